@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and benchmarking the engine need.
+# Safe to run repeatedly; it skips apt entirely when everything is already present.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ pkg-config git
+  libzip-dev zlib1g-dev libpugixml-dev
+  libmpfr-dev libgmp-dev
+  libgtest-dev libgmock-dev nlohmann-json3-dev
+  libbenchmark-dev libssl-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=""
+  if [ "$(id -u)" -ne 0 ]; then sudo_cmd="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo_cmd apt-get update -qq
+  $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what the engine needs, builds it and runs it: `scripts/run.sh` prints the version
+# document; `scripts/run.sh serve` starts the request loop on standard input and output.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh release
+exec build/release/zarncli "${@:-version}"

@@ -1,0 +1,1 @@
+// Test support library; filled by the process runner and fixtures.
