@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "service/host/console_entry.h"
+
+int main(int argc, char** argv) { return zarncli::gZarnCliMain(argc, argv); }

@@ -1,0 +1,43 @@
+#pragma once
+// Geometric questions about the placed footprints of a layout result: which spider a
+// footprint stands on, at what heights a mold sits, whether a footprint stays inside a circle
+// or the arm's rotation envelope, and how far apart two footprints are. Heights are
+// millimetres relative to the arm's rotation centre, positive upwards.
+
+#include <cstdint>
+#include <vector>
+
+#include "factory/arm_spec.h"
+#include "factory/layout_result.h"
+#include "factory/mold.h"
+
+bool qHasDualPlacedRects(const TqLayoutResult& result);
+const std::vector<TqFootprintRect>& gUpperPlacedRects(const TqLayoutResult& result);
+const std::vector<TqFootprintRect>& gLowerPlacedRects(const TqLayoutResult& result);
+const std::vector<TqFootprintRect>& gEmptyPlacedRects();
+int gPlaced3dCount(const TqLayoutResult& result);
+void oSyncDualPlacedRects(TqLayoutResult& result);
+void oAccumulateLoadedCounts(const TqLayoutResult& result, std::vector<std::int32_t>& counts);
+
+double gPlacedRectWeightKg(const std::vector<TqMold>& molds, const TqFootprintRect& rect);
+double gVisualHeightMm(const std::vector<TqMold>& molds, int index);
+double gFeasibilityHeightMm(const std::vector<TqMold>& molds, int index);
+
+double gSpiderMountHMm(bool upper, const TqArmSpec& arm, double gapMm);
+double gSpiderPlateBackHMm(bool upper, const TqArmSpec& arm, double gapMm, double plateMm);
+void oMoldHRangeMm(bool upper, const TqArmSpec& arm, double gapMm, double heightMm, double& low,
+                   double& high);
+double gMoldCenterHMm(bool upper, const TqArmSpec& arm, double gapMm, double heightMm);
+
+bool qRectInsideCircle(const TqFootprintRect& rect, std::int64_t radiusUm);
+bool qRectsOverlap(const TqFootprintRect& a, const TqFootprintRect& b);
+bool qRectWithinEnvelope3d(const TqFootprintRect& rect, bool upper, double lowMm, double highMm,
+                           const TqArmSpec& arm, double sphereRadiusMm);
+bool qRectInvadesCenterGap(const TqFootprintRect& rect, bool upper, double gapMm,
+                           const std::vector<TqMold>& molds);
+
+std::int64_t gPairClearanceUm(const TqFootprintRect& a, const TqFootprintRect& b);
+std::int64_t gMinimumClearanceUm(const std::vector<TqFootprintRect>& rects, std::int64_t fallback);
+std::int64_t gSameSpiderMinimumClearanceUm(const TqLayoutResult& result, std::int64_t fallback);
+std::int32_t gRelaxedPairCount(const std::vector<TqFootprintRect>& rects,
+                               std::int64_t thresholdUm);

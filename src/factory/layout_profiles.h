@@ -1,0 +1,36 @@
+#pragma once
+// Readers that apply JSON text to the layout options, the rule and search profiles and a
+// mold's footprint shape. Each reader changes only what its text states; members are found
+// with the lenient key scanners (the first occurrence of a quoted key anywhere in the text).
+// Every failure throws std::runtime_error whose text is the message.
+
+#include <string>
+#include <string_view>
+
+#include "factory/arm_spec.h"
+#include "factory/mold.h"
+#include "layout/solver_settings.h"
+
+namespace zarncli {
+
+// OffsetArm for exactly "OffsetArm", "offsetArm" or "offsetarm"; Straight for anything else.
+TqArmType gArmTypeFromText(std::wstring_view text);
+
+// The "options" object of `text`: "qCn", then "language" (en, cn, zh, zh-CN), which wins.
+void oApplyOptionsJson(bool& qIsChinese, std::string_view text);
+
+// A rule profile object's text; an empty text changes nothing.
+void oApplyLayoutRuleProfileJson(TqLayoutRuleProfile& profile, std::string_view text);
+
+TqSearchMode gSearchModeFromText(std::wstring_view text);
+
+// A search profile object's text; an empty text changes nothing.
+void oApplyLayoutSearchProfileJson(TqLayoutSearchProfile& profile, std::string_view text);
+
+// The case's "LayoutRules" object and the "search" object of its "options".
+void oApplyRuleProfileJson(TqSolverSettings& settings, std::string_view text);
+
+// Round or rectangular footprint, and the diameter shorthand of native round molds.
+void oApplyMoldFootprintShapeJson(TqMold& mold, std::string_view text);
+
+}  // namespace zarncli

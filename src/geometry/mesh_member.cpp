@@ -1,0 +1,172 @@
+#include "geometry/mesh_member.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string>
+
+#include "geometry/geometry_validation.h"
+#include "geometry/little_endian.h"
+
+namespace zarncli {
+
+namespace {
+
+using Code = TqGeometryDiagnosticCode;
+
+constexpr std::uint8_t kMagic[8] = {'T', 'Q', 'G', 'M', 'S', 'H', '1', 0};
+constexpr std::size_t kHeaderBytes = 24;
+constexpr std::size_t kBoundsBytes = 56;
+constexpr std::size_t kRecordBytes = 12;
+
+// Reads little-endian values; a read that does not fit fails without moving.
+struct TqMeshCursor {
+    const std::vector<std::uint8_t>& bytes;
+    std::size_t at = 0;
+
+    std::size_t gRemaining() const { return bytes.size() - at; }
+    bool qReadU32(std::uint32_t& out) {
+        if (gRemaining() < 4) {
+            return false;
+        }
+        out = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            out |= static_cast<std::uint32_t>(bytes[at + i]) << (8 * i);
+        }
+        at += 4;
+        return true;
+    }
+    bool qReadU64(std::uint64_t& out) {
+        if (gRemaining() < 8) {
+            return false;
+        }
+        out = 0;
+        for (std::size_t i = 0; i < 8; ++i) {
+            out |= static_cast<std::uint64_t>(bytes[at + i]) << (8 * i);
+        }
+        at += 8;
+        return true;
+    }
+    bool qReadF64(double& out) {
+        std::uint64_t bits = 0;
+        if (!qReadU64(bits)) {
+            return false;
+        }
+        out = std::bit_cast<double>(bits);
+        return true;
+    }
+    bool qReadF32(double& out) {
+        std::uint32_t bits = 0;
+        if (!qReadU32(bits)) {
+            return false;
+        }
+        out = static_cast<double>(std::bit_cast<float>(bits));
+        return true;
+    }
+};
+
+void oAppendF64(std::vector<std::uint8_t>& bytes, double value) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    oAppendLittleEndianU32(bytes, static_cast<std::uint32_t>(bits));
+    oAppendLittleEndianU32(bytes, static_cast<std::uint32_t>(bits >> 32));
+}
+
+TqGeometryDiagnostic gFinding(Code code, const wchar_t* message) {
+    return TqGeometryDiagnostic(code, std::string(kTqGeometryMeshMember), message);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> gEncodeGeometryMesh(const TqGeometryMesh& mesh) {
+    if (gValidateGeometryMesh(mesh, TqGeometryLimits{}).code != Code::Ok) {
+        return {};
+    }
+    std::vector<std::array<double, 3>> rounded;
+    rounded.reserve(mesh.vertices.size());
+    for (const auto& v : mesh.vertices) {
+        rounded.push_back({static_cast<double>(static_cast<float>(v[0])), static_cast<double>(static_cast<float>(v[1])),
+                           static_cast<double>(static_cast<float>(v[2]))});
+    }
+    const std::array<double, 6> bounds = gGeometryMeshVertexBounds(rounded);
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(80 + kRecordBytes * (mesh.vertices.size() + mesh.triangles.size()));
+    bytes.insert(bytes.end(), std::begin(kMagic), std::end(kMagic));
+    oAppendLittleEndianU32(bytes, 1);
+    oAppendLittleEndianU32(bytes, static_cast<std::uint32_t>(mesh.vertices.size()));
+    oAppendLittleEndianU32(bytes, static_cast<std::uint32_t>(mesh.triangles.size()));
+    oAppendLittleEndianU32(bytes, 0);
+    oAppendF64(bytes, mesh.maxSurfaceDeviationMm);
+    for (double b : bounds) {
+        oAppendF64(bytes, b);
+    }
+    for (const auto& v : rounded) {
+        for (double c : v) {
+            oAppendLittleEndianU32(bytes, std::bit_cast<std::uint32_t>(static_cast<float>(c)));
+        }
+    }
+    for (const auto& t : mesh.triangles) {
+        for (std::uint32_t index : t) {
+            oAppendLittleEndianU32(bytes, index);
+        }
+    }
+    return bytes;
+}
+
+TqGeometryDiagnostic gDecodeGeometryMesh(const std::vector<std::uint8_t>& bytes, TqGeometryMesh& mesh,
+                                         const TqGeometryLimits& limits) {
+    mesh = TqGeometryMesh{};
+    if (bytes.size() > limits.maxMemberBytes) {
+        return gFinding(Code::TooLarge, L"mesh member exceeds the configured byte limit");
+    }
+    if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
+        return gFinding(Code::InvalidSchema, L"mesh magic is invalid or truncated");
+    }
+    if (bytes.size() < kHeaderBytes) {
+        return gFinding(Code::Truncated, L"mesh header is truncated");
+    }
+    TqMeshCursor cursor{bytes, sizeof kMagic};
+    std::uint32_t version = 0;
+    std::uint32_t nV = 0;
+    std::uint32_t nT = 0;
+    std::uint32_t reserved = 0;
+    cursor.qReadU32(version);
+    cursor.qReadU32(nV);
+    cursor.qReadU32(nT);
+    cursor.qReadU32(reserved);
+    if (version != 1 || reserved != 0) {
+        return gFinding(Code::UnsupportedVersion, L"mesh version or reserved flags are unsupported");
+    }
+    if (nV > limits.maxMeshVertices || nT > limits.maxMeshTriangles) {
+        return gFinding(Code::TooLarge, L"mesh count exceeds the configured limit");
+    }
+    if (cursor.gRemaining() < kBoundsBytes) {
+        return gFinding(Code::Truncated, L"mesh bounds are truncated");
+    }
+    cursor.qReadF64(mesh.maxSurfaceDeviationMm);
+    for (double* b : {&mesh.minX, &mesh.minY, &mesh.minZ, &mesh.maxX, &mesh.maxY, &mesh.maxZ}) {
+        cursor.qReadF64(*b);
+    }
+    // Room for what the member can actually hold, never more than the counts claim.
+    mesh.vertices.reserve(std::min<std::size_t>(nV, cursor.gRemaining() / kRecordBytes));
+    for (std::uint32_t i = 0; i < nV; ++i) {
+        std::array<double, 3> v{};
+        if (!cursor.qReadF32(v[0]) || !cursor.qReadF32(v[1]) || !cursor.qReadF32(v[2])) {
+            return gFinding(Code::Truncated, L"mesh vertex data is truncated");
+        }
+        mesh.vertices.push_back(v);
+    }
+    mesh.triangles.reserve(std::min<std::size_t>(nT, cursor.gRemaining() / kRecordBytes));
+    for (std::uint32_t i = 0; i < nT; ++i) {
+        std::array<std::uint32_t, 3> t{};
+        if (!cursor.qReadU32(t[0]) || !cursor.qReadU32(t[1]) || !cursor.qReadU32(t[2])) {
+            return gFinding(Code::Truncated, L"mesh triangle data is truncated");
+        }
+        mesh.triangles.push_back(t);
+    }
+    if (cursor.gRemaining() != 0) {
+        return gFinding(Code::TrailingBytes, L"mesh contains trailing bytes");
+    }
+    return gValidateGeometryMesh(mesh, limits);
+}
+
+}  // namespace zarncli

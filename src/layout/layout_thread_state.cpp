@@ -1,0 +1,9 @@
+#include "layout/layout_thread_state.h"
+
+namespace tqlayout {
+
+thread_local const TqShapeProposalPolicy* gpShapeProposalPolicy = nullptr;
+
+}  // namespace tqlayout
+
+thread_local std::uint64_t gLayoutAllocationFailureCount = 0;

@@ -1,0 +1,53 @@
+#include "service/layout/layout_handlers.h"
+
+// The layout methods are not served yet: each answers as an unexpected failure would, so that
+// the protocol stays whole and a client learns the method exists.
+
+namespace zarncli {
+
+std::string gHandleServeLayout(std::string_view, const TqServeJsonReader&, const std::string& idText,
+                               const TqServeJsonValue&, const std::string&) {
+  return gServeInternalError(idText);
+}
+
+std::string gHandleServeNeedProbes(std::string_view, const TqServeJsonReader&, const std::string& idText,
+                                   const TqServeJsonValue&, const std::string&) {
+  return gServeInternalError(idText);
+}
+
+std::string gHandleServeClearanceFrontier(std::string_view, const TqServeJsonReader&, const std::string& idText,
+                                          const TqServeJsonValue&, const std::string&) {
+  return gServeInternalError(idText);
+}
+
+std::string gHandleServeMoveCheck(std::string_view, const TqServeJsonReader&, const std::string& idText,
+                                  const TqServeJsonValue&, const std::string&) {
+  return gServeInternalError(idText);
+}
+
+std::string gHandleServeEditAction(std::string_view, const TqServeJsonReader&, const std::string& idText,
+                                   const TqServeJsonValue&, const std::string&) {
+  return gServeInternalError(idText);
+}
+
+std::string gHandleServeEditMetrics(std::string_view, const TqServeJsonReader&, const std::string& idText,
+                                    const TqServeJsonValue&, const std::string&) {
+  return gServeInternalError(idText);
+}
+
+std::string gHandleServeEditAssess(std::string_view, const TqServeJsonReader&, const std::string& idText,
+                                   const TqServeJsonValue&, const std::string&) {
+  return gServeInternalError(idText);
+}
+
+std::string gHandleServeEditTransaction(std::string_view, const TqServeJsonReader&, const std::string& idText,
+                                        const TqServeJsonValue&, bool, const std::string&) {
+  return gServeInternalError(idText);
+}
+
+std::string gHandleServeEditRecovery(std::string_view, const TqServeJsonReader&, const std::string& idText,
+                                     const TqServeJsonValue&, const std::string&) {
+  return gServeInternalError(idText);
+}
+
+}  // namespace zarncli

@@ -1,0 +1,53 @@
+#include "service/schedule/schedule_handlers.h"
+
+// The schedule methods are not served yet: each answers as an unexpected failure would, so
+// that the protocol stays whole and the sessions stay as they were.
+
+namespace zarncli {
+
+std::string gHandleServeScheduleOpen(std::string_view, const TqServeJsonReader&, const std::string& idText,
+                                     const TqServeJsonValue&, TqServeScheduleSessionMap&) {
+  return gServeInternalError(idText);
+}
+
+std::string gHandleServeScheduleRecordReading(std::string_view, const TqServeJsonReader&, const std::string& idText,
+                                              const TqServeJsonValue&, TqServeScheduleSessionMap&) {
+  return gServeInternalError(idText);
+}
+
+std::string gHandleServeScheduleSnapshot(std::string_view, const TqServeJsonReader&, const std::string& idText,
+                                         const TqServeJsonValue&, const TqServeScheduleSessionMap&) {
+  return gServeInternalError(idText);
+}
+
+std::string gHandleServeScheduleStartBy(std::string_view, const TqServeJsonReader&, const std::string& idText,
+                                        const TqServeJsonValue&, TqServeScheduleSessionMap&) {
+  return gServeInternalError(idText);
+}
+
+std::string gHandleServeScheduleLayout(std::string_view, const TqServeJsonReader&, const std::string& idText,
+                                       const TqServeJsonValue&, const TqServeScheduleSessionMap&, std::string&) {
+  return gServeInternalError(idText);
+}
+
+std::string gHandleServeScheduleTargets(std::string_view, const TqServeJsonReader&, const std::string& idText,
+                                        const TqServeJsonValue&, const TqServeScheduleSessionMap&) {
+  return gServeInternalError(idText);
+}
+
+std::string gHandleServeSchedulePreview(std::string_view, const TqServeJsonReader&, const std::string& idText,
+                                        const TqServeJsonValue&, TqServeScheduleSessionMap&) {
+  return gServeInternalError(idText);
+}
+
+std::string gHandleServeScheduleCheck(std::string_view, const TqServeJsonReader&, const std::string& idText,
+                                      const TqServeJsonValue&, const TqServeScheduleSessionMap&) {
+  return gServeInternalError(idText);
+}
+
+std::string gHandleServeScheduleApply(std::string_view, const TqServeJsonReader&, const std::string& idText,
+                                      const TqServeJsonValue&, TqServeScheduleSessionMap&) {
+  return gServeInternalError(idText);
+}
+
+}  // namespace zarncli

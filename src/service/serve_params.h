@@ -1,0 +1,73 @@
+#pragma once
+// Readers of a request's params. The schema checks are strict: they report a violation as a
+// JSON path, a rule word and an English message, which a handler answers with an
+// "invalid_params" envelope whose params come from gServeValidationParams. The typed readers
+// are lenient (false or 0 for anything unexpected) and are only meant for values whose kind
+// the handler has checked already.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "service/json_reader.h"
+#include "service/serve_envelope.h"
+
+namespace zarncli {
+
+// The value of the last member with `key`. The caller must have checked that the key is
+// present; an absent key is a broken invariant (std::logic_error).
+TqServeJsonValue gServeRequired(std::string_view frame, const std::vector<TqServeJsonMember>& members,
+                                std::string_view key);
+
+// The decoded UTF-8 text of a string value; any other value throws the decoder's error.
+std::string gServeText(std::string_view frame, const TqServeJsonValue& value);
+
+// Lenient readers: never report, give false / 0 for anything they cannot read.
+// True exactly when the value's bytes are "true".
+bool gServeBool(const TqServeJsonReader& reader, const TqServeJsonValue& value);
+// An optional "-" and decimal digits from the start of the bytes; a fraction or exponent is
+// cut off; anything else, or a number beyond 64 bits, gives 0.
+std::int64_t gServeInteger(const TqServeJsonReader& reader, const TqServeJsonValue& value);
+// The number read from the start of the bytes in the classic locale, or 0.
+double gServeDouble(const TqServeJsonReader& reader, const TqServeJsonValue& value);
+// A millimetre length (number or decimal string) in micrometres; 0 when the text is not a
+// length. A typo becomes 0 mm here without a word, so a handler reading a length it has not
+// validated uses qServeMillimetresValue instead.
+std::int64_t gServeMillimetres(const TqServeJsonReader& reader, const TqServeJsonValue& value);
+
+// Checks of a params object. On false the three violation texts are replaced; on true they
+// are left as they were.
+//
+// The member `key` of an object at `path`: counted by decoded key; absent ("required" when
+// required), repeated ("unique", also when optional) or of another kind ("type") fails.
+// `member` gets the last member with the key, or none.
+bool qServeSchemaMember(std::string_view frame, const std::vector<TqServeJsonMember>& members,
+                        std::string_view key, TqServeJsonKind kind, bool required,
+                        std::string_view path, std::optional<TqServeJsonMember>& member,
+                        std::string& violationPath, std::string& violationRule,
+                        std::string& violationMessage);
+// The first member whose key is not in `allowed` fails with "additionalProperties".
+bool qServeOnlyProperties(std::string_view frame, const std::vector<TqServeJsonMember>& members,
+                          const std::vector<std::string_view>& allowed, std::string_view path,
+                          std::string& violationPath, std::string& violationRule,
+                          std::string& violationMessage);
+// A number whose bytes are exactly a 64-bit decimal integer within [minimum, maximum], stored
+// in `out`; otherwise "type", "integer", "minimum" or "maximum".
+bool qServeIntegerValue(const TqServeJsonReader& reader, const TqServeJsonValue& value,
+                        std::int64_t minimum, std::int64_t maximum, std::int32_t& out,
+                        std::string_view path, std::string& violationPath,
+                        std::string& violationRule, std::string& violationMessage);
+// The checked form of gServeMillimetres: a number or a string whose text reads as a
+// millimetre length, stored in `out`; otherwise rule "type" with path + " must be a length in
+// millimetres: " + the reason.
+bool qServeMillimetresValue(const TqServeJsonReader& reader, const TqServeJsonValue& value,
+                            std::int64_t& out, std::string_view path, std::string& violationPath,
+                            std::string& violationRule, std::string& violationMessage);
+
+// The params object of an "invalid_params" envelope: "path" and "rule", then, with a stateful
+// case, its documentId, revision and sequence as the raw JSON they were in the request.
+std::string gServeValidationParams(std::string_view path, std::string_view rule,
+                                   const TqServeStatefulCase* statefulCase = nullptr);
+
+}  // namespace zarncli

@@ -1,0 +1,80 @@
+#pragma once
+// In-memory ZIP packages: the one place that talks to the ZIP library. Readers get raw member
+// names and exact, verified member bytes; writers get a new package with the members in the
+// order given. Nothing here trusts a header on its own: every extraction is checked against the
+// declared size and CRC, and a caller's size cap holds before any member memory is allocated.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace zarncli {
+
+// Directory facts of one entry, as the central directory states them.
+struct TqZipEntryStat {
+    std::string name;  // raw bytes as stored, no re-encoding
+    bool qDirectory = false;
+    bool qEncrypted = false;
+    bool qSupported = false;  // stored or deflate, and not encrypted
+    std::uint16_t method = 0;
+    std::uint32_t crc32 = 0;
+    std::uint64_t compressedSize = 0;
+    std::uint64_t uncompressedSize = 0;
+};
+
+enum class TqZipExtractResult : std::uint32_t {
+    Ok = 0,
+    NoEntry = 1,      // index out of range or metadata unreadable
+    Unsupported = 2,  // directory, encrypted, or a method other than stored / deflate
+    TooLarge = 3,     // declared size above the caller's cap
+    Corrupt = 4,      // data could not be read, or its size or CRC differs from the header
+};
+
+struct TqZipReaderState;
+struct TqZipReaderClose {
+    void operator()(TqZipReaderState* state) const noexcept;
+};
+// An open package. It refers to the caller's bytes, which must outlive it.
+using TqZipReader = std::unique_ptr<TqZipReaderState, TqZipReaderClose>;
+
+// Opens a package held in memory; null when the bytes are not a readable ZIP archive.
+TqZipReader gOpenZipReader(std::span<const std::uint8_t> bytes);
+std::uint64_t gZipEntryCount(const TqZipReaderState& reader);
+// False when the entry's metadata cannot be read.
+bool qZipEntryStat(const TqZipReaderState& reader, std::uint64_t index, TqZipEntryStat& stat);
+// Extracts one entry into `out` (replaced). The buffer is sized from the declared size only
+// after that size passed `maxBytes`; the bytes produced must match it exactly, and the CRC.
+TqZipExtractResult gExtractZipEntry(const TqZipReaderState& reader, std::uint64_t index, std::uint64_t maxBytes,
+                                    std::vector<std::uint8_t>& out);
+
+struct TqZipMember {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+};
+
+struct TqZipReadLimits {
+    std::uint64_t maxEntries = 4096;
+    std::uint64_t maxMemberBytes = 268435456;
+    std::uint64_t maxTotalBytes = 1073741824;
+};
+
+// Reads a whole package: every entry in directory order, directories refused, each member and
+// the total held to the caps before extraction. Throws std::runtime_error:
+// "ZIP package is not readable", "ZIP package has too many entries", "ZIP package entry is
+// unreadable", "ZIP package contains a directory", "ZIP package member uses unsupported ZIP
+// features", "ZIP package member exceeds the size limit", "ZIP package exceeds the total size
+// limit", "ZIP package member is corrupt: " + name.
+std::vector<TqZipMember> gReadZipPackage(std::span<const std::uint8_t> bytes, const TqZipReadLimits& limits);
+
+// Writes a new package with the members in the given order. Level 0 stores the members,
+// 1..9 deflates them at that level. Names must be unique and not empty. Entries carry a fixed
+// timestamp so that equal input gives equal bytes. Throws std::runtime_error
+// "could not write ZIP package" on any failure, std::invalid_argument for a bad level.
+std::vector<std::uint8_t> gWriteZipPackage(const std::vector<TqZipMember>& members, int compressionLevel);
+
+// CRC-32 (ISO-HDLC, as in ZIP) of a byte range, continuing from `crc` (0 to start).
+std::uint32_t gZipCrc32(std::span<const std::uint8_t> bytes, std::uint32_t crc = 0);
+
+}  // namespace zarncli

@@ -1,0 +1,198 @@
+#include "geometry/geometry_library.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "geometry/archive_reader.h"
+#include "support/archive_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> gFileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string gError(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+std::vector<std::string> gFolderNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Each test gets a fresh library folder named by ZARN_GEOMETRY_LIBRARY_DIR.
+class GeometryLibrary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("zarn-library-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        library = root / "nested" / "library";
+        ::setenv("ZARN_GEOMETRY_LIBRARY_DIR", library.c_str(), 1);
+        imported = zarntest::gGeometryArchiveBytes(zarntest::gImportedArchiveParts());
+    }
+    void TearDown() override {
+        ::unsetenv("ZARN_GEOMETRY_LIBRARY_DIR");
+        fs::remove_all(root);
+    }
+    fs::path root;
+    fs::path library;
+    std::vector<std::uint8_t> imported;
+};
+
+TEST_F(GeometryLibrary, WithoutAFolderNothingIsFound) {
+    ::unsetenv("ZARN_GEOMETRY_LIBRARY_DIR");
+    const std::string id = zarncli::gLoadGeometryPackageBytes(imported)->assetId;
+    EXPECT_EQ(zarncli::gGeometryLibraryDir(), "");
+    EXPECT_EQ(zarncli::gGeometryLibraryAsset(id), nullptr);
+    bool present = true;
+    EXPECT_THROW(zarncli::gAddGeometryLibraryArchive(imported, present), fs::filesystem_error);
+    ::setenv("ZARN_GEOMETRY_LIBRARY_DIR", "", 1);
+    EXPECT_EQ(zarncli::gGeometryLibraryAsset(id), nullptr);
+}
+
+TEST_F(GeometryLibrary, IdsAreCheckedBeforeTheyNameAFile) {
+    const std::string canonical = "sha256:" + std::string(64, 'c');
+    EXPECT_EQ(zarncli::gGeometryLibraryAssetPath(canonical), library / (std::string(64, 'c') + ".zarngeom"));
+    for (const std::string& id : {"sha256:" + std::string(64, 'C'), std::string("sha256:../../x"),
+                                  "sha256:../../" + std::string(58, 'a') + ".zarngeom", canonical + "/"}) {
+        EXPECT_EQ(gError([&] { zarncli::gGeometryLibraryAssetPath(id); }),
+                  "geometryAssetId must be canonical lowercase sha256")
+            << id;
+        EXPECT_EQ(gError([&] { zarncli::gGeometryLibraryAsset(id); }),
+                  "geometryAssetId must be canonical lowercase sha256")
+            << id;
+    }
+}
+
+TEST_F(GeometryLibrary, FolderTextIsReEncoded) {
+    ::setenv("ZARN_GEOMETRY_LIBRARY_DIR", "/tmp/lib\xFFrary", 1);
+    EXPECT_EQ(zarncli::gGeometryLibraryDir(), "/tmp/lib?rary");
+}
+
+TEST_F(GeometryLibrary, AddsOnceAndSharesTheLoadedAsset) {
+    bool present = true;
+    const auto added = zarncli::gAddGeometryLibraryArchive(imported, present);
+    EXPECT_FALSE(present);
+    const fs::path file = zarncli::gGeometryLibraryAssetPath(added->assetId);
+    EXPECT_EQ(gFolderNames(library), std::vector<std::string>{added->assetId.substr(7) + ".zarngeom"});
+    EXPECT_EQ(gFileBytes(file), imported);
+    const auto modified = fs::last_write_time(file);
+
+    EXPECT_NE(zarncli::gAddGeometryLibraryArchive(imported, present), nullptr);
+    EXPECT_TRUE(present);
+    EXPECT_EQ(fs::last_write_time(file), modified);
+    EXPECT_EQ(gFolderNames(library).size(), 1u);
+
+    std::weak_ptr<const zarncli::TqGeometryAsset> weak;
+    {
+        const auto first = zarncli::gGeometryLibraryAsset(added->assetId);
+        const auto second = zarncli::gGeometryLibraryAsset(added->assetId);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first.get(), second.get());
+        EXPECT_NE(first.get(), added.get());  // the add does not fill the cache
+        weak = first;
+    }
+    EXPECT_TRUE(weak.expired());
+    // Released everywhere: the next lookup reads the folder again.
+    fs::remove(file);
+    EXPECT_EQ(zarncli::gGeometryLibraryAsset(added->assetId), nullptr);
+}
+
+TEST_F(GeometryLibrary, ConflictingFilesAreRefused) {
+    zarntest::TqGeometryArchiveParts other = zarntest::gImportedArchiveParts();
+    zarntest::oReplaceOnce(other.manifest, "\"shell.stl\"", "\"other.stl\"");
+    zarntest::oSealGeometryArchive(other);
+    const std::string id = zarncli::gLoadGeometryPackageBytes(imported)->assetId;
+    fs::create_directories(library);
+    zarncli::oWriteFileBytes(zarncli::gGeometryLibraryAssetPath(id), zarntest::gGeometryArchiveBytes(other));
+
+    EXPECT_EQ(gError([&] { zarncli::gGeometryLibraryAsset(id); }),
+              "geometry library asset filename does not match payload identity");
+    bool present = false;
+    EXPECT_EQ(gError([&] { zarncli::gAddGeometryLibraryArchive(imported, present); }),
+              "geometry library contains a conflicting asset file");
+}
+
+TEST_F(GeometryLibrary, RefusedAddsLeaveNothingBehind) {
+    zarntest::TqGeometryArchiveParts shell = zarntest::gImportedArchiveParts();
+    zarntest::oReplaceOnce(shell.manifest, "\"authoritative\": true", "\"authoritative\": false");
+    zarntest::oSealGeometryArchive(shell);
+    const auto notUsable = zarntest::gGeometryArchiveBytes(shell);
+    EXPECT_TRUE(zarncli::gLoadGeometryPackageBytes(notUsable)->qValidated);
+    bool present = false;
+    EXPECT_EQ(gError([&] { zarncli::gAddGeometryLibraryArchive(notUsable, present); }),
+              "geometry asset is not usable as an active mold shape");
+    EXPECT_FALSE(fs::exists(library));
+
+    // Something that is not a file already holds the name: the move fails, the temporary goes.
+    const std::string id = zarncli::gLoadGeometryPackageBytes(imported)->assetId;
+    fs::create_directories(zarncli::gGeometryLibraryAssetPath(id));
+    EXPECT_EQ(gError([&] { zarncli::gAddGeometryLibraryArchive(imported, present); }),
+              "geometry asset package size is outside the runtime limit");
+    EXPECT_EQ(gFolderNames(library), std::vector<std::string>{id.substr(7) + ".zarngeom"});
+    EXPECT_TRUE(fs::is_directory(zarncli::gGeometryLibraryAssetPath(id)));
+}
+
+TEST_F(GeometryLibrary, LayoutFileAssetAddsOnlyWhenMissing) {
+    const std::string id = zarncli::gLoadGeometryPackageBytes(imported)->assetId;
+    EXPECT_EQ(zarncli::gLayoutFileAsset(id, nullptr), nullptr);
+    const auto added = zarncli::gLayoutFileAsset(id, &imported);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->assetId, id);
+    EXPECT_TRUE(fs::exists(zarncli::gGeometryLibraryAssetPath(id)));
+    const auto found = zarncli::gLayoutFileAsset(id, nullptr);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->assetId, id);
+}
+
+TEST(GeometryAssetRevision, StatedRevisionMustMatch) {
+    zarncli::TqGeometryAsset asset;
+    asset.revision = "r2";
+    std::string stated = "r1";
+    EXPECT_EQ(gError([&] { zarncli::oMatchGeometryAssetRevision(stated, &asset); }),
+              "geometryAssetRevision does not match the loaded geometry asset");
+    stated.clear();
+    zarncli::oMatchGeometryAssetRevision(stated, &asset);
+    EXPECT_EQ(stated, "r2");
+    zarncli::oMatchGeometryAssetRevision(stated, &asset);
+    EXPECT_EQ(stated, "r2");
+    stated = "r9";
+    zarncli::oMatchGeometryAssetRevision(stated, nullptr);
+    EXPECT_EQ(stated, "r9");
+}
+
+TEST(BinaryFileWrite, ReplacesWholeFilesOnly) {
+    const fs::path folder = fs::temp_directory_path() / ("zarn-write-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path file = folder / "out.bin";
+    zarncli::oWriteFileBytes(file, zarntest::gBytes("first contents"));
+    zarncli::oWriteFileBytes(file, zarntest::gBytes("second"));
+    EXPECT_EQ(gFileBytes(file), zarntest::gBytes("second"));
+    EXPECT_EQ(gFolderNames(folder), std::vector<std::string>{"out.bin"});
+    EXPECT_EQ(gError([&] { zarncli::oWriteFileBytes(folder / "missing" / "x.bin", zarntest::gBytes("x")); }),
+              "could not open binary output file");
+    fs::remove_all(folder);
+}
+
+}  // namespace

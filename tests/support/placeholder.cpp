@@ -1,1 +1,0 @@
-// Test support library; filled by the process runner and fixtures.
