@@ -18,11 +18,6 @@ std::string gUtf8Member(std::string_view text, std::string_view key) {
   return offset == kJsonNpos ? std::string() : gJsonStringAt(text, offset);
 }
 
-void oReadDimension(std::string_view text, std::string_view mmKey, std::string_view inchKey,
-                    std::int64_t& micrometres) {
-  qJsonDimension(text, mmKey, inchKey, micrometres);
-}
-
 }  // namespace
 
 std::int32_t gMappedIndex(const std::vector<std::int32_t>& list, std::int64_t i) {
@@ -84,7 +79,7 @@ TqArmSpec gArmFromJson(std::string_view armText) {
        &TqArmSpec::centerDeadHeightUm},
   };
   for (const Length& length : kLengths) {
-    oReadDimension(armText, length.mmKey, length.inchKey, arm.*length.field);
+    qJsonDimension(armText, length.mmKey, length.inchKey, arm.*length.field);
   }
   qJsonDouble(armText, "maxLoadWeightKg", arm.maxLoadWeightKg);
   arm.offsetArmRiserHeightsUm =
@@ -175,9 +170,9 @@ TqMold gMoldFromJson(std::string_view moldText) {
 
   qJsonInt(moldText, "seq", mold.seq);
   qJsonInt(moldText, "moldCount", mold.moldCount);
-  oReadDimension(moldText, "footprintXMm", "footprintXIn", mold.footprintXUm);
-  oReadDimension(moldText, "footprintZMm", "footprintZIn", mold.footprintZUm);
-  oReadDimension(moldText, "heightMm", "heightIn", mold.heightUm);
+  qJsonDimension(moldText, "footprintXMm", "footprintXIn", mold.footprintXUm);
+  qJsonDimension(moldText, "footprintZMm", "footprintZIn", mold.footprintZUm);
+  qJsonDimension(moldText, "heightMm", "heightIn", mold.heightUm);
   oApplyMoldFootprintShapeJson(mold, moldText);
   qJsonInt(moldText, "colorRgb", mold.colorRgb);
   qJsonDouble(moldText, "weightKg", mold.weightKg);

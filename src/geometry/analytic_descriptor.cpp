@@ -15,10 +15,10 @@ namespace {
 
 using Code = TqAnalyticShapeDiagnosticCode;
 
-// Points of a real footprint lie within +-2e8 Um2 (or +-1e8 micrometres for polygon-prism
-// vertices). The rule is answered exactly in 128 bits for anything up to this bound, and a
-// point beyond it cannot belong to a valid polygon.
-constexpr std::int64_t kMaxPolygonCoordinate = std::int64_t{1} << 56;
+// Points of a real footprint lie within +-1e8 (Um2 for footprints, micrometres for polygon-prism
+// vertices), so a point beyond this bound cannot belong to a valid polygon. Up to it every
+// orientation is exact in 64 bits (below 2^61); only the orientation sum needs 128.
+constexpr std::int64_t kMaxPolygonCoordinate = std::int64_t{1} << 29;
 
 bool qCanonicalIdentity(std::string_view text) {
     constexpr std::string_view kPrefix = "sha256:";
@@ -30,10 +30,9 @@ bool qCanonicalIdentity(std::string_view text) {
     });
 }
 
-TqInt128 gOrient(const TqAnalyticPointUm2& p, const TqAnalyticPointUm2& q,
-                 const TqAnalyticPointUm2& r) {
-    return (TqInt128{q.x} - p.x) * (TqInt128{r.z} - p.z) -
-           (TqInt128{q.z} - p.z) * (TqInt128{r.x} - p.x);
+std::int64_t gOrient(const TqAnalyticPointUm2& p, const TqAnalyticPointUm2& q,
+                     const TqAnalyticPointUm2& r) {
+    return (q.x - p.x) * (r.z - p.z) - (q.z - p.z) * (r.x - p.x);
 }
 
 bool qWithinClosedBox(const TqAnalyticPointUm2& p, const TqAnalyticPointUm2& a,
@@ -42,17 +41,23 @@ bool qWithinClosedBox(const TqAnalyticPointUm2& p, const TqAnalyticPointUm2& a,
            p.z >= std::min(a.z, b.z) && p.z <= std::max(a.z, b.z);
 }
 
-bool qStrictlyOpposite(TqInt128 first, TqInt128 second) {
+bool qStrictlyOpposite(std::int64_t first, std::int64_t second) {
     return (first >= 1 && second < 0) || (second >= 1 && first < 0);
 }
 
 // Crossing, touching or collinear overlap of two edges.
 bool qEdgesMeet(const TqAnalyticPointUm2& a, const TqAnalyticPointUm2& b,
                 const TqAnalyticPointUm2& c, const TqAnalyticPointUm2& d) {
-    const TqInt128 abc = gOrient(a, b, c);
-    const TqInt128 abd = gOrient(a, b, d);
-    const TqInt128 cda = gOrient(c, d, a);
-    const TqInt128 cdb = gOrient(c, d, b);
+    // Edges whose closed bounding boxes are apart can neither cross nor touch; this only saves
+    // the orientations of the many far-apart pairs of a large ring.
+    if (std::max(a.x, b.x) < std::min(c.x, d.x) || std::max(c.x, d.x) < std::min(a.x, b.x) ||
+        std::max(a.z, b.z) < std::min(c.z, d.z) || std::max(c.z, d.z) < std::min(a.z, b.z)) {
+        return false;
+    }
+    const std::int64_t abc = gOrient(a, b, c);
+    const std::int64_t abd = gOrient(a, b, d);
+    const std::int64_t cda = gOrient(c, d, a);
+    const std::int64_t cdb = gOrient(c, d, b);
     if (qStrictlyOpposite(abc, abd) && qStrictlyOpposite(cda, cdb)) return true;
     return (abc == 0 && qWithinClosedBox(c, a, b)) || (abd == 0 && qWithinClosedBox(d, a, b)) ||
            (cda == 0 && qWithinClosedBox(a, c, d)) || (cdb == 0 && qWithinClosedBox(b, c, d));

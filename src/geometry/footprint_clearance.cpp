@@ -16,14 +16,15 @@ constexpr std::size_t kMaxVertices = 256;
 // Working frame: quarter-micrometres (twice Um2), where every vertex box has an integral
 // centre. Coordinates stay within +-8e8, so differences fit 31 bits, their products 62 bits,
 // and squared radii are compared in 128 bits.
+// No member initialisers: the 256-point arrays below are filled up to their count only.
 struct TqPoint {
-    std::int64_t x = 0;
-    std::int64_t z = 0;
+    std::int64_t x;
+    std::int64_t z;
 };
 
 struct TqNormalFootprint {
     bool qRound = false;
-    TqPoint centre;
+    TqPoint centre{0, 0};
     std::int64_t radius = 0;
     std::int64_t uncertainty = 0;
     std::size_t count = 0;

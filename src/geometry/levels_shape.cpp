@@ -16,16 +16,18 @@ constexpr std::size_t kMaxLevels = 8;
 constexpr std::size_t kMinVertices = 3;
 constexpr std::size_t kMaxVertices = 256;
 constexpr std::int64_t kMaxExtentUm = 100000000;
-// Coordinates the exact segment test accepts: differences stay below 2^63, so each product of
-// two differences fits, and so does the difference of two such products, in 128 bits.
+// Coordinates the exact segment test accepts: differences (formed in 128 bits) stay within
+// 2^63, so each product of two differences fits, and so does the difference of two such
+// products, in 128 bits.
 constexpr std::int64_t kSegmentCoordinateLimit = std::int64_t{1} << 62;
 
 int gSign(TqInt128 value) { return value > 0 ? 1 : (value < 0 ? -1 : 0); }
 
 // Orientation of P with respect to AB: sign of (B - A) x (P - A).
 int gOrient(const TqShapeVertexUm& a, const TqShapeVertexUm& b, const TqShapeVertexUm& p) {
-    const TqInt128 lhs = TqInt128{b.xUm - a.xUm} * (p.zUm - a.zUm);
-    const TqInt128 rhs = TqInt128{b.zUm - a.zUm} * (p.xUm - a.xUm);
+    // Widened before subtracting: two coordinates at opposite ends of the range differ by 2^63.
+    const TqInt128 lhs = (TqInt128{b.xUm} - a.xUm) * (TqInt128{p.zUm} - a.zUm);
+    const TqInt128 rhs = (TqInt128{b.zUm} - a.zUm) * (TqInt128{p.xUm} - a.xUm);
     return gSign(lhs - rhs);
 }
 

@@ -463,7 +463,6 @@ bool qTqVoxelEnsureSpanIndex(TqVoxelSpanHierarchy& h, TqVoxelQueryContext& conte
     }
     context.budget->qConsumeIndexBytes(indexBytes);
     context.budget->qConsumeWork(work);
-    if (context.stats != nullptr) context.stats->workUnits += work;
 
     auto oFail = [&](TqVoxelInconclusiveCause cause) {
         oSetCause(context, cause);

@@ -148,6 +148,9 @@ Points gRegularRing(std::size_t count) {
     return ring;
 }
 
+// The rule is exact far beyond the +-1e8 that valid polygons reach.
+constexpr std::int64_t kFar = std::int64_t{1} << 29;
+
 class AnalyticFootprintPolygon : public ::testing::TestWithParam<TqPolygonCase> {};
 
 TEST_P(AnalyticFootprintPolygon, FollowsTheRule) {
@@ -171,6 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
         TqPolygonCase{"overlappingCollinear", {{0, 0}, {0, 4}, {0, 2}, {3, 0}}, false},
         TqPolygonCase{"ring256", gRegularRing(256), true},
         TqPolygonCase{"ring257", gRegularRing(257), false},
+        TqPolygonCase{"farButExact", {{0, 0}, {0, kFar}, {kFar, 0}}, true},
+        TqPolygonCase{"beyondAnyValidPolygon", {{0, 0}, {0, kFar + 1}, {1, 0}}, false},
         TqPolygonCase{"farOutside", {{0, 0}, {0, std::int64_t{1} << 60}, {1, 0}}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-
 #include "geometry/analytic_test_shapes.h"
 
 namespace zarncli {

@@ -28,15 +28,17 @@ void oNoteAllocation(std::size_t size) {
 
 }  // namespace
 
-void* operator new(std::size_t size) {
+// Every allocation through new is measured. Kept out of line so that the compiler does not pair
+// an inlined malloc with a free at a delete site and warn about a mismatch that is not one.
+__attribute__((noinline)) void* operator new(std::size_t size) {
     oNoteAllocation(size);
     if (void* p = std::malloc(size == 0 ? 1 : size)) {
         return p;
     }
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

@@ -19,7 +19,7 @@ void oAppendU64(std::string& out, std::uint64_t v) {
     }
 }
 
-// The framed payload written out in one piece, members already in the expected order.
+// The framed payload written out whole, members already in the expected order.
 std::string gExpectedId(const std::vector<TqGeometryPayloadMember>& sorted) {
     std::string framed("zarn.geometry.asset.v3\0", 23);
     oAppendU64(framed, sorted.size());

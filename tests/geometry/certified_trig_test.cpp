@@ -43,33 +43,39 @@ TEST(CertifiedSineTable, IdentityIsTheDigestOfTheTableBytes) {
               "587f2ac22d83c398364daef2cfb46c92110334447e3820c2ca20e3c8e667f097");
 }
 
-// Checks every floor against an independent extended-precision sine. Where the scaled value
-// lies too close to an integer for long double to decide, the entry may be either neighbour,
-// and such entries must stay rare.
+// An independent reference in binary128: pi from three doubles and a Taylor series give the
+// scaled sine to about 1e-18, while no scaled value lies closer than about 3e-6 to an integer,
+// so every floor is decided (a double-precision sine gets hundreds of them wrong).
+using TqQuad = __float128;
+
+TqQuad gQuadSine(TqQuad x) {
+    const TqQuad x2 = x * x;
+    TqQuad term = x;
+    TqQuad sum = x;
+    for (int n = 1; n < 60 && (term > TqQuad(0x1p-125) || term < -TqQuad(0x1p-125)); ++n) {
+        term = -term * x2 / TqQuad(2 * n * (2 * n + 1));
+        sum += term;
+    }
+    return sum;
+}
+
 TEST(CertifiedSineTable, EntriesAreTheFloorsOfTheScaledSine) {
     const std::span<const std::uint64_t> table = gTqCertifiedSineTable();
     EXPECT_EQ(table[0], 0u);
     EXPECT_EQ(table[30000], std::uint64_t{1} << 46);
     EXPECT_EQ(table[90000], std::uint64_t{1} << 47);
-    const long double pi = 3.14159265358979323846264338327950288L;
-    const long double scale = 0x1p47L;
-    const long double margin = 1e-4L;
-    int undecided = 0;
+    const TqQuad pi = TqQuad(3.141592653589793116) + TqQuad(1.2246467991473532e-16) +
+                      TqQuad(-2.9947698097183397e-33);
+    const TqQuad margin = TqQuad(1e-15);
     for (int k = 1; k <= 90000; ++k) {
         ASSERT_GT(table[k], table[k - 1]) << k;
-        if (k == 30000 || k == 90000) continue;
-        const long double scaled = std::sin(static_cast<long double>(k) * pi / 180000.0L) * scale;
-        const long double floorLow = std::floor(scaled - margin);
-        const long double floorHigh = std::floor(scaled + margin);
-        const auto entry = static_cast<long double>(table[k]);
-        if (floorLow == floorHigh) {
-            ASSERT_EQ(entry, floorLow) << "entry " << k;
-        } else {
-            ++undecided;
-            ASSERT_TRUE(entry == floorLow || entry == floorHigh) << "entry " << k;
-        }
+        if (k == 30000 || k == 90000) continue;  // exact integers, checked above
+        const TqQuad scaled = gQuadSine(TqQuad(k) * pi / TqQuad(180000)) * TqQuad(0x1p47);
+        const auto floorLow = static_cast<std::uint64_t>(scaled - margin);
+        const auto floorHigh = static_cast<std::uint64_t>(scaled + margin);
+        ASSERT_EQ(floorLow, floorHigh) << "entry " << k << " is too close to an integer";
+        ASSERT_EQ(table[k], floorLow) << "entry " << k;
     }
-    EXPECT_LT(undecided, 100);
 }
 
 TEST(CertifiedAngleTrig, AcceptanceOverEveryHeading) {

@@ -16,6 +16,7 @@
 #include "geometry/analytic_builder.h"
 #include "geometry/box_clearance.h"
 #include "geometry/envelope_tests.h"
+#include "geometry/footprint_clearance.h"
 #include "geometry/solid_clearance.h"
 
 namespace zarncli {
@@ -335,6 +336,7 @@ TEST_F(ClearancePropertyTest, CatalogueIsValid) {
 
 TEST_F(ClearancePropertyTest, SolidPairsNeverCertifyTheWrongSide) {
     Tally tally;
+    Tally footprints;
     for (const auto& da : shapes) {
         for (const auto& db : shapes) {
             for (int n = 0; n < 10; ++n) {
@@ -342,7 +344,20 @@ TEST_F(ClearancePropertyTest, SolidPairsNeverCertifyTheWrongSide) {
                 const TqAnalyticPlacedSolid b = gRandomPlaced(db, 700000);
                 const Bracket r = gDistance(gModel(a), gModel(b));
                 ASSERT_LE(r.lower, r.upper * (1 + 1e-9L) + 1e-6L);
+                // Solids standing on their full base are as far apart as their footprints.
+                TqAnalyticPlacedFootprint fa, fb;
+                const bool qFootprints =
+                    qTqAnalyticPlacedFullBaseFootprint(a, fa) && qTqAnalyticPlacedFullBaseFootprint(b, fb);
+                ASSERT_EQ(qFootprints, da.qFullBaseFootprint && db.qFullBaseFootprint);
                 for (std::int64_t gap : gGaps(r, rng)) {
+                    if (qFootprints) {
+                        const Outcome f = gTqAnalyticFootprintsClear(fa, fb, gap);
+                        footprints.oAdd(f);
+                        EXPECT_FALSE(f == Outcome::Clear && r.upper < gap)
+                            << "footprints " << int(da.kind) << "/" << int(db.kind) << " gap " << gap;
+                        EXPECT_FALSE(f == Outcome::Blocked && r.lower > gap)
+                            << "footprints " << int(da.kind) << "/" << int(db.kind) << " gap " << gap;
+                    }
                     const Outcome o = gTqAnalyticSolidsClear(a, b, gap, nullptr);
                     tally.oAdd(o);
                     EXPECT_FALSE(o == Outcome::Clear && r.upper < gap)
@@ -356,6 +371,8 @@ TEST_F(ClearancePropertyTest, SolidPairsNeverCertifyTheWrongSide) {
     // The certificates must also decide most questions, or this test would prove nothing.
     EXPECT_GT(tally.clear, (tally.clear + tally.blocked + tally.inconclusive) / 4);
     EXPECT_GT(tally.blocked, (tally.clear + tally.blocked + tally.inconclusive) / 4);
+    EXPECT_GT(footprints.clear, (footprints.clear + footprints.blocked + footprints.inconclusive) / 4);
+    EXPECT_GT(footprints.blocked, (footprints.clear + footprints.blocked + footprints.inconclusive) / 4);
 }
 
 TEST_F(ClearancePropertyTest, SolidAndBoxNeverCertifyTheWrongSide) {

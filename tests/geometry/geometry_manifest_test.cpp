@@ -168,9 +168,9 @@ TEST(GeometryManifest, SectionRulesRefuseWithTheirMessages) {
          "geometry manifest orientation.gridAngleMilliDeg must be an integer"},
         {"grid heading missing", false, {{"\"angleMilliDeg\": 90000, \"gridAngleMilliDeg\": 0,", "\"angleMilliDeg\": 90000,"}},
          "geometry manifest is missing required orientation member: gridAngleMilliDeg"},
-        {"search missing", false, {{"\"search\": \"search_", "\"Search\": \"search_"}},
+        {"misspelled search", false, {{"\"search\": \"search_", "\"Search\": \"search_"}},
          "geometry manifest has unknown orientation member: Search"},
-        {"refine a number", false, {{"\"refine\": \"", "\"refine\": 1, \"x\": \""}},
+        {"member before refine", false, {{"\"refine\": \"", "\"refine\": 1, \"x\": \""}},
          "geometry manifest has unknown orientation member: x"},
         // Validation.
         {"validation missing", false, {{"\"validation\"", "\"validated\""}},

@@ -166,7 +166,14 @@ INSTANTIATE_TEST_SUITE_P(
                                   {100000000, 99999999},
                                   {-100000000, -99999999},
                                   {100000000, 100000000},
-                                  false}),
+                                  false},
+                    // Ends of the exact range: differences reach 2^63.
+                    TqSegmentCase{"ExtremeCoordinates",
+                                  {-(INT64_C(1) << 62), -(INT64_C(1) << 62)},
+                                  {INT64_C(1) << 62, INT64_C(1) << 62},
+                                  {-(INT64_C(1) << 62), INT64_C(1) << 62},
+                                  {INT64_C(1) << 62, -(INT64_C(1) << 62)},
+                                  true}),
     [](const testing::TestParamInfo<TqSegmentCase>& info) { return std::string(info.param.name); });
 
 TEST(ShapeSegments, RefusesCoordinatesBeyondTheExactRange) {

@@ -2,7 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
+
 #include "geometry/analytic_builder.h"
+#include "geometry/box_clearance.h"
+#include "geometry/envelope_tests.h"
+
+// Counts the allocations of this test program, to prove that the solver's inner-loop queries
+// make none.
+namespace {
+std::size_t gAllocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+    ++gAllocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace zarncli {
 namespace {
@@ -140,6 +159,27 @@ TEST_F(SolidClearanceTest, RefusalsAnswerInconclusiveWithZeroCounters) {
     }
 }
 
+// A box in the notch of an L: exactly at the gap from the notch's side wall (part 1, not
+// provable either way) and within the gap of its floor (part 3, the last pair).
+TEST_F(SolidClearanceTest, ALaterBlockedPairOutweighsAnEarlierUnprovedOne) {
+    const TqAnalyticShapeDescriptor l =
+        gMake(TqLPrismDefinition{100000, TqNotchQuadrant::positiveXPositiveZ, 200000, 200000, 500000, 500000});
+    const TqAnalyticShapeDescriptor small = gMake(TqBoxDefinition{100000, 50000, 50000});
+    ASSERT_EQ(l.footprintUm2[2], (TqAnalyticPointUm2{100000, 500000}));
+    ASSERT_EQ(l.footprintUm2[3], (TqAnalyticPointUm2{100000, 100000}));
+    ASSERT_EQ(gTqAnalyticPartCount(l), 4u);
+    const std::int64_t gap = 100000;
+    TqAnalyticConvexDistanceStats stats;
+    // Floor 200000 away: only the wall pair stays unproved.
+    EXPECT_EQ(gTqAnalyticSolidsClear(gAt(small, 250000, 350000), gAt(l, 0, 0), gap, &stats), Outcome::Inconclusive);
+    EXPECT_EQ(stats.distanceRuns, 4u);
+    // Floor 50000 away.
+    EXPECT_EQ(gTqAnalyticSolidsClear(gAt(small, 250000, 200000), gAt(l, 0, 0), gap, &stats), Outcome::Blocked);
+    EXPECT_EQ(stats.distanceRuns, 4u);
+    // Wall and floor both beyond the gap.
+    EXPECT_EQ(gTqAnalyticSolidsClear(gAt(small, 250001, 350000), gAt(l, 0, 0), gap, &stats), Outcome::Clear);
+}
+
 TEST_F(SolidClearanceTest, OrderOfTheSolidsDoesNotChangeTheAnswer) {
     const TqAnalyticPlacedSolid pairs[][2] = {
         {gAt(laidCylinder, 0, 0, 30000), gAt(laidFrustum, 2000000, 100000, 120000)},
@@ -155,6 +195,32 @@ TEST_F(SolidClearanceTest, OrderOfTheSolidsDoesNotChangeTheAnswer) {
                          (ab == Outcome::Blocked && ba == Outcome::Clear));
         }
     }
+}
+
+TEST_F(SolidClearanceTest, InnerLoopQueriesDoNotAllocate) {
+    const TqAnalyticShapeDescriptor sphere = gMake(TqSphereDefinition{100000});
+    const TqAnalyticPlacedSolid a = gAt(laidCylinder, 0, 0, 30000);
+    const TqAnalyticPlacedSolid b = gAt(laidFrustum, 2000000, 100000, 120000);
+    const TqAnalyticPlacedSolid c = gAt(cylinder, 0, 0, 45000);
+    TqAnalyticPlacedFootprint fa;
+    TqAnalyticPlacedFootprint fb;
+    ASSERT_TRUE(qTqAnalyticPlacedFullBaseFootprint(gAt(box, 0, 0, 1000), fa));
+    ASSERT_TRUE(qTqAnalyticPlacedFullBaseFootprint(gAt(box, 900000, 0, 30000), fb));
+    TqAnalyticConvexDistanceStats stats;
+    const std::size_t before = gAllocations;
+    std::uint32_t answers = 0;
+    answers += static_cast<std::uint32_t>(gTqAnalyticSolidsClear(a, b, 600000, &stats));
+    answers += static_cast<std::uint32_t>(gTqAnalyticSolidsClear(c, gAt(sphere, 5000, 0), 600000, &stats));
+    answers += static_cast<std::uint32_t>(gTqAnalyticSolidBoxClear(a, {1500000, 0, 0, 1600000, 10, 10}, 600, &stats));
+    answers += static_cast<std::uint32_t>(gTqAnalyticFootprintsClear(fa, fb, 1000));
+    answers += static_cast<std::uint32_t>(gTqAnalyticSolidWithinClippedSphere(a, 0, 5000000, 0, 5000000));
+    TqAnalyticBoxUm2 bounds;
+    answers += qTqAnalyticPlacedSolidBounds(b, bounds) ? 1 : 0;
+    EXPECT_EQ(gAllocations, before);
+    EXPECT_GT(answers, 0u);
+    // The counter sees allocations: a placed footprint owns its vertex list.
+    ASSERT_TRUE(qTqAnalyticPlacedFullBaseFootprint(gAt(box, 0, 0, 1000), fa));
+    EXPECT_GT(gAllocations, before);
 }
 
 TEST(SimplexClosestPointTest, FindsTheNearestFeatureAndReducesTheSimplex) {

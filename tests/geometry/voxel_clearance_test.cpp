@@ -261,7 +261,8 @@ TEST(VoxelDefiniteClear, IndexChargedInAdvance) {
         EXPECT_EQ(d, indexBytes == 976 ? TqVoxelDecision::Clear : TqVoxelDecision::Inconclusive);
         if (indexBytes == 976) {
             EXPECT_EQ(budget.gRemainingIndexBytes(), 0u);
-            EXPECT_EQ(stats.workUnits, kLots - budget.gRemainingWorkUnits());
+            // Units spent one by one are counted; the index's charge in advance is not.
+            EXPECT_EQ(kLots - budget.gRemainingWorkUnits(), stats.workUnits + 16u);
             EXPECT_EQ(stats.indexBuilds, 1u);
             EXPECT_TRUE(ca.hierarchy->qIndexed);  // A has the fewer spans
             EXPECT_FALSE(cb.hierarchy->qIndexed);
@@ -473,6 +474,12 @@ TEST(VoxelSpanWalk, VisitsWorldBoxesOfSpansInScanOrder) {
     EXPECT_EQ(zarncli::gTqVoxelForEachSpanBounds(g, mirror, none, &qCollect, &boxes, nullptr, nullptr, &cause),
               TqVoxelWalkResult::Abandoned);
     EXPECT_EQ(cause, TqVoxelInconclusiveCause::workBudgetExhausted);
+    const std::uint64_t failuresBefore = gLayoutAllocationFailureCount;
+    auto throwing = [](void*, const TqVoxelBounds&) -> bool { throw std::bad_alloc(); };
+    EXPECT_EQ(zarncli::gTqVoxelForEachSpanBounds(g, mirror, budget, throwing, nullptr, nullptr, nullptr, &cause),
+              TqVoxelWalkResult::Abandoned);
+    EXPECT_EQ(cause, TqVoxelInconclusiveCause::allocationFailed);
+    EXPECT_EQ(gLayoutAllocationFailureCount, failuresBefore + 1);
 }
 
 // A span that runs across a word boundary is one span, and runs of clear words cost one unit a
@@ -493,6 +500,7 @@ TEST(VoxelSpanWalk, SpansCrossWordBoundariesAndCostOneUnitPerWord) {
 
 struct TqHierarchyWalk {
     bool qSettleNodes = false;
+    std::size_t stopAtSpan = 0;  // 0: never stop
     int nodes = 0;
     std::vector<TqVoxelBounds> spans;
 };
@@ -504,7 +512,7 @@ bool qHierarchyVisitor(void* context, const TqVoxelBounds& box, bool qLeaf) {
         return walk->qSettleNodes;
     }
     walk->spans.push_back(box);
-    return true;
+    return walk->spans.size() != walk->stopAtSpan;
 }
 
 TEST(VoxelSpanWalk, CachedHierarchyWalk) {
@@ -539,6 +547,12 @@ TEST(VoxelSpanWalk, CachedHierarchyWalk) {
     for (std::uint32_t i = 0; i < 20; ++i) leafOrder.push_back(h.spanBounds[h.spanOrder[i]]);
     EXPECT_EQ(walk.spans, leafOrder);
     EXPECT_EQ(stats.leafChecks, 20u);
+
+    walk = TqHierarchyWalk{};
+    walk.stopAtSpan = 3;
+    EXPECT_EQ(zarncli::gTqVoxelCachedHierarchyEverySpanBounds(g, gShift(0), cache, budget, &qHierarchyVisitor, &walk),
+              TqVoxelWalkResult::Stopped);
+    EXPECT_EQ(walk.spans.size(), 3u);
 
     EXPECT_EQ(zarncli::gTqVoxelCachedHierarchyEverySpanBounds(g, gShift(1), cache, budget, &qHierarchyVisitor, &walk,
                                                               &cause),

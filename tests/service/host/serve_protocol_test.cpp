@@ -124,13 +124,13 @@ TEST(ServeProtocol, AnswersEveryFrameInOrderWithItsEnvelope) {
 
 TEST(ServeProtocol, EveryMethodOfTheProtocolIsDispatchedAndEchoesItsId) {
   const std::vector<std::string> methods = {
-      "masterdata.load",   "geometry.import",       "masterdata.saveMolds", "masterdata.saveArms",
-      "layoutfile.save",   "layoutfile.open",       "layout.needProbes",    "layout.frontier",
-      "layout.moveCheck",  "layout.editAction",     "layout.editMetrics",   "layout.editAssess",
-      "layout.editPreview", "layout.editApply",     "layout.editRecover",   "setting.load",
-      "setting.save",      "schedule.open",         "schedule.recordReading", "schedule.snapshot",
-      "schedule.startBy",  "schedule.layout",       "schedule.targets",     "schedule.preview",
-      "schedule.check",    "schedule.apply",        "layout.solve",         "layout.check",
+      "masterdata.load", "geometry.import", "masterdata.saveMolds", "masterdata.saveArms",
+      "layoutfile.save", "layoutfile.open", "layout.needProbes", "layout.frontier",
+      "layout.moveCheck", "layout.editAction", "layout.editMetrics", "layout.editAssess",
+      "layout.editPreview", "layout.editApply", "layout.editRecover", "setting.load",
+      "setting.save", "schedule.open", "schedule.recordReading", "schedule.snapshot",
+      "schedule.startBy", "schedule.layout", "schedule.targets", "schedule.preview",
+      "schedule.check", "schedule.apply", "layout.solve", "layout.check",
   };
   std::string input;
   for (std::size_t i = 0; i < methods.size(); ++i) {
@@ -249,7 +249,7 @@ TEST(ServeProtocol, FailedStreamsEndTheLoopWithTheirLine) {
     const char* name;
     TqProcessRequest request;
     std::string err;
-    std::string out;
+    std::vector<std::string> answers;
   };
   TqProcessRequest fullStdout;
   fullStdout.stdoutPath = "/dev/full";
@@ -260,15 +260,15 @@ TEST(ServeProtocol, FailedStreamsEndTheLoopWithTheirLine) {
   TqProcessRequest directoryStdin;
   directoryStdin.stdinPath = "/";
   const Case cases[] = {
-      {"stdout refuses the ready line", fullStdout, "serve could not write ready event\n", ""},
-      {"stdout closed after the ready line", closedStdout, "serve stdout write failed\n", kReady + "\n"},
-      {"stdin cannot be read", directoryStdin, "serve stdin read failed\n", kReady + "\n"},
+      {"stdout refuses the ready line", fullStdout, "serve could not write ready event\n", {}},
+      {"stdout closed after the ready line", closedStdout, "serve stdout write failed\n", {kReady}},
+      {"stdin cannot be read", directoryStdin, "serve stdin read failed\n", {kReady}},
   };
   for (Case c : cases) {
     c.request.args = {"serve"};
     const TqProcessResult result = gRunZarnCli(c.request);
     EXPECT_EQ(result.stderrText, c.err) << c.name;
-    EXPECT_EQ(result.stdoutText, c.out) << c.name;
+    EXPECT_EQ(gServeAnswerLines(result), c.answers) << c.name;
     EXPECT_EQ(result.exitStatus, 1) << c.name;
     EXPECT_EQ(result.termSignal, 0) << c.name;
   }
@@ -284,7 +284,7 @@ TEST(ServeProtocol, NeverConsumesInputPastTheFrameItAnswers) {
   request.stdinBytes = "{\"method\":\"x\"}\n{\"id\":2,\"method\":\"version.get\"}\nrest";
   const TqProcessResult result = gRunProcess("/bin/sh", request);
   EXPECT_EQ(result.stderrText, "serve stdout write failed\n{\"id\":2,\"method\":\"version.get\"}\nrest");
-  EXPECT_EQ(result.stdoutText, kReady + "\n");
+  EXPECT_EQ(gServeAnswerLines(result), std::vector<std::string>{kReady});
 }
 
 }  // namespace

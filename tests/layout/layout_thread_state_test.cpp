@@ -1,0 +1,32 @@
+#include "layout/layout_thread_state.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+// Each solving thread starts with no policy and a zero count, whatever another thread holds.
+TEST(LayoutThreadState, EveryThreadHasItsOwnPolicyAndCount) {
+    tqlayout::TqShapeProposalPolicy policy;
+    policy.kind = tqlayout::kTqShapeProposalImportedRadialFan;
+    tqlayout::gpShapeProposalPolicy = &policy;
+    gLayoutAllocationFailureCount += 3;
+    const std::uint64_t here = gLayoutAllocationFailureCount;
+
+    const tqlayout::TqShapeProposalPolicy* seenPolicy = &policy;
+    std::uint64_t seenCount = 99;
+    std::thread other([&] {
+        seenPolicy = tqlayout::gpShapeProposalPolicy;
+        seenCount = gLayoutAllocationFailureCount;
+        ++gLayoutAllocationFailureCount;
+    });
+    other.join();
+    EXPECT_EQ(seenPolicy, nullptr);
+    EXPECT_EQ(seenCount, 0u);
+    EXPECT_EQ(gLayoutAllocationFailureCount, here);
+    EXPECT_EQ(tqlayout::gpShapeProposalPolicy, &policy);
+    tqlayout::gpShapeProposalPolicy = nullptr;
+}
+
+}  // namespace
