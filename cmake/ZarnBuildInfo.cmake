@@ -7,12 +7,16 @@ execute_process(
   OUTPUT_STRIP_TRAILING_WHITESPACE
   ERROR_QUIET
   RESULT_VARIABLE zarn_git_result)
-if(NOT zarn_git_result EQUAL 0 OR NOT ZARN_BUILD_COMMIT MATCHES "^[0-9a-f]+$")
+string(LENGTH "${ZARN_BUILD_COMMIT}" zarn_commit_length)
+if(NOT zarn_git_result EQUAL 0 OR NOT ZARN_BUILD_COMMIT MATCHES "^[0-9a-f]+$"
+   OR NOT zarn_commit_length EQUAL 40)
   set(ZARN_BUILD_COMMIT "0000000000000000000000000000000000000000")
 endif()
 string(TOLOWER "${ZARN_BUILD_COMMIT}" ZARN_BUILD_COMMIT)
+# The clock is read once: two readings could straddle a second and give the build id another
+# time than the one reported beside it.
 string(TIMESTAMP ZARN_BUILD_TIME_UTC "%Y-%m-%dT%H:%M:%SZ" UTC)
-string(TIMESTAMP ZARN_BUILD_TIME_COMPACT "%Y%m%dT%H%M%SZ" UTC)
+string(REGEX REPLACE "[-:]" "" ZARN_BUILD_TIME_COMPACT "${ZARN_BUILD_TIME_UTC}")
 string(TOLOWER "${CMAKE_SYSTEM_NAME}" ZARN_TARGET_PLATFORM)
 string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" ZARN_TARGET_ARCHITECTURE)
 string(SUBSTRING "${ZARN_BUILD_COMMIT}" 0 12 zarn_commit_short)

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <numbers>
 
 #include "factory/layout_geometry.h"
+#include "service/int128.h"
 
 namespace {
 
@@ -25,6 +27,14 @@ std::int64_t gArmSphereRadiusUm(std::int64_t spiderRadiusUm, const TqArmSpec& ar
 std::int64_t gArmCenterGapUm(const TqArmSpec& arm) {
   if (arm.qSingleSpider()) return 0;
   return std::max<std::int64_t>(arm.centerDeadHeightUm, 0);
+}
+
+// max(target - actual, 0) without overflow: a stored measured clearance may be any value.
+std::int64_t gShortfallUm(std::int64_t target, std::int64_t actual) {
+  const zarncli::TqInt128 shortfall = zarncli::TqInt128{target} - actual;
+  if (shortfall <= 0) return 0;
+  const zarncli::TqInt128 most = std::numeric_limits<std::int64_t>::max();
+  return static_cast<std::int64_t>(shortfall < most ? shortfall : most);
 }
 
 struct TqLoadSums {
@@ -123,7 +133,7 @@ void oUpdateClearanceMetrics(TqLayoutResult& result, const TqClearanceConstraint
   if (result.qMinimumSurfaceDistanceCertified && result.qCustomEvaluated) {
     // The 3D check has measured the clearance already; its pair count stands.
     m = metrics.minimumActual;
-    metrics.worstTargetShortfall = std::max<std::int64_t>(metrics.target - m, 0);
+    metrics.worstTargetShortfall = gShortfallUm(metrics.target, m);
   } else {
     const std::int64_t fallback = std::max(metrics.solveClearance, metrics.target);
     m = gSameSpiderMinimumClearanceUm(result, fallback);

@@ -28,19 +28,18 @@ TqArmType gArmTypeFromText(std::wstring_view text) {
 void oApplyOptionsJson(bool& qIsChinese, std::string_view text) {
   const std::string options = gObjectText(text, "options");
   if (options.empty()) return;
-  bool chinese = qIsChinese;
-  qJsonBool(options, "qCn", chinese);
+  // Like every reader here, a member read before a failing one stays applied.
+  qJsonBool(options, "qCn", qIsChinese);
   std::wstring language;
   if (qJsonString(options, "language", language)) {
     if (language == L"en") {
-      chinese = false;
+      qIsChinese = false;
     } else if (language == L"cn" || language == L"zh" || language == L"zh-CN") {
-      chinese = true;
+      qIsChinese = true;
     } else {
       throw std::runtime_error("options.language must be en, cn, zh or zh-CN");
     }
   }
-  qIsChinese = chinese;
 }
 
 void oApplyLayoutRuleProfileJson(TqLayoutRuleProfile& profile, std::string_view text) {

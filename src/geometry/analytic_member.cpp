@@ -174,22 +174,17 @@ bool qFail(TqMemberCursor& cursor, Code code) {
 
 bool qReadU32(TqMemberCursor& cursor, std::uint32_t& value) {
     if (cursor.failure) return false;
-    if (gRemaining(cursor) < 4) return qFail(cursor, Code::Truncated);
-    const std::uint8_t* p = cursor.bytes.data() + cursor.position;
-    value = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-    cursor.position += 4;
+    TqLittleEndianReader reader{cursor.bytes, cursor.position};
+    if (!reader.qReadU32(value)) return qFail(cursor, Code::Truncated);
+    cursor.position = reader.at;
     return true;
 }
 
 bool qReadI64(TqMemberCursor& cursor, std::int64_t& value) {
     if (cursor.failure) return false;
-    if (gRemaining(cursor) < 8) return qFail(cursor, Code::Truncated);
-    const std::uint8_t* p = cursor.bytes.data() + cursor.position;
-    std::uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i) bits = (bits << 8) | p[i];
-    value = static_cast<std::int64_t>(bits);
-    cursor.position += 8;
+    TqLittleEndianReader reader{cursor.bytes, cursor.position};
+    if (!reader.qReadI64(value)) return qFail(cursor, Code::Truncated);
+    cursor.position = reader.at;
     return true;
 }
 

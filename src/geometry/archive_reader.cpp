@@ -238,7 +238,9 @@ std::shared_ptr<const TqGeometryAsset> gLoadGeometryPackageBytes(std::span<const
 }
 
 std::vector<std::uint8_t> gGeometryPackageFileBytes(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO or device at the path is refused by its file type instead of
+    // waiting for a writer forever; reads of a regular file are not affected.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         oRefuse("cannot open geometry asset package");
     }

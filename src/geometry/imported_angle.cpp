@@ -138,10 +138,11 @@ bool qCancelled(const TqImportedAnglePreparationLimits& limits) {
 }
 
 // Visits the occupied cells of a grid in index order, polling the cancel callback after every
-// 4096 cells and once at the end. The visitor answers a loop end other than Done to stop.
+// 4096 cells and, when asked, once more at the end. The visitor answers a loop end other than
+// Done to stop.
 template <class TqVisit>
 TqLoopEnd gForEachOccupiedCell(const TqGeometryVoxelGrid& grid, const TqImportedAnglePreparationLimits& limits,
-                               TqVisit&& visit) {
+                               bool qPollAtEnd, TqVisit&& visit) {
     const std::uint64_t cells = grid.gCellCount();
     const std::uint64_t countX = grid.countX;
     const std::uint64_t countXZ = countX * grid.countZ;
@@ -161,7 +162,7 @@ TqLoopEnd gForEachOccupiedCell(const TqGeometryVoxelGrid& grid, const TqImported
             if (visited % kCancelPollCells == 0 && qCancelled(limits)) return TqLoopEnd::Cancelled;
         }
     }
-    return qCancelled(limits) ? TqLoopEnd::Cancelled : TqLoopEnd::Done;
+    return qPollAtEnd && qCancelled(limits) ? TqLoopEnd::Cancelled : TqLoopEnd::Done;
 }
 
 void oHashU32(TqSha256State& state, std::uint32_t v) {
@@ -218,10 +219,17 @@ TqStatus gDeriveIdentity(const TqGeometryVoxelGrid& source, const TqImportedAngl
             const std::uint64_t keep = cells > static_cast<std::uint64_t>(w) * 64 ? cells - w * 64 : 0;
             bits &= keep >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << keep) - 1;
         }
+        // A word at a time, but in the order a cell-by-cell count would meet them: the cell past
+        // the limit refuses, and a poll falls after every 4096th cell.
         const std::uint64_t before = occupied;
         occupied += static_cast<std::uint64_t>(std::popcount(bits));
-        if (occupied > limits.maxSourceOccupiedCells) return TqStatus::ResourceLimit;
-        if (occupied / kCancelPollCells != before / kCancelPollCells && qCancelled(limits)) return TqStatus::Cancelled;
+        const std::uint64_t nextPoll = (before / kCancelPollCells + 1) * kCancelPollCells;
+        const bool qOverLimit = occupied > limits.maxSourceOccupiedCells;
+        if (nextPoll <= occupied && (!qOverLimit || nextPoll <= limits.maxSourceOccupiedCells) &&
+            qCancelled(limits)) {
+            return TqStatus::Cancelled;
+        }
+        if (qOverLimit) return TqStatus::ResourceLimit;
     }
     if (qCancelled(limits)) return TqStatus::Cancelled;
     if (cells > limits.maxOutputCells) return TqStatus::ResourceLimit;
@@ -331,7 +339,8 @@ TqImportedAnglePreparationStatus gTqImportedAngleDeriveLevel(const TqGeometryVox
     TqInt128 maxI = 0;
     TqInt128 minK = 0;
     TqInt128 maxK = 0;
-    TqLoopEnd end = gForEachOccupiedCell(source, limits, [&](std::uint64_t x, std::uint64_t, std::uint64_t z) {
+    // The box pass polls only every 4096 cells; the raster pass below also polls at its end.
+    TqLoopEnd end = gForEachOccupiedCell(source, limits, false, [&](std::uint64_t x, std::uint64_t, std::uint64_t z) {
         if (++sourceCount > limits.maxSourceOccupiedCells) return TqLoopEnd::OverLimit;
         TqInt128 i0 = 0, i1 = 0, k0 = 0, k1 = 0;
         oCoveredRange(x, z, i0, i1, k0, k1);
@@ -391,7 +400,7 @@ TqImportedAnglePreparationStatus gTqImportedAngleDeriveLevel(const TqGeometryVox
     std::uint64_t discards = 0;
     const std::uint64_t tx = target.countX;
     const std::uint64_t tz = target.countZ;
-    end = gForEachOccupiedCell(source, limits, [&](std::uint64_t x, std::uint64_t y, std::uint64_t z) {
+    end = gForEachOccupiedCell(source, limits, true, [&](std::uint64_t x, std::uint64_t y, std::uint64_t z) {
         if (++rasterCount > limits.maxSourceOccupiedCells) return TqLoopEnd::OverLimit;
         TqInt128 i0 = 0, i1 = 0, k0 = 0, k1 = 0;
         oCoveredRange(x, z, i0, i1, k0, k1);

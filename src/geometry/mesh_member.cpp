@@ -19,57 +19,7 @@ constexpr std::size_t kHeaderBytes = 24;
 constexpr std::size_t kBoundsBytes = 56;
 constexpr std::size_t kRecordBytes = 12;
 
-// Reads little-endian values; a read that does not fit fails without moving.
-struct TqMeshCursor {
-    const std::vector<std::uint8_t>& bytes;
-    std::size_t at = 0;
-
-    std::size_t gRemaining() const { return bytes.size() - at; }
-    bool qReadU32(std::uint32_t& out) {
-        if (gRemaining() < 4) {
-            return false;
-        }
-        out = 0;
-        for (std::size_t i = 0; i < 4; ++i) {
-            out |= static_cast<std::uint32_t>(bytes[at + i]) << (8 * i);
-        }
-        at += 4;
-        return true;
-    }
-    bool qReadU64(std::uint64_t& out) {
-        if (gRemaining() < 8) {
-            return false;
-        }
-        out = 0;
-        for (std::size_t i = 0; i < 8; ++i) {
-            out |= static_cast<std::uint64_t>(bytes[at + i]) << (8 * i);
-        }
-        at += 8;
-        return true;
-    }
-    bool qReadF64(double& out) {
-        std::uint64_t bits = 0;
-        if (!qReadU64(bits)) {
-            return false;
-        }
-        out = std::bit_cast<double>(bits);
-        return true;
-    }
-    bool qReadF32(double& out) {
-        std::uint32_t bits = 0;
-        if (!qReadU32(bits)) {
-            return false;
-        }
-        out = static_cast<double>(std::bit_cast<float>(bits));
-        return true;
-    }
-};
-
-void oAppendF64(std::vector<std::uint8_t>& bytes, double value) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-    oAppendLittleEndianU32(bytes, static_cast<std::uint32_t>(bits));
-    oAppendLittleEndianU32(bytes, static_cast<std::uint32_t>(bits >> 32));
-}
+using TqMeshCursor = TqLittleEndianReader;
 
 TqGeometryDiagnostic gFinding(Code code, const wchar_t* message) {
     return TqGeometryDiagnostic(code, std::string(kTqGeometryMeshMember), message);
@@ -95,9 +45,9 @@ std::vector<std::uint8_t> gEncodeGeometryMesh(const TqGeometryMesh& mesh) {
     oAppendLittleEndianU32(bytes, static_cast<std::uint32_t>(mesh.vertices.size()));
     oAppendLittleEndianU32(bytes, static_cast<std::uint32_t>(mesh.triangles.size()));
     oAppendLittleEndianU32(bytes, 0);
-    oAppendF64(bytes, mesh.maxSurfaceDeviationMm);
+    oAppendLittleEndianF64(bytes, mesh.maxSurfaceDeviationMm);
     for (double b : bounds) {
-        oAppendF64(bytes, b);
+        oAppendLittleEndianF64(bytes, b);
     }
     for (const auto& v : rounded) {
         for (double c : v) {

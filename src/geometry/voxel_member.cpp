@@ -16,48 +16,7 @@ using Code = TqGeometryDiagnosticCode;
 
 constexpr std::uint8_t kMagic[8] = {'T', 'Q', 'G', 'V', 'O', 'X', '1', 0};
 
-// Reads little-endian values; a read that does not fit fails without moving.
-struct TqVoxelCursor {
-    const std::vector<std::uint8_t>& bytes;
-    std::size_t at = 0;
-
-    std::size_t gRemaining() const { return bytes.size() - at; }
-    bool qReadU32(std::uint32_t& out) {
-        if (gRemaining() < 4) {
-            return false;
-        }
-        out = 0;
-        for (std::size_t i = 0; i < 4; ++i) {
-            out |= static_cast<std::uint32_t>(bytes[at + i]) << (8 * i);
-        }
-        at += 4;
-        return true;
-    }
-    bool qReadI32(std::int32_t& out) {
-        std::uint32_t bits = 0;
-        if (!qReadU32(bits)) {
-            return false;
-        }
-        out = std::bit_cast<std::int32_t>(bits);
-        return true;
-    }
-    bool qReadU64(std::uint64_t& out) {
-        if (gRemaining() < 8) {
-            return false;
-        }
-        out = 0;
-        for (std::size_t i = 0; i < 8; ++i) {
-            out |= static_cast<std::uint64_t>(bytes[at + i]) << (8 * i);
-        }
-        at += 8;
-        return true;
-    }
-};
-
-void oAppendU64(std::vector<std::uint8_t>& bytes, std::uint64_t value) {
-    oAppendLittleEndianU32(bytes, static_cast<std::uint32_t>(value));
-    oAppendLittleEndianU32(bytes, static_cast<std::uint32_t>(value >> 32));
-}
+using TqVoxelCursor = TqLittleEndianReader;
 
 TqGeometryDiagnostic gFinding(Code code, const wchar_t* message) { return TqGeometryDiagnostic(code, "zvox", message); }
 
@@ -79,10 +38,10 @@ std::vector<std::uint8_t> gEncodeGeometryVoxelGrid(const TqGeometryVoxelGrid& gr
     oAppendLittleEndianU32(bytes, grid.countY);
     oAppendLittleEndianU32(bytes, grid.countZ);
     oAppendLittleEndianU32(bytes, grid.qSolid ? 1 : 0);
-    oAppendU64(bytes, std::bit_cast<std::uint64_t>(grid.distanceErrorMm));
-    oAppendU64(bytes, grid.words.size());
+    oAppendLittleEndianU64(bytes, std::bit_cast<std::uint64_t>(grid.distanceErrorMm));
+    oAppendLittleEndianU64(bytes, grid.words.size());
     for (std::uint64_t word : grid.words) {
-        oAppendU64(bytes, word);
+        oAppendLittleEndianU64(bytes, word);
     }
     return bytes;
 }

@@ -38,10 +38,13 @@ TqSchedulerJsonObject::TqSchedulerJsonObject(TqSchedulerJsonObject&& other) noex
 
 TqSchedulerJsonObject& TqSchedulerJsonObject::operator=(const TqSchedulerJsonObject& other) {
   if (this != &other) {
+    // Everything that can fail to allocate happens before this object changes, so a failed
+    // copy never leaves the reader looking at a released text.
+    std::vector<TqServeJsonMember> copiedMembers = other.members;
     text = other.text;
-    members = other.members;
-    qValid = other.qValid;
     reader.text = text;
+    members = std::move(copiedMembers);
+    qValid = other.qValid;
   }
   return *this;
 }

@@ -56,10 +56,9 @@ bool qEntryIsDirectory(zip_t* archive, std::uint64_t index, const std::string& n
     if (opsys == ZIP_OPSYS_UNIX && (((attributes >> 16) & kUnixFileTypeMask) == kUnixDirectoryType)) {
         return true;
     }
-    // DOS-style attribute byte: written by DOS, Windows and most Unix tools alike.
-    return (opsys == ZIP_OPSYS_DOS || opsys == ZIP_OPSYS_UNIX || opsys == ZIP_OPSYS_WINDOWS_NTFS ||
-            opsys == ZIP_OPSYS_VFAT) &&
-           (attributes & kDosDirectoryAttribute) != 0;
+    // The DOS directory attribute counts whatever system the entry claims to come from: writers
+    // put DOS attributes in the low byte everywhere, and a refused entry is the safe side.
+    return (attributes & kDosDirectoryAttribute) != 0;
 }
 
 struct TqZipFileClose {
@@ -242,7 +241,8 @@ std::vector<std::uint8_t> gWriteZipPackage(const std::vector<TqZipMember>& membe
 
     bool ok = true;
     for (const TqZipMember& member : members) {
-        if (member.name.empty()) {
+        // The library takes names as C strings: a zero byte would silently cut the name short.
+        if (member.name.empty() || member.name.find('\0') != std::string::npos) {
             ok = false;
             break;
         }

@@ -69,8 +69,8 @@ struct TqZipReadLimits {
 std::vector<TqZipMember> gReadZipPackage(std::span<const std::uint8_t> bytes, const TqZipReadLimits& limits);
 
 // Writes a new package with the members in the given order. Level 0 stores the members,
-// 1..9 deflates them at that level. Names must be unique and not empty. Entries carry a fixed
-// timestamp so that equal input gives equal bytes. Throws std::runtime_error
+// 1..9 deflates them at that level. Names must be unique, not empty and free of zero bytes.
+// Entries carry a fixed timestamp so that equal input gives equal bytes. Throws std::runtime_error
 // "could not write ZIP package" on any failure, std::invalid_argument for a bad level.
 std::vector<std::uint8_t> gWriteZipPackage(const std::vector<TqZipMember>& members, int compressionLevel);
 

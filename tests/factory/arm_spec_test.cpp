@@ -50,6 +50,35 @@ TEST(OffsetArmGeometry, FloorToleranceAndBoundaries) {
   EXPECT_FALSE(invalid.qPointWithinEnvelope(0, 0, 0));
 }
 
+// Boundary decisions depend on where the square sums and differences round; each row is
+// decided differently when its fused multiply-add is written as a plain product and sum.
+TEST(OffsetArmGeometry, BoundaryDecisionsFollowTheFusedRoundings) {
+  const TqOffsetArmGeometry g = gExampleEnvelope();
+  struct Case {
+    double x, z, h;
+    bool inside;
+  };
+  const Case cases[] = {
+      {397.31595416515609, 436.51724929429832, 807.21293574581125, true},   // x² + z²
+      {368.03944063795018, 443.5014589746973, 817.22299650904313, false},  // s² + 1e-6
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(g.qPointWithinEnvelope(c.x, c.z, c.h), c.inside) << c.x << ' ' << c.z;
+  }
+
+  // R² − d² needs a sphere radius whose square is inexact: 1000.0005 mm.
+  TqArmSpec arm;
+  arm.armType = TqArmType::OffsetArm;
+  arm.rotationEnvelopeDiameterUm = 2000001;
+  arm.offsetArmSpiderYOffsetUm = 300000;
+  arm.offsetArmHorzDiameterUm = 1200000;
+  const TqOffsetArmGeometry fine = arm.gOffsetArmGeometry(0);
+  const double section = 0x1.290685eaef0d9p+7;  // √(R² − 988.911²), the difference rounded once
+  EXPECT_EQ(fine.gRadiusAtLocalHeightMm(1288.911), section);
+  EXPECT_EQ(fine.gSphereSectionRadiusAtLocalHeightMm(1288.911), section);
+  EXPECT_EQ(fine.gFitRadiusMm(-300, 988.911), section);
+}
+
 TEST(ArmSpec, SpiderDiameterFallbacksAndEnvelopeDiameter) {
   struct Case {
     TqArmType type;

@@ -326,6 +326,25 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{gCase(R"("LayoutRules":{"qRequireEnvelope":1},)"), "expected json bool"},
         Refusal{gCase(R"("options":{"search":{"mode":2}},)"), "expected json string"}));
 
+// Each case breaks two sections; the one read first must be the one reported.
+INSTANTIATE_TEST_SUITE_P(
+    ReadingOrder, LayoutCaseRefusal,
+    ::testing::Values(
+        Refusal{R"({"schema":"zarn.layout.case.v2","options":{"language":"EN"}})", kSchemaMessage},
+        Refusal{gCase(R"("options":{"language":"EN","search":{"mode":1}},"LayoutRules":{"geometryOracleVersion":"x"},)"),
+                "options.language must be en, cn, zh or zh-CN"},
+        Refusal{gCase(R"("options":{"search":{"mode":1}},"LayoutRules":{"geometryOracleVersion":"x"},)"),
+                "geometryOracleVersion is unsupported"},
+        Refusal{gCase(R"("options":{"search":{"mode":1}},)", R"({"heightMm":1})"),
+                "expected json string"},
+        Refusal{gCase("", R"({"heightMm":1})", kRequest,
+                      R"({"diameterMm":-1},"machines":[{"qAvailable":1}])"),
+                "diameterMm/diameterIn must be between 0.001 and 100000 mm"},
+        Refusal{gCase("", R"({"heightMm":1})", kRequest, R"({},"machines":[{"qAvailable":1}])"),
+                "expected json bool"},
+        Refusal{gCase("", R"({"weightKg":1})", "{}"),
+                "footprintXMm/footprintXIn must be between 0.001 and 100000 mm"}));
+
 INSTANTIATE_TEST_SUITE_P(
     FootprintShapes, LayoutCaseRefusal,
     ::testing::Values(

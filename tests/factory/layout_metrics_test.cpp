@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -184,6 +185,13 @@ TEST(ClearanceMetrics, CertifiedEvaluationKeepsMeasuredClearance) {
   EXPECT_TRUE(result.clearanceMetrics.qMeetsHardMinimum);
   EXPECT_TRUE(result.clearanceMetrics.qMeetsTarget);
   EXPECT_EQ(result.clearanceMetrics.worstTargetShortfall, 0);
+
+  // A stored clearance far below any target saturates the shortfall instead of overflowing.
+  result.clearanceMetrics.minimumActual = std::numeric_limits<std::int64_t>::min();
+  oUpdateClearanceMetrics(result, {1000, 3000}, 0);
+  EXPECT_EQ(result.clearanceMetrics.worstTargetShortfall,
+            std::numeric_limits<std::int64_t>::max());
+  EXPECT_FALSE(result.clearanceMetrics.qMeetsHardMinimum);
 }
 
 }  // namespace

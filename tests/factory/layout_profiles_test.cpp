@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 using namespace zarncli;
@@ -25,6 +27,10 @@ TEST(LayoutOptions, LanguageAndArmTypeWords) {
     oApplyOptionsJson(chinese, c.text);
     EXPECT_EQ(chinese, c.chinese) << c.text;
   }
+  bool chinese = false;  // "qCn" is read, and stays applied, before the language fails
+  EXPECT_THROW(oApplyOptionsJson(chinese, R"({"options":{"qCn":true,"language":"EN"}})"),
+               std::runtime_error);
+  EXPECT_TRUE(chinese);
   for (const wchar_t* word : {L"OffsetArm", L"offsetArm", L"offsetarm"}) {
     EXPECT_EQ(gArmTypeFromText(word), TqArmType::OffsetArm);
   }

@@ -264,6 +264,11 @@ TEST(AnalyticBuilder, ADefinitionWithoutAlternativeThrowsBadVariantAccess) {
     bool qConvex = false;
     EXPECT_THROW(oTqAnalyticApexTriangles(definition, triangles, qConvex),
                  std::bad_variant_access);
+    EXPECT_THROW(gTqAnalyticShapeProfile(definition), std::bad_variant_access);
+    // Validation reaches the definition once the identities are canonical.
+    TqAnalyticShapeDescriptor descriptor = gDescriptorOf(TqBoxDefinition{1, 1, 1});
+    descriptor.definition = definition;
+    EXPECT_THROW(gValidateTqAnalyticShapeDescriptor(descriptor), std::bad_variant_access);
 }
 
 }  // namespace

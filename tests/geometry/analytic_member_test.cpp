@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "geometry/analytic_test_shapes.h"
 
@@ -35,6 +36,12 @@ Bytes gMember(const TqShapeDefinition& definition) {
 
 void oPutU32(Bytes& bytes, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::int64_t gI64At(const Bytes& bytes, std::size_t at) {
+    std::uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i) bits = (bits << 8) | bytes.at(at + static_cast<std::size_t>(i));
+    return static_cast<std::int64_t>(bits);
 }
 
 TqAnalyticShapeDiagnostic gDecode(const Bytes& bytes) {
@@ -99,7 +106,78 @@ TEST(AnalyticMember, BoxLayout) {
     EXPECT_EQ(bytes[kBoxFootprintCountAt], 4);
     EXPECT_EQ(bytes[kBoxTriangleCountAt], 2);
     EXPECT_EQ(bytes[kBoxHeadingCountAt], 12);
+    // Field order inside the lists: point 1 is (x -2000, z 3000); the first triangle is
+    // [3, 0, 1] behind its index count; row 1 (30 degrees) holds point 2 as minX, maxX, minZ,
+    // maxZ = 3232, 3233, 1598, 1599.
+    EXPECT_EQ(gI64At(bytes, kBoxFootprintCountAt + 4 + 16), -2000);
+    EXPECT_EQ(gI64At(bytes, kBoxFootprintCountAt + 4 + 24), 3000);
+    const std::size_t triangle = kBoxTriangleCountAt + 4;
+    EXPECT_EQ(Bytes(bytes.begin() + triangle, bytes.begin() + triangle + 16),
+              (Bytes{3, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
+    const std::size_t row = kBoxHeadingCountAt + 4 + (8 + 4 * 32);
+    EXPECT_EQ(Bytes(bytes.begin() + row, bytes.begin() + row + 8),
+              (Bytes{0x30, 0x75, 0, 0, 4, 0, 0, 0}));
+    const std::size_t point2 = row + 8 + 2 * 32;
+    EXPECT_EQ(gI64At(bytes, point2), 3232);
+    EXPECT_EQ(gI64At(bytes, point2 + 8), 3233);
+    EXPECT_EQ(gI64At(bytes, point2 + 16), 1598);
+    EXPECT_EQ(gI64At(bytes, point2 + 24), 1599);
 }
+
+// The definition payload of every kind, field by field: lengths as i64, enumerations as u32.
+struct TqPayloadCase {
+    const char* name;
+    TqShapeDefinition definition;
+    std::vector<std::pair<int, std::int64_t>> fields;  // (byte width, value)
+};
+
+class AnalyticMemberPayload : public ::testing::TestWithParam<TqPayloadCase> {};
+
+TEST_P(AnalyticMemberPayload, FollowsTheIdentities) {
+    const TqPayloadCase& c = GetParam();
+    Bytes expected;
+    for (const auto& [width, value] : c.fields) {
+        if (width == 4) {
+            oAppendLittleEndianU32(expected, static_cast<std::uint32_t>(value));
+        } else {
+            oAppendLittleEndianU64(expected, static_cast<std::uint64_t>(value));
+        }
+    }
+    const TqAnalyticShapeDescriptor d = gDescriptorOf(c.definition);
+    const Bytes bytes = gEncodeTqAnalyticShapeDescriptor(d);
+    ASSERT_GE(bytes.size(), kPayloadAt + expected.size() + 8);
+    EXPECT_EQ(Bytes(bytes.begin() + kPayloadAt, bytes.begin() + kPayloadAt + expected.size()),
+              expected);
+    // The bounds follow the payload directly.
+    EXPECT_EQ(gI64At(bytes, kPayloadAt + expected.size()), d.boundsUm2.minX);
+}
+
+using M = TqShapeMount;
+using Q = TqNotchQuadrant;
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, AnalyticMemberPayload,
+    ::testing::Values(
+        TqPayloadCase{"box", kBox, {{8, 1000}, {8, 2000}, {8, 3000}}},
+        TqPayloadCase{"cylinder", TqCylinderDefinition{500, 800, M::laidDown},
+                      {{8, 500}, {8, 800}, {4, 1}}},
+        TqPayloadCase{"lPrism", TqLPrismDefinition{7, Q::negativeXPositiveZ, 2, 1, 5, 3},
+                      {{8, 7}, {4, 1}, {8, 2}, {8, 1}, {8, 5}, {8, 3}}},
+        TqPayloadCase{"triangularPrism", TqTriangularPrismDefinition{5001, 700, 3000, -2500},
+                      {{8, 5001}, {8, 700}, {8, 3000}, {8, -2500}}},
+        TqPayloadCase{"wedge", TqWedgeDefinition{2000, 500, 3000, 4000},
+                      {{8, 2000}, {8, 500}, {8, 3000}, {8, 4000}}},
+        TqPayloadCase{"frustum", TqFrustumDefinition{1000, 800, M::laidDown, 300},
+                      {{8, 1000}, {8, 800}, {4, 1}, {8, 300}}},
+        TqPayloadCase{"polygonPrism", TqPolygonPrismDefinition{1, {{0, 0}, {0, 7001}, {9003, 0}}},
+                      {{8, 1}, {4, 3}, {8, 0}, {8, 0}, {8, 0}, {8, 7001}, {8, 9003}, {8, 0}}},
+        TqPayloadCase{"apexShape", testing_shapes::gApexPyramid(),
+                      {{4, 2},                                       // levels
+                       {8, 0}, {4, 4},                               // y, vertex count
+                       {8, 0}, {8, 0}, {8, 0}, {8, 10}, {8, 10}, {8, 10}, {8, 10}, {8, 0},
+                       {8, 10}, {4, 4},
+                       {8, 3}, {8, 3}, {8, 3}, {8, 7}, {8, 7}, {8, 7}, {8, 7}, {8, 3}}},
+        TqPayloadCase{"sphere", TqSphereDefinition{1000}, {{8, 1000}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AnalyticMember, EncodingRefusesAnInvalidDescriptor) {
     TqAnalyticShapeDescriptor d = gDescriptorOf(kBox);

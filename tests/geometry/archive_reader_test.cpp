@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "geometry/voxel_member.h"
@@ -104,7 +105,10 @@ TEST(GeometryArchive, LoadsFromAFileAndRefusesBadFiles) {
         {(folder / "absent.zarngeom").wstring(), "cannot open geometry asset package"},
         {write("empty.zarngeom", {}), "geometry asset package size is outside the runtime limit"},
         {folder.wstring(), "geometry asset package size is outside the runtime limit"},
+        // A FIFO with no writer: refused at once, never waited on.
+        {(folder / "pipe.zarngeom").wstring(), "geometry asset package size is outside the runtime limit"},
     };
+    ASSERT_EQ(::mkfifo((folder / "pipe.zarngeom").c_str(), 0600), 0);
     for (const auto& [path, message] : cases) {
         try {
             zarncli::gLoadGeometryPackage(path);

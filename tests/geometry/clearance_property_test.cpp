@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <variant>
 #include <vector>
 
 #include "geometry/analytic_builder.h"
@@ -36,6 +37,7 @@ V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 V3 operator*(Real s, V3 a) { return {s * a.x, s * a.y, s * a.z}; }
 Real gDot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Real gLen(V3 a) { return std::sqrt(gDot(a, a)); }
+V3 gCross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 
 struct Tri {
     V3 a, b, c;
@@ -230,6 +232,80 @@ Model gModel(const TqAnalyticPlacedSolid& solid) {
     return m;
 }
 
+// Whether the ray from o along d crosses the triangle (Moller-Trumbore).
+bool qRayCrosses(V3 o, V3 d, const Tri& t) {
+    const V3 e1 = t.b - t.a, e2 = t.c - t.a, p = gCross(d, e2);
+    const Real det = gDot(e1, p);
+    if (std::fabs(det) < 1e-30L) return false;
+    const V3 s = o - t.a, q = gCross(s, e1);
+    const Real u = gDot(s, p) / det, v = gDot(d, q) / det;
+    return u >= 0 && v >= 0 && u + v <= 1 && gDot(e2, q) / det > 0;
+}
+
+bool qInRing(const std::vector<TqAnalyticPointUm2>& ring, Real x, Real z) {
+    bool qIn = false;
+    for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+        const Real xi = ring[i].x, zi = ring[i].z, xj = ring[j].x, zj = ring[j].z;
+        if ((zi > z) != (zj > z) && x < (xj - xi) * (z - zi) / (zj - zi) + xi) qIn = !qIn;
+    }
+    return qIn;
+}
+
+// Whether p lies inside the placed solid, decided from its definition (a levels shape by ray
+// parity over its closed surface). The surface distance cannot see one solid holding another;
+// a point of one solid inside the other proves that their true distance is 0.
+bool qInside(const TqAnalyticPlacedSolid& solid, const Model& model, V3 p) {
+    const TqAnalyticShapeDescriptor& d = *solid.descriptor;
+    if (std::holds_alternative<TqLevelsShapeDefinition>(d.definition)) {
+        const V3 ray{0.5773502691896258L, 0.0123456789L, 0.8164965809277260L};
+        int crossings = 0;
+        for (const Tri& t : model.tris) crossings += qRayCrosses(p, ray, t) ? 1 : 0;
+        return crossings % 2 == 1;
+    }
+    const Placement pl = gPlacement(solid);
+    const Real gx = p.x - pl.px, gz = p.z - pl.pz;
+    const Real x = gx * pl.c - gz * pl.s, y = p.y, z = gx * pl.s + gz * pl.c;
+    // Inside a round solid between end discs at axial positions -a..a (radii r0, r1).
+    auto round = [](Real t, Real a, Real r0, Real r1, Real radialSq) {
+        const Real r = r0 + (r1 - r0) * (t + a) / (2 * a);
+        return -a < t && t < a && radialSq < r * r;
+    };
+    if (const auto* c = std::get_if<TqCylinderDefinition>(&d.definition)) {
+        const Real a = c->axisLengthUm, r = c->diameterUm;
+        return c->mount == TqShapeMount::upright ? round(y - a, a, r, r, x * x + z * z)
+                                                 : round(x, a, r, r, (y - r) * (y - r) + z * z);
+    }
+    if (const auto* f = std::get_if<TqFrustumDefinition>(&d.definition)) {
+        const Real a = f->axisLengthUm, rl = f->largeDiameterUm, rs = f->smallDiameterUm;
+        return f->mount == TqShapeMount::upright ? round(y - a, a, rl, rs, x * x + z * z)
+                                                 : round(x, a, rl, rs, (y - rl) * (y - rl) + z * z);
+    }
+    if (const auto* s = std::get_if<TqSphereDefinition>(&d.definition)) {
+        const Real r = s->diameterUm;
+        return x * x + (y - r) * (y - r) + z * z < r * r;
+    }
+    Real top = 0;
+    if (const auto* w = std::get_if<TqWedgeDefinition>(&d.definition)) {
+        const Real span = w->xSpanUm;
+        top = 2 * w->highHeightUm + (2 * w->lowHeightUm - 2 * w->highHeightUm) * (x + span) / (2 * span);
+    } else {
+        top = static_cast<Real>(*gTqShapePrismTopUm2(d.definition));
+    }
+    return 0 < y && y < top && qInRing(d.footprintUm2, x, z);
+}
+
+// Whether some modelled point of one solid (each a point of that solid) lies inside the other.
+template <class InsideA, class InsideB>
+bool qOverlapSeen(const Model& a, InsideA&& insideA, const Model& b, InsideB&& insideB) {
+    for (const Tri& t : a.tris) {
+        if (insideB(t.a) || insideB(t.b) || insideB(t.c)) return true;
+    }
+    for (const Tri& t : b.tris) {
+        if (insideA(t.a) || insideA(t.b) || insideA(t.c)) return true;
+    }
+    return (a.qSphere && insideB(a.sphereCentre)) || (b.qSphere && insideA(b.sphereCentre));
+}
+
 // Upper and lower bound of the distance of two models.
 struct Bracket {
     Real lower = 0, upper = 0;
@@ -337,12 +413,20 @@ TEST_F(ClearancePropertyTest, CatalogueIsValid) {
 TEST_F(ClearancePropertyTest, SolidPairsNeverCertifyTheWrongSide) {
     Tally tally;
     Tally footprints;
+    int overlaps = 0;
     for (const auto& da : shapes) {
         for (const auto& db : shapes) {
-            for (int n = 0; n < 10; ++n) {
+            for (int n = 0; n < 12; ++n) {
                 const TqAnalyticPlacedSolid a = gRandomPlaced(da, 100000);
-                const TqAnalyticPlacedSolid b = gRandomPlaced(db, 700000);
-                const Bracket r = gDistance(gModel(a), gModel(b));
+                // Mostly apart; the last placements of a pair often overlap or hold one another.
+                const TqAnalyticPlacedSolid b = gRandomPlaced(db, n < 10 ? 700000 : 150000);
+                const Model ma = gModel(a), mb = gModel(b);
+                Bracket r = gDistance(ma, mb);
+                if (qOverlapSeen(ma, [&](V3 p) { return qInside(a, ma, p); }, mb,
+                                 [&](V3 p) { return qInside(b, mb, p); })) {
+                    r.upper = 0;
+                    ++overlaps;
+                }
                 ASSERT_LE(r.lower, r.upper * (1 + 1e-9L) + 1e-6L);
                 // Solids standing on their full base are as far apart as their footprints.
                 TqAnalyticPlacedFootprint fa, fb;
@@ -368,6 +452,7 @@ TEST_F(ClearancePropertyTest, SolidPairsNeverCertifyTheWrongSide) {
             }
         }
     }
+    EXPECT_GT(overlaps, 0);
     // The certificates must also decide most questions, or this test would prove nothing.
     EXPECT_GT(tally.clear, (tally.clear + tally.blocked + tally.inconclusive) / 4);
     EXPECT_GT(tally.blocked, (tally.clear + tally.blocked + tally.inconclusive) / 4);
@@ -396,7 +481,14 @@ TEST_F(ClearancePropertyTest, SolidAndBoxNeverCertifyTheWrongSide) {
             // The twelve triangles of the box surface (corner c at index c + 2).
             const int faces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
             for (const auto& f : faces) oQuad(m.tris, h[f[0] + 2], h[f[1] + 2], h[f[2] + 2], h[f[3] + 2]);
-            const Bracket r = gDistance(gModel(a), m);
+            const Model ma = gModel(a);
+            Bracket r = gDistance(ma, m);
+            const auto inBox = [&](V3 p) {
+                return box.minX < p.x && p.x < box.maxX && box.minY < p.y && p.y < box.maxY && box.minZ < p.z &&
+                       p.z < box.maxZ;
+            };
+            if (qOverlapSeen(ma, [&](V3 p) { return qInside(a, ma, p); }, m, inBox)) r.upper = 0;
+            ASSERT_LE(r.lower, r.upper * (1 + 1e-9L) + 1e-6L);
             for (std::int64_t gap : gGaps(r, rng)) {
                 const Outcome o = gTqAnalyticSolidBoxClear(a, box, gap, nullptr);
                 tally.oAdd(o);

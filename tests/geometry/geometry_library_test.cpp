@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "geometry/archive_reader.h"
@@ -145,13 +146,24 @@ TEST_F(GeometryLibrary, RefusedAddsLeaveNothingBehind) {
               "geometry asset is not usable as an active mold shape");
     EXPECT_FALSE(fs::exists(library));
 
-    // Something that is not a file already holds the name: the move fails, the temporary goes.
+    // Something that is not a file already holds the name: the move fails, the temporary goes,
+    // and the thing is refused by its type (a FIFO is never waited on).
     const std::string id = zarncli::gLoadGeometryPackageBytes(imported)->assetId;
-    fs::create_directories(zarncli::gGeometryLibraryAssetPath(id));
-    EXPECT_EQ(gError([&] { zarncli::gAddGeometryLibraryArchive(imported, present); }),
-              "geometry asset package size is outside the runtime limit");
-    EXPECT_EQ(gFolderNames(library), std::vector<std::string>{id.substr(7) + ".zarngeom"});
-    EXPECT_TRUE(fs::is_directory(zarncli::gGeometryLibraryAssetPath(id)));
+    const fs::path file = zarncli::gGeometryLibraryAssetPath(id);
+    const std::vector<std::pair<const char*, std::function<void()>>> occupants = {
+        {"directory", [&] { fs::create_directories(file); }},
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+    };
+    for (const auto& [label, occupy] : occupants) {
+        fs::remove_all(library);
+        fs::create_directories(library);
+        occupy();
+        EXPECT_EQ(gError([&] { zarncli::gAddGeometryLibraryArchive(imported, present); }),
+                  "geometry asset package size is outside the runtime limit")
+            << label;
+        EXPECT_EQ(gFolderNames(library), std::vector<std::string>{id.substr(7) + ".zarngeom"}) << label;
+        EXPECT_FALSE(fs::is_regular_file(file)) << label;
+    }
 }
 
 TEST_F(GeometryLibrary, LayoutFileAssetAddsOnlyWhenMissing) {

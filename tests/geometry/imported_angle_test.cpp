@@ -229,7 +229,17 @@ TEST(ImportedAnglePreparation, WorkKeyAndFingerprintAreDeterministicAndFramed) {
         {0, 0, 37000, 37000},
         {"zarn.imported-angle-cell-transform.v1", "positive-volume-cell-overlap.v1", p.angleKernelVersion}, {50, 30});
     EXPECT_EQ(p.workKey, expected);
-    EXPECT_EQ(p.authorityFingerprint.size(), 71u);
+    // The fingerprint frames the work key and the derived names, then each level's 64-bit width
+    // numerator (low word first) and its scale bits.
+    const std::uint64_t sw = p.search.metrics.maxTransformIntervalWidthNumerator;
+    const std::uint64_t rw = p.refine.metrics.maxTransformIntervalWidthNumerator;
+    ASSERT_GT(sw, 0u);
+    EXPECT_EQ(p.authorityFingerprint,
+              gFramedKey({"zarn.imported-angle-preparation-authority.v1", p.workKey, p.search.derivedContentMember,
+                          p.refine.derivedContentMember},
+                         {static_cast<std::uint32_t>(sw), static_cast<std::uint32_t>(sw >> 32), 47,
+                          static_cast<std::uint32_t>(rw), static_cast<std::uint32_t>(rw >> 32), 47},
+                         {}, {}));
 
     const TqImportedAnglePreparation again = gPrepare(asset, 37000);
     EXPECT_EQ(again.workKey, p.workKey);
@@ -275,9 +285,9 @@ TEST(ImportedAnglePreparation, LimitsAndCancellation) {
         {limits(4000000, 64000000, 30, 1u << 28), 0, Status::ResourceLimit, search},
         {limits(4000000, 64000000, 16000000, 64), 0, Status::ResourceLimit, search},
         {{}, 1, Status::Cancelled, search},
-        // Each level polls once at the end of each of its two passes: the third call is the
-        // refine level's first.
-        {{}, 3, Status::Cancelled, refine},
+        // Below 4096 cells a level polls only at the end of its raster pass: the second call is
+        // the refine level's.
+        {{}, 2, Status::Cancelled, refine},
     };
     for (const Case& c : cases) {
         TqImportedAnglePreparationLimits l = c.limits;
@@ -290,6 +300,42 @@ TEST(ImportedAnglePreparation, LimitsAndCancellation) {
         EXPECT_EQ(p.status, c.status) << c.diagnostic << " " << c.cancelFrom;
         EXPECT_EQ(p.diagnostic, c.diagnostic);
         EXPECT_TRUE(p.authorityFingerprint.empty());
+    }
+}
+
+// The copy at a zero delta counts a word at a time, yet meets the limit and the polls in the
+// order of a cell-by-cell count: a poll after the 4096th cell comes before a limit that the same
+// word passes, and a last poll follows the count.
+TEST(ImportedAnglePreparation, ZeroDeltaCopyPollsAndCountsCellByCell) {
+    // 4351 occupied cells with the first clear, so that the 4096th and the 4101st share a word.
+    TqGeometryVoxelGrid search = zarntest::gFullVoxelGrid(50, {-8, 0, -8}, {17, 16, 16}, 1.0);
+    search.words[0] &= ~std::uint64_t{1};
+    const TqGeometryVoxelGrid refine = zarntest::gFullVoxelGrid(30, {0, 0, 0}, {2, 2, 2}, 1.0);
+    const TqGeometryAsset asset = zarntest::gImportedVoxelAsset({{0, search, refine}});
+    struct Case {
+        std::uint64_t maxSourceCells;
+        int cancelFrom;  // 0: no callback
+        Status status;
+    };
+    const Case cases[] = {
+        {4100, 0, Status::ResourceLimit}, {4100, 1, Status::Cancelled},  {4095, 1, Status::ResourceLimit},
+        {4351, 2, Status::Cancelled},     {4351, 4, Status::Ready},      {4350, 0, Status::ResourceLimit},
+    };
+    for (const Case& c : cases) {
+        TqImportedAnglePreparationLimits limits;
+        limits.maxSourceOccupiedCells = c.maxSourceCells;
+        TqCancelAfter cancel{0, c.cancelFrom};
+        if (c.cancelFrom > 0) {
+            limits.cancel = &qCancelAfter;
+            limits.cancelArgument = &cancel;
+        }
+        const TqImportedAnglePreparation p = gPrepare(asset, 90000, 90000, limits);
+        EXPECT_EQ(p.status, c.status) << c.maxSourceCells << " " << c.cancelFrom;
+        if (c.status == Status::Ready) {
+            // Polls after cell 4096 and at the end of the search copy, at the end of the refine copy.
+            EXPECT_EQ(cancel.calls, 3);
+            EXPECT_EQ(p.search.metrics.sourceOccupiedCellCount, 4351u);
+        }
     }
 }
 

@@ -78,6 +78,7 @@ TEST(ZipWrite, LevelChoosesStoredOrDeflate) {
 TEST(ZipWrite, RefusesBadInput) {
     EXPECT_THROW(zarncli::gWriteZipPackage({{"a", {}}, {"a", {}}}, 6), std::runtime_error);
     EXPECT_THROW(zarncli::gWriteZipPackage({{"", {}}}, 6), std::runtime_error);
+    EXPECT_THROW(zarncli::gWriteZipPackage({{std::string("a\0b", 3), {}}}, 6), std::runtime_error);
     EXPECT_THROW(zarncli::gWriteZipPackage({{"a", {}}}, 10), std::invalid_argument);
     EXPECT_THROW(zarncli::gWriteZipPackage({{"a", {}}}, -1), std::invalid_argument);
     // No members still makes a readable, empty package.
@@ -125,6 +126,14 @@ std::vector<ForgedCase> gForgedCases() {
          {gWith(gStoredZipEntry("dir", {}),
                 [](TqForgedZipEntry& e) {
                     e.madeByOs = 0;
+                    e.externalAttributes = 0x10;
+                })},
+         {},
+         "ZIP package contains a directory"},
+        {"directory by dos attribute from another system",
+         {gWith(gStoredZipEntry("dir", {}),
+                [](TqForgedZipEntry& e) {
+                    e.madeByOs = 19;
                     e.externalAttributes = 0x10;
                 })},
          {},

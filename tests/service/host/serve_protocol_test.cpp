@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,25 @@ std::string gCounters(const std::string& budget, const std::string& limit) {
          "\"stores\":0,\"replacements\":0,\"evictions\":0,\"refusedLiveDeadline\":0,\"refusedProfile\":0,"
          "\"refusedAssetWithoutId\":0,\"refusedSolverScope\":0,\"refusedAllocationFailure\":0,"
          "\"refusedOversize\":0,\"memoFailures\":0}";
+}
+
+// The build identification names one revision and one moment: the build id is made of the
+// same commit and the same time that the answer reports beside it.
+TEST(ServeProtocol, BuildIdentificationIsOneRevisionAtOneTime) {
+  namespace bi = zarncli::buildinfo;
+  const std::string commit = bi::kBuildCommit;
+  const std::string time = bi::kBuildTimeUtc;
+  EXPECT_TRUE(std::regex_match(commit, std::regex("[0-9a-f]{40}"))) << commit;
+  EXPECT_TRUE(std::regex_match(time, std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z"))) << time;
+  for (const std::string word : {bi::kTargetPlatform, bi::kTargetArchitecture}) {
+    EXPECT_TRUE(std::regex_match(word, std::regex("[a-z0-9_]+"))) << word;
+  }
+  std::string compact;
+  for (const char c : time) {
+    if (c != '-' && c != ':') compact += c;
+  }
+  EXPECT_EQ(std::string(bi::kBuildId), commit.substr(0, 12) + "-" + compact + "-" + bi::kTargetPlatform + "-" +
+                                           bi::kTargetArchitecture);
 }
 
 struct TqFrameCase {
@@ -244,6 +264,43 @@ TEST(ServeProtocol, MemoReportLinesFollowTheModeSetting) {
   }
 }
 
+TEST(ServeProtocol, StartUpWarningsDiagnosticsAndReportsKeepTheirOrder) {
+  struct Case {
+    const char* name;
+    TqProcessRequest request;
+    std::string err;
+    std::vector<std::string> answers;
+  };
+  const std::string counters = gCounters("268435456", "67108864");
+  TqProcessRequest bothUnusable;
+  bothUnusable.env = {{"ZARN_LAYOUT_MEMO_BYTES", "1k"},
+                      {"ZARN_SERVE_MAX_FRAME_BYTES", "0"},
+                      {"ZARN_LAYOUT_MEMO_REPORT", "request"}};
+  bothUnusable.stdinBytes = "\n{\"id\":1";
+  TqProcessRequest noReadyLine;
+  noReadyLine.env = {{"ZARN_LAYOUT_MEMO_BYTES", "000"}, {"ZARN_LAYOUT_MEMO_REPORT", "exit"}};
+  noReadyLine.stdoutPath = "/dev/full";
+  const Case cases[] = {
+      {"both settings unusable, then a bad frame and a partial one", bothUnusable,
+       "invalid ZARN_LAYOUT_MEMO_BYTES; using 268435456\n"
+       "invalid ZARN_SERVE_MAX_FRAME_BYTES; using 8388608\n"
+       "serve internal_error: missing JSON value\n"
+       "layout memo after frame 1: " + counters + "\n"
+       "serve stdin ended with a partial frame\n"
+       "layout memo at exit: " + counters + "\n",
+       {kReady, gInternal("null")}},
+      {"the exit report follows a loop that never started", noReadyLine,
+       "serve could not write ready event\nlayout memo at exit: " + gCounters("0", "0") + "\n", {}},
+  };
+  for (Case c : cases) {
+    c.request.args = {"serve"};
+    const TqProcessResult result = gRunZarnCli(c.request);
+    EXPECT_EQ(result.stderrText, c.err) << c.name;
+    EXPECT_EQ(gServeAnswerLines(result), c.answers) << c.name;
+    EXPECT_EQ(result.exitStatus, 1) << c.name;
+  }
+}
+
 TEST(ServeProtocol, FailedStreamsEndTheLoopWithTheirLine) {
   struct Case {
     const char* name;
@@ -279,7 +336,9 @@ TEST(ServeProtocol, NeverConsumesInputPastTheFrameItAnswers) {
   // engine has not read stays in the pipe for the next reader, here `cat` on standard error.
   TqProcessRequest request;
   request.args = {"-c", "\"$1\" serve; cat >&2", "sh", ZARN_CLI_PATH};
-  request.env = {{"ZARN_SERVE_MAX_FRAME_BYTES", std::nullopt}, {"ZARN_LAYOUT_MEMO_REPORT", std::nullopt}};
+  request.env = {{"ZARN_SERVE_MAX_FRAME_BYTES", std::nullopt},
+                 {"ZARN_LAYOUT_MEMO_BYTES", std::nullopt},
+                 {"ZARN_LAYOUT_MEMO_REPORT", std::nullopt}};
   request.qCloseStdoutAfterFirstLine = true;
   request.stdinBytes = "{\"method\":\"x\"}\n{\"id\":2,\"method\":\"version.get\"}\nrest";
   const TqProcessResult result = gRunProcess("/bin/sh", request);
