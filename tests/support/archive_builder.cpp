@@ -31,9 +31,7 @@ TqArchiveMember gVoxelMember(const zarncli::TqGeometryVoxelGrid& grid) {
 
 // A stand-in for a binary glTF preview; the reader carries it without parsing it.
 std::vector<std::uint8_t> gPreviewBytes() {
-    std::vector<std::uint8_t> bytes = gBytes("glTF");
-    bytes.insert(bytes.end(), {2, 0, 0, 0, 0xFF, 0x00, 0x7F});
-    return bytes;
+    return {'g', 'l', 'T', 'F', 2, 0, 0, 0, 0xFF, 0x00, 0x7F};
 }
 
 }  // namespace
