@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "factory/arm_spec.h"
+#include "factory/arm_specs.h"
 #include "factory/machine.h"
 #include "factory/mold.h"
 

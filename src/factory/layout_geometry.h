@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "factory/arm_spec.h"
+#include "factory/arm_specs.h"
 #include "factory/layout_result.h"
 #include "factory/mold.h"
 

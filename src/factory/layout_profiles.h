@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "factory/arm_spec.h"
+#include "factory/arm_specs.h"
 #include "factory/mold.h"
 #include "layout/solver_settings.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "factory/layout_request.h"
+#include "geometry/voxel_clearance.h"
 
 // One placed mold footprint, micrometres from the spider axis; a round one has diameter wUm.
 struct TqFootprintRect {
@@ -192,8 +193,9 @@ struct TqLayoutProfile {
   bool operator==(const TqLayoutProfile&) const = default;
 };
 
-// Number of causes an inconclusive voxel decision is counted under, 0 "none" to 9 "internal".
-inline constexpr int kVoxelInconclusiveCauseCount = 10;
+// Number of causes an inconclusive voxel decision is counted under, "none" to "internal".
+inline constexpr int kVoxelInconclusiveCauseCount =
+    static_cast<int>(zarncli::TqVoxelInconclusiveCause::internal) + 1;
 
 struct TqLayoutResult {
   bool feasible = false;

@@ -11,19 +11,6 @@ namespace zarncli {
 
 namespace {
 
-const wchar_t* const kVoxelInconclusiveCauseNames[kVoxelInconclusiveCauseCount] = {
-    L"none",
-    L"invalidInput",
-    L"cacheBinding",
-    L"emptyMask",
-    L"deadlineExpired",
-    L"workBudgetExhausted",
-    L"indexBudgetExhausted",
-    L"indexUnavailable",
-    L"allocationFailed",
-    L"internal",
-};
-
 std::wstring gMmText(std::int64_t um) {
   return gLengthText(um, TqLengthUnit::Millimetres, 5, true);
 }
@@ -91,7 +78,9 @@ void oPrintGeometry(std::wostream& stream, const TqLayoutResult& result) {
       if (count == 0) continue;
       if (!first) stream << L',';
       first = false;
-      stream << L'"' << kVoxelInconclusiveCauseNames[cause] << L"\":";
+      stream << L'"'
+             << gTqVoxelInconclusiveCauseKey(static_cast<TqVoxelInconclusiveCause>(cause))
+             << L"\":";
       oPrintInt(stream, count);
     }
     stream << L'}';

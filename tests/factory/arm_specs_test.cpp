@@ -1,4 +1,4 @@
-#include "factory/arm_spec.h"
+#include "factory/arm_specs.h"
 
 #include <gtest/gtest.h>
 
