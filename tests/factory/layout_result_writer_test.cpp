@@ -1,4 +1,5 @@
 #include "factory/layout_result_writer.h"
+#include "support/user_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -13,21 +14,10 @@ using zarncli::oPrintJsonResult;
 
 // A user locale that groups digits and writes a decimal comma: nothing the writer produces
 // may change under it.
-template <class Char>
-struct TqGroupingCommaPunct : std::numpunct<Char> {
-  Char do_decimal_point() const override { return ','; }
-  Char do_thousands_sep() const override { return '.'; }
-  std::string do_grouping() const override { return "\3"; }
-};
-
 class LayoutResultWriter : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = std::locale::global(
-        std::locale(std::locale(std::locale::classic(), new TqGroupingCommaPunct<char>),
-                    new TqGroupingCommaPunct<wchar_t>));
-  }
-  void TearDown() override { std::locale::global(previous_); }
+  void SetUp() override { userLocale_ = std::make_unique<TqTestNumberLocale>(); }
+  void TearDown() override { userLocale_.reset(); }
 
   static std::wstring gWritten(const TqLayoutResult& result, TqLengthUnit unit) {
     std::wostringstream stream;
@@ -36,7 +26,7 @@ class LayoutResultWriter : public ::testing::Test {
   }
 
  private:
-  std::locale previous_;
+  std::unique_ptr<TqTestNumberLocale> userLocale_;
 };
 
 const wchar_t* const kDefaultMillimetres = LR"({

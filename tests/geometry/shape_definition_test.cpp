@@ -1,4 +1,5 @@
 #include "geometry/shape_definition.h"
+#include "support/user_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -106,17 +107,12 @@ TEST(ShapeDefinitionIdentity, DigestsMatchReferenceValues) {
 }
 
 // A grouping, comma-decimal global locale must not reach the numbers.
-struct TqGroupingPunct : std::numpunct<char> {
-    char do_decimal_point() const override { return ','; }
-    char do_thousands_sep() const override { return '.'; }
-    std::string do_grouping() const override { return "\3"; }
-};
-
 TEST(ShapeDefinitionJson, IgnoresTheGlobalLocale) {
-    const std::locale previous =
-        std::locale::global(std::locale(std::locale::classic(), new TqGroupingPunct));
-    const std::string json = gTqGeneratedShapeDefinitionJson(TqSphereDefinition{12345678});
-    std::locale::global(previous);
+    std::string json;
+    {
+        const TqTestNumberLocale userLocale;
+        json = gTqGeneratedShapeDefinitionJson(TqSphereDefinition{12345678});
+    }
     EXPECT_EQ(json, kHead + R"({"diameterUm":12345678,"kind":"sphere"})" + kTail);
 }
 

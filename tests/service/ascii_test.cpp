@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "service/json_test_locale.h"
+#include "support/user_locale.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "service/json_test_locale.h"
+#include "support/user_locale.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "service/length_text.h"
+#include "support/user_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -22,20 +23,7 @@ constexpr TqLengthUnit kMm = TqLengthUnit::Millimetres;
 constexpr TqLengthUnit kIn = TqLengthUnit::Inches;
 
 // Lengths must not notice a user locale with grouping and a decimal comma.
-struct CommaDecimal : std::numpunct<wchar_t> {
-  wchar_t do_decimal_point() const override { return L','; }
-  wchar_t do_thousands_sep() const override { return L'.'; }
-  std::string do_grouping() const override { return "\3"; }
-};
-class CommaDecimalLocale : public ::testing::Environment {
- public:
-  void SetUp() override { previous_ = std::locale::global(std::locale(std::locale(), new CommaDecimal)); }
-  void TearDown() override { std::locale::global(previous_); }
-
- private:
-  std::locale previous_;
-};
-const auto* const kLocale = ::testing::AddGlobalTestEnvironment(new CommaDecimalLocale);
+const auto* const kLocale = ::testing::AddGlobalTestEnvironment(new TqTestNumberLocaleEnvironment);
 
 struct ParseCase {
   const wchar_t* text;

@@ -1,4 +1,5 @@
 #include "service/serve_envelope.h"
+#include "support/user_locale.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -45,14 +46,8 @@ TEST(ServeEnvelope, ErrorEnvelopeInsertsIdAndParamsUnchanged) {
 }
 
 // A global locale that groups digits and writes a comma decimal point must not reach JSON.
-struct TqCommaPunct : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
-  char do_thousands_sep() const override { return '.'; }
-  std::string do_grouping() const override { return "\3"; }
-};
-
 TEST(ServeEnvelope, JsonDoubleWritesSeventeenDigitsInTheClassicLocaleAndNullWhenNotFinite) {
-  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new TqCommaPunct));
+  const TqTestNumberLocale userLocale;
   struct Case {
     double value;
     const char* text;
@@ -80,7 +75,6 @@ TEST(ServeEnvelope, JsonDoubleWritesSeventeenDigitsInTheClassicLocaleAndNullWhen
       EXPECT_EQ(parsed.get<double>(), c.value) << c.text;
     }
   }
-  std::locale::global(previous);
 }
 
 TEST(ServeEnvelope, SafeIntegerAcceptsPlainDigitsBelowTwoToThe53) {

@@ -1,4 +1,5 @@
 #include "service/serve_params.h"
+#include "support/user_locale.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -12,20 +13,7 @@
 namespace {
 
 // Numbers must not notice a user locale with grouping and a decimal comma.
-struct CommaDecimal : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
-  char do_thousands_sep() const override { return '.'; }
-  std::string do_grouping() const override { return "\3"; }
-};
-class CommaDecimalLocale : public ::testing::Environment {
- public:
-  void SetUp() override { previous_ = std::locale::global(std::locale(std::locale(), new CommaDecimal)); }
-  void TearDown() override { std::locale::global(previous_); }
-
- private:
-  std::locale previous_;
-};
-const auto* const kLocale = ::testing::AddGlobalTestEnvironment(new CommaDecimalLocale);
+const auto* const kLocale = ::testing::AddGlobalTestEnvironment(new TqTestNumberLocaleEnvironment);
 
 // A params object read the way a handler reads it.
 struct Params {

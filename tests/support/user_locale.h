@@ -2,7 +2,10 @@
 // Installs, for the life of the object, a global locale that groups digits by three with '.'
 // and writes ',' as the decimal point, as a user's locale may; restores the previous one after.
 #include <locale>
+#include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 template <class Char>
 class TqTestCommaPunct : public std::numpunct<Char> {
@@ -24,4 +27,14 @@ class TqTestNumberLocale {
 
  private:
   std::locale previous_;
+};
+
+// The same locale for a whole test program, as a GoogleTest environment.
+class TqTestNumberLocaleEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { locale_ = std::make_unique<TqTestNumberLocale>(); }
+  void TearDown() override { locale_.reset(); }
+
+ private:
+  std::unique_ptr<TqTestNumberLocale> locale_;
 };
