@@ -3,18 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "geometry/analytic_builder.h"
+#include "geometry/analytic_test_shapes.h"
 
 namespace zarncli {
 namespace {
 
-TqAnalyticShapeDescriptor gMake(const TqShapeDefinition& d) {
-    return gBuildTqAnalyticShapeDescriptor(d, gTqGeneratedShapeDefinitionId(d), gTqGeneratedShapeDefinitionSha256(d),
-                                           gTqAnalyticCatalogueHeadingsDeg());
-}
-
-TqLevelsShapeLevel gSquare(std::int64_t y, std::int64_t lo, std::int64_t hi) {
-    return {y, {{lo, lo}, {lo, hi}, {hi, hi}, {hi, lo}}};
-}
+using testing_shapes::gDescriptorOf;
+using testing_shapes::gSquareLevel;
 
 TqIntervalBox3 gDir(double x, double y, double z) { return gTqIntervalBox3Point(x, y, z); }
 
@@ -24,17 +19,17 @@ bool qBoxHolds(const TqIntervalBox3& b, double x, double y, double z) {
 
 class AnalyticSupportTest : public ::testing::Test {
 protected:
-    const TqAnalyticShapeDescriptor box = gMake(TqBoxDefinition{100, 400, 200});
-    const TqAnalyticShapeDescriptor wedge = gMake(TqWedgeDefinition{300, 100, 400, 200});
-    const TqAnalyticShapeDescriptor upright = gMake(TqCylinderDefinition{500, 800, TqShapeMount::upright});
-    const TqAnalyticShapeDescriptor laid = gMake(TqCylinderDefinition{500, 800, TqShapeMount::laidDown});
-    const TqAnalyticShapeDescriptor frustum = gMake(TqFrustumDefinition{500, 800, TqShapeMount::upright, 300});
-    const TqAnalyticShapeDescriptor laidFrustum = gMake(TqFrustumDefinition{500, 800, TqShapeMount::laidDown, 300});
-    const TqAnalyticShapeDescriptor sphere = gMake(TqSphereDefinition{1000});
+    const TqAnalyticShapeDescriptor box = gDescriptorOf(TqBoxDefinition{100, 400, 200});
+    const TqAnalyticShapeDescriptor wedge = gDescriptorOf(TqWedgeDefinition{300, 100, 400, 200});
+    const TqAnalyticShapeDescriptor upright = gDescriptorOf(TqCylinderDefinition{500, 800, TqShapeMount::upright});
+    const TqAnalyticShapeDescriptor laid = gDescriptorOf(TqCylinderDefinition{500, 800, TqShapeMount::laidDown});
+    const TqAnalyticShapeDescriptor frustum = gDescriptorOf(TqFrustumDefinition{500, 800, TqShapeMount::upright, 300});
+    const TqAnalyticShapeDescriptor laidFrustum = gDescriptorOf(TqFrustumDefinition{500, 800, TqShapeMount::laidDown, 300});
+    const TqAnalyticShapeDescriptor sphere = gDescriptorOf(TqSphereDefinition{1000});
     const TqAnalyticShapeDescriptor lPrism =
-        gMake(TqLPrismDefinition{10, TqNotchQuadrant::positiveXPositiveZ, 2, 2, 5, 5});
-    const TqAnalyticShapeDescriptor waist = gMake(TqLevelsShapeDefinition{
-        {gSquare(0, 0, 1000), gSquare(500, 300, 700), gSquare(1000, 0, 1000)}});
+        gDescriptorOf(TqLPrismDefinition{10, TqNotchQuadrant::positiveXPositiveZ, 2, 2, 5, 5});
+    const TqAnalyticShapeDescriptor waist = gDescriptorOf(TqLevelsShapeDefinition{
+        {gSquareLevel(0, 0, 1000), gSquareLevel(500, 300, 700), gSquareLevel(1000, 0, 1000)}});
 };
 
 TEST_F(AnalyticSupportTest, SupportValuesContainTheExactSupport) {

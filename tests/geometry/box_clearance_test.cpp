@@ -3,20 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "geometry/analytic_builder.h"
+#include "geometry/analytic_test_shapes.h"
 
 namespace zarncli {
 namespace {
 
 using Outcome = TqAnalyticClearOutcome;
 
-TqAnalyticShapeDescriptor gMake(const TqShapeDefinition& d) {
-    return gBuildTqAnalyticShapeDescriptor(d, gTqGeneratedShapeDefinitionId(d), gTqGeneratedShapeDefinitionSha256(d),
-                                           gTqAnalyticCatalogueHeadingsDeg());
-}
-
-TqLevelsShapeLevel gSquare(std::int64_t y, std::int64_t lo, std::int64_t hi) {
-    return {y, {{lo, lo}, {lo, hi}, {hi, hi}, {hi, lo}}};
-}
+using testing_shapes::gDescriptorOf;
+using testing_shapes::gSquareLevel;
 
 TqAnalyticPlacedSolid gAt(const TqAnalyticShapeDescriptor& d, std::int64_t x = 0, std::int64_t z = 0) {
     return {&d, x, z, 0, 0, 1};
@@ -25,12 +20,12 @@ TqAnalyticPlacedSolid gAt(const TqAnalyticShapeDescriptor& d, std::int64_t x = 0
 class BoxClearanceTest : public ::testing::Test {
 protected:
     const TqAnalyticShapeDescriptor laidFrustum =
-        gMake(TqFrustumDefinition{400000, 600000, TqShapeMount::laidDown, 400000});
-    const TqAnalyticShapeDescriptor cylinder = gMake(TqCylinderDefinition{300000, 200000, TqShapeMount::upright});
-    const TqAnalyticShapeDescriptor sphere = gMake(TqSphereDefinition{300000});
+        gDescriptorOf(TqFrustumDefinition{400000, 600000, TqShapeMount::laidDown, 400000});
+    const TqAnalyticShapeDescriptor cylinder = gDescriptorOf(TqCylinderDefinition{300000, 200000, TqShapeMount::upright});
+    const TqAnalyticShapeDescriptor sphere = gDescriptorOf(TqSphereDefinition{300000});
     // Waisted, so not convex: boundary triangles only.
-    const TqAnalyticShapeDescriptor waist = gMake(TqLevelsShapeDefinition{
-        {gSquare(0, 0, 2000000), gSquare(1000000, 600000, 1400000), gSquare(2000000, 0, 2000000)}});
+    const TqAnalyticShapeDescriptor waist = gDescriptorOf(TqLevelsShapeDefinition{
+        {gSquareLevel(0, 0, 2000000), gSquareLevel(1000000, 600000, 1400000), gSquareLevel(2000000, 0, 2000000)}});
 };
 
 TEST_F(BoxClearanceTest, WorkedBoxesWithTheirCounters) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "geometry/analytic_builder.h"
+#include "geometry/analytic_test_shapes.h"
 #include "geometry/box_clearance.h"
 #include "geometry/envelope_tests.h"
 #include "geometry/footprint_clearance.h"
@@ -341,14 +342,8 @@ Bracket gDistance(const Model& a, const Model& b) {
     return r;
 }
 
-TqAnalyticShapeDescriptor gMake(const TqShapeDefinition& d) {
-    return gBuildTqAnalyticShapeDescriptor(d, gTqGeneratedShapeDefinitionId(d), gTqGeneratedShapeDefinitionSha256(d),
-                                           gTqAnalyticCatalogueHeadingsDeg());
-}
-
-TqLevelsShapeLevel gSquare(std::int64_t y, std::int64_t lo, std::int64_t hi) {
-    return {y, {{lo, lo}, {lo, hi}, {hi, hi}, {hi, lo}}};
-}
+using testing_shapes::gDescriptorOf;
+using testing_shapes::gSquareLevel;
 
 std::vector<TqAnalyticShapeDescriptor> gCatalogue() {
     const std::vector<TqShapeDefinition> defs = {
@@ -361,12 +356,12 @@ std::vector<TqAnalyticShapeDescriptor> gCatalogue() {
         TqFrustumDefinition{150000, 150000, TqShapeMount::upright, 60000},
         TqFrustumDefinition{150000, 120000, TqShapeMount::laidDown, 50000},
         TqPolygonPrismDefinition{100000, {{0, 0}, {0, 200000}, {100000, 200000}, {100000, 100000}, {200000, 100000}, {200000, 0}}},
-        TqLevelsShapeDefinition{{gSquare(0, 0, 300000), gSquare(200000, 100000, 200000)}},
-        TqLevelsShapeDefinition{{gSquare(0, 0, 300000), gSquare(150000, 100000, 200000), gSquare(300000, 0, 300000)}},
+        TqLevelsShapeDefinition{{gSquareLevel(0, 0, 300000), gSquareLevel(200000, 100000, 200000)}},
+        TqLevelsShapeDefinition{{gSquareLevel(0, 0, 300000), gSquareLevel(150000, 100000, 200000), gSquareLevel(300000, 0, 300000)}},
         TqSphereDefinition{120000},
     };
     std::vector<TqAnalyticShapeDescriptor> out;
-    for (const auto& d : defs) out.push_back(gMake(d));
+    for (const auto& d : defs) out.push_back(gDescriptorOf(d));
     return out;
 }
 

@@ -3,16 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "geometry/analytic_builder.h"
+#include "geometry/analytic_test_shapes.h"
 
 namespace zarncli {
 namespace {
 
 using Outcome = TqAnalyticClearOutcome;
 
-TqAnalyticShapeDescriptor gMake(const TqShapeDefinition& d) {
-    return gBuildTqAnalyticShapeDescriptor(d, gTqGeneratedShapeDefinitionId(d), gTqGeneratedShapeDefinitionSha256(d),
-                                           gTqAnalyticCatalogueHeadingsDeg());
-}
+using testing_shapes::gDescriptorOf;
 
 TqAnalyticPlacedSolid gAt(const TqAnalyticShapeDescriptor& d, std::int64_t x, std::int64_t z, std::int32_t heading,
                           std::int64_t baseY = 0, std::int32_t sign = 1) {
@@ -21,12 +19,12 @@ TqAnalyticPlacedSolid gAt(const TqAnalyticShapeDescriptor& d, std::int64_t x, st
 
 class EnvelopeTest : public ::testing::Test {
 protected:
-    const TqAnalyticShapeDescriptor box = gMake(TqBoxDefinition{100000, 400000, 200000});
-    const TqAnalyticShapeDescriptor small = gMake(TqBoxDefinition{10, 3, 4});
-    const TqAnalyticShapeDescriptor laidCylinder = gMake(TqCylinderDefinition{400000, 600000, TqShapeMount::laidDown});
-    const TqAnalyticShapeDescriptor upright = gMake(TqCylinderDefinition{400000, 300000, TqShapeMount::upright});
-    const TqAnalyticShapeDescriptor sphere = gMake(TqSphereDefinition{500000});
-    const TqAnalyticShapeDescriptor apex = gMake(TqLevelsShapeDefinition{
+    const TqAnalyticShapeDescriptor box = gDescriptorOf(TqBoxDefinition{100000, 400000, 200000});
+    const TqAnalyticShapeDescriptor small = gDescriptorOf(TqBoxDefinition{10, 3, 4});
+    const TqAnalyticShapeDescriptor laidCylinder = gDescriptorOf(TqCylinderDefinition{400000, 600000, TqShapeMount::laidDown});
+    const TqAnalyticShapeDescriptor upright = gDescriptorOf(TqCylinderDefinition{400000, 300000, TqShapeMount::upright});
+    const TqAnalyticShapeDescriptor sphere = gDescriptorOf(TqSphereDefinition{500000});
+    const TqAnalyticShapeDescriptor apex = gDescriptorOf(TqLevelsShapeDefinition{
         {{0, {{0, 0}, {0, 1000}, {1000, 1000}, {1000, 0}}}, {1000, {{300, 300}, {300, 700}, {700, 700}, {700, 300}}}}});
 };
 

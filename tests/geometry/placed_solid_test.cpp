@@ -7,18 +7,13 @@
 #include <tuple>
 
 #include "geometry/analytic_builder.h"
+#include "geometry/analytic_test_shapes.h"
 
 namespace zarncli {
 namespace {
 
-TqAnalyticShapeDescriptor gMake(const TqShapeDefinition& d) {
-    return gBuildTqAnalyticShapeDescriptor(d, gTqGeneratedShapeDefinitionId(d), gTqGeneratedShapeDefinitionSha256(d),
-                                           gTqAnalyticCatalogueHeadingsDeg());
-}
-
-TqLevelsShapeLevel gSquare(std::int64_t y, std::int64_t lo, std::int64_t hi) {
-    return {y, {{lo, lo}, {lo, hi}, {hi, hi}, {hi, lo}}};
-}
+using testing_shapes::gDescriptorOf;
+using testing_shapes::gSquareLevel;
 
 TqAnalyticPlacedSolid gAt(const TqAnalyticShapeDescriptor& d, std::int64_t x, std::int64_t z, std::int32_t h) {
     return {&d, x, z, h, 0, 1};
@@ -69,7 +64,7 @@ TEST(PlacedSolidTest, HeadingTrigonometry) {
 }
 
 TEST(PlacedSolidTest, Validity) {
-    const TqAnalyticShapeDescriptor box = gMake(TqBoxDefinition{10, 10, 10});
+    const TqAnalyticShapeDescriptor box = gDescriptorOf(TqBoxDefinition{10, 10, 10});
     EXPECT_TRUE(qTqAnalyticPlacedSolidValid({&box, 400000000, -400000000, 359999, 400000000, -1}));
     EXPECT_FALSE(qTqAnalyticPlacedSolidValid({&box, 400000001, 0, 0, 0, 1}));
     EXPECT_FALSE(qTqAnalyticPlacedSolidValid({&box, 0, -400000001, 0, 0, 1}));
@@ -85,11 +80,11 @@ TEST(PlacedSolidTest, Validity) {
 }
 
 TEST(PlacedSolidTest, BoundsOfPlacedSolids) {
-    const TqAnalyticShapeDescriptor sphere = gMake(TqSphereDefinition{1000});
+    const TqAnalyticShapeDescriptor sphere = gDescriptorOf(TqSphereDefinition{1000});
     const TqAnalyticShapeDescriptor apex =
-        gMake(TqLevelsShapeDefinition{{gSquare(0, 0, 1000), gSquare(500, 300, 700)}});
-    const TqAnalyticShapeDescriptor waist = gMake(TqLevelsShapeDefinition{
-        {{0, {{0, 0}, {0, 600}, {1000, 600}, {1000, 0}}}, gSquare(500, 300, 500), {1000, {{0, 0}, {0, 600}, {1000, 600}, {1000, 0}}}}});
+        gDescriptorOf(TqLevelsShapeDefinition{{gSquareLevel(0, 0, 1000), gSquareLevel(500, 300, 700)}});
+    const TqAnalyticShapeDescriptor waist = gDescriptorOf(TqLevelsShapeDefinition{
+        {{0, {{0, 0}, {0, 600}, {1000, 600}, {1000, 0}}}, gSquareLevel(500, 300, 500), {1000, {{0, 0}, {0, 600}, {1000, 600}, {1000, 0}}}}});
     ASSERT_TRUE(apex.qApexConvex);
     ASSERT_FALSE(waist.qApexConvex);
     struct Case {
@@ -117,7 +112,7 @@ TEST(PlacedSolidTest, BoundsOfPlacedSolids) {
     EXPECT_EQ(out.maxX, static_cast<std::int64_t>(std::ceil(reach)));
     EXPECT_EQ(out.minZ, -static_cast<std::int64_t>(std::ceil(reach)));
     // A box at heading 0 may lie one unit beyond its local bounds, never inside them.
-    const TqAnalyticShapeDescriptor box = gMake(TqBoxDefinition{100, 400, 200});
+    const TqAnalyticShapeDescriptor box = gDescriptorOf(TqBoxDefinition{100, 400, 200});
     ASSERT_TRUE(qTqAnalyticPlacedSolidBounds(gAt(box, 0, 0, 0), out));
     for (auto [got, want, outward] : {std::tuple{out.minX, -400, -1}, {out.minY, 0, -1}, {out.minZ, -200, -1},
                                       {out.maxX, 400, 1}, {out.maxY, 200, 1}, {out.maxZ, 200, 1}}) {
@@ -129,12 +124,12 @@ TEST(PlacedSolidTest, BoundsOfPlacedSolids) {
 }
 
 TEST(PlacedSolidTest, PartsAndPartBounds) {
-    const TqAnalyticShapeDescriptor l = gMake(TqLPrismDefinition{10, TqNotchQuadrant::positiveXPositiveZ, 2, 2, 5, 5});
-    const TqAnalyticShapeDescriptor waist = gMake(TqLevelsShapeDefinition{
-        {gSquare(0, 0, 1000), gSquare(500, 300, 700), gSquare(1000, 0, 1000)}});
+    const TqAnalyticShapeDescriptor l = gDescriptorOf(TqLPrismDefinition{10, TqNotchQuadrant::positiveXPositiveZ, 2, 2, 5, 5});
+    const TqAnalyticShapeDescriptor waist = gDescriptorOf(TqLevelsShapeDefinition{
+        {gSquareLevel(0, 0, 1000), gSquareLevel(500, 300, 700), gSquareLevel(1000, 0, 1000)}});
     EXPECT_EQ(gTqAnalyticPartCount(l), 4u);
     EXPECT_EQ(gTqAnalyticPartCount(waist), 20u);
-    EXPECT_EQ(gTqAnalyticPartCount(gMake(TqSphereDefinition{5})), 1u);
+    EXPECT_EQ(gTqAnalyticPartCount(gDescriptorOf(TqSphereDefinition{5})), 1u);
     // Part 0 of the L is the triangle (5, 0, 1): (5, -5), (-5, -5), (-5, 5), extruded to 20.
     TqAnalyticBoxUm2 out;
     ASSERT_TRUE(qTqAnalyticPlacedPartBounds({&l, 0}, gAt(l, 100, 0, 0), out));
@@ -155,11 +150,11 @@ TEST(PlacedSolidTest, PartsAndPartBounds) {
 }
 
 TEST(PlacedSolidTest, FullBaseFootprints) {
-    const TqAnalyticShapeDescriptor upright = gMake(TqCylinderDefinition{1000, 300000, TqShapeMount::upright});
-    const TqAnalyticShapeDescriptor laid = gMake(TqCylinderDefinition{1000, 300000, TqShapeMount::laidDown});
-    const TqAnalyticShapeDescriptor sphere = gMake(TqSphereDefinition{1000});
-    const TqAnalyticShapeDescriptor apex = gMake(TqLevelsShapeDefinition{{gSquare(0, 0, 1000), gSquare(500, 300, 700)}});
-    const TqAnalyticShapeDescriptor box = gMake(TqBoxDefinition{1000, 2000, 3000});
+    const TqAnalyticShapeDescriptor upright = gDescriptorOf(TqCylinderDefinition{1000, 300000, TqShapeMount::upright});
+    const TqAnalyticShapeDescriptor laid = gDescriptorOf(TqCylinderDefinition{1000, 300000, TqShapeMount::laidDown});
+    const TqAnalyticShapeDescriptor sphere = gDescriptorOf(TqSphereDefinition{1000});
+    const TqAnalyticShapeDescriptor apex = gDescriptorOf(TqLevelsShapeDefinition{{gSquareLevel(0, 0, 1000), gSquareLevel(500, 300, 700)}});
+    const TqAnalyticShapeDescriptor box = gDescriptorOf(TqBoxDefinition{1000, 2000, 3000});
     TqAnalyticPlacedFootprint f;
     ASSERT_TRUE(qTqAnalyticPlacedFullBaseFootprint(gAt(upright, 10, -20, 1000), f));
     EXPECT_TRUE(f.qRound);

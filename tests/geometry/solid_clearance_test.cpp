@@ -6,6 +6,7 @@
 #include <new>
 
 #include "geometry/analytic_builder.h"
+#include "geometry/analytic_test_shapes.h"
 #include "geometry/box_clearance.h"
 #include "geometry/envelope_tests.h"
 
@@ -28,18 +29,12 @@ namespace {
 
 using Outcome = TqAnalyticClearOutcome;
 
-TqAnalyticShapeDescriptor gMake(const TqShapeDefinition& d) {
-    return gBuildTqAnalyticShapeDescriptor(d, gTqGeneratedShapeDefinitionId(d), gTqGeneratedShapeDefinitionSha256(d),
-                                           gTqAnalyticCatalogueHeadingsDeg());
-}
-
-TqLevelsShapeLevel gSquare(std::int64_t y, std::int64_t lo, std::int64_t hi) {
-    return {y, {{lo, lo}, {lo, hi}, {hi, hi}, {hi, lo}}};
-}
+using testing_shapes::gDescriptorOf;
+using testing_shapes::gSquareLevel;
 
 // A waisted apex shape (not convex): a 2 m square, a 0.8 m square above it, the 2 m square again.
 TqLevelsShapeDefinition gWaist() {
-    return {{gSquare(0, 0, 2000000), gSquare(1000000, 600000, 1400000), gSquare(2000000, 0, 2000000)}};
+    return {{gSquareLevel(0, 0, 2000000), gSquareLevel(1000000, 600000, 1400000), gSquareLevel(2000000, 0, 2000000)}};
 }
 
 TqAnalyticPlacedSolid gAt(const TqAnalyticShapeDescriptor& d, std::int64_t x, std::int64_t z, std::int32_t h = 0) {
@@ -65,13 +60,13 @@ void oExpectCounters(const TqAnalyticConvexDistanceStats& s, const Counters& c, 
 
 class SolidClearanceTest : public ::testing::Test {
 protected:
-    const TqAnalyticShapeDescriptor cylinder = gMake(TqCylinderDefinition{2000, 1000, TqShapeMount::upright});
+    const TqAnalyticShapeDescriptor cylinder = gDescriptorOf(TqCylinderDefinition{2000, 1000, TqShapeMount::upright});
     const TqAnalyticShapeDescriptor laidFrustum =
-        gMake(TqFrustumDefinition{400000, 600000, TqShapeMount::laidDown, 400000});
-    const TqAnalyticShapeDescriptor laidCylinder = gMake(TqCylinderDefinition{400000, 600000, TqShapeMount::laidDown});
-    const TqAnalyticShapeDescriptor box = gMake(TqBoxDefinition{100000, 100000, 100000});
-    const TqAnalyticShapeDescriptor waist = gMake(gWaist());
-    const TqAnalyticShapeDescriptor ball = gMake(TqSphereDefinition{100000});
+        gDescriptorOf(TqFrustumDefinition{400000, 600000, TqShapeMount::laidDown, 400000});
+    const TqAnalyticShapeDescriptor laidCylinder = gDescriptorOf(TqCylinderDefinition{400000, 600000, TqShapeMount::laidDown});
+    const TqAnalyticShapeDescriptor box = gDescriptorOf(TqBoxDefinition{100000, 100000, 100000});
+    const TqAnalyticShapeDescriptor waist = gDescriptorOf(gWaist());
+    const TqAnalyticShapeDescriptor ball = gDescriptorOf(TqSphereDefinition{100000});
 };
 
 TEST_F(SolidClearanceTest, DescriptorsAreTheIntendedOnes) {
@@ -163,8 +158,8 @@ TEST_F(SolidClearanceTest, RefusalsAnswerInconclusiveWithZeroCounters) {
 // provable either way) and within the gap of its floor (part 3, the last pair).
 TEST_F(SolidClearanceTest, ALaterBlockedPairOutweighsAnEarlierUnprovedOne) {
     const TqAnalyticShapeDescriptor l =
-        gMake(TqLPrismDefinition{100000, TqNotchQuadrant::positiveXPositiveZ, 200000, 200000, 500000, 500000});
-    const TqAnalyticShapeDescriptor small = gMake(TqBoxDefinition{100000, 50000, 50000});
+        gDescriptorOf(TqLPrismDefinition{100000, TqNotchQuadrant::positiveXPositiveZ, 200000, 200000, 500000, 500000});
+    const TqAnalyticShapeDescriptor small = gDescriptorOf(TqBoxDefinition{100000, 50000, 50000});
     ASSERT_EQ(l.footprintUm2[2], (TqAnalyticPointUm2{100000, 500000}));
     ASSERT_EQ(l.footprintUm2[3], (TqAnalyticPointUm2{100000, 100000}));
     ASSERT_EQ(gTqAnalyticPartCount(l), 4u);
@@ -198,7 +193,7 @@ TEST_F(SolidClearanceTest, OrderOfTheSolidsDoesNotChangeTheAnswer) {
 }
 
 TEST_F(SolidClearanceTest, InnerLoopQueriesDoNotAllocate) {
-    const TqAnalyticShapeDescriptor sphere = gMake(TqSphereDefinition{100000});
+    const TqAnalyticShapeDescriptor sphere = gDescriptorOf(TqSphereDefinition{100000});
     const TqAnalyticPlacedSolid a = gAt(laidCylinder, 0, 0, 30000);
     const TqAnalyticPlacedSolid b = gAt(laidFrustum, 2000000, 100000, 120000);
     const TqAnalyticPlacedSolid c = gAt(cylinder, 0, 0, 45000);
