@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <iomanip>
+#include <span>
 #include <string>
 
 #include "service/json_write.h"
@@ -40,6 +41,15 @@ void oPrintFixed(std::wostream& stream, double value, int decimals) {
 
 void oPrintInt(std::wostream& stream, std::int64_t value) { stream << std::to_wstring(value); }
 
+// Writes each pair as ,"key":value after an object's first member.
+void oPrintIntMembers(std::wostream& stream,
+                      std::span<const std::pair<const wchar_t*, std::int32_t>> members) {
+  for (const auto& [key, value] : members) {
+    stream << L",\"" << key << L"\":";
+    oPrintInt(stream, value);
+  }
+}
+
 void oPrintTextArray(std::wostream& stream, const std::vector<std::wstring>& texts) {
   stream << L'[';
   for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -66,10 +76,7 @@ void oPrintGeometry(std::wostream& stream, const TqLayoutResult& result) {
       {L"targetShortfallPairCount", result.targetShortfallPairCount},
       {L"voxelInconclusiveCount", result.voxelInconclusiveCount},
   };
-  for (const auto& [key, value] : counts) {
-    stream << L",\"" << key << L"\":";
-    oPrintInt(stream, value);
-  }
+  oPrintIntMembers(stream, counts);
   if (result.voxelInconclusiveCount >= 1) {
     stream << L",\"voxelInconclusiveCauses\":{";
     bool first = true;
@@ -204,10 +211,7 @@ void oPrintLane(std::wostream& stream, const TqShapeLaneProfile& lane) {
       {L"geometryDeadlineSkips", lane.geometryDeadlineSkips},
       {L"prefilterSkips", lane.prefilterSkips},
   };
-  for (const auto& [key, value] : counters) {
-    stream << L",\"" << key << L"\":";
-    oPrintInt(stream, value);
-  }
+  oPrintIntMembers(stream, counters);
   stream << L",\"probesByOrientation\":";
   oPrintJsonOrientationCounts(stream, lane.probesByOrientation);
   stream << L",\"budgetStopsByOrientation\":";
