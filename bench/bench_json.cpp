@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "service/json_reader.h"
+#include "foundation/json_reader.h"
 
 namespace {
 

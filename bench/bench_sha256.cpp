@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "service/sha256.h"
+#include "foundation/sha256.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "factory/layout_profiles.h"
 #include "geometry/asset_identity.h"
 #include "geometry/geometry_library.h"
-#include "service/json_scanners.h"
-#include "service/length_text.h"
+#include "foundation/json_scanners.h"
+#include "foundation/length_text.h"
 
 namespace zarncli {
 

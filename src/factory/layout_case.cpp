@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "factory/layout_profiles.h"
-#include "service/json_scanners.h"
-#include "service/length_text.h"
+#include "foundation/json_scanners.h"
+#include "foundation/length_text.h"
 
 namespace zarncli {
 

@@ -12,8 +12,8 @@
 #include "factory/case_factory.h"
 #include "factory/factory.h"
 #include "factory/layout_request.h"
-#include "layout/solver_settings.h"
-#include "service/json_reader.h"
+#include "layout_state/solver_settings.h"
+#include "foundation/json_reader.h"
 
 namespace zarncli {
 

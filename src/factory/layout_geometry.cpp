@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "service/int128.h"
+#include "foundation/int128.h"
 
 namespace {
 

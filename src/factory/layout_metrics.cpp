@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "factory/layout_geometry.h"
-#include "service/int128.h"
+#include "foundation/int128.h"
 
 namespace {
 

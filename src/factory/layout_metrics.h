@@ -9,7 +9,7 @@
 #include "factory/arm_specs.h"
 #include "factory/layout_result.h"
 #include "factory/mold.h"
-#include "layout/solver_settings.h"
+#include "layout_state/solver_settings.h"
 
 // The arm with the result's riser height in force.
 TqArmSpec gLayoutActiveArm(const TqLayoutResult& result, const TqArmSpec& arm);

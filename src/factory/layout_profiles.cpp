@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "service/ascii.h"
-#include "service/json_scanners.h"
-#include "service/length_text.h"
+#include "foundation/ascii.h"
+#include "foundation/json_scanners.h"
+#include "foundation/length_text.h"
 
 namespace zarncli {
 

@@ -9,7 +9,7 @@
 
 #include "factory/arm_specs.h"
 #include "factory/mold.h"
-#include "layout/solver_settings.h"
+#include "layout_state/solver_settings.h"
 
 namespace zarncli {
 

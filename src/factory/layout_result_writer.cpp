@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "service/json_write.h"
+#include "foundation/json_write.h"
 
 namespace zarncli {
 

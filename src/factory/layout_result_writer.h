@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "factory/layout_result.h"
-#include "service/length_text.h"
+#include "foundation/length_text.h"
 
 namespace zarncli {
 

@@ -12,7 +12,7 @@
 #include "geometry/imported_angle.h"
 #include "geometry/placed_solid.h"
 #include "geometry/shape_definition.h"
-#include "layout/layout_thread_state.h"
+#include "layout_state/layout_thread_state.h"
 
 namespace zarncli {
 

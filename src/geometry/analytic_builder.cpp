@@ -7,7 +7,7 @@
 #include <utility>
 #include <variant>
 
-#include "service/int128.h"
+#include "foundation/int128.h"
 
 namespace zarncli {
 namespace {

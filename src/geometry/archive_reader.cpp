@@ -15,9 +15,9 @@
 #include "geometry/geometry_validation.h"
 #include "geometry/mesh_member.h"
 #include "geometry/voxel_member.h"
-#include "service/int128.h"
-#include "service/json_reader.h"
-#include "service/utf8.h"
+#include "foundation/int128.h"
+#include "foundation/json_reader.h"
+#include "foundation/utf8.h"
 #include "zip/zip_package.h"
 
 namespace zarncli {

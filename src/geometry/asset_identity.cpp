@@ -4,9 +4,9 @@
 #include <array>
 #include <stdexcept>
 
-#include "service/json_reader.h"
-#include "service/json_scanners.h"
-#include "service/sha256.h"
+#include "foundation/json_reader.h"
+#include "foundation/json_scanners.h"
+#include "foundation/sha256.h"
 
 namespace zarncli {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "service/int128.h"
+#include "foundation/int128.h"
 
 namespace zarncli {
 namespace {

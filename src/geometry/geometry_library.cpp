@@ -14,7 +14,7 @@
 
 #include "geometry/archive_reader.h"
 #include "geometry/asset_identity.h"
-#include "service/utf8.h"
+#include "foundation/utf8.h"
 
 namespace zarncli {
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "geometry/asset_identity.h"
-#include "service/json_scanners.h"
+#include "foundation/json_scanners.h"
 
 namespace zarncli {
 

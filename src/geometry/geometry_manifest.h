@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "geometry/geometry_asset.h"
-#include "service/json_reader.h"
+#include "foundation/json_reader.h"
 
 namespace zarncli {
 

@@ -11,9 +11,9 @@
 #include "geometry/certified_trig.h"
 #include "geometry/geometry_validation.h"
 #include "geometry/voxel_member.h"
-#include "layout/layout_thread_state.h"
-#include "service/int128.h"
-#include "service/sha256.h"
+#include "layout_state/layout_thread_state.h"
+#include "foundation/int128.h"
+#include "foundation/sha256.h"
 
 namespace zarncli {
 

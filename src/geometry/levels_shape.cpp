@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "service/int128.h"
+#include "foundation/int128.h"
 
 namespace zarncli {
 namespace {

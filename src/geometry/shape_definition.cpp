@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #include "geometry/analytic_descriptor.h"
-#include "service/sha256.h"
+#include "foundation/sha256.h"
 
 namespace zarncli {
 namespace {

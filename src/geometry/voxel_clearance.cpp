@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "geometry/geometry_validation.h"
-#include "layout/layout_thread_state.h"
+#include "layout_state/layout_thread_state.h"
 
 namespace zarncli {
 

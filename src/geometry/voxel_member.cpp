@@ -6,7 +6,7 @@
 
 #include "geometry/geometry_validation.h"
 #include "geometry/little_endian.h"
-#include "service/sha256.h"
+#include "foundation/sha256.h"
 
 namespace zarncli {
 

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "service/json_scanners.h"
-#include "service/utf8.h"
+#include "foundation/json_scanners.h"
+#include "foundation/utf8.h"
 
 namespace zarncli {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "service/json_reader.h"
+#include "foundation/json_reader.h"
 
 namespace zarncli {
 

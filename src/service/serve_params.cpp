@@ -7,9 +7,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "service/json_scanners.h"
-#include "service/length_text.h"
-#include "service/utf8.h"
+#include "foundation/json_scanners.h"
+#include "foundation/length_text.h"
+#include "foundation/utf8.h"
 
 namespace zarncli {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "service/json_reader.h"
+#include "foundation/json_reader.h"
 #include "service/serve_envelope.h"
 
 namespace zarncli {

@@ -13,7 +13,7 @@
 #include "geometry/certified_trig.h"
 #include "geometry/imported_angle.h"
 #include "geometry/shape_definition.h"
-#include "layout/layout_thread_state.h"
+#include "layout_state/layout_thread_state.h"
 #include "support/archive_builder.h"
 #include "support/voxel_fixtures.h"
 

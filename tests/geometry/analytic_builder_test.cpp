@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "geometry/analytic_test_shapes.h"
-#include "service/int128.h"
+#include "foundation/int128.h"
 
 namespace zarncli {
 namespace {

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "geometry/voxel_member.h"
-#include "service/json_reader.h"
+#include "foundation/json_reader.h"
 #include "support/archive_builder.h"
 
 namespace {

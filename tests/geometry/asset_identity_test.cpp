@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
-#include "service/json_reader.h"
-#include "service/sha256.h"
+#include "foundation/json_reader.h"
+#include "foundation/sha256.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "service/sha256.h"
+#include "foundation/sha256.h"
 
 namespace zarncli {
 namespace {

@@ -11,8 +11,8 @@
 #include "geometry/certified_trig.h"
 #include "geometry/geometry_validation.h"
 #include "geometry/voxel_member.h"
-#include "layout/layout_thread_state.h"
-#include "service/sha256.h"
+#include "layout_state/layout_thread_state.h"
+#include "foundation/sha256.h"
 #include "support/voxel_fixtures.h"
 
 namespace {

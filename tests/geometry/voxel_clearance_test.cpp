@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "layout/layout_thread_state.h"
+#include "layout_state/layout_thread_state.h"
 #include "support/voxel_fixtures.h"
 
 namespace {

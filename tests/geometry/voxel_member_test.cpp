@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "service/sha256.h"
+#include "foundation/sha256.h"
 #include "support/archive_builder.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "service/files/masterdata_state.h"
-#include "service/json_reader.h"
+#include "foundation/json_reader.h"
 #include "service/serve_envelope.h"
 
 namespace zarncli {

@@ -12,7 +12,7 @@
 #include "layout/layout_memo.h"
 #include "service/host/serve_host.h"
 #include "service/host/version_document.h"
-#include "service/utf8.h"
+#include "foundation/utf8.h"
 
 TqUtf8StdioBuf::TqUtf8StdioBuf(std::FILE* stream) : stream_(stream) {}
 

@@ -5,8 +5,8 @@
 
 #include "service/files/file_handlers.h"
 #include "service/host/version_document.h"
-#include "service/json_reader.h"
-#include "service/json_scanners.h"
+#include "foundation/json_reader.h"
+#include "foundation/json_scanners.h"
 #include "service/layout/layout_handlers.h"
 #include "service/schedule/schedule_handlers.h"
 #include "service/serve_envelope.h"

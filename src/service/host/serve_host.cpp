@@ -14,7 +14,7 @@
 #include "service/host/version_document.h"
 #include "service/schedule/schedule_session.h"
 #include "service/serve_envelope.h"
-#include "service/utf8.h"
+#include "foundation/utf8.h"
 
 struct TqZarnServeHost::TqState {
   zarncli::TqServeMasterdataState masterdata;

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "build_info.h"
-#include "service/json_write.h"
+#include "foundation/json_write.h"
 #include "service/serve_envelope.h"
-#include "service/utf8.h"
+#include "foundation/utf8.h"
 
 namespace zarncli {
 namespace {

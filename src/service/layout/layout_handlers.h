@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "service/json_reader.h"
+#include "foundation/json_reader.h"
 #include "service/serve_envelope.h"
 
 namespace zarncli {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "service/json_reader.h"
+#include "foundation/json_reader.h"
 #include "service/schedule/schedule_session.h"
 #include "service/serve_envelope.h"
 

@@ -1,11 +1,11 @@
-#include "service/length_text.h"
+#include "foundation/length_text.h"
 
 #include <limits>
 #include <stdexcept>
 
-#include "service/ascii.h"
-#include "service/json_scanners.h"
-#include "service/utf8.h"
+#include "foundation/ascii.h"
+#include "foundation/json_scanners.h"
+#include "foundation/utf8.h"
 
 namespace zarncli {
 namespace {

@@ -1,4 +1,4 @@
-#include "service/json_scanners.h"
+#include "foundation/json_scanners.h"
 
 #include <gtest/gtest.h>
 

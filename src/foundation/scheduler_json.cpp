@@ -1,11 +1,11 @@
-#include "service/scheduler_json.h"
+#include "foundation/scheduler_json.h"
 
 #include <stdexcept>
 #include <utility>
 
-#include "service/json_scanners.h"
-#include "service/length_text.h"
-#include "service/utf8.h"
+#include "foundation/json_scanners.h"
+#include "foundation/length_text.h"
+#include "foundation/utf8.h"
 
 namespace zarncli {
 

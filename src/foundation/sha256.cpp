@@ -1,4 +1,4 @@
-#include "service/sha256.h"
+#include "foundation/sha256.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "service/sha256_constants.h"
-#include "service/utf8.h"
+#include "foundation/sha256_constants.h"
+#include "foundation/utf8.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // SHA-256 block compression on the x86 SHA extensions. The portable compression is several
 // times slower than this, and workbook fingerprints and geometry identities hash files of
 // hundreds of megabytes, so the engine uses these instructions whenever the processor has them.
-#include "service/sha256.h"
-#include "service/sha256_constants.h"
+#include "foundation/sha256.h"
+#include "foundation/sha256_constants.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "service/json_reader.h"
+#include "foundation/json_reader.h"
 
 #include <cstring>
 

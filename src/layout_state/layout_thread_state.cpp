@@ -1,4 +1,4 @@
-#include "layout/layout_thread_state.h"
+#include "layout_state/layout_thread_state.h"
 
 namespace tqlayout {
 

@@ -1,11 +1,11 @@
-#include "service/json_reader.h"
+#include "foundation/json_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "service/json_scanners.h"
+#include "foundation/json_scanners.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "service/scheduler_json.h"
+#include "foundation/scheduler_json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "service/json_scanners.h"
+#include "foundation/json_scanners.h"
 
 #include <algorithm>
 #include <istream>
@@ -7,8 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "service/ascii.h"
-#include "service/utf8.h"
+#include "foundation/ascii.h"
+#include "foundation/utf8.h"
 
 namespace zarncli {
 namespace {

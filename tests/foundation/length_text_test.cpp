@@ -1,4 +1,4 @@
-#include "service/length_text.h"
+#include "foundation/length_text.h"
 #include "support/user_locale.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "service/json_scanners.h"
-#include "service/utf8.h"
+#include "foundation/json_scanners.h"
+#include "foundation/utf8.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "service/sha256.h"
+#include "foundation/sha256.h"
 
-#include "service/utf8.h"
+#include "foundation/utf8.h"
 
 #include <gtest/gtest.h>
 

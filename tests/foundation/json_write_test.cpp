@@ -1,4 +1,4 @@
-#include "service/json_write.h"
+#include "foundation/json_write.h"
 
 #include <gtest/gtest.h>
 

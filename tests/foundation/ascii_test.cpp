@@ -1,4 +1,4 @@
-#include "service/ascii.h"
+#include "foundation/ascii.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Refuses an include that reaches up or sideways across the library layers: a file in a
+# folder of src/ may include its own folder and folders of a lower layer only. The layers
+# are the ones src/CMakeLists.txt lists; a folder not named here fails the check until it
+# is given its place.
+set -euo pipefail
+cd "$(dirname "$0")/../src"
+
+# folder rank (longest folder prefix wins; equal ranks may not include each other)
+layers='
+foundation 10
+zip 10
+layout_state 10
+geometry 20
+workbook/xlsx 20
+settings 20
+factory 30
+layout 40
+workbook 40
+layout/edit 45
+scheduler 50
+service 60
+service/layout 65
+service/schedule 65
+service/files 65
+service/host 70
+. 80
+devtools 90
+selfcheck 90
+'
+
+find . -type f \( -name '*.h' -o -name '*.cpp' \) | sed 's#^\./##' | sort |
+  awk -v layers="$layers" '
+    BEGIN {
+      n = split(layers, lines, "\n")
+      for (i = 1; i <= n; i++) if (split(lines[i], f, " ") == 2) rank[f[1]] = f[2]
+    }
+    # Longest folder prefix of a path below src/; "." holds the files at the top.
+    function folder_of(path,   folder, best, len) {
+      best = ""; len = -1
+      for (folder in rank) {
+        if (folder == ".") { if (path !~ /\// && len < 0) { best = "."; len = 0 } }
+        else if (index(path, folder "/") == 1 && length(folder) > len) { best = folder; len = length(folder) }
+      }
+      return best
+    }
+    {
+      file = $0; own = folder_of(file)
+      if (own == "") { print "layers: " file " lies in a folder without a layer"; bad = 1; next }
+      while ((getline line < file) > 0) {
+        if (line !~ /^[ \t]*#[ \t]*include[ \t]*"/) continue
+        sub(/^[^"]*"/, "", line); sub(/".*/, "", line)
+        if (line !~ /\//) continue   # same-folder and generated headers
+        target = folder_of(line)
+        if (target == "") { print "layers: " file " includes " line ", which lies in no known folder"; bad = 1 }
+        else if (target != own && rank[target] + 0 >= rank[own] + 0) {
+          print "layers: " file " (" own ") includes " line " (" target "), which is not below it"; bad = 1
+        }
+      }
+      close(file)
+    }
+    END {
+      if (!bad) print "layers: every include stays below its folder"
+      exit bad
+    }'
