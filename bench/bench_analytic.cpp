@@ -19,8 +19,7 @@ std::vector<TqShapeVertexUm> gCircleRing(int count, double r, double centre) {
     std::vector<TqShapeVertexUm> ring;
     for (int i = 0; i < count; ++i) {
         const double angle = 2.0 * std::numbers::pi * i / count;
-        ring.push_back({std::llround(centre + r * std::cos(angle)),
-                        std::llround(centre + r * std::sin(angle))});
+        ring.push_back({std::llround(centre + r * std::cos(angle)), std::llround(centre + r * std::sin(angle))});
     }
     return ring;
 }
@@ -35,8 +34,7 @@ TqShapeDefinition gLargestPolygonPrism() {
 TqShapeDefinition gLargestApexShape() {
     TqLevelsShapeDefinition shape;
     for (int k = 0; k < 8; ++k) {
-        shape.levels.push_back(
-            {k * 1000000, gCircleRing(256, 10000000.0 - k * 1000000.0, 10000000.0)});
+        shape.levels.push_back({k * 1000000, gCircleRing(256, 10000000.0 - k * 1000000.0, 10000000.0)});
     }
     return gTqNormalizedLevelsShape(shape);
 }
@@ -51,19 +49,17 @@ const std::vector<TqBenchShape>& gShapes() {
     static const std::vector<TqBenchShape> shapes{
         {"box", TqBoxDefinition{300000, 500000, 400000}},
         {"cylinder", TqCylinderDefinition{680000, 520000, M::laidDown}},
-        {"lPrism", TqLPrismDefinition{300000, TqNotchQuadrant::negativeXPositiveZ, 200000, 100000,
-                                      500000, 300000}},
+        {"lPrism", TqLPrismDefinition{300000, TqNotchQuadrant::negativeXPositiveZ, 200000, 100000, 500000, 300000}},
         {"triangularPrism", TqTriangularPrismDefinition{500000, 300000, 400000, -100000}},
         {"wedge", TqWedgeDefinition{300000, 100000, 500000, 400000}},
         {"frustum", TqFrustumDefinition{600000, 500000, M::upright, 300000}},
-        {"polygonPrism6", TqPolygonPrismDefinition{300000,
-                                                   {{0, 0}, {0, 400000}, {200000, 400000},
-                                                    {200000, 200000}, {500000, 200000},
-                                                    {500000, 0}}}},
+        {"polygonPrism6",
+         TqPolygonPrismDefinition{
+             300000, {{0, 0}, {0, 400000}, {200000, 400000}, {200000, 200000}, {500000, 200000}, {500000, 0}}}},
         {"polygonPrism256", gLargestPolygonPrism()},
-        {"apexShape2x4", TqLevelsShapeDefinition{{{0, {{0, 0}, {0, 400000}, {400000, 400000}, {400000, 0}}},
-                                                  {300000, {{100000, 100000}, {100000, 300000},
-                                                            {300000, 300000}, {300000, 100000}}}}}},
+        {"apexShape2x4",
+         TqLevelsShapeDefinition{{{0, {{0, 0}, {0, 400000}, {400000, 400000}, {400000, 0}}},
+                                  {300000, {{100000, 100000}, {100000, 300000}, {300000, 300000}, {300000, 100000}}}}}},
         {"apexShape8x256", gLargestApexShape()},
         {"sphere", TqSphereDefinition{400000}},
     };
@@ -88,8 +84,7 @@ bool qPrepare(benchmark::State& state, TqPrepared& prepared) {
     }
     prepared.id = gTqGeneratedShapeDefinitionId(shape.definition);
     prepared.sha = gTqGeneratedShapeDefinitionSha256(shape.definition);
-    prepared.descriptor =
-        gBuildTqAnalyticShapeDescriptor(shape.definition, prepared.id, prepared.sha, kHeadings);
+    prepared.descriptor = gBuildTqAnalyticShapeDescriptor(shape.definition, prepared.id, prepared.sha, kHeadings);
     prepared.member = gEncodeTqAnalyticShapeDescriptor(prepared.descriptor);
     if (prepared.member.empty()) {
         state.SkipWithError("benchmark descriptor does not encode");
@@ -104,8 +99,7 @@ void BM_BuildDescriptor(benchmark::State& state) {
     if (!qPrepare(state, prepared)) return;
     const TqShapeDefinition& definition = gShapes()[static_cast<std::size_t>(state.range(0))].definition;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            gBuildTqAnalyticShapeDescriptor(definition, prepared.id, prepared.sha, kHeadings));
+        benchmark::DoNotOptimize(gBuildTqAnalyticShapeDescriptor(definition, prepared.id, prepared.sha, kHeadings));
     }
 }
 

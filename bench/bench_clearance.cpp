@@ -33,8 +33,8 @@ const TqAnalyticShapeDescriptor& gConvexApex() {
     return d;
 }
 const TqAnalyticShapeDescriptor& gWaist() {
-    static const auto d = gMake(TqLevelsShapeDefinition{
-        {gSquare(0, 0, 600000), gSquare(300000, 200000, 400000), gSquare(600000, 0, 600000)}});
+    static const auto d = gMake(
+        TqLevelsShapeDefinition{{gSquare(0, 0, 600000), gSquare(300000, 200000, 400000), gSquare(600000, 0, 600000)}});
     return d;
 }
 

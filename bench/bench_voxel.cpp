@@ -120,7 +120,8 @@ TqGeometryAsset gBallAsset() {
     asset.voxelGrids = {{searchName, search}, {refineName, refine}};
     std::sort(asset.voxelGrids.begin(), asset.voxelGrids.end(),
               [](const auto& l, const auto& r) { return l.name < r.name; });
-    for (std::int32_t turn = 0; turn < 4; ++turn) asset.orientations.push_back({turn * 90000, searchName, refineName, 0});
+    for (std::int32_t turn = 0; turn < 4; ++turn)
+        asset.orientations.push_back({turn * 90000, searchName, refineName, 0});
     asset.qAuthoritative = true;
     asset.qConservativeSolid = true;
     asset.qValidated = true;

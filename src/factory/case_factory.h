@@ -14,24 +14,20 @@ namespace zarncli {
 
 // Factory indexes in document order, one list per kind.
 struct TqCliFactoryIndexMap {
-  std::vector<std::int32_t> molds;  // one entry per mold copy
-  std::vector<std::int32_t> machines;
-  std::vector<std::int32_t> armSpecs;
+    std::vector<std::int32_t> molds;  // one entry per mold copy
+    std::vector<std::int32_t> machines;
+    std::vector<std::int32_t> armSpecs;
 };
 
 // Entry i of the list, or -1 when i is negative or past its end.
 std::int32_t gMappedIndex(const std::vector<std::int32_t>& list, std::int64_t i);
 
 TqCliFactoryIndexMap gLoadFactoryFromJson(std::string_view text, TqFactory& factory);
-void oLoadFactoryArmSpecsFromJson(TqFactory& factory, TqCliFactoryIndexMap& map,
-                                  std::string_view factoryText);
+void oLoadFactoryArmSpecsFromJson(TqFactory& factory, TqCliFactoryIndexMap& map, std::string_view factoryText);
 TqArmSpec gArmFromJson(std::string_view armText);
-void oLoadFactoryMachinesFromJson(TqFactory& factory, TqCliFactoryIndexMap& map,
-                                  std::string_view factoryText);
-TqMachineArm gMachineArmFromJson(std::string_view armText, const TqCliFactoryIndexMap& map,
-                                 int k);
-void oLoadFactoryMoldsFromJson(TqFactory& factory, TqCliFactoryIndexMap& map,
-                               std::string_view factoryText);
+void oLoadFactoryMachinesFromJson(TqFactory& factory, TqCliFactoryIndexMap& map, std::string_view factoryText);
+TqMachineArm gMachineArmFromJson(std::string_view armText, const TqCliFactoryIndexMap& map, int k);
+void oLoadFactoryMoldsFromJson(TqFactory& factory, TqCliFactoryIndexMap& map, std::string_view factoryText);
 TqMold gMoldFromJson(std::string_view moldText);
 
 // The texts of the objects listed in a JSON array text, in order.

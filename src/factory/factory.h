@@ -8,13 +8,13 @@
 #include "factory/mold.h"
 
 struct TqFactory {
-  std::wstring name;
-  TqMoldManager moldManager;
-  TqArmSpecMaster armSpecMaster;
-  TqMachineManager machineManager;
+    std::wstring name;
+    TqMoldManager moldManager;
+    TqArmSpecMaster armSpecMaster;
+    TqMachineManager machineManager;
 
-  bool qEmpty() const;
-  void oClear() noexcept;
+    bool qEmpty() const;
+    void oClear() noexcept;
 };
 
 // The process-wide factory of the developer commands and suites; the request service builds

@@ -20,31 +20,27 @@ namespace zarncli {
 // Reads a case in the order schema, options, "LayoutRules", "search", factory, request.
 // `settings` and `caseMoldIndexes` may be null; `factory` is passed fresh or cleared.
 TqLayoutRequest gLayoutRequestFromJsonText(std::string_view text, TqSolverSettings* settings,
-                                           std::vector<std::int32_t>* caseMoldIndexes,
-                                           TqFactory& factory);
+                                           std::vector<std::int32_t>* caseMoldIndexes, TqFactory& factory);
 
 // The text must be one JSON object whose only "schema" member is "zarn.layout.<kind>.v3".
 void oRequireLayoutSchema(std::string_view text, std::string_view kind);
 
-[[noreturn]] void oLayoutJsonValidationError(std::string_view path, std::string_view rule,
-                                             std::string_view message);
+[[noreturn]] void oLayoutJsonValidationError(std::string_view path, std::string_view rule, std::string_view message);
 
 // The members by decoded key; a repeated key is refused with rule "unique".
-std::map<std::string, TqServeJsonMember> gUniqueLayoutJsonMembers(
-    std::string_view text, const std::vector<TqServeJsonMember>& members,
-    std::string_view objectPath);
+std::map<std::string, TqServeJsonMember> gUniqueLayoutJsonMembers(std::string_view text,
+                                                                  const std::vector<TqServeJsonMember>& members,
+                                                                  std::string_view objectPath);
 
 TqArmRef gArmRefFromJson(std::string_view armText, const TqCliFactoryIndexMap& map);
-std::vector<TqMoldPlacement> gLayoutStateFromJson(std::string_view beginText,
-                                                  const TqCliFactoryIndexMap& map,
+std::vector<TqMoldPlacement> gLayoutStateFromJson(std::string_view beginText, const TqCliFactoryIndexMap& map,
                                                   std::string_view path);
-TqMoldPlacement gMoldPlacementFromJson(std::string_view placementText,
-                                       const TqCliFactoryIndexMap& map, std::string_view path);
+TqMoldPlacement gMoldPlacementFromJson(std::string_view placementText, const TqCliFactoryIndexMap& map,
+                                       std::string_view path);
 TqMoldOrient gMoldOrientFromPlacement(std::string_view placementText, std::string_view path);
 void oValidatePositionObject(std::string_view positionText, std::string_view path);
 TqArmPosition gArmPositionFromJson(std::string_view text);
-std::vector<std::int32_t> gMappedITqMoldsFromJson(std::string_view changeText,
-                                                  std::string_view key,
+std::vector<std::int32_t> gMappedITqMoldsFromJson(std::string_view changeText, std::string_view key,
                                                   const TqCliFactoryIndexMap& map);
 
 }  // namespace zarncli

@@ -21,284 +21,272 @@ double gPlainSquareSum(double x, double y) { return x * x + y * y; }
 
 // A floor that never leaves the 64-bit range, so a wild double cannot make the cast undefined.
 std::int64_t gFloorToInt64(double value) {
-  const double f = std::floor(value);
-  if (std::isnan(f)) return 0;
-  if (f <= -9.2233720368547758e18) return std::numeric_limits<std::int64_t>::min();
-  if (f >= 9.2233720368547758e18) return std::numeric_limits<std::int64_t>::max();
-  return static_cast<std::int64_t>(f);
+    const double f = std::floor(value);
+    if (std::isnan(f)) return 0;
+    if (f <= -9.2233720368547758e18) return std::numeric_limits<std::int64_t>::min();
+    if (f >= 9.2233720368547758e18) return std::numeric_limits<std::int64_t>::max();
+    return static_cast<std::int64_t>(f);
 }
 
 bool qOffsetArm(const TqArmSpec& arm) { return arm.armType == TqArmType::OffsetArm; }
 
 // The offset-arm envelope at the spider radius, so that the sphere contains the spider.
 TqOffsetArmGeometry gSpiderEnvelope(const TqArmSpec& arm) {
-  const double spiderRadiusMm =
-      std::max(static_cast<double>(arm.gSpiderDiameterUm()) / 1000.0 * 0.5, 0.0);
-  return arm.gOffsetArmGeometry(spiderRadiusMm);
+    const double spiderRadiusMm = std::max(static_cast<double>(arm.gSpiderDiameterUm()) / 1000.0 * 0.5, 0.0);
+    return arm.gOffsetArmGeometry(spiderRadiusMm);
 }
 
 const TqMold* gMoldAt(const std::vector<TqMold>& molds, int index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= molds.size()) return nullptr;
-  return &molds[static_cast<std::size_t>(index)];
+    if (index < 0 || static_cast<std::size_t>(index) >= molds.size()) return nullptr;
+    return &molds[static_cast<std::size_t>(index)];
 }
 
 // The horizontal circle of a sphere of radius r at height h, cut down to whole micrometres.
 double gStraightSectionRadiusMm(double r, double h) {
-  const double section = std::sqrt(std::max(r * r - h * h, 0.0));
-  return static_cast<double>(gFloorToInt64((section + 1e-9) * 1000.0)) / 1000.0;
+    const double section = std::sqrt(std::max(r * r - h * h, 0.0));
+    return static_cast<double>(gFloorToInt64((section + 1e-9) * 1000.0)) / 1000.0;
 }
 
 bool qCornersWithin(const TqFootprintRect& rect, double radiusMm) {
-  const double x = gMm(rect.xUm);
-  const double y = gMm(rect.yUm);
-  const double hw = gMm(rect.wUm) / 2.0;
-  const double hh = gMm(rect.hUm) / 2.0;
-  const double limit = radiusMm * radiusMm + kToleranceMm;
-  for (double cx : {x - hw, x + hw}) {
-    for (double cy : {y - hh, y + hh}) {
-      if (gPlainSquareSum(cx, cy) > limit) return false;
+    const double x = gMm(rect.xUm);
+    const double y = gMm(rect.yUm);
+    const double hw = gMm(rect.wUm) / 2.0;
+    const double hh = gMm(rect.hUm) / 2.0;
+    const double limit = radiusMm * radiusMm + kToleranceMm;
+    for (double cx : {x - hw, x + hw}) {
+        for (double cy : {y - hh, y + hh}) {
+            if (gPlainSquareSum(cx, cy) > limit) return false;
+        }
     }
-  }
-  return true;
+    return true;
 }
 
 bool qRectWithinStraightSection(const TqFootprintRect& rect, double sphereRadiusMm, double h) {
-  const double r = gStraightSectionRadiusMm(sphereRadiusMm, h);
-  if (r <= 0) return false;
-  if (rect.qCircle) {
-    const double d = std::sqrt(gPlainSquareSum(gMm(rect.xUm), gMm(rect.yUm))) + gMm(rect.wUm) / 2.0;
-    return !(d * d > r * r + kToleranceMm);
-  }
-  return qCornersWithin(rect, r);
+    const double r = gStraightSectionRadiusMm(sphereRadiusMm, h);
+    if (r <= 0) return false;
+    if (rect.qCircle) {
+        const double d = std::sqrt(gPlainSquareSum(gMm(rect.xUm), gMm(rect.yUm))) + gMm(rect.wUm) / 2.0;
+        return !(d * d > r * r + kToleranceMm);
+    }
+    return qCornersWithin(rect, r);
 }
 
-bool qRectWithinOffsetSection(const TqFootprintRect& rect, const TqOffsetArmGeometry& g,
-                              double h) {
-  if (rect.qCircle) {
-    // A height outside the envelope has no section at all; without this the reach test would
-    // compare against the "outside" radius of -1 and pass a small circle.
-    const double s = g.gSectionRadiusMm(h);
-    if (!(s > 0)) return false;
-    const double d = std::sqrt(gPlainSquareSum(gMm(rect.xUm), gMm(rect.yUm))) + gMm(rect.wUm) / 2.0;
-    return !(d * d > s * s + kToleranceMm);
-  }
-  const double x = gMm(rect.xUm);
-  const double y = gMm(rect.yUm);
-  const double hw = gMm(rect.wUm) / 2.0;
-  const double hh = gMm(rect.hUm) / 2.0;
-  for (double cx : {x - hw, x + hw}) {
-    for (double cy : {y - hh, y + hh}) {
-      if (!g.qPointWithinEnvelope(cx, cy, h)) return false;
+bool qRectWithinOffsetSection(const TqFootprintRect& rect, const TqOffsetArmGeometry& g, double h) {
+    if (rect.qCircle) {
+        // A height outside the envelope has no section at all; without this the reach test would
+        // compare against the "outside" radius of -1 and pass a small circle.
+        const double s = g.gSectionRadiusMm(h);
+        if (!(s > 0)) return false;
+        const double d = std::sqrt(gPlainSquareSum(gMm(rect.xUm), gMm(rect.yUm))) + gMm(rect.wUm) / 2.0;
+        return !(d * d > s * s + kToleranceMm);
     }
-  }
-  return true;
+    const double x = gMm(rect.xUm);
+    const double y = gMm(rect.yUm);
+    const double hw = gMm(rect.wUm) / 2.0;
+    const double hh = gMm(rect.hUm) / 2.0;
+    for (double cx : {x - hw, x + hw}) {
+        for (double cy : {y - hh, y + hh}) {
+            if (!g.qPointWithinEnvelope(cx, cy, h)) return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
 
 bool qHasDualPlacedRects(const TqLayoutResult& result) {
-  return !result.upperPlacedRects.empty() || !result.lowerPlacedRects.empty();
+    return !result.upperPlacedRects.empty() || !result.lowerPlacedRects.empty();
 }
 
 const std::vector<TqFootprintRect>& gUpperPlacedRects(const TqLayoutResult& result) {
-  return qHasDualPlacedRects(result) ? result.upperPlacedRects : result.placedRects;
+    return qHasDualPlacedRects(result) ? result.upperPlacedRects : result.placedRects;
 }
 
 const std::vector<TqFootprintRect>& gLowerPlacedRects(const TqLayoutResult& result) {
-  return qHasDualPlacedRects(result) ? result.lowerPlacedRects : gEmptyPlacedRects();
+    return qHasDualPlacedRects(result) ? result.lowerPlacedRects : gEmptyPlacedRects();
 }
 
 const std::vector<TqFootprintRect>& gEmptyPlacedRects() {
-  static const std::vector<TqFootprintRect> kEmpty;
-  return kEmpty;
+    static const std::vector<TqFootprintRect> kEmpty;
+    return kEmpty;
 }
 
 int gPlaced3dCount(const TqLayoutResult& result) {
-  if (qHasDualPlacedRects(result)) {
-    return static_cast<int>(result.upperPlacedRects.size() + result.lowerPlacedRects.size());
-  }
-  return static_cast<int>(result.placedRects.size());
+    if (qHasDualPlacedRects(result)) {
+        return static_cast<int>(result.upperPlacedRects.size() + result.lowerPlacedRects.size());
+    }
+    return static_cast<int>(result.placedRects.size());
 }
 
 void oSyncDualPlacedRects(TqLayoutResult& result) {
-  if (result.upperPlacedRects.empty() && result.lowerPlacedRects.empty()) {
-    result.upperPlacedRects = result.placedRects;
-  }
-  std::vector<TqFootprintRect> all = result.upperPlacedRects;
-  all.insert(all.end(), result.lowerPlacedRects.begin(), result.lowerPlacedRects.end());
-  result.placedRects = std::move(all);
+    if (result.upperPlacedRects.empty() && result.lowerPlacedRects.empty()) {
+        result.upperPlacedRects = result.placedRects;
+    }
+    std::vector<TqFootprintRect> all = result.upperPlacedRects;
+    all.insert(all.end(), result.lowerPlacedRects.begin(), result.lowerPlacedRects.end());
+    result.placedRects = std::move(all);
 }
 
 void oAccumulateLoadedCounts(const TqLayoutResult& result, std::vector<std::int32_t>& counts) {
-  const auto add = [&counts](const std::vector<TqFootprintRect>& rects) {
-    for (const TqFootprintRect& rect : rects) {
-      if (rect.moldIndex >= 0 && static_cast<std::size_t>(rect.moldIndex) < counts.size()) {
-        ++counts[static_cast<std::size_t>(rect.moldIndex)];
-      }
+    const auto add = [&counts](const std::vector<TqFootprintRect>& rects) {
+        for (const TqFootprintRect& rect : rects) {
+            if (rect.moldIndex >= 0 && static_cast<std::size_t>(rect.moldIndex) < counts.size()) {
+                ++counts[static_cast<std::size_t>(rect.moldIndex)];
+            }
+        }
+    };
+    if (qHasDualPlacedRects(result)) {
+        add(result.upperPlacedRects);
+        add(result.lowerPlacedRects);
+    } else {
+        add(result.placedRects);
     }
-  };
-  if (qHasDualPlacedRects(result)) {
-    add(result.upperPlacedRects);
-    add(result.lowerPlacedRects);
-  } else {
-    add(result.placedRects);
-  }
 }
 
 double gPlacedRectWeightKg(const std::vector<TqMold>& molds, const TqFootprintRect& rect) {
-  const TqMold* mold = gMoldAt(molds, rect.moldIndex);
-  return mold == nullptr ? 0.0 : std::max(mold->weightKg, 0.0);
+    const TqMold* mold = gMoldAt(molds, rect.moldIndex);
+    return mold == nullptr ? 0.0 : std::max(mold->weightKg, 0.0);
 }
 
 double gVisualHeightMm(const std::vector<TqMold>& molds, int index) {
-  const TqMold* mold = gMoldAt(molds, index);
-  if (mold == nullptr || mold->heightUm <= 0) return 260.0;
-  return gMm(mold->heightUm);
+    const TqMold* mold = gMoldAt(molds, index);
+    if (mold == nullptr || mold->heightUm <= 0) return 260.0;
+    return gMm(mold->heightUm);
 }
 
 double gFeasibilityHeightMm(const std::vector<TqMold>& molds, int index) {
-  const TqMold* mold = gMoldAt(molds, index);
-  return mold == nullptr ? 0.0 : std::max(gMm(mold->heightUm), 0.0);
+    const TqMold* mold = gMoldAt(molds, index);
+    return mold == nullptr ? 0.0 : std::max(gMm(mold->heightUm), 0.0);
 }
 
 double gSpiderMountHMm(bool upper, const TqArmSpec& arm, double gapMm) {
-  if (qOffsetArm(arm)) return gSpiderEnvelope(arm).spiderWorldHMm;
-  return upper ? gapMm / 2.0 : -gapMm / 2.0;
+    if (qOffsetArm(arm)) return gSpiderEnvelope(arm).spiderWorldHMm;
+    return upper ? gapMm / 2.0 : -gapMm / 2.0;
 }
 
 double gSpiderPlateBackHMm(bool upper, const TqArmSpec& arm, double gapMm, double plateMm) {
-  const double mount = gSpiderMountHMm(upper, arm, gapMm);
-  return (upper || qOffsetArm(arm)) ? mount - plateMm : mount + plateMm;
+    const double mount = gSpiderMountHMm(upper, arm, gapMm);
+    return (upper || qOffsetArm(arm)) ? mount - plateMm : mount + plateMm;
 }
 
-void oMoldHRangeMm(bool upper, const TqArmSpec& arm, double gapMm, double heightMm, double& low,
-                   double& high) {
-  double base = 0;
-  if (qOffsetArm(arm)) {
-    base = gSpiderEnvelope(arm).spiderWorldHMm +
-           gMm(std::max<std::int64_t>(arm.offsetArmRiserHeightUm, 0));
-  } else {
-    base = upper ? gapMm / 2.0 : -gapMm / 2.0;
-  }
-  const double far = (upper || qOffsetArm(arm)) ? base + heightMm : base - heightMm;
-  low = std::min(base, far);
-  high = std::max(base, far);
+void oMoldHRangeMm(bool upper, const TqArmSpec& arm, double gapMm, double heightMm, double& low, double& high) {
+    double base = 0;
+    if (qOffsetArm(arm)) {
+        base = gSpiderEnvelope(arm).spiderWorldHMm + gMm(std::max<std::int64_t>(arm.offsetArmRiserHeightUm, 0));
+    } else {
+        base = upper ? gapMm / 2.0 : -gapMm / 2.0;
+    }
+    const double far = (upper || qOffsetArm(arm)) ? base + heightMm : base - heightMm;
+    low = std::min(base, far);
+    high = std::max(base, far);
 }
 
 double gMoldCenterHMm(bool upper, const TqArmSpec& arm, double gapMm, double heightMm) {
-  double low = 0;
-  double high = 0;
-  oMoldHRangeMm(upper, arm, gapMm, heightMm, low, high);
-  return (low + high) / 2.0;
+    double low = 0;
+    double high = 0;
+    oMoldHRangeMm(upper, arm, gapMm, heightMm, low, high);
+    return (low + high) / 2.0;
 }
 
 bool qRectInsideCircle(const TqFootprintRect& rect, std::int64_t radiusUm) {
-  const double r = gMm(radiusUm);
-  if (rect.qCircle) {
-    const double d = std::sqrt(gPlainSquareSum(gMm(rect.xUm), gMm(rect.yUm))) + gMm(rect.wUm) / 2.0;
-    return d * d <= r * r + kToleranceMm;
-  }
-  return qCornersWithin(rect, r);
+    const double r = gMm(radiusUm);
+    if (rect.qCircle) {
+        const double d = std::sqrt(gPlainSquareSum(gMm(rect.xUm), gMm(rect.yUm))) + gMm(rect.wUm) / 2.0;
+        return d * d <= r * r + kToleranceMm;
+    }
+    return qCornersWithin(rect, r);
 }
 
 bool qRectsOverlap(const TqFootprintRect& a, const TqFootprintRect& b) {
-  if (a.qCircle && b.qCircle) {
-    const double reach = (gMm(a.wUm) + gMm(b.wUm)) / 2.0;
-    const double dx = gMm(a.xUm) - gMm(b.xUm);
-    const double dy = gMm(a.yUm) - gMm(b.yUm);
-    return gPlainSquareSum(dx, dy) < reach * reach;
-  }
-  if (!a.qCircle && !b.qCircle) {
-    using zarncli::TqInt128;
-    const auto gAbs = [](TqInt128 v) { return v < 0 ? -v : v; };
-    const TqInt128 dx = gAbs(TqInt128{a.xUm} - b.xUm);
-    const TqInt128 dy = gAbs(TqInt128{a.yUm} - b.yUm);
-    return 2 * dx < TqInt128{a.wUm} + b.wUm && 2 * dy < TqInt128{a.hUm} + b.hUm;
-  }
-  const TqFootprintRect& circle = a.qCircle ? a : b;
-  const TqFootprintRect& rect = a.qCircle ? b : a;
-  const double px =
-      std::max(std::fabs(gMm(circle.xUm) - gMm(rect.xUm)) - gMm(rect.wUm) / 2.0, 0.0);
-  const double py =
-      std::max(std::fabs(gMm(circle.yUm) - gMm(rect.yUm)) - gMm(rect.hUm) / 2.0, 0.0);
-  const double radius = gMm(circle.wUm) / 2.0;
-  return gPlainSquareSum(px, py) < radius * radius;
+    if (a.qCircle && b.qCircle) {
+        const double reach = (gMm(a.wUm) + gMm(b.wUm)) / 2.0;
+        const double dx = gMm(a.xUm) - gMm(b.xUm);
+        const double dy = gMm(a.yUm) - gMm(b.yUm);
+        return gPlainSquareSum(dx, dy) < reach * reach;
+    }
+    if (!a.qCircle && !b.qCircle) {
+        using zarncli::TqInt128;
+        const auto gAbs = [](TqInt128 v) { return v < 0 ? -v : v; };
+        const TqInt128 dx = gAbs(TqInt128{a.xUm} - b.xUm);
+        const TqInt128 dy = gAbs(TqInt128{a.yUm} - b.yUm);
+        return 2 * dx < TqInt128{a.wUm} + b.wUm && 2 * dy < TqInt128{a.hUm} + b.hUm;
+    }
+    const TqFootprintRect& circle = a.qCircle ? a : b;
+    const TqFootprintRect& rect = a.qCircle ? b : a;
+    const double px = std::max(std::fabs(gMm(circle.xUm) - gMm(rect.xUm)) - gMm(rect.wUm) / 2.0, 0.0);
+    const double py = std::max(std::fabs(gMm(circle.yUm) - gMm(rect.yUm)) - gMm(rect.hUm) / 2.0, 0.0);
+    const double radius = gMm(circle.wUm) / 2.0;
+    return gPlainSquareSum(px, py) < radius * radius;
 }
 
-bool qRectWithinEnvelope3d(const TqFootprintRect& rect, bool upper, double lowMm, double highMm,
-                           const TqArmSpec& arm, double sphereRadiusMm) {
-  if (!(sphereRadiusMm > 0)) return true;  // no envelope known
-  if (qOffsetArm(arm)) {
-    if (!upper) return false;  // an offset arm has no lower spider
-    const TqOffsetArmGeometry g = gSpiderEnvelope(arm);
-    return qRectWithinOffsetSection(rect, g, lowMm) && qRectWithinOffsetSection(rect, g, highMm);
-  }
-  return qRectWithinStraightSection(rect, sphereRadiusMm, lowMm) &&
-         qRectWithinStraightSection(rect, sphereRadiusMm, highMm);
+bool qRectWithinEnvelope3d(const TqFootprintRect& rect, bool upper, double lowMm, double highMm, const TqArmSpec& arm,
+                           double sphereRadiusMm) {
+    if (!(sphereRadiusMm > 0)) return true;  // no envelope known
+    if (qOffsetArm(arm)) {
+        if (!upper) return false;  // an offset arm has no lower spider
+        const TqOffsetArmGeometry g = gSpiderEnvelope(arm);
+        return qRectWithinOffsetSection(rect, g, lowMm) && qRectWithinOffsetSection(rect, g, highMm);
+    }
+    return qRectWithinStraightSection(rect, sphereRadiusMm, lowMm) &&
+           qRectWithinStraightSection(rect, sphereRadiusMm, highMm);
 }
 
-bool qRectInvadesCenterGap(const TqFootprintRect& rect, bool upper, double gapMm,
-                           const std::vector<TqMold>& molds) {
-  if (!(gapMm > 0)) return false;
-  const double height = gFeasibilityHeightMm(molds, rect.moldIndex);
-  const double a = upper ? gapMm / 2.0 : -gapMm / 2.0;
-  const double b = upper ? a + height : a - height;
-  return std::max(a, b) > kToleranceMm - gapMm / 2.0 && std::min(a, b) < gapMm / 2.0 - kToleranceMm;
+bool qRectInvadesCenterGap(const TqFootprintRect& rect, bool upper, double gapMm, const std::vector<TqMold>& molds) {
+    if (!(gapMm > 0)) return false;
+    const double height = gFeasibilityHeightMm(molds, rect.moldIndex);
+    const double a = upper ? gapMm / 2.0 : -gapMm / 2.0;
+    const double b = upper ? a + height : a - height;
+    return std::max(a, b) > kToleranceMm - gapMm / 2.0 && std::min(a, b) < gapMm / 2.0 - kToleranceMm;
 }
 
 std::int64_t gPairClearanceUm(const TqFootprintRect& a, const TqFootprintRect& b) {
-  double c = 0;
-  if (a.qCircle && b.qCircle) {
-    const double dx = gMm(a.xUm) - gMm(b.xUm);
-    const double dy = gMm(a.yUm) - gMm(b.yUm);
-    c = std::sqrt(gSquareSum(dx, dy)) - (gMm(a.wUm) + gMm(b.wUm)) / 2.0;
-  } else if (!a.qCircle && !b.qCircle) {
-    const double dx = gMm(a.xUm) - gMm(b.xUm);
-    const double dy = gMm(a.yUm) - gMm(b.yUm);
-    // The larger axis gap: rectangles apart on one axis are apart by that axis's gap.
-    c = std::max(std::fabs(dx) - (gMm(a.wUm) + gMm(b.wUm)) / 2.0,
-                 std::fabs(dy) - (gMm(a.hUm) + gMm(b.hUm)) / 2.0);
-  } else {
-    const TqFootprintRect& circle = a.qCircle ? a : b;
-    const TqFootprintRect& rect = a.qCircle ? b : a;
-    const double px =
-        std::max(std::fabs(gMm(circle.xUm) - gMm(rect.xUm)) - gMm(rect.wUm) / 2.0, 0.0);
-    const double py =
-        std::max(std::fabs(gMm(circle.yUm) - gMm(rect.yUm)) - gMm(rect.hUm) / 2.0, 0.0);
-    c = std::sqrt(gSquareSum(px, py)) - gMm(circle.wUm) / 2.0;
-  }
-  return gFloorToInt64((c + 1e-9) * 1000.0);
+    double c = 0;
+    if (a.qCircle && b.qCircle) {
+        const double dx = gMm(a.xUm) - gMm(b.xUm);
+        const double dy = gMm(a.yUm) - gMm(b.yUm);
+        c = std::sqrt(gSquareSum(dx, dy)) - (gMm(a.wUm) + gMm(b.wUm)) / 2.0;
+    } else if (!a.qCircle && !b.qCircle) {
+        const double dx = gMm(a.xUm) - gMm(b.xUm);
+        const double dy = gMm(a.yUm) - gMm(b.yUm);
+        // The larger axis gap: rectangles apart on one axis are apart by that axis's gap.
+        c = std::max(std::fabs(dx) - (gMm(a.wUm) + gMm(b.wUm)) / 2.0, std::fabs(dy) - (gMm(a.hUm) + gMm(b.hUm)) / 2.0);
+    } else {
+        const TqFootprintRect& circle = a.qCircle ? a : b;
+        const TqFootprintRect& rect = a.qCircle ? b : a;
+        const double px = std::max(std::fabs(gMm(circle.xUm) - gMm(rect.xUm)) - gMm(rect.wUm) / 2.0, 0.0);
+        const double py = std::max(std::fabs(gMm(circle.yUm) - gMm(rect.yUm)) - gMm(rect.hUm) / 2.0, 0.0);
+        c = std::sqrt(gSquareSum(px, py)) - gMm(circle.wUm) / 2.0;
+    }
+    return gFloorToInt64((c + 1e-9) * 1000.0);
 }
 
-std::int64_t gMinimumClearanceUm(const std::vector<TqFootprintRect>& rects,
-                                 std::int64_t fallback) {
-  if (rects.size() < 2) return fallback;
-  std::int64_t best = std::numeric_limits<std::int64_t>::max();
-  for (std::size_t i = 0; i < rects.size(); ++i) {
-    for (std::size_t j = i + 1; j < rects.size(); ++j) {
-      best = std::min(best, gPairClearanceUm(rects[i], rects[j]));
+std::int64_t gMinimumClearanceUm(const std::vector<TqFootprintRect>& rects, std::int64_t fallback) {
+    if (rects.size() < 2) return fallback;
+    std::int64_t best = std::numeric_limits<std::int64_t>::max();
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        for (std::size_t j = i + 1; j < rects.size(); ++j) {
+            best = std::min(best, gPairClearanceUm(rects[i], rects[j]));
+        }
     }
-  }
-  return best;
+    return best;
 }
 
 std::int64_t gSameSpiderMinimumClearanceUm(const TqLayoutResult& result, std::int64_t fallback) {
-  const std::vector<TqFootprintRect>& first = gUpperPlacedRects(result);
-  const std::vector<TqFootprintRect>& second = gLowerPlacedRects(result);
-  const std::int64_t a = gMinimumClearanceUm(first, fallback);
-  const std::int64_t b = gMinimumClearanceUm(second, fallback);
-  if (first.size() < 2) return b;
-  if (second.size() >= 2) return std::min(a, b);
-  return a;
+    const std::vector<TqFootprintRect>& first = gUpperPlacedRects(result);
+    const std::vector<TqFootprintRect>& second = gLowerPlacedRects(result);
+    const std::int64_t a = gMinimumClearanceUm(first, fallback);
+    const std::int64_t b = gMinimumClearanceUm(second, fallback);
+    if (first.size() < 2) return b;
+    if (second.size() >= 2) return std::min(a, b);
+    return a;
 }
 
-std::int32_t gRelaxedPairCount(const std::vector<TqFootprintRect>& rects,
-                               std::int64_t thresholdUm) {
-  std::int32_t count = 0;
-  for (std::size_t i = 0; i < rects.size(); ++i) {
-    for (std::size_t j = i + 1; j < rects.size(); ++j) {
-      if (gPairClearanceUm(rects[i], rects[j]) < thresholdUm) ++count;
+std::int32_t gRelaxedPairCount(const std::vector<TqFootprintRect>& rects, std::int64_t thresholdUm) {
+    std::int32_t count = 0;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        for (std::size_t j = i + 1; j < rects.size(); ++j) {
+            if (gPairClearanceUm(rects[i], rects[j]) < thresholdUm) ++count;
+        }
     }
-  }
-  return count;
+    return count;
 }

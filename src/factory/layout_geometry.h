@@ -25,19 +25,16 @@ double gFeasibilityHeightMm(const std::vector<TqMold>& molds, int index);
 
 double gSpiderMountHMm(bool upper, const TqArmSpec& arm, double gapMm);
 double gSpiderPlateBackHMm(bool upper, const TqArmSpec& arm, double gapMm, double plateMm);
-void oMoldHRangeMm(bool upper, const TqArmSpec& arm, double gapMm, double heightMm, double& low,
-                   double& high);
+void oMoldHRangeMm(bool upper, const TqArmSpec& arm, double gapMm, double heightMm, double& low, double& high);
 double gMoldCenterHMm(bool upper, const TqArmSpec& arm, double gapMm, double heightMm);
 
 bool qRectInsideCircle(const TqFootprintRect& rect, std::int64_t radiusUm);
 bool qRectsOverlap(const TqFootprintRect& a, const TqFootprintRect& b);
-bool qRectWithinEnvelope3d(const TqFootprintRect& rect, bool upper, double lowMm, double highMm,
-                           const TqArmSpec& arm, double sphereRadiusMm);
-bool qRectInvadesCenterGap(const TqFootprintRect& rect, bool upper, double gapMm,
-                           const std::vector<TqMold>& molds);
+bool qRectWithinEnvelope3d(const TqFootprintRect& rect, bool upper, double lowMm, double highMm, const TqArmSpec& arm,
+                           double sphereRadiusMm);
+bool qRectInvadesCenterGap(const TqFootprintRect& rect, bool upper, double gapMm, const std::vector<TqMold>& molds);
 
 std::int64_t gPairClearanceUm(const TqFootprintRect& a, const TqFootprintRect& b);
 std::int64_t gMinimumClearanceUm(const std::vector<TqFootprintRect>& rects, std::int64_t fallback);
 std::int64_t gSameSpiderMinimumClearanceUm(const TqLayoutResult& result, std::int64_t fallback);
-std::int32_t gRelaxedPairCount(const std::vector<TqFootprintRect>& rects,
-                               std::int64_t thresholdUm);
+std::int32_t gRelaxedPairCount(const std::vector<TqFootprintRect>& rects, std::int64_t thresholdUm);

@@ -20,5 +20,4 @@ double gSuggestedBalanceWeightKg(const TqLayoutResult& result, bool& qBelowCente
 void oUpdateClearanceMetrics(TqLayoutResult& result, const TqClearanceConstraint& constraint,
                              std::int64_t solveClearanceUm);
 // Recomputes every measure except the clearance metrics; `arm` may be null.
-void oRecomputeLayoutMetrics(TqLayoutResult& result, const std::vector<TqMold>& molds,
-                             const TqArmSpec* arm);
+void oRecomputeLayoutMetrics(TqLayoutResult& result, const std::vector<TqMold>& molds, const TqArmSpec* arm);

@@ -15,11 +15,9 @@ namespace zarncli {
 
 void oPrintJsonResult(std::wostream& stream, const TqLayoutResult& result, TqLengthUnit unit);
 void oPrintJsonRects(std::wostream& stream, const std::vector<TqFootprintRect>& rects);
-void oPrintJsonMoldPlacements(std::wostream& stream,
-                              const std::vector<TqMoldPlacement>& placements);
+void oPrintJsonMoldPlacements(std::wostream& stream, const std::vector<TqMoldPlacement>& placements);
 void oPrintJsonIntArray(std::wostream& stream, const std::vector<std::int32_t>& values);
-void oPrintJsonDiagnostics(std::wostream& stream,
-                           const std::vector<TqLayoutDiagnostic>& diagnostics);
+void oPrintJsonDiagnostics(std::wostream& stream, const std::vector<TqLayoutDiagnostic>& diagnostics);
 void oPrintJsonClearanceMetrics(std::wostream& stream, const TqClearanceMetrics& metrics);
 void oPrintJsonProfile(std::wostream& stream, const TqLayoutProfile& profile);
 void oPrintJsonOrientationCounts(std::wostream& stream, const TqOrientationCounts& counts);

@@ -68,8 +68,8 @@ bool qAnswerUm2(std::int64_t spanX, std::int64_t spanZ, const TqAnalyticBoxUm2& 
     return x > 0 && z > 0 && height >= 0;
 }
 
-bool qAnalyticEffectiveExtents(const TqAnalyticShapeDescriptor& d, std::int32_t angle, std::int64_t& x,
-                               std::int64_t& z, std::int64_t& height) {
+bool qAnalyticEffectiveExtents(const TqAnalyticShapeDescriptor& d, std::int32_t angle, std::int64_t& x, std::int64_t& z,
+                               std::int64_t& height) {
     const std::int64_t dX = d.boundsUm2.maxX - d.boundsUm2.minX;
     const std::int64_t dZ = d.boundsUm2.maxZ - d.boundsUm2.minZ;
     if (angle % kQuarterTurn == 0) {

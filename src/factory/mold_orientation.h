@@ -43,7 +43,8 @@ struct TqMoldManualAngleCapability {
     bool importedAnglePreparationAvailable = false;
     std::string_view oracleVersion = kTqGeometryOracleVersion;
     std::string_view angleKernelVersion;
-    std::string_view diagnostic;  // empty, "geometry_authority_unavailable" or "imported_angle_preparation_not_available"
+    std::string_view
+        diagnostic;  // empty, "geometry_authority_unavailable" or "imported_angle_preparation_not_available"
 };
 
 // True when one of the asset's orientations has exactly that angle.

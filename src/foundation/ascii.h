@@ -15,68 +15,68 @@ namespace zarncli {
 // never look like ASCII after sign extension; any other negative value stays outside ASCII.
 template <class C>
 constexpr std::uint32_t gAsciiUnit(C c) noexcept {
-  static_assert(std::is_integral_v<C>, "ASCII classification takes character or integer values");
-  if constexpr (std::is_same_v<C, char> || std::is_same_v<C, signed char>) {
-    return static_cast<unsigned char>(c);
-  } else {
-    return static_cast<std::uint32_t>(c);
-  }
+    static_assert(std::is_integral_v<C>, "ASCII classification takes character or integer values");
+    if constexpr (std::is_same_v<C, char> || std::is_same_v<C, signed char>) {
+        return static_cast<unsigned char>(c);
+    } else {
+        return static_cast<std::uint32_t>(c);
+    }
 }
 
 // Space, tab, line feed, vertical tab, form feed, carriage return.
 template <class C>
 constexpr bool qAsciiSpace(C c) noexcept {
-  const std::uint32_t u = gAsciiUnit(c);
-  return u == 0x20 || (u >= 0x09 && u <= 0x0D);
+    const std::uint32_t u = gAsciiUnit(c);
+    return u == 0x20 || (u >= 0x09 && u <= 0x0D);
 }
 template <class C>
 constexpr bool qAsciiDigit(C c) noexcept {
-  const std::uint32_t u = gAsciiUnit(c);
-  return u >= '0' && u <= '9';
+    const std::uint32_t u = gAsciiUnit(c);
+    return u >= '0' && u <= '9';
 }
 template <class C>
 constexpr bool qAsciiUpper(C c) noexcept {
-  const std::uint32_t u = gAsciiUnit(c);
-  return u >= 'A' && u <= 'Z';
+    const std::uint32_t u = gAsciiUnit(c);
+    return u >= 'A' && u <= 'Z';
 }
 template <class C>
 constexpr bool qAsciiLower(C c) noexcept {
-  const std::uint32_t u = gAsciiUnit(c);
-  return u >= 'a' && u <= 'z';
+    const std::uint32_t u = gAsciiUnit(c);
+    return u >= 'a' && u <= 'z';
 }
 template <class C>
 constexpr bool qAsciiAlpha(C c) noexcept {
-  return qAsciiUpper(c) || qAsciiLower(c);
+    return qAsciiUpper(c) || qAsciiLower(c);
 }
 template <class C>
 constexpr bool qAsciiAlnum(C c) noexcept {
-  return qAsciiAlpha(c) || qAsciiDigit(c);
+    return qAsciiAlpha(c) || qAsciiDigit(c);
 }
 template <class C>
 constexpr bool qAsciiHexDigit(C c) noexcept {
-  const std::uint32_t u = gAsciiUnit(c);
-  return qAsciiDigit(c) || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+    const std::uint32_t u = gAsciiUnit(c);
+    return qAsciiDigit(c) || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
 }
 
 // Case mapping of the 26 ASCII letters only; every other value is returned as it is.
 template <class C>
 constexpr C gAsciiLower(C c) noexcept {
-  return qAsciiUpper(c) ? static_cast<C>(c - 'A' + 'a') : c;
+    return qAsciiUpper(c) ? static_cast<C>(c - 'A' + 'a') : c;
 }
 template <class C>
 constexpr C gAsciiUpper(C c) noexcept {
-  return qAsciiLower(c) ? static_cast<C>(c - 'a' + 'A') : c;
+    return qAsciiLower(c) ? static_cast<C>(c - 'a' + 'A') : c;
 }
 
 inline std::string gAsciiLowerText(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = gAsciiLower(c);
-  return out;
+    std::string out(text);
+    for (char& c : out) c = gAsciiLower(c);
+    return out;
 }
 inline std::wstring gAsciiLowerText(std::wstring_view text) {
-  std::wstring out(text);
-  for (wchar_t& c : out) c = gAsciiLower(c);
-  return out;
+    std::wstring out(text);
+    for (wchar_t& c : out) c = gAsciiLower(c);
+    return out;
 }
 
 }  // namespace zarncli

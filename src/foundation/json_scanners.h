@@ -26,8 +26,7 @@ std::string gJsonStringAt(std::string_view text, std::uint64_t offset);
 // False (out untouched) for an offset of kJsonNpos; otherwise decodes into wide text.
 bool qJsonStringAt(std::string_view text, std::uint64_t offset, std::wstring& out);
 bool qJsonString(std::string_view text, std::string_view key, std::wstring& out);
-std::wstring gOptionalJsonString(std::string_view text, std::string_view key,
-                                 const std::wstring& fallback);
+std::wstring gOptionalJsonString(std::string_view text, std::string_view key, const std::wstring& fallback);
 // Offset of the quote that closes the string opened at `offset` (backslash skips a byte).
 std::uint64_t gJsonStringEnd(std::string_view text, std::uint64_t offset);
 // Value of one hexadecimal digit, or -1.
@@ -39,8 +38,7 @@ void oAppendUtf8CodePoint(std::string& out, std::uint32_t codePoint);
 
 // The longest run of number bytes (digits, + - . e E) at `offset`; never empty.
 std::string gJsonNumberToken(std::string_view text, std::uint64_t offset);
-bool qJsonIntAt(std::string_view text, std::uint64_t offset, std::string_view name,
-                std::int32_t& out);
+bool qJsonIntAt(std::string_view text, std::uint64_t offset, std::string_view name, std::int32_t& out);
 bool qJsonInt(std::string_view text, std::string_view key, std::int32_t& out);
 bool qJsonInt64(std::string_view text, std::string_view key, std::int64_t& out);
 bool qJsonDoubleAt(std::string_view text, std::uint64_t offset, double& out);
@@ -52,8 +50,7 @@ bool qJsonBool(std::string_view text, std::string_view key, bool& out);
 std::uint64_t gJsonScopeEnd(std::string_view text, std::uint64_t offset, char open, char close);
 // The key's container value from its opening to its closing byte, or an empty text when the
 // key is absent or holds another kind of value and `required` is false.
-std::string gJsonScopeText(std::string_view text, std::string_view key, char open, char close,
-                           bool required);
+std::string gJsonScopeText(std::string_view text, std::string_view key, char open, char close, bool required);
 // Every number in the key's array text, nested values and strings included.
 std::vector<std::int32_t> gJsonArrayInts(std::string_view text, std::string_view key);
 // Every string in the key's array text, nested keys and values included.

@@ -10,8 +10,8 @@
 
 // The unit of a length text. Any value other than Inches is read as millimetres.
 enum class TqLengthUnit : std::int32_t {
-  Millimetres = 0,
-  Inches = 1,
+    Millimetres = 0,
+    Inches = 1,
 };
 
 namespace zarncli {
@@ -30,8 +30,7 @@ bool qParseLengthUm(std::wstring_view text, TqLengthUnit unit, std::int64_t& mic
 // Micrometres to decimal text, rounded half away from zero. Millimetres always take three
 // decimals; inches take `decimals` (0 to 12, else the text is empty). `trimZeros` drops the
 // trailing zeros of the fraction and the point when none remain. No "-0" is ever written.
-std::wstring gLengthText(std::int64_t micrometres, TqLengthUnit unit, std::int32_t decimals,
-                         bool trimZeros);
+std::wstring gLengthText(std::int64_t micrometres, TqLengthUnit unit, std::int32_t decimals, bool trimZeros);
 
 // The decimal text of the JSON value at `offset`: a decoded string, else the number token
 // ("expected json number" when there is none).
@@ -39,23 +38,19 @@ std::wstring gJsonPlainDecimalAt(std::string_view text, std::uint64_t offset);
 
 // The length at `offset` (false for kJsonNpos). A text that is not a length throws
 // "invalid length for <name>: <reason>".
-bool qJsonLengthAt(std::string_view text, std::uint64_t offset, std::string_view name,
-                   TqLengthUnit unit, std::int64_t& micrometres);
+bool qJsonLengthAt(std::string_view text, std::uint64_t offset, std::string_view name, TqLengthUnit unit,
+                   std::int64_t& micrometres);
 // The length under `key`, named by the key.
-bool qJsonLength(std::string_view text, std::string_view key, TqLengthUnit unit,
-                 std::int64_t& micrometres);
+bool qJsonLength(std::string_view text, std::string_view key, TqLengthUnit unit, std::int64_t& micrometres);
 // One length given in millimetres under `mmKey` or in inches under `inchKey`, never both
 // ("use either <mmKey> or <inchKey>, not both"). False when neither is present.
-bool qJsonDimension(std::string_view text, std::string_view mmKey, std::string_view inchKey,
-                    std::int64_t& micrometres);
+bool qJsonDimension(std::string_view text, std::string_view mmKey, std::string_view inchKey, std::int64_t& micrometres);
 
 // Every item of the array under `key` as a length; absent key or non-array gives an empty
 // list. An item that is not a length throws "invalid length in <key>: <reason>".
-std::vector<std::int64_t> gJsonArrayLengths(std::string_view text, std::string_view key,
-                                            TqLengthUnit unit);
+std::vector<std::int64_t> gJsonArrayLengths(std::string_view text, std::string_view key, TqLengthUnit unit);
 // The array under `mmKey` (millimetres) or `inchKey` (inches), never both.
-std::vector<std::int64_t> gJsonDimensionArray(std::string_view text, std::string_view mmKey,
-                                              std::string_view inchKey);
+std::vector<std::int64_t> gJsonDimensionArray(std::string_view text, std::string_view mmKey, std::string_view inchKey);
 
 // Range checks; each throws std::runtime_error with the user-facing message.
 void oValidateDimension(std::int64_t micrometres, std::string_view name, bool allowZero);

@@ -13,23 +13,23 @@
 namespace zarncli {
 
 struct TqSchedulerJsonObject {
-  std::string text;
-  // Always refers to this object's own `text`; copies and moves re-point it.
-  TqServeJsonReader reader;
-  std::vector<TqServeJsonMember> members;
-  bool qValid = false;
+    std::string text;
+    // Always refers to this object's own `text`; copies and moves re-point it.
+    TqServeJsonReader reader;
+    std::vector<TqServeJsonMember> members;
+    bool qValid = false;
 
-  // An empty object that did not parse: every key is absent.
-  TqSchedulerJsonObject();
-  // Takes the text over and reads its root members. A strict object passes a
-  // TqServeJsonParseError on; a lenient one keeps no members and sets qValid to false.
-  explicit TqSchedulerJsonObject(std::string objectText, bool strict = true);
+    // An empty object that did not parse: every key is absent.
+    TqSchedulerJsonObject();
+    // Takes the text over and reads its root members. A strict object passes a
+    // TqServeJsonParseError on; a lenient one keeps no members and sets qValid to false.
+    explicit TqSchedulerJsonObject(std::string objectText, bool strict = true);
 
-  TqSchedulerJsonObject(const TqSchedulerJsonObject& other);
-  TqSchedulerJsonObject(TqSchedulerJsonObject&& other) noexcept;
-  TqSchedulerJsonObject& operator=(const TqSchedulerJsonObject& other);
-  TqSchedulerJsonObject& operator=(TqSchedulerJsonObject&& other) noexcept;
-  ~TqSchedulerJsonObject() = default;
+    TqSchedulerJsonObject(const TqSchedulerJsonObject& other);
+    TqSchedulerJsonObject(TqSchedulerJsonObject&& other) noexcept;
+    TqSchedulerJsonObject& operator=(const TqSchedulerJsonObject& other);
+    TqSchedulerJsonObject& operator=(TqSchedulerJsonObject&& other) noexcept;
+    ~TqSchedulerJsonObject() = default;
 };
 
 // Accessors by key. An absent key gives false / the fallback / an empty result; a present key
@@ -48,17 +48,14 @@ std::string gJsonObject(const TqSchedulerJsonObject& object, std::string_view ke
 // The first member with the key, or null. Points into `object.members`.
 const TqServeJsonMember* gFindJsonMember(const TqSchedulerJsonObject& object, std::string_view key);
 // The texts of the object items of an array value, other items skipped.
-std::vector<std::string> gJsonArrayObjects(const TqSchedulerJsonObject& object,
-                                           std::string_view key);
+std::vector<std::string> gJsonArrayObjects(const TqSchedulerJsonObject& object, std::string_view key);
 // The string items of an array value as wide text, other items skipped.
-std::vector<std::wstring> gJsonArrayStrings(const TqSchedulerJsonObject& object,
-                                            std::string_view key);
+std::vector<std::wstring> gJsonArrayStrings(const TqSchedulerJsonObject& object, std::string_view key);
 
 // The decoded text of a string value of this object's text ("expected json string" otherwise).
 std::wstring gJsonMemberString(const TqSchedulerJsonObject& object, const TqServeJsonValue& value);
 // The members of an object value of this object's text; any other kind throws
 // TqServeJsonParseError "JSON value must be an object" at the value's begin.
-std::vector<TqServeJsonMember> gJsonObjectMembers(const TqSchedulerJsonObject& object,
-                                                  const TqServeJsonValue& value);
+std::vector<TqServeJsonMember> gJsonObjectMembers(const TqSchedulerJsonObject& object, const TqServeJsonValue& value);
 
 }  // namespace zarncli

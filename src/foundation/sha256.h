@@ -10,11 +10,11 @@
 #include <string_view>
 
 struct TqSha256State {
-  std::array<std::uint32_t, 8> h{0x6a09e667u, 0xbb67ae85u, 0x3c6ef372u, 0xa54ff53au,
-                                 0x510e527fu, 0x9b05688cu, 0x1f83d9abu, 0x5be0cd19u};
-  std::array<std::uint8_t, 64> block{};
-  std::uint64_t byteCount = 0;
-  std::uint64_t blockFill = 0;
+    std::array<std::uint32_t, 8> h{0x6a09e667u, 0xbb67ae85u, 0x3c6ef372u, 0xa54ff53au,
+                                   0x510e527fu, 0x9b05688cu, 0x1f83d9abu, 0x5be0cd19u};
+    std::array<std::uint8_t, 64> block{};
+    std::uint64_t byteCount = 0;
+    std::uint64_t blockFill = 0;
 };
 
 // Adds message bytes; any length, zero included, in any number of calls.
@@ -31,8 +31,7 @@ namespace zarncli {
 // Compression of consecutive 64-byte blocks. The dispatching form picks the processor's SHA
 // instructions when present; the portable form is always available (and is what tests compare
 // against).
-void oSha256CompressBlocks(std::array<std::uint32_t, 8>& words, const std::uint8_t* blocks,
-                           std::size_t blockCount);
+void oSha256CompressBlocks(std::array<std::uint32_t, 8>& words, const std::uint8_t* blocks, std::size_t blockCount);
 void oSha256CompressBlocksPortable(std::array<std::uint32_t, 8>& words, const std::uint8_t* blocks,
                                    std::size_t blockCount);
 // True when this processor has the x86 SHA extensions and the accelerated path is in use.

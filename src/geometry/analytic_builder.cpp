@@ -30,20 +30,18 @@ std::int64_t gWrapped(TqInt128 value) {
 }
 
 TqAnalyticBoxUm2 gSymmetricBox(std::int64_t halfX, std::int64_t topTwice, std::int64_t halfZ) {
-    return TqAnalyticBoxUm2{gWrapped(-TqInt128{halfX}), 0, gWrapped(-TqInt128{halfZ}),
-                            halfX, topTwice, halfZ};
+    return TqAnalyticBoxUm2{gWrapped(-TqInt128{halfX}), 0, gWrapped(-TqInt128{halfZ}), halfX, topTwice, halfZ};
 }
 
 std::int64_t gTwice(std::int64_t value) { return gWrapped(TqInt128{value} * 2); }
 
 TqAnalyticBoxUm2 gWidened(const TqAnalyticBoxUm2& box, bool qKeepBase) {
-    return TqAnalyticBoxUm2{
-        gWrapped(TqInt128{box.minX} - kCarrierWidening),
-        qKeepBase ? box.minY : gWrapped(TqInt128{box.minY} - kCarrierWidening),
-        gWrapped(TqInt128{box.minZ} - kCarrierWidening),
-        gWrapped(TqInt128{box.maxX} + kCarrierWidening),
-        gWrapped(TqInt128{box.maxY} + kCarrierWidening),
-        gWrapped(TqInt128{box.maxZ} + kCarrierWidening)};
+    return TqAnalyticBoxUm2{gWrapped(TqInt128{box.minX} - kCarrierWidening),
+                            qKeepBase ? box.minY : gWrapped(TqInt128{box.minY} - kCarrierWidening),
+                            gWrapped(TqInt128{box.minZ} - kCarrierWidening),
+                            gWrapped(TqInt128{box.maxX} + kCarrierWidening),
+                            gWrapped(TqInt128{box.maxY} + kCarrierWidening),
+                            gWrapped(TqInt128{box.maxZ} + kCarrierWidening)};
 }
 
 std::vector<TqAnalyticPointUm2> gRectangleFootprint(std::int64_t halfX, std::int64_t halfZ) {
@@ -54,8 +52,7 @@ std::vector<TqAnalyticPointUm2> gRectangleFootprint(std::int64_t halfX, std::int
 
 // A round body standing on its base disk or lying on its side, with diameter `d` in
 // micrometres (d Um2 is its radius).
-void oRoundProfile(TqAnalyticShapeProfile& profile, std::int64_t axisLength, std::int64_t d,
-                   TqShapeMount mount) {
+void oRoundProfile(TqAnalyticShapeProfile& profile, std::int64_t axisLength, std::int64_t d, TqShapeMount mount) {
     if (mount == TqShapeMount::laidDown) {
         profile.boundsUm2 = gSymmetricBox(axisLength, gTwice(d), d);
         profile.carrierBoundsUm2 = gWidened(profile.boundsUm2, false);
@@ -77,8 +74,8 @@ std::vector<TqAnalyticPointUm2> gLPrismFootprint(const TqLPrismDefinition& d) {
     const std::int64_t innerZ = gWrapped(TqInt128{oZ} - TqInt128{d.notchZSpanUm} * 2);
     const std::int64_t minusX = gWrapped(-TqInt128{oX});
     const std::int64_t minusZ = gWrapped(-TqInt128{oZ});
-    std::vector<TqAnalyticPointUm2> ring{{minusX, minusZ}, {minusX, oZ},     {innerX, oZ},
-                                         {innerX, innerZ}, {oX, innerZ},     {oX, minusZ}};
+    std::vector<TqAnalyticPointUm2> ring{{minusX, minusZ}, {minusX, oZ}, {innerX, oZ},
+                                         {innerX, innerZ}, {oX, innerZ}, {oX, minusZ}};
     const bool qMirrorX = d.notchQuadrant == TqNotchQuadrant::negativeXNegativeZ ||
                           d.notchQuadrant == TqNotchQuadrant::negativeXPositiveZ;
     const bool qMirrorZ = d.notchQuadrant == TqNotchQuadrant::negativeXNegativeZ ||
@@ -103,16 +100,15 @@ std::int64_t gLargestZ(const std::vector<TqShapeVertexUm>& vertices, std::int64_
 
 void oRequireDerivableFootprint(const std::vector<TqAnalyticPointUm2>& footprint) {
     for (const TqAnalyticPointUm2& p : footprint) {
-        if (p.x > kMaxDerivedCoordinate || p.x < -kMaxDerivedCoordinate ||
-            p.z > kMaxDerivedCoordinate || p.z < -kMaxDerivedCoordinate) {
+        if (p.x > kMaxDerivedCoordinate || p.x < -kMaxDerivedCoordinate || p.z > kMaxDerivedCoordinate ||
+            p.z < -kMaxDerivedCoordinate) {
             throw std::logic_error("analytic footprint coordinate outside the derivable range");
         }
     }
 }
 
 // (b - a) x (c - a) in the x-z plane, exact for derivable coordinates.
-std::int64_t gCross(const TqAnalyticPointUm2& a, const TqAnalyticPointUm2& b,
-                    const TqAnalyticPointUm2& c) {
+std::int64_t gCross(const TqAnalyticPointUm2& a, const TqAnalyticPointUm2& b, const TqAnalyticPointUm2& c) {
     return (b.x - a.x) * (c.z - a.z) - (b.z - a.z) * (c.x - a.x);
 }
 
@@ -150,10 +146,10 @@ constexpr std::array<TqHeadingSurd, 12> kHeadingSurds{{
     {0, 1, -1, 0},   // 330
 }};
 
-constexpr std::int64_t kScale = 1000000000;          // 10^9
-constexpr std::int64_t kSqrt3Below = 1732050807;     // 10^9 * sqrt 3, rounded down
-constexpr std::int64_t kSqrt3Above = 1732050808;     // 10^9 * sqrt 3, rounded up
-constexpr std::int64_t kDenominator = 2000000000;    // 2 * 10^9
+constexpr std::int64_t kScale = 1000000000;        // 10^9
+constexpr std::int64_t kSqrt3Below = 1732050807;   // 10^9 * sqrt 3, rounded down
+constexpr std::int64_t kSqrt3Above = 1732050808;   // 10^9 * sqrt 3, rounded up
+constexpr std::int64_t kDenominator = 2000000000;  // 2 * 10^9
 
 // Integer bounds of (r + s * sqrt 3 * 10^9) / (2 * 10^9).
 std::pair<std::int64_t, std::int64_t> gSurdBounds(std::int64_t r, std::int64_t s) {
@@ -165,8 +161,7 @@ std::pair<std::int64_t, std::int64_t> gSurdBounds(std::int64_t r, std::int64_t s
 }  // namespace
 
 const std::vector<std::int32_t>& gTqAnalyticCatalogueHeadingsDeg() {
-    static const std::vector<std::int32_t> headings{0,   30,  60,  90,  120, 150,
-                                                    180, 210, 240, 270, 300, 330};
+    static const std::vector<std::int32_t> headings{0, 30, 60, 90, 120, 150, 180, 210, 240, 270, 300, 330};
     return headings;
 }
 
@@ -184,14 +179,12 @@ TqAnalyticShapeProfile gTqAnalyticShapeProfile(const TqShapeDefinition& definiti
             } else if constexpr (std::is_same_v<T, TqCylinderDefinition>) {
                 oRoundProfile(profile, d.axisLengthUm, d.diameterUm, d.mount);
             } else if constexpr (std::is_same_v<T, TqLPrismDefinition>) {
-                profile.boundsUm2 =
-                    gSymmetricBox(d.outsideXSpanUm, gTwice(d.heightUm), d.outsideZSpanUm);
+                profile.boundsUm2 = gSymmetricBox(d.outsideXSpanUm, gTwice(d.heightUm), d.outsideZSpanUm);
                 profile.carrierBoundsUm2 = profile.boundsUm2;
                 profile.footprintUm2 = gLPrismFootprint(d);
                 profile.qFullBaseFootprint = true;
             } else if constexpr (std::is_same_v<T, TqTriangularPrismDefinition>) {
-                profile.boundsUm2 =
-                    gSymmetricBox(d.pointXDepthUm, gTwice(d.heightUm), d.baseZSpanUm);
+                profile.boundsUm2 = gSymmetricBox(d.pointXDepthUm, gTwice(d.heightUm), d.baseZSpanUm);
                 profile.carrierBoundsUm2 = profile.boundsUm2;
                 const std::int64_t minusX = gWrapped(-TqInt128{d.pointXDepthUm});
                 profile.footprintUm2 = {{minusX, gWrapped(-TqInt128{d.baseZSpanUm})},
@@ -212,8 +205,8 @@ TqAnalyticShapeProfile gTqAnalyticShapeProfile(const TqShapeDefinition& definiti
                 profile.carrierBoundsUm2 = profile.boundsUm2;
                 profile.footprintUm2.reserve(d.vertices.size());
                 for (const TqShapeVertexUm& v : d.vertices) {
-                    profile.footprintUm2.push_back({gWrapped(TqInt128{v.xUm} * 2 - mx),
-                                                    gWrapped(TqInt128{v.zUm} * 2 - mz)});
+                    profile.footprintUm2.push_back(
+                        {gWrapped(TqInt128{v.xUm} * 2 - mx), gWrapped(TqInt128{v.zUm} * 2 - mz)});
                 }
                 profile.qFullBaseFootprint = true;
             } else if constexpr (std::is_same_v<T, TqLevelsShapeDefinition>) {
@@ -265,8 +258,7 @@ std::vector<std::vector<std::uint32_t>> gTqAnalyticFootprintTriangles(
             for (const std::uint32_t other : remaining) {
                 if (other == prev || other == cur || other == next) continue;
                 const TqAnalyticPointUm2& q = footprintUm2[other];
-                const bool qOutside = gCross(p, c, q) > 0 || gCross(c, n, q) > 0 ||
-                                      gCross(n, p, q) > 0;
+                const bool qOutside = gCross(p, c, q) > 0 || gCross(c, n, q) > 0 || gCross(n, p, q) > 0;
                 if (!qOutside) {
                     qEar = false;
                     break;
@@ -283,8 +275,7 @@ std::vector<std::vector<std::uint32_t>> gTqAnalyticFootprintTriangles(
     return triangles;
 }
 
-std::vector<TqAnalyticHeadingVertices> gTqAnalyticHeadingTable(
-    const std::vector<TqAnalyticPointUm2>& footprintUm2) {
+std::vector<TqAnalyticHeadingVertices> gTqAnalyticHeadingTable(const std::vector<TqAnalyticPointUm2>& footprintUm2) {
     oRequireDerivableFootprint(footprintUm2);
     std::vector<TqAnalyticHeadingVertices> rows(kHeadingSurds.size());
     for (std::size_t h = 0; h < kHeadingSurds.size(); ++h) {
@@ -295,18 +286,16 @@ std::vector<TqAnalyticHeadingVertices> gTqAnalyticHeadingTable(
         for (const TqAnalyticPointUm2& p : footprintUm2) {
             const std::int64_t x = p.x;
             const std::int64_t z = p.z;
-            const auto [minX, maxX] =
-                gSurdBounds(kScale * (t.cosP * x + t.sinP * z), t.cosQ * x + t.sinQ * z);
-            const auto [minZ, maxZ] =
-                gSurdBounds(kScale * (t.cosP * z - t.sinP * x), t.cosQ * z - t.sinQ * x);
+            const auto [minX, maxX] = gSurdBounds(kScale * (t.cosP * x + t.sinP * z), t.cosQ * x + t.sinQ * z);
+            const auto [minZ, maxZ] = gSurdBounds(kScale * (t.cosP * z - t.sinP * x), t.cosQ * z - t.sinQ * x);
             row.vertices.push_back({minX, maxX, minZ, maxZ});
         }
     }
     return rows;
 }
 
-void oTqAnalyticApexTriangles(const TqShapeDefinition& definition,
-                              std::vector<TqLevelsShapeTriangle>& triangles, bool& qConvex) {
+void oTqAnalyticApexTriangles(const TqShapeDefinition& definition, std::vector<TqLevelsShapeTriangle>& triangles,
+                              bool& qConvex) {
     if (definition.valueless_by_exception()) throw std::bad_variant_access();
     const auto* shape = std::get_if<TqLevelsShapeDefinition>(&definition);
     if (shape == nullptr) {
@@ -335,8 +324,8 @@ void oTqAnalyticApexTriangles(const TqShapeDefinition& definition,
         const std::int64_t ny = az * bx - ax * bz;
         const std::int64_t nz = ax * by - ay * bx;
         for (const TqPoint3& v : positions) {
-            const TqInt128 dot = TqInt128{nx} * (v.x - p0.x) + TqInt128{ny} * (v.y - p0.y) +
-                                 TqInt128{nz} * (v.z - p0.z);
+            const TqInt128 dot =
+                TqInt128{nx} * (v.x - p0.x) + TqInt128{ny} * (v.y - p0.y) + TqInt128{nz} * (v.z - p0.z);
             if (dot > 0) {
                 qConvex = false;
                 return;
@@ -345,9 +334,10 @@ void oTqAnalyticApexTriangles(const TqShapeDefinition& definition,
     }
 }
 
-TqAnalyticShapeDescriptor gBuildTqAnalyticShapeDescriptor(
-    const TqShapeDefinition& definition, const std::string& shapeDefinitionId,
-    const std::string& shapeDefinitionSha256, const std::vector<std::int32_t>& orientationsDeg) {
+TqAnalyticShapeDescriptor gBuildTqAnalyticShapeDescriptor(const TqShapeDefinition& definition,
+                                                          const std::string& shapeDefinitionId,
+                                                          const std::string& shapeDefinitionSha256,
+                                                          const std::vector<std::int32_t>& orientationsDeg) {
     if (definition.valueless_by_exception()) throw std::bad_variant_access();
     if (!qTqShapeDefinitionValid(definition) || orientationsDeg != gTqAnalyticCatalogueHeadingsDeg()) {
         return TqAnalyticShapeDescriptor{};

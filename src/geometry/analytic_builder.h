@@ -27,9 +27,10 @@ struct TqAnalyticShapeProfile {
 // validation) an invalid definition or an orientation list other than exactly the twelve
 // catalogue headings 0, 30 ... 330 in order. The identities are copied, not checked.
 // Throws std::bad_variant_access for a definition holding no alternative.
-TqAnalyticShapeDescriptor gBuildTqAnalyticShapeDescriptor(
-    const TqShapeDefinition& definition, const std::string& shapeDefinitionId,
-    const std::string& shapeDefinitionSha256, const std::vector<std::int32_t>& orientationsDeg);
+TqAnalyticShapeDescriptor gBuildTqAnalyticShapeDescriptor(const TqShapeDefinition& definition,
+                                                          const std::string& shapeDefinitionId,
+                                                          const std::string& shapeDefinitionSha256,
+                                                          const std::vector<std::int32_t>& orientationsDeg);
 
 // Kind, bounds, carrier box and margin, footprint and full-base flag of a definition. Meant
 // for valid definitions (their lengths are bounded, so no value overflows).
@@ -44,13 +45,12 @@ std::vector<std::vector<std::uint32_t>> gTqAnalyticFootprintTriangles(
 
 // Twelve rows for the headings 0, 30 ... 330 degrees: each footprint point turned, with integer
 // bounds that contain the exactly turned point.
-std::vector<TqAnalyticHeadingVertices> gTqAnalyticHeadingTable(
-    const std::vector<TqAnalyticPointUm2>& footprintUm2);
+std::vector<TqAnalyticHeadingVertices> gTqAnalyticHeadingTable(const std::vector<TqAnalyticPointUm2>& footprintUm2);
 
 // Boundary triangles of an apexShape and whether it is convex; empty and false for every other
 // kind. An apexShape must pass its check first (else std::logic_error).
-void oTqAnalyticApexTriangles(const TqShapeDefinition& definition,
-                              std::vector<TqLevelsShapeTriangle>& triangles, bool& qConvex);
+void oTqAnalyticApexTriangles(const TqShapeDefinition& definition, std::vector<TqLevelsShapeTriangle>& triangles,
+                              bool& qConvex);
 
 // The twelve catalogue headings in whole degrees, in order.
 const std::vector<std::int32_t>& gTqAnalyticCatalogueHeadingsDeg();

@@ -25,20 +25,17 @@ bool qCanonicalIdentity(std::string_view text) {
     if (text.size() != kPrefix.size() + 64 || text.substr(0, kPrefix.size()) != kPrefix) {
         return false;
     }
-    return std::all_of(text.begin() + kPrefix.size(), text.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-    });
+    return std::all_of(text.begin() + kPrefix.size(), text.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-std::int64_t gOrient(const TqAnalyticPointUm2& p, const TqAnalyticPointUm2& q,
-                     const TqAnalyticPointUm2& r) {
+std::int64_t gOrient(const TqAnalyticPointUm2& p, const TqAnalyticPointUm2& q, const TqAnalyticPointUm2& r) {
     return (q.x - p.x) * (r.z - p.z) - (q.z - p.z) * (r.x - p.x);
 }
 
-bool qWithinClosedBox(const TqAnalyticPointUm2& p, const TqAnalyticPointUm2& a,
-                      const TqAnalyticPointUm2& b) {
-    return p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x) &&
-           p.z >= std::min(a.z, b.z) && p.z <= std::max(a.z, b.z);
+bool qWithinClosedBox(const TqAnalyticPointUm2& p, const TqAnalyticPointUm2& a, const TqAnalyticPointUm2& b) {
+    return p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x) && p.z >= std::min(a.z, b.z) &&
+           p.z <= std::max(a.z, b.z);
 }
 
 bool qStrictlyOpposite(std::int64_t first, std::int64_t second) {
@@ -46,8 +43,8 @@ bool qStrictlyOpposite(std::int64_t first, std::int64_t second) {
 }
 
 // Crossing, touching or collinear overlap of two edges.
-bool qEdgesMeet(const TqAnalyticPointUm2& a, const TqAnalyticPointUm2& b,
-                const TqAnalyticPointUm2& c, const TqAnalyticPointUm2& d) {
+bool qEdgesMeet(const TqAnalyticPointUm2& a, const TqAnalyticPointUm2& b, const TqAnalyticPointUm2& c,
+                const TqAnalyticPointUm2& d) {
     // Edges whose closed bounding boxes are apart can neither cross nor touch; this only saves
     // the orientations of the many far-apart pairs of a large ring.
     if (std::max(a.x, b.x) < std::min(c.x, d.x) || std::max(c.x, d.x) < std::min(a.x, b.x) ||
@@ -63,9 +60,7 @@ bool qEdgesMeet(const TqAnalyticPointUm2& a, const TqAnalyticPointUm2& b,
            (cda == 0 && qWithinClosedBox(a, c, d)) || (cdb == 0 && qWithinClosedBox(b, c, d));
 }
 
-TqAnalyticShapeDiagnostic gFinding(Code code, const char* message) {
-    return TqAnalyticShapeDiagnostic{code, message};
-}
+TqAnalyticShapeDiagnostic gFinding(Code code, const char* message) { return TqAnalyticShapeDiagnostic{code, message}; }
 
 }  // namespace
 
@@ -73,8 +68,8 @@ bool qTqAnalyticFootprintPolygonValid(const std::vector<TqAnalyticPointUm2>& poi
     const std::size_t n = points.size();
     if (n < 3 || n > 256) return false;
     for (const TqAnalyticPointUm2& p : points) {
-        if (p.x > kMaxPolygonCoordinate || p.x < -kMaxPolygonCoordinate ||
-            p.z > kMaxPolygonCoordinate || p.z < -kMaxPolygonCoordinate) {
+        if (p.x > kMaxPolygonCoordinate || p.x < -kMaxPolygonCoordinate || p.z > kMaxPolygonCoordinate ||
+            p.z < -kMaxPolygonCoordinate) {
             return false;
         }
     }
@@ -99,46 +94,36 @@ bool qTqAnalyticFootprintPolygonValid(const std::vector<TqAnalyticPointUm2>& poi
     return orientationSum < 0;
 }
 
-TqAnalyticShapeDiagnostic gValidateTqAnalyticShapeDescriptor(
-    const TqAnalyticShapeDescriptor& descriptor) {
-    if (!qCanonicalIdentity(descriptor.shapeDefinitionId) ||
-        !qCanonicalIdentity(descriptor.shapeDefinitionSha256)) {
-        return gFinding(Code::IdentityMismatch,
-                        "shape definition identities are not canonical SHA-256");
+TqAnalyticShapeDiagnostic gValidateTqAnalyticShapeDescriptor(const TqAnalyticShapeDescriptor& descriptor) {
+    if (!qCanonicalIdentity(descriptor.shapeDefinitionId) || !qCanonicalIdentity(descriptor.shapeDefinitionSha256)) {
+        return gFinding(Code::IdentityMismatch, "shape definition identities are not canonical SHA-256");
     }
     if (!qTqShapeDefinitionValid(descriptor.definition)) {
         return gFinding(Code::InvalidDefinition, "shape definition is invalid or noncanonical");
     }
     if (descriptor.shapeDefinitionId != gTqGeneratedShapeDefinitionId(descriptor.definition) ||
-        descriptor.shapeDefinitionSha256 !=
-            gTqGeneratedShapeDefinitionSha256(descriptor.definition)) {
+        descriptor.shapeDefinitionSha256 != gTqGeneratedShapeDefinitionSha256(descriptor.definition)) {
         return gFinding(Code::IdentityMismatch, "shape definition bytes and identities disagree");
     }
     const TqAnalyticShapeProfile profile = gTqAnalyticShapeProfile(descriptor.definition);
     if (descriptor.kind != profile.kind) {
         return gFinding(Code::InvalidDefinition, "shape kind and definition disagree");
     }
-    if (descriptor.boundsUm2 != profile.boundsUm2 ||
-        descriptor.carrierBoundsUm2 != profile.carrierBoundsUm2 ||
+    if (descriptor.boundsUm2 != profile.boundsUm2 || descriptor.carrierBoundsUm2 != profile.carrierBoundsUm2 ||
         descriptor.carrierMarginUm2 != profile.carrierMarginUm2) {
-        return gFinding(Code::BoundsMismatch,
-                        "shape bounds or legacy carrier certificate disagree");
+        return gFinding(Code::BoundsMismatch, "shape bounds or legacy carrier certificate disagree");
     }
     if (descriptor.qFullBaseFootprint != profile.qFullBaseFootprint ||
         descriptor.footprintUm2 != profile.footprintUm2 ||
-        (!descriptor.footprintUm2.empty() &&
-         !qTqAnalyticFootprintPolygonValid(descriptor.footprintUm2))) {
+        (!descriptor.footprintUm2.empty() && !qTqAnalyticFootprintPolygonValid(descriptor.footprintUm2))) {
         return gFinding(Code::FootprintMismatch, "shape footprint does not match its definition");
     }
     const auto triangles = gTqAnalyticFootprintTriangles(descriptor.footprintUm2);
-    if (descriptor.footprintTriangles != triangles ||
-        (!descriptor.footprintUm2.empty() && triangles.empty())) {
-        return gFinding(Code::TriangulationMismatch,
-                        "convex decomposition is incomplete or noncanonical");
+    if (descriptor.footprintTriangles != triangles || (!descriptor.footprintUm2.empty() && triangles.empty())) {
+        return gFinding(Code::TriangulationMismatch, "convex decomposition is incomplete or noncanonical");
     }
     if (descriptor.headingTable != gTqAnalyticHeadingTable(descriptor.footprintUm2)) {
-        return gFinding(Code::HeadingTableMismatch,
-                        "heading table differs from the certified transform intervals");
+        return gFinding(Code::HeadingTableMismatch, "heading table differs from the certified transform intervals");
     }
     return TqAnalyticShapeDiagnostic{};
 }

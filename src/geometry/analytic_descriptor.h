@@ -60,26 +60,24 @@ struct TqAnalyticVertexBoxUm2 {
 struct TqAnalyticHeadingVertices {
     std::uint32_t headingMilliDeg = 0;
     std::vector<TqAnalyticVertexBoxUm2> vertices;
-    friend bool operator==(const TqAnalyticHeadingVertices&,
-                           const TqAnalyticHeadingVertices&) = default;
+    friend bool operator==(const TqAnalyticHeadingVertices&, const TqAnalyticHeadingVertices&) = default;
 };
 
 struct TqAnalyticShapeDescriptor {
     TqAnalyticShapeKind kind = TqAnalyticShapeKind::box;
     TqShapeDefinition definition;
-    std::string shapeDefinitionId;      // "sha256:" + 64 lower-case hex digits
-    std::string shapeDefinitionSha256;  // the same form
-    TqAnalyticBoxUm2 boundsUm2;         // (-a, 0, -c) to (a, top, c)
-    TqAnalyticBoxUm2 carrierBoundsUm2;  // legacy carrier certificate box
-    std::int64_t carrierMarginUm2 = 0;  // legacy carrier certificate margin
-    std::vector<TqAnalyticPointUm2> footprintUm2;  // empty unless prism-like
+    std::string shapeDefinitionId;                               // "sha256:" + 64 lower-case hex digits
+    std::string shapeDefinitionSha256;                           // the same form
+    TqAnalyticBoxUm2 boundsUm2;                                  // (-a, 0, -c) to (a, top, c)
+    TqAnalyticBoxUm2 carrierBoundsUm2;                           // legacy carrier certificate box
+    std::int64_t carrierMarginUm2 = 0;                           // legacy carrier certificate margin
+    std::vector<TqAnalyticPointUm2> footprintUm2;                // empty unless prism-like
     std::vector<std::vector<std::uint32_t>> footprintTriangles;  // indices into footprintUm2
-    std::vector<TqAnalyticHeadingVertices> headingTable;       // headings 0, 30000 ... 330000
-    std::vector<TqLevelsShapeTriangle> apexTriangles;  // apexShape only; derived, never stored
-    bool qApexConvex = false;                          // apexShape only; derived, never stored
+    std::vector<TqAnalyticHeadingVertices> headingTable;         // headings 0, 30000 ... 330000
+    std::vector<TqLevelsShapeTriangle> apexTriangles;            // apexShape only; derived, never stored
+    bool qApexConvex = false;                                    // apexShape only; derived, never stored
     bool qFullBaseFootprint = false;
-    friend bool operator==(const TqAnalyticShapeDescriptor&,
-                           const TqAnalyticShapeDescriptor&) = default;
+    friend bool operator==(const TqAnalyticShapeDescriptor&, const TqAnalyticShapeDescriptor&) = default;
 };
 
 // Outcome of validation and of decoding the binary member. 1..4 and 11 arise only while
@@ -102,15 +100,13 @@ enum class TqAnalyticShapeDiagnosticCode : std::uint32_t {
 struct TqAnalyticShapeDiagnostic {
     TqAnalyticShapeDiagnosticCode code = TqAnalyticShapeDiagnosticCode::Ok;
     std::string message;  // UTF-8, empty for Ok
-    friend bool operator==(const TqAnalyticShapeDiagnostic&,
-                           const TqAnalyticShapeDiagnostic&) = default;
+    friend bool operator==(const TqAnalyticShapeDiagnostic&, const TqAnalyticShapeDiagnostic&) = default;
 };
 
 // Ok with an empty message when the descriptor is exactly what its definition implies,
 // otherwise the first failing rule with its code and fixed message. Pure; never throws for a
 // bad descriptor (a definition holding no alternative throws std::bad_variant_access).
-TqAnalyticShapeDiagnostic gValidateTqAnalyticShapeDescriptor(
-    const TqAnalyticShapeDescriptor& descriptor);
+TqAnalyticShapeDiagnostic gValidateTqAnalyticShapeDescriptor(const TqAnalyticShapeDescriptor& descriptor);
 
 // The footprint polygon rule: 3..256 distinct points, no contact between non-neighbouring
 // edges, negative orientation sum. Also serves polygon-prism vertices in micrometres.

@@ -3,8 +3,7 @@
 namespace zarncli {
 
 bool qTqIntervalBox3Valid(const TqIntervalBox3& b) {
-    return qTqIntervalValid({b.xLo, b.xHi}) && qTqIntervalValid({b.yLo, b.yHi}) &&
-           qTqIntervalValid({b.zLo, b.zHi});
+    return qTqIntervalValid({b.xLo, b.xHi}) && qTqIntervalValid({b.yLo, b.yHi}) && qTqIntervalValid({b.zLo, b.zHi});
 }
 
 TqInterval gTqIntervalQuotient(double s, const TqInterval& a) {
@@ -31,8 +30,9 @@ TqInterval gTqIntervalNorm2(const TqInterval& a, const TqInterval& b) {
 }
 
 TqInterval gTqIntervalNorm3(const TqIntervalBox3& b) {
-    const TqInterval s = gTqIntervalAdd(gTqIntervalAdd(gTqIntervalSquare(gTqIntervalX(b)), gTqIntervalSquare(gTqIntervalY(b))),
-                                        gTqIntervalSquare(gTqIntervalZ(b)));
+    const TqInterval s =
+        gTqIntervalAdd(gTqIntervalAdd(gTqIntervalSquare(gTqIntervalX(b)), gTqIntervalSquare(gTqIntervalY(b))),
+                       gTqIntervalSquare(gTqIntervalZ(b)));
     return gTqIntervalSqrt(s);
 }
 

@@ -44,9 +44,7 @@ inline double gTqStepDown(double v) {
     return std::bit_cast<double>(v > 0.0 ? bits - 1 : bits + 1);
 }
 
-inline bool qTqIntervalValid(const TqInterval& a) {
-    return std::isfinite(a.lo) && std::isfinite(a.hi) && a.lo <= a.hi;
-}
+inline bool qTqIntervalValid(const TqInterval& a) { return std::isfinite(a.lo) && std::isfinite(a.hi) && a.lo <= a.hi; }
 bool qTqIntervalBox3Valid(const TqIntervalBox3& b);
 
 inline TqInterval gTqIntervalPoint(double v) { return {v, v}; }

@@ -116,10 +116,8 @@ std::vector<std::uint8_t> gEncodeValidated(const TqAnalyticShapeDescriptor& desc
         rowBytes += 8 + 32 * row.vertices.size();
     }
     std::vector<std::uint8_t> bytes;
-    bytes.reserve(kHeaderBytes + 8 + descriptor.shapeDefinitionId.size() +
-                  descriptor.shapeDefinitionSha256.size() + 256 +
-                  16 * descriptor.footprintUm2.size() + 16 * descriptor.footprintTriangles.size() +
-                  rowBytes);
+    bytes.reserve(kHeaderBytes + 8 + descriptor.shapeDefinitionId.size() + descriptor.shapeDefinitionSha256.size() +
+                  256 + 16 * descriptor.footprintUm2.size() + 16 * descriptor.footprintTriangles.size() + rowBytes);
     for (const std::uint8_t b : kMagic) bytes.push_back(b);
     oAppendLittleEndianU32(bytes, kVersion);
     oAppendLittleEndianU32(bytes, static_cast<std::uint32_t>(descriptor.kind));
@@ -235,8 +233,7 @@ bool qReadPayload(TqMemberCursor& cursor, std::uint32_t kind, TqShapeDefinition&
     switch (kind) {
         case 1: {
             TqBoxDefinition d;
-            if (!qReadI64(cursor, d.heightUm) || !qReadI64(cursor, d.xSpanUm) ||
-                !qReadI64(cursor, d.zSpanUm)) {
+            if (!qReadI64(cursor, d.heightUm) || !qReadI64(cursor, d.xSpanUm) || !qReadI64(cursor, d.zSpanUm)) {
                 return false;
             }
             definition = d;
@@ -244,8 +241,7 @@ bool qReadPayload(TqMemberCursor& cursor, std::uint32_t kind, TqShapeDefinition&
         }
         case 2: {
             TqCylinderDefinition d;
-            if (!qReadI64(cursor, d.axisLengthUm) || !qReadI64(cursor, d.diameterUm) ||
-                !qReadEnum(cursor, d.mount)) {
+            if (!qReadI64(cursor, d.axisLengthUm) || !qReadI64(cursor, d.diameterUm) || !qReadEnum(cursor, d.mount)) {
                 return false;
             }
             definition = d;
@@ -272,8 +268,8 @@ bool qReadPayload(TqMemberCursor& cursor, std::uint32_t kind, TqShapeDefinition&
         }
         case 5: {
             TqWedgeDefinition d;
-            if (!qReadI64(cursor, d.highHeightUm) || !qReadI64(cursor, d.lowHeightUm) ||
-                !qReadI64(cursor, d.xSpanUm) || !qReadI64(cursor, d.zSpanUm)) {
+            if (!qReadI64(cursor, d.highHeightUm) || !qReadI64(cursor, d.lowHeightUm) || !qReadI64(cursor, d.xSpanUm) ||
+                !qReadI64(cursor, d.zSpanUm)) {
                 return false;
             }
             definition = d;
@@ -315,8 +311,7 @@ bool qReadPayload(TqMemberCursor& cursor, std::uint32_t kind, TqShapeDefinition&
             definition = d;
             return true;
         }
-        default:
-            return qFail(cursor, Code::InvalidDefinition);
+        default: return qFail(cursor, Code::InvalidDefinition);
     }
 }
 
@@ -374,8 +369,8 @@ bool qReadBody(TqMemberCursor& cursor, std::uint32_t kind, TqAnalyticShapeDescri
         row.vertices.reserve(gReservation(cursor, vertexCount, 32));
         for (std::uint32_t v = 0; v < vertexCount; ++v) {
             TqAnalyticVertexBoxUm2 box;
-            if (!qReadI64(cursor, box.minX) || !qReadI64(cursor, box.maxX) ||
-                !qReadI64(cursor, box.minZ) || !qReadI64(cursor, box.maxZ)) {
+            if (!qReadI64(cursor, box.minX) || !qReadI64(cursor, box.maxX) || !qReadI64(cursor, box.minZ) ||
+                !qReadI64(cursor, box.maxZ)) {
                 return false;
             }
             row.vertices.push_back(box);
@@ -385,8 +380,7 @@ bool qReadBody(TqMemberCursor& cursor, std::uint32_t kind, TqAnalyticShapeDescri
     return true;
 }
 
-TqAnalyticShapeDiagnostic gDecodeInto(const std::vector<std::uint8_t>& bytes,
-                                      TqAnalyticShapeDescriptor& decoded) {
+TqAnalyticShapeDiagnostic gDecodeInto(const std::vector<std::uint8_t>& bytes, TqAnalyticShapeDescriptor& decoded) {
     if (bytes.size() > kTqAnalyticShapeMemberMaxBytes) {
         return {Code::TooLarge, "analytic shape member exceeds 1 MiB"};
     }
@@ -404,8 +398,8 @@ TqAnalyticShapeDiagnostic gDecodeInto(const std::vector<std::uint8_t>& bytes,
 
     decoded.kind = static_cast<TqAnalyticShapeKind>(kind);
     decoded.qFullBaseFootprint = fullBase == 1;
-    if (!qReadText(cursor, decoded.shapeDefinitionId) ||
-        !qReadText(cursor, decoded.shapeDefinitionSha256) || !qReadBody(cursor, kind, decoded)) {
+    if (!qReadText(cursor, decoded.shapeDefinitionId) || !qReadText(cursor, decoded.shapeDefinitionSha256) ||
+        !qReadBody(cursor, kind, decoded)) {
         return *cursor.failure;
     }
     if (gRemaining(cursor) != 0) return {Code::TrailingBytes, kMalformed};
@@ -421,8 +415,7 @@ TqAnalyticShapeDiagnostic gDecodeInto(const std::vector<std::uint8_t>& bytes,
 
 }  // namespace
 
-std::vector<std::uint8_t> gEncodeTqAnalyticShapeDescriptor(
-    const TqAnalyticShapeDescriptor& descriptor) {
+std::vector<std::uint8_t> gEncodeTqAnalyticShapeDescriptor(const TqAnalyticShapeDescriptor& descriptor) {
     if (gValidateTqAnalyticShapeDescriptor(descriptor).code != Code::Ok) return {};
     std::vector<std::uint8_t> bytes = gEncodeValidated(descriptor);
     if (bytes.size() > kTqAnalyticShapeMemberMaxBytes) return {};

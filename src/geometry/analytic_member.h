@@ -18,8 +18,7 @@ inline constexpr std::size_t kTqAnalyticShapeMemberMaxBytes = 1048576;
 
 // The member bytes, or an empty vector when the descriptor does not validate or its encoding
 // would exceed 1 MiB.
-std::vector<std::uint8_t> gEncodeTqAnalyticShapeDescriptor(
-    const TqAnalyticShapeDescriptor& descriptor);
+std::vector<std::uint8_t> gEncodeTqAnalyticShapeDescriptor(const TqAnalyticShapeDescriptor& descriptor);
 
 // Decodes and validates a member. On Ok, out holds the decoded descriptor (with its apex
 // triangles derived again); on any other code out is left exactly as it was. Never throws

@@ -95,8 +95,7 @@ TqWalk gWalkPartVertices(const TqAnalyticPartRef& ref, F&& f) {
         }
         case 1:
         case 5:
-        case 8:
-            return ref.partIndex == 0 ? TqWalk::Round : TqWalk::Failed;
+        case 8: return ref.partIndex == 0 ? TqWalk::Round : TqWalk::Failed;
         default:  // a levels definition under another kind
             return TqWalk::Failed;
     }
@@ -115,10 +114,12 @@ bool qRoundSupport(const TqAnalyticShapeDescriptor& d, const TqIntervalBox3& dir
         const double a = gD(c->axisLengthUm);
         const double r = gD(c->diameterUm);
         if (c->mount == TqShapeMount::upright) {
-            out = gTqIntervalAdd(gClampAtZero(gTqIntervalScale(2.0 * a, dy)), gTqIntervalScale(r, gTqIntervalNorm2(dx, dz)));
+            out = gTqIntervalAdd(gClampAtZero(gTqIntervalScale(2.0 * a, dy)),
+                                 gTqIntervalScale(r, gTqIntervalNorm2(dx, dz)));
         } else {
             const TqInterval axial = gTqIntervalMax(gTqIntervalScale(a, dx), gTqIntervalScale(-a, dx));
-            out = gTqIntervalAdd(gTqIntervalAdd(gTqIntervalScale(r, dy), axial), gTqIntervalScale(r, gTqIntervalNorm2(dy, dz)));
+            out = gTqIntervalAdd(gTqIntervalAdd(gTqIntervalScale(r, dy), axial),
+                                 gTqIntervalScale(r, gTqIntervalNorm2(dy, dz)));
         }
         return true;
     }
@@ -189,8 +190,9 @@ bool qRoundSupportPoint(const TqAnalyticShapeDescriptor& d, double dx, double dy
         out.z = dz * r / n;
         const TqIntervalBox3 dir = gTqIntervalBox3Point(dx, dy, dz);
         const TqIntervalBox3 sb = gTqIntervalScaleBox3(gTqIntervalQuotient(r, gTqIntervalNorm3(dir)), dir);
-        out.box = gTqIntervalBox3(gTqIntervalAdd({0.0, 0.0}, gTqIntervalX(sb)), gTqIntervalAdd({r, r}, gTqIntervalY(sb)),
-                                  gTqIntervalAdd({0.0, 0.0}, gTqIntervalZ(sb)));
+        out.box =
+            gTqIntervalBox3(gTqIntervalAdd({0.0, 0.0}, gTqIntervalX(sb)), gTqIntervalAdd({r, r}, gTqIntervalY(sb)),
+                            gTqIntervalAdd({0.0, 0.0}, gTqIntervalZ(sb)));
         return true;
     }
     return false;

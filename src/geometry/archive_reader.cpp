@@ -193,7 +193,8 @@ std::shared_ptr<const TqGeometryAsset> gLoadGeometryPackageBytes(std::span<const
     if (!asset->shapeDefinitionId.empty()) {
         TqAnalyticShapeDescriptor descriptor;
         if (analyticEntry == nullptr ||
-            gDecodeTqAnalyticShapeDescriptor(analyticEntry->bytes, descriptor).code != TqAnalyticShapeDiagnosticCode::Ok ||
+            gDecodeTqAnalyticShapeDescriptor(analyticEntry->bytes, descriptor).code !=
+                TqAnalyticShapeDiagnosticCode::Ok ||
             descriptor.shapeDefinitionId != asset->shapeDefinitionId ||
             descriptor.shapeDefinitionSha256 != asset->shapeDefinitionSha256) {
             oRefuse("generated analytic member does not match source provenance");

@@ -66,13 +66,13 @@ bool qTqAnalyticPartBoxSupportPoint(const TqAnalyticPartBoxContext& context, dou
     out.x = p.x - cx;
     out.y = p.y - cy;
     out.z = p.z - cz;
-    out.box = {gTqStepDown(p.box.xLo - cx), gTqStepUp(p.box.xHi - cx), gTqStepDown(p.box.yLo - cy),
+    out.box = {gTqStepDown(p.box.xLo - cx), gTqStepUp(p.box.xHi - cx),   gTqStepDown(p.box.yLo - cy),
                gTqStepUp(p.box.yHi - cy),   gTqStepDown(p.box.zLo - cz), gTqStepUp(p.box.zHi - cz)};
     return true;
 }
 
 TqAnalyticClearOutcome gTqAnalyticSolidBoxClear(const TqAnalyticPlacedSolid& solid, const TqAnalyticBoxUm2& box,
-                                                 std::int64_t gapUm2, TqAnalyticConvexDistanceStats* stats) {
+                                                std::int64_t gapUm2, TqAnalyticConvexDistanceStats* stats) {
     const TqAnalyticConvexDistanceStats none;
     if (gapUm2 < 0 || gapUm2 > kTqAnalyticGapLimitUm2 || !qTqAnalyticPlacedSolidValid(solid) ||
         !qTqAnalyticBoxUsable(box)) {

@@ -23,7 +23,7 @@ struct TqAnalyticPartBoxContext {
 bool qTqAnalyticBoxUsable(const TqAnalyticBoxUm2& box);
 
 TqAnalyticClearOutcome gTqAnalyticSolidBoxClear(const TqAnalyticPlacedSolid& solid, const TqAnalyticBoxUm2& box,
-                                                 std::int64_t gapUm2, TqAnalyticConvexDistanceStats* stats);
+                                                std::int64_t gapUm2, TqAnalyticConvexDistanceStats* stats);
 
 // Support point of (part - box) in the direction -v: the part's support point for -v minus the
 // box corner for +v.

@@ -81,10 +81,22 @@ void oReduce(int angle, Lookup lookup, Value& sine, Value& cosine) {
     const int r = angle % kQuarter;
     const int rc = kQuarter - r;
     switch (q) {
-        case 0: sine = lookup(r); cosine = lookup(rc); break;
-        case 1: sine = lookup(rc); cosine = gNegated(lookup(r)); break;
-        case 2: sine = gNegated(lookup(r)); cosine = gNegated(lookup(rc)); break;
-        default: sine = gNegated(lookup(rc)); cosine = lookup(r); break;
+        case 0:
+            sine = lookup(r);
+            cosine = lookup(rc);
+            break;
+        case 1:
+            sine = lookup(rc);
+            cosine = gNegated(lookup(r));
+            break;
+        case 2:
+            sine = gNegated(lookup(r));
+            cosine = gNegated(lookup(rc));
+            break;
+        default:
+            sine = gNegated(lookup(rc));
+            cosine = lookup(r);
+            break;
     }
 }
 
@@ -95,7 +107,8 @@ bool qTqCertifiedAngleTrig(int angleMilliDeg, TqCertifiedAngleTrig& out) {
     const TqSineTable& table = gTable();
     TqTriple sine{};
     TqTriple cosine{};
-    oReduce(angleMilliDeg, [&](int k) { return gLookup(table, k); }, sine, cosine);
+    oReduce(
+        angleMilliDeg, [&](int k) { return gLookup(table, k); }, sine, cosine);
     out.cos = cosine.nominal;
     out.sin = sine.nominal;
     out.cosLo = cosine.lo;
@@ -110,7 +123,8 @@ bool qTqCertifiedAngleFixedTrig(int angleMilliDeg, TqCertifiedAngleFixedTrig& ou
     const TqSineTable& table = gTable();
     TqFixedPair sine{};
     TqFixedPair cosine{};
-    oReduce(angleMilliDeg, [&](int k) { return gFixedLookup(table, k); }, sine, cosine);
+    oReduce(
+        angleMilliDeg, [&](int k) { return gFixedLookup(table, k); }, sine, cosine);
     out.cosLo = cosine.lo;
     out.cosHi = cosine.hi;
     out.sinLo = sine.lo;

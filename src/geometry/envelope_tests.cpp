@@ -61,8 +61,8 @@ struct TqReachBuilder {
         const TqIntervalBox3 w = gTqIntervalBox3(gTqIntervalSub(gTqIntervalX(v), gTqIntervalX(hn)),
                                                  gTqIntervalSub(gTqIntervalY(v), gTqIntervalY(hn)),
                                                  gTqIntervalSub(gTqIntervalZ(v), gTqIntervalZ(hn)));
-        const TqInterval centre = gTqIntervalAdd(gTqIntervalSquare(h),
-                                                 gTqIntervalSquare(gTqIntervalAdd(gTqIntervalNorm3(w), {r, r})));
+        const TqInterval centre =
+            gTqIntervalAdd(gTqIntervalSquare(h), gTqIntervalSquare(gTqIntervalAdd(gTqIntervalNorm3(w), {r, r})));
         if (!qTqIntervalValid(radial) || !qTqIntervalValid(centre)) return false;
         oMerge(radial, centre);
         return true;
@@ -156,8 +156,8 @@ bool qTakeInKind(TqReachBuilder& b, const TqCertifiedAngleTrig& t) {
             const double cz = gD(solid.zUm2);
             const double cy = b.gRelativeHeight(s->diameterUm);
             const TqInterval radial = gTqIntervalSquare(gTqIntervalAdd(gTqIntervalNorm2({cx, cx}, {cz, cz}), {r, r}));
-            const TqInterval centre = gTqIntervalSquare(
-                gTqIntervalAdd(gTqIntervalNorm3(gTqIntervalBox3Point(cx, cy, cz)), {r, r}));
+            const TqInterval centre =
+                gTqIntervalSquare(gTqIntervalAdd(gTqIntervalNorm3(gTqIntervalBox3Point(cx, cy, cz)), {r, r}));
             if (!qTqIntervalValid(radial) || !qTqIntervalValid(centre)) return false;
             b.oMerge(radial, centre);
             return true;
@@ -238,8 +238,8 @@ TqAnalyticClearOutcome gTqAnalyticSolidAtOrAboveHeight(const TqAnalyticPlacedSol
     return lowest < heightUm2 ? TqAnalyticClearOutcome::Blocked : TqAnalyticClearOutcome::Clear;
 }
 
-TqAnalyticClearOutcome gTqAnalyticSolidWithinClippedSphere(const TqAnalyticPlacedSolid& solid,
-                                                           std::int64_t lowerYUm2, std::int64_t cylinderRadiusUm2,
+TqAnalyticClearOutcome gTqAnalyticSolidWithinClippedSphere(const TqAnalyticPlacedSolid& solid, std::int64_t lowerYUm2,
+                                                           std::int64_t cylinderRadiusUm2,
                                                            std::int64_t sphereCentreYUm2,
                                                            std::int64_t sphereRadiusUm2) {
     const TqAnalyticClearOutcome height = gTqAnalyticSolidAtOrAboveHeight(solid, lowerYUm2);

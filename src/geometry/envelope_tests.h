@@ -14,20 +14,18 @@
 namespace zarncli {
 
 struct TqAnalyticSolidReach {
-    bool qAny = false;      // at least one extreme element taken in
-    TqInterval radialSq;    // largest X^2 + Z^2 over the solid
-    TqInterval centreSq;    // largest X^2 + (Y - centreY)^2 + Z^2 over the solid
+    bool qAny = false;    // at least one extreme element taken in
+    TqInterval radialSq;  // largest X^2 + Z^2 over the solid
+    TqInterval centreSq;  // largest X^2 + (Y - centreY)^2 + Z^2 over the solid
 };
 
-TqAnalyticClearOutcome gTqAnalyticSolidWithinRadialCylinder(const TqAnalyticPlacedSolid& solid,
-                                                            std::int64_t radiusUm2);
+TqAnalyticClearOutcome gTqAnalyticSolidWithinRadialCylinder(const TqAnalyticPlacedSolid& solid, std::int64_t radiusUm2);
 TqAnalyticClearOutcome gTqAnalyticSolidWithinSphere(const TqAnalyticPlacedSolid& solid, std::int64_t centreYUm2,
                                                     std::int64_t radiusUm2);
 TqAnalyticClearOutcome gTqAnalyticSolidAtOrAboveHeight(const TqAnalyticPlacedSolid& solid, std::int64_t heightUm2);
-TqAnalyticClearOutcome gTqAnalyticSolidWithinClippedSphere(const TqAnalyticPlacedSolid& solid,
-                                                           std::int64_t lowerYUm2, std::int64_t cylinderRadiusUm2,
-                                                           std::int64_t sphereCentreYUm2,
-                                                           std::int64_t sphereRadiusUm2);
+TqAnalyticClearOutcome gTqAnalyticSolidWithinClippedSphere(const TqAnalyticPlacedSolid& solid, std::int64_t lowerYUm2,
+                                                           std::int64_t cylinderRadiusUm2,
+                                                           std::int64_t sphereCentreYUm2, std::int64_t sphereRadiusUm2);
 
 // The shared worker: the reach brackets of the solid about the axis and about (0, centreY, 0).
 bool qTqAnalyticSolidReach(const TqAnalyticPlacedSolid& solid, std::int64_t centreYUm2, TqAnalyticSolidReach& out);

@@ -47,8 +47,7 @@ bool qNormalise(const TqAnalyticPlacedFootprint& f, TqNormalFootprint& out) {
     if (f.radiusUm2 != 0 || f.vertices.size() < 3 || f.vertices.size() > kMaxVertices) return false;
     for (const TqAnalyticVertexBoxUm2& v : f.vertices) {
         if (v.minX > v.maxX || v.minZ > v.maxZ) return false;
-        if (!qInCoordRange(v.minX) || !qInCoordRange(v.maxX) || !qInCoordRange(v.minZ) ||
-            !qInCoordRange(v.maxZ)) {
+        if (!qInCoordRange(v.minX) || !qInCoordRange(v.maxX) || !qInCoordRange(v.minZ) || !qInCoordRange(v.maxZ)) {
             return false;
         }
         out.points[out.count++] = {v.minX + v.maxX, v.minZ + v.maxZ};
@@ -69,9 +68,7 @@ TqUInt128 gSquare(std::int64_t v) {
     return m * m;
 }
 
-TqUInt128 gPointDistanceSq(const TqPoint& p, const TqPoint& q) {
-    return gSquare(p.x - q.x) + gSquare(p.z - q.z);
-}
+TqUInt128 gPointDistanceSq(const TqPoint& p, const TqPoint& q) { return gSquare(p.x - q.x) + gSquare(p.z - q.z); }
 
 // Whether the distance from P to segment AB is at least R (R >= 0).
 bool qSegmentDistanceAtLeast(const TqPoint& p, const TqPoint& a, const TqPoint& b, std::int64_t r) {
@@ -156,8 +153,8 @@ bool qPolygonsOverlap(const TqNormalFootprint& a, const TqNormalFootprint& b) {
 
 // Tallies the point-to-edge distances of one point against a polygon: whether all reach rc and
 // whether some falls below rb.
-void oTallyDistances(const TqPoint& p, const TqNormalFootprint& poly, std::int64_t rc, std::int64_t rb,
-                     bool& qAllClear, bool& qSomeBlocked) {
+void oTallyDistances(const TqPoint& p, const TqNormalFootprint& poly, std::int64_t rc, std::int64_t rb, bool& qAllClear,
+                     bool& qSomeBlocked) {
     for (std::size_t i = 0; i < poly.count; ++i) {
         const TqPoint& a = poly.points[i];
         const TqPoint& b = poly.points[(i + 1) % poly.count];
@@ -214,7 +211,7 @@ TqAnalyticClearOutcome gTqAnalyticFootprintsClear(const TqAnalyticPlacedFootprin
     if (na.qRound && nb.qRound) {
         const std::int64_t r = na.radius + nb.radius + g;
         return gPointDistanceSq(na.centre, nb.centre) >= gSquare(r) ? TqAnalyticClearOutcome::Clear
-                                                                      : TqAnalyticClearOutcome::Blocked;
+                                                                    : TqAnalyticClearOutcome::Blocked;
     }
     if (na.qRound) return gDiskPolygon(na, nb, g, u);
     if (nb.qRound) return gDiskPolygon(nb, na, g, u);

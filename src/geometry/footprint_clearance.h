@@ -18,16 +18,15 @@ enum class TqAnalyticClearOutcome : std::uint32_t {
 // A disk (qRound) or a polygon of integer vertex boxes, in spider coordinates (Um2).
 struct TqAnalyticPlacedFootprint {
     bool qRound = false;
-    std::int64_t xUm2 = 0;       // disk centre; checked but unused for a polygon
+    std::int64_t xUm2 = 0;  // disk centre; checked but unused for a polygon
     std::int64_t zUm2 = 0;
-    std::int64_t radiusUm2 = 0;  // 0 for a polygon
+    std::int64_t radiusUm2 = 0;                    // 0 for a polygon
     std::vector<TqAnalyticVertexBoxUm2> vertices;  // ring order; empty for a disk
 };
 
 // Whether the two footprints keep at least gapUm2 between them. Symmetric in a and b.
 // An oversize or negative gap, or a footprint that is not well-formed, is Inconclusive.
 TqAnalyticClearOutcome gTqAnalyticFootprintsClear(const TqAnalyticPlacedFootprint& a,
-                                                  const TqAnalyticPlacedFootprint& b,
-                                                  std::int64_t gapUm2);
+                                                  const TqAnalyticPlacedFootprint& b, std::int64_t gapUm2);
 
 }  // namespace zarncli

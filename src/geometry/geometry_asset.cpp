@@ -42,8 +42,7 @@ bool TqGeometryVoxelGrid::qOccupied(std::uint32_t x, std::uint32_t y, std::uint3
         return false;
     }
     // Each factor is below its count, so the index is below the cell count and fits 64 bits.
-    const std::uint64_t index =
-        (static_cast<std::uint64_t>(z) + static_cast<std::uint64_t>(countZ) * y) * countX + x;
+    const std::uint64_t index = (static_cast<std::uint64_t>(z) + static_cast<std::uint64_t>(countZ) * y) * countX + x;
     const std::uint64_t word = index / 64;
     if (word >= words.size()) {
         return false;
@@ -90,7 +89,8 @@ TqGeometryExtents gTqGeometryEffectiveExtents(const TqGeometryVoxelGrid& grid) {
     for (std::size_t w = 0; w < grid.words.size(); ++w) {
         std::uint64_t bits = grid.words[w];
         while (bits != 0) {
-            const std::uint64_t index = static_cast<std::uint64_t>(w) * 64 + static_cast<unsigned>(std::countr_zero(bits));
+            const std::uint64_t index =
+                static_cast<std::uint64_t>(w) * 64 + static_cast<unsigned>(std::countr_zero(bits));
             if (index >= cells) {
                 break;  // padding bits never count
             }

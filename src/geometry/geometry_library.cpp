@@ -149,7 +149,8 @@ std::shared_ptr<const TqGeometryAsset> gAddGeometryLibraryArchive(std::span<cons
             ::unlink(temporary.c_str());
             if (code != EEXIST) {
                 throw std::filesystem::filesystem_error("could not move the geometry archive into the library",
-                                                        temporary, path, std::error_code(code, std::generic_category()));
+                                                        temporary, path,
+                                                        std::error_code(code, std::generic_category()));
             }
         }
         oSyncFolder(folder);

@@ -25,8 +25,8 @@ std::vector<TqServeJsonMember> gObjectMembers(const TqServeJsonReader& reader, c
     return members;
 }
 
-TqGeometryManifestMap gObjectMap(std::string_view text, const TqServeJsonReader& reader,
-                                 const TqServeJsonValue& value, std::string_view context) {
+TqGeometryManifestMap gObjectMap(std::string_view text, const TqServeJsonReader& reader, const TqServeJsonValue& value,
+                                 std::string_view context) {
     return gUniqueGeometryManifestMembers(text, gObjectMembers(reader, value), context);
 }
 
@@ -166,7 +166,7 @@ void oApplyGeometryManifestSources(std::string_view text, const TqServeJsonReade
     if (sources.kind != TqServeJsonKind::Array) {
         oRefuse("geometry manifest sources must be an array");
     }
-    static const std::set<std::string> kGeneratedMembers = {"format", "generatorProfile", "included", "name",
+    static const std::set<std::string> kGeneratedMembers = {"format", "generatorProfile", "included",         "name",
                                                             "role",   "sha256",           "shapeDefinitionId"};
     const std::string contract = "generated shape source contract is unsupported";
     for (const TqServeJsonValue& entry : reader.gArrayItems(sources)) {
@@ -312,8 +312,8 @@ void oApplyGeometryManifestValidation(std::string_view text, const TqGeometryMan
     const TqServeJsonReader reader{text};
     const TqGeometryManifestMap map = gObjectMap(text, reader, *validation, "validation");
     for (const auto& [key, value] : map) {
-        if (key != "authoritative" && key != "watertight" && key != "triangleCount" &&
-            key != "closedComponentCount" && key != "openComponentCount" && key != "maxSurfaceDeviationMm") {
+        if (key != "authoritative" && key != "watertight" && key != "triangleCount" && key != "closedComponentCount" &&
+            key != "openComponentCount" && key != "maxSurfaceDeviationMm") {
             oRefuse("geometry manifest has unknown validation member: " + key);
         }
     }

@@ -52,7 +52,6 @@ void oApplyGeometryManifestMountFrame(std::string_view text, const TqServeJsonRe
 void oApplyGeometryManifestOrientations(std::string_view text, const TqServeJsonReader& reader,
                                         const TqGeometryManifestMap& root, TqGeometryAsset& asset);
 // The validation summary; needs the collision mesh already decoded into the asset.
-void oApplyGeometryManifestValidation(std::string_view text, const TqGeometryManifestMap& root,
-                                      TqGeometryAsset& asset);
+void oApplyGeometryManifestValidation(std::string_view text, const TqGeometryManifestMap& root, TqGeometryAsset& asset);
 
 }  // namespace zarncli

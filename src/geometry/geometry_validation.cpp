@@ -154,8 +154,7 @@ TqGeometryDiagnostic gValidateGeometryVoxelGrid(const TqGeometryVoxelGrid& grid,
 }
 
 TqGeometryDiagnostic gValidateGeometryOrientationMember(const TqGeometryAsset& asset, const TqGeometryLimits& limits,
-                                                        std::string_view memberName,
-                                                        std::uint32_t requiredCellSizeMm) {
+                                                        std::string_view memberName, std::uint32_t requiredCellSizeMm) {
     if (memberName.empty()) {
         return gOrientationFinding(L"geometry orientation contains an empty voxel member reference");
     }
@@ -195,7 +194,8 @@ TqGeometryDiagnostic gValidateGeometryAsset(const TqGeometryAsset& asset, const 
             return {Code::MissingMember, kAnalyticMember, missingAnalytic};
         }
         if (asset.analytic.has_value()) {
-            return {Code::UnexpectedMember, kAnalyticMember, L"imported geometry cannot carry generated analytic authority"};
+            return {Code::UnexpectedMember, kAnalyticMember,
+                    L"imported geometry cannot carry generated analytic authority"};
         }
     }
     // 3. Orientation list.
@@ -224,7 +224,8 @@ TqGeometryDiagnostic gValidateGeometryAsset(const TqGeometryAsset& asset, const 
             qSame = static_cast<std::int64_t>(table[i].headingMilliDeg) == asset.orientations[i].angleMilliDeg;
         }
         if (!qSame) {
-            return {Code::InvalidOrientation, kAnalyticMember, L"generated manifest headings do not match the analytic member"};
+            return {Code::InvalidOrientation, kAnalyticMember,
+                    L"generated manifest headings do not match the analytic member"};
         }
     }
     // 5. Collision mesh.
@@ -233,12 +234,14 @@ TqGeometryDiagnostic gValidateGeometryAsset(const TqGeometryAsset& asset, const 
     }
     // 6. and 7. Voxel members.
     if (asset.voxelGrids.size() < 2 || asset.voxelGrids.size() > 12) {
-        return {Code::InvalidVoxelGrid, kManifestMember, L"version 3 requires between two and twelve named voxel members"};
+        return {Code::InvalidVoxelGrid, kManifestMember,
+                L"version 3 requires between two and twelve named voxel members"};
     }
     std::set<std::string> seen;
     for (const TqGeometryNamedVoxelGrid& named : asset.voxelGrids) {
         if (!seen.insert(named.name).second || named.name != gTqGeometryVoxelMemberName(named.grid)) {
-            return {Code::InvalidVoxelGrid, named.name, L"version 3 voxel members require unique content-addressed names"};
+            return {Code::InvalidVoxelGrid, named.name,
+                    L"version 3 voxel members require unique content-addressed names"};
         }
         TqGeometryDiagnostic finding = gValidateGeometryVoxelGrid(named.grid, named.grid.cellSizeMm, limits);
         if (finding.code != Code::Ok) {
@@ -279,8 +282,9 @@ TqGeometryDiagnostic gValidateGeometryAsset(const TqGeometryAsset& asset, const 
         if (members.size() != 4) {
             return gOrientationFinding(L"each version 3 baked base requires four quarter-turn aliases");
         }
-        const auto base = std::find_if(members.begin(), members.end(),
-                                       [grid = grid](const TqGeometryOrientation* o) { return o->angleMilliDeg == grid; });
+        const auto base = std::find_if(members.begin(), members.end(), [grid = grid](const TqGeometryOrientation* o) {
+            return o->angleMilliDeg == grid;
+        });
         if (base == members.end()) {
             return gOrientationFinding(L"version 3 quarter-turn family is missing its baked base heading");
         }

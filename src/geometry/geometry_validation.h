@@ -24,7 +24,6 @@ bool qGeometryMeshBoundsMatch(const std::array<double, 6>& a, const std::array<d
 bool qGeometryMeshEdgesManifold(const std::vector<std::array<std::uint32_t, 3>>& triangles);
 // An orientation's reference to a voxel member, checked at the level it is used for.
 TqGeometryDiagnostic gValidateGeometryOrientationMember(const TqGeometryAsset& asset, const TqGeometryLimits& limits,
-                                                        std::string_view memberName,
-                                                        std::uint32_t requiredCellSizeMm);
+                                                        std::string_view memberName, std::uint32_t requiredCellSizeMm);
 
 }  // namespace zarncli

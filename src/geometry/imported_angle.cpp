@@ -79,8 +79,8 @@ struct TqAxisProducts {
 };
 
 // For coordinates (base + j) * c, j = 0 .. count: times [lo1, hi1] and times [lo2, hi2].
-TqAxisProducts gAxisProducts(std::int64_t base, std::uint64_t count, std::int64_t c, std::int64_t lo1,
-                             std::int64_t hi1, std::int64_t lo2, std::int64_t hi2) {
+TqAxisProducts gAxisProducts(std::int64_t base, std::uint64_t count, std::int64_t c, std::int64_t lo1, std::int64_t hi1,
+                             std::int64_t lo2, std::int64_t hi2) {
     TqAxisProducts out;
     out.first.reserve(static_cast<std::size_t>(count + 1));
     out.second.reserve(static_cast<std::size_t>(count + 1));
@@ -225,8 +225,7 @@ TqStatus gDeriveIdentity(const TqGeometryVoxelGrid& source, const TqImportedAngl
         occupied += static_cast<std::uint64_t>(std::popcount(bits));
         const std::uint64_t nextPoll = (before / kCancelPollCells + 1) * kCancelPollCells;
         const bool qOverLimit = occupied > limits.maxSourceOccupiedCells;
-        if (nextPoll <= occupied && (!qOverLimit || nextPoll <= limits.maxSourceOccupiedCells) &&
-            qCancelled(limits)) {
+        if (nextPoll <= occupied && (!qOverLimit || nextPoll <= limits.maxSourceOccupiedCells) && qCancelled(limits)) {
             return TqStatus::Cancelled;
         }
         if (qOverLimit) return TqStatus::ResourceLimit;
@@ -324,8 +323,7 @@ TqImportedAnglePreparationStatus gTqImportedAngleDeriveLevel(const TqGeometryVox
     }
 
     const TqInt128 cellFixed = static_cast<TqInt128>(c) << kTqImportedAngleScaleBits;
-    auto oCoveredRange = [&](std::uint64_t x, std::uint64_t z, TqInt128& i0, TqInt128& i1, TqInt128& k0,
-                             TqInt128& k1) {
+    auto oCoveredRange = [&](std::uint64_t x, std::uint64_t z, TqInt128& i0, TqInt128& i1, TqInt128& k0, TqInt128& k1) {
         const TqHull h = gSquareHull(forwardX, forwardZ, static_cast<std::size_t>(x), static_cast<std::size_t>(z));
         i0 = gFloorDiv(h.x.lo, cellFixed);
         i1 = gCeilDiv(h.x.hi, cellFixed) - 1;
@@ -389,8 +387,7 @@ TqImportedAnglePreparationStatus gTqImportedAngleDeriveLevel(const TqGeometryVox
     target.words.assign(static_cast<std::size_t>(targetWords), 0);
 
     // Inverse map of target corners: x = x' cos - z' sin, z = x' sin + z' cos.
-    const TqAxisProducts inverseX =
-        gAxisProducts(target.originX, target.countX, c, r.cosLo, r.cosHi, r.sinLo, r.sinHi);
+    const TqAxisProducts inverseX = gAxisProducts(target.originX, target.countX, c, r.cosLo, r.cosHi, r.sinLo, r.sinHi);
     const TqAxisProducts inverseZ =
         gAxisProducts(target.originZ, target.countZ, c, -r.sinHi, -r.sinLo, r.cosLo, r.cosHi);
 
@@ -416,8 +413,8 @@ TqImportedAnglePreparationStatus gTqImportedAngleDeriveLevel(const TqGeometryVox
             for (TqInt128 i = i0; i <= i1; ++i) {
                 if (++candidates > limits.maxAabbCandidateCells) return TqLoopEnd::OverLimit;
                 const auto ii = static_cast<std::uint64_t>(i - minI);
-                const TqHull h = gSquareHull(inverseX, inverseZ, static_cast<std::size_t>(ii),
-                                             static_cast<std::size_t>(kk));
+                const TqHull h =
+                    gSquareHull(inverseX, inverseZ, static_cast<std::size_t>(ii), static_cast<std::size_t>(kk));
                 if (h.x.lo < sx1 && h.x.hi > sx0 && h.z.lo < sz1 && h.z.hi > sz0) {
                     const std::uint64_t index = (kk + tz * y) * tx + ii;
                     target.words[static_cast<std::size_t>(index / 64)] |= std::uint64_t{1} << (index % 64);
@@ -464,8 +461,8 @@ TqImportedAnglePreparation gPrepareTqImportedAngle(const TqGeometryAsset& asset,
     if (!qCanonical(targetAngleMilliDeg) || !(sourceAngleMilliDeg == -1 || qCanonical(sourceAngleMilliDeg))) {
         return refuse(TqStatus::InvalidAngle, kDiagnosticAngle);
     }
-    if (!asset.qAuthoritative || !asset.qValidated || !asset.qConservativeSolid ||
-        !asset.shapeDefinitionId.empty() || asset.analytic.has_value()) {
+    if (!asset.qAuthoritative || !asset.qValidated || !asset.qConservativeSolid || !asset.shapeDefinitionId.empty() ||
+        asset.analytic.has_value()) {
         return refuse(TqStatus::UnsupportedAsset, kDiagnosticAsset);
     }
     if (sourceAngleMilliDeg == -1 && gTqGeometryOrientation(asset, targetAngleMilliDeg) != nullptr) {
@@ -487,7 +484,8 @@ TqImportedAnglePreparation gPrepareTqImportedAngle(const TqGeometryAsset& asset,
     if (delta < 0) delta += kFullTurn;
     p.deltaAngleMilliDeg = static_cast<std::int32_t>(delta);
     TqCertifiedAngleFixedTrig trig;
-    if (!qTqCertifiedAngleFixedTrig(p.deltaAngleMilliDeg, trig)) return refuse(TqStatus::InvalidAngle, kDiagnosticKernel);
+    if (!qTqCertifiedAngleFixedTrig(p.deltaAngleMilliDeg, trig))
+        return refuse(TqStatus::InvalidAngle, kDiagnosticKernel);
 
     try {
         p.search.sourceManifestMember = row->searchMember;
@@ -521,8 +519,8 @@ TqImportedAnglePreparation gPrepareTqImportedAngle(const TqGeometryAsset& asset,
         const TqImportedAngleRotation rotation{trig.cosLo, trig.cosHi, trig.sinLo, trig.sinHi};
         const std::string searchManifest = p.search.sourceManifestMember;
         const std::string searchContent = p.search.sourceContentMember;
-        TqStatus level = gTqImportedAngleDeriveLevel(*searchGrid, searchManifest, searchContent, rotation, limits,
-                                                     p.search);
+        TqStatus level =
+            gTqImportedAngleDeriveLevel(*searchGrid, searchManifest, searchContent, rotation, limits, p.search);
         if (level != TqStatus::Ready) return refuse(level, kDiagnosticSearch);
         const std::string refineManifest = p.refine.sourceManifestMember;
         const std::string refineContent = p.refine.sourceContentMember;

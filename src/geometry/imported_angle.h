@@ -69,9 +69,9 @@ struct TqImportedAngleLevelMetrics {
 
 // One derived level (search or refine).
 struct TqImportedAnglePreparedLevel {
-    std::string sourceManifestMember;   // the row's searchMember or refineMember
-    std::string sourceContentMember;    // content-addressed name of the source grid
-    std::string derivedContentMember;   // content-addressed name of the derived grid
+    std::string sourceManifestMember;  // the row's searchMember or refineMember
+    std::string sourceContentMember;   // content-addressed name of the source grid
+    std::string derivedContentMember;  // content-addressed name of the derived grid
     TqGeometryVoxelGrid derivedGrid;
     TqImportedAngleLevelMetrics metrics;
 };
@@ -137,8 +137,7 @@ struct TqImportedAngleAuthorityRegistry {
                                                             std::int32_t angleMilliDeg) const;
     // The stored preparation, or a new one (never null). Only ready preparations are stored;
     // refusals are not remembered, so a later call with more room prepares again.
-    std::shared_ptr<const TqImportedAnglePreparation> gAcquire(const TqGeometryAsset& asset,
-                                                               std::int32_t angleMilliDeg,
+    std::shared_ptr<const TqImportedAnglePreparation> gAcquire(const TqGeometryAsset& asset, std::int32_t angleMilliDeg,
                                                                TqImportedAngleCancelCallback cancel = nullptr,
                                                                void* cancelArgument = nullptr);
     std::uint64_t gPreparedAngleCount() const { return entries.size(); }

@@ -32,13 +32,13 @@ int gOrient(const TqShapeVertexUm& a, const TqShapeVertexUm& b, const TqShapeVer
 }
 
 bool qWithinBox(const TqShapeVertexUm& a, const TqShapeVertexUm& b, const TqShapeVertexUm& p) {
-    return std::min(a.xUm, b.xUm) <= p.xUm && p.xUm <= std::max(a.xUm, b.xUm) &&
-           std::min(a.zUm, b.zUm) <= p.zUm && p.zUm <= std::max(a.zUm, b.zUm);
+    return std::min(a.xUm, b.xUm) <= p.xUm && p.xUm <= std::max(a.xUm, b.xUm) && std::min(a.zUm, b.zUm) <= p.zUm &&
+           p.zUm <= std::max(a.zUm, b.zUm);
 }
 
 bool qSegmentCoordinateOk(const TqShapeVertexUm& v) {
-    return -kSegmentCoordinateLimit <= v.xUm && v.xUm <= kSegmentCoordinateLimit &&
-           -kSegmentCoordinateLimit <= v.zUm && v.zUm <= kSegmentCoordinateLimit;
+    return -kSegmentCoordinateLimit <= v.xUm && v.xUm <= kSegmentCoordinateLimit && -kSegmentCoordinateLimit <= v.zUm &&
+           v.zUm <= kSegmentCoordinateLimit;
 }
 
 bool qLexLess(const TqShapeVertexUm& a, const TqShapeVertexUm& b) {
@@ -53,9 +53,7 @@ std::size_t gLexSmallestPosition(const std::vector<TqShapeVertexUm>& ring) {
     return best;
 }
 
-TqLevelsShapeCheck gFail(TqLevelsShapeIssue issue, std::string message) {
-    return {false, issue, std::move(message)};
-}
+TqLevelsShapeCheck gFail(TqLevelsShapeIssue issue, std::string message) { return {false, issue, std::move(message)}; }
 
 std::string gLevelText(std::size_t k) { return "level " + std::to_string(k); }
 
@@ -123,8 +121,7 @@ void oClipEars(const std::vector<TqShapeVertexUm>& ring, std::uint32_t base, boo
             for (std::uint32_t q : remaining) {
                 if (q == prev || q == cur || q == next) continue;
                 const TqShapeVertexUm& pq = ring[q];
-                const bool qExcluded =
-                    gCross2(p, c, pq) > 0 || gCross2(c, nx, pq) > 0 || gCross2(nx, p, pq) > 0;
+                const bool qExcluded = gCross2(p, c, pq) > 0 || gCross2(c, nx, pq) > 0 || gCross2(nx, p, pq) > 0;
                 if (!qExcluded) {
                     qEar = false;
                     break;
@@ -142,8 +139,7 @@ void oClipEars(const std::vector<TqShapeVertexUm>& ring, std::uint32_t base, boo
 }
 
 // Closed, consistently wound, outward-facing boundary; a failure is a broken invariant.
-void oVerifyTriangles(const std::vector<TqPoint3>& points,
-                      const std::vector<TqLevelsShapeTriangle>& triangles) {
+void oVerifyTriangles(const std::vector<TqPoint3>& points, const std::vector<TqLevelsShapeTriangle>& triangles) {
     std::map<std::pair<std::uint32_t, std::uint32_t>, int> directed;
     TqInt128 sixVolume = 0;
     for (const TqLevelsShapeTriangle& t : triangles) {
@@ -198,10 +194,9 @@ int gTqRingOrientationSign(const std::vector<TqShapeVertexUm>& ring) {
     return gSign(sum);
 }
 
-bool qTqShapeSegmentsIntersect(const TqShapeVertexUm& a, const TqShapeVertexUm& b,
-                               const TqShapeVertexUm& c, const TqShapeVertexUm& d) {
-    if (!qSegmentCoordinateOk(a) || !qSegmentCoordinateOk(b) || !qSegmentCoordinateOk(c) ||
-        !qSegmentCoordinateOk(d)) {
+bool qTqShapeSegmentsIntersect(const TqShapeVertexUm& a, const TqShapeVertexUm& b, const TqShapeVertexUm& c,
+                               const TqShapeVertexUm& d) {
+    if (!qSegmentCoordinateOk(a) || !qSegmentCoordinateOk(b) || !qSegmentCoordinateOk(c) || !qSegmentCoordinateOk(d)) {
         throw std::logic_error("segment test coordinate out of range");
     }
     const int oc = gOrient(a, b, c);
@@ -209,8 +204,8 @@ bool qTqShapeSegmentsIntersect(const TqShapeVertexUm& a, const TqShapeVertexUm& 
     const int oa = gOrient(c, d, a);
     const int ob = gOrient(c, d, b);
     if (oc * od < 0 && oa * ob < 0) return true;
-    return (oc == 0 && qWithinBox(a, b, c)) || (od == 0 && qWithinBox(a, b, d)) ||
-           (oa == 0 && qWithinBox(c, d, a)) || (ob == 0 && qWithinBox(c, d, b));
+    return (oc == 0 && qWithinBox(a, b, c)) || (od == 0 && qWithinBox(a, b, d)) || (oa == 0 && qWithinBox(c, d, a)) ||
+           (ob == 0 && qWithinBox(c, d, b));
 }
 
 TqLevelsShapeCheck gTqCheckLevelsShape(const TqLevelsShapeDefinition& shape) {
@@ -221,10 +216,9 @@ TqLevelsShapeCheck gTqCheckLevelsShape(const TqLevelsShapeDefinition& shape) {
         return gFail(Issue::topology, "levels shape must contain 2..8 levels");
     }
     const std::size_t n = levels[0].vertices.size();
-    const bool qCountOk = n >= kMinVertices && n <= kMaxVertices &&
-                          std::all_of(levels.begin(), levels.end(), [n](const TqLevelsShapeLevel& l) {
-                              return l.vertices.size() == n;
-                          });
+    const bool qCountOk =
+        n >= kMinVertices && n <= kMaxVertices &&
+        std::all_of(levels.begin(), levels.end(), [n](const TqLevelsShapeLevel& l) { return l.vertices.size() == n; });
     if (!qCountOk) {
         return gFail(Issue::topology, "levels shape levels must share one apex count of 3..256");
     }
@@ -234,8 +228,7 @@ TqLevelsShapeCheck gTqCheckLevelsShape(const TqLevelsShapeDefinition& shape) {
         }
     }
     if (levels.back().yUm > kMaxExtentUm) {
-        return gFail(Issue::height,
-                     "levels shape height must be between 1 and 100000000 micrometres");
+        return gFail(Issue::height, "levels shape height must be between 1 and 100000000 micrometres");
     }
     for (std::size_t k = 0; k < levelCount; ++k) {
         const auto& ring = levels[k].vertices;
@@ -263,8 +256,8 @@ TqLevelsShapeCheck gTqCheckLevelsShape(const TqLevelsShapeDefinition& shape) {
             maxZ = std::max(maxZ, v.zUm);
         }
     }
-    const std::pair<const char*, std::pair<std::int64_t, std::int64_t>> spans[] = {
-        {"X", {minX, maxX}}, {"Z", {minZ, maxZ}}};
+    const std::pair<const char*, std::pair<std::int64_t, std::int64_t>> spans[] = {{"X", {minX, maxX}},
+                                                                                   {"Z", {minZ, maxZ}}};
     for (const auto& [axis, range] : spans) {
         const TqInt128 span = TqInt128{range.second} - range.first;
         if (span == 0) {
@@ -283,8 +276,7 @@ TqLevelsShapeCheck gTqCheckLevelsShape(const TqLevelsShapeDefinition& shape) {
         const auto& ring = levels[k].vertices;
         if (qRingHasNonNeighbourContact(ring)) {
             return gFail(Issue::polygon,
-                         gLevelText(k) +
-                             ": polygon has crossing, touching, or overlapping non-neighbour edges");
+                         gLevelText(k) + ": polygon has crossing, touching, or overlapping non-neighbour edges");
         }
         signs[k] = gTqRingOrientationSign(ring);
         if (signs[k] == 0) {
@@ -303,9 +295,8 @@ TqLevelsShapeCheck gTqCheckLevelsShape(const TqLevelsShapeDefinition& shape) {
         for (std::size_t i = 0; i < n; ++i) {
             const std::size_t j = (i + 1) % n;
             if (qTqShapeSegmentsIntersect(lower[i], upper[i], lower[j], upper[j])) {
-                return gFail(Issue::topology, "ties " + std::to_string(i + 1) + " and " +
-                                                  std::to_string(j + 1) + " cross between levels " +
-                                                  std::to_string(k) + " and " +
+                return gFail(Issue::topology, "ties " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
+                                                  " cross between levels " + std::to_string(k) + " and " +
                                                   std::to_string(k + 1));
             }
         }
@@ -365,8 +356,7 @@ TqLevelsShapeDefinition gTqNormalizedLevelsShape(const TqLevelsShapeDefinition& 
         const std::size_t p = gLexSmallestPosition(levels[0].vertices);
         for (auto& level : levels) {
             if (level.vertices.size() == n) {
-                std::rotate(level.vertices.begin(),
-                            level.vertices.begin() + static_cast<std::ptrdiff_t>(p),
+                std::rotate(level.vertices.begin(), level.vertices.begin() + static_cast<std::ptrdiff_t>(p),
                             level.vertices.end());
             }
         }
@@ -392,8 +382,7 @@ std::vector<TqLevelsShapeTriangle> gTqLevelsShapeTriangles(const TqLevelsShapeDe
     std::vector<TqLevelsShapeTriangle> triangles;
     triangles.reserve(2 * n * levelCount - 4);
     oClipEars(levels[0].vertices, 0, true, triangles);
-    oClipEars(levels[levelCount - 1].vertices, static_cast<std::uint32_t>((levelCount - 1) * n),
-              false, triangles);
+    oClipEars(levels[levelCount - 1].vertices, static_cast<std::uint32_t>((levelCount - 1) * n), false, triangles);
 
     for (std::size_t k = 0; k + 1 < levelCount; ++k) {
         for (std::size_t i = 0; i < n; ++i) {

@@ -64,7 +64,7 @@ int gTqRingOrientationSign(const std::vector<TqShapeVertexUm>& ring);
 // Exact segment test: true when AB and CD cross properly, touch at a point or overlap.
 // Coordinates must lie within +-2^62 (validated shapes stay within 1e8); others throw
 // std::logic_error.
-bool qTqShapeSegmentsIntersect(const TqShapeVertexUm& a, const TqShapeVertexUm& b,
-                               const TqShapeVertexUm& c, const TqShapeVertexUm& d);
+bool qTqShapeSegmentsIntersect(const TqShapeVertexUm& a, const TqShapeVertexUm& b, const TqShapeVertexUm& c,
+                               const TqShapeVertexUm& d);
 
 }  // namespace zarncli

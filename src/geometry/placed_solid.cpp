@@ -66,8 +66,8 @@ bool qPlacedVertex(const TqCertifiedAngleTrig& trig, const TqAnalyticPlacedSolid
 
 // The six axis supports of one part: min = floor(-hi(-axis)), max = ceil(hi(+axis)).
 bool qPartBoundsFromSupports(const TqAnalyticPartRef& part, const TqAnalyticPlacedSolid& solid, TqAnalyticBoxUm2& out) {
-    static constexpr double kDirs[6][3] = {{1, 0, 0}, {-1, -0.0, -0.0}, {0, 1, 0},
-                                           {-0.0, -1, -0.0}, {0, 0, 1}, {-0.0, -0.0, -1}};
+    static constexpr double kDirs[6][3] = {{1, 0, 0},        {-1, -0.0, -0.0}, {0, 1, 0},
+                                           {-0.0, -1, -0.0}, {0, 0, 1},        {-0.0, -0.0, -1}};
     double hi[6];
     for (int i = 0; i < 6; ++i) {
         TqInterval s;
@@ -173,7 +173,8 @@ bool qTqAnalyticHeadingTrig(std::int32_t headingMilliDeg, TqCertifiedAngleTrig& 
     // sqrt(3)/2 gets a two-step bracket around the double nearest it.
     const int k = headingMilliDeg / 30000;
     enum Mag { kZero, kHalf, kOne, kRoot };
-    static constexpr Mag kCosMag[12] = {kOne, kRoot, kHalf, kZero, kHalf, kRoot, kOne, kRoot, kHalf, kZero, kHalf, kRoot};
+    static constexpr Mag kCosMag[12] = {kOne, kRoot, kHalf, kZero, kHalf, kRoot,
+                                        kOne, kRoot, kHalf, kZero, kHalf, kRoot};
     static constexpr int kCosSign[12] = {1, 1, 1, 0, -1, -1, -1, -1, -1, 0, 1, 1};
     static constexpr int kSinSign[12] = {0, 1, 1, 1, 1, 1, 0, -1, -1, -1, -1, -1};
     const double root3 = 1.7320508075688772;
@@ -231,12 +232,9 @@ bool qTqAnalyticRotateLocalPoint(const TqCertifiedAngleTrig& trig, std::int64_t 
 std::uint64_t gTqAnalyticPartCount(const TqAnalyticShapeDescriptor& descriptor) {
     switch (descriptor.kind) {
         case TqAnalyticShapeKind::lPrism:
-        case TqAnalyticShapeKind::polygonPrism:
-            return descriptor.footprintTriangles.size();
-        case TqAnalyticShapeKind::apexShape:
-            return descriptor.qApexConvex ? 1 : descriptor.apexTriangles.size();
-        default:
-            return 1;
+        case TqAnalyticShapeKind::polygonPrism: return descriptor.footprintTriangles.size();
+        case TqAnalyticShapeKind::apexShape: return descriptor.qApexConvex ? 1 : descriptor.apexTriangles.size();
+        default: return 1;
     }
 }
 

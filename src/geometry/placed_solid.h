@@ -19,7 +19,7 @@ struct TqAnalyticPlacedSolid {
     std::int64_t zUm2 = 0;                                  // spider Z of the local origin
     std::int32_t headingMilliDeg = 0;                       // 0..359999
     std::int64_t baseYUm2 = 0;                              // height of the base
-    std::int32_t verticalSign = 1;  // +1 rises from its base (upper spider), -1 hangs (lower)
+    std::int32_t verticalSign = 1;                          // +1 rises from its base (upper spider), -1 hangs (lower)
 };
 
 inline constexpr std::int64_t kTqAnalyticCoordLimitUm2 = 400000000;

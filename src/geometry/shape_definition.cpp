@@ -20,9 +20,7 @@ bool qLengthOk(std::int64_t value) { return value >= 1 && value <= kMaxLengthUm;
 
 bool qMountOk(TqShapeMount mount) { return static_cast<std::uint32_t>(mount) <= 1; }
 
-bool qValid(const TqBoxDefinition& d) {
-    return qLengthOk(d.heightUm) && qLengthOk(d.xSpanUm) && qLengthOk(d.zSpanUm);
-}
+bool qValid(const TqBoxDefinition& d) { return qLengthOk(d.heightUm) && qLengthOk(d.xSpanUm) && qLengthOk(d.zSpanUm); }
 
 bool qValid(const TqCylinderDefinition& d) {
     return qLengthOk(d.axisLengthUm) && qLengthOk(d.diameterUm) && qMountOk(d.mount);
@@ -30,9 +28,8 @@ bool qValid(const TqCylinderDefinition& d) {
 
 bool qValid(const TqLPrismDefinition& d) {
     return qLengthOk(d.heightUm) && qLengthOk(d.notchXSpanUm) && qLengthOk(d.notchZSpanUm) &&
-           qLengthOk(d.outsideXSpanUm) && qLengthOk(d.outsideZSpanUm) &&
-           d.notchXSpanUm < d.outsideXSpanUm && d.notchZSpanUm < d.outsideZSpanUm &&
-           static_cast<std::uint32_t>(d.notchQuadrant) <= 3;
+           qLengthOk(d.outsideXSpanUm) && qLengthOk(d.outsideZSpanUm) && d.notchXSpanUm < d.outsideXSpanUm &&
+           d.notchZSpanUm < d.outsideZSpanUm && static_cast<std::uint32_t>(d.notchQuadrant) <= 3;
 }
 
 bool qValid(const TqTriangularPrismDefinition& d) {
@@ -44,26 +41,24 @@ bool qValid(const TqTriangularPrismDefinition& d) {
 }
 
 bool qValid(const TqWedgeDefinition& d) {
-    return qLengthOk(d.highHeightUm) && qLengthOk(d.lowHeightUm) && qLengthOk(d.xSpanUm) &&
-           qLengthOk(d.zSpanUm) && d.highHeightUm > d.lowHeightUm;
+    return qLengthOk(d.highHeightUm) && qLengthOk(d.lowHeightUm) && qLengthOk(d.xSpanUm) && qLengthOk(d.zSpanUm) &&
+           d.highHeightUm > d.lowHeightUm;
 }
 
 bool qValid(const TqFrustumDefinition& d) {
-    return qLengthOk(d.axisLengthUm) && qLengthOk(d.largeDiameterUm) &&
-           qLengthOk(d.smallDiameterUm) && d.largeDiameterUm > d.smallDiameterUm &&
-           qMountOk(d.mount);
+    return qLengthOk(d.axisLengthUm) && qLengthOk(d.largeDiameterUm) && qLengthOk(d.smallDiameterUm) &&
+           d.largeDiameterUm > d.smallDiameterUm && qMountOk(d.mount);
 }
 
 bool qValid(const TqPolygonPrismDefinition& d) {
     const auto& vertices = d.vertices;
-    if (!qLengthOk(d.heightUm) || vertices.size() < kMinPolygonVertices ||
-        vertices.size() > kMaxPolygonVertices) {
+    if (!qLengthOk(d.heightUm) || vertices.size() < kMinPolygonVertices || vertices.size() > kMaxPolygonVertices) {
         return false;
     }
-    const auto [minX, maxX] = std::minmax_element(
-        vertices.begin(), vertices.end(), [](const auto& a, const auto& b) { return a.xUm < b.xUm; });
-    const auto [minZ, maxZ] = std::minmax_element(
-        vertices.begin(), vertices.end(), [](const auto& a, const auto& b) { return a.zUm < b.zUm; });
+    const auto [minX, maxX] = std::minmax_element(vertices.begin(), vertices.end(),
+                                                  [](const auto& a, const auto& b) { return a.xUm < b.xUm; });
+    const auto [minZ, maxZ] = std::minmax_element(vertices.begin(), vertices.end(),
+                                                  [](const auto& a, const auto& b) { return a.zUm < b.zUm; });
     if (minX->xUm != 0 || minZ->zUm != 0 || !qLengthOk(maxX->xUm) || !qLengthOk(maxZ->zUm)) {
         return false;
     }
@@ -82,13 +77,11 @@ bool qValid(const TqLevelsShapeDefinition& d) { return gTqCheckLevelsShape(d).qV
 
 bool qValid(const TqSphereDefinition& d) { return qLengthOk(d.diameterUm); }
 
-const char* gMountWord(TqShapeMount mount) {
-    return mount == TqShapeMount::upright ? "upright" : "laidDown";
-}
+const char* gMountWord(TqShapeMount mount) { return mount == TqShapeMount::upright ? "upright" : "laidDown"; }
 
 const char* gQuadrantWord(TqNotchQuadrant quadrant) {
-    static constexpr const char* kWords[] = {"negativeXNegativeZ", "negativeXPositiveZ",
-                                             "positiveXNegativeZ", "positiveXPositiveZ"};
+    static constexpr const char* kWords[] = {"negativeXNegativeZ", "negativeXPositiveZ", "positiveXNegativeZ",
+                                             "positiveXPositiveZ"};
     return kWords[static_cast<std::uint32_t>(quadrant) & 3u];
 }
 

@@ -48,8 +48,7 @@ struct TqTriangularPrismDefinition {
     std::int64_t heightUm = 0;
     std::int64_t pointXDepthUm = 0;
     std::int64_t pointZOffsetUm = 0;  // may be negative
-    friend bool operator==(const TqTriangularPrismDefinition&,
-                           const TqTriangularPrismDefinition&) = default;
+    friend bool operator==(const TqTriangularPrismDefinition&, const TqTriangularPrismDefinition&) = default;
 };
 
 struct TqWedgeDefinition {
@@ -71,8 +70,7 @@ struct TqFrustumDefinition {
 struct TqPolygonPrismDefinition {
     std::int64_t heightUm = 0;
     std::vector<TqShapeVertexUm> vertices;
-    friend bool operator==(const TqPolygonPrismDefinition&,
-                           const TqPolygonPrismDefinition&) = default;
+    friend bool operator==(const TqPolygonPrismDefinition&, const TqPolygonPrismDefinition&) = default;
 };
 
 struct TqSphereDefinition {
@@ -81,10 +79,9 @@ struct TqSphereDefinition {
 };
 
 // The alternative's position is the kind index (0..8); the order is part of the format.
-using TqShapeDefinition =
-    std::variant<TqBoxDefinition, TqCylinderDefinition, TqLPrismDefinition,
-                 TqTriangularPrismDefinition, TqWedgeDefinition, TqFrustumDefinition,
-                 TqPolygonPrismDefinition, TqLevelsShapeDefinition, TqSphereDefinition>;
+using TqShapeDefinition = std::variant<TqBoxDefinition, TqCylinderDefinition, TqLPrismDefinition,
+                                       TqTriangularPrismDefinition, TqWedgeDefinition, TqFrustumDefinition,
+                                       TqPolygonPrismDefinition, TqLevelsShapeDefinition, TqSphereDefinition>;
 
 bool qTqShapeDefinitionValid(const TqShapeDefinition& definition);
 

@@ -257,7 +257,7 @@ bool qTqAnalyticBoxesKeepGap(const TqAnalyticBoxUm2& a, const TqAnalyticBoxUm2& 
 }
 
 TqAnalyticClearOutcome gTqAnalyticSolidsClear(const TqAnalyticPlacedSolid& a, const TqAnalyticPlacedSolid& b,
-                                               std::int64_t gapUm2, TqAnalyticConvexDistanceStats* stats) {
+                                              std::int64_t gapUm2, TqAnalyticConvexDistanceStats* stats) {
     const TqAnalyticConvexDistanceStats none;
     if (gapUm2 < 0 || gapUm2 > kTqAnalyticGapLimitUm2 || !qTqAnalyticPlacedSolidValid(a) ||
         !qTqAnalyticPlacedSolidValid(b)) {
@@ -269,7 +269,8 @@ TqAnalyticClearOutcome gTqAnalyticSolidsClear(const TqAnalyticPlacedSolid& a, co
         TqAnalyticBoxUm2 boundsA;
         TqAnalyticBoxUm2 boundsB;
         if (!qTqAnalyticPlacedSolidBounds(a, boundsA) || !qTqAnalyticPlacedSolidBounds(b, boundsB) ||
-            (qNonConvexApex(a) && qBoxInside(boundsB, boundsA)) || (qNonConvexApex(b) && qBoxInside(boundsA, boundsB))) {
+            (qNonConvexApex(a) && qBoxInside(boundsB, boundsA)) ||
+            (qNonConvexApex(b) && qBoxInside(boundsA, boundsB))) {
             return gFinish(TqAnalyticClearOutcome::Inconclusive, none, stats);
         }
     }

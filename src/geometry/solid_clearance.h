@@ -40,7 +40,7 @@ struct TqAnalyticPairContext {
 inline constexpr int kTqAnalyticRunIterationLimit = 96;
 
 TqAnalyticClearOutcome gTqAnalyticSolidsClear(const TqAnalyticPlacedSolid& a, const TqAnalyticPlacedSolid& b,
-                                               std::int64_t gapUm2, TqAnalyticConvexDistanceStats* stats);
+                                              std::int64_t gapUm2, TqAnalyticConvexDistanceStats* stats);
 
 // A support point of one placed part for the nominal spider direction, with its certified box
 // in the spider frame.

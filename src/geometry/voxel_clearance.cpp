@@ -79,8 +79,7 @@ bool qSameTransform(const TqVoxelAxisTransform& a, const TqVoxelAxisTransform& b
 
 bool qBoxUsable(const TqVoxelBounds& b) {
     return std::isfinite(b.minX) && std::isfinite(b.minY) && std::isfinite(b.minZ) && std::isfinite(b.maxX) &&
-           std::isfinite(b.maxY) && std::isfinite(b.maxZ) && b.minX <= b.maxX && b.minY <= b.maxY &&
-           b.minZ <= b.maxZ;
+           std::isfinite(b.maxY) && std::isfinite(b.maxZ) && b.minX <= b.maxX && b.minY <= b.maxY && b.minZ <= b.maxZ;
 }
 
 bool qGridUsable(const TqGeometryVoxelGrid& grid) {
@@ -183,7 +182,8 @@ std::int32_t giBuildHierarchy(TqVoxelSpanHierarchy& h, std::uint32_t first, std:
         oSetCause(context, TqVoxelInconclusiveCause::deadlineExpired);
         return -1;
     }
-    if (depth >= kMaxBuildDepth || h.nodes.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    if (depth >= kMaxBuildDepth ||
+        h.nodes.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
         oSetCause(context, TqVoxelInconclusiveCause::internal);
         return -1;
     }
@@ -321,7 +321,8 @@ TqVoxelDecision gDefiniteClear(const TqGeometryVoxelGrid& gridA, const TqVoxelAx
 
 void oRecordCause(const TqVoxelQueryContext& context, TqVoxelInconclusiveCause* causeOut) {
     if (causeOut != nullptr) {
-        *causeOut = context.cause == TqVoxelInconclusiveCause::none ? TqVoxelInconclusiveCause::internal : context.cause;
+        *causeOut =
+            context.cause == TqVoxelInconclusiveCause::none ? TqVoxelInconclusiveCause::internal : context.cause;
     }
 }
 
@@ -474,13 +475,12 @@ bool qTqVoxelEnsureSpanIndex(TqVoxelSpanHierarchy& h, TqVoxelQueryContext& conte
     try {
         h.spanBounds.clear();
         h.spanBounds.reserve(static_cast<std::size_t>(n));
-        const TqVoxelWalkResult collected =
-            gScanSpans(*h.grid, h.transform, context, [&](const TqVoxelBounds& box) {
-                if (h.spanBounds.size() >= n) return false;
-                h.spanBounds.push_back(box);
-                if (context.stats != nullptr) ++context.stats->streamedSpans;
-                return true;
-            });
+        const TqVoxelWalkResult collected = gScanSpans(*h.grid, h.transform, context, [&](const TqVoxelBounds& box) {
+            if (h.spanBounds.size() >= n) return false;
+            h.spanBounds.push_back(box);
+            if (context.stats != nullptr) ++context.stats->streamedSpans;
+            return true;
+        });
         if (collected != TqVoxelWalkResult::Completed || h.spanBounds.size() != n) {
             return oFail(TqVoxelInconclusiveCause::internal);
         }
@@ -502,8 +502,8 @@ bool qTqVoxelEnsureSpanIndex(TqVoxelSpanHierarchy& h, TqVoxelQueryContext& conte
 }
 
 TqVoxelSearchOutcome gTqVoxelNearestSpanSearch(const TqVoxelSpanHierarchy& indexed, const TqVoxelBounds& query,
-                                               double inflationMm, double requiredGapMm,
-                                               double& bestDistanceSquared, TqVoxelQueryContext& context) {
+                                               double inflationMm, double requiredGapMm, double& bestDistanceSquared,
+                                               TqVoxelQueryContext& context) {
     if (!indexed.qIndexed || indexed.nodes.empty()) {
         oSetCause(context, TqVoxelInconclusiveCause::internal);
         return TqVoxelSearchOutcome::Abandoned;
@@ -581,8 +581,8 @@ TqVoxelDecision gTqVoxelDefiniteClear(const TqGeometryVoxelGrid& gridA, const Tq
 }
 
 TqVoxelWalkResult gTqVoxelForEachSpanBounds(const TqGeometryVoxelGrid& grid, const TqVoxelAxisTransform& transform,
-                                            TqVoxelWorkBudget& budget, TqVoxelSpanVisitor visitor,
-                                            void* visitorContext, TqVoxelCancelCallback cancel, void* cancelArgument,
+                                            TqVoxelWorkBudget& budget, TqVoxelSpanVisitor visitor, void* visitorContext,
+                                            TqVoxelCancelCallback cancel, void* cancelArgument,
                                             TqVoxelInconclusiveCause* causeOut) {
     if (causeOut != nullptr) *causeOut = TqVoxelInconclusiveCause::none;
     TqVoxelQueryContext context;
@@ -616,8 +616,7 @@ TqVoxelWalkResult gTqVoxelCachedHierarchyEverySpanBounds(const TqGeometryVoxelGr
                                                          const TqVoxelAxisTransform& transform,
                                                          const TqVoxelSpanCache& cache, TqVoxelWorkBudget& budget,
                                                          TqVoxelHierarchyVisitor visitor, void* visitorContext,
-                                                         TqVoxelInconclusiveCause* causeOut,
-                                                         TqVoxelQueryStats* stats) {
+                                                         TqVoxelInconclusiveCause* causeOut, TqVoxelQueryStats* stats) {
     if (causeOut != nullptr) *causeOut = TqVoxelInconclusiveCause::none;
     TqVoxelQueryContext context;
     context.budget = &budget;

@@ -92,10 +92,10 @@ struct TqVoxelQueryStats {
 };
 
 struct TqVoxelHierarchyNode {
-    TqVoxelBounds box;            // union of the node's span boxes
-    std::uint32_t first = 0;      // range [first, end) of the span order
+    TqVoxelBounds box;        // union of the node's span boxes
+    std::uint32_t first = 0;  // range [first, end) of the span order
     std::uint32_t end = 0;
-    std::int32_t left = -1;       // -1 in both for a leaf
+    std::int32_t left = -1;  // -1 in both for a leaf
     std::int32_t right = -1;
 };
 
@@ -108,8 +108,8 @@ struct TqVoxelSpanHierarchy {
     bool qIndexAttempted = false;
     bool qIndexed = false;
     std::uint64_t spanCount = 0;
-    std::vector<TqVoxelBounds> spanBounds;  // world boxes in scan order
-    std::vector<std::uint32_t> spanOrder;   // span numbers, grouped by node ranges
+    std::vector<TqVoxelBounds> spanBounds;    // world boxes in scan order
+    std::vector<std::uint32_t> spanOrder;     // span numbers, grouped by node ranges
     std::vector<TqVoxelHierarchyNode> nodes;  // node 0 is the root
 };
 
@@ -152,14 +152,12 @@ TqVoxelDecision gTqVoxelDefiniteClear(const TqGeometryVoxelGrid& gridA, const Tq
                                       const TqVoxelAxisTransform& transformB, TqVoxelSpanCache& cacheB,
                                       double requiredGapMm, TqVoxelWorkBudget& budget,
                                       TqVoxelCancelCallback cancel = nullptr, void* cancelArgument = nullptr,
-                                      TqVoxelInconclusiveCause* causeOut = nullptr,
-                                      TqVoxelQueryStats* stats = nullptr);
+                                      TqVoxelInconclusiveCause* causeOut = nullptr, TqVoxelQueryStats* stats = nullptr);
 
 // Calls the visitor with the world box of every span of the placed grid, in scan order.
 TqVoxelWalkResult gTqVoxelForEachSpanBounds(const TqGeometryVoxelGrid& grid, const TqVoxelAxisTransform& transform,
-                                            TqVoxelWorkBudget& budget, TqVoxelSpanVisitor visitor,
-                                            void* visitorContext, TqVoxelCancelCallback cancel = nullptr,
-                                            void* cancelArgument = nullptr,
+                                            TqVoxelWorkBudget& budget, TqVoxelSpanVisitor visitor, void* visitorContext,
+                                            TqVoxelCancelCallback cancel = nullptr, void* cancelArgument = nullptr,
                                             TqVoxelInconclusiveCause* causeOut = nullptr);
 
 // Walks the indexed hierarchy of a cache depth first, left before right, letting the visitor
@@ -183,8 +181,8 @@ enum class TqVoxelSearchOutcome : std::uint32_t { NoDecision = 0, NotClear = 1, 
 // Measures one query box against the indexed side, lowering `bestDistanceSquared`; NotClear as
 // soon as a span is closer than the required gap after the inflation is taken off.
 TqVoxelSearchOutcome gTqVoxelNearestSpanSearch(const TqVoxelSpanHierarchy& indexed, const TqVoxelBounds& query,
-                                               double inflationMm, double requiredGapMm,
-                                               double& bestDistanceSquared, TqVoxelQueryContext& context);
+                                               double inflationMm, double requiredGapMm, double& bestDistanceSquared,
+                                               TqVoxelQueryContext& context);
 
 // Squared distance between two boxes (0 when they overlap or touch).
 double gTqVoxelBoxDistanceSquared(const TqVoxelBounds& a, const TqVoxelBounds& b);

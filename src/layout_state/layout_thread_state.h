@@ -19,9 +19,9 @@ inline constexpr std::int32_t kTqShapeProposalImportedRadialFan = 8;
 // What a solver stage proposes shapes under. The solver extends this record; the geometry
 // code reads only these three fields.
 struct TqShapeProposalPolicy {
-  std::int32_t kind = 0;
-  std::string geometryAssetId;  // the asset the policy serves (UTF-8, compared byte for byte)
-  zarncli::TqImportedAngleAuthorityRegistry* importedAngleRegistry = nullptr;  // may be null
+    std::int32_t kind = 0;
+    std::string geometryAssetId;  // the asset the policy serves (UTF-8, compared byte for byte)
+    zarncli::TqImportedAngleAuthorityRegistry* importedAngleRegistry = nullptr;  // may be null
 };
 
 // The policy of the stage running on this thread; null outside a stage. The solver's

@@ -8,59 +8,59 @@
 
 // What a valid layout is and how candidates are scored.
 struct TqLayoutRuleProfile {
-  std::wstring id = L"default_layout_v1";
-  bool qRequireEnvelope = true;
-  bool qUseCenterDeadHeight = true;
-  bool qAllowOverhangWithinEnvelope = false;
-  bool qRespectPlacementConstraints = true;
-  bool qUseOffsetArmRiser = true;
-  bool qAllowInstalledMove = false;
-  std::int32_t placedCountWeight = 1000000;
-  std::int32_t spiderUtilizationWeight = 1000;
-  std::int32_t axisBalanceObjectiveWeight = 100;
-  std::int32_t balanceWeightPenaltyWeight = 20;
-  std::int32_t spacingWeight = 0;
-  std::wstring geometryOracleVersion = L"zarn.geometry.oracle.v1";
-  std::int64_t moldToMoldClearanceMinUm = 0;
-  std::int64_t moldToMoldClearanceTargetUm = 0;
+    std::wstring id = L"default_layout_v1";
+    bool qRequireEnvelope = true;
+    bool qUseCenterDeadHeight = true;
+    bool qAllowOverhangWithinEnvelope = false;
+    bool qRespectPlacementConstraints = true;
+    bool qUseOffsetArmRiser = true;
+    bool qAllowInstalledMove = false;
+    std::int32_t placedCountWeight = 1000000;
+    std::int32_t spiderUtilizationWeight = 1000;
+    std::int32_t axisBalanceObjectiveWeight = 100;
+    std::int32_t balanceWeightPenaltyWeight = 20;
+    std::int32_t spacingWeight = 0;
+    std::wstring geometryOracleVersion = L"zarn.geometry.oracle.v1";
+    std::int64_t moldToMoldClearanceMinUm = 0;
+    std::int64_t moldToMoldClearanceTargetUm = 0;
 
-  bool operator==(const TqLayoutRuleProfile&) const = default;
+    bool operator==(const TqLayoutRuleProfile&) const = default;
 };
 
 enum class TqSearchMode : std::int32_t { fast = 0, balanced = 1, deep = 2 };
 
 // How hard and how the solver searches.
 struct TqLayoutSearchProfile {
-  TqSearchMode mode = TqSearchMode::fast;
-  std::int32_t timeBudgetMs = 25;
-  bool qTimeBudgetStated = false;
-  std::int32_t maxSequenceVariants = 6;
-  std::int32_t randomSeed = 1;
-  bool qDeterministic = true;
-  bool qProfile = false;
-  bool qLoadOnly = false;
-  bool qUseGreedy = false;
-  bool qUseSequenceVns = true;
-  bool qUseEvolutionaryDecoder = false;
-  bool qUsePolarRings = false;
-  bool qUseExactRadialAngles = true;
-  bool qUseImportedRadialAngles = false;
+    TqSearchMode mode = TqSearchMode::fast;
+    std::int32_t timeBudgetMs = 25;
+    bool qTimeBudgetStated = false;
+    std::int32_t maxSequenceVariants = 6;
+    std::int32_t randomSeed = 1;
+    bool qDeterministic = true;
+    bool qProfile = false;
+    bool qLoadOnly = false;
+    bool qUseGreedy = false;
+    bool qUseSequenceVns = true;
+    bool qUseEvolutionaryDecoder = false;
+    bool qUsePolarRings = false;
+    bool qUseExactRadialAngles = true;
+    bool qUseImportedRadialAngles = false;
 
-  bool operator==(const TqLayoutSearchProfile&) const = default;
+    bool operator==(const TqLayoutSearchProfile&) const = default;
 };
 
 struct TqSolverSettings {
-  TqLayoutRuleProfile ruleProfile;
-  TqLayoutSearchProfile searchProfile;
-  bool qIsChinese = true;  // solver texts in Chinese rather than English
+    TqLayoutRuleProfile ruleProfile;
+    TqLayoutSearchProfile searchProfile;
+    bool qIsChinese = true;  // solver texts in Chinese rather than English
 
-  bool operator==(const TqSolverSettings&) const = default;
+    bool operator==(const TqSolverSettings&) const = default;
 };
 
 // Mold-to-mold clearances of a layout, micrometres.
 struct TqClearanceConstraint {
-  std::int64_t minAllowedUm = 0;
-  std::int64_t targetUm = 0;
+    std::int64_t minAllowedUm = 0;
+    std::int64_t targetUm = 0;
 
-  bool operator==(const TqClearanceConstraint&) const = default;
+    bool operator==(const TqClearanceConstraint&) const = default;
 };

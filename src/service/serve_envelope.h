@@ -16,9 +16,9 @@ namespace zarncli {
 // texts of the documentId, revision and sequence members, copied byte for byte from the frame
 // so that validation answers can echo them unchanged.
 struct TqServeStatefulCase {
-  std::string documentId;
-  std::string revision;
-  std::string sequence;
+    std::string documentId;
+    std::string revision;
+    std::string sequence;
 };
 
 // Ids of this magnitude and above cannot be echoed exactly by every client (2 to the power 53).

@@ -15,181 +15,173 @@ namespace zarncli {
 namespace {
 
 std::string_view valueBytes(std::string_view text, const TqServeJsonValue& value) {
-  if (value.begin > value.end || value.end > text.size()) {
-    throw std::logic_error("JSON value does not belong to this text");
-  }
-  return text.substr(value.begin, value.end - value.begin);
+    if (value.begin > value.end || value.end > text.size()) {
+        throw std::logic_error("JSON value does not belong to this text");
+    }
+    return text.substr(value.begin, value.end - value.begin);
 }
 
-bool violation(std::string path, std::string_view rule, std::string message,
-               std::string& violationPath, std::string& violationRule,
-               std::string& violationMessage) {
-  violationPath = std::move(path);
-  violationRule.assign(rule);
-  violationMessage = std::move(message);
-  return false;
+bool violation(std::string path, std::string_view rule, std::string message, std::string& violationPath,
+               std::string& violationRule, std::string& violationMessage) {
+    violationPath = std::move(path);
+    violationRule.assign(rule);
+    violationMessage = std::move(message);
+    return false;
 }
 
 std::string joinPath(std::string_view path, std::string_view key) {
-  std::string out(path);
-  out += '.';
-  out += key;
-  return out;
+    std::string out(path);
+    out += '.';
+    out += key;
+    return out;
 }
 
 // The decimal text of a length value: the decoded string, or the number's own bytes.
 std::string lengthText(const TqServeJsonReader& reader, const TqServeJsonValue& value) {
-  if (value.kind == TqServeJsonKind::String) return gJsonStringAt(reader.text, value.begin);
-  return std::string(valueBytes(reader.text, value));
+    if (value.kind == TqServeJsonKind::String) return gJsonStringAt(reader.text, value.begin);
+    return std::string(valueBytes(reader.text, value));
 }
 
 }  // namespace
 
 TqServeJsonValue gServeRequired(std::string_view frame, const std::vector<TqServeJsonMember>& members,
                                 std::string_view key) {
-  const std::optional<TqServeJsonMember> member = gServeMember(frame, members, key);
-  if (!member) throw std::logic_error("required params member was not checked: " + std::string(key));
-  return member->value;
+    const std::optional<TqServeJsonMember> member = gServeMember(frame, members, key);
+    if (!member) throw std::logic_error("required params member was not checked: " + std::string(key));
+    return member->value;
 }
 
 std::string gServeText(std::string_view frame, const TqServeJsonValue& value) {
-  return gJsonStringAt(frame, value.begin);
+    return gJsonStringAt(frame, value.begin);
 }
 
 bool gServeBool(const TqServeJsonReader& reader, const TqServeJsonValue& value) {
-  return valueBytes(reader.text, value) == "true";
+    return valueBytes(reader.text, value) == "true";
 }
 
 std::int64_t gServeInteger(const TqServeJsonReader& reader, const TqServeJsonValue& value) {
-  const std::string_view bytes = valueBytes(reader.text, value);
-  std::int64_t result = 0;
-  const auto [end, error] = std::from_chars(bytes.data(), bytes.data() + bytes.size(), result, 10);
-  (void)end;
-  return error == std::errc() ? result : 0;
+    const std::string_view bytes = valueBytes(reader.text, value);
+    std::int64_t result = 0;
+    const auto [end, error] = std::from_chars(bytes.data(), bytes.data() + bytes.size(), result, 10);
+    (void)end;
+    return error == std::errc() ? result : 0;
 }
 
 double gServeDouble(const TqServeJsonReader& reader, const TqServeJsonValue& value) {
-  std::istringstream in{std::string(valueBytes(reader.text, value))};
-  in.imbue(std::locale::classic());
-  in >> std::noskipws;
-  double result = 0;
-  in >> result;
-  return result;
+    std::istringstream in{std::string(valueBytes(reader.text, value))};
+    in.imbue(std::locale::classic());
+    in >> std::noskipws;
+    double result = 0;
+    in >> result;
+    return result;
 }
 
 std::int64_t gServeMillimetres(const TqServeJsonReader& reader, const TqServeJsonValue& value) {
-  std::int64_t micrometres = 0;
-  if (!qParseLengthUm(gWideFromUtf8(lengthText(reader, value)), TqLengthUnit::Millimetres,
-                      micrometres)) {
-    return 0;
-  }
-  return micrometres;
+    std::int64_t micrometres = 0;
+    if (!qParseLengthUm(gWideFromUtf8(lengthText(reader, value)), TqLengthUnit::Millimetres, micrometres)) {
+        return 0;
+    }
+    return micrometres;
 }
 
-bool qServeSchemaMember(std::string_view frame, const std::vector<TqServeJsonMember>& members,
-                        std::string_view key, TqServeJsonKind kind, bool required,
-                        std::string_view path, std::optional<TqServeJsonMember>& member,
-                        std::string& violationPath, std::string& violationRule,
-                        std::string& violationMessage) {
-  std::size_t count = 0;
-  member = gServeMember(frame, members, key, count);
-  const std::string keyText(key);
-  if (count == 0) {
-    if (!required) return true;
-    return violation(joinPath(path, key), "required", keyText + " is required", violationPath,
-                     violationRule, violationMessage);
-  }
-  if (count > 1) {
-    return violation(joinPath(path, key), "unique", keyText + " must occur exactly once",
-                     violationPath, violationRule, violationMessage);
-  }
-  if (member->value.kind != kind) {
-    return violation(joinPath(path, key), "type", keyText + " has the wrong JSON type",
-                     violationPath, violationRule, violationMessage);
-  }
-  return true;
+bool qServeSchemaMember(std::string_view frame, const std::vector<TqServeJsonMember>& members, std::string_view key,
+                        TqServeJsonKind kind, bool required, std::string_view path,
+                        std::optional<TqServeJsonMember>& member, std::string& violationPath,
+                        std::string& violationRule, std::string& violationMessage) {
+    std::size_t count = 0;
+    member = gServeMember(frame, members, key, count);
+    const std::string keyText(key);
+    if (count == 0) {
+        if (!required) return true;
+        return violation(joinPath(path, key), "required", keyText + " is required", violationPath, violationRule,
+                         violationMessage);
+    }
+    if (count > 1) {
+        return violation(joinPath(path, key), "unique", keyText + " must occur exactly once", violationPath,
+                         violationRule, violationMessage);
+    }
+    if (member->value.kind != kind) {
+        return violation(joinPath(path, key), "type", keyText + " has the wrong JSON type", violationPath,
+                         violationRule, violationMessage);
+    }
+    return true;
 }
 
 bool qServeOnlyProperties(std::string_view frame, const std::vector<TqServeJsonMember>& members,
                           const std::vector<std::string_view>& allowed, std::string_view path,
-                          std::string& violationPath, std::string& violationRule,
-                          std::string& violationMessage) {
-  for (const TqServeJsonMember& member : members) {
-    const std::string key = gJsonStringAt(frame, member.keyOffset);
-    if (std::find(allowed.begin(), allowed.end(), key) != allowed.end()) continue;
-    return violation(joinPath(path, key), "additionalProperties",
-                     std::string(path) + " contains an unsupported property", violationPath,
-                     violationRule, violationMessage);
-  }
-  return true;
-}
-
-bool qServeIntegerValue(const TqServeJsonReader& reader, const TqServeJsonValue& value,
-                        std::int64_t minimum, std::int64_t maximum, std::int32_t& out,
-                        std::string_view path, std::string& violationPath,
-                        std::string& violationRule, std::string& violationMessage) {
-  const std::string notInteger = std::string(path) + " must be an integer";
-  if (value.kind != TqServeJsonKind::Number) {
-    return violation(std::string(path), "type", notInteger, violationPath, violationRule,
-                     violationMessage);
-  }
-  const std::string_view bytes = valueBytes(reader.text, value);
-  std::int64_t integer = 0;
-  const auto [end, error] = std::from_chars(bytes.data(), bytes.data() + bytes.size(), integer, 10);
-  if (error != std::errc() || end != bytes.data() + bytes.size()) {
-    return violation(std::string(path), "integer", notInteger, violationPath, violationRule,
-                     violationMessage);
-  }
-  if (integer < minimum || integer > maximum) {
-    return violation(std::string(path), integer < minimum ? "minimum" : "maximum",
-                     std::string(path) + " is outside the supported integer range", violationPath,
-                     violationRule, violationMessage);
-  }
-  if (integer < INT32_MIN || integer > INT32_MAX) {
-    throw std::logic_error("integer bounds exceed the 32-bit destination");
-  }
-  out = static_cast<std::int32_t>(integer);
-  return true;
-}
-
-bool qServeMillimetresValue(const TqServeJsonReader& reader, const TqServeJsonValue& value,
-                            std::int64_t& out, std::string_view path, std::string& violationPath,
-                            std::string& violationRule, std::string& violationMessage) {
-  std::wstring reason = L"expected json number";
-  std::int64_t micrometres = 0;
-  if ((value.kind == TqServeJsonKind::Number || value.kind == TqServeJsonKind::String) &&
-      qParseLengthUm(gWideFromUtf8(lengthText(reader, value)), TqLengthUnit::Millimetres,
-                     micrometres, &reason)) {
-    out = micrometres;
+                          std::string& violationPath, std::string& violationRule, std::string& violationMessage) {
+    for (const TqServeJsonMember& member : members) {
+        const std::string key = gJsonStringAt(frame, member.keyOffset);
+        if (std::find(allowed.begin(), allowed.end(), key) != allowed.end()) continue;
+        return violation(joinPath(path, key), "additionalProperties",
+                         std::string(path) + " contains an unsupported property", violationPath, violationRule,
+                         violationMessage);
+    }
     return true;
-  }
-  return violation(std::string(path), "type",
-                   std::string(path) + " must be a length in millimetres: " + gUtf8FromWide(reason),
-                   violationPath, violationRule, violationMessage);
+}
+
+bool qServeIntegerValue(const TqServeJsonReader& reader, const TqServeJsonValue& value, std::int64_t minimum,
+                        std::int64_t maximum, std::int32_t& out, std::string_view path, std::string& violationPath,
+                        std::string& violationRule, std::string& violationMessage) {
+    const std::string notInteger = std::string(path) + " must be an integer";
+    if (value.kind != TqServeJsonKind::Number) {
+        return violation(std::string(path), "type", notInteger, violationPath, violationRule, violationMessage);
+    }
+    const std::string_view bytes = valueBytes(reader.text, value);
+    std::int64_t integer = 0;
+    const auto [end, error] = std::from_chars(bytes.data(), bytes.data() + bytes.size(), integer, 10);
+    if (error != std::errc() || end != bytes.data() + bytes.size()) {
+        return violation(std::string(path), "integer", notInteger, violationPath, violationRule, violationMessage);
+    }
+    if (integer < minimum || integer > maximum) {
+        return violation(std::string(path), integer < minimum ? "minimum" : "maximum",
+                         std::string(path) + " is outside the supported integer range", violationPath, violationRule,
+                         violationMessage);
+    }
+    if (integer < INT32_MIN || integer > INT32_MAX) {
+        throw std::logic_error("integer bounds exceed the 32-bit destination");
+    }
+    out = static_cast<std::int32_t>(integer);
+    return true;
+}
+
+bool qServeMillimetresValue(const TqServeJsonReader& reader, const TqServeJsonValue& value, std::int64_t& out,
+                            std::string_view path, std::string& violationPath, std::string& violationRule,
+                            std::string& violationMessage) {
+    std::wstring reason = L"expected json number";
+    std::int64_t micrometres = 0;
+    if ((value.kind == TqServeJsonKind::Number || value.kind == TqServeJsonKind::String) &&
+        qParseLengthUm(gWideFromUtf8(lengthText(reader, value)), TqLengthUnit::Millimetres, micrometres, &reason)) {
+        out = micrometres;
+        return true;
+    }
+    return violation(std::string(path), "type",
+                     std::string(path) + " must be a length in millimetres: " + gUtf8FromWide(reason), violationPath,
+                     violationRule, violationMessage);
 }
 
 std::string gServeValidationParams(std::string_view path, std::string_view rule,
                                    const TqServeStatefulCase* statefulCase) {
-  std::string out = "{\"path\":\"";
-  out += gJsonEscape(path);
-  out += "\",\"rule\":\"";
-  out += gJsonEscape(rule);
-  out += '"';
-  if (statefulCase != nullptr) {
-    // The texts are echoed as the request had them; a member the request lacked has no text,
-    // and is written as null so that the answer stays JSON.
-    const auto raw = [](const std::string& text) -> std::string_view {
-      return text.empty() ? std::string_view("null") : std::string_view(text);
-    };
-    out += ",\"documentId\":";
-    out += raw(statefulCase->documentId);
-    out += ",\"revision\":";
-    out += raw(statefulCase->revision);
-    out += ",\"sequence\":";
-    out += raw(statefulCase->sequence);
-  }
-  out += '}';
-  return out;
+    std::string out = "{\"path\":\"";
+    out += gJsonEscape(path);
+    out += "\",\"rule\":\"";
+    out += gJsonEscape(rule);
+    out += '"';
+    if (statefulCase != nullptr) {
+        // The texts are echoed as the request had them; a member the request lacked has no text,
+        // and is written as null so that the answer stays JSON.
+        const auto raw = [](const std::string& text) -> std::string_view {
+            return text.empty() ? std::string_view("null") : std::string_view(text);
+        };
+        out += ",\"documentId\":";
+        out += raw(statefulCase->documentId);
+        out += ",\"revision\":";
+        out += raw(statefulCase->revision);
+        out += ",\"sequence\":";
+        out += raw(statefulCase->sequence);
+    }
+    out += '}';
+    return out;
 }
 
 }  // namespace zarncli

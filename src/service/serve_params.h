@@ -42,28 +42,25 @@ std::int64_t gServeMillimetres(const TqServeJsonReader& reader, const TqServeJso
 // The member `key` of an object at `path`: counted by decoded key; absent ("required" when
 // required), repeated ("unique", also when optional) or of another kind ("type") fails.
 // `member` gets the last member with the key, or none.
-bool qServeSchemaMember(std::string_view frame, const std::vector<TqServeJsonMember>& members,
-                        std::string_view key, TqServeJsonKind kind, bool required,
-                        std::string_view path, std::optional<TqServeJsonMember>& member,
-                        std::string& violationPath, std::string& violationRule,
-                        std::string& violationMessage);
+bool qServeSchemaMember(std::string_view frame, const std::vector<TqServeJsonMember>& members, std::string_view key,
+                        TqServeJsonKind kind, bool required, std::string_view path,
+                        std::optional<TqServeJsonMember>& member, std::string& violationPath,
+                        std::string& violationRule, std::string& violationMessage);
 // The first member whose key is not in `allowed` fails with "additionalProperties".
 bool qServeOnlyProperties(std::string_view frame, const std::vector<TqServeJsonMember>& members,
                           const std::vector<std::string_view>& allowed, std::string_view path,
-                          std::string& violationPath, std::string& violationRule,
-                          std::string& violationMessage);
+                          std::string& violationPath, std::string& violationRule, std::string& violationMessage);
 // A number whose bytes are exactly a 64-bit decimal integer within [minimum, maximum], stored
 // in `out`; otherwise "type", "integer", "minimum" or "maximum".
-bool qServeIntegerValue(const TqServeJsonReader& reader, const TqServeJsonValue& value,
-                        std::int64_t minimum, std::int64_t maximum, std::int32_t& out,
-                        std::string_view path, std::string& violationPath,
+bool qServeIntegerValue(const TqServeJsonReader& reader, const TqServeJsonValue& value, std::int64_t minimum,
+                        std::int64_t maximum, std::int32_t& out, std::string_view path, std::string& violationPath,
                         std::string& violationRule, std::string& violationMessage);
 // The checked form of gServeMillimetres: a number or a string whose text reads as a
 // millimetre length, stored in `out`; otherwise rule "type" with path + " must be a length in
 // millimetres: " + the reason.
-bool qServeMillimetresValue(const TqServeJsonReader& reader, const TqServeJsonValue& value,
-                            std::int64_t& out, std::string_view path, std::string& violationPath,
-                            std::string& violationRule, std::string& violationMessage);
+bool qServeMillimetresValue(const TqServeJsonReader& reader, const TqServeJsonValue& value, std::int64_t& out,
+                            std::string_view path, std::string& violationPath, std::string& violationRule,
+                            std::string& violationMessage);
 
 // The params object of an "invalid_params" envelope: "path" and "rule", then, with a stateful
 // case, its documentId, revision and sequence as the raw JSON they were in the request.

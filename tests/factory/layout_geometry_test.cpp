@@ -4,161 +4,160 @@
 
 namespace {
 
-TqFootprintRect gRect(std::int64_t xMm, std::int64_t yMm, std::int64_t wMm, std::int64_t hMm,
-                      bool circle = false, int moldIndex = 0) {
-  return TqFootprintRect{moldIndex, xMm * 1000, yMm * 1000, wMm * 1000, hMm * 1000, 0, circle};
+TqFootprintRect gRect(std::int64_t xMm, std::int64_t yMm, std::int64_t wMm, std::int64_t hMm, bool circle = false,
+                      int moldIndex = 0) {
+    return TqFootprintRect{moldIndex, xMm * 1000, yMm * 1000, wMm * 1000, hMm * 1000, 0, circle};
 }
 
 TqArmSpec gStraightArm(std::int64_t spiderMm, std::int64_t deadHeightMm) {
-  TqArmSpec arm;
-  arm.straightSpiderDiameterUm = spiderMm * 1000;
-  arm.centerDeadHeightUm = deadHeightMm * 1000;
-  return arm;
+    TqArmSpec arm;
+    arm.straightSpiderDiameterUm = spiderMm * 1000;
+    arm.centerDeadHeightUm = deadHeightMm * 1000;
+    return arm;
 }
 
 TqArmSpec gOffsetArm() {
-  TqArmSpec arm;
-  arm.armType = TqArmType::OffsetArm;
-  arm.offsetArmSpiderDiameterUm = 1200000;
-  arm.rotationEnvelopeDiameterUm = 2000000;
-  arm.offsetArmSpiderYOffsetUm = 300000;
-  arm.offsetArmHorzDiameterUm = 1200000;
-  return arm;
+    TqArmSpec arm;
+    arm.armType = TqArmType::OffsetArm;
+    arm.offsetArmSpiderDiameterUm = 1200000;
+    arm.rotationEnvelopeDiameterUm = 2000000;
+    arm.offsetArmSpiderYOffsetUm = 300000;
+    arm.offsetArmHorzDiameterUm = 1200000;
+    return arm;
 }
 
 TEST(PairClearance, AxisGapsCirclesAndMixedPairs) {
-  struct Case {
-    TqFootprintRect a;
-    TqFootprintRect b;
-    std::int64_t clearanceUm;
-    bool overlap;
-  };
-  const Case cases[] = {
-      {gRect(0, 0, 100, 100), gRect(150, 150, 100, 100), 50000, false},  // larger axis gap
-      {gRect(0, 0, 100, 100), gRect(100, 0, 100, 100), 0, false},        // touching
-      {gRect(0, 0, 100, 100), gRect(99, 0, 100, 100), -1000, true},
-      {gRect(0, 0, 100, 0, true), gRect(100, 0, 100, 0, true), 0, false},
-      {gRect(0, 0, 100, 0, true), TqFootprintRect{0, 99999, 0, 100000, 0, 0, true}, -1, true},
-      {gRect(0, 0, 100, 0, true), gRect(0, 130, 100, 100), 30000, false},  // circle beside rect
-      {gRect(0, 0, 100, 0, true), gRect(0, 0, 10, 10), -50000, true},     // never below -w/2
-      {gRect(0, 0, 100, 0, true), gRect(80, 80, 60, 60), std::int64_t{20710}, false},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(gPairClearanceUm(c.a, c.b), c.clearanceUm) << c.b.xUm << "," << c.b.yUm;
-    EXPECT_EQ(gPairClearanceUm(c.b, c.a), c.clearanceUm);
-    EXPECT_EQ(qRectsOverlap(c.a, c.b), c.overlap) << c.b.xUm << "," << c.b.yUm;
-    EXPECT_EQ(qRectsOverlap(c.b, c.a), c.overlap);
-  }
+    struct Case {
+        TqFootprintRect a;
+        TqFootprintRect b;
+        std::int64_t clearanceUm;
+        bool overlap;
+    };
+    const Case cases[] = {
+        {gRect(0, 0, 100, 100), gRect(150, 150, 100, 100), 50000, false},  // larger axis gap
+        {gRect(0, 0, 100, 100), gRect(100, 0, 100, 100), 0, false},        // touching
+        {gRect(0, 0, 100, 100), gRect(99, 0, 100, 100), -1000, true},
+        {gRect(0, 0, 100, 0, true), gRect(100, 0, 100, 0, true), 0, false},
+        {gRect(0, 0, 100, 0, true), TqFootprintRect{0, 99999, 0, 100000, 0, 0, true}, -1, true},
+        {gRect(0, 0, 100, 0, true), gRect(0, 130, 100, 100), 30000, false},  // circle beside rect
+        {gRect(0, 0, 100, 0, true), gRect(0, 0, 10, 10), -50000, true},      // never below -w/2
+        {gRect(0, 0, 100, 0, true), gRect(80, 80, 60, 60), std::int64_t{20710}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(gPairClearanceUm(c.a, c.b), c.clearanceUm) << c.b.xUm << "," << c.b.yUm;
+        EXPECT_EQ(gPairClearanceUm(c.b, c.a), c.clearanceUm);
+        EXPECT_EQ(qRectsOverlap(c.a, c.b), c.overlap) << c.b.xUm << "," << c.b.yUm;
+        EXPECT_EQ(qRectsOverlap(c.b, c.a), c.overlap);
+    }
 }
 
 TEST(PairClearance, MinimumPerSpiderAndRelaxedPairs) {
-  const std::vector<TqFootprintRect> one = {gRect(0, 0, 10, 10)};
-  EXPECT_EQ(gMinimumClearanceUm(one, 777), 777);
-  const std::vector<TqFootprintRect> three = {gRect(0, 0, 10, 10), gRect(20, 0, 10, 10),
-                                              gRect(0, 13, 10, 10)};
-  EXPECT_EQ(gMinimumClearanceUm(three, 777), 3000);
-  EXPECT_EQ(gRelaxedPairCount(three, 10000), 1);
-  EXPECT_EQ(gRelaxedPairCount(three, 10001), 3);
-  EXPECT_EQ(gRelaxedPairCount(three, 3000), 0);
+    const std::vector<TqFootprintRect> one = {gRect(0, 0, 10, 10)};
+    EXPECT_EQ(gMinimumClearanceUm(one, 777), 777);
+    const std::vector<TqFootprintRect> three = {gRect(0, 0, 10, 10), gRect(20, 0, 10, 10), gRect(0, 13, 10, 10)};
+    EXPECT_EQ(gMinimumClearanceUm(three, 777), 3000);
+    EXPECT_EQ(gRelaxedPairCount(three, 10000), 1);
+    EXPECT_EQ(gRelaxedPairCount(three, 10001), 3);
+    EXPECT_EQ(gRelaxedPairCount(three, 3000), 0);
 
-  TqLayoutResult single;  // only placedRects: measured on that list
-  single.placedRects = three;
-  EXPECT_EQ(gSameSpiderMinimumClearanceUm(single, 777), 3000);
+    TqLayoutResult single;  // only placedRects: measured on that list
+    single.placedRects = three;
+    EXPECT_EQ(gSameSpiderMinimumClearanceUm(single, 777), 3000);
 
-  TqLayoutResult dual;  // pairs on different spiders are never compared
-  dual.upperPlacedRects = {gRect(0, 0, 10, 10)};
-  dual.lowerPlacedRects = {gRect(0, 0, 10, 10), gRect(15, 0, 10, 10)};
-  EXPECT_EQ(gSameSpiderMinimumClearanceUm(dual, 777), 5000);
-  dual.upperPlacedRects.push_back(gRect(12, 0, 10, 10));
-  EXPECT_EQ(gSameSpiderMinimumClearanceUm(dual, 777), 2000);
-  dual.lowerPlacedRects.pop_back();
-  EXPECT_EQ(gSameSpiderMinimumClearanceUm(dual, 777), 2000);
+    TqLayoutResult dual;  // pairs on different spiders are never compared
+    dual.upperPlacedRects = {gRect(0, 0, 10, 10)};
+    dual.lowerPlacedRects = {gRect(0, 0, 10, 10), gRect(15, 0, 10, 10)};
+    EXPECT_EQ(gSameSpiderMinimumClearanceUm(dual, 777), 5000);
+    dual.upperPlacedRects.push_back(gRect(12, 0, 10, 10));
+    EXPECT_EQ(gSameSpiderMinimumClearanceUm(dual, 777), 2000);
+    dual.lowerPlacedRects.pop_back();
+    EXPECT_EQ(gSameSpiderMinimumClearanceUm(dual, 777), 2000);
 }
 
 TEST(PlacedRects, SingleListedAndDualListedResults) {
-  TqLayoutResult result;
-  result.placedRects = {gRect(0, 0, 1, 1, false, 0), gRect(5, 0, 1, 1, false, 2)};
-  EXPECT_FALSE(qHasDualPlacedRects(result));
-  EXPECT_EQ(&gUpperPlacedRects(result), &result.placedRects);
-  EXPECT_EQ(&gLowerPlacedRects(result), &gEmptyPlacedRects());
-  EXPECT_EQ(gPlaced3dCount(result), 2);
-  std::vector<std::int32_t> counts(2, 0);
-  oAccumulateLoadedCounts(result, counts);  // index 2 lies outside the counts
-  EXPECT_EQ(counts, (std::vector<std::int32_t>{1, 0}));
+    TqLayoutResult result;
+    result.placedRects = {gRect(0, 0, 1, 1, false, 0), gRect(5, 0, 1, 1, false, 2)};
+    EXPECT_FALSE(qHasDualPlacedRects(result));
+    EXPECT_EQ(&gUpperPlacedRects(result), &result.placedRects);
+    EXPECT_EQ(&gLowerPlacedRects(result), &gEmptyPlacedRects());
+    EXPECT_EQ(gPlaced3dCount(result), 2);
+    std::vector<std::int32_t> counts(2, 0);
+    oAccumulateLoadedCounts(result, counts);  // index 2 lies outside the counts
+    EXPECT_EQ(counts, (std::vector<std::int32_t>{1, 0}));
 
-  const std::vector<TqFootprintRect> before = result.placedRects;
-  oSyncDualPlacedRects(result);
-  EXPECT_EQ(result.upperPlacedRects, before);
-  EXPECT_EQ(result.placedRects, before);
+    const std::vector<TqFootprintRect> before = result.placedRects;
+    oSyncDualPlacedRects(result);
+    EXPECT_EQ(result.upperPlacedRects, before);
+    EXPECT_EQ(result.placedRects, before);
 
-  result.lowerPlacedRects = {gRect(9, 0, 1, 1, false, 1)};
-  oSyncDualPlacedRects(result);
-  EXPECT_EQ(result.placedRects.size(), 3u);
-  EXPECT_EQ(result.placedRects.back().moldIndex, 1);
-  EXPECT_EQ(gPlaced3dCount(result), 3);
-  oAccumulateLoadedCounts(result, counts);
-  EXPECT_EQ(counts, (std::vector<std::int32_t>{2, 1}));
+    result.lowerPlacedRects = {gRect(9, 0, 1, 1, false, 1)};
+    oSyncDualPlacedRects(result);
+    EXPECT_EQ(result.placedRects.size(), 3u);
+    EXPECT_EQ(result.placedRects.back().moldIndex, 1);
+    EXPECT_EQ(gPlaced3dCount(result), 3);
+    oAccumulateLoadedCounts(result, counts);
+    EXPECT_EQ(counts, (std::vector<std::int32_t>{2, 1}));
 }
 
 TEST(MoldHeights, NeutralValuesAndRanges) {
-  std::vector<TqMold> molds(2);
-  molds[0].heightUm = 300000;
-  molds[0].weightKg = -4;
-  molds[1].heightUm = 0;
-  EXPECT_EQ(gVisualHeightMm(molds, 1), 260);
-  EXPECT_EQ(gFeasibilityHeightMm(molds, 1), 0);
-  EXPECT_EQ(gVisualHeightMm(molds, 5), 260);
-  EXPECT_EQ(gFeasibilityHeightMm(molds, 0), 300);
-  EXPECT_EQ(gPlacedRectWeightKg(molds, gRect(0, 0, 1, 1)), 0);
-  EXPECT_EQ(gPlacedRectWeightKg(molds, gRect(0, 0, 1, 1, false, -1)), 0);
+    std::vector<TqMold> molds(2);
+    molds[0].heightUm = 300000;
+    molds[0].weightKg = -4;
+    molds[1].heightUm = 0;
+    EXPECT_EQ(gVisualHeightMm(molds, 1), 260);
+    EXPECT_EQ(gFeasibilityHeightMm(molds, 1), 0);
+    EXPECT_EQ(gVisualHeightMm(molds, 5), 260);
+    EXPECT_EQ(gFeasibilityHeightMm(molds, 0), 300);
+    EXPECT_EQ(gPlacedRectWeightKg(molds, gRect(0, 0, 1, 1)), 0);
+    EXPECT_EQ(gPlacedRectWeightKg(molds, gRect(0, 0, 1, 1, false, -1)), 0);
 
-  const TqArmSpec straight = gStraightArm(2000, 400);
-  double low = 0;
-  double high = 0;
-  oMoldHRangeMm(true, straight, 400, 300, low, high);
-  EXPECT_EQ(low, 200);
-  EXPECT_EQ(high, 500);
-  oMoldHRangeMm(false, straight, 400, 300, low, high);
-  EXPECT_EQ(low, -500);
-  EXPECT_EQ(high, -200);
-  EXPECT_EQ(gMoldCenterHMm(false, straight, 400, 300), -350);
-  EXPECT_EQ(gSpiderPlateBackHMm(false, straight, 400, 20), -180);
-  EXPECT_EQ(gSpiderPlateBackHMm(true, straight, 400, 20), 180);
-  EXPECT_FALSE(qRectInvadesCenterGap(gRect(0, 0, 1, 1), true, 400, molds));
-  EXPECT_FALSE(qRectInvadesCenterGap(gRect(0, 0, 1, 1), false, 400, molds));
-  EXPECT_FALSE(qRectInvadesCenterGap(gRect(0, 0, 1, 1), true, 0, molds));
+    const TqArmSpec straight = gStraightArm(2000, 400);
+    double low = 0;
+    double high = 0;
+    oMoldHRangeMm(true, straight, 400, 300, low, high);
+    EXPECT_EQ(low, 200);
+    EXPECT_EQ(high, 500);
+    oMoldHRangeMm(false, straight, 400, 300, low, high);
+    EXPECT_EQ(low, -500);
+    EXPECT_EQ(high, -200);
+    EXPECT_EQ(gMoldCenterHMm(false, straight, 400, 300), -350);
+    EXPECT_EQ(gSpiderPlateBackHMm(false, straight, 400, 20), -180);
+    EXPECT_EQ(gSpiderPlateBackHMm(true, straight, 400, 20), 180);
+    EXPECT_FALSE(qRectInvadesCenterGap(gRect(0, 0, 1, 1), true, 400, molds));
+    EXPECT_FALSE(qRectInvadesCenterGap(gRect(0, 0, 1, 1), false, 400, molds));
+    EXPECT_FALSE(qRectInvadesCenterGap(gRect(0, 0, 1, 1), true, 0, molds));
 
-  TqArmSpec offset = gOffsetArm();
-  offset.offsetArmRiserHeightUm = 100000;
-  EXPECT_EQ(gSpiderMountHMm(true, offset, 400), -300);  // without the riser
-  EXPECT_EQ(gSpiderPlateBackHMm(false, offset, 400, 20), -320);
-  oMoldHRangeMm(false, offset, 400, 300, low, high);   // molds always go up on an offset arm
-  EXPECT_EQ(low, -200);
-  EXPECT_EQ(high, 100);
+    TqArmSpec offset = gOffsetArm();
+    offset.offsetArmRiserHeightUm = 100000;
+    EXPECT_EQ(gSpiderMountHMm(true, offset, 400), -300);  // without the riser
+    EXPECT_EQ(gSpiderPlateBackHMm(false, offset, 400, 20), -320);
+    oMoldHRangeMm(false, offset, 400, 300, low, high);  // molds always go up on an offset arm
+    EXPECT_EQ(low, -200);
+    EXPECT_EQ(high, 100);
 }
 
 TEST(Envelope, CircleAndThreeDimensionalTests) {
-  EXPECT_TRUE(qRectInsideCircle(gRect(0, 0, 100, 0, true), 50000));
-  EXPECT_FALSE(qRectInsideCircle(gRect(1, 0, 100, 0, true), 50000));
-  EXPECT_TRUE(qRectInsideCircle(gRect(0, 0, 60, 80), 50000));  // corners on the circle
-  EXPECT_FALSE(qRectInsideCircle(gRect(0, 0, 60, 82), 50000));
+    EXPECT_TRUE(qRectInsideCircle(gRect(0, 0, 100, 0, true), 50000));
+    EXPECT_FALSE(qRectInsideCircle(gRect(1, 0, 100, 0, true), 50000));
+    EXPECT_TRUE(qRectInsideCircle(gRect(0, 0, 60, 80), 50000));  // corners on the circle
+    EXPECT_FALSE(qRectInsideCircle(gRect(0, 0, 60, 82), 50000));
 
-  const TqArmSpec straight = gStraightArm(2000, 400);
-  const TqFootprintRect square = gRect(0, 0, 600, 600);
-  EXPECT_TRUE(qRectWithinEnvelope3d(square, true, 200, 500, straight, 0));  // none known
-  EXPECT_TRUE(qRectWithinEnvelope3d(square, true, 200, 500, straight, 1000));
-  EXPECT_FALSE(qRectWithinEnvelope3d(square, true, 200, 1000, straight, 1000));  // section 0
-  EXPECT_FALSE(qRectWithinEnvelope3d(gRect(0, 0, 1800, 10), true, 200, 500, straight, 1000));
-  EXPECT_TRUE(qRectWithinEnvelope3d(gRect(0, 0, 1600, 0, true), false, -600, -200, straight, 1000));
-  EXPECT_FALSE(qRectWithinEnvelope3d(gRect(0, 0, 1602, 0, true), false, -600, -200, straight, 1000));
+    const TqArmSpec straight = gStraightArm(2000, 400);
+    const TqFootprintRect square = gRect(0, 0, 600, 600);
+    EXPECT_TRUE(qRectWithinEnvelope3d(square, true, 200, 500, straight, 0));  // none known
+    EXPECT_TRUE(qRectWithinEnvelope3d(square, true, 200, 500, straight, 1000));
+    EXPECT_FALSE(qRectWithinEnvelope3d(square, true, 200, 1000, straight, 1000));  // section 0
+    EXPECT_FALSE(qRectWithinEnvelope3d(gRect(0, 0, 1800, 10), true, 200, 500, straight, 1000));
+    EXPECT_TRUE(qRectWithinEnvelope3d(gRect(0, 0, 1600, 0, true), false, -600, -200, straight, 1000));
+    EXPECT_FALSE(qRectWithinEnvelope3d(gRect(0, 0, 1602, 0, true), false, -600, -200, straight, 1000));
 
-  const TqArmSpec offset = gOffsetArm();  // R 1000, column 600, plate at -300
-  EXPECT_FALSE(qRectWithinEnvelope3d(gRect(0, 0, 1, 1), false, -300, -200, offset, 1000));
-  EXPECT_TRUE(qRectWithinEnvelope3d(gRect(0, 0, 800, 800), true, -300, 600, offset, 1000));
-  EXPECT_FALSE(qRectWithinEnvelope3d(gRect(0, 0, 800, 800), true, -300, 900, offset, 1000));
-  // Above the sphere no section exists at all, so even a tiny circle is outside.
-  EXPECT_FALSE(qRectWithinEnvelope3d(gRect(0, 0, 1, 0, true), true, -300, 1100, offset, 1000));
-  EXPECT_TRUE(qRectWithinEnvelope3d(gRect(0, 0, 1200, 0, true), true, -300, 500, offset, 1000));
+    const TqArmSpec offset = gOffsetArm();  // R 1000, column 600, plate at -300
+    EXPECT_FALSE(qRectWithinEnvelope3d(gRect(0, 0, 1, 1), false, -300, -200, offset, 1000));
+    EXPECT_TRUE(qRectWithinEnvelope3d(gRect(0, 0, 800, 800), true, -300, 600, offset, 1000));
+    EXPECT_FALSE(qRectWithinEnvelope3d(gRect(0, 0, 800, 800), true, -300, 900, offset, 1000));
+    // Above the sphere no section exists at all, so even a tiny circle is outside.
+    EXPECT_FALSE(qRectWithinEnvelope3d(gRect(0, 0, 1, 0, true), true, -300, 1100, offset, 1000));
+    EXPECT_TRUE(qRectWithinEnvelope3d(gRect(0, 0, 1200, 0, true), true, -300, 500, offset, 1000));
 }
 
 }  // namespace

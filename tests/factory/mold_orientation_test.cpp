@@ -133,7 +133,9 @@ TEST(MoldOrientationNative, RoundAndDegenerateMolds) {
         TqExtents authorityAt37123;
     };
     const Case cases[] = {
-        {gNativeMold(500000, 500000, 250000, true), Kind::RotationHasNoGeometricEffect, "",
+        {gNativeMold(500000, 500000, 250000, true),
+         Kind::RotationHasNoGeometricEffect,
+         "",
          {true, 500000, 500000, 250000}},
         {gNativeMold(500000, 400000, 250000, true), Kind::CatalogueOnly, "geometry_authority_unavailable", {}},
         {gNativeMold(400000, 0, 200000), Kind::CatalogueOnly, "geometry_authority_unavailable", {}},
@@ -175,8 +177,8 @@ TEST(MoldOrientationAsset, UnusableAssetsHaveNoAuthority) {
     m = gAssetMold(asset);
     m.geometryAsset.reset();
     molds.emplace_back("nothing loaded", m);
-    for (auto flag : {&TqGeometryAsset::qValidated, &TqGeometryAsset::qAuthoritative,
-                      &TqGeometryAsset::qConservativeSolid}) {
+    for (auto flag :
+         {&TqGeometryAsset::qValidated, &TqGeometryAsset::qAuthoritative, &TqGeometryAsset::qConservativeSolid}) {
         TqGeometryAsset changed = asset;
         changed.*flag = false;
         molds.emplace_back("flag clear", gAssetMold(changed));
@@ -403,8 +405,9 @@ TEST(MoldOrientationArchives, ImportedAndGeneratedArchives) {
 }
 
 TEST(MoldOrientationKeys, CapabilityKindKeys) {
-    const char* expected[] = {"Unknown", "CatalogueOnly", "AnalyticMilliDegree", "ImportedAnglePreparation",
-                              "RotationHasNoGeometricEffect", "Unknown"};
+    const char* expected[] = {
+        "Unknown", "CatalogueOnly", "AnalyticMilliDegree", "ImportedAnglePreparation", "RotationHasNoGeometricEffect",
+        "Unknown"};
     for (std::uint8_t i = 0; i <= 5; ++i) {
         EXPECT_EQ(gTqMoldManualAngleCapabilityKey(static_cast<Kind>(i)), expected[i]);
     }

@@ -14,21 +14,21 @@
 namespace {
 
 std::string hexOf(const std::string& message, std::size_t piece) {
-  TqSha256State state;
-  if (piece == 0) {
-    oSha256Update(state, message.data(), message.size());
-  } else {
-    for (std::size_t at = 0; at < message.size(); at += piece) {
-      oSha256Update(state, message.data() + at, std::min(piece, message.size() - at));
-      oSha256Update(state, nullptr, 0);
+    TqSha256State state;
+    if (piece == 0) {
+        oSha256Update(state, message.data(), message.size());
+    } else {
+        for (std::size_t at = 0; at < message.size(); at += piece) {
+            oSha256Update(state, message.data() + at, std::min(piece, message.size() - at));
+            oSha256Update(state, nullptr, 0);
+        }
     }
-  }
-  return zarncli::gSha256Hex(gSha256Digest(state));
+    return zarncli::gSha256Hex(gSha256Digest(state));
 }
 
 struct Vector {
-  std::string message;
-  const char* hex;
+    std::string message;
+    const char* hex;
 };
 
 // Standard vectors, and runs of 'a' around the lengths where padding spills into a second block.
@@ -54,12 +54,11 @@ void PrintTo(const Vector& v, std::ostream* out) { *out << v.message.size() << "
 class Sha256Vectors : public ::testing::TestWithParam<Vector> {};
 
 TEST_P(Sha256Vectors, DigestIsTheSameWholeAndInPieces) {
-  const Vector& v = GetParam();
-  for (const std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{63}, std::size_t{64},
-                                  std::size_t{65}, std::size_t{4099}}) {
-    EXPECT_EQ(hexOf(v.message, piece), v.hex)
-        << "length " << v.message.size() << ", pieces of " << piece;
-  }
+    const Vector& v = GetParam();
+    for (const std::size_t piece :
+         {std::size_t{0}, std::size_t{1}, std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{4099}}) {
+        EXPECT_EQ(hexOf(v.message, piece), v.hex) << "length " << v.message.size() << ", pieces of " << piece;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Standard, Sha256Vectors, ::testing::ValuesIn(kVectors));
@@ -67,85 +66,85 @@ INSTANTIATE_TEST_SUITE_P(Standard, Sha256Vectors, ::testing::ValuesIn(kVectors))
 // The accelerated and the portable compression must agree on every block, also when many
 // blocks go through one call and the chaining value is arbitrary.
 TEST(Sha256Compression, HardwarePathMatchesPortable) {
-  if (!zarncli::qSha256HardwareAvailable()) GTEST_SKIP() << "no SHA extensions on this processor";
-  std::mt19937 random(12345);
-  std::vector<std::uint8_t> data(64 * 257);
-  for (auto& byte : data) byte = static_cast<std::uint8_t>(random());
-  for (const std::size_t blocks : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{257}}) {
-    std::array<std::uint32_t, 8> portable{};
-    for (auto& word : portable) word = static_cast<std::uint32_t>(random());
-    std::array<std::uint32_t, 8> hardware = portable;
-    zarncli::oSha256CompressBlocksPortable(portable, data.data(), blocks);
-    zarncli::oSha256CompressBlocksHardware(hardware, data.data(), blocks);
-    EXPECT_EQ(portable, hardware) << blocks << " blocks";
-  }
+    if (!zarncli::qSha256HardwareAvailable()) GTEST_SKIP() << "no SHA extensions on this processor";
+    std::mt19937 random(12345);
+    std::vector<std::uint8_t> data(64 * 257);
+    for (auto& byte : data) byte = static_cast<std::uint8_t>(random());
+    for (const std::size_t blocks : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{257}}) {
+        std::array<std::uint32_t, 8> portable{};
+        for (auto& word : portable) word = static_cast<std::uint32_t>(random());
+        std::array<std::uint32_t, 8> hardware = portable;
+        zarncli::oSha256CompressBlocksPortable(portable, data.data(), blocks);
+        zarncli::oSha256CompressBlocksHardware(hardware, data.data(), blocks);
+        EXPECT_EQ(portable, hardware) << blocks << " blocks";
+    }
 }
 
 TEST(Sha256Compression, SingleBlockOperationIsThePortableCompression) {
-  // "abc" padded by hand into its one block.
-  std::array<std::uint8_t, 64> block{};
-  block[0] = 'a';
-  block[1] = 'b';
-  block[2] = 'c';
-  block[3] = 0x80;
-  block[63] = 24;
-  TqSha256State start;
-  std::array<std::uint32_t, 8> viaOperation = start.h;
-  std::array<std::uint32_t, 8> viaPortable = start.h;
-  oSha256Compress(viaOperation, block.data());
-  zarncli::oSha256CompressBlocksPortable(viaPortable, block.data(), 1);
-  EXPECT_EQ(viaOperation, viaPortable);
-  EXPECT_EQ(viaPortable[0], 0xba7816bfu);
-  EXPECT_EQ(viaPortable[7], 0xf20015adu);
+    // "abc" padded by hand into its one block.
+    std::array<std::uint8_t, 64> block{};
+    block[0] = 'a';
+    block[1] = 'b';
+    block[2] = 'c';
+    block[3] = 0x80;
+    block[63] = 24;
+    TqSha256State start;
+    std::array<std::uint32_t, 8> viaOperation = start.h;
+    std::array<std::uint32_t, 8> viaPortable = start.h;
+    oSha256Compress(viaOperation, block.data());
+    zarncli::oSha256CompressBlocksPortable(viaPortable, block.data(), 1);
+    EXPECT_EQ(viaOperation, viaPortable);
+    EXPECT_EQ(viaPortable[0], 0xba7816bfu);
+    EXPECT_EQ(viaPortable[7], 0xf20015adu);
 }
 
 class Sha256File : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zarn-sha256-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zarn-sha256-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  // Paths go to the engine as wide text decoded from UTF-8, never through the C library's
-  // locale-dependent conversion.
-  std::wstring write(const std::string& name, const std::string& bytes) {
-    const std::string path = dir_.string() + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return gWideFromUtf8(path);
-  }
+    // Paths go to the engine as wide text decoded from UTF-8, never through the C library's
+    // locale-dependent conversion.
+    std::wstring write(const std::string& name, const std::string& bytes) {
+        const std::string path = dir_.string() + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return gWideFromUtf8(path);
+    }
 
-  std::filesystem::path dir_;
+    std::filesystem::path dir_;
 };
 
 TEST_F(Sha256File, DigestsFilesOfEveryPaddingCase) {
-  for (const Vector& v : kVectors) {
-    const std::wstring path = write("bytes-\xc3\xa9.bin", v.message);
-    std::string digest = "unchanged", message;
-    ASSERT_TRUE(zarncli::qSha256File(path, digest, message)) << message;
-    EXPECT_EQ(digest, std::string("sha256:") + v.hex) << "length " << v.message.size();
-    EXPECT_EQ(digest.size(), 71u);
-  }
+    for (const Vector& v : kVectors) {
+        const std::wstring path = write("bytes-\xc3\xa9.bin", v.message);
+        std::string digest = "unchanged", message;
+        ASSERT_TRUE(zarncli::qSha256File(path, digest, message)) << message;
+        EXPECT_EQ(digest, std::string("sha256:") + v.hex) << "length " << v.message.size();
+        EXPECT_EQ(digest.size(), 71u);
+    }
 }
 
 TEST_F(Sha256File, FailuresGiveTheirMessageAndLeaveTheDigest) {
-  const std::wstring dir = gWideFromUtf8(dir_.string());
-  const struct {
-    std::wstring path;
-    const char* message;
-  } cases[] = {
-      {dir + L"/missing.xlsx", "could not open workbook bytes"},
-      {dir, "could not read workbook bytes"},
-      // A zero unit must not cut the path down to the directory before it.
-      {dir + std::wstring(1, L'\0') + L"/x", "could not open workbook bytes"},
-  };
-  for (const auto& c : cases) {
-    std::string digest = "before", message;
-    EXPECT_FALSE(zarncli::qSha256File(c.path, digest, message)) << gUtf8FromWide(c.path);
-    EXPECT_EQ(message, c.message) << gUtf8FromWide(c.path);
-    EXPECT_EQ(digest, "before");
-  }
+    const std::wstring dir = gWideFromUtf8(dir_.string());
+    const struct {
+        std::wstring path;
+        const char* message;
+    } cases[] = {
+        {dir + L"/missing.xlsx", "could not open workbook bytes"},
+        {dir, "could not read workbook bytes"},
+        // A zero unit must not cut the path down to the directory before it.
+        {dir + std::wstring(1, L'\0') + L"/x", "could not open workbook bytes"},
+    };
+    for (const auto& c : cases) {
+        std::string digest = "before", message;
+        EXPECT_FALSE(zarncli::qSha256File(c.path, digest, message)) << gUtf8FromWide(c.path);
+        EXPECT_EQ(message, c.message) << gUtf8FromWide(c.path);
+        EXPECT_EQ(digest, "before");
+    }
 }
 
 }  // namespace

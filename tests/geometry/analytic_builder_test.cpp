@@ -71,53 +71,103 @@ TEST_P(AnalyticProfile, MatchesTheKindsTable) {
 
 using M = TqShapeMount;
 using Q = TqNotchQuadrant;
-INSTANTIATE_TEST_SUITE_P(
-    EveryKind, AnalyticProfile,
-    ::testing::Values(
-        TqProfileCase{"cylinderUpright", TqCylinderDefinition{500, 800, M::upright},
-                      {-800, 0, -800, 800, 1000, 800}, {-1800, 0, -1800, 1800, 2000, 1800}, 2000,
-                      {}, true},
-        TqProfileCase{"cylinderLaidDown", TqCylinderDefinition{500, 800, M::laidDown},
-                      {-500, 0, -800, 500, 1600, 800}, {-1500, -1000, -1800, 1500, 2600, 1800},
-                      2000, {}, false},
-        TqProfileCase{"frustumUpright", TqFrustumDefinition{1000, 800, M::upright, 300},
-                      {-800, 0, -800, 800, 2000, 800}, {-1800, 0, -1800, 1800, 3000, 1800}, 2000,
-                      {}, true},
-        TqProfileCase{"frustumLaidDown", TqFrustumDefinition{1000, 800, M::laidDown, 300},
-                      {-1000, 0, -800, 1000, 1600, 800}, {-2000, -1000, -1800, 2000, 2600, 1800},
-                      2000, {}, false},
-        TqProfileCase{"sphere", TqSphereDefinition{1000}, {-1000, 0, -1000, 1000, 2000, 1000},
-                      {-2000, -1000, -2000, 2000, 3000, 2000}, 2000, {}, false},
-        TqProfileCase{"lPrismPosPos", TqLPrismDefinition{1000, Q::positiveXPositiveZ, 2, 2, 5, 5},
-                      {-5, 0, -5, 5, 2000, 5}, {-5, 0, -5, 5, 2000, 5}, 0,
-                      {{-5, -5}, {-5, 5}, {1, 5}, {1, 1}, {5, 1}, {5, -5}}, true},
-        TqProfileCase{"lPrismNegNeg", TqLPrismDefinition{7, Q::negativeXNegativeZ, 2, 1, 5, 3},
-                      {-5, 0, -3, 5, 14, 3}, {-5, 0, -3, 5, 14, 3}, 0,
-                      {{5, 3}, {5, -3}, {-1, -3}, {-1, -1}, {-5, -1}, {-5, 3}}, true},
-        TqProfileCase{"lPrismNegPos", TqLPrismDefinition{7, Q::negativeXPositiveZ, 2, 1, 5, 3},
-                      {-5, 0, -3, 5, 14, 3}, {-5, 0, -3, 5, 14, 3}, 0,
-                      {{-5, -3}, {-5, 1}, {-1, 1}, {-1, 3}, {5, 3}, {5, -3}}, true},
-        TqProfileCase{"lPrismPosNeg", TqLPrismDefinition{7, Q::positiveXNegativeZ, 2, 1, 5, 3},
-                      {-5, 0, -3, 5, 14, 3}, {-5, 0, -3, 5, 14, 3}, 0,
-                      {{5, 3}, {5, -1}, {1, -1}, {1, -3}, {-5, -3}, {-5, 3}}, true},
-        TqProfileCase{"triangularPrism", TqTriangularPrismDefinition{5001, 700, 3000, -2500},
-                      {-3000, 0, -5001, 3000, 1400, 5001}, {-3000, 0, -5001, 3000, 1400, 5001}, 0,
-                      {{-3000, -5001}, {-3000, 5001}, {3000, -5000}}, true},
-        TqProfileCase{"wedge", TqWedgeDefinition{2000, 500, 3000, 4000},
-                      {-3000, 0, -4000, 3000, 4000, 4000}, {-3000, 0, -4000, 3000, 4000, 4000}, 0,
-                      {{-3000, -4000}, {-3000, 4000}, {3000, 4000}, {3000, -4000}}, true},
-        TqProfileCase{"polygonPrismOdd",
-                      TqPolygonPrismDefinition{1, {{0, 0}, {0, 7001}, {9003, 0}}},
-                      {-9003, 0, -7001, 9003, 2, 7001}, {-9003, 0, -7001, 9003, 2, 7001}, 0,
-                      {{-9003, -7001}, {-9003, 7001}, {9003, -7001}}, true},
-        TqProfileCase{"apexWaist", testing_shapes::gApexWaist(), {-10, 0, -10, 10, 40, 10},
-                      {-10, 0, -10, 10, 40, 10}, 0, {}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryKind, AnalyticProfile,
+                         ::testing::Values(TqProfileCase{"cylinderUpright",
+                                                         TqCylinderDefinition{500, 800, M::upright},
+                                                         {-800, 0, -800, 800, 1000, 800},
+                                                         {-1800, 0, -1800, 1800, 2000, 1800},
+                                                         2000,
+                                                         {},
+                                                         true},
+                                           TqProfileCase{"cylinderLaidDown",
+                                                         TqCylinderDefinition{500, 800, M::laidDown},
+                                                         {-500, 0, -800, 500, 1600, 800},
+                                                         {-1500, -1000, -1800, 1500, 2600, 1800},
+                                                         2000,
+                                                         {},
+                                                         false},
+                                           TqProfileCase{"frustumUpright",
+                                                         TqFrustumDefinition{1000, 800, M::upright, 300},
+                                                         {-800, 0, -800, 800, 2000, 800},
+                                                         {-1800, 0, -1800, 1800, 3000, 1800},
+                                                         2000,
+                                                         {},
+                                                         true},
+                                           TqProfileCase{"frustumLaidDown",
+                                                         TqFrustumDefinition{1000, 800, M::laidDown, 300},
+                                                         {-1000, 0, -800, 1000, 1600, 800},
+                                                         {-2000, -1000, -1800, 2000, 2600, 1800},
+                                                         2000,
+                                                         {},
+                                                         false},
+                                           TqProfileCase{"sphere",
+                                                         TqSphereDefinition{1000},
+                                                         {-1000, 0, -1000, 1000, 2000, 1000},
+                                                         {-2000, -1000, -2000, 2000, 3000, 2000},
+                                                         2000,
+                                                         {},
+                                                         false},
+                                           TqProfileCase{"lPrismPosPos",
+                                                         TqLPrismDefinition{1000, Q::positiveXPositiveZ, 2, 2, 5, 5},
+                                                         {-5, 0, -5, 5, 2000, 5},
+                                                         {-5, 0, -5, 5, 2000, 5},
+                                                         0,
+                                                         {{-5, -5}, {-5, 5}, {1, 5}, {1, 1}, {5, 1}, {5, -5}},
+                                                         true},
+                                           TqProfileCase{"lPrismNegNeg",
+                                                         TqLPrismDefinition{7, Q::negativeXNegativeZ, 2, 1, 5, 3},
+                                                         {-5, 0, -3, 5, 14, 3},
+                                                         {-5, 0, -3, 5, 14, 3},
+                                                         0,
+                                                         {{5, 3}, {5, -3}, {-1, -3}, {-1, -1}, {-5, -1}, {-5, 3}},
+                                                         true},
+                                           TqProfileCase{"lPrismNegPos",
+                                                         TqLPrismDefinition{7, Q::negativeXPositiveZ, 2, 1, 5, 3},
+                                                         {-5, 0, -3, 5, 14, 3},
+                                                         {-5, 0, -3, 5, 14, 3},
+                                                         0,
+                                                         {{-5, -3}, {-5, 1}, {-1, 1}, {-1, 3}, {5, 3}, {5, -3}},
+                                                         true},
+                                           TqProfileCase{"lPrismPosNeg",
+                                                         TqLPrismDefinition{7, Q::positiveXNegativeZ, 2, 1, 5, 3},
+                                                         {-5, 0, -3, 5, 14, 3},
+                                                         {-5, 0, -3, 5, 14, 3},
+                                                         0,
+                                                         {{5, 3}, {5, -1}, {1, -1}, {1, -3}, {-5, -3}, {-5, 3}},
+                                                         true},
+                                           TqProfileCase{"triangularPrism",
+                                                         TqTriangularPrismDefinition{5001, 700, 3000, -2500},
+                                                         {-3000, 0, -5001, 3000, 1400, 5001},
+                                                         {-3000, 0, -5001, 3000, 1400, 5001},
+                                                         0,
+                                                         {{-3000, -5001}, {-3000, 5001}, {3000, -5000}},
+                                                         true},
+                                           TqProfileCase{"wedge",
+                                                         TqWedgeDefinition{2000, 500, 3000, 4000},
+                                                         {-3000, 0, -4000, 3000, 4000, 4000},
+                                                         {-3000, 0, -4000, 3000, 4000, 4000},
+                                                         0,
+                                                         {{-3000, -4000}, {-3000, 4000}, {3000, 4000}, {3000, -4000}},
+                                                         true},
+                                           TqProfileCase{"polygonPrismOdd",
+                                                         TqPolygonPrismDefinition{1, {{0, 0}, {0, 7001}, {9003, 0}}},
+                                                         {-9003, 0, -7001, 9003, 2, 7001},
+                                                         {-9003, 0, -7001, 9003, 2, 7001},
+                                                         0,
+                                                         {{-9003, -7001}, {-9003, 7001}, {9003, -7001}},
+                                                         true},
+                                           TqProfileCase{"apexWaist",
+                                                         testing_shapes::gApexWaist(),
+                                                         {-10, 0, -10, 10, 40, 10},
+                                                         {-10, 0, -10, 10, 40, 10},
+                                                         0,
+                                                         {},
+                                                         false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AnalyticBuilder, FootprintTrianglesOfTheLPrismExample) {
     const Points ring{{-5, -5}, {-5, 5}, {1, 5}, {1, 1}, {5, 1}, {5, -5}};
-    EXPECT_EQ(gTqAnalyticFootprintTriangles(ring),
-              (Triangles{{5, 0, 1}, {1, 2, 3}, {5, 1, 3}, {3, 4, 5}}));
+    EXPECT_EQ(gTqAnalyticFootprintTriangles(ring), (Triangles{{5, 0, 1}, {1, 2, 3}, {5, 1, 3}, {3, 4, 5}}));
 }
 
 TEST(AnalyticBuilder, FootprintTrianglesWithoutAnEarAreEmpty) {
@@ -210,8 +260,7 @@ TEST(AnalyticBuilder, ApexTrianglesAndConvexity) {
     TqAnalyticShapeDescriptor pyramid = gDescriptorOf(testing_shapes::gApexPyramid());
     EXPECT_EQ(pyramid.apexTriangles.size(), 12u);
     EXPECT_TRUE(pyramid.qApexConvex);
-    EXPECT_EQ(pyramid.apexTriangles,
-              gTqLevelsShapeTriangles(testing_shapes::gApexPyramid()));
+    EXPECT_EQ(pyramid.apexTriangles, gTqLevelsShapeTriangles(testing_shapes::gApexPyramid()));
     TqAnalyticShapeDescriptor waist = gDescriptorOf(testing_shapes::gApexWaist());
     EXPECT_EQ(waist.apexTriangles.size(), 20u);
     EXPECT_FALSE(waist.qApexConvex);
@@ -237,8 +286,7 @@ TEST(AnalyticBuilder, RefusedBuildsGiveTheEmptyDescriptor) {
         {0, 30000, 60000, 90000, 120000, 150000, 180000, 210000, 240000, 270000, 300000, 330000},
     };
     for (const auto& headings : wrongHeadings) {
-        EXPECT_EQ(gBuildTqAnalyticShapeDescriptor(box, id, sha, headings),
-                  TqAnalyticShapeDescriptor{});
+        EXPECT_EQ(gBuildTqAnalyticShapeDescriptor(box, id, sha, headings), TqAnalyticShapeDescriptor{});
     }
     EXPECT_EQ(gBuildTqAnalyticShapeDescriptor(TqBoxDefinition{0, 2000, 3000}, "", "", kHeadings),
               TqAnalyticShapeDescriptor{});
@@ -255,15 +303,12 @@ struct TqThrowsOnConversion {
 
 TEST(AnalyticBuilder, ADefinitionWithoutAlternativeThrowsBadVariantAccess) {
     TqShapeDefinition definition = TqBoxDefinition{1, 1, 1};
-    EXPECT_THROW(definition.emplace<TqPolygonPrismDefinition>(TqThrowsOnConversion{}),
-                 std::runtime_error);
+    EXPECT_THROW(definition.emplace<TqPolygonPrismDefinition>(TqThrowsOnConversion{}), std::runtime_error);
     ASSERT_TRUE(definition.valueless_by_exception());
-    EXPECT_THROW(gBuildTqAnalyticShapeDescriptor(definition, "", "", kHeadings),
-                 std::bad_variant_access);
+    EXPECT_THROW(gBuildTqAnalyticShapeDescriptor(definition, "", "", kHeadings), std::bad_variant_access);
     std::vector<TqLevelsShapeTriangle> triangles;
     bool qConvex = false;
-    EXPECT_THROW(oTqAnalyticApexTriangles(definition, triangles, qConvex),
-                 std::bad_variant_access);
+    EXPECT_THROW(oTqAnalyticApexTriangles(definition, triangles, qConvex), std::bad_variant_access);
     EXPECT_THROW(gTqAnalyticShapeProfile(definition), std::bad_variant_access);
     // Validation reaches the definition once the identities are canonical.
     TqAnalyticShapeDescriptor descriptor = gDescriptorOf(TqBoxDefinition{1, 1, 1});

@@ -57,8 +57,7 @@ TEST_P(AnalyticDescriptorMutation, GivesTheFirstFailingRule) {
 
 const TqShapeDefinition kBox = TqBoxDefinition{1000, 2000, 3000};
 const TqShapeDefinition kCylinder = TqCylinderDefinition{500, 800, TqShapeMount::upright};
-const TqShapeDefinition kLPrism =
-    TqLPrismDefinition{1000, TqNotchQuadrant::positiveXPositiveZ, 2, 2, 5, 5};
+const TqShapeDefinition kLPrism = TqLPrismDefinition{1000, TqNotchQuadrant::positiveXPositiveZ, 2, 2, 5, 5};
 
 INSTANTIATE_TEST_SUITE_P(
     EveryRule, AnalyticDescriptorMutation,
@@ -159,24 +158,22 @@ TEST_P(AnalyticFootprintPolygon, FollowsTheRule) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AnalyticFootprintPolygon,
-    ::testing::Values(
-        TqPolygonCase{"negativeSquare", {{0, 0}, {0, 2}, {2, 2}, {2, 0}}, true},
-        TqPolygonCase{"positiveSquare", {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, false},
-        TqPolygonCase{"triangle", {{0, 0}, {0, 7}, {9, 0}}, true},
-        TqPolygonCase{"twoPoints", {{0, 0}, {0, 7}}, false},
-        TqPolygonCase{"empty", {}, false},
-        TqPolygonCase{"lShapeConcave", {{-5, -5}, {-5, 5}, {1, 5}, {1, 1}, {5, 1}, {5, -5}}, true},
-        TqPolygonCase{"repeatedPoint", {{0, 0}, {0, 2}, {2, 2}, {0, 2}, {2, 0}}, false},
-        TqPolygonCase{"bowTie", {{0, 0}, {0, 2}, {2, 0}, {2, 2}}, false},
-        // Point 2 rests on the non-neighbouring edge from point 4 to point 0.
-        TqPolygonCase{"touchingPoint", {{0, 0}, {0, 4}, {2, 0}, {4, 4}, {4, 0}}, false},
-        TqPolygonCase{"collinearZeroArea", {{0, 0}, {5, 5}, {10, 10}}, false},
-        TqPolygonCase{"overlappingCollinear", {{0, 0}, {0, 4}, {0, 2}, {3, 0}}, false},
-        TqPolygonCase{"ring256", gRegularRing(256), true},
-        TqPolygonCase{"ring257", gRegularRing(257), false},
-        TqPolygonCase{"farButExact", {{0, 0}, {0, kFar}, {kFar, 0}}, true},
-        TqPolygonCase{"beyondAnyValidPolygon", {{0, 0}, {0, kFar + 1}, {1, 0}}, false},
-        TqPolygonCase{"farOutside", {{0, 0}, {0, std::int64_t{1} << 60}, {1, 0}}, false}),
+    ::testing::Values(TqPolygonCase{"negativeSquare", {{0, 0}, {0, 2}, {2, 2}, {2, 0}}, true},
+                      TqPolygonCase{"positiveSquare", {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, false},
+                      TqPolygonCase{"triangle", {{0, 0}, {0, 7}, {9, 0}}, true},
+                      TqPolygonCase{"twoPoints", {{0, 0}, {0, 7}}, false}, TqPolygonCase{"empty", {}, false},
+                      TqPolygonCase{"lShapeConcave", {{-5, -5}, {-5, 5}, {1, 5}, {1, 1}, {5, 1}, {5, -5}}, true},
+                      TqPolygonCase{"repeatedPoint", {{0, 0}, {0, 2}, {2, 2}, {0, 2}, {2, 0}}, false},
+                      TqPolygonCase{"bowTie", {{0, 0}, {0, 2}, {2, 0}, {2, 2}}, false},
+                      // Point 2 rests on the non-neighbouring edge from point 4 to point 0.
+                      TqPolygonCase{"touchingPoint", {{0, 0}, {0, 4}, {2, 0}, {4, 4}, {4, 0}}, false},
+                      TqPolygonCase{"collinearZeroArea", {{0, 0}, {5, 5}, {10, 10}}, false},
+                      TqPolygonCase{"overlappingCollinear", {{0, 0}, {0, 4}, {0, 2}, {3, 0}}, false},
+                      TqPolygonCase{"ring256", gRegularRing(256), true},
+                      TqPolygonCase{"ring257", gRegularRing(257), false},
+                      TqPolygonCase{"farButExact", {{0, 0}, {0, kFar}, {kFar, 0}}, true},
+                      TqPolygonCase{"beyondAnyValidPolygon", {{0, 0}, {0, kFar + 1}, {1, 0}}, false},
+                      TqPolygonCase{"farOutside", {{0, 0}, {0, std::int64_t{1} << 60}, {1, 0}}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

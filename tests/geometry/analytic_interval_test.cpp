@@ -40,7 +40,8 @@ TEST(AnalyticIntervalTest, ExactOperationsAreSteppedOutward) {
         {"sqrt of negative lower end", gTqIntervalSqrt({-1, 9}), {0, gUp(3)}},
         {"max takes larger ends separately", gTqIntervalMax({1, 5}, {2, 4}), {2, 5}},
         {"quotient", gTqIntervalQuotient(6, {2, 3}), {gDown(2), gUp(3)}},
-        {"dot point", gTqIntervalDotPoint(1, 0, 0, gTqIntervalBox3Point(2, 7, 7)),
+        {"dot point",
+         gTqIntervalDotPoint(1, 0, 0, gTqIntervalBox3Point(2, 7, 7)),
          {gDown(gDown(gDown(2))), gUp(gUp(gUp(2)))}},
     };
     for (const Case& c : cases) {
@@ -50,10 +51,22 @@ TEST(AnalyticIntervalTest, ExactOperationsAreSteppedOutward) {
 }
 
 TEST(AnalyticIntervalTest, SteppingMatchesNextafter) {
-    const double values[] = {0.0, -0.0, 1.0, -1.0, 0.5, 3e-310, -3e-310,
-                             std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::denorm_min(),
-                             std::numeric_limits<double>::min(), std::numeric_limits<double>::max(),
-                             -std::numeric_limits<double>::max(), kInf, -kInf, 400000000.0, -123456.789};
+    const double values[] = {0.0,
+                             -0.0,
+                             1.0,
+                             -1.0,
+                             0.5,
+                             3e-310,
+                             -3e-310,
+                             std::numeric_limits<double>::denorm_min(),
+                             -std::numeric_limits<double>::denorm_min(),
+                             std::numeric_limits<double>::min(),
+                             std::numeric_limits<double>::max(),
+                             -std::numeric_limits<double>::max(),
+                             kInf,
+                             -kInf,
+                             400000000.0,
+                             -123456.789};
     for (double v : values) {
         EXPECT_EQ(std::bit_cast<std::uint64_t>(gTqStepUp(v)), std::bit_cast<std::uint64_t>(gUp(v))) << v;
         EXPECT_EQ(std::bit_cast<std::uint64_t>(gTqStepDown(v)), std::bit_cast<std::uint64_t>(gDown(v))) << v;

@@ -20,9 +20,7 @@ class TqMutator {
 public:
     explicit TqMutator(std::uint32_t seed) : random_(seed) {}
 
-    std::size_t gBelow(std::size_t bound) {
-        return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random_);
-    }
+    std::size_t gBelow(std::size_t bound) { return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random_); }
 
     void oMutate(Bytes& bytes) {
         if (bytes.empty()) {
@@ -37,8 +35,8 @@ public:
                 bytes[gBelow(bytes.size())] = static_cast<std::uint8_t>(gBelow(256));
                 break;
             case 2: {  // a count-like value where a u32 could stand
-                static constexpr std::array<std::uint32_t, 12> kValues{
-                    0, 1, 2, 3, 8, 9, 12, 13, 256, 257, 0x7FFFFFFFu, 0xFFFFFFFFu};
+                static constexpr std::array<std::uint32_t, 12> kValues{0,  1,  2,   3,   8,           9,
+                                                                       12, 13, 256, 257, 0x7FFFFFFFu, 0xFFFFFFFFu};
                 const std::uint32_t value = kValues[gBelow(kValues.size())];
                 const std::size_t at = gBelow(bytes.size());
                 for (std::size_t i = 0; i < 4 && at + i < bytes.size(); ++i) {
@@ -110,9 +108,8 @@ TEST(AnalyticMemberFuzz, MutatedMembersAreAnsweredSafely) {
         }
     }
     // The mutations reach past the header into the lists and the validation.
-    for (const Code code : {Code::Truncated, Code::TrailingBytes, Code::UnsupportedVersion,
-                            Code::IdentityMismatch, Code::InvalidDefinition, Code::BoundsMismatch,
-                            Code::HeadingTableMismatch}) {
+    for (const Code code : {Code::Truncated, Code::TrailingBytes, Code::UnsupportedVersion, Code::IdentityMismatch,
+                            Code::InvalidDefinition, Code::BoundsMismatch, Code::HeadingTableMismatch}) {
         EXPECT_TRUE(seen.count(code)) << "never saw code " << static_cast<int>(code);
     }
 }

@@ -55,8 +55,8 @@ TEST(AnalyticMember, AppendLittleEndian) {
     oAppendLittleEndianU32(bytes, 256);
     oAppendLittleEndianU32(bytes, 0x12345678u);
     oAppendLittleEndianU64(bytes, 0xFFFFFFFFFFFFF830ull);  // -2000
-    EXPECT_EQ(bytes, (Bytes{0x01, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x78, 0x56, 0x34, 0x12,
-                            0x30, 0xF8, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(bytes, (Bytes{0x01, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x78, 0x56,
+                            0x34, 0x12, 0x30, 0xF8, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
 }
 
 TEST(AnalyticMember, EveryKindRoundTrips) {
@@ -86,9 +86,9 @@ TEST(AnalyticMember, LargestListsRoundTrip) {
     const TqAnalyticShapeDescriptor prism = gDescriptorOf(testing_shapes::gLargestPolygonPrism());
     EXPECT_EQ(prism.footprintUm2.size(), 256u);
     EXPECT_EQ(prism.footprintTriangles.size(), 254u);
-    EXPECT_EQ(gEncodeTqAnalyticShapeDescriptor(prism).size(),
-              20u + 150u + 8u + 4u + 256u * 16u + 96u + 8u + 4u + 256u * 16u + 4u + 254u * 16u +
-                  4u + 12u * (8u + 256u * 32u));
+    EXPECT_EQ(gEncodeTqAnalyticShapeDescriptor(prism).size(), 20u + 150u + 8u + 4u + 256u * 16u + 96u + 8u + 4u +
+                                                                  256u * 16u + 4u + 254u * 16u + 4u +
+                                                                  12u * (8u + 256u * 32u));
 }
 
 TEST(AnalyticMember, BoxLayout) {
@@ -115,8 +115,7 @@ TEST(AnalyticMember, BoxLayout) {
     EXPECT_EQ(Bytes(bytes.begin() + triangle, bytes.begin() + triangle + 16),
               (Bytes{3, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
     const std::size_t row = kBoxHeadingCountAt + 4 + (8 + 4 * 32);
-    EXPECT_EQ(Bytes(bytes.begin() + row, bytes.begin() + row + 8),
-              (Bytes{0x30, 0x75, 0, 0, 4, 0, 0, 0}));
+    EXPECT_EQ(Bytes(bytes.begin() + row, bytes.begin() + row + 8), (Bytes{0x30, 0x75, 0, 0, 4, 0, 0, 0}));
     const std::size_t point2 = row + 8 + 2 * 32;
     EXPECT_EQ(gI64At(bytes, point2), 3232);
     EXPECT_EQ(gI64At(bytes, point2 + 8), 3233);
@@ -146,8 +145,7 @@ TEST_P(AnalyticMemberPayload, FollowsTheIdentities) {
     const TqAnalyticShapeDescriptor d = gDescriptorOf(c.definition);
     const Bytes bytes = gEncodeTqAnalyticShapeDescriptor(d);
     ASSERT_GE(bytes.size(), kPayloadAt + expected.size() + 8);
-    EXPECT_EQ(Bytes(bytes.begin() + kPayloadAt, bytes.begin() + kPayloadAt + expected.size()),
-              expected);
+    EXPECT_EQ(Bytes(bytes.begin() + kPayloadAt, bytes.begin() + kPayloadAt + expected.size()), expected);
     // The bounds follow the payload directly.
     EXPECT_EQ(gI64At(bytes, kPayloadAt + expected.size()), d.boundsUm2.minX);
 }
@@ -158,24 +156,25 @@ INSTANTIATE_TEST_SUITE_P(
     EveryKind, AnalyticMemberPayload,
     ::testing::Values(
         TqPayloadCase{"box", kBox, {{8, 1000}, {8, 2000}, {8, 3000}}},
-        TqPayloadCase{"cylinder", TqCylinderDefinition{500, 800, M::laidDown},
-                      {{8, 500}, {8, 800}, {4, 1}}},
-        TqPayloadCase{"lPrism", TqLPrismDefinition{7, Q::negativeXPositiveZ, 2, 1, 5, 3},
+        TqPayloadCase{"cylinder", TqCylinderDefinition{500, 800, M::laidDown}, {{8, 500}, {8, 800}, {4, 1}}},
+        TqPayloadCase{"lPrism",
+                      TqLPrismDefinition{7, Q::negativeXPositiveZ, 2, 1, 5, 3},
                       {{8, 7}, {4, 1}, {8, 2}, {8, 1}, {8, 5}, {8, 3}}},
-        TqPayloadCase{"triangularPrism", TqTriangularPrismDefinition{5001, 700, 3000, -2500},
+        TqPayloadCase{"triangularPrism",
+                      TqTriangularPrismDefinition{5001, 700, 3000, -2500},
                       {{8, 5001}, {8, 700}, {8, 3000}, {8, -2500}}},
-        TqPayloadCase{"wedge", TqWedgeDefinition{2000, 500, 3000, 4000},
-                      {{8, 2000}, {8, 500}, {8, 3000}, {8, 4000}}},
-        TqPayloadCase{"frustum", TqFrustumDefinition{1000, 800, M::laidDown, 300},
-                      {{8, 1000}, {8, 800}, {4, 1}, {8, 300}}},
-        TqPayloadCase{"polygonPrism", TqPolygonPrismDefinition{1, {{0, 0}, {0, 7001}, {9003, 0}}},
+        TqPayloadCase{"wedge", TqWedgeDefinition{2000, 500, 3000, 4000}, {{8, 2000}, {8, 500}, {8, 3000}, {8, 4000}}},
+        TqPayloadCase{
+            "frustum", TqFrustumDefinition{1000, 800, M::laidDown, 300}, {{8, 1000}, {8, 800}, {4, 1}, {8, 300}}},
+        TqPayloadCase{"polygonPrism",
+                      TqPolygonPrismDefinition{1, {{0, 0}, {0, 7001}, {9003, 0}}},
                       {{8, 1}, {4, 3}, {8, 0}, {8, 0}, {8, 0}, {8, 7001}, {8, 9003}, {8, 0}}},
-        TqPayloadCase{"apexShape", testing_shapes::gApexPyramid(),
-                      {{4, 2},                                       // levels
-                       {8, 0}, {4, 4},                               // y, vertex count
-                       {8, 0}, {8, 0}, {8, 0}, {8, 10}, {8, 10}, {8, 10}, {8, 10}, {8, 0},
-                       {8, 10}, {4, 4},
-                       {8, 3}, {8, 3}, {8, 3}, {8, 7}, {8, 7}, {8, 7}, {8, 7}, {8, 3}}},
+        TqPayloadCase{"apexShape",
+                      testing_shapes::gApexPyramid(),
+                      {{4, 2},          // levels
+                       {8, 0}, {4, 4},  // y, vertex count
+                       {8, 0}, {8, 0}, {8, 0}, {8, 10}, {8, 10}, {8, 10}, {8, 10}, {8, 0}, {8, 10},
+                       {4, 4}, {8, 3}, {8, 3}, {8, 3},  {8, 7},  {8, 7},  {8, 7},  {8, 7}, {8, 3}}},
         TqPayloadCase{"sphere", TqSphereDefinition{1000}, {{8, 1000}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -199,8 +198,7 @@ TEST(AnalyticMember, SizeAndHeaderRefusals) {
     EXPECT_EQ(gDecode({}), (TqAnalyticShapeDiagnostic{Code::Truncated, kNoHeader}));
     Bytes oversized = box;
     oversized.resize(1048577);
-    EXPECT_EQ(gDecode(oversized),
-              (TqAnalyticShapeDiagnostic{Code::TooLarge, "analytic shape member exceeds 1 MiB"}));
+    EXPECT_EQ(gDecode(oversized), (TqAnalyticShapeDiagnostic{Code::TooLarge, "analytic shape member exceeds 1 MiB"}));
 }
 
 struct TqPatchCase {
@@ -221,34 +219,31 @@ TEST_P(AnalyticMemberPatch, IsMalformed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, AnalyticMemberPatch,
-    ::testing::Values(
-        TqPatchCase{"version2", 8, 2, Code::UnsupportedVersion},
-        TqPatchCase{"version0", 8, 0, Code::UnsupportedVersion},
-        TqPatchCase{"fullBase2", kFullBaseAt, 2, Code::UnsupportedVersion},
-        TqPatchCase{"kind0", kKindAt, 0, Code::InvalidDefinition},
-        TqPatchCase{"kind10", kKindAt, 10, Code::InvalidDefinition},
-        TqPatchCase{"idLongerThanMember", 20, 0xFFFFFFFFu, Code::Truncated},
-        TqPatchCase{"footprint257", kBoxFootprintCountAt, 257, Code::FootprintMismatch},
-        TqPatchCase{"triangles257", kBoxTriangleCountAt, 257, Code::TriangulationMismatch},
-        TqPatchCase{"indexCount2", kBoxTriangleCountAt + 4, 2, Code::TriangulationMismatch},
-        TqPatchCase{"indexCount257", kBoxTriangleCountAt + 4, 257, Code::TriangulationMismatch},
-        TqPatchCase{"rows13", kBoxHeadingCountAt, 13, Code::HeadingTableMismatch},
-        TqPatchCase{"rowVertices257", kBoxHeadingCountAt + 8, 257, Code::HeadingTableMismatch},
-        TqPatchCase{"footprintHuge", kBoxFootprintCountAt, 0xFFFFFFFFu, Code::FootprintMismatch},
-        TqPatchCase{"footprintMore", kBoxFootprintCountAt, 200, Code::Truncated}),
+    ::testing::Values(TqPatchCase{"version2", 8, 2, Code::UnsupportedVersion},
+                      TqPatchCase{"version0", 8, 0, Code::UnsupportedVersion},
+                      TqPatchCase{"fullBase2", kFullBaseAt, 2, Code::UnsupportedVersion},
+                      TqPatchCase{"kind0", kKindAt, 0, Code::InvalidDefinition},
+                      TqPatchCase{"kind10", kKindAt, 10, Code::InvalidDefinition},
+                      TqPatchCase{"idLongerThanMember", 20, 0xFFFFFFFFu, Code::Truncated},
+                      TqPatchCase{"footprint257", kBoxFootprintCountAt, 257, Code::FootprintMismatch},
+                      TqPatchCase{"triangles257", kBoxTriangleCountAt, 257, Code::TriangulationMismatch},
+                      TqPatchCase{"indexCount2", kBoxTriangleCountAt + 4, 2, Code::TriangulationMismatch},
+                      TqPatchCase{"indexCount257", kBoxTriangleCountAt + 4, 257, Code::TriangulationMismatch},
+                      TqPatchCase{"rows13", kBoxHeadingCountAt, 13, Code::HeadingTableMismatch},
+                      TqPatchCase{"rowVertices257", kBoxHeadingCountAt + 8, 257, Code::HeadingTableMismatch},
+                      TqPatchCase{"footprintHuge", kBoxFootprintCountAt, 0xFFFFFFFFu, Code::FootprintMismatch},
+                      TqPatchCase{"footprintMore", kBoxFootprintCountAt, 200, Code::Truncated}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AnalyticMember, ValidationFindingsKeepTheirOwnMessages) {
     Bytes bounds = gMember(kBox);
     bounds[kBoxBoundsAt] ^= 1;
-    EXPECT_EQ(gDecode(bounds), (TqAnalyticShapeDiagnostic{
-                                   Code::BoundsMismatch,
-                                   "shape bounds or legacy carrier certificate disagree"}));
+    EXPECT_EQ(gDecode(bounds),
+              (TqAnalyticShapeDiagnostic{Code::BoundsMismatch, "shape bounds or legacy carrier certificate disagree"}));
     Bytes flag = gMember(kBox);
     oPutU32(flag, kFullBaseAt, 0);
-    EXPECT_EQ(gDecode(flag), (TqAnalyticShapeDiagnostic{
-                                 Code::FootprintMismatch,
-                                 "shape footprint does not match its definition"}));
+    EXPECT_EQ(gDecode(flag),
+              (TqAnalyticShapeDiagnostic{Code::FootprintMismatch, "shape footprint does not match its definition"}));
     Bytes idDigit = gMember(kBox);
     idDigit[30] = idDigit[30] == '0' ? '1' : '0';
     EXPECT_EQ(gDecode(idDigit).code, Code::IdentityMismatch);
@@ -273,9 +268,8 @@ TEST(AnalyticMember, DefinitionCountsAreRefusedBeforeTheirElements) {
     Bytes empty = gMember(kPolygonPrism);
     empty.erase(empty.begin() + countAt + 4, empty.begin() + countAt + 4 + 6 * 16);
     oPutU32(empty, countAt, 0);
-    EXPECT_EQ(gDecode(empty), (TqAnalyticShapeDiagnostic{
-                                  Code::InvalidDefinition,
-                                  "shape definition is invalid or noncanonical"}));
+    EXPECT_EQ(gDecode(empty),
+              (TqAnalyticShapeDiagnostic{Code::InvalidDefinition, "shape definition is invalid or noncanonical"}));
 }
 
 TEST(AnalyticMember, EveryShortenedMemberIsTruncatedAndALongerOneHasTrailingBytes) {

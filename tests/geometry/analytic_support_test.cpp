@@ -24,12 +24,13 @@ protected:
     const TqAnalyticShapeDescriptor upright = gDescriptorOf(TqCylinderDefinition{500, 800, TqShapeMount::upright});
     const TqAnalyticShapeDescriptor laid = gDescriptorOf(TqCylinderDefinition{500, 800, TqShapeMount::laidDown});
     const TqAnalyticShapeDescriptor frustum = gDescriptorOf(TqFrustumDefinition{500, 800, TqShapeMount::upright, 300});
-    const TqAnalyticShapeDescriptor laidFrustum = gDescriptorOf(TqFrustumDefinition{500, 800, TqShapeMount::laidDown, 300});
+    const TqAnalyticShapeDescriptor laidFrustum =
+        gDescriptorOf(TqFrustumDefinition{500, 800, TqShapeMount::laidDown, 300});
     const TqAnalyticShapeDescriptor sphere = gDescriptorOf(TqSphereDefinition{1000});
     const TqAnalyticShapeDescriptor lPrism =
         gDescriptorOf(TqLPrismDefinition{10, TqNotchQuadrant::positiveXPositiveZ, 2, 2, 5, 5});
-    const TqAnalyticShapeDescriptor waist = gDescriptorOf(TqLevelsShapeDefinition{
-        {gSquareLevel(0, 0, 1000), gSquareLevel(500, 300, 700), gSquareLevel(1000, 0, 1000)}});
+    const TqAnalyticShapeDescriptor waist = gDescriptorOf(
+        TqLevelsShapeDefinition{{gSquareLevel(0, 0, 1000), gSquareLevel(500, 300, 700), gSquareLevel(1000, 0, 1000)}});
 };
 
 TEST_F(AnalyticSupportTest, SupportValuesContainTheExactSupport) {

@@ -27,8 +27,7 @@ inline TqLevelsShapeDefinition gApexPyramid() {
 
 // The same with the large square again on top: a waist, 20 triangles, not convex.
 inline TqLevelsShapeDefinition gApexWaist() {
-    return TqLevelsShapeDefinition{
-        {gSquareLevel(0, 0, 10), gSquareLevel(10, 3, 7), gSquareLevel(20, 0, 10)}};
+    return TqLevelsShapeDefinition{{gSquareLevel(0, 0, 10), gSquareLevel(10, 3, 7), gSquareLevel(20, 0, 10)}};
 }
 
 inline std::vector<TqNamedShape> gEveryKindShapes() {
@@ -46,9 +45,8 @@ inline std::vector<TqNamedShape> gEveryKindShapes() {
         {"wedge", TqWedgeDefinition{2000, 500, 3000, 4000}},
         {"frustumUpright", TqFrustumDefinition{1000, 800, M::upright, 300}},
         {"frustumLaidDown", TqFrustumDefinition{1000, 800, M::laidDown, 300}},
-        {"polygonPrismL", TqPolygonPrismDefinition{
-                              2000, {{0, 0}, {0, 10000}, {5000, 10000}, {5000, 5000},
-                                     {10000, 5000}, {10000, 0}}}},
+        {"polygonPrismL",
+         TqPolygonPrismDefinition{2000, {{0, 0}, {0, 10000}, {5000, 10000}, {5000, 5000}, {10000, 5000}, {10000, 0}}}},
         {"polygonPrismOdd", TqPolygonPrismDefinition{1, {{0, 0}, {0, 7001}, {9003, 0}}}},
         {"apexPyramid", gApexPyramid()},
         {"apexWaist", gApexWaist()},
@@ -62,8 +60,7 @@ inline std::vector<TqShapeVertexUm> gCircleRing(int count, double r, double cent
     std::vector<TqShapeVertexUm> ring;
     for (int i = 0; i < count; ++i) {
         const double angle = 2.0 * std::numbers::pi * i / count;
-        ring.push_back({std::llround(centre + r * std::cos(angle)),
-                        std::llround(centre + r * std::sin(angle))});
+        ring.push_back({std::llround(centre + r * std::cos(angle)), std::llround(centre + r * std::sin(angle))});
     }
     return ring;
 }

@@ -22,8 +22,7 @@ std::atomic<std::size_t> gLargestAllocation{0};
 
 void oNoteAllocation(std::size_t size) {
     std::size_t seen = gLargestAllocation.load();
-    while (size > seen && !gLargestAllocation.compare_exchange_weak(seen, size)) {
-    }
+    while (size > seen && !gLargestAllocation.compare_exchange_weak(seen, size)) {}
 }
 
 }  // namespace
@@ -63,9 +62,7 @@ Bytes gMutated(const Bytes& input, std::mt19937& random) {
             case 3:
                 if (!bytes.empty()) bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at));
                 break;
-            case 4:
-                bytes.resize(at);
-                break;
+            case 4: bytes.resize(at); break;
             default:  // a large little-endian count somewhere
                 if (bytes.size() >= 4) {
                     const std::size_t to = random() % (bytes.size() - 3);
@@ -84,8 +81,7 @@ void oLoad(const Bytes& archive, std::size_t& loaded) {
         const auto asset = zarncli::gLoadGeometryPackageBytes(archive);
         ASSERT_TRUE(asset->qValidated);
         ++loaded;
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
 }
 
 constexpr std::size_t kAllocationCeiling = 8u << 20;
@@ -93,7 +89,7 @@ constexpr std::size_t kAllocationCeiling = 8u << 20;
 TEST(GeometryFuzz, ArchiveReaderSurvivesMutatedArchives) {
     std::mt19937 random(20261213);
     const std::vector<zarntest::TqGeometryArchiveParts> seeds = {zarntest::gImportedArchiveParts(),
-                                                                  zarntest::gGeneratedArchiveParts()};
+                                                                 zarntest::gGeneratedArchiveParts()};
     // Packed once: stored and deflated forms of each seed.
     std::vector<Bytes> packed;
     for (const auto& parts : seeds) {
@@ -119,8 +115,7 @@ TEST(GeometryFuzz, ArchiveReaderSurvivesMutatedArchives) {
                 parts.manifest.assign(text.begin(), text.end());
                 try {
                     zarntest::oSealGeometryArchive(parts);
-                } catch (const std::exception&) {
-                }
+                } catch (const std::exception&) {}
                 oLoad(zarntest::gGeometryArchiveBytes(parts, 0), loaded);
                 break;
             }

@@ -96,8 +96,8 @@ TEST(GeometryArchive, LoadsFromAFileAndRefusesBadFiles) {
     std::filesystem::create_directories(folder);
     const std::vector<std::uint8_t> bytes = gGeometryArchiveBytes(zarntest::gImportedArchiveParts());
     const auto write = [&](const std::string& name, const std::vector<std::uint8_t>& data) {
-        std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
-                                                              static_cast<std::streamsize>(data.size()));
+        std::ofstream(folder / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
         return (folder / name).wstring();
     };
     EXPECT_TRUE(zarncli::gLoadGeometryPackage(write("good.zarngeom", bytes))->qValidated);
@@ -220,17 +220,22 @@ TEST(GeometryArchive, ContentRulesRefuseWithTheirMessages) {
         {"reformatted manifest", [](auto& p) { oReplaceOnce(p.manifest, "\"units\": \"mm\"", "\"units\":\"mm\""); },
          false, identity},
         {"reordered manifest members",
-         [](auto& p) { oReplaceOnce(p.manifest, "\"units\": \"mm\",\n", ""); p.manifest.insert(1, "\"units\": \"mm\","); },
+         [](auto& p) {
+             oReplaceOnce(p.manifest, "\"units\": \"mm\",\n", "");
+             p.manifest.insert(1, "\"units\": \"mm\",");
+         },
          false, identity},
         {"empty manifest", [](auto& p) { p.manifest.clear(); }, false, "geometry manifest is empty"},
-        {"manifest of another schema",
-         [](auto& p) { oReplaceOnce(p.manifest, "asset.v3", "asset.v2"); }, true, "geometry manifest schema is unsupported"},
+        {"manifest of another schema", [](auto& p) { oReplaceOnce(p.manifest, "asset.v3", "asset.v2"); }, true,
+         "geometry manifest schema is unsupported"},
         {"units MM", [](auto& p) { oReplaceOnce(p.manifest, "\"mm\"", "\"MM\""); }, true,
          "geometry manifest units must be mm"},
-        {"upper-case id", [](auto& p) {
+        {"upper-case id",
+         [](auto& p) {
              const auto at = p.manifest.find("sha256:") + 7;
              p.manifest[at] = 'F';
-         }, false, "geometry manifest assetId is not canonical SHA-256"},
+         },
+         false, "geometry manifest assetId is not canonical SHA-256"},
         {"triangle count of 3",
          [](auto& p) { oReplaceOnce(p.manifest, "\"triangleCount\": 4", "\"triangleCount\": 3"); }, true,
          "geometry manifest triangle count does not match collision.zmesh"},

@@ -38,8 +38,9 @@ TEST(GeometryAssetId, CanonicalText) {
     const std::string hex(64, 'a');
     EXPECT_TRUE(zarncli::qTqGeometryAssetId("sha256:" + hex));
     EXPECT_TRUE(zarncli::qTqGeometryAssetId("sha256:0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"));
-    for (const std::string& text : {"sha256:" + std::string(64, 'A'), "sha256:" + hex.substr(1), "sha256:" + hex + "a",
-                                    "SHA256:" + hex, "sha256:" + hex.substr(1) + "g", std::string(), std::string("sha256:")}) {
+    for (const std::string& text :
+         {"sha256:" + std::string(64, 'A'), "sha256:" + hex.substr(1), "sha256:" + hex + "a", "SHA256:" + hex,
+          "sha256:" + hex.substr(1) + "g", std::string(), std::string("sha256:")}) {
         EXPECT_FALSE(zarncli::qTqGeometryAssetId(text)) << text;
     }
 }
@@ -81,7 +82,8 @@ TEST(GeometryManifestIdentity, CutsTheAssetIdMemberOnly) {
         {R"({"schema":"s", "assetId":"x"})", R"({"schema":"s"})"},
         {R"({ "assetId":"x" })", "{}"},
         {R"({"a":1, "assetId":"x", "b":2})", R"({"a":1,  "b":2})"},
-        {"{\n  \"a\": [1, 2],\n  \"assetId\" : \"x\"\t\n}\n", "{\n  \"a\": [1, 2]}\n"},  // white space after the last value goes too
+        {"{\n  \"a\": [1, 2],\n  \"assetId\" : \"x\"\t\n}\n",
+         "{\n  \"a\": [1, 2]}\n"},  // white space after the last value goes too
         {R"({"asset\u0049d":"x","b":{"assetId":1}})", R"({"b":{"assetId":1}})"},
     };
     for (const auto& [manifest, identity] : cases) {

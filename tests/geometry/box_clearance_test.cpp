@@ -21,7 +21,8 @@ class BoxClearanceTest : public ::testing::Test {
 protected:
     const TqAnalyticShapeDescriptor laidFrustum =
         gDescriptorOf(TqFrustumDefinition{400000, 600000, TqShapeMount::laidDown, 400000});
-    const TqAnalyticShapeDescriptor cylinder = gDescriptorOf(TqCylinderDefinition{300000, 200000, TqShapeMount::upright});
+    const TqAnalyticShapeDescriptor cylinder =
+        gDescriptorOf(TqCylinderDefinition{300000, 200000, TqShapeMount::upright});
     const TqAnalyticShapeDescriptor sphere = gDescriptorOf(TqSphereDefinition{300000});
     // Waisted, so not convex: boundary triangles only.
     const TqAnalyticShapeDescriptor waist = gDescriptorOf(TqLevelsShapeDefinition{
@@ -43,11 +44,27 @@ TEST_F(BoxClearanceTest, WorkedBoxesWithTheirCounters) {
     const Case cases[] = {
         {"beyond the gap", gAt(laidFrustum), {1000002, 599999, -1, 1200000, 600001, 1}, 600000, Outcome::Clear, 1, 0},
         {"within the gap", gAt(laidFrustum), {999998, 599999, -1, 1200000, 600001, 1}, 600000, Outcome::Blocked, 1, 0},
-        {"box around a cylinder, gap 1", gAt(cylinder), {-300000, -10, -300000, 300000, 700000, 300000}, 1,
-         Outcome::Blocked, 1, 0},
-        {"box around a cylinder, gap 0", gAt(cylinder), {-300000, -10, -300000, 300000, 700000, 300000}, 0,
-         Outcome::Inconclusive, 1, 0},
-        {"far face of a sphere", gAt(sphere, 100, -100), {5000000, 0, 0, 5100000, 100, 100}, 100000, Outcome::Clear, 1, 0},
+        {"box around a cylinder, gap 1",
+         gAt(cylinder),
+         {-300000, -10, -300000, 300000, 700000, 300000},
+         1,
+         Outcome::Blocked,
+         1,
+         0},
+        {"box around a cylinder, gap 0",
+         gAt(cylinder),
+         {-300000, -10, -300000, 300000, 700000, 300000},
+         0,
+         Outcome::Inconclusive,
+         1,
+         0},
+        {"far face of a sphere",
+         gAt(sphere, 100, -100),
+         {5000000, 0, 0, 5100000, 100, 100},
+         100000,
+         Outcome::Clear,
+         1,
+         0},
         {"far from the waist", gAt(waist), {9000000, 0, 0, 9100000, 100, 100}, 100000, Outcome::Clear, 0, 20},
     };
     for (const Case& c : cases) {

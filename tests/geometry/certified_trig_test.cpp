@@ -64,8 +64,7 @@ TEST(CertifiedSineTable, EntriesAreTheFloorsOfTheScaledSine) {
     EXPECT_EQ(table[0], 0u);
     EXPECT_EQ(table[30000], std::uint64_t{1} << 46);
     EXPECT_EQ(table[90000], std::uint64_t{1} << 47);
-    const TqQuad pi = TqQuad(3.141592653589793116) + TqQuad(1.2246467991473532e-16) +
-                      TqQuad(-2.9947698097183397e-33);
+    const TqQuad pi = TqQuad(3.141592653589793116) + TqQuad(1.2246467991473532e-16) + TqQuad(-2.9947698097183397e-33);
     const TqQuad margin = TqQuad(1e-15);
     for (int k = 1; k <= 90000; ++k) {
         ASSERT_GT(table[k], table[k - 1]) << k;
@@ -86,8 +85,7 @@ TEST(CertifiedAngleTrig, AcceptanceOverEveryHeading) {
         ASSERT_TRUE(qTqCertifiedAngleTrig(a, trig));
         ASSERT_TRUE(qTqCertifiedAngleFixedTrig(a, fixed));
         const double x = static_cast<double>(a) * M_PI / 180000.0;
-        const long double xl = static_cast<long double>(a) * 3.14159265358979323846264338327950288L /
-                               180000.0L;
+        const long double xl = static_cast<long double>(a) * 3.14159265358979323846264338327950288L / 180000.0L;
         const bool qQuarter = a % 90000 == 0;
         const struct {
             const char* name;
@@ -95,10 +93,8 @@ TEST(CertifiedAngleTrig, AcceptanceOverEveryHeading) {
             std::int64_t fixedLo, fixedHi;
             long double exact;
         } values[] = {
-            {"cos", trig.cos, trig.cosLo, trig.cosHi, std::cos(x), fixed.cosLo, fixed.cosHi,
-             std::cos(xl)},
-            {"sin", trig.sin, trig.sinLo, trig.sinHi, std::sin(x), fixed.sinLo, fixed.sinHi,
-             std::sin(xl)},
+            {"cos", trig.cos, trig.cosLo, trig.cosHi, std::cos(x), fixed.cosLo, fixed.cosHi, std::cos(xl)},
+            {"sin", trig.sin, trig.sinLo, trig.sinHi, std::sin(x), fixed.sinLo, fixed.sinHi, std::sin(xl)},
         };
         for (const auto& v : values) {
             SCOPED_TRACE(std::string(v.name) + " at " + std::to_string(a));
@@ -162,8 +158,8 @@ TEST_P(CertifiedAngleTrigExact, AnswersMatchBitForBit) {
     ASSERT_TRUE(qTqCertifiedAngleTrig(c.angle, trig));
     ASSERT_TRUE(qTqCertifiedAngleFixedTrig(c.angle, fixed));
     EXPECT_EQ(std::memcmp(&trig, &c.trig, sizeof trig), 0)
-        << trig.cos << " " << trig.sin << " [" << trig.cosLo << ", " << trig.cosHi << "] ["
-        << trig.sinLo << ", " << trig.sinHi << "]";
+        << trig.cos << " " << trig.sin << " [" << trig.cosLo << ", " << trig.cosHi << "] [" << trig.sinLo << ", "
+        << trig.sinHi << "]";
     EXPECT_EQ(fixed.cosLo, c.fixed.cosLo);
     EXPECT_EQ(fixed.cosHi, c.fixed.cosHi);
     EXPECT_EQ(fixed.sinLo, c.fixed.sinLo);
@@ -174,14 +170,11 @@ TEST_P(CertifiedAngleTrigExact, AnswersMatchBitForBit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Headings, CertifiedAngleTrigExact,
-    testing::Values(
-        TqExactCase{0, {1, 0, 1, 1, 0, 0}, {kOne, kOne, 0, 0}, false, false},
-        TqExactCase{90000, {-0.0, 1, -0.0, -0.0, 1, 1}, {0, 0, kOne, kOne}, true, false},
-        TqExactCase{180000, {-1, -0.0, -1, -1, -0.0, -0.0}, {-kOne, -kOne, 0, 0}, false, true},
-        TqExactCase{270000, {0, -1, 0, 0, -1, -1}, {0, 0, -kOne, -kOne}, false, false}),
-    [](const testing::TestParamInfo<TqExactCase>& info) {
-        return "Angle" + std::to_string(info.param.angle);
-    });
+    testing::Values(TqExactCase{0, {1, 0, 1, 1, 0, 0}, {kOne, kOne, 0, 0}, false, false},
+                    TqExactCase{90000, {-0.0, 1, -0.0, -0.0, 1, 1}, {0, 0, kOne, kOne}, true, false},
+                    TqExactCase{180000, {-1, -0.0, -1, -1, -0.0, -0.0}, {-kOne, -kOne, 0, 0}, false, true},
+                    TqExactCase{270000, {0, -1, 0, 0, -1, -1}, {0, 0, -kOne, -kOne}, false, false}),
+    [](const testing::TestParamInfo<TqExactCase>& info) { return "Angle" + std::to_string(info.param.angle); });
 
 TEST(CertifiedAngleTrig, SymmetricHeadingsShareTheirEntries) {
     TqCertifiedAngleTrig a;

@@ -160,9 +160,7 @@ void oRoundSolid(Model& m, const Placement& pl, V3 c0, Real r0, V3 c1, Real r1, 
 void oPrism(Model& m, const Placement& pl, const std::vector<V3>& ring, const std::vector<Real>& tops,
             const TqAnalyticShapeDescriptor& d) {
     const std::size_t n = ring.size();
-    auto at = [&](std::size_t i, bool qTop) {
-        return pl.gApply({ring[i].x, qTop ? tops[i] : 0, ring[i].z});
-    };
+    auto at = [&](std::size_t i, bool qTop) { return pl.gApply({ring[i].x, qTop ? tops[i] : 0, ring[i].z}); };
     for (std::size_t i = 0; i < n; ++i) {
         oQuad(m.tris, at(i, false), at((i + 1) % n, false), at((i + 1) % n, true), at(i, true));
         m.hullPoints.push_back(at(i, false));
@@ -223,8 +221,8 @@ Model gModel(const TqAnalyticPlacedSolid& solid) {
         std::vector<V3> vertices;
         for (const auto& level : shape->levels) {
             for (const auto& v : level.vertices) {
-                vertices.push_back(pl.gApply({Real(2 * v.xUm - d.boundsUm2.maxX), Real(2 * level.yUm),
-                                              Real(2 * v.zUm - d.boundsUm2.maxZ)}));
+                vertices.push_back(pl.gApply(
+                    {Real(2 * v.xUm - d.boundsUm2.maxX), Real(2 * level.yUm), Real(2 * v.zUm - d.boundsUm2.maxZ)}));
             }
         }
         m.hullPoints = vertices;
@@ -355,9 +353,11 @@ std::vector<TqAnalyticShapeDescriptor> gCatalogue() {
         TqWedgeDefinition{150000, 50000, 120000, 100000},
         TqFrustumDefinition{150000, 150000, TqShapeMount::upright, 60000},
         TqFrustumDefinition{150000, 120000, TqShapeMount::laidDown, 50000},
-        TqPolygonPrismDefinition{100000, {{0, 0}, {0, 200000}, {100000, 200000}, {100000, 100000}, {200000, 100000}, {200000, 0}}},
+        TqPolygonPrismDefinition{
+            100000, {{0, 0}, {0, 200000}, {100000, 200000}, {100000, 100000}, {200000, 100000}, {200000, 0}}},
         TqLevelsShapeDefinition{{gSquareLevel(0, 0, 300000), gSquareLevel(200000, 100000, 200000)}},
-        TqLevelsShapeDefinition{{gSquareLevel(0, 0, 300000), gSquareLevel(150000, 100000, 200000), gSquareLevel(300000, 0, 300000)}},
+        TqLevelsShapeDefinition{
+            {gSquareLevel(0, 0, 300000), gSquareLevel(150000, 100000, 200000), gSquareLevel(300000, 0, 300000)}},
         TqSphereDefinition{120000},
     };
     std::vector<TqAnalyticShapeDescriptor> out;
@@ -400,7 +400,8 @@ protected:
 };
 
 TEST_F(ClearancePropertyTest, CatalogueIsValid) {
-    for (const auto& d : shapes) EXPECT_EQ(gValidateTqAnalyticShapeDescriptor(d).code, TqAnalyticShapeDiagnosticCode::Ok);
+    for (const auto& d : shapes)
+        EXPECT_EQ(gValidateTqAnalyticShapeDescriptor(d).code, TqAnalyticShapeDiagnosticCode::Ok);
     EXPECT_TRUE(shapes[9].qApexConvex);
     EXPECT_FALSE(shapes[10].qApexConvex);
 }
@@ -417,8 +418,8 @@ TEST_F(ClearancePropertyTest, SolidPairsNeverCertifyTheWrongSide) {
                 const TqAnalyticPlacedSolid b = gRandomPlaced(db, n < 10 ? 700000 : 150000);
                 const Model ma = gModel(a), mb = gModel(b);
                 Bracket r = gDistance(ma, mb);
-                if (qOverlapSeen(ma, [&](V3 p) { return qInside(a, ma, p); }, mb,
-                                 [&](V3 p) { return qInside(b, mb, p); })) {
+                if (qOverlapSeen(
+                        ma, [&](V3 p) { return qInside(a, ma, p); }, mb, [&](V3 p) { return qInside(b, mb, p); })) {
                     r.upper = 0;
                     ++overlaps;
                 }
@@ -440,9 +441,11 @@ TEST_F(ClearancePropertyTest, SolidPairsNeverCertifyTheWrongSide) {
                     const Outcome o = gTqAnalyticSolidsClear(a, b, gap, nullptr);
                     tally.oAdd(o);
                     EXPECT_FALSE(o == Outcome::Clear && r.upper < gap)
-                        << "kinds " << int(da.kind) << "/" << int(db.kind) << " gap " << gap << " upper " << double(r.upper);
+                        << "kinds " << int(da.kind) << "/" << int(db.kind) << " gap " << gap << " upper "
+                        << double(r.upper);
                     EXPECT_FALSE(o == Outcome::Blocked && r.lower > gap)
-                        << "kinds " << int(da.kind) << "/" << int(db.kind) << " gap " << gap << " lower " << double(r.lower);
+                        << "kinds " << int(da.kind) << "/" << int(db.kind) << " gap " << gap << " lower "
+                        << double(r.lower);
                 }
             }
         }
@@ -464,17 +467,23 @@ TEST_F(ClearancePropertyTest, SolidAndBoxNeverCertifyTheWrongSide) {
                 return static_cast<std::int64_t>(rng() % (2 * spread + 1)) - spread;
             };
             const std::int64_t x = coord(600000), y = coord(300000) + 200000, z = coord(600000);
-            const TqAnalyticBoxUm2 box{x, y, z, x + 1 + coord(100000) + 100000, y + 1 + coord(100000) + 100000,
+            const TqAnalyticBoxUm2 box{x,
+                                       y,
+                                       z,
+                                       x + 1 + coord(100000) + 100000,
+                                       y + 1 + coord(100000) + 100000,
                                        z + 1 + coord(100000) + 100000};
             Model m;
-            m.hullPoints = {{Real(box.minX), Real(box.minY), Real(box.minZ)}, {Real(box.maxX), Real(box.maxY), Real(box.maxZ)}};
+            m.hullPoints = {{Real(box.minX), Real(box.minY), Real(box.minZ)},
+                            {Real(box.maxX), Real(box.maxY), Real(box.maxZ)}};
             for (int c = 0; c < 8; ++c) {
                 m.hullPoints.push_back({Real(c & 1 ? box.maxX : box.minX), Real(c & 2 ? box.maxY : box.minY),
                                         Real(c & 4 ? box.maxZ : box.minZ)});
             }
             const auto& h = m.hullPoints;
             // The twelve triangles of the box surface (corner c at index c + 2).
-            const int faces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+            const int faces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4},
+                                     {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
             for (const auto& f : faces) oQuad(m.tris, h[f[0] + 2], h[f[1] + 2], h[f[2] + 2], h[f[3] + 2]);
             const Model ma = gModel(a);
             Bracket r = gDistance(ma, m);
@@ -482,7 +491,9 @@ TEST_F(ClearancePropertyTest, SolidAndBoxNeverCertifyTheWrongSide) {
                 return box.minX < p.x && p.x < box.maxX && box.minY < p.y && p.y < box.maxY && box.minZ < p.z &&
                        p.z < box.maxZ;
             };
-            if (qOverlapSeen(ma, [&](V3 p) { return qInside(a, ma, p); }, m, inBox)) r.upper = 0;
+            if (qOverlapSeen(
+                    ma, [&](V3 p) { return qInside(a, ma, p); }, m, inBox))
+                r.upper = 0;
             ASSERT_LE(r.lower, r.upper * (1 + 1e-9L) + 1e-6L);
             for (std::int64_t gap : gGaps(r, rng)) {
                 const Outcome o = gTqAnalyticSolidBoxClear(a, box, gap, nullptr);

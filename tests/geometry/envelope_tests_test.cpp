@@ -21,8 +21,10 @@ class EnvelopeTest : public ::testing::Test {
 protected:
     const TqAnalyticShapeDescriptor box = gDescriptorOf(TqBoxDefinition{100000, 400000, 200000});
     const TqAnalyticShapeDescriptor small = gDescriptorOf(TqBoxDefinition{10, 3, 4});
-    const TqAnalyticShapeDescriptor laidCylinder = gDescriptorOf(TqCylinderDefinition{400000, 600000, TqShapeMount::laidDown});
-    const TqAnalyticShapeDescriptor upright = gDescriptorOf(TqCylinderDefinition{400000, 300000, TqShapeMount::upright});
+    const TqAnalyticShapeDescriptor laidCylinder =
+        gDescriptorOf(TqCylinderDefinition{400000, 600000, TqShapeMount::laidDown});
+    const TqAnalyticShapeDescriptor upright =
+        gDescriptorOf(TqCylinderDefinition{400000, 300000, TqShapeMount::upright});
     const TqAnalyticShapeDescriptor sphere = gDescriptorOf(TqSphereDefinition{500000});
     const TqAnalyticShapeDescriptor apex = gDescriptorOf(TqLevelsShapeDefinition{
         {{0, {{0, 0}, {0, 1000}, {1000, 1000}, {1000, 0}}}, {1000, {{300, 300}, {300, 700}, {700, 700}, {700, 300}}}}});

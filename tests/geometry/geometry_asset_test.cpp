@@ -8,10 +8,21 @@ using zarncli::TqGeometryDiagnosticCode;
 using zarncli::TqGeometryVoxelGrid;
 
 TEST(GeometryDiagnosticKey, EveryCodeHasItsKeyAndOthersAreUnknown) {
-    const std::vector<std::wstring> keys = {
-        L"ok",           L"invalid_schema",  L"unsupported_version", L"missing_member",     L"unexpected_member",
-        L"too_large",    L"truncated",       L"trailing_bytes",      L"invalid_number",     L"invalid_bounds",
-        L"invalid_topology", L"invalid_voxel_grid", L"invalid_orientation", L"not_authoritative", L"hash_mismatch"};
+    const std::vector<std::wstring> keys = {L"ok",
+                                            L"invalid_schema",
+                                            L"unsupported_version",
+                                            L"missing_member",
+                                            L"unexpected_member",
+                                            L"too_large",
+                                            L"truncated",
+                                            L"trailing_bytes",
+                                            L"invalid_number",
+                                            L"invalid_bounds",
+                                            L"invalid_topology",
+                                            L"invalid_voxel_grid",
+                                            L"invalid_orientation",
+                                            L"not_authoritative",
+                                            L"hash_mismatch"};
     for (std::uint32_t code = 0; code < keys.size(); ++code) {
         EXPECT_EQ(zarncli::gTqGeometryDiagnosticCodeKey(static_cast<TqGeometryDiagnosticCode>(code)), keys[code]);
     }
@@ -108,10 +119,9 @@ TEST(GeometryExtents, PaddingIsIgnoredAndEmptyGridsAreZero) {
     EXPECT_EQ(e.centroidY, 45.0);
     EXPECT_EQ(e.centroidZ, 30.0);
 
-    for (auto change : {+[](TqGeometryVoxelGrid& g) { g.words = {0xFFFull << 12}; },
-                        +[](TqGeometryVoxelGrid& g) { g.words.clear(); },
-                        +[](TqGeometryVoxelGrid& g) { g.cellSizeMm = 0; },
-                        +[](TqGeometryVoxelGrid& g) { g.countY = 0; }}) {
+    for (auto change :
+         {+[](TqGeometryVoxelGrid& g) { g.words = {0xFFFull << 12}; }, +[](TqGeometryVoxelGrid& g) { g.words.clear(); },
+          +[](TqGeometryVoxelGrid& g) { g.cellSizeMm = 0; }, +[](TqGeometryVoxelGrid& g) { g.countY = 0; }}) {
         TqGeometryVoxelGrid empty = grid;
         change(empty);
         e = zarncli::gTqGeometryEffectiveExtents(empty);

@@ -99,9 +99,8 @@ TEST(ImportedAnglePreparation, ChoosesTheNearestRowAndTheSmallerAngleOnATie) {
         std::int32_t expectedDelta;
     };
     const Case cases[] = {
-        {37000, -1, 0, 37000},      {45000, -1, 0, 45000},      {53000, -1, 90000, 53000},
-        {300000, -1, 270000, 30000}, {315000, -1, 0, 45000},    {359000, -1, 0, 89000},
-        {37000, 180000, 180000, 37000},
+        {37000, -1, 0, 37000},  {45000, -1, 0, 45000},  {53000, -1, 90000, 53000},      {300000, -1, 270000, 30000},
+        {315000, -1, 0, 45000}, {359000, -1, 0, 89000}, {37000, 180000, 180000, 37000},
     };
     for (const Case& c : cases) {
         const TqImportedAnglePreparation p = gPrepare(asset, c.target, c.source);
@@ -171,7 +170,8 @@ TEST(ImportedAnglePreparation, DerivedGridsCoverTheTurnedOccupancy) {
                                 const auto iz = static_cast<std::int64_t>(std::floor(qz / c)) - out.originZ;
                                 ASSERT_GE(ix, 0);
                                 ASSERT_GE(iz, 0);
-                                EXPECT_TRUE(out.qOccupied(static_cast<std::uint32_t>(ix), y, static_cast<std::uint32_t>(iz)))
+                                EXPECT_TRUE(
+                                    out.qOccupied(static_cast<std::uint32_t>(ix), y, static_cast<std::uint32_t>(iz)))
                                     << "target " << target << " cell " << x << "," << y << "," << z;
                             }
                     }
@@ -318,8 +318,8 @@ TEST(ImportedAnglePreparation, ZeroDeltaCopyPollsAndCountsCellByCell) {
         Status status;
     };
     const Case cases[] = {
-        {4100, 0, Status::ResourceLimit}, {4100, 1, Status::Cancelled},  {4095, 1, Status::ResourceLimit},
-        {4351, 2, Status::Cancelled},     {4351, 4, Status::Ready},      {4350, 0, Status::ResourceLimit},
+        {4100, 0, Status::ResourceLimit}, {4100, 1, Status::Cancelled}, {4095, 1, Status::ResourceLimit},
+        {4351, 2, Status::Cancelled},     {4351, 4, Status::Ready},     {4350, 0, Status::ResourceLimit},
     };
     for (const Case& c : cases) {
         TqImportedAnglePreparationLimits limits;
@@ -427,8 +427,7 @@ TEST(ImportedAngleRegistry, RefusalsAreNotStored) {
 TEST(ImportedAngleRegistry, EachPreparationUsesAtMostHalfOfTheBytesLeft) {
     const TqGeometryAsset asset = gBoxAsset();
     const TqImportedAnglePreparation sized = gPrepare(asset, 37000);
-    const std::uint64_t largest =
-        std::max(sized.search.metrics.outputByteCount, sized.refine.metrics.outputByteCount);
+    const std::uint64_t largest = std::max(sized.search.metrics.outputByteCount, sized.refine.metrics.outputByteCount);
     for (std::uint64_t maxResident : {2 * largest, 2 * largest - 1}) {
         TqImportedAngleAuthorityRegistryLimits limits;
         limits.maxResidentBytes = maxResident;
@@ -439,9 +438,10 @@ TEST(ImportedAngleRegistry, EachPreparationUsesAtMostHalfOfTheBytesLeft) {
 }
 
 TEST(ImportedAngleStatusKeys, KeysOfEveryStatus) {
-    const char* expected[] = {"unknown",        "ready",     "catalogue_angle",    "invalid_angle",
-                              "unsupported_asset", "invalid_source", "resource_limit", "cancelled",
-                              "allocation_failure", "internal_error", "unknown"};
+    const char* expected[] = {
+        "unknown",        "ready",          "catalogue_angle", "invalid_angle",      "unsupported_asset",
+        "invalid_source", "resource_limit", "cancelled",       "allocation_failure", "internal_error",
+        "unknown"};
     for (std::uint32_t i = 0; i <= 10; ++i) {
         EXPECT_STREQ(zarncli::gTqImportedAnglePreparationStatusKey(static_cast<Status>(i)), expected[i]);
     }

@@ -22,9 +22,7 @@ TqLevelsShapeDefinition gShape(std::vector<std::pair<std::int64_t, TqRing>> leve
     return shape;
 }
 
-TqLevelsShapeDefinition gPrism(const TqRing& ring, std::int64_t height) {
-    return gShape({{0, ring}, {height, ring}});
-}
+TqLevelsShapeDefinition gPrism(const TqRing& ring, std::int64_t height) { return gShape({{0, ring}, {height, ring}}); }
 
 TqRing gRingOf(std::size_t n) {
     // A convex fan of n distinct points on a parabola, drawn with a negative turn.
@@ -75,14 +73,19 @@ std::vector<TqCheckCase> gCheckCases() {
 
     return {
         {"Valid", gPrism(kSquare, 10), Issue::none, ""},
-        {"ValidLargest", gPrism({{0, 0}, {0, 100000000}, {100000000, 100000000}, {100000000, 0}},
-                                100000000),
+        {"ValidLargest", gPrism({{0, 0}, {0, 100000000}, {100000000, 100000000}, {100000000, 0}}, 100000000),
          Issue::none, ""},
-        {"OneLevel", gShape({{0, kSquare}}), Issue::topology,
-         "levels shape must contain 2..8 levels"},
+        {"OneLevel", gShape({{0, kSquare}}), Issue::topology, "levels shape must contain 2..8 levels"},
         {"NineLevels",
-         gShape({{0, kSquare}, {1, kSquare}, {2, kSquare}, {3, kSquare}, {4, kSquare},
-                 {5, kSquare}, {6, kSquare}, {7, kSquare}, {8, kSquare}}),
+         gShape({{0, kSquare},
+                 {1, kSquare},
+                 {2, kSquare},
+                 {3, kSquare},
+                 {4, kSquare},
+                 {5, kSquare},
+                 {6, kSquare},
+                 {7, kSquare},
+                 {8, kSquare}}),
          Issue::topology, "levels shape must contain 2..8 levels"},
         {"CountsDiffer", gShape({{0, kSquare}, {10, sharesNothing}}), Issue::topology,
          "levels shape levels must share one apex count of 3..256"},
@@ -90,14 +93,12 @@ std::vector<TqCheckCase> gCheckCases() {
          "levels shape levels must share one apex count of 3..256"},
         {"TwoVertices", gShape({{0, {{0, 0}, {1, 1}}}, {10, {{0, 0}, {1, 1}}}}), Issue::topology,
          "levels shape levels must share one apex count of 3..256"},
-        {"SameHeights", gPrism(kSquare, 0), Issue::height,
-         "levels shape levels must rise strictly from the plate"},
+        {"SameHeights", gPrism(kSquare, 0), Issue::height, "levels shape levels must rise strictly from the plate"},
         {"Falling", gShape({{0, kSquare}, {10, kSquare}, {5, kSquare}}), Issue::height,
          "levels shape levels must rise strictly from the plate"},
         {"TooTall", gPrism(kSquare, 100000001), Issue::height,
          "levels shape height must be between 1 and 100000000 micrometres"},
-        {"ClosingVertex",
-         gShape({{0, {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, -5}}}, {10, withClosing}}),
+        {"ClosingVertex", gShape({{0, {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, -5}}}, {10, withClosing}}),
          Issue::polygon, "level 1: polygon must not repeat its first vertex as a closing vertex"},
         {"RepeatedVertex", gShape({{0, repeated}, {10, repeated}}), Issue::polygon,
          "level 0: polygon contains a repeated vertex"},
@@ -105,35 +106,28 @@ std::vector<TqCheckCase> gCheckCases() {
         {"XSpanTooLarge", gPrism(wide, 10), Issue::polygon, "polygon X span exceeds 100 m"},
         {"ZSpanTooLarge", gPrism(deep, 10), Issue::polygon, "polygon Z span exceeds 100 m"},
         {"NotSeatedInX", gPrism(shifted, 10), Issue::topology, "levels shape is not seated"},
-        {"NotSeatedInY", gShape({{5, kSquare}, {10, kSquare}}), Issue::topology,
-         "levels shape is not seated"},
+        {"NotSeatedInY", gShape({{5, kSquare}, {10, kSquare}}), Issue::topology, "levels shape is not seated"},
         {"BowTie", gPrism(bowTie, 10), Issue::polygon,
          "level 0: polygon has crossing, touching, or overlapping non-neighbour edges"},
-        {"CollinearThree", gShape({{0, collinear3}, {10, triangle}}), Issue::polygon,
-         "level 0: polygon has zero area"},
+        {"CollinearThree", gShape({{0, collinear3}, {10, triangle}}), Issue::polygon, "level 0: polygon has zero area"},
         {"CollinearFour", gShape({{0, collinear4}, {10, collinear4}}), Issue::polygon,
          "level 0: polygon has crossing, touching, or overlapping non-neighbour edges"},
-        {"UpperTurnsBack", gShape({{0, kSquare}, {10, positive}}), Issue::topology,
-         "level 1 turns the other way"},
+        {"UpperTurnsBack", gShape({{0, kSquare}, {10, positive}}), Issue::topology, "level 1 turns the other way"},
         {"BothTurnBack", gPrism(positive, 10), Issue::topology, "level 1 turns the other way"},
-        {"NotCanonical", gPrism(startsLate, 10), Issue::topology,
-         "level 0 is not in canonical order"},
+        {"NotCanonical", gPrism(startsLate, 10), Issue::topology, "level 0 is not in canonical order"},
         {"TiesTouch", gShape({{0, kSquare}, {10, kSquareRotated}}), Issue::topology,
          "ties 1 and 2 cross between levels 0 and 1"},
         // The closing pair of ties numbers its vertices 4 and 1.
         {"ClosingTiesTouch",
-         gShape({{0, {{0, 0}, {0, 30}, {30, 30}, {30, 0}}}, {10, {{0, 5}, {0, 10}, {5, 5}, {0, 0}}}}),
-         Issue::topology, "ties 4 and 1 cross between levels 0 and 1"},
-        {"TiesBetweenUpperLevels",
-         gShape({{0, kSquare}, {10, kSquare}, {20, kSquareRotated}}), Issue::topology,
+         gShape({{0, {{0, 0}, {0, 30}, {30, 30}, {30, 0}}}, {10, {{0, 5}, {0, 10}, {5, 5}, {0, 0}}}}), Issue::topology,
+         "ties 4 and 1 cross between levels 0 and 1"},
+        {"TiesBetweenUpperLevels", gShape({{0, kSquare}, {10, kSquare}, {20, kSquareRotated}}), Issue::topology,
          "ties 1 and 2 cross between levels 1 and 2"},
     };
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, LevelsShapeCheck, testing::ValuesIn(gCheckCases()),
-                         [](const testing::TestParamInfo<TqCheckCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const testing::TestParamInfo<TqCheckCase>& info) { return std::string(info.param.name); });
 
 struct TqSegmentCase {
     const char* name;
@@ -150,31 +144,32 @@ TEST_P(ShapeSegments, AnswerIsSymmetric) {
     EXPECT_EQ(qTqShapeSegmentsIntersect(s.b, s.a, s.d, s.c), s.qIntersect);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ShapeSegments,
-    testing::Values(TqSegmentCase{"Cross", {0, 0}, {10, 10}, {0, 10}, {10, 0}, true},
-                    TqSegmentCase{"SharedEnd", {0, 0}, {10, 10}, {10, 10}, {20, 0}, true},
-                    TqSegmentCase{"EndOnInside", {0, 0}, {10, 0}, {5, 0}, {5, 7}, true},
-                    TqSegmentCase{"CollinearOverlap", {0, 0}, {10, 0}, {5, 0}, {15, 0}, true},
-                    TqSegmentCase{"CollinearApart", {0, 0}, {10, 0}, {11, 0}, {15, 0}, false},
-                    TqSegmentCase{"Parallel", {0, 0}, {10, 0}, {0, 1}, {10, 1}, false},
-                    TqSegmentCase{"NearMiss", {0, 0}, {10, 10}, {6, 5}, {20, 5}, false},
-                    TqSegmentCase{"PointOnSegment", {0, 0}, {10, 10}, {4, 4}, {4, 4}, true},
-                    TqSegmentCase{"PointsApart", {3, 3}, {3, 3}, {4, 4}, {4, 4}, false},
-                    TqSegmentCase{"LargeCoordinates",
-                                  {-100000000, -100000000},
-                                  {100000000, 99999999},
-                                  {-100000000, -99999999},
-                                  {100000000, 100000000},
-                                  false},
-                    // Ends of the exact range: differences reach 2^63.
-                    TqSegmentCase{"ExtremeCoordinates",
-                                  {-(INT64_C(1) << 62), -(INT64_C(1) << 62)},
-                                  {INT64_C(1) << 62, INT64_C(1) << 62},
-                                  {-(INT64_C(1) << 62), INT64_C(1) << 62},
-                                  {INT64_C(1) << 62, -(INT64_C(1) << 62)},
-                                  true}),
-    [](const testing::TestParamInfo<TqSegmentCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ShapeSegments,
+                         testing::Values(TqSegmentCase{"Cross", {0, 0}, {10, 10}, {0, 10}, {10, 0}, true},
+                                         TqSegmentCase{"SharedEnd", {0, 0}, {10, 10}, {10, 10}, {20, 0}, true},
+                                         TqSegmentCase{"EndOnInside", {0, 0}, {10, 0}, {5, 0}, {5, 7}, true},
+                                         TqSegmentCase{"CollinearOverlap", {0, 0}, {10, 0}, {5, 0}, {15, 0}, true},
+                                         TqSegmentCase{"CollinearApart", {0, 0}, {10, 0}, {11, 0}, {15, 0}, false},
+                                         TqSegmentCase{"Parallel", {0, 0}, {10, 0}, {0, 1}, {10, 1}, false},
+                                         TqSegmentCase{"NearMiss", {0, 0}, {10, 10}, {6, 5}, {20, 5}, false},
+                                         TqSegmentCase{"PointOnSegment", {0, 0}, {10, 10}, {4, 4}, {4, 4}, true},
+                                         TqSegmentCase{"PointsApart", {3, 3}, {3, 3}, {4, 4}, {4, 4}, false},
+                                         TqSegmentCase{"LargeCoordinates",
+                                                       {-100000000, -100000000},
+                                                       {100000000, 99999999},
+                                                       {-100000000, -99999999},
+                                                       {100000000, 100000000},
+                                                       false},
+                                         // Ends of the exact range: differences reach 2^63.
+                                         TqSegmentCase{"ExtremeCoordinates",
+                                                       {-(INT64_C(1) << 62), -(INT64_C(1) << 62)},
+                                                       {INT64_C(1) << 62, INT64_C(1) << 62},
+                                                       {-(INT64_C(1) << 62), INT64_C(1) << 62},
+                                                       {INT64_C(1) << 62, -(INT64_C(1) << 62)},
+                                                       true}),
+                         [](const testing::TestParamInfo<TqSegmentCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(ShapeSegments, RefusesCoordinatesBeyondTheExactRange) {
     const TqShapeVertexUm origin{0, 0};
@@ -212,9 +207,8 @@ std::vector<TqNormalizeCase> gNormalizeCases() {
     // starting at another vertex.
     const TqLevelsShapeDefinition canonical =
         gShape({{0, {{0, 0}, {0, 20}, {20, 20}, {20, 0}}}, {15, {{5, 5}, {5, 15}, {15, 15}, {15, 5}}}});
-    const TqLevelsShapeDefinition drawn =
-        gShape({{20, {{520, 700}, {520, 720}, {500, 720}, {500, 700}}},
-                {35, {{515, 705}, {515, 715}, {505, 715}, {505, 705}}}});
+    const TqLevelsShapeDefinition drawn = gShape({{20, {{520, 700}, {520, 720}, {500, 720}, {500, 700}}},
+                                                  {35, {{515, 705}, {515, 715}, {505, 715}, {505, 705}}}});
     const std::int64_t kMax = INT64_MAX;
     const std::int64_t kMin = INT64_MIN;
     return {
@@ -222,12 +216,10 @@ std::vector<TqNormalizeCase> gNormalizeCases() {
         {"AlreadyCanonical", canonical, canonical},
         {"Empty", {}, {}},
         // A level of another size is left unturned; the others still turn.
-        {"MismatchedLevel",
-         gShape({{0, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}}, {5, {{0, 0}, {10, 0}, {5, 9}}}}),
+        {"MismatchedLevel", gShape({{0, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}}, {5, {{0, 0}, {10, 0}, {5, 9}}}}),
          gShape({{0, {{0, 0}, {0, 10}, {10, 10}, {10, 0}}}, {5, {{0, 0}, {10, 0}, {5, 9}}}})},
         // Subtractions that would overflow are skipped as a whole.
-        {"HeightsOverflow", gShape({{-10, kSquare}, {kMax, kSquare}}),
-         gShape({{-10, kSquare}, {kMax, kSquare}})},
+        {"HeightsOverflow", gShape({{-10, kSquare}, {kMax, kSquare}}), gShape({{-10, kSquare}, {kMax, kSquare}})},
         {"SeatingOverflow", gShape({{0, {{kMin, 0}, {kMin, 10}, {kMax, 10}, {kMax, 0}}}}),
          gShape({{0, {{kMin, 0}, {kMin, 10}, {kMax, 10}, {kMax, 0}}}})},
         {"NoVertices", gShape({{7, {}}, {9, {}}}), gShape({{0, {}}, {2, {}}})},
@@ -240,10 +232,9 @@ INSTANTIATE_TEST_SUITE_P(Shapes, LevelsShapeNormalize, testing::ValuesIn(gNormal
                          });
 
 TEST(LevelsShapeNormalize, CanonicalFormPassesTheCheck) {
-    const TqLevelsShapeDefinition drawn =
-        gShape({{-40, {{30, -10}, {30, 10}, {-30, 10}, {-30, -10}}},
-                {60, {{20, -5}, {20, 5}, {-20, 5}, {-20, -5}}},
-                {90, {{1, -1}, {1, 1}, {-1, 1}, {-1, -1}}}});
+    const TqLevelsShapeDefinition drawn = gShape({{-40, {{30, -10}, {30, 10}, {-30, 10}, {-30, -10}}},
+                                                  {60, {{20, -5}, {20, 5}, {-20, 5}, {-20, -5}}},
+                                                  {90, {{1, -1}, {1, 1}, {-1, 1}, {-1, -1}}}});
     EXPECT_FALSE(gTqCheckLevelsShape(drawn).qValid);
     const TqLevelsShapeCheck check = gTqCheckLevelsShape(gTqNormalizedLevelsShape(drawn));
     EXPECT_TRUE(check.qValid) << check.message;
@@ -284,8 +275,7 @@ TEST(LevelsShapeTriangles, SquarePrismSplitsAlongTheFirstDiagonal) {
     const std::vector<TqLevelsShapeTriangle> expected = {
         {3, 1, 0}, {1, 3, 2},  // bottom cap, facing down
         {7, 4, 5}, {5, 6, 7},  // top cap
-        {0, 1, 5}, {0, 5, 4}, {1, 2, 6}, {1, 6, 5},
-        {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7},
+        {0, 1, 5}, {0, 5, 4}, {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7},
     };
     EXPECT_EQ(triangles, expected);
     EXPECT_EQ(gCheckedSixVolume(prism, triangles), 6000);
@@ -312,19 +302,15 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, LevelsShapeSolids,
     testing::Values(
         // Concave L ring: area 300, the reflex corner never becomes an ear.
-        TqSolidCase{"LPrism",
-                    gPrism({{0, 0}, {0, 20}, {10, 20}, {10, 10}, {20, 10}, {20, 0}}, 7),
-                    6 * 300 * 7},
+        TqSolidCase{"LPrism", gPrism({{0, 0}, {0, 20}, {10, 20}, {10, 10}, {20, 10}, {20, 0}}, 7), 6 * 300 * 7},
         // Square frustum 20 -> 10 over height 10: volume 10/3 * (400 + 100 + 200).
         TqSolidCase{"Frustum",
-                    gShape({{0, {{0, 0}, {0, 20}, {20, 20}, {20, 0}}},
-                            {10, {{5, 5}, {5, 15}, {15, 15}, {15, 5}}}}),
+                    gShape({{0, {{0, 0}, {0, 20}, {20, 20}, {20, 0}}}, {10, {{5, 5}, {5, 15}, {15, 15}, {15, 5}}}}),
                     14000},
         // Twisted upper level: no side quad is planar; each folds along its outer diagonal,
         // which gives the larger of its two possible volumes (the other folds give less).
         TqSolidCase{"Twisted",
-                    gShape({{0, {{0, 0}, {0, 20}, {20, 20}, {20, 0}}},
-                            {10, {{4, 2}, {2, 16}, {16, 18}, {18, 4}}}}),
+                    gShape({{0, {{0, 0}, {0, 20}, {20, 20}, {20, 0}}}, {10, {{4, 2}, {2, 16}, {16, 18}, {18, 4}}}}),
                     18400},
         TqSolidCase{"ThreeLevels",
                     gShape({{0, {{0, 0}, {0, 20}, {20, 20}, {20, 0}}},

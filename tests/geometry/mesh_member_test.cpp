@@ -91,28 +91,51 @@ TEST(GeometryMeshMember, DecoderFindingsInOrder) {
     const std::vector<DecodeCase> cases = {
         {"over the byte limit", [](auto& b, auto& l) { l.maxMemberBytes = b.size() - 1; }, Code::TooLarge,
          L"mesh member exceeds the configured byte limit"},
-        {"seven bytes", [](auto& b, auto&) { b.resize(7); }, Code::InvalidSchema, L"mesh magic is invalid or truncated"},
+        {"seven bytes", [](auto& b, auto&) { b.resize(7); }, Code::InvalidSchema,
+         L"mesh magic is invalid or truncated"},
         {"wrong magic", [](auto& b, auto&) { b[6] = '2'; }, Code::InvalidSchema, L"mesh magic is invalid or truncated"},
         {"magic without its zero", [](auto& b, auto&) { b[7] = ' '; }, Code::InvalidSchema,
          L"mesh magic is invalid or truncated"},
         {"23 bytes", [](auto& b, auto&) { b.resize(23); }, Code::Truncated, L"mesh header is truncated"},
-        {"24 bytes, empty counts", [](auto& b, auto&) { b.resize(24); oPutU32(b, 12, 0); oPutU32(b, 16, 0); },
+        {"24 bytes, empty counts",
+         [](auto& b, auto&) {
+             b.resize(24);
+             oPutU32(b, 12, 0);
+             oPutU32(b, 16, 0);
+         },
          Code::Truncated, L"mesh bounds are truncated"},
-        {"80 bytes, empty counts", [](auto& b, auto&) { b.resize(80); oPutU32(b, 12, 0); oPutU32(b, 16, 0); },
+        {"80 bytes, empty counts",
+         [](auto& b, auto&) {
+             b.resize(80);
+             oPutU32(b, 12, 0);
+             oPutU32(b, 16, 0);
+         },
          Code::MissingMember, L"mesh has no vertices or triangles"},
-        {"version 2 cut after the header", [](auto& b, auto&) { b.resize(24); b[8] = 2; }, Code::UnsupportedVersion,
-         L"mesh version or reserved flags are unsupported"},
+        {"version 2 cut after the header",
+         [](auto& b, auto&) {
+             b.resize(24);
+             b[8] = 2;
+         },
+         Code::UnsupportedVersion, L"mesh version or reserved flags are unsupported"},
         {"reserved byte", [](auto& b, auto&) { b[23] = 1; }, Code::UnsupportedVersion,
          L"mesh version or reserved flags are unsupported"},
         {"one vertex over the limit", [](auto&, auto& l) { l.maxMeshVertices = 3; }, Code::TooLarge,
          L"mesh count exceeds the configured limit"},
-        {"huge triangle count before any data", [](auto& b, auto&) { b.resize(24); oPutU32(b, 16, 0xFFFFFFFFu); },
+        {"huge triangle count before any data",
+         [](auto& b, auto&) {
+             b.resize(24);
+             oPutU32(b, 16, 0xFFFFFFFFu);
+         },
          Code::TooLarge, L"mesh count exceeds the configured limit"},
         {"cut inside the vertices", [](auto& b, auto&) { b.resize(80 + 12 * 3 + 5); }, Code::Truncated,
          L"mesh vertex data is truncated"},
         {"one byte missing", [](auto& b, auto&) { b.pop_back(); }, Code::Truncated, L"mesh triangle data is truncated"},
-        {"one byte extra", [](auto& b, auto&) { b.push_back(0); }, Code::TrailingBytes, L"mesh contains trailing bytes"},
-        {"NaN coordinate", [](auto& b, auto&) { oPutU32(b, 80 + 4, std::bit_cast<std::uint32_t>(std::numeric_limits<float>::quiet_NaN())); },
+        {"one byte extra", [](auto& b, auto&) { b.push_back(0); }, Code::TrailingBytes,
+         L"mesh contains trailing bytes"},
+        {"NaN coordinate",
+         [](auto& b, auto&) {
+             oPutU32(b, 80 + 4, std::bit_cast<std::uint32_t>(std::numeric_limits<float>::quiet_NaN()));
+         },
          Code::InvalidNumber, L"mesh vertex is non-finite or outside the coordinate limit"},
         {"index past the vertices", [](auto& b, auto&) { oPutU32(b, 80 + 48, 4); }, Code::InvalidTopology,
          L"mesh contains an invalid triangle index"},

@@ -28,14 +28,10 @@ TEST(PlacedSolidTest, HeadingTrigonometry) {
     const double rLo = 0.8660254037844384;
     const double rHi = 0.8660254037844388;
     const Case cases[] = {
-        {0, {1, 0, 1, 1, 0, 0}},
-        {30000, {r, 0.5, rLo, rHi, 0.5, 0.5}},
-        {90000, {0, 1, 0, 0, 1, 1}},
-        {120000, {-0.5, r, -0.5, -0.5, rLo, rHi}},
-        {180000, {-1, 0, -1, -1, 0, 0}},
-        {210000, {-r, -0.5, -rHi, -rLo, -0.5, -0.5}},
-        {270000, {0, -1, 0, 0, -1, -1}},
-        {330000, {r, -0.5, rLo, rHi, -0.5, -0.5}},
+        {0, {1, 0, 1, 1, 0, 0}},         {30000, {r, 0.5, rLo, rHi, 0.5, 0.5}},
+        {90000, {0, 1, 0, 0, 1, 1}},     {120000, {-0.5, r, -0.5, -0.5, rLo, rHi}},
+        {180000, {-1, 0, -1, -1, 0, 0}}, {210000, {-r, -0.5, -rHi, -rLo, -0.5, -0.5}},
+        {270000, {0, -1, 0, 0, -1, -1}}, {330000, {r, -0.5, rLo, rHi, -0.5, -0.5}},
     };
     for (const Case& c : cases) {
         TqCertifiedAngleTrig t;
@@ -83,8 +79,10 @@ TEST(PlacedSolidTest, BoundsOfPlacedSolids) {
     const TqAnalyticShapeDescriptor sphere = gDescriptorOf(TqSphereDefinition{1000});
     const TqAnalyticShapeDescriptor apex =
         gDescriptorOf(TqLevelsShapeDefinition{{gSquareLevel(0, 0, 1000), gSquareLevel(500, 300, 700)}});
-    const TqAnalyticShapeDescriptor waist = gDescriptorOf(TqLevelsShapeDefinition{
-        {{0, {{0, 0}, {0, 600}, {1000, 600}, {1000, 0}}}, gSquareLevel(500, 300, 500), {1000, {{0, 0}, {0, 600}, {1000, 600}, {1000, 0}}}}});
+    const TqAnalyticShapeDescriptor waist =
+        gDescriptorOf(TqLevelsShapeDefinition{{{0, {{0, 0}, {0, 600}, {1000, 600}, {1000, 0}}},
+                                               gSquareLevel(500, 300, 500),
+                                               {1000, {{0, 0}, {0, 600}, {1000, 600}, {1000, 0}}}}});
     ASSERT_TRUE(apex.qApexConvex);
     ASSERT_FALSE(waist.qApexConvex);
     struct Case {
@@ -114,8 +112,12 @@ TEST(PlacedSolidTest, BoundsOfPlacedSolids) {
     // A box at heading 0 may lie one unit beyond its local bounds, never inside them.
     const TqAnalyticShapeDescriptor box = gDescriptorOf(TqBoxDefinition{100, 400, 200});
     ASSERT_TRUE(qTqAnalyticPlacedSolidBounds(gAt(box, 0, 0, 0), out));
-    for (auto [got, want, outward] : {std::tuple{out.minX, -400, -1}, {out.minY, 0, -1}, {out.minZ, -200, -1},
-                                      {out.maxX, 400, 1}, {out.maxY, 200, 1}, {out.maxZ, 200, 1}}) {
+    for (auto [got, want, outward] : {std::tuple{out.minX, -400, -1},
+                                      {out.minY, 0, -1},
+                                      {out.minZ, -200, -1},
+                                      {out.maxX, 400, 1},
+                                      {out.maxY, 200, 1},
+                                      {out.maxZ, 200, 1}}) {
         EXPECT_TRUE(got == want || got == want + outward) << got << " " << want;
     }
     // Bounds that would leave the coordinate range are refused.
@@ -124,9 +126,10 @@ TEST(PlacedSolidTest, BoundsOfPlacedSolids) {
 }
 
 TEST(PlacedSolidTest, PartsAndPartBounds) {
-    const TqAnalyticShapeDescriptor l = gDescriptorOf(TqLPrismDefinition{10, TqNotchQuadrant::positiveXPositiveZ, 2, 2, 5, 5});
-    const TqAnalyticShapeDescriptor waist = gDescriptorOf(TqLevelsShapeDefinition{
-        {gSquareLevel(0, 0, 1000), gSquareLevel(500, 300, 700), gSquareLevel(1000, 0, 1000)}});
+    const TqAnalyticShapeDescriptor l =
+        gDescriptorOf(TqLPrismDefinition{10, TqNotchQuadrant::positiveXPositiveZ, 2, 2, 5, 5});
+    const TqAnalyticShapeDescriptor waist = gDescriptorOf(
+        TqLevelsShapeDefinition{{gSquareLevel(0, 0, 1000), gSquareLevel(500, 300, 700), gSquareLevel(1000, 0, 1000)}});
     EXPECT_EQ(gTqAnalyticPartCount(l), 4u);
     EXPECT_EQ(gTqAnalyticPartCount(waist), 20u);
     EXPECT_EQ(gTqAnalyticPartCount(gDescriptorOf(TqSphereDefinition{5})), 1u);
@@ -153,7 +156,8 @@ TEST(PlacedSolidTest, FullBaseFootprints) {
     const TqAnalyticShapeDescriptor upright = gDescriptorOf(TqCylinderDefinition{1000, 300000, TqShapeMount::upright});
     const TqAnalyticShapeDescriptor laid = gDescriptorOf(TqCylinderDefinition{1000, 300000, TqShapeMount::laidDown});
     const TqAnalyticShapeDescriptor sphere = gDescriptorOf(TqSphereDefinition{1000});
-    const TqAnalyticShapeDescriptor apex = gDescriptorOf(TqLevelsShapeDefinition{{gSquareLevel(0, 0, 1000), gSquareLevel(500, 300, 700)}});
+    const TqAnalyticShapeDescriptor apex =
+        gDescriptorOf(TqLevelsShapeDefinition{{gSquareLevel(0, 0, 1000), gSquareLevel(500, 300, 700)}});
     const TqAnalyticShapeDescriptor box = gDescriptorOf(TqBoxDefinition{1000, 2000, 3000});
     TqAnalyticPlacedFootprint f;
     ASSERT_TRUE(qTqAnalyticPlacedFullBaseFootprint(gAt(upright, 10, -20, 1000), f));

@@ -44,43 +44,39 @@ TEST_P(ShapeDefinitionJson, WritesTheCanonicalText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ShapeDefinitionJson,
-    testing::Values(
-        TqJsonCase{"Box", TqBoxDefinition{1000, 2000, 3000},
-                   R"({"heightUm":1000,"kind":"box","xSpanUm":2000,"zSpanUm":3000})"},
-        TqJsonCase{"CylinderUpright", TqCylinderDefinition{500, 300, TqShapeMount::upright},
-                   R"({"axisLengthUm":500,"diameterUm":300,"kind":"cylinder","mount":"upright"})"},
-        TqJsonCase{"CylinderLaidDown", TqCylinderDefinition{500, 300, TqShapeMount::laidDown},
-                   R"({"axisLengthUm":500,"diameterUm":300,"kind":"cylinder","mount":"laidDown"})"},
-        TqJsonCase{"LPrism",
-                   TqLPrismDefinition{10, TqNotchQuadrant::negativeXPositiveZ, 3, 4, 8, 9},
-                   R"({"heightUm":10,"kind":"lPrism","notchQuadrant":"negativeXPositiveZ",)"
-                   R"("notchXSpanUm":3,"notchZSpanUm":4,"outsideXSpanUm":8,"outsideZSpanUm":9})"},
-        TqJsonCase{"LPrismOtherQuadrants",
-                   TqLPrismDefinition{10, TqNotchQuadrant::positiveXNegativeZ, 3, 4, 8, 9},
-                   R"({"heightUm":10,"kind":"lPrism","notchQuadrant":"positiveXNegativeZ",)"
-                   R"("notchXSpanUm":3,"notchZSpanUm":4,"outsideXSpanUm":8,"outsideZSpanUm":9})"},
-        TqJsonCase{"TriangularPrism", TqTriangularPrismDefinition{5, 7, 9, -2},
-                   R"({"baseZSpanUm":5,"heightUm":7,"kind":"triangularPrism",)"
-                   R"("pointXDepthUm":9,"pointZOffsetUm":-2})"},
-        TqJsonCase{"Wedge", TqWedgeDefinition{40, 10, 100, 100000000},
-                   R"({"highHeightUm":40,"kind":"wedge","lowHeightUm":10,"xSpanUm":100,)"
-                   R"("zSpanUm":100000000})"},
-        TqJsonCase{"Frustum", TqFrustumDefinition{80, 60, TqShapeMount::laidDown, 20},
-                   R"({"axisLengthUm":80,"kind":"frustum","largeDiameterUm":60,)"
-                   R"("mount":"laidDown","smallDiameterUm":20})"},
-        TqJsonCase{"PolygonPrism",
-                   TqPolygonPrismDefinition{12, {{0, 0}, {0, 20}, {10, 20}, {10, 10}, {20, 10},
-                                                 {20, 0}}},
-                   R"({"heightUm":12,"kind":"polygonPrism","vertices":[{"xUm":0,"zUm":0},)"
-                   R"({"xUm":0,"zUm":20},{"xUm":10,"zUm":20},{"xUm":10,"zUm":10},)"
-                   R"({"xUm":20,"zUm":10},{"xUm":20,"zUm":0}]})"},
-        TqJsonCase{"ApexShape", gFrustumLevels(),
-                   R"({"kind":"apexShape","levels":[{"vertices":[{"xUm":0,"zUm":0},)"
-                   R"({"xUm":0,"zUm":20},{"xUm":20,"zUm":20},{"xUm":20,"zUm":0}],"yUm":0},)"
-                   R"({"vertices":[{"xUm":5,"zUm":5},{"xUm":5,"zUm":15},{"xUm":15,"zUm":15},)"
-                   R"({"xUm":15,"zUm":5}],"yUm":15}]})"},
-        TqJsonCase{"Sphere", TqSphereDefinition{100000000},
-                   R"({"diameterUm":100000000,"kind":"sphere"})"}),
+    testing::Values(TqJsonCase{"Box", TqBoxDefinition{1000, 2000, 3000},
+                               R"({"heightUm":1000,"kind":"box","xSpanUm":2000,"zSpanUm":3000})"},
+                    TqJsonCase{"CylinderUpright", TqCylinderDefinition{500, 300, TqShapeMount::upright},
+                               R"({"axisLengthUm":500,"diameterUm":300,"kind":"cylinder","mount":"upright"})"},
+                    TqJsonCase{"CylinderLaidDown", TqCylinderDefinition{500, 300, TqShapeMount::laidDown},
+                               R"({"axisLengthUm":500,"diameterUm":300,"kind":"cylinder","mount":"laidDown"})"},
+                    TqJsonCase{"LPrism", TqLPrismDefinition{10, TqNotchQuadrant::negativeXPositiveZ, 3, 4, 8, 9},
+                               R"({"heightUm":10,"kind":"lPrism","notchQuadrant":"negativeXPositiveZ",)"
+                               R"("notchXSpanUm":3,"notchZSpanUm":4,"outsideXSpanUm":8,"outsideZSpanUm":9})"},
+                    TqJsonCase{"LPrismOtherQuadrants",
+                               TqLPrismDefinition{10, TqNotchQuadrant::positiveXNegativeZ, 3, 4, 8, 9},
+                               R"({"heightUm":10,"kind":"lPrism","notchQuadrant":"positiveXNegativeZ",)"
+                               R"("notchXSpanUm":3,"notchZSpanUm":4,"outsideXSpanUm":8,"outsideZSpanUm":9})"},
+                    TqJsonCase{"TriangularPrism", TqTriangularPrismDefinition{5, 7, 9, -2},
+                               R"({"baseZSpanUm":5,"heightUm":7,"kind":"triangularPrism",)"
+                               R"("pointXDepthUm":9,"pointZOffsetUm":-2})"},
+                    TqJsonCase{"Wedge", TqWedgeDefinition{40, 10, 100, 100000000},
+                               R"({"highHeightUm":40,"kind":"wedge","lowHeightUm":10,"xSpanUm":100,)"
+                               R"("zSpanUm":100000000})"},
+                    TqJsonCase{"Frustum", TqFrustumDefinition{80, 60, TqShapeMount::laidDown, 20},
+                               R"({"axisLengthUm":80,"kind":"frustum","largeDiameterUm":60,)"
+                               R"("mount":"laidDown","smallDiameterUm":20})"},
+                    TqJsonCase{"PolygonPrism",
+                               TqPolygonPrismDefinition{12, {{0, 0}, {0, 20}, {10, 20}, {10, 10}, {20, 10}, {20, 0}}},
+                               R"({"heightUm":12,"kind":"polygonPrism","vertices":[{"xUm":0,"zUm":0},)"
+                               R"({"xUm":0,"zUm":20},{"xUm":10,"zUm":20},{"xUm":10,"zUm":10},)"
+                               R"({"xUm":20,"zUm":10},{"xUm":20,"zUm":0}]})"},
+                    TqJsonCase{"ApexShape", gFrustumLevels(),
+                               R"({"kind":"apexShape","levels":[{"vertices":[{"xUm":0,"zUm":0},)"
+                               R"({"xUm":0,"zUm":20},{"xUm":20,"zUm":20},{"xUm":20,"zUm":0}],"yUm":0},)"
+                               R"({"vertices":[{"xUm":5,"zUm":5},{"xUm":5,"zUm":15},{"xUm":15,"zUm":15},)"
+                               R"({"xUm":15,"zUm":5}],"yUm":15}]})"},
+                    TqJsonCase{"Sphere", TqSphereDefinition{100000000}, R"({"diameterUm":100000000,"kind":"sphere"})"}),
     [](const testing::TestParamInfo<TqJsonCase>& info) { return std::string(info.param.name); });
 
 // Digests computed independently of the engine from the exact canonical bytes.
@@ -90,14 +86,12 @@ TEST(ShapeDefinitionIdentity, DigestsMatchReferenceValues) {
         const char* sha256;
         const char* id;
     } cases[] = {
-        {TqBoxDefinition{1000, 2000, 3000},
-         "sha256:8553e8ee2b31661d50802d267b2ec0ab620d3d2cb9e8b7c36a603e324341976b",
+        {TqBoxDefinition{1000, 2000, 3000}, "sha256:8553e8ee2b31661d50802d267b2ec0ab620d3d2cb9e8b7c36a603e324341976b",
          "sha256:39be47f61c2fd2b525d7f90a13b517b9e963a2079b17ed1f7d66b58b9f50ad96"},
         {TqTriangularPrismDefinition{5, 7, 9, -2},
          "sha256:096adbb3009c6fd77e7110ff82d81692cf5267dd99064e5c572058f6aa7da36d",
          "sha256:598b5e376444b6850fdbac460b78bfff6fb7adc836f644d6ca3d2638d7ec6252"},
-        {gFrustumLevels(),
-         "sha256:695cde1961366720976d0e702c4669a2876c4097f7db999ebe691f9597c80adb",
+        {gFrustumLevels(), "sha256:695cde1961366720976d0e702c4669a2876c4097f7db999ebe691f9597c80adb",
          "sha256:8f61d99789326acc3630a25eecf9ea792cd7df5ae0529f73f661b84d41095b04"},
     };
     for (const auto& c : cases) {
@@ -164,13 +158,10 @@ std::vector<TqValidityCase> gValidityCases() {
         {"BoxNegative", TqBoxDefinition{1, 1, -5}, false},
         {"CylinderBadMount", TqCylinderDefinition{10, 10, badMount}, false},
         {"CylinderZeroLength", TqCylinderDefinition{0, 10, Mount::upright}, false},
-        {"LPrismNotchEqualsOutside", TqLPrismDefinition{10, Quadrant::positiveXPositiveZ, 8, 9, 8, 9},
-         false},
-        {"LPrismNotchZEqualsOutside",
-         TqLPrismDefinition{10, Quadrant::positiveXPositiveZ, 7, 9, 8, 9}, false},
+        {"LPrismNotchEqualsOutside", TqLPrismDefinition{10, Quadrant::positiveXPositiveZ, 8, 9, 8, 9}, false},
+        {"LPrismNotchZEqualsOutside", TqLPrismDefinition{10, Quadrant::positiveXPositiveZ, 7, 9, 8, 9}, false},
         {"LPrismBadQuadrant", TqLPrismDefinition{10, badQuadrant, 3, 4, 8, 9}, false},
-        {"LPrismLastQuadrant", TqLPrismDefinition{10, Quadrant::positiveXPositiveZ, 7, 8, 8, 9},
-         true},
+        {"LPrismLastQuadrant", TqLPrismDefinition{10, Quadrant::positiveXPositiveZ, 7, 8, 8, 9}, true},
         {"TriangleBase5Offset2", TqTriangularPrismDefinition{5, 1, 1, 2}, true},
         {"TriangleBase5OffsetMinus2", TqTriangularPrismDefinition{5, 1, 1, -2}, true},
         {"TriangleBase5Offset3", TqTriangularPrismDefinition{5, 1, 1, 3}, false},
@@ -190,17 +181,14 @@ std::vector<TqValidityCase> gValidityCases() {
         {"PolygonTwoVertices", gPolygon({{0, 0}, {10, 10}}), false},
         {"Polygon256", gPolygon(gConvexRing(256)), true},
         {"Polygon257", gPolygon(gConvexRing(257)), false},
-        {"PolygonNotLexSmallestFirst", gPolygon({{0, 5}, {0, 10}, {10, 10}, {10, 0}, {0, 2}}),
-         false},
+        {"PolygonNotLexSmallestFirst", gPolygon({{0, 5}, {0, 10}, {10, 10}, {10, 0}, {0, 2}}), false},
         {"PolygonPositiveTurn", gPolygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), false},
         {"PolygonOffsetInX", gPolygon({{1, 0}, {1, 10}, {11, 10}, {11, 0}}), false},
         {"PolygonOffsetInZ", gPolygon({{0, 1}, {0, 10}, {10, 10}, {10, 1}}), false},
         {"PolygonTooWide", gPolygon({{0, 0}, {0, 10}, {100000001, 10}, {100000001, 0}}), false},
         {"PolygonRepeatedVertex", gPolygon({{0, 0}, {0, 10}, {10, 10}, {0, 10}, {10, 0}}), false},
-        {"PolygonTouchingEdge",
-         gPolygon({{0, 0}, {0, 10}, {10, 10}, {10, 6}, {0, 5}, {10, 4}, {10, 0}}), false},
-        {"PolygonNotchNearEdge",
-         gPolygon({{0, 0}, {0, 10}, {10, 10}, {10, 6}, {1, 5}, {10, 4}, {10, 0}}), true},
+        {"PolygonTouchingEdge", gPolygon({{0, 0}, {0, 10}, {10, 10}, {10, 6}, {0, 5}, {10, 4}, {10, 0}}), false},
+        {"PolygonNotchNearEdge", gPolygon({{0, 0}, {0, 10}, {10, 10}, {10, 6}, {1, 5}, {10, 4}, {10, 0}}), true},
         {"PolygonZeroArea", gPolygon({{0, 0}, {5, 5}, {10, 10}}), false},
         {"ApexValid", gFrustumLevels(), true},
         {"ApexNotSeated", notSeated, false},

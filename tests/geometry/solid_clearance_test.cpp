@@ -63,7 +63,8 @@ protected:
     const TqAnalyticShapeDescriptor cylinder = gDescriptorOf(TqCylinderDefinition{2000, 1000, TqShapeMount::upright});
     const TqAnalyticShapeDescriptor laidFrustum =
         gDescriptorOf(TqFrustumDefinition{400000, 600000, TqShapeMount::laidDown, 400000});
-    const TqAnalyticShapeDescriptor laidCylinder = gDescriptorOf(TqCylinderDefinition{400000, 600000, TqShapeMount::laidDown});
+    const TqAnalyticShapeDescriptor laidCylinder =
+        gDescriptorOf(TqCylinderDefinition{400000, 600000, TqShapeMount::laidDown});
     const TqAnalyticShapeDescriptor box = gDescriptorOf(TqBoxDefinition{100000, 100000, 100000});
     const TqAnalyticShapeDescriptor waist = gDescriptorOf(gWaist());
     const TqAnalyticShapeDescriptor ball = gDescriptorOf(TqSphereDefinition{100000});
@@ -89,15 +90,38 @@ TEST_F(SolidClearanceTest, WorkedPairsWithTheirCounters) {
     const Case cases[] = {
         // Upright cylinders whose surfaces are exactly 1000 Um2 apart.
         {"cylinders, gap below", gAt(cylinder, 0, 0), gAt(cylinder, 3000, 0), 600, Outcome::Clear, {1, 0, 1, false}},
-        {"cylinders, gap equal", gAt(cylinder, 0, 0), gAt(cylinder, 3000, 0), 1000, Outcome::Inconclusive, {1, 0, 1, false}},
+        {"cylinders, gap equal",
+         gAt(cylinder, 0, 0),
+         gAt(cylinder, 3000, 0),
+         1000,
+         Outcome::Inconclusive,
+         {1, 0, 1, false}},
         {"cylinders, gap above", gAt(cylinder, 0, 0), gAt(cylinder, 3000, 0), 1001, Outcome::Blocked, {1, 0, 1, false}},
         // Laid frustums whose large rims are 600002, 599998 and 600000 Um2 apart.
-        {"frustums apart", gAt(laidFrustum, 0, 0), gAt(laidFrustum, 0, 1800002), 600000, Outcome::Clear, {1, 0, 1, true}},
-        {"frustums near", gAt(laidFrustum, 0, 0), gAt(laidFrustum, 0, 1799998), 600000, Outcome::Blocked, {1, 0, 1, true}},
-        {"cylinder and frustum apart", gAt(laidCylinder, 0, 0, 30000), gAt(laidFrustum, 6000000, 0, 120000), 600000,
-         Outcome::Clear, {1, 0, 1, true}},
-        {"cylinder and frustum overlapping", gAt(laidCylinder, 0, 0, 30000), gAt(laidFrustum, 0, 0, 120000), 600000,
-         Outcome::Blocked, {1, 0, 1, true}},
+        {"frustums apart",
+         gAt(laidFrustum, 0, 0),
+         gAt(laidFrustum, 0, 1800002),
+         600000,
+         Outcome::Clear,
+         {1, 0, 1, true}},
+        {"frustums near",
+         gAt(laidFrustum, 0, 0),
+         gAt(laidFrustum, 0, 1799998),
+         600000,
+         Outcome::Blocked,
+         {1, 0, 1, true}},
+        {"cylinder and frustum apart",
+         gAt(laidCylinder, 0, 0, 30000),
+         gAt(laidFrustum, 6000000, 0, 120000),
+         600000,
+         Outcome::Clear,
+         {1, 0, 1, true}},
+        {"cylinder and frustum overlapping",
+         gAt(laidCylinder, 0, 0, 30000),
+         gAt(laidFrustum, 0, 0, 120000),
+         600000,
+         Outcome::Blocked,
+         {1, 0, 1, true}},
         {"overlap at gap 0", gAt(box, 0, 0), gAt(box, 50000, 0), 0, Outcome::Inconclusive, {1, 0, 1, true}},
         {"overlap with a gap", gAt(box, 0, 0), gAt(box, 50000, 0), 1, Outcome::Blocked, {1, 0, 1, true}},
         {"boxes far apart", gAt(box, 0, 0), gAt(box, 5000000, 0), 1000, Outcome::Clear, {1, 0, 1, true}},

@@ -45,8 +45,8 @@ TqDecisionRun gDecide(const TqGeometryVoxelGrid& a, const TqVoxelAxisTransform& 
     TqVoxelSpanCache cb;
     TqVoxelWorkBudget budget(kLots, kLots);
     TqDecisionRun run;
-    run.decision = zarncli::gTqVoxelDefiniteClear(a, ta, ca, b, tb, cb, gap, budget, nullptr, nullptr, &run.cause,
-                                                  stats);
+    run.decision =
+        zarncli::gTqVoxelDefiniteClear(a, ta, ca, b, tb, cb, gap, budget, nullptr, nullptr, &run.cause, stats);
     return run;
 }
 
@@ -98,7 +98,8 @@ TEST(VoxelDefiniteClear, DecidesOnTransformedBoxes) {
 // all pairs of occupied cells.
 TEST(VoxelDefiniteClear, AgreesWithBruteForceOverCells) {
     std::mt19937 random(20240611u);
-    const std::array<std::array<double, 3>, 6> axes{{{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}}};
+    const std::array<std::array<double, 3>, 6> axes{
+        {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}}};
     auto gRandomGrid = [&](std::uint32_t cell) {
         std::uniform_int_distribution<std::uint32_t> count(1, 6);
         const std::array<std::uint32_t, 3> n{count(random), count(random), count(random)};
@@ -148,7 +149,8 @@ TEST(VoxelDefiniteClear, AgreesWithBruteForceOverCells) {
         const TqVoxelAxisTransform tb = gRandomTransform();
         double best = std::numeric_limits<double>::infinity();
         for (const TqVoxelBounds& p : gCellBoxes(a, ta))
-            for (const TqVoxelBounds& q : gCellBoxes(b, tb)) best = std::min(best, zarncli::gTqVoxelBoxDistanceSquared(p, q));
+            for (const TqVoxelBounds& q : gCellBoxes(b, tb))
+                best = std::min(best, zarncli::gTqVoxelBoxDistanceSquared(p, q));
         const double distance = std::sqrt(best);
         for (double gap : {0.0, distance - 0.5, distance, distance + 0.5}) {
             if (gap < 0.0) continue;
@@ -220,25 +222,25 @@ TEST(VoxelDefiniteClear, BudgetsGiveTheirCauses) {
         TqVoxelSpanCache cb;
         TqVoxelWorkBudget budget(0, kLots);
         TqVoxelInconclusiveCause cause = TqVoxelInconclusiveCause::none;
-        EXPECT_EQ(zarncli::gTqVoxelDefiniteClear(a, gShift(0), ca, b, gShift(500), cb, 1.0, budget, nullptr, nullptr,
-                                                 &cause),
-                  TqVoxelDecision::Inconclusive);
+        EXPECT_EQ(
+            zarncli::gTqVoxelDefiniteClear(a, gShift(0), ca, b, gShift(500), cb, 1.0, budget, nullptr, nullptr, &cause),
+            TqVoxelDecision::Inconclusive);
         EXPECT_EQ(cause, TqVoxelInconclusiveCause::workBudgetExhausted);
     }
     TqVoxelSpanCache ca;
     TqVoxelSpanCache cb;
     TqVoxelWorkBudget noIndex(kLots, 0);
     TqVoxelInconclusiveCause cause = TqVoxelInconclusiveCause::none;
-    EXPECT_EQ(zarncli::gTqVoxelDefiniteClear(a, gShift(0), ca, b, gShift(500), cb, 1.0, noIndex, nullptr, nullptr,
-                                             &cause),
-              TqVoxelDecision::Inconclusive);
+    EXPECT_EQ(
+        zarncli::gTqVoxelDefiniteClear(a, gShift(0), ca, b, gShift(500), cb, 1.0, noIndex, nullptr, nullptr, &cause),
+        TqVoxelDecision::Inconclusive);
     EXPECT_EQ(cause, TqVoxelInconclusiveCause::indexBudgetExhausted);
     EXPECT_EQ(noIndex.gRemainingIndexBytes(), 0u);
     // The failed index is never attempted again through the same caches.
     TqVoxelWorkBudget large(kLots, kLots);
-    EXPECT_EQ(zarncli::gTqVoxelDefiniteClear(a, gShift(0), ca, b, gShift(500), cb, 1.0, large, nullptr, nullptr,
-                                             &cause),
-              TqVoxelDecision::Inconclusive);
+    EXPECT_EQ(
+        zarncli::gTqVoxelDefiniteClear(a, gShift(0), ca, b, gShift(500), cb, 1.0, large, nullptr, nullptr, &cause),
+        TqVoxelDecision::Inconclusive);
     EXPECT_EQ(cause, TqVoxelInconclusiveCause::indexUnavailable);
     ASSERT_TRUE(ca.hierarchy);
     EXPECT_TRUE(ca.hierarchy->qIndexAttempted);
@@ -317,8 +319,8 @@ TEST(VoxelDefiniteClear, DeadlineIsPolledEveryTwoHundredFiftySixUnits) {
         TqVoxelQueryStats stats;
         TqVoxelInconclusiveCause cause = TqVoxelInconclusiveCause::none;
         TqCancelProbe probe{0, c.trueFromCall};
-        EXPECT_EQ(zarncli::gTqVoxelDefiniteClear(big, gShift(0), ca, big, gShift(5000), cb, 1.0, budget,
-                                                 &qProbeCancel, &probe, &cause, &stats),
+        EXPECT_EQ(zarncli::gTqVoxelDefiniteClear(big, gShift(0), ca, big, gShift(5000), cb, 1.0, budget, &qProbeCancel,
+                                                 &probe, &cause, &stats),
                   TqVoxelDecision::Inconclusive);
         EXPECT_EQ(cause, TqVoxelInconclusiveCause::deadlineExpired);
         EXPECT_EQ(stats.workUnits, c.expectedUnits);
@@ -359,13 +361,14 @@ TEST(VoxelDefiniteClear, CacheStaysBoundToItsGridAndTransform) {
     TqVoxelSpanCache cb;
     TqVoxelWorkBudget budget(kLots, kLots);
     TqVoxelInconclusiveCause cause = TqVoxelInconclusiveCause::none;
-    ASSERT_EQ(zarncli::gTqVoxelDefiniteClear(a, gShift(0), ca, b, gShift(500), cb, 1.0, budget), TqVoxelDecision::Clear);
+    ASSERT_EQ(zarncli::gTqVoxelDefiniteClear(a, gShift(0), ca, b, gShift(500), cb, 1.0, budget),
+              TqVoxelDecision::Clear);
     EXPECT_EQ(zarncli::gTqVoxelDefiniteClear(a, gShift(0), ca, b, gShift(500 + 1e-12), cb, 1.0, budget, nullptr,
                                              nullptr, &cause),
               TqVoxelDecision::Inconclusive);
     EXPECT_EQ(cause, TqVoxelInconclusiveCause::cacheBinding);
-    EXPECT_EQ(zarncli::gTqVoxelDefiniteClear(a, gShift(0), ca, otherB, gShift(500), cb, 1.0, budget, nullptr,
-                                             nullptr, &cause),
+    EXPECT_EQ(zarncli::gTqVoxelDefiniteClear(a, gShift(0), ca, otherB, gShift(500), cb, 1.0, budget, nullptr, nullptr,
+                                             &cause),
               TqVoxelDecision::Inconclusive);
     EXPECT_EQ(cause, TqVoxelInconclusiveCause::cacheBinding);
     // A moved cache keeps its binding and leaves the source empty.
@@ -485,11 +488,12 @@ TEST(VoxelSpanWalk, VisitsWorldBoxesOfSpansInScanOrder) {
 // A span that runs across a word boundary is one span, and runs of clear words cost one unit a
 // word.
 TEST(VoxelSpanWalk, SpansCrossWordBoundariesAndCostOneUnitPerWord) {
-    const TqGeometryVoxelGrid g = gVoxelGridWithCells(50, {0, 0, 0}, {200, 1, 1}, {{62, 0, 0}, {63, 0, 0}, {64, 0, 0},
-                                                                                   {65, 0, 0}, {199, 0, 0}});
+    const TqGeometryVoxelGrid g =
+        gVoxelGridWithCells(50, {0, 0, 0}, {200, 1, 1}, {{62, 0, 0}, {63, 0, 0}, {64, 0, 0}, {65, 0, 0}, {199, 0, 0}});
     std::vector<TqVoxelBounds> boxes;
     TqVoxelWorkBudget budget(kLots, 0);
-    ASSERT_EQ(zarncli::gTqVoxelForEachSpanBounds(g, gShift(0), budget, &qCollect, &boxes), TqVoxelWalkResult::Completed);
+    ASSERT_EQ(zarncli::gTqVoxelForEachSpanBounds(g, gShift(0), budget, &qCollect, &boxes),
+              TqVoxelWalkResult::Completed);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].minX, 3100.0);
     EXPECT_EQ(boxes[0].maxX, 3300.0);
@@ -523,9 +527,9 @@ TEST(VoxelSpanWalk, CachedHierarchyWalk) {
     TqVoxelWorkBudget budget(kLots, kLots);
     TqVoxelInconclusiveCause cause = TqVoxelInconclusiveCause::none;
     TqHierarchyWalk walk;
-    EXPECT_EQ(zarncli::gTqVoxelCachedHierarchyEverySpanBounds(g, gShift(0), cache, budget, &qHierarchyVisitor, &walk,
-                                                              &cause),
-              TqVoxelWalkResult::Abandoned);
+    EXPECT_EQ(
+        zarncli::gTqVoxelCachedHierarchyEverySpanBounds(g, gShift(0), cache, budget, &qHierarchyVisitor, &walk, &cause),
+        TqVoxelWalkResult::Abandoned);
     EXPECT_EQ(cause, TqVoxelInconclusiveCause::indexUnavailable);
     ASSERT_EQ(zarncli::gTqVoxelDefiniteClear(g, gShift(0), cache, other, gShift(1000), otherCache, 1.0, budget),
               TqVoxelDecision::Clear);
@@ -554,9 +558,9 @@ TEST(VoxelSpanWalk, CachedHierarchyWalk) {
               TqVoxelWalkResult::Stopped);
     EXPECT_EQ(walk.spans.size(), 3u);
 
-    EXPECT_EQ(zarncli::gTqVoxelCachedHierarchyEverySpanBounds(g, gShift(1), cache, budget, &qHierarchyVisitor, &walk,
-                                                              &cause),
-              TqVoxelWalkResult::Abandoned);
+    EXPECT_EQ(
+        zarncli::gTqVoxelCachedHierarchyEverySpanBounds(g, gShift(1), cache, budget, &qHierarchyVisitor, &walk, &cause),
+        TqVoxelWalkResult::Abandoned);
     EXPECT_EQ(cause, TqVoxelInconclusiveCause::cacheBinding);
     EXPECT_EQ(zarncli::gTqVoxelCachedHierarchyEverySpanBounds(g, gShift(0), cache, budget, nullptr, nullptr, &cause),
               TqVoxelWalkResult::Abandoned);
@@ -575,9 +579,17 @@ TEST(VoxelWorkBudget, ConsumesOnlyWhatRemains) {
 }
 
 TEST(VoxelCauseKeys, NamesAsTheLayoutResultCountsThem) {
-    const char* expected[] = {"none",          "invalidInput",       "cacheBinding",        "emptyMask",
-                              "deadlineExpired", "workBudgetExhausted", "indexBudgetExhausted", "indexUnavailable",
-                              "allocationFailed", "internal",           "unknown"};
+    const char* expected[] = {"none",
+                              "invalidInput",
+                              "cacheBinding",
+                              "emptyMask",
+                              "deadlineExpired",
+                              "workBudgetExhausted",
+                              "indexBudgetExhausted",
+                              "indexUnavailable",
+                              "allocationFailed",
+                              "internal",
+                              "unknown"};
     for (std::uint32_t i = 0; i <= 10; ++i) {
         EXPECT_STREQ(zarncli::gTqVoxelInconclusiveCauseKey(static_cast<TqVoxelInconclusiveCause>(i)), expected[i]);
     }

@@ -36,8 +36,8 @@ void oPutU64(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint64_t val
 }
 
 bool qSameGrid(const TqGeometryVoxelGrid& a, const TqGeometryVoxelGrid& b) {
-    return a.cellSizeMm == b.cellSizeMm && a.originX == b.originX && a.originY == b.originY &&
-           a.originZ == b.originZ && a.countX == b.countX && a.countY == b.countY && a.countZ == b.countZ &&
+    return a.cellSizeMm == b.cellSizeMm && a.originX == b.originX && a.originY == b.originY && a.originZ == b.originZ &&
+           a.countX == b.countX && a.countY == b.countY && a.countZ == b.countZ &&
            a.distanceErrorMm == b.distanceErrorMm && a.words == b.words && a.qSolid == b.qSolid;
 }
 
@@ -80,22 +80,48 @@ TEST(GeometryVoxelMember, DecoderFindingsInOrder) {
          L"voxel magic is invalid or truncated"},
         {"mesh magic", [](auto& b, auto&, auto&) { b[3] = 'M'; }, Code::InvalidSchema,
          L"voxel magic is invalid or truncated"},
-        {"59 bytes with a wrong version", [](auto& b, auto&, auto&) { b.resize(59); b[8] = 9; }, Code::Truncated, header},
-        {"60 bytes with a wrong version", [](auto& b, auto&, auto&) { b.resize(60); b[8] = 9; },
+        {"59 bytes with a wrong version",
+         [](auto& b, auto&, auto&) {
+             b.resize(59);
+             b[8] = 9;
+         },
+         Code::Truncated, header},
+        {"60 bytes with a wrong version",
+         [](auto& b, auto&, auto&) {
+             b.resize(60);
+             b[8] = 9;
+         },
          Code::UnsupportedVersion, version},
         {"solid flag 2", [](auto& b, auto&, auto&) { b[40] = 2; }, Code::UnsupportedVersion, version},
         {"words over the limit, none present",
-         [](auto& b, auto&, auto&) { b.resize(60); oPutU64(b, 52, 1000001); }, Code::TooLarge, count},
-        {"cells over the limit", [](auto& b, auto& l, auto&) { l.maxVoxelCells = 134; (void)b; }, Code::TooLarge, count},
-        {"overflowing counts", [](auto& b, auto&, auto&) { for (std::size_t i = 28; i < 40; ++i) { b[i] = 0xFF; } },
+         [](auto& b, auto&, auto&) {
+             b.resize(60);
+             oPutU64(b, 52, 1000001);
+         },
+         Code::TooLarge, count},
+        {"cells over the limit",
+         [](auto& b, auto& l, auto&) {
+             l.maxVoxelCells = 134;
+             (void)b;
+         },
+         Code::TooLarge, count},
+        {"overflowing counts",
+         [](auto& b, auto&, auto&) {
+             for (std::size_t i = 28; i < 40; ++i) {
+                 b[i] = 0xFF;
+             }
+         },
          Code::TooLarge, count},
         {"word cut short", [](auto& b, auto&, auto&) { b.pop_back(); }, Code::Truncated,
          L"voxel occupancy data is truncated"},
         {"one byte extra", [](auto& b, auto&, auto&) { b.push_back(0); }, Code::TrailingBytes,
          L"voxel member contains trailing bytes"},
         {"one word more than the counts need",
-         [](auto& b, auto&, auto&) { oPutU64(b, 52, 4); b.insert(b.end(), 8, 0); }, Code::InvalidVoxelGrid,
-         L"voxel word count does not match the grid dimensions"},
+         [](auto& b, auto&, auto&) {
+             oPutU64(b, 52, 4);
+             b.insert(b.end(), 8, 0);
+         },
+         Code::InvalidVoxelGrid, L"voxel word count does not match the grid dimensions"},
         {"padding bit", [](auto& b, auto&, auto&) { b[60 + 16 + 1] = 0x80; }, Code::InvalidVoxelGrid,
          L"voxel padding bits must be zero"},
     };
@@ -119,8 +145,8 @@ TEST(GeometryVoxelMember, NamesAreTheHashOfTheEncoding) {
         const std::vector<std::uint8_t> bytes = zarncli::gEncodeGeometryVoxelGrid(grid);
         TqSha256State state;
         oSha256Update(state, bytes.data(), bytes.size());
-        const std::string expected =
-            std::string(size == 50 ? "search_50mm_" : "refine_30mm_") + zarncli::gSha256Hex(gSha256Digest(state)) + ".zvox";
+        const std::string expected = std::string(size == 50 ? "search_50mm_" : "refine_30mm_") +
+                                     zarncli::gSha256Hex(gSha256Digest(state)) + ".zvox";
         EXPECT_EQ(zarncli::gTqGeometryVoxelMemberName(grid), expected);
         EXPECT_EQ(expected.size(), 81u);
         EXPECT_NE(zarncli::gTqGeometryVoxelMemberName(zarntest::gSampleVoxelGrid(size, true, 1)), expected);

@@ -30,9 +30,7 @@ TqArchiveMember gVoxelMember(const zarncli::TqGeometryVoxelGrid& grid) {
 }
 
 // A stand-in for a binary glTF preview; the reader carries it without parsing it.
-std::vector<std::uint8_t> gPreviewBytes() {
-    return {'g', 'l', 'T', 'F', 2, 0, 0, 0, 0xFF, 0x00, 0x7F};
-}
+std::vector<std::uint8_t> gPreviewBytes() { return {'g', 'l', 'T', 'F', 2, 0, 0, 0, 0xFF, 0x00, 0x7F}; }
 
 }  // namespace
 
@@ -69,17 +67,17 @@ TqGeometryArchiveParts gImportedArchiveParts() {
     TqGeometryArchiveParts parts;
     std::string orientations;
     for (std::int32_t angle : {0, 90000, 180000, 270000}) {
-        orientations += (orientations.empty() ? "" : ",\n      ") + gOrientationJson(angle, 0, search.name, refine.name);
+        orientations +=
+            (orientations.empty() ? "" : ",\n      ") + gOrientationJson(angle, 0, search.name, refine.name);
     }
-    parts.manifest = "{\n  \"schema\": \"zarn.geometry.asset.v3\",\n  \"assetId\": \"" + kIdPlaceholder +
-                     "\",\n  \"units\": \"mm\",\n  \"sources\": [{\"format\": \"stl\", \"name\": \"shell.stl\"}],\n"
-                     "  \"mountFrame\": {\n    \"coordinateSystem\": \"right-handed-x-right-y-mount-normal-z-forward\",\n"
-                     "    \"orientations\": [\n      " +
-                     orientations + "\n    ]\n  },\n  " + gValidationJson(mesh.triangles.size()) + "\n}\n";
-    parts.members = {{"preview.glb", gPreviewBytes()},
-                     {"collision.zmesh", zarncli::gEncodeGeometryMesh(mesh)},
-                     search,
-                     refine};
+    parts.manifest =
+        "{\n  \"schema\": \"zarn.geometry.asset.v3\",\n  \"assetId\": \"" + kIdPlaceholder +
+        "\",\n  \"units\": \"mm\",\n  \"sources\": [{\"format\": \"stl\", \"name\": \"shell.stl\"}],\n"
+        "  \"mountFrame\": {\n    \"coordinateSystem\": \"right-handed-x-right-y-mount-normal-z-forward\",\n"
+        "    \"orientations\": [\n      " +
+        orientations + "\n    ]\n  },\n  " + gValidationJson(mesh.triangles.size()) + "\n}\n";
+    parts.members = {
+        {"preview.glb", gPreviewBytes()}, {"collision.zmesh", zarncli::gEncodeGeometryMesh(mesh)}, search, refine};
     oSealGeometryArchive(parts);
     return parts;
 }
@@ -121,7 +119,8 @@ TqGeometryArchiveParts gGeneratedArchiveParts() {
     }
     parts.manifest =
         "{\n  \"schema\": \"zarn.geometry.asset.v3\",\n  \"assetId\": \"" + kIdPlaceholder +
-        "\",\n  \"revision\": \"r1\",\n  \"units\": \"mm\",\n  \"sources\": [{\"format\": \"zarn.shape.definition.v1\", "
+        "\",\n  \"revision\": \"r1\",\n  \"units\": \"mm\",\n  \"sources\": [{\"format\": "
+        "\"zarn.shape.definition.v1\", "
         "\"generatorProfile\": \"zarn.shape.generator.v1\", \"name\": \"shape-definition.json\", \"role\": "
         "\"mold_shell\", \"included\": false, \"sha256\": \"" +
         definitionSha + "\", \"shapeDefinitionId\": \"" + definitionId +

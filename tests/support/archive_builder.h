@@ -26,7 +26,7 @@ struct TqForgedZipEntry {
     std::uint32_t crc32 = 0;
     std::uint32_t compressedSize = 0;
     std::uint32_t uncompressedSize = 0;
-    std::uint8_t madeByOs = 3;                      // Unix
+    std::uint8_t madeByOs = 3;                          // Unix
     std::uint32_t externalAttributes = 0100644u << 16;  // regular file
 };
 

@@ -10,28 +10,28 @@
 namespace zarntest {
 
 struct TqProcessRequest {
-  // Words after the program name; argv[0] is the program path itself.
-  std::vector<std::string> args;
-  // Changes to the inherited environment: a value sets the variable, nullopt removes it.
-  std::map<std::string, std::optional<std::string>> env;
-  std::string stdinBytes;
-  // When set, standard input is opened from this path instead of a pipe (stdinBytes unused).
-  std::optional<std::string> stdinPath;
-  // When set, standard output is opened for writing on this path (e.g. "/dev/full").
-  std::optional<std::string> stdoutPath;
-  // Close our reading end of standard output as soon as its first line has arrived, before
-  // any standard input is sent, so that the child's next write meets a closed pipe.
-  bool qCloseStdoutAfterFirstLine = false;
-  // The child is killed when it runs longer than this.
-  int timeoutMs = 120000;
+    // Words after the program name; argv[0] is the program path itself.
+    std::vector<std::string> args;
+    // Changes to the inherited environment: a value sets the variable, nullopt removes it.
+    std::map<std::string, std::optional<std::string>> env;
+    std::string stdinBytes;
+    // When set, standard input is opened from this path instead of a pipe (stdinBytes unused).
+    std::optional<std::string> stdinPath;
+    // When set, standard output is opened for writing on this path (e.g. "/dev/full").
+    std::optional<std::string> stdoutPath;
+    // Close our reading end of standard output as soon as its first line has arrived, before
+    // any standard input is sent, so that the child's next write meets a closed pipe.
+    bool qCloseStdoutAfterFirstLine = false;
+    // The child is killed when it runs longer than this.
+    int timeoutMs = 120000;
 };
 
 struct TqProcessResult {
-  std::string stdoutText;
-  std::string stderrText;
-  int exitStatus = -1;     // exit code when the child exited normally, else -1
-  int termSignal = 0;      // signal number when the child was killed by a signal
-  bool qTimedOut = false;  // the runner killed it after timeoutMs
+    std::string stdoutText;
+    std::string stderrText;
+    int exitStatus = -1;     // exit code when the child exited normally, else -1
+    int termSignal = 0;      // signal number when the child was killed by a signal
+    bool qTimedOut = false;  // the runner killed it after timeoutMs
 };
 
 // Runs `program` (no shell, no path search). Throws std::runtime_error when the child

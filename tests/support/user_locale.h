@@ -9,32 +9,31 @@
 
 template <class Char>
 class TqTestCommaPunct : public std::numpunct<Char> {
- protected:
-  Char do_decimal_point() const override { return Char(','); }
-  Char do_thousands_sep() const override { return Char('.'); }
-  std::string do_grouping() const override { return "\3"; }
+protected:
+    Char do_decimal_point() const override { return Char(','); }
+    Char do_thousands_sep() const override { return Char('.'); }
+    std::string do_grouping() const override { return "\3"; }
 };
 
 class TqTestNumberLocale {
- public:
-  TqTestNumberLocale()
-      : previous_(std::locale::global(std::locale(
-            std::locale(std::locale::classic(), new TqTestCommaPunct<char>),
-            new TqTestCommaPunct<wchar_t>))) {}
-  ~TqTestNumberLocale() { std::locale::global(previous_); }
-  TqTestNumberLocale(const TqTestNumberLocale&) = delete;
-  TqTestNumberLocale& operator=(const TqTestNumberLocale&) = delete;
+public:
+    TqTestNumberLocale()
+        : previous_(std::locale::global(std::locale(std::locale(std::locale::classic(), new TqTestCommaPunct<char>),
+                                                    new TqTestCommaPunct<wchar_t>))) {}
+    ~TqTestNumberLocale() { std::locale::global(previous_); }
+    TqTestNumberLocale(const TqTestNumberLocale&) = delete;
+    TqTestNumberLocale& operator=(const TqTestNumberLocale&) = delete;
 
- private:
-  std::locale previous_;
+private:
+    std::locale previous_;
 };
 
 // The same locale for a whole test program, as a GoogleTest environment.
 class TqTestNumberLocaleEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { locale_ = std::make_unique<TqTestNumberLocale>(); }
-  void TearDown() override { locale_.reset(); }
+public:
+    void SetUp() override { locale_ = std::make_unique<TqTestNumberLocale>(); }
+    void TearDown() override { locale_.reset(); }
 
- private:
-  std::unique_ptr<TqTestNumberLocale> locale_;
+private:
+    std::unique_ptr<TqTestNumberLocale> locale_;
 };

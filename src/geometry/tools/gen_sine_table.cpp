@@ -85,8 +85,7 @@ int main(int argc, char** argv) {
             std::fclose(out);
             return 1;
         }
-        std::fprintf(out, "%lluu,%s", static_cast<unsigned long long>(difference),
-                     k % 8 == 0 ? "\n" : "");
+        std::fprintf(out, "%lluu,%s", static_cast<unsigned long long>(difference), k % 8 == 0 ? "\n" : "");
     }
     std::fprintf(out, "};\n}  // namespace zarncli::certified_trig_detail\n");
     if (std::fclose(out) != 0) {

@@ -7,42 +7,42 @@ namespace zarncli {
 
 std::string gHandleServeMasterdataLoad(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                        const TqServeJsonValue&, TqServeMasterdataState&) {
-  return gServeInternalError(idText);
+    return gServeInternalError(idText);
 }
 
 std::string gHandleServeGeometryImport(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                        const TqServeJsonValue&) {
-  return gServeInternalError(idText);
+    return gServeInternalError(idText);
 }
 
 std::string gHandleServeSaveMolds(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                   const TqServeJsonValue&, TqServeMasterdataState&) {
-  return gServeInternalError(idText);
+    return gServeInternalError(idText);
 }
 
 std::string gHandleServeSaveArms(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                  const TqServeJsonValue&, TqServeMasterdataState&) {
-  return gServeInternalError(idText);
+    return gServeInternalError(idText);
 }
 
 std::string gHandleServeLayoutFileSave(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                        const TqServeJsonValue&) {
-  return gServeInternalError(idText);
+    return gServeInternalError(idText);
 }
 
 std::string gHandleServeLayoutFileOpen(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                        const TqServeJsonValue&, const TqServeMasterdataState&) {
-  return gServeInternalError(idText);
+    return gServeInternalError(idText);
 }
 
 std::string gHandleServeSettingLoad(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                     const TqServeJsonValue&) {
-  return gServeInternalError(idText);
+    return gServeInternalError(idText);
 }
 
 std::string gHandleServeSettingSave(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                     const TqServeJsonValue&) {
-  return gServeInternalError(idText);
+    return gServeInternalError(idText);
 }
 
 }  // namespace zarncli

@@ -32,10 +32,10 @@ std::string gHandleServeLayoutFileOpen(std::string_view frame, const TqServeJson
                                        const std::string& idText, const TqServeJsonValue& params,
                                        const TqServeMasterdataState& masterdata);
 // "setting.load"; uses the id text only.
-std::string gHandleServeSettingLoad(std::string_view frame, const TqServeJsonReader& reader,
-                                    const std::string& idText, const TqServeJsonValue& params);
+std::string gHandleServeSettingLoad(std::string_view frame, const TqServeJsonReader& reader, const std::string& idText,
+                                    const TqServeJsonValue& params);
 // "setting.save".
-std::string gHandleServeSettingSave(std::string_view frame, const TqServeJsonReader& reader,
-                                    const std::string& idText, const TqServeJsonValue& params);
+std::string gHandleServeSettingSave(std::string_view frame, const TqServeJsonReader& reader, const std::string& idText,
+                                    const TqServeJsonValue& params);
 
 }  // namespace zarncli

@@ -7,9 +7,9 @@
 namespace zarncli {
 
 struct TqServeMasterdataState {
-  std::uint64_t generation = 0;  // rises with every load or save
-  std::string fingerprint;       // SHA-256 of the workbook file, "sha256:" and 64 hex digits
-  bool qLoaded = false;
+    std::uint64_t generation = 0;  // rises with every load or save
+    std::string fingerprint;       // SHA-256 of the workbook file, "sha256:" and 64 hex digits
+    bool qLoaded = false;
 };
 
 }  // namespace zarncli

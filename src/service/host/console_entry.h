@@ -8,17 +8,17 @@
 // A wide stream buffer that hands every insertion at once, as UTF-8, to a stdio stream it does
 // not own; the stdio stream's own buffering decides when the bytes reach the descriptor.
 class TqUtf8StdioBuf : public std::basic_streambuf<wchar_t> {
- public:
-  explicit TqUtf8StdioBuf(std::FILE* stream);
-  ~TqUtf8StdioBuf() override;
+public:
+    explicit TqUtf8StdioBuf(std::FILE* stream);
+    ~TqUtf8StdioBuf() override;
 
- protected:
-  int sync() override;
-  std::streamsize xsputn(const wchar_t* text, std::streamsize count) override;
-  int_type overflow(int_type c) override;
+protected:
+    int sync() override;
+    std::streamsize xsputn(const wchar_t* text, std::streamsize count) override;
+    int_type overflow(int_type c) override;
 
- private:
-  std::FILE* stream_;
+private:
+    std::FILE* stream_;
 };
 
 namespace zarncli {

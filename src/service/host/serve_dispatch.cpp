@@ -15,55 +15,56 @@ namespace zarncli {
 
 std::string gHandleServeFrame(std::string_view frame, TqServeMasterdataState& masterdata,
                               TqServeScheduleSessionMap& sessions, std::string& internalError) {
-  const TqServeJsonReader reader{frame};
-  const std::vector<TqServeJsonMember> members = reader.gRootMembers();
-  const std::optional<TqServeJsonMember> idMember = gServeMember(frame, members, "id");
-  const std::optional<TqServeJsonMember> methodMember = gServeMember(frame, members, "method");
-  const std::optional<TqServeJsonMember> paramsMember = gServeMember(frame, members, "params");
+    const TqServeJsonReader reader{frame};
+    const std::vector<TqServeJsonMember> members = reader.gRootMembers();
+    const std::optional<TqServeJsonMember> idMember = gServeMember(frame, members, "id");
+    const std::optional<TqServeJsonMember> methodMember = gServeMember(frame, members, "method");
+    const std::optional<TqServeJsonMember> paramsMember = gServeMember(frame, members, "params");
 
-  std::string id = "null";
-  if (idMember) qServeRequestId(frame, idMember->value, id);
+    std::string id = "null";
+    if (idMember) qServeRequestId(frame, idMember->value, id);
 
-  // A missing method reads like one that is not a string: the decoder refuses the offset.
-  const std::string method = gJsonStringAt(frame, methodMember ? methodMember->value.begin : kJsonNpos);
-  // A missing params member is handed on as an empty null value at the end of the frame, so
-  // that a handler's own kind check refuses it.
-  const TqServeJsonValue params =
-      paramsMember ? paramsMember->value : TqServeJsonValue{TqServeJsonKind::Null, frame.size(), frame.size()};
+    // A missing method reads like one that is not a string: the decoder refuses the offset.
+    const std::string method = gJsonStringAt(frame, methodMember ? methodMember->value.begin : kJsonNpos);
+    // A missing params member is handed on as an empty null value at the end of the frame, so
+    // that a handler's own kind check refuses it.
+    const TqServeJsonValue params =
+        paramsMember ? paramsMember->value : TqServeJsonValue{TqServeJsonKind::Null, frame.size(), frame.size()};
 
-  if (method == "version.get") return gServeVersionSuccess(id);
-  if (method == "masterdata.load") return gHandleServeMasterdataLoad(frame, reader, id, params, masterdata);
-  if (method == "geometry.import") return gHandleServeGeometryImport(frame, reader, id, params);
-  if (method == "masterdata.saveMolds") return gHandleServeSaveMolds(frame, reader, id, params, masterdata);
-  if (method == "masterdata.saveArms") return gHandleServeSaveArms(frame, reader, id, params, masterdata);
-  if (method == "layoutfile.save") return gHandleServeLayoutFileSave(frame, reader, id, params);
-  if (method == "layoutfile.open") return gHandleServeLayoutFileOpen(frame, reader, id, params, masterdata);
-  if (method == "layout.needProbes") return gHandleServeNeedProbes(frame, reader, id, params);
-  if (method == "layout.frontier") return gHandleServeClearanceFrontier(frame, reader, id, params);
-  if (method == "layout.moveCheck") return gHandleServeMoveCheck(frame, reader, id, params);
-  if (method == "layout.editAction") return gHandleServeEditAction(frame, reader, id, params);
-  if (method == "layout.editMetrics") return gHandleServeEditMetrics(frame, reader, id, params);
-  if (method == "layout.editAssess") return gHandleServeEditAssess(frame, reader, id, params);
-  if (method == "layout.editPreview") return gHandleServeEditTransaction(frame, reader, id, params, false);
-  if (method == "layout.editApply") return gHandleServeEditTransaction(frame, reader, id, params, true);
-  if (method == "layout.editRecover") return gHandleServeEditRecovery(frame, reader, id, params);
-  if (method == "setting.load") return gHandleServeSettingLoad(frame, reader, id, params);
-  if (method == "setting.save") return gHandleServeSettingSave(frame, reader, id, params);
-  if (method == "schedule.open") return gHandleServeScheduleOpen(frame, reader, id, params, sessions);
-  if (method == "schedule.recordReading") return gHandleServeScheduleRecordReading(frame, reader, id, params, sessions);
-  if (method == "schedule.snapshot") return gHandleServeScheduleSnapshot(frame, reader, id, params, sessions);
-  if (method == "schedule.startBy") return gHandleServeScheduleStartBy(frame, reader, id, params, sessions);
-  if (method == "schedule.layout") {
-    return gHandleServeScheduleLayout(frame, reader, id, params, sessions, internalError);
-  }
-  if (method == "schedule.targets") return gHandleServeScheduleTargets(frame, reader, id, params, sessions);
-  if (method == "schedule.preview") return gHandleServeSchedulePreview(frame, reader, id, params, sessions);
-  if (method == "schedule.check") return gHandleServeScheduleCheck(frame, reader, id, params, sessions);
-  if (method == "schedule.apply") return gHandleServeScheduleApply(frame, reader, id, params, sessions);
-  if (method == "layout.solve" || method == "layout.check") return gHandleServeLayout(frame, reader, id, params);
+    if (method == "version.get") return gServeVersionSuccess(id);
+    if (method == "masterdata.load") return gHandleServeMasterdataLoad(frame, reader, id, params, masterdata);
+    if (method == "geometry.import") return gHandleServeGeometryImport(frame, reader, id, params);
+    if (method == "masterdata.saveMolds") return gHandleServeSaveMolds(frame, reader, id, params, masterdata);
+    if (method == "masterdata.saveArms") return gHandleServeSaveArms(frame, reader, id, params, masterdata);
+    if (method == "layoutfile.save") return gHandleServeLayoutFileSave(frame, reader, id, params);
+    if (method == "layoutfile.open") return gHandleServeLayoutFileOpen(frame, reader, id, params, masterdata);
+    if (method == "layout.needProbes") return gHandleServeNeedProbes(frame, reader, id, params);
+    if (method == "layout.frontier") return gHandleServeClearanceFrontier(frame, reader, id, params);
+    if (method == "layout.moveCheck") return gHandleServeMoveCheck(frame, reader, id, params);
+    if (method == "layout.editAction") return gHandleServeEditAction(frame, reader, id, params);
+    if (method == "layout.editMetrics") return gHandleServeEditMetrics(frame, reader, id, params);
+    if (method == "layout.editAssess") return gHandleServeEditAssess(frame, reader, id, params);
+    if (method == "layout.editPreview") return gHandleServeEditTransaction(frame, reader, id, params, false);
+    if (method == "layout.editApply") return gHandleServeEditTransaction(frame, reader, id, params, true);
+    if (method == "layout.editRecover") return gHandleServeEditRecovery(frame, reader, id, params);
+    if (method == "setting.load") return gHandleServeSettingLoad(frame, reader, id, params);
+    if (method == "setting.save") return gHandleServeSettingSave(frame, reader, id, params);
+    if (method == "schedule.open") return gHandleServeScheduleOpen(frame, reader, id, params, sessions);
+    if (method == "schedule.recordReading")
+        return gHandleServeScheduleRecordReading(frame, reader, id, params, sessions);
+    if (method == "schedule.snapshot") return gHandleServeScheduleSnapshot(frame, reader, id, params, sessions);
+    if (method == "schedule.startBy") return gHandleServeScheduleStartBy(frame, reader, id, params, sessions);
+    if (method == "schedule.layout") {
+        return gHandleServeScheduleLayout(frame, reader, id, params, sessions, internalError);
+    }
+    if (method == "schedule.targets") return gHandleServeScheduleTargets(frame, reader, id, params, sessions);
+    if (method == "schedule.preview") return gHandleServeSchedulePreview(frame, reader, id, params, sessions);
+    if (method == "schedule.check") return gHandleServeScheduleCheck(frame, reader, id, params, sessions);
+    if (method == "schedule.apply") return gHandleServeScheduleApply(frame, reader, id, params, sessions);
+    if (method == "layout.solve" || method == "layout.check") return gHandleServeLayout(frame, reader, id, params);
 
-  return gServeError(id, "method_not_found", "method is not available in serve",
-                     "{\"method\":\"" + gJsonEscape(method) + "\"}");
+    return gServeError(id, "method_not_found", "method is not available in serve",
+                       "{\"method\":\"" + gJsonEscape(method) + "\"}");
 }
 
 }  // namespace zarncli

@@ -17,16 +17,16 @@
 #include "foundation/utf8.h"
 
 struct TqZarnServeHost::TqState {
-  zarncli::TqServeMasterdataState masterdata;
-  zarncli::TqServeScheduleSessionMap sessions;
-  std::uint64_t maxFrameBytes = zarncli::kServeDefaultMaxFrameBytes;
-  std::string startupDiagnostic;
+    zarncli::TqServeMasterdataState masterdata;
+    zarncli::TqServeScheduleSessionMap sessions;
+    std::uint64_t maxFrameBytes = zarncli::kServeDefaultMaxFrameBytes;
+    std::string startupDiagnostic;
 };
 
 TqZarnServeHost::TqZarnServeHost() : pState_(std::make_unique<TqState>()) {
-  bool qUnusable = false;
-  pState_->maxFrameBytes = zarncli::gZarnServeMaxFrameBytes(qUnusable);
-  if (qUnusable) pState_->startupDiagnostic = "invalid ZARN_SERVE_MAX_FRAME_BYTES; using 8388608";
+    bool qUnusable = false;
+    pState_->maxFrameBytes = zarncli::gZarnServeMaxFrameBytes(qUnusable);
+    if (qUnusable) pState_->startupDiagnostic = "invalid ZARN_SERVE_MAX_FRAME_BYTES; using 8388608";
 }
 
 TqZarnServeHost::~TqZarnServeHost() = default;
@@ -38,18 +38,18 @@ std::string TqZarnServeHost::gStartupDiagnostic() const { return pState_->startu
 std::string TqZarnServeHost::gReadyEvent() const { return zarncli::gZarnServeReadyEvent(); }
 
 std::string TqZarnServeHost::gHandle(std::string_view frame, std::string* pInternalError) {
-  std::string ownError;
-  std::string& internalError = pInternalError != nullptr ? *pInternalError : ownError;
-  internalError.clear();
-  if (frame.size() > pState_->maxFrameBytes) return zarncli::gServeRequestTooLarge(pState_->maxFrameBytes);
-  try {
-    return zarncli::gHandleServeFrame(frame, pState_->masterdata, pState_->sessions, internalError);
-  } catch (const std::exception& e) {
-    internalError = e.what();
-  } catch (...) {
-    internalError = "unknown request exception";
-  }
-  return zarncli::gServeInternalError(zarncli::gServeFrameIdJson(frame));
+    std::string ownError;
+    std::string& internalError = pInternalError != nullptr ? *pInternalError : ownError;
+    internalError.clear();
+    if (frame.size() > pState_->maxFrameBytes) return zarncli::gServeRequestTooLarge(pState_->maxFrameBytes);
+    try {
+        return zarncli::gHandleServeFrame(frame, pState_->masterdata, pState_->sessions, internalError);
+    } catch (const std::exception& e) {
+        internalError = e.what();
+    } catch (...) {
+        internalError = "unknown request exception";
+    }
+    return zarncli::gServeInternalError(zarncli::gServeFrameIdJson(frame));
 }
 
 namespace zarncli {
@@ -57,166 +57,166 @@ namespace {
 
 // The whole text as decimal digits (no sign, no space) fitting 64 bits.
 bool qDecimalU64(std::string_view text, std::uint64_t& value) {
-  if (text.empty()) return false;
-  const auto res = std::from_chars(text.data(), text.data() + text.size(), value, 10);
-  return res.ec == std::errc() && res.ptr == text.data() + text.size();
+    if (text.empty()) return false;
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), value, 10);
+    return res.ec == std::errc() && res.ptr == text.data() + text.size();
 }
 
 std::string gDecimal(std::uint64_t value) {
-  char digits[24];
-  const auto res = std::to_chars(digits, digits + sizeof digits, value);
-  return std::string(digits, res.ptr);
+    char digits[24];
+    const auto res = std::to_chars(digits, digits + sizeof digits, value);
+    return std::string(digits, res.ptr);
 }
 
 // One write call at a time, repeated after partial writes and interruptions.
 bool qWriteAll(int fd, const char* bytes, std::size_t count) {
-  while (count > 0) {
-    const ssize_t put = ::write(fd, bytes, count);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    bytes += put;
-    count -= static_cast<std::size_t>(put);
-  }
-  return true;
+    while (count > 0) {
+        const ssize_t put = ::write(fd, bytes, count);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        bytes += put;
+        count -= static_cast<std::size_t>(put);
+    }
+    return true;
 }
 
 bool qWriteLineFeed(int fd) {
-  for (;;) {
-    const ssize_t put = ::write(fd, "\n", 1);
-    if (put < 0 && errno == EINTR) continue;
-    return put == 1;
-  }
+    for (;;) {
+        const ssize_t put = ::write(fd, "\n", 1);
+        if (put < 0 && errno == EINTR) continue;
+        return put == 1;
+    }
 }
 
 }  // namespace
 
 std::uint64_t gZarnServeMaxFrameBytes(bool& qUnusable) {
-  qUnusable = false;
-  const char* raw = std::getenv("ZARN_SERVE_MAX_FRAME_BYTES");
-  if (raw == nullptr || *raw == '\0') return kServeDefaultMaxFrameBytes;
-  std::uint64_t value = 0;
-  if (qDecimalU64(raw, value) && value >= 1 && value <= 2147483647) return value;
-  qUnusable = true;
-  return kServeDefaultMaxFrameBytes;
+    qUnusable = false;
+    const char* raw = std::getenv("ZARN_SERVE_MAX_FRAME_BYTES");
+    if (raw == nullptr || *raw == '\0') return kServeDefaultMaxFrameBytes;
+    std::uint64_t value = 0;
+    if (qDecimalU64(raw, value) && value >= 1 && value <= 2147483647) return value;
+    qUnusable = true;
+    return kServeDefaultMaxFrameBytes;
 }
 
 std::string gZarnServeReadyEvent() {
-  return std::string("{\"event\":\"ready\",\"api\":\"") + kZarnServeApi + "\",\"version\":\"" +
-         gJsonEscape(gUtf8FromWide(kZarnVersion)) + "\"}";
+    return std::string("{\"event\":\"ready\",\"api\":\"") + kZarnServeApi + "\",\"version\":\"" +
+           gJsonEscape(gUtf8FromWide(kZarnVersion)) + "\"}";
 }
 
 int gZarnLayoutMemoReport() {
-  static const int mode = [] {
-    const char* raw = std::getenv("ZARN_LAYOUT_MEMO_REPORT");
-    if (raw == nullptr) return 0;
-    const std::string_view value(raw);
-    if (value.empty() || value == "0") return 0;
-    if (value == "request") return 2;
-    return 1;
-  }();
-  return mode;
+    static const int mode = [] {
+        const char* raw = std::getenv("ZARN_LAYOUT_MEMO_REPORT");
+        if (raw == nullptr) return 0;
+        const std::string_view value(raw);
+        if (value.empty() || value == "0") return 0;
+        if (value == "request") return 2;
+        return 1;
+    }();
+    return mode;
 }
 
 void oWriteLayoutMemoReport(std::string_view reason) {
-  std::string line = "layout memo ";
-  line += reason;
-  line += ": ";
-  line += gLayoutMemoCountersJson();
-  line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+    std::string line = "layout memo ";
+    line += reason;
+    line += ": ";
+    line += gLayoutMemoCountersJson();
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
 }
 
 bool qWriteServeBytes(std::FILE* stream, const char* bytes, std::size_t count) {
-  return qWriteAll(::fileno(stream), bytes, count);
+    return qWriteAll(::fileno(stream), bytes, count);
 }
 
 bool qWriteServeFrame(std::string_view response) {
-  if (!qWriteServeBytes(stdout, response.data(), response.size())) return false;
-  if (!qWriteLineFeed(STDOUT_FILENO)) return false;
-  return std::fflush(stdout) == 0;
+    if (!qWriteServeBytes(stdout, response.data(), response.size())) return false;
+    if (!qWriteLineFeed(STDOUT_FILENO)) return false;
+    return std::fflush(stdout) == 0;
 }
 
 void oServeDiagnostic(std::string_view text) {
-  std::string line;
-  line.reserve(text.size());
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) < 0x20) {
-      line += gJsonEscape(std::string_view(&c, 1));
-    } else {
-      line += c;
+    std::string line;
+    line.reserve(text.size());
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            line += gJsonEscape(std::string_view(&c, 1));
+        } else {
+            line += c;
+        }
     }
-  }
-  qWriteServeBytes(stderr, line.data(), line.size());
-  qWriteLineFeed(STDERR_FILENO);
-  std::fflush(stderr);
+    qWriteServeBytes(stderr, line.data(), line.size());
+    qWriteLineFeed(STDERR_FILENO);
+    std::fflush(stderr);
 }
 
 std::string gServeRequestTooLarge(std::uint64_t limitBytes) {
-  return gServeError("null", "request_too_large", "request exceeded the configured frame limit",
-                     "{\"limitBytes\":" + gDecimal(limitBytes) + "}");
+    return gServeError("null", "request_too_large", "request exceeded the configured frame limit",
+                       "{\"limitBytes\":" + gDecimal(limitBytes) + "}");
 }
 
 int oRunServe() {
-  TqZarnServeHost host;
-  const std::string startup = host.gStartupDiagnostic();
-  if (!startup.empty()) oServeDiagnostic(startup);
-  if (!qWriteServeFrame(host.gReadyEvent())) {
-    oServeDiagnostic("serve could not write ready event");
-    return 1;
-  }
-
-  const std::uint64_t limit = host.gMaxFrameBytes();
-  std::string frame;
-  frame.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(limit, 65536)));
-  bool qDropping = false;
-  const int reportMode = gZarnLayoutMemoReport();
-  std::uint64_t frameNumber = 0;
-  std::string internalError;
-
-  for (;;) {
-    // One byte per read: the engine never takes bytes beyond the frame it is about to answer.
-    char byte = 0;
-    const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      oServeDiagnostic("serve stdin read failed");
-      return 1;
+    TqZarnServeHost host;
+    const std::string startup = host.gStartupDiagnostic();
+    if (!startup.empty()) oServeDiagnostic(startup);
+    if (!qWriteServeFrame(host.gReadyEvent())) {
+        oServeDiagnostic("serve could not write ready event");
+        return 1;
     }
-    if (got == 0) {
-      if (frame.empty() && !qDropping) return 0;
-      oServeDiagnostic("serve stdin ended with a partial frame");
-      return 1;
-    }
-    if (byte != '\n') {
-      if (qDropping) continue;
-      if (frame.size() == limit) {
+
+    const std::uint64_t limit = host.gMaxFrameBytes();
+    std::string frame;
+    frame.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(limit, 65536)));
+    bool qDropping = false;
+    const int reportMode = gZarnLayoutMemoReport();
+    std::uint64_t frameNumber = 0;
+    std::string internalError;
+
+    for (;;) {
+        // One byte per read: the engine never takes bytes beyond the frame it is about to answer.
+        char byte = 0;
+        const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            oServeDiagnostic("serve stdin read failed");
+            return 1;
+        }
+        if (got == 0) {
+            if (frame.empty() && !qDropping) return 0;
+            oServeDiagnostic("serve stdin ended with a partial frame");
+            return 1;
+        }
+        if (byte != '\n') {
+            if (qDropping) continue;
+            if (frame.size() == limit) {
+                frame.clear();
+                qDropping = true;
+                continue;
+            }
+            frame += byte;
+            continue;
+        }
+
+        std::string response;
+        if (!qDropping) {
+            response = host.gHandle(frame, &internalError);
+            if (!internalError.empty()) oServeDiagnostic("serve internal_error: " + internalError);
+        } else {
+            response = gServeRequestTooLarge(limit);
+        }
+        if (reportMode == 2) {
+            ++frameNumber;
+            oWriteLayoutMemoReport("after frame " + gDecimal(frameNumber));
+        }
+        if (!qWriteServeFrame(response)) {
+            oServeDiagnostic("serve stdout write failed");
+            return 1;
+        }
         frame.clear();
-        qDropping = true;
-        continue;
-      }
-      frame += byte;
-      continue;
+        qDropping = false;
     }
-
-    std::string response;
-    if (!qDropping) {
-      response = host.gHandle(frame, &internalError);
-      if (!internalError.empty()) oServeDiagnostic("serve internal_error: " + internalError);
-    } else {
-      response = gServeRequestTooLarge(limit);
-    }
-    if (reportMode == 2) {
-      ++frameNumber;
-      oWriteLayoutMemoReport("after frame " + gDecimal(frameNumber));
-    }
-    if (!qWriteServeFrame(response)) {
-      oServeDiagnostic("serve stdout write failed");
-      return 1;
-    }
-    frame.clear();
-    qDropping = false;
-  }
 }
 
 }  // namespace zarncli

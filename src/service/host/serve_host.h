@@ -10,24 +10,24 @@
 #include <string_view>
 
 class TqZarnServeHost {
- public:
-  TqZarnServeHost();
-  ~TqZarnServeHost();
-  TqZarnServeHost(const TqZarnServeHost&) = delete;
-  TqZarnServeHost& operator=(const TqZarnServeHost&) = delete;
+public:
+    TqZarnServeHost();
+    ~TqZarnServeHost();
+    TqZarnServeHost(const TqZarnServeHost&) = delete;
+    TqZarnServeHost& operator=(const TqZarnServeHost&) = delete;
 
-  std::uint64_t gMaxFrameBytes() const;
-  // Empty unless the frame-limit setting was unusable.
-  std::string gStartupDiagnostic() const;
-  std::string gReadyEvent() const;
+    std::uint64_t gMaxFrameBytes() const;
+    // Empty unless the frame-limit setting was unusable.
+    std::string gStartupDiagnostic() const;
+    std::string gReadyEvent() const;
 
-  // The response line of one frame; never throws for a bad request. When handling failed
-  // unexpectedly, the failure's text is left in `pInternalError` (emptied first).
-  std::string gHandle(std::string_view frame, std::string* pInternalError = nullptr);
+    // The response line of one frame; never throws for a bad request. When handling failed
+    // unexpectedly, the failure's text is left in `pInternalError` (emptied first).
+    std::string gHandle(std::string_view frame, std::string* pInternalError = nullptr);
 
- private:
-  struct TqState;
-  std::unique_ptr<TqState> pState_;
+private:
+    struct TqState;
+    std::unique_ptr<TqState> pState_;
 };
 
 namespace zarncli {

@@ -7,47 +7,47 @@ namespace zarncli {
 
 std::string gHandleServeLayout(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                const TqServeJsonValue&, const std::string&) {
-  return gServeInternalError(idText);
+    return gServeInternalError(idText);
 }
 
 std::string gHandleServeNeedProbes(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                    const TqServeJsonValue&, const std::string&) {
-  return gServeInternalError(idText);
+    return gServeInternalError(idText);
 }
 
 std::string gHandleServeClearanceFrontier(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                           const TqServeJsonValue&, const std::string&) {
-  return gServeInternalError(idText);
+    return gServeInternalError(idText);
 }
 
 std::string gHandleServeMoveCheck(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                   const TqServeJsonValue&, const std::string&) {
-  return gServeInternalError(idText);
+    return gServeInternalError(idText);
 }
 
 std::string gHandleServeEditAction(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                    const TqServeJsonValue&, const std::string&) {
-  return gServeInternalError(idText);
+    return gServeInternalError(idText);
 }
 
 std::string gHandleServeEditMetrics(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                     const TqServeJsonValue&, const std::string&) {
-  return gServeInternalError(idText);
+    return gServeInternalError(idText);
 }
 
 std::string gHandleServeEditAssess(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                    const TqServeJsonValue&, const std::string&) {
-  return gServeInternalError(idText);
+    return gServeInternalError(idText);
 }
 
 std::string gHandleServeEditTransaction(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                         const TqServeJsonValue&, bool, const std::string&) {
-  return gServeInternalError(idText);
+    return gServeInternalError(idText);
 }
 
 std::string gHandleServeEditRecovery(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                      const TqServeJsonValue&, const std::string&) {
-  return gServeInternalError(idText);
+    return gServeInternalError(idText);
 }
 
 }  // namespace zarncli

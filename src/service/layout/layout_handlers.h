@@ -37,8 +37,7 @@ std::string gHandleServeEditTransaction(std::string_view frame, const TqServeJso
                                         const std::string& idText, const TqServeJsonValue& params, bool qApply,
                                         const std::string& unused = std::string());
 // "layout.editRecover".
-std::string gHandleServeEditRecovery(std::string_view frame, const TqServeJsonReader& reader,
-                                     const std::string& idText, const TqServeJsonValue& params,
-                                     const std::string& unused = std::string());
+std::string gHandleServeEditRecovery(std::string_view frame, const TqServeJsonReader& reader, const std::string& idText,
+                                     const TqServeJsonValue& params, const std::string& unused = std::string());
 
 }  // namespace zarncli

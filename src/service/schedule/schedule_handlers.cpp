@@ -7,47 +7,47 @@ namespace zarncli {
 
 std::string gHandleServeScheduleOpen(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                      const TqServeJsonValue&, TqServeScheduleSessionMap&) {
-  return gServeInternalError(idText);
+    return gServeInternalError(idText);
 }
 
 std::string gHandleServeScheduleRecordReading(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                               const TqServeJsonValue&, TqServeScheduleSessionMap&) {
-  return gServeInternalError(idText);
+    return gServeInternalError(idText);
 }
 
 std::string gHandleServeScheduleSnapshot(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                          const TqServeJsonValue&, const TqServeScheduleSessionMap&) {
-  return gServeInternalError(idText);
+    return gServeInternalError(idText);
 }
 
 std::string gHandleServeScheduleStartBy(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                         const TqServeJsonValue&, TqServeScheduleSessionMap&) {
-  return gServeInternalError(idText);
+    return gServeInternalError(idText);
 }
 
 std::string gHandleServeScheduleLayout(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                        const TqServeJsonValue&, const TqServeScheduleSessionMap&, std::string&) {
-  return gServeInternalError(idText);
+    return gServeInternalError(idText);
 }
 
 std::string gHandleServeScheduleTargets(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                         const TqServeJsonValue&, const TqServeScheduleSessionMap&) {
-  return gServeInternalError(idText);
+    return gServeInternalError(idText);
 }
 
 std::string gHandleServeSchedulePreview(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                         const TqServeJsonValue&, TqServeScheduleSessionMap&) {
-  return gServeInternalError(idText);
+    return gServeInternalError(idText);
 }
 
 std::string gHandleServeScheduleCheck(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                       const TqServeJsonValue&, const TqServeScheduleSessionMap&) {
-  return gServeInternalError(idText);
+    return gServeInternalError(idText);
 }
 
 std::string gHandleServeScheduleApply(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                       const TqServeJsonValue&, TqServeScheduleSessionMap&) {
-  return gServeInternalError(idText);
+    return gServeInternalError(idText);
 }
 
 }  // namespace zarncli

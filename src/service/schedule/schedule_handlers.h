@@ -13,9 +13,8 @@
 namespace zarncli {
 
 // "schedule.open".
-std::string gHandleServeScheduleOpen(std::string_view frame, const TqServeJsonReader& reader,
-                                     const std::string& idText, const TqServeJsonValue& params,
-                                     TqServeScheduleSessionMap& sessions);
+std::string gHandleServeScheduleOpen(std::string_view frame, const TqServeJsonReader& reader, const std::string& idText,
+                                     const TqServeJsonValue& params, TqServeScheduleSessionMap& sessions);
 // "schedule.recordReading".
 std::string gHandleServeScheduleRecordReading(std::string_view frame, const TqServeJsonReader& reader,
                                               const std::string& idText, const TqServeJsonValue& params,
