@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -80,7 +81,9 @@ TqXlsxParts gXlsxParts(const std::vector<TqXlsxSheetSpec>& sheets, const std::st
 std::vector<std::uint8_t> gXlsxPackageBytes(const TqXlsxParts& parts) {
     std::vector<zarncli::TqZipMember> members;
     for (const auto& [name, text] : parts) {
-        members.push_back({name, std::vector<std::uint8_t>(text.begin(), text.end())});
+        std::vector<std::uint8_t> bytes(text.size());
+        std::memcpy(bytes.data(), text.data(), text.size());
+        members.push_back({name, std::move(bytes)});
     }
     return zarncli::gWriteZipPackage(members, 6);
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <set>
 #include <stdexcept>
 
@@ -168,7 +169,7 @@ bool XlsxZipReader::readText(const std::string& name, std::string& text, std::ws
     if (!readBinary(name, bytes, error)) {
         return false;
     }
-    text.assign(bytes.begin(), bytes.end());
+    text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return true;
 }
 
@@ -265,7 +266,9 @@ bool qAddZipTextPart(XlsxZipWriter& writer, const std::string& name, const std::
         error = L"failed to write xlsx part: " + gWideFromUtf8(name);
         return false;
     }
-    writer.push_back({name, std::vector<std::uint8_t>(text.begin(), text.end())});
+    std::vector<std::uint8_t> bytes(text.size());
+    std::memcpy(bytes.data(), text.data(), text.size());  // parts run to megabytes: one block copy
+    writer.push_back({name, std::move(bytes)});
     return true;
 }
 

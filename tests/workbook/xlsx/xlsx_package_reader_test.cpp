@@ -1,5 +1,7 @@
 #include "workbook/xlsx/xlsx_package_reader.h"
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "support/xlsx_packages.h"
@@ -183,13 +185,10 @@ TEST(XlsxPackageReader, RefusesHostilePartsWithinSeconds) {
         EXPECT_TRUE(sheet.gCell(0, 0).qEmpty) << hostile.name;
     }
     // Ten million and one empty cells: refused before a node is built for them.
-    std::string cells = "<c/>";
-    while (cells.size() < 4 * std::size_t{10000001}) {
-        cells += cells;  // doubling: a debug build appends four bytes at a time far too slowly
+    std::string cells = "<row r=\"1\">" + std::string(4 * std::size_t{10000001}, ' ') + "</row>";
+    for (std::size_t i = 0; i < 10000001; ++i) {
+        std::memcpy(cells.data() + 11 + 4 * i, "<c/>", 4);
     }
-    cells.resize(4 * std::size_t{10000001});
-    cells = "<row r=\"1\">" + cells;
-    cells += "</row>";
     const XlsxProbeSheet many = gXlsxProbeSheet(gPackage(folder, "c.xlsx", zarntest::gXlsxParts({{"One", cells}})), 0);
     EXPECT_EQ(many.error, L"failed to parse xlsx XML part: xl/worksheets/sheet1.xml");
 }
