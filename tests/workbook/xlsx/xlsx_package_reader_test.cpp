@@ -184,7 +184,11 @@ TEST(XlsxPackageReader, RefusesHostilePartsWithinSeconds) {
         EXPECT_TRUE(sheet.qOk) << hostile.name;
         EXPECT_TRUE(sheet.gCell(0, 0).qEmpty) << hostile.name;
     }
-    // Ten million and one empty cells: refused before a node is built for them.
+}
+
+// Ten million and one empty cells: refused before a node is built for them.
+TEST(XlsxPackageReader, RefusesTenMillionAndOneCells) {
+    zarntest::TqScratchFolder folder("xlsx-cells-cap");
     std::string cells = "<row r=\"1\">" + std::string(4 * std::size_t{10000001}, ' ') + "</row>";
     for (std::size_t i = 0; i < 10000001; ++i) {
         std::memcpy(cells.data() + 11 + 4 * i, "<c/>", 4);
