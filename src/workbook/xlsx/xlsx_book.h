@@ -1,0 +1,131 @@
+#pragma once
+// The workbook and sheet objects through which workbooks are read and written: a book is loaded
+// from an XLSX file or created empty; its sheets answer typed cell reads (recorded writes
+// first, then the cells read at load time) and record cell writes and page settings in memory,
+// leaving the loaded values alone, until the book is saved by patching its package. Rows and
+// columns are 0-based; texts at this interface are null-terminated wide strings.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "workbook/xlsx/xlsx_package_reader.h"
+
+namespace tqxlsx {
+
+inline constexpr std::int32_t kCellEmpty = 0;
+inline constexpr std::int32_t kCellNumber = 1;
+inline constexpr std::int32_t kCellText = 2;
+inline constexpr std::int32_t kCellBool = 3;
+
+// One recorded write; kind 0 blank, 1 number, 2 text, 3 boolean.
+struct WrittenCell {
+    std::int32_t kind = 0;
+    std::wstring text;
+    double number = 0;
+    bool qBoolValue = false;
+};
+
+struct TqColWidth {
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    double width = 0;
+};
+
+struct TqCellRange {
+    std::int32_t firstRow = 0;
+    std::int32_t lastRow = 0;
+    std::int32_t firstCol = 0;
+    std::int32_t lastCol = 0;
+};
+
+struct TqPictureAnchor {
+    std::int32_t row = 0;
+    std::int32_t col = 0;
+    std::int32_t pictureIndex = 0;
+    std::int32_t width = 0;  // pixels
+    std::int32_t height = 0;
+};
+
+class Book;
+
+class Sheet {
+public:
+    Sheet(Book* book, std::int32_t index, std::wstring name);
+
+    static std::int64_t gCellKey(std::int32_t row, std::int32_t column) { return gXlsxCellKey(row, column); }
+    const WrittenCell* gWrittenCell(std::int32_t row, std::int32_t column) const;
+    std::int32_t cellType(std::int32_t row, std::int32_t column) const;
+    // Points into this sheet's read buffer, valid until the next readStr on this sheet.
+    const wchar_t* readStr(std::int32_t row, std::int32_t column) const;
+    double readNum(std::int32_t row, std::int32_t column) const;
+    bool writeStr(std::int32_t row, std::int32_t column, const wchar_t* text);
+    bool writeNum(std::int32_t row, std::int32_t column, double value);
+    bool writeBlank(std::int32_t row, std::int32_t column);
+    std::int32_t lastCol() const;
+    void zUpdateLastCol(std::int32_t column);
+    void setLandscape(bool qLandscapeWanted);
+    void setPaper(std::int32_t paperCode);
+    void setPrintFit(std::int32_t pagesWide, std::int32_t pagesTall);
+    void setZoom(std::int32_t percent);
+    void setCol(std::int32_t firstColumn, std::int32_t lastColumn, double width);
+    void setMerge(std::int32_t firstRow, std::int32_t lastRow, std::int32_t firstColumn, std::int32_t lastColumn);
+    void setPrintArea(std::int32_t firstRow, std::int32_t lastRow, std::int32_t firstColumn, std::int32_t lastColumn);
+    void setHidden(std::int32_t value);
+    void setPicture2(std::int32_t row, std::int32_t column, std::int32_t pictureIndex, std::int32_t width,
+                     std::int32_t height);
+
+    std::int32_t index = 0;
+    std::wstring name;
+    XlsxProbeSheet loaded;
+    std::map<std::int64_t, WrittenCell> written;
+    std::vector<TqColWidth> colWidths;
+    std::vector<TqCellRange> merges;
+    std::vector<TqPictureAnchor> pictures;
+    mutable std::wstring readBuffer;
+    std::int32_t writtenLastCol = 0;
+    bool qLandscapeSet = false;
+    bool qLandscape = false;
+    bool qPaperSet = false;
+    std::int32_t paper = 0;
+    bool qPrintFitSet = false;
+    std::int32_t fitWidth = 0;
+    std::int32_t fitHeight = 0;
+    bool qZoomSet = false;
+    std::int32_t zoom = 0;
+    bool qPrintAreaSet = false;
+    TqCellRange printArea;
+    bool qHidden = false;
+};
+
+class Book {
+public:
+    bool load(const wchar_t* path);
+    // Destroys the book and its sheets; the pointer is invalid afterwards.
+    void release();
+    // The last error as UTF-8, valid until the next errorMessage or release.
+    const char* errorMessage() const;
+    std::int32_t sheetCount() const;
+    const wchar_t* getSheetName(std::int32_t index) const;
+    Sheet* getSheet(std::int32_t index);
+    Sheet* addSheet(const wchar_t* name);
+    std::int32_t addPicture(const wchar_t* path);
+    std::wstring gPicturePath(std::int32_t index) const;
+    void useError(const std::wstring& message);
+
+    std::wstring sourcePath;
+    std::wstring error;
+    mutable std::string errorUtf8;
+    std::vector<std::unique_ptr<Sheet>> sheets;
+    std::vector<std::wstring> picturePaths;
+
+private:
+    friend Book* xlCreateXMLBook();
+    Book() = default;
+};
+
+// A new empty book; the caller releases it.
+Book* xlCreateXMLBook();
+
+}  // namespace tqxlsx

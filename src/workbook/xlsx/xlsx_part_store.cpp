@@ -1,0 +1,206 @@
+#include "workbook/xlsx/xlsx_part_store.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "foundation/ascii.h"
+#include "foundation/utf8.h"
+#include "workbook/xlsx/xlsx_xml.h"
+
+namespace tqxlsx {
+
+namespace {
+
+using zarncli::gAsciiLower;
+
+bool qSameFolded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (gAsciiLower(a[i]) != gAsciiLower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool qParsePart(std::string_view text, const std::string& partPath, pugi::xml_document& doc, std::wstring& error) {
+    if (!qParseXlsxXml(text, doc)) {
+        error = L"failed to parse xlsx XML part: " + gWideFromUtf8(partPath);
+        return false;
+    }
+    return true;
+}
+
+template <class Book>
+auto gFindIn(Book& book, std::string_view partPath) -> decltype(&*book.textOverrides.begin()) {
+    for (auto& entry : book.textOverrides) {
+        if (qSameFolded(entry.first, partPath)) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool qLoadPackagePart(const XlsxZipReader& zip, const std::string& partPath, pugi::xml_document& doc,
+                      std::wstring& error) {
+    std::string text;
+    if (!zip.readText(partPath, text, error)) {
+        return false;
+    }
+    return qParsePart(text, partPath, doc, error);
+}
+
+bool qLoadXmlPart(XlsxPatchState& book, const std::string& partPath, pugi::xml_document& doc) {
+    if (const XlsxTextOverride* changed = gFindTextOverride(book, partPath)) {
+        return qParsePart(changed->second, partPath, doc, book.error);
+    }
+    return qLoadPackagePart(book.zip, partPath, doc, book.error);
+}
+
+XlsxTextOverride* gFindTextOverride(XlsxPatchState& book, std::string_view partPath) { return gFindIn(book, partPath); }
+
+const XlsxTextOverride* gFindTextOverride(const XlsxPatchState& book, std::string_view partPath) {
+    return gFindIn(book, partPath);
+}
+
+void oPutTextOverride(XlsxPatchState& book, const std::string& partPath, std::string text) {
+    if (XlsxTextOverride* existing = gFindTextOverride(book, partPath)) {
+        existing->second = std::move(text);
+        return;
+    }
+    book.textOverrides.emplace(partPath, std::move(text));
+}
+
+bool oPutXmlPart(XlsxPatchState& book, const std::string& partPath, const pugi::xml_document& doc) {
+    std::optional<std::string> text = gXmlPartText(doc);
+    if (!text) {
+        book.error = L"failed to write xlsx part: " + gWideFromUtf8(partPath);
+        return false;
+    }
+    oPutTextOverride(book, partPath, std::move(*text));
+    return true;
+}
+
+bool qHasPart(const XlsxPatchState& book, std::string_view partPath) {
+    if (gFindTextOverride(book, partPath) != nullptr) {
+        return true;
+    }
+    for (const auto& entry : book.binaryOverrides) {
+        if (qSameFolded(entry.first, partPath)) {
+            return true;
+        }
+    }
+    return book.zip.qHasPath(std::string(partPath));
+}
+
+std::string gNewPartPath(const XlsxPatchState& book, std::string_view prefix, std::string_view suffix) {
+    for (int n = 1; n <= 99999; ++n) {
+        std::string candidate = std::string(prefix) + std::to_string(n) + std::string(suffix);
+        if (!qHasPart(book, candidate)) {
+            return candidate;
+        }
+    }
+    return {};
+}
+
+std::string gNewRelationshipId(const pugi::xml_document& relationships) {
+    // Digits beyond what any package holds stop counting instead of overflowing.
+    constexpr long long kLargestCounted = 999999999999LL;
+    long long largest = 0;
+    for (pugi::xml_node rel : relationships.child("Relationships").children("Relationship")) {
+        const char* id = rel.attribute("Id").as_string();
+        if (std::strlen(id) < 3 || std::strncmp(id, "rId", 3) != 0) {
+            continue;
+        }
+        long long value = 0;
+        for (const char* p = id + 3; zarncli::qAsciiDigit(*p) && value <= kLargestCounted; ++p) {
+            value = value * 10 + (*p - '0');
+        }
+        largest = std::max(largest, std::min(value, kLargestCounted));
+    }
+    return "rId" + std::to_string(largest + 1);
+}
+
+bool qAddContentTypeOverride(XlsxPatchState& book, const std::string& partName, const std::string& contentType) {
+    const std::string typesPath = "[Content_Types].xml";
+    pugi::xml_document doc;
+    if (!qLoadXmlPart(book, typesPath, doc)) {
+        return false;
+    }
+    pugi::xml_node types = doc.child("Types");
+    bool qRegistered = false;
+    for (pugi::xml_node entry : types.children("Override")) {
+        const pugi::xml_attribute name = entry.attribute("PartName");
+        if (name && qSameFolded(name.as_string(), partName)) {
+            qRegistered = true;
+            break;
+        }
+    }
+    if (!qRegistered) {
+        pugi::xml_node entry = types.append_child("Override");
+        entry.append_attribute("PartName") = partName.c_str();
+        entry.append_attribute("ContentType") = contentType.c_str();
+    }
+    return oPutXmlPart(book, typesPath, doc);
+}
+
+bool qParseCellRef(std::string_view ref, std::int32_t& row, std::int32_t& column) {
+    std::size_t at = 0;
+    std::int32_t col = 0;
+    for (; at < ref.size() && zarncli::qAsciiAlpha(ref[at]); ++at) {
+        col = col * 26 + (zarncli::gAsciiUpper(ref[at]) - 64);
+        if (col > kXlsxMaxColumns) {
+            return false;
+        }
+    }
+    if (at == 0 || at == ref.size()) {
+        return false;
+    }
+    std::int32_t r = 0;
+    for (; at < ref.size() && zarncli::qAsciiDigit(ref[at]); ++at) {
+        r = r * 10 + (ref[at] - '0');
+        if (r > kXlsxMaxRows) {
+            return false;
+        }
+    }
+    if (r == 0) {
+        return false;
+    }
+    row = r - 1;
+    column = col - 1;
+    return true;
+}
+
+std::string gColumnLetters(std::int32_t column) {
+    std::string letters;
+    if (column < 0) {
+        return letters;
+    }
+    std::int64_t c = column;
+    std::int64_t previous = 0;
+    do {
+        const std::int64_t q = c / 26;
+        letters.insert(letters.begin(), static_cast<char>('A' + (c - 26 * q)));
+        previous = c;
+        c = q - 1;
+    } while (previous >= 26);
+    return letters;
+}
+
+std::string gCellRef(std::int32_t row, std::int32_t column) {
+    return gColumnLetters(column) + std::to_string(static_cast<std::int64_t>(row) + 1);
+}
+
+std::string gRangeRef(std::int32_t firstRow, std::int32_t lastRow, std::int32_t firstColumn, std::int32_t lastColumn) {
+    if (firstRow == lastRow && firstColumn == lastColumn) {
+        return gCellRef(firstRow, firstColumn);
+    }
+    return gCellRef(firstRow, firstColumn) + ":" + gCellRef(lastRow, lastColumn);
+}
+
+}  // namespace tqxlsx

@@ -1,0 +1,138 @@
+#include "workbook/xlsx/xlsx_xml.h"
+
+#include <cstring>
+
+namespace tqxlsx {
+
+namespace {
+
+// Counts element starts "<c" and "<si" in ASCII-compatible text, an upper bound on the cells
+// and shared strings of the part, so that a part with millions of tiny cells is refused before
+// a node is built for any of them. Text in another encoding is counted on the tree instead.
+bool qRawItemCountsWithin(std::string_view text) {
+    std::size_t cells = 0;
+    std::size_t strings = 0;
+    const char* at = text.data();
+    const char* const end = text.data() + text.size();
+    while ((at = static_cast<const char*>(std::memchr(at, '<', static_cast<std::size_t>(end - at)))) != nullptr) {
+        ++at;
+        const auto qNameEndsAt = [end](const char* p) {
+            return p == end || *p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '/' || *p == '>';
+        };
+        if (at < end && *at == 'c' && qNameEndsAt(at + 1)) {
+            ++cells;
+        } else if (end - at >= 2 && at[0] == 's' && at[1] == 'i' && qNameEndsAt(at + 2)) {
+            ++strings;
+        }
+        if (cells > kXlsxMaxXmlItems || strings > kXlsxMaxXmlItems) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Walks the tree without recursion: no element deeper than the limit, no more items than the
+// limit, and no document type declaration.
+bool qTreeWithinLimits(const pugi::xml_document& doc) {
+    for (pugi::xml_node top = doc.first_child(); top; top = top.next_sibling()) {
+        if (top.type() == pugi::node_doctype) {
+            return false;
+        }
+    }
+    std::size_t cells = 0;
+    std::size_t strings = 0;
+    std::size_t depth = 0;
+    pugi::xml_node node = doc.first_child();
+    while (node) {
+        if (node.type() == pugi::node_element) {
+            if (depth + 1 > kXlsxMaxXmlDepth) {
+                return false;  // the root element is at nesting level 1
+            }
+            const char* name = node.name();
+            cells += (name[0] == 'c' && name[1] == '\0') ? 1 : 0;
+            strings += (name[0] == 's' && name[1] == 'i' && name[2] == '\0') ? 1 : 0;
+            if (cells > kXlsxMaxXmlItems || strings > kXlsxMaxXmlItems) {
+                return false;
+            }
+        }
+        if (pugi::xml_node child = node.first_child()) {
+            ++depth;
+            node = child;
+            continue;
+        }
+        while (node && !node.next_sibling()) {
+            node = node.parent();
+            depth = depth == 0 ? 0 : depth - 1;
+            if (node == doc) {
+                return true;
+            }
+        }
+        if (node) {
+            node = node.next_sibling();
+        }
+    }
+    return true;
+}
+
+// Collects the saved text and stops keeping it once the cap is passed.
+class TqCappedWriter : public pugi::xml_writer {
+public:
+    explicit TqCappedWriter(std::size_t maxBytes) : maxBytes_(maxBytes) {}
+    void write(const void* data, std::size_t size) override {
+        if (qOverflow_ || size > maxBytes_ - text_.size()) {
+            qOverflow_ = true;
+            return;
+        }
+        text_.append(static_cast<const char*>(data), size);
+    }
+    bool qOverflow() const { return qOverflow_; }
+    std::string take() { return std::move(text_); }
+
+private:
+    std::size_t maxBytes_;
+    std::string text_;
+    bool qOverflow_ = false;
+};
+
+}  // namespace
+
+bool qParseXlsxXml(std::string_view text, pugi::xml_document& doc) {
+    doc.reset();
+    if (!qRawItemCountsWithin(text)) {
+        return false;
+    }
+    // Document type nodes are kept only to be found and refused; nothing else changes.
+    const pugi::xml_parse_result result =
+        doc.load_buffer(text.data(), text.size(), kXlsxXmlParseOptions | pugi::parse_doctype, pugi::encoding_auto);
+    if (!result || !qTreeWithinLimits(doc)) {
+        doc.reset();
+        return false;
+    }
+    return true;
+}
+
+void oEnsureXmlDeclaration(pugi::xml_document& doc) {
+    for (pugi::xml_node top = doc.first_child(); top; top = top.next_sibling()) {
+        if (top.type() == pugi::node_declaration) {
+            return;
+        }
+    }
+    pugi::xml_node declaration = doc.prepend_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "UTF-8";
+}
+
+std::optional<std::string> gXmlPartText(const pugi::xml_document& doc) {
+    return gXmlPartTextCapped(doc, kXlsxMaxPartTextBytes);
+}
+
+std::optional<std::string> gXmlPartTextCapped(const pugi::xml_document& doc, std::size_t maxBytes) {
+    TqCappedWriter writer(maxBytes);
+    doc.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+    if (writer.qOverflow()) {
+        return std::nullopt;
+    }
+    return writer.take();
+}
+
+}  // namespace tqxlsx

@@ -1,0 +1,38 @@
+#pragma once
+// XML parts of a package as pugixml documents: the one parse that every part goes through and
+// the one writer that turns a document back into part text. Parts come from files that anyone
+// can hand us, so the parse refuses what no office writer produces and what would let a small
+// part cost unbounded time or memory: a document type declaration (entities are never expanded
+// and no DTD is read anyway), elements nested deeper than a worksheet ever needs, and more cells
+// or shared strings than a workbook may hold. The writer refuses to produce more text than a
+// part may hold, since indenting a deeply nested document multiplies its size.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <pugixml.hpp>
+
+namespace tqxlsx {
+
+// parse_default plus parse_ws_pcdata: white-space text between elements is kept.
+inline constexpr unsigned int kXlsxXmlParseOptions = 0x7C;
+inline constexpr std::size_t kXlsxMaxXmlDepth = 64;
+// Cells ("c") and shared strings ("si") in one part.
+inline constexpr std::size_t kXlsxMaxXmlItems = 10000000;
+inline constexpr std::size_t kXlsxMaxPartTextBytes = std::size_t{256} << 20;
+
+// Parses part text (encoding detected from the text); false when it is not well-formed or
+// breaks one of the limits above. The document is replaced either way.
+bool qParseXlsxXml(std::string_view text, pugi::xml_document& doc);
+
+// Gives a document built from nothing its declaration (version 1.0, encoding UTF-8).
+void oEnsureXmlDeclaration(pugi::xml_document& doc);
+
+// The document as UTF-8 part text, indented by two spaces; none when the text would exceed
+// kXlsxMaxPartTextBytes.
+std::optional<std::string> gXmlPartText(const pugi::xml_document& doc);
+// The same with a cap of the caller's choice.
+std::optional<std::string> gXmlPartTextCapped(const pugi::xml_document& doc, std::size_t maxBytes);
+
+}  // namespace tqxlsx

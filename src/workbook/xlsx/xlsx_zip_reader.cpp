@@ -1,0 +1,348 @@
+#include "workbook/xlsx/xlsx_zip_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <stdexcept>
+
+#include "foundation/ascii.h"
+#include "foundation/utf8.h"
+
+namespace tqxlsx {
+
+std::atomic<std::uint64_t> gZipTempSerial{0};
+
+namespace {
+
+using zarncli::gAsciiLowerText;
+
+struct TqFd {
+    int fd = -1;
+    ~TqFd() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    // Closes now and tells whether the close succeeded.
+    bool qClose() {
+        const int was = fd;
+        fd = -1;
+        return ::close(was) == 0;
+    }
+};
+
+enum class TqFileRead { Ok, CannotOpen, Empty, TooLarge, ShortRead };
+
+// Reads a whole regular file. Opened without blocking, so that a FIFO at the path is refused by
+// its type instead of waiting for a writer; the size cap holds before anything is allocated.
+TqFileRead gReadPackageFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    TqFd file;
+    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    struct stat st {};
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        return TqFileRead::CannotOpen;
+    }
+    if (st.st_size < 1) {
+        return TqFileRead::Empty;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > kXlsxMaxPackageFileBytes) {
+        return TqFileRead::TooLarge;
+    }
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return TqFileRead::ShortRead;  // failed, or the file shrank under us
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return TqFileRead::Ok;
+}
+
+// One part's bytes under the per-part cap; false for every refusal of the extraction.
+bool qExtractPart(const zarncli::TqZipReaderState& archive, std::uint32_t index, std::vector<std::uint8_t>& bytes) {
+    return zarncli::gExtractZipEntry(archive, index, kXlsxMaxPartBytes, bytes) == zarncli::TqZipExtractResult::Ok;
+}
+
+// The package's entries become ZIP members; a failure of the library is the finaliser's.
+bool qFinishPackage(const std::wstring& path, const XlsxZipWriter& writer, std::wstring& error) {
+    std::vector<std::uint8_t> package;
+    try {
+        package = zarncli::gWriteZipPackage(writer, 6);
+    } catch (const std::runtime_error&) {
+        error = L"failed to finalize xlsx zip writer";
+        return false;
+    }
+    return qReplaceFileBytes(path, package.data(), package.size(), error);
+}
+
+// The parent folder of a path as the file system takes it ("." for a bare name).
+std::string gParentFolder(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+XlsxZipReader::XlsxZipReader() : state_(std::make_unique<XlsxZipState>()) {}
+
+XlsxZipReader::~XlsxZipReader() = default;
+
+bool XlsxZipReader::open(const std::wstring& path, std::wstring& error) {
+    XlsxZipState& s = *state_;
+    s.archive.reset();
+    s.qOpen = false;
+    s.bytes.clear();
+    s.partIndex.clear();
+
+    switch (gReadPackageFile(gUtf8FromWide(path), s.bytes)) {
+        case TqFileRead::Ok: break;
+        case TqFileRead::CannotOpen: error = L"cannot open file: " + path; return false;
+        case TqFileRead::Empty: error = L"empty file: " + path; return false;
+        case TqFileRead::TooLarge: error = L"not a readable xlsx zip: " + path; return false;
+        case TqFileRead::ShortRead:
+            s.bytes.clear();
+            error = L"failed to read file: " + path;
+            return false;
+    }
+    s.archive = zarncli::gOpenZipReader(s.bytes);
+    if (s.archive == nullptr || zarncli::gZipEntryCount(*s.archive) > kXlsxMaxPackageEntries) {
+        s.archive.reset();
+        error = L"not a readable xlsx zip: " + path;
+        return false;
+    }
+    s.qOpen = true;
+    const auto fail = [&s, &error](std::wstring message) {
+        s.archive.reset();
+        s.qOpen = false;
+        error = std::move(message);
+        return false;
+    };
+    const std::uint64_t count = zarncli::gZipEntryCount(*s.archive);
+    std::uint64_t declared = 0;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        zarncli::TqZipEntryStat stat;
+        if (!zarncli::qZipEntryStat(*s.archive, i, stat)) {
+            return fail(L"failed to read xlsx zip entry metadata");
+        }
+        if (stat.qDirectory) {
+            continue;
+        }
+        declared += stat.uncompressedSize;
+        if (stat.uncompressedSize > kXlsxMaxPackageDeclaredBytes || declared > kXlsxMaxPackageDeclaredBytes) {
+            return fail(L"not a readable xlsx zip: " + path);
+        }
+        if (!s.partIndex.emplace(gAsciiLowerText(stat.name), static_cast<std::uint32_t>(i)).second) {
+            return fail(L"duplicate xlsx part name ignoring case: " + gWideFromUtf8(stat.name));
+        }
+    }
+    return true;
+}
+
+bool XlsxZipReader::readBinary(const std::string& name, std::vector<std::uint8_t>& bytes, std::wstring& error) const {
+    const XlsxZipState& s = *state_;
+    const auto found = s.partIndex.find(gAsciiLowerText(name));
+    if (!s.qOpen || found == s.partIndex.end()) {
+        error = L"missing xlsx part: " + gWideFromUtf8(name);
+        return false;
+    }
+    if (!qExtractPart(*s.archive, found->second, bytes)) {
+        error = L"failed to unzip xlsx part: " + gWideFromUtf8(name);
+        return false;
+    }
+    return true;
+}
+
+bool XlsxZipReader::readText(const std::string& name, std::string& text, std::wstring& error) const {
+    std::vector<std::uint8_t> bytes;
+    if (!readBinary(name, bytes, error)) {
+        return false;
+    }
+    text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return true;
+}
+
+bool XlsxZipReader::qHasPath(const std::string& name) const {
+    return state_->partIndex.count(gAsciiLowerText(name)) != 0;
+}
+
+bool XlsxZipReader::saveCopyWithOverrides(const std::wstring& path, const XlsxTextParts& textOverrides,
+                                          const XlsxBinaryParts& binaryOverrides, std::wstring& error) const {
+    // Every collision is found before anything is written.
+    std::set<std::string> textNames;
+    for (const auto& [name, text] : textOverrides) {
+        if (!textNames.insert(gAsciiLowerText(name)).second) {
+            error = L"duplicate xlsx text override ignoring case: " + gWideFromUtf8(name);
+            return false;
+        }
+    }
+    std::set<std::string> binaryNames;
+    for (const auto& [name, bytes] : binaryOverrides) {
+        const std::string folded = gAsciiLowerText(name);
+        if (textNames.count(folded) != 0 || !binaryNames.insert(folded).second) {
+            error = L"duplicate xlsx override ignoring case: " + gWideFromUtf8(name);
+            return false;
+        }
+    }
+    const auto findFolded = [](const auto& overrides, const std::string& folded) {
+        for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+            if (gAsciiLowerText(it->first) == folded) {
+                return it;
+            }
+        }
+        return overrides.end();
+    };
+
+    const XlsxZipState& s = *state_;
+    XlsxZipWriter writer;
+    std::set<std::string> written;
+    const std::uint64_t count = s.qOpen ? zarncli::gZipEntryCount(*s.archive) : 0;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        zarncli::TqZipEntryStat stat;
+        if (!zarncli::qZipEntryStat(*s.archive, i, stat)) {
+            error = L"failed to read xlsx zip entry metadata";
+            return false;
+        }
+        if (stat.qDirectory) {
+            continue;
+        }
+        const std::string folded = gAsciiLowerText(stat.name);
+        if (const auto binary = findFolded(binaryOverrides, folded); binary != binaryOverrides.end()) {
+            if (stat.name.empty() || stat.name.find('\0') != std::string::npos) {
+                error = L"failed to write xlsx binary override: " + gWideFromUtf8(stat.name);
+                return false;
+            }
+            writer.push_back({stat.name, binary->second});
+        } else if (const auto text = findFolded(textOverrides, folded); text != textOverrides.end()) {
+            if (!qAddZipTextPart(writer, stat.name, text->second, error)) {
+                return false;
+            }
+        } else {
+            zarncli::TqZipMember member{stat.name, {}};
+            if (!qExtractPart(*s.archive, static_cast<std::uint32_t>(i), member.bytes)) {
+                error = L"failed to unzip xlsx part: " + gWideFromUtf8(stat.name);
+                return false;
+            }
+            if (stat.name.empty() || stat.name.find('\0') != std::string::npos) {
+                error = L"failed to copy xlsx zip entry: " + gWideFromUtf8(stat.name);
+                return false;
+            }
+            writer.push_back(std::move(member));
+        }
+        written.insert(folded);
+    }
+    for (const auto& [name, text] : textOverrides) {
+        if (written.count(gAsciiLowerText(name)) == 0 && !qAddZipTextPart(writer, name, text, error)) {
+            return false;
+        }
+    }
+    for (const auto& [name, bytes] : binaryOverrides) {
+        if (written.count(gAsciiLowerText(name)) != 0) {
+            continue;
+        }
+        if (name.empty() || name.find('\0') != std::string::npos) {
+            error = L"failed to write new xlsx binary part: " + gWideFromUtf8(name);
+            return false;
+        }
+        writer.push_back({name, bytes});
+    }
+    return qFinishPackage(path, writer, error);
+}
+
+bool qAddZipTextPart(XlsxZipWriter& writer, const std::string& name, const std::string& text, std::wstring& error) {
+    // The ZIP library takes names as C strings: a zero byte would silently cut the name short.
+    if (name.empty() || name.find('\0') != std::string::npos) {
+        error = L"failed to write xlsx part: " + gWideFromUtf8(name);
+        return false;
+    }
+    std::vector<std::uint8_t> bytes(text.size());
+    std::memcpy(bytes.data(), text.data(), text.size());  // parts run to megabytes: one block copy
+    writer.push_back({name, std::move(bytes)});
+    return true;
+}
+
+bool qWriteZipTextParts(const std::wstring& path, const XlsxTextParts& parts, std::wstring& error) {
+    std::set<std::string> names;
+    for (const auto& [name, text] : parts) {
+        if (!names.insert(gAsciiLowerText(name)).second) {
+            error = L"duplicate xlsx part name ignoring case: " + gWideFromUtf8(name);
+            return false;
+        }
+    }
+    XlsxZipWriter writer;
+    for (const auto& [name, text] : parts) {
+        if (!qAddZipTextPart(writer, name, text, error)) {
+            return false;
+        }
+    }
+    return qFinishPackage(path, writer, error);
+}
+
+bool qReplaceFileBytes(const std::wstring& path, const void* data, std::size_t size, std::wstring& error) {
+    const std::string target = gUtf8FromWide(path);
+    // A link at the target would send the new bytes somewhere the caller never named; the
+    // replacement keeps the permission bits of the file it replaces, a new file is private.
+    struct stat st {};
+    mode_t mode = 0600;
+    if (::lstat(target.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode)) {
+            error = L"cannot write file: " + path;
+            return false;
+        }
+        if (S_ISREG(st.st_mode)) {
+            mode = st.st_mode & 07777;
+        }
+    }
+    const std::string temporary = target + ".tmp." + std::to_string(::getpid()) + "." +
+                                  std::to_string(gZipTempSerial.fetch_add(1, std::memory_order_relaxed) + 1);
+    TqFd file;
+    file.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (file.fd < 0) {
+        error = L"cannot write file: " + path;
+        return false;
+    }
+    bool ok = ::fchmod(file.fd, mode) == 0;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    std::size_t done = 0;
+    while (ok && done < size) {
+        const ssize_t n = ::write(file.fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        ok = n > 0;
+        done += ok ? static_cast<std::size_t>(n) : 0;
+    }
+    ok = ok && ::fsync(file.fd) == 0;
+    ok = file.qClose() && ok;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        error = L"failed to write file: " + path;
+        return false;
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        error = L"failed to replace file: " + path;
+        return false;
+    }
+    // Makes the rename durable; the data is in place already, so a folder that cannot be
+    // synced does not turn the replacement into a failure.
+    TqFd folder;
+    folder.fd = ::open(gParentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder.fd >= 0) {
+        ::fsync(folder.fd);
+    }
+    return true;
+}
+
+}  // namespace tqxlsx

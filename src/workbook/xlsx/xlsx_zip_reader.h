@@ -1,0 +1,72 @@
+#pragma once
+// XLSX packages as files: reading a whole package into memory and handing out its parts by
+// name (ignoring ASCII case), writing a patched copy of it or a new package of text parts, and
+// replacing a file safely. This is the only code of the workbook layer that touches package
+// files; it reads hostile packages within fixed caps (file size, entry count, declared sizes)
+// and replaces a target only by renaming a fully written and synced temporary file over it.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "zip/zip_package.h"
+
+namespace tqxlsx {
+
+// A package file larger than this is not read at all.
+inline constexpr std::uint64_t kXlsxMaxPackageFileBytes = std::uint64_t{1} << 30;
+// More entries than this, or more uncompressed bytes declared in all, refuse the package.
+inline constexpr std::uint64_t kXlsxMaxPackageEntries = 10000;
+inline constexpr std::uint64_t kXlsxMaxPackageDeclaredBytes = std::uint64_t{1} << 30;
+// One part may not declare more than this.
+inline constexpr std::uint64_t kXlsxMaxPartBytes = std::uint64_t{256} << 20;
+
+using XlsxTextParts = std::map<std::string, std::string>;
+using XlsxBinaryParts = std::map<std::string, std::vector<std::uint8_t>>;
+
+struct XlsxZipState {
+    std::vector<std::uint8_t> bytes;                 // the entire package file
+    zarncli::TqZipReader archive;                    // reader over `bytes`; null when not open
+    std::map<std::string, std::uint32_t> partIndex;  // lower-cased entry name -> entry index
+    bool qOpen = false;
+};
+
+class XlsxZipReader {
+public:
+    XlsxZipReader();
+    ~XlsxZipReader();
+    XlsxZipReader(const XlsxZipReader&) = delete;
+    XlsxZipReader& operator=(const XlsxZipReader&) = delete;
+
+    // Reads and indexes the package at `path`, replacing whatever the reader held.
+    bool open(const std::wstring& path, std::wstring& error);
+    // The part's uncompressed bytes, checked against its declared size and CRC.
+    bool readBinary(const std::string& name, std::vector<std::uint8_t>& bytes, std::wstring& error) const;
+    // The part's bytes as they are (no decoding); `text` is untouched on failure.
+    bool readText(const std::string& name, std::string& text, std::wstring& error) const;
+    bool qHasPath(const std::string& name) const;
+    // Writes a copy of the package with the overrides in place of (or after) its entries.
+    bool saveCopyWithOverrides(const std::wstring& path, const XlsxTextParts& textOverrides,
+                               const XlsxBinaryParts& binaryOverrides, std::wstring& error) const;
+
+private:
+    std::unique_ptr<XlsxZipState> state_;
+};
+
+// Package entries in writing order, compressed when the package is finished.
+using XlsxZipWriter = std::vector<zarncli::TqZipMember>;
+
+// Appends one text part to a package being built.
+bool qAddZipTextPart(XlsxZipWriter& writer, const std::string& name, const std::string& text, std::wstring& error);
+// Writes a new package made of text parts only.
+bool qWriteZipTextParts(const std::wstring& path, const XlsxTextParts& parts, std::wstring& error);
+// Writes the bytes to `path` through a temporary file beside it that is renamed over it.
+bool qReplaceFileBytes(const std::wstring& path, const void* data, std::size_t size, std::wstring& error);
+
+// Numbers the temporary files of this process, from 1.
+extern std::atomic<std::uint64_t> gZipTempSerial;
+
+}  // namespace tqxlsx

@@ -1,0 +1,164 @@
+#!/usr/bin/python3
+"""Independent check of an XLSX package that the engine wrote.
+
+Usage: xlsx_check.py PACKAGE
+
+Checks the package structure (ZIP CRCs, part names unique ignoring case, well-formed XML
+parts with content types, relationship targets present, worksheet children in schema order,
+rows and cells ascending), then reads every sheet through openpyxl and prints the values as
+one JSON object: {"sheets": [{"name": ..., "cells": {"A1": value, ...}}]}. Dates are written
+in ISO form. Any fault is printed to standard error and exits with status 1; so does a
+missing openpyxl, so that a test can never pass without the independent reader.
+"""
+import datetime
+import json
+import posixpath
+import sys
+import zipfile
+import xml.etree.ElementTree as ET
+
+try:
+    import openpyxl
+    from openpyxl.utils.cell import coordinate_from_string, column_index_from_string
+except ImportError as e:  # pragma: no cover - the failure itself is the point
+    print("xlsx_check: openpyxl is not available: %s" % e, file=sys.stderr)
+    sys.exit(1)
+
+NS_MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+NS_CT = "http://schemas.openxmlformats.org/package/2006/content-types"
+NS_REL = "http://schemas.openxmlformats.org/package/2006/relationships"
+WORKSHEET_TYPE = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"
+WORKSHEET_ORDER = [
+    "sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols", "sheetData", "sheetCalcPr",
+    "sheetProtection", "protectedRanges", "scenarios", "autoFilter", "sortState",
+    "dataConsolidate", "customSheetViews", "mergeCells", "phoneticPr", "conditionalFormatting",
+    "dataValidations", "hyperlinks", "printOptions", "pageMargins", "pageSetup", "headerFooter",
+    "rowBreaks", "colBreaks", "customProperties", "cellWatches", "ignoredErrors", "smartTags",
+    "drawing", "legacyDrawing", "legacyDrawingHF", "drawingHF", "picture", "oleObjects",
+    "controls", "webPublishItems", "tableParts", "extLst",
+]
+
+
+class Fault(Exception):
+    pass
+
+
+def local(tag):
+    return tag.rsplit("}", 1)[-1]
+
+
+def check_structure(path):
+    try:
+        z = zipfile.ZipFile(path)
+    except zipfile.BadZipFile as e:
+        raise Fault("not a ZIP package: %s" % e)
+    bad = z.testzip()
+    if bad is not None:
+        raise Fault("bad CRC or data in %s" % bad)
+    names = [i.filename for i in z.infolist() if not i.filename.endswith("/")]
+    folded = {}
+    for n in names:
+        if n.lower() in folded:
+            raise Fault("part names equal ignoring case: %s, %s" % (folded[n.lower()], n))
+        folded[n.lower()] = n
+    if "[content_types].xml" not in folded:
+        raise Fault("no [Content_Types].xml")
+    docs = {}
+    for n in names:
+        if n.lower().endswith((".xml", ".rels")):
+            try:
+                docs[n] = ET.fromstring(z.read(n))
+            except ET.ParseError as e:
+                raise Fault("part %s is not well-formed: %s" % (n, e))
+    types = docs[folded["[content_types].xml"]]
+    defaults = {d.get("Extension", "").lower(): d.get("ContentType") for d in types if local(d.tag) == "Default"}
+    overrides = {o.get("PartName", "").lower(): o.get("ContentType") for o in types if local(o.tag) == "Override"}
+    content = {}
+    for n in names:
+        if n == folded["[content_types].xml"]:
+            continue
+        ext = n.rsplit(".", 1)[-1].lower() if "." in n else ""
+        ct = overrides.get("/" + n.lower(), defaults.get(ext))
+        if ct is None:
+            raise Fault("part %s has no content type" % n)
+        content[n] = ct
+    for n, doc in docs.items():
+        if not n.lower().endswith(".rels"):
+            continue
+        folder = posixpath.dirname(posixpath.dirname(n))
+        for rel in doc:
+            if rel.get("TargetMode") == "External":
+                continue
+            target = rel.get("Target", "")
+            full = target.lstrip("/") if target.startswith("/") else posixpath.normpath(posixpath.join(folder, target))
+            if full.lower() not in folded:
+                raise Fault("relationship %s of %s points at missing part %s" % (rel.get("Id"), n, full))
+    for n, ct in content.items():
+        if ct == WORKSHEET_TYPE:
+            check_worksheet(n, docs[n])
+
+
+def check_worksheet(name, doc):
+    last = -1
+    for child in doc:
+        tag = local(child.tag)
+        if tag not in WORKSHEET_ORDER:
+            raise Fault("%s: unknown worksheet child %s" % (name, tag))
+        at = WORKSHEET_ORDER.index(tag)
+        if at < last or (at == last and tag not in ("conditionalFormatting",)):
+            raise Fault("%s: worksheet child %s out of schema order" % (name, tag))
+        last = at
+    data = doc.find("{%s}sheetData" % NS_MAIN)
+    if data is None:
+        raise Fault("%s: no sheetData" % name)
+    previous_row = 0
+    for row in data:
+        r = int(row.get("r", "0"))
+        if r <= previous_row:
+            raise Fault("%s: row %d does not ascend" % (name, r))
+        previous_row = r
+        previous_col = 0
+        for c in row:
+            ref = c.get("r")
+            if ref is None:
+                raise Fault("%s: a cell of row %d has no reference" % (name, r))
+            letters, cell_row = coordinate_from_string(ref)
+            col = column_index_from_string(letters)
+            if cell_row != r or col <= previous_col:
+                raise Fault("%s: cell %s out of order in row %d" % (name, ref, r))
+            previous_col = col
+
+
+def value_of(v):
+    if isinstance(v, (datetime.datetime, datetime.date, datetime.time)):
+        return v.isoformat()
+    return v
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: xlsx_check.py PACKAGE", file=sys.stderr)
+        return 2
+    try:
+        check_structure(sys.argv[1])
+        book = openpyxl.load_workbook(sys.argv[1], data_only=True)
+    except Fault as e:
+        print("xlsx_check: %s" % e, file=sys.stderr)
+        return 1
+    except Exception as e:  # openpyxl refusing the package is a fault of the package
+        print("xlsx_check: openpyxl cannot read the package: %r" % e, file=sys.stderr)
+        return 1
+    out = {"sheets": []}
+    for ws in book.worksheets:
+        cells = {}
+        for row in ws.iter_rows():
+            for cell in row:
+                if cell.value is not None:
+                    cells[cell.coordinate] = value_of(cell.value)
+        out["sheets"].append({"name": ws.title, "cells": cells})
+    json.dump(out, sys.stdout, sort_keys=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,200 @@
+#include "workbook/xlsx/xlsx_package_reader.h"
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "support/xlsx_packages.h"
+
+namespace {
+
+using namespace tqxlsx;
+
+// Writes the parts as a package; these are inputs made by hand, odd on purpose.
+std::wstring gPackage(const zarntest::TqScratchFolder& folder, const std::string& name,
+                      const zarntest::TqXlsxParts& parts) {
+    zarntest::oWriteFileBytes(folder.file(name), zarntest::gXlsxPackageBytes(parts));
+    return folder.file(name).wstring();
+}
+
+TEST(XlsxPackageReader, ReadsHandMadeCellsOneByOne) {
+    const std::string strings =
+        "<si><t>plain</t></si>"
+        "<si><r><t>Ab</t></r><r><rPr><b/></rPr><t>cd</t></r><rPh sb=\"0\" eb=\"1\"><t>ph</t></rPh>"
+        "<phoneticPr fontId=\"1\"/></si>"
+        "<si><t>a_x000D_b</t></si>"
+        "<si><t>_x005F_x0041_ _x00G1_ _x0041_</t></si>"
+        "<si><t></t></si>";
+    const std::string rows =
+        "<row r=\"1\">"
+        "<c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c><c r=\"C1\" t=\"s\"><v>2</v></c>"
+        "<c r=\"D1\" t=\"s\"><v>3</v></c><c r=\"E1\" t=\"s\"><v>5</v></c><c r=\"F1\" t=\"s\"><v>-1</v></c>"
+        "<c r=\"G1\" t=\"s\"><v>4</v></c></row>"
+        "<row r=\"2\">"
+        "<c r=\"A2\" t=\"b\"><v>True</v></c><c r=\"B2\" t=\"b\"><v>true</v></c><c r=\"C2\" t=\"b\"/>"
+        "<c r=\"D2\"><v>1.50</v></c><c r=\"E2\"><v>abc</v></c><c r=\"F2\" t=\"e\"><v>#DIV/0!</v></c>"
+        "<c r=\"G2\" t=\"str\"><v></v></c><c r=\"H2\" t=\"str\"><v>formula text</v></c>"
+        "<c r=\"I2\" t=\"inlineStr\"><is><t>inline</t></is></c><c r=\"J2\"><v>+4</v></c></row>"
+        "<row r=\"3\"><c r=\"C9\"><v>39</v></c></row>"
+        "<row><c r=\"C7\"><v>7</v></c></row>"
+        "<row><c><v>10</v></c><c><v>11</v></c></row>"
+        "<row r=\"9\"><c><v>12</v></c><c r=\"D1\"><v>13</v></c><c><v>14</v></c></row>";
+    zarntest::TqScratchFolder folder("xlsx-cells");
+    const std::wstring path = gPackage(folder, "cells.xlsx", zarntest::gXlsxParts({{"Cells", rows}}, strings));
+    const XlsxProbeSheet sheet = gXlsxProbeSheet(path, 0);
+    ASSERT_TRUE(sheet.qOk) << std::string(sheet.error.begin(), sheet.error.end());
+
+    struct TqExpected {
+        std::int32_t row;
+        std::int32_t column;
+        bool qEmpty;
+        bool qNumber;
+        bool qBool;
+        double number;
+        std::wstring text;
+    };
+    const TqExpected expected[] = {
+        {0, 0, false, false, false, 0, L"plain"},  {0, 1, false, false, false, 0, L"Abcd"},
+        {0, 2, false, false, false, 0, L"a\nb"},   {0, 3, false, false, false, 0, L"_x0041_ _x00G1_ A"},
+        {0, 4, true, false, false, 0, L""},   // index equal to the count
+        {0, 5, true, false, false, 0, L""},   // negative index
+        {0, 6, false, false, false, 0, L""},  // an empty shared string is still a cell
+        {1, 0, false, false, true, 0, L"FALSE"},   {1, 1, false, false, true, 0, L"TRUE"},
+        {1, 2, false, false, true, 0, L"FALSE"},   {1, 3, false, true, false, 1.5, L"1.50"},
+        {1, 4, false, false, false, 0, L"abc"},    {1, 5, true, false, false, 0, L""},
+        {1, 6, true, false, false, 0, L""},        {1, 7, false, false, false, 0, L"formula text"},
+        {1, 8, false, false, false, 0, L"inline"}, {1, 9, false, true, false, 4, L"+4"},
+        {2, 2, false, true, false, 39, L"39"},  // the row's "r" stands over the cell's
+        {6, 2, false, true, false, 7, L"7"},    // a row without "r" takes its first reference
+        {7, 0, false, true, false, 10, L"10"},  // then the row after it
+        {7, 1, false, true, false, 11, L"11"},     {8, 0, false, true, false, 12, L"12"},
+        {8, 3, false, true, false, 13, L"13"},  // a reference sets the column, never the row
+        {8, 4, false, true, false, 14, L"14"},
+    };
+    for (const TqExpected& e : expected) {
+        const XlsxProbeCell cell = sheet.gCell(e.row, e.column);
+        SCOPED_TRACE(::testing::Message() << "row " << e.row << " column " << e.column);
+        EXPECT_EQ(cell.qEmpty, e.qEmpty);
+        EXPECT_EQ(cell.qNumber, e.qNumber);
+        EXPECT_EQ(cell.qBool, e.qBool);
+        EXPECT_EQ(cell.number, e.number);
+        EXPECT_EQ(cell.text, e.text);
+    }
+    EXPECT_TRUE(sheet.cells.count(gXlsxCellKey(1, 5)) == 1);  // empty cells are kept
+    EXPECT_TRUE(sheet.gCell(40, 40).qEmpty);
+    EXPECT_EQ(sheet.lastCol, 10);  // J2; the empty F1 and F2 do not count, G1 does not reach further
+}
+
+TEST(XlsxPackageReader, FindsSheetsThroughTheWorkbookRelationships) {
+    zarntest::TqScratchFolder folder("xlsx-sheets");
+    const auto withTarget = [](const std::string& target) {
+        zarntest::TqXlsxParts parts = zarntest::gXlsxParts({{"One", "<row r=\"1\"><c r=\"A1\"><v>5</v></c></row>"}});
+        std::string& rels = parts["xl/_rels/workbook.xml.rels"];
+        rels.replace(rels.find("worksheets/sheet1.xml"), 21, target);
+        return parts;
+    };
+    for (const char* target : {"/xl/worksheets/sheet1.xml", "worksheets/sheet1.xml", "XL/Worksheets/Sheet1.xml"}) {
+        const XlsxProbeSheet sheet = gXlsxProbeSheet(gPackage(folder, "t.xlsx", withTarget(target)), 0);
+        EXPECT_TRUE(sheet.qOk) << target;
+        EXPECT_EQ(sheet.gCell(0, 0).number, 5) << target;
+    }
+    const XlsxProbeSheet empty = gXlsxProbeSheet(gPackage(folder, "e.xlsx", withTarget("")), 0);
+    EXPECT_EQ(empty.error, L"missing xlsx part: ");
+
+    zarntest::TqXlsxParts two = zarntest::gXlsxParts({{"One", ""}, {"Two", ""}});
+    std::string& workbook = two["xl/workbook.xml"];
+    workbook.replace(workbook.find("r:id=\"rId2\""), 11, "r:id=\"rId7\"");
+    const std::wstring missing = gPackage(folder, "m.xlsx", two);
+    EXPECT_EQ(gXlsxProbeBook(missing).error, L"missing workbook relationship for sheet: Two");
+    EXPECT_EQ(gXlsxProbeSheet(missing, 0).error, L"missing workbook relationship for sheet: Two");
+
+    // The later of two relationships with one id wins; a prefixed "sheet" is no sheet.
+    zarntest::TqXlsxParts twice = zarntest::gXlsxParts({{"One", ""}, {"Two", "<row r=\"4\"/>"}});
+    std::string& rels = twice["xl/_rels/workbook.xml.rels"];
+    rels.insert(rels.find("</Relationships>"), "<Relationship Id=\"rId1\" Target=\"worksheets/sheet2.xml\"/>");
+    std::string& book = twice["xl/workbook.xml"];
+    book.insert(book.find("</sheets>"), "<x:sheet name=\"Prefixed\" r:id=\"rId1\"/>");
+    const std::wstring twicePath = gPackage(folder, "d.xlsx", twice);
+    const XlsxProbeBook probe = gXlsxProbeBook(twicePath);
+    ASSERT_TRUE(probe.qOk);
+    EXPECT_EQ(probe.sheetNames, (std::vector<std::wstring>{L"One", L"Two"}));
+    std::vector<XlsxSheetRef> refs;
+    XlsxZipReader zip;
+    std::wstring error;
+    ASSERT_TRUE(zip.open(twicePath, error));
+    ASSERT_TRUE(qReadXlsxSheetList(zip, refs, error));
+    EXPECT_EQ(refs[0].partPath, "xl/worksheets/sheet2.xml");
+    EXPECT_EQ(gXlsxProbeSheet(twicePath, 2).error, L"sheet index out of range: 2");
+    EXPECT_EQ(gXlsxProbeSheet(twicePath, -1).error, L"sheet index out of range: -1");
+
+    zarntest::TqXlsxParts prefixed = zarntest::gXlsxParts({{"One", ""}});
+    std::string& prefixedBook = prefixed["xl/workbook.xml"];
+    for (std::string from : {"<sheet ", "<sheets>", "</sheets>"}) {
+        std::string to = from;
+        to.insert(to.find_first_not_of("</"), "x:");
+        prefixedBook.replace(prefixedBook.find(from), from.size(), to);
+    }
+    const XlsxProbeBook none = gXlsxProbeBook(gPackage(folder, "p.xlsx", prefixed));
+    EXPECT_TRUE(none.qOk);
+    EXPECT_TRUE(none.sheetNames.empty());
+}
+
+TEST(XlsxPackageReader, ReadsWorkbooksThatOpenpyxlWrote) {
+    zarntest::TqScratchFolder folder("xlsx-openpyxl");
+    ASSERT_TRUE(zarntest::qWriteOpenpyxlFixture("values", folder.file("values.xlsx")));
+    const std::wstring path = folder.file("values.xlsx").wstring();
+    const XlsxProbeBook book = gXlsxProbeBook(path);
+    ASSERT_TRUE(book.qOk);
+    EXPECT_EQ(book.sheetNames, (std::vector<std::wstring>{L"Values", L"Second"}));
+    const XlsxProbeSheet values = gXlsxProbeSheet(path, 0);
+    ASSERT_TRUE(values.qOk);
+    EXPECT_EQ(values.gCell(0, 0).number, 45355);  // 2024-03-04 as a date serial
+    EXPECT_EQ(values.gCell(0, 1).number, 1.5);
+    EXPECT_EQ(values.gCell(0, 2).text, L"abc");
+    EXPECT_TRUE(values.gCell(0, 3).qBoolValue);
+    EXPECT_EQ(values.gCell(2, 0).text, L"merged");
+    for (auto [row, column] : {std::pair{2, 1}, {2, 2}, {3, 0}, {3, 2}, {4, 0}}) {
+        EXPECT_TRUE(values.gCell(row, column).qEmpty) << row << "," << column;  // merged rest, uncached formula
+    }
+    EXPECT_EQ(gXlsxProbeSheet(path, 1).gCell(0, 0).number, 7);
+}
+
+TEST(XlsxPackageReader, RefusesHostilePartsWithinSeconds) {
+    zarntest::TqScratchFolder folder("xlsx-hostile");
+    for (const zarntest::TqHostileXml& hostile : zarntest::gHostileXmlParts("workbook")) {
+        zarntest::TqXlsxParts parts = zarntest::gXlsxParts({{"One", ""}});
+        parts["xl/workbook.xml"] = hostile.text;
+        EXPECT_EQ(gXlsxProbeBook(gPackage(folder, "w.xlsx", parts)).error,
+                  L"failed to parse xlsx XML part: xl/workbook.xml")
+            << hostile.name;
+    }
+    for (const zarntest::TqHostileXml& hostile : zarntest::gHostileXmlParts("worksheet")) {
+        zarntest::TqXlsxParts parts = zarntest::gXlsxParts({{"One", ""}});
+        parts["xl/worksheets/sheet1.xml"] = hostile.text;
+        EXPECT_EQ(gXlsxProbeSheet(gPackage(folder, "s.xlsx", parts), 0).error,
+                  L"failed to parse xlsx XML part: xl/worksheets/sheet1.xml")
+            << hostile.name;
+    }
+    // In the shared strings the same parts are only a table that cannot be read: empty.
+    for (const zarntest::TqHostileXml& hostile : zarntest::gHostileXmlParts("sst")) {
+        zarntest::TqXlsxParts parts =
+            zarntest::gXlsxParts({{"One", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"}}, "<si/>");
+        parts["xl/sharedStrings.xml"] = hostile.text;
+        const XlsxProbeSheet sheet = gXlsxProbeSheet(gPackage(folder, "ss.xlsx", parts), 0);
+        EXPECT_TRUE(sheet.qOk) << hostile.name;
+        EXPECT_TRUE(sheet.gCell(0, 0).qEmpty) << hostile.name;
+    }
+}
+
+// Ten million and one empty cells: refused before a node is built for them.
+TEST(XlsxPackageReader, RefusesTenMillionAndOneCells) {
+    zarntest::TqScratchFolder folder("xlsx-cells-cap");
+    std::string cells = "<row r=\"1\">" + std::string(4 * std::size_t{10000001}, ' ') + "</row>";
+    for (std::size_t i = 0; i < 10000001; ++i) {
+        std::memcpy(cells.data() + 11 + 4 * i, "<c/>", 4);
+    }
+    const XlsxProbeSheet many = gXlsxProbeSheet(gPackage(folder, "c.xlsx", zarntest::gXlsxParts({{"One", cells}})), 0);
+    EXPECT_EQ(many.error, L"failed to parse xlsx XML part: xl/worksheets/sheet1.xml");
+}
+
+}  // namespace
