@@ -49,7 +49,8 @@ TqUserEditDocument gDocument(int instanceCount, bool qGenerated) {
             mold.geometryAssetSchema = "zarn.geometry.asset.v3";
             mold.shapeDefinitionId = "shape.cylinder.v1";
             mold.shapeDefinitionSha256 = "sha256:" + std::string(64, 'c');
-            mold.geometryAssetId = "sha256:" + std::string(63, 'a') + std::to_string(i % 10);
+            // Copies of one mold type share its asset.
+            mold.geometryAssetId = "sha256:" + std::string(63, 'a') + std::to_string(i % 5);
             mold.geometryAssetRevision = "rev-1";
             mold.geometryAuthority = {
                 "generated",

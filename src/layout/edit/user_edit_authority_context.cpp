@@ -44,11 +44,12 @@ bool qHeadingsWellFormed(const std::vector<std::int32_t>& headings) {
     return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
 }
 
-bool qRequestedMoldWellFormed(const TqUserEditRequestedMold& mold, std::string_view oracleVersion) {
+bool qRequestedMoldWellFormed(const TqUserEditRequestedMold& mold, std::string_view oracleVersion,
+                              TqUserEditGeneratedIdentityMemo& memo) {
     if (!qCapabilityConsistent(mold)) return false;
     if (mold.editInstanceId.empty() || mold.moldTypeId.empty() || mold.requestOrdinal < 1) return false;
     if (!std::isfinite(mold.weightKg) || !(mold.weightKg > 0)) return false;
-    if (!qTqUserEditShapeAuthorityConsistent(mold)) return false;
+    if (!qTqUserEditShapeAuthorityConsistent(mold, &memo)) return false;
     if (!qTqUserEditGeometryAuthorityAbsent(mold.geometryAuthority) &&
         (!qTqUserEditGeometryAuthorityComplete(mold.geometryAuthority) ||
          mold.geometryAuthority.oracleVersion != oracleVersion)) {
@@ -184,16 +185,13 @@ void oAppendArmRulesAndLayout(TqUserEditBytes& bytes, const TqUserEditDocument& 
     }
 }
 
-}  // namespace
-
-bool qTqUserEditInstancesMatchRequestedMolds(const TqUserEditDocument& document) {
-    const std::vector<TqUserEditRequestedMold>& molds = document.authorityContext.requestedMolds;
-    if (document.instances.size() != molds.size()) return false;
-    const std::vector<const TqUserEditInstance*> instances = gTqUserEditSortedInstances(document);
-    const std::vector<const TqUserEditRequestedMold*> sortedMolds = gTqUserEditSortedById(molds);
+// Instances and requested molds, both in editInstanceId order, pair up one by one.
+bool qPairsMatch(const std::vector<const TqUserEditInstance*>& instances,
+                 const std::vector<const TqUserEditRequestedMold*>& molds) {
+    if (instances.size() != molds.size()) return false;
     for (std::size_t i = 0; i < instances.size(); ++i) {
         const TqUserEditInstance& instance = *instances[i];
-        const TqUserEditRequestedMold& mold = *sortedMolds[i];
+        const TqUserEditRequestedMold& mold = *molds[i];
         if (instance.editInstanceId != mold.editInstanceId || instance.moldTypeId != mold.moldTypeId ||
             instance.moldInstanceId != mold.moldInstanceId || instance.requestOrdinal != mold.requestOrdinal ||
             instance.geometryAuthority != mold.geometryAuthority) {
@@ -207,29 +205,36 @@ bool qTqUserEditInstancesMatchRequestedMolds(const TqUserEditDocument& document)
     return true;
 }
 
+}  // namespace
+
+bool qTqUserEditInstancesMatchRequestedMolds(const TqUserEditDocument& document) {
+    return qPairsMatch(gTqUserEditSortedInstances(document),
+                       gTqUserEditSortedById(document.authorityContext.requestedMolds));
+}
+
 TqUserEditBytes gTqUserEditAuthorityContextCanonical(const TqUserEditDocument& document) {
     const TqUserEditAuthorityContext& context = document.authorityContext;
     const TqExpectedArmFigures expected = gExpectedArmFigures(context.arm);
     if (!qContextHeadWellFormed(document, expected)) return {};
+    TqUserEditGeneratedIdentityMemo memo;
     for (const TqUserEditRequestedMold& mold : context.requestedMolds) {
-        if (!qRequestedMoldWellFormed(mold, context.geometryOracleVersion)) return {};
+        if (!qRequestedMoldWellFormed(mold, context.geometryOracleVersion, memo)) return {};
     }
     if (!qTqUserEditIdentitiesUnique(context.requestedMolds)) return {};
     if (!qSpiderSidesWellFormed(context.arm.spiders)) return {};
     const std::vector<TqUserEditSpider> spiders = gSortedSpiders(context.arm.spiders);
     if (!qSpiderTopologyWellFormed(context.arm, spiders, expected.centerGapUm)) return {};
-    if (!qTqUserEditInstancesMatchRequestedMolds(document)) return {};
+    const std::vector<const TqUserEditRequestedMold*> molds = gTqUserEditSortedById(context.requestedMolds);
+    if (!qPairsMatch(gTqUserEditSortedInstances(document), molds)) return {};
 
     TqUserEditBytes bytes;
-    bytes.reserve(512 + 512 * context.requestedMolds.size());
+    bytes.reserve(512 + 1024 * context.requestedMolds.size());
     oAppendTqUserEditSchema(bytes, kTqUserEditAuthorityContextFormSchema);
     oAppendTqUserEditText(bytes, context.geometryOracleVersion);
     oAppendTqUserEditText(bytes, context.catalogueAngleKernelVersion);
     oAppendTqUserEditText(bytes, context.certifiedAngleKernelVersion);
     oAppendLittleEndianU64(bytes, context.requestedMolds.size());
-    for (const TqUserEditRequestedMold* mold : gTqUserEditSortedById(context.requestedMolds)) {
-        oAppendRequestedMold(bytes, *mold);
-    }
+    for (const TqUserEditRequestedMold* mold : molds) oAppendRequestedMold(bytes, *mold);
     oAppendArmRulesAndLayout(bytes, document, spiders);
     return bytes;
 }

@@ -1,6 +1,7 @@
 #include "layout/edit/user_edit_canonical.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "foundation/sha256.h"
 #include "geometry/little_endian.h"
@@ -13,8 +14,13 @@ void oAppendTqUserEditSchema(TqUserEditBytes& bytes, std::string_view schema) {
 }
 
 void oAppendTqUserEditText(TqUserEditBytes& bytes, std::string_view text) {
-    oAppendLittleEndianU64(bytes, text.size());
-    bytes.insert(bytes.end(), text.begin(), text.end());
+    // One resize and one copy: texts are most of every form, and a generic insert per text
+    // showed in the profile.
+    const std::size_t at = bytes.size();
+    bytes.resize(at + 8 + text.size());
+    std::uint8_t* out = bytes.data() + at;
+    for (int i = 0; i < 8; ++i) out[i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(text.size()) >> (8 * i));
+    if (!text.empty()) std::memcpy(out + 8, text.data(), text.size());
 }
 
 void oAppendTqUserEditGeometryAuthority(TqUserEditBytes& bytes, const TqUserEditGeometryAuthority& authority) {
@@ -50,18 +56,30 @@ std::string gTqUserEditFingerprint(const TqUserEditBytes& bytes) {
     return "sha256:" + gSha256Hex(gSha256Digest(state));
 }
 
-std::string gTqUserEditGeneratedAuthorityIdentity(std::string_view geometryAssetSchema,
-                                                  std::string_view shapeDefinitionId,
-                                                  std::string_view shapeDefinitionSha256,
-                                                  std::string_view geometryAssetId,
-                                                  std::string_view geometryAssetRevision) {
+namespace {
+
+TqUserEditBytes gGeneratedIdentityForm(std::string_view geometryAssetSchema, std::string_view shapeDefinitionId,
+                                       std::string_view shapeDefinitionSha256, std::string_view geometryAssetId,
+                                       std::string_view geometryAssetRevision) {
     TqUserEditBytes bytes;
+    bytes.reserve(256);
     oAppendTqUserEditSchema(bytes, kTqUserEditGeneratedAuthorityFormSchema);
     for (std::string_view text :
          {geometryAssetSchema, shapeDefinitionId, shapeDefinitionSha256, geometryAssetId, geometryAssetRevision}) {
         oAppendTqUserEditText(bytes, text);
     }
-    return gTqUserEditFingerprint(bytes);
+    return bytes;
+}
+
+}  // namespace
+
+std::string gTqUserEditGeneratedAuthorityIdentity(std::string_view geometryAssetSchema,
+                                                  std::string_view shapeDefinitionId,
+                                                  std::string_view shapeDefinitionSha256,
+                                                  std::string_view geometryAssetId,
+                                                  std::string_view geometryAssetRevision) {
+    return gTqUserEditFingerprint(gGeneratedIdentityForm(geometryAssetSchema, shapeDefinitionId, shapeDefinitionSha256,
+                                                         geometryAssetId, geometryAssetRevision));
 }
 
 bool qTqUserEditGeometryAuthorityComplete(const TqUserEditGeometryAuthority& authority) {
@@ -74,7 +92,7 @@ bool qTqUserEditGeometryAuthorityAbsent(const TqUserEditGeometryAuthority& autho
            authority.oracleVersion.empty();
 }
 
-bool qTqUserEditShapeAuthorityConsistent(const TqUserEditRequestedMold& mold) {
+bool qTqUserEditShapeAuthorityConsistent(const TqUserEditRequestedMold& mold, TqUserEditGeneratedIdentityMemo* memo) {
     const TqUserEditGeometryAuthority& authority = mold.geometryAuthority;
     if (qTqUserEditGeometryAuthorityAbsent(authority)) return true;
     if (authority.kind == "asset") {
@@ -87,10 +105,14 @@ bool qTqUserEditShapeAuthorityConsistent(const TqUserEditRequestedMold& mold) {
                mold.shapeDefinitionId.empty() && mold.shapeDefinitionSha256.empty();
     }
     if (authority.kind == "generated") {
-        return authority.revision == mold.geometryAssetRevision &&
-               authority.identity == gTqUserEditGeneratedAuthorityIdentity(
-                                         mold.geometryAssetSchema, mold.shapeDefinitionId, mold.shapeDefinitionSha256,
-                                         mold.geometryAssetId, mold.geometryAssetRevision);
+        if (authority.revision != mold.geometryAssetRevision) return false;
+        const TqUserEditBytes form =
+            gGeneratedIdentityForm(mold.geometryAssetSchema, mold.shapeDefinitionId, mold.shapeDefinitionSha256,
+                                   mold.geometryAssetId, mold.geometryAssetRevision);
+        if (memo == nullptr) return authority.identity == gTqUserEditFingerprint(form);
+        auto [entry, qInserted] = memo->try_emplace(std::string(form.begin(), form.end()));
+        if (qInserted) entry->second = gTqUserEditFingerprint(form);
+        return authority.identity == entry->second;
     }
     return false;
 }

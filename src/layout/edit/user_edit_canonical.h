@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -90,7 +91,13 @@ bool qTqUserEditGeometryAuthorityComplete(const TqUserEditGeometryAuthority& aut
 bool qTqUserEditGeometryAuthorityAbsent(const TqUserEditGeometryAuthority& authority);
 // The authority is absent, or its kind is "asset", "native" or "generated" (case included) and
 // its identity and revision agree with the mold's asset and shape fields.
-bool qTqUserEditShapeAuthorityConsistent(const TqUserEditRequestedMold& mold);
+//
+// The memo, when given, keeps the generated identities already worked out by the bytes of
+// their identity form: the copies of one mold share their asset, so a form over many copies
+// hashes each asset once.
+using TqUserEditGeneratedIdentityMemo = std::unordered_map<std::string, std::string>;
+bool qTqUserEditShapeAuthorityConsistent(const TqUserEditRequestedMold& mold,
+                                         TqUserEditGeneratedIdentityMemo* memo = nullptr);
 // A listed heading, or a whole multiple of a manual resolution of at least 1 under a
 // capability that backs manual headings.
 bool qTqUserEditHeadingLicensed(const TqUserEditRequestedMold& mold, std::int32_t headingMilliDeg);

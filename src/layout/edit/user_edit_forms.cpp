@@ -57,10 +57,11 @@ TqUserEditBytes gTqUserEditDocumentCanonical(const TqUserEditDocument& document)
         document.geometryAuthorityFingerprint.empty() || document.authorityContextFingerprint.empty()) {
         return {};
     }
-    // Neither recomputed fingerprint can be empty here: the stored ones are not.
+    // Neither recomputed fingerprint can be empty here: the stored ones are not. A non-empty
+    // authority-context form has already paired the instances with the requested molds, so
+    // that check holds without running it again.
     if (gTqUserEditAuthorityFingerprint(document) != document.geometryAuthorityFingerprint) return {};
     if (gTqUserEditAuthorityContextFingerprint(document) != document.authorityContextFingerprint) return {};
-    if (!qTqUserEditInstancesMatchRequestedMolds(document)) return {};
 
     TqUserEditBytes bytes;
     bytes.reserve(256 + 256 * document.instances.size());

@@ -110,6 +110,22 @@ void oOnBoth(
     change(mold.editInstanceId, mold.moldInstanceId, mold.requestOrdinal, mold.geometryAuthority);
 }
 
+// Turns the copy into one judged by a shape generated from its asset's definition.
+void oMakeGenerated(TqUserEditDocument& document, std::string_view id) {
+    TqUserEditRequestedMold& mold = gMold(document, id);
+    mold.geometryAssetSchema = "zarn.geometry.asset.v3";
+    mold.shapeDefinitionId = "shape.box.v1";
+    mold.shapeDefinitionSha256 = "sha256:" + std::string(64, 'b');
+    mold.geometryAssetId = "sha256:" + std::string(64, 'a');
+    mold.geometryAssetRevision = "rev-1";
+    const TqUserEditGeometryAuthority authority{
+        "generated",
+        gTqUserEditGeneratedAuthorityIdentity(mold.geometryAssetSchema, mold.shapeDefinitionId,
+                                              mold.shapeDefinitionSha256, mold.geometryAssetId, "rev-1"),
+        "rev-1", "zarn.geometry.oracle.v2"};
+    oOnBoth(document, id, [&authority](auto&, auto&, auto&, TqUserEditGeometryAuthority& a) { a = authority; });
+}
+
 using TqMutation = std::function<void(TqUserEditDocument&)>;
 struct TqMutationCase {
     const char* name;
@@ -268,6 +284,12 @@ TEST(UserEditForms, AuthorityContextChecksEmptyTheForm) {
          [](TqUserEditDocument& d) {
              oOnBoth(d, "b", [](auto&, auto&, auto&, TqUserEditGeometryAuthority& a) { a.identity = "circle"; });
          }},
+        {"9.4 second copy of a generated shape with a stale identity",
+         [](TqUserEditDocument& d) {
+             oMakeGenerated(d, "a");
+             oMakeGenerated(d, "b");
+             gMold(d, "b").shapeDefinitionSha256 = "sha256:" + std::string(64, 'c');
+         }},
         {"9.5 partly filled authority",
          [](TqUserEditDocument& d) {
              oOnBoth(d, "b", [](auto&, auto&, auto&, TqUserEditGeometryAuthority& a) { a = {"native", "", "", ""}; });
@@ -353,6 +375,11 @@ TEST(UserEditForms, AuthorityContextAcceptsItsEdgeValues) {
         {"staged mold without authority",
          [](TqUserEditDocument& d) {
              oOnBoth(d, "b", [](auto&, auto&, auto&, TqUserEditGeometryAuthority& a) { a = {}; });
+         }},
+        {"copies of one generated shape",
+         [](TqUserEditDocument& d) {
+             oMakeGenerated(d, "a");
+             oMakeGenerated(d, "b");
          }},
         {"no rotation envelope",
          [](TqUserEditDocument& d) {
