@@ -135,11 +135,152 @@ void oAppendLayoutContext(std::string& out, const TqUserEditLayoutContext& layou
 }
 
 // Reads every item of a required array member with the item reader, in order.
-template <class TRead>
-auto gReadItems(const TqUserEditJsonObject& object, std::string_view key, TRead read) {
-    std::vector<decltype(read(object.frame, object.reader, TqServeJsonValue{}))> items;
-    for (const TqServeJsonValue& item : object.gArray(key)) items.push_back(read(object.frame, object.reader, item));
+template <class TItem>
+std::vector<TItem> gReadItems(const TqUserEditJsonObject& object, std::string_view key,
+                              TItem (*read)(const TqUserEditJsonObject&)) {
+    std::vector<TItem> items;
+    oReadObjectItems(object.frame, object.reader, object.gRequired(key),
+                     [&items, read](const TqUserEditJsonObject& item) { items.push_back(read(item)); });
     return items;
+}
+
+TqUserEditPose gPoseFrom(const TqUserEditJsonObject& object) {
+    TqUserEditPose pose;
+    pose.side = gServeUserEditSide(object.gText("side"));
+    pose.xUm = object.gInteger("xUm");
+    pose.zUm = object.gInteger("zUm");
+    pose.angleMilliDeg = object.gInteger32("angleMilliDeg");
+    // Taken as unsigned, a negative angle is refused by the same bound.
+    if (static_cast<std::uint32_t>(pose.angleMilliDeg) >= 360000u) {
+        throw std::invalid_argument("mold angle must be in [0, 360000) milli-degrees");
+    }
+    return pose;
+}
+
+TqUserEditGeometryAuthority gGeometryAuthorityFrom(const TqUserEditJsonObject& object) {
+    TqUserEditGeometryAuthority authority;
+    authority.kind = object.gText("kind");
+    authority.identity = object.gText("identity");
+    authority.revision = object.gText("revision");
+    authority.oracleVersion = object.gText("oracleVersion");
+    return authority;
+}
+
+TqUserEditInstance gInstanceFrom(const TqUserEditJsonObject& object) {
+    TqUserEditInstance instance;
+    instance.editInstanceId = object.gText("editInstanceId");
+    instance.moldTypeId = object.gText("moldTypeId");
+    instance.moldInstanceId = object.gOptionalText("moldInstanceId");
+    instance.requestOrdinal = object.gInteger32("requestOrdinal");
+    instance.geometryAuthority =
+        gServeUserEditGeometryAuthority(object.frame, object.reader, object.gRequired("geometryAuthority"));
+    instance.state = gServeUserEditState(object.gText("state"));
+    instance.unplacedReason = gServeUserEditReason(object.gText("unplacedReason"));
+    if (const TqServeJsonValue* pose = object.gFind("pose"))
+        instance.pose = gServeUserEditPose(object.frame, object.reader, *pose);
+    return instance;
+}
+
+TqUserEditRequestedMold gRequestedMoldFrom(const TqUserEditJsonObject& object) {
+    TqUserEditRequestedMold mold;
+    mold.editInstanceId = object.gText("editInstanceId");
+    mold.moldTypeId = object.gText("moldTypeId");
+    mold.moldInstanceId = object.gOptionalText("moldInstanceId");
+    mold.requestOrdinal = object.gInteger32("requestOrdinal");
+    mold.geometryAuthority =
+        gServeUserEditGeometryAuthority(object.frame, object.reader, object.gRequired("geometryAuthority"));
+    mold.shapeDefinitionId = object.gText("shapeDefinitionId");
+    mold.shapeDefinitionSha256 = object.gText("shapeDefinitionSha256");
+    mold.geometryAssetSchema = object.gText("geometryAssetSchema");
+    mold.geometryAssetId = object.gText("geometryAssetId");
+    mold.geometryAssetRevision = object.gText("geometryAssetRevision");
+    mold.footprintXUm = object.gInteger("footprintXUm");
+    mold.footprintZUm = object.gInteger("footprintZUm");
+    mold.heightUm = object.gInteger("heightUm");
+    mold.weightKg = object.gDouble("weightKg");
+    mold.circleFootprint = object.gBool("circleFootprint");
+    for (const TqServeJsonValue& item : object.gArray("licensedHeadingMilliDeg")) {
+        mold.licensedHeadingMilliDeg.push_back(
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(gServeInteger(object.reader, item))));
+    }
+    mold.manualAngleCapability = object.gText("manualAngleCapability");
+    mold.manualAngleResolutionMilliDeg = object.gInteger32("manualAngleResolutionMilliDeg");
+    mold.importedAnglePreparationAvailable = object.gBool("importedAnglePreparationAvailable");
+    mold.manualAngleUnavailableReason = object.gText("manualAngleUnavailableReason");
+    return mold;
+}
+
+TqUserEditSpider gSpiderFrom(const TqUserEditJsonObject& object) {
+    TqUserEditSpider spider;
+    spider.side = gServeUserEditSide(object.gText("side"));
+    spider.diameterUm = object.gInteger("diameterUm");
+    spider.centerHUm = object.gInteger("centerHUm");
+    return spider;
+}
+
+TqUserEditArmContext gArmContextFrom(const TqUserEditJsonObject& object) {
+    TqUserEditArmContext arm;
+    arm.armType = gServeUserEditArmType(object.gText("armType"));
+    arm.maxLoadWeightKg = object.gDouble("maxLoadWeightKg");
+    arm.spiderDiameterUm = object.gInteger("spiderDiameterUm");
+    arm.rotationEnvelopeDiameterUm = object.gInteger("rotationEnvelopeDiameterUm");
+    arm.centerDeadHeightUm = object.gInteger("centerDeadHeightUm");
+    arm.offsetVertDiameterUm = object.gInteger("offsetVertDiameterUm");
+    arm.offsetSpiderYOffsetUm = object.gInteger("offsetSpiderYOffsetUm");
+    arm.offsetHorzDiameterUm = object.gInteger("offsetHorzDiameterUm");
+    arm.selectedRiserHeightUm = object.gInteger("selectedRiserHeightUm");
+    arm.spiders = gReadItems(object, "spiders", gSpiderFrom);
+    return arm;
+}
+
+TqUserEditRuleContext gRuleContextFrom(const TqUserEditJsonObject& object) {
+    TqUserEditRuleContext rules;
+    rules.requireEnvelope = object.gBool("requireEnvelope");
+    rules.useCenterDeadHeight = object.gBool("useCenterDeadHeight");
+    rules.allowOverhangWithinEnvelope = object.gBool("allowOverhangWithinEnvelope");
+    rules.respectPlacementConstraints = object.gBool("respectPlacementConstraints");
+    rules.useOffsetArmRiser = object.gBool("useOffsetArmRiser");
+    rules.allowInstalledMove = object.gBool("allowInstalledMove");
+    rules.minimumClearanceUm = object.gInteger("minimumClearanceUm");
+    rules.targetClearanceUm = object.gInteger("targetClearanceUm");
+    return rules;
+}
+
+TqUserEditLayoutContext gLayoutContextFrom(const TqUserEditJsonObject& object) {
+    TqUserEditLayoutContext layout;
+    layout.radiusUm = object.gInteger("radiusUm");
+    layout.sphereRadiusUm = object.gInteger("sphereRadiusUm");
+    layout.centerGapUm = object.gInteger("centerGapUm");
+    layout.offsetArmRiserHeightUm = object.gInteger("offsetArmRiserHeightUm");
+    layout.solveClearanceUm = object.gInteger("solveClearanceUm");
+    return layout;
+}
+
+TqUserEditAuthorityContext gAuthorityContextFrom(const TqUserEditJsonObject& object) {
+    TqUserEditAuthorityContext context;
+    context.geometryOracleVersion = object.gText("geometryOracleVersion");
+    context.catalogueAngleKernelVersion = object.gText("catalogueAngleKernelVersion");
+    context.certifiedAngleKernelVersion = object.gText("certifiedAngleKernelVersion");
+    context.arm = gServeUserEditArmContext(object.frame, object.reader, object.gRequired("arm"));
+    context.rules = gServeUserEditRuleContext(object.frame, object.reader, object.gRequired("rules"));
+    context.requestedMolds = gReadItems(object, "requestedMolds", gRequestedMoldFrom);
+    return context;
+}
+
+TqUserEditDocument gDocumentFrom(const TqUserEditJsonObject& object) {
+    TqUserEditDocument document;
+    document.documentId = object.gText("documentId");
+    document.revision = object.gInteger32("revision");
+    document.operationSequence = object.gInteger32("operationSequence");
+    document.geometryAuthorityFingerprint = object.gText("geometryAuthorityFingerprint");
+    document.authorityContextFingerprint = object.gText("authorityContextFingerprint");
+    document.documentFingerprint = object.gText("documentFingerprint");
+    document.authorityContext =
+        gServeUserEditAuthorityContext(object.frame, object.reader, object.gRequired("authorityContext"));
+    document.layoutContext =
+        gServeUserEditLayoutContext(object.frame, object.reader, object.gRequired("layoutContext"));
+    document.instances = gReadItems(object, "instances", gInstanceFrom);
+    return document;
 }
 
 }  // namespace
@@ -176,174 +317,69 @@ std::string gServeUserEditDocumentJson(const TqUserEditDocument& document) {
     return out;
 }
 
-TqUserEditPose gServeUserEditPose(std::string_view frame, const TqServeJsonReader& reader,
-                                  const TqServeJsonValue& value) {
-    const TqUserEditJsonObject object(frame, reader, value);
-    TqUserEditPose pose;
-    pose.side = gServeUserEditSide(object.gText("side"));
-    pose.xUm = object.gInteger("xUm");
-    pose.zUm = object.gInteger("zUm");
-    pose.angleMilliDeg = object.gInteger32("angleMilliDeg");
-    // Taken as unsigned, a negative angle is refused by the same bound.
-    if (static_cast<std::uint32_t>(pose.angleMilliDeg) >= 360000u) {
-        throw std::invalid_argument("mold angle must be in [0, 360000) milli-degrees");
-    }
-    return pose;
-}
-
-TqUserEditGeometryAuthority gServeUserEditGeometryAuthority(std::string_view frame, const TqServeJsonReader& reader,
-                                                            const TqServeJsonValue& value) {
-    const TqUserEditJsonObject object(frame, reader, value);
-    TqUserEditGeometryAuthority authority;
-    authority.kind = object.gText("kind");
-    authority.identity = object.gText("identity");
-    authority.revision = object.gText("revision");
-    authority.oracleVersion = object.gText("oracleVersion");
-    return authority;
-}
-
-TqUserEditInstance gServeUserEditInstance(std::string_view frame, const TqServeJsonReader& reader,
-                                          const TqServeJsonValue& value) {
-    const TqUserEditJsonObject object(frame, reader, value);
-    TqUserEditInstance instance;
-    instance.editInstanceId = object.gText("editInstanceId");
-    instance.moldTypeId = object.gText("moldTypeId");
-    instance.moldInstanceId = object.gOptionalText("moldInstanceId");
-    instance.requestOrdinal = object.gInteger32("requestOrdinal");
-    instance.geometryAuthority = gServeUserEditGeometryAuthority(frame, reader, object.gRequired("geometryAuthority"));
-    instance.state = gServeUserEditState(object.gText("state"));
-    instance.unplacedReason = gServeUserEditReason(object.gText("unplacedReason"));
-    if (const TqServeJsonValue* pose = object.gFind("pose")) instance.pose = gServeUserEditPose(frame, reader, *pose);
-    return instance;
-}
-
-TqUserEditRequestedMold gServeUserEditRequestedMold(std::string_view frame, const TqServeJsonReader& reader,
-                                                    const TqServeJsonValue& value) {
-    const TqUserEditJsonObject object(frame, reader, value);
-    TqUserEditRequestedMold mold;
-    mold.editInstanceId = object.gText("editInstanceId");
-    mold.moldTypeId = object.gText("moldTypeId");
-    mold.moldInstanceId = object.gOptionalText("moldInstanceId");
-    mold.requestOrdinal = object.gInteger32("requestOrdinal");
-    mold.geometryAuthority = gServeUserEditGeometryAuthority(frame, reader, object.gRequired("geometryAuthority"));
-    mold.shapeDefinitionId = object.gText("shapeDefinitionId");
-    mold.shapeDefinitionSha256 = object.gText("shapeDefinitionSha256");
-    mold.geometryAssetSchema = object.gText("geometryAssetSchema");
-    mold.geometryAssetId = object.gText("geometryAssetId");
-    mold.geometryAssetRevision = object.gText("geometryAssetRevision");
-    mold.footprintXUm = object.gInteger("footprintXUm");
-    mold.footprintZUm = object.gInteger("footprintZUm");
-    mold.heightUm = object.gInteger("heightUm");
-    mold.weightKg = object.gDouble("weightKg");
-    mold.circleFootprint = object.gBool("circleFootprint");
-    for (const TqServeJsonValue& item : object.gArray("licensedHeadingMilliDeg")) {
-        mold.licensedHeadingMilliDeg.push_back(
-            static_cast<std::int32_t>(static_cast<std::uint32_t>(gServeInteger(reader, item))));
-    }
-    mold.manualAngleCapability = object.gText("manualAngleCapability");
-    mold.manualAngleResolutionMilliDeg = object.gInteger32("manualAngleResolutionMilliDeg");
-    mold.importedAnglePreparationAvailable = object.gBool("importedAnglePreparationAvailable");
-    mold.manualAngleUnavailableReason = object.gText("manualAngleUnavailableReason");
-    return mold;
-}
-
-TqUserEditSpider gServeUserEditSpider(std::string_view frame, const TqServeJsonReader& reader,
-                                      const TqServeJsonValue& value) {
-    const TqUserEditJsonObject object(frame, reader, value);
-    TqUserEditSpider spider;
-    spider.side = gServeUserEditSide(object.gText("side"));
-    spider.diameterUm = object.gInteger("diameterUm");
-    spider.centerHUm = object.gInteger("centerHUm");
-    return spider;
-}
-
-TqUserEditArmContext gServeUserEditArmContext(std::string_view frame, const TqServeJsonReader& reader,
-                                              const TqServeJsonValue& value) {
-    const TqUserEditJsonObject object(frame, reader, value);
-    TqUserEditArmContext arm;
-    arm.armType = gServeUserEditArmType(object.gText("armType"));
-    arm.maxLoadWeightKg = object.gDouble("maxLoadWeightKg");
-    arm.spiderDiameterUm = object.gInteger("spiderDiameterUm");
-    arm.rotationEnvelopeDiameterUm = object.gInteger("rotationEnvelopeDiameterUm");
-    arm.centerDeadHeightUm = object.gInteger("centerDeadHeightUm");
-    arm.offsetVertDiameterUm = object.gInteger("offsetVertDiameterUm");
-    arm.offsetSpiderYOffsetUm = object.gInteger("offsetSpiderYOffsetUm");
-    arm.offsetHorzDiameterUm = object.gInteger("offsetHorzDiameterUm");
-    arm.selectedRiserHeightUm = object.gInteger("selectedRiserHeightUm");
-    arm.spiders = gReadItems(object, "spiders", gServeUserEditSpider);
-    return arm;
-}
-
-TqUserEditRuleContext gServeUserEditRuleContext(std::string_view frame, const TqServeJsonReader& reader,
-                                                const TqServeJsonValue& value) {
-    const TqUserEditJsonObject object(frame, reader, value);
-    TqUserEditRuleContext rules;
-    rules.requireEnvelope = object.gBool("requireEnvelope");
-    rules.useCenterDeadHeight = object.gBool("useCenterDeadHeight");
-    rules.allowOverhangWithinEnvelope = object.gBool("allowOverhangWithinEnvelope");
-    rules.respectPlacementConstraints = object.gBool("respectPlacementConstraints");
-    rules.useOffsetArmRiser = object.gBool("useOffsetArmRiser");
-    rules.allowInstalledMove = object.gBool("allowInstalledMove");
-    rules.minimumClearanceUm = object.gInteger("minimumClearanceUm");
-    rules.targetClearanceUm = object.gInteger("targetClearanceUm");
-    return rules;
-}
-
-TqUserEditLayoutContext gServeUserEditLayoutContext(std::string_view frame, const TqServeJsonReader& reader,
-                                                    const TqServeJsonValue& value) {
-    const TqUserEditJsonObject object(frame, reader, value);
-    TqUserEditLayoutContext layout;
-    layout.radiusUm = object.gInteger("radiusUm");
-    layout.sphereRadiusUm = object.gInteger("sphereRadiusUm");
-    layout.centerGapUm = object.gInteger("centerGapUm");
-    layout.offsetArmRiserHeightUm = object.gInteger("offsetArmRiserHeightUm");
-    layout.solveClearanceUm = object.gInteger("solveClearanceUm");
-    return layout;
-}
-
-TqUserEditAuthorityContext gServeUserEditAuthorityContext(std::string_view frame, const TqServeJsonReader& reader,
-                                                          const TqServeJsonValue& value) {
-    const TqUserEditJsonObject object(frame, reader, value);
-    TqUserEditAuthorityContext context;
-    context.geometryOracleVersion = object.gText("geometryOracleVersion");
-    context.catalogueAngleKernelVersion = object.gText("catalogueAngleKernelVersion");
-    context.certifiedAngleKernelVersion = object.gText("certifiedAngleKernelVersion");
-    context.arm = gServeUserEditArmContext(frame, reader, object.gRequired("arm"));
-    context.rules = gServeUserEditRuleContext(frame, reader, object.gRequired("rules"));
-    context.requestedMolds = gReadItems(object, "requestedMolds", gServeUserEditRequestedMold);
-    return context;
-}
-
-TqUserEditDocument gServeUserEditDocument(std::string_view frame, const TqServeJsonReader& reader,
-                                          const TqServeJsonValue& value) {
-    const TqUserEditJsonObject object(frame, reader, value);
-    TqUserEditDocument document;
-    document.documentId = object.gText("documentId");
-    document.revision = object.gInteger32("revision");
-    document.operationSequence = object.gInteger32("operationSequence");
-    document.geometryAuthorityFingerprint = object.gText("geometryAuthorityFingerprint");
-    document.authorityContextFingerprint = object.gText("authorityContextFingerprint");
-    document.documentFingerprint = object.gText("documentFingerprint");
-    document.authorityContext = gServeUserEditAuthorityContext(frame, reader, object.gRequired("authorityContext"));
-    document.layoutContext = gServeUserEditLayoutContext(frame, reader, object.gRequired("layoutContext"));
-    document.instances = gReadItems(object, "instances", gServeUserEditInstance);
-    return document;
-}
-
 std::vector<TqUserEditInstanceBinding> gServeUserEditRuntimeBindings(std::string_view frame,
                                                                      const TqServeJsonReader& reader,
                                                                      const TqServeJsonValue& value) {
     std::vector<TqUserEditInstanceBinding> bindings;
-    for (const TqServeJsonValue& item : reader.gArrayItems(value)) {
-        const TqUserEditJsonObject object(frame, reader, item);
+    oReadObjectItems(frame, reader, value, [&bindings](const TqUserEditJsonObject& object) {
         TqUserEditInstanceBinding binding;
         binding.editInstanceId = object.gText("editInstanceId");
         binding.moldTypeId = object.gText("moldTypeId");
         binding.requestOrdinal = object.gInteger32("requestOrdinal");
         binding.moldInstanceId = object.gOptionalText("moldInstanceId");
         bindings.push_back(std::move(binding));
-    }
+    });
     return bindings;
+}
+
+TqUserEditPose gServeUserEditPose(std::string_view frame, const TqServeJsonReader& reader,
+                                  const TqServeJsonValue& value) {
+    return gPoseFrom(TqUserEditJsonObject(frame, reader, value));
+}
+
+TqUserEditGeometryAuthority gServeUserEditGeometryAuthority(std::string_view frame, const TqServeJsonReader& reader,
+                                                            const TqServeJsonValue& value) {
+    return gGeometryAuthorityFrom(TqUserEditJsonObject(frame, reader, value));
+}
+
+TqUserEditInstance gServeUserEditInstance(std::string_view frame, const TqServeJsonReader& reader,
+                                          const TqServeJsonValue& value) {
+    return gInstanceFrom(TqUserEditJsonObject(frame, reader, value));
+}
+
+TqUserEditRequestedMold gServeUserEditRequestedMold(std::string_view frame, const TqServeJsonReader& reader,
+                                                    const TqServeJsonValue& value) {
+    return gRequestedMoldFrom(TqUserEditJsonObject(frame, reader, value));
+}
+
+TqUserEditSpider gServeUserEditSpider(std::string_view frame, const TqServeJsonReader& reader,
+                                      const TqServeJsonValue& value) {
+    return gSpiderFrom(TqUserEditJsonObject(frame, reader, value));
+}
+
+TqUserEditArmContext gServeUserEditArmContext(std::string_view frame, const TqServeJsonReader& reader,
+                                              const TqServeJsonValue& value) {
+    return gArmContextFrom(TqUserEditJsonObject(frame, reader, value));
+}
+
+TqUserEditRuleContext gServeUserEditRuleContext(std::string_view frame, const TqServeJsonReader& reader,
+                                                const TqServeJsonValue& value) {
+    return gRuleContextFrom(TqUserEditJsonObject(frame, reader, value));
+}
+
+TqUserEditLayoutContext gServeUserEditLayoutContext(std::string_view frame, const TqServeJsonReader& reader,
+                                                    const TqServeJsonValue& value) {
+    return gLayoutContextFrom(TqUserEditJsonObject(frame, reader, value));
+}
+
+TqUserEditAuthorityContext gServeUserEditAuthorityContext(std::string_view frame, const TqServeJsonReader& reader,
+                                                          const TqServeJsonValue& value) {
+    return gAuthorityContextFrom(TqUserEditJsonObject(frame, reader, value));
+}
+
+TqUserEditDocument gServeUserEditDocument(std::string_view frame, const TqServeJsonReader& reader,
+                                          const TqServeJsonValue& value) {
+    return gDocumentFrom(TqUserEditJsonObject(frame, reader, value));
 }
 
 }  // namespace zarncli

@@ -17,6 +17,16 @@ TqUserEditJsonObject::TqUserEditJsonObject(std::string_view frameText, const TqS
     }
     std::uint64_t offset = value.begin;
     reader.gParseValue(offset, 0, &members_);
+    oIndexKeys();
+}
+
+TqUserEditJsonObject::TqUserEditJsonObject(std::string_view frameText, const TqServeJsonReader& jsonReader,
+                                           std::vector<TqServeJsonMember> members)
+    : frame(frameText), reader(jsonReader), members_(std::move(members)) {
+    oIndexKeys();
+}
+
+void TqUserEditJsonObject::oIndexKeys() {
     keys_.reserve(members_.size());
     for (const TqServeJsonMember& member : members_) {
         // The key token is well-formed JSON, so without a backslash its bytes are its text.
@@ -65,6 +75,35 @@ std::vector<TqServeJsonValue> TqUserEditJsonObject::gArray(std::string_view key)
 std::string TqUserEditJsonObject::gOptionalText(std::string_view key) const {
     const TqServeJsonValue* value = gFind(key);
     return value == nullptr ? std::string() : gUserEditJsonText(frame, *value);
+}
+
+void oReadObjectItems(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& value,
+                      const std::function<void(const TqUserEditJsonObject&)>& read) {
+    if (value.kind != TqServeJsonKind::Array) {
+        TqServeJsonReader::oThrowParseError("JSON value must be an array", value.begin);
+    }
+    // The array was read whole before (it came out of a parsed frame), so only white space,
+    // commas and the closing bracket stand between its items.
+    const auto oSkipSpace = [&frame](std::uint64_t& at) {
+        while (at < frame.size() && (frame[at] == ' ' || frame[at] == '\t' || frame[at] == '\n' || frame[at] == '\r')) {
+            ++at;
+        }
+    };
+    std::uint64_t at = value.begin + 1;
+    oSkipSpace(at);
+    while (at < value.end && frame[at] != ']') {
+        std::vector<TqServeJsonMember> members;
+        const TqServeJsonValue item = reader.gParseValue(at, 0, &members);
+        if (item.kind != TqServeJsonKind::Object) {
+            TqServeJsonReader::oThrowParseError("JSON value must be an object", item.begin);
+        }
+        read(TqUserEditJsonObject(frame, reader, std::move(members)));
+        oSkipSpace(at);
+        if (at < value.end && frame[at] == ',') {
+            ++at;
+            oSkipSpace(at);
+        }
+    }
 }
 
 std::string gUserEditJsonText(std::string_view frame, const TqServeJsonValue& value) {

@@ -4,6 +4,7 @@
 // text and 32-bit integer rules. Also the small compact-object writer of those forms.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,9 @@ class TqUserEditJsonObject {
 public:
     // Throws TqServeJsonParseError "JSON value must be an object" at the value's offset.
     TqUserEditJsonObject(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& value);
+    // An object whose members were listed already.
+    TqUserEditJsonObject(std::string_view frame, const TqServeJsonReader& reader,
+                         std::vector<TqServeJsonMember> members);
 
     // The value of the last member with the key, or null.
     const TqServeJsonValue* gFind(std::string_view key) const;
@@ -36,10 +40,19 @@ public:
     const TqServeJsonReader& reader;
 
 private:
+    void oIndexKeys();
+
     std::vector<TqServeJsonMember> members_;
     std::vector<std::string_view> keys_;
     std::deque<std::string> decodedKeys_;  // keys that held escapes; deque keeps views valid
 };
+
+// Reads the items of an array value in order, each as an object: one pass over the array lists
+// an item's members as it reads the item, so no item is parsed twice. Throws "JSON value must
+// be an array" at the value, "JSON value must be an object" at an item of another kind; an
+// item is read before the next one is looked at.
+void oReadObjectItems(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& value,
+                      const std::function<void(const TqUserEditJsonObject&)>& read);
 
 // The decoded text of a string value; any other kind throws "expected json string".
 std::string gUserEditJsonText(std::string_view frame, const TqServeJsonValue& value);

@@ -30,13 +30,12 @@ TqUserEditOperation gServeUserEditOperation(std::string_view frame, const TqServ
     operation.editInstanceId = object.gOptionalText("editInstanceId");
     if (const TqServeJsonValue* pose = object.gFind("pose")) operation.pose = gServeUserEditPose(frame, reader, *pose);
     if (const TqServeJsonValue* arrangement = object.gFind("arrangement")) {
-        for (const TqServeJsonValue& item : reader.gArrayItems(*arrangement)) {
-            const TqUserEditJsonObject entryObject(frame, reader, item);
+        oReadObjectItems(frame, reader, *arrangement, [&operation](const TqUserEditJsonObject& entryObject) {
             TqUserEditArrangementEntry entry;
             entry.editInstanceId = entryObject.gText("editInstanceId");
-            entry.pose = gServeUserEditPose(frame, reader, entryObject.gRequired("pose"));
+            entry.pose = gServeUserEditPose(entryObject.frame, entryObject.reader, entryObject.gRequired("pose"));
             operation.arrangement.push_back(std::move(entry));
-        }
+        });
     }
     operation.kind = gServeUserEditOperationKind(object.gText("kind"));
     return operation;
