@@ -20,6 +20,9 @@ public:
     // An object whose members were listed already.
     TqUserEditJsonObject(std::string_view frame, const TqServeJsonReader& reader,
                          std::vector<TqServeJsonMember> members);
+    // The keys view the object's own storage, so a copy would view another's.
+    TqUserEditJsonObject(const TqUserEditJsonObject&) = delete;
+    TqUserEditJsonObject& operator=(const TqUserEditJsonObject&) = delete;
 
     // The value of the last member with the key, or null.
     const TqServeJsonValue* gFind(std::string_view key) const;
