@@ -4,7 +4,7 @@
 
 #include "geometry/analytic_builder.h"
 #include "geometry/box_clearance.h"
-#include "geometry/envelope_tests.h"
+#include "geometry/envelope_fit.h"
 #include "geometry/footprint_clearance.h"
 #include "geometry/solid_clearance.h"
 
