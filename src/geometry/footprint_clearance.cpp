@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "foundation/int128.h"
+#include "geometry/plane_predicates.h"
 
 namespace zarncli {
 namespace {
@@ -14,13 +15,10 @@ constexpr std::int64_t kRadiusLimit = 100000000;
 constexpr std::size_t kMaxVertices = 256;
 
 // Working frame: quarter-micrometres (twice Um2), where every vertex box has an integral
-// centre. Coordinates stay within +-8e8, so differences fit 31 bits, their products 62 bits,
-// and squared radii are compared in 128 bits.
+// centre. Coordinates stay within +-8e8, so differences fit 31 bits, their products and every
+// orientation 63 bits, and squared radii are compared in 128 bits.
 // No member initialisers: the 256-point arrays below are filled up to their count only.
-struct TqPoint {
-    std::int64_t x;
-    std::int64_t z;
-};
+using TqPoint = TqPlanePoint;
 
 struct TqNormalFootprint {
     bool qRound = false;
@@ -58,9 +56,9 @@ bool qNormalise(const TqAnalyticPlacedFootprint& f, TqNormalFootprint& out) {
     return true;
 }
 
-// (B - A) x (P - A).
+// (B - A) x (P - A), which the working frame keeps within 64 bits.
 std::int64_t gOrient(const TqPoint& a, const TqPoint& b, const TqPoint& p) {
-    return (b.x - a.x) * (p.z - a.z) - (b.z - a.z) * (p.x - a.x);
+    return static_cast<std::int64_t>(gTqOrientation(a, b, p));
 }
 
 TqUInt128 gSquare(std::int64_t v) {
@@ -89,7 +87,7 @@ bool qOnSegment(const TqPoint& p, const TqPoint& a, const TqPoint& b) {
     const std::int64_t loZ = a.z < b.z ? a.z : b.z;
     const std::int64_t hiZ = a.z < b.z ? b.z : a.z;
     if (p.x < loX || p.x > hiX || p.z < loZ || p.z > hiZ) return false;
-    return (b.x - a.x) * (p.z - a.z) == (b.z - a.z) * (p.x - a.x);
+    return gTqOrientationSign(a, b, p) == 0;
 }
 
 bool qOnBoundary(const TqPoint& p, const TqNormalFootprint& poly) {
