@@ -2,9 +2,12 @@
 // against voxel-span boxes, footprints, and the arm envelope tests.
 #include <benchmark/benchmark.h>
 
+#include <initializer_list>
+#include <utility>
+
 #include "geometry/analytic_builder.h"
 #include "geometry/box_clearance.h"
-#include "geometry/envelope_tests.h"
+#include "geometry/envelope_fit.h"
 #include "geometry/footprint_clearance.h"
 #include "geometry/solid_clearance.h"
 
@@ -103,6 +106,24 @@ void BM_FootprintRectangles(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// A square standing in the notch of an L, 50 mm from both arms: the boxes of the two
+// footprints meet, so the overlap decision cuts both into ear triangles.
+void BM_FootprintSquareInLNotch(benchmark::State& state) {
+    auto footprint = [](std::initializer_list<std::pair<std::int64_t, std::int64_t>> points) {
+        TqAnalyticPlacedFootprint f;
+        for (const auto& [x, z] : points) f.vertices.push_back({x, x, z, z});
+        return f;
+    };
+    const auto l =
+        footprint({{0, 0}, {0, 1000000}, {500000, 1000000}, {500000, 500000}, {1000000, 500000}, {1000000, 0}});
+    const auto square = footprint({{600000, 600000}, {600000, 1000000}, {1000000, 1000000}, {1000000, 600000}});
+    if (gTqAnalyticFootprintsClear(l, square, 100000) != TqAnalyticClearOutcome::Clear) {
+        state.SkipWithError("unexpected outcome");
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(gTqAnalyticFootprintsClear(l, square, 100000));
+    state.SetItemsProcessed(state.iterations());
+}
+
 void BM_FootprintOfPlacedBox(benchmark::State& state) {
     TqAnalyticPlacedFootprint a;
     const TqAnalyticPlacedSolid sa{&gBox(), 0, 0, 17000, 0, 1};
@@ -141,6 +162,7 @@ BENCHMARK(BM_ApexSpan);
 BENCHMARK(BM_NonConvexApexSpan);
 BENCHMARK(BM_CylinderSpan);
 BENCHMARK(BM_FootprintRectangles);
+BENCHMARK(BM_FootprintSquareInLNotch);
 BENCHMARK(BM_FootprintOfPlacedBox);
 BENCHMARK(BM_RadialCylinderBox);
 BENCHMARK(BM_EnvelopeBoxCatalogueHeading);

@@ -8,14 +8,14 @@
 #include <variant>
 
 #include "foundation/int128.h"
+#include "geometry/plane_predicates.h"
 
 namespace zarncli {
 namespace {
 
 // Footprint coordinates that the derivations accept. Footprints of valid definitions stay
-// within +-1e8 Um2; anything beyond this bound is a caller's broken invariant. Up to it, every
-// cross product of coordinate differences (below 2^61) and every numerator of the heading
-// bounds (below 2^62) is exact in 64 bits.
+// within +-1e8 Um2; anything beyond this bound is a caller's broken invariant. Up to it every
+// numerator of the heading bounds (below 2^62) is exact in 64 bits.
 constexpr std::int64_t kMaxDerivedCoordinate = std::int64_t{1} << 29;
 
 // Half-extents of the curved kinds' carrier box are widened by this much on every side.
@@ -105,11 +105,6 @@ void oRequireDerivableFootprint(const std::vector<TqAnalyticPointUm2>& footprint
             throw std::logic_error("analytic footprint coordinate outside the derivable range");
         }
     }
-}
-
-// (b - a) x (c - a) in the x-z plane, exact for derivable coordinates.
-std::int64_t gCross(const TqAnalyticPointUm2& a, const TqAnalyticPointUm2& b, const TqAnalyticPointUm2& c) {
-    return (b.x - a.x) * (c.z - a.z) - (b.z - a.z) * (c.x - a.x);
 }
 
 // Division rounding toward minus / plus infinity, for a positive denominator.
@@ -239,39 +234,15 @@ std::vector<std::vector<std::uint32_t>> gTqAnalyticFootprintTriangles(
     oRequireDerivableFootprint(footprintUm2);
     if (footprintUm2.size() < 3) return triangles;  // no ring to clip
 
-    std::vector<std::uint32_t> remaining(footprintUm2.size());
-    for (std::size_t i = 0; i < remaining.size(); ++i) remaining[i] = static_cast<std::uint32_t>(i);
-    triangles.reserve(footprintUm2.size() - 2);
-
-    while (remaining.size() > 3) {
-        const std::size_t count = remaining.size();
-        bool qFound = false;
-        for (std::size_t j = 0; j < count && !qFound; ++j) {
-            const std::uint32_t prev = remaining[(j + count - 1) % count];
-            const std::uint32_t cur = remaining[j];
-            const std::uint32_t next = remaining[(j + 1) % count];
-            const TqAnalyticPointUm2& p = footprintUm2[prev];
-            const TqAnalyticPointUm2& c = footprintUm2[cur];
-            const TqAnalyticPointUm2& n = footprintUm2[next];
-            if (!(gCross(p, c, n) < 0)) continue;  // reflex or straight corner
-            bool qEar = true;
-            for (const std::uint32_t other : remaining) {
-                if (other == prev || other == cur || other == next) continue;
-                const TqAnalyticPointUm2& q = footprintUm2[other];
-                const bool qOutside = gCross(p, c, q) > 0 || gCross(c, n, q) > 0 || gCross(n, p, q) > 0;
-                if (!qOutside) {
-                    qEar = false;
-                    break;
-                }
-            }
-            if (!qEar) continue;
-            triangles.push_back({prev, cur, next});
-            remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(j));
-            qFound = true;
-        }
-        if (!qFound) return {};
-    }
-    triangles.push_back({remaining[0], remaining[1], remaining[2]});
+    std::vector<TqPlanePoint> ring;
+    ring.reserve(footprintUm2.size());
+    for (const TqAnalyticPointUm2& p : footprintUm2) ring.push_back({p.x, p.z});
+    std::vector<std::uint32_t> remaining(ring.size());
+    triangles.reserve(ring.size() - 2);
+    const bool qClipped = qTqClipEars(ring, remaining, [&](std::uint32_t prev, std::uint32_t cur, std::uint32_t next) {
+        triangles.push_back({prev, cur, next});
+    });
+    if (!qClipped) return {};
     return triangles;
 }
 

@@ -7,8 +7,9 @@
 #include <utility>
 #include <variant>
 
-#include "geometry/analytic_builder.h"
 #include "foundation/int128.h"
+#include "geometry/analytic_builder.h"
+#include "geometry/plane_predicates.h"
 
 namespace zarncli {
 namespace {
@@ -16,8 +17,8 @@ namespace {
 using Code = TqAnalyticShapeDiagnosticCode;
 
 // Points of a real footprint lie within +-1e8 (Um2 for footprints, micrometres for polygon-prism
-// vertices), so a point beyond this bound cannot belong to a valid polygon. Up to it every
-// orientation is exact in 64 bits (below 2^61); only the orientation sum needs 128.
+// vertices), so a point beyond this bound cannot belong to a valid polygon; the orientation
+// sum of a ring of such points fits in 128 bits.
 constexpr std::int64_t kMaxPolygonCoordinate = std::int64_t{1} << 29;
 
 bool qCanonicalIdentity(std::string_view text) {
@@ -29,8 +30,8 @@ bool qCanonicalIdentity(std::string_view text) {
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-std::int64_t gOrient(const TqAnalyticPointUm2& p, const TqAnalyticPointUm2& q, const TqAnalyticPointUm2& r) {
-    return (q.x - p.x) * (r.z - p.z) - (q.z - p.z) * (r.x - p.x);
+int gOrient(const TqAnalyticPointUm2& p, const TqAnalyticPointUm2& q, const TqAnalyticPointUm2& r) {
+    return gTqOrientationSign({p.x, p.z}, {q.x, q.z}, {r.x, r.z});
 }
 
 bool qWithinClosedBox(const TqAnalyticPointUm2& p, const TqAnalyticPointUm2& a, const TqAnalyticPointUm2& b) {
@@ -38,9 +39,7 @@ bool qWithinClosedBox(const TqAnalyticPointUm2& p, const TqAnalyticPointUm2& a, 
            p.z <= std::max(a.z, b.z);
 }
 
-bool qStrictlyOpposite(std::int64_t first, std::int64_t second) {
-    return (first >= 1 && second < 0) || (second >= 1 && first < 0);
-}
+bool qStrictlyOpposite(int first, int second) { return (first >= 1 && second < 0) || (second >= 1 && first < 0); }
 
 // Crossing, touching or collinear overlap of two edges.
 bool qEdgesMeet(const TqAnalyticPointUm2& a, const TqAnalyticPointUm2& b, const TqAnalyticPointUm2& c,
@@ -51,10 +50,10 @@ bool qEdgesMeet(const TqAnalyticPointUm2& a, const TqAnalyticPointUm2& b, const 
         std::max(a.z, b.z) < std::min(c.z, d.z) || std::max(c.z, d.z) < std::min(a.z, b.z)) {
         return false;
     }
-    const std::int64_t abc = gOrient(a, b, c);
-    const std::int64_t abd = gOrient(a, b, d);
-    const std::int64_t cda = gOrient(c, d, a);
-    const std::int64_t cdb = gOrient(c, d, b);
+    const int abc = gOrient(a, b, c);
+    const int abd = gOrient(a, b, d);
+    const int cda = gOrient(c, d, a);
+    const int cdb = gOrient(c, d, b);
     if (qStrictlyOpposite(abc, abd) && qStrictlyOpposite(cda, cdb)) return true;
     return (abc == 0 && qWithinClosedBox(c, a, b)) || (abd == 0 && qWithinClosedBox(d, a, b)) ||
            (cda == 0 && qWithinClosedBox(a, c, d)) || (cdb == 0 && qWithinClosedBox(b, c, d));

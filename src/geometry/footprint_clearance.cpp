@@ -1,9 +1,12 @@
 #include "geometry/footprint_clearance.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <span>
 
 #include "foundation/int128.h"
+#include "geometry/plane_predicates.h"
 
 namespace zarncli {
 namespace {
@@ -14,13 +17,10 @@ constexpr std::int64_t kRadiusLimit = 100000000;
 constexpr std::size_t kMaxVertices = 256;
 
 // Working frame: quarter-micrometres (twice Um2), where every vertex box has an integral
-// centre. Coordinates stay within +-8e8, so differences fit 31 bits, their products 62 bits,
-// and squared radii are compared in 128 bits.
+// centre. Coordinates stay within +-8e8, so differences fit 31 bits, their products and every
+// orientation 63 bits, and squared radii are compared in 128 bits.
 // No member initialisers: the 256-point arrays below are filled up to their count only.
-struct TqPoint {
-    std::int64_t x;
-    std::int64_t z;
-};
+using TqPoint = TqPlanePoint;
 
 struct TqNormalFootprint {
     bool qRound = false;
@@ -58,9 +58,9 @@ bool qNormalise(const TqAnalyticPlacedFootprint& f, TqNormalFootprint& out) {
     return true;
 }
 
-// (B - A) x (P - A).
+// (B - A) x (P - A), which the working frame keeps within 64 bits.
 std::int64_t gOrient(const TqPoint& a, const TqPoint& b, const TqPoint& p) {
-    return (b.x - a.x) * (p.z - a.z) - (b.z - a.z) * (p.x - a.x);
+    return static_cast<std::int64_t>(gTqOrientation(a, b, p));
 }
 
 TqUInt128 gSquare(std::int64_t v) {
@@ -89,7 +89,7 @@ bool qOnSegment(const TqPoint& p, const TqPoint& a, const TqPoint& b) {
     const std::int64_t loZ = a.z < b.z ? a.z : b.z;
     const std::int64_t hiZ = a.z < b.z ? b.z : a.z;
     if (p.x < loX || p.x > hiX || p.z < loZ || p.z > hiZ) return false;
-    return (b.x - a.x) * (p.z - a.z) == (b.z - a.z) * (p.x - a.x);
+    return gTqOrientationSign(a, b, p) == 0;
 }
 
 bool qOnBoundary(const TqPoint& p, const TqNormalFootprint& poly) {
@@ -133,7 +133,112 @@ bool qEveryVertexOnBoundary(const TqNormalFootprint& a, const TqNormalFootprint&
     return true;
 }
 
-bool qPolygonsOverlap(const TqNormalFootprint& a, const TqNormalFootprint& b) {
+enum class TqOverlap { Apart, Overlap, Unknown };
+
+// A polygon cut into ear triangles, each wound like a valid footprint (interior on the side
+// where the orientation is negative), as positions in `ring`, its points in that winding.
+// No member initialisers, as above.
+struct TqTriangulation {
+    std::size_t count;
+    std::array<TqPoint, kMaxVertices> ring;
+    std::array<std::array<std::uint16_t, 3>, kMaxVertices - 2> triangles;
+};
+
+// False when the polygon has no area or is not a simple ring, so no triangles can stand for it.
+bool qTriangulate(const TqNormalFootprint& poly, TqTriangulation& out) {
+    TqInt128 twiceArea = 0;
+    for (std::size_t i = 1; i + 1 < poly.count; ++i) {
+        twiceArea += gTqOrientation(poly.points[0], poly.points[i], poly.points[i + 1]);
+    }
+    if (twiceArea == 0) return false;
+    const bool qReversed = twiceArea > 0;
+    for (std::size_t i = 0; i < poly.count; ++i) out.ring[i] = poly.points[qReversed ? poly.count - 1 - i : i];
+    std::array<std::uint32_t, kMaxVertices> remaining;
+    out.count = 0;
+    bool qWound = true;
+    const bool qClipped =
+        qTqClipEars(std::span<const TqPoint>(out.ring.data(), poly.count), remaining,
+                    [&](std::uint32_t p, std::uint32_t c, std::uint32_t n) {
+                        // Every ear turns the right way; the last triangle of a
+                        // ring that is not simple may not.
+                        if (gTqOrientationSign(out.ring[p], out.ring[c], out.ring[n]) >= 0) {
+                            qWound = false;
+                        }
+                        out.triangles[out.count++] = {static_cast<std::uint16_t>(p), static_cast<std::uint16_t>(c),
+                                                      static_cast<std::uint16_t>(n)};
+                    });
+    return qClipped && qWound;
+}
+
+struct TqTriangle {
+    TqPoint corner[3];
+};
+
+TqTriangle gTriangle(const TqTriangulation& t, std::size_t i) {
+    const auto& k = t.triangles[i];
+    return {{t.ring[k[0]], t.ring[k[1]], t.ring[k[2]]}};
+}
+
+// Every corner of `other` lies on the closed outer side of the edge e0 -> e1.
+bool qEdgeSeparates(const TqPoint& e0, const TqPoint& e1, const TqTriangle& other) {
+    for (const TqPoint& v : other.corner) {
+        if (gTqOrientationSign(e0, e1, v) < 0) return false;
+    }
+    return true;
+}
+
+// Two convex pieces have disjoint interiors exactly when the line of some edge of one of them
+// leaves the other wholly on its closed outer side; touching therefore separates.
+bool qTriangleInteriorsOverlap(const TqTriangle& s, const TqTriangle& t) {
+    for (int i = 0; i < 3; ++i) {
+        if (qEdgeSeparates(s.corner[i], s.corner[(i + 1) % 3], t)) return false;
+        if (qEdgeSeparates(t.corner[i], t.corner[(i + 1) % 3], s)) return false;
+    }
+    return true;
+}
+
+struct TqBox {
+    std::int64_t minX, maxX, minZ, maxZ;
+};
+
+template <typename Points>
+TqBox gBox(const Points& points, std::size_t count) {
+    TqBox box{points[0].x, points[0].x, points[0].z, points[0].z};
+    for (std::size_t i = 1; i < count; ++i) {
+        box.minX = std::min(box.minX, points[i].x);
+        box.maxX = std::max(box.maxX, points[i].x);
+        box.minZ = std::min(box.minZ, points[i].z);
+        box.maxZ = std::max(box.maxZ, points[i].z);
+    }
+    return box;
+}
+
+// Boxes that at most touch hold pieces whose interiors cannot meet.
+bool qBoxInteriorsApart(const TqBox& a, const TqBox& b) {
+    return a.maxX <= b.minX || b.maxX <= a.minX || a.maxZ <= b.minZ || b.maxZ <= a.minZ;
+}
+
+// The complete decision for simple polygons: their interiors meet exactly when the interiors
+// of some ear triangle of each meet. The edge and point steps before it miss a polygon that
+// winds around the other touching it only at vertices; this one does not.
+TqOverlap gTriangleInteriorsOverlap(const TqNormalFootprint& a, const TqNormalFootprint& b) {
+    if (qBoxInteriorsApart(gBox(a.points, a.count), gBox(b.points, b.count))) return TqOverlap::Apart;
+    TqTriangulation ta;
+    TqTriangulation tb;
+    if (!qTriangulate(a, ta) || !qTriangulate(b, tb)) return TqOverlap::Unknown;
+    for (std::size_t i = 0; i < ta.count; ++i) {
+        const TqTriangle s = gTriangle(ta, i);
+        const TqBox sBox = gBox(s.corner, 3);
+        for (std::size_t j = 0; j < tb.count; ++j) {
+            const TqTriangle t = gTriangle(tb, j);
+            if (qBoxInteriorsApart(sBox, gBox(t.corner, 3))) continue;
+            if (qTriangleInteriorsOverlap(s, t)) return TqOverlap::Overlap;
+        }
+    }
+    return TqOverlap::Apart;
+}
+
+TqOverlap gPolygonsOverlap(const TqNormalFootprint& a, const TqNormalFootprint& b) {
     for (std::size_t i = 0; i < a.count; ++i) {
         const TqPoint& a0 = a.points[i];
         const TqPoint& a1 = a.points[(i + 1) % a.count];
@@ -142,13 +247,14 @@ bool qPolygonsOverlap(const TqNormalFootprint& a, const TqNormalFootprint& b) {
             const TqPoint& b1 = b.points[(j + 1) % b.count];
             if (qOppositeSides(gOrient(a0, a1, b0), gOrient(a0, a1, b1)) &&
                 qOppositeSides(gOrient(b0, b1, a0), gOrient(b0, b1, a1))) {
-                return true;
+                return TqOverlap::Overlap;
             }
         }
     }
-    if (qSomeMidpointInside(a, b) || qSomeMidpointInside(b, a)) return true;
-    if (qStrictlyInside(a.points[0], b) || qStrictlyInside(b.points[0], a)) return true;
-    return qEveryVertexOnBoundary(a, b) && qEveryVertexOnBoundary(b, a);
+    if (qSomeMidpointInside(a, b) || qSomeMidpointInside(b, a)) return TqOverlap::Overlap;
+    if (qStrictlyInside(a.points[0], b) || qStrictlyInside(b.points[0], a)) return TqOverlap::Overlap;
+    if (qEveryVertexOnBoundary(a, b) && qEveryVertexOnBoundary(b, a)) return TqOverlap::Overlap;
+    return gTriangleInteriorsOverlap(a, b);
 }
 
 // Tallies the point-to-edge distances of one point against a polygon: whether all reach rc and
@@ -184,7 +290,11 @@ TqAnalyticClearOutcome gDiskPolygon(const TqNormalFootprint& disk, const TqNorma
 
 TqAnalyticClearOutcome gPolygonPolygon(const TqNormalFootprint& a, const TqNormalFootprint& b, std::int64_t g,
                                        std::int64_t u) {
-    if (qPolygonsOverlap(a, b)) return u == 0 ? TqAnalyticClearOutcome::Blocked : TqAnalyticClearOutcome::Inconclusive;
+    const TqOverlap overlap = gPolygonsOverlap(a, b);
+    if (overlap == TqOverlap::Unknown) return TqAnalyticClearOutcome::Inconclusive;
+    if (overlap == TqOverlap::Overlap) {
+        return u == 0 ? TqAnalyticClearOutcome::Blocked : TqAnalyticClearOutcome::Inconclusive;
+    }
     const std::int64_t rc = g + u;
     const std::int64_t rb = g - u > 0 ? g - u : 0;
     bool qAllClear = true;

@@ -25,7 +25,9 @@ struct TqAnalyticPlacedFootprint {
 };
 
 // Whether the two footprints keep at least gapUm2 between them. Symmetric in a and b.
-// An oversize or negative gap, or a footprint that is not well-formed, is Inconclusive.
+// An oversize or negative gap, or a footprint that is not well-formed, is Inconclusive; so is
+// a polygon that is not a simple ring when its box meets the other polygon's box, since its
+// interior cannot be told. Polygons may be convex or not and turn either way.
 TqAnalyticClearOutcome gTqAnalyticFootprintsClear(const TqAnalyticPlacedFootprint& a,
                                                   const TqAnalyticPlacedFootprint& b, std::int64_t gapUm2);
 

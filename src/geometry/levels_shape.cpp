@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "foundation/int128.h"
+#include "geometry/plane_predicates.h"
 
 namespace zarncli {
 namespace {
@@ -16,19 +17,16 @@ constexpr std::size_t kMaxLevels = 8;
 constexpr std::size_t kMinVertices = 3;
 constexpr std::size_t kMaxVertices = 256;
 constexpr std::int64_t kMaxExtentUm = 100000000;
-// Coordinates the exact segment test accepts: differences (formed in 128 bits) stay within
-// 2^63, so each product of two differences fits, and so does the difference of two such
-// products, in 128 bits.
-constexpr std::int64_t kSegmentCoordinateLimit = std::int64_t{1} << 62;
+// Coordinates the exact segment test accepts: those of the exact plane predicates.
+constexpr std::int64_t kSegmentCoordinateLimit = kTqPlaneCoordinateLimit;
 
 int gSign(TqInt128 value) { return value > 0 ? 1 : (value < 0 ? -1 : 0); }
 
+TqPlanePoint gPlanePoint(const TqShapeVertexUm& v) { return {v.xUm, v.zUm}; }
+
 // Orientation of P with respect to AB: sign of (B - A) x (P - A).
 int gOrient(const TqShapeVertexUm& a, const TqShapeVertexUm& b, const TqShapeVertexUm& p) {
-    // Widened before subtracting: two coordinates at opposite ends of the range differ by 2^63.
-    const TqInt128 lhs = (TqInt128{b.xUm} - a.xUm) * (TqInt128{p.zUm} - a.zUm);
-    const TqInt128 rhs = (TqInt128{b.zUm} - a.zUm) * (TqInt128{p.xUm} - a.xUm);
-    return gSign(lhs - rhs);
+    return gTqOrientationSign(gPlanePoint(a), gPlanePoint(b), gPlanePoint(p));
 }
 
 bool qWithinBox(const TqShapeVertexUm& a, const TqShapeVertexUm& b, const TqShapeVertexUm& p) {
@@ -89,11 +87,6 @@ TqInt128 gDot(const TqPoint3& u, const TqPoint3& v) {
     return TqInt128{u.x} * v.x + TqInt128{u.y} * v.y + TqInt128{u.z} * v.z;
 }
 
-// (B - A) x (Q - A) in the x-z plane; 64 bits suffice for coordinates up to 1e8.
-std::int64_t gCross2(const TqShapeVertexUm& a, const TqShapeVertexUm& b, const TqShapeVertexUm& q) {
-    return (b.xUm - a.xUm) * (q.zUm - a.zUm) - (b.zUm - a.zUm) * (q.xUm - a.xUm);
-}
-
 // Ear clipping of one ring; triangles get `base` added and are written reversed on request.
 void oClipEars(const std::vector<TqShapeVertexUm>& ring, std::uint32_t base, bool qReversed,
                std::vector<TqLevelsShapeTriangle>& out) {
@@ -104,38 +97,11 @@ void oClipEars(const std::vector<TqShapeVertexUm>& ring, std::uint32_t base, boo
             out.push_back({a + base, b + base, c + base});
         }
     };
-    std::vector<std::uint32_t> remaining(ring.size());
-    for (std::size_t i = 0; i < ring.size(); ++i) remaining[i] = static_cast<std::uint32_t>(i);
-    while (remaining.size() > 3) {
-        const std::size_t m = remaining.size();
-        bool qFound = false;
-        for (std::size_t j = 0; j < m; ++j) {
-            const std::uint32_t prev = remaining[(j + m - 1) % m];
-            const std::uint32_t cur = remaining[j];
-            const std::uint32_t next = remaining[(j + 1) % m];
-            const TqShapeVertexUm& p = ring[prev];
-            const TqShapeVertexUm& c = ring[cur];
-            const TqShapeVertexUm& nx = ring[next];
-            if (gCross2(p, c, nx) >= 0) continue;  // not convex
-            bool qEar = true;
-            for (std::uint32_t q : remaining) {
-                if (q == prev || q == cur || q == next) continue;
-                const TqShapeVertexUm& pq = ring[q];
-                const bool qExcluded = gCross2(p, c, pq) > 0 || gCross2(c, nx, pq) > 0 || gCross2(nx, p, pq) > 0;
-                if (!qExcluded) {
-                    qEar = false;
-                    break;
-                }
-            }
-            if (!qEar) continue;
-            emit(prev, cur, next);
-            remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(j));
-            qFound = true;
-            break;
-        }
-        if (!qFound) throw std::logic_error("levels shape cap has no ear");
-    }
-    emit(remaining[0], remaining[1], remaining[2]);
+    std::vector<TqPlanePoint> points;
+    points.reserve(ring.size());
+    for (const TqShapeVertexUm& v : ring) points.push_back(gPlanePoint(v));
+    std::vector<std::uint32_t> remaining(points.size());
+    if (!qTqClipEars(points, remaining, emit)) throw std::logic_error("levels shape cap has no ear");
 }
 
 // Closed, consistently wound, outward-facing boundary; a failure is a broken invariant.

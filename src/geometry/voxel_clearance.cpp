@@ -303,7 +303,7 @@ TqVoxelDecision gDefiniteClear(const TqGeometryVoxelGrid& gridA, const TqVoxelAx
     } else {
         const TqVoxelWalkResult scanned =
             gScanSpans(*probe->grid, probe->transform, context, [&](const TqVoxelBounds& box) {
-                if (context.stats != nullptr) ++context.stats->streamedSpans;
+                // Streamed spans count the counting and collecting scans only, not this probe.
                 outcome = gTqVoxelNearestSpanSearch(*indexed, box, inflation, requiredGapMm, best, context);
                 return outcome == TqVoxelSearchOutcome::NoDecision;
             });

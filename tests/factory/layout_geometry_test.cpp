@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/arm_fixtures.h"
+
 namespace {
 
 TqFootprintRect gRect(std::int64_t xMm, std::int64_t yMm, std::int64_t wMm, std::int64_t hMm, bool circle = false,
@@ -9,22 +11,8 @@ TqFootprintRect gRect(std::int64_t xMm, std::int64_t yMm, std::int64_t wMm, std:
     return TqFootprintRect{moldIndex, xMm * 1000, yMm * 1000, wMm * 1000, hMm * 1000, 0, circle};
 }
 
-TqArmSpec gStraightArm(std::int64_t spiderMm, std::int64_t deadHeightMm) {
-    TqArmSpec arm;
-    arm.straightSpiderDiameterUm = spiderMm * 1000;
-    arm.centerDeadHeightUm = deadHeightMm * 1000;
-    return arm;
-}
-
-TqArmSpec gOffsetArm() {
-    TqArmSpec arm;
-    arm.armType = TqArmType::OffsetArm;
-    arm.offsetArmSpiderDiameterUm = 1200000;
-    arm.rotationEnvelopeDiameterUm = 2000000;
-    arm.offsetArmSpiderYOffsetUm = 300000;
-    arm.offsetArmHorzDiameterUm = 1200000;
-    return arm;
-}
+using zarntest::gOffsetArm;
+using zarntest::gStraightArm;
 
 TEST(PairClearance, AxisGapsCirclesAndMixedPairs) {
     struct Case {
@@ -49,6 +37,15 @@ TEST(PairClearance, AxisGapsCirclesAndMixedPairs) {
         EXPECT_EQ(qRectsOverlap(c.a, c.b), c.overlap) << c.b.xUm << "," << c.b.yUm;
         EXPECT_EQ(qRectsOverlap(c.b, c.a), c.overlap);
     }
+}
+
+// Two circles whose clearance lies within rounding of a whole micrometre: the fused square
+// sum gives 1000 um, plain products and a sum would give 999.
+TEST(PairClearance, SquaresAreSummedWithOneFusedMultiplyAdd) {
+    const TqFootprintRect a{0, 100000, -50000, 200000, 0, 0, true};
+    const TqFootprintRect b{1, 1011851, 360419, 1797916, 0, 0, true};
+    EXPECT_EQ(gPairClearanceUm(a, b), 1000);
+    EXPECT_EQ(gPairClearanceUm(b, a), 1000);
 }
 
 TEST(PairClearance, MinimumPerSpiderAndRelaxedPairs) {
@@ -150,6 +147,13 @@ TEST(Envelope, CircleAndThreeDimensionalTests) {
     EXPECT_FALSE(qRectWithinEnvelope3d(gRect(0, 0, 1800, 10), true, 200, 500, straight, 1000));
     EXPECT_TRUE(qRectWithinEnvelope3d(gRect(0, 0, 1600, 0, true), false, -600, -200, straight, 1000));
     EXPECT_FALSE(qRectWithinEnvelope3d(gRect(0, 0, 1602, 0, true), false, -600, -200, straight, 1000));
+
+    // At 500 mm the section of the 1000 mm sphere is sqrt(750000) = 866.0254 mm, cut down to
+    // 866.025 mm: a corner at (866.025, 0.5) lies inside the true circle but outside the cut one.
+    const TqFootprintRect nearSection{0, 865525, 0, 1000, 1000, 0, false};
+    EXPECT_FALSE(qRectWithinEnvelope3d(nearSection, true, 500, 500, straight, 1000));
+    EXPECT_TRUE(
+        qRectWithinEnvelope3d(TqFootprintRect{0, 865525, 0, 1000, 0, 0, false}, true, 500, 500, straight, 1000));
 
     const TqArmSpec offset = gOffsetArm();  // R 1000, column 600, plate at -300
     EXPECT_FALSE(qRectWithinEnvelope3d(gRect(0, 0, 1, 1), false, -300, -200, offset, 1000));

@@ -6,6 +6,8 @@
 #include <limits>
 #include <numbers>
 
+#include "support/arm_fixtures.h"
+
 namespace {
 
 TqFootprintRect gRect(int moldIndex, double xMm, double yMm, double wMm, double hMm) {
@@ -25,12 +27,7 @@ TqMold gMold(double weightKg, std::int64_t heightMm) {
     return mold;
 }
 
-TqArmSpec gStraightArm(std::int64_t spiderMm, std::int64_t deadHeightMm) {
-    TqArmSpec arm;
-    arm.straightSpiderDiameterUm = spiderMm * 1000;
-    arm.centerDeadHeightUm = deadHeightMm * 1000;
-    return arm;
-}
+using zarntest::gStraightArm;
 
 TEST(LayoutMetrics, AreaUtilisationAndSizesFromTheArm) {
     const TqArmSpec arm = gStraightArm(2000, 400);
@@ -98,6 +95,37 @@ TEST(LayoutMetrics, BalanceInertiaAndCentreOfGravity) {
     low.centerOfGravityHMm = 0.5;
     EXPECT_EQ(gSuggestedBalanceWeightKg(low, below), 0);
     EXPECT_FALSE(below);
+}
+
+// An offset arm: one spider of 1200 mm, its plate 300 mm below the rotation centre, a
+// 1000 mm sphere; the result carries a 100 mm riser.
+TEST(LayoutMetrics, OffsetArmOneSpiderWithItsRiser) {
+    TqArmSpec arm = zarntest::gOffsetArm();
+    arm.centerDeadHeightUm = 400000;  // not used by a single spider
+    TqLayoutResult result;
+    result.offsetArmRiserHeightUm = 100000;
+    result.upperPlacedRects = {gRect(0, 200, 0, 100, 100), gRect(1, -200, 0, 100, 100)};
+    oRecomputeLayoutMetrics(result, {gMold(10, 200), gMold(30, 400)}, &arm);
+    EXPECT_EQ(result.spiderRadiusUm, 600000);
+    EXPECT_EQ(result.sphereRadiusUm, 1000000);
+    EXPECT_EQ(result.centerGapUm, 0);
+    // One spider: the used area over one spider's area.
+    EXPECT_DOUBLE_EQ(result.spiderUtilization, 20000.0 / (std::numbers::pi * 360000.0));
+    // Molds stand on the riser, 200 mm below the centre, and reach up: middles at -100 and 0.
+    EXPECT_DOUBLE_EQ(result.centerOfGravityHMm, (10 * -100.0 + 30 * 0.0) / 40);
+    EXPECT_DOUBLE_EQ(result.centerOfGravityXMm, (10 * 200.0 + 30 * -200.0) / 40);
+    EXPECT_DOUBLE_EQ(result.upperWeightKg, 40);
+    EXPECT_EQ(result.geometryViolationCount, 0);
+
+    // A mold that the riser lifts out of the column's reach is a violation; without the riser it fits.
+    TqLayoutResult tall;
+    tall.upperPlacedRects = {gRect(0, 0, 0, 800, 800)};
+    tall.offsetArmRiserHeightUm = 600000;  // the top at 900 mm, where the section is 436 mm
+    oRecomputeLayoutMetrics(tall, {gMold(1, 600)}, &arm);
+    EXPECT_EQ(tall.geometryViolationCount, 1);
+    tall.offsetArmRiserHeightUm = 0;
+    oRecomputeLayoutMetrics(tall, {gMold(1, 600)}, &arm);
+    EXPECT_EQ(tall.geometryViolationCount, 0);
 }
 
 TEST(LayoutMetrics, EnvelopeViolationsAndRoundFlags) {

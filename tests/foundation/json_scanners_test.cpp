@@ -3,26 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "support/user_locale.h"
+#include "support/error_text.h"
 
 namespace {
 
 using namespace zarncli;
-
-// Runs `action` and gives the text of the exception it threw, or "no error".
-std::string gErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "no error";
-}
 
 struct TqOffsetCase {
     const char* text;
@@ -73,7 +63,7 @@ TEST(JsonScannersTest, StringDecodingResolvesEscapesAndPassesRawBytes) {
         EXPECT_EQ(gJsonStringAt(c.json, 0), c.decoded) << c.json;
     }
     // A high surrogate whose pair is cut off by the end of the text fails on the pair's digits.
-    EXPECT_EQ(gErrorOf([] { gJsonStringAt(R"("\ud83d\ude0)", 0); }), "invalid json unicode escape");
+    EXPECT_EQ(zarntest::gErrorText([] { gJsonStringAt(R"("\ud83d\ude0)", 0); }), "invalid json unicode escape");
 }
 
 TEST(JsonScannersTest, WideStringReadersGiveFalseOnlyWhenTheKeyIsAbsent) {
@@ -87,7 +77,7 @@ TEST(JsonScannersTest, WideStringReadersGiveFalseOnlyWhenTheKeyIsAbsent) {
     EXPECT_EQ(gOptionalJsonString(text, "name", L"fb"), L"Mold \u00e9");
     EXPECT_EQ(gOptionalJsonString(text, "other", L"fb"), L"fb");
     out = L"unchanged";
-    EXPECT_EQ(gErrorOf([&] { qJsonString(text, "n", out); }), "expected json string");
+    EXPECT_EQ(zarntest::gErrorText([&] { qJsonString(text, "n", out); }), "expected json string");
     EXPECT_EQ(out, L"unchanged");
 }
 
@@ -104,13 +94,13 @@ TEST(JsonScannersTest, NumberAndBoolReaders) {
     i = 99;
     EXPECT_FALSE(qJsonInt(text, "none", i));
     EXPECT_EQ(i, 99);
-    EXPECT_EQ(gErrorOf([&] { qJsonInt(text, "w", i); }), "w must be a whole number");
-    EXPECT_EQ(gErrorOf([&] { qJsonInt(text, "e", i); }), "e must be a whole number");
-    EXPECT_EQ(gErrorOf([&] { qJsonIntAt(text, gJsonValueOffset(text, "w"), "count", i); }),
+    EXPECT_EQ(zarntest::gErrorText([&] { qJsonInt(text, "w", i); }), "w must be a whole number");
+    EXPECT_EQ(zarntest::gErrorText([&] { qJsonInt(text, "e", i); }), "e must be a whole number");
+    EXPECT_EQ(zarntest::gErrorText([&] { qJsonIntAt(text, gJsonValueOffset(text, "w"), "count", i); }),
               "count must be a whole number");
-    EXPECT_EQ(gErrorOf([&] { qJsonIntAt("x", 0, "count", i); }), "expected json number");
-    EXPECT_EQ(gErrorOf([&] { qJsonIntAt("7", 1, "count", i); }), "expected json number");
-    EXPECT_EQ(gErrorOf([&] { qJsonInt(text, "s", i); }), "expected json number");
+    EXPECT_EQ(zarntest::gErrorText([&] { qJsonIntAt("x", 0, "count", i); }), "expected json number");
+    EXPECT_EQ(zarntest::gErrorText([&] { qJsonIntAt("7", 1, "count", i); }), "expected json number");
+    EXPECT_EQ(zarntest::gErrorText([&] { qJsonInt(text, "s", i); }), "expected json number");
     EXPECT_THROW(qJsonInt(text, "big", i), std::out_of_range);
     EXPECT_THROW(qJsonIntAt("-x", 0, "n", i), std::invalid_argument);
     EXPECT_THROW(qJsonIntAt("+-5", 0, "n", i), std::invalid_argument);
@@ -136,7 +126,7 @@ TEST(JsonScannersTest, NumberAndBoolReaders) {
     EXPECT_FALSE(qJsonDoubleAt(text, kJsonNpos, d));
     d = 3.0;
     for (const char* bad : {R"({"v":1e})", R"({"v":-})", R"({"v":1e999})", R"({"v":.e})"}) {
-        EXPECT_EQ(gErrorOf([&] { qJsonDouble(bad, "v", d); }), "expected json number") << bad;
+        EXPECT_EQ(zarntest::gErrorText([&] { qJsonDouble(bad, "v", d); }), "expected json number") << bad;
     }
     EXPECT_EQ(d, 3.0);
 
@@ -146,8 +136,8 @@ TEST(JsonScannersTest, NumberAndBoolReaders) {
     EXPECT_TRUE(qJsonBool(text, "b", b));
     EXPECT_FALSE(b);
     EXPECT_FALSE(qJsonBool(text, "none", b));
-    EXPECT_EQ(gErrorOf([&] { qJsonBool(text, "T", b); }), "expected json bool");
-    EXPECT_EQ(gErrorOf([&] { qJsonBoolAt("tru", 0, b); }), "expected json bool");
+    EXPECT_EQ(zarntest::gErrorText([&] { qJsonBool(text, "T", b); }), "expected json bool");
+    EXPECT_EQ(zarntest::gErrorText([&] { qJsonBoolAt("tru", 0, b); }), "expected json bool");
 }
 
 TEST(JsonScannersTest, DoublesIgnoreTheUsersNumberLocale) {
@@ -162,7 +152,7 @@ TEST(JsonScannersTest, DoublesIgnoreTheUsersNumberLocale) {
 TEST(JsonScannersTest, TokensAndHexHelpers) {
     EXPECT_EQ(gJsonNumberToken("[1-2,", 1), "1-2");
     EXPECT_EQ(gJsonNumberToken("+.e}", 0), "+.e");
-    EXPECT_EQ(gErrorOf([] { gJsonNumberToken("x", 0); }), "expected json number");
+    EXPECT_EQ(zarntest::gErrorText([] { gJsonNumberToken("x", 0); }), "expected json number");
 
     EXPECT_EQ(gJsonHexDigit('7'), 7);
     EXPECT_EQ(gJsonHexDigit('b'), 11);
@@ -181,24 +171,26 @@ TEST(JsonScannersTest, TokensAndHexHelpers) {
     EXPECT_EQ(out, "$\xDF\xBF\xEF\xBF\xBF\xF0\x90\x8D\x88");
 
     EXPECT_EQ(gJsonStringEnd(R"("a\"b" x)", 0), 5u);
-    EXPECT_EQ(gErrorOf([] { gJsonStringEnd(R"("a\")", 0); }), "unterminated json string");
+    EXPECT_EQ(zarntest::gErrorText([] { gJsonStringEnd(R"("a\")", 0); }), "unterminated json string");
 }
 
 TEST(JsonScannersTest, ScopesSkipStringsAndCountOnlyTheirOwnBrackets) {
     EXPECT_EQ(gJsonScopeEnd(R"([1,"]",[2]])", 0, '[', ']'), 10u);
     EXPECT_EQ(gJsonScopeEnd(R"({"a":"}\"}",b:{}} tail)", 0, '{', '}'), 16u);
     EXPECT_EQ(gJsonScopeEnd(R"([{]}])", 0, '[', ']'), 2u);  // braces are not counted
-    EXPECT_EQ(gErrorOf([] { gJsonScopeEnd("[[1]", 0, '[', ']'); }), "unterminated json scope");
-    EXPECT_EQ(gErrorOf([] { gJsonScopeEnd("x[]", 0, '[', ']'); }), "invalid json scope");
+    EXPECT_EQ(zarntest::gErrorText([] { gJsonScopeEnd("[[1]", 0, '[', ']'); }), "unterminated json scope");
+    EXPECT_EQ(zarntest::gErrorText([] { gJsonScopeEnd("x[]", 0, '[', ']'); }), "invalid json scope");
 
     const std::string text = R"({"a":"[x","l":[1,[2]] ,"o":{"k":[]}})";
     EXPECT_EQ(gJsonScopeText(text, "l", '[', ']', true), "[1,[2]]");
     EXPECT_EQ(gJsonScopeText(text, "o", '{', '}', false), R"({"k":[]})");
     EXPECT_EQ(gJsonScopeText(text, "a", '[', ']', false), "");
     EXPECT_EQ(gJsonScopeText(text, "z", '[', ']', false), "");
-    EXPECT_EQ(gErrorOf([&] { gJsonScopeText(text, "a", '[', ']', true); }), "json key has wrong value type: a");
-    EXPECT_EQ(gErrorOf([&] { gJsonScopeText(text, "z", '[', ']', true); }), "missing json key: z");
-    EXPECT_EQ(gErrorOf([] { gJsonScopeText(R"({"a":)", "a", '[', ']', true); }), "json key has wrong value type: a");
+    EXPECT_EQ(zarntest::gErrorText([&] { gJsonScopeText(text, "a", '[', ']', true); }),
+              "json key has wrong value type: a");
+    EXPECT_EQ(zarntest::gErrorText([&] { gJsonScopeText(text, "z", '[', ']', true); }), "missing json key: z");
+    EXPECT_EQ(zarntest::gErrorText([] { gJsonScopeText(R"({"a":)", "a", '[', ']', true); }),
+              "json key has wrong value type: a");
 }
 
 TEST(JsonScannersTest, ArrayListsCollectEveryNumberOrStringInTheArrayText) {
@@ -238,7 +230,7 @@ TEST(JsonScannersTest, WithoutRootMembersDropsNamedTopLevelMembers) {
         {R"({"a":[1})", "unterminated json scope"},
     };
     for (const auto& [text, message] : errors) {
-        EXPECT_EQ(gErrorOf([&] { gJsonWithoutRootMembers(text, {"z"}); }), message) << text;
+        EXPECT_EQ(zarntest::gErrorText([&] { gJsonWithoutRootMembers(text, {"z"}); }), message) << text;
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "foundation/json_scanners.h"
 #include "foundation/utf8.h"
+#include "support/error_text.h"
 
 namespace {
 
@@ -166,17 +167,6 @@ TEST(LengthText, MillimetreTextReadsBackToTheSameMicrometres) {
     }
 }
 
-// The text of the runtime error `f` throws, or an empty text when it returns.
-template <typename F>
-std::string errorOf(F&& f) {
-    try {
-        f();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "";
-}
-
 // An expectation on a reader: a value, "absent" (the reader gives false / an empty list), or
 // the text of the error it throws.
 template <typename Read>
@@ -184,7 +174,7 @@ void expectRead(const char* json, Read read, std::optional<std::int64_t> value, 
     SCOPED_TRACE(json);
     std::int64_t micrometres = -5;
     if (error[0] != '\0') {
-        EXPECT_EQ(errorOf([&] { read(json, micrometres); }), error);
+        EXPECT_EQ(zarntest::gErrorText([&] { read(json, micrometres); }), error);
         EXPECT_EQ(micrometres, -5);
         return;
     }
@@ -248,7 +238,7 @@ TEST(JsonLengthArrays, ReadEveryItem) {
         if (c.error[0] == '\0') {
             EXPECT_EQ(zarncli::gJsonArrayLengths(c.json, "a", kMm), c.lengths);
         } else {
-            EXPECT_EQ(errorOf([&] { zarncli::gJsonArrayLengths(c.json, "a", kMm); }), c.error);
+            EXPECT_EQ(zarntest::gErrorText([&] { zarncli::gJsonArrayLengths(c.json, "a", kMm); }), c.error);
         }
     }
 }
@@ -267,7 +257,7 @@ TEST(JsonLengthArrays, DimensionArrayTakesEitherUnitButNeverBoth) {
         if (c.error[0] == '\0') {
             EXPECT_EQ(zarncli::gJsonDimensionArray(c.json, "xMm", "xIn"), c.lengths);
         } else {
-            EXPECT_EQ(errorOf([&] { zarncli::gJsonDimensionArray(c.json, "xMm", "xIn"); }), c.error);
+            EXPECT_EQ(zarntest::gErrorText([&] { zarncli::gJsonDimensionArray(c.json, "xMm", "xIn"); }), c.error);
         }
     }
 }
@@ -299,7 +289,7 @@ TEST(DimensionChecks, RangesAndMessages) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(errorOf(c.check), c.error);
+        EXPECT_EQ(zarntest::gErrorText(c.check), c.error);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "foundation/scheduler_json.h"
+#include "support/error_text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,6 @@
 namespace {
 
 using zarncli::TqSchedulerJsonObject;
-
-template <typename F>
-std::string errorOf(F&& f) {
-    try {
-        f();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "";
-}
 
 // Keys appear first as string values and inside nested objects, so a plain text search would
 // find the wrong place; an escaped key must still be found under its decoded name.
@@ -97,7 +88,7 @@ TEST(SchedulerJsonObject, WrongKindsFailInTheScanner) {
          "invalid length for lengthBad: length must be a plain decimal"},
         {[&] { zarncli::qJsonLength(object, "flag", length); }, "expected json number"},
     };
-    for (const auto& c : cases) EXPECT_EQ(errorOf(c.read), c.error);
+    for (const auto& c : cases) EXPECT_EQ(zarntest::gErrorText(c.read), c.error);
 }
 
 TEST(SchedulerJsonObject, ContainerAccessorsSkipOtherKinds) {
@@ -123,7 +114,7 @@ TEST(SchedulerJsonObject, ValueOperations) {
     const TqServeJsonValue label = zarncli::gFindJsonMember(object, "label")->value;
     const TqServeJsonValue nested = zarncli::gFindJsonMember(object, "nested")->value;
     EXPECT_EQ(zarncli::gJsonMemberString(object, label), L"count");
-    EXPECT_EQ(errorOf([&] { zarncli::gJsonMemberString(object, nested); }), "expected json string");
+    EXPECT_EQ(zarntest::gErrorText([&] { zarncli::gJsonMemberString(object, nested); }), "expected json string");
 
     const std::vector<TqServeJsonMember> members = zarncli::gJsonObjectMembers(object, nested);
     ASSERT_EQ(members.size(), 2u);

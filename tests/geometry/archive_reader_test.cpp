@@ -13,6 +13,7 @@
 #include "geometry/voxel_member.h"
 #include "foundation/json_reader.h"
 #include "support/archive_builder.h"
+#include "support/error_text.h"
 
 namespace {
 
@@ -27,12 +28,7 @@ using zarntest::TqForgedZipEntry;
 using zarntest::TqGeometryArchiveParts;
 
 std::string gLoadError(const std::vector<std::uint8_t>& bytes) {
-    try {
-        zarncli::gLoadGeometryPackageBytes(bytes);
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(loaded)";
+    return zarntest::gErrorText([&] { zarncli::gLoadGeometryPackageBytes(bytes); });
 }
 
 // The archive's entries, stored, so that a test can change one of them before forging.

@@ -17,7 +17,7 @@
 #include "geometry/analytic_builder.h"
 #include "geometry/analytic_test_shapes.h"
 #include "geometry/box_clearance.h"
-#include "geometry/envelope_tests.h"
+#include "geometry/envelope_fit.h"
 #include "geometry/footprint_clearance.h"
 #include "geometry/solid_clearance.h"
 

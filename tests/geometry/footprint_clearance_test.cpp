@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
 namespace zarncli {
 namespace {
 
@@ -79,6 +85,53 @@ TEST(FootprintClearanceTest, DecidesEveryPairOfFootprintKinds) {
         EXPECT_EQ(gTqAnalyticFootprintsClear(c.a, c.b, c.gap), c.want) << c.name;
         EXPECT_EQ(gTqAnalyticFootprintsClear(c.b, c.a, c.gap), c.want) << c.name << " (swapped)";
     }
+}
+
+// A ring that winds around a square, meeting it only at the square's corners and edge
+// midpoints: no edges cross and no tested point lies strictly inside the other, yet the ring
+// encloses the square. Under every symmetry of the square, in both argument orders and
+// whichever way the ring turns, the interiors overlap.
+TEST(FootprintClearanceTest, RingAroundASquareTouchingOnlyAtVerticesOverlaps) {
+    using Points = std::vector<std::pair<std::int64_t, std::int64_t>>;
+    const Points square{{0, 0}, {0, 400}, {400, 400}, {400, 0}};
+    const Points ring{{0, 0},     {-100, 100}, {0, 200},   {-100, 300}, {0, 400}, {100, 500},  {200, 400}, {300, 500},
+                      {400, 400}, {500, 300},  {400, 200}, {500, 100},  {400, 0}, {300, -100}, {200, 0},   {100, -100}};
+    std::vector<TqAnalyticPointUm2> ringPoints;
+    for (const auto& [x, z] : ring) ringPoints.push_back({x, z});
+    ASSERT_TRUE(qTqAnalyticFootprintPolygonValid(ringPoints));
+
+    // (x, z) -> (sx * x, z) turned `quarters` quarter turns about the origin.
+    auto placed = [](const Points& points, int quarters, bool qMirror, bool qReversed) {
+        TqAnalyticPlacedFootprint f;
+        for (auto [x, z] : points) {
+            if (qMirror) x = -x;
+            for (int q = 0; q < quarters; ++q) std::tie(x, z) = std::pair{-z, x};
+            f.vertices.push_back({x, x, z, z});
+        }
+        if (qReversed) std::reverse(f.vertices.begin(), f.vertices.end());
+        return f;
+    };
+    for (int quarters = 0; quarters < 4; ++quarters) {
+        for (const bool qMirror : {false, true}) {
+            for (const bool qReversed : {false, true}) {
+                const auto a = placed(square, quarters, qMirror, qReversed);
+                const auto b = placed(ring, quarters, qMirror, qReversed);
+                const std::string label = std::to_string(quarters) + " quarter turns" + (qMirror ? ", mirrored" : "") +
+                                          (qReversed ? ", reversed" : "");
+                EXPECT_EQ(gTqAnalyticFootprintsClear(a, b, 0), Outcome::Blocked) << label;
+                EXPECT_EQ(gTqAnalyticFootprintsClear(b, a, 0), Outcome::Blocked) << label;
+                EXPECT_EQ(gTqAnalyticFootprintsClear(b, a, 1000), Outcome::Blocked) << label;
+            }
+        }
+    }
+    // Moved clear of the ring's outermost points by 100, the square is clear at that gap only.
+    auto apart = placed(square, 0, false, false);
+    for (TqAnalyticVertexBoxUm2& v : apart.vertices) {
+        v.minX += 600;
+        v.maxX += 600;
+    }
+    EXPECT_EQ(gTqAnalyticFootprintsClear(apart, placed(ring, 0, false, false), 100), Outcome::Clear);
+    EXPECT_EQ(gTqAnalyticFootprintsClear(apart, placed(ring, 0, false, false), 101), Outcome::Blocked);
 }
 
 TEST(FootprintClearanceTest, RefusedInputsAreInconclusive) {

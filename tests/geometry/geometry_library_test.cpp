@@ -13,6 +13,7 @@
 
 #include "geometry/archive_reader.h"
 #include "support/archive_builder.h"
+#include "support/error_text.h"
 
 namespace {
 
@@ -21,15 +22,6 @@ namespace fs = std::filesystem;
 std::vector<std::uint8_t> gFileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string gError(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no error)";
 }
 
 std::vector<std::string> gFolderNames(const fs::path& folder) {
@@ -77,10 +69,10 @@ TEST_F(GeometryLibrary, IdsAreCheckedBeforeTheyNameAFile) {
     EXPECT_EQ(zarncli::gGeometryLibraryAssetPath(canonical), library / (std::string(64, 'c') + ".zarngeom"));
     for (const std::string& id : {"sha256:" + std::string(64, 'C'), std::string("sha256:../../x"),
                                   "sha256:../../" + std::string(58, 'a') + ".zarngeom", canonical + "/"}) {
-        EXPECT_EQ(gError([&] { zarncli::gGeometryLibraryAssetPath(id); }),
+        EXPECT_EQ(zarntest::gErrorText([&] { zarncli::gGeometryLibraryAssetPath(id); }),
                   "geometryAssetId must be canonical lowercase sha256")
             << id;
-        EXPECT_EQ(gError([&] { zarncli::gGeometryLibraryAsset(id); }),
+        EXPECT_EQ(zarntest::gErrorText([&] { zarncli::gGeometryLibraryAsset(id); }),
                   "geometryAssetId must be canonical lowercase sha256")
             << id;
     }
@@ -128,10 +120,10 @@ TEST_F(GeometryLibrary, ConflictingFilesAreRefused) {
     fs::create_directories(library);
     zarncli::oWriteFileBytes(zarncli::gGeometryLibraryAssetPath(id), zarntest::gGeometryArchiveBytes(other));
 
-    EXPECT_EQ(gError([&] { zarncli::gGeometryLibraryAsset(id); }),
+    EXPECT_EQ(zarntest::gErrorText([&] { zarncli::gGeometryLibraryAsset(id); }),
               "geometry library asset filename does not match payload identity");
     bool present = false;
-    EXPECT_EQ(gError([&] { zarncli::gAddGeometryLibraryArchive(imported, present); }),
+    EXPECT_EQ(zarntest::gErrorText([&] { zarncli::gAddGeometryLibraryArchive(imported, present); }),
               "geometry library contains a conflicting asset file");
 }
 
@@ -142,7 +134,7 @@ TEST_F(GeometryLibrary, RefusedAddsLeaveNothingBehind) {
     const auto notUsable = zarntest::gGeometryArchiveBytes(shell);
     EXPECT_TRUE(zarncli::gLoadGeometryPackageBytes(notUsable)->qValidated);
     bool present = false;
-    EXPECT_EQ(gError([&] { zarncli::gAddGeometryLibraryArchive(notUsable, present); }),
+    EXPECT_EQ(zarntest::gErrorText([&] { zarncli::gAddGeometryLibraryArchive(notUsable, present); }),
               "geometry asset is not usable as an active mold shape");
     EXPECT_FALSE(fs::exists(library));
 
@@ -158,7 +150,7 @@ TEST_F(GeometryLibrary, RefusedAddsLeaveNothingBehind) {
         fs::remove_all(library);
         fs::create_directories(library);
         occupy();
-        EXPECT_EQ(gError([&] { zarncli::gAddGeometryLibraryArchive(imported, present); }),
+        EXPECT_EQ(zarntest::gErrorText([&] { zarncli::gAddGeometryLibraryArchive(imported, present); }),
                   "geometry asset package size is outside the runtime limit")
             << label;
         EXPECT_EQ(gFolderNames(library), std::vector<std::string>{id.substr(7) + ".zarngeom"}) << label;
@@ -182,7 +174,7 @@ TEST(GeometryAssetRevision, StatedRevisionMustMatch) {
     zarncli::TqGeometryAsset asset;
     asset.revision = "r2";
     std::string stated = "r1";
-    EXPECT_EQ(gError([&] { zarncli::oMatchGeometryAssetRevision(stated, &asset); }),
+    EXPECT_EQ(zarntest::gErrorText([&] { zarncli::oMatchGeometryAssetRevision(stated, &asset); }),
               "geometryAssetRevision does not match the loaded geometry asset");
     stated.clear();
     zarncli::oMatchGeometryAssetRevision(stated, &asset);
@@ -202,8 +194,9 @@ TEST(BinaryFileWrite, ReplacesWholeFilesOnly) {
     zarncli::oWriteFileBytes(file, zarntest::gBytes("second"));
     EXPECT_EQ(gFileBytes(file), zarntest::gBytes("second"));
     EXPECT_EQ(gFolderNames(folder), std::vector<std::string>{"out.bin"});
-    EXPECT_EQ(gError([&] { zarncli::oWriteFileBytes(folder / "missing" / "x.bin", zarntest::gBytes("x")); }),
-              "could not open binary output file");
+    EXPECT_EQ(
+        zarntest::gErrorText([&] { zarncli::oWriteFileBytes(folder / "missing" / "x.bin", zarntest::gBytes("x")); }),
+        "could not open binary output file");
     fs::remove_all(folder);
 }
 

@@ -8,7 +8,7 @@
 #include "geometry/analytic_builder.h"
 #include "geometry/analytic_test_shapes.h"
 #include "geometry/box_clearance.h"
-#include "geometry/envelope_tests.h"
+#include "geometry/envelope_fit.h"
 
 // Counts the allocations of this test program, to prove that the solver's inner-loop queries
 // make none.

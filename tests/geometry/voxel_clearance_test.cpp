@@ -418,11 +418,16 @@ TEST(VoxelSpanIndex, IndexedCachesAreReusedWithoutRescanning) {
               TqVoxelDecision::Clear);
     EXPECT_TRUE(cs.hierarchy->qIndexed);
     EXPECT_FALSE(cm.hierarchy->qIndexed);
+    // Both sides counted (5 + 3) and the smaller collected for its index (3); scanning the
+    // probe side streams nothing.
+    EXPECT_EQ(stats.streamedSpans, 11u);
     ASSERT_EQ(zarncli::gTqVoxelDefiniteClear(medium, gShift(0), cm, large, gShift(-1000), cl, 1.0, budget, nullptr,
                                              nullptr, nullptr, &stats),
               TqVoxelDecision::Clear);
     EXPECT_TRUE(cm.hierarchy->qIndexed);
     EXPECT_EQ(stats.indexBuilds, 2u);
+    // The medium grid was counted before: only the large one is counted (9), the medium one collected (5).
+    EXPECT_EQ(stats.streamedSpans, 25u);
     // Both indexed now: the smaller side is searched and the other's stored boxes are probed.
     const TqVoxelQueryStats before = stats;
     ASSERT_EQ(zarncli::gTqVoxelDefiniteClear(medium, gShift(0), cm, small, gShift(1000), cs, 1.0, budget, nullptr,

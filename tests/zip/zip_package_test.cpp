@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "support/archive_builder.h"
+#include "support/error_text.h"
 
 namespace {
 
@@ -26,12 +27,7 @@ std::vector<std::uint8_t> gPattern(std::size_t n) {
 }
 
 std::string gReadError(const std::vector<std::uint8_t>& zip, const TqZipReadLimits& limits = {}) {
-    try {
-        zarncli::gReadZipPackage(zip, limits);
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "(no error)";
+    return zarntest::gErrorText([&] { zarncli::gReadZipPackage(zip, limits); });
 }
 
 TEST(ZipCrc32, KnownValues) {

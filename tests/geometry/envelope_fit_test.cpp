@@ -1,4 +1,4 @@
-#include "geometry/envelope_tests.h"
+#include "geometry/envelope_fit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,28 @@
+#pragma once
+// Arms that the factory suites measure layouts on: a straight arm of a given spider and dead
+// height, and an offset arm with a 1200 mm spider whose plate lies 300 mm below the rotation
+// centre of a 1000 mm sphere, with a 600 mm column.
+#include <cstdint>
+
+#include "factory/arm_specs.h"
+
+namespace zarntest {
+
+inline TqArmSpec gStraightArm(std::int64_t spiderMm, std::int64_t deadHeightMm) {
+    TqArmSpec arm;
+    arm.straightSpiderDiameterUm = spiderMm * 1000;
+    arm.centerDeadHeightUm = deadHeightMm * 1000;
+    return arm;
+}
+
+inline TqArmSpec gOffsetArm() {
+    TqArmSpec arm;
+    arm.armType = TqArmType::OffsetArm;
+    arm.offsetArmSpiderDiameterUm = 1200000;
+    arm.rotationEnvelopeDiameterUm = 2000000;
+    arm.offsetArmSpiderYOffsetUm = 300000;
+    arm.offsetArmHorzDiameterUm = 1200000;
+    return arm;
+}
+
+}  // namespace zarntest
