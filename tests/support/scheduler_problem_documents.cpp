@@ -42,7 +42,8 @@ void oAppendMachineDay(std::string& out, const TqProblemDocumentSize& size, std:
     out += R"(,"cycleSlotCount":)" + std::to_string(8 + random.gNext(5));
     out += R"(,"nominalCycleMinutes":)" + std::to_string(40 + random.gNext(30));
     out += R"(,"declaredTurnsPerArm":)" + std::to_string(6 + random.gNext(4));
-    out += R"(,"machineDayStartMinute":420,"machineDayEndMinute":1380,"shiftBoundaryMinutes":[420,900],"arms":[)";
+    out +=
+        R"(,"machineDayStartMinute":420,"machineDayEndMinute":1380,"shiftBoundaryMinutes":[420,660,900,1140],"arms":[)";
     for (std::int32_t a = 0; a < size.armsPerMachine; ++a) {
         if (a > 0) out += ',';
         const bool qOffset = a % 3 == 2;
@@ -51,12 +52,26 @@ void oAppendMachineDay(std::string& out, const TqProblemDocumentSize& size, std:
         out += R"(,"spiderDiameterMm":)" + std::to_string(1600 + 100 * (m % 8));
         out += R"(,"rotationEnvelopeDiameterMm":)" + std::to_string(2000 + 100 * (m % 8));
         out += R"(,"centerDeadHeightMm":350,"maxLoadWeightKg":)" + std::to_string(400 + 50 * a);
-        if (qOffset) out += R"(,"offsetArmVertDiameterMm":2100,"offsetArmHorzDiameterMm":2300)";
+        out += R"(,"model":"RS-)" + std::to_string(1600 + 100 * (m % 8)) + "-" + std::to_string(a + 1) + '"';
+        out += R"(,"straightSpiderDiameterMm":)" + std::to_string(1600 + 100 * (m % 8));
+        if (qOffset) {
+            out += R"(,"offsetArmVertDiameterMm":2100,"offsetArmHorzDiameterMm":2300,"offsetArmSpiderDiameterMm":1500)";
+            out += R"(,"offsetArmSpiderYOffsetMm":120,"offsetArmRiserHeightsMm":[0,100,200])";
+        }
         out += '}';
     }
     out += R"(],"stationAvailability":[{"stationId":"HEAT-1","qAvailable":true},{"stationId":"COOL-1","qAvailable":)";
     out += random.gNext(40) == 0 ? "false" : "true";
-    out += R"(}],"carrierOpeningStates":[{"carrierId":"A1","openingShotState":"noActiveShot"}]})";
+    out += R"(},{"stationId":"LOAD-1","qAvailable":true},{"stationId":"UNLOAD-1","qAvailable":true},)";
+    out += R"({"stationId":"PRECOOL-1","qAvailable":true},{"stationId":"TOOL-1","qAvailable":true}],)";
+    out += R"("carrierOpeningStates":[)";
+    for (std::int32_t a = 0; a < size.armsPerMachine; ++a) {
+        if (a > 0) out += ',';
+        out += R"({"carrierId":"A)" + std::to_string(a + 1) + R"(","stationId":"LOAD-1","openingShotState":")";
+        out += a % 2 == 0 ? "noActiveShot" : "readyForService";
+        out += R"("})";
+    }
+    out += "]}";
 }
 
 void oAppendTopology(std::string& out, std::int32_t m) {
@@ -107,12 +122,20 @@ void oAppendMold(std::string& out, const TqProblemDocumentSize& size, std::int32
 }
 
 void oAppendOrder(std::string& out, const TqProblemDocumentSize& size, std::int32_t o, TqDocumentRandom& random) {
-    out += R"({"orderId":")" + gNumbered("O-", o, 6) + R"(","number":"SO-)" + std::to_string(100000 + o);
-    out += R"(","customer":"Customer )" + std::to_string(o % 97) + R"(","productId":")";
+    out += R"({"orderId":")" + gNumbered("O-", o, 6) + R"(","number":"SO-2026-)" + std::to_string(100000 + o) + "-" +
+           std::to_string(o % 9);
+    out += R"(","customer":"Customer )" + std::to_string(o % 97) +
+           R"( Rotomoulded Tanks and Containers Ltd.","productId":")";
     out += gProductId(random.gNext(size.products)) + R"(","orderedQty":)" + std::to_string(5 + random.gNext(200));
     out +=
         R"(,"dueDate":")" + gDate(random.gNext(size.dates + 20)) + R"(","priority":)" + std::to_string(random.gNext(3));
-    if (o % 7 == 0) out += R"(,"allowedMachineIds":[")" + gMachineId(o % size.machines) + R"("])";
+    const std::int32_t minimum = random.gNext(5);
+    out += R"(,"minQty":)" + std::to_string(minimum) + R"(,"maxQty":)" + std::to_string(250 + random.gNext(50));
+    out += R"(,"closed":false)";
+    if (o % 3 == 0) {
+        out += R"(,"allowedMachineIds":[")" + gMachineId(o % size.machines) + R"(",")";
+        out += gMachineId((o + 1) % size.machines) + R"(",")" + gMachineId((o + 2) % size.machines) + R"("])";
+    }
     out += '}';
 }
 
@@ -195,7 +218,8 @@ std::string gSchedulerProblemDocument(const TqProblemDocumentSize& size) {
     out += R"(],"products":[)";
     for (std::int32_t p = 0; p < size.products; ++p) {
         if (p > 0) out += ',';
-        out += R"({"productId":")" + gProductId(p) + R"(","name":"Tank )" + std::to_string(p) + R"(","moldId":")";
+        out += R"({"productId":")" + gProductId(p) + R"(","name":"Rotomoulded water tank, )" + std::to_string(500 + p) +
+               R"( litres","moldId":")";
         out += gMoldId(p % size.moldTypes) + R"(","heldSince":"2025-12-01")";
         if (p % 4 == 0) out += R"(,"stockRule":{"safetyQty":5,"targetQty":20,"allowanceQty":5})";
         out += '}';

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <set>
 
 #include "foundation/utf8.h"
@@ -38,11 +39,17 @@ TzSharingRule gNeutralRule(const wchar_t* ruleId, TzSharingRuleKind kind, const 
     return rule;
 }
 
-const TzAttributeMap* gDeclaredAttributes(const std::vector<TzAttributeOwner>& owners, const std::wstring& ownerId) {
-    for (const TzAttributeOwner& owner : owners) {
-        if (owner.ownerId == ownerId) return &owner.attributes;
-    }
-    return nullptr;
+// The map of the first owner of each id, so that resolving many owners stays linear.
+std::map<std::wstring, const TzAttributeMap*> gDeclaredAttributesById(const std::vector<TzAttributeOwner>& owners) {
+    std::map<std::wstring, const TzAttributeMap*> byId;
+    for (const TzAttributeOwner& owner : owners) byId.emplace(owner.ownerId, &owner.attributes);
+    return byId;
+}
+
+const TzAttributeMap* gDeclaredAttributes(const std::map<std::wstring, const TzAttributeMap*>& byId,
+                                          const std::wstring& ownerId) {
+    const auto it = byId.find(ownerId);
+    return it == byId.end() ? nullptr : it->second;
 }
 
 }  // namespace
@@ -178,10 +185,11 @@ void oResolveSharingAttributes(TzProblem& problem) {
     for (const TzAttributeOwner& owner : problem.moldAttributeOwners) {
         if (!owner.ownerId.empty()) moldIds.insert(owner.ownerId);
     }
+    const auto declaredMolds = gDeclaredAttributesById(problem.moldAttributeOwners);
     for (const std::wstring& moldId : moldIds) {
         problem.resolvedMoldAttributeOwners.push_back(
-            {moldId, gResolvedAttributes(gNeutralMoldAttributes(problem, moldId),
-                                         gDeclaredAttributes(problem.moldAttributeOwners, moldId))});
+            {moldId,
+             gResolvedAttributes(gNeutralMoldAttributes(problem, moldId), gDeclaredAttributes(declaredMolds, moldId))});
     }
 
     std::set<std::wstring> machineIds;
@@ -194,10 +202,11 @@ void oResolveSharingAttributes(TzProblem& problem) {
     for (const TzAttributeOwner& owner : problem.machineAttributeOwners) {
         if (!owner.ownerId.empty()) machineIds.insert(owner.ownerId);
     }
+    const auto declaredMachines = gDeclaredAttributesById(problem.machineAttributeOwners);
     for (const std::wstring& machineId : machineIds) {
         problem.resolvedMachineAttributeOwners.push_back(
             {machineId, gResolvedAttributes(gNeutralMachineAttributes(machineId),
-                                            gDeclaredAttributes(problem.machineAttributeOwners, machineId))});
+                                            gDeclaredAttributes(declaredMachines, machineId))});
     }
 }
 

@@ -43,8 +43,10 @@ std::wstring gOpeningStateText(const TqSchedulerJsonObject& record, const std::v
     return gWideFromUtf8(text);
 }
 
-std::vector<TzCarrierOpeningState> gSchedulerOpeningStatesFromJson(std::string_view machineDayText) {
-    const TqSchedulerJsonObject day{std::string(machineDayText), false};
+namespace {
+
+// The machine-day reader hands over the object it has parsed already.
+std::vector<TzCarrierOpeningState> gOpeningStatesOfDay(const TqSchedulerJsonObject& day) {
     const TqServeJsonMember* statesMember = nullptr;
     for (const TqServeJsonMember& member : day.members) {
         if (gJsonStringAt(day.text, member.keyOffset) != "carrierOpeningStates") continue;
@@ -83,6 +85,12 @@ std::vector<TzCarrierOpeningState> gSchedulerOpeningStatesFromJson(std::string_v
     return states;
 }
 
+}  // namespace
+
+std::vector<TzCarrierOpeningState> gSchedulerOpeningStatesFromJson(std::string_view machineDayText) {
+    return gOpeningStatesOfDay(TqSchedulerJsonObject{std::string(machineDayText), false});
+}
+
 TzMachineDayConfig gSchedulerMachineDayFromJson(std::string_view objectText, std::vector<TzDiagnostic>& issues) {
     const TqSchedulerJsonObject object{std::string(objectText), false};
     TzMachineDayConfig config;
@@ -119,7 +127,7 @@ TzMachineDayConfig gSchedulerMachineDayFromJson(std::string_view objectText, std
         }
     }
 
-    config.carrierOpeningStates = gSchedulerOpeningStatesFromJson(object.text);
+    config.carrierOpeningStates = gOpeningStatesOfDay(object);
 
     std::int32_t position = 0;
     for (const std::string& armText : gJsonArrayObjects(object, "arms")) {
@@ -137,6 +145,10 @@ TzMachineDayConfig gSchedulerMachineDayFromJson(std::string_view objectText, std
 
 void oResolveSchedulerMachineRefs(TzProblem& problem) {
     TqFactory& factory = problem.factory;
+    // Every arm of every day may add a catalogue entry: room for them all is made at once.
+    std::size_t layoutArms = factory.armSpecMaster.armSpecs.size();
+    for (const TzMachineDayConfig& config : problem.machineDayConfigs) layoutArms += config.arms.size();
+    factory.armSpecMaster.armSpecs.reserve(layoutArms);
     for (TzMachineDayConfig& config : problem.machineDayConfigs) {
         if (config.machineIndex < 0 && !config.machineId.empty()) {
             config.machineIndex = factory.machineManager.giTqMachine(config.machineId);

@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -121,6 +123,7 @@ void oReadObjectiveRates(TzProblem& problem, const TqSchedulerJsonObject& object
 }
 
 void oReadMolds(TzProblem& problem, const TqSchedulerJsonObject& problemObject) {
+    std::map<std::wstring, std::size_t> ownerIndex;
     for (std::string& moldText : gJsonArrayObjects(problemObject, "molds")) {
         const TqSchedulerJsonObject object(std::move(moldText), false);
         TqMold mold = gSchedulerMoldFromJson(object);
@@ -129,7 +132,7 @@ void oReadMolds(TzProblem& problem, const TqSchedulerJsonObject& problemObject) 
             oApplySchedulerMoldYieldJson(object, yield->value, mold, problem.declarationIssues);
         }
         oApplySchedulerOwnerAttributesJson(problem.moldAttributeOwners, object.text, L"mold", mold.name,
-                                           problem.declarationIssues);
+                                           problem.declarationIssues, &ownerIndex);
 
         const TqServeJsonMember* instances = gFindJsonMember(object, "moldInstanceIds");
         std::vector<TqServeJsonValue> items;
@@ -162,10 +165,11 @@ void oReadSections(TzProblem& problem, const TqSchedulerJsonObject& object) {
     for (const std::string& dayText : gJsonArrayObjects(object, "machineDayConfigs")) {
         problem.machineDayConfigs.push_back(gSchedulerMachineDayFromJson(dayText, issues));
     }
+    std::map<std::wstring, std::size_t> machineOwnerIndex;
     for (const std::string& machineText : gJsonArrayObjects(object, "machines")) {
         TqMachine machine = gSchedulerMachineFromJson(machineText);
         oApplySchedulerOwnerAttributesJson(problem.machineAttributeOwners, machineText, L"machine", machine.machineId,
-                                           issues);
+                                           issues, &machineOwnerIndex);
         problem.factory.machineManager.oAdd(machine);
     }
     for (const std::string& topologyText : gJsonArrayObjects(object, "machineTopologies")) {
@@ -183,9 +187,13 @@ void oReadSections(TzProblem& problem, const TqSchedulerJsonObject& object) {
 // A day whose station availability closes a station that its machine's routes pass through
 // does not run.
 void oCloseDaysOfClosedStations(TzProblem& problem) {
+    std::map<std::wstring, const TzMachineTopology*> topologyOfMachine;
+    for (const TzMachineTopology& topology : problem.machineTopologies)
+        topologyOfMachine.emplace(topology.machineId, &topology);
     for (TzMachineDayConfig& config : problem.machineDayConfigs) {
-        if (!gClosedRoutedStations(gMachineTopology(problem, config.machineId), config).empty())
-            config.qAvailable = false;
+        const auto it = topologyOfMachine.find(config.machineId);
+        const TzMachineTopology* topology = it == topologyOfMachine.end() ? nullptr : it->second;
+        if (!gClosedRoutedStations(topology, config).empty()) config.qAvailable = false;
     }
 }
 
@@ -194,9 +202,12 @@ void oCloseDaysOfClosedStations(TzProblem& problem) {
 TzProblem gSchedulerProblemFromJsonText(std::string_view text) {
     const TqSchedulerJsonObject document{std::string(text), true};
     const TqServeJsonMember* wrapped = gFindJsonMember(document, "problem");
-    const TqSchedulerJsonObject problemObject = wrapped != nullptr && wrapped->value.kind == TqServeJsonKind::Object
-                                                    ? TqSchedulerJsonObject{gValueText(document, wrapped->value), true}
-                                                    : document;
+    // The bare form reads the problem from the document itself, without a copy of its text.
+    std::optional<TqSchedulerJsonObject> wrappedObject;
+    if (wrapped != nullptr && wrapped->value.kind == TqServeJsonKind::Object) {
+        wrappedObject.emplace(gValueText(document, wrapped->value), true);
+    }
+    const TqSchedulerJsonObject& problemObject = wrappedObject ? *wrappedObject : document;
     TzProblem problem;
 
     qJsonString(problemObject, "schema", problem.schema);

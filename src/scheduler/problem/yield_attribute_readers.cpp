@@ -178,18 +178,31 @@ void oApplySchedulerAttributeMapJson(const TqSchedulerJsonObject& ownerObject, c
 
 void oApplySchedulerOwnerAttributesJson(std::vector<TzAttributeOwner>& owners, std::string_view ownerText,
                                         const std::wstring& ownerKind, const std::wstring& ownerId,
-                                        std::vector<TzDiagnostic>& issues) {
+                                        std::vector<TzDiagnostic>& issues,
+                                        std::map<std::wstring, std::size_t>* ownerIndex) {
     if (ownerId.empty()) return;
     const TqSchedulerJsonObject owner{std::string(ownerText), false};
     const TqServeJsonMember* member = gFindJsonMember(owner, "attributes");
     if (!owner.qValid || member == nullptr) return;
     TzAttributeMap fresh;
     oApplySchedulerAttributeMapJson(owner, member->value, ownerKind, ownerId, fresh, issues);
-    for (TzAttributeOwner& existing : owners) {
-        if (existing.ownerId != ownerId) continue;
-        for (auto& [key, value] : fresh) existing.attributes[key] = std::move(value);
+    TzAttributeOwner* existing = nullptr;
+    if (ownerIndex != nullptr) {
+        const auto it = ownerIndex->find(ownerId);
+        if (it != ownerIndex->end()) existing = &owners.at(it->second);
+    } else {
+        for (TzAttributeOwner& owner : owners) {
+            if (owner.ownerId == ownerId) {
+                existing = &owner;
+                break;
+            }
+        }
+    }
+    if (existing != nullptr) {
+        for (auto& [key, value] : fresh) existing->attributes[key] = std::move(value);
         return;
     }
+    if (ownerIndex != nullptr) ownerIndex->emplace(ownerId, owners.size());
     owners.push_back({ownerId, std::move(fresh)});
 }
 

@@ -3,6 +3,8 @@
 // number reader that the scheduler's section readers share. A refused declaration never
 // throws: it becomes one declaration issue (MOLD_YIELD_INVALID or ATTRIBUTE_INVALID) and is
 // not kept.
+#include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,8 +35,11 @@ void oApplySchedulerAttributeMapJson(const TqSchedulerJsonObject& ownerObject, c
 
 // The "attributes" of one mold or machine object into its owner of the list, merged into an
 // owner of the same id that is already there.
+// A reader of many owners may pass `ownerIndex`, the place of each id in `owners`, which the
+// call keeps up to date; without it the owner is found by a scan of the list.
 void oApplySchedulerOwnerAttributesJson(std::vector<TzAttributeOwner>& owners, std::string_view ownerText,
                                         const std::wstring& ownerKind, const std::wstring& ownerId,
-                                        std::vector<TzDiagnostic>& issues);
+                                        std::vector<TzDiagnostic>& issues,
+                                        std::map<std::wstring, std::size_t>* ownerIndex = nullptr);
 
 }  // namespace zarncli

@@ -216,6 +216,22 @@ TEST(SchedulerProblemReader, MoldsGiveOneRecordPerCopy) {
     EXPECT_EQ(problem.moldCycleRecipes[0].standing, TzProcessStanding::Approved);
 }
 
+TEST(SchedulerProblemReader, AttributesOfOneMoldIdMergeIntoOneOwner) {
+    Json document = gValidDocument();
+    document["molds"] = Json::parse(R"([
+        {"moldId": "M1", "moldInstanceIds": ["A"], "attributes": {"lid": {"kind": "enum", "value": "flat"}}},
+        {"moldId": "M2", "moldInstanceIds": ["B"], "attributes": {}},
+        {"moldId": "M1", "moldInstanceIds": ["C"], "attributes": {"lid": {"kind": "enum", "value": "deep"},
+                                                                  "ribs": {"kind": "number", "value": 4}}}])");
+    const TzProblem problem = gSchedulerProblemFromJsonText(document.dump());
+    ASSERT_EQ(problem.moldAttributeOwners.size(), 2u);
+    EXPECT_EQ(problem.moldAttributeOwners[0].ownerId, L"M1");
+    EXPECT_EQ(problem.moldAttributeOwners[0].attributes.at(L"lid").text, L"deep");
+    EXPECT_EQ(problem.moldAttributeOwners[0].attributes.size(), 2u);
+    EXPECT_TRUE(problem.moldAttributeOwners[1].attributes.empty());
+    EXPECT_EQ(problem.resolvedMoldAttributeOwners[0].attributes.at(L"ribs").number, 4);
+}
+
 TEST(SchedulerProblemReader, MachineDaysResolveAgainstTheFactory) {
     Json document = gValidDocument();
     document["machineDayConfigs"][0]["comment"] = "x";
