@@ -162,7 +162,9 @@ void oReadSections(TzProblem& problem, const TqSchedulerJsonObject& object) {
     oApplySchedulerRuleProfileJson(problem.scheduleRuleProfile, object, issues);
     oApplySchedulerEditPolicyJson(problem.editPolicy, gJsonObject(object, "editPolicy"));
 
-    for (const std::string& dayText : gJsonArrayObjects(object, "machineDayConfigs")) {
+    const std::vector<std::string> dayTexts = gJsonArrayObjects(object, "machineDayConfigs");
+    problem.machineDayConfigs.reserve(dayTexts.size());
+    for (const std::string& dayText : dayTexts) {
         problem.machineDayConfigs.push_back(gSchedulerMachineDayFromJson(dayText, issues));
     }
     std::map<std::wstring, std::size_t> machineOwnerIndex;
