@@ -1,0 +1,61 @@
+#include "scheduler/problem/lookups.h"
+
+#include <algorithm>
+
+namespace {
+
+std::int32_t gCount(std::size_t size) { return static_cast<std::int32_t>(std::min<std::size_t>(size, INT32_MAX)); }
+
+bool qStationClosed(const TzMachineDayConfig& config, const std::wstring& stationId) {
+    for (const TzStationAvailability& availability : config.stationAvailability) {
+        if (availability.stationId == stationId) return !availability.qAvailable;
+    }
+    return false;
+}
+
+}  // namespace
+
+TzResultSummary gSummary(const TzProblem& problem) {
+    TzResultSummary summary;
+    summary.machineTopologyCount = gCount(problem.machineTopologies.size());
+    summary.machineDayConfigCount = gCount(problem.machineDayConfigs.size());
+    summary.jobCount = gCount(problem.jobs.size());
+    return summary;
+}
+
+std::pair<std::int32_t, std::int32_t> gMachineDayWindow(const TzProblem& problem, const TzMachineDayConfig& config) {
+    if (config.machineDayStartMinute || config.machineDayEndMinute) {
+        return {config.machineDayStartMinute.value_or(-1), config.machineDayEndMinute.value_or(-1)};
+    }
+    return {problem.editPolicy.machineDayStartMinute, problem.editPolicy.machineDayEndMinute};
+}
+
+std::vector<std::wstring> gClosedRoutedStations(const TzMachineTopology* topology, const TzMachineDayConfig& config) {
+    std::vector<std::wstring> closed;
+    if (topology == nullptr || topology->dispatchMode != TzDispatchMode::SynchronizedIndex) return closed;
+    for (const TzProcessRouteRule& rule : topology->processRouteRules) {
+        if (rule.steps.empty()) continue;
+        bool qAllClosed = true;
+        bool qAnyClosed = false;
+        for (const TzProcessRouteStep& step : rule.steps) {
+            const bool qClosed = qStationClosed(config, step.stationId);
+            qAllClosed = qAllClosed && qClosed;
+            qAnyClosed = qAnyClosed || qClosed;
+        }
+        if (rule.mode == TzRouteMode::Alternatives ? !qAllClosed : !qAnyClosed) continue;
+        for (const TzProcessRouteStep& step : rule.steps) {
+            if (qStationClosed(config, step.stationId) &&
+                std::find(closed.begin(), closed.end(), step.stationId) == closed.end()) {
+                closed.push_back(step.stationId);
+            }
+        }
+    }
+    return closed;
+}
+
+const TzMachineTopology* gMachineTopology(const TzProblem& problem, const std::wstring& machineId) {
+    for (const TzMachineTopology& topology : problem.machineTopologies) {
+        if (topology.machineId == machineId) return &topology;
+    }
+    return nullptr;
+}

@@ -1,0 +1,244 @@
+#include "scheduler/problem/problem_reader.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "factory/layout_profiles.h"
+#include "foundation/json_scanners.h"
+#include "foundation/scheduler_json.h"
+#include "scheduler/demand/sharing_attributes.h"
+#include "scheduler/problem/lookups.h"
+#include "scheduler/problem/machine_day_reader.h"
+#include "scheduler/problem/machine_readers.h"
+#include "scheduler/problem/mold_readers.h"
+#include "scheduler/problem/rule_profile_reader.h"
+#include "scheduler/problem/small_readers.h"
+#include "scheduler/problem/yield_attribute_readers.h"
+
+namespace zarncli {
+
+namespace {
+
+constexpr const wchar_t* kSchema = L"zarn.scheduler.problem.v2";
+constexpr const char* kObjectiveMessage =
+    "objectiveProfile must be one object whose only member, rates, states each of unmetRequiredGoodQty, "
+    "lateRequiredPieceDays, wantedShortGoodQty, openedMachineDayCount and moldChangeoverCount once, as a whole number "
+    "from 0 to 1,000,000.";
+
+[[noreturn]] void oRefuse(const char* message) { throw std::runtime_error(message); }
+
+std::string gKey(const TqSchedulerJsonObject& object, const TqServeJsonMember& member) {
+    return gJsonStringAt(object.text, member.keyOffset);
+}
+
+std::string gValueText(const TqSchedulerJsonObject& object, const TqServeJsonValue& value) {
+    return object.text.substr(value.begin, value.end - value.begin);
+}
+
+void oReadTransferMinutes(TzProblem& problem, const TqSchedulerJsonObject& object) {
+    for (const TqServeJsonMember& member : object.members) {
+        if (gKey(object, member) != "moldTransferMinutes") continue;
+        if (problem.moldTransferMinutes || member.value.kind != TqServeJsonKind::Object) {
+            oRefuse("moldTransferMinutes must be one object");
+        }
+        bool qMinutesRead = false;
+        bool qBasisRead = false;
+        TzMoldTransferMinutes minutes;
+        for (const TqServeJsonMember& field : gJsonObjectMembers(object, member.value)) {
+            const std::string key = gKey(object, field);
+            bool& qRead = key == "defaultMinutes" ? qMinutesRead : qBasisRead;
+            if ((key != "defaultMinutes" && key != "basis") || qRead) {
+                oRefuse("moldTransferMinutes has an unknown or duplicate field");
+            }
+            qRead = true;
+            if (key == "defaultMinutes") {
+                if (field.value.kind != TqServeJsonKind::Number) {
+                    oRefuse("moldTransferMinutes.defaultMinutes must be a whole nonnegative number");
+                }
+                const char* begin = object.text.data() + field.value.begin;
+                const char* end = object.text.data() + field.value.end;
+                double value = 0;
+                if (std::from_chars(begin, end, value).ec == std::errc::result_out_of_range) {
+                    throw std::out_of_range("moldTransferMinutes.defaultMinutes is beyond the range of a double");
+                }
+                if (!std::isfinite(value) || value < 0 || value > 2147483647.0 || value != std::floor(value)) {
+                    oRefuse("moldTransferMinutes.defaultMinutes must be whole nonnegative engine minutes");
+                }
+                minutes.defaultMinutes = static_cast<std::int32_t>(value);
+            } else {
+                if (field.value.kind != TqServeJsonKind::String) oRefuse("moldTransferMinutes.basis must be a string");
+                minutes.basis = gTimingBasisFromText(gJsonMemberString(object, field.value));
+                if (minutes.basis == TzTimingBasis::None || minutes.basis == TzTimingBasis::DerivedFromCount) {
+                    oRefuse("moldTransferMinutes.basis is invalid");
+                }
+            }
+        }
+        if (!qMinutesRead || !qBasisRead) oRefuse("moldTransferMinutes requires defaultMinutes and basis");
+        problem.moldTransferMinutes = minutes;
+    }
+}
+
+void oReadObjectiveRates(TzProblem& problem, const TqSchedulerJsonObject& object) {
+    static constexpr std::array<std::pair<std::string_view, std::int64_t TzObjectiveRates::*>, 5> kRates{{
+        {"unmetRequiredGoodQty", &TzObjectiveRates::unmetRequiredGoodQty},
+        {"lateRequiredPieceDays", &TzObjectiveRates::lateRequiredPieceDays},
+        {"wantedShortGoodQty", &TzObjectiveRates::wantedShortGoodQty},
+        {"openedMachineDayCount", &TzObjectiveRates::openedMachineDayCount},
+        {"moldChangeoverCount", &TzObjectiveRates::moldChangeoverCount},
+    }};
+    bool qProfileRead = false;
+    for (const TqServeJsonMember& member : object.members) {
+        if (gKey(object, member) != "objectiveProfile") continue;
+        if (qProfileRead || member.value.kind != TqServeJsonKind::Object) oRefuse(kObjectiveMessage);
+        qProfileRead = true;
+        const std::vector<TqServeJsonMember> profile = gJsonObjectMembers(object, member.value);
+        if (profile.size() != 1 || gKey(object, profile[0]) != "rates" ||
+            profile[0].value.kind != TqServeJsonKind::Object) {
+            oRefuse(kObjectiveMessage);
+        }
+        std::array<bool, kRates.size()> qRead{};
+        for (const TqServeJsonMember& rate : gJsonObjectMembers(object, profile[0].value)) {
+            const std::string key = gKey(object, rate);
+            std::size_t i = 0;
+            while (i < kRates.size() && kRates[i].first != key) ++i;
+            double value = 0;
+            if (i == kRates.size() || qRead[i] || rate.value.kind != TqServeJsonKind::Number ||
+                !qSchedulerJsonNumber(object, rate.value, value) || value < 0 || value > 1000000.0 ||
+                value != std::floor(value)) {
+                oRefuse(kObjectiveMessage);
+            }
+            qRead[i] = true;
+            problem.objectiveRates.*kRates[i].second = static_cast<std::int64_t>(value);
+        }
+        for (const bool q : qRead) {
+            if (!q) oRefuse(kObjectiveMessage);
+        }
+    }
+}
+
+void oReadMolds(TzProblem& problem, const TqSchedulerJsonObject& problemObject) {
+    std::map<std::wstring, std::size_t> ownerIndex;
+    for (std::string& moldText : gJsonArrayObjects(problemObject, "molds")) {
+        const TqSchedulerJsonObject object(std::move(moldText), false);
+        TqMold mold = gSchedulerMoldFromJson(object);
+        if (const TqServeJsonMember* yield = gFindJsonMember(object, "yield")) {
+            problem.qYieldStated = true;
+            oApplySchedulerMoldYieldJson(object, yield->value, mold, problem.declarationIssues);
+        }
+        oApplySchedulerOwnerAttributesJson(problem.moldAttributeOwners, object.text, L"mold", mold.name,
+                                           problem.declarationIssues, &ownerIndex);
+
+        const TqServeJsonMember* instances = gFindJsonMember(object, "moldInstanceIds");
+        std::vector<TqServeJsonValue> items;
+        if (instances != nullptr && instances->value.kind == TqServeJsonKind::Array) {
+            items = object.reader.gArrayItems(instances->value);
+        }
+        if (items.empty()) oRefuse("moldInstanceIds must be a non-empty array");
+        mold.moldCount = static_cast<std::int32_t>(items.size());
+        for (const TqServeJsonValue& item : items) {
+            if (item.kind != TqServeJsonKind::String) oRefuse("moldInstanceIds must contain non-empty strings");
+            mold.instanceId = gJsonMemberString(object, item);
+            if (mold.instanceId.empty()) oRefuse("moldInstanceIds must contain non-empty strings");
+            problem.factory.moldManager.oAdd(mold);
+        }
+
+        TzMoldCycleRecipe recipe;
+        if (qSchedulerMoldCycleRecipeFromJson(object, mold.name, recipe))
+            problem.moldCycleRecipes.push_back(std::move(recipe));
+    }
+}
+
+void oReadSections(TzProblem& problem, const TqSchedulerJsonObject& object) {
+    std::vector<TzDiagnostic>& issues = problem.declarationIssues;
+    oApplySchedulerClearanceJson(problem.moldToMoldClearance, gJsonObject(object, "moldToMoldClearance"));
+    oApplyLayoutRuleProfileJson(problem.layoutRuleProfile, gJsonObject(object, "layoutRuleProfile"));
+    oApplyLayoutSearchProfileJson(problem.layoutSearchProfile, gJsonObject(object, "layoutSearchProfile"));
+    oApplySchedulerRuleProfileJson(problem.scheduleRuleProfile, object, issues);
+    oApplySchedulerEditPolicyJson(problem.editPolicy, gJsonObject(object, "editPolicy"));
+
+    const std::vector<std::string> dayTexts = gJsonArrayObjects(object, "machineDayConfigs");
+    problem.machineDayConfigs.reserve(dayTexts.size());
+    for (const std::string& dayText : dayTexts) {
+        problem.machineDayConfigs.push_back(gSchedulerMachineDayFromJson(dayText, issues));
+    }
+    std::map<std::wstring, std::size_t> machineOwnerIndex;
+    for (const std::string& machineText : gJsonArrayObjects(object, "machines")) {
+        TqMachine machine = gSchedulerMachineFromJson(machineText);
+        oApplySchedulerOwnerAttributesJson(problem.machineAttributeOwners, machineText, L"machine", machine.machineId,
+                                           issues, &machineOwnerIndex);
+        problem.factory.machineManager.oAdd(machine);
+    }
+    for (const std::string& topologyText : gJsonArrayObjects(object, "machineTopologies")) {
+        problem.machineTopologies.push_back(gSchedulerMachineTopologyFromJson(topologyText));
+    }
+    oReadMolds(problem, object);
+    for (const std::string& overrideText : gJsonArrayObjects(object, "machineMoldCycleOverrides")) {
+        problem.machineMoldCycleOverrides.push_back(gSchedulerMachineMoldCycleOverrideFromJson(overrideText));
+    }
+    for (const std::string& pairText : gJsonArrayObjects(object, "historicalCompatibilityPairs")) {
+        problem.historicalCompatibilityPairs.push_back(gSchedulerHistoricalCompatibilityPairFromJson(pairText));
+    }
+}
+
+// A day whose station availability closes a station that its machine's routes pass through
+// does not run.
+void oCloseDaysOfClosedStations(TzProblem& problem) {
+    std::map<std::wstring, const TzMachineTopology*> topologyOfMachine;
+    for (const TzMachineTopology& topology : problem.machineTopologies)
+        topologyOfMachine.emplace(topology.machineId, &topology);
+    for (TzMachineDayConfig& config : problem.machineDayConfigs) {
+        const auto it = topologyOfMachine.find(config.machineId);
+        const TzMachineTopology* topology = it == topologyOfMachine.end() ? nullptr : it->second;
+        if (!gClosedRoutedStations(topology, config).empty()) config.qAvailable = false;
+    }
+}
+
+}  // namespace
+
+TzProblem gSchedulerProblemFromJsonText(std::string_view text) {
+    const TqSchedulerJsonObject document{std::string(text), true};
+    const TqServeJsonMember* wrapped = gFindJsonMember(document, "problem");
+    // The bare form reads the problem from the document itself, without a copy of its text.
+    std::optional<TqSchedulerJsonObject> wrappedObject;
+    if (wrapped != nullptr && wrapped->value.kind == TqServeJsonKind::Object) {
+        wrappedObject.emplace(gValueText(document, wrapped->value), true);
+    }
+    const TqSchedulerJsonObject& problemObject = wrappedObject ? *wrappedObject : document;
+    TzProblem problem;
+
+    qJsonString(problemObject, "schema", problem.schema);
+    if (problem.schema != kSchema) oRefuse("The schedule problem schema is not supported.");
+    if (gFindJsonMember(problemObject, "jobs") != nullptr) {
+        oRefuse("The schedule problem states jobs; use netting.orders.");
+    }
+
+    const TqSchedulerJsonObject plan{gJsonObject(document, "plan"), false};
+    qJsonString(plan, "firstDate", problem.firstDate);
+    qJsonString(plan, "lastDate", problem.lastDate);
+
+    qJsonInt(problemObject, "moldTransferLagSlots", problem.moldTransferLagSlots);
+    oReadTransferMinutes(problem, problemObject);
+    oReadObjectiveRates(problem, problemObject);
+
+    if (!qDateWritten(problem.firstDate) || !qDateWritten(problem.lastDate) || problem.firstDate > problem.lastDate) {
+        oRefuse("Plan dates must be YYYY-MM-DD, with firstDate no later than lastDate.");
+    }
+
+    oReadSections(problem, problemObject);
+
+    // The production log, the netting of products and orders into jobs, and the stop and
+    // mold-copy facts of the log are read and derived by their own stages; until they run,
+    // those members keep their defaults.
+    oResolveSchedulerMachineRefs(problem);
+    oResolveSharingAttributes(problem);
+    oCloseDaysOfClosedStations(problem);
+    return problem;
+}
+
+}  // namespace zarncli

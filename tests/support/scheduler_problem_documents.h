@@ -1,0 +1,28 @@
+#pragma once
+// Deterministic scheduler problem documents of a chosen size, for the reader's tests and its
+// benchmark: machines with arms, a machine day per machine and date (arms with their own arm
+// geometry, shift boundaries, station availability), topologies, molds with several copies,
+// yields, attributes and cycle recipes, overrides, historical pairs, sharing rules, products and
+// orders. Equal sizes give byte-equal documents.
+#include <cstdint>
+#include <string>
+
+struct TqProblemDocumentSize {
+    std::int32_t machines = 2;
+    std::int32_t armsPerMachine = 2;
+    std::int32_t dates = 3;
+    std::int32_t moldTypes = 4;
+    std::int32_t copiesPerMold = 2;
+    std::int32_t products = 6;
+    std::int32_t orders = 10;
+};
+
+// 2 machines x 2 arms x 3 dates, 8 mold copies, 10 orders.
+TqProblemDocumentSize gSmallProblemDocumentSize();
+// 6 machines x 3 arms x 14 dates, 120 mold copies, 600 orders.
+TqProblemDocumentSize gMediumProblemDocumentSize();
+// 20 machines x 4 arms x 60 dates, 1200 mold copies, 5000 orders (about 4 MiB).
+TqProblemDocumentSize gLargeProblemDocumentSize();
+
+// The document, written on one line with the problem at the top level.
+std::string gSchedulerProblemDocument(const TqProblemDocumentSize& size);
