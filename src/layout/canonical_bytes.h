@@ -5,7 +5,7 @@
 // in memory and compared, never parsed back.
 #include <bit>
 #include <cstdint>
-#include <cstring>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -27,6 +27,11 @@ inline void oPutUnsignedVarint(std::string& out, std::uint64_t value) {
 inline void oPutSignedVarint(std::string& out, std::int64_t value) {
     const std::uint64_t bits = static_cast<std::uint64_t>(value);
     oPutUnsignedVarint(out, (bits << 1) ^ static_cast<std::uint64_t>(value >> 63));
+}
+
+// A run of integer fields of a record, each as a signed varint.
+inline void oPutSignedRun(std::string& out, std::initializer_list<std::int64_t> values) {
+    for (const std::int64_t value : values) oPutSignedVarint(out, value);
 }
 
 inline void oPutDouble(std::string& out, double value) {

@@ -8,10 +8,6 @@ namespace tqlayout {
 
 namespace {
 
-void oPutSignedRun(std::string& out, std::initializer_list<std::int64_t> values) {
-    for (const std::int64_t value : values) oPutSignedVarint(out, value);
-}
-
 void oPutDoubleRun(std::string& out, std::initializer_list<double> values) {
     for (const double value : values) oPutDouble(out, value);
 }
@@ -34,8 +30,6 @@ void oPutShapeLane(std::string& out, const TqShapeLaneProfile& lane) {
     oPutOrientationCounts(out, lane.probesByOrientation);
     oPutOrientationCounts(out, lane.budgetStopsByOrientation);
 }
-
-void oPutWideTextElement(std::string& out, const std::wstring& text) { oPutWideText(out, text); }
 
 }  // namespace
 
@@ -151,7 +145,7 @@ void oPutLayoutResult(std::string& out, const TqLayoutResult& r) {
     oPutList(out, r.upperPlacedRects, oPutFootprintRect);
     oPutList(out, r.lowerPlacedRects, oPutFootprintRect);
     oPutList(out, r.unplacedRectIndexes, [](std::string& o, std::int32_t index) { oPutSignedVarint(o, index); });
-    oPutList(out, r.notes, oPutWideTextElement);
+    oPutList(out, r.notes, [](std::string& o, const std::wstring& note) { oPutWideText(o, note); });
     oPutList(out, r.diagnostics, [](std::string& o, const TqLayoutDiagnostic& diagnostic) {
         oPutSignedRun(o, {static_cast<std::int32_t>(diagnostic.code), diagnostic.moldIndex, diagnostic.count});
     });
@@ -163,5 +157,14 @@ void oPutLayoutResult(std::string& out, const TqLayoutResult& r) {
 std::string gLayoutAnswerBytes(const TqLayoutResult& result) {
     std::string out;
     tqlayout::oPutLayoutResult(out, result);
+    return out;
+}
+
+std::string gLayoutAnswerBytes(const TqLayoutCandidateBatch& batch) {
+    std::string out;
+    tqlayout::oPutList(out, batch.results, tqlayout::oPutLayoutResult);
+    tqlayout::oPutList(out, batch.laneTags,
+                       [](std::string& o, const std::wstring& tag) { tqlayout::oPutWideText(o, tag); });
+    tqlayout::oPutLayoutProfile(out, batch.profile);
     return out;
 }

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "factory/layout_result.h"
+#include "layout/layout_candidate_batch.h"
 
 std::string gLayoutAnswerBytes(const TqLayoutResult& result);
+std::string gLayoutAnswerBytes(const TqLayoutCandidateBatch& batch);
 
 namespace tqlayout {
 

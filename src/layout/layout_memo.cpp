@@ -24,7 +24,8 @@ using TqMemoMap = std::map<std::string, std::unique_ptr<TqMemoEntry<Answer>>>;
 // One element of the recency list: the kind of the entry and its position in that kind's map.
 struct TqMemoRecency {
     TqMemoKind kind = TqMemoKind::result;
-    TqMemoMap<TqLayoutResult>::iterator resultPos;
+    TqMemoMap<TqLayoutResult>::iterator resultPos;         // when a result
+    TqMemoMap<TqLayoutCandidateBatch>::iterator batchPos;  // when a batch
 };
 
 using TqMemoRecencyList = std::list<TqMemoRecency>;
@@ -47,6 +48,7 @@ bool qChargeExceeds(std::uint64_t factor, std::uint64_t rawBytes, std::uint64_t 
 // with a proper prefix first, as the key order asks.
 struct TqLayoutMemoStore {
     TqMemoMap<TqLayoutResult> results;
+    TqMemoMap<TqLayoutCandidateBatch> batches;
     TqMemoRecencyList recency;  // most recently used first
 
     template <typename Answer>
@@ -57,6 +59,10 @@ template <>
 TqMemoMap<TqLayoutResult>& TqLayoutMemoStore::gMap<TqLayoutResult>() {
     return results;
 }
+template <>
+TqMemoMap<TqLayoutCandidateBatch>& TqLayoutMemoStore::gMap<TqLayoutCandidateBatch>() {
+    return batches;
+}
 
 namespace {
 
@@ -66,12 +72,20 @@ template <>
 constexpr TqMemoKind gKind<TqLayoutResult>() {
     return TqMemoKind::result;
 }
+template <>
+constexpr TqMemoKind gKind<TqLayoutCandidateBatch>() {
+    return TqMemoKind::batch;
+}
 
 template <typename Answer>
 TqMemoRecency gRecency(typename TqMemoMap<Answer>::iterator pos);
 template <>
 TqMemoRecency gRecency<TqLayoutResult>(TqMemoMap<TqLayoutResult>::iterator pos) {
-    return {TqMemoKind::result, pos};
+    return {TqMemoKind::result, pos, {}};
+}
+template <>
+TqMemoRecency gRecency<TqLayoutCandidateBatch>(TqMemoMap<TqLayoutCandidateBatch>::iterator pos) {
+    return {TqMemoKind::batch, {}, pos};
 }
 
 template <typename Answer>
@@ -159,12 +173,20 @@ bool TqLayoutMemo::qFindKind(const std::string& key, Answer& out) {
 }
 
 bool TqLayoutMemo::qFind(const std::string& key, TqLayoutResult& out) { return qFindKind(key, out); }
+bool TqLayoutMemo::qFind(const std::string& key, TqLayoutCandidateBatch& out) { return qFindKind(key, out); }
 
 template <typename Answer>
-void TqLayoutMemo::oStoreKind(std::string&& key, const Answer& answer, std::uint64_t rawBytes) {
+void TqLayoutMemo::oStoreKind(std::string&& key, const Answer& answer, std::uint64_t allocationFailureSnapshot) {
+    // An answer solved through a caught allocation failure may be poorer than a fresh solve.
+    if (gLayoutAllocationFailureCount != allocationFailureSnapshot) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        ++counters_.refusedAllocationFailure;
+        return;
+    }
     // Declared before any lock so that a replaced entry is destroyed after the lock is let go.
     std::unique_ptr<TqMemoEntry<Answer>> entry;
     try {
+        const std::uint64_t rawBytes = tqlayout::gMemoRawChargeBytes(key, answer);
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             const std::uint64_t budget = budgetBytes_.load();
@@ -225,13 +247,12 @@ void TqLayoutMemo::oStoreKind(std::string&& key, const Answer& answer, std::uint
 }
 
 void TqLayoutMemo::oStore(std::string&& key, const TqLayoutResult& answer, std::uint64_t allocationFailureSnapshot) {
-    if (gLayoutAllocationFailureCount != allocationFailureSnapshot) {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        ++counters_.refusedAllocationFailure;
-        return;
-    }
-    const std::uint64_t rawBytes = tqlayout::gMemoRawChargeBytes(key, answer);
-    oStoreKind(std::move(key), answer, rawBytes);
+    oStoreKind(std::move(key), answer, allocationFailureSnapshot);
+}
+
+void TqLayoutMemo::oStore(std::string&& key, const TqLayoutCandidateBatch& answer,
+                          std::uint64_t allocationFailureSnapshot) {
+    oStoreKind(std::move(key), answer, allocationFailureSnapshot);
 }
 
 void TqLayoutMemo::oCountRefusal(TqLayoutMemoRefusal refusal) {
@@ -270,7 +291,11 @@ void TqLayoutMemo::oEvictLocked() {
                 store_->results.erase(victim.resultPos);
                 --counters_.resultEntries;
                 break;
-            case TqMemoKind::batch: break;
+            case TqMemoKind::batch:
+                counters_.bytes -= victim.batchPos->second->chargedBytes;
+                store_->batches.erase(victim.batchPos);
+                --counters_.batchEntries;
+                break;
         }
         store_->recency.pop_back();
         ++counters_.evictions;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "factory/layout_result.h"
+#include "layout/layout_candidate_batch.h"
 
 // Points at which the test hook makes memo work fail as if an allocation had failed.
 enum TqLayoutMemoFault : std::uint32_t {
@@ -85,9 +86,11 @@ public:
 
     // True with `out` replaced by a copy of the stored answer; false with `out` untouched.
     bool qFind(const std::string& key, TqLayoutResult& out);
+    bool qFind(const std::string& key, TqLayoutCandidateBatch& out);
     // Keeps a copy of `answer` under `key` unless the thread's allocation-failure count moved
     // away from `allocationFailureSnapshot` during the solve or the answer is over the limit.
     void oStore(std::string&& key, const TqLayoutResult& answer, std::uint64_t allocationFailureSnapshot);
+    void oStore(std::string&& key, const TqLayoutCandidateBatch& answer, std::uint64_t allocationFailureSnapshot);
 
     void oCountRefusal(TqLayoutMemoRefusal refusal);
     void oCountMemoFailure();
@@ -103,7 +106,7 @@ private:
     template <typename Answer>
     bool qFindKind(const std::string& key, Answer& out);
     template <typename Answer>
-    void oStoreKind(std::string&& key, const Answer& answer, std::uint64_t rawBytes);
+    void oStoreKind(std::string&& key, const Answer& answer, std::uint64_t allocationFailureSnapshot);
     std::unique_ptr<TqLayoutMemoStore> gReleaseStoreLocked();
 
     mutable std::mutex mutex_;

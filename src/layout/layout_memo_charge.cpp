@@ -56,8 +56,20 @@ std::uint64_t gMemoOwnedChargeBytes(const TqLayoutResult& result) {
     return bytes;
 }
 
+std::uint64_t gMemoOwnedChargeBytes(const TqLayoutCandidateBatch& batch) {
+    std::uint64_t bytes = gSequenceChargeBytes(batch.results) + gSequenceChargeBytes(batch.laneTags) +
+                          gMemoOwnedChargeBytes(batch.profile);
+    for (const TqLayoutResult& result : batch.results) bytes += gMemoOwnedChargeBytes(result);
+    for (const std::wstring& tag : batch.laneTags) bytes += gMemoWideTextChargeBytes(tag);
+    return bytes;
+}
+
 std::uint64_t gMemoRawChargeBytes(const std::string& key, const TqLayoutResult& result) {
     return gMemoKeyChargeBytes(key) + kMemoResultEntryOverheadBytes + gMemoOwnedChargeBytes(result);
+}
+
+std::uint64_t gMemoRawChargeBytes(const std::string& key, const TqLayoutCandidateBatch& batch) {
+    return gMemoKeyChargeBytes(key) + kMemoBatchEntryOverheadBytes + gMemoOwnedChargeBytes(batch);
 }
 
 }  // namespace tqlayout

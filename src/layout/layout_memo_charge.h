@@ -7,6 +7,7 @@
 #include <string>
 
 #include "factory/layout_result.h"
+#include "layout/layout_candidate_batch.h"
 
 namespace tqlayout {
 
@@ -26,8 +27,10 @@ std::uint64_t gMemoWideTextChargeBytes(const std::wstring& text);
 // The storage a result owns at any depth: its sequences by capacity, its texts and its profile.
 std::uint64_t gMemoOwnedChargeBytes(const TqLayoutResult& result);
 std::uint64_t gMemoOwnedChargeBytes(const TqLayoutProfile& profile);
+std::uint64_t gMemoOwnedChargeBytes(const TqLayoutCandidateBatch& batch);
 
 // The raw charge of storing `result` under `key`, before the charge factor.
 std::uint64_t gMemoRawChargeBytes(const std::string& key, const TqLayoutResult& result);
+std::uint64_t gMemoRawChargeBytes(const std::string& key, const TqLayoutCandidateBatch& batch);
 
 }  // namespace tqlayout

@@ -165,4 +165,25 @@ TEST(LayoutAnswerBytes, OneChangedNoteCountAngleOrLaneCounterChangesTheBytes) {
     EXPECT_EQ(gLayoutAnswerBytes(TqLayoutResult(full)), base);
 }
 
+TEST(LayoutAnswerBytes, ABatchCoversItsResultsTagsAndProfile) {
+    TqLayoutCandidateBatch batch;
+    batch.results = {TqLayoutResult{}};
+    batch.laneTags = {L"primary"};
+    const std::string base = gLayoutAnswerBytes(batch);
+    EXPECT_EQ(base.substr(0, 1), "\x01");
+    EXPECT_EQ(base.substr(1, gLayoutAnswerBytes(TqLayoutResult{}).size()), gLayoutAnswerBytes(TqLayoutResult{}));
+    const std::vector<std::function<void(TqLayoutCandidateBatch&)>> changes = {
+        [](TqLayoutCandidateBatch& b) { b.results[0].notes.push_back(L"x"); },
+        [](TqLayoutCandidateBatch& b) { b.results.push_back({}); },
+        [](TqLayoutCandidateBatch& b) { b.laneTags[0] = L"imported-radial-fan-0"; },
+        [](TqLayoutCandidateBatch& b) { b.laneTags.clear(); },
+        [](TqLayoutCandidateBatch& b) { b.profile.orderVariantSolves = 1; },
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        TqLayoutCandidateBatch changed = batch;
+        changes[i](changed);
+        EXPECT_NE(gLayoutAnswerBytes(changed), base) << i;
+    }
+}
+
 }  // namespace

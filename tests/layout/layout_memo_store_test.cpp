@@ -258,6 +258,35 @@ TEST(LayoutMemoStore, RefusalsCountUnderTheirOwnCounter) {
     EXPECT_EQ(counters.refusedSolverScope, 3u);
 }
 
+TEST(LayoutMemoStore, ResultsAndBatchesKeepApartUnderOneRecencyOrder) {
+    TqLayoutCandidateBatch batch;
+    batch.results = {gAnswer(8, 2), gAnswer(9)};
+    batch.laneTags = {L"primary", L"imported-radial-fan-15000"};
+    const std::uint64_t batchCharge = kFactor * tqlayout::gMemoRawChargeBytes("key-a", batch);
+    const std::uint64_t resultCharge = kFactor * gRaw("key-a", gAnswer(1));
+    TqLayoutMemo memo;
+    memo.oSetBudget(4 * batchCharge, kFactor);
+    oStore(memo, "key-a", gAnswer(1));
+    memo.oStore("key-a", batch, gLayoutAllocationFailureCount);
+    EXPECT_EQ(memo.gCounters().bytes, resultCharge + batchCharge + kStoreCharge);
+    TqLayoutCandidateBatch found;
+    ASSERT_TRUE(memo.qFind("key-a", found));
+    EXPECT_EQ(found, batch);
+    EXPECT_EQ(gFound(memo, "key-a"), 1);
+    EXPECT_FALSE(memo.qFind("key-b", found));
+    TqLayoutMemoCounters counters = memo.gCounters();
+    EXPECT_EQ(counters.batchHits, 1u);
+    EXPECT_EQ(counters.resultHits, 1u);
+    EXPECT_EQ(counters.misses, 1u);
+    EXPECT_EQ(counters.batchEntries, 1u);
+    // The batch is now the least recent: trimming to one result's room evicts it first.
+    memo.oSetBudget(resultCharge + kStoreCharge, kFactor);
+    counters = memo.gCounters();
+    EXPECT_EQ(counters.batchEntries, 0u);
+    EXPECT_EQ(counters.resultEntries, 1u);
+    EXPECT_EQ(counters.bytes, resultCharge + kStoreCharge);
+}
+
 TEST(LayoutMemoStore, ConcurrentFindsAndStoresLoseNoCounter) {
     TqLayoutMemo memo;
     memo.oSetBudget(1 << 26, kFactor);
