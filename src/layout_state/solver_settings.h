@@ -40,8 +40,8 @@ struct TqLayoutSearchProfile {
     bool qDeterministic = true;
     bool qProfile = false;
     bool qLoadOnly = false;
-    bool qUseGreedy = false;
-    bool qUseSequenceVns = true;
+    bool qUseGreedy = true;
+    bool qUseSequenceVns = false;
     bool qUseEvolutionaryDecoder = false;
     bool qUsePolarRings = false;
     bool qUseExactRadialAngles = true;
