@@ -3,40 +3,12 @@
 #include <algorithm>
 
 #include "layout/canonical_bytes.h"
+#include "layout/layout_options.h"
 #include "layout_state/layout_thread_state.h"
 
 namespace {
 
 using namespace tqlayout;
-
-// The search values a solve really runs with once the mode's defaults are applied, so that a
-// value the defaults raise anyway does not split the key.
-struct TqEffectiveSearch {
-    std::int32_t timeBudgetMs = 0;
-    std::int32_t maxSequenceVariants = 0;
-    bool qUseSequenceVns = false;
-    bool qUseEvolutionaryDecoder = false;
-};
-
-TqEffectiveSearch gEffectiveSearch(const TqLayoutSearchProfile& search) {
-    TqEffectiveSearch effective{search.timeBudgetMs, search.maxSequenceVariants, search.qUseSequenceVns,
-                                search.qUseEvolutionaryDecoder};
-    switch (search.mode) {
-        case TqSearchMode::balanced:
-            if (!search.qTimeBudgetStated) effective.timeBudgetMs = std::max(effective.timeBudgetMs, 60);
-            effective.maxSequenceVariants = std::max(effective.maxSequenceVariants, 11);
-            effective.qUseSequenceVns = true;
-            break;
-        case TqSearchMode::deep:
-            if (!search.qTimeBudgetStated) effective.timeBudgetMs = std::max(effective.timeBudgetMs, 250);
-            effective.maxSequenceVariants = std::max(effective.maxSequenceVariants, 16);
-            effective.qUseSequenceVns = true;
-            effective.qUseEvolutionaryDecoder = true;
-            break;
-        default: effective.maxSequenceVariants = std::max(effective.maxSequenceVariants, 6); break;
-    }
-    return effective;
-}
 
 bool qAnySolverScopeSet() {
     return gpLayoutProfile != nullptr || gMinimumMoldToMoldClearanceUm != 0 || gAllowOverhangWithinEnvelope ||
@@ -93,8 +65,10 @@ void oPutOptions(std::string& out, const TqLayoutOptions& options) {
     oPutSignedVarint(out, rules.moldToMoldClearanceMinUm);
     oPutSignedVarint(out, rules.moldToMoldClearanceTargetUm);
 
+    // The values the solve really runs with once the mode's floors apply, so that a value the
+    // floors raise anyway does not split the key; the mode and the stated flag stay as asked.
     const TqLayoutSearchProfile& search = options.searchProfile;
-    const TqEffectiveSearch effective = gEffectiveSearch(search);
+    const TqLayoutSearchProfile effective = gOptionsWithSearchDefaults(options).searchProfile;
     oPutSignedVarint(out, static_cast<std::int32_t>(search.mode));
     oPutSignedVarint(out, effective.timeBudgetMs);
     oPutBool(out, search.qTimeBudgetStated);
@@ -118,7 +92,9 @@ void oPutConstraint(std::string& out, const TqPlacementConstraint& constraint) {
 
 TqLayoutMemoRefusal gLayoutMemoRefusal(std::span<const TqMold> molds, const TqLayoutOptions& options) {
     const TqLayoutSearchProfile& search = options.searchProfile;
-    if (!search.qDeterministic && gEffectiveSearch(search).timeBudgetMs >= 1) return kMemoRefusalLiveDeadline;
+    const bool qLiveDeadline =
+        !search.qDeterministic && gOptionsWithSearchDefaults(options).searchProfile.timeBudgetMs >= 1;
+    if (qLiveDeadline) return kMemoRefusalLiveDeadline;
     if (search.qProfile) return kMemoRefusalProfile;
     const bool qAssetWithoutId = std::any_of(molds.begin(), molds.end(), [](const TqMold& mold) {
         return mold.geometryAsset != nullptr && mold.geometryAsset->assetId.empty();

@@ -141,6 +141,15 @@ TEST(LayoutAnswerBytes, EveryFieldOfAResultChangesItsBytes) {
     }
 }
 
+// The bytes and the memo's charge name every field by hand; a record that grows must grow them
+// too, and a changed size is the reminder (sizes of this build: g++ 12 on x86_64).
+TEST(LayoutAnswerBytes, RecordsHaveTheFieldsTheBytesWrite) {
+    EXPECT_EQ(sizeof(TqLayoutResult), 1208u);
+    EXPECT_EQ(sizeof(TqLayoutProfile), 568u);
+    EXPECT_EQ(sizeof(TqShapeLaneProfile), 160u);
+    EXPECT_EQ(sizeof(TqLayoutCandidateBatch), 616u);
+}
+
 TEST(LayoutAnswerBytes, OneChangedNoteCountAngleOrLaneCounterChangesTheBytes) {
     TqLayoutResult full;
     full.notes = {L"first", L"second"};
