@@ -17,6 +17,12 @@ std::string gExpected(const std::string& budget, const std::string& limit, const
            "\"refusedAllocationFailure\":0,\"refusedOversize\":0,\"memoFailures\":0}";
 }
 
+// Declared first so that, run alone or with the whole file, it sees the memo untouched.
+TEST(LayoutMemo, TheProcessMemoStartsOffWithFactorFour) {
+    EXPECT_EQ(gLayoutMemoCountersJson(), gExpected("0", "0", "4"));
+    EXPECT_FALSE(gLayoutMemo().qEnabled());
+}
+
 TEST(LayoutMemo, CountersReportTheBudgetAsSetWithAQuarterAsEntryLimit) {
     struct Case {
         std::uint64_t budget;
