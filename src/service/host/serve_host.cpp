@@ -11,6 +11,7 @@
 #include "layout/layout_memo.h"
 #include "service/files/masterdata_state.h"
 #include "service/host/serve_dispatch.h"
+#include "service/host/startup_setting.h"
 #include "service/host/version_document.h"
 #include "service/schedule/schedule_session.h"
 #include "service/serve_envelope.h"
@@ -55,13 +56,6 @@ std::string TqZarnServeHost::gHandle(std::string_view frame, std::string* pInter
 namespace zarncli {
 namespace {
 
-// The whole text as decimal digits (no sign, no space) fitting 64 bits.
-bool qDecimalU64(std::string_view text, std::uint64_t& value) {
-    if (text.empty()) return false;
-    const auto res = std::from_chars(text.data(), text.data() + text.size(), value, 10);
-    return res.ec == std::errc() && res.ptr == text.data() + text.size();
-}
-
 std::string gDecimal(std::uint64_t value) {
     char digits[24];
     const auto res = std::to_chars(digits, digits + sizeof digits, value);
@@ -91,13 +85,8 @@ bool qWriteLineFeed(int fd) {
 }  // namespace
 
 std::uint64_t gZarnServeMaxFrameBytes(bool& qUnusable) {
-    qUnusable = false;
-    const char* raw = std::getenv("ZARN_SERVE_MAX_FRAME_BYTES");
-    if (raw == nullptr || *raw == '\0') return kServeDefaultMaxFrameBytes;
-    std::uint64_t value = 0;
-    if (qDecimalU64(raw, value) && value >= 1 && value <= 2147483647) return value;
-    qUnusable = true;
-    return kServeDefaultMaxFrameBytes;
+    return gDecimalSettingFromEnvironment({"ZARN_SERVE_MAX_FRAME_BYTES", kServeDefaultMaxFrameBytes, 1, 2147483647},
+                                          qUnusable);
 }
 
 std::string gZarnServeReadyEvent() {
@@ -157,7 +146,9 @@ std::string gServeRequestTooLarge(std::uint64_t limitBytes) {
                        "{\"limitBytes\":" + gDecimal(limitBytes) + "}");
 }
 
-int oRunServe() {
+int oRunServe() { return oRunServeReading(gServeInputKind(STDIN_FILENO)); }
+
+int oRunServeReading(TqServeInputKind inputKind) {
     TqZarnServeHost host;
     const std::string startup = host.gStartupDiagnostic();
     if (!startup.empty()) oServeDiagnostic(startup);
@@ -173,49 +164,52 @@ int oRunServe() {
     const int reportMode = gZarnLayoutMemoReport();
     std::uint64_t frameNumber = 0;
     std::string internalError;
+    // Chunks never run past a line feed: the engine never takes bytes beyond the frame it is
+    // about to answer.
+    TqServeInputReader input(STDIN_FILENO, inputKind);
 
     for (;;) {
-        // One byte per read: the engine never takes bytes beyond the frame it is about to answer.
-        char byte = 0;
-        const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
-        if (got < 0) {
-            if (errno == EINTR) continue;
+        const TqServeInputChunk chunk = input.gNext();
+        if (chunk.status == TqServeInputStatus::Failed) {
             oServeDiagnostic("serve stdin read failed");
             return 1;
         }
-        if (got == 0) {
+        if (chunk.status == TqServeInputStatus::End) {
             if (frame.empty() && !qDropping) return 0;
             oServeDiagnostic("serve stdin ended with a partial frame");
             return 1;
         }
-        if (byte != '\n') {
-            if (qDropping) continue;
-            if (frame.size() == limit) {
+        std::string_view bytes = chunk.bytes;
+        while (!bytes.empty()) {
+            const std::size_t lineFeed = bytes.find('\n');
+            const std::string_view part = bytes.substr(0, lineFeed);
+            // A line one byte over the limit empties the buffer and is dropped through its line feed.
+            if (!qDropping && frame.size() + part.size() > limit) {
                 frame.clear();
                 qDropping = true;
-                continue;
             }
-            frame += byte;
-            continue;
-        }
+            if (!qDropping) frame.append(part);
+            if (lineFeed == std::string_view::npos) break;
+            bytes.remove_prefix(lineFeed + 1);
 
-        std::string response;
-        if (!qDropping) {
-            response = host.gHandle(frame, &internalError);
-            if (!internalError.empty()) oServeDiagnostic("serve internal_error: " + internalError);
-        } else {
-            response = gServeRequestTooLarge(limit);
+            std::string response;
+            if (!qDropping) {
+                response = host.gHandle(frame, &internalError);
+                if (!internalError.empty()) oServeDiagnostic("serve internal_error: " + internalError);
+            } else {
+                response = gServeRequestTooLarge(limit);
+            }
+            if (reportMode == 2) {
+                ++frameNumber;
+                oWriteLayoutMemoReport("after frame " + gDecimal(frameNumber));
+            }
+            if (!qWriteServeFrame(response)) {
+                oServeDiagnostic("serve stdout write failed");
+                return 1;
+            }
+            frame.clear();
+            qDropping = false;
         }
-        if (reportMode == 2) {
-            ++frameNumber;
-            oWriteLayoutMemoReport("after frame " + gDecimal(frameNumber));
-        }
-        if (!qWriteServeFrame(response)) {
-            oServeDiagnostic("serve stdout write failed");
-            return 1;
-        }
-        frame.clear();
-        qDropping = false;
     }
 }
 
