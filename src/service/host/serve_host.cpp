@@ -188,7 +188,17 @@ int oRunServeReading(TqServeInputKind inputKind) {
                 frame.clear();
                 qDropping = true;
             }
-            if (!qDropping) frame.append(part);
+            if (!qDropping) {
+                // A frame that outgrows its room takes room for 8 MiB at once (or twice what it
+                // needs, within the limit): the pages are touched only as the frame fills them,
+                // where doubling from 64 KiB would copy it again and again into fresh memory.
+                const std::uint64_t needed = frame.size() + part.size();
+                if (needed > frame.capacity()) {
+                    frame.reserve(static_cast<std::size_t>(
+                        std::min(limit, std::max<std::uint64_t>(needed * 2, kServeDefaultMaxFrameBytes))));
+                }
+                frame.append(part);
+            }
             if (lineFeed == std::string_view::npos) break;
             bytes.remove_prefix(lineFeed + 1);
 
