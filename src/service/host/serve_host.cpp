@@ -74,6 +74,25 @@ bool qWriteAll(int fd, const char* bytes, std::size_t count) {
     return true;
 }
 
+// Adds bytes of the current line to the frame. A line one byte over the limit empties the frame
+// and is dropped through its line feed.
+void oAddLineBytes(std::string& frame, bool& qDropping, std::uint64_t limit, std::string_view part) {
+    if (!qDropping && frame.size() + part.size() > limit) {
+        frame.clear();
+        qDropping = true;
+    }
+    if (qDropping) return;
+    // A frame that outgrows its room takes room for 8 MiB at once (or twice what it needs,
+    // within the limit): the pages are touched only as the frame fills them, where doubling
+    // from 64 KiB would copy it again and again into fresh memory.
+    const std::uint64_t needed = frame.size() + part.size();
+    if (needed > frame.capacity()) {
+        frame.reserve(
+            static_cast<std::size_t>(std::min(limit, std::max<std::uint64_t>(needed * 2, kServeDefaultMaxFrameBytes))));
+    }
+    frame.append(part);
+}
+
 bool qWriteLineFeed(int fd) {
     for (;;) {
         const ssize_t put = ::write(fd, "\n", 1);
@@ -182,23 +201,7 @@ int oRunServeReading(TqServeInputKind inputKind) {
         std::string_view bytes = chunk.bytes;
         while (!bytes.empty()) {
             const std::size_t lineFeed = bytes.find('\n');
-            const std::string_view part = bytes.substr(0, lineFeed);
-            // A line one byte over the limit empties the buffer and is dropped through its line feed.
-            if (!qDropping && frame.size() + part.size() > limit) {
-                frame.clear();
-                qDropping = true;
-            }
-            if (!qDropping) {
-                // A frame that outgrows its room takes room for 8 MiB at once (or twice what it
-                // needs, within the limit): the pages are touched only as the frame fills them,
-                // where doubling from 64 KiB would copy it again and again into fresh memory.
-                const std::uint64_t needed = frame.size() + part.size();
-                if (needed > frame.capacity()) {
-                    frame.reserve(static_cast<std::size_t>(
-                        std::min(limit, std::max<std::uint64_t>(needed * 2, kServeDefaultMaxFrameBytes))));
-                }
-                frame.append(part);
-            }
+            oAddLineBytes(frame, qDropping, limit, bytes.substr(0, lineFeed));
             if (lineFeed == std::string_view::npos) break;
             bytes.remove_prefix(lineFeed + 1);
 
