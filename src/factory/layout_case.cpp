@@ -12,6 +12,10 @@ namespace zarncli {
 namespace {
 
 constexpr std::int64_t kFullTurnMilliDeg = 360000;
+// Every mold copy is a whole mold record in the factory: without these caps one small case
+// could make the engine allocate without bound.
+constexpr std::int64_t kMaxMoldQuantity = 1000;
+constexpr std::int64_t kMaxCaseMoldCopies = 100000;
 
 std::string gText(std::string_view a, std::string_view b) {
     std::string out(a);
@@ -29,6 +33,26 @@ std::map<std::string, TqServeJsonMember> gObjectMembers(std::string_view text, s
 }
 
 }  // namespace
+
+void oRequireBoundedMoldCopies(std::string_view text) {
+    const std::string factoryText = gJsonScopeText(text, "factory", '{', '}', false);
+    const std::string molds = gJsonScopeText(factoryText, "molds", '[', ']', false);
+    std::int64_t copies = 0;
+    std::size_t k = 0;
+    for (const std::string& moldText : gJsonObjectTexts(molds)) {
+        const std::int64_t quantity = gFactoryMoldQuantityFromJson(moldText);
+        if (quantity > kMaxMoldQuantity) {
+            oLayoutJsonValidationError(gText(gText("$.factory.molds[", std::to_string(k)), "].quantity"), "range",
+                                       gText("quantity must be at most ", std::to_string(kMaxMoldQuantity)));
+        }
+        copies += quantity;
+        ++k;
+    }
+    if (copies > kMaxCaseMoldCopies) {
+        oLayoutJsonValidationError("$.factory.molds", "range",
+                                   gText("mold copies must add up to at most ", std::to_string(kMaxCaseMoldCopies)));
+    }
+}
 
 void oLayoutJsonValidationError(std::string_view path, std::string_view rule, std::string_view message) {
     std::string text(path);
@@ -78,6 +102,7 @@ TqLayoutRequest gLayoutRequestFromJsonText(std::string_view text, TqSolverSettin
     read.qIsChinese = qIsChinese;
     if (settings != nullptr) *settings = read;
 
+    oRequireBoundedMoldCopies(text);
     const TqCliFactoryIndexMap map = gLoadFactoryFromJson(text, factory);
     if (caseMoldIndexes != nullptr) *caseMoldIndexes = map.molds;
 

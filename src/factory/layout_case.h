@@ -17,13 +17,18 @@
 
 namespace zarncli {
 
-// Reads a case in the order schema, options, "LayoutRules", "search", factory, request.
+// Reads a case in the order schema, options, "LayoutRules", "search", mold copy caps, factory,
+// request.
 // `settings` and `caseMoldIndexes` may be null; `factory` is passed fresh or cleared.
 TqLayoutRequest gLayoutRequestFromJsonText(std::string_view text, TqSolverSettings* settings,
                                            std::vector<std::int32_t>* caseMoldIndexes, TqFactory& factory);
 
 // The text must be one JSON object whose only "schema" member is "zarn.layout.<kind>.v3".
 void oRequireLayoutSchema(std::string_view text, std::string_view kind);
+
+// Refuses, before any mold is added, a "quantity" above 1000 and molds whose copies add up to
+// more than 100000, with the path of the offending member and rule "range".
+void oRequireBoundedMoldCopies(std::string_view text);
 
 [[noreturn]] void oLayoutJsonValidationError(std::string_view path, std::string_view rule, std::string_view message);
 

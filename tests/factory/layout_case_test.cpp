@@ -192,6 +192,51 @@ TEST(CaseFactory, ObjectTextsQuantitiesAndSharedInstanceIds) {
     EXPECT_EQ(factory.moldManager.giTqMold(L"t-1"), 0);
 }
 
+// Copies are capped per mold and per case; both caps hold at the limit and refuse one above it.
+TEST(LayoutCase, MoldCopiesAreCappedPerMoldAndPerCase) {
+    const auto gMolds = [](int count, int quantity) {
+        std::string molds;
+        for (int i = 0; i < count; ++i) {
+            molds += std::string(i == 0 ? "" : ",") + R"({"quantity":)" + std::to_string(quantity) +
+                     R"(,"footprintXMm":1,"footprintZMm":1,"heightMm":1,"weightKg":1})";
+        }
+        return molds;
+    };
+    const std::string kTooManyCopies = "$.factory.molds [range]: mold copies must add up to at most 100000";
+    struct Case {
+        const char* name;
+        std::string molds;
+        std::string message;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"one mold at the quantity cap", gMolds(1, 1000), ""},
+        {"one mold above the quantity cap", kMold + ("," + gMolds(1, 1001)),
+         "$.factory.molds[1].quantity [range]: quantity must be at most 1000"},
+        {"far above the quantity cap", gMolds(1, 2000000000),
+         "$.factory.molds[0].quantity [range]: quantity must be at most 1000"},
+        {"copies at the case cap, a negative quantity adding none", gMolds(100, 1000) + "," + gMolds(1, -5), ""},
+        {"copies one above the case cap", gMolds(100, 1000) + "," + kMold, kTooManyCopies},
+    };
+    for (const Case& c : cases) {
+        try {
+            zarncli::oRequireBoundedMoldCopies(gCase("", c.molds));
+            EXPECT_EQ(c.message, "") << c.name;
+        } catch (const std::exception& error) {
+            EXPECT_EQ(std::string(error.what()), c.message) << c.name;
+        }
+    }
+
+    // The case reader checks the caps before it adds anything to the factory.
+    TqFactory atCap;
+    gLayoutRequestFromJsonText(gCase("", gMolds(1, 1000)), nullptr, nullptr, atCap);
+    EXPECT_EQ(atCap.moldManager.gSize(), 1000);
+    TqFactory refused;
+    EXPECT_THROW(gLayoutRequestFromJsonText(gCase("", gMolds(100, 1000) + "," + kMold), nullptr, nullptr, refused),
+                 std::runtime_error);
+    EXPECT_EQ(refused.moldManager.gSize(), 0);
+    EXPECT_EQ(refused.armSpecMaster.gSize(), 0);
+}
+
 // The case-level sections are the first occurrences of their keys anywhere in the case text,
 // even when that occurrence is nested somewhere else: stored cases rely on this.
 TEST(LayoutCase, SectionsAreTheFirstOccurrenceAnywhere) {

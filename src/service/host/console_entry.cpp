@@ -1,6 +1,5 @@
 #include "service/host/console_entry.h"
 
-#include <charconv>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -11,6 +10,7 @@
 
 #include "layout/layout_memo.h"
 #include "service/host/serve_host.h"
+#include "service/host/startup_setting.h"
 #include "service/host/version_document.h"
 #include "foundation/utf8.h"
 
@@ -80,15 +80,8 @@ int gRunCommand(const std::vector<std::wstring>& words, const std::vector<const 
 }  // namespace
 
 std::uint64_t gZarnLayoutMemoBudgetBytes(bool& qUnusable) {
-    qUnusable = false;
-    const char* raw = std::getenv("ZARN_LAYOUT_MEMO_BYTES");
-    if (raw == nullptr || *raw == '\0') return kLayoutMemoDefaultBudgetBytes;
-    const std::string_view text(raw);
-    std::uint64_t value = 0;
-    const auto res = std::from_chars(text.data(), text.data() + text.size(), value, 10);
-    if (res.ec == std::errc() && res.ptr == text.data() + text.size()) return value;
-    qUnusable = true;
-    return kLayoutMemoDefaultBudgetBytes;
+    return gDecimalSettingFromEnvironment({"ZARN_LAYOUT_MEMO_BYTES", kLayoutMemoDefaultBudgetBytes, 0, UINT64_MAX},
+                                          qUnusable);
 }
 
 int gZarnCliMain(int argc, char** argv) {

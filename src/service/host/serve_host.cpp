@@ -11,6 +11,7 @@
 #include "layout/layout_memo.h"
 #include "service/files/masterdata_state.h"
 #include "service/host/serve_dispatch.h"
+#include "service/host/startup_setting.h"
 #include "service/host/version_document.h"
 #include "service/schedule/schedule_session.h"
 #include "service/serve_envelope.h"
@@ -55,13 +56,6 @@ std::string TqZarnServeHost::gHandle(std::string_view frame, std::string* pInter
 namespace zarncli {
 namespace {
 
-// The whole text as decimal digits (no sign, no space) fitting 64 bits.
-bool qDecimalU64(std::string_view text, std::uint64_t& value) {
-    if (text.empty()) return false;
-    const auto res = std::from_chars(text.data(), text.data() + text.size(), value, 10);
-    return res.ec == std::errc() && res.ptr == text.data() + text.size();
-}
-
 std::string gDecimal(std::uint64_t value) {
     char digits[24];
     const auto res = std::to_chars(digits, digits + sizeof digits, value);
@@ -80,6 +74,25 @@ bool qWriteAll(int fd, const char* bytes, std::size_t count) {
     return true;
 }
 
+// Adds bytes of the current line to the frame. A line one byte over the limit empties the frame
+// and is dropped through its line feed.
+void oAddLineBytes(std::string& frame, bool& qDropping, std::uint64_t limit, std::string_view part) {
+    if (!qDropping && frame.size() + part.size() > limit) {
+        frame.clear();
+        qDropping = true;
+    }
+    if (qDropping) return;
+    // A frame that outgrows its room takes room for 8 MiB at once (or twice what it needs,
+    // within the limit): the pages are touched only as the frame fills them, where doubling
+    // from 64 KiB would copy it again and again into fresh memory.
+    const std::uint64_t needed = frame.size() + part.size();
+    if (needed > frame.capacity()) {
+        frame.reserve(
+            static_cast<std::size_t>(std::min(limit, std::max<std::uint64_t>(needed * 2, kServeDefaultMaxFrameBytes))));
+    }
+    frame.append(part);
+}
+
 bool qWriteLineFeed(int fd) {
     for (;;) {
         const ssize_t put = ::write(fd, "\n", 1);
@@ -91,13 +104,8 @@ bool qWriteLineFeed(int fd) {
 }  // namespace
 
 std::uint64_t gZarnServeMaxFrameBytes(bool& qUnusable) {
-    qUnusable = false;
-    const char* raw = std::getenv("ZARN_SERVE_MAX_FRAME_BYTES");
-    if (raw == nullptr || *raw == '\0') return kServeDefaultMaxFrameBytes;
-    std::uint64_t value = 0;
-    if (qDecimalU64(raw, value) && value >= 1 && value <= 2147483647) return value;
-    qUnusable = true;
-    return kServeDefaultMaxFrameBytes;
+    return gDecimalSettingFromEnvironment({"ZARN_SERVE_MAX_FRAME_BYTES", kServeDefaultMaxFrameBytes, 1, 2147483647},
+                                          qUnusable);
 }
 
 std::string gZarnServeReadyEvent() {
@@ -157,7 +165,9 @@ std::string gServeRequestTooLarge(std::uint64_t limitBytes) {
                        "{\"limitBytes\":" + gDecimal(limitBytes) + "}");
 }
 
-int oRunServe() {
+int oRunServe() { return oRunServeReading(gServeInputKind(STDIN_FILENO)); }
+
+int oRunServeReading(TqServeInputKind inputKind) {
     TqZarnServeHost host;
     const std::string startup = host.gStartupDiagnostic();
     if (!startup.empty()) oServeDiagnostic(startup);
@@ -173,49 +183,46 @@ int oRunServe() {
     const int reportMode = gZarnLayoutMemoReport();
     std::uint64_t frameNumber = 0;
     std::string internalError;
+    // Chunks never run past a line feed: the engine never takes bytes beyond the frame it is
+    // about to answer.
+    TqServeInputReader input(STDIN_FILENO, inputKind);
 
     for (;;) {
-        // One byte per read: the engine never takes bytes beyond the frame it is about to answer.
-        char byte = 0;
-        const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
-        if (got < 0) {
-            if (errno == EINTR) continue;
+        const TqServeInputChunk chunk = input.gNext();
+        if (chunk.status == TqServeInputStatus::Failed) {
             oServeDiagnostic("serve stdin read failed");
             return 1;
         }
-        if (got == 0) {
+        if (chunk.status == TqServeInputStatus::End) {
             if (frame.empty() && !qDropping) return 0;
             oServeDiagnostic("serve stdin ended with a partial frame");
             return 1;
         }
-        if (byte != '\n') {
-            if (qDropping) continue;
-            if (frame.size() == limit) {
-                frame.clear();
-                qDropping = true;
-                continue;
-            }
-            frame += byte;
-            continue;
-        }
+        std::string_view bytes = chunk.bytes;
+        while (!bytes.empty()) {
+            const std::size_t lineFeed = bytes.find('\n');
+            oAddLineBytes(frame, qDropping, limit, bytes.substr(0, lineFeed));
+            if (lineFeed == std::string_view::npos) break;
+            bytes.remove_prefix(lineFeed + 1);
 
-        std::string response;
-        if (!qDropping) {
-            response = host.gHandle(frame, &internalError);
-            if (!internalError.empty()) oServeDiagnostic("serve internal_error: " + internalError);
-        } else {
-            response = gServeRequestTooLarge(limit);
+            std::string response;
+            if (!qDropping) {
+                response = host.gHandle(frame, &internalError);
+                if (!internalError.empty()) oServeDiagnostic("serve internal_error: " + internalError);
+            } else {
+                response = gServeRequestTooLarge(limit);
+            }
+            if (reportMode == 2) {
+                ++frameNumber;
+                oWriteLayoutMemoReport("after frame " + gDecimal(frameNumber));
+            }
+            if (!qWriteServeFrame(response)) {
+                oServeDiagnostic("serve stdout write failed");
+                return 1;
+            }
+            frame.clear();
+            qDropping = false;
         }
-        if (reportMode == 2) {
-            ++frameNumber;
-            oWriteLayoutMemoReport("after frame " + gDecimal(frameNumber));
-        }
-        if (!qWriteServeFrame(response)) {
-            oServeDiagnostic("serve stdout write failed");
-            return 1;
-        }
-        frame.clear();
-        qDropping = false;
     }
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "service/host/serve_input.h"
+
 class TqZarnServeHost {
 public:
     TqZarnServeHost();
@@ -61,5 +63,8 @@ std::string gServeRequestTooLarge(std::uint64_t limitBytes);
 
 // Runs the request loop on the standard streams; returns the exit status, 0 or 1.
 int oRunServe();
+// The same loop with standard input read as the given kind rather than the kind that fits it
+// (the benchmarks compare the readers through the whole loop).
+int oRunServeReading(TqServeInputKind inputKind);
 
 }  // namespace zarncli

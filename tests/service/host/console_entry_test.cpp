@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 
+#include "support/memo_counters.h"
 #include "support/process_runner.h"
 
 namespace zarncli {
@@ -97,15 +98,6 @@ TEST(ConsoleEntry, AnUnusableUserLocaleIsIgnored) {
     }
 }
 
-std::string gCounters(const std::string& budget, const std::string& limit) {
-    return "{\"budgetBytes\":" + budget + ",\"entryLimitBytes\":" + limit +
-           ",\"bytes\":0,\"rawAccountedBytes\":0,\"storeBytes\":0,\"chargeFactor\":4,\"entries\":0,"
-           "\"resultEntries\":0,\"batchEntries\":0,\"hits\":0,\"resultHits\":0,\"batchHits\":0,\"misses\":0,"
-           "\"stores\":0,\"replacements\":0,\"evictions\":0,\"refusedLiveDeadline\":0,\"refusedProfile\":0,"
-           "\"refusedAssetWithoutId\":0,\"refusedSolverScope\":0,\"refusedAllocationFailure\":0,"
-           "\"refusedOversize\":0,\"memoFailures\":0}";
-}
-
 TEST(ConsoleEntry, MemoBudgetSettingReachesTheMemoAndWarnsWhenUnusable) {
     struct Case {
         std::optional<std::string> value;
@@ -134,9 +126,9 @@ TEST(ConsoleEntry, MemoBudgetSettingReachesTheMemoAndWarnsWhenUnusable) {
             request.args = {qRefused ? "nonsense" : "version"};
             request.env = {{"ZARN_LAYOUT_MEMO_BYTES", c.value}, {"ZARN_LAYOUT_MEMO_REPORT", "1"}};
             const zarntest::TqProcessResult result = zarntest::gRunZarnCli(request);
-            const std::string expected = (c.qWarned ? "invalid ZARN_LAYOUT_MEMO_BYTES; using 268435456\n" : "") +
-                                         (qRefused ? kRefusal : "") +
-                                         "layout memo at exit: " + gCounters(c.budget, c.entryLimit) + "\n";
+            const std::string expected =
+                (c.qWarned ? "invalid ZARN_LAYOUT_MEMO_BYTES; using 268435456\n" : "") + (qRefused ? kRefusal : "") +
+                "layout memo at exit: " + zarntest::gIdleMemoCounters(c.budget, c.entryLimit) + "\n";
             EXPECT_EQ(result.stderrText, expected) << label;
             EXPECT_EQ(result.exitStatus, qRefused ? 1 : 0) << label;
         }

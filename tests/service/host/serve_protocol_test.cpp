@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "build_info.h"
+#include "support/memo_counters.h"
 #include "support/process_runner.h"
 
 namespace zarntest {
@@ -47,15 +48,6 @@ std::string gVersionAnswer(const std::string& id) {
            "\"layoutEditTransactionSchema\":\"zarn.layout.edit-transaction.v1\","
            "\"layoutEditRecoverySchema\":\"zarn.layout.edit-recovery.v1\","
            "\"scheduleLayoutSchema\":\"zarn.schedule.layout-inspection.v1\"}}";
-}
-
-std::string gCounters(const std::string& budget, const std::string& limit) {
-    return "{\"budgetBytes\":" + budget + ",\"entryLimitBytes\":" + limit +
-           ",\"bytes\":0,\"rawAccountedBytes\":0,\"storeBytes\":0,\"chargeFactor\":4,\"entries\":0,"
-           "\"resultEntries\":0,\"batchEntries\":0,\"hits\":0,\"resultHits\":0,\"batchHits\":0,\"misses\":0,"
-           "\"stores\":0,\"replacements\":0,\"evictions\":0,\"refusedLiveDeadline\":0,\"refusedProfile\":0,"
-           "\"refusedAssetWithoutId\":0,\"refusedSolverScope\":0,\"refusedAllocationFailure\":0,"
-           "\"refusedOversize\":0,\"memoFailures\":0}";
 }
 
 // The build identification names one revision and one moment: the build id is made of the
@@ -248,7 +240,7 @@ TEST(ServeProtocol, EndOfInputBetweenFramesIsCleanAndInsideOneIsNot) {
 }
 
 TEST(ServeProtocol, MemoReportLinesFollowTheModeSetting) {
-    const std::string counters = gCounters("268435456", "67108864");
+    const std::string counters = gIdleMemoCounters("268435456", "67108864");
     const std::string perFrame =
         "serve internal_error: missing JSON value\n"
         "layout memo after frame 1: " +
@@ -280,7 +272,7 @@ TEST(ServeProtocol, StartUpWarningsDiagnosticsAndReportsKeepTheirOrder) {
         std::string err;
         std::vector<std::string> answers;
     };
-    const std::string counters = gCounters("268435456", "67108864");
+    const std::string counters = gIdleMemoCounters("268435456", "67108864");
     TqProcessRequest bothUnusable;
     bothUnusable.env = {
         {"ZARN_LAYOUT_MEMO_BYTES", "1k"}, {"ZARN_SERVE_MAX_FRAME_BYTES", "0"}, {"ZARN_LAYOUT_MEMO_REPORT", "request"}};
@@ -303,7 +295,7 @@ TEST(ServeProtocol, StartUpWarningsDiagnosticsAndReportsKeepTheirOrder) {
          {kReady, gInternal("null")}},
         {"the exit report follows a loop that never started",
          noReadyLine,
-         "serve could not write ready event\nlayout memo at exit: " + gCounters("0", "0") + "\n",
+         "serve could not write ready event\nlayout memo at exit: " + gIdleMemoCounters("0", "0") + "\n",
          {}},
     };
     for (Case c : cases) {

@@ -1,0 +1,124 @@
+#pragma once
+// A request loop in a forked child for the serve benchmarks: its standard input on a pipe or a
+// stream socket, its standard output on a pipe read back line by line, its standard error
+// discarded. What the child runs is the caller's: the built zarncli, or the loop itself.
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zarnbench {
+
+enum TqTransport { kPipe = 0, kSocket = 1 };
+
+class TqServeChild {
+public:
+    // `childMain` runs in the child with the streams in place and returns its exit status.
+    TqServeChild(TqTransport transport, const std::function<int()>& childMain) {
+        std::signal(SIGPIPE, SIG_IGN);
+        int in[2];
+        int out[2];
+        const bool qMade = transport == kPipe ? ::pipe2(in, O_CLOEXEC) == 0
+                                              : ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in) == 0;
+        if (!qMade || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("cannot make the child's streams");
+        pid_ = ::fork();
+        if (pid_ < 0) throw std::runtime_error("fork failed");
+        if (pid_ == 0) {
+            const int devNull = ::open("/dev/null", O_WRONLY);
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::dup2(devNull, 2);
+            // Without an exec the close-on-exec flags never act: the child must not keep the
+            // writing end of its own input open, or it would never see the end of it.
+            for (const int fd : {in[0], in[1], out[0], out[1], devNull}) ::close(fd);
+            ::_exit(childMain());
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        toChild_ = in[1];
+        fromChild_ = out[0];
+        const std::string ready = gReadLine();
+        if (ready.rfind("{\"event\":\"ready\"", 0) != 0) throw std::runtime_error("no ready line: " + ready);
+    }
+
+    ~TqServeChild() {
+        ::close(toChild_);
+        ::close(fromChild_);
+        ::waitpid(pid_, nullptr, 0);
+    }
+
+    TqServeChild(const TqServeChild&) = delete;
+    TqServeChild& operator=(const TqServeChild&) = delete;
+
+    void oSend(const std::string& bytes) {
+        const char* at = bytes.data();
+        std::size_t left = bytes.size();
+        while (left > 0) {
+            const ssize_t put = ::write(toChild_, at, left);
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) throw std::runtime_error(std::string("write to serve failed: ") + std::strerror(errno));
+            at += put;
+            left -= static_cast<std::size_t>(put);
+        }
+    }
+
+    std::string gReadLine() {
+        for (;;) {
+            const std::size_t end = pending_.find('\n', scanned_);
+            if (end != std::string::npos) {
+                std::string line = pending_.substr(0, end);
+                pending_.erase(0, end + 1);
+                scanned_ = 0;
+                return line;
+            }
+            scanned_ = pending_.size();
+            char buffer[65536];
+            const ssize_t got = ::read(fromChild_, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) throw std::runtime_error("serve closed its output");
+            pending_.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+
+    // Sends one frame (with its line feed) and returns the answer line.
+    std::string gRoundTrip(const std::string& frameWithLineFeed) {
+        oSend(frameWithLineFeed);
+        return gReadLine();
+    }
+
+private:
+    pid_t pid_ = -1;
+    int toChild_ = -1;
+    int fromChild_ = -1;
+    std::string pending_;
+    std::size_t scanned_ = 0;
+};
+
+// The built zarncli running `serve`.
+inline int gExecZarnCliServe() {
+    char program[] = ZARN_CLI_PATH;
+    char word[] = "serve";
+    char* argv[] = {program, word, nullptr};
+    ::execv(program, argv);
+    return 127;
+}
+
+// A version.get frame of exactly `size` bytes before its line feed, padded in its params (the
+// plain request when `size` is too small for the padding).
+inline std::string gVersionFrame(std::size_t size) {
+    const std::string head = R"({"id":1,"method":"version.get","params":{"pad":")";
+    const std::string tail = "\"}}";
+    if (size < head.size() + tail.size())
+        return R"({"id":1,"method":"version.get","params":{}})"
+               "\n";
+    return head + std::string(size - head.size() - tail.size(), 'x') + tail + "\n";
+}
+
+}  // namespace zarnbench
