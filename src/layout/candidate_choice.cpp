@@ -72,16 +72,19 @@ TqFootprintRect gFootprint(const TqPackRect& rect, const TqPlacedCand& c) {
 }  // namespace
 
 double gContactLengthMm(const TqPlacedCand& cand, const std::vector<TqFootprintRect>& placed) {
+    // The half clearance of the widened boxes, read once; the same sum as the half-extent primitive.
+    const double halfC = gMm(gPackClearanceUm()) * 0.5;
+    const auto gHalf = [halfC](std::int64_t extentUm) { return gMm(extentUm) * 0.5 + halfC; };
     const double cx = gMm(cand.xUm);
     const double cy = gMm(cand.yUm);
-    const double chx = gClearanceHalfExtentMm(cand.wUm);
-    const double chy = gClearanceHalfExtentMm(cand.hUm);
+    const double chx = gHalf(cand.wUm);
+    const double chy = gHalf(cand.hUm);
     double length = 0;
     for (const TqFootprintRect& p : placed) {
         const double px = gMm(p.xUm);
         const double py = gMm(p.yUm);
-        const double phx = gClearanceHalfExtentMm(p.wUm);
-        const double phy = gClearanceHalfExtentMm(p.hUm);
+        const double phx = gHalf(p.wUm);
+        const double phy = gHalf(p.hUm);
         if (std::abs((cx - chx) - (px + phx)) <= 0.5 || std::abs((cx + chx) - (px - phx)) <= 0.5) {
             length += gOverlapMm(cy - chy, cy + chy, py - phy, py + phy);
         }
@@ -149,7 +152,9 @@ std::int32_t qChooseCands(TqPlacedCand& out, const TqPackRect& rect, const std::
         }
     }
 
-    TqCands cands;
+    // One buffer per thread keeps its capacity from decision to decision.
+    thread_local TqCands cands;
+    cands.clear();
     for (TqMoldOrient o : orientations) {
         std::int64_t w = 0;
         std::int64_t h = 0;

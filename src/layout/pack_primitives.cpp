@@ -83,8 +83,8 @@ double gCircleToBoxMm(const TqMmBox& k, const TqMmBox& q) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-bool qBoxesOverlap(const TqMmBox& a, const TqMmBox& b) {
-    const double c = gClearanceMm();
+// `c` is the clearance in millimetres, read once by the caller.
+bool qBoxesOverlap(const TqMmBox& a, const TqMmBox& b, double c) {
     if (!a.qCircle && !b.qCircle) {
         return std::abs(a.x - b.x) < (a.w + b.w) * 0.5 + c - kOverlapSlackMm &&
                std::abs(a.y - b.y) < (a.h + b.h) * 0.5 + c - kOverlapSlackMm;
@@ -99,18 +99,21 @@ bool qBoxesOverlap(const TqMmBox& a, const TqMmBox& b) {
     return gCircleToBoxMm(k, q) < k.w * 0.5 + c - kOverlapSlackMm;
 }
 
-double gCentreDistanceMm(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by) {
+// The squared centre distance; the nearest-gap searches take one square root at the end,
+// which gives the same value as the smallest root since the root is monotone.
+double gCentreDistanceSquaredMm2(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by) {
     const double dx = gMm(ax - bx);
     const double dy = gMm(ay - by);
-    return std::sqrt(dx * dx + dy * dy);
+    return dx * dx + dy * dy;
 }
 
 // Overlap test against every placed rect but the one at `skip`, counting as it goes.
 bool qClearOfPlaced(const TqMmBox& box, const std::vector<TqFootprintRect>& placed, int skip) {
+    const double c = gClearanceMm();
     for (std::size_t i = 0; i < placed.size(); ++i) {
         if (static_cast<int>(i) == skip) continue;
         oCountPack(TqPackCounter::overlapChecks);
-        if (qBoxesOverlap(box, gBox(placed[i]))) {
+        if (qBoxesOverlap(box, gBox(placed[i]), c)) {
             oCountPack(TqPackCounter::overlapRejects);
             return false;
         }
@@ -206,10 +209,12 @@ bool qAxisOverlapWithClearance(std::int64_t offsetUm, std::int64_t aUm, std::int
 }
 
 bool qRectsOverlap(const TqFootprintRect& rect, const TqPlacedCand& cand) {
-    return qBoxesOverlap(gBox(rect), gBox(cand));
+    return qBoxesOverlap(gBox(rect), gBox(cand), gClearanceMm());
 }
 
-bool qRectsOverlap(const TqFootprintRect& a, const TqFootprintRect& b) { return qBoxesOverlap(gBox(a), gBox(b)); }
+bool qRectsOverlap(const TqFootprintRect& a, const TqFootprintRect& b) {
+    return qBoxesOverlap(gBox(a), gBox(b), gClearanceMm());
+}
 
 bool qRectFeasible(const TqPlacedCand& cand, const std::vector<TqFootprintRect>& placed, std::int64_t fitRadiusUm,
                    const TqArmSpec&, std::int64_t) {
@@ -320,15 +325,17 @@ double gNearestCenterGapMm(const std::vector<TqFootprintRect>& rects, int ownInd
     double best = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < rects.size(); ++i) {
         if (static_cast<int>(i) == ownIndex) continue;
-        best = std::min(best, gCentreDistanceMm(rect.xUm, rect.yUm, rects[i].xUm, rects[i].yUm));
+        best = std::min(best, gCentreDistanceSquaredMm2(rect.xUm, rect.yUm, rects[i].xUm, rects[i].yUm));
     }
-    return std::isinf(best) ? 0.0 : best;
+    return std::isinf(best) ? 0.0 : std::sqrt(best);
 }
 
 double gNearestCenterGapMm(const std::vector<TqFootprintRect>& rects, const TqPlacedCand& cand) {
     double best = std::numeric_limits<double>::infinity();
-    for (const TqFootprintRect& r : rects) best = std::min(best, gCentreDistanceMm(cand.xUm, cand.yUm, r.xUm, r.yUm));
-    return std::isinf(best) ? 0.0 : best;
+    for (const TqFootprintRect& r : rects) {
+        best = std::min(best, gCentreDistanceSquaredMm2(cand.xUm, cand.yUm, r.xUm, r.yUm));
+    }
+    return std::isinf(best) ? 0.0 : std::sqrt(best);
 }
 
 std::int64_t gMaxRadiusOnRayUm(double angleRad, std::int64_t wUm, std::int64_t hUm, std::int64_t radiusUm,

@@ -17,7 +17,9 @@ template <class T, class Before>
 void oStableMergeSort(std::vector<T>& items, Before before) {
     const std::size_t n = items.size();
     if (n < 2) return;
-    std::vector<T> buffer(items.begin(), items.end());
+    // One buffer per thread and element type keeps its capacity from sort to sort.
+    thread_local std::vector<T> buffer;
+    buffer.assign(items.begin(), items.end());
     std::vector<T>* from = &items;
     std::vector<T>* to = &buffer;
     for (std::size_t width = 1; width < n; width *= 2) {
@@ -40,7 +42,7 @@ void oStableMergeSort(std::vector<T>& items, Before before) {
         }
         std::swap(from, to);
     }
-    if (from != &items) items = std::move(*from);
+    if (from != &items) std::swap(items, buffer);
 }
 
 }  // namespace tqlayout

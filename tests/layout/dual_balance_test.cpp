@@ -146,3 +146,34 @@ TEST(DualBalance, RefineBinLeavesLockedBinsAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// Crowded, lopsided bins that want many balance moves: the dual refinement makes at most
+// sixteen. A locked first rect keeps the bin passes out of the comparison.
+TEST(DualBalance, RefineDualBinsStopsAfterSixteenMoves) {
+    TqPackStateScope scope(15000);
+    TqDualFixture f;
+    for (int i = 0; i < 12; ++i) {
+        const std::int64_t x = 215000 * (i % 4) - 322500;
+        const std::int64_t y = 215000 * (i / 4) - 215000;
+        f.oPlace(f.upper, 1, x, y, i == 0);
+        f.oPlace(f.lower, 1, x, y, i == 0);
+    }
+    TqPackBin upper = f.upper;
+    TqPackBin lower = f.lower;
+    int moves = 0;
+    while (moves < 17 && qTryImproveDualPositionBalance(upper, lower, f.molds, f.arm, kSpider, nullptr)) {
+        ++moves;
+        if (moves == 16) {
+            TqPackBin u = f.upper;
+            TqPackBin l = f.lower;
+            oRefineDualBins(u, l, f.molds, f.arm, kSpider, nullptr);
+            EXPECT_EQ(u.placed, upper.placed);
+            EXPECT_EQ(l.placed, lower.placed);
+        }
+    }
+    EXPECT_EQ(moves, 17);
+}
+
+}  // namespace
