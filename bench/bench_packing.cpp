@@ -9,7 +9,7 @@
 #include "layout/candidate_choice.h"
 #include "layout/dual_balance.h"
 #include "layout/pack_rects.h"
-#include "layout/pack_state_stand_in.h"
+#include "layout_state/layout_thread_state.h"
 
 namespace tqlayout {
 namespace {
@@ -53,7 +53,7 @@ TqPackBin gFilledBin(int count, const std::vector<TqMold>& molds, const TqArmSpe
 }
 
 void BM_Choose(benchmark::State& state) {
-    gPackStandInClearanceUm = 20000;
+    gMinimumMoldToMoldClearanceUm = 20000;
     const TqArmSpec arm = gArm();
     const std::vector<TqMold> molds = gMolds();
     const TqPackBin bin = gFilledBin(static_cast<int>(state.range(0)), molds, arm, 0);
@@ -66,7 +66,7 @@ void BM_Choose(benchmark::State& state) {
         benchmark::DoNotOptimize(cand);
     }
     state.counters["placed"] = static_cast<double>(bin.placed.size());
-    gPackStandInClearanceUm = 0;
+    gMinimumMoldToMoldClearanceUm = 0;
 }
 BENCHMARK(BM_Choose)
     ->ArgsProduct({{0, 5, 10, 20}, {0, 10, 12}})
@@ -74,7 +74,7 @@ BENCHMARK(BM_Choose)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_RefineBin(benchmark::State& state) {
-    gPackStandInClearanceUm = 20000;
+    gMinimumMoldToMoldClearanceUm = 20000;
     const TqArmSpec arm = gArm();
     const std::vector<TqMold> molds = gMolds();
     const TqPackBin bin = gFilledBin(10, molds, arm, 0);
@@ -83,12 +83,12 @@ void BM_RefineBin(benchmark::State& state) {
         oRefineBin(copy, molds, arm, kSpider);
         benchmark::DoNotOptimize(copy.placed.data());
     }
-    gPackStandInClearanceUm = 0;
+    gMinimumMoldToMoldClearanceUm = 0;
 }
 BENCHMARK(BM_RefineBin)->Unit(benchmark::kMillisecond);
 
 void BM_DualBalance(benchmark::State& state) {
-    gPackStandInClearanceUm = 20000;
+    gMinimumMoldToMoldClearanceUm = 20000;
     const TqArmSpec arm = gArm();
     const std::vector<TqMold> molds = gMolds();
     const TqPackBin upper = gFilledBin(8, molds, arm, 0);
@@ -102,7 +102,7 @@ void BM_DualBalance(benchmark::State& state) {
         benchmark::DoNotOptimize(qMoved);
     }
     state.counters["moved"] = qMoved ? 1 : 0;
-    gPackStandInClearanceUm = 0;
+    gMinimumMoldToMoldClearanceUm = 0;
 }
 BENCHMARK(BM_DualBalance)->Unit(benchmark::kMillisecond);
 

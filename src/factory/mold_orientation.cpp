@@ -203,10 +203,10 @@ bool qTqMoldAuthorityExtentsAtOrientation(const TqMold& mold, TqMoldOrient orien
     if (qTqMoldEffectiveExtentsAtOrientation(mold, orientation, xUm, zUm, heightUm)) return true;
 
     const tqlayout::TqShapeProposalPolicy* policy = tqlayout::gpShapeProposalPolicy;
-    if (policy != nullptr && policy->kind == tqlayout::kTqShapeProposalImportedRadialFan &&
-        policy->importedAngleRegistry != nullptr && mold.geometryAsset &&
-        mold.geometryAssetId == policy->geometryAssetId) {
-        const auto prepared = policy->importedAngleRegistry->gFind(*mold.geometryAsset, angle);
+    if (policy != nullptr &&
+        tqlayout::qShapeProposalKindIs(*policy, tqlayout::TqShapeProposalKind::ImportedRadialFan) &&
+        policy->pImportedAngles != nullptr && mold.geometryAsset && mold.geometryAssetId == policy->assetId) {
+        const auto prepared = policy->pImportedAngles->gFind(*mold.geometryAsset, angle);
         if (prepared && prepared->status == TqImportedAnglePreparationStatus::Ready) {
             return qPreparationExtents(*prepared, angle, xUm, zUm, heightUm);
         }

@@ -9,7 +9,7 @@
 #include "layout/pack_orders.h"
 #include "layout/pack_primitives.h"
 #include "layout/pack_rects.h"
-#include "layout/pack_state_stand_in.h"
+#include "layout/pack_thread_state.h"
 #include "layout/placement_candidates.h"
 #include "layout/shape_gates.h"
 #include "layout/stable_merge_sort.h"

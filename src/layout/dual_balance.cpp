@@ -10,7 +10,7 @@
 #include "layout/orientation_proposals.h"
 #include "layout/pack_primitives.h"
 #include "layout/pack_rects.h"
-#include "layout/pack_state_stand_in.h"
+#include "layout/pack_thread_state.h"
 #include "layout/shape_gates.h"
 #include "layout/stable_merge_sort.h"
 

@@ -4,7 +4,6 @@
 
 #include "factory/mold_orientation.h"
 #include "geometry/imported_angle.h"
-#include "layout/pack_state_stand_in.h"
 
 namespace tqlayout {
 namespace {
@@ -15,13 +14,14 @@ using Angles = std::vector<TqMoldOrient>;
 
 constexpr std::int64_t kFullTurn = 360000;
 
-TqProposalPolicyView gPolicy(bool& qInstalled) {
-    TqProposalPolicyView view;
-    qInstalled = qPackProposalPolicy(view);
-    return view;
+// The installed policy, or a default one (kind AllPermitted, heading 0) when none is.
+const TqShapeProposalPolicy& gPolicy(bool& qInstalled) {
+    static const TqShapeProposalPolicy kNone;
+    qInstalled = gpShapeProposalPolicy != nullptr;
+    return qInstalled ? *gpShapeProposalPolicy : kNone;
 }
 
-Kind gKind(const TqProposalPolicyView& policy) {
+Kind gKind(const TqShapeProposalPolicy& policy) {
     return policy.kind <= static_cast<std::uint32_t>(Kind::ImportedRadialFan) ? static_cast<Kind>(policy.kind)
                                                                               : Kind::AllPermitted;
 }
@@ -35,7 +35,7 @@ Capability gCapability(const TqMold& mold) { return zarncli::gTqMoldManualAngleC
 std::int64_t gReduced(std::int64_t angle) { return ((angle % kFullTurn) + kFullTurn) % kFullTurn; }
 
 // The fan step of a policy for `count` angles; 0 when none.
-std::int64_t gFanStep(const TqProposalPolicyView& policy, std::int64_t count) {
+std::int64_t gFanStep(const TqShapeProposalPolicy& policy, std::int64_t count) {
     if (policy.radialStepMilliDeg >= 1) {
         const std::int64_t step = policy.radialStepMilliDeg;
         return step * count <= kFullTurn ? step : 0;
@@ -45,17 +45,17 @@ std::int64_t gFanStep(const TqProposalPolicyView& policy, std::int64_t count) {
 
 bool qFanCount(std::uint32_t count) { return count >= 3 && count <= 12; }
 
-std::int64_t gFanBase(const TqProposalPolicyView& policy) {
+std::int64_t gFanBase(const TqShapeProposalPolicy& policy) {
     return gKind(policy) == Kind::ImportedRadialFan ? policy.baseMilliDeg : 0;
 }
 
-bool qFindsImported(const TqProposalPolicyView& policy, const TqMold& mold, TqMoldOrient angle) {
+bool qFindsImported(const TqShapeProposalPolicy& policy, const TqMold& mold, TqMoldOrient angle) {
     return policy.pImportedAngles != nullptr && mold.geometryAsset != nullptr &&
            policy.pImportedAngles->gFind(*mold.geometryAsset, angle) != nullptr;
 }
 
 // The radial fan of the policy for this mold; false when any condition of the fan fails.
-bool qRadialFan(const TqProposalPolicyView& policy, const TqMold& mold, Angles& out) {
+bool qRadialFan(const TqShapeProposalPolicy& policy, const TqMold& mold, Angles& out) {
     const Kind kind = gKind(policy);
     if (!qFanCount(policy.radialCount)) return false;
     const std::int64_t count = policy.radialCount;
@@ -110,7 +110,7 @@ bool qContains(const Angles& list, TqMoldOrient a) { return std::find(list.begin
 
 std::vector<TqMoldOrient> gTqMoldProposalOrientations(const TqMold& mold) {
     bool qInstalled = false;
-    const TqProposalPolicyView policy = gPolicy(qInstalled);
+    const TqShapeProposalPolicy& policy = gPolicy(qInstalled);
     const Kind kind = qInstalled ? gKind(policy) : Kind::AllPermitted;
     const TqMoldOrient heading = qInstalled ? policy.headingMilliDeg : 0;
     const Angles permitted = zarncli::gTqMoldLicensedOrientations(mold);
@@ -146,7 +146,7 @@ std::vector<TqMoldOrient> gTqMoldProposalOrientations(const TqMold& mold) {
 std::int32_t gTqShapeProposalRadialStepMilliDeg(std::int32_t count) {
     if (count < 3 || count > 12) return 0;
     bool qInstalled = false;
-    const TqProposalPolicyView policy = gPolicy(qInstalled);
+    const TqShapeProposalPolicy& policy = gPolicy(qInstalled);
     if (qInstalled && qRadialKind(gKind(policy)) && policy.radialStepMilliDeg >= 1) {
         return static_cast<std::int64_t>(policy.radialStepMilliDeg) * count <= kFullTurn ? policy.radialStepMilliDeg
                                                                                          : 0;
@@ -156,7 +156,7 @@ std::int32_t gTqShapeProposalRadialStepMilliDeg(std::int32_t count) {
 
 bool qTqMoldProposalAllowsExactAngle(const TqMold& mold, TqMoldOrient angle) {
     bool qInstalled = false;
-    const TqProposalPolicyView policy = gPolicy(qInstalled);
+    const TqShapeProposalPolicy& policy = gPolicy(qInstalled);
     if (!qInstalled || !qRadialKind(gKind(policy))) return false;
     if (policy.assetId.empty() || policy.assetId != mold.geometryAssetId) return false;
     if (!qFanCount(policy.radialCount)) return false;
@@ -174,7 +174,7 @@ bool qTqMoldProposalAllowsExactAngle(const TqMold& mold, TqMoldOrient angle) {
 
 bool qTqMoldProposalPrefersHeading(const TqMold& mold) {
     bool qInstalled = false;
-    const TqProposalPolicyView policy = gPolicy(qInstalled);
+    const TqShapeProposalPolicy& policy = gPolicy(qInstalled);
     if (!qInstalled) return false;
     const Kind kind = gKind(policy);
     if (kind != Kind::PreferredHeading && kind != Kind::ExpansionBase) return false;

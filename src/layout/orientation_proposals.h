@@ -9,20 +9,9 @@
 
 #include "factory/layout_request.h"
 #include "factory/mold.h"
+#include "layout_state/layout_thread_state.h"
 
 namespace tqlayout {
-
-enum class TqShapeProposalKind : std::uint32_t {
-    AllPermitted = 0,
-    LegacyPair = 1,
-    QuarterTurns = 2,
-    ThirtyDegreeTable = 3,
-    FifteenDegreeOffsets = 4,
-    PreferredHeading = 5,
-    ExpansionBase = 6,
-    ExactRadialFan = 7,
-    ImportedRadialFan = 8,
-};
 
 // The proposal orientations of one mold, in proposal order; the rank of an orientation is
 // its position.

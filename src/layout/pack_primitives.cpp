@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "factory/mold_orientation.h"
-#include "layout/pack_state_stand_in.h"
+#include "layout/pack_thread_state.h"
 
 namespace tqlayout {
 namespace {

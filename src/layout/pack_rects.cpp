@@ -7,15 +7,15 @@
 #include "factory/mold_orientation.h"
 #include "layout/orientation_proposals.h"
 #include "layout/pack_primitives.h"
-#include "layout/pack_state_stand_in.h"
 #include "layout/stable_merge_sort.h"
+#include "layout_state/layout_thread_state.h"
 
 namespace tqlayout {
 namespace {
 
 bool qLegacyPairPolicy() {
-    TqProposalPolicyView policy;
-    return qPackProposalPolicy(policy) && policy.kind == static_cast<std::uint32_t>(TqShapeProposalKind::LegacyPair);
+    return gpShapeProposalPolicy != nullptr &&
+           qShapeProposalKindIs(*gpShapeProposalPolicy, TqShapeProposalKind::LegacyPair);
 }
 
 // The size fields every build of a pack rect shares.

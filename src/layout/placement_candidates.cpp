@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "layout/pack_primitives.h"
-#include "layout/pack_state_stand_in.h"
+#include "layout/pack_thread_state.h"
 #include "layout/stable_merge_sort.h"
 
 namespace tqlayout {

@@ -2,7 +2,7 @@
 
 #include "factory/mold_orientation.h"
 #include "layout/orientation_proposals.h"
-#include "layout/pack_state_stand_in.h"
+#include "layout/pack_thread_state.h"
 
 namespace tqlayout {
 

@@ -2,6 +2,12 @@
 
 namespace tqlayout {
 
+thread_local TqLayoutProfile* gpLayoutProfile = nullptr;
+thread_local std::int64_t gMinimumMoldToMoldClearanceUm = 0;
+thread_local bool gAllowOverhangWithinEnvelope = false;
+thread_local TqShapeProbeLedger* gpShapeProbeLedger = nullptr;
+thread_local const TqLayoutRuleProfile* gpShapeCandidateGateProfile = nullptr;
+thread_local const TqSearchDeadline* gpShapeCandidateGateDeadline = nullptr;
 thread_local const TqShapeProposalPolicy* gpShapeProposalPolicy = nullptr;
 
 }  // namespace tqlayout

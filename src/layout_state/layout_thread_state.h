@@ -1,10 +1,18 @@
 #pragma once
-// Per-thread state of the layout solver that the geometry code reads or counts into: the
-// shape-proposal policy of the running solver stage and the count of allocation failures met
-// while solving. The solver owns both; geometry only reads the policy and only adds to the
-// count.
+// Per-thread state of the layout solver: the values of the running solve that small functions
+// deep in the packing engine and the geometry code read instead of taking them as arguments
+// (the profile to count into, the clearance and overhang rule in force, the probe ledger, gate
+// rule profile and gate deadline of the shape gates, the orientation proposal policy) and the
+// count of allocation failures met while solving. Every variable starts zeroed on each thread;
+// the solver's installers set them for a stage and put the previous values back on every exit.
+// No pointer owns what it designates: the installer keeps the object alive while installed.
 #include <cstdint>
 #include <string>
+
+#include "layout_state/shape_probe_ledger.h"
+#include "layout_state/solver_settings.h"
+
+struct TqLayoutProfile;  // kept with the layout result, which sits above
 
 namespace zarncli {
 struct TqImportedAngleAuthorityRegistry;  // kept by the geometry library, which sits above
@@ -12,25 +20,54 @@ struct TqImportedAngleAuthorityRegistry;  // kept by the geometry library, which
 
 namespace tqlayout {
 
-// The policy kind whose policy serves one imported geometry asset with a radial fan of
-// prepared angles.
-inline constexpr std::int32_t kTqShapeProposalImportedRadialFan = 8;
-
-// What a solver stage proposes shapes under. The solver extends this record; the geometry
-// code reads only these three fields.
-struct TqShapeProposalPolicy {
-    std::int32_t kind = 0;
-    std::string geometryAssetId;  // the asset the policy serves (UTF-8, compared byte for byte)
-    zarncli::TqImportedAngleAuthorityRegistry* importedAngleRegistry = nullptr;  // may be null
+// The orientation proposal kinds; a policy's kind holds one of these values, and any other
+// value behaves as AllPermitted.
+enum class TqShapeProposalKind : std::uint32_t {
+    AllPermitted = 0,
+    LegacyPair = 1,
+    QuarterTurns = 2,
+    ThirtyDegreeTable = 3,
+    FifteenDegreeOffsets = 4,
+    PreferredHeading = 5,
+    ExpansionBase = 6,
+    ExactRadialFan = 7,
+    ImportedRadialFan = 8,
 };
 
-// The policy of the stage running on this thread; null outside a stage. The solver's
-// portfolio driver sets it for a stage and restores the previous value afterwards.
+// What a solver stage proposes orientations under. A plain value owned by whoever installs it.
+struct TqShapeProposalPolicy {
+    std::uint32_t kind = 0;  // a TqShapeProposalKind value
+    std::int32_t headingMilliDeg = 0;
+    std::int32_t baseMilliDeg = 0;  // expansion base: grid angle; imported fan: base angle
+    std::uint32_t radialCount = 0;  // a fan needs 3 to 12 angles
+    std::string assetId;            // the asset a radial fan is confined to; empty: no fan
+    zarncli::TqImportedAngleAuthorityRegistry* pImportedAngles = nullptr;  // may be null
+    std::int32_t radialStepMilliDeg = 0;                                   // 0 or less: 360000 divided by radialCount
+};
+
+// True when the policy's kind is exactly `kind`.
+inline bool qShapeProposalKindIs(const TqShapeProposalPolicy& policy, TqShapeProposalKind kind) {
+    return policy.kind == static_cast<std::uint32_t>(kind);
+}
+
+// Where the running solve counts; null when nothing is counted.
+extern thread_local TqLayoutProfile* gpLayoutProfile;
+// The mold-to-mold clearance in force, micrometres; read it through gMoldToMoldClearanceUm.
+extern thread_local std::int64_t gMinimumMoldToMoldClearanceUm;
+// The rule profile's overhang switch in force.
+extern thread_local bool gAllowOverhangWithinEnvelope;
+// The probe budget of the running shape-aware stage; null: probes are not limited.
+extern thread_local TqShapeProbeLedger* gpShapeProbeLedger;
+// The rule profile the shape gates judge under; null: no gate is installed.
+extern thread_local const TqLayoutRuleProfile* gpShapeCandidateGateProfile;
+// The deadline of the shape gates; null: no deadline.
+extern thread_local const TqSearchDeadline* gpShapeCandidateGateDeadline;
+// The orientation proposal policy of the running stage; null: the default proposals.
 extern thread_local const TqShapeProposalPolicy* gpShapeProposalPolicy;
 
 }  // namespace tqlayout
 
-// Memory or length failures turned into an inconclusive or failed answer on this thread.
-// Starts at 0 on every thread and only grows; the layout memo refuses to store an answer
-// computed while it grew.
+// Memory or length failures that layout or geometry work on this thread caught and turned into
+// a conservative answer. Starts at 0 on every thread, only grows and is never restored; the
+// layout memo refuses to store an answer computed while it grew.
 extern thread_local std::uint64_t gLayoutAllocationFailureCount;

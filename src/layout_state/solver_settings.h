@@ -1,7 +1,8 @@
 #pragma once
 // The settings one layout solve runs under, with the rule and search profiles that steer it,
-// and the clearance constraint of a layout. The layout solver extends these records; the
-// layout case reader fills them.
+// the clearance constraint of a layout, the options handed into one packing solve and the
+// search deadline that bounds it in time. The layout case reader fills the settings; the
+// layout solver turns them into options per solve.
 
 #include <cstdint>
 #include <string>
@@ -39,8 +40,8 @@ struct TqLayoutSearchProfile {
     bool qDeterministic = true;
     bool qProfile = false;
     bool qLoadOnly = false;
-    bool qUseGreedy = false;
-    bool qUseSequenceVns = true;
+    bool qUseGreedy = true;
+    bool qUseSequenceVns = false;
     bool qUseEvolutionaryDecoder = false;
     bool qUsePolarRings = false;
     bool qUseExactRadialAngles = true;
@@ -57,6 +58,15 @@ struct TqSolverSettings {
     bool operator==(const TqSolverSettings&) const = default;
 };
 
+// The settings as one packing solve, its stages and the memo key read them.
+struct TqLayoutOptions {
+    TqLayoutRuleProfile ruleProfile;
+    TqLayoutSearchProfile searchProfile;
+    bool qCn = true;  // solver texts in Chinese rather than English
+
+    bool operator==(const TqLayoutOptions&) const = default;
+};
+
 // Mold-to-mold clearances of a layout, micrometres.
 struct TqClearanceConstraint {
     std::int64_t minAllowedUm = 0;
@@ -64,3 +74,15 @@ struct TqClearanceConstraint {
 
     bool operator==(const TqClearanceConstraint&) const = default;
 };
+
+namespace tqlayout {
+
+// When a search must stop. Stages take it by pointer; a null pointer means no deadline.
+struct TqSearchDeadline {
+    bool qArmed = false;
+    std::int64_t expiresAtNs = 0;  // steady clock, nanoseconds; 0 when not armed
+
+    bool operator==(const TqSearchDeadline&) const = default;
+};
+
+}  // namespace tqlayout

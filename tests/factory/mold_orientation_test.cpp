@@ -293,9 +293,9 @@ TEST(MoldOrientationImported, AuthorityExtentsThroughPreparation) {
     // The running stage's registry answers without preparing; another asset's or kind's policy
     // does not.
     tqlayout::TqShapeProposalPolicy policy;
-    policy.kind = tqlayout::kTqShapeProposalImportedRadialFan;
-    policy.geometryAssetId = asset.assetId;
-    policy.importedAngleRegistry = &registry;
+    policy.kind = static_cast<std::uint32_t>(tqlayout::TqShapeProposalKind::ImportedRadialFan);
+    policy.assetId = asset.assetId;
+    policy.pImportedAngles = &registry;
     {
         TqPolicyScope scope(&policy);
         EXPECT_EQ(gAuthority(mold, 127000), expected);
@@ -304,7 +304,7 @@ TEST(MoldOrientationImported, AuthorityExtentsThroughPreparation) {
     tqlayout::TqShapeProposalPolicy otherKind = policy;
     otherKind.kind = 7;
     tqlayout::TqShapeProposalPolicy otherAsset = policy;
-    otherAsset.geometryAssetId = "sha256:" + std::string(64, 'f');
+    otherAsset.assetId = "sha256:" + std::string(64, 'f');
     for (const auto* p : {&otherKind, &otherAsset}) {
         TqPolicyScope scope(p);
         EXPECT_EQ(gAuthority(mold, 127000), TqExtents{});

@@ -77,7 +77,7 @@ TEST(CandidateChoice, AHeadingPreferringMoldTakesTheLowerRank) {
     const std::vector<TqFootprintRect> placed = {gRect(0, 0, 0, 600000, 150000)};
     TqPlacedCand free;
     ASSERT_EQ(f.gChoose(free, placed, Mode::Tightness), kChooseChosen);
-    TqProposalPolicyView heading;
+    TqShapeProposalPolicy heading;
     heading.kind = static_cast<std::uint32_t>(TqShapeProposalKind::PreferredHeading);
     heading.headingMilliDeg = free.angleMilliDeg == 0 ? 90000 : 0;
     zarntest::TqProposalPolicyScope policy(heading);

@@ -25,15 +25,15 @@ std::vector<std::int32_t> gEvery30() {
     return out;
 }
 
-TqProposalPolicyView gPolicy(Kind kind, std::int32_t heading = 0) {
-    TqProposalPolicyView policy;
+TqShapeProposalPolicy gPolicy(Kind kind, std::int32_t heading = 0) {
+    TqShapeProposalPolicy policy;
     policy.kind = static_cast<std::uint32_t>(kind);
     policy.headingMilliDeg = heading;
     return policy;
 }
 
-TqProposalPolicyView gFan(Kind kind, std::uint32_t count, std::int32_t step, std::int32_t base = 0) {
-    TqProposalPolicyView policy = gPolicy(kind);
+TqShapeProposalPolicy gFan(Kind kind, std::uint32_t count, std::int32_t step, std::int32_t base = 0) {
+    TqShapeProposalPolicy policy = gPolicy(kind);
     policy.radialCount = count;
     policy.radialStepMilliDeg = step;
     policy.baseMilliDeg = base;
@@ -107,7 +107,7 @@ TEST(OrientationProposals, ExpansionBaseKeepsOneGridAngle) {
     asset.orientations[1].gridAngleMilliDeg = 45000;
     asset.orientations[3].gridAngleMilliDeg = 45000;
     const TqMold mold = gAssetMold(asset);
-    TqProposalPolicyView policy = gPolicy(Kind::ExpansionBase, 45000);
+    TqShapeProposalPolicy policy = gPolicy(Kind::ExpansionBase, 45000);
     policy.baseMilliDeg = 45000;
     TqProposalPolicyScope scope(policy);
     EXPECT_EQ(gTqMoldProposalOrientations(mold), (Angles{45000, 135000}));
@@ -130,10 +130,10 @@ TEST(OrientationProposals, ExactRadialFans) {
         EXPECT_EQ(gTqMoldProposalOrientations(mold), (Angles{0, 90000})) << count;
     }
     // Another asset, or none named, leaves the permitted list.
-    TqProposalPolicyView other = gFan(Kind::ExactRadialFan, 5, 0);
+    TqShapeProposalPolicy other = gFan(Kind::ExactRadialFan, 5, 0);
     const std::string otherId = "sha256:" + std::string(64, 'f');
     other.assetId = otherId;
-    for (const TqProposalPolicyView& policy : {other, TqProposalPolicyView{7, 0, 0, 5, {}, nullptr, 0}}) {
+    for (const TqShapeProposalPolicy& policy : {other, TqShapeProposalPolicy{7, 0, 0, 5, {}, nullptr, 0}}) {
         TqProposalPolicyScope scope(policy);
         EXPECT_EQ(gTqMoldProposalOrientations(mold), (Angles{0, 90000}));
     }
@@ -151,7 +151,7 @@ TEST(OrientationProposals, ImportedRadialFanRunsDownFromItsBase) {
               zarncli::TqMoldManualAngleCapabilityKind::ImportedAnglePreparation);
     const Angles permitted = zarncli::gTqMoldLicensedOrientations(mold);
     zarncli::TqImportedAngleAuthorityRegistry registry;
-    TqProposalPolicyView fan = gFan(Kind::ImportedRadialFan, 7, 50000, 10000);
+    TqShapeProposalPolicy fan = gFan(Kind::ImportedRadialFan, 7, 50000, 10000);
     fan.pImportedAngles = &registry;
     {
         TqProposalPolicyScope scope(fan);
@@ -160,13 +160,13 @@ TEST(OrientationProposals, ImportedRadialFanRunsDownFromItsBase) {
         EXPECT_FALSE(qTqMoldProposalAllowsExactAngle(mold, 60000));
     }
     // A null registry, a step that is not a whole degree, or a missing angle: the permitted list.
-    TqProposalPolicyView noRegistry = fan;
+    TqShapeProposalPolicy noRegistry = fan;
     noRegistry.pImportedAngles = nullptr;
-    TqProposalPolicyView partDegree = fan;
+    TqShapeProposalPolicy partDegree = fan;
     partDegree.radialStepMilliDeg = 50500;
-    TqProposalPolicyView missing = fan;
+    TqShapeProposalPolicy missing = fan;
     missing.baseMilliDeg = 20000;
-    for (const TqProposalPolicyView& policy : {noRegistry, partDegree, missing}) {
+    for (const TqShapeProposalPolicy& policy : {noRegistry, partDegree, missing}) {
         TqProposalPolicyScope scope(policy);
         EXPECT_EQ(gTqMoldProposalOrientations(mold), permitted);
     }

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
 #include "support/counting_new.h"
+#include "layout_state/layout_thread_state.h"
 #include "support/pack_fixtures.h"
 
 namespace {
@@ -171,6 +173,26 @@ TEST(PackPrimitives, FeasibilityAndScoresAllocateNothing) {
     EXPECT_FALSE(qRectFeasible({0, 0, 200000, 200000, 0, 0, false}, placed, 1000000, arm, 1000000));
     EXPECT_FALSE(qRectFeasible({950000, 0, 200000, 200000, 0, 0, false}, {}, 1000000, arm, 1000000));
     EXPECT_TRUE(std::isfinite(sink));
+}
+
+TEST(PackPrimitives, FeasibilityCountsIntoTheInstalledProfile) {
+    TqPackStateScope scope(0);
+    const TqArmSpec arm = gStraightArm(1000000);
+    const std::vector<TqFootprintRect> placed = {gRect(0, 0, 0, 200000, 200000), gRect(0, 300000, 0, 200000, 200000)};
+    TqLayoutProfile profile;
+    tqlayout::gpLayoutProfile = &profile;
+    qRectFeasible({0, 300000, 200000, 200000, 0, 0, false}, placed, 1000000, arm, 1000000);  // clear of both
+    qRectFeasible({10000, 0, 200000, 200000, 0, 0, false}, placed, 1000000, arm, 1000000);   // hits the first
+    qRectFeasible({990000, 0, 200000, 200000, 0, 0, false}, placed, 1000000, arm, 1000000);  // outside
+    qPlacedRectFeasible(placed[1], placed, 1000000, arm, 1000000, 1);
+    profile.overlapRejects = std::numeric_limits<std::int32_t>::max();
+    qRectFeasibleKnownEnvelope({10000, 0, 200000, 200000, 0, 0, false}, placed);
+    tqlayout::gpLayoutProfile = nullptr;
+    EXPECT_EQ(profile.rectFeasibleChecks, 4);
+    EXPECT_EQ(profile.placedRectFeasibleChecks, 1);
+    EXPECT_EQ(profile.envelopeRejects, 1);
+    EXPECT_EQ(profile.overlapChecks, 2 + 1 + 1 + 1);
+    EXPECT_EQ(profile.overlapRejects, std::numeric_limits<std::int32_t>::max());  // stops, never wraps
 }
 
 TEST(PackPrimitives, CandidateScoreAndScatterScore) {

@@ -9,7 +9,7 @@ namespace {
 // Each solving thread starts with no policy and a zero count, whatever another thread holds.
 TEST(LayoutThreadState, EveryThreadHasItsOwnPolicyAndCount) {
     tqlayout::TqShapeProposalPolicy policy;
-    policy.kind = tqlayout::kTqShapeProposalImportedRadialFan;
+    policy.kind = static_cast<std::uint32_t>(tqlayout::TqShapeProposalKind::ImportedRadialFan);
     tqlayout::gpShapeProposalPolicy = &policy;
     gLayoutAllocationFailureCount += 3;
     const std::uint64_t here = gLayoutAllocationFailureCount;

@@ -10,7 +10,7 @@
 #include "factory/mold.h"
 #include "geometry/analytic_builder.h"
 #include "geometry/shape_definition.h"
-#include "layout/pack_state_stand_in.h"
+#include "layout_state/layout_thread_state.h"
 #include "support/voxel_fixtures.h"
 
 namespace zarntest {
@@ -91,13 +91,13 @@ inline TqFootprintRect gRect(int mold, std::int64_t x, std::int64_t y, std::int6
 class TqPackStateScope {
 public:
     explicit TqPackStateScope(std::int64_t clearanceUm, bool qOverhang = false)
-        : clearance_(tqlayout::gPackStandInClearanceUm), overhang_(tqlayout::gPackStandInOverhang) {
-        tqlayout::gPackStandInClearanceUm = clearanceUm;
-        tqlayout::gPackStandInOverhang = qOverhang;
+        : clearance_(tqlayout::gMinimumMoldToMoldClearanceUm), overhang_(tqlayout::gAllowOverhangWithinEnvelope) {
+        tqlayout::gMinimumMoldToMoldClearanceUm = clearanceUm;
+        tqlayout::gAllowOverhangWithinEnvelope = qOverhang;
     }
     ~TqPackStateScope() {
-        tqlayout::gPackStandInClearanceUm = clearance_;
-        tqlayout::gPackStandInOverhang = overhang_;
+        tqlayout::gMinimumMoldToMoldClearanceUm = clearance_;
+        tqlayout::gAllowOverhangWithinEnvelope = overhang_;
     }
     TqPackStateScope(const TqPackStateScope&) = delete;
     TqPackStateScope& operator=(const TqPackStateScope&) = delete;
@@ -110,17 +110,17 @@ private:
 // Installs an orientation proposal policy for a scope and restores the previous one.
 class TqProposalPolicyScope {
 public:
-    explicit TqProposalPolicyScope(const tqlayout::TqProposalPolicyView& policy)
-        : policy_(policy), saved_(tqlayout::gpPackStandInPolicy) {
-        tqlayout::gpPackStandInPolicy = &policy_;
+    explicit TqProposalPolicyScope(const tqlayout::TqShapeProposalPolicy& policy)
+        : policy_(policy), saved_(tqlayout::gpShapeProposalPolicy) {
+        tqlayout::gpShapeProposalPolicy = &policy_;
     }
-    ~TqProposalPolicyScope() { tqlayout::gpPackStandInPolicy = saved_; }
+    ~TqProposalPolicyScope() { tqlayout::gpShapeProposalPolicy = saved_; }
     TqProposalPolicyScope(const TqProposalPolicyScope&) = delete;
     TqProposalPolicyScope& operator=(const TqProposalPolicyScope&) = delete;
 
 private:
-    tqlayout::TqProposalPolicyView policy_;
-    const tqlayout::TqProposalPolicyView* saved_;
+    tqlayout::TqShapeProposalPolicy policy_;
+    const tqlayout::TqShapeProposalPolicy* saved_;
 };
 
 }  // namespace zarntest
