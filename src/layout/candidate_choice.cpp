@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "factory/mold_orientation.h"
+#include "layout/layout_options.h"
 #include "layout/orientation_proposals.h"
 #include "layout/pack_orders.h"
 #include "layout/pack_primitives.h"
@@ -13,6 +14,7 @@
 #include "layout/placement_candidates.h"
 #include "layout/shape_gates.h"
 #include "layout/stable_merge_sort.h"
+#include "layout_state/layout_thread_state.h"
 
 namespace tqlayout {
 namespace {
@@ -67,6 +69,22 @@ bool qDimensions(const TqChoiceTraits& t, const TqPackRect& rect, const TqMold& 
 
 TqFootprintRect gFootprint(const TqPackRect& rect, const TqPlacedCand& c) {
     return {rect.moldIndex, c.xUm, c.yUm, c.wUm, c.hUm, c.angleMilliDeg, c.qCircle};
+}
+
+// When the probe budget, not the deadline, left a gated decision undecided, the ledger learns
+// which orientations of the later candidates went unprobed, each once.
+void oRecordUnprobedOrientations(const TqCands& feasible, const std::vector<std::size_t>& order,
+                                 std::size_t undecided) {
+    TqShapeProbeLedger* ledger = gpShapeProbeLedger;
+    if (ledger == nullptr || ledger->remainingProbes > 0 || qSearchExpired(gpShapeCandidateGateDeadline)) return;
+    std::vector<TqMoldOrient> listed = {feasible[order[undecided]].angleMilliDeg};
+    for (std::size_t k = undecided + 1; k < order.size(); ++k) {
+        const TqMoldOrient angle = feasible[order[k]].angleMilliDeg;
+        if (std::find(listed.begin(), listed.end(), angle) != listed.end()) continue;
+        ++ledger->budgetStops;
+        ++ledger->budgetStopsByOrientation[angle];
+        listed.push_back(angle);
+    }
 }
 
 }  // namespace
@@ -222,14 +240,16 @@ std::int32_t qChooseCands(TqPlacedCand& out, const TqPackRect& rect, const std::
         if (ra != rb) return ra < rb;
         return feasible[a].score > feasible[b].score;
     });
-    for (std::size_t i : order) {
-        const std::int32_t decision = gGate(feasible[i]);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::int32_t decision = gGate(feasible[order[k]]);
         if (decision == kShapeGateAccept) {
-            out = feasible[i];
+            out = feasible[order[k]];
             return kChooseChosen;
         }
-        // The probe ledger's record of unprobed orientations joins the 3D gates.
-        if (decision == kShapeGateUndecided) return kChooseUndecided;
+        if (decision == kShapeGateUndecided) {
+            oRecordUnprobedOrientations(feasible, order, k);
+            return kChooseUndecided;
+        }
     }
     return kChooseNoneFits;
 }
