@@ -10,6 +10,14 @@ thread_local const TqLayoutRuleProfile* gpShapeCandidateGateProfile = nullptr;
 thread_local const TqSearchDeadline* gpShapeCandidateGateDeadline = nullptr;
 thread_local const TqShapeProposalPolicy* gpShapeProposalPolicy = nullptr;
 
+std::int64_t gMoldToMoldClearanceUm() { return gMinimumMoldToMoldClearanceUm < 0 ? 0 : gMinimumMoldToMoldClearanceUm; }
+
+bool qLayoutThreadStateInstalled() {
+    return gpLayoutProfile != nullptr || gMinimumMoldToMoldClearanceUm != 0 || gAllowOverhangWithinEnvelope ||
+           gpShapeProbeLedger != nullptr || gpShapeCandidateGateProfile != nullptr ||
+           gpShapeCandidateGateDeadline != nullptr || gpShapeProposalPolicy != nullptr;
+}
+
 }  // namespace tqlayout
 
 thread_local std::uint64_t gLayoutAllocationFailureCount = 0;

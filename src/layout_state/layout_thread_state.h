@@ -65,6 +65,15 @@ extern thread_local const TqSearchDeadline* gpShapeCandidateGateDeadline;
 // The orientation proposal policy of the running stage; null: the default proposals.
 extern thread_local const TqShapeProposalPolicy* gpShapeProposalPolicy;
 
+// The calling thread's clearance in force, 0 when a negative one was set. The feasibility tests
+// of the packing engine take the clearance from here.
+std::int64_t gMoldToMoldClearanceUm();
+
+// True when any of the seven variables above differs from its thread-start value: a pointer
+// set, a clearance other than 0 or the overhang switch on. A question asked then depends on
+// more than itself, so the layout memo neither answers nor stores it.
+bool qLayoutThreadStateInstalled();
+
 }  // namespace tqlayout
 
 // Memory or length failures that layout or geometry work on this thread caught and turned into

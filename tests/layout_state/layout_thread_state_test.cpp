@@ -30,3 +30,23 @@ TEST(LayoutThreadState, EveryThreadHasItsOwnPolicyAndCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// A thread outside every solve reads zero clearance and no installation.
+TEST(LayoutThreadState, StartsZeroedAndReadsANegativeClearanceAsZero) {
+    EXPECT_EQ(tqlayout::gMoldToMoldClearanceUm(), 0);
+    EXPECT_FALSE(tqlayout::qLayoutThreadStateInstalled());
+    EXPECT_EQ(tqlayout::gpLayoutProfile, nullptr);
+    EXPECT_EQ(tqlayout::gpShapeProbeLedger, nullptr);
+    EXPECT_EQ(tqlayout::gpShapeCandidateGateProfile, nullptr);
+    EXPECT_EQ(tqlayout::gpShapeCandidateGateDeadline, nullptr);
+
+    tqlayout::gMinimumMoldToMoldClearanceUm = -5;
+    EXPECT_EQ(tqlayout::gMoldToMoldClearanceUm(), 0);
+    tqlayout::gMinimumMoldToMoldClearanceUm = 7000;
+    EXPECT_EQ(tqlayout::gMoldToMoldClearanceUm(), 7000);
+    tqlayout::gMinimumMoldToMoldClearanceUm = 0;
+}
+
+}  // namespace
