@@ -1,9 +1,7 @@
 #include "layout/pack_thread_state.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "factory/layout_result.h"
+#include "layout/layout_profile.h"
 #include "layout_state/layout_thread_state.h"
 
 namespace tqlayout {
@@ -25,7 +23,7 @@ std::int32_t TqLayoutProfile::*gField(TqPackCounter counter) {
 
 }  // namespace
 
-std::int64_t gPackClearanceUm() { return std::max<std::int64_t>(gMinimumMoldToMoldClearanceUm, 0); }
+std::int64_t gPackClearanceUm() { return gMoldToMoldClearanceUm(); }
 
 bool qPackOverhangAllowed() { return gAllowOverhangWithinEnvelope; }
 
@@ -34,9 +32,8 @@ const TqLayoutRuleProfile* gPackGateRuleProfile() { return gpShapeCandidateGateP
 void oCountPack(TqPackCounter counter, std::int64_t n) {
     TqLayoutProfile* profile = gpLayoutProfile;
     std::int32_t TqLayoutProfile::*field = gField(counter);
-    if (profile == nullptr || field == nullptr || n <= 0) return;
-    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-    profile->*field = static_cast<std::int32_t>(std::min<std::int64_t>(kMax, profile->*field + n));
+    if (profile == nullptr || field == nullptr) return;
+    profile->*field = gWrappingSum(profile->*field, static_cast<std::int32_t>(n));
 }
 
 }  // namespace tqlayout

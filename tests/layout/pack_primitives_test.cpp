@@ -192,7 +192,7 @@ TEST(PackPrimitives, FeasibilityCountsIntoTheInstalledProfile) {
     EXPECT_EQ(profile.placedRectFeasibleChecks, 1);
     EXPECT_EQ(profile.envelopeRejects, 1);
     EXPECT_EQ(profile.overlapChecks, 2 + 1 + 1 + 1);
-    EXPECT_EQ(profile.overlapRejects, std::numeric_limits<std::int32_t>::max());  // stops, never wraps
+    EXPECT_EQ(profile.overlapRejects, std::numeric_limits<std::int32_t>::min());  // a plain counter wraps
 }
 
 TEST(PackPrimitives, CandidateScoreAndScatterScore) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "factory/layout_geometry.h"
+#include "layout/bin_refinement.h"
 #include "layout/candidate_choice.h"
 #include "layout/dual_balance.h"
 #include "layout/pack_orders.h"
@@ -116,11 +117,15 @@ TEST(PackSoundness, RandomNativeBinsStayInsideAndClear) {
                 << "round " << round << " after choosing";
         }
         const Rects before = upper.placed;
-        for (TqPackBin* bin : {&upper, &lower}) {
-            oRefineBin(*bin, c.molds, c.arm, c.spiderRadiusUm);
-            ASSERT_EQ(gBreach(bin->placed, c.molds, c.arm, c.spiderRadiusUm, c.clearanceUm), "")
-                << "round " << round << " after refining";
+        // The upper bin pass by pass, the lower bin through the whole bin refinement.
+        for (auto pass : {oLayoutRefineScatter, oLayoutRefineBalance, oLayoutRefineSeparate, oLayoutRefineBalance}) {
+            pass(upper.placed, c.molds, c.arm, c.spiderRadiusUm);
+            ASSERT_EQ(gBreach(upper.placed, c.molds, c.arm, c.spiderRadiusUm, c.clearanceUm), "")
+                << "round " << round << " after a refinement pass";
         }
+        oRefineBin(lower, c.molds, c.arm, c.spiderRadiusUm);
+        ASSERT_EQ(gBreach(lower.placed, c.molds, c.arm, c.spiderRadiusUm, c.clearanceUm), "")
+            << "round " << round << " after refining the bin";
         // The dual balance is the costly part; every tenth load is enough to cover it.
         if (round % 10 == 0) {
             oRefineDualBins(upper, lower, c.molds, c.arm, c.spiderRadiusUm, nullptr);
