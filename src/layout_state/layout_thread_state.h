@@ -38,11 +38,14 @@ enum class TqShapeProposalKind : std::uint32_t {
 struct TqShapeProposalPolicy {
     std::uint32_t kind = 0;  // a TqShapeProposalKind value
     std::int32_t headingMilliDeg = 0;
-    std::int32_t baseMilliDeg = 0;  // expansion base: grid angle; imported fan: base angle
+    // Expansion base: the grid angle whose orientations are proposed; imported fan: its base.
+    std::int32_t baseMilliDeg = 0;
     std::uint32_t radialCount = 0;  // a fan needs 3 to 12 angles
     std::string assetId;            // the asset a radial fan is confined to; empty: no fan
-    zarncli::TqImportedAngleAuthorityRegistry* pImportedAngles = nullptr;  // may be null
-    std::int32_t radialStepMilliDeg = 0;                                   // 0 or less: 360000 divided by radialCount
+    // Where an imported fan's angles were prepared before the search; may be null.
+    zarncli::TqImportedAngleAuthorityRegistry* pImportedAngles = nullptr;
+    // The fan's step; 0 or less means 360000 divided by radialCount.
+    std::int32_t radialStepMilliDeg = 0;
 };
 
 // True when the policy's kind is exactly `kind`.
