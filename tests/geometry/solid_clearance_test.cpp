@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "geometry/analytic_builder.h"
 #include "geometry/analytic_test_shapes.h"
 #include "geometry/box_clearance.h"
@@ -12,17 +9,7 @@
 
 // Counts the allocations of this test program, to prove that the solver's inner-loop queries
 // make none.
-namespace {
-std::size_t gAllocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/counting_new.h"
 
 namespace zarncli {
 namespace {
@@ -226,7 +213,7 @@ TEST_F(SolidClearanceTest, InnerLoopQueriesDoNotAllocate) {
     ASSERT_TRUE(qTqAnalyticPlacedFullBaseFootprint(gAt(box, 0, 0, 1000), fa));
     ASSERT_TRUE(qTqAnalyticPlacedFullBaseFootprint(gAt(box, 900000, 0, 30000), fb));
     TqAnalyticConvexDistanceStats stats;
-    const std::size_t before = gAllocations;
+    const std::size_t before = zarntest::gAllocations;
     std::uint32_t answers = 0;
     answers += static_cast<std::uint32_t>(gTqAnalyticSolidsClear(a, b, 600000, &stats));
     answers += static_cast<std::uint32_t>(gTqAnalyticSolidsClear(c, gAt(sphere, 5000, 0), 600000, &stats));
@@ -235,11 +222,11 @@ TEST_F(SolidClearanceTest, InnerLoopQueriesDoNotAllocate) {
     answers += static_cast<std::uint32_t>(gTqAnalyticSolidWithinClippedSphere(a, 0, 5000000, 0, 5000000));
     TqAnalyticBoxUm2 bounds;
     answers += qTqAnalyticPlacedSolidBounds(b, bounds) ? 1 : 0;
-    EXPECT_EQ(gAllocations, before);
+    EXPECT_EQ(zarntest::gAllocations, before);
     EXPECT_GT(answers, 0u);
     // The counter sees allocations: a placed footprint owns its vertex list.
     ASSERT_TRUE(qTqAnalyticPlacedFullBaseFootprint(gAt(box, 0, 0, 1000), fa));
-    EXPECT_GT(gAllocations, before);
+    EXPECT_GT(zarntest::gAllocations, before);
 }
 
 TEST(SimplexClosestPointTest, FindsTheNearestFeatureAndReducesTheSimplex) {

@@ -1,0 +1,32 @@
+#pragma once
+// The per-solve values the packing engine reads on the calling thread (clearance in force,
+// overhang switch, gate rule profile) and the layout profile counters it raises, behind a few
+// small functions so that the engine's inner loops read them one way.
+#include <cstdint>
+
+#include "layout_state/solver_settings.h"
+
+namespace tqlayout {
+
+// Counters of the layout profile that the packing engine raises.
+enum class TqPackCounter : std::int32_t {
+    rectFeasibleChecks,
+    placedRectFeasibleChecks,
+    envelopeRejects,
+    overlapChecks,
+    overlapRejects,
+    candidateSearchCalls,
+    candidateCount,
+    candidateFeasibleCount,
+};
+
+// The minimum mold-to-mold clearance in force, micrometres, never negative.
+std::int64_t gPackClearanceUm();
+bool qPackOverhangAllowed();
+// The rule profile under which the shape gates judge; null when no gate is installed.
+const TqLayoutRuleProfile* gPackGateRuleProfile();
+// Adds n to a counter of the installed layout profile, wrapping as the profile's plain
+// counters do; nothing without a profile.
+void oCountPack(TqPackCounter counter, std::int64_t n = 1);
+
+}  // namespace tqlayout
