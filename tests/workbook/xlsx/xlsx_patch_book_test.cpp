@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/xlsx_patch_fixture.h"
+#include "workbook/xlsx/xlsx_scaffold.h"
 
 namespace {
 
@@ -155,6 +156,8 @@ TEST(XlsxPatchBook, AddSheetTakesFreeIdsAndParts) {
     ASSERT_EQ(book.countSheets(), 4);
     EXPECT_EQ(book.gState().sheetRefs[2].partPath, "xl/worksheets/sheet2.xml");
     EXPECT_EQ(book.gState().sheetRefs[3].partPath, "xl/worksheets/sheet3.xml");
+    ASSERT_TRUE(book.useSheet(3));
+    book.saveNumber(0, 0, 4);
     ASSERT_TRUE(book.saveAs(gWidePath(folder.file("out.xlsx"))));
 
     const std::string workbook = gPackagePart(folder.file("out.xlsx"), "xl/workbook.xml");
@@ -166,6 +169,31 @@ TEST(XlsxPatchBook, AddSheetTakesFreeIdsAndParts) {
               std::string::npos);
     const nlohmann::json values = gXlsxCheck(folder.file("out.xlsx"));
     EXPECT_EQ(values["sheets"][3]["name"], "Newer & <b>");
+    EXPECT_EQ(values["sheets"][3]["cells"]["A1"], 4);
+}
+
+TEST(XlsxPatchBook, EditsSurviveSwitchingSheetsAndRepeatedSaves) {
+    TqScratchFolder folder("xlsx-patch-switch");
+    std::wstring error;
+    ASSERT_TRUE(tqxlsx::qCreateXlsxBook(gWidePath(folder.file("new.xlsx")), L"First", error));
+    tqxlsx::XlsxPatchBook book;
+    ASSERT_TRUE(book.open(gWidePath(folder.file("new.xlsx"))));
+    ASSERT_TRUE(book.addSheet(L"Second"));
+    ASSERT_TRUE(book.useSheet(0));
+    book.saveText(1, 1, L"one");
+    ASSERT_TRUE(book.useSheet(1));
+    book.saveNumber(2, 2, 2.5);
+    ASSERT_TRUE(book.useSheet(0));  // reloads the changed copy
+    book.saveBool(0, 0, true);
+    ASSERT_TRUE(book.saveAs(gWidePath(folder.file("a.xlsx"))));
+    ASSERT_TRUE(book.useSheet(0));  // the save committed the sheet; edits need it active again
+    book.saveNumber(3, 0, 9);
+    ASSERT_TRUE(book.saveAs(gWidePath(folder.file("b.xlsx"))));
+    const nlohmann::json a = gXlsxCheck(folder.file("a.xlsx"));
+    const nlohmann::json b = gXlsxCheck(folder.file("b.xlsx"));
+    EXPECT_EQ(a["sheets"][0]["cells"], (nlohmann::json{{"A1", true}, {"B2", "one"}}));
+    EXPECT_EQ(a["sheets"][1]["cells"], (nlohmann::json{{"C3", 2.5}}));
+    EXPECT_EQ(b["sheets"][0]["cells"], (nlohmann::json{{"A1", true}, {"B2", "one"}, {"A4", 9}}));
 }
 
 }  // namespace
