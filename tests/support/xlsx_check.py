@@ -6,8 +6,10 @@ Usage: xlsx_check.py PACKAGE
 Checks the package structure (ZIP CRCs, part names unique ignoring case, well-formed XML
 parts with content types, relationship targets present, worksheet children in schema order,
 rows and cells ascending), then reads every sheet through openpyxl and prints the values as
-one JSON object: {"sheets": [{"name": ..., "cells": {"A1": value, ...}}]}. Dates are written
-in ISO form. Any fault is printed to standard error and exits with status 1; so does a
+one JSON object: {"sheets": [{"name": ..., "cells": {"A1": value, ...}, "formulas": {"A5":
+"=1+1", ...}, "styles": {"A1": [number format, bold, italic, size, fill, left, right, top,
+bottom], ...}}]}, where "styles" holds every cell whose style is not the default. Dates are
+written in ISO form. Any fault is printed to standard error and exits with status 1; so does a
 missing openpyxl, so that a test can never pass without the independent reader.
 """
 import datetime
@@ -135,6 +137,14 @@ def value_of(v):
     return v
 
 
+def style_of(cell):
+    fill = cell.fill.fgColor.rgb if cell.fill is not None and cell.fill.fgColor is not None else None
+    b = cell.border
+    return [cell.number_format, bool(cell.font.b), bool(cell.font.i), cell.font.sz,
+            fill if isinstance(fill, str) else None,
+            b.left.style, b.right.style, b.top.style, b.bottom.style]
+
+
 def main():
     if len(sys.argv) != 2:
         print("usage: xlsx_check.py PACKAGE", file=sys.stderr)
@@ -142,6 +152,7 @@ def main():
     try:
         check_structure(sys.argv[1])
         book = openpyxl.load_workbook(sys.argv[1], data_only=True)
+        formulas_book = openpyxl.load_workbook(sys.argv[1])
     except Fault as e:
         print("xlsx_check: %s" % e, file=sys.stderr)
         return 1
@@ -149,13 +160,21 @@ def main():
         print("xlsx_check: openpyxl cannot read the package: %r" % e, file=sys.stderr)
         return 1
     out = {"sheets": []}
-    for ws in book.worksheets:
+    for ws, fws in zip(book.worksheets, formulas_book.worksheets):
         cells = {}
+        styles = {}
         for row in ws.iter_rows():
             for cell in row:
                 if cell.value is not None:
                     cells[cell.coordinate] = value_of(cell.value)
-        out["sheets"].append({"name": ws.title, "cells": cells})
+                if cell.has_style and cell.style_id != 0:
+                    styles[cell.coordinate] = style_of(cell)
+        formulas = {}
+        for row in fws.iter_rows():
+            for cell in row:
+                if cell.data_type == "f":
+                    formulas[cell.coordinate] = str(cell.value)
+        out["sheets"].append({"name": ws.title, "cells": cells, "formulas": formulas, "styles": styles})
     json.dump(out, sys.stdout, sort_keys=True)
     return 0
 

@@ -42,6 +42,16 @@ struct XlsxPatchState {
     std::string activePartPath;
     std::int32_t activeIndex = 2147483647;  // no sheet chosen yet
     bool qSheetLoaded = false;
+    // A cell was written or cleared: dependent formula results must be recomputed on opening.
+    bool qCellsEdited = false;
+    // A formula was dropped: the calculation chain would name a cell without one.
+    bool qFormulaDropped = false;
+    // Package parts that copies leave out (a calculation chain once a formula was dropped).
+    std::vector<std::string> omittedParts;
+    // The row of the last cell lookup in the active sheet, a starting point for the next one
+    // while the rows of `activeSheet` ascend strictly (`qRowsOrdered`); null when unknown.
+    pugi::xml_node rowCursor;
+    bool qRowsOrdered = false;
 };
 
 using XlsxTextOverride = std::pair<const std::string, std::string>;

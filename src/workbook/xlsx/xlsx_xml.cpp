@@ -1,5 +1,8 @@
 #include "workbook/xlsx/xlsx_xml.h"
 
+#include "foundation/utf8.h"
+
+#include <cstdint>
 #include <cstring>
 
 namespace tqxlsx {
@@ -133,6 +136,25 @@ std::optional<std::string> gXmlPartTextCapped(const pugi::xml_document& doc, std
         return std::nullopt;
     }
     return writer.take();
+}
+
+wchar_t gXmlCarriableChar(wchar_t c) {
+    const std::int64_t code = static_cast<std::int64_t>(c);
+    if ((code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF || code > 0x10FFFF || code < 0) {
+        return static_cast<wchar_t>(0xFFFD);
+    }
+    return c;
+}
+
+std::string gSheetNameUtf8(std::wstring_view name) {
+    std::wstring carried(name);
+    for (wchar_t& c : carried) {
+        c = gXmlCarriableChar(c);
+        if (c < 0x20 && c != L'\t' && c != L'\n' && c != L'\r') {
+            c = static_cast<wchar_t>(0xFFFD);
+        }
+    }
+    return gUtf8FromWide(carried);
 }
 
 }  // namespace tqxlsx

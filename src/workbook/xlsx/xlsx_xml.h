@@ -26,6 +26,13 @@ inline constexpr std::size_t kXlsxMaxPartTextBytes = std::size_t{256} << 20;
 // breaks one of the limits above. The document is replaced either way.
 bool qParseXlsxXml(std::string_view text, pugi::xml_document& doc);
 
+// A character XML 1.0 cannot carry (a surrogate, U+FFFE, U+FFFF, or a value beyond U+10FFFF)
+// becomes U+FFFD, so that one bad text cannot make a whole part unreadable.
+wchar_t gXmlCarriableChar(wchar_t c);
+// A sheet name as UTF-8 for a "name" attribute: besides the characters above, controls other
+// than tab, line feed and carriage return become U+FFFD, since no attribute can hold them.
+std::string gSheetNameUtf8(std::wstring_view name);
+
 // Gives a document built from nothing its declaration (version 1.0, encoding UTF-8).
 void oEnsureXmlDeclaration(pugi::xml_document& doc);
 

@@ -178,7 +178,12 @@ bool XlsxZipReader::qHasPath(const std::string& name) const {
 }
 
 bool XlsxZipReader::saveCopyWithOverrides(const std::wstring& path, const XlsxTextParts& textOverrides,
-                                          const XlsxBinaryParts& binaryOverrides, std::wstring& error) const {
+                                          const XlsxBinaryParts& binaryOverrides, std::wstring& error,
+                                          const std::vector<std::string>& omittedParts) const {
+    std::set<std::string> omitted;
+    for (const std::string& name : omittedParts) {
+        omitted.insert(gAsciiLowerText(name));
+    }
     // Every collision is found before anything is written.
     std::set<std::string> textNames;
     for (const auto& [name, text] : textOverrides) {
@@ -218,6 +223,9 @@ bool XlsxZipReader::saveCopyWithOverrides(const std::wstring& path, const XlsxTe
             continue;
         }
         const std::string folded = gAsciiLowerText(stat.name);
+        if (omitted.count(folded) != 0) {
+            continue;
+        }
         if (const auto binary = findFolded(binaryOverrides, folded); binary != binaryOverrides.end()) {
             if (stat.name.empty() || stat.name.find('\0') != std::string::npos) {
                 error = L"failed to write xlsx binary override: " + gWideFromUtf8(stat.name);

@@ -48,9 +48,11 @@ public:
     // The part's bytes as they are (no decoding); `text` is untouched on failure.
     bool readText(const std::string& name, std::string& text, std::wstring& error) const;
     bool qHasPath(const std::string& name) const;
-    // Writes a copy of the package with the overrides in place of (or after) its entries.
+    // Writes a copy of the package with the overrides in place of (or after) its entries; the
+    // package entries named in `omittedParts` (ignoring ASCII case) are left out of the copy.
     bool saveCopyWithOverrides(const std::wstring& path, const XlsxTextParts& textOverrides,
-                               const XlsxBinaryParts& binaryOverrides, std::wstring& error) const;
+                               const XlsxBinaryParts& binaryOverrides, std::wstring& error,
+                               const std::vector<std::string>& omittedParts = {}) const;
 
 private:
     std::unique_ptr<XlsxZipState> state_;

@@ -1,0 +1,406 @@
+#include "workbook/xlsx/xlsx_patch_sheet.h"
+
+#include <cstring>
+#include <string>
+
+#include "workbook/xlsx/xlsx_xml.h"
+
+namespace tqxlsx {
+
+namespace {
+
+// The children of a worksheet in the order its schema requires.
+constexpr const char* kWorksheetChildOrder[] = {"sheetPr",
+                                                "dimension",
+                                                "sheetViews",
+                                                "sheetFormatPr",
+                                                "cols",
+                                                "sheetData",
+                                                "sheetCalcPr",
+                                                "sheetProtection",
+                                                "protectedRanges",
+                                                "scenarios",
+                                                "autoFilter",
+                                                "sortState",
+                                                "dataConsolidate",
+                                                "customSheetViews",
+                                                "mergeCells",
+                                                "phoneticPr",
+                                                "conditionalFormatting",
+                                                "dataValidations",
+                                                "hyperlinks",
+                                                "printOptions",
+                                                "pageMargins",
+                                                "pageSetup",
+                                                "headerFooter",
+                                                "rowBreaks",
+                                                "colBreaks",
+                                                "customProperties",
+                                                "cellWatches",
+                                                "ignoredErrors",
+                                                "smartTags",
+                                                "drawing",
+                                                "legacyDrawing",
+                                                "legacyDrawingHF",
+                                                "drawingHF",
+                                                "picture",
+                                                "oleObjects",
+                                                "controls",
+                                                "webPublishItems",
+                                                "tableParts",
+                                                "extLst"};
+
+int giSchemaRank(const char* name) {
+    int rank = 0;
+    for (const char* known : kWorksheetChildOrder) {
+        if (std::strcmp(known, name) == 0) {
+            return rank;
+        }
+        ++rank;
+    }
+    return -1;
+}
+
+void oDropSharedDependants(pugi::xml_document& doc, pugi::xml_node master, const char* si) {
+    for (pugi::xml_node row : gSheetData(doc).children("row")) {
+        for (pugi::xml_node cell : row.children("c")) {
+            pugi::xml_node f = cell.child("f");
+            if (f && f != master && std::strcmp(f.attribute("t").as_string(), "shared") == 0 && !f.attribute("ref") &&
+                std::strcmp(f.attribute("si").as_string(), si) == 0) {
+                cell.remove_child(f);
+            }
+        }
+    }
+}
+
+// The row with r = n, from the cursor on when the rows ascend and the cursor is not past it;
+// `after` receives the first row beyond n when there is none with r = n.
+pugi::xml_node gLocateRow(XlsxPatchState& book, std::int32_t n, pugi::xml_node& after) {
+    pugi::xml_node sheetData = gSheetData(book.activeSheet);
+    pugi::xml_node row = sheetData.child("row");
+    if (book.qRowsOrdered && book.rowCursor && book.rowCursor.parent() == sheetData &&
+        book.rowCursor.attribute("r").as_int() <= n) {
+        row = book.rowCursor;
+    }
+    for (; row; row = row.next_sibling("row")) {
+        const int r = row.attribute("r").as_int();
+        if (r == n) {
+            book.rowCursor = row;
+            return row;
+        }
+        if (r > n) {
+            after = row;
+            return {};
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+bool qOnSheet(std::int32_t row, std::int32_t column) {
+    return row >= 0 && column >= 0 && row < kXlsxMaxRows && column < kXlsxMaxColumns;
+}
+
+pugi::xml_node gEnsureWorksheetChild(pugi::xml_document& doc, const char* name) {
+    pugi::xml_node worksheet = doc.child("worksheet");
+    if (pugi::xml_node existing = worksheet.child(name)) {
+        return existing;
+    }
+    const int rank = giSchemaRank(name);
+    for (pugi::xml_node child : worksheet.children()) {
+        if (child.type() == pugi::node_element && giSchemaRank(child.name()) > rank) {
+            return worksheet.insert_child_before(name, child);
+        }
+    }
+    return worksheet.append_child(name);
+}
+
+pugi::xml_node gSheetData(pugi::xml_document& doc) { return gEnsureWorksheetChild(doc, "sheetData"); }
+
+void oResetRowCursor(XlsxPatchState& book) {
+    book.rowCursor = {};
+    int previous = 0;
+    book.qRowsOrdered = true;
+    for (pugi::xml_node row : gSheetData(book.activeSheet).children("row")) {
+        const int r = row.attribute("r").as_int();
+        if (r <= previous) {
+            book.qRowsOrdered = false;
+            return;
+        }
+        previous = r;
+    }
+}
+
+pugi::xml_node gFindRow(XlsxPatchState& book, std::int32_t row) {
+    pugi::xml_node after;
+    return gLocateRow(book, row + 1, after);
+}
+
+pugi::xml_node gFindCell(XlsxPatchState& book, std::int32_t row, std::int32_t column) {
+    pugi::xml_node found = gFindRow(book, row);
+    if (!found) {
+        return {};
+    }
+    const std::string ref = gCellRef(row, column);
+    for (pugi::xml_node cell : found.children("c")) {
+        if (ref == cell.attribute("r").as_string()) {
+            return cell;
+        }
+    }
+    return {};
+}
+
+pugi::xml_node gEnsureCell(XlsxPatchState& book, std::int32_t row, std::int32_t column) {
+    pugi::xml_node after;
+    pugi::xml_node rowNode = gLocateRow(book, row + 1, after);
+    if (!rowNode) {
+        pugi::xml_node sheetData = gSheetData(book.activeSheet);
+        rowNode = after ? sheetData.insert_child_before("row", after) : sheetData.append_child("row");
+        rowNode.append_attribute("r") = row + 1;
+        book.rowCursor = rowNode;
+    }
+    const std::string ref = gCellRef(row, column);
+    for (pugi::xml_node cell : rowNode.children("c")) {
+        const char* text = cell.attribute("r").as_string();
+        if (ref == text) {
+            return cell;
+        }
+        std::int32_t r = 0;
+        std::int32_t c = 0;
+        if (qParseCellRef(text, r, c) && c > column) {
+            pugi::xml_node created = rowNode.insert_child_before("c", cell);
+            created.append_attribute("r") = ref.c_str();
+            return created;
+        }
+    }
+    pugi::xml_node created = rowNode.append_child("c");
+    created.append_attribute("r") = ref.c_str();
+    return created;
+}
+
+void oResetCell(XlsxPatchState& book, pugi::xml_node cell) {
+    for (pugi::xml_node f : cell.children("f")) {
+        book.qFormulaDropped = true;
+        if (std::strcmp(f.attribute("t").as_string(), "shared") == 0 && f.attribute("ref")) {
+            oDropSharedDependants(book.activeSheet, f, f.attribute("si").as_string());
+        }
+    }
+    const std::string r = cell.attribute("r").as_string();
+    const std::string s = cell.attribute("s").as_string();
+    while (pugi::xml_attribute first = cell.first_attribute()) {
+        cell.remove_attribute(first);
+    }
+    cell.append_attribute("r") = r.c_str();
+    if (!s.empty()) {
+        cell.append_attribute("s") = s.c_str();
+    }
+    cell.remove_children();
+}
+
+std::int32_t gCellColumnKey(pugi::xml_node cell) {
+    std::int32_t row = 0;
+    std::int32_t column = 0;
+    return qParseCellRef(cell.attribute("r").as_string(), row, column) ? column : kNoColumnKey;
+}
+
+bool qParseRangeRef(std::string_view text, std::int32_t& firstRow, std::int32_t& lastRow, std::int32_t& firstColumn,
+                    std::int32_t& lastColumn) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) {
+        if (!qParseCellRef(text, firstRow, firstColumn)) {
+            return false;
+        }
+        lastRow = firstRow;
+        lastColumn = firstColumn;
+        return true;
+    }
+    if (!qParseCellRef(text.substr(0, colon), firstRow, firstColumn) ||
+        !qParseCellRef(text.substr(colon + 1), lastRow, lastColumn)) {
+        return false;
+    }
+    if (lastRow < firstRow) {
+        std::swap(firstRow, lastRow);
+    }
+    if (lastColumn < firstColumn) {
+        std::swap(firstColumn, lastColumn);
+    }
+    return true;
+}
+
+void oUpdateDimension(pugi::xml_document& doc) {
+    bool qAny = false;
+    std::int32_t firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
+    for (pugi::xml_node row : gSheetData(doc).children("row")) {
+        for (pugi::xml_node cell : row.children("c")) {
+            std::int32_t r = 0;
+            std::int32_t c = 0;
+            if (!qParseCellRef(cell.attribute("r").as_string(), r, c)) {
+                continue;
+            }
+            if (!qAny) {
+                firstRow = lastRow = r;
+                firstColumn = lastColumn = c;
+                qAny = true;
+            }
+            firstRow = std::min(firstRow, r);
+            lastRow = std::max(lastRow, r);
+            firstColumn = std::min(firstColumn, c);
+            lastColumn = std::max(lastColumn, c);
+        }
+    }
+    const std::string ref = qAny ? gRangeRef(firstRow, lastRow, firstColumn, lastColumn) : "A1";
+    oSetTextAttribute(gEnsureWorksheetChild(doc, "dimension"), "ref", ref.c_str());
+}
+
+void oGrowDimension(pugi::xml_document& doc, std::int32_t firstRow, std::int32_t lastRow, std::int32_t firstColumn,
+                    std::int32_t lastColumn) {
+    pugi::xml_node dimension = gEnsureWorksheetChild(doc, "dimension");
+    std::int32_t r0 = 0, r1 = 0, c0 = 0, c1 = 0;
+    if (qParseRangeRef(dimension.attribute("ref").as_string(), r0, r1, c0, c1)) {
+        firstRow = std::min(firstRow, r0);
+        lastRow = std::max(lastRow, r1);
+        firstColumn = std::min(firstColumn, c0);
+        lastColumn = std::max(lastColumn, c1);
+    }
+    oSetTextAttribute(dimension, "ref", gRangeRef(firstRow, lastRow, firstColumn, lastColumn).c_str());
+}
+
+namespace {
+
+// Loads the styles part and finds the "xf" of a cell style; false with the message in
+// `book.error` when the part, its "cellXfs" (or, when asked, its "borders") or the style is
+// missing.
+bool qLoadStyleXf(XlsxPatchState& book, std::int32_t styleIndex, bool qNeedBorders, pugi::xml_document& styles,
+                  pugi::xml_node& xf) {
+    if (!qLoadXmlPart(book, "xl/styles.xml", styles)) {
+        return false;
+    }
+    pugi::xml_node sheet = styles.child("styleSheet");
+    if (!sheet.child("cellXfs") || (qNeedBorders && !sheet.child("borders"))) {
+        book.error = qNeedBorders ? L"styles.xml missing borders/cellXfs" : L"styles.xml missing cellXfs";
+        return false;
+    }
+    xf = gNthChild(sheet.child("cellXfs"), "xf", styleIndex);
+    if (!xf) {
+        book.error = L"cell style index out of range: " + std::to_wstring(styleIndex);
+        return false;
+    }
+    return true;
+}
+
+// Appends a copy of the xf as the last style and stores the styles part; its index, or kNoStyle.
+template <class Edit>
+std::int32_t gAddStyleCopy(XlsxPatchState& book, pugi::xml_document& styles, pugi::xml_node xf, Edit edit) {
+    pugi::xml_node cellXfs = xf.parent();
+    const std::int32_t copyIndex = gChildCount(cellXfs, "xf");
+    edit(cellXfs.append_copy(xf));
+    oSetCountAttribute(cellXfs, "xf");
+    return oPutXmlPart(book, "xl/styles.xml", styles) ? copyIndex : kNoStyle;
+}
+
+}  // namespace
+
+std::int32_t gStyleWithoutBorder(XlsxPatchState& book, std::int32_t styleIndex) {
+    if (const auto cached = book.styleCache.find(styleIndex); cached != book.styleCache.end()) {
+        return cached->second;
+    }
+    pugi::xml_document styles;
+    pugi::xml_node xf;
+    if (!qLoadStyleXf(book, styleIndex, false, styles, xf)) {
+        return kNoStyle;
+    }
+    std::int32_t result = styleIndex;
+    if (xf.attribute("borderId").as_int() != 0) {
+        result = gAddStyleCopy(book, styles, xf, [](pugi::xml_node copy) {
+            oSetIntAttribute(copy, "borderId", 0);
+            copy.remove_attribute("applyBorder");
+        });
+        if (result == kNoStyle) {
+            return kNoStyle;
+        }
+    }
+    book.styleCache[styleIndex] = result;
+    return result;
+}
+
+std::int32_t gStyleWithoutRightBorder(XlsxPatchState& book, std::int32_t styleIndex) {
+    if (const auto cached = book.borderStyleCache.find(styleIndex); cached != book.borderStyleCache.end()) {
+        return cached->second;
+    }
+    pugi::xml_document styles;
+    pugi::xml_node xf;
+    if (!qLoadStyleXf(book, styleIndex, true, styles, xf)) {
+        return kNoStyle;
+    }
+    const std::int32_t borderId = xf.attribute("borderId").as_int();
+    std::int32_t result = styleIndex;
+    if (borderId != 0) {
+        pugi::xml_node borders = styles.child("styleSheet").child("borders");
+        pugi::xml_node border = gNthChild(borders, "border", borderId);
+        if (!border) {
+            book.error = L"cell border index out of range: " + std::to_wstring(borderId);
+            return kNoStyle;
+        }
+        if (border.child("right").attribute("style")) {
+            const std::int32_t borderCopyIndex = gChildCount(borders, "border");
+            pugi::xml_node right = borders.append_copy(border).child("right");
+            while (pugi::xml_attribute first = right.first_attribute()) {
+                right.remove_attribute(first);
+            }
+            right.remove_children();
+            oSetCountAttribute(borders, "border");
+            result = gAddStyleCopy(book, styles, xf, [borderCopyIndex](pugi::xml_node copy) {
+                oSetIntAttribute(copy, "borderId", borderCopyIndex);
+                oSetIntAttribute(copy, "applyBorder", 1);
+            });
+            if (result == kNoStyle) {
+                return kNoStyle;
+            }
+        }
+    }
+    book.borderStyleCache[styleIndex] = result;
+    return result;
+}
+
+pugi::xml_node gNthChild(pugi::xml_node node, const char* name, std::int32_t index) {
+    if (index < 0) {
+        return {};
+    }
+    for (pugi::xml_node child : node.children(name)) {
+        if (index-- == 0) {
+            return child;
+        }
+    }
+    return {};
+}
+
+std::int32_t gChildCount(pugi::xml_node node, const char* name) {
+    std::int32_t count = 0;
+    for ([[maybe_unused]] pugi::xml_node child : node.children(name)) {
+        ++count;
+    }
+    return count;
+}
+
+void oSetCountAttribute(pugi::xml_node node, const char* name) {
+    oSetIntAttribute(node, "count", gChildCount(node, name));
+}
+
+void oSetIntAttribute(pugi::xml_node node, const char* name, std::int32_t value) {
+    pugi::xml_attribute attribute = node.attribute(name);
+    if (!attribute) {
+        attribute = node.append_attribute(name);
+    }
+    attribute.set_value(value);
+}
+
+void oSetTextAttribute(pugi::xml_node node, const char* name, const char* value) {
+    pugi::xml_attribute attribute = node.attribute(name);
+    if (!attribute) {
+        attribute = node.append_attribute(name);
+    }
+    attribute.set_value(value);
+}
+
+}  // namespace tqxlsx

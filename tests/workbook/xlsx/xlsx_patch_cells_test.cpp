@@ -1,0 +1,255 @@
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "support/xlsx_patch_fixture.h"
+#include "workbook/xlsx/xlsx_patch_book.h"
+
+namespace {
+
+using namespace zarntest;
+
+std::string gSheetData(const tqxlsx::XlsxPatchBook& book) {
+    return gCompactXml(book.gState().activeSheet.child("worksheet").child("sheetData"));
+}
+
+std::string gDimension(const tqxlsx::XlsxPatchBook& book) {
+    return book.gState().activeSheet.child("worksheet").child("dimension").attribute("ref").as_string();
+}
+
+TEST(XlsxPatchCells, WritesReplaceValueTypeAndFormulaButKeepTheStyle) {
+    TqScratchFolder folder("xlsx-cells-forms");
+    TqXlsxParts parts =
+        gXlsxParts({{"S",
+                     "<row r=\"1\"><c r=\"A1\" s=\"2\" t=\"s\"><v>0</v></c>"
+                     "<c r=\"B1\" s=\"2\"><f>1+1</f><v>2</v></c><c r=\"C1\" t=\"str\" cm=\"1\"><v>x</v></c>"
+                     "<c r=\"D1\" s=\"\"><v>1</v></c></row>"}},
+                   "<si><t>shared</t></si>");
+    oAddStyles(parts, kBorderedStyles);
+    tqxlsx::XlsxPatchBook book;
+    oOpenParts(book, folder, parts);
+    ASSERT_TRUE(book.useSheet(0));
+    book.saveNumber(0, 0, 1.5);
+    book.saveNumber(0, 1, -0.25);
+    book.saveBool(0, 2, false);
+    book.saveText(0, 3, L"");
+    book.saveNumber(0, 4, std::numeric_limits<double>::infinity());
+    book.saveNumber(0, 5, std::nan(""));
+    EXPECT_EQ(gSheetData(book),
+              "<sheetData><row r=\"1\"><c r=\"A1\" s=\"2\"><v>1.5</v></c><c r=\"B1\" s=\"2\"><v>-0.25</v></c>"
+              "<c r=\"C1\" t=\"b\"><v>0</v></c><c r=\"D1\" t=\"inlineStr\"><is><t></t></is></c>"
+              "<c r=\"E1\" t=\"e\"><v>#NUM!</v></c><c r=\"F1\" t=\"e\"><v>#NUM!</v></c></row></sheetData>");
+    EXPECT_EQ(gDimension(book), "A1:F1");
+    ASSERT_TRUE(book.saveAs(gWidePath(folder.file("out.xlsx"))));
+    const nlohmann::json values = gXlsxCheck(folder.file("out.xlsx"));
+    EXPECT_EQ(
+        values["sheets"][0]["cells"],
+        (nlohmann::json{{"A1", 1.5}, {"B1", -0.25}, {"C1", false}, {"D1", ""}, {"E1", "#NUM!"}, {"F1", "#NUM!"}}));
+    EXPECT_EQ(values["sheets"][0]["styles"]["A1"][0], "0.00");
+}
+
+TEST(XlsxPatchCells, TextEscapes) {
+    struct Case {
+        std::wstring text;
+        std::string written;  // UTF-8 text of the inner t
+    };
+    const std::vector<Case> cases = {
+        {L"\n", "\n"},
+        {L"a\tb\rc", "a\tb\rc"},
+        {std::wstring(1, wchar_t(1)), "_x0001_"},
+        {std::wstring(L"a") + wchar_t(0x1F) + L"b", "a_x001F_b"},
+        {L"_x0041_", "_x005F_x0041_"},
+        {L"p_x0041_q", "p_x005F_x0041_q"},
+        {L"_x041_", "_x041_"},
+        {L"_x00G1_", "_x00G1_"},
+        {L"\u6a21\U0001F600", "\xe6\xa8\xa1\xf0\x9f\x98\x80"},
+        {std::wstring(1, wchar_t(0xDC00)) + wchar_t(0xFFFE) + wchar_t(0xFFFF) + wchar_t(0x110000),
+         "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+    };
+    TqScratchFolder folder("xlsx-cells-escape");
+    tqxlsx::XlsxPatchBook book;
+    oOpenParts(book, folder, gXlsxParts({{"S", ""}}));
+    ASSERT_TRUE(book.useSheet(0));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        book.saveText(static_cast<std::int32_t>(i), 0, cases[i].text);
+        pugi::xml_node cell = book.gState().activeSheet.child("worksheet").child("sheetData").last_child().child("c");
+        EXPECT_EQ(std::string(cell.child("is").child("t").text().get()), cases[i].written) << i;
+    }
+    ASSERT_TRUE(book.saveAs(gWidePath(folder.file("out.xlsx"))));
+    gXlsxCheck(folder.file("out.xlsx"));
+}
+
+TEST(XlsxPatchCells, PlacesRowsAndCellsInOrder) {
+    TqScratchFolder folder("xlsx-cells-place");
+    tqxlsx::XlsxPatchBook book;
+    oOpenParts(book, folder,
+               gOneSheetParts("<dimension ref=\"A1\"/><sheetData><row r=\"2\"><c r=\"B2\"/><c r=\"D2\"/></row>"
+                              "<row r=\"9\"/></sheetData>"));
+    ASSERT_TRUE(book.useSheet(0));
+    book.saveNumber(4, 2, 1);
+    book.saveNumber(1, 0, 2);
+    book.saveNumber(1, 2, 3);
+    book.saveNumber(11, 3, 4);
+    book.saveNumber(0, 16384, 5);    // beyond column XFD
+    book.saveNumber(1048576, 0, 6);  // beyond the last row
+    book.saveText(-1, 0, L"x");
+    EXPECT_EQ(gSheetData(book),
+              "<sheetData><row r=\"2\"><c r=\"A2\"><v>2</v></c><c r=\"B2\"/><c r=\"C2\"><v>3</v></c><c r=\"D2\"/></row>"
+              "<row r=\"5\"><c r=\"C5\"><v>1</v></c></row><row r=\"9\"/><row r=\"12\"><c r=\"D12\"><v>4</v></c></row>"
+              "</sheetData>");
+    EXPECT_EQ(gDimension(book), "A1:D12");
+
+    tqxlsx::XlsxPatchBook bare;
+    oOpenParts(bare, folder, gOneSheetParts("<sheetPr/><sheetData/>"), "bare.xlsx");
+    ASSERT_TRUE(bare.useSheet(0));
+    bare.saveNumber(4, 3, 1);
+    EXPECT_EQ(gDimension(bare), "D5");
+    EXPECT_EQ(gWorksheetChildren(bare), (std::vector<std::string>{"sheetPr", "dimension", "sheetData"}));
+    ASSERT_TRUE(bare.saveAs(gWidePath(folder.file("out.xlsx"))));
+    gXlsxCheck(folder.file("out.xlsx"));
+}
+
+TEST(XlsxPatchCells, ClearingRemovesEmptyPlainRows) {
+    struct Case {
+        std::string row;
+        std::string after;  // sheetData after clearing B2
+        std::string dimension;
+    };
+    const std::vector<Case> cases = {
+        {"<row r=\"2\"><c r=\"B2\"><v>1</v></c></row>", "<sheetData><row r=\"1\"><c r=\"A1\"/></row></sheetData>",
+         "A1"},
+        {"<row r=\"2\" spans=\"2:2\"><c r=\"B2\"><v>1</v></c></row>",
+         "<sheetData><row r=\"1\"><c r=\"A1\"/></row><row r=\"2\" spans=\"2:2\"/></sheetData>", "A1"},
+        {"<row r=\"2\" ht=\"30\" customHeight=\"1\"><c r=\"B2\"/><c r=\"C2\"/></row>",
+         "<sheetData><row r=\"1\"><c r=\"A1\"/></row><row r=\"2\" ht=\"30\" customHeight=\"1\"><c r=\"C2\"/></row>"
+         "</sheetData>",
+         "A1:C2"},
+        {"<row r=\"2\"><c r=\"A2\" s=\"0\"><v>1</v></c><c r=\"B2\" s=\"0\"><f>A2</f><v>1</v></c></row>",
+         "<sheetData><row r=\"1\"><c r=\"A1\"/></row><row r=\"2\"><c r=\"A2\" s=\"0\"><v>1</v></c>"
+         "<c r=\"B2\" s=\"0\"/></row></sheetData>",
+         ""},  // a cell that stays styled leaves the dimension alone
+    };
+    TqScratchFolder folder("xlsx-cells-clear");
+    for (const Case& c : cases) {
+        TqXlsxParts parts = gXlsxParts({{"S", "<row r=\"1\"><c r=\"A1\"/></row>" + c.row}});
+        oAddStyles(parts, kBorderedStyles);
+        tqxlsx::XlsxPatchBook book;
+        oOpenParts(book, folder, parts);
+        ASSERT_TRUE(book.useSheet(0));
+        book.clearCell(1, 1);
+        book.clearCell(7, 7);  // no such cell
+        EXPECT_EQ(gSheetData(book), c.after) << c.row;
+        EXPECT_EQ(gDimension(book), c.dimension) << c.row;
+    }
+}
+
+TEST(XlsxPatchCells, ClearingBorderedCellsSharesOnePlainStyle) {
+    TqScratchFolder folder("xlsx-cells-style");
+    TqXlsxParts parts = gXlsxParts(
+        {{"S",
+          "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c><c r=\"B1\" s=\"1\"><v>2</v></c>"
+          "<c r=\"C1\" s=\"2\"><v>3</v></c><c r=\"D1\" s=\"1\"><v>4</v></c><c r=\"E1\" s=\"9\"><v>5</v></c></row>"}});
+    oAddStyles(parts, kBorderedStyles);
+    tqxlsx::XlsxPatchBook book;
+    oOpenParts(book, folder, parts);
+    ASSERT_TRUE(book.useSheet(0));
+    book.clearCell(0, 0);
+    book.clearCell(0, 1);
+    book.clearCell(0, 2);
+    book.clearCell(0, 4);  // its style does not exist: the cell goes
+    EXPECT_EQ(book.gError(), L"cell style index out of range: 9");
+    EXPECT_EQ(gSheetData(book),
+              "<sheetData><row r=\"1\"><c r=\"A1\" s=\"4\"/><c r=\"B1\" s=\"4\"/><c r=\"C1\" s=\"2\"/>"
+              "<c r=\"D1\" s=\"1\"><v>4</v></c></row></sheetData>");
+    ASSERT_TRUE(book.saveAs(gWidePath(folder.file("out.xlsx"))));
+    pugi::xml_document styles;
+    oLoadPackagePart(folder.file("out.xlsx"), "xl/styles.xml", styles);
+    pugi::xml_node cellXfs = styles.child("styleSheet").child("cellXfs");
+    EXPECT_EQ(std::string(cellXfs.attribute("count").as_string()), "5");
+    EXPECT_EQ(gCompactXml(cellXfs.last_child()),
+              "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>");
+    const nlohmann::json values = gXlsxCheck(folder.file("out.xlsx"));
+    EXPECT_EQ(values["sheets"][0]["styles"]["D1"][6], "thin");  // untouched
+    EXPECT_FALSE(values["sheets"][0]["styles"].contains("A1"));
+}
+
+TEST(XlsxPatchCells, DroppedFormulasRemoveTheCalcChainAndRequestRecalculation) {
+    TqScratchFolder folder("xlsx-cells-formula");
+    TqXlsxParts parts = gXlsxParts(
+        {{"S",
+          "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><f t=\"shared\" ref=\"B1:B3\" si=\"0\">A1*2</f><v>2</v></c>"
+          "<c r=\"C1\"><f t=\"shared\" ref=\"C1:C3\" si=\"1\">A1*3</f><v>3</v></c></row>"
+          "<row r=\"2\"><c r=\"B2\"><f t=\"shared\" si=\"0\"/><v>4</v></c><c r=\"C2\"><f t=\"shared\" "
+          "si=\"1\"/><v>5</v></c>"
+          "</row><row r=\"3\"><c r=\"B3\"><f t=\"shared\" si=\"0\"/><v>6</v></c></row>"}});
+    parts["xl/workbook.xml"].insert(parts["xl/workbook.xml"].rfind("</workbook>"), "<calcPr calcId=\"191029\"/>");
+    parts["xl/calcChain.xml"] =
+        "<calcChain xmlns=\"" + kXlsxMainNs + "\"><c r=\"B1\" i=\"1\"/><c r=\"B2\"/></calcChain>";
+    std::string& types = parts["[Content_Types].xml"];
+    types.insert(types.rfind("</Types>"),
+                 "<Override PartName=\"/xl/calcChain.xml\" "
+                 "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml\"/>");
+    std::string& rels = parts["xl/_rels/workbook.xml.rels"];
+    rels.insert(rels.rfind("</Relationships>"),
+                "<Relationship Id=\"rIdC\" "
+                "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain\" "
+                "Target=\"calcChain.xml\"/>");
+    const std::vector<std::string> before = {"[Content_Types].xml", "_rels/.rels",     "xl/_rels/workbook.xml.rels",
+                                             "xl/calcChain.xml",    "xl/workbook.xml", "xl/worksheets/sheet1.xml"};
+
+    // An edit that drops no formula keeps the chain but asks for recalculation.
+    tqxlsx::XlsxPatchBook book;
+    oOpenParts(book, folder, parts);
+    ASSERT_TRUE(book.useSheet(0));
+    book.saveNumber(0, 0, 5);
+    ASSERT_TRUE(book.saveAs(gWidePath(folder.file("kept.xlsx"))));
+    EXPECT_EQ(gPackageEntryNames(folder.file("kept.xlsx")), before);
+    EXPECT_NE(gPackagePart(folder.file("kept.xlsx"), "xl/workbook.xml").find("fullCalcOnLoad=\"1\""),
+              std::string::npos);
+    gXlsxCheck(folder.file("kept.xlsx"));
+
+    // Overwriting a shared master drops the formula of its unwritten dependants only.
+    ASSERT_TRUE(book.useSheet(0));
+    book.saveText(0, 1, L"master gone");
+    ASSERT_TRUE(book.saveAs(gWidePath(folder.file("dropped.xlsx"))));
+    std::vector<std::string> after = before;
+    after.erase(after.begin() + 3);
+    EXPECT_EQ(gPackageEntryNames(folder.file("dropped.xlsx")), after);
+    ASSERT_TRUE(book.saveAs(gWidePath(folder.file("again.xlsx"))));  // the chain stays out
+    EXPECT_EQ(gPackageEntryNames(folder.file("again.xlsx")), after);
+    EXPECT_EQ(gPackagePart(folder.file("dropped.xlsx"), "[Content_Types].xml").find("calcChain"), std::string::npos);
+    EXPECT_EQ(gPackagePart(folder.file("dropped.xlsx"), "xl/_rels/workbook.xml.rels").find("calcChain"),
+              std::string::npos);
+    const nlohmann::json values = gXlsxCheck(folder.file("dropped.xlsx"));
+    EXPECT_EQ(values["sheets"][0]["formulas"], (nlohmann::json{{"C1", "=A1*3"}, {"C2", "=A2*3"}}));
+    EXPECT_EQ(values["sheets"][0]["cells"]["B2"], 4);
+    EXPECT_EQ(values["sheets"][0]["cells"]["B3"], 6);
+}
+
+TEST(XlsxPatchCells, OpenpyxlWorkbookKeepsWhatWasNotTouched) {
+    TqScratchFolder folder("xlsx-cells-openpyxl");
+    ASSERT_TRUE(qWriteOpenpyxlFixture("values", folder.file("in.xlsx")));
+    const nlohmann::json original = gXlsxCheck(folder.file("in.xlsx"));
+    tqxlsx::XlsxPatchBook book;
+    ASSERT_TRUE(book.open(gWidePath(folder.file("in.xlsx"))));
+    ASSERT_TRUE(book.useSheet(0));
+    book.saveNumber(0, 1, 42);
+    book.saveText(0, 2, L"changed \u00e9");
+    book.clearCell(2, 0);  // inside the loaded merge A3:C4
+    book.saveText(9, 5, L"new");
+    ASSERT_TRUE(book.saveAs(gWidePath(folder.file("out.xlsx"))));
+    const nlohmann::json edited = gXlsxCheck(folder.file("out.xlsx"));
+    nlohmann::json expected = original["sheets"][0]["cells"];
+    expected["B1"] = 42;
+    expected["C1"] = "changed \u00e9";
+    expected["F10"] = "new";
+    expected.erase("A3");
+    EXPECT_EQ(edited["sheets"][0]["cells"], expected);
+    EXPECT_EQ(edited["sheets"][0]["styles"]["A1"], original["sheets"][0]["styles"]["A1"]);
+    EXPECT_EQ(edited["sheets"][0]["formulas"], original["sheets"][0]["formulas"]);
+    EXPECT_EQ(edited["sheets"][1], original["sheets"][1]);
+    EXPECT_EQ(gPackagePart(folder.file("out.xlsx"), "xl/worksheets/sheet1.xml").find("mergeCell"), std::string::npos);
+}
+
+}  // namespace
