@@ -48,6 +48,13 @@ TzSharingRuleOutcome gApplied(bool qPassed) {
     return outcome;
 }
 
+TzSharingRuleOutcome gEligibilityOutcome(const TzSharingRule& rule, const std::wstring& moldId,
+                                         const TzAttributeMap* moldMap, const std::wstring& machineId,
+                                         const TzAttributeMap* machineMap);
+TzSharingRuleOutcome gPairOutcome(const TzSharingRule& rule, const std::wstring& firstMoldId,
+                                  const TzAttributeMap* firstMap, const std::wstring& secondMoldId,
+                                  const TzAttributeMap* secondMap, const std::wstring& machineId);
+
 // The shared core of the three decisions: the load is only read where the group stage needs
 // it, so the eligibility and pair decisions never build one.
 TzSharingDecision gDecide(const TzProblem& problem, TzSharingStage stage, const std::wstring& firstMoldId,
@@ -64,6 +71,15 @@ TzSharingDecision gDecide(const TzProblem& problem, TzSharingStage stage, const 
         qHistorical || qHybrid ? gHistoricalPairEvidence(problem, firstMoldId, lastMoldId, machineId) : nullptr;
     const bool qMayOverride = qHistorical || (qHybrid && evidence != nullptr);
 
+    // Every rule of the stage reads the same owners, so they are found once.
+    const bool qEligibilityStage = stage == TzSharingStage::Eligibility;
+    const TzAttributeMap* firstMap =
+        stage == TzSharingStage::Group ? nullptr : gOwnerAttributes(problem.resolvedMoldAttributeOwners, firstMoldId);
+    const TzAttributeMap* lastMap =
+        qPairStage ? gOwnerAttributes(problem.resolvedMoldAttributeOwners, lastMoldId) : nullptr;
+    const TzAttributeMap* machineMap =
+        qEligibilityStage ? gOwnerAttributes(problem.resolvedMachineAttributeOwners, machineId) : nullptr;
+
     const TzSharingRule* deciding = nullptr;
     TzSharingExplanation decidingExplanation;
     for (const TzSharingRule& rule : problem.scheduleRuleProfile.sharingRules) {
@@ -71,10 +87,10 @@ TzSharingDecision gDecide(const TzProblem& problem, TzSharingStage stage, const 
         TzSharingRuleOutcome outcome;
         switch (stage) {
             case TzSharingStage::Eligibility:
-                outcome = gSharingEligibilityOutcome(problem, rule, firstMoldId, machineId);
+                outcome = gEligibilityOutcome(rule, firstMoldId, firstMap, machineId, machineMap);
                 break;
             case TzSharingStage::Pair:
-                outcome = gSharingPairOutcome(problem, rule, firstMoldId, lastMoldId, machineId);
+                outcome = gPairOutcome(rule, firstMoldId, firstMap, lastMoldId, lastMap, machineId);
                 break;
             case TzSharingStage::Group: outcome = gSharingGroupOutcome(problem, rule, *load, machineId); break;
         }
@@ -175,13 +191,27 @@ const TzHistoricalCompatibilityPair* gHistoricalPairEvidence(const TzProblem& pr
 
 TzSharingRuleOutcome gSharingEligibilityOutcome(const TzProblem& problem, const TzSharingRule& rule,
                                                 const std::wstring& moldId, const std::wstring& machineId) {
-    const TzAttributeMap* moldMap = gResolvedMoldAttributes(problem, moldId);
+    return gEligibilityOutcome(rule, moldId, gResolvedMoldAttributes(problem, moldId), machineId,
+                               gResolvedMachineAttributes(problem, machineId));
+}
+
+TzSharingRuleOutcome gSharingPairOutcome(const TzProblem& problem, const TzSharingRule& rule,
+                                         const std::wstring& firstMoldId, const std::wstring& secondMoldId,
+                                         const std::wstring& machineId) {
+    return gPairOutcome(rule, firstMoldId, gResolvedMoldAttributes(problem, firstMoldId), secondMoldId,
+                        gResolvedMoldAttributes(problem, secondMoldId), machineId);
+}
+
+namespace {
+
+TzSharingRuleOutcome gEligibilityOutcome(const TzSharingRule& rule, const std::wstring& moldId,
+                                         const TzAttributeMap* moldMap, const std::wstring& machineId,
+                                         const TzAttributeMap* machineMap) {
     if (!qSharingRuleInScope(rule, moldMap)) return {};
     const TzAttributeValue* moldValue = gSharingAttribute(moldMap, rule.attribute);
     if (moldValue == nullptr) return {};
 
-    const TzAttributeValue* machineValue =
-        gSharingAttribute(gResolvedMachineAttributes(problem, machineId), rule.machineAttribute);
+    const TzAttributeValue* machineValue = gSharingAttribute(machineMap, rule.machineAttribute);
     bool qPassed = false;
     if (machineValue != nullptr) {
         qPassed = rule.comparison == TzSharingComparison::AtLeast
@@ -203,11 +233,9 @@ TzSharingRuleOutcome gSharingEligibilityOutcome(const TzProblem& problem, const 
     return gFailed(std::move(explanation));
 }
 
-TzSharingRuleOutcome gSharingPairOutcome(const TzProblem& problem, const TzSharingRule& rule,
-                                         const std::wstring& firstMoldId, const std::wstring& secondMoldId,
-                                         const std::wstring& machineId) {
-    const TzAttributeMap* firstMap = gResolvedMoldAttributes(problem, firstMoldId);
-    const TzAttributeMap* secondMap = gResolvedMoldAttributes(problem, secondMoldId);
+TzSharingRuleOutcome gPairOutcome(const TzSharingRule& rule, const std::wstring& firstMoldId,
+                                  const TzAttributeMap* firstMap, const std::wstring& secondMoldId,
+                                  const TzAttributeMap* secondMap, const std::wstring& machineId) {
     if (!qSharingRuleInScope(rule, firstMap) || !qSharingRuleInScope(rule, secondMap)) return {};
     const TzAttributeValue* a = gSharingAttribute(firstMap, rule.attribute);
     const TzAttributeValue* b = gSharingAttribute(secondMap, rule.attribute);
@@ -254,6 +282,8 @@ TzSharingRuleOutcome gSharingPairOutcome(const TzProblem& problem, const TzShari
     if (qPassed) return gApplied(true);
     return explain(missing, !first.unit.empty() ? first.unit : second.unit);
 }
+
+}  // namespace
 
 TzSharingRuleOutcome gSharingGroupOutcome(const TzProblem& problem, const TzSharingRule& rule,
                                           const std::vector<TzMoldQty>& load, const std::wstring& machineId) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string_view>
 #include <utility>
 
 #include "scheduler/problem/lookups.h"
@@ -12,7 +13,8 @@
 namespace {
 
 using TzWindow = std::pair<std::int32_t, std::int32_t>;
-using TzMachineDayKey = std::pair<std::wstring, std::wstring>;  // (date, machine id)
+// (date, machine id), viewing the problem's own texts.
+using TzMachineDayKey = std::pair<std::wstring_view, std::wstring_view>;
 
 bool qWindowWellFormed(const TzWindow& window) {
     const auto [start, end] = window;
@@ -35,12 +37,12 @@ std::map<TzMachineDayKey, const TzMachineDayConfig*> gFirstConfigs(const TzProbl
 
 class TzMachineDayCheck {
 public:
-    TzMachineDayCheck(const TzProblem& problem, const TzMachineDayConfig& config,
+    TzMachineDayCheck(const TzProblem& problem, const TzMachineDayConfig& config, std::wstring key,
                       std::vector<TzDiagnostic>& diagnostics)
         : problem_(problem),
           config_(config),
           diagnostics_(diagnostics),
-          key_(config.date + L'|' + config.machineId),
+          key_(std::move(key)),
           window_(gMachineDayWindow(problem, config)),
           topology_(gMachineTopology(problem, config.machineId)) {}
 
@@ -93,7 +95,7 @@ private:
     void oCheckFollowingDate(const std::map<TzMachineDayKey, const TzMachineDayConfig*>& firstConfigs) {
         if (!qDateWritten(config_.date)) return;
         const std::wstring followingDate = gFollowingDate(config_.date);
-        const auto it = firstConfigs.find({followingDate, config_.machineId});
+        const auto it = firstConfigs.find(TzMachineDayKey{followingDate, config_.machineId});
         if (it == firstConfigs.end()) return;
         const TzWindow following = gMachineDayWindow(problem_, *it->second);
         if (!qWindowWellFormed(window_) || !qWindowWellFormed(following)) return;
@@ -167,18 +169,17 @@ private:
 bool qValidateMachineDays(const TzProblem& problem, std::vector<TzDiagnostic>& diagnostics) {
     const std::size_t before = diagnostics.size();
     const auto firstConfigs = gFirstConfigs(problem);
-    std::set<std::wstring> keysSeen;
+    std::set<std::wstring, std::less<>> keysSeen;
     for (const TzMachineDayConfig& config : problem.machineDayConfigs) {
+        std::wstring key = config.date + L'|' + config.machineId;
         if (config.date.empty() || config.machineId.empty()) {
-            oAddDiagnostic(diagnostics, L"MACHINE_DAY_KEY_EMPTY", L"Machine-day date and machineId are required.",
-                           config.date + L'|' + config.machineId);
+            oAddDiagnostic(diagnostics, L"MACHINE_DAY_KEY_EMPTY", L"Machine-day date and machineId are required.", key);
             continue;
         }
-        const std::wstring key = config.date + L'|' + config.machineId;
         if (!keysSeen.insert(key).second)
             oAddDiagnostic(diagnostics, L"MACHINE_DAY_DUPLICATE", L"Machine-day date and machineId must be unique.",
                            key);
-        TzMachineDayCheck(problem, config, diagnostics).oRun(firstConfigs);
+        TzMachineDayCheck(problem, config, key, diagnostics).oRun(firstConfigs);
     }
     return diagnostics.size() == before;
 }
