@@ -35,23 +35,11 @@ double gPlanReachSq(const TqVoxelBounds& b) {
     return x * x + z * z;
 }
 
-// What the boundary checks of one evaluation share.
-struct TqBoundaryContext {
-    TqGeometryEvaluation* e = nullptr;
-    TqVoxelWorkBudget* budget = nullptr;
-    TqGeometryCancel cancel = nullptr;
-    const void* cancelContext = nullptr;
-    double spiderRadiusMm = 0.0;
-    bool qOffset = false;
-    bool qEnvelopeValid = true;
-    TqOffsetArmGeometry offset;
-    double sphereRadiusMm = 0.0;
-};
-
 enum class TqBoundaryKind { Spider, Envelope };
 
 // The envelope's quick test on one world box, with the record's allowance.
-bool qWithinEnvelopeBox(const TqBoundaryContext& c, TqBoundaryKind kind, const TqVoxelBounds& b, double allowance) {
+bool qWithinEnvelopeBox(const TqEnvelopeCheckContext& c, TqBoundaryKind kind, const TqVoxelBounds& b,
+                        double allowance) {
     const double h2 = gPlanReachSq(b);
     if (kind == TqBoundaryKind::Spider) {
         const double r = c.spiderRadiusMm - allowance;
@@ -71,7 +59,7 @@ bool qWithinEnvelopeBox(const TqBoundaryContext& c, TqBoundaryKind kind, const T
 }
 
 struct TqSpanWalk {
-    const TqBoundaryContext* c = nullptr;
+    const TqEnvelopeCheckContext* c = nullptr;
     TqBoundaryKind kind = TqBoundaryKind::Spider;
     double allowance = 0.0;
     std::uint64_t visits = 0;
@@ -99,7 +87,7 @@ void oBoundaryConflict(TqGeometryEvaluation& e, TqBoundaryKind kind, std::int32_
 }
 
 // The exact test of the record's analytic solid; 2 when it cannot run or is inconclusive.
-TqAnalyticClearOutcome gAnalyticBoundary(const TqBoundaryContext& c, TqBoundaryKind kind,
+TqAnalyticClearOutcome gAnalyticBoundary(const TqEnvelopeCheckContext& c, TqBoundaryKind kind,
                                          const TqAnalyticPlacedSolid& solid) {
     std::int64_t radius = 0;
     if (kind == TqBoundaryKind::Spider) {
@@ -120,7 +108,7 @@ TqAnalyticClearOutcome gAnalyticBoundary(const TqBoundaryContext& c, TqBoundaryK
 }
 
 // One spider boundary or rotation envelope check; false only on a passed deadline.
-bool qCheckBoundary(const TqBoundaryContext& c, TqBoundaryKind kind, const TqPlacedGeometry& record) {
+bool qCheckBoundary(const TqEnvelopeCheckContext& c, TqBoundaryKind kind, const TqPlacedGeometry& record) {
     TqGeometryEvaluation& e = *c.e;
     const bool qSpider = kind == TqBoundaryKind::Spider;
     if (!record.qCustom && !record.nativeDescriptor.has_value()) return true;
@@ -225,6 +213,24 @@ void oFinishTimings(TqGeometryEvaluation& e, TqClock::time_point start) {
 }
 
 }  // namespace
+
+TqEnvelopeCheckContext gEnvelopeCheckContext(const TqArmSpec& activeArm, double spiderRadiusMm, double sphereRadiusMm) {
+    TqEnvelopeCheckContext c;
+    c.spiderRadiusMm = spiderRadiusMm;
+    c.qOffset = activeArm.armType == TqArmType::OffsetArm;
+    c.offset = activeArm.gOffsetArmGeometry(static_cast<double>(activeArm.gSpiderDiameterUm()) / 1000.0 / 2.0);
+    c.qEnvelopeValid = !c.qOffset || c.offset.qValid();
+    c.sphereRadiusMm = sphereRadiusMm;
+    return c;
+}
+
+bool qCheckSpiderBoundary(const TqEnvelopeCheckContext& context, const TqPlacedGeometry& record) {
+    return qCheckBoundary(context, TqBoundaryKind::Spider, record);
+}
+
+bool qCheckRotationEnvelope(const TqEnvelopeCheckContext& context, const TqPlacedGeometry& record) {
+    return qCheckBoundary(context, TqBoundaryKind::Envelope, record);
+}
 
 bool qRectsNeedCustomGeometry(const std::vector<TqMold>& molds, bool qAllowImportedAnglePreparation,
                               const std::vector<TqFootprintRect>& rects) {
@@ -332,22 +338,18 @@ TqGeometryEvaluation gEvaluateLayoutGeometry(const TqLayoutResult& result, const
     TqVoxelWorkBudget budget(1048576, 16777216);
     std::vector<TqVoxelSpanCache> searchCaches(records.size());
     std::vector<TqVoxelSpanCache> refineCaches(records.size());
-    TqBoundaryContext boundary;
+    TqEnvelopeCheckContext boundary =
+        gEnvelopeCheckContext(activeArm, static_cast<double>(spiderRadiusUm) / 1000.0, sphereRadiusMm);
     boundary.e = &e;
     boundary.budget = &budget;
     boundary.cancel = cancel;
     boundary.cancelContext = cancelContext;
-    boundary.spiderRadiusMm = static_cast<double>(spiderRadiusUm) / 1000.0;
-    boundary.qOffset = activeArm.armType == TqArmType::OffsetArm;
-    boundary.offset = activeArm.gOffsetArmGeometry(static_cast<double>(activeArm.gSpiderDiameterUm()) / 1000.0 / 2.0);
-    boundary.qEnvelopeValid = !boundary.qOffset || boundary.offset.qValid();
-    boundary.sphereRadiusMm = sphereRadiusMm;
     for (const TqPlacedGeometry& record : records) {
-        if (!rules.qAllowOverhangWithinEnvelope && !qCheckBoundary(boundary, TqBoundaryKind::Spider, record)) {
+        if (!rules.qAllowOverhangWithinEnvelope && !qCheckSpiderBoundary(boundary, record)) {
             oFinishTimings(e, start);
             return e;
         }
-        if (!qCheckBoundary(boundary, TqBoundaryKind::Envelope, record)) {
+        if (!qCheckRotationEnvelope(boundary, record)) {
             oFinishTimings(e, start);
             return e;
         }

@@ -14,6 +14,29 @@
 #include "layout/placed_geometry.h"
 #include "layout_state/solver_settings.h"
 
+// What the spider boundary and rotation envelope checks of one evaluation share.
+struct TqEnvelopeCheckContext {
+    TqGeometryEvaluation* e = nullptr;
+    zarncli::TqVoxelWorkBudget* budget = nullptr;
+    TqGeometryCancel cancel = nullptr;
+    const void* cancelContext = nullptr;
+    double spiderRadiusMm = 0.0;
+    bool qOffset = false;
+    bool qEnvelopeValid = true;
+    TqOffsetArmGeometry offset;
+    double sphereRadiusMm = 0.0;
+};
+
+// The arm part of the context: radii, offset-arm envelope and its validity.
+TqEnvelopeCheckContext gEnvelopeCheckContext(const TqArmSpec& activeArm, double spiderRadiusMm, double sphereRadiusMm);
+
+// The record stays inside the spider's radial cylinder (or counts a conflict); false only when
+// the deadline passed.
+bool qCheckSpiderBoundary(const TqEnvelopeCheckContext& context, const TqPlacedGeometry& record);
+// The record stays inside the arm's rotation envelope (or counts a conflict); false only when
+// the deadline passed.
+bool qCheckRotationEnvelope(const TqEnvelopeCheckContext& context, const TqPlacedGeometry& record);
+
 TqGeometryEvaluation gEvaluateLayoutGeometry(const TqLayoutResult& result, const std::vector<TqMold>& molds,
                                              const TqArmSpec& arm, const TqLayoutRuleProfile& rules,
                                              const std::vector<std::int32_t>* pRequestedCounts, TqGeometryCancel cancel,
