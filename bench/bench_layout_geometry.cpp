@@ -168,12 +168,13 @@ TqTenPlaced gTenPlaced(std::int64_t minimumUm) {
     return ten;
 }
 
-void BM_CandidateFeasibleAnalytic(benchmark::State& state) {
+// One candidate at the ring's centre: placed mold `index`'s kind, at the given heading.
+void oRunCandidate(benchmark::State& state, std::size_t index, std::int32_t angleMilliDeg) {
     TqTenPlaced ten = gTenPlaced(20000);
-    TqFootprintRect candidate = ten.placed.front();
+    TqFootprintRect candidate = ten.placed[index];
     candidate.xUm = 0;
     candidate.yUm = 0;
-    candidate.angleMilliDeg = 33333;
+    candidate.angleMilliDeg = angleMilliDeg;
     bool qAccepted = false;
     std::uint64_t work = 0;
     for (auto _ : state) {
@@ -185,24 +186,11 @@ void BM_CandidateFeasibleAnalytic(benchmark::State& state) {
     state.counters["accepted"] = qAccepted ? 1 : 0;
     state.counters["voxelWorkUnits"] = static_cast<double>(work);
 }
+
+void BM_CandidateFeasibleAnalytic(benchmark::State& state) { oRunCandidate(state, 0, 33333); }
 BENCHMARK(BM_CandidateFeasibleAnalytic)->Unit(benchmark::kMicrosecond);
 
-void BM_CandidateFeasibleVoxel(benchmark::State& state) {
-    TqTenPlaced ten = gTenPlaced(20000);
-    TqFootprintRect candidate = ten.placed[1];
-    candidate.xUm = 0;
-    candidate.yUm = 0;
-    bool qAccepted = false;
-    std::uint64_t work = 0;
-    for (auto _ : state) {
-        TqGeometryEvaluation e;
-        qAccepted = ten.state.qCandidateFeasible(candidate, ten.placed, ten.molds, e);
-        work = e.geometryVoxelWorkUnits;
-        benchmark::DoNotOptimize(qAccepted);
-    }
-    state.counters["accepted"] = qAccepted ? 1 : 0;
-    state.counters["voxelWorkUnits"] = static_cast<double>(work);
-}
+void BM_CandidateFeasibleVoxel(benchmark::State& state) { oRunCandidate(state, 1, 90000); }
 BENCHMARK(BM_CandidateFeasibleVoxel)->Unit(benchmark::kMicrosecond);
 
 void BM_RasterPrefilterR40(benchmark::State& state) {

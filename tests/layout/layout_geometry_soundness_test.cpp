@@ -10,6 +10,7 @@
 #include <random>
 #include <variant>
 
+#include "geometry/analytic_descriptor.h"
 #include "layout/layout_geometry_eval.h"
 #include "layout/layout_thread_scopes.h"
 #include "layout_state/layout_thread_state.h"
@@ -199,6 +200,8 @@ TEST(LayoutGeometrySoundness, ClaimedClearancesHoldAgainstTheReference) {
     for (const TqShapeDefinition& definition : definitions) {
         auto asset = std::make_shared<const zarncli::TqGeometryAsset>(gGeneratedAsset(definition));
         ASSERT_TRUE(asset->analytic.has_value());
+        ASSERT_EQ(zarncli::gValidateTqAnalyticShapeDescriptor(*asset->analytic).code,
+                  zarncli::TqAnalyticShapeDiagnosticCode::Ok);
         kinds.push_back({"generated", gAssetMold(asset), gLocalShape(definition)});
     }
     kinds.push_back(
@@ -221,6 +224,7 @@ TEST(LayoutGeometrySoundness, ClaimedClearancesHoldAgainstTheReference) {
     rules.moldToMoldClearanceTargetUm = 25000;
     rules.qAllowOverhangWithinEnvelope = true;
     int claims = 0;
+    std::vector<int> claimsByKind(kinds.size(), 0);
     int conflicts = 0;
     // Profiling on, so that the convex-shadow cross-check runs beside the verdicts.
     TqLayoutProfile profile;
@@ -278,6 +282,8 @@ TEST(LayoutGeometrySoundness, ClaimedClearancesHoldAgainstTheReference) {
         };
         const Real d = gReferenceDistance(reference(kinds[ia], a), reference(kinds[ib], b), claimed);
         ++claims;
+        ++claimsByKind[ia];
+        ++claimsByKind[ib];
         ASSERT_GE(d, static_cast<Real>(claimed) - 1e-9L)
             << "trial " << trial << ": " << kinds[ia].name << " at " << angleA << " and " << kinds[ib].name << " at "
             << angleB << " (" << b.xUm << ", " << b.yUm << ") claimed " << claimed;
@@ -286,6 +292,7 @@ TEST(LayoutGeometrySoundness, ClaimedClearancesHoldAgainstTheReference) {
                 shadowQueries, shadowFalseRejects);
     // Both outcomes occur often enough for the test to mean something.
     EXPECT_GT(claims, 500);
+    for (std::size_t k = 0; k < kinds.size(); ++k) EXPECT_GT(claimsByKind[k], 50) << kinds[k].name << " " << k;
     EXPECT_GT(conflicts, 300);
 }
 

@@ -83,13 +83,14 @@ zarncli::TqGeometryAsset gImportedFrameAsset() {
 }
 
 zarncli::TqGeometryAsset gGeneratedAsset(const zarncli::TqShapeDefinition& definition) {
-    const std::string id = "sha256:0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+    const std::string id = zarncli::gTqGeneratedShapeDefinitionId(definition);
+    const std::string sha = zarncli::gTqGeneratedShapeDefinitionSha256(definition);
     zarncli::TqGeometryAsset asset;
     asset.assetId = "sha256:aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
     asset.revision = "r1";
     asset.shapeDefinitionId = id;
-    asset.shapeDefinitionSha256 = id;
-    asset.analytic = zarncli::gBuildTqAnalyticShapeDescriptor(definition, id, id, gTwelveHeadings());
+    asset.shapeDefinitionSha256 = sha;
+    asset.analytic = zarncli::gBuildTqAnalyticShapeDescriptor(definition, id, sha, gTwelveHeadings());
     asset.qAuthoritative = true;
     asset.qConservativeSolid = true;
     asset.qValidated = true;
