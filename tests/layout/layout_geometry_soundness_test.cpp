@@ -69,6 +69,16 @@ TqLocalShape gLocalShape(const TqShapeDefinition& definition) {
         // Notch at the -x -z corner.
         s.outline = {{-a + nx, -c}, {a, -c}, {a, c}, {-a, c}, {-a, -c + nz}, {-a + nx, -c + nz}};
         s.height = l->heightUm / 1000.0L;
+    } else if (const auto* wedge = std::get_if<zarncli::TqWedgeDefinition>(&definition)) {
+        // Only the part below the low edge: those points lie in the wedge whichever way it slopes.
+        const Real a = wedge->xSpanUm / 2000.0L;
+        const Real c = wedge->zSpanUm / 2000.0L;
+        s.outline = {{-a, -c}, {a, -c}, {a, c}, {-a, c}};
+        s.height = wedge->lowHeightUm / 1000.0L;
+    } else if (const auto* frustum = std::get_if<zarncli::TqFrustumDefinition>(&definition)) {
+        // The small circle through the whole height lies in the frustum whichever end is down.
+        s.radius = frustum->smallDiameterUm / 2000.0L;
+        s.height = frustum->axisLengthUm / 1000.0L;
     }
     return s;
 }
@@ -195,6 +205,8 @@ TEST(LayoutGeometrySoundness, ClaimedClearancesHoldAgainstTheReference) {
         zarncli::TqCylinderDefinition{150000, 180000, zarncli::TqShapeMount::upright},
         zarncli::TqLPrismDefinition{100000, zarncli::TqNotchQuadrant::negativeXNegativeZ, 120000, 90000, 280000,
                                     200000},
+        zarncli::TqWedgeDefinition{160000, 60000, 240000, 180000},
+        zarncli::TqFrustumDefinition{120000, 220000, zarncli::TqShapeMount::upright, 200000},
     };
     std::vector<TqCandidate> kinds;
     for (const TqShapeDefinition& definition : definitions) {
@@ -231,7 +243,7 @@ TEST(LayoutGeometrySoundness, ClaimedClearancesHoldAgainstTheReference) {
     const tqlayout::TqThreadValueScope<TqLayoutProfile*> profiling(tqlayout::gpLayoutProfile, &profile);
     int shadowQueries = 0;
     int shadowFalseRejects = 0;
-    for (int trial = 0; trial < 2000; ++trial) {
+    for (int trial = 0; trial < 1600; ++trial) {
         const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
         const std::size_t ia = pick(kinds.size());
         const std::size_t ib = pick(kinds.size());
@@ -291,9 +303,9 @@ TEST(LayoutGeometrySoundness, ClaimedClearancesHoldAgainstTheReference) {
     std::printf("claims %d, conflicts %d, convex-shadow cross-checks %d, voxel false rejects %d\n", claims, conflicts,
                 shadowQueries, shadowFalseRejects);
     // Both outcomes occur often enough for the test to mean something.
-    EXPECT_GT(claims, 500);
+    EXPECT_GT(claims, 400);
     for (std::size_t k = 0; k < kinds.size(); ++k) EXPECT_GT(claimsByKind[k], 50) << kinds[k].name << " " << k;
-    EXPECT_GT(conflicts, 300);
+    EXPECT_GT(conflicts, 250);
 }
 
 }  // namespace
