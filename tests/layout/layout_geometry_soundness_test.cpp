@@ -1,0 +1,311 @@
+// Soundness of the 3D evaluation against an independent reference: for random pairs of
+// generated shapes at milli-degree headings, native molds and imported voxel molds, every
+// clearance the evaluation claims is checked by long-double sampling of the true surfaces
+// (points on the analytic solids) and by the exact boxes of the occupied refine cells (voxel
+// molds, distance error 0). A sampled pair closer than the claimed gap is a false certificate.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <variant>
+
+#include "geometry/analytic_descriptor.h"
+#include "layout/layout_geometry_eval.h"
+#include "layout/layout_thread_scopes.h"
+#include "layout_state/layout_thread_state.h"
+#include "support/layout_fixtures.h"
+
+namespace {
+
+using namespace zarntest;
+using zarncli::TqShapeDefinition;
+
+using Real = long double;
+
+struct TqPoint {
+    Real x, y, h;  // plan x, plan y, height
+};
+
+struct TqBox {
+    Real x0, x1, y0, y1, h0, h1;
+};
+
+// Either sampled surface points or occupied-cell boxes, in the plan frame.
+struct TqReferenceSolid {
+    std::vector<TqPoint> points;
+    std::vector<TqBox> boxes;
+    TqBox bound{INFINITY, -INFINITY, INFINITY, -INFINITY, INFINITY, -INFINITY};
+};
+
+void oGrow(TqBox& b, Real x, Real y, Real h) {
+    b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
+    b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+    b.h0 = std::min(b.h0, h), b.h1 = std::max(b.h1, h);
+}
+
+// Local outline of a prism-like shape and its height, sampled on the walls and both caps.
+struct TqLocalShape {
+    std::vector<std::pair<Real, Real>> outline;  // closed polygon (x, z), or empty for a disk
+    Real radius = 0;
+    Real height = 0;
+};
+
+TqLocalShape gLocalShape(const TqShapeDefinition& definition) {
+    TqLocalShape s;
+    if (const auto* box = std::get_if<zarncli::TqBoxDefinition>(&definition)) {
+        const Real a = box->xSpanUm / 2000.0L;
+        const Real c = box->zSpanUm / 2000.0L;
+        s.outline = {{-a, -c}, {a, -c}, {a, c}, {-a, c}};
+        s.height = box->heightUm / 1000.0L;
+    } else if (const auto* cylinder = std::get_if<zarncli::TqCylinderDefinition>(&definition)) {
+        s.radius = cylinder->diameterUm / 2000.0L;
+        s.height = cylinder->axisLengthUm / 1000.0L;
+    } else if (const auto* l = std::get_if<zarncli::TqLPrismDefinition>(&definition)) {
+        const Real a = l->outsideXSpanUm / 2000.0L;
+        const Real c = l->outsideZSpanUm / 2000.0L;
+        const Real nx = l->notchXSpanUm / 1000.0L;
+        const Real nz = l->notchZSpanUm / 1000.0L;
+        // Notch at the -x -z corner.
+        s.outline = {{-a + nx, -c}, {a, -c}, {a, c}, {-a, c}, {-a, -c + nz}, {-a + nx, -c + nz}};
+        s.height = l->heightUm / 1000.0L;
+    } else if (const auto* wedge = std::get_if<zarncli::TqWedgeDefinition>(&definition)) {
+        // Only the part below the low edge: those points lie in the wedge whichever way it slopes.
+        const Real a = wedge->xSpanUm / 2000.0L;
+        const Real c = wedge->zSpanUm / 2000.0L;
+        s.outline = {{-a, -c}, {a, -c}, {a, c}, {-a, c}};
+        s.height = wedge->lowHeightUm / 1000.0L;
+    } else if (const auto* frustum = std::get_if<zarncli::TqFrustumDefinition>(&definition)) {
+        // The small circle through the whole height lies in the frustum whichever end is down.
+        s.radius = frustum->smallDiameterUm / 2000.0L;
+        s.height = frustum->axisLengthUm / 1000.0L;
+    }
+    return s;
+}
+
+void oAddPlaced(TqReferenceSolid& out, Real lx, Real lz, Real ly, Real x0, Real y0, Real c, Real s, Real base,
+                Real sign) {
+    const Real x = x0 + lx * c + lz * s;
+    const Real y = y0 - lx * s + lz * c;
+    const Real h = base + sign * ly;
+    out.points.push_back({x, y, h});
+    oGrow(out.bound, x, y, h);
+}
+
+TqReferenceSolid gSampledSolid(const TqLocalShape& shape, const TqFootprintRect& rect, Real base, Real sign) {
+    TqReferenceSolid out;
+    const Real theta = rect.angleMilliDeg / 1000.0L * 3.14159265358979323846264338327950288L / 180.0L;
+    const Real c = std::cos(theta);
+    const Real s = std::sin(theta);
+    const Real x0 = rect.xUm / 1000.0L;
+    const Real y0 = rect.yUm / 1000.0L;
+    const Real step = 1.0L;
+    const int layers = 2;
+    for (int k = 0; k <= layers; ++k) {
+        const Real ly = shape.height * k / layers;
+        if (shape.outline.empty()) {
+            const int n = static_cast<int>(2 * 3.1416L * shape.radius / step) + 8;
+            for (int i = 0; i < n; ++i) {
+                const Real t = 2 * 3.14159265358979323846264338327950288L * i / n;
+                oAddPlaced(out, shape.radius * std::cos(t), shape.radius * std::sin(t), ly, x0, y0, c, s, base, sign);
+            }
+            continue;
+        }
+        for (std::size_t i = 0; i < shape.outline.size(); ++i) {
+            const auto [ax, az] = shape.outline[i];
+            const auto [bx, bz] = shape.outline[(i + 1) % shape.outline.size()];
+            const Real length = std::hypot(bx - ax, bz - az);
+            const int n = static_cast<int>(length / step) + 1;
+            for (int j = 0; j <= n; ++j) {
+                const Real t = static_cast<Real>(j) / n;
+                oAddPlaced(out, ax + t * (bx - ax), az + t * (bz - az), ly, x0, y0, c, s, base, sign);
+            }
+        }
+    }
+    return out;
+}
+
+// Occupied refine cells of a voxel mold at a quarter turn, rotated like the analytic solids.
+TqReferenceSolid gCellSolid(const zarncli::TqGeometryVoxelGrid& grid, const TqFootprintRect& rect, Real base,
+                            Real sign) {
+    TqReferenceSolid out;
+    const int quarter = rect.angleMilliDeg / 90000;
+    const Real c = quarter == 0 ? 1 : quarter == 2 ? -1 : 0;
+    const Real s = quarter == 1 ? 1 : quarter == 3 ? -1 : 0;
+    const Real cell = grid.cellSizeMm;
+    for (std::uint32_t y = 0; y < grid.countY; ++y) {
+        for (std::uint32_t z = 0; z < grid.countZ; ++z) {
+            for (std::uint32_t x = 0; x < grid.countX; ++x) {
+                if (!grid.qOccupied(x, y, z)) continue;
+                TqBox b{INFINITY, -INFINITY, INFINITY, -INFINITY, INFINITY, -INFINITY};
+                for (int dx = 0; dx < 2; ++dx) {
+                    for (int dz = 0; dz < 2; ++dz) {
+                        for (int dy = 0; dy < 2; ++dy) {
+                            const Real lx = (grid.originX + static_cast<Real>(x) + dx) * cell;
+                            const Real lz = (grid.originZ + static_cast<Real>(z) + dz) * cell;
+                            const Real ly = (grid.originY + static_cast<Real>(y) + dy) * cell;
+                            const Real px = rect.xUm / 1000.0L + lx * c + lz * s;
+                            const Real py = rect.yUm / 1000.0L - lx * s + lz * c;
+                            oGrow(b, px, py, base + sign * ly);
+                        }
+                    }
+                }
+                out.boxes.push_back(b);
+                oGrow(out.bound, b.x0, b.y0, b.h0);
+                oGrow(out.bound, b.x1, b.y1, b.h1);
+            }
+        }
+    }
+    return out;
+}
+
+Real gAxisGap(Real a0, Real a1, Real b0, Real b1) { return std::max<Real>({b0 - a1, a0 - b1, 0}); }
+
+Real gBoxGap(const TqBox& a, const TqBox& b) {
+    return std::hypot(gAxisGap(a.x0, a.x1, b.x0, b.x1), gAxisGap(a.y0, a.y1, b.y0, b.y1),
+                      gAxisGap(a.h0, a.h1, b.h0, b.h1));
+}
+
+TqBox gPointBox(const TqPoint& p) { return {p.x, p.x, p.y, p.y, p.h, p.h}; }
+
+// The smallest reference distance between the two solids, looked for only below `limit`.
+Real gReferenceDistance(const TqReferenceSolid& a, const TqReferenceSolid& b, Real limit) {
+    Real best = INFINITY;
+    if (gBoxGap(a.bound, b.bound) >= limit) return best;
+    const auto near = [&](const TqBox& box, const TqReferenceSolid& other) {
+        return gBoxGap(box, other.bound) < limit;
+    };
+    std::vector<TqBox> left;
+    std::vector<TqBox> right;
+    for (const TqPoint& p : a.points)
+        if (near(gPointBox(p), b)) left.push_back(gPointBox(p));
+    for (const TqBox& box : a.boxes)
+        if (near(box, b)) left.push_back(box);
+    for (const TqPoint& p : b.points)
+        if (near(gPointBox(p), a)) right.push_back(gPointBox(p));
+    for (const TqBox& box : b.boxes)
+        if (near(box, a)) right.push_back(box);
+    for (const TqBox& l : left) {
+        for (const TqBox& r : right) best = std::min(best, gBoxGap(l, r));
+    }
+    return best;
+}
+
+struct TqCandidate {
+    const char* name;
+    TqMold mold;
+    TqLocalShape shape;                                  // analytic reference
+    const zarncli::TqGeometryVoxelGrid* grid = nullptr;  // voxel reference
+    bool qMilliDegrees = true;
+};
+
+TEST(LayoutGeometrySoundness, ClaimedClearancesHoldAgainstTheReference) {
+    const TqShapeDefinition definitions[] = {
+        zarncli::TqBoxDefinition{120000, 260000, 140000},
+        zarncli::TqCylinderDefinition{150000, 180000, zarncli::TqShapeMount::upright},
+        zarncli::TqLPrismDefinition{100000, zarncli::TqNotchQuadrant::negativeXNegativeZ, 120000, 90000, 280000,
+                                    200000},
+        zarncli::TqWedgeDefinition{160000, 60000, 240000, 180000},
+        zarncli::TqFrustumDefinition{120000, 220000, zarncli::TqShapeMount::upright, 200000},
+    };
+    std::vector<TqCandidate> kinds;
+    for (const TqShapeDefinition& definition : definitions) {
+        auto asset = std::make_shared<const zarncli::TqGeometryAsset>(gGeneratedAsset(definition));
+        ASSERT_TRUE(asset->analytic.has_value());
+        ASSERT_EQ(zarncli::gValidateTqAnalyticShapeDescriptor(*asset->analytic).code,
+                  zarncli::TqAnalyticShapeDiagnosticCode::Ok);
+        kinds.push_back({"generated", gAssetMold(asset), gLocalShape(definition)});
+    }
+    kinds.push_back(
+        {"native box", gNativeBoxMold(240, 160, 110), gLocalShape(zarncli::TqBoxDefinition{110000, 240000, 160000})});
+    const auto lAsset = std::make_shared<const zarncli::TqGeometryAsset>(gImportedLAsset());
+    const auto frameAsset = std::make_shared<const zarncli::TqGeometryAsset>(gImportedFrameAsset());
+    for (const auto& asset : {lAsset, frameAsset}) {
+        const zarncli::TqGeometryOrientation* row = zarncli::gTqGeometryOrientation(*asset, 0);
+        kinds.push_back(
+            {"imported", gAssetMold(asset), {}, zarncli::gTqGeometryVoxelGrid(*asset, row->refineMember), false});
+    }
+    std::vector<TqMold> molds;
+    for (const TqCandidate& kind : kinds) molds.push_back(kind.mold);
+
+    std::mt19937_64 random(20261213);
+    const double minimumMm = 20.0;
+    const double targetMm = 25.0;
+    TqLayoutRuleProfile rules;
+    rules.moldToMoldClearanceMinUm = 20000;
+    rules.moldToMoldClearanceTargetUm = 25000;
+    rules.qAllowOverhangWithinEnvelope = true;
+    int claims = 0;
+    std::vector<int> claimsByKind(kinds.size(), 0);
+    int conflicts = 0;
+    // Profiling on, so that the convex-shadow cross-check runs beside the verdicts.
+    TqLayoutProfile profile;
+    const tqlayout::TqThreadValueScope<TqLayoutProfile*> profiling(tqlayout::gpLayoutProfile, &profile);
+    int shadowQueries = 0;
+    int shadowFalseRejects = 0;
+    for (int trial = 0; trial < 1600; ++trial) {
+        const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+        const std::size_t ia = pick(kinds.size());
+        const std::size_t ib = pick(kinds.size());
+        const auto heading = [&](const TqCandidate& kind) {
+            if (!kind.qMilliDegrees) return static_cast<std::int32_t>(pick(4) * 90000);
+            if (random() % 4 == 0) return static_cast<std::int32_t>(pick(12) * 30000);
+            return static_cast<std::int32_t>(pick(360000));
+        };
+        const std::int32_t angleA = heading(kinds[ia]);
+        const std::int32_t angleB = heading(kinds[ib]);
+        const double direction = std::uniform_real_distribution<double>(0, 6.283185307179586)(random);
+        const double distance = std::uniform_real_distribution<double>(150, 330)(random);
+        // The footprint engine's sizes: what a native mold's record falls back on at its catalogue angles.
+        const auto sized = [&](std::size_t index, double x, double y, std::int32_t angle) {
+            const TqMold& mold = kinds[index].mold;
+            const bool qTurned = angle == 90000;
+            return gRectAt(static_cast<std::int32_t>(index), x, y,
+                           (qTurned ? mold.footprintZUm : mold.footprintXUm) / 1000.0,
+                           (qTurned ? mold.footprintXUm : mold.footprintZUm) / 1000.0, angle);
+        };
+        const TqFootprintRect a = sized(ia, 0, 0, angleA);
+        const TqFootprintRect b =
+            sized(ib, std::round(distance * std::cos(direction)), std::round(distance * std::sin(direction)), angleB);
+        const bool qLower = random() % 2 == 0;
+        TqLayoutResult layout;
+        (qLower ? layout.lowerPlacedRects : layout.upperPlacedRects) = {a, b};
+        layout.spiderRadiusUm = 3000000;
+        layout.sphereRadiusUm = 4000000;
+        layout.centerGapUm = 100000;
+        const TqArmSpec arm = gStraightArm(6000, 8000);
+        const TqGeometryEvaluation e =
+            gEvaluateLayoutGeometry(layout, molds, arm, rules, nullptr, nullptr, nullptr, false, false);
+        ASSERT_FALSE(e.qDeadlineExpired);
+        shadowQueries += e.geometryConvexShadowQueries;
+        shadowFalseRejects += e.geometryConvexShadowVoxelFalseRejects;
+        if (e.pairConflictCount > 0) {
+            ++conflicts;
+            continue;
+        }
+        const double claimed = e.qMinimumSurfaceDistanceCertified ? e.minimumSurfaceDistanceMm : minimumMm;
+        ASSERT_GE(claimed, minimumMm);
+        ASSERT_LE(claimed, targetMm);
+        const Real base = qLower ? -50.0L : 50.0L;
+        const Real sign = qLower ? -1.0L : 1.0L;
+        const auto reference = [&](const TqCandidate& kind, const TqFootprintRect& rect) {
+            return kind.grid != nullptr ? gCellSolid(*kind.grid, rect, base, sign)
+                                        : gSampledSolid(kind.shape, rect, base, sign);
+        };
+        const Real d = gReferenceDistance(reference(kinds[ia], a), reference(kinds[ib], b), claimed);
+        ++claims;
+        ++claimsByKind[ia];
+        ++claimsByKind[ib];
+        ASSERT_GE(d, static_cast<Real>(claimed) - 1e-9L)
+            << "trial " << trial << ": " << kinds[ia].name << " at " << angleA << " and " << kinds[ib].name << " at "
+            << angleB << " (" << b.xUm << ", " << b.yUm << ") claimed " << claimed;
+    }
+    std::printf("claims %d, conflicts %d, convex-shadow cross-checks %d, voxel false rejects %d\n", claims, conflicts,
+                shadowQueries, shadowFalseRejects);
+    // Both outcomes occur often enough for the test to mean something.
+    EXPECT_GT(claims, 400);
+    for (std::size_t k = 0; k < kinds.size(); ++k) EXPECT_GT(claimsByKind[k], 50) << kinds[k].name << " " << k;
+    EXPECT_GT(conflicts, 250);
+}
+
+}  // namespace
