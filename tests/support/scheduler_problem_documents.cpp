@@ -1,5 +1,6 @@
 #include "support/scheduler_problem_documents.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -133,8 +134,12 @@ void oAppendOrder(std::string& out, const TqProblemDocumentSize& size, std::int3
     out += R"(,"minQty":)" + std::to_string(minimum) + R"(,"maxQty":)" + std::to_string(250 + random.gNext(50));
     out += R"(,"closed":false)";
     if (o % 3 == 0) {
-        out += R"(,"allowedMachineIds":[")" + gMachineId(o % size.machines) + R"(",")";
-        out += gMachineId((o + 1) % size.machines) + R"(",")" + gMachineId((o + 2) % size.machines) + R"("])";
+        // Up to three distinct machines: a list naming one twice is refused.
+        out += R"(,"allowedMachineIds":[)";
+        for (std::int32_t j = 0; j < std::min(3, size.machines); ++j) {
+            out += std::string(j > 0 ? "," : "") + '"' + gMachineId((o + j) % size.machines) + '"';
+        }
+        out += ']';
     }
     out += '}';
 }
