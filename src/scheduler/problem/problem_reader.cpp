@@ -14,6 +14,7 @@
 #include "foundation/scheduler_json.h"
 #include "scheduler/demand/sharing_attributes.h"
 #include "scheduler/plans/log_facts.h"
+#include "scheduler/plans/production_log_reader.h"
 #include "scheduler/problem/lookups.h"
 #include "scheduler/problem/machine_day_reader.h"
 #include "scheduler/problem/machine_readers.h"
@@ -234,6 +235,10 @@ TzProblem gSchedulerProblemFromJsonText(std::string_view text) {
 
     oReadSections(problem, problemObject);
 
+    // The log is a member of the document itself, also when the problem is wrapped.
+    const TqServeJsonMember* log = gFindJsonMember(document, "log");
+    problem.productionLog = gServeProductionLog(log == nullptr ? std::string("[]") : gValueText(document, log->value),
+                                                problem.cyclesLinesByPosition, {});
     oApplySchedulerNetting(problem, problemObject);
     oResolveSchedulerMachineRefs(problem);
     oResolveSharingAttributes(problem);

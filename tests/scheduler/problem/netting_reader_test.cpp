@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -61,6 +62,23 @@ TEST(NettingReader, ASmallProblemReadsIntoOneOrderJob) {
     EXPECT_TRUE(problem.netting.stock[0].stockJobId.empty());
     EXPECT_EQ(problem.netting.stock[0].asOf, L"2024-03-01");
     EXPECT_FALSE(problem.netting.stock[0].qCounted);
+}
+
+TEST(NettingReader, TheDocumentsLogNetsTheOrders) {
+    Json document = gDocument();
+    document["log"] = Json::parse(R"([{"lineId": "C1", "kind": "count", "productId": "P1", "goodQty": 1,
+        "throughDay": "2024-03-02", "enteredAt": {"date": "2024-03-02", "minuteOfDay": 0}}])");
+    const TzProblem problem = gRead(document);
+    ASSERT_EQ(problem.productionLog.size(), 1u);
+    ASSERT_EQ(problem.jobs.size(), 1u);
+    EXPECT_EQ(problem.jobs[0].targetToMakeGoodQty, 2);
+    EXPECT_TRUE(problem.netting.stock.at(0).qCounted);
+    EXPECT_TRUE(problem.stoppedPositions.stoppedPositions.empty());
+
+    document["log"][0]["productId"] = "P9";
+    EXPECT_EQ(gOnlyIssue(gRead(document)), "NETTING_PRODUCT_UNKNOWN: Product P9 is not defined.");
+    document["log"] = Json::object();
+    EXPECT_THROW(gRead(document), std::runtime_error);
 }
 
 TEST(NettingReader, DefaultsAndAcceptedForms) {
