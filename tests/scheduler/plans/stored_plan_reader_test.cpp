@@ -45,7 +45,9 @@ bool qRead(const std::string& text, TzStoredPlan& plan, TqFault& fault) {
 TEST(StoredPlanReader, ReadsTheDocument) {
     TzStoredPlan plan;
     TqFault fault;
-    ASSERT_TRUE(qRead(gPlan().dump(), plan, fault)) << fault;
+    std::string text = gPlan().dump();
+    text.replace(text.find("1000.0"), 6, "1e3");
+    ASSERT_TRUE(qRead(text, plan, fault)) << fault;
     EXPECT_EQ(plan.firstDate, L"2024-03-04");
     EXPECT_EQ(plan.lastDate, L"not a date");
     ASSERT_EQ(plan.crewReleases.size(), 2u);
