@@ -27,15 +27,29 @@ void oRefuseUnless(bool qHolds, const char* message) {
     if (!qHolds) oRefuse(message);
 }
 
+// The first member with the key. Keys without escapes are compared in place, so that looking
+// up a dozen members of each of many thousand lines decodes no key text.
+const TqServeJsonMember* gFirstMember(const TqSchedulerJsonObject& object, std::string_view key) {
+    const std::string_view text = object.text;
+    for (const TqServeJsonMember& member : object.members) {
+        const std::uint64_t end = gJsonStringEnd(text, member.keyOffset);
+        const std::string_view raw = text.substr(member.keyOffset + 1, end - member.keyOffset - 1);
+        if (raw.find('\\') == std::string_view::npos ? raw == key : gJsonStringAt(text, member.keyOffset) == key) {
+            return &member;
+        }
+    }
+    return nullptr;
+}
+
 // Readers over a line already parsed once; the text forms parse their object each time.
 std::wstring gText(const TqSchedulerJsonObject& object, std::string_view key) {
-    const TqServeJsonMember* member = gFindJsonMember(object, key);
+    const TqServeJsonMember* member = gFirstMember(object, key);
     if (member == nullptr) oRefuse("log requires " + std::string(key));
     return gJsonMemberString(object, member->value);
 }
 
 std::int32_t gInteger(const TqSchedulerJsonObject& object, std::string_view key, std::int32_t minimum) {
-    const TqServeJsonMember* member = gFindJsonMember(object, key);
+    const TqServeJsonMember* member = gFirstMember(object, key);
     std::int32_t value = 0;
     if (member == nullptr || !qJsonIntAt(object.text, member->value.begin, key, value) || value < minimum) {
         oRefuse("log requires a valid " + std::string(key));
@@ -44,7 +58,7 @@ std::int32_t gInteger(const TqSchedulerJsonObject& object, std::string_view key,
 }
 
 std::int64_t gMinute(const TqSchedulerJsonObject& object, std::string_view key) {
-    const TqServeJsonMember* member = gFindJsonMember(object, key);
+    const TqServeJsonMember* member = gFirstMember(object, key);
     std::int64_t value = -1;
     if (member != nullptr && member->value.kind == TqServeJsonKind::Number) {
         const char* begin = object.text.data() + member->value.begin;
@@ -194,7 +208,7 @@ void oReadCountOrDelivery(const TqSchedulerJsonObject& object, TzLine& line) {
     oRefuseUnless(!line.productId.empty() && qDateWritten(day) && day <= line.enteredAt.date,
                   "a count or delivery requires a product and a day no later than enteredAt");
     (qCount ? line.throughDay : line.date) = std::move(day);
-    if (gFindJsonMember(object, "orderId") != nullptr) line.orderId = gText(object, "orderId");
+    if (gFirstMember(object, "orderId") != nullptr) line.orderId = gText(object, "orderId");
 }
 
 void oReadCycles(const TqSchedulerJsonObject& object, TzLine& line) {
@@ -225,7 +239,7 @@ void oReadCycles(const TqSchedulerJsonObject& object, TzLine& line) {
                       "a reported load must belong to one position of its cycle range");
     }
 
-    const TqServeJsonMember* products = gFindJsonMember(object, "products");
+    const TqServeJsonMember* products = gFirstMember(object, "products");
     oRefuseUnless(products != nullptr && products->value.kind == TqServeJsonKind::Array, "log requires products");
     std::set<std::wstring> productIds;
     for (const TqServeJsonValue& item : object.reader.gArrayItems(products->value)) {
@@ -256,12 +270,12 @@ TzCalendarInstant gStopEnd(const TqSchedulerJsonObject& object, std::string_view
 void oReadStop(const TqSchedulerJsonObject& object, TzLine& line) {
     line.date = gText(object, "date");
     line.minuteOfDay = gMinute(object, "minuteOfDay");
-    if (gFindJsonMember(object, "moldInstanceId") != nullptr) {
+    if (gFirstMember(object, "moldInstanceId") != nullptr) {
         line.moldInstanceId = gText(object, "moldInstanceId");
         oRefuseUnless(!line.moldInstanceId.empty(), "a copy stop requires moldInstanceId");
     } else {
         line.machineId = gText(object, "machineId");
-        if (gFindJsonMember(object, "armId") != nullptr) {
+        if (gFirstMember(object, "armId") != nullptr) {
             line.armId = gText(object, "armId");
             oRefuseUnless(!line.armId.empty(), "a stop's armId must be present when stated");
         }
@@ -297,7 +311,7 @@ void oReadMoldCopies(const TqSchedulerJsonObject& object, TzLine& line) {
     oRefuseUnless(qDateWritten(line.date), "a moldCopies line requires a production date");
     oRefuseUnless(gMoment(line.date, line.minuteOfDay) <= gMoment(line.enteredAt.date, line.enteredAt.minuteOfDay),
                   "a moldCopies moment must be no later than enteredAt");
-    const TqServeJsonMember* ids = gFindJsonMember(object, "moldInstanceIds");
+    const TqServeJsonMember* ids = gFirstMember(object, "moldInstanceIds");
     oRefuseUnless(ids != nullptr && ids->value.kind == TqServeJsonKind::Array,
                   "moldCopies.moldInstanceIds must be an array");
     for (const TqServeJsonValue& item : object.reader.gArrayItems(ids->value)) {
@@ -310,7 +324,7 @@ void oReadMoldCopies(const TqSchedulerJsonObject& object, TzLine& line) {
 }
 
 void oApplyCorrection(const TqSchedulerJsonObject& object, TzLine& line, TqLogHistory& history) {
-    if (gFindJsonMember(object, "replaces") != nullptr) line.replaces = gText(object, "replaces");
+    if (gFirstMember(object, "replaces") != nullptr) line.replaces = gText(object, "replaces");
     if (!line.replaces.empty()) {
         const auto open = history.openToCorrection.find(line.replaces);
         oRefuseUnless(open != history.openToCorrection.end() && open->second == line.kind,
@@ -401,7 +415,7 @@ std::int64_t gServeLogMinute(std::string_view objectText, std::string_view key) 
 }
 
 bool qServeLogStated(const TqSchedulerJsonObject& object, std::string_view key) {
-    const TqServeJsonMember* member = gFindJsonMember(object, key);
+    const TqServeJsonMember* member = gFirstMember(object, key);
     if (member == nullptr || member->value.kind == TqServeJsonKind::Null) return false;
     return !(member->value.kind == TqServeJsonKind::String && member->value.end - member->value.begin == 2);
 }
