@@ -1,5 +1,6 @@
 #include "support/scheduler_problem_documents.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -133,8 +134,12 @@ void oAppendOrder(std::string& out, const TqProblemDocumentSize& size, std::int3
     out += R"(,"minQty":)" + std::to_string(minimum) + R"(,"maxQty":)" + std::to_string(250 + random.gNext(50));
     out += R"(,"closed":false)";
     if (o % 3 == 0) {
-        out += R"(,"allowedMachineIds":[")" + gMachineId(o % size.machines) + R"(",")";
-        out += gMachineId((o + 1) % size.machines) + R"(",")" + gMachineId((o + 2) % size.machines) + R"("])";
+        // Up to three distinct machines: a list naming one twice is refused.
+        out += R"(,"allowedMachineIds":[)";
+        for (std::int32_t j = 0; j < std::min(3, size.machines); ++j) {
+            out += std::string(j > 0 ? "," : "") + '"' + gMachineId((o + j) % size.machines) + '"';
+        }
+        out += ']';
     }
     out += '}';
 }
@@ -143,9 +148,69 @@ void oAppendOrder(std::string& out, const TqProblemDocumentSize& size, std::int3
 
 TqProblemDocumentSize gSmallProblemDocumentSize() { return {}; }
 
-TqProblemDocumentSize gMediumProblemDocumentSize() { return {6, 3, 14, 40, 3, 120, 600}; }
+TqProblemDocumentSize gMediumProblemDocumentSize() { return {6, 3, 14, 40, 3, 120, 600, 200}; }
 
-TqProblemDocumentSize gLargeProblemDocumentSize() { return {20, 4, 60, 400, 3, 800, 5000}; }
+TqProblemDocumentSize gLargeProblemDocumentSize() { return {20, 4, 60, 400, 3, 800, 5000, 2000}; }
+
+std::string gProductionLogText(std::int32_t lines, std::int32_t products, std::int32_t dates) {
+    std::string out = "[";
+    out.reserve(static_cast<std::size_t>(lines) * 260);
+    const std::string entered = R"(,"enteredAt":{"date":"2026-12-31","minuteOfDay":0})";
+    for (std::int32_t i = 0; i < lines; ++i) {
+        if (i > 0) out += ',';
+        const std::string date = '"' + gDate(i % dates) + '"';
+        const std::string product = '"' + gProductId(i % products) + '"';
+        out += R"({"lineId":")" + gNumbered("L-", i, 6) + '"';
+        switch (i % 10) {
+            case 0:
+            case 1:
+            case 2:
+                out += R"(,"kind":"count","productId":)" + product + R"(,"goodQty":)" + std::to_string(i % 40);
+                out += R"(,"throughDay":)" + date;
+                break;
+            case 3:
+            case 4: out += R"(,"kind":"delivery","productId":)" + product + R"(,"goodQty":3,"date":)" + date; break;
+            case 5:
+            case 6:
+                // Each cycles line reports two cycles of its own.
+                out += R"(,"kind":"cycles","date":)" + date + R"(,"machineId":"LOG-R","armId":"A1","beginCycleIndex":)";
+                out += std::to_string(2 * i + 1) + R"(,"endCycleIndex":)" + std::to_string(2 * i + 2);
+                out += R"(,"status":"ran","loads":[{"date":)" + date +
+                       R"(,"machineId":"LOG-R","armId":"A1","cycleIndex":)";
+                out += std::to_string(2 * i + 1) +
+                       R"(,"molds":[{"moldId":"MOLD-0000","moldInstanceIds":["MOLD-0000#1"]}],)";
+                out += R"("products":[{"productId":)" + product + R"(,"moldId":"MOLD-0000","startsQty":2}]}],)";
+                out += R"("products":[{"productId":)" + product + R"(,"goodQty":2}])";
+                break;
+            case 7:
+                out += R"(,"kind":"stop","date":)" + date + R"(,"minuteOfDay":600,"machineId":"LOG-R","armId":"A2",)";
+                out += R"("confirmedEnd":{"date":)" + date + R"(,"minuteOfDay":660},"reason":"cleaning")";
+                break;
+            case 8:
+                if (i % 20 == 8) {
+                    out += R"(,"kind":"moldCopies","date":)" + date + R"(,"minuteOfDay":300,"machineId":"LOG-R",)";
+                    out += R"("armId":"A1","event":"seen","moldInstanceIds":["MOLD-0000#1","MOLD-0000#2"])";
+                } else {
+                    const std::string machine = '"' + gNumbered("LOG-D", i, 6) + '"';
+                    out += R"(,"kind":"dispatch","date":)" + date + R"(,"machineId":)" + machine;
+                    out += R"(,"owners":[{"ownerId":"O-000001","unmetRequiredGoodQty":0,"lateRequiredGoodQty":0,)";
+                    out += R"("lateRequiredPieceDays":0}],"positions":[{"armId":"A1","cycleIndex":1,)";
+                    out += R"("beginMinuteOfDay":480,"endMinuteOfDay":540,"basis":"estimated"}],"loads":[{"date":)";
+                    out += date + R"(,"machineId":)" + machine +
+                           R"(,"armId":"A1","cycleIndex":1,"molds":[],"products":[]}],)";
+                    out += R"("moldRemovals":[])";
+                }
+                break;
+            default:
+                // A correction of the count nine lines before.
+                out += R"(,"kind":"count","replaces":")" + gNumbered("L-", i - 9, 6) + R"(","productId":)";
+                out += '"' + gProductId((i - 9) % products) + R"(","goodQty":)" + std::to_string(i % 30);
+                out += R"(,"throughDay":")" + gDate((i - 9) % dates) + '"';
+        }
+        out += entered + '}';
+    }
+    return out + "]";
+}
 
 std::string gSchedulerProblemDocument(const TqProblemDocumentSize& size) {
     TqDocumentRandom random;
@@ -229,6 +294,6 @@ std::string gSchedulerProblemDocument(const TqProblemDocumentSize& size) {
         if (o > 0) out += ',';
         oAppendOrder(out, size, o, random);
     }
-    out += "]}}";
+    out += R"(]},"log":)" + gProductionLogText(size.logLines, size.products, size.dates) + "}";
     return out;
 }

@@ -3,7 +3,7 @@
 // benchmark: machines with arms, a machine day per machine and date (arms with their own arm
 // geometry, shift boundaries, station availability), topologies, molds with several copies,
 // yields, attributes and cycle recipes, overrides, historical pairs, sharing rules, products and
-// orders. Equal sizes give byte-equal documents.
+// orders, and a production log. Equal sizes give byte-equal documents.
 #include <cstdint>
 #include <string>
 
@@ -15,6 +15,7 @@ struct TqProblemDocumentSize {
     std::int32_t copiesPerMold = 2;
     std::int32_t products = 6;
     std::int32_t orders = 10;
+    std::int32_t logLines = 20;
 };
 
 // 2 machines x 2 arms x 3 dates, 8 mold copies, 10 orders.
@@ -26,3 +27,9 @@ TqProblemDocumentSize gLargeProblemDocumentSize();
 
 // The document, written on one line with the problem at the top level.
 std::string gSchedulerProblemDocument(const TqProblemDocumentSize& size);
+
+// A production log of `lines` lines in the plan's first `dates` dates, entered after them:
+// counts, deliveries, cycles lines on their own positions, stops, sightings of mold copies and
+// dispatches, with every tenth line a correction of a count. Product ids are those of the
+// documents.
+std::string gProductionLogText(std::int32_t lines, std::int32_t products, std::int32_t dates);

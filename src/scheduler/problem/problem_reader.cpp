@@ -13,10 +13,13 @@
 #include "foundation/json_scanners.h"
 #include "foundation/scheduler_json.h"
 #include "scheduler/demand/sharing_attributes.h"
+#include "scheduler/plans/log_facts.h"
+#include "scheduler/plans/production_log_reader.h"
 #include "scheduler/problem/lookups.h"
 #include "scheduler/problem/machine_day_reader.h"
 #include "scheduler/problem/machine_readers.h"
 #include "scheduler/problem/mold_readers.h"
+#include "scheduler/problem/netting_reader.h"
 #include "scheduler/problem/rule_profile_reader.h"
 #include "scheduler/problem/small_readers.h"
 #include "scheduler/problem/yield_attribute_readers.h"
@@ -232,12 +235,16 @@ TzProblem gSchedulerProblemFromJsonText(std::string_view text) {
 
     oReadSections(problem, problemObject);
 
-    // The production log, the netting of products and orders into jobs, and the stop and
-    // mold-copy facts of the log are read and derived by their own stages; until they run,
-    // those members keep their defaults.
+    // The log is a member of the document itself, also when the problem is wrapped.
+    const TqServeJsonMember* log = gFindJsonMember(document, "log");
+    problem.productionLog = gServeProductionLog(log == nullptr ? std::string("[]") : gValueText(document, log->value),
+                                                problem.cyclesLinesByPosition, {});
+    oApplySchedulerNetting(problem, problemObject);
     oResolveSchedulerMachineRefs(problem);
     oResolveSharingAttributes(problem);
     oCloseDaysOfClosedStations(problem);
+    problem.stoppedPositions = gResolveStoppedPositions(problem);
+    problem.moldCopyLocations = gResolveMoldCopyLocations(problem);
     return problem;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/json_reader.h"
+#include "foundation/utf8.h"
 #include "scheduler/problem/problem_reader.h"
 #include "support/scheduler_problem_documents.h"
 
@@ -32,7 +33,8 @@ Json gValidDocument() {
         {"date": "2024-03-04", "machineId": "R1", "cycleSlotCount": 4,
          "arms": [{"armId": "A1", "spiderDiameterMm": 1800}, {"armId": "A2"}]},
         {"date": "2024-03-05", "machineId": "R1", "cycleSlotCount": 4, "arms": [{"armId": "A1", "spiderDiameterMm": 1800}]}],
-      "molds": [{"moldId": "M1", "footprintXMm": 400, "footprintZMm": 400, "heightMm": 300, "moldInstanceIds": ["M1-a"]}]
+      "molds": [{"moldId": "M1", "footprintXMm": 400, "footprintZMm": 400, "heightMm": 300, "moldInstanceIds": ["M1-a"]}],
+      "products": [], "netting": {}
     })");
 }
 
@@ -269,7 +271,7 @@ TEST(SchedulerProblemReader, GeneratedDocumentsReadWithoutIssues) {
     const std::string text = gSchedulerProblemDocument(size);
     EXPECT_EQ(text, gSchedulerProblemDocument(size));
     const TzProblem problem = gSchedulerProblemFromJsonText(text);
-    EXPECT_TRUE(problem.declarationIssues.empty());
+    for (const TzDiagnostic& issue : problem.declarationIssues) ADD_FAILURE() << gUtf8FromWide(issue.message);
     EXPECT_EQ(problem.factory.moldManager.gSize(), size.moldTypes * size.copiesPerMold);
     EXPECT_EQ(static_cast<std::int32_t>(problem.machineDayConfigs.size()), size.machines * size.dates);
     EXPECT_EQ(problem.scheduleRuleProfile.sharingRules.size(), 4u);

@@ -1,0 +1,413 @@
+#include "scheduler/demand/quantity_state.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <tuple>
+
+#include "scheduler/demand/yield_arithmetic.h"
+#include "scheduler/plans/log_facts.h"
+#include "scheduler/problem/problem.h"
+#include "scheduler/timing/calendar.h"
+
+namespace {
+
+using TzLinesInForce = std::vector<std::reference_wrapper<const TzProductionLogLine>>;
+
+bool qStartBefore(const TzPlannedStart& a, const TzPlannedStart& b) {
+    return std::tie(a.date, a.machineId, a.cycleIndex, a.armId, a.moldId) <
+           std::tie(b.date, b.machineId, b.cycleIndex, b.armId, b.moldId);
+}
+
+bool qObligationBefore(const TzObligation& a, const TzObligation& b, const std::vector<TzJobAccount>& accounts) {
+    if (a.kind != b.kind) return a.kind < b.kind;
+    if (a.dueDate != b.dueDate) return a.dueDate < b.dueDate;
+    if (a.priority != b.priority) return a.priority > b.priority;
+    return accounts[a.accountIndex].ownerId < accounts[b.accountIndex].ownerId;
+}
+
+bool qRequired(std::int32_t kind) { return kind <= 2; }
+
+std::int64_t gDaysBetween(const std::wstring& from, const std::wstring& to) {
+    return (gTimelineAbsoluteMinute({to, 0}) - gTimelineAbsoluteMinute({from, 0})) / 1440;
+}
+
+void oAddObligation(TzProductQuantity& quantity, std::int32_t kind, const std::wstring& dueDate, std::int32_t priority,
+                    std::int64_t goodQty) {
+    TzObligation obligation;
+    obligation.accountIndex = quantity.accounts.size() - 1;
+    obligation.kind = kind;
+    obligation.dueDate = dueDate;
+    obligation.priority = priority;
+    obligation.goodQty = goodQty;
+    quantity.obligations.push_back(std::move(obligation));
+}
+
+TzJobAccount gAccount(const TzProductQuantity& quantity, std::wstring ownerId, std::int32_t demandKind) {
+    TzJobAccount account;
+    account.ownerId = std::move(ownerId);
+    account.productId = quantity.productId;
+    account.moldId = quantity.moldId;
+    account.demandKind = demandKind;
+    return account;
+}
+
+void oAddOrderAccount(const TzProblem& problem, TzProductQuantity& quantity, std::size_t orderIndex,
+                      std::int64_t deliveredGoodQty) {
+    const TzNettingOrder& order = problem.orders[orderIndex];
+    TzJobAccount account = gAccount(quantity, order.orderId, 0);
+    account.orderIndex = orderIndex;
+    account.deliveredGoodQty = deliveredGoodQty;
+    if (!order.closed) {
+        account.minGoodQty = std::max<std::int64_t>(0, order.minQty - deliveredGoodQty);
+        account.targetGoodQty = std::max<std::int64_t>(0, order.orderedQty - deliveredGoodQty);
+        account.maxGoodQty = std::max<std::int64_t>(0, order.maxQty - deliveredGoodQty);
+    }
+    const std::int64_t minGood = account.minGoodQty;
+    const std::int64_t wantedRest = account.targetGoodQty - account.minGoodQty;
+    quantity.accounts.push_back(std::move(account));
+    if (order.closed) return;
+    if (minGood > 0) oAddObligation(quantity, 1, order.dueDate, order.priority, minGood);
+    if (wantedRest >= 1) oAddObligation(quantity, 3, order.dueDate, order.priority, wantedRest);
+}
+
+void oAddStockAccount(const TzProblem& problem, TzProductQuantity& quantity, const TzStockRule& rule) {
+    TzJobAccount account = gAccount(quantity, L"stock:" + quantity.productId, 1);
+    // The rule's own 32-bit figures, as declared.
+    const std::int32_t minGood = std::max(rule.safetyQty, rule.targetQty - rule.allowanceQty);
+    account.minGoodQty = minGood;
+    account.targetGoodQty = rule.targetQty;
+    account.maxGoodQty = static_cast<std::int64_t>(rule.targetQty) + rule.allowanceQty;
+    quantity.accounts.push_back(std::move(account));
+    if (rule.safetyQty >= 1) oAddObligation(quantity, 0, problem.firstDate, 0, rule.safetyQty);
+    if (minGood - rule.safetyQty >= 1) oAddObligation(quantity, 2, problem.lastDate, 0, minGood - rule.safetyQty);
+    if (rule.targetQty - minGood >= 1) oAddObligation(quantity, 4, problem.lastDate, 0, rule.targetQty - minGood);
+}
+
+// The stock facts of one product from its lines in force, in log order.
+void oApplyStockFacts(TzProductQuantity& quantity, const std::wstring& heldSince,
+                      const std::vector<const TzProductionLogLine*>& lines) {
+    quantity.countThroughDay = heldSince;
+    for (const TzProductionLogLine* line : lines) {
+        if (line->kind != L"count") continue;
+        if (!quantity.qCounted || line->throughDay >= quantity.countThroughDay) {
+            quantity.qCounted = true;
+            quantity.countThroughDay = line->throughDay;
+            quantity.stockOnHandGoodQty = line->goodQty;
+        }
+    }
+    quantity.asOfDay = quantity.countThroughDay;
+    for (const TzProductionLogLine* line : lines) {
+        if (line->date <= quantity.countThroughDay) continue;
+        if (line->kind == L"delivery") {
+            quantity.stockOnHandGoodQty -= line->goodQty;
+        } else if (line->kind == L"cycles") {
+            for (const TzReportedProduct& product : line->products) {
+                if (product.productId == quantity.productId) quantity.stockOnHandGoodQty += product.goodQty;
+            }
+        } else {
+            continue;
+        }
+        quantity.asOfDay = std::max(quantity.asOfDay, line->date);
+    }
+    quantity.stockGoodQty = std::max<std::int64_t>(0, quantity.stockOnHandGoodQty);
+}
+
+bool qStartServes(const TzPlannedStart& start, const TzJobAccount& account, const TzProblem& problem) {
+    if (start.machineId.empty() || account.demandKind == 1) return true;
+    if (account.qNotPlaceable) return false;
+    const TzNettingOrder& order = problem.orders.at(account.orderIndex);
+    return !order.qAllowedMachineIds || std::find(order.allowedMachineIds.begin(), order.allowedMachineIds.end(),
+                                                  start.machineId) != order.allowedMachineIds.end();
+}
+
+void oAllocate(TzPlannedStart& start, std::size_t accountIndex, std::int64_t goodQty) {
+    for (TzStartAllocation& allocation : start.allocations) {
+        if (allocation.accountIndex == accountIndex) {
+            allocation.goodQty += goodQty;
+            return;
+        }
+    }
+    start.allocations.push_back({accountIndex, goodQty});
+}
+
+void oServeObligation(const TzProblem& problem, TzProductQuantity& quantity, TzObligation& obligation,
+                      std::vector<std::int64_t>& pools) {
+    TzJobAccount& account = quantity.accounts.at(obligation.accountIndex);
+    const bool qObligationRequired = qRequired(obligation.kind);
+    std::int64_t need = obligation.goodQty;
+    for (std::size_t pool = 0; pool < pools.size() && need > 0; ++pool) {
+        if (pools[pool] <= 0) continue;
+        if (pool == 0) {
+            const std::int64_t take = std::min(pools[0], need);
+            account.fromStockGoodQty += take;
+            obligation.fromStockGoodQty += take;
+            pools[0] -= take;
+            need -= take;
+            continue;
+        }
+        TzPlannedStart& start = quantity.starts[pool - 1];
+        if (!qStartServes(start, account, problem)) continue;
+        const std::int64_t take = std::min(pools[pool], need);
+        account.plannedGoodQty += take;
+        obligation.plannedGoodQty += take;
+        (qObligationRequired ? account.plannedRequiredGoodQty : account.plannedWantedGoodQty) += take;
+        if (start.date > obligation.dueDate) {
+            if (qObligationRequired) {
+                const std::int64_t pieceDays = gDaysBetween(obligation.dueDate, start.date) * take;
+                account.lateRequiredGoodQty += take;
+                account.lateRequiredPieceDays += pieceDays;
+                obligation.lateRequiredGoodQty += take;
+                obligation.lateRequiredPieceDays += pieceDays;
+            } else {
+                account.lateWantedGoodQty += take;
+            }
+        }
+        oAllocate(start, obligation.accountIndex, take);
+        pools[pool] -= take;
+        need -= take;
+    }
+    obligation.remainingGoodQty = need;
+    if (!account.qNotPlaceable)
+        (qObligationRequired ? account.unmetRequiredGoodQty : account.wantedShortGoodQty) += need;
+}
+
+std::wstring gAccountState(const TzJobAccount& account) {
+    if (account.qNotPlaceable && account.notPlacedGoodQty >= 1) return L"notPlaced";
+    if (account.unmetRequiredGoodQty >= 1) return L"unmet";
+    if (account.wantedShortGoodQty < 1) return L"scheduled";
+    if (account.minToMakeGoodQty != 0) return L"minimumMet";
+    return L"deferred";
+}
+
+std::int32_t gMoldYield(const TzProblem& problem, const std::wstring& moldId) {
+    const TqMold* mold = problem.factory.moldManager.gMoldByMoldId(moldId);
+    return mold != nullptr && mold->qYieldStated ? mold->yieldGoodTenths : 1000;
+}
+
+void oAddPlannedStarts(std::map<std::wstring, TzProductQuantity>& entries, const TzStoppedPositions& stopped,
+                       const TzCyclesLinesByPosition& reported, const std::wstring& date, const std::wstring& machineId,
+                       const std::wstring& armId, std::int32_t cycleNumber, const std::vector<TzMoldQty>& molds,
+                       const std::vector<TzProductStarts>& productStarts) {
+    const TzStopRef* stop = gStoppedRefAtPosition(stopped, date, machineId, armId, cycleNumber, molds);
+    if (stop != nullptr && stop->qInStop) return;
+    if (reported.contains(TzPositionKey{date, machineId, armId, cycleNumber})) return;
+    for (const TzProductStarts& starts : productStarts) {
+        TzPlannedStart start;
+        start.date = date;
+        start.machineId = machineId;
+        start.armId = armId;
+        start.cycleIndex = cycleNumber - 1;
+        start.moldId = starts.moldId;
+        start.startsQty = starts.startsQty;
+        entries.at(starts.productId).starts.push_back(std::move(start));
+    }
+}
+
+std::int64_t gPositive(std::int64_t value) { return std::max<std::int64_t>(0, value); }
+
+}  // namespace
+
+void oCalculateProduct(const TzProblem& problem, TzProductQuantity& quantity) {
+    std::int64_t askedMaxGoodQty = 0;
+    for (TzJobAccount& account : quantity.accounts) {
+        account.fromStockGoodQty = account.plannedGoodQty = account.plannedRequiredGoodQty = 0;
+        account.plannedWantedGoodQty = account.lateWantedGoodQty = account.surplusGoodQty = 0;
+        account.unmetRequiredGoodQty = account.lateRequiredGoodQty = account.lateRequiredPieceDays = 0;
+        account.wantedShortGoodQty = 0;
+        askedMaxGoodQty += account.maxGoodQty;
+    }
+    quantity.plannedStartsQty = 0;
+    quantity.plannedGoodQty = 0;
+
+    // Pool 0 is the stock; pool i + 1 the good pieces of start i. Truncation applies to the
+    // running total, so small starts at a low yield still add up to whole pieces.
+    std::vector<std::int64_t> pools(quantity.starts.size() + 1);
+    pools[0] = quantity.stockGoodQty;
+    for (std::size_t i = 0; i < quantity.starts.size(); ++i) {
+        TzPlannedStart& start = quantity.starts[i];
+        if (start.date > quantity.countThroughDay) quantity.plannedStartsQty += start.startsQty;
+        const std::int64_t cumulative = gExpectedGoodPieces(quantity.plannedStartsQty, quantity.goodPercentTenths);
+        start.goodQty = cumulative - quantity.plannedGoodQty;
+        quantity.plannedGoodQty = cumulative;
+        start.allocations.clear();
+        pools[i + 1] = start.goodQty;
+    }
+
+    for (TzObligation& obligation : quantity.obligations) {
+        obligation.remainingGoodQty = obligation.fromStockGoodQty = obligation.plannedGoodQty = 0;
+        obligation.lateRequiredGoodQty = obligation.lateRequiredPieceDays = 0;
+        if (obligation.goodQty >= 1) {
+            oServeObligation(problem, quantity, obligation, pools);
+        } else {
+            obligation.remainingGoodQty = obligation.goodQty;
+        }
+    }
+
+    for (TzJobAccount& account : quantity.accounts) {
+        account.minToMakeGoodQty = gPositive(account.minGoodQty - account.fromStockGoodQty);
+        account.targetToMakeGoodQty = gPositive(account.targetGoodQty - account.fromStockGoodQty);
+        account.maxToMakeGoodQty = gPositive(account.maxGoodQty - account.fromStockGoodQty);
+        account.notPlacedGoodQty = gPositive(account.targetToMakeGoodQty - account.plannedGoodQty);
+        account.remainingStartsQty = gPositive(
+            gStartsToReachGood(quantity.plannedGoodQty + account.notPlacedGoodQty, quantity.goodPercentTenths) -
+            quantity.plannedStartsQty);
+        account.state = gAccountState(account);
+    }
+
+    quantity.surplusGoodQty = gPositive(quantity.stockGoodQty + quantity.plannedGoodQty - askedMaxGoodQty);
+    for (TzJobAccount& account : quantity.accounts) {
+        if (account.demandKind == 1) account.surplusGoodQty = quantity.surplusGoodQty;
+    }
+}
+
+TzProductQuantityMap gQuantityState(const TzProblem& problem, const std::vector<TzMachineDay>& machineDays,
+                                    const std::vector<TzStoredPlanLoadEntry>& storedLoads) {
+    // Owners whose job must start after the plan are noted from start-by days, which this
+    // build does not compute yet: no owner is noted.
+    const std::set<std::wstring> notPlaceableOwners;
+
+    std::map<std::wstring, TzProductQuantity> entries;
+    std::map<std::wstring, std::size_t> declaredIndex;
+    for (std::size_t i = 0; i < problem.products.size(); ++i) {
+        const TzNettingProduct& product = problem.products[i];
+        if (!declaredIndex.emplace(product.productId, i).second) continue;
+        TzProductQuantity& entry = entries[product.productId];
+        entry.productId = product.productId;
+        entry.moldId = product.moldId;
+        entry.goodPercentTenths = gMoldYield(problem, product.moldId);
+    }
+
+    const TzLinesInForce linesInForce = gProductionLogInForce(problem.productionLog);
+
+    for (const TzStoredPlanLoadEntry& load : storedLoads) {
+        oAddPlannedStarts(entries, problem.stoppedPositions, problem.cyclesLinesByPosition, load.date, load.machineId,
+                          load.armId, load.cycleIndex, load.molds, load.products);
+    }
+    for (const TzMachineDay& day : machineDays) {
+        for (const TzCycleSlot& slot : day.cycleSlots) {
+            for (const TzArmLoad& load : slot.armLoads) {
+                oAddPlannedStarts(entries, problem.stoppedPositions, problem.cyclesLinesByPosition, day.date,
+                                  day.machineId, load.armId, slot.cycleIndex + 1, load.moldQtys, load.productStarts);
+            }
+        }
+    }
+
+    // The log's lines of each product, and each order's deliveries, in one pass.
+    std::map<std::wstring, std::vector<const TzProductionLogLine*>> linesOfProduct;
+    std::map<std::wstring, std::int64_t> deliveredOfOrder;
+    for (const TzProductionLogLine& line : linesInForce) {
+        if (line.kind == L"count" || line.kind == L"delivery") {
+            linesOfProduct[line.productId].push_back(&line);
+            if (line.kind == L"delivery" && !line.orderId.empty()) deliveredOfOrder[line.orderId] += line.goodQty;
+        } else if (line.kind == L"cycles") {
+            for (const TzReportedProduct& product : line.products) {
+                std::vector<const TzProductionLogLine*>& lines = linesOfProduct[product.productId];
+                if (lines.empty() || lines.back() != &line) lines.push_back(&line);
+            }
+        }
+    }
+    std::map<std::wstring, std::vector<std::size_t>> ordersOfProduct;
+    for (std::size_t i = 0; i < problem.orders.size(); ++i) ordersOfProduct[problem.orders[i].productId].push_back(i);
+
+    static const std::vector<const TzProductionLogLine*> kNoLines;
+    static const std::vector<std::size_t> kNoOrders;
+    std::map<std::wstring, std::int64_t> requiredStartsOfMold;
+    for (auto& [productId, entry] : entries) {
+        const TzNettingProduct& product = problem.products[declaredIndex.at(productId)];
+        const auto lines = linesOfProduct.find(productId);
+        oApplyStockFacts(entry, product.heldSince, lines == linesOfProduct.end() ? kNoLines : lines->second);
+        const auto orders = ordersOfProduct.find(productId);
+        for (const std::size_t orderIndex : orders == ordersOfProduct.end() ? kNoOrders : orders->second) {
+            const auto delivered = deliveredOfOrder.find(problem.orders[orderIndex].orderId);
+            oAddOrderAccount(problem, entry, orderIndex, delivered == deliveredOfOrder.end() ? 0 : delivered->second);
+        }
+        if (product.stockRule) oAddStockAccount(problem, entry, *product.stockRule);
+
+        std::int64_t minGood = 0, targetGood = 0, maxGood = 0;
+        for (const TzJobAccount& account : entry.accounts) {
+            minGood += account.minGoodQty;
+            targetGood += account.targetGoodQty;
+            maxGood += account.maxGoodQty;
+        }
+        entry.minToMakeGoodQty = gPositive(minGood - entry.stockGoodQty);
+        entry.targetToMakeGoodQty = gPositive(targetGood - entry.stockGoodQty);
+        entry.maxToMakeGoodQty = gPositive(maxGood - entry.stockGoodQty);
+        entry.maxStartsQty = gStartsWithinGood(entry.maxToMakeGoodQty, entry.goodPercentTenths);
+
+        std::stable_sort(
+            entry.obligations.begin(), entry.obligations.end(),
+            [&entry](const TzObligation& a, const TzObligation& b) { return qObligationBefore(a, b, entry.accounts); });
+        std::stable_sort(entry.starts.begin(), entry.starts.end(), qStartBefore);
+        for (TzJobAccount& account : entry.accounts)
+            account.qNotPlaceable = notPlaceableOwners.contains(account.ownerId);
+        oCalculateProduct(problem, entry);
+        requiredStartsOfMold[entry.moldId] += gStartsToReachGood(entry.minToMakeGoodQty, entry.goodPercentTenths);
+    }
+
+    for (auto& [productId, entry] : entries) entry.allowedStartsQty = entry.maxStartsQty;
+
+    // The required starts of a mold round up to whole cycles of it; the room that rounding
+    // leaves may be filled by the mold's products beyond their maxima, unless their own slack
+    // already takes it.
+    for (const auto& [moldId, requiredStarts] : requiredStartsOfMold) {
+        const TqMold* mold = problem.factory.moldManager.gMoldByMoldId(moldId);
+        const std::int64_t partsPerCycle = mold == nullptr ? 1 : mold->partsPerCycle;
+        if (partsPerCycle < 1) continue;
+        std::int64_t room = ((-requiredStarts) % partsPerCycle + partsPerCycle) % partsPerCycle;
+        TzProductQuantity* first = nullptr;
+        for (const TzNettingProduct& product : problem.products) {
+            if (product.moldId != moldId) continue;
+            TzProductQuantity& entry = entries.at(product.productId);
+            if (first == nullptr) first = &entry;
+            const std::int64_t slack =
+                entry.maxStartsQty - gStartsToReachGood(entry.minToMakeGoodQty, entry.goodPercentTenths);
+            room -= std::min(room, gPositive(slack));
+        }
+        if (room > 0 && first != nullptr) first->allowedStartsQty += room;
+    }
+
+    TzProductQuantityMap quantities;
+    for (auto& [productId, entry] : entries) {
+        quantities.emplace_hint(quantities.end(), productId,
+                                std::make_shared<const TzProductQuantity>(std::move(entry)));
+    }
+    return quantities;
+}
+
+void oAddProductStarts(const TzProblem& problem, TzProductQuantityMap& quantities, const std::wstring& date,
+                       const std::wstring& machineId, const std::wstring& armId, std::int32_t cycleIndex,
+                       const std::vector<TzProductStarts>& productStarts) {
+    for (const TzProductStarts& starts : productStarts) {
+        std::shared_ptr<const TzProductQuantity>& slot = quantities.at(starts.productId);
+        auto copy = std::make_shared<TzProductQuantity>(*slot);
+        TzPlannedStart start;
+        start.date = date;
+        start.machineId = machineId;
+        start.armId = armId;
+        start.cycleIndex = cycleIndex;
+        start.moldId = starts.moldId;
+        start.startsQty = starts.startsQty;
+        const auto at = std::upper_bound(copy->starts.begin(), copy->starts.end(), start, qStartBefore);
+        copy->starts.insert(at, std::move(start));
+        oCalculateProduct(problem, *copy);
+        slot = std::move(copy);
+    }
+}
+
+bool qProductStartsAllowed(const TzProductQuantity& quantity, std::int64_t startsQty) {
+    return quantity.plannedStartsQty + startsQty <= quantity.allowedStartsQty;
+}
+
+bool qProductStartsAfterCount(const TzProductQuantity& quantity, const std::wstring& date) {
+    return date > quantity.countThroughDay;
+}
+
+bool qMoldCycleRoomExhausted(const TqMold& mold, const TzProductQuantityMap& quantities) {
+    std::int64_t room = 0;
+    for (const auto& [productId, quantity] : quantities) {
+        if (quantity->moldId == mold.name) room += gPositive(quantity->allowedStartsQty - quantity->plannedStartsQty);
+    }
+    return room < mold.partsPerCycle;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The quantity state of a problem's products under a set of planned loads: each product's
+// stock by the production log's facts, the starts the loads plan and the good pieces they give,
+// and how stock and planned pieces are shared out among the product's owners, required
+// demand first. Booking one more load copies only the entries of the load's products, so every
+// earlier holder of a map keeps its values.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "factory/mold.h"
+#include "scheduler/demand/quantity_records.h"
+#include "scheduler/plans/stored_plan_records.h"
+#include "scheduler/solve/schedule_records.h"
+
+struct TzProblem;
+
+// One entry per declared product. A load naming a product the problem does not declare throws
+// std::out_of_range.
+TzProductQuantityMap gQuantityState(const TzProblem& problem, const std::vector<TzMachineDay>& machineDays,
+                                    const std::vector<TzStoredPlanLoadEntry>& storedLoads);
+
+// Shares the product's stock and planned pieces out among its owners' obligations and fills
+// the accounts; only on an entry that no map shares yet.
+void oCalculateProduct(const TzProblem& problem, TzProductQuantity& quantity);
+
+// Books the starts of one load (cycle counted from 0); each touched entry is replaced by a
+// changed copy. The mold cycle room is not recomputed.
+void oAddProductStarts(const TzProblem& problem, TzProductQuantityMap& quantities, const std::wstring& date,
+                       const std::wstring& machineId, const std::wstring& armId, std::int32_t cycleIndex,
+                       const std::vector<TzProductStarts>& productStarts);
+
+bool qProductStartsAllowed(const TzProductQuantity& quantity, std::int64_t startsQty);
+bool qProductStartsAfterCount(const TzProductQuantity& quantity, const std::wstring& date);
+// True when the mold's products cannot take one more full cycle of the mold.
+bool qMoldCycleRoomExhausted(const TqMold& mold, const TzProductQuantityMap& quantities);

@@ -1,0 +1,36 @@
+#pragma once
+// The facts taken from a production log's lines: which lines are still in force, which cycles
+// line reports each position, the identity of a crew release, and the stops and mold-copy
+// sightings resolved once for a problem. The stop and copy resolution answers empty facts for
+// now; the lookup of the stop at a position already reads the full shape.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "scheduler/plans/copy_facts.h"
+#include "scheduler/problem/production_log_records.h"
+#include "scheduler/solve/load_key.h"
+
+struct TzProblem;
+
+// Every line whose lineId no line of the list names as its non-empty `replaces`, in log order.
+std::vector<std::reference_wrapper<const TzProductionLogLine>> gProductionLogInForce(
+    const std::vector<TzProductionLogLine>& lines);
+
+// Each position of each "cycles" line, cycles counted from 1; the first line in order keeps a
+// position.
+TzCyclesLinesByPosition gCyclesLinesByPosition(
+    const std::vector<std::reference_wrapper<const TzProductionLogLine>>& linesInForce);
+
+// "crew|" then date, machine, carrier and copy joined by "|".
+std::wstring gCrewReleaseKey(const TzCrewRelease& release);
+
+TzStoppedPositions gResolveStoppedPositions(const TzProblem& problem);
+TzMoldCopyLocations gResolveMoldCopyLocations(const TzProblem& problem);
+
+// The stop that holds the position (cycle counted from 1), or one of the plate's copies there:
+// a copy stop wins over none, over a stop that does not hold the position itself, and over a
+// later stop. Null when none; a non-null answer with qInStop makes the position impossible.
+const TzStopRef* gStoppedRefAtPosition(const TzStoppedPositions& stopped, const std::wstring& date,
+                                       const std::wstring& machineId, const std::wstring& armId,
+                                       std::int32_t cycleIndex, const std::vector<TzMoldQty>& plate);

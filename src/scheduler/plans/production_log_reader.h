@@ -1,0 +1,35 @@
+#pragma once
+// Reader of the production log, the JSON array of lines the factory floor reports back: each
+// line checked on its own, then the log as a consistent history (unique ids, corrections of a
+// line of the same kind still open to correction, one dispatch in force per machine day, an
+// arm's first mold-copies line a sighting, one cycles line in force per position). Every
+// refusal throws with the rule's message. Also the member readers that fix how a value is
+// taken from a line's text.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/scheduler_json.h"
+#include "scheduler/problem/production_log_records.h"
+
+namespace zarncli {
+
+// The whole log in order, `earlierLines` first; the out map takes the cycles line in force of
+// each reported position, and is left alone when the log is refused.
+std::vector<TzProductionLogLine> gServeProductionLog(std::string_view logText,
+                                                     TzCyclesLinesByPosition& cyclesLinesByPosition,
+                                                     std::vector<TzProductionLogLine> earlierLines);
+
+// Member readers over one JSON object's text; the first member with the key counts.
+std::wstring gServeLogText(std::string_view objectText, std::string_view key);
+std::int32_t gServeLogInteger(std::string_view objectText, std::string_view key, std::int32_t minimum);
+std::int64_t gServeLogMinute(std::string_view objectText, std::string_view key);
+// False when the member is absent, null or the empty string.
+bool qServeLogStated(const TqSchedulerJsonObject& object, std::string_view key);
+
+// The stored-plan loads of a line's "loads" array, read as a plan of the line's date under the
+// path "log.loads"; a fault throws "<path>: <message>".
+std::vector<TzStoredPlanLoadEntry> gServeLogLoads(std::string_view lineText, const std::wstring& lineDate);
+
+}  // namespace zarncli

@@ -1,0 +1,239 @@
+// The product quantity state: stock from count, delivery and cycles lines, planned starts at a
+// yield, the sharing of stock and pieces among obligations, lateness, cycle room, and booking
+// a load without touching the entries other holders keep.
+#include "scheduler/demand/quantity_state.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "scheduler/problem/problem.h"
+
+namespace {
+
+TzProblem gProblem(std::int32_t yield = 1000, std::int32_t partsPerCycle = 1) {
+    TzProblem problem;
+    problem.firstDate = L"2024-03-04";
+    problem.lastDate = L"2024-03-10";
+    TqMold mold;
+    mold.name = L"M1";
+    mold.instanceId = L"M1-a";
+    mold.partsPerCycle = partsPerCycle;
+    mold.qYieldStated = yield != 1000;
+    mold.yieldGoodTenths = yield;
+    problem.factory.moldManager.oAdd(mold);
+    problem.products.push_back({L"P1", L"Tank", L"M1", std::nullopt, L"2024-03-01"});
+    return problem;
+}
+
+TzNettingOrder gOrder(const wchar_t* orderId, std::int32_t qty, std::int32_t minQty, const wchar_t* dueDate) {
+    TzNettingOrder order;
+    order.orderId = orderId;
+    order.number = orderId;
+    order.productId = L"P1";
+    order.orderedQty = order.maxQty = qty;
+    order.minQty = minQty;
+    order.dueDate = dueDate;
+    return order;
+}
+
+TzStoredPlanLoadEntry gLoad(const wchar_t* date, const wchar_t* machineId, std::int64_t starts,
+                            std::int32_t cycle = 1) {
+    return {date, machineId, L"A1", cycle, {{L"M1", 1, {L"M1-a"}, false}}, {{L"P1", L"M1", starts}}};
+}
+
+TzProductionLogLine gLine(const wchar_t* lineId, const wchar_t* kind, const wchar_t* date, std::int32_t goodQty) {
+    TzProductionLogLine line;
+    line.lineId = lineId;
+    line.kind = kind;
+    line.productId = L"P1";
+    line.date = date;
+    line.throughDay = date;
+    line.goodQty = goodQty;
+    return line;
+}
+
+// A copy: the tests read entries of maps that do not outlive the statement.
+TzProductQuantity gP1(const TzProductQuantityMap& quantities) { return *quantities.at(L"P1"); }
+
+TEST(QuantityState, StockFromTheLog) {
+    TzProblem problem = gProblem();
+    const TzProductQuantity& bare = gP1(gQuantityState(problem, {}, {}));
+    EXPECT_EQ(bare.countThroughDay, L"2024-03-01");
+    EXPECT_EQ(bare.asOfDay, L"2024-03-01");
+    EXPECT_FALSE(bare.qCounted);
+    EXPECT_EQ(bare.stockOnHandGoodQty, 0);
+
+    problem.orders.push_back(gOrder(L"O1", 10, 0, L"2024-03-09"));
+    TzProductionLogLine early = gLine(L"c0", L"count", L"2024-02-01", 40);
+    TzProductionLogLine first = gLine(L"c1", L"count", L"2024-03-02", 30);
+    TzProductionLogLine second = gLine(L"c2", L"count", L"2024-03-02", 25);
+    TzProductionLogLine onCountDay = gLine(L"d0", L"delivery", L"2024-03-02", 4);
+    onCountDay.orderId = L"O1";
+    TzProductionLogLine later = gLine(L"d1", L"delivery", L"2024-03-03", 5);
+    TzProductionLogLine cycles = gLine(L"y1", L"cycles", L"2024-03-04", 0);
+    cycles.products = {{L"P1", 7, std::nullopt}, {L"P9", 100, std::nullopt}};
+    problem.productionLog = {early, first, second, onCountDay, later, cycles};
+    const TzProductQuantity& counted = gP1(gQuantityState(problem, {}, {}));
+    // The later of two counts through the same day gives the stock; the delivery on the count
+    // day lowers nothing but is delivered to its order.
+    EXPECT_TRUE(counted.qCounted);
+    EXPECT_EQ(counted.countThroughDay, L"2024-03-02");
+    EXPECT_EQ(counted.stockOnHandGoodQty, 25 - 5 + 7);
+    EXPECT_EQ(counted.asOfDay, L"2024-03-04");
+    EXPECT_EQ(counted.accounts.at(0).deliveredGoodQty, 4);
+    EXPECT_EQ(counted.accounts.at(0).targetGoodQty, 6);
+
+    // A count earlier than heldSince still replaces it when it is the only one.
+    problem.productionLog = {early, gLine(L"d2", L"delivery", L"2024-02-02", 50)};
+    const TzProductQuantity& negative = gP1(gQuantityState(problem, {}, {}));
+    EXPECT_EQ(negative.countThroughDay, L"2024-02-01");
+    EXPECT_EQ(negative.stockOnHandGoodQty, -10);
+    EXPECT_EQ(negative.stockGoodQty, 0);
+}
+
+TEST(QuantityState, StartsAtAYieldTruncateTheRunningTotal) {
+    TzProblem problem = gProblem(900);
+    problem.orders.push_back(gOrder(L"O1", 20, 0, L"2024-03-09"));
+    const TzProductQuantityMap quantities = gQuantityState(
+        problem, {}, {gLoad(L"2024-03-05", L"R1", 6), gLoad(L"2024-03-04", L"R1", 5), gLoad(L"2024-03-01", L"R1", 9)});
+    const TzProductQuantity& p1 = gP1(quantities);
+    ASSERT_EQ(p1.starts.size(), 3u);
+    // A start on the count-through day counts for nothing.
+    EXPECT_EQ(p1.starts[0].date, L"2024-03-01");
+    EXPECT_EQ(p1.starts[0].goodQty, 0);
+    EXPECT_EQ(p1.starts[1].goodQty, 4);
+    EXPECT_EQ(p1.starts[2].goodQty, 5);
+    EXPECT_EQ(p1.plannedStartsQty, 11);
+    EXPECT_EQ(p1.plannedGoodQty, 9);
+    EXPECT_EQ(p1.starts[2].cycleIndex, 0);
+}
+
+TEST(QuantityState, StockRuleObligations) {
+    struct Case {
+        TzStockRule rule;
+        std::vector<std::pair<std::int32_t, std::int64_t>> obligations;
+        std::int64_t minGood, targetGood, maxGood;
+    };
+    const std::vector<Case> cases{{{10, 20, 5}, {{0, 10}, {2, 5}, {4, 5}}, 15, 20, 25},
+                                  {{10, 20, 15}, {{0, 10}, {4, 10}}, 10, 20, 35}};
+    for (const Case& c : cases) {
+        TzProblem problem = gProblem();
+        problem.products[0].stockRule = c.rule;
+        const TzProductQuantity& p1 = gP1(gQuantityState(problem, {}, {}));
+        ASSERT_EQ(p1.obligations.size(), c.obligations.size());
+        for (std::size_t i = 0; i < c.obligations.size(); ++i) {
+            EXPECT_EQ(p1.obligations[i].kind, c.obligations[i].first);
+            EXPECT_EQ(p1.obligations[i].goodQty, c.obligations[i].second);
+            EXPECT_EQ(p1.obligations[i].dueDate, i == 0 ? L"2024-03-04" : L"2024-03-10");
+        }
+        const TzJobAccount& stock = p1.accounts.at(0);
+        EXPECT_EQ(stock.ownerId, L"stock:P1");
+        EXPECT_EQ(stock.minGoodQty, c.minGood);
+        EXPECT_EQ(stock.targetGoodQty, c.targetGood);
+        EXPECT_EQ(stock.maxGoodQty, c.maxGood);
+    }
+}
+
+TEST(QuantityState, RequiredDemandComesFirstAndLatenessCountsPieceDays) {
+    TzProblem problem = gProblem();
+    problem.products[0].stockRule = TzStockRule{0, 4, 4};
+    problem.orders.push_back(gOrder(L"O1", 5, 3, L"2024-03-05"));
+    problem.productionLog = {gLine(L"c", L"count", L"2024-03-02", 3)};
+    const TzProductQuantity& p1 = gP1(gQuantityState(problem, {}, {gLoad(L"2024-03-08", L"R1", 1)}));
+    // The stock of 3 goes to the order's minimum (required) before anything wanted; the one
+    // planned piece, 3 days after the due date, goes to the order's wanted rest.
+    const TzJobAccount& order = p1.accounts.at(0);
+    EXPECT_EQ(order.fromStockGoodQty, 3);
+    EXPECT_EQ(order.plannedWantedGoodQty, 1);
+    EXPECT_EQ(order.lateWantedGoodQty, 1);
+    EXPECT_EQ(order.wantedShortGoodQty, 1);
+    EXPECT_EQ(order.state, L"deferred");
+    const TzJobAccount& stock = p1.accounts.at(1);
+    EXPECT_EQ(stock.wantedShortGoodQty, 4);
+
+    problem.productionLog.clear();
+    const TzProductQuantity& late = gP1(gQuantityState(problem, {}, {gLoad(L"2024-03-08", L"R1", 1)}));
+    EXPECT_EQ(late.accounts.at(0).lateRequiredGoodQty, 1);
+    EXPECT_EQ(late.accounts.at(0).lateRequiredPieceDays, 3);
+    EXPECT_EQ(late.accounts.at(0).unmetRequiredGoodQty, 2);
+    EXPECT_EQ(late.accounts.at(0).state, L"unmet");
+    EXPECT_EQ(late.obligations.at(0).lateRequiredPieceDays, 3);
+    EXPECT_EQ(late.obligations.at(0).remainingGoodQty, 2);
+}
+
+TEST(QuantityState, MachineRestrictedOrdersAndSkippedLoads) {
+    TzProblem problem = gProblem();
+    problem.products[0].stockRule = TzStockRule{0, 10, 0};
+    TzNettingOrder order = gOrder(L"O1", 5, 5, L"2024-03-09");
+    order.allowedMachineIds = {L"R1"};
+    order.qAllowedMachineIds = true;
+    problem.orders.push_back(order);
+    const TzProductQuantity& p1 = gP1(gQuantityState(problem, {}, {gLoad(L"2024-03-05", L"R2", 4)}));
+    EXPECT_EQ(p1.accounts.at(0).plannedGoodQty, 0);
+    EXPECT_EQ(p1.accounts.at(1).plannedGoodQty, 4);
+    ASSERT_EQ(p1.starts.at(0).allocations.size(), 1u);
+    EXPECT_EQ(p1.starts.at(0).allocations[0].accountIndex, 1u);
+
+    // A position reported by a cycles line, or held by a stop, plans nothing.
+    TzMachineDay day{L"2024-03-05", L"R1", {{1, {{L"A1", {{L"M1", 1, {L"M1-a"}, false}}, {}, {{L"P1", L"M1", 4}}}}}}};
+    problem.cyclesLinesByPosition[TzPositionKey{L"2024-03-05", L"R1", L"A1", 2}] = L"y1";
+    EXPECT_TRUE(gP1(gQuantityState(problem, {day}, {})).starts.empty());
+    problem.cyclesLinesByPosition.clear();
+    problem.stoppedPositions.stoppedCopies[L"M1-a"][TzPositionKey{L"2024-03-05", L"R1", L"A1", 2}] = {L"s", true, 0};
+    EXPECT_TRUE(gP1(gQuantityState(problem, {day}, {})).starts.empty());
+    problem.stoppedPositions.stoppedCopies[L"M1-a"].begin()->second.qInStop = false;
+    EXPECT_EQ(gP1(gQuantityState(problem, {day}, {})).plannedStartsQty, 4);
+
+    EXPECT_THROW(gQuantityState(problem, {}, {{L"2024-03-05", L"R1", L"A1", 1, {}, {{L"P9", L"M1", 1}}}}),
+                 std::out_of_range);
+}
+
+TEST(QuantityState, CycleRoomAndAllowedStarts) {
+    TzProblem problem = gProblem(1000, 4);
+    problem.orders.push_back(gOrder(L"O1", 7, 7, L"2024-03-09"));
+    const TzProductQuantityMap quantities = gQuantityState(problem, {}, {});
+    // 7 required starts of a 4-part mold leave room 1, given to the mold's first product.
+    EXPECT_EQ(gP1(quantities).maxStartsQty, 7);
+    EXPECT_EQ(gP1(quantities).allowedStartsQty, 8);
+    EXPECT_FALSE(qMoldCycleRoomExhausted(problem.factory.moldManager[0], quantities));
+
+    // Slack of the product's own maximum absorbs the room.
+    problem.orders[0].maxQty = 9;
+    EXPECT_EQ(gP1(gQuantityState(problem, {}, {})).allowedStartsQty, 9);
+
+    TzProductQuantity quantity;
+    quantity.plannedStartsQty = 10;
+    quantity.allowedStartsQty = 12;
+    EXPECT_TRUE(qProductStartsAllowed(quantity, 2));
+    EXPECT_FALSE(qProductStartsAllowed(quantity, 3));
+    quantity.countThroughDay = L"2024-03-02";
+    EXPECT_FALSE(qProductStartsAfterCount(quantity, L"2024-03-02"));
+    EXPECT_TRUE(qProductStartsAfterCount(quantity, L"2024-03-03"));
+}
+
+TEST(QuantityState, BookingALoadLeavesTheOldMapAndSharesUntouchedEntries) {
+    TzProblem problem = gProblem();
+    problem.products.push_back({L"P2", L"Lid", L"M1", TzStockRule{1, 2, 0}, L"2024-03-01"});
+    problem.orders.push_back(gOrder(L"O1", 5, 5, L"2024-03-09"));
+    const TzProductQuantityMap before = gQuantityState(problem, {}, {gLoad(L"2024-03-06", L"R1", 2)});
+    const TzProductQuantity p1Before = *before.at(L"P1");
+    TzProductQuantityMap after = before;
+    oAddProductStarts(problem, after, L"2024-03-05", L"R1", L"A1", 0, {{L"P1", L"M1", 3}});
+    EXPECT_EQ(*before.at(L"P1"), p1Before);
+    EXPECT_NE(after.at(L"P1"), before.at(L"P1"));
+    EXPECT_EQ(after.at(L"P2"), before.at(L"P2"));
+    const TzProductQuantity& p1 = *after.at(L"P1");
+    ASSERT_EQ(p1.starts.size(), 2u);
+    EXPECT_EQ(p1.starts[0].date, L"2024-03-05");
+    EXPECT_EQ(p1.plannedStartsQty, 5);
+    EXPECT_EQ(p1.accounts.at(0).state, L"scheduled");
+    EXPECT_EQ(p1.allowedStartsQty, p1Before.allowedStartsQty);
+    EXPECT_THROW(oAddProductStarts(problem, after, L"2024-03-05", L"R1", L"A1", 0, {{L"P9", L"M1", 1}}),
+                 std::out_of_range);
+}
+
+}  // namespace
