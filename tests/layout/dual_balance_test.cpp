@@ -177,3 +177,42 @@ TEST(DualBalance, RefineDualBinsStopsAfterSixteenMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+// A free 1 kg disc and a locked 1 kg disc on the upper spider, a locked 28 kg disc on the
+// lower one (placed where the computed gain rounds to at most 0.2, not above): moving the free disc out to its largest
+// radius on the far side (110 mm) pulls the centre of gravity in by a thirtieth of the distance, so the penalty falls
+// by 0.2 per millimetre. A move of 1 mm gains 0.2, which is not enough; 1.001 mm gains 0.2002. (A gain of exactly the
+// double 0.2 cannot arise: penalties that get this far are at least 12.)
+TEST(DualBalance, GainOfPointTwoIsNotEnough) {
+    TqPackStateScope scope(0);
+    const TqArmSpec arm = zarntest::gStraightArm(120000);
+    const std::vector<TqMold> molds = {zarntest::gRoundMold(20000, 0, 1), zarntest::gRoundMold(20000, 0, 28)};
+    const auto oPlace = [&](TqPackBin& bin, int mold, std::int64_t x, bool qLocked) {
+        const TqPackRect rect = gPackRectFromMold(mold, molds, arm, 120000);
+        const TqPlacedCand cand{x, 0, 20000, 20000, 0, 0, true};
+        qLocked ? oAddLockedPlacedRect(bin, rect, cand) : oAddPlacedRect(bin, rect, cand);
+    };
+    for (const auto& [insideUm, qMoves] : {std::pair{1000, false}, std::pair{1001, true}}) {
+        SCOPED_TRACE(insideUm);
+        TqPackBin upper;
+        TqPackBin lower;
+        lower.qUpper = false;
+        oPlace(upper, 0, 100000, true);
+        oPlace(upper, 0, -110000 + insideUm, false);
+        oPlace(lower, 1, 100002, true);
+        const TqFootprintRect before = upper.placed[1];
+        TqPackBin out = upper;
+        out.placed[1].xUm = -110000;
+        const double gain =
+            gDualStatePenalty(upper, lower, molds, arm, 120000) - gDualStatePenalty(out, lower, molds, arm, 120000);
+        EXPECT_NEAR(gain, insideUm * 0.0002, 1e-12);
+        EXPECT_EQ(gain > 0.2, qMoves);
+
+        EXPECT_EQ(qTryImproveDualPositionBalance(upper, lower, molds, arm, 120000, nullptr), qMoves);
+        EXPECT_EQ(upper.placed[1], qMoves ? out.placed[1] : before);
+    }
+}
+
+}  // namespace
