@@ -8,7 +8,9 @@ parts with content types, relationship targets present, worksheet children in sc
 rows and cells ascending), then reads every sheet through openpyxl and prints the values as
 one JSON object: {"sheets": [{"name": ..., "cells": {"A1": value, ...}, "formulas": {"A5":
 "=1+1", ...}, "styles": {"A1": [number format, bold, italic, size, fill, left, right, top,
-bottom], ...}}]}, where "styles" holds every cell whose style is not the default. Dates are
+bottom], ...}, "layout": {...}}]}, where "styles" holds every cell whose style is not the
+default and "layout" the sheet's state, merged ranges, custom column widths, page setup, zoom,
+print area and two-cell anchored pictures as openpyxl reads them. Dates are
 written in ISO form. Any fault is printed to standard error and exits with status 1; so does a
 missing openpyxl, so that a test can never pass without the independent reader.
 """
@@ -145,6 +147,22 @@ def style_of(cell):
             b.left.style, b.right.style, b.top.style, b.bottom.style]
 
 
+def layout_of(ws):
+    images = []
+    for image in ws._images:
+        a = image.anchor
+        ext = a.pic.spPr.xfrm.ext if a.pic is not None and a.pic.spPr is not None else None
+        images.append([a._from.row, a._from.col, a.to.row, a.to.col,
+                       ext.cx if ext is not None else None, image.width, image.height])
+    widths = {k: d.width for k, d in ws.column_dimensions.items() if d.customWidth}
+    ps = ws.page_setup
+    return {"state": ws.sheet_state, "merged": sorted(str(r) for r in ws.merged_cells.ranges),
+            "widths": widths, "orientation": ps.orientation, "paper": ps.paperSize,
+            "fit": [ps.fitToWidth, ps.fitToHeight], "fitToPage": ws.sheet_properties.pageSetUpPr.fitToPage
+            if ws.sheet_properties.pageSetUpPr is not None else None,
+            "zoom": ws.sheet_view.zoomScale, "print_area": ws.print_area, "images": images}
+
+
 def main():
     if len(sys.argv) != 2:
         print("usage: xlsx_check.py PACKAGE", file=sys.stderr)
@@ -174,7 +192,8 @@ def main():
             for cell in row:
                 if cell.data_type == "f":
                     formulas[cell.coordinate] = str(cell.value)
-        out["sheets"].append({"name": ws.title, "cells": cells, "formulas": formulas, "styles": styles})
+        out["sheets"].append({"name": ws.title, "cells": cells, "formulas": formulas, "styles": styles,
+                              "layout": layout_of(ws)})
     json.dump(out, sys.stdout, sort_keys=True)
     return 0
 

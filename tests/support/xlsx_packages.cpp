@@ -125,6 +125,35 @@ std::vector<TqHostileXml> gHostileXmlParts(const std::string& root, std::size_t 
     return {{"billion laughs", laughs}, {"external entity", external}, {"deep nesting", deep}};
 }
 
+std::vector<std::uint8_t> gBmpBytes(std::int32_t width, std::int32_t height) {
+    const std::uint32_t rowBytes = (static_cast<std::uint32_t>(width) * 3 + 3) & ~3U;
+    const std::uint32_t pixelBytes = rowBytes * static_cast<std::uint32_t>(height);
+    std::vector<std::uint8_t> bytes;
+    const auto put = [&bytes](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        }
+    };
+    bytes.push_back('B');
+    bytes.push_back('M');
+    put(54 + pixelBytes, 4);
+    put(0, 4);
+    put(54, 4);
+    put(40, 4);
+    put(static_cast<std::uint32_t>(width), 4);
+    put(static_cast<std::uint32_t>(height), 4);
+    put(1, 2);
+    put(24, 2);
+    put(0, 4);
+    put(pixelBytes, 4);
+    put(2835, 4);
+    put(2835, 4);
+    put(0, 4);
+    put(0, 4);
+    bytes.resize(bytes.size() + pixelBytes, 0x80);
+    return bytes;
+}
+
 nlohmann::json gXlsxCheck(const std::filesystem::path& package) {
     TqProcessRequest request;
     request.args = {gSupportScript("xlsx_check.py"), package.string()};

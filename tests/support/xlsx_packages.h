@@ -55,6 +55,9 @@ struct TqHostileXml {
 };
 std::vector<TqHostileXml> gHostileXmlParts(const std::string& root, std::size_t depth = 100000);
 
+// A 24-bit BMP file of the given size in pixels, a plain grey picture for embedding tests.
+std::vector<std::uint8_t> gBmpBytes(std::int32_t width, std::int32_t height);
+
 // Runs the independent checker on a package. A refusal (or a missing openpyxl) fails the
 // calling test with the checker's message; the result is the values it read, as
 // {"sheets": [{"name": ..., "cells": {"A1": ...}}]}, or null after a refusal.

@@ -49,6 +49,7 @@ struct TqPictureAnchor {
 };
 
 class Book;
+class XlsxPatchBook;
 
 class Sheet {
 public:
@@ -113,6 +114,9 @@ public:
     std::int32_t addPicture(const wchar_t* path);
     std::wstring gPicturePath(std::int32_t index) const;
     void useError(const std::wstring& message);
+    // Writes the book to `path` by patching the loaded file, or a fresh scaffold for a new book.
+    bool save(const wchar_t* path);
+    bool qApplySheet(XlsxPatchBook& patch, const Sheet& sheet);
 
     std::wstring sourcePath;
     std::wstring error;

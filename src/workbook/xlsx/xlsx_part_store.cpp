@@ -196,6 +196,10 @@ std::string gCellRef(std::int32_t row, std::int32_t column) {
     return gColumnLetters(column) + std::to_string(static_cast<std::int64_t>(row) + 1);
 }
 
+std::string gAbsoluteCellRef(std::int32_t row, std::int32_t column) {
+    return "$" + gColumnLetters(column) + "$" + std::to_string(static_cast<std::int64_t>(row) + 1);
+}
+
 std::string gRangeRef(std::int32_t firstRow, std::int32_t lastRow, std::int32_t firstColumn, std::int32_t lastColumn) {
     if (firstRow == lastRow && firstColumn == lastColumn) {
         return gCellRef(firstRow, firstColumn);

@@ -86,6 +86,8 @@ bool qParseCellRef(std::string_view ref, std::int32_t& row, std::int32_t& column
 // Column letters in bijective base 26 (0 is A); a negative column has none.
 std::string gColumnLetters(std::int32_t column);
 std::string gCellRef(std::int32_t row, std::int32_t column);
+// "$" column letters "$" row number, as a defined name refers to a cell.
+std::string gAbsoluteCellRef(std::int32_t row, std::int32_t column);
 std::string gRangeRef(std::int32_t firstRow, std::int32_t lastRow, std::int32_t firstColumn, std::int32_t lastColumn);
 
 }  // namespace tqxlsx

@@ -1,10 +1,11 @@
 #pragma once
 // The patching writer of XLSX packages: it opens a package (a loaded workbook's file or the
 // scaffold of a new one), lists and adds worksheets, edits one active worksheet at a time
-// (cells, merges, column widths, page settings) as an XML document, and saves a copy of the
-// package in which only the changed parts are replaced. Whatever it never touches (formatting,
-// formulas, other sheets, parts it does not know) is copied as it was. Rows and columns are
-// 0-based; edits outside the sheet (negative, or beyond row 1048576 or column XFD) are ignored.
+// (cells, merges, column widths, page settings, print area, hidden state, pictures) as an XML
+// document, and saves a copy of the package in which only the changed parts are replaced.
+// Whatever it never touches (formatting, formulas, other sheets, parts it does not know) is
+// copied as it was. Rows and columns are 0-based; edits outside the sheet (negative, or beyond
+// row 1048576 or column XFD) are ignored.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,6 +42,13 @@ public:
     void usePaper(std::int32_t paperSize);
     void usePrintFit(std::int32_t pagesWide, std::int32_t pagesTall);
     void useZoom(std::int32_t percent);
+
+    // Settings of the active sheet kept in the workbook part.
+    bool usePrintArea(std::int32_t firstRow, std::int32_t lastRow, std::int32_t firstColumn, std::int32_t lastColumn);
+    bool useSheetHidden(bool hidden);
+
+    // Embeds an image file at a cell of the active sheet, sized by `scale` (0.35 spans 7 columns).
+    bool savePicture(std::int32_t row, std::int32_t column, const std::wstring& path, double scale);
 
     // The state as it stands, for inspection.
     const XlsxPatchState& gState() const { return *state_; }

@@ -1,0 +1,151 @@
+// Saving a book: the loaded file (or, for a book made in memory, a scaffold package written
+// beside the target and removed once read) is patched with every sheet's recorded writes and
+// settings and written to the target through a temporary file, so that a failure anywhere
+// leaves the target as it was.
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <system_error>
+
+#include "foundation/utf8.h"
+#include "workbook/xlsx/xlsx_book.h"
+#include "workbook/xlsx/xlsx_patch_book.h"
+#include "workbook/xlsx/xlsx_scaffold.h"
+
+namespace tqxlsx {
+
+namespace {
+
+std::atomic<std::uint64_t> gScaffoldSerial{0};
+
+void oRemoveQuietly(const std::wstring& path) {
+    std::error_code ignored;
+    std::filesystem::remove(std::filesystem::path(gUtf8FromWide(path)), ignored);
+}
+
+// Pictures are sized from their width: 3142 pixels is the full scale, within 0.05 and 4.0.
+double gPictureScale(std::int32_t width) {
+    if (width < 1) {
+        return 0.35;
+    }
+    return std::clamp(width / 3142.0, 0.05, 4.0);
+}
+
+}  // namespace
+
+bool Book::save(const wchar_t* path) {
+    const std::wstring target = path == nullptr ? L"" : path;
+    error.clear();
+    if (target.empty()) {
+        useError(L"empty xlsx file path");
+        return false;
+    }
+    if (sheets.empty()) {
+        useError(L"workbook has no sheets");
+        return false;
+    }
+    std::wstring base = sourcePath;
+    std::wstring scaffold;
+    if (base.empty()) {
+        const std::uint64_t serial = gScaffoldSerial.fetch_add(1, std::memory_order_relaxed) + 1;
+        scaffold = target + L".scaffold." + std::to_wstring(::getpid()) + L"." + std::to_wstring(serial) + L".tmp";
+        oRemoveQuietly(scaffold);
+        std::wstring message;
+        if (!qCreateXlsxBook(scaffold, sheets.front()->name, message)) {
+            oRemoveQuietly(scaffold);
+            useError(message);
+            return false;
+        }
+        base = scaffold;
+    }
+    XlsxPatchBook patch;
+    const bool qOpened = patch.open(base);
+    if (!scaffold.empty()) {
+        oRemoveQuietly(scaffold);
+    }
+    if (!qOpened) {
+        useError(patch.gError());
+        return false;
+    }
+    while (patch.countSheets() < sheetCount()) {
+        if (!patch.addSheet(sheets[static_cast<std::size_t>(patch.countSheets())]->name)) {
+            useError(patch.gError());
+            return false;
+        }
+    }
+    for (const auto& sheet : sheets) {
+        if (!qApplySheet(patch, *sheet)) {
+            return false;
+        }
+    }
+    if (!patch.saveAs(target)) {
+        useError(patch.gError());
+        return false;
+    }
+    return true;
+}
+
+bool Book::qApplySheet(XlsxPatchBook& patch, const Sheet& sheet) {
+    if (!patch.useSheet(sheet.index)) {
+        useError(patch.gError());
+        return false;
+    }
+    if (sheet.qLandscapeSet) {
+        patch.useLandscape(sheet.qLandscape);
+    }
+    if (sheet.qPaperSet) {
+        patch.usePaper(sheet.paper);
+    }
+    if (sheet.qPrintFitSet) {
+        patch.usePrintFit(sheet.fitWidth, sheet.fitHeight);
+    }
+    if (sheet.qZoomSet) {
+        patch.useZoom(sheet.zoom);
+    }
+    if (sheet.qPrintAreaSet) {
+        const TqCellRange& area = sheet.printArea;
+        if (!patch.usePrintArea(area.firstRow, area.lastRow, area.firstCol, area.lastCol)) {
+            useError(patch.gError());
+            return false;
+        }
+    }
+    if (sheet.qHidden && !patch.useSheetHidden(true)) {
+        useError(patch.gError());
+        return false;
+    }
+    for (const TqColWidth& range : sheet.colWidths) {
+        // A range reaching past XFD would only loop over columns the sheet cannot have.
+        const std::int32_t last = std::min(range.last, kXlsxMaxColumns - 1);
+        for (std::int32_t column = range.first; column <= last; ++column) {
+            patch.useColWidth(column, range.width);
+        }
+    }
+    for (const TqCellRange& range : sheet.merges) {
+        patch.merge(range.firstRow, range.lastRow, range.firstCol, range.lastCol);
+    }
+    for (const auto& [key, cell] : sheet.written) {
+        const auto row = static_cast<std::int32_t>(key >> 32);
+        const auto column = static_cast<std::int32_t>(static_cast<std::uint32_t>(key & 0xFFFFFFFF));
+        switch (cell.kind) {
+            case 3: patch.saveBool(row, column, cell.qBoolValue); break;
+            case 2: patch.saveText(row, column, cell.text); break;
+            case 1: patch.saveNumber(row, column, cell.number); break;
+            default: patch.clearCell(row, column); break;
+        }
+    }
+    for (const TqPictureAnchor& anchor : sheet.pictures) {
+        const std::wstring picture = gPicturePath(anchor.pictureIndex);
+        if (anchor.pictureIndex < 0 || picture.empty()) {
+            continue;
+        }
+        if (!patch.savePicture(anchor.row, anchor.col, picture, gPictureScale(anchor.width))) {
+            useError(patch.gError());
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace tqxlsx

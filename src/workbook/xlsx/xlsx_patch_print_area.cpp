@@ -1,0 +1,137 @@
+// The two sheet settings that live in the workbook part: the print area, a defined name scoped
+// to the sheet, and the hidden state of the sheet's entry in the sheet list.
+#include <cstring>
+#include <string>
+
+#include "workbook/xlsx/xlsx_patch_book.h"
+#include "workbook/xlsx/xlsx_patch_sheet.h"
+
+namespace tqxlsx {
+
+namespace {
+
+constexpr const char* kWorkbookPath = "xl/workbook.xml";
+constexpr const char* kPrintAreaName = "_xlnm.Print_Area";
+
+// The children of a workbook in the order its schema requires.
+constexpr const char* kWorkbookChildOrder[] = {"fileVersion",    "fileSharing",
+                                               "workbookPr",     "workbookProtection",
+                                               "bookViews",      "sheets",
+                                               "functionGroups", "externalReferences",
+                                               "definedNames",   "calcPr",
+                                               "oleSize",        "customWorkbookViews",
+                                               "pivotCaches",    "smartTagPr",
+                                               "smartTagTypes",  "webPublishing",
+                                               "fileRecoveryPr", "webPublishObjects",
+                                               "extLst"};
+
+int giWorkbookRank(const char* name) {
+    int rank = 0;
+    for (const char* known : kWorkbookChildOrder) {
+        if (std::strcmp(known, name) == 0) {
+            return rank;
+        }
+        ++rank;
+    }
+    return -1;
+}
+
+// "definedNames" of the workbook, created before the first child that the schema puts after it.
+pugi::xml_node gEnsureDefinedNames(pugi::xml_node workbook) {
+    if (pugi::xml_node existing = workbook.child("definedNames")) {
+        return existing;
+    }
+    const int rank = giWorkbookRank("definedNames");
+    for (pugi::xml_node child : workbook.children()) {
+        if (child.type() == pugi::node_element && giWorkbookRank(child.name()) > rank) {
+            return workbook.insert_child_before("definedNames", child);
+        }
+    }
+    return workbook.append_child("definedNames");
+}
+
+bool qActiveIndexValid(XlsxPatchState& book, std::int32_t count) {
+    if (book.activeIndex < 0 || book.activeIndex >= count) {
+        book.error = L"sheet index out of range: " + std::to_wstring(book.activeIndex);
+        return false;
+    }
+    return true;
+}
+
+std::string gQuotedSheetName(const std::string& name) {
+    std::string quoted = "'";
+    for (char c : name) {
+        quoted += c;
+        if (c == '\'') {
+            quoted += '\'';
+        }
+    }
+    return quoted + "'";
+}
+
+}  // namespace
+
+bool XlsxPatchBook::usePrintArea(std::int32_t firstRow, std::int32_t lastRow, std::int32_t firstColumn,
+                                 std::int32_t lastColumn) {
+    XlsxPatchState& book = *state_;
+    if (firstRow < 0 || lastRow < 0 || firstColumn < 0 || lastColumn < 0) {
+        return true;
+    }
+    if (!qActiveIndexValid(book, countSheets())) {
+        return false;
+    }
+    pugi::xml_document doc;
+    if (!qLoadXmlPart(book, kWorkbookPath, doc)) {
+        return false;
+    }
+    pugi::xml_node workbook = doc.child("workbook");
+    if (!workbook.child("definedNames") && !workbook.child("sheets")) {
+        return oPutXmlPart(book, kWorkbookPath, doc);
+    }
+    pugi::xml_node definedNames = gEnsureDefinedNames(workbook);
+    pugi::xml_node target;
+    for (pugi::xml_node name : definedNames.children("definedName")) {
+        if (std::strcmp(name.attribute("name").as_string(), kPrintAreaName) == 0 &&
+            name.attribute("localSheetId").as_int(-1) == book.activeIndex) {
+            target = name;
+            break;
+        }
+    }
+    if (!target) {
+        target = definedNames.append_child("definedName");
+        target.append_attribute("name") = kPrintAreaName;
+        target.append_attribute("localSheetId") = book.activeIndex;
+    }
+    const std::string sheetName =
+        pugi::as_utf8(book.sheetRefs[static_cast<std::size_t>(book.activeIndex)].name.c_str());
+    std::string reference = gQuotedSheetName(sheetName) + "!" + gAbsoluteCellRef(firstRow, firstColumn);
+    if (firstRow != lastRow || firstColumn != lastColumn) {
+        reference += ":" + gAbsoluteCellRef(lastRow, lastColumn);
+    }
+    target.text().set(reference.c_str());
+    return oPutXmlPart(book, kWorkbookPath, doc);
+}
+
+bool XlsxPatchBook::useSheetHidden(bool hidden) {
+    XlsxPatchState& book = *state_;
+    if (!qActiveIndexValid(book, countSheets())) {
+        return false;
+    }
+    pugi::xml_document doc;
+    if (!qLoadXmlPart(book, kWorkbookPath, doc)) {
+        return false;
+    }
+    pugi::xml_node sheet = gNthChild(doc.child("workbook").child("sheets"), "sheet", book.activeIndex);
+    if (!sheet) {
+        book.error = L"sheet index out of range: " + std::to_wstring(book.activeIndex);
+        return false;
+    }
+    if (hidden) {
+        oSetTextAttribute(sheet, "state", "hidden");
+    } else {
+        sheet.remove_attribute("state");
+    }
+    return oPutXmlPart(book, kWorkbookPath, doc);
+}
+
+}  // namespace tqxlsx

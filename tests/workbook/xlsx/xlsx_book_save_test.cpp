@@ -1,0 +1,268 @@
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/xlsx_patch_fixture.h"
+#include "workbook/xlsx/xlsx_book.h"
+#include "workbook/xlsx/xlsx_scaffold.h"
+
+namespace {
+
+using namespace zarntest;
+using tqxlsx::Book;
+using tqxlsx::Sheet;
+
+struct TqRelease {
+    void operator()(Book* book) const { book->release(); }
+};
+using TqBook = std::unique_ptr<Book, TqRelease>;
+
+std::vector<std::string> gFolderNames(const TqScratchFolder& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TqBook gLoadedBook(const std::filesystem::path& path) {
+    TqBook book(tqxlsx::xlCreateXMLBook());
+    EXPECT_TRUE(book->load(path.wstring().c_str())) << book->errorMessage();
+    return book;
+}
+
+TEST(XlsxBookSave, RefusesEmptyPathsAndEmptyBooksWithoutTouchingTheDisk) {
+    TqScratchFolder folder("xlsx-save-refuse");
+    TqBook book(tqxlsx::xlCreateXMLBook());
+    const std::wstring target = gWidePath(folder.file("out.xlsx"));
+    EXPECT_FALSE(book->save(target.c_str()));
+    EXPECT_STREQ(book->errorMessage(), "workbook has no sheets");
+    book->addSheet(L"A");
+    EXPECT_FALSE(book->save(nullptr));
+    EXPECT_STREQ(book->errorMessage(), "empty xlsx file path");
+    EXPECT_FALSE(book->save(L""));
+    EXPECT_STREQ(book->errorMessage(), "empty xlsx file path");
+    EXPECT_TRUE(gFolderNames(folder).empty());
+}
+
+TEST(XlsxBookSave, PictureScaleFollowsTheWidth) {
+    TqScratchFolder folder("xlsx-save-scale");
+    oWriteFileBytes(folder.file("p.bmp"), gBmpBytes(2, 2));
+    TqBook book(tqxlsx::xlCreateXMLBook());
+    Sheet* sheet = book->addSheet(L"Pictures");
+    const std::int32_t picture = book->addPicture(folder.file("p.bmp").wstring().c_str());
+    const std::int32_t widths[] = {1100, 0, 100, 20000};
+    for (std::int32_t i = 0; i < 4; ++i) {
+        sheet->setPicture2(i * 10, 0, picture, widths[i], 5);
+    }
+    sheet->setPicture2(50, 0, -1, 100, 5);
+    sheet->setPicture2(60, 0, 7, 100, 5);
+    ASSERT_TRUE(book->save(folder.file("out.xlsx").wstring().c_str())) << book->errorMessage();
+    const nlohmann::json values = gXlsxCheck(folder.file("out.xlsx"));
+    const nlohmann::json& images = values["sheets"][0]["layout"]["images"];
+    ASSERT_EQ(images.size(), 4U);
+    const double scales[] = {1100 / 3142.0, 0.35, 0.05, 4.0};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(images[i][0], 10 * i);
+        EXPECT_EQ(images[i][3], std::lround(scales[i] * 20)) << i;
+        EXPECT_EQ(images[i][4], std::lround(scales[i] * 1219370 / 0.35)) << i;
+    }
+    EXPECT_EQ(images[0][4], 1219703);
+}
+
+TEST(XlsxBookSave, NewLayoutBookEndToEnd) {
+    TqScratchFolder folder("xlsx-save-layout");
+    oWriteFileBytes(folder.file("plan_2d.bmp"), gBmpBytes(1500, 980));
+    oWriteFileBytes(folder.file("plan_3d.bmp"), gBmpBytes(1500, 980));
+    TqBook book(tqxlsx::xlCreateXMLBook());
+    Sheet* summary = book->addSheet(L"Layout Summary");
+    Sheet* plan = book->addSheet(L"2D Layout");
+    Sheet* view = book->addSheet(L"3D Layout");
+    Sheet* data = book->addSheet(L"Data");
+    const std::int32_t planPicture = book->addPicture(folder.file("plan_2d.bmp").wstring().c_str());
+    const std::int32_t viewPicture = book->addPicture(folder.file("plan_3d.bmp").wstring().c_str());
+    summary->writeStr(0, 0, L"Layout summary");
+    summary->setMerge(0, 0, 0, 5);
+    summary->writeStr(2, 0, L"Utilisation");
+    summary->writeNum(2, 1, 0.875);
+    summary->setCol(0, 0, 24.0);
+    summary->setCol(1, 5, 14.0);
+    summary->setPrintArea(0, 19, 0, 5);
+    for (Sheet* sheet : {summary, plan, view}) {
+        sheet->setLandscape(true);
+        sheet->setPaper(9);
+        sheet->setPrintFit(1, 0);
+        sheet->setZoom(85);
+    }
+    plan->writeStr(0, 0, L"Mounting instruction");
+    plan->setMerge(0, 1, 0, 6);
+    plan->setPicture2(8, 0, planPicture, 1100, 719);
+    plan->setPrintArea(0, 52, 0, 6);
+    view->writeStr(0, 0, L"3D view");
+    view->setPicture2(3, 0, viewPicture, 1100, 719);
+    data->writeStr(0, 0, L"Hollowmere Quorlix Layout Data");
+    data->writeNum(1, 1, 17);
+    data->setHidden(1);
+
+    const std::filesystem::path out = folder.file("layout.xlsx");
+    ASSERT_TRUE(book->save(out.wstring().c_str())) << book->errorMessage();
+    EXPECT_EQ(book->sourcePath, L"");  // still a new book
+    EXPECT_EQ(gFolderNames(folder), (std::vector<std::string>{"layout.xlsx", "plan_2d.bmp", "plan_3d.bmp"}));
+
+    const nlohmann::json values = gXlsxCheck(out);
+    const nlohmann::json& sheets = values["sheets"];
+    ASSERT_EQ(sheets.size(), 4U);
+    EXPECT_EQ(sheets[0]["name"], "Layout Summary");
+    EXPECT_EQ(sheets[0]["cells"]["A1"], "Layout summary");
+    EXPECT_EQ(sheets[0]["cells"]["B3"], 0.875);
+    const nlohmann::json& first = sheets[0]["layout"];
+    EXPECT_EQ(first["merged"], nlohmann::json::array({"A1:F1"}));
+    EXPECT_EQ(first["widths"]["A"], 24.0);
+    EXPECT_EQ(first["widths"]["F"], 14.0);
+    EXPECT_EQ(first["print_area"], nlohmann::json::array({"$A$1:$F$20"}));
+    for (std::size_t i = 0; i < 3; ++i) {
+        const nlohmann::json& layout = sheets[i]["layout"];
+        EXPECT_EQ(layout["orientation"], "landscape") << i;
+        EXPECT_EQ(layout["paper"], 9) << i;
+        EXPECT_EQ(layout["fit"], nlohmann::json::array({1, 0})) << i;
+        EXPECT_EQ(layout["zoom"], 85) << i;
+        EXPECT_EQ(layout["state"], "visible") << i;
+    }
+    EXPECT_EQ(sheets[1]["layout"]["merged"], nlohmann::json::array({"A1:G2"}));
+    EXPECT_EQ(sheets[1]["layout"]["print_area"], nlohmann::json::array({"$A$1:$G$53"}));
+    EXPECT_NE(gPackagePart(out, "xl/workbook.xml").find("'2D Layout'!$A$1:$G$53"), std::string::npos);
+    EXPECT_EQ(sheets[1]["layout"]["images"], nlohmann::json::array({{8, 0, 52, 7, 1219703, 1500, 980}}));
+    EXPECT_EQ(sheets[2]["layout"]["images"][0][0], 3);
+    EXPECT_EQ(sheets[3]["layout"]["state"], "hidden");
+    EXPECT_EQ(sheets[3]["cells"]["A1"], "Hollowmere Quorlix Layout Data");
+    EXPECT_EQ(sheets[3]["cells"]["B2"], 17);
+
+    // The scaffold's parts keep their places; the new text parts follow by name, then the media.
+    ASSERT_TRUE(tqxlsx::qCreateXlsxBook(folder.file("scaffold.xlsx").wstring(), L"Layout Summary", book->error));
+    const std::vector<std::string> scaffold = gPackageEntryNames(folder.file("scaffold.xlsx"));
+    const std::vector<std::string> names = gPackageEntryNames(out);
+    ASSERT_GT(names.size(), scaffold.size());
+    EXPECT_TRUE(std::equal(scaffold.begin(), scaffold.end(), names.begin()));
+    const std::vector<std::string> added(names.begin() + static_cast<std::ptrdiff_t>(scaffold.size()), names.end());
+    const std::vector<std::string> media = {"xl/media/image1.bmp", "xl/media/image2.bmp"};
+    ASSERT_GE(added.size(), 2U);
+    EXPECT_EQ(std::vector<std::string>(added.end() - 2, added.end()), media);
+    EXPECT_TRUE(std::is_sorted(added.begin(), added.end() - 2));
+    EXPECT_EQ(std::count(added.begin(), added.end(), "xl/drawings/drawing2.xml"), 1);
+}
+
+TEST(XlsxBookSave, LoadedBookKeepsWhatItDoesNotWrite) {
+    TqScratchFolder folder("xlsx-save-loaded");
+    const std::filesystem::path path = folder.file("styled.xlsx");
+    ASSERT_TRUE(qWriteOpenpyxlFixture("styled", path));
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    const nlohmann::json before = gXlsxCheck(path);
+    const std::vector<std::string> entriesBefore = gPackageEntryNames(path);
+    std::map<std::string, std::string> partsBefore;
+    for (const std::string& name : entriesBefore) {
+        partsBefore[name] = gPackagePart(path, name);
+    }
+
+    TqBook book = gLoadedBook(path);
+    ASSERT_EQ(book->sheetCount(), 3);
+    Sheet* items = book->getSheet(0);
+    items->writeNum(1, 0, 40.0);                 // A2, a number with a number format
+    items->writeNum(1, 2, 99.0);                 // C2, the shared master
+    items->writeBlank(6, 3);                     // D7, bordered
+    items->writeStr(9, 5, L"added");             // F10
+    items->setMerge(8, 8, 0, 1);                 // A9:B9
+    book->getSheet(1)->writeStr(2, 0, L"more");  // Notes!A3
+    ASSERT_TRUE(book->save(path.wstring().c_str())) << book->errorMessage();
+
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640U);
+    EXPECT_EQ(gFolderNames(folder), std::vector<std::string>{"styled.xlsx"});
+
+    nlohmann::json after = gXlsxCheck(path);
+    const std::set<std::string> written = {"Items!A2", "Items!C2", "Items!D7", "Items!F10", "Notes!A3"};
+    for (std::size_t s = 0; s < 3; ++s) {
+        const std::string sheet = before["sheets"][s]["name"];
+        for (const char* what : {"cells", "styles", "formulas"}) {
+            for (const auto& [ref, value] : before["sheets"][s][what].items()) {
+                if (written.count(sheet + "!" + ref) != 0) {
+                    continue;
+                }
+                if (sheet == "Items" && (ref == "C3" || ref == "C4") && std::string(what) == "formulas") {
+                    EXPECT_FALSE(after["sheets"][s]["formulas"].contains(ref));  // the master is gone
+                    continue;
+                }
+                EXPECT_EQ(after["sheets"][s][what][ref], value) << sheet << "!" << ref << " " << what;
+            }
+        }
+    }
+    nlohmann::json& itemsAfter = after["sheets"][0];
+    EXPECT_EQ(itemsAfter["cells"]["A2"], 40);
+    EXPECT_EQ(itemsAfter["cells"]["C2"], 99);
+    EXPECT_EQ(itemsAfter["cells"]["C3"], 7.5);
+    EXPECT_FALSE(itemsAfter["cells"].contains("D7"));
+    EXPECT_EQ(itemsAfter["styles"]["D7"][5], nullptr);  // a blanked cell loses its border
+    EXPECT_EQ(itemsAfter["styles"]["A2"][0], "0.00");
+    EXPECT_EQ(itemsAfter["cells"]["F10"], "added");
+    EXPECT_EQ(itemsAfter["layout"]["merged"], nlohmann::json::array({"A9:B9"}));
+    EXPECT_EQ(after["sheets"][1]["cells"]["A3"], "more");
+
+    const std::string sheet1 = gPackagePart(path, "xl/worksheets/sheet1.xml");
+    EXPECT_LT(sheet1.find("<autoFilter"), sheet1.find("<mergeCells"));
+    EXPECT_LT(sheet1.find("<mergeCells"), sheet1.find("<dataValidations"));
+
+    const std::vector<std::string> entriesAfter = gPackageEntryNames(path);
+    EXPECT_EQ(std::count(entriesAfter.begin(), entriesAfter.end(), "xl/calcChain.xml"), 0);
+    EXPECT_EQ(gPackagePart(path, "[Content_Types].xml").find("calcChain"), std::string::npos);
+    EXPECT_EQ(gPackagePart(path, "xl/_rels/workbook.xml.rels").find("calcChain"), std::string::npos);
+    EXPECT_NE(gPackagePart(path, "xl/workbook.xml").find("Rate"), std::string::npos);
+    // The styles gain the border-less copy of D7's style.
+    // The styles gain the border-less copy of the style of D7.
+    const std::set<std::string> rewritten = {
+        "xl/worksheets/sheet1.xml",   "xl/worksheets/sheet2.xml", "xl/worksheets/sheet3.xml", "xl/workbook.xml",
+        "xl/_rels/workbook.xml.rels", "[Content_Types].xml",      "xl/calcChain.xml",         "xl/styles.xml"};
+    for (const std::string& name : entriesBefore) {
+        if (rewritten.count(name) == 0) {
+            EXPECT_EQ(gPackagePart(path, name), partsBefore[name]) << name;
+        }
+    }
+}
+
+TEST(XlsxBookSave, LoadedBookWithAnAddedSheetAndFailures) {
+    TqScratchFolder folder("xlsx-save-added");
+    const std::filesystem::path path = folder.file("three.xlsx");
+    oWriteFileBytes(path, gXlsxPackageBytes(gXlsxParts({{"A", ""}, {"B", ""}, {"C", ""}})));
+    TqBook book = gLoadedBook(path);
+    book->addSheet(L"Added")->writeStr(0, 0, L"new");
+    const std::filesystem::path out = folder.file("four.xlsx");
+    ASSERT_TRUE(book->save(out.wstring().c_str())) << book->errorMessage();
+    const nlohmann::json values = gXlsxCheck(out);
+    ASSERT_EQ(values["sheets"].size(), 4U);
+    EXPECT_EQ(values["sheets"][3]["name"], "Added");
+    EXPECT_EQ(values["sheets"][3]["cells"]["A1"], "new");
+
+    // A picture that cannot be read in the second sheet: the target stays as it was.
+    const std::vector<std::uint8_t> saved = gReadFileBytes(out);
+    book->getSheet(0)->writeStr(0, 0, L"changed");
+    book->getSheet(1)->setPicture2(0, 0, book->addPicture(folder.file("gone.png").wstring().c_str()), 100, 100);
+    EXPECT_FALSE(book->save(out.wstring().c_str()));
+    EXPECT_EQ(book->error, L"cannot open image file: " + folder.file("gone.png").wstring());
+    EXPECT_EQ(gReadFileBytes(out), saved);
+    EXPECT_EQ(gFolderNames(folder), (std::vector<std::string>{"four.xlsx", "three.xlsx"}));
+
+    std::filesystem::remove(path);
+    EXPECT_FALSE(book->save(out.wstring().c_str()));
+    EXPECT_EQ(book->error, L"cannot open file: " + path.wstring());
+    EXPECT_EQ(gReadFileBytes(out), saved);
+}
+
+}  // namespace
