@@ -8,6 +8,7 @@
 #include "factory/layout_geometry.h"
 #include "layout/layout_answer_bytes.h"
 #include "layout/layout_options.h"
+#include "layout/layout_thread_scopes.h"
 #include "layout/pack_rects.h"
 #include "support/pack_fixtures.h"
 
@@ -167,12 +168,40 @@ TEST(GreedyCore, OversizedMoldIsReportedUnplaced) {
     EXPECT_EQ(r.unplacedRectIndexes, (std::vector<std::int32_t>{2}));  // ordinals follow the mold list
 }
 
-TEST(GreedyCore, ExpiredDeadlineStillPlacesGreedily) {
+// Chooser calls of one run, counted through a profiled portfolio scope.
+std::int32_t gChooserCalls(const std::vector<TqMold>& molds, const std::vector<int>& quantities, const TqArmSpec& arm,
+                           const TqSearchDeadline* deadline, std::int32_t& placed) {
+    TqLayoutOptions options = gOptions();
+    options.searchProfile.qProfile = true;
+    TqLayoutProfile profile;
+    const TqPortfolioScope scope(options, profile);
+    placed = gSolve(molds, quantities, arm, options, nullptr, deadline).placedCount;
+    return profile.candidateSearchCalls;
+}
+
+TEST(GreedyCore, ExpiredDeadlineRunsOnlyTheStagesBeforeTheDeferredLoop) {
     const std::vector<TqMold> molds{gBoxMold(300000, 200000, 100000), gRoundMold(250000, 100000)};
+    const TqArmSpec arm = zarntest::gStraightArm(kSpiderUm);
     const TqSearchDeadline expired{true, 1};
-    const TqLayoutResult r = gSolve(molds, {4, 3}, zarntest::gStraightArm(kSpiderUm), gOptions(), nullptr, &expired);
-    EXPECT_EQ(r.placedRects.size(), 7u);
-    EXPECT_EQ(r.resultCode, TqLayoutResultCode::Feasible);
+    std::int32_t placed = 0;
+    // Everything fits: the expired deadline still lets the greedy pass place all of it.
+    gChooserCalls(molds, {4, 3}, arm, &expired, placed);
+    EXPECT_EQ(placed, 7);
+    // Too many copies: without a deadline the leftovers are retried, with it they are not.
+    std::int32_t placedExpired = 0;
+    const std::vector<TqMold> large{gBoxMold(600000, 500000, 100000)};
+    const std::int32_t callsExpired = gChooserCalls(large, {16}, arm, &expired, placedExpired);
+    const std::int32_t callsFree = gChooserCalls(large, {16}, arm, nullptr, placed);
+    EXPECT_LT(placedExpired, 16);
+    EXPECT_EQ(callsExpired, 2 * 16);  // the greedy pass asks both spiders once per copy
+    EXPECT_GT(callsFree, callsExpired);
+    EXPECT_GE(placed, placedExpired);
+}
+
+TEST(GreedyCore, EqualScoresGoToTheUpperSpider) {
+    const TqLayoutResult r = gSolve({gBoxMold(300000, 200000, 100000)}, {1}, zarntest::gStraightArm(kSpiderUm));
+    EXPECT_EQ(r.upperPlacedCount, 1);
+    EXPECT_EQ(r.lowerPlacedCount, 0);
 }
 
 TEST(GreedyCore, LoadOnlyWithEverythingPlacedSkipsRefinement) {
