@@ -207,6 +207,36 @@ TEST(EjectionSearch, DualTriesUpperFirstAndLeavesRectsOnFailure) {
     EXPECT_EQ(again, given);
 }
 
+// The ejected rect is erased and placed again last, so the rect left first shows which went.
+TEST(EjectionSearch, NearestThenLargerThenLowerIndexEjectedFirst) {
+    TqPackStateScope scope(0);
+    struct Case {
+        int firstMold;
+        std::int64_t firstX;
+        int secondMold;
+        std::int64_t secondY;
+        int keptIndex;  // the rect that stays
+    } cases[] = {
+        {1, 400000, 2, 400000, 0},  // equal distance: the larger footprint goes
+        {2, 400000, 2, 400000, 1},  // equal distance and area: the lower index goes
+        {2, 600000, 1, 300000, 0},  // the nearer goes, whatever its size
+    };
+    for (const Case& c : cases) {
+        TqEjectFixture f;
+        f.molds = {gBoxMold(50000, 50000, 100000, 1), gBoxMold(100000, 100000, 100000, 1),
+                   gBoxMold(300000, 300000, 100000, 1)};
+        f.oPlace(c.firstMold, c.firstX, 0);
+        f.oPlace(c.secondMold, 0, c.secondY);
+        const TqFootprintRect kept = f.bin.placed[std::size_t(c.keptIndex)];
+        std::vector<TqPackRect> rects = {f.gRect(0)};
+        ASSERT_TRUE(
+            qTryAugmentBinByOneEjection(f.bin, rects, f.molds, f.arm, kSpider, 0.0, kMode, 1, nullptr, nullptr));
+        ASSERT_EQ(f.bin.placed.size(), 3u);
+        EXPECT_EQ(f.bin.placed[0], kept);
+        EXPECT_EQ(f.bin.placed[1].moldIndex, 0);
+    }
+}
+
 // After any number of ejections every rect still lies inside its fit circle and keeps the
 // clearance, judged by the layout checks rather than the packing engine's own tests.
 TEST(EjectionSearch, SoundnessOverRandomBins) {

@@ -194,6 +194,37 @@ TEST(PolarRings, DualQuotas) {
     }
 }
 
+// Until the 3D gates can judge a ring, a ring that needs one is refused and changes nothing.
+TEST(PolarRings, GatedRingsAreRefusedWithoutChange) {
+    TqPackStateScope scope(0);
+    TqMold shaped = zarntest::gAssetMold(
+        zarntest::gGeneratedAsset(zarncli::TqBoxDefinition{300, 200, 100}, {0, 30, 60, 90, 120, 150}));
+    shaped.footprintXUm = 300000;
+    shaped.footprintZUm = 200000;
+    shaped.heightUm = 100000;
+    const std::vector<TqMold> molds = {shaped, gBoxMold(200000, 200000, 100000)};
+    const TqArmSpec arm = zarntest::gStraightArm(kSpider);
+    {
+        TqPackBin bin;
+        std::vector<TqPackRect> pending = gCopies(0, 4, molds, arm);
+        const std::vector<TqPackRect> before = pending;
+        bool qStopped = true;
+        EXPECT_FALSE(qTryPlacePolarRingsSingle(bin, pending, molds, arm, kSpider, &qStopped));
+        EXPECT_FALSE(qStopped);
+        EXPECT_TRUE(bin.placed.empty());
+        EXPECT_EQ(pending, before);
+    }
+    {
+        // A shaped mold already on the spider gates a ring of native molds too.
+        TqPackBin bin;
+        oPlaceLocked(bin, 0, 0, 0, molds, arm);
+        std::vector<TqPackRect> pending = gCopies(1, 3, molds, arm);
+        EXPECT_EQ(gPlacePolarRing(bin, pending, pending[0], 3, molds, arm, kSpider, 0.0), kRingNotPlaced);
+        EXPECT_EQ(bin.placed.size(), 1u);
+        EXPECT_EQ(pending.size(), 3u);
+    }
+}
+
 // Every ring member lies inside its fit circle and keeps the clearance from every rect on its
 // spider; the requested copies are all accounted for and the load limit holds.
 TEST(PolarRings, SoundnessOverRandomRequests) {
