@@ -4,14 +4,15 @@
 #include <string>
 
 #include "layout/candidate_choice.h"
-#include "layout/core_stage_stand_ins.h"
 #include "layout/deferred_placement.h"
 #include "layout/dual_balance.h"
+#include "layout/ejection_search.h"
 #include "layout/layout_options.h"
 #include "layout/layout_thread_scopes.h"
 #include "layout/pack_orders.h"
 #include "layout/pack_primitives.h"
 #include "layout/pack_rects.h"
+#include "layout/polar_rings.h"
 #include "layout/shape_aware_stage.h"
 #include "layout/unplaced_summary.h"
 

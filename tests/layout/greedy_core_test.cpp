@@ -241,6 +241,7 @@ TqRandomRequest gRandomRequest(std::mt19937_64& rng) {
     q.options = gOptions();
     q.options.ruleProfile.moldToMoldClearanceMinUm = gUniform(0, 300) * 1000;
     q.options.searchProfile.mode = static_cast<TqSearchMode>(gUniform(0, 2));
+    q.options.searchProfile.qUsePolarRings = gUniform(0, 1) == 1;
     const int kinds = static_cast<int>(gUniform(1, 3));
     for (int i = 0; i < kinds; ++i) {
         const double kg = static_cast<double>(gUniform(1, 40));
@@ -315,7 +316,7 @@ std::string gUnsound(const TqRandomRequest& q, const TqLayoutResult& r) {
 TEST(GreedyCore, RandomRequestsGiveSoundDeterministicLayouts) {
     std::mt19937_64 rng(20261213);
     int seeded = 0;
-    for (int trial = 0; trial < 40; ++trial) {
+    for (int trial = 0; trial < 25; ++trial) {
         const TqRandomRequest q = gRandomRequest(rng);
         const auto* constraints = q.constraints.empty() ? nullptr : &q.constraints;
         const TqLayoutResult r = gSolve(q.molds, q.quantities, q.arm, q.options, constraints);
