@@ -313,6 +313,8 @@ std::string gUnsound(const TqRandomRequest& q, const TqLayoutResult& r) {
     return {};
 }
 
+// Valid requests never reach the chooser's refusal of a non-quarter-turn angle: nothing here
+// throws.
 TEST(GreedyCore, RandomRequestsGiveSoundDeterministicLayouts) {
     std::mt19937_64 rng(20261213);
     int seeded = 0;
