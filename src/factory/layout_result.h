@@ -251,6 +251,8 @@ struct TqLayoutResult {
     std::vector<TqFootprintRect> placedRects;
     std::vector<TqFootprintRect> upperPlacedRects;
     std::vector<TqFootprintRect> lowerPlacedRects;
+    // Instance ordinals of the unplaced copies (their places in the request's list of copies);
+    // where each mold is requested once they coincide with mold indexes.
     std::vector<std::int32_t> unplacedRectIndexes;
     std::vector<std::wstring> notes;
     std::vector<TqLayoutDiagnostic> diagnostics;
