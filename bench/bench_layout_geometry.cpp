@@ -1,5 +1,6 @@
 // The 3D evaluation of layouts: twelve generated L prisms at 30-degree headings (66 pairs on one
-// spider) and six imported voxel molds, each evaluated whole with the clearance rules in force.
+// spider) and six imported voxel molds, each evaluated whole with the clearance rules in force;
+// candidate checks and full shape-gate decisions beside ten placed molds; the raster prefilter.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,6 +12,9 @@
 #include "geometry/analytic_builder.h"
 #include "geometry/voxel_member.h"
 #include "layout/layout_geometry_eval.h"
+#include "layout/layout_thread_scopes.h"
+#include "layout/shape_gates.h"
+#include "layout_state/layout_thread_state.h"
 #include "layout/shape_placement_state.h"
 
 namespace {
@@ -192,6 +196,33 @@ BENCHMARK(BM_CandidateFeasibleAnalytic)->Unit(benchmark::kMicrosecond);
 
 void BM_CandidateFeasibleVoxel(benchmark::State& state) { oRunCandidate(state, 1, 90000); }
 BENCHMARK(BM_CandidateFeasibleVoxel)->Unit(benchmark::kMicrosecond);
+
+// A whole shape-gate decision at the ring's centre: the state is built over the ten placed molds
+// and the candidate checked, as the gate does for every decision.
+void oRunGateDecision(benchmark::State& state, std::size_t index, std::int32_t angleMilliDeg) {
+    TqTenPlaced ten = gTenPlaced(20000);
+    TqLayoutRuleProfile rules = gRules();
+    rules.moldToMoldClearanceMinUm = 20000;
+    rules.moldToMoldClearanceTargetUm = 20000;
+    const tqlayout::TqThreadValueScope<const TqLayoutRuleProfile*> gate(tqlayout::gpShapeCandidateGateProfile, &rules);
+    TqFootprintRect candidate = ten.placed[index];
+    candidate.xUm = 0;
+    candidate.yUm = 0;
+    candidate.angleMilliDeg = angleMilliDeg;
+    const TqArmSpec arm = gArm();
+    std::int32_t decision = -1;
+    for (auto _ : state) {
+        decision = tqlayout::gShapeCandidateDecision(candidate, ten.placed, -1, true, ten.molds, arm, 3000000, true);
+        benchmark::DoNotOptimize(decision);
+    }
+    state.counters["decision"] = decision;
+}
+
+void BM_GateDecisionTenPlacedAnalytic(benchmark::State& state) { oRunGateDecision(state, 0, 33333); }
+BENCHMARK(BM_GateDecisionTenPlacedAnalytic)->Unit(benchmark::kMillisecond);
+
+void BM_GateDecisionTenPlacedVoxel(benchmark::State& state) { oRunGateDecision(state, 1, 90000); }
+BENCHMARK(BM_GateDecisionTenPlacedVoxel)->Unit(benchmark::kMillisecond);
 
 void BM_RasterPrefilterR40(benchmark::State& state) {
     TqTenPlaced ten = gTenPlaced(120000);

@@ -5,7 +5,11 @@
 
 #include "factory/layout_geometry.h"
 #include "layout/layout_options.h"
+#include "layout/geometry_policy.h"
+#include "layout/layout_geometry_eval.h"
 #include "layout/pack_primitives.h"
+#include "layout/shape_gates.h"
+#include "layout_state/layout_thread_state.h"
 
 namespace tqlayout {
 namespace {
@@ -17,14 +21,30 @@ bool qNativeQuarterTurn(const TqFootprintRect& rect, const std::vector<TqMold>& 
     return mold.geometryAssetId.empty() && mold.geometryAssetRevision.empty() && rect.angleMilliDeg % 90000 == 0;
 }
 
-bool qRectsShiftWithin(const std::vector<TqFootprintRect>& rects, std::int64_t dxUm, std::int64_t dyUm,
+// A mold with custom geometry or at a free angle: its moved solid alone must pass the 3D
+// spider-boundary and envelope checks; the clearances between the molds are not judged here.
+bool qMovedRectWithinEnvelope3d(const TqFootprintRect& rect, bool qUpper, std::int64_t dxUm, std::int64_t dyUm,
+                                const TqLayoutShiftContext& c) {
+    TqFootprintRect moved = rect;
+    moved.xUm += dxUm;
+    moved.yUm += dyUm;
+    c.scratch.placedRects.clear();
+    c.scratch.upperPlacedRects.clear();
+    c.scratch.lowerPlacedRects.clear();
+    (qUpper ? c.scratch.upperPlacedRects : c.scratch.lowerPlacedRects).push_back(moved);
+    const TqGeometryEvaluation evaluation = gEvaluateLayoutGeometry(
+        c.scratch, c.molds, c.arm, c.ruleProfile, nullptr, qGeometrySearchDeadlineExpired, c.pDeadline, false, false);
+    if (gpLayoutProfile != nullptr) oAccumulateTqGeometryEvaluationProfile(*gpLayoutProfile, evaluation);
+    return evaluation.qCustomEvaluated && evaluation.qCustomFeasible;
+}
+
+bool qRectsShiftWithin(const std::vector<TqFootprintRect>& rects, bool qUpper, std::int64_t dxUm, std::int64_t dyUm,
                        const TqLayoutShiftContext& c) {
     for (const TqFootprintRect& rect : rects) {
         if (qSearchExpired(c.pDeadline)) return false;
         if (!qNativeQuarterTurn(rect, c.molds)) {
-            // The 3D check of a single moved mold joins with the layout geometry evaluation;
-            // until then such a shift is refused rather than accepted unchecked.
-            return false;
+            if (!qMovedRectWithinEnvelope3d(rect, qUpper, dxUm, dyUm, c)) return false;
+            continue;
         }
         const TqMold& mold = c.molds[static_cast<std::size_t>(rect.moldIndex)];
         if (!qRectWithinPackEnvelope(rect.xUm + dxUm, rect.yUm + dyUm, rect.wUm, rect.hUm,
@@ -45,8 +65,8 @@ double gDistanceMm(double ax, double ay, double bx, double by) {
 }  // namespace
 
 bool qShiftedLayoutWithinEnvelope(std::int64_t dxUm, std::int64_t dyUm, const TqLayoutShiftContext& context) {
-    return qRectsShiftWithin(gUpperPlacedRects(context.result), dxUm, dyUm, context) &&
-           qRectsShiftWithin(gLowerPlacedRects(context.result), dxUm, dyUm, context);
+    return qRectsShiftWithin(gUpperPlacedRects(context.result), true, dxUm, dyUm, context) &&
+           qRectsShiftWithin(gLowerPlacedRects(context.result), false, dxUm, dyUm, context);
 }
 
 void oTryLayoutShiftTarget(double targetXMm, double targetYMm, TqLayoutShiftSearch& search,

@@ -1,8 +1,8 @@
 #pragma once
 // Three small operations of the refinements that translate a finished layout or collect
-// placements for one mold: whether a layout shifted as a whole stays inside the envelope,
-// one trial of a shift target, and collecting a feasible footprint once. Molds whose
-// placement needs a 3D check are refused by the shift test until the 3D layout checks land.
+// placements for one mold: whether a layout shifted as a whole stays inside the envelope (by
+// footprint for native molds at quarter turns, by the 3D check of each moved mold alone for
+// the others), one trial of a shift target, and collecting a feasible footprint once.
 #include <cstdint>
 #include <vector>
 

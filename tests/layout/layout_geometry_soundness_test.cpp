@@ -12,6 +12,7 @@
 
 #include "geometry/analytic_descriptor.h"
 #include "layout/layout_geometry_eval.h"
+#include "layout/shape_gates.h"
 #include "layout/layout_thread_scopes.h"
 #include "layout_state/layout_thread_state.h"
 #include "support/layout_fixtures.h"
@@ -199,7 +200,8 @@ struct TqCandidate {
     bool qMilliDegrees = true;
 };
 
-TEST(LayoutGeometrySoundness, ClaimedClearancesHoldAgainstTheReference) {
+// Generated shapes, a native box and the two imported voxel molds, with their references.
+std::vector<TqCandidate> gKinds() {
     const TqShapeDefinition definitions[] = {
         zarncli::TqBoxDefinition{120000, 260000, 140000},
         zarncli::TqCylinderDefinition{150000, 180000, zarncli::TqShapeMount::upright},
@@ -211,9 +213,8 @@ TEST(LayoutGeometrySoundness, ClaimedClearancesHoldAgainstTheReference) {
     std::vector<TqCandidate> kinds;
     for (const TqShapeDefinition& definition : definitions) {
         auto asset = std::make_shared<const zarncli::TqGeometryAsset>(gGeneratedAsset(definition));
-        ASSERT_TRUE(asset->analytic.has_value());
-        ASSERT_EQ(zarncli::gValidateTqAnalyticShapeDescriptor(*asset->analytic).code,
-                  zarncli::TqAnalyticShapeDiagnosticCode::Ok);
+        EXPECT_TRUE(asset->analytic.has_value() && zarncli::gValidateTqAnalyticShapeDescriptor(*asset->analytic).code ==
+                                                       zarncli::TqAnalyticShapeDiagnosticCode::Ok);
         kinds.push_back({"generated", gAssetMold(asset), gLocalShape(definition)});
     }
     kinds.push_back(
@@ -225,6 +226,11 @@ TEST(LayoutGeometrySoundness, ClaimedClearancesHoldAgainstTheReference) {
         kinds.push_back(
             {"imported", gAssetMold(asset), {}, zarncli::gTqGeometryVoxelGrid(*asset, row->refineMember), false});
     }
+    return kinds;
+}
+
+TEST(LayoutGeometrySoundness, ClaimedClearancesHoldAgainstTheReference) {
+    const std::vector<TqCandidate> kinds = gKinds();
     std::vector<TqMold> molds;
     for (const TqCandidate& kind : kinds) molds.push_back(kind.mold);
 
@@ -306,6 +312,55 @@ TEST(LayoutGeometrySoundness, ClaimedClearancesHoldAgainstTheReference) {
     EXPECT_GT(claims, 400);
     for (std::size_t k = 0; k < kinds.size(); ++k) EXPECT_GT(claimsByKind[k], 50) << kinds[k].name << " " << k;
     EXPECT_GT(conflicts, 250);
+}
+
+// Every candidate the shape gate accepts beside a placed mold is clear by the reference.
+TEST(LayoutGeometrySoundness, GateAcceptancesHoldAgainstTheReference) {
+    const std::vector<TqCandidate> kinds = gKinds();
+    std::vector<TqMold> molds;
+    for (const TqCandidate& kind : kinds) molds.push_back(kind.mold);
+    TqLayoutRuleProfile rules;
+    rules.moldToMoldClearanceMinUm = 20000;
+    rules.moldToMoldClearanceTargetUm = 25000;
+    rules.qAllowOverhangWithinEnvelope = true;
+    const tqlayout::TqThreadValueScope<const TqLayoutRuleProfile*> gate(tqlayout::gpShapeCandidateGateProfile, &rules);
+    const TqArmSpec arm = gStraightArm(6000, 8000);
+    std::mt19937_64 random(20261214);
+    int accepted = 0;
+    int rejected = 0;
+    for (int trial = 0; trial < 500; ++trial) {
+        const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+        const std::size_t ia = pick(kinds.size());
+        const std::size_t ib = pick(kinds.size());
+        const auto heading = [&](const TqCandidate& kind) {
+            return kind.qMilliDegrees ? static_cast<std::int32_t>(pick(360000))
+                                      : static_cast<std::int32_t>(pick(4) * 90000);
+        };
+        const double direction = std::uniform_real_distribution<double>(0, 6.283185307179586)(random);
+        const double distance = std::uniform_real_distribution<double>(150, 330)(random);
+        const TqFootprintRect a = gRectAt(static_cast<std::int32_t>(ia), 0, 0, 300, 300, heading(kinds[ia]));
+        const TqFootprintRect b = gRectAt(static_cast<std::int32_t>(ib), std::round(distance * std::cos(direction)),
+                                          std::round(distance * std::sin(direction)), 300, 300, heading(kinds[ib]));
+        const bool qUpper = random() % 2 == 0;
+        const std::int32_t decision = tqlayout::gShapeCandidateDecision(b, {a}, -1, qUpper, molds, arm, 3000000, true);
+        ASSERT_NE(decision, tqlayout::kShapeGateUndecided);
+        if (decision != tqlayout::kShapeGateAccept) {
+            ++rejected;
+            continue;
+        }
+        ++accepted;
+        // Both lie on one spider at one base, so the base does not change their distance.
+        const auto reference = [&](const TqCandidate& kind, const TqFootprintRect& rect) {
+            return kind.grid != nullptr ? gCellSolid(*kind.grid, rect, 0, 1) : gSampledSolid(kind.shape, rect, 0, 1);
+        };
+        const Real d = gReferenceDistance(reference(kinds[ia], a), reference(kinds[ib], b), 20.0L);
+        ASSERT_GE(d, 20.0L - 1e-9L) << "trial " << trial << ": " << kinds[ia].name << " at " << a.angleMilliDeg
+                                    << " and " << kinds[ib].name << " at " << b.angleMilliDeg << " (" << b.xUm << ", "
+                                    << b.yUm << ")";
+    }
+    std::printf("gate accepted %d, rejected %d\n", accepted, rejected);
+    EXPECT_GT(accepted, 100);
+    EXPECT_GT(rejected, 100);
 }
 
 }  // namespace

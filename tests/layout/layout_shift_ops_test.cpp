@@ -42,10 +42,15 @@ TEST(LayoutShiftOps, ShiftedLayoutStaysInsideTheEnvelope) {
     // An expired deadline refuses any shift of a layout with a placed rect.
     f.deadline = {true, 0};
     EXPECT_FALSE(qShiftedLayoutWithinEnvelope(0, 0, f.gContext()));
-    // A rect at a free angle, or of an asset mold, needs the 3D check, which is refused for now.
+    // A rect at a free angle is judged by its turned solid: the corner of the 200 mm box at
+    // 45 degrees reaches 141.4 mm from its centre, so it may move 258 mm along x, not 260.
     TqShiftFixture free;
     free.result.upperPlacedRects[0].angleMilliDeg = 45000;
-    EXPECT_FALSE(qShiftedLayoutWithinEnvelope(0, 0, free.gContext()));
+    free.scratch.spiderRadiusUm = kSpider;
+    free.scratch.sphereRadiusUm = 1500000;
+    EXPECT_TRUE(qShiftedLayoutWithinEnvelope(0, 0, free.gContext()));
+    EXPECT_TRUE(qShiftedLayoutWithinEnvelope(258000, 0, free.gContext()));
+    EXPECT_FALSE(qShiftedLayoutWithinEnvelope(260000, 0, free.gContext()));
 }
 
 TEST(LayoutShiftOps, ShiftTargetTakesTheNearestAcceptedShift) {

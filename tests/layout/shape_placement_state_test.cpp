@@ -15,14 +15,6 @@ namespace {
 
 using namespace zarntest;
 
-TqLayoutRuleProfile gRules(bool qOverhang = false) {
-    TqLayoutRuleProfile rules;
-    rules.moldToMoldClearanceMinUm = 20000;
-    rules.moldToMoldClearanceTargetUm = 25000;
-    rules.qAllowOverhangWithinEnvelope = qOverhang;
-    return rules;
-}
-
 std::vector<TqMold> gMolds() {
     const auto box = std::make_shared<const zarncli::TqGeometryAsset>(gImportedBoxAsset({6, 3, 6}, {10, 5, 10}));
     const auto l = std::make_shared<const zarncli::TqGeometryAsset>(gImportedLAsset());
@@ -51,7 +43,7 @@ TEST(ShapePlacementState, GenerationHash) {
 TEST(ShapePlacementState, CandidatesCommitsAndStaleLists) {
     const std::vector<TqMold> molds = gMolds();
     TqShapePlacementState state =
-        TqShapePlacementState::gBuild({}, true, molds, kArm, 1000000, gRules(), nullptr, nullptr, false);
+        TqShapePlacementState::gBuild({}, true, molds, kArm, 1000000, gClearanceRules(), nullptr, nullptr, false);
     ASSERT_TRUE(state.qBaseFeasible());
     const TqFootprintRect first = gRectAt(0, 0, 0, 300, 300);
     TqGeometryEvaluation e;
@@ -78,7 +70,7 @@ TEST(ShapePlacementState, CandidatesCommitsAndStaleLists) {
     // A native candidate beside natives, nothing custom and no free angle: nothing to decide.
     const std::vector<TqFootprintRect> natives = {gRectAt(2, 0, 0, 200, 200)};
     TqShapePlacementState plain =
-        TqShapePlacementState::gBuild(natives, true, molds, kArm, 1000000, gRules(), nullptr, nullptr, false);
+        TqShapePlacementState::gBuild(natives, true, molds, kArm, 1000000, gClearanceRules(), nullptr, nullptr, false);
     TqGeometryEvaluation nothing;
     EXPECT_FALSE(plain.qCandidateFeasible(gRectAt(3, 600, 0, 200, 200), natives, molds, nothing));
 
@@ -96,8 +88,8 @@ TEST(ShapePlacementState, OverhangWithinTheEnvelope) {
     const std::vector<TqMold> molds = gMolds();
     const TqFootprintRect out = gRectAt(0, 1000, 0, 300, 300);  // beyond the 1000 mm spider, inside the sphere
     for (const bool qOverhang : {false, true}) {
-        TqShapePlacementState state =
-            TqShapePlacementState::gBuild({}, true, molds, kArm, 1000000, gRules(qOverhang), nullptr, nullptr, false);
+        TqShapePlacementState state = TqShapePlacementState::gBuild(
+            {}, true, molds, kArm, 1000000, gClearanceRules(qOverhang), nullptr, nullptr, false);
         TqGeometryEvaluation e;
         EXPECT_EQ(state.qCandidateFeasible(out, {}, molds, e), qOverhang);
     }
@@ -109,7 +101,7 @@ TEST(ShapePlacementState, AgreesWithTheFullEvaluation) {
     const std::vector<TqFootprintRect> placed = {gRectAt(0, 0, 0, 300, 300), gRectAt(1, 400, 100, 120, 120, 90000),
                                                  gRectAt(2, -350, -300, 200, 200)};
     TqShapePlacementState state =
-        TqShapePlacementState::gBuild(placed, true, molds, kArm, 1000000, gRules(), nullptr, nullptr, false);
+        TqShapePlacementState::gBuild(placed, true, molds, kArm, 1000000, gClearanceRules(), nullptr, nullptr, false);
     ASSERT_TRUE(state.qBaseFeasible());
     std::mt19937 random(7);
     int accepted = 0;
@@ -127,7 +119,7 @@ TEST(ShapePlacementState, AgreesWithTheFullEvaluation) {
         layout.upperPlacedRects.push_back(candidate);
         layout.spiderRadiusUm = 1000000;
         const TqGeometryEvaluation full =
-            gEvaluateLayoutGeometry(layout, molds, kArm, gRules(), nullptr, nullptr, nullptr, false, false);
+            gEvaluateLayoutGeometry(layout, molds, kArm, gClearanceRules(), nullptr, nullptr, nullptr, false, false);
         // Two plain natives are the footprint engine's to judge; both sides then say nothing.
         if (index >= 2 && e.customAssetCount == 0) continue;
         EXPECT_EQ(qState, full.qCustomFeasible) << trial << " at " << x << ", " << y;

@@ -120,4 +120,12 @@ TqFootprintRect gRectAt(std::int32_t moldIndex, double xMm, double yMm, double w
     return rect;
 }
 
+TqLayoutRuleProfile gClearanceRules(bool qOverhang) {
+    TqLayoutRuleProfile rules;
+    rules.moldToMoldClearanceMinUm = 20000;
+    rules.moldToMoldClearanceTargetUm = 25000;
+    rules.qAllowOverhangWithinEnvelope = qOverhang;
+    return rules;
+}
+
 }  // namespace zarntest

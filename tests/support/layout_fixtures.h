@@ -11,6 +11,7 @@
 #include "factory/mold.h"
 #include "geometry/geometry_asset.h"
 #include "geometry/shape_definition.h"
+#include "layout_state/solver_settings.h"
 
 namespace zarntest {
 
@@ -31,6 +32,9 @@ zarncli::TqGeometryAsset gGeneratedAsset(const zarncli::TqShapeDefinition& defin
 
 // A straight arm with the spider diameter and rotation envelope in millimetres.
 TqArmSpec gStraightArm(double spiderDiameterMm, double envelopeDiameterMm);
+
+// Mold-to-mold clearances of 20 mm minimum and 25 mm target, with the overhang switch.
+TqLayoutRuleProfile gClearanceRules(bool qOverhang = false);
 
 TqFootprintRect gRectAt(std::int32_t moldIndex, double xMm, double yMm, double wMm, double hMm,
                         std::int32_t angleMilliDeg = 0, bool qCircle = false);
