@@ -9,7 +9,7 @@
 #include "factory/layout_geometry.h"
 #include "factory/layout_metrics.h"
 #include "factory/mold_orientation.h"
-#include "geometry/envelope_tests.h"
+#include "geometry/envelope_fit.h"
 #include "geometry/imported_angle.h"
 #include "layout_state/layout_thread_state.h"
 
