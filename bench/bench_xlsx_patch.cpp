@@ -12,91 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "xlsx_bench_workbook.h"
 #include "workbook/xlsx/xlsx_patch_book.h"
 #include "workbook/xlsx/xlsx_xml.h"
 #include "workbook/xlsx/xlsx_zip_reader.h"
 
 namespace {
 
-const std::string kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-const std::string kRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-const std::string kCt = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
-
-std::string gSheetText(std::int32_t rows, std::uint64_t seed) {
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"" + kMain +
-                       "\"><dimension ref=\"A1:T" + std::to_string(rows) + "\"/><sheetData>";
-    std::uint64_t x = seed;
-    for (std::int32_t r = 1; r <= rows; ++r) {
-        text += "<row r=\"" + std::to_string(r) + "\" spans=\"1:20\">";
-        for (std::int32_t c = 0; c < 20; ++c) {
-            x = x * 6364136223846793005ULL + 1442695040888963407ULL;
-            const std::string ref = std::string(1, static_cast<char>('A' + c)) + std::to_string(r);
-            if (c % 5 == 2) {
-                text += "<c r=\"" + ref + "\" t=\"s\"><v>" + std::to_string((x >> 33) % 3000) + "</v></c>";
-            } else {
-                text += "<c r=\"" + ref + "\" s=\"1\"><v>" + std::to_string((x >> 20) % 100000000) + "." +
-                        std::to_string((x >> 50) % 1000) + "</v></c>";
-            }
-        }
-        text += "</row>";
-    }
-    return text +
-           "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
-           "footer=\"0.3\"/></worksheet>";
-}
-
-tqxlsx::XlsxTextParts gParts(const std::vector<std::int32_t>& rows) {
-    tqxlsx::XlsxTextParts parts;
-    std::string types =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Types "
-        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default "
-        "Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-        "<Default Extension=\"xml\" ContentType=\"application/xml\"/><Override "
-        "PartName=\"/xl/workbook.xml\" ContentType=\"" +
-        kCt + "sheet.main+xml\"/><Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"" + kCt +
-        "sharedStrings+xml\"/>";
-    std::string workbook = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<workbook xmlns=\"" + kMain + "\" xmlns:r=\"" +
-                           kRel + "\"><sheets>";
-    std::string rels =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships "
-        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::string n = std::to_string(i + 1);
-        types += "<Override PartName=\"/xl/worksheets/sheet" + n + ".xml\" ContentType=\"" + kCt + "worksheet+xml\"/>";
-        workbook += "<sheet name=\"Sheet" + n + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
-        rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + kRel + "/worksheet\" Target=\"worksheets/sheet" + n +
-                ".xml\"/>";
-        parts["xl/worksheets/sheet" + n + ".xml"] = gSheetText(rows[i], i + 7);
-    }
-    rels += "<Relationship Id=\"rIdS\" Type=\"" + kRel + "/sharedStrings\" Target=\"sharedStrings.xml\"/>";
-    std::string strings = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sst xmlns=\"" + kMain + "\">";
-    for (int i = 0; i < 3000; ++i) {
-        strings += "<si><t>mold name " + std::to_string(i) + "</t></si>";
-    }
-    parts["xl/sharedStrings.xml"] = strings + "</sst>";
-    parts["[Content_Types].xml"] = types + "</Types>";
-    parts["xl/workbook.xml"] = workbook + "</sheets></workbook>";
-    parts["xl/_rels/workbook.xml.rels"] = rels + "</Relationships>";
-    parts["_rels/.rels"] =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships "
-        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
-        "Id=\"rId1\" Type=\"" +
-        kRel + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
-    return parts;
-}
-
-std::wstring gPackage(const std::string& name, const std::vector<std::int32_t>& rows) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
-    if (!std::filesystem::exists(path)) {
-        std::wstring error;
-        if (!tqxlsx::qWriteZipTextParts(path.wstring(), gParts(rows), error)) {
-            throw std::runtime_error("cannot write the benchmark workbook");
-        }
-    }
-    return path.wstring();
-}
-
-std::wstring gBigPackage() { return gPackage("zarn_bench_xlsx_patch_3sheets.xlsx", {24000, 2000, 500}); }
+using zarnbench::gBigPackage;
+using zarnbench::gPackage;
 
 std::wstring gTarget() { return (std::filesystem::temp_directory_path() / "zarn_bench_xlsx_patch_out.xlsx").wstring(); }
 
@@ -197,7 +121,7 @@ BENCHMARK(BM_XlsxPatchShareDeflateCopy)->Unit(benchmark::kMillisecond);
 
 // 40,000 numbers in key order: 8 cells in each row of a 5,000-row, 20-column sheet.
 void BM_XlsxPatchKeyOrderNumbers(benchmark::State& state) {
-    const std::wstring source = gPackage("zarn_bench_xlsx_patch_5000rows.xlsx", {5000});
+    const std::wstring source = gPackage("zarn_bench_xlsx_5000rows_styled.xlsx", {5000});
     for (auto _ : state) {
         state.PauseTiming();
         auto book = std::make_unique<tqxlsx::XlsxPatchBook>();
