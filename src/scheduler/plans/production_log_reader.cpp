@@ -445,11 +445,13 @@ std::vector<TzProductionLogLine> gServeProductionLog(std::string_view logText,
     oRefuseUnless(root.at(0).value.kind == TqServeJsonKind::Array, "log must be an array");
 
     TqLogHistory history;
+    const std::vector<TqServeJsonValue> items = reader.gArrayItems(root[0].value);
+    history.lines.reserve(earlierLines.size() + items.size());
     for (TzLine& line : earlierLines) {
         oSeed(history, line);
         history.oAppend(std::move(line));
     }
-    for (const TqServeJsonValue& item : reader.gArrayItems(root[0].value)) {
+    for (const TqServeJsonValue& item : items) {
         history.oAppend(gReadLine(wrapped.substr(item.begin, item.end - item.begin), history));
     }
 
