@@ -133,7 +133,7 @@ TEST(PlacedSolidTest, PartsAndPartBounds) {
     EXPECT_EQ(gTqAnalyticPartCount(l), 4u);
     EXPECT_EQ(gTqAnalyticPartCount(waist), 20u);
     EXPECT_EQ(gTqAnalyticPartCount(gDescriptorOf(TqSphereDefinition{5})), 1u);
-    // Part 0 of the L is the triangle (5, 0, 1): (5, -5), (-5, -5), (-5, 5), extruded to 20.
+    // The L's first solid part is the triangle (5, 0, 1): (5, -5), (-5, -5), (-5, 5), extruded to 20.
     TqAnalyticBoxUm2 out;
     ASSERT_TRUE(qTqAnalyticPlacedPartBounds({&l, 0}, gAt(l, 100, 0, 0), out));
     EXPECT_LE(out.minX, 95);
