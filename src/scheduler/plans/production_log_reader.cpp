@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "factory/case_factory.h"
@@ -93,30 +94,46 @@ std::string gJsonQuoted(const std::wstring& text) {
 
 bool qBlank(const std::wstring& text) { return text.find_first_not_of(L" \t\r\n") == std::wstring::npos; }
 
+// What the reader remembers of the lines before the one it reads. Lookups are hashed and a
+// withdrawal finds its dispatch through a reverse index, so a long log reads in linear time.
 struct TqLogHistory {
-    std::set<std::wstring> usedIds;
-    std::map<std::pair<std::wstring, std::wstring>, std::wstring> dispatchesInForce;
-    std::map<std::wstring, std::wstring> openToCorrection;  // lineId -> kind
-    std::map<std::wstring, std::size_t> firstLineIndex;
+    std::map<std::pair<std::wstring, std::wstring>, std::wstring> dispatchesInForce;  // machine-day -> lineId
+    std::unordered_map<std::wstring, std::pair<std::wstring, std::wstring>> dispatchDayOfLine;
+    std::unordered_map<std::wstring, std::wstring> openToCorrection;  // lineId -> kind
+    std::unordered_map<std::wstring, std::size_t> firstLineIndex;     // every line id read so far
     std::vector<TzLine> lines;
+
+    void oReserve(std::size_t count) {
+        lines.reserve(count);
+        firstLineIndex.reserve(count);
+    }
 
     void oAppend(TzLine line) {
         firstLineIndex.try_emplace(line.lineId, lines.size());
         lines.push_back(std::move(line));
     }
+
+    bool qDispatchPut(const std::pair<std::wstring, std::wstring>& machineDay, const std::wstring& lineId) {
+        if (!dispatchesInForce.try_emplace(machineDay, lineId).second) return false;
+        dispatchDayOfLine.try_emplace(lineId, machineDay);
+        return true;
+    }
+
+    // Withdraws the dispatch in force that the line id names; false when none does.
+    bool qDispatchWithdraw(const std::wstring& lineId) {
+        const auto found = dispatchDayOfLine.find(lineId);
+        if (found == dispatchDayOfLine.end()) return false;
+        dispatchesInForce.erase(found->second);
+        dispatchDayOfLine.erase(found);
+        return true;
+    }
 };
 
 void oSeed(TqLogHistory& history, const TzLine& line) {
-    history.usedIds.insert(line.lineId);
     if (line.kind == L"dispatch") {
-        history.dispatchesInForce.try_emplace({line.date, line.machineId}, line.lineId);
+        history.qDispatchPut({line.date, line.machineId}, line.lineId);
     } else if (line.kind == L"withdrawal") {
-        for (auto it = history.dispatchesInForce.begin(); it != history.dispatchesInForce.end(); ++it) {
-            if (it->second == line.replaces) {
-                history.dispatchesInForce.erase(it);
-                break;
-            }
-        }
+        history.qDispatchWithdraw(line.replaces);
     } else {
         if (!line.replaces.empty()) history.openToCorrection.erase(line.replaces);
         history.openToCorrection.try_emplace(line.lineId, line.kind);
@@ -125,13 +142,7 @@ void oSeed(TqLogHistory& history, const TzLine& line) {
 
 void oReadWithdrawal(const TqSchedulerJsonObject& object, TzLine& line, TqLogHistory& history) {
     line.replaces = gText(object, "replaces");
-    for (auto it = history.dispatchesInForce.begin(); it != history.dispatchesInForce.end(); ++it) {
-        if (it->second == line.replaces) {
-            history.dispatchesInForce.erase(it);
-            return;
-        }
-    }
-    oRefuse("withdrawal must name a dispatch in force");
+    oRefuseUnless(history.qDispatchWithdraw(line.replaces), "withdrawal must name a dispatch in force");
 }
 
 void oReadDispatch(const TqSchedulerJsonObject& object, TzLine& line, TqLogHistory& history) {
@@ -155,9 +166,8 @@ void oReadDispatch(const TqSchedulerJsonObject& object, TzLine& line, TqLogHisto
     line.date = gText(object, "date");
     line.machineId = gText(object, "machineId");
     const auto machineDay = std::pair{line.date, line.machineId};
-    oRefuseUnless(qDateWritten(line.date) && !line.machineId.empty() && !history.dispatchesInForce.contains(machineDay),
+    oRefuseUnless(qDateWritten(line.date) && !line.machineId.empty() && history.qDispatchPut(machineDay, line.lineId),
                   "a machine-day may have only one dispatch in force");
-    history.dispatchesInForce.emplace(machineDay, line.lineId);
 
     std::set<std::pair<std::wstring, std::int32_t>> positions;
     for (const std::string& positionText : gJsonObjectTexts(gJsonScopeText(text, "positions", '[', ']', true))) {
@@ -346,7 +356,7 @@ TzLine gReadLine(const std::string& lineText, TqLogHistory& history) {
     TzLine line;
     line.lineId = gText(object, "lineId");
     line.kind = gText(object, "kind");
-    oRefuseUnless(!line.lineId.empty() && history.usedIds.insert(line.lineId).second,
+    oRefuseUnless(!line.lineId.empty() && !history.firstLineIndex.contains(line.lineId),
                   "log line ids must be present and unique");
     const TqSchedulerJsonObject entered(gJsonScopeText(lineText, "enteredAt", '{', '}', true), true);
     line.enteredAt.date = gText(entered, "date");
@@ -446,7 +456,7 @@ std::vector<TzProductionLogLine> gServeProductionLog(std::string_view logText,
 
     TqLogHistory history;
     const std::vector<TqServeJsonValue> items = reader.gArrayItems(root[0].value);
-    history.lines.reserve(earlierLines.size() + items.size());
+    history.oReserve(earlierLines.size() + items.size());
     for (TzLine& line : earlierLines) {
         oSeed(history, line);
         history.oAppend(std::move(line));
