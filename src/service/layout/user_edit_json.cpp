@@ -136,15 +136,15 @@ void oAppendLayoutContext(std::string& out, const TqUserEditLayoutContext& layou
 
 // Reads every item of a required array member with the item reader, in order.
 template <class TItem>
-std::vector<TItem> gReadItems(const TqUserEditJsonObject& object, std::string_view key,
-                              TItem (*read)(const TqUserEditJsonObject&)) {
+std::vector<TItem> gReadItems(const TqServeJsonObject& object, std::string_view key,
+                              TItem (*read)(const TqServeJsonObject&)) {
     std::vector<TItem> items;
-    oReadObjectItems(object.frame, object.reader, object.gRequired(key),
-                     [&items, read](const TqUserEditJsonObject& item) { items.push_back(read(item)); });
+    oServeReadObjectItems(object.frame, object.reader, object.gRequired(key),
+                          [&items, read](const TqServeJsonObject& item) { items.push_back(read(item)); });
     return items;
 }
 
-TqUserEditPose gPoseFrom(const TqUserEditJsonObject& object) {
+TqUserEditPose gPoseFrom(const TqServeJsonObject& object) {
     TqUserEditPose pose;
     pose.side = gServeUserEditSide(object.gText("side"));
     pose.xUm = object.gInteger("xUm");
@@ -157,7 +157,7 @@ TqUserEditPose gPoseFrom(const TqUserEditJsonObject& object) {
     return pose;
 }
 
-TqUserEditGeometryAuthority gGeometryAuthorityFrom(const TqUserEditJsonObject& object) {
+TqUserEditGeometryAuthority gGeometryAuthorityFrom(const TqServeJsonObject& object) {
     TqUserEditGeometryAuthority authority;
     authority.kind = object.gText("kind");
     authority.identity = object.gText("identity");
@@ -166,7 +166,7 @@ TqUserEditGeometryAuthority gGeometryAuthorityFrom(const TqUserEditJsonObject& o
     return authority;
 }
 
-TqUserEditInstance gInstanceFrom(const TqUserEditJsonObject& object) {
+TqUserEditInstance gInstanceFrom(const TqServeJsonObject& object) {
     TqUserEditInstance instance;
     instance.editInstanceId = object.gText("editInstanceId");
     instance.moldTypeId = object.gText("moldTypeId");
@@ -181,7 +181,7 @@ TqUserEditInstance gInstanceFrom(const TqUserEditJsonObject& object) {
     return instance;
 }
 
-TqUserEditRequestedMold gRequestedMoldFrom(const TqUserEditJsonObject& object) {
+TqUserEditRequestedMold gRequestedMoldFrom(const TqServeJsonObject& object) {
     TqUserEditRequestedMold mold;
     mold.editInstanceId = object.gText("editInstanceId");
     mold.moldTypeId = object.gText("moldTypeId");
@@ -210,7 +210,7 @@ TqUserEditRequestedMold gRequestedMoldFrom(const TqUserEditJsonObject& object) {
     return mold;
 }
 
-TqUserEditSpider gSpiderFrom(const TqUserEditJsonObject& object) {
+TqUserEditSpider gSpiderFrom(const TqServeJsonObject& object) {
     TqUserEditSpider spider;
     spider.side = gServeUserEditSide(object.gText("side"));
     spider.diameterUm = object.gInteger("diameterUm");
@@ -218,7 +218,7 @@ TqUserEditSpider gSpiderFrom(const TqUserEditJsonObject& object) {
     return spider;
 }
 
-TqUserEditArmContext gArmContextFrom(const TqUserEditJsonObject& object) {
+TqUserEditArmContext gArmContextFrom(const TqServeJsonObject& object) {
     TqUserEditArmContext arm;
     arm.armType = gServeUserEditArmType(object.gText("armType"));
     arm.maxLoadWeightKg = object.gDouble("maxLoadWeightKg");
@@ -233,7 +233,7 @@ TqUserEditArmContext gArmContextFrom(const TqUserEditJsonObject& object) {
     return arm;
 }
 
-TqUserEditRuleContext gRuleContextFrom(const TqUserEditJsonObject& object) {
+TqUserEditRuleContext gRuleContextFrom(const TqServeJsonObject& object) {
     TqUserEditRuleContext rules;
     rules.requireEnvelope = object.gBool("requireEnvelope");
     rules.useCenterDeadHeight = object.gBool("useCenterDeadHeight");
@@ -246,7 +246,7 @@ TqUserEditRuleContext gRuleContextFrom(const TqUserEditJsonObject& object) {
     return rules;
 }
 
-TqUserEditLayoutContext gLayoutContextFrom(const TqUserEditJsonObject& object) {
+TqUserEditLayoutContext gLayoutContextFrom(const TqServeJsonObject& object) {
     TqUserEditLayoutContext layout;
     layout.radiusUm = object.gInteger("radiusUm");
     layout.sphereRadiusUm = object.gInteger("sphereRadiusUm");
@@ -256,7 +256,7 @@ TqUserEditLayoutContext gLayoutContextFrom(const TqUserEditJsonObject& object) {
     return layout;
 }
 
-TqUserEditAuthorityContext gAuthorityContextFrom(const TqUserEditJsonObject& object) {
+TqUserEditAuthorityContext gAuthorityContextFrom(const TqServeJsonObject& object) {
     TqUserEditAuthorityContext context;
     context.geometryOracleVersion = object.gText("geometryOracleVersion");
     context.catalogueAngleKernelVersion = object.gText("catalogueAngleKernelVersion");
@@ -267,7 +267,7 @@ TqUserEditAuthorityContext gAuthorityContextFrom(const TqUserEditJsonObject& obj
     return context;
 }
 
-TqUserEditDocument gDocumentFrom(const TqUserEditJsonObject& object) {
+TqUserEditDocument gDocumentFrom(const TqServeJsonObject& object) {
     TqUserEditDocument document;
     document.documentId = object.gText("documentId");
     document.revision = object.gInteger32("revision");
@@ -321,7 +321,7 @@ std::vector<TqUserEditInstanceBinding> gServeUserEditRuntimeBindings(std::string
                                                                      const TqServeJsonReader& reader,
                                                                      const TqServeJsonValue& value) {
     std::vector<TqUserEditInstanceBinding> bindings;
-    oReadObjectItems(frame, reader, value, [&bindings](const TqUserEditJsonObject& object) {
+    oServeReadObjectItems(frame, reader, value, [&bindings](const TqServeJsonObject& object) {
         TqUserEditInstanceBinding binding;
         binding.editInstanceId = object.gText("editInstanceId");
         binding.moldTypeId = object.gText("moldTypeId");
@@ -334,52 +334,52 @@ std::vector<TqUserEditInstanceBinding> gServeUserEditRuntimeBindings(std::string
 
 TqUserEditPose gServeUserEditPose(std::string_view frame, const TqServeJsonReader& reader,
                                   const TqServeJsonValue& value) {
-    return gPoseFrom(TqUserEditJsonObject(frame, reader, value));
+    return gPoseFrom(TqServeJsonObject(frame, reader, value));
 }
 
 TqUserEditGeometryAuthority gServeUserEditGeometryAuthority(std::string_view frame, const TqServeJsonReader& reader,
                                                             const TqServeJsonValue& value) {
-    return gGeometryAuthorityFrom(TqUserEditJsonObject(frame, reader, value));
+    return gGeometryAuthorityFrom(TqServeJsonObject(frame, reader, value));
 }
 
 TqUserEditInstance gServeUserEditInstance(std::string_view frame, const TqServeJsonReader& reader,
                                           const TqServeJsonValue& value) {
-    return gInstanceFrom(TqUserEditJsonObject(frame, reader, value));
+    return gInstanceFrom(TqServeJsonObject(frame, reader, value));
 }
 
 TqUserEditRequestedMold gServeUserEditRequestedMold(std::string_view frame, const TqServeJsonReader& reader,
                                                     const TqServeJsonValue& value) {
-    return gRequestedMoldFrom(TqUserEditJsonObject(frame, reader, value));
+    return gRequestedMoldFrom(TqServeJsonObject(frame, reader, value));
 }
 
 TqUserEditSpider gServeUserEditSpider(std::string_view frame, const TqServeJsonReader& reader,
                                       const TqServeJsonValue& value) {
-    return gSpiderFrom(TqUserEditJsonObject(frame, reader, value));
+    return gSpiderFrom(TqServeJsonObject(frame, reader, value));
 }
 
 TqUserEditArmContext gServeUserEditArmContext(std::string_view frame, const TqServeJsonReader& reader,
                                               const TqServeJsonValue& value) {
-    return gArmContextFrom(TqUserEditJsonObject(frame, reader, value));
+    return gArmContextFrom(TqServeJsonObject(frame, reader, value));
 }
 
 TqUserEditRuleContext gServeUserEditRuleContext(std::string_view frame, const TqServeJsonReader& reader,
                                                 const TqServeJsonValue& value) {
-    return gRuleContextFrom(TqUserEditJsonObject(frame, reader, value));
+    return gRuleContextFrom(TqServeJsonObject(frame, reader, value));
 }
 
 TqUserEditLayoutContext gServeUserEditLayoutContext(std::string_view frame, const TqServeJsonReader& reader,
                                                     const TqServeJsonValue& value) {
-    return gLayoutContextFrom(TqUserEditJsonObject(frame, reader, value));
+    return gLayoutContextFrom(TqServeJsonObject(frame, reader, value));
 }
 
 TqUserEditAuthorityContext gServeUserEditAuthorityContext(std::string_view frame, const TqServeJsonReader& reader,
                                                           const TqServeJsonValue& value) {
-    return gAuthorityContextFrom(TqUserEditJsonObject(frame, reader, value));
+    return gAuthorityContextFrom(TqServeJsonObject(frame, reader, value));
 }
 
 TqUserEditDocument gServeUserEditDocument(std::string_view frame, const TqServeJsonReader& reader,
                                           const TqServeJsonValue& value) {
-    return gDocumentFrom(TqUserEditJsonObject(frame, reader, value));
+    return gDocumentFrom(TqServeJsonObject(frame, reader, value));
 }
 
 }  // namespace zarncli

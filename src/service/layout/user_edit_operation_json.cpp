@@ -25,12 +25,12 @@ TqUserEditOperationKind gServeUserEditOperationKind(std::string_view text) {
 
 TqUserEditOperation gServeUserEditOperation(std::string_view frame, const TqServeJsonReader& reader,
                                             const TqServeJsonValue& value) {
-    const TqUserEditJsonObject object(frame, reader, value);
+    const TqServeJsonObject object(frame, reader, value);
     TqUserEditOperation operation;
     operation.editInstanceId = object.gOptionalText("editInstanceId");
     if (const TqServeJsonValue* pose = object.gFind("pose")) operation.pose = gServeUserEditPose(frame, reader, *pose);
     if (const TqServeJsonValue* arrangement = object.gFind("arrangement")) {
-        oReadObjectItems(frame, reader, *arrangement, [&operation](const TqUserEditJsonObject& entryObject) {
+        oServeReadObjectItems(frame, reader, *arrangement, [&operation](const TqServeJsonObject& entryObject) {
             TqUserEditArrangementEntry entry;
             entry.editInstanceId = entryObject.gText("editInstanceId");
             entry.pose = gServeUserEditPose(entryObject.frame, entryObject.reader, entryObject.gRequired("pose"));

@@ -1,0 +1,230 @@
+#include "service/client_layout_reader.h"
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <utility>
+
+#include "foundation/utf8.h"
+#include "service/serve_json_object.h"
+#include "service/serve_params.h"
+
+namespace zarncli {
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, TqLayoutResultCode>, 15> kResultCodes{{
+    {"unknown", TqLayoutResultCode::Unknown},
+    {"feasible", TqLayoutResultCode::Feasible},
+    {"partial", TqLayoutResultCode::Partial},
+    {"invalid_request", TqLayoutResultCode::InvalidRequest},
+    {"infeasible", TqLayoutResultCode::Infeasible},
+    {"empty_request", TqLayoutResultCode::EmptyRequest},
+    {"missing_arm_geometry", TqLayoutResultCode::MissingArmGeometry},
+    {"invalid_mold_footprint", TqLayoutResultCode::InvalidMoldFootprint},
+    {"missing_mold_weight", TqLayoutResultCode::MissingMoldWeight},
+    {"invalid_request_quantities", TqLayoutResultCode::InvalidRequestQuantities},
+    {"exceeds_envelope", TqLayoutResultCode::ExceedsEnvelope},
+    {"insufficient_spider_space", TqLayoutResultCode::InsufficientSpiderSpace},
+    {"mixed_envelope_and_space", TqLayoutResultCode::MixedEnvelopeAndSpace},
+    {"manual_constraints_unsatisfied", TqLayoutResultCode::ManualConstraintsUnsatisfied},
+    {"exceeds_weight_capacity", TqLayoutResultCode::ExceedsWeightCapacity},
+}};
+
+constexpr std::array<std::pair<std::string_view, TqLayoutDiagnosticCode>, 5> kDiagnosticCodes{{
+    {"envelope_exceeded", TqLayoutDiagnosticCode::EnvelopeExceeded},
+    {"insufficient_spider_space", TqLayoutDiagnosticCode::InsufficientSpiderSpace},
+    {"invalid_input", TqLayoutDiagnosticCode::InvalidInput},
+    {"manual_constraint", TqLayoutDiagnosticCode::ManualConstraint},
+    {"weight_capacity_exceeded", TqLayoutDiagnosticCode::WeightCapacityExceeded},
+}};
+
+std::int32_t gLow32(std::int64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
+
+// A stored angle is a 32-bit value; read as unsigned it must lie below one full turn, which
+// refuses negative angles too.
+TqMoldOrient gCheckedAngle(const TqServeJsonObject& object) {
+    const std::int32_t angle = gLow32(object.gInteger("angleMilliDeg"));
+    if (static_cast<std::uint32_t>(angle) >= 360000u) {
+        throw std::invalid_argument("mold angle must be in [0, 360000) milli-degrees");
+    }
+    return angle;
+}
+
+std::int64_t gLength(const TqServeJsonObject& object, std::string_view key) {
+    return gServeMillimetres(object.reader, object.gRequired(key));
+}
+
+void oRequireArray(const TqServeJsonValue& value) {
+    if (value.kind != TqServeJsonKind::Array) {
+        TqServeJsonReader::oThrowParseError("JSON value must be an array", value.begin);
+    }
+}
+
+// The optional members: each does nothing when the member is absent.
+template <typename Read>
+void oIfPresent(const TqServeJsonObject& object, std::string_view key, Read read) {
+    if (const TqServeJsonValue* value = object.gFind(key)) read(*value);
+}
+
+void oOptionalText(const TqServeJsonObject& object, std::string_view key, std::wstring& field) {
+    oIfPresent(object, key, [&](const TqServeJsonValue& value) {
+        field = gWideFromUtf8(gServeJsonObjectText(object.frame, value));
+    });
+}
+
+void oOptionalInteger(const TqServeJsonObject& object, std::string_view key, std::int32_t& field) {
+    oIfPresent(object, key,
+               [&](const TqServeJsonValue& value) { field = gLow32(gServeInteger(object.reader, value)); });
+}
+
+void oOptionalLength(const TqServeJsonObject& object, std::string_view key, std::int64_t& field) {
+    oIfPresent(object, key, [&](const TqServeJsonValue& value) { field = gServeMillimetres(object.reader, value); });
+}
+
+void oOptionalNumber(const TqServeJsonObject& object, std::string_view key, double& field) {
+    oIfPresent(object, key, [&](const TqServeJsonValue& value) { field = gServeDouble(object.reader, value); });
+}
+
+void oOptionalFlag(const TqServeJsonObject& object, std::string_view key, bool& field) {
+    oIfPresent(object, key, [&](const TqServeJsonValue& value) { field = gServeBool(object.reader, value); });
+}
+
+void oOptionalRects(const TqServeJsonObject& object, std::string_view key, std::vector<TqFootprintRect>& field) {
+    oIfPresent(object, key,
+               [&](const TqServeJsonValue& value) { field = gServeLayoutRects(object.frame, object.reader, value); });
+}
+
+TqFootprintRect gRectFrom(const TqServeJsonObject& object) {
+    TqFootprintRect rect;
+    rect.moldIndex = gLow32(object.gInteger("moldIndex"));
+    rect.xUm = gLength(object, "xMm");
+    rect.yUm = gLength(object, "yMm");
+    rect.wUm = gLength(object, "wMm");
+    rect.hUm = gLength(object, "hMm");
+    rect.angleMilliDeg = gCheckedAngle(object);
+    oOptionalFlag(object, "qCircle", rect.qCircle);
+    return rect;
+}
+
+TqMoldPlacement gPlacementFrom(const TqServeJsonObject& object) {
+    TqMoldPlacement placement;
+    placement.iTqMold = gLow32(object.gInteger("iTqMold"));
+    placement.position.xUm = gLength(object, "xMm");
+    placement.position.zUm = gLength(object, "zMm");
+    placement.position.qUpper = object.gBool("qUpper");
+    placement.angleMilliDeg = gCheckedAngle(object);
+    return placement;
+}
+
+}  // namespace
+
+TqLayoutResultCode gServeLayoutResultCode(std::string_view text) {
+    for (const auto& [key, code] : kResultCodes) {
+        if (key == text) return code;
+    }
+    return TqLayoutResultCode::Unknown;
+}
+
+TqLayoutDiagnosticCode gServeLayoutDiagnosticCode(std::string_view text) {
+    for (const auto& [key, code] : kDiagnosticCodes) {
+        if (key == text) return code;
+    }
+    return TqLayoutDiagnosticCode::InvalidInput;
+}
+
+TqFootprintRect gServeLayoutRect(std::string_view text, const TqServeJsonReader& reader,
+                                 const TqServeJsonValue& value) {
+    return gRectFrom(TqServeJsonObject(text, reader, value));
+}
+
+std::vector<TqFootprintRect> gServeLayoutRects(std::string_view text, const TqServeJsonReader& reader,
+                                               const TqServeJsonValue& value) {
+    std::vector<TqFootprintRect> rects;
+    oServeReadObjectItems(text, reader, value,
+                          [&rects](const TqServeJsonObject& item) { rects.push_back(gRectFrom(item)); });
+    return rects;
+}
+
+TqMoldPlacement gServeLayoutPlacement(std::string_view text, const TqServeJsonReader& reader,
+                                      const TqServeJsonValue& value) {
+    return gPlacementFrom(TqServeJsonObject(text, reader, value));
+}
+
+std::vector<TqMoldPlacement> gServeLayoutEnd(std::string_view text, const TqServeJsonReader& reader,
+                                             const TqServeJsonValue& value) {
+    const TqServeJsonObject end(text, reader, value);
+    std::vector<TqMoldPlacement> placements;
+    oServeReadObjectItems(text, reader, end.gRequired("placements"),
+                          [&placements](const TqServeJsonObject& item) { placements.push_back(gPlacementFrom(item)); });
+    return placements;
+}
+
+void oServeLayoutClearanceMetrics(std::string_view text, const TqServeJsonReader& reader, const TqServeJsonValue& value,
+                                  TqLayoutResult& result) {
+    const TqServeJsonObject object(text, reader, value);
+    TqClearanceMetrics& metrics = result.clearanceMetrics;
+    oOptionalLength(object, "minAllowedMm", metrics.minAllowed);
+    oOptionalLength(object, "targetMm", metrics.target);
+    oOptionalLength(object, "solveClearanceMm", metrics.solveClearance);
+    oOptionalLength(object, "minimumActualMm", metrics.minimumActual);
+    oOptionalLength(object, "worstTargetShortfallMm", metrics.worstTargetShortfall);
+    oOptionalInteger(object, "relaxedPairCount", metrics.relaxedPairCount);
+    oOptionalFlag(object, "qMeetsHardMinimum", metrics.qMeetsHardMinimum);
+    oOptionalFlag(object, "qMeetsTarget", metrics.qMeetsTarget);
+}
+
+void oServeLayoutResult(std::string_view layoutJson, TqLayoutResult& result) {
+    const TqServeJsonReader reader{layoutJson};
+    const TqServeJsonObject object(layoutJson, reader, reader.gRootMembers());
+
+    result.resultCode = gServeLayoutResultCode(object.gText("resultCode"));
+    result.feasible = object.gBool("feasible");
+    result.requestedCount = gLow32(object.gInteger("requestedCount"));
+    result.placedCount = gLow32(object.gInteger("placedCount"));
+    oOptionalText(object, "algorithm", result.algorithm);
+    oOptionalText(object, "searchMode", result.searchMode);
+    oOptionalText(object, "reason", result.reason);
+    oOptionalInteger(object, "upperPlacedCount", result.upperPlacedCount);
+    oOptionalInteger(object, "lowerPlacedCount", result.lowerPlacedCount);
+    oOptionalInteger(object, "geometryViolationCount", result.geometryViolationCount);
+    oOptionalLength(object, "radiusMm", result.spiderRadiusUm);
+    oOptionalLength(object, "sphereRadiusMm", result.sphereRadiusUm);
+    oOptionalLength(object, "centerGapMm", result.centerGapUm);
+    oOptionalLength(object, "offsetArmRiserHeightMm", result.offsetArmRiserHeightUm);
+    oOptionalNumber(object, "spiderUtilization", result.spiderUtilization);
+    oOptionalNumber(object, "centerOfGravityXMm", result.centerOfGravityXMm);
+    oOptionalNumber(object, "centerOfGravityYMm", result.centerOfGravityYMm);
+    oOptionalNumber(object, "centerOfGravityOffsetMm", result.centerOfGravityOffsetMm);
+    oOptionalNumber(object, "centerOfGravityHMm", result.centerOfGravityHMm);
+    oOptionalNumber(object, "centerOfGravity3dOffsetMm", result.centerOfGravity3dOffsetMm);
+    oIfPresent(object, "clearanceMetrics",
+               [&](const TqServeJsonValue& value) { oServeLayoutClearanceMetrics(layoutJson, reader, value, result); });
+    oOptionalRects(object, "placedRects", result.placedRects);
+    oOptionalRects(object, "upperPlacedRects", result.upperPlacedRects);
+    oOptionalRects(object, "lowerPlacedRects", result.lowerPlacedRects);
+    oIfPresent(object, "end", [&](const TqServeJsonValue& value) {
+        result.endPlacements = gServeLayoutEnd(layoutJson, reader, value);
+    });
+    oIfPresent(object, "unplacedRectIndexes", [&](const TqServeJsonValue& value) {
+        oRequireArray(value);
+        for (const TqServeJsonValue& item : reader.gArrayItems(value)) {
+            result.unplacedRectIndexes.push_back(gLow32(gServeInteger(reader, item)));
+        }
+    });
+    oIfPresent(object, "notes", [&](const TqServeJsonValue& value) {
+        oRequireArray(value);
+        for (const TqServeJsonValue& item : reader.gArrayItems(value)) {
+            result.notes.push_back(gWideFromUtf8(gServeJsonObjectText(layoutJson, item)));
+        }
+    });
+    oServeReadObjectItems(layoutJson, reader, object.gRequired("diagnostics"), [&](const TqServeJsonObject& item) {
+        TqLayoutDiagnostic diagnostic;
+        diagnostic.code = gServeLayoutDiagnosticCode(item.gText("code"));
+        diagnostic.moldIndex = gLow32(item.gInteger("moldIndex"));
+        diagnostic.count = gLow32(item.gInteger("count"));
+        result.diagnostics.push_back(diagnostic);
+    });
+}
+
+}  // namespace zarncli

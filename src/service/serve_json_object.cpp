@@ -1,0 +1,110 @@
+#include "service/serve_json_object.h"
+
+#include <stdexcept>
+
+#include "foundation/json_scanners.h"
+#include "service/serve_params.h"
+
+namespace zarncli {
+
+TqServeJsonObject::TqServeJsonObject(std::string_view frameText, const TqServeJsonReader& jsonReader,
+                                     const TqServeJsonValue& value)
+    : frame(frameText), reader(jsonReader) {
+    if (value.kind != TqServeJsonKind::Object) {
+        TqServeJsonReader::oThrowParseError("JSON value must be an object", value.begin);
+    }
+    std::uint64_t offset = value.begin;
+    reader.gParseValue(offset, 0, &members_);
+    oIndexKeys();
+}
+
+TqServeJsonObject::TqServeJsonObject(std::string_view frameText, const TqServeJsonReader& jsonReader,
+                                     std::vector<TqServeJsonMember> members)
+    : frame(frameText), reader(jsonReader), members_(std::move(members)) {
+    oIndexKeys();
+}
+
+void TqServeJsonObject::oIndexKeys() {
+    keys_.reserve(members_.size());
+    for (const TqServeJsonMember& member : members_) {
+        // The key token is well-formed JSON, so without a backslash its bytes are its text.
+        const std::uint64_t close = gJsonStringEnd(frame, member.keyOffset);
+        const std::string_view raw = frame.substr(member.keyOffset + 1, close - member.keyOffset - 1);
+        if (raw.find('\\') == std::string_view::npos) {
+            keys_.push_back(raw);
+        } else {
+            decodedKeys_.push_back(gJsonStringAt(frame, member.keyOffset));
+            keys_.push_back(decodedKeys_.back());
+        }
+    }
+}
+
+const TqServeJsonValue* TqServeJsonObject::gFind(std::string_view key) const {
+    for (std::size_t i = keys_.size(); i-- > 0;) {
+        if (keys_[i] == key) return &members_[i].value;
+    }
+    return nullptr;
+}
+
+const TqServeJsonValue& TqServeJsonObject::gRequired(std::string_view key) const {
+    const TqServeJsonValue* value = gFind(key);
+    if (value == nullptr) throw std::runtime_error("missing json key: " + std::string(key));
+    return *value;
+}
+
+std::string TqServeJsonObject::gText(std::string_view key) const { return gServeJsonObjectText(frame, gRequired(key)); }
+
+std::int64_t TqServeJsonObject::gInteger(std::string_view key) const { return gServeInteger(reader, gRequired(key)); }
+
+std::int32_t TqServeJsonObject::gInteger32(std::string_view key) const {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(gInteger(key)));
+}
+
+bool TqServeJsonObject::gBool(std::string_view key) const { return gServeBool(reader, gRequired(key)); }
+
+double TqServeJsonObject::gDouble(std::string_view key) const { return gServeDouble(reader, gRequired(key)); }
+
+std::vector<TqServeJsonValue> TqServeJsonObject::gArray(std::string_view key) const {
+    return reader.gArrayItems(gRequired(key));
+}
+
+std::string TqServeJsonObject::gOptionalText(std::string_view key) const {
+    const TqServeJsonValue* value = gFind(key);
+    return value == nullptr ? std::string() : gServeJsonObjectText(frame, *value);
+}
+
+void oServeReadObjectItems(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& value,
+                           const std::function<void(const TqServeJsonObject&)>& read) {
+    if (value.kind != TqServeJsonKind::Array) {
+        TqServeJsonReader::oThrowParseError("JSON value must be an array", value.begin);
+    }
+    // The array was read whole before (it came out of a parsed frame), so only white space,
+    // commas and the closing bracket stand between its items.
+    const auto oSkipSpace = [&frame](std::uint64_t& at) {
+        while (at < frame.size() && (frame[at] == ' ' || frame[at] == '\t' || frame[at] == '\n' || frame[at] == '\r')) {
+            ++at;
+        }
+    };
+    std::uint64_t at = value.begin + 1;
+    oSkipSpace(at);
+    while (at < value.end && frame[at] != ']') {
+        std::vector<TqServeJsonMember> members;
+        const TqServeJsonValue item = reader.gParseValue(at, 0, &members);
+        if (item.kind != TqServeJsonKind::Object) {
+            TqServeJsonReader::oThrowParseError("JSON value must be an object", item.begin);
+        }
+        read(TqServeJsonObject(frame, reader, std::move(members)));
+        oSkipSpace(at);
+        if (at < value.end && frame[at] == ',') {
+            ++at;
+            oSkipSpace(at);
+        }
+    }
+}
+
+std::string gServeJsonObjectText(std::string_view frame, const TqServeJsonValue& value) {
+    if (value.kind != TqServeJsonKind::String) throw std::runtime_error("expected json string");
+    return gJsonStringAt(frame, value.begin);
+}
+
+}  // namespace zarncli
