@@ -12,13 +12,14 @@
 
 namespace zarncli {
 
-// The request envelope of the layout methods as the request service sees it: the raw JSON
-// texts of the documentId, revision and sequence members, copied byte for byte from the frame
-// so that validation answers can echo them unchanged.
+// The request envelope of the layout methods: the raw JSON texts of the documentId, revision,
+// sequence and case members, copied byte for byte from the frame, so that answers echo the
+// three ids unchanged whatever JSON the client wrote, and the case reader gets the case.
 struct TqServeStatefulCase {
     std::string documentId;
     std::string revision;
     std::string sequence;
+    std::string caseText;
 };
 
 // Ids of this magnitude and above cannot be echoed exactly by every client (2 to the power 53).

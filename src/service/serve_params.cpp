@@ -10,6 +10,7 @@
 #include "foundation/json_scanners.h"
 #include "foundation/length_text.h"
 #include "foundation/utf8.h"
+#include "service/serve_json_object.h"
 
 namespace zarncli {
 namespace {
@@ -158,6 +159,18 @@ bool qServeMillimetresValue(const TqServeJsonReader& reader, const TqServeJsonVa
     return violation(std::string(path), "type",
                      std::string(path) + " must be a length in millimetres: " + gUtf8FromWide(reason), violationPath,
                      violationRule, violationMessage);
+}
+
+void oServeStatefulCase(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& params,
+                        TqServeStatefulCase& statefulCase) {
+    const TqServeJsonObject object(frame, reader, params);
+    for (const auto& [key, field] :
+         {std::pair{"documentId", &TqServeStatefulCase::documentId},
+          std::pair{"revision", &TqServeStatefulCase::revision}, std::pair{"sequence", &TqServeStatefulCase::sequence},
+          std::pair{"case", &TqServeStatefulCase::caseText}}) {
+        const TqServeJsonValue& value = object.gRequired(key);
+        statefulCase.*field = std::string(frame.substr(value.begin, value.end - value.begin));
+    }
 }
 
 std::string gServeValidationParams(std::string_view path, std::string_view rule,

@@ -62,6 +62,13 @@ bool qServeMillimetresValue(const TqServeJsonReader& reader, const TqServeJsonVa
                             std::string_view path, std::string& violationPath, std::string& violationRule,
                             std::string& violationMessage);
 
+// Fills the four texts of a stateful case from a params object, each the byte span of the last
+// member with its decoded key. Params that are not an object throw the parse error "JSON value
+// must be an object"; a missing member throws std::runtime_error "missing json key: <key>",
+// since no layout method can go on without one.
+void oServeStatefulCase(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& params,
+                        TqServeStatefulCase& statefulCase);
+
 // The params object of an "invalid_params" envelope: "path" and "rule", then, with a stateful
 // case, its documentId, revision and sequence as the raw JSON they were in the request.
 std::string gServeValidationParams(std::string_view path, std::string_view rule,

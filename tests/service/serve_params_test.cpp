@@ -216,7 +216,7 @@ TEST(ServeMillimetresValue, RefusesWhatIsNotALength) {
 }
 
 TEST(ServeValidationParams, PathRuleAndTheRawCaseTexts) {
-    const zarncli::TqServeStatefulCase statefulCase{"\"d1\"", "3", "7"};
+    const zarncli::TqServeStatefulCase statefulCase{"\"d1\"", "3", "7", "{}"};
     EXPECT_EQ(zarncli::gServeValidationParams("$.params.case", "zarn.layout.case.v3", &statefulCase),
               R"({"path":"$.params.case","rule":"zarn.layout.case.v3","documentId":"d1","revision":3,)"
               R"("sequence":7})");
@@ -226,7 +226,7 @@ TEST(ServeValidationParams, PathRuleAndTheRawCaseTexts) {
               R"({"path":"$.params.\"a\\b\"\n","rule":"r\u0001"})");
 
     // A case member the request did not carry still leaves valid JSON.
-    const zarncli::TqServeStatefulCase partial{"\"d1\"", "", "7"};
+    const zarncli::TqServeStatefulCase partial{"\"d1\"", "", "7", "{}"};
     const std::string params = zarncli::gServeValidationParams("$.params", "required", &partial);
     EXPECT_EQ(params, R"({"path":"$.params","rule":"required","documentId":"d1","revision":null,"sequence":7})");
 
@@ -234,6 +234,32 @@ TEST(ServeValidationParams, PathRuleAndTheRawCaseTexts) {
     const nlohmann::json parsed = nlohmann::json::parse(line);
     EXPECT_EQ(parsed["error"]["params"]["sequence"], 7);
     EXPECT_EQ(parsed["error"]["params"]["path"], "$.params");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ServeStatefulCase, CopiesTheRawTextsAndTheLastOfRepeatedKeys) {
+    const Params params(
+        R"({"params":{"documentId":12.50,"revision":"1","revision":{"b": [1, 2]},"sequence":"s\"q","case":{ "a" : 1 }}})");
+    zarncli::TqServeStatefulCase read;
+    zarncli::oServeStatefulCase(params.frame, params.reader, params.value("params"), read);
+    EXPECT_EQ(read.documentId, "12.50");
+    EXPECT_EQ(read.revision, R"({"b": [1, 2]})");
+    EXPECT_EQ(read.sequence, R"("s\"q")");
+    EXPECT_EQ(read.caseText, R"({ "a" : 1 })");
+
+    const Params array(R"({"params":[1]})");
+    EXPECT_THROW(zarncli::oServeStatefulCase(array.frame, array.reader, array.value("params"), read),
+                 TqServeJsonParseError);
+    const Params missing(R"({"params":{"documentId":1,"revision":2,"case":{}}})");
+    try {
+        zarncli::oServeStatefulCase(missing.frame, missing.reader, missing.value("params"), read);
+        ADD_FAILURE() << "a missing sequence was read";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "missing json key: sequence");
+    }
 }
 
 }  // namespace
