@@ -24,6 +24,9 @@ void oAccumulateNativePairClearance(TqNativePairClearance& accumulator, const st
                                     const std::vector<TqMold>& molds, std::int64_t targetUm);
 
 void oAccumulateTqGeometryEvaluationProfile(TqLayoutProfile& profile, const TqGeometryEvaluation& evaluation);
+// Zeroes exactly the counters and times that evaluations add, so a layout edited by hand can be
+// evaluated afresh; the search's own counters stay.
+void oClearTqGeometryEvaluationProfile(TqLayoutProfile& profile);
 
 TqGeometryEvaluation oApplyLayoutGeometryPolicy(TqLayoutResult& result, const std::vector<TqMold>& molds,
                                                 const TqArmSpec& arm, const TqLayoutRuleProfile& rules,
