@@ -1,0 +1,157 @@
+#include "service/layout/edit_context.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/error_text.h"
+
+namespace {
+
+using namespace zarncli;
+
+// A straight 2600 mm arm; molds 0 a 400 x 500 mm tank, 1 a round 600 mm drum, 2 a 300 mm box.
+std::string gCase(const std::string& request = R"({"arm":{"iTqMachine":0,"iArm":0},"begin":{"placements":)"
+                                               R"([{"iTqMold":0,"angleMilliDeg":0}]},"change":{"addITqMolds":[1,2]}})",
+                  const std::string& jArmSpec = "0") {
+    return R"({"schema":"zarn.layout.case.v3","factory":{"armSpecs":[{"model":"Sample-2600","armType":"Straight",)"
+           R"("straightSpiderDiameterMm":2600,"rotationEnvelopeDiameterMm":3000,"centerDeadHeightMm":400}],)"
+           R"("machines":[{"machineId":"M1","arms":[{"armId":"A","jTqArmSpec":)" +
+           jArmSpec +
+           R"(}]}],"molds":[{"name":"Tank","footprintXMm":400,"footprintZMm":500,"heightMm":300,"weightKg":10},)"
+           R"({"name":"Drum","diameterMm":600,"footprintXMm":600,"footprintZMm":600,"heightMm":300,"weightKg":10},)"
+           R"({"name":"Box","footprintXMm":300,"footprintZMm":300,"heightMm":300,"weightKg":10}]},"request":)" +
+           request + "}";
+}
+
+std::string gLayout(
+    const std::string& upper = R"({"moldIndex":0,"xMm":0,"yMm":0,"wMm":500,"hMm":400,"angleMilliDeg":90000})",
+    const std::string& lower = R"({"moldIndex":1,"xMm":100,"yMm":0,"wMm":600,"hMm":600,"angleMilliDeg":0})",
+    const std::string& requested = "3") {
+    return R"({"resultCode":"partial","feasible":false,"requestedCount":)" + requested +
+           R"(,"placedCount":2,"radiusMm":5,"sphereRadiusMm":1700,"upperPlacedRects":[)" + upper +
+           R"(],"lowerPlacedRects":[)" + lower + R"(],"clearanceMetrics":{"solveClearanceMm":20},"diagnostics":[]})";
+}
+
+struct Built {
+    bool qOk = false;
+    std::string path, rule, message;
+    TqServeEditContext context;
+};
+
+std::unique_ptr<Built> gBuild(const std::string& caseText, const std::string& layoutText) {
+    auto built = std::make_unique<Built>();
+    TqServeEditParams params;
+    params.statefulCase.caseText = caseText;
+    params.layoutText = layoutText;
+    built->qOk = qBuildServeEditContext(params, built->context, built->path, built->rule, built->message);
+    return built;
+}
+
+TEST(EditContext, ChecksAndNormalisesTheClientLayout) {
+    const std::unique_ptr<Built> built = gBuild(gCase(), gLayout());
+    ASSERT_TRUE(built->qOk) << built->path << ": " << built->message;
+    const TqServeEditContext& context = built->context;
+    EXPECT_EQ(context.targetMoldIndexes, (std::vector<std::int32_t>{0, 1, 2}));
+    EXPECT_EQ(context.molds.size(), 3u);
+    const TqLayoutResult& layout = context.layout;
+    ASSERT_EQ(layout.placedRects.size(), 2u);
+    EXPECT_TRUE(layout.lowerPlacedRects[0].qCircle);  // corrected from what the client sent
+    EXPECT_EQ(layout.endPlacements.size(), 2u);
+    EXPECT_EQ(layout.endPlacements[1], (TqMoldPlacement{1, 0, {false, 100000, 0}}));
+    EXPECT_EQ(layout.spiderRadiusUm, 1300000);  // from the arm, not the client's 5 mm
+    EXPECT_EQ(context.clientSpiderRadiusUm, 5000);
+    EXPECT_EQ(layout.sphereRadiusUm, 1700000);  // a positive client value is kept
+    EXPECT_EQ(context.clearanceUm, 20000);
+    EXPECT_EQ(layout.placedCount, 2);
+}
+
+TEST(EditContext, FailuresNameTheirPath) {
+    const std::string kTank90 = R"({"moldIndex":0,"xMm":0,"yMm":0,"wMm":500,"hMm":400,"angleMilliDeg":90000})";
+    const struct {
+        const char* name;
+        std::string caseText, layoutText, path, message;
+    } cases[] = {
+        {"no such machine arm", gCase(R"({"arm":{"iTqMachine":0,"iArm":3},"begin":{"placements":[]},"change":{}})"), gLayout(),
+         "$.params.case.request.arm", "case does not resolve to one machine arm"},
+        {"no arm geometry", gCase(R"({"arm":{"iTqMachine":0,"iArm":0},"begin":{"placements":[]},"change":{}})", "7"), gLayout(), "$.params.case.request.arm",
+         "case machine arm does not resolve to arm geometry"},
+        {"a mold twice",
+         gCase(R"({"arm":{"iTqMachine":0,"iArm":0},"begin":{"placements":[{"iTqMold":0,"angleMilliDeg":0}]},)"
+               R"("change":{"addITqMolds":[0]}})"),
+         gLayout(), "$.params.case.request", "case target molds are invalid or duplicated"},
+        {"placed and removed is no target",
+         gCase(R"({"arm":{"iTqMachine":0,"iArm":0},"begin":{"placements":[{"iTqMold":0,"angleMilliDeg":0}]},)"
+               R"("change":{"addITqMolds":[1,2],"removeITqMolds":[0]}})"),
+         gLayout(), "$.params.layout.requestedCount", "layout requestedCount does not match the case target molds"},
+        {"one mold on both panes", gCase(), gLayout(kTank90, kTank90), "$.params.layout.lowerPlacedRects[0].moldIndex",
+         "layout rectangle moldIndex is invalid or duplicated"},
+        {"a crosswise native footprint is Z by X", gCase(),
+         gLayout(R"({"moldIndex":0,"xMm":0,"yMm":0,"wMm":400,"hMm":500,"angleMilliDeg":90000})"),
+         "$.params.layout.upperPlacedRects[0]", "layout rectangle dimensions do not match its case mold"},
+        {"no such mold", gCase(), gLayout(R"({"moldIndex":3,"xMm":0,"yMm":0,"wMm":1,"hMm":1,"angleMilliDeg":0})"),
+         "$.params.layout.upperPlacedRects[0].moldIndex", "layout rectangle moldIndex is invalid or duplicated"},
+    };
+    for (const auto& test : cases) {
+        const std::unique_ptr<Built> built = gBuild(test.caseText, test.layoutText);
+        EXPECT_FALSE(built->qOk) << test.name;
+        EXPECT_EQ(built->path, test.path) << test.name;
+        EXPECT_EQ(built->rule, "caseLayoutIdentity") << test.name;
+        EXPECT_EQ(built->message, test.message) << test.name;
+    }
+}
+
+TEST(EditContext, AllInTheCombinedListGoesToTheUpperPane) {
+    const std::string layout =
+        R"({"resultCode":"partial","feasible":false,"requestedCount":3,"placedCount":1,"placedRects":)"
+        R"([{"moldIndex":2,"xMm":0,"yMm":0,"wMm":300,"hMm":300,"angleMilliDeg":0}],"diagnostics":[]})";
+    const std::unique_ptr<Built> built = gBuild(gCase(), layout);
+    ASSERT_TRUE(built->qOk) << built->message;
+    ASSERT_EQ(built->context.layout.upperPlacedRects.size(), 1u);
+    EXPECT_EQ(built->context.layout.upperPlacedRects[0].moldIndex, 2);
+    EXPECT_EQ(built->context.layout.endPlacements.at(0).iTqMold, 2);
+}
+
+struct Request {
+    explicit Request(std::string text) : frame(std::move(text)), reader{frame} {
+        for (const TqServeJsonMember& member : reader.gRootMembers()) params = member.value;
+    }
+    std::string frame;
+    TqServeJsonReader reader;
+    TqServeJsonValue params;
+};
+
+TEST(EditContext, ParamsReaders) {
+    const std::string head = R"({"params":{"documentId":1,"revision":2,"sequence":3,"case":{},"layout":{ "a": 1 },)";
+    TqServeEditParams move;
+    const Request moveRequest(head + R"("pane":"lower2d","rectIndex":2,"targetXMm":12.5,"targetYMm":"-3"}})");
+    oServeMoveCheckParams(moveRequest.frame, moveRequest.reader, moveRequest.params, move);
+    EXPECT_FALSE(move.qUpperPane);
+    EXPECT_EQ(move.rectIndex, 2);
+    EXPECT_EQ(move.targetXUm, 12500);
+    EXPECT_EQ(move.targetYUm, -3000);
+    EXPECT_EQ(move.layoutText, R"({ "a": 1 })");
+
+    TqServeEditParams added;
+    const Request addRequest(head +
+                             R"("action":"placeAdded","dryRun":true,"addedMoldIndexes":[2,"x"],"pane":"lower2d"}})");
+    oServeEditActionParams(addRequest.frame, addRequest.reader, addRequest.params, added);
+    EXPECT_TRUE(added.qUpperPane);  // no selection is read for added molds
+    EXPECT_EQ(added.rectIndex, -1);
+    EXPECT_EQ(added.addedMoldIndexes, (std::vector<std::int32_t>{2, 0}));
+    EXPECT_TRUE(added.qDryRun);
+
+    TqServeEditParams rotate;
+    const Request rotateRequest(
+        head + R"("action":"rotate","dryRun":1,"pane":"upper2d","rectIndex":0,"targetAngleMilliDeg":45000}})");
+    oServeEditActionParams(rotateRequest.frame, rotateRequest.reader, rotateRequest.params, rotate);
+    EXPECT_TRUE(rotate.qUpperPane);
+    EXPECT_FALSE(rotate.qDryRun);
+    EXPECT_EQ(rotate.targetAngleMilliDeg, 45000);
+
+    EXPECT_EQ(gServeEditContextError("7", move, "$.params.layout", "caseLayoutIdentity", "m"),
+              R"({"id":7,"error":{"code":"invalid_state","message":"m","params":{"path":"$.params.layout",)"
+              R"("rule":"caseLayoutIdentity","documentId":1,"revision":2,"sequence":3}}})");
+}
+
+}  // namespace
