@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/error_text.h"
+#include "support/params_request.h"
 
 namespace {
 
@@ -72,10 +73,10 @@ TEST(EditContext, FailuresNameTheirPath) {
         const char* name;
         std::string caseText, layoutText, path, message;
     } cases[] = {
-        {"no such machine arm", gCase(R"({"arm":{"iTqMachine":0,"iArm":3},"begin":{"placements":[]},"change":{}})"), gLayout(),
-         "$.params.case.request.arm", "case does not resolve to one machine arm"},
-        {"no arm geometry", gCase(R"({"arm":{"iTqMachine":0,"iArm":0},"begin":{"placements":[]},"change":{}})", "7"), gLayout(), "$.params.case.request.arm",
-         "case machine arm does not resolve to arm geometry"},
+        {"no such machine arm", gCase(R"({"arm":{"iTqMachine":0,"iArm":3},"begin":{"placements":[]},"change":{}})"),
+         gLayout(), "$.params.case.request.arm", "case does not resolve to one machine arm"},
+        {"no arm geometry", gCase(R"({"arm":{"iTqMachine":0,"iArm":0},"begin":{"placements":[]},"change":{}})", "7"),
+         gLayout(), "$.params.case.request.arm", "case machine arm does not resolve to arm geometry"},
         {"a mold twice",
          gCase(R"({"arm":{"iTqMachine":0,"iArm":0},"begin":{"placements":[{"iTqMold":0,"angleMilliDeg":0}]},)"
                R"("change":{"addITqMolds":[0]}})"),
@@ -112,19 +113,11 @@ TEST(EditContext, AllInTheCombinedListGoesToTheUpperPane) {
     EXPECT_EQ(built->context.layout.endPlacements.at(0).iTqMold, 2);
 }
 
-struct Request {
-    explicit Request(std::string text) : frame(std::move(text)), reader{frame} {
-        for (const TqServeJsonMember& member : reader.gRootMembers()) params = member.value;
-    }
-    std::string frame;
-    TqServeJsonReader reader;
-    TqServeJsonValue params;
-};
-
 TEST(EditContext, ParamsReaders) {
     const std::string head = R"({"params":{"documentId":1,"revision":2,"sequence":3,"case":{},"layout":{ "a": 1 },)";
     TqServeEditParams move;
-    const Request moveRequest(head + R"("pane":"lower2d","rectIndex":2,"targetXMm":12.5,"targetYMm":"-3"}})");
+    const zarntest::TqParamsRequest moveRequest(
+        head + R"("pane":"lower2d","rectIndex":2,"targetXMm":12.5,"targetYMm":"-3"}})");
     oServeMoveCheckParams(moveRequest.frame, moveRequest.reader, moveRequest.params, move);
     EXPECT_FALSE(move.qUpperPane);
     EXPECT_EQ(move.rectIndex, 2);
@@ -133,8 +126,8 @@ TEST(EditContext, ParamsReaders) {
     EXPECT_EQ(move.layoutText, R"({ "a": 1 })");
 
     TqServeEditParams added;
-    const Request addRequest(head +
-                             R"("action":"placeAdded","dryRun":true,"addedMoldIndexes":[2,"x"],"pane":"lower2d"}})");
+    const zarntest::TqParamsRequest addRequest(
+        head + R"("action":"placeAdded","dryRun":true,"addedMoldIndexes":[2,"x"],"pane":"lower2d"}})");
     oServeEditActionParams(addRequest.frame, addRequest.reader, addRequest.params, added);
     EXPECT_TRUE(added.qUpperPane);  // no selection is read for added molds
     EXPECT_EQ(added.rectIndex, -1);
@@ -142,7 +135,7 @@ TEST(EditContext, ParamsReaders) {
     EXPECT_TRUE(added.qDryRun);
 
     TqServeEditParams rotate;
-    const Request rotateRequest(
+    const zarntest::TqParamsRequest rotateRequest(
         head + R"("action":"rotate","dryRun":1,"pane":"upper2d","rectIndex":0,"targetAngleMilliDeg":45000}})");
     oServeEditActionParams(rotateRequest.frame, rotateRequest.reader, rotateRequest.params, rotate);
     EXPECT_TRUE(rotate.qUpperPane);

@@ -3,23 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "support/error_text.h"
+#include "support/params_request.h"
 
 namespace {
 
 using namespace zarncli;
 using zarntest::gErrorText;
 
-struct Request {
-    explicit Request(std::string text) : frame(std::move(text)), reader{frame} {
-        for (const TqServeJsonMember& member : reader.gRootMembers()) params = member.value;
-    }
-    std::string frame;
-    TqServeJsonReader reader;
-    TqServeJsonValue params;
-};
-
 TEST(NeedProbes, ParamsReadIndexesLeniently) {
-    const Request request(
+    const zarntest::TqParamsRequest request(
         R"({"params":{"documentId":"d","revision":1,"sequence":2,"case":{},"moldIndexes":[1, 1, "2", 1.9, -3]}})");
     TqServeStatefulCase statefulCase;
     std::vector<std::int32_t> indexes{7};
@@ -27,12 +19,13 @@ TEST(NeedProbes, ParamsReadIndexesLeniently) {
     EXPECT_EQ(indexes, (std::vector<std::int32_t>{7, 1, 1, 0, 1, -3}));
     EXPECT_EQ(statefulCase.documentId, "\"d\"");
 
-    const Request notArray(R"({"params":{"documentId":"d","revision":1,"sequence":2,"case":{},"moldIndexes":{}}})");
+    const zarntest::TqParamsRequest notArray(
+        R"({"params":{"documentId":"d","revision":1,"sequence":2,"case":{},"moldIndexes":{}}})");
     EXPECT_EQ(gErrorText([&] {
                   oServeNeedProbeParams(notArray.frame, notArray.reader, notArray.params, statefulCase, indexes);
               }),
               "JSON value must be an array");
-    const Request missing(R"({"params":{"documentId":"d","revision":1,"sequence":2,"case":{}}})");
+    const zarntest::TqParamsRequest missing(R"({"params":{"documentId":"d","revision":1,"sequence":2,"case":{}}})");
     EXPECT_EQ(gErrorText(
                   [&] { oServeNeedProbeParams(missing.frame, missing.reader, missing.params, statefulCase, indexes); }),
               "missing json key: moldIndexes");
