@@ -1,6 +1,6 @@
 #include "service/layout/layout_handlers.h"
 
-// The layout methods are not served yet: each answers as an unexpected failure would, so that
+// These layout methods are not served yet: each answers as an unexpected failure would, so that
 // the protocol stays whole and a client learns the method exists.
 
 namespace zarncli {
@@ -20,18 +20,8 @@ std::string gHandleServeClearanceFrontier(std::string_view, const TqServeJsonRea
     return gServeInternalError(idText);
 }
 
-std::string gHandleServeMoveCheck(std::string_view, const TqServeJsonReader&, const std::string& idText,
-                                  const TqServeJsonValue&, const std::string&) {
-    return gServeInternalError(idText);
-}
-
 std::string gHandleServeEditAction(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                    const TqServeJsonValue&, const std::string&) {
-    return gServeInternalError(idText);
-}
-
-std::string gHandleServeEditMetrics(std::string_view, const TqServeJsonReader&, const std::string& idText,
-                                    const TqServeJsonValue&, const std::string&) {
     return gServeInternalError(idText);
 }
 

@@ -5,34 +5,14 @@
 #include <string>
 
 #include "support/error_text.h"
+#include "support/edit_case_fixtures.h"
 #include "support/params_request.h"
 
 namespace {
 
 using namespace zarncli;
-
-// A straight 2600 mm arm; molds 0 a 400 x 500 mm tank, 1 a round 600 mm drum, 2 a 300 mm box.
-std::string gCase(const std::string& request = R"({"arm":{"iTqMachine":0,"iArm":0},"begin":{"placements":)"
-                                               R"([{"iTqMold":0,"angleMilliDeg":0}]},"change":{"addITqMolds":[1,2]}})",
-                  const std::string& jArmSpec = "0") {
-    return R"({"schema":"zarn.layout.case.v3","factory":{"armSpecs":[{"model":"Sample-2600","armType":"Straight",)"
-           R"("straightSpiderDiameterMm":2600,"rotationEnvelopeDiameterMm":3000,"centerDeadHeightMm":400}],)"
-           R"("machines":[{"machineId":"M1","arms":[{"armId":"A","jTqArmSpec":)" +
-           jArmSpec +
-           R"(}]}],"molds":[{"name":"Tank","footprintXMm":400,"footprintZMm":500,"heightMm":300,"weightKg":10},)"
-           R"({"name":"Drum","diameterMm":600,"footprintXMm":600,"footprintZMm":600,"heightMm":300,"weightKg":10},)"
-           R"({"name":"Box","footprintXMm":300,"footprintZMm":300,"heightMm":300,"weightKg":10}]},"request":)" +
-           request + "}";
-}
-
-std::string gLayout(
-    const std::string& upper = R"({"moldIndex":0,"xMm":0,"yMm":0,"wMm":500,"hMm":400,"angleMilliDeg":90000})",
-    const std::string& lower = R"({"moldIndex":1,"xMm":100,"yMm":0,"wMm":600,"hMm":600,"angleMilliDeg":0})",
-    const std::string& requested = "3") {
-    return R"({"resultCode":"partial","feasible":false,"requestedCount":)" + requested +
-           R"(,"placedCount":2,"radiusMm":5,"sphereRadiusMm":1700,"upperPlacedRects":[)" + upper +
-           R"(],"lowerPlacedRects":[)" + lower + R"(],"clearanceMetrics":{"solveClearanceMm":20},"diagnostics":[]})";
-}
+using zarntest::gEditCaseJson;
+using zarntest::gEditLayoutJson;
 
 struct Built {
     bool qOk = false;
@@ -50,7 +30,7 @@ std::unique_ptr<Built> gBuild(const std::string& caseText, const std::string& la
 }
 
 TEST(EditContext, ChecksAndNormalisesTheClientLayout) {
-    const std::unique_ptr<Built> built = gBuild(gCase(), gLayout());
+    const std::unique_ptr<Built> built = gBuild(gEditCaseJson(), gEditLayoutJson());
     ASSERT_TRUE(built->qOk) << built->path << ": " << built->message;
     const TqServeEditContext& context = built->context;
     EXPECT_EQ(context.targetMoldIndexes, (std::vector<std::int32_t>{0, 1, 2}));
@@ -73,24 +53,28 @@ TEST(EditContext, FailuresNameTheirPath) {
         const char* name;
         std::string caseText, layoutText, path, message;
     } cases[] = {
-        {"no such machine arm", gCase(R"({"arm":{"iTqMachine":0,"iArm":3},"begin":{"placements":[]},"change":{}})"),
-         gLayout(), "$.params.case.request.arm", "case does not resolve to one machine arm"},
-        {"no arm geometry", gCase(R"({"arm":{"iTqMachine":0,"iArm":0},"begin":{"placements":[]},"change":{}})", "7"),
-         gLayout(), "$.params.case.request.arm", "case machine arm does not resolve to arm geometry"},
+        {"no such machine arm",
+         gEditCaseJson(R"({"arm":{"iTqMachine":0,"iArm":3},"begin":{"placements":[]},"change":{}})"), gEditLayoutJson(),
+         "$.params.case.request.arm", "case does not resolve to one machine arm"},
+        {"no arm geometry",
+         gEditCaseJson(R"({"arm":{"iTqMachine":0,"iArm":0},"begin":{"placements":[]},"change":{}})", "7"),
+         gEditLayoutJson(), "$.params.case.request.arm", "case machine arm does not resolve to arm geometry"},
         {"a mold twice",
-         gCase(R"({"arm":{"iTqMachine":0,"iArm":0},"begin":{"placements":[{"iTqMold":0,"angleMilliDeg":0}]},)"
-               R"("change":{"addITqMolds":[0]}})"),
-         gLayout(), "$.params.case.request", "case target molds are invalid or duplicated"},
+         gEditCaseJson(R"({"arm":{"iTqMachine":0,"iArm":0},"begin":{"placements":[{"iTqMold":0,"angleMilliDeg":0}]},)"
+                       R"("change":{"addITqMolds":[0]}})"),
+         gEditLayoutJson(), "$.params.case.request", "case target molds are invalid or duplicated"},
         {"placed and removed is no target",
-         gCase(R"({"arm":{"iTqMachine":0,"iArm":0},"begin":{"placements":[{"iTqMold":0,"angleMilliDeg":0}]},)"
-               R"("change":{"addITqMolds":[1,2],"removeITqMolds":[0]}})"),
-         gLayout(), "$.params.layout.requestedCount", "layout requestedCount does not match the case target molds"},
-        {"one mold on both panes", gCase(), gLayout(kTank90, kTank90), "$.params.layout.lowerPlacedRects[0].moldIndex",
-         "layout rectangle moldIndex is invalid or duplicated"},
-        {"a crosswise native footprint is Z by X", gCase(),
-         gLayout(R"({"moldIndex":0,"xMm":0,"yMm":0,"wMm":400,"hMm":500,"angleMilliDeg":90000})"),
+         gEditCaseJson(R"({"arm":{"iTqMachine":0,"iArm":0},"begin":{"placements":[{"iTqMold":0,"angleMilliDeg":0}]},)"
+                       R"("change":{"addITqMolds":[1,2],"removeITqMolds":[0]}})"),
+         gEditLayoutJson(), "$.params.layout.requestedCount",
+         "layout requestedCount does not match the case target molds"},
+        {"one mold on both panes", gEditCaseJson(), gEditLayoutJson(kTank90, kTank90),
+         "$.params.layout.lowerPlacedRects[0].moldIndex", "layout rectangle moldIndex is invalid or duplicated"},
+        {"a crosswise native footprint is Z by X", gEditCaseJson(),
+         gEditLayoutJson(R"({"moldIndex":0,"xMm":0,"yMm":0,"wMm":400,"hMm":500,"angleMilliDeg":90000})"),
          "$.params.layout.upperPlacedRects[0]", "layout rectangle dimensions do not match its case mold"},
-        {"no such mold", gCase(), gLayout(R"({"moldIndex":3,"xMm":0,"yMm":0,"wMm":1,"hMm":1,"angleMilliDeg":0})"),
+        {"no such mold", gEditCaseJson(),
+         gEditLayoutJson(R"({"moldIndex":3,"xMm":0,"yMm":0,"wMm":1,"hMm":1,"angleMilliDeg":0})"),
          "$.params.layout.upperPlacedRects[0].moldIndex", "layout rectangle moldIndex is invalid or duplicated"},
     };
     for (const auto& test : cases) {
@@ -106,7 +90,7 @@ TEST(EditContext, AllInTheCombinedListGoesToTheUpperPane) {
     const std::string layout =
         R"({"resultCode":"partial","feasible":false,"requestedCount":3,"placedCount":1,"placedRects":)"
         R"([{"moldIndex":2,"xMm":0,"yMm":0,"wMm":300,"hMm":300,"angleMilliDeg":0}],"diagnostics":[]})";
-    const std::unique_ptr<Built> built = gBuild(gCase(), layout);
+    const std::unique_ptr<Built> built = gBuild(gEditCaseJson(), layout);
     ASSERT_TRUE(built->qOk) << built->message;
     ASSERT_EQ(built->context.layout.upperPlacedRects.size(), 1u);
     EXPECT_EQ(built->context.layout.upperPlacedRects[0].moldIndex, 2);

@@ -1,0 +1,31 @@
+#pragma once
+// The answers of the interactive edits: the reject object a refused move or action carries
+// (shaped like an error object: code, message, params), the reject of a footprint's reject
+// reason, and the move-check, edit-action and edit-metrics documents. Compact UTF-8 JSON; the
+// echoed ids, layout and reject texts are pasted as they are.
+#include <string>
+#include <string_view>
+
+#include "factory/layout_result.h"
+#include "layout/edit/edit_feasibility.h"
+#include "service/layout/edit_context.h"
+
+namespace zarncli {
+
+// `extraMembers` is empty or members each beginning with a comma, pasted into "params".
+std::string gServeEditReject(const TqServeEditParams& params, std::string_view code, std::string_view message,
+                             std::string_view extraMembers);
+// null for no reason; the messages are fixed English texts whatever the case's language.
+std::string gServeRectReject(const TqServeEditParams& params, TqRectRejectReason reason);
+
+std::string gServeMoveCheckResult(const TqServeEditParams& params, bool qReachedTarget,
+                                  const TqFootprintRect& acceptedRect, std::string_view rejectText,
+                                  const TqLayoutResult& metrics);
+std::string gServeEditActionResult(const TqServeEditParams& params, bool qAccepted, std::string_view layoutText,
+                                   std::string_view rejectText, const TqLayoutResult& metrics);
+std::string gServeEditMetricsResult(const TqServeEditParams& params, const TqLayoutResult& metrics);
+
+// The whole success line {"id":…,"result":…}.
+std::string gServeResultLine(std::string_view idText, std::string_view resultText);
+
+}  // namespace zarncli
