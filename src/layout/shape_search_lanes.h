@@ -64,6 +64,9 @@ TqShapeSearchPlan gShapeSearchPlan(const std::vector<TqMold>& molds, const std::
                                    const TqLayoutOptions& options,
                                    zarncli::TqImportedAngleAuthorityRegistry* pImportedAngles);
 
+// Each byte of a narrow id as one wide character, as lane tags carry asset ids.
+std::wstring gWidenBytes(const std::string& text);
+
 // Whether the lane is an imported radial fan lane.
 bool qImportedFanLane(const TqShapeSearchLane& lane);
 
