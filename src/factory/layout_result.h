@@ -196,6 +196,10 @@ struct TqLayoutProfile {
 // Number of causes an inconclusive voxel decision is counted under, "none" to "internal".
 inline constexpr int kVoxelInconclusiveCauseCount = static_cast<int>(zarncli::TqVoxelInconclusiveCause::internal) + 1;
 
+// The answer to a layout request mixes two numberings on purpose: the diagnostics' mold
+// indexes and the end placements name factory molds, while the placed rects and the unplaced
+// indexes stay in the numbering of the solve's own mold list (the begin molds kept, then the
+// adds). A solve on a mold list directly uses that list's positions throughout.
 struct TqLayoutResult {
     bool feasible = false;
     TqLayoutResultCode resultCode = TqLayoutResultCode::Unknown;

@@ -5,15 +5,7 @@
 // diagnostics, bilingual reason, statistics), so it serves as a reference for single molds.
 #include <cstdint>
 
-#include "factory/arm_specs.h"
-#include "factory/layout_result.h"
-#include "factory/mold.h"
-#include "layout_state/solver_settings.h"
-
-// The solver's entry points that stand on their own, without a factory behind them.
-struct TqSolver {
-    static TqLayoutResult gSolveCenterFit(const TqMold& mold, const TqArmSpec& arm, const TqLayoutOptions& options);
-};
+#include "layout/tq_solver.h"
 
 // For a multiple of 90000 milli-degrees: true exactly for 90000 and 270000 (after reduction
 // into one turn). Throws std::invalid_argument for any other angle.
