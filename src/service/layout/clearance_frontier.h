@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "factory/factory.h"
@@ -45,6 +46,18 @@ using TqServeSolveAtClearance = std::function<TqLayoutResult(std::int64_t cleara
 // the note a replacement layout carries.
 TqServeClearanceFrontier gSearchServeClearanceFrontier(const TqClearanceConstraint& constraint, bool qChinese,
                                                        const TqServeSolveAtClearance& solveAt);
+
+// The case solved at one clearance by the layout solver, each time read afresh from its text,
+// with one more copy of case mold `probeMoldIndex` when probe mold texts are given.
+TqLayoutResult gSolveServeLayoutAtClearance(std::string_view caseText, std::int64_t clearanceUm,
+                                            const TqClearanceConstraint& caseConstraint,
+                                            const std::vector<std::string>* probeMoldTexts,
+                                            std::int32_t probeMoldIndex);
+// The frontier search over the settings' clearance rule and language, every solve by the layout
+// solver.
+TqServeClearanceFrontier gSolveServeClearanceFrontier(std::string_view caseText, const TqSolverSettings& settings,
+                                                      const std::vector<std::string>* probeMoldTexts,
+                                                      std::int32_t probeMoldIndex);
 
 // The case's mold-to-mold clearance rule as the case reader left it in the settings.
 TqClearanceConstraint gServeCaseClearanceConstraint(const TqSolverSettings& settings);

@@ -25,6 +25,18 @@ std::string gServeEditActionResult(const TqServeEditParams& params, bool qAccept
                                    std::string_view rejectText, const TqLayoutResult& metrics);
 std::string gServeEditMetricsResult(const TqServeEditParams& params, const TqLayoutResult& metrics);
 
+// The answer line of a refused edit action: the client's layout as it was sent, the reject and
+// the metrics of `metricsLayout`.
+std::string gServeRejectedEditAction(std::string_view idText, const TqServeEditParams& params,
+                                     const TqLayoutResult& metricsLayout, std::string_view code,
+                                     std::string_view message, std::string_view extraMembers);
+// The edit actions that turn the selected footprint; `resolveCounter`, when given, counts the
+// constrained re-solves.
+std::string gHandleServeRotateAction(std::string_view idText, const TqServeEditParams& params,
+                                     const TqServeEditContext& context, std::int32_t* resolveCounter);
+std::string gHandleServeMakeRoomAction(std::string_view idText, const TqServeEditParams& params,
+                                       const TqServeEditContext& context);
+
 // The whole success line {"id":…,"result":…}.
 std::string gServeResultLine(std::string_view idText, std::string_view resultText);
 

@@ -11,6 +11,7 @@
 #include "geometry/imported_angle.h"
 #include "layout/center_fit.h"
 #include "layout/edit/edit_metrics.h"
+#include "layout/layout_solver.h"
 #include "service/client_layout_reader.h"
 #include "service/serve_json_object.h"
 #include "service/serve_params.h"
@@ -232,6 +233,18 @@ bool qSameServeLayoutRect(const TqFootprintRect& a, const TqFootprintRect& b) {
 
 void oRecomputeServeEditMetrics(const TqServeEditContext& context, TqLayoutResult& result) {
     oRecomputeLayoutEditMetrics(result, context.molds, context.arm, context.settings.ruleProfile, context.clearanceUm);
+}
+
+TqLayoutResult gSolveServeEditConstrained(const TqServeEditContext& context,
+                                          const std::vector<TqPlacementConstraint>& constraints) {
+    TqSolverSettings settings = context.settings;
+    const std::int64_t clearance = std::max<std::int64_t>(context.clearanceUm, 0);
+    settings.ruleProfile.moldToMoldClearanceMinUm = clearance;
+    settings.ruleProfile.moldToMoldClearanceTargetUm = clearance;
+    const TqLayoutSolver solver(context.factory);
+    TqLayoutResult result = solver.gSolveConstrained(context.request, constraints, &settings);
+    oRecomputeServeEditMetrics(context, result);
+    return result;
 }
 
 std::string gServeEditContextError(std::string_view idText, const TqServeEditParams& params, std::string_view path,

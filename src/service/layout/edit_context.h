@@ -16,6 +16,7 @@
 #include "factory/layout_result.h"
 #include "factory/mold.h"
 #include "foundation/json_reader.h"
+#include "layout_state/placement_constraint.h"
 #include "layout_state/solver_settings.h"
 #include "service/serve_envelope.h"
 
@@ -77,6 +78,11 @@ const std::vector<TqFootprintRect>& gServePaneRects(const TqLayoutResult& result
 bool qSameServeLayoutRect(const TqFootprintRect& a, const TqFootprintRect& b);
 
 void oRecomputeServeEditMetrics(const TqServeEditContext& context, TqLayoutResult& result);
+
+// Re-solves the context's request with the constraints at the client layout's clearance, the
+// metrics of the result recomputed; its feasible flag tells whether every constraint held.
+TqLayoutResult gSolveServeEditConstrained(const TqServeEditContext& context,
+                                          const std::vector<TqPlacementConstraint>& constraints);
 
 // "invalid_state" for the rule "caseLayoutIdentity", "invalid_params" for any other.
 std::string gServeEditContextError(std::string_view idText, const TqServeEditParams& params, std::string_view path,

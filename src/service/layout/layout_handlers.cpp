@@ -5,26 +5,6 @@
 
 namespace zarncli {
 
-std::string gHandleServeLayout(std::string_view, const TqServeJsonReader&, const std::string& idText,
-                               const TqServeJsonValue&, const std::string&) {
-    return gServeInternalError(idText);
-}
-
-std::string gHandleServeNeedProbes(std::string_view, const TqServeJsonReader&, const std::string& idText,
-                                   const TqServeJsonValue&, const std::string&) {
-    return gServeInternalError(idText);
-}
-
-std::string gHandleServeClearanceFrontier(std::string_view, const TqServeJsonReader&, const std::string& idText,
-                                          const TqServeJsonValue&, const std::string&) {
-    return gServeInternalError(idText);
-}
-
-std::string gHandleServeEditAction(std::string_view, const TqServeJsonReader&, const std::string& idText,
-                                   const TqServeJsonValue&, const std::string&) {
-    return gServeInternalError(idText);
-}
-
 std::string gHandleServeEditAssess(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                    const TqServeJsonValue&, const std::string&) {
     return gServeInternalError(idText);

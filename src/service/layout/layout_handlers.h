@@ -5,11 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "factory/layout_result.h"
 #include "foundation/json_reader.h"
 #include "service/serve_envelope.h"
 
 namespace zarncli {
 
+// The success line of layout.solve and layout.check: the echoed ids and the compact layout.
+std::string gServeLayoutSuccess(std::string_view idText, const TqServeStatefulCase& statefulCase,
+                                const TqLayoutResult& result);
 // "layout.solve" and "layout.check", handled alike.
 std::string gHandleServeLayout(std::string_view frame, const TqServeJsonReader& reader, const std::string& idText,
                                const TqServeJsonValue& params, const std::string& unused = std::string());

@@ -1,0 +1,122 @@
+// The main road of the layout service: layout.solve and layout.check, the clearance frontier
+// and the need probes. Each solve reads the case afresh into a factory of its own and goes
+// through the layout solver and its process-wide memo; nothing outlives the request.
+#include <algorithm>
+#include <stdexcept>
+
+#include "factory/layout_case.h"
+#include "factory/layout_metrics.h"
+#include "layout/layout_solver.h"
+#include "service/layout/clearance_frontier.h"
+#include "service/layout/edit_answers.h"
+#include "service/layout/layout_handlers.h"
+#include "service/layout/need_probes.h"
+#include "service/layout_result_json.h"
+#include "service/serve_params.h"
+
+namespace zarncli {
+
+std::string gServeLayoutSuccess(std::string_view idText, const TqServeStatefulCase& statefulCase,
+                                const TqLayoutResult& result) {
+    return "{\"id\":" + std::string(idText) + ",\"result\":{\"documentId\":" + statefulCase.documentId +
+           ",\"revision\":" + statefulCase.revision + ",\"sequence\":" + statefulCase.sequence +
+           ",\"layout\":" + gServeLayoutJson(result, TqLengthUnit::Millimetres) + "}}";
+}
+
+std::string gHandleServeLayout(std::string_view frame, const TqServeJsonReader& reader, const std::string& idText,
+                               const TqServeJsonValue& params, const std::string&) {
+    TqServeStatefulCase statefulCase;
+    oServeStatefulCase(frame, reader, params, statefulCase);
+    TqFactory factory;
+    TqSolverSettings settings;
+    TqLayoutRequest request;
+    try {
+        request = gLayoutRequestFromJsonText(statefulCase.caseText, &settings, nullptr, factory);
+    } catch (const std::exception& error) {
+        return gServeError(idText, "invalid_params", error.what(),
+                           gServeValidationParams("$.params.case", "zarn.layout.case.v3", &statefulCase));
+    }
+    const TqLayoutSolver solver(factory);
+    return gServeLayoutSuccess(idText, statefulCase, solver.gSolve(request, &settings));
+}
+
+TqLayoutResult gSolveServeLayoutAtClearance(std::string_view caseText, std::int64_t clearanceUm,
+                                            const TqClearanceConstraint& caseConstraint,
+                                            const std::vector<std::string>* probeMoldTexts,
+                                            std::int32_t probeMoldIndex) {
+    TqFactory factory;
+    TqSolverSettings settings;
+    TqLayoutRequest request = gLayoutRequestFromJsonText(caseText, &settings, nullptr, factory);
+    if (probeMoldTexts != nullptr) oAddServeNeedProbeMold(factory, request, *probeMoldTexts, probeMoldIndex);
+    const std::int64_t clearance = std::max<std::int64_t>(clearanceUm, 0);
+    settings.ruleProfile.moldToMoldClearanceMinUm = clearance;
+    settings.ruleProfile.moldToMoldClearanceTargetUm = clearance;
+    const TqLayoutSolver solver(factory);
+    TqLayoutResult result = solver.gSolve(request, &settings);
+    oUpdateClearanceMetrics(result, caseConstraint, clearance);
+    return result;
+}
+
+TqServeClearanceFrontier gSolveServeClearanceFrontier(std::string_view caseText, const TqSolverSettings& settings,
+                                                      const std::vector<std::string>* probeMoldTexts,
+                                                      std::int32_t probeMoldIndex) {
+    const TqClearanceConstraint constraint = gServeCaseClearanceConstraint(settings);
+    return gSearchServeClearanceFrontier(constraint, settings.qIsChinese, [&](std::int64_t clearanceUm) {
+        return gSolveServeLayoutAtClearance(caseText, clearanceUm, constraint, probeMoldTexts, probeMoldIndex);
+    });
+}
+
+namespace {
+
+// The case's settings (clearance rule and language) as the case reader leaves them.
+TqSolverSettings gCaseSettings(std::string_view caseText) {
+    TqFactory factory;
+    TqSolverSettings settings;
+    gLayoutRequestFromJsonText(caseText, &settings, nullptr, factory);
+    return settings;
+}
+
+}  // namespace
+
+std::string gHandleServeClearanceFrontier(std::string_view frame, const TqServeJsonReader& reader,
+                                          const std::string& idText, const TqServeJsonValue& params,
+                                          const std::string&) {
+    TqServeStatefulCase statefulCase;
+    oServeStatefulCase(frame, reader, params, statefulCase);
+    const TqSolverSettings settings = gCaseSettings(statefulCase.caseText);
+    const TqServeClearanceFrontier frontier = gSolveServeClearanceFrontier(statefulCase.caseText, settings, nullptr, 0);
+    return gServeResultLine(idText, gServeClearanceFrontierJson(statefulCase, frontier));
+}
+
+std::string gHandleServeNeedProbes(std::string_view frame, const TqServeJsonReader& reader, const std::string& idText,
+                                   const TqServeJsonValue& params, const std::string&) {
+    TqServeStatefulCase statefulCase;
+    std::vector<std::int32_t> moldIndexes;
+    oServeNeedProbeParams(frame, reader, params, statefulCase, moldIndexes);
+    const auto refuse = [&](const std::string& message) {
+        return gServeError(idText, "invalid_params", message,
+                           gServeValidationParams("$.params.case.factory.molds", "zarn.layout.case.v3", &statefulCase));
+    };
+    std::vector<std::string> moldTexts;
+    try {
+        moldTexts = gServeCaseMoldTexts(statefulCase.caseText);
+    } catch (const std::exception& error) {
+        return refuse(error.what());
+    }
+    // A probe reads mold texts up to its index, so an index outside them is refused before any
+    // solve rather than read past the list.
+    for (const std::int32_t index : moldIndexes) {
+        if (index < 0 || static_cast<std::size_t>(index) >= moldTexts.size()) {
+            return refuse("need probe mold index " + std::to_string(index) + " is outside the case's molds");
+        }
+    }
+    std::vector<TqLayoutResult> probes;
+    probes.reserve(moldIndexes.size());
+    for (const std::int32_t index : moldIndexes) {
+        const TqSolverSettings settings = gCaseSettings(statefulCase.caseText);
+        probes.push_back(gSolveServeClearanceFrontier(statefulCase.caseText, settings, &moldTexts, index).at(0).layout);
+    }
+    return gServeResultLine(idText, gServeNeedProbesJson(statefulCase, moldIndexes, probes));
+}
+
+}  // namespace zarncli

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+#include "service/layout/layout_handlers.h"
+#include "support/edit_case_fixtures.h"
+#include "support/params_request.h"
+
+namespace {
+
+using namespace zarncli;
+using zarntest::gEditCaseJson;
+using zarntest::gEditLayoutJson;
+
+using Handler = std::string (*)(std::string_view, const TqServeJsonReader&, const std::string&, const TqServeJsonValue&,
+                                const std::string&);
+
+std::string gLine(Handler handler, const std::string& params) {
+    const zarntest::TqParamsRequest request(R"({"params":)" + params + "}");
+    return handler(request.frame, request.reader, "\"r-1\"", request.params, std::string());
+}
+
+std::string gCaseParams(const std::string& caseText, const std::string& more = "") {
+    return R"({"documentId":12,"revision":"3","revision":"4","sequence":{ "s" : 1 },"case":)" + caseText + more + "}";
+}
+
+TEST(LayoutSolveHandler, SolvesAndEchoesTheIds) {
+    const std::string line = gLine(gHandleServeLayout, gCaseParams(gEditCaseJson()));
+    EXPECT_EQ(
+        line.rfind(R"({"id":"r-1","result":{"documentId":12,"revision":"4","sequence":{ "s" : 1 },"layout":{)", 0), 0u);
+    const nlohmann::json answer = nlohmann::json::parse(line);
+    const nlohmann::json& layout = answer["result"]["layout"];
+    EXPECT_EQ(layout["schema"], "zarn.layout.result.v3");
+    EXPECT_EQ(layout["requestedCount"], 3);
+    EXPECT_EQ(layout["resultCode"], "feasible");
+    const std::string layoutText = line.substr(line.find("\"layout\":") + 9);
+    EXPECT_EQ(layoutText.find('\n'), std::string::npos);
+    // The same params give the same bytes (layout.solve and layout.check share the handler).
+    EXPECT_EQ(gLine(gHandleServeLayout, gCaseParams(gEditCaseJson())), line);
+}
+
+TEST(LayoutSolveHandler, ARefusedCaseIsInvalidParams) {
+    std::string caseText = gEditCaseJson();
+    caseText.replace(caseText.find("zarn.layout.case.v3"), 19, "zarn.layout.case.v2");
+    const nlohmann::json answer = nlohmann::json::parse(gLine(gHandleServeLayout, gCaseParams(caseText)));
+    EXPECT_EQ(answer["error"]["code"], "invalid_params");
+    EXPECT_EQ(answer["error"]["params"],
+              nlohmann::json::parse(R"({"path":"$.params.case","rule":"zarn.layout.case.v3",)"
+                                    R"("documentId":12,"revision":"4","sequence":{"s":1}})"));
+    EXPECT_THROW(gLine(gHandleServeLayout, "[]"), TqServeJsonParseError);
+}
+
+TEST(LayoutSolveHandler, FrontierWithoutARelaxedClearanceHasOnePoint) {
+    const nlohmann::json answer =
+        nlohmann::json::parse(gLine(gHandleServeClearanceFrontier, gCaseParams(gEditCaseJson())));
+    const nlohmann::json& result = answer["result"];
+    EXPECT_EQ(result["schema"], "zarn.desktop.layout.frontier.v3");
+    EXPECT_EQ(result["requestedClearanceMm"], 0);
+    ASSERT_EQ(result["results"].size(), 1u);
+    EXPECT_EQ(result["results"][0]["layout"]["requestedCount"], 3);
+}
+
+TEST(LayoutSolveHandler, NeedProbes) {
+    const nlohmann::json twice =
+        nlohmann::json::parse(gLine(gHandleServeNeedProbes, gCaseParams(gEditCaseJson(), R"(,"moldIndexes":[2,2])")));
+    const nlohmann::json& probes = twice["result"]["probes"];
+    ASSERT_EQ(probes.size(), 2u);
+    EXPECT_EQ(probes[0], probes[1]);
+    EXPECT_EQ(probes[0]["moldIndex"], 2);
+    EXPECT_EQ(probes[0]["requestedCount"], 4);  // one more box than the case asks for
+
+    EXPECT_EQ(gLine(gHandleServeNeedProbes, gCaseParams(R"({"factory":{"molds":[]}})", R"(,"moldIndexes":[])")),
+              R"({"id":"r-1","result":{"schema":"zarn.desktop.layout.need-probes.v3","documentId":12,"revision":"4",)"
+              R"("sequence":{ "s" : 1 },"probes":[]}})");
+    for (const char* caseText : {R"({"factory":{}})", R"({"factory":{"molds":[]}})"}) {
+        const nlohmann::json refused =
+            nlohmann::json::parse(gLine(gHandleServeNeedProbes, gCaseParams(caseText, R"(,"moldIndexes":[0])")));
+        EXPECT_EQ(refused["error"]["code"], "invalid_params") << caseText;
+        EXPECT_EQ(refused["error"]["params"]["path"], "$.params.case.factory.molds") << caseText;
+    }
+}
+
+std::string gActionParams(const std::string& members) {
+    return R"({"documentId":"d","revision":1,"sequence":2,"case":)" + gEditCaseJson() + R"(,"layout":)" +
+           gEditLayoutJson() + members + "}";
+}
+
+TEST(EditActionHandler, Actions) {
+    const nlohmann::json added = nlohmann::json::parse(gLine(
+        gHandleServeEditAction, gActionParams(R"(,"action":"placeAdded","dryRun":false,"addedMoldIndexes":[2,2,9])")));
+    const nlohmann::json& result = added["result"];
+    EXPECT_EQ(result["schema"], "zarn.desktop.layout.edit-action.v3");
+    EXPECT_TRUE(result["accepted"]);
+    EXPECT_EQ(result["layout"]["algorithm"], "FixedCurrentPlacement");
+    EXPECT_EQ(result["layout"]["placedCount"], 3);
+    EXPECT_EQ(result["metrics"]["placedCount"], 3);
+
+    // A refused move echoes the client's layout text byte for byte.
+    const std::string refusedLine = gLine(
+        gHandleServeEditAction, gActionParams(R"(,"action":"toUpper","dryRun":true,"pane":"upper2d","rectIndex":0)"));
+    EXPECT_NE(refusedLine.find("\"layout\":" + gEditLayoutJson() + ","), std::string::npos);
+    const nlohmann::json refused = nlohmann::json::parse(refusedLine);
+    EXPECT_FALSE(refused["result"]["accepted"]);
+    EXPECT_EQ(refused["result"]["reject"]["code"], "invalid_selection");
+    EXPECT_EQ(refused["result"]["reject"]["params"]["action"], "toUpper");
+
+    // The tank turns back to lengthwise; dry run or not, the answer is the same but for the flag.
+    const std::string rotate = gLine(
+        gHandleServeEditAction, gActionParams(R"(,"action":"rotate","dryRun":false,"pane":"upper2d","rectIndex":0)"));
+    std::string dryRotate = gLine(gHandleServeEditAction,
+                                  gActionParams(R"(,"action":"rotate","dryRun":true,"pane":"upper2d","rectIndex":0)"));
+    dryRotate.replace(dryRotate.find("\"dryRun\":true"), 13, "\"dryRun\":false");
+    EXPECT_EQ(rotate, dryRotate);
+    const nlohmann::json turned = nlohmann::json::parse(rotate);
+    EXPECT_TRUE(turned["result"]["accepted"]);
+    EXPECT_EQ(turned["result"]["layout"]["upperPlacedRects"][0]["angleMilliDeg"], 0);
+    EXPECT_EQ(turned["result"]["layout"]["upperPlacedRects"][0]["wMm"], 400);
+
+    const nlohmann::json toLower = nlohmann::json::parse(
+        gLine(gHandleServeEditAction, gActionParams(R"(,"action":"","dryRun":false,"pane":"upper2d","rectIndex":0)")));
+    EXPECT_TRUE(toLower["result"]["accepted"]);
+    EXPECT_EQ(toLower["result"]["layout"]["lowerPlacedCount"], 2);
+
+    EXPECT_THROW(gLine(gHandleServeEditAction,
+                       gActionParams(R"(,"action":"makeRoom","dryRun":false,"pane":"upper2d","rectIndex":0,)"
+                                     R"("targetAngleMilliDeg":-90000)")),
+                 std::invalid_argument);
+}
+
+}  // namespace
