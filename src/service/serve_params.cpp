@@ -161,16 +161,43 @@ bool qServeMillimetresValue(const TqServeJsonReader& reader, const TqServeJsonVa
                      violationRule, violationMessage);
 }
 
-void oServeStatefulCase(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& params,
-                        TqServeStatefulCase& statefulCase) {
+std::string gServeStatefulCaseMembers(std::string_view frame, const TqServeJsonReader& reader,
+                                      const TqServeJsonValue& params, TqServeStatefulCase& statefulCase) {
     const TqServeJsonObject object(frame, reader, params);
+    std::string missing;
     for (const auto& [key, field] :
          {std::pair{"documentId", &TqServeStatefulCase::documentId},
           std::pair{"revision", &TqServeStatefulCase::revision}, std::pair{"sequence", &TqServeStatefulCase::sequence},
           std::pair{"case", &TqServeStatefulCase::caseText}}) {
-        const TqServeJsonValue& value = object.gRequired(key);
-        statefulCase.*field = std::string(frame.substr(value.begin, value.end - value.begin));
+        if (const TqServeJsonValue* value = object.gFind(key)) {
+            statefulCase.*field = std::string(frame.substr(value->begin, value->end - value->begin));
+        } else if (missing.empty()) {
+            missing = key;
+        }
     }
+    return missing;
+}
+
+void oServeStatefulCase(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& params,
+                        TqServeStatefulCase& statefulCase) {
+    const std::string missing = gServeStatefulCaseMembers(frame, reader, params, statefulCase);
+    if (!missing.empty()) throw std::runtime_error("missing json key: " + missing);
+}
+
+std::string gServeFirstMissingMember(std::string_view frame, const TqServeJsonReader& reader,
+                                     const TqServeJsonValue& params, const std::vector<std::string_view>& keys) {
+    const TqServeJsonObject object(frame, reader, params);
+    for (const std::string_view key : keys) {
+        if (object.gFind(key) == nullptr) return std::string(key);
+    }
+    return {};
+}
+
+std::string gServeRequiredMemberError(std::string_view idText, std::string_view key,
+                                      const TqServeStatefulCase* statefulCase) {
+    const std::string name(key);
+    return gServeError(idText, "invalid_params", name + " is required",
+                       gServeValidationParams("$.params." + name, "required", statefulCase));
 }
 
 std::string gServeValidationParams(std::string_view path, std::string_view rule,

@@ -62,12 +62,23 @@ bool qServeMillimetresValue(const TqServeJsonReader& reader, const TqServeJsonVa
                             std::string_view path, std::string& violationPath, std::string& violationRule,
                             std::string& violationMessage);
 
-// Fills the four texts of a stateful case from a params object, each the byte span of the last
-// member with its decoded key. Params that are not an object throw the parse error "JSON value
-// must be an object"; a missing member throws std::runtime_error "missing json key: <key>",
-// since no layout method can go on without one.
+// Fills the texts of the stateful case members the params object has, each the byte span of
+// the last member with its decoded key, and returns the first of "documentId", "revision",
+// "sequence" and "case" that it lacks (empty when none). Params that are not an object throw the
+// parse error "JSON value must be an object".
+std::string gServeStatefulCaseMembers(std::string_view frame, const TqServeJsonReader& reader,
+                                      const TqServeJsonValue& params, TqServeStatefulCase& statefulCase);
+// The same, throwing std::runtime_error "missing json key: <key>" for a missing member, since no
+// layout method can go on without one.
 void oServeStatefulCase(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& params,
                         TqServeStatefulCase& statefulCase);
+// The first of the keys that the params object lacks, or empty when it has them all.
+std::string gServeFirstMissingMember(std::string_view frame, const TqServeJsonReader& reader,
+                                     const TqServeJsonValue& params, const std::vector<std::string_view>& keys);
+// The "invalid_params" answer of a missing member: path "$.params.<key>", rule "required",
+// message "<key> is required", and the stateful case's texts where the method has them.
+std::string gServeRequiredMemberError(std::string_view idText, std::string_view key,
+                                      const TqServeStatefulCase* statefulCase);
 
 // The params object of an "invalid_params" envelope: "path" and "rule", then, with a stateful
 // case, its documentId, revision and sequence as the raw JSON they were in the request.

@@ -10,6 +10,8 @@
 #include "service/layout/edit_context.h"
 #include "service/layout/layout_handlers.h"
 #include "service/layout_result_json.h"
+#include "service/serve_json_object.h"
+#include "service/serve_params.h"
 
 namespace zarncli {
 
@@ -27,11 +29,23 @@ bool qSelectionValid(const TqServeEditContext& context, const TqServeEditParams&
     return false;
 }
 
+// The members each edit method needs, in the order they are reported when missing; the action
+// decides between the added molds and the selection.
+std::string gMissingEditMember(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& params,
+                               std::vector<std::string_view> keys, TqServeEditParams& out) {
+    std::string missing = gServeStatefulCaseMembers(frame, reader, params, out.statefulCase);
+    if (missing.empty()) missing = gServeFirstMissingMember(frame, reader, params, keys);
+    return missing;
+}
+
 }  // namespace
 
 std::string gHandleServeMoveCheck(std::string_view frame, const TqServeJsonReader& reader, const std::string& idText,
                                   const TqServeJsonValue& paramsValue, const std::string&) {
     TqServeEditParams params;
+    const std::string missing = gMissingEditMember(frame, reader, paramsValue,
+                                                   {"layout", "pane", "rectIndex", "targetXMm", "targetYMm"}, params);
+    if (!missing.empty()) return gServeRequiredMemberError(idText, missing, &params.statefulCase);
     oServeMoveCheckParams(frame, reader, paramsValue, params);
     TqServeEditContext context;
     std::string path, rule, message;
@@ -65,6 +79,8 @@ std::string gHandleServeMoveCheck(std::string_view frame, const TqServeJsonReade
 std::string gHandleServeEditMetrics(std::string_view frame, const TqServeJsonReader& reader, const std::string& idText,
                                     const TqServeJsonValue& paramsValue, const std::string&) {
     TqServeEditParams params;
+    const std::string missing = gMissingEditMember(frame, reader, paramsValue, {"layout"}, params);
+    if (!missing.empty()) return gServeRequiredMemberError(idText, missing, &params.statefulCase);
     oServeStatefulLayoutInput(frame, reader, paramsValue, params);
     TqServeEditContext context;
     std::string path, rule, message;
@@ -184,6 +200,14 @@ std::string gHandleServeMakeRoomAction(std::string_view idText, const TqServeEdi
 std::string gHandleServeEditAction(std::string_view frame, const TqServeJsonReader& reader, const std::string& idText,
                                    const TqServeJsonValue& paramsValue, const std::string&) {
     TqServeEditParams params;
+    std::string missing = gMissingEditMember(frame, reader, paramsValue, {"layout", "action", "dryRun"}, params);
+    if (missing.empty()) {
+        const bool qAdded = TqServeJsonObject(frame, reader, paramsValue).gText("action") == "placeAdded";
+        missing = gServeFirstMissingMember(frame, reader, paramsValue,
+                                           qAdded ? std::vector<std::string_view>{"addedMoldIndexes"}
+                                                  : std::vector<std::string_view>{"pane", "rectIndex"});
+    }
+    if (!missing.empty()) return gServeRequiredMemberError(idText, missing, &params.statefulCase);
     oServeEditActionParams(frame, reader, paramsValue, params);
     TqServeEditContext context;
     std::string path, rule, message;

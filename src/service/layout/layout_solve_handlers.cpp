@@ -2,6 +2,7 @@
 // and the need probes. Each solve reads the case afresh into a factory of its own and goes
 // through the layout solver and its process-wide memo; nothing outlives the request.
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 
 #include "factory/layout_case.h"
@@ -26,7 +27,9 @@ std::string gServeLayoutSuccess(std::string_view idText, const TqServeStatefulCa
 std::string gHandleServeLayout(std::string_view frame, const TqServeJsonReader& reader, const std::string& idText,
                                const TqServeJsonValue& params, const std::string&) {
     TqServeStatefulCase statefulCase;
-    oServeStatefulCase(frame, reader, params, statefulCase);
+    if (const std::string missing = gServeStatefulCaseMembers(frame, reader, params, statefulCase); !missing.empty()) {
+        return gServeRequiredMemberError(idText, missing, &statefulCase);
+    }
     TqFactory factory;
     TqSolverSettings settings;
     TqLayoutRequest request;
@@ -82,7 +85,9 @@ std::string gHandleServeClearanceFrontier(std::string_view frame, const TqServeJ
                                           const std::string& idText, const TqServeJsonValue& params,
                                           const std::string&) {
     TqServeStatefulCase statefulCase;
-    oServeStatefulCase(frame, reader, params, statefulCase);
+    if (const std::string missing = gServeStatefulCaseMembers(frame, reader, params, statefulCase); !missing.empty()) {
+        return gServeRequiredMemberError(idText, missing, &statefulCase);
+    }
     const TqSolverSettings settings = gCaseSettings(statefulCase.caseText);
     const TqServeClearanceFrontier frontier = gSolveServeClearanceFrontier(statefulCase.caseText, settings, nullptr, 0);
     return gServeResultLine(idText, gServeClearanceFrontierJson(statefulCase, frontier));
@@ -91,30 +96,40 @@ std::string gHandleServeClearanceFrontier(std::string_view frame, const TqServeJ
 std::string gHandleServeNeedProbes(std::string_view frame, const TqServeJsonReader& reader, const std::string& idText,
                                    const TqServeJsonValue& params, const std::string&) {
     TqServeStatefulCase statefulCase;
+    std::string missing = gServeStatefulCaseMembers(frame, reader, params, statefulCase);
+    if (missing.empty()) missing = gServeFirstMissingMember(frame, reader, params, {"moldIndexes"});
+    if (!missing.empty()) return gServeRequiredMemberError(idText, missing, &statefulCase);
     std::vector<std::int32_t> moldIndexes;
     oServeNeedProbeParams(frame, reader, params, statefulCase, moldIndexes);
-    const auto refuse = [&](const std::string& message) {
-        return gServeError(idText, "invalid_params", message,
-                           gServeValidationParams("$.params.case.factory.molds", "zarn.layout.case.v3", &statefulCase));
-    };
     std::vector<std::string> moldTexts;
     try {
         moldTexts = gServeCaseMoldTexts(statefulCase.caseText);
     } catch (const std::exception& error) {
-        return refuse(error.what());
+        return gServeError(idText, "invalid_params", error.what(),
+                           gServeValidationParams("$.params.case.factory.molds", "zarn.layout.case.v3", &statefulCase));
     }
-    // A probe reads mold texts up to its index, so an index outside them is refused before any
+    // A probe reads the mold texts up to its index, so an index outside them is refused before any
     // solve rather than read past the list.
-    for (const std::int32_t index : moldIndexes) {
-        if (index < 0 || static_cast<std::size_t>(index) >= moldTexts.size()) {
-            return refuse("need probe mold index " + std::to_string(index) + " is outside the case's molds");
+    for (std::size_t i = 0; i < moldIndexes.size(); ++i) {
+        if (moldIndexes[i] < 0 || static_cast<std::size_t>(moldIndexes[i]) >= moldTexts.size()) {
+            return gServeError(
+                idText, "invalid_params", "mold index is outside the case molds",
+                gServeValidationParams("$.params.moldIndexes[" + std::to_string(i) + "]", "range", &statefulCase));
         }
     }
+    // Repeats of an index get the same answer, so each distinct index is solved once.
+    std::map<std::int32_t, TqLayoutResult> solved;
     std::vector<TqLayoutResult> probes;
     probes.reserve(moldIndexes.size());
     for (const std::int32_t index : moldIndexes) {
-        const TqSolverSettings settings = gCaseSettings(statefulCase.caseText);
-        probes.push_back(gSolveServeClearanceFrontier(statefulCase.caseText, settings, &moldTexts, index).at(0).layout);
+        auto found = solved.find(index);
+        if (found == solved.end()) {
+            const TqSolverSettings settings = gCaseSettings(statefulCase.caseText);
+            TqLayoutResult probe =
+                gSolveServeClearanceFrontier(statefulCase.caseText, settings, &moldTexts, index).at(0).layout;
+            found = solved.emplace(index, std::move(probe)).first;
+        }
+        probes.push_back(found->second);
     }
     return gServeResultLine(idText, gServeNeedProbesJson(statefulCase, moldIndexes, probes));
 }

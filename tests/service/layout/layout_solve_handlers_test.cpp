@@ -73,7 +73,7 @@ TEST(LayoutSolveHandler, NeedProbes) {
     EXPECT_EQ(gLine(gHandleServeNeedProbes, gCaseParams(R"({"factory":{"molds":[]}})", R"(,"moldIndexes":[])")),
               R"({"id":"r-1","result":{"schema":"zarn.desktop.layout.need-probes.v3","documentId":12,"revision":"4",)"
               R"("sequence":{ "s" : 1 },"probes":[]}})");
-    for (const char* caseText : {R"({"factory":{}})", R"({"factory":{"molds":[]}})"}) {
+    for (const char* caseText : {R"({"factory":{}})", R"({"factory":[]})", R"({"factory":{"molds":{}}})"}) {
         const nlohmann::json refused =
             nlohmann::json::parse(gLine(gHandleServeNeedProbes, gCaseParams(caseText, R"(,"moldIndexes":[0])")));
         EXPECT_EQ(refused["error"]["code"], "invalid_params") << caseText;
@@ -126,6 +126,37 @@ TEST(EditActionHandler, Actions) {
                        gActionParams(R"(,"action":"makeRoom","dryRun":false,"pane":"upper2d","rectIndex":0,)"
                                      R"("targetAngleMilliDeg":-90000)")),
                  std::invalid_argument);
+}
+
+TEST(LayoutSolveHandler, MissingMembersAndProbeIndexes) {
+    const nlohmann::json noCase =
+        nlohmann::json::parse(gLine(gHandleServeLayout, R"({"revision":1,"sequence":2,"documentId":"d"})"));
+    EXPECT_EQ(noCase["error"]["code"], "invalid_params");
+    EXPECT_EQ(noCase["error"]["message"], "case is required");
+    EXPECT_EQ(noCase["error"]["params"], nlohmann::json::parse(R"({"path":"$.params.case","rule":"required",)"
+                                                               R"("documentId":"d","revision":1,"sequence":2})"));
+    const nlohmann::json noId = nlohmann::json::parse(gLine(gHandleServeClearanceFrontier, R"({"case":{}})"));
+    EXPECT_EQ(noId["error"]["params"], nlohmann::json::parse(R"({"path":"$.params.documentId","rule":"required",)"
+                                                             R"("documentId":null,"revision":null,"sequence":null})"));
+    const nlohmann::json noIndexes = nlohmann::json::parse(gLine(gHandleServeNeedProbes, gCaseParams(gEditCaseJson())));
+    EXPECT_EQ(noIndexes["error"]["params"]["path"], "$.params.moldIndexes");
+
+    const nlohmann::json outside =
+        nlohmann::json::parse(gLine(gHandleServeNeedProbes, gCaseParams(gEditCaseJson(), R"(,"moldIndexes":[0,3])")));
+    EXPECT_EQ(outside["error"]["code"], "invalid_params");
+    EXPECT_EQ(outside["error"]["message"], "mold index is outside the case molds");
+    EXPECT_EQ(outside["error"]["params"]["path"], "$.params.moldIndexes[1]");
+    EXPECT_EQ(outside["error"]["params"]["rule"], "range");
+
+    const nlohmann::json noDryRun =
+        nlohmann::json::parse(gLine(gHandleServeEditAction, gActionParams(R"(,"action":"rotate","rectIndex":0)")));
+    EXPECT_EQ(noDryRun["error"]["params"]["path"], "$.params.dryRun");
+    const nlohmann::json noPane = nlohmann::json::parse(
+        gLine(gHandleServeEditAction, gActionParams(R"(,"action":"rotate","dryRun":false,"rectIndex":0)")));
+    EXPECT_EQ(noPane["error"]["params"]["path"], "$.params.pane");
+    const nlohmann::json noTarget = nlohmann::json::parse(
+        gLine(gHandleServeMoveCheck, gActionParams(R"(,"pane":"upper2d","rectIndex":0,"targetXMm":1)")));
+    EXPECT_EQ(noTarget["error"]["params"]["path"], "$.params.targetYMm");
 }
 
 }  // namespace
