@@ -27,14 +27,15 @@ TqServeJsonObject::TqServeJsonObject(std::string_view frameText, const TqServeJs
 void TqServeJsonObject::oIndexKeys() {
     keys_.reserve(members_.size());
     for (const TqServeJsonMember& member : members_) {
-        // The key token is well-formed JSON, so without a backslash its bytes are its text.
-        const std::uint64_t close = gJsonStringEnd(frame, member.keyOffset);
+        // The member was read as well-formed JSON: the key's closing quote is the last quote before
+        // the colon that precedes the value, and without a backslash the key's bytes are its text.
+        const std::uint64_t close = frame.rfind('"', frame.rfind(':', member.value.begin));
         const std::string_view raw = frame.substr(member.keyOffset + 1, close - member.keyOffset - 1);
         if (raw.find('\\') == std::string_view::npos) {
             keys_.push_back(raw);
         } else {
-            decodedKeys_.push_back(gJsonStringAt(frame, member.keyOffset));
-            keys_.push_back(decodedKeys_.back());
+            decodedKeys_.push_front(gJsonStringAt(frame, member.keyOffset));
+            keys_.push_back(decodedKeys_.front());
         }
     }
 }

@@ -3,7 +3,7 @@
 // once with their keys decoded, the last of repeated keys counting, and the lenient value
 // rules of the request readers. Shared by every reader of nested client JSON.
 #include <cstdint>
-#include <deque>
+#include <forward_list>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -46,7 +46,8 @@ private:
 
     std::vector<TqServeJsonMember> members_;
     std::vector<std::string_view> keys_;
-    std::deque<std::string> decodedKeys_;  // keys that held escapes; deque keeps views valid
+    // Keys that held escapes; list nodes keep the views valid, and an empty list allocates nothing.
+    std::forward_list<std::string> decodedKeys_;
 };
 
 // Reads the items of an array value in order, each as an object: one pass over the array lists

@@ -77,8 +77,52 @@ double gServeDouble(const TqServeJsonReader& reader, const TqServeJsonValue& val
     return result;
 }
 
+namespace {
+
+// The plain form that client layouts write for every length, "-12.5" or "400", read without
+// the general length parser: an optional minus, at most 15 digits in all and at most three
+// decimals give the micrometres exactly, as the parser would (its digit limit lies above 15
+// digits). Anything else is left to it.
+constexpr std::size_t kPlainDigits = 15;
+
+bool qPlainMillimetres(std::string_view text, std::int64_t& micrometres) {
+    std::size_t i = 0;
+    const bool qNegative = i < text.size() && text[i] == '-';
+    if (qNegative) ++i;
+    const std::size_t digitsStart = i;
+    std::int64_t whole = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        if (i - digitsStart == kPlainDigits) return false;  // longer texts take the parser's own limits
+        whole = whole * 10 + (text[i++] - '0');
+    }
+    if (i == digitsStart) return false;
+    std::int64_t fraction = 0;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        const std::size_t fractionStart = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            if (i - fractionStart == 3 || (i - fractionStart) + (fractionStart - 1 - digitsStart) == kPlainDigits) {
+                return false;  // finer lengths are rounded, longer ones limited, by the parser
+            }
+            fraction = fraction * 10 + (text[i++] - '0');
+        }
+        const std::size_t decimals = i - fractionStart;
+        if (decimals == 0) return false;
+        for (std::size_t d = decimals; d < 3; ++d) fraction *= 10;
+    }
+    if (i != text.size()) return false;
+    const std::int64_t value = whole * 1000 + fraction;
+    micrometres = qNegative ? -value : value;
+    return true;
+}
+
+}  // namespace
+
 std::int64_t gServeMillimetres(const TqServeJsonReader& reader, const TqServeJsonValue& value) {
     std::int64_t micrometres = 0;
+    if (value.kind == TqServeJsonKind::Number && qPlainMillimetres(valueBytes(reader.text, value), micrometres)) {
+        return micrometres;
+    }
     if (!qParseLengthUm(gWideFromUtf8(lengthText(reader, value)), TqLengthUnit::Millimetres, micrometres)) {
         return 0;
     }

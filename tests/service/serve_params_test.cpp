@@ -172,6 +172,18 @@ TEST(ServeTypedReaders, AreLenientAboutWhatTheyCannotRead) {
     }
 }
 
+// A number and the same digits in a string read alike, whichever road each takes.
+TEST(ServeTypedReaders, MillimetreNumbersReadAsTheirTextDoes) {
+    for (const char* text : {"0", "-0", "7", "-12.5", "0.125", "-0.001", "400.10", "999999.999", "123456789012345.999",
+                             "-123456789012345", "1234567890123456", "9223372036854775", "1.2345", "-0.0005", "2e2"}) {
+        SCOPED_TRACE(text);
+        const Params number(std::string(R"({"v":)") + text + "}");
+        const Params quoted(std::string(R"({"v":")") + text + "\"}");
+        EXPECT_EQ(zarncli::gServeMillimetres(number.reader, number.value("v")),
+                  zarncli::gServeMillimetres(quoted.reader, quoted.value("v")));
+    }
+}
+
 TEST(ServeTypedReaders, TextAndRequiredMember) {
     const Params params(R"({"s":"first","s":"a\u00e9\n","n":1})");
     EXPECT_EQ(zarncli::gServeText(params.frame, params.value("s")), "a\xc3\xa9\n") << "the last member";
