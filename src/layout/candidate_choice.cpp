@@ -196,6 +196,8 @@ std::int32_t qChooseCands(TqPlacedCand& out, const TqPackRect& rect, const std::
     oFilterEnvelopeCands(cands, fitRadiusUm, arm, spiderRadiusUm);
     oDedupeCands(cands);
     oCountPack(TqPackCounter::candidateCount, static_cast<std::int64_t>(cands.size()));
+    // Past the work cap the decision is left open, exactly as a gate at its deadline leaves it.
+    if (qCountLayoutWorkToCap(cands.size())) return kChooseUndecided;
     const TqPlacementScoreMode scoreMode = gPlacementScoreMode(mode);
     const auto gRank = [&](const TqPlacedCand& c) {
         return t.qPrefersHeading ? gTqMoldProposalOrientationRank(t.orientations, c.angleMilliDeg) : 0;

@@ -13,6 +13,7 @@
 #include "layout/pack_thread_state.h"
 #include "layout/shape_gates.h"
 #include "layout/stable_merge_sort.h"
+#include "layout_state/layout_thread_state.h"
 
 namespace tqlayout {
 namespace {
@@ -182,6 +183,8 @@ bool qSearchSide(TqBalanceSearch& s, const TqPackBin& bin, const TqPackBin& othe
                         const TqFootprintRect t = gRectOnRay(v, phi, rho);
                         if (qSameRect(t, r)) continue;
                         if (!qPlacedRectFeasible(t, placed, f, s.arm, s.spiderRadiusUm, i)) continue;
+                        if (qCountLayoutWorkToCap((n * n + other.placed.size() * other.placed.size()) / 2))
+                            return false;
                         const TqBinView trial{&placed, i, &t};
                         const TqDualLayoutEval e =
                             qUpperSide

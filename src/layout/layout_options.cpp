@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "layout_state/layout_thread_state.h"
+
 TqLayoutOptions gLayoutOptionsFromSettings(const TqSolverSettings& settings) {
     return TqLayoutOptions{settings.ruleProfile, settings.searchProfile, settings.qIsChinese};
 }
@@ -71,17 +73,28 @@ std::int64_t gSteadyNowNs() {
 
 TqSearchDeadline gSearchDeadline(const TqLayoutOptions& options) {
     const TqLayoutSearchProfile& search = options.searchProfile;
-    if (search.qDeterministic || search.timeBudgetMs < 1) return TqSearchDeadline{};
-    return TqSearchDeadline{true, gSteadyNowNs() + static_cast<std::int64_t>(search.timeBudgetMs) * kNsPerMs};
+    TqSearchDeadline deadline;
+    deadline.workCapSteps = kLayoutSearchWorkCapSteps;
+    deadline.workStartSteps = gLayoutWorkStepCount;
+    if (search.qDeterministic || search.timeBudgetMs < 1) return deadline;
+    deadline.qArmed = true;
+    deadline.expiresAtNs = gSteadyNowNs() + static_cast<std::int64_t>(search.timeBudgetMs) * kNsPerMs;
+    return deadline;
 }
 
 bool qSearchExpiredAt(const TqSearchDeadline* deadline, std::int64_t nowNs) {
+    if (qSearchWorkCapReached(deadline)) return true;
     return deadline != nullptr && deadline->qArmed && nowNs >= deadline->expiresAtNs;
 }
 
 bool qSearchExpired(const TqSearchDeadline* deadline) {
+    if (qSearchWorkCapReached(deadline)) return true;
     // The clock is read only for an armed deadline, which keeps the common case free.
     return deadline != nullptr && deadline->qArmed && qSearchExpiredAt(deadline, gSteadyNowNs());
+}
+
+std::uint64_t gSearchWorkSteps(const TqSearchDeadline& deadline) {
+    return gLayoutWorkStepCount - deadline.workStartSteps;
 }
 
 std::wstring gSolverTx(const TqLayoutOptions& options, std::wstring_view chinese, std::wstring_view english) {

@@ -31,14 +31,23 @@ std::wstring gSearchModeName(const TqLayoutOptions& options);
 // The steady clock's current time in nanoseconds, the clock every deadline is read on.
 std::int64_t gSteadyNowNs();
 
+// The elementary steps one solve may take before it stops as at an expired deadline. Nothing
+// else bounds the copies of a request, and the candidate grids and dual evaluations grow with
+// their cube and beyond; realistic requests stay far below this (the benchmarks report their
+// counts), while one pathological request cannot hold the engine for hours.
+inline constexpr std::uint64_t kLayoutSearchWorkCapSteps = 2000000000;
+
 // Armed unless the search is deterministic or its budget is below 1 ms; then it expires the
-// budget after now.
+// budget after now. Either way it carries the work cap, counted from now.
 TqSearchDeadline gSearchDeadline(const TqLayoutOptions& options);
 
-// True once the steady clock reads at or after an armed deadline; never for null or unarmed.
+// True once the work cap is reached or the steady clock reads at or after an armed deadline;
+// never for null, nor for an unarmed deadline within its cap.
 bool qSearchExpired(const TqSearchDeadline* deadline);
 // The same test at a given steady-clock time.
 bool qSearchExpiredAt(const TqSearchDeadline* deadline, std::int64_t nowNs);
+// The steps this thread has counted since the deadline was made.
+std::uint64_t gSearchWorkSteps(const TqSearchDeadline& deadline);
 
 // The Chinese text when the options ask for Chinese, else the English one.
 std::wstring gSolverTx(const TqLayoutOptions& options, std::wstring_view chinese, std::wstring_view english);

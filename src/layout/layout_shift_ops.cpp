@@ -40,6 +40,7 @@ bool qMovedRectWithinEnvelope3d(const TqFootprintRect& rect, bool qUpper, std::i
 
 bool qRectsShiftWithin(const std::vector<TqFootprintRect>& rects, bool qUpper, std::int64_t dxUm, std::int64_t dyUm,
                        const TqLayoutShiftContext& c) {
+    oCountLayoutWork(rects.size());  // one envelope test per moved rect
     for (const TqFootprintRect& rect : rects) {
         if (qSearchExpired(c.pDeadline)) return false;
         if (!qNativeQuarterTurn(rect, c.molds)) {

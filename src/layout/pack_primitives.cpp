@@ -7,6 +7,7 @@
 
 #include "factory/mold_orientation.h"
 #include "layout/pack_thread_state.h"
+#include "layout_state/layout_thread_state.h"
 
 namespace tqlayout {
 namespace {
@@ -110,6 +111,7 @@ double gCentreDistanceSquaredMm2(std::int64_t ax, std::int64_t ay, std::int64_t 
 // Overlap test against every placed rect but the one at `skip`, counting as it goes.
 bool qClearOfPlaced(const TqMmBox& box, const std::vector<TqFootprintRect>& placed, int skip) {
     const double c = gClearanceMm();
+    oCountLayoutWork(placed.size());
     for (std::size_t i = 0; i < placed.size(); ++i) {
         if (static_cast<int>(i) == skip) continue;
         oCountPack(TqPackCounter::overlapChecks);

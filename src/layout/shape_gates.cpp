@@ -146,6 +146,7 @@ bool qTakeShapeProbe(TqShapeProbeLedger& ledger, std::int32_t angleMilliDeg) {
 }
 
 bool qGeometrySearchDeadlineExpired(const void* deadline) {
+    oCountLayoutWork(1);  // polled once per footprint and pair of a 3D check
     return qSearchExpired(static_cast<const TqSearchDeadline*>(deadline));
 }
 

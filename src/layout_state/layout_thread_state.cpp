@@ -9,6 +9,7 @@ thread_local TqShapeProbeLedger* gpShapeProbeLedger = nullptr;
 thread_local const TqLayoutRuleProfile* gpShapeCandidateGateProfile = nullptr;
 thread_local const TqSearchDeadline* gpShapeCandidateGateDeadline = nullptr;
 thread_local const TqShapeProposalPolicy* gpShapeProposalPolicy = nullptr;
+thread_local std::uint64_t gLayoutWorkStepCount = 0;
 
 std::int64_t gMoldToMoldClearanceUm() { return gMinimumMoldToMoldClearanceUm < 0 ? 0 : gMinimumMoldToMoldClearanceUm; }
 

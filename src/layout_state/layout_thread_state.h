@@ -68,6 +68,28 @@ extern thread_local const TqSearchDeadline* gpShapeCandidateGateDeadline;
 // The orientation proposal policy of the running stage; null: the default proposals.
 extern thread_local const TqShapeProposalPolicy* gpShapeProposalPolicy;
 
+// Elementary steps of layout search counted on this thread: overlap tests, scored candidates,
+// rect pairs of dual balance evaluations and polls of 3D checks. Only grows, like the
+// allocation-failure count, and is never restored; the difference over one solve is the work
+// that solve used, and a search deadline's work cap is measured from the count at its start.
+extern thread_local std::uint64_t gLayoutWorkStepCount;
+
+inline void oCountLayoutWork(std::uint64_t steps) { gLayoutWorkStepCount += steps; }
+
+// True once the deadline carries a work cap and this thread has counted that many steps since
+// the deadline was made; never for null.
+inline bool qSearchWorkCapReached(const TqSearchDeadline* deadline) {
+    return deadline != nullptr && deadline->workCapSteps > 0 &&
+           gLayoutWorkStepCount - deadline->workStartSteps >= deadline->workCapSteps;
+}
+
+// Counts the steps, then answers whether the running core run or refinement (whose deadline
+// the gates hold) has reached its work cap. Loops that never test the clock stop on this.
+inline bool qCountLayoutWorkToCap(std::uint64_t steps) {
+    oCountLayoutWork(steps);
+    return qSearchWorkCapReached(gpShapeCandidateGateDeadline);
+}
+
 // The calling thread's clearance in force, 0 when a negative one was set. The feasibility tests
 // of the packing engine take the clearance from here.
 std::int64_t gMoldToMoldClearanceUm();

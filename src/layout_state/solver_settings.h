@@ -77,10 +77,16 @@ struct TqClearanceConstraint {
 
 namespace tqlayout {
 
-// When a search must stop. Stages take it by pointer; a null pointer means no deadline.
+// When a search must stop: at a steady-clock time when armed, and after a number of counted
+// work steps when it carries a work cap. Stages take it by pointer; a null pointer means no
+// deadline.
 struct TqSearchDeadline {
     bool qArmed = false;
     std::int64_t expiresAtNs = 0;  // steady clock, nanoseconds; 0 when not armed
+    // Steps are counted on the solving thread, never timed, so a capped search stops at the
+    // same step on every run and its answer stays a function of the request. 0: no cap.
+    std::uint64_t workCapSteps = 0;
+    std::uint64_t workStartSteps = 0;  // the thread's step count when the search began
 
     bool operator==(const TqSearchDeadline&) const = default;
 };

@@ -7,10 +7,17 @@
 #include <string>
 
 #include "factory/layout_case.h"
+#include "layout_state/layout_thread_state.h"
 
 namespace {
 
 constexpr std::int64_t kNsPerMs = 1000000;
+
+// What a deterministic search gets: no clock, but the work cap counted from now.
+bool qUnarmedWithWorkCap(const tqlayout::TqSearchDeadline& d) {
+    return !d.qArmed && d.expiresAtNs == 0 && d.workCapSteps == tqlayout::kLayoutSearchWorkCapSteps &&
+           d.workStartSteps == tqlayout::gLayoutWorkStepCount;
+}
 
 TqLayoutOptions gOptions(std::int32_t mode, std::int32_t budgetMs, bool qStated, std::int32_t variants) {
     TqLayoutOptions options;
@@ -35,7 +42,7 @@ TEST(SolverOptions, DefaultSolveIsAFastDeterministicGreedySearchInChinese) {
     EXPECT_EQ(tqlayout::gSearchModeName(effective), L"fast");
     EXPECT_EQ(effective.searchProfile.maxSequenceVariants, 6);
     EXPECT_EQ(effective.searchProfile.timeBudgetMs, 25);
-    EXPECT_EQ(tqlayout::gSearchDeadline(effective), tqlayout::TqSearchDeadline{});
+    EXPECT_TRUE(qUnarmedWithWorkCap(tqlayout::gSearchDeadline(effective)));
 }
 
 // A case that says nothing about the search is solved "fast": without the VNS pack orders,
@@ -165,8 +172,9 @@ TEST(SolverOptions, DeadlineArmsOnlyForATimedSearchOfAtLeastOneMillisecond) {
         const tqlayout::TqSearchDeadline deadline =
             tqlayout::gSearchDeadline(tqlayout::gOptionsWithSearchDefaults(options));
         const std::int64_t after = tqlayout::gSteadyNowNs();
+        EXPECT_EQ(deadline.workCapSteps, tqlayout::kLayoutSearchWorkCapSteps);
         if (c.expectedMs == 0) {
-            EXPECT_EQ(deadline, tqlayout::TqSearchDeadline{});
+            EXPECT_TRUE(qUnarmedWithWorkCap(deadline));
             continue;
         }
         ASSERT_TRUE(deadline.qArmed);
@@ -193,6 +201,26 @@ TEST(SolverOptions, DeadlineExpiresAtItsExactTick) {
     EXPECT_FALSE(tqlayout::qSearchExpired(&later));
     const tqlayout::TqSearchDeadline reachedUnarmed{false, 0};
     EXPECT_FALSE(tqlayout::qSearchExpired(&reachedUnarmed));
+}
+
+TEST(SolverOptions, WorkCapExpiresADeadlineAtItsStepCount) {
+    // Counted from the thread's count when the deadline was made, armed or not.
+    tqlayout::oCountLayoutWork(123);
+    const tqlayout::TqSearchDeadline capped{false, 0, 10, tqlayout::gLayoutWorkStepCount};
+    const tqlayout::TqSearchDeadline armedCapped{true, tqlayout::gSteadyNowNs() + 3600 * 1000 * kNsPerMs, 10,
+                                                 tqlayout::gLayoutWorkStepCount};
+    tqlayout::oCountLayoutWork(9);
+    EXPECT_EQ(tqlayout::gSearchWorkSteps(capped), 9u);
+    EXPECT_FALSE(tqlayout::qSearchExpired(&capped));
+    EXPECT_FALSE(tqlayout::qSearchExpired(&armedCapped));
+    EXPECT_FALSE(tqlayout::qSearchExpiredAt(&capped, 0));
+    tqlayout::oCountLayoutWork(1);
+    EXPECT_TRUE(tqlayout::qSearchExpired(&capped));
+    EXPECT_TRUE(tqlayout::qSearchExpired(&armedCapped));
+    EXPECT_TRUE(tqlayout::qSearchExpiredAt(&capped, 0));
+    // Without a cap, counted work never expires a deadline.
+    const tqlayout::TqSearchDeadline uncapped{false, 0, 0, 0};
+    EXPECT_FALSE(tqlayout::qSearchExpired(&uncapped));
 }
 
 TEST(SolverOptions, SolverTextFollowsTheLanguageFlag) {
