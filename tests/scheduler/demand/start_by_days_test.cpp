@@ -137,6 +137,14 @@ TEST(StartByDays, WalksTheMachineDaysBackwardFromTheDueDate) {
              gOrder(d)["orderedQty"] = 6;
          },
          gRecord(12, L"2024-03-03", L"", 0, 4, true)},
+        // Three copies of 2^31 - 1 cycles, times 2^31 - 1 pieces, would not fit 64 bits.
+        {"a day too large to count saturates",
+         [](Json& d) {
+             d["molds"][0]["moldInstanceIds"] = {"M1-a", "M1-b", "M1-c"};
+             d["molds"][0]["partsPerCycle"] = 2147483647;
+             gDay(d, "2024-03-05")["cycleSlotCount"] = 2147483647;
+         },
+         gRecord(8, L"2024-03-05", L"", 0, kMaxStartByStarts, true)},
         {"declared turns below the slots", [](Json& d) { gDay(d, "2024-03-05")["declaredTurnsPerArm"] = 3; },
          gRecord(8, L"2024-03-03", L"", 0, 4, true)},
         {"an unavailable machine day", [](Json& d) { gDay(d, "2024-03-04")["qAvailable"] = false; },
