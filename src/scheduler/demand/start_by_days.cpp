@@ -119,134 +119,139 @@ std::int64_t gDayRate(std::int64_t cycles, std::int32_t partsPerCycle) {
     return std::min(cycles * partsPerCycle, kMaxStartByStarts);
 }
 
-class TzStartByWalk {
-public:
-    explicit TzStartByWalk(const TzProblem& problem) : problem_(problem), dayMap_(gDayMap(problem)) {}
-
-    std::optional<TzJobStartBy> gJobStartBy(const TzJob& job) {
-        if (job.targetToMakeGoodQty < 1) return std::nullopt;
-        const TqMoldManager& molds = problem_.factory.moldManager;
-        const TqMold* mold = molds.gMoldByMoldId(job.moldId);
-        if (mold == nullptr) throw std::logic_error("a job of a valid problem names an unknown mold");
-        TzJobStartBy record;
-        record.ownerId = job.jobId;
-        record.plannedStartsQty =
-            gStartsToReachGood(job.targetToMakeGoodQty, mold->qYieldStated ? mold->yieldGoodTenths : 1000);
-        if (record.plannedStartsQty < 1) return std::nullopt;
-
-        // The available copies, by instance id; their count is the mold manager's available count.
-        std::vector<std::wstring> copies;
-        for (const int index : molds.giTqMoldsByMoldId(job.moldId)) {
-            if (molds[index].qAvailable) copies.push_back(molds[index].instanceId);
-        }
-        std::sort(copies.begin(), copies.end());
-
-        TzMoldFacts& facts = gMoldFacts(job.moldId);
-        std::vector<bool> allowedMachine(dayMap_.machineIds.size(), true);
-        if (job.qAllowedMachineIds) {
-            for (std::size_t i = 0; i < dayMap_.machineIds.size(); ++i)
-                allowedMachine[i] = qJobAllowedOnMachine(job, dayMap_.machineIds[i]);
-        }
-
-        std::int64_t covered = 0;
-        const auto& days = dayMap_.slotsByDate;
-        for (auto day = days.upper_bound(job.dueDate); day != days.begin() && covered < record.plannedStartsQty;) {
-            --day;
-            const std::int64_t rate =
-                gDayStarts(day->first, day->second, job, *mold, copies, facts, allowedMachine, record.qFitAssumed);
-            record.peakDailyStartsQty = std::max(record.peakDailyStartsQty, rate);
-            if (rate >= 1) record.firstRunDate = day->first;
-            const std::int64_t reached = covered + rate;
-            covered = std::min(reached, kMaxStartByStarts);
-            if (reached >= record.plannedStartsQty) {
-                record.startByDate = day->first;
-                record.firstRunDate.clear();
-            }
-        }
-        record.shortStartsQty = std::max<std::int64_t>(record.plannedStartsQty - covered, 0);
-        return record;
-    }
-
-private:
-    TzMoldFacts& gMoldFacts(const std::wstring& moldId) {
-        const auto [entry, qNew] = moldFacts_.try_emplace(moldId);
-        if (qNew) {
-            entry->second.eligibleOnMachine.assign(dayMap_.machineIds.size(), -1);
-            entry->second.capacityOfArmClass.resize(dayMap_.armClassCount);
-        }
-        return entry->second;
-    }
-
-    const TzMountedCopies& gMountedCopies(const std::wstring& date) {
-        const auto [entry, qNew] = mountedByDate_.try_emplace(date);
-        if (qNew && !problem_.moldCopyLocations.moldCopiesLines.empty()) {
-            for (const auto& [carrier, opening] : gMoldCopyOpenings(problem_, date, false).carriers) {
-                for (const TzMoldCopy& copy : opening.mountedCopies) entry->second.emplace(copy.instanceId, carrier);
-            }
-        }
-        return entry->second;
-    }
-
-    bool qEligible(TzMoldFacts& facts, const std::wstring& moldId, const TzArmSlot& slot) {
-        std::int8_t& known = facts.eligibleOnMachine[slot.machineOrdinal];
-        if (known < 0) known = qMoldEligibleForMachine(problem_, moldId, slot.config->machineId) ? 1 : 0;
-        return known == 1;
-    }
-
-    std::int32_t gCapacity(TzMoldFacts& facts, const std::wstring& moldId, const TzArmSlot& slot,
-                           std::int32_t availableCount) {
-        if (!slot.arm->qHasLayoutGeometry) return availableCount;
-        std::optional<std::int32_t>& capacity = facts.capacityOfArmClass[slot.armClass];
-        if (!capacity) {
-            capacity = availableCount == 0 ? 0 : gArmCapacity(problem_, slot.arm->armSpec, moldId, availableCount);
-        }
-        return *capacity;
-    }
-
-    // The starts the mold makes on one date, saturating.
-    std::int64_t gDayStarts(const std::wstring& date, const std::vector<TzArmSlot>& slots, const TzJob& job,
-                            const TqMold& mold, std::vector<std::wstring>& copies, TzMoldFacts& facts,
-                            const std::vector<bool>& allowedMachine, bool& qFitAssumed) {
-        const TzMountedCopies& mounted = gMountedCopies(date);
-        // Copies already mounted somewhere go last, so that free copies are placed first.
-        std::stable_partition(copies.begin(), copies.end(),
-                              [&](const std::wstring& copy) { return !mounted.contains(copy); });
-        const auto availableCount = static_cast<std::int32_t>(copies.size());
-        std::int32_t used = 0;
-        std::int64_t cycles = 0;
-        for (const TzArmSlot& slot : slots) {
-            if (!qEligible(facts, job.moldId, slot) || !allowedMachine[slot.machineOrdinal]) continue;
-            const std::int32_t n = std::min(gCapacity(facts, job.moldId, slot, availableCount), availableCount - used);
-            if (n < 1) continue;
-            for (std::int32_t k = used; k < used + n; ++k) {
-                // A copy mounted on another carrier stays there today; any other copy runs
-                // every free cycle of the slot.
-                const auto where = mounted.find(copies[static_cast<std::size_t>(k)]);
-                const bool qElsewhere =
-                    where != mounted.end() && where->second != std::pair{slot.config->machineId, slot.arm->armId};
-                if (!qElsewhere) cycles = gSaturatingSum(cycles, slot.freeCycleCount);
-            }
-            used += n;
-            if (!slot.arm->qHasLayoutGeometry) qFitAssumed = true;
-        }
-        return gDayRate(cycles, mold.partsPerCycle);
-    }
-
-    const TzProblem& problem_;
-    TzDayMap dayMap_;
-    std::map<std::wstring, TzMoldFacts> moldFacts_;
-    std::map<std::wstring, TzMountedCopies> mountedByDate_;
+// What one call learns once and shares among its jobs.
+struct TzStartByCall {
+    const TzProblem& problem;
+    TzDayMap dayMap;
+    std::map<std::wstring, TzMoldFacts> moldFacts;
+    std::map<std::wstring, TzMountedCopies> mountedByDate;
 };
+
+TzMoldFacts& gMoldFacts(TzStartByCall& call, const std::wstring& moldId) {
+    const auto [entry, qNew] = call.moldFacts.try_emplace(moldId);
+    if (qNew) {
+        entry->second.eligibleOnMachine.assign(call.dayMap.machineIds.size(), -1);
+        entry->second.capacityOfArmClass.resize(call.dayMap.armClassCount);
+    }
+    return entry->second;
+}
+
+const TzMountedCopies& gMountedCopies(TzStartByCall& call, const std::wstring& date) {
+    const auto [entry, qNew] = call.mountedByDate.try_emplace(date);
+    if (qNew && !call.problem.moldCopyLocations.moldCopiesLines.empty()) {
+        for (const auto& [carrier, opening] : gMoldCopyOpenings(call.problem, date, false).carriers) {
+            for (const TzMoldCopy& copy : opening.mountedCopies) entry->second.emplace(copy.instanceId, carrier);
+        }
+    }
+    return entry->second;
+}
+
+bool qEligible(const TzStartByCall& call, TzMoldFacts& facts, const std::wstring& moldId, const TzArmSlot& slot) {
+    std::int8_t& known = facts.eligibleOnMachine[slot.machineOrdinal];
+    if (known < 0) known = qMoldEligibleForMachine(call.problem, moldId, slot.config->machineId) ? 1 : 0;
+    return known == 1;
+}
+
+std::int32_t gCapacity(const TzStartByCall& call, TzMoldFacts& facts, const std::wstring& moldId, const TzArmSlot& slot,
+                       std::int32_t availableCount) {
+    if (!slot.arm->qHasLayoutGeometry) return availableCount;
+    std::optional<std::int32_t>& capacity = facts.capacityOfArmClass[slot.armClass];
+    if (!capacity) {
+        capacity = availableCount == 0 ? 0 : gArmCapacity(call.problem, slot.arm->armSpec, moldId, availableCount);
+    }
+    return *capacity;
+}
+
+// One job's walk: its mold, its available copies in their current order, and where it may run.
+struct TzJobWalk {
+    const TzJob& job;
+    const TqMold& mold;
+    std::vector<std::wstring> copies;
+    TzMoldFacts& facts;
+    std::vector<bool> allowedMachine;  // by machine ordinal
+};
+
+// The starts the job's mold makes on one date, saturating.
+std::int64_t gDayStarts(TzStartByCall& call, TzJobWalk& walk, const std::wstring& date,
+                        const std::vector<TzArmSlot>& slots, bool& qFitAssumed) {
+    std::vector<std::wstring>& copies = walk.copies;
+    const TzMountedCopies& mounted = gMountedCopies(call, date);
+    // Copies already mounted somewhere go last, so that free copies are placed first.
+    std::stable_partition(copies.begin(), copies.end(),
+                          [&](const std::wstring& copy) { return !mounted.contains(copy); });
+    const auto availableCount = static_cast<std::int32_t>(copies.size());
+    std::int32_t used = 0;
+    std::int64_t cycles = 0;
+    for (const TzArmSlot& slot : slots) {
+        if (!qEligible(call, walk.facts, walk.job.moldId, slot) || !walk.allowedMachine[slot.machineOrdinal]) continue;
+        const std::int32_t n =
+            std::min(gCapacity(call, walk.facts, walk.job.moldId, slot, availableCount), availableCount - used);
+        if (n < 1) continue;
+        for (std::int32_t k = used; k < used + n; ++k) {
+            // A copy mounted on another carrier stays there today; any other copy runs every
+            // free cycle of the slot.
+            const auto where = mounted.find(copies[static_cast<std::size_t>(k)]);
+            const bool qElsewhere =
+                where != mounted.end() && where->second != std::pair{slot.config->machineId, slot.arm->armId};
+            if (!qElsewhere) cycles = gSaturatingSum(cycles, slot.freeCycleCount);
+        }
+        used += n;
+        if (!slot.arm->qHasLayoutGeometry) qFitAssumed = true;
+    }
+    return gDayRate(cycles, walk.mold.partsPerCycle);
+}
+
+std::optional<TzJobStartBy> gJobStartBy(TzStartByCall& call, const TzJob& job) {
+    if (job.targetToMakeGoodQty < 1) return std::nullopt;
+    const TqMoldManager& molds = call.problem.factory.moldManager;
+    const TqMold* mold = molds.gMoldByMoldId(job.moldId);
+    if (mold == nullptr) throw std::logic_error("a job of a valid problem names an unknown mold");
+    TzJobStartBy record;
+    record.ownerId = job.jobId;
+    record.plannedStartsQty =
+        gStartsToReachGood(job.targetToMakeGoodQty, mold->qYieldStated ? mold->yieldGoodTenths : 1000);
+    if (record.plannedStartsQty < 1) return std::nullopt;
+
+    TzJobWalk walk{job, *mold, {}, gMoldFacts(call, job.moldId), {}};
+    // The available copies, by instance id; their count is the mold manager's available count.
+    for (const int index : molds.giTqMoldsByMoldId(job.moldId)) {
+        if (molds[index].qAvailable) walk.copies.push_back(molds[index].instanceId);
+    }
+    std::sort(walk.copies.begin(), walk.copies.end());
+    const std::vector<std::wstring>& machineIds = call.dayMap.machineIds;
+    walk.allowedMachine.assign(machineIds.size(), true);
+    if (job.qAllowedMachineIds) {
+        for (std::size_t i = 0; i < machineIds.size(); ++i)
+            walk.allowedMachine[i] = qJobAllowedOnMachine(job, machineIds[i]);
+    }
+
+    std::int64_t covered = 0;
+    const auto& days = call.dayMap.slotsByDate;
+    for (auto day = days.upper_bound(job.dueDate); day != days.begin() && covered < record.plannedStartsQty;) {
+        --day;
+        const std::int64_t rate = gDayStarts(call, walk, day->first, day->second, record.qFitAssumed);
+        record.peakDailyStartsQty = std::max(record.peakDailyStartsQty, rate);
+        if (rate >= 1) record.firstRunDate = day->first;
+        const std::int64_t reached = covered + rate;
+        covered = std::min(reached, kMaxStartByStarts);
+        if (reached >= record.plannedStartsQty) {
+            record.startByDate = day->first;
+            record.firstRunDate.clear();
+        }
+    }
+    record.shortStartsQty = std::max<std::int64_t>(record.plannedStartsQty - covered, 0);
+    return record;
+}
 
 }  // namespace
 
 std::vector<TzJobStartBy> gJobStartByDays(const TzProblem& problem) {
     std::vector<TzDiagnostic> diagnostics;
     if (!qValidateProblem(problem, diagnostics)) return {};
-    TzStartByWalk walk(problem);
+    TzStartByCall call{problem, gDayMap(problem), {}, {}};
     std::vector<TzJobStartBy> records;
     for (const TzJob& job : problem.jobs) {
-        if (std::optional<TzJobStartBy> record = walk.gJobStartBy(job)) records.push_back(std::move(*record));
+        if (std::optional<TzJobStartBy> record = gJobStartBy(call, job)) records.push_back(std::move(*record));
     }
     return records;
 }
