@@ -6,6 +6,7 @@
 #include <set>
 #include <tuple>
 
+#include "scheduler/demand/start_by_days.h"
 #include "scheduler/demand/yield_arithmetic.h"
 #include "scheduler/plans/log_facts.h"
 #include "scheduler/problem/problem.h"
@@ -207,6 +208,21 @@ void oAddPlannedStarts(std::map<std::wstring, TzProductQuantity>& entries, const
 
 std::int64_t gPositive(std::int64_t value) { return std::max<std::int64_t>(0, value); }
 
+// An order due after the plan may need to start after it too; such owners cannot be placed in
+// this plan, so their shortfall is not counted as unmet. Start-by days are only worked out when
+// some order is due after the plan.
+std::set<std::wstring> gOwnersStartingAfterPlan(const TzProblem& problem) {
+    std::set<std::wstring> owners;
+    const bool qOrderDueAfterPlan = std::any_of(problem.jobs.begin(), problem.jobs.end(), [&](const TzJob& job) {
+        return job.demandKind == 0 && job.dueDate > problem.lastDate;
+    });
+    if (!qOrderDueAfterPlan) return owners;
+    for (const TzJobStartBy& startBy : gJobStartByDays(problem)) {
+        if (startBy.startByDate > problem.lastDate) owners.insert(startBy.ownerId);
+    }
+    return owners;
+}
+
 }  // namespace
 
 void oCalculateProduct(const TzProblem& problem, TzProductQuantity& quantity) {
@@ -264,9 +280,7 @@ void oCalculateProduct(const TzProblem& problem, TzProductQuantity& quantity) {
 
 TzProductQuantityMap gQuantityState(const TzProblem& problem, const std::vector<TzMachineDay>& machineDays,
                                     const std::vector<TzStoredPlanLoadEntry>& storedLoads) {
-    // Owners whose job must start after the plan are noted from start-by days, which this
-    // build does not compute yet: no owner is noted.
-    const std::set<std::wstring> notPlaceableOwners;
+    const std::set<std::wstring> notPlaceableOwners = gOwnersStartingAfterPlan(problem);
 
     std::map<std::wstring, TzProductQuantity> entries;
     std::map<std::wstring, std::size_t> declaredIndex;

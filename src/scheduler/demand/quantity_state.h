@@ -15,7 +15,9 @@
 
 struct TzProblem;
 
-// One entry per declared product. A load naming a product the problem does not declare throws
+// One entry per declared product. When an order is due after the plan, the start-by days of
+// the problem's jobs are worked out, and an owner that must start after the plan's last date is
+// marked not placeable. A load naming a product the problem does not declare throws
 // std::out_of_range.
 TzProductQuantityMap gQuantityState(const TzProblem& problem, const std::vector<TzMachineDay>& machineDays,
                                     const std::vector<TzStoredPlanLoadEntry>& storedLoads);

@@ -1,0 +1,257 @@
+#include "scheduler/demand/start_by_days.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#include "scheduler/demand/job_states.h"
+#include "scheduler/demand/sharing_decisions.h"
+#include "scheduler/demand/yield_arithmetic.h"
+#include "scheduler/problem/validate_problem.h"
+#include "scheduler/solve/arm_cycle_bounds.h"
+#include "scheduler/solve/layout_bridge.h"
+#include "scheduler/timing/mold_copy_openings.h"
+
+namespace {
+
+// One available arm on one available machine day.
+struct TzArmSlot {
+    const TzMachineDayConfig* config = nullptr;
+    const TzMachineArm* arm = nullptr;
+    std::size_t armClass = 0;        // arms of equal specification share a class
+    std::size_t machineOrdinal = 0;  // dense number of the machine id within the call
+    std::int32_t cycleCount = 0;
+    std::int32_t freeCycleCount = 0;
+};
+
+struct TzDayMap {
+    std::map<std::wstring, std::vector<TzArmSlot>> slotsByDate;
+    std::vector<std::wstring> machineIds;  // by machine ordinal
+    std::size_t armClassCount = 0;
+};
+
+// What one mold may do, learnt on first need and shared by every job of the mold.
+struct TzMoldFacts {
+    std::vector<std::int8_t> eligibleOnMachine;  // by machine ordinal: -1 not asked yet, 0 no, 1 yes
+    std::vector<std::optional<std::int32_t>> capacityOfArmClass;
+};
+
+// Where each mounted copy is on one date: instance id to (machine id, carrier id).
+using TzMountedCopies = std::map<std::wstring, std::pair<std::wstring, std::wstring>>;
+
+std::int32_t gStoppedCycles(const TzProblem& problem, const std::wstring& date, const std::wstring& machineId,
+                            const std::wstring& armId, std::int32_t cycleCount) {
+    const auto& stopped = problem.stoppedPositions.stoppedPositions;
+    std::int32_t count = 0;
+    for (auto it = stopped.lower_bound(TzPositionKey{date, machineId, armId, 1}); it != stopped.end(); ++it) {
+        const TzPositionKey& key = it->first;
+        if (key.date != date || key.machineId != machineId || key.armId != armId || key.cycleIndex > cycleCount) break;
+        if (it->second.qInStop) ++count;
+    }
+    return count;
+}
+
+TzDayMap gDayMap(const TzProblem& problem) {
+    TzDayMap dayMap;
+    std::map<std::wstring, std::size_t> armClasses;
+    std::map<std::wstring, std::size_t> machineOrdinals;
+    for (const TzMachineDayConfig& config : problem.machineDayConfigs) {
+        std::vector<TzArmSlot>& slots = dayMap.slotsByDate[config.date];
+        if (!config.qAvailable) continue;
+        const auto [ordinal, qNewMachine] = machineOrdinals.emplace(config.machineId, machineOrdinals.size());
+        if (qNewMachine) dayMap.machineIds.push_back(config.machineId);
+        const std::size_t machineOrdinal = ordinal->second;
+        const std::vector<TzArmCycleBound> bounds = gInitialArmCycleBounds(config, true);
+        for (const TzMachineArm& arm : config.arms) {
+            if (!arm.qAvailable) continue;
+            TzArmSlot slot;
+            slot.config = &config;
+            slot.arm = &arm;
+            slot.machineOrdinal = machineOrdinal;
+            slot.armClass =
+                armClasses.emplace(gSchedulerLayoutCacheKey(problem, arm.armSpec, {}, {}), armClasses.size())
+                    .first->second;
+            const auto bound = std::find_if(bounds.begin(), bounds.end(),
+                                            [&](const TzArmCycleBound& b) { return b.armId == arm.armId; });
+            if (bound == bounds.end()) throw std::logic_error("an available arm has no cycle bound");
+            slot.cycleCount = bound->cycleLimit;
+            slot.freeCycleCount =
+                slot.cycleCount - gStoppedCycles(problem, config.date, config.machineId, arm.armId, slot.cycleCount);
+            slots.push_back(slot);
+        }
+    }
+    // Stable: among equals, configuration order and then arm order stay.
+    for (auto& [date, slots] : dayMap.slotsByDate) {
+        std::stable_sort(slots.begin(), slots.end(), [](const TzArmSlot& a, const TzArmSlot& b) {
+            if (a.freeCycleCount != b.freeCycleCount) return a.freeCycleCount > b.freeCycleCount;
+            return a.arm->qHasLayoutGeometry && !b.arm->qHasLayoutGeometry;
+        });
+    }
+    dayMap.armClassCount = armClasses.size();
+    return dayMap;
+}
+
+// The most copies of the mold that one arm of the specification carries: the largest count
+// the layout solver fits whole, or else the largest partial placement it can complete.
+std::int32_t gArmCapacity(const TzProblem& problem, const TqArmSpec& armSpec, const std::wstring& moldId,
+                          std::int32_t availableCount) {
+    std::int32_t best = 0;
+    for (std::int32_t n = availableCount; n > best; --n) {
+        const TqLayoutResult whole = gCheckSchedulerEmptyArmLoad(problem, armSpec, {moldId}, {n});
+        if (whole.feasible && whole.placedCount >= n) return n;
+        const std::int32_t placed = whole.placedCount;
+        if (placed > best && placed < n) {
+            const TqLayoutResult partial =
+                gCheckSchedulerSingleMoldPartialArmLoad(problem, armSpec, moldId, placed, whole);
+            if (partial.feasible && partial.placedCount >= placed) best = placed;
+        }
+    }
+    return best;
+}
+
+std::int64_t gSaturatingSum(std::int64_t a, std::int64_t b) { return std::min(a + b, kMaxStartByStarts); }
+
+// The starts the mold makes in a day of `cycles` cycles.
+std::int64_t gDayRate(std::int64_t cycles, std::int32_t partsPerCycle) {
+    if (partsPerCycle != 0 && cycles > kMaxStartByStarts / partsPerCycle) return kMaxStartByStarts;
+    return std::min(cycles * partsPerCycle, kMaxStartByStarts);
+}
+
+// What one call learns once and shares among its jobs.
+struct TzStartByCall {
+    const TzProblem& problem;
+    TzDayMap dayMap;
+    std::map<std::wstring, TzMoldFacts> moldFacts;
+    std::map<std::wstring, TzMountedCopies> mountedByDate;
+};
+
+TzMoldFacts& gMoldFacts(TzStartByCall& call, const std::wstring& moldId) {
+    const auto [entry, qNew] = call.moldFacts.try_emplace(moldId);
+    if (qNew) {
+        entry->second.eligibleOnMachine.assign(call.dayMap.machineIds.size(), -1);
+        entry->second.capacityOfArmClass.resize(call.dayMap.armClassCount);
+    }
+    return entry->second;
+}
+
+const TzMountedCopies& gMountedCopies(TzStartByCall& call, const std::wstring& date) {
+    const auto [entry, qNew] = call.mountedByDate.try_emplace(date);
+    if (qNew && !call.problem.moldCopyLocations.moldCopiesLines.empty()) {
+        for (const auto& [carrier, opening] : gMoldCopyOpenings(call.problem, date, false).carriers) {
+            for (const TzMoldCopy& copy : opening.mountedCopies) entry->second.emplace(copy.instanceId, carrier);
+        }
+    }
+    return entry->second;
+}
+
+bool qEligible(const TzStartByCall& call, TzMoldFacts& facts, const std::wstring& moldId, const TzArmSlot& slot) {
+    std::int8_t& known = facts.eligibleOnMachine[slot.machineOrdinal];
+    if (known < 0) known = qMoldEligibleForMachine(call.problem, moldId, slot.config->machineId) ? 1 : 0;
+    return known == 1;
+}
+
+std::int32_t gCapacity(const TzStartByCall& call, TzMoldFacts& facts, const std::wstring& moldId, const TzArmSlot& slot,
+                       std::int32_t availableCount) {
+    if (!slot.arm->qHasLayoutGeometry) return availableCount;
+    std::optional<std::int32_t>& capacity = facts.capacityOfArmClass[slot.armClass];
+    if (!capacity) {
+        capacity = availableCount == 0 ? 0 : gArmCapacity(call.problem, slot.arm->armSpec, moldId, availableCount);
+    }
+    return *capacity;
+}
+
+// One job's walk: its mold, its available copies in their current order, and where it may run.
+struct TzJobWalk {
+    const TzJob& job;
+    const TqMold& mold;
+    std::vector<std::wstring> copies;
+    TzMoldFacts& facts;
+    std::vector<bool> allowedMachine;  // by machine ordinal
+};
+
+// The starts the job's mold makes on one date, saturating.
+std::int64_t gDayStarts(TzStartByCall& call, TzJobWalk& walk, const std::wstring& date,
+                        const std::vector<TzArmSlot>& slots, bool& qFitAssumed) {
+    std::vector<std::wstring>& copies = walk.copies;
+    const TzMountedCopies& mounted = gMountedCopies(call, date);
+    // Copies already mounted somewhere go last, so that free copies are placed first.
+    std::stable_partition(copies.begin(), copies.end(),
+                          [&](const std::wstring& copy) { return !mounted.contains(copy); });
+    const auto availableCount = static_cast<std::int32_t>(copies.size());
+    std::int32_t used = 0;
+    std::int64_t cycles = 0;
+    for (const TzArmSlot& slot : slots) {
+        if (!qEligible(call, walk.facts, walk.job.moldId, slot) || !walk.allowedMachine[slot.machineOrdinal]) continue;
+        const std::int32_t n =
+            std::min(gCapacity(call, walk.facts, walk.job.moldId, slot, availableCount), availableCount - used);
+        if (n < 1) continue;
+        for (std::int32_t k = used; k < used + n; ++k) {
+            // A copy mounted on another carrier stays there today; any other copy runs every
+            // free cycle of the slot.
+            const auto where = mounted.find(copies[static_cast<std::size_t>(k)]);
+            const bool qElsewhere =
+                where != mounted.end() && where->second != std::pair{slot.config->machineId, slot.arm->armId};
+            if (!qElsewhere) cycles = gSaturatingSum(cycles, slot.freeCycleCount);
+        }
+        used += n;
+        if (!slot.arm->qHasLayoutGeometry) qFitAssumed = true;
+    }
+    return gDayRate(cycles, walk.mold.partsPerCycle);
+}
+
+std::optional<TzJobStartBy> gJobStartBy(TzStartByCall& call, const TzJob& job) {
+    if (job.targetToMakeGoodQty < 1) return std::nullopt;
+    const TqMoldManager& molds = call.problem.factory.moldManager;
+    const TqMold* mold = molds.gMoldByMoldId(job.moldId);
+    if (mold == nullptr) throw std::logic_error("a job of a valid problem names an unknown mold");
+    TzJobStartBy record;
+    record.ownerId = job.jobId;
+    record.plannedStartsQty =
+        gStartsToReachGood(job.targetToMakeGoodQty, mold->qYieldStated ? mold->yieldGoodTenths : 1000);
+    if (record.plannedStartsQty < 1) return std::nullopt;
+
+    TzJobWalk walk{job, *mold, {}, gMoldFacts(call, job.moldId), {}};
+    // The available copies, by instance id; their count is the mold manager's available count.
+    for (const int index : molds.giTqMoldsByMoldId(job.moldId)) {
+        if (molds[index].qAvailable) walk.copies.push_back(molds[index].instanceId);
+    }
+    std::sort(walk.copies.begin(), walk.copies.end());
+    const std::vector<std::wstring>& machineIds = call.dayMap.machineIds;
+    walk.allowedMachine.assign(machineIds.size(), true);
+    if (job.qAllowedMachineIds) {
+        for (std::size_t i = 0; i < machineIds.size(); ++i)
+            walk.allowedMachine[i] = qJobAllowedOnMachine(job, machineIds[i]);
+    }
+
+    std::int64_t covered = 0;
+    const auto& days = call.dayMap.slotsByDate;
+    for (auto day = days.upper_bound(job.dueDate); day != days.begin() && covered < record.plannedStartsQty;) {
+        --day;
+        const std::int64_t rate = gDayStarts(call, walk, day->first, day->second, record.qFitAssumed);
+        record.peakDailyStartsQty = std::max(record.peakDailyStartsQty, rate);
+        if (rate >= 1) record.firstRunDate = day->first;
+        const std::int64_t reached = covered + rate;
+        covered = std::min(reached, kMaxStartByStarts);
+        if (reached >= record.plannedStartsQty) {
+            record.startByDate = day->first;
+            record.firstRunDate.clear();
+        }
+    }
+    record.shortStartsQty = std::max<std::int64_t>(record.plannedStartsQty - covered, 0);
+    return record;
+}
+
+}  // namespace
+
+std::vector<TzJobStartBy> gJobStartByDays(const TzProblem& problem) {
+    std::vector<TzDiagnostic> diagnostics;
+    if (!qValidateProblem(problem, diagnostics)) return {};
+    TzStartByCall call{problem, gDayMap(problem), {}, {}};
+    std::vector<TzJobStartBy> records;
+    for (const TzJob& job : problem.jobs) {
+        if (std::optional<TzJobStartBy> record = gJobStartBy(call, job)) records.push_back(std::move(*record));
+    }
+    return records;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// By which day production of each job must start so that the job is finished on its due date,
+// answered without solving a schedule: the machine days are walked backward from the due
+// date, each day counting the starts that the job's mold could make on it (copies on the arms
+// that may carry the mold, times the free cycles of those arms, times the pieces per cycle),
+// until the count covers the starts the job needs. How many copies fit on an arm is asked of
+// the layout solver at most once per mold and kind of arm in a call.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "scheduler/problem/problem.h"
+
+// At most one of the two dates is set: startByDate when the visited days cover every planned
+// start, firstRunDate (the earliest visited date that makes any start) when they do not.
+struct TzJobStartBy {
+    std::wstring ownerId;
+    std::int64_t plannedStartsQty = 0;
+    std::wstring startByDate;
+    std::wstring firstRunDate;
+    std::int64_t shortStartsQty = 0;
+    std::int64_t peakDailyStartsQty = 0;
+    bool qFitAssumed = false;  // copies were counted on an arm without layout geometry
+
+    bool operator==(const TzJobStartBy&) const = default;
+};
+
+// Sums and products of starts stop here instead of growing further.
+inline constexpr std::int64_t kMaxStartByStarts = 9007199254740991;  // 2^53 - 1
+
+// One record per job with starts to make, in job order; none at all for a problem that does
+// not validate.
+std::vector<TzJobStartBy> gJobStartByDays(const TzProblem& problem);

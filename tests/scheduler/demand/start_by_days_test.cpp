@@ -1,0 +1,380 @@
+// Start-by days: which date each job must start by, walking the machine days backward from its
+// due date, with the layout solver's answers scripted per test.
+#include "scheduler/demand/start_by_days.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "scheduler/demand/quantity_state.h"
+#include "scheduler/problem/problem_reader.h"
+#include "scheduler/solve/layout_bridge.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Machine R1 with arms A1 and A2; mold M1 with one copy and one piece a cycle; product P1 with
+// order O1 of 8 pieces due 2024-03-05. Machine days of R1 on 03-03, 03-04 and 03-05 with four
+// cycle slots, and on 03-07, after the due date, with twelve; only A1 runs, without layout
+// geometry, so a day makes 4 starts.
+Json gDocument() {
+    Json document = Json::parse(R"({
+      "schema": "zarn.scheduler.problem.v2",
+      "plan": {"firstDate": "2024-03-01", "lastDate": "2024-03-10"},
+      "machines": [{"machineId": "R1", "arms": [{"armId": "A1"}, {"armId": "A2"}]}],
+      "machineDayConfigs": [],
+      "molds": [{"moldId": "M1", "footprintXMm": 400, "footprintZMm": 400, "heightMm": 300, "weightKg": 20,
+                 "moldInstanceIds": ["M1-a"]}],
+      "products": [{"productId": "P1", "name": "Tank", "moldId": "M1", "heldSince": "2024-02-01"}],
+      "netting": {"orders": [{"orderId": "O1", "number": "SO-1", "productId": "P1", "orderedQty": 8,
+                              "dueDate": "2024-03-05"}]}
+    })");
+    for (const char* date : {"2024-03-03", "2024-03-04", "2024-03-05", "2024-03-07"}) {
+        document["machineDayConfigs"].push_back({{"date", date},
+                                                 {"machineId", "R1"},
+                                                 {"cycleSlotCount", date[9] == '7' ? 12 : 4},
+                                                 {"arms", Json::array({{{"armId", "A1"}}})}});
+    }
+    return document;
+}
+
+Json& gDay(Json& document, const char* date) {
+    for (Json& day : document["machineDayConfigs"]) {
+        if (day["date"] == date) return day;
+    }
+    throw std::invalid_argument("no machine day on that date");
+}
+
+Json& gOrder(Json& document) { return document["netting"]["orders"][0]; }
+
+TzProblem gProblem(const Json& document) { return zarncli::gSchedulerProblemFromJsonText(document.dump()); }
+
+TzJobStartBy gOnlyRecord(const TzProblem& problem) {
+    const std::vector<TzJobStartBy> records = gJobStartByDays(problem);
+    if (records.size() != 1) throw std::logic_error("expected one start-by record");
+    return records.front();
+}
+
+TzJobStartBy gRecord(std::int64_t planned, const wchar_t* startBy, const wchar_t* firstRun, std::int64_t shortStarts,
+                     std::int64_t peak, bool qFitAssumed) {
+    return {L"O1", planned, startBy, firstRun, shortStarts, peak, qFitAssumed};
+}
+
+// Installs scripted layout answers for one test and records the questions asked.
+struct ScriptedLayout {
+    std::vector<std::wstring> questions;
+
+    ScriptedLayout(std::function<TqLayoutResult(std::int32_t)> empty, std::function<bool(std::int32_t)> partialFits) {
+        oInstallEmptyArmLoadCheck([this, empty](const TzProblem&, const TqArmSpec& spec,
+                                                const std::vector<std::wstring>& moldIds,
+                                                const std::vector<std::int32_t>& counts) {
+            questions.push_back(L"empty " + moldIds.at(0) + L" " + std::to_wstring(counts.at(0)) + L" on " +
+                                std::to_wstring(spec.gSpiderDiameterUm() / 1000));
+            return empty(counts.at(0));
+        });
+        oInstallSingleMoldPartialArmLoadCheck([this, partialFits](const TzProblem&, const TqArmSpec&,
+                                                                  const std::wstring& moldId, std::int32_t count,
+                                                                  const TqLayoutResult&) {
+            questions.push_back(L"partial " + moldId + L" " + std::to_wstring(count));
+            TqLayoutResult result;
+            result.feasible = partialFits(count);
+            result.placedCount = result.feasible ? count : 0;
+            return result;
+        });
+    }
+    ~ScriptedLayout() {
+        oInstallEmptyArmLoadCheck({});
+        oInstallSingleMoldPartialArmLoadCheck({});
+    }
+};
+
+TqLayoutResult gPlaced(std::int32_t placed, bool qFeasible) {
+    TqLayoutResult result;
+    result.feasible = qFeasible;
+    result.placedCount = placed;
+    return result;
+}
+
+TEST(StartByDays, WalksTheMachineDaysBackwardFromTheDueDate) {
+    struct Case {
+        const char* name;
+        std::function<void(Json&)> change;
+        TzJobStartBy expected;
+    };
+    const Case cases[] = {
+        {"covered on the due day", [](Json& d) { gOrder(d)["orderedQty"] = 4; },
+         gRecord(4, L"2024-03-05", L"", 0, 4, true)},
+        {"two days needed", [](Json&) {}, gRecord(8, L"2024-03-04", L"", 0, 4, true)},
+        {"twelve starts on two days",
+         [](Json& d) {
+             gOrder(d)["orderedQty"] = 12;
+             gOrder(d)["dueDate"] = "2024-03-04";
+         },
+         gRecord(12, L"", L"2024-03-03", 4, 4, true)},
+        // Only machine-day dates are visited: 03-06 is none.
+        {"due on a date without machine days",
+         [](Json& d) {
+             gOrder(d)["orderedQty"] = 12;
+             gOrder(d)["dueDate"] = "2024-03-06";
+         },
+         gRecord(12, L"2024-03-03", L"", 0, 4, true)},
+        // A text that is no calendar date is still compared as text.
+        {"due on the thirty-second", [](Json& d) { gOrder(d)["dueDate"] = "2024-03-32"; },
+         gRecord(8, L"2024-03-07", L"", 0, 12, true)},
+        {"due before every machine day", [](Json& d) { gOrder(d)["dueDate"] = "2024-02-30"; },
+         gRecord(8, L"", L"", 8, 0, false)},
+        {"two pieces a cycle", [](Json& d) { d["molds"][0]["partsPerCycle"] = 2; },
+         gRecord(8, L"2024-03-05", L"", 0, 8, true)},
+        {"half the starts good",
+         [](Json& d) {
+             d["molds"][0]["yield"] = {{"goodPercent", 50}, {"basis", "measured"}};
+             gOrder(d)["orderedQty"] = 6;
+         },
+         gRecord(12, L"2024-03-03", L"", 0, 4, true)},
+        // Three copies of 2^31 - 1 cycles, times 2^31 - 1 pieces, would not fit 64 bits.
+        {"a day too large to count saturates",
+         [](Json& d) {
+             d["molds"][0]["moldInstanceIds"] = {"M1-a", "M1-b", "M1-c"};
+             d["molds"][0]["partsPerCycle"] = 2147483647;
+             gDay(d, "2024-03-05")["cycleSlotCount"] = 2147483647;
+         },
+         gRecord(8, L"2024-03-05", L"", 0, kMaxStartByStarts, true)},
+        {"declared turns below the slots", [](Json& d) { gDay(d, "2024-03-05")["declaredTurnsPerArm"] = 3; },
+         gRecord(8, L"2024-03-03", L"", 0, 4, true)},
+        {"an unavailable machine day", [](Json& d) { gDay(d, "2024-03-04")["qAvailable"] = false; },
+         gRecord(8, L"2024-03-03", L"", 0, 4, true)},
+        {"a machine the order does not allow",
+         [](Json& d) {
+             d["machines"].push_back({{"machineId", "R2"}, {"arms", Json::array({{{"armId", "A1"}}})}});
+             gOrder(d)["allowedMachineIds"] = {"R2"};
+         },
+         gRecord(8, L"", L"", 8, 0, false)},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        Json document = gDocument();
+        entry.change(document);
+        EXPECT_EQ(gOnlyRecord(gProblem(document)), entry.expected);
+    }
+}
+
+TEST(StartByDays, AnInvalidProblemGivesNoRecordAtAll) {
+    const std::vector<std::pair<const char*, std::function<void(Json&)>>> changes = {
+        {"unknown mold", [](Json& d) { d["products"][0]["moldId"] = "M9"; }},
+        {"mold without height", [](Json& d) { d["molds"][0].erase("heightMm"); }},
+        {"machine-day date", [](Json& d) { gDay(d, "2024-03-04")["date"] = "2024-3-04"; }},
+        {"due date", [](Json& d) { gOrder(d)["dueDate"] = "05.03.2024"; }},
+    };
+    ASSERT_EQ(gJobStartByDays(gProblem(gDocument())).size(), 1u);
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        Json document = gDocument();
+        change(document);
+        EXPECT_TRUE(gJobStartByDays(gProblem(document)).empty());
+    }
+}
+
+// Four copies, and arms with layout geometry on 03-04 and 03-05. The days before (03-03) and
+// after (03-07) keep arms without geometry: a fit is assumed only when the walk reaches 03-03.
+Json gFourCopiesOnGeometry() {
+    Json document = gDocument();
+    document["molds"][0]["moldInstanceIds"] = {"M1-a", "M1-b", "M1-c", "M1-d"};
+    for (const char* date : {"2024-03-04", "2024-03-05"}) {
+        gDay(document, date)["arms"][0]["spiderDiameterMm"] = 1800;
+    }
+    return document;
+}
+
+TEST(StartByDays, CapacitySearchAsksDownwardFromTheCopiesAndRetriesPartialPlacements) {
+    struct Case {
+        const char* name;
+        std::function<TqLayoutResult(std::int32_t)> empty;
+        std::function<bool(std::int32_t)> partialFits;
+        std::vector<std::wstring> questions;
+        TzJobStartBy expected;
+    };
+    const Case cases[] = {
+        {"a partial placement of two completes",
+         [](std::int32_t n) { return gPlaced(n - 1, false); },
+         [](std::int32_t p) { return p <= 2; },
+         {L"empty M1 4 on 1800", L"partial M1 3", L"empty M1 3 on 1800", L"partial M1 2"},
+         gRecord(8, L"2024-03-05", L"", 0, 8, false)},
+        {"three fit whole",
+         [](std::int32_t n) { return gPlaced(std::min(n, 3), n <= 3); },
+         [](std::int32_t) { return false; },
+         {L"empty M1 4 on 1800", L"partial M1 3", L"empty M1 3 on 1800"},
+         gRecord(8, L"2024-03-05", L"", 0, 12, false)},
+        {"nothing fits",
+         [](std::int32_t) { return gPlaced(0, false); },
+         [](std::int32_t) { return true; },
+         {L"empty M1 4 on 1800", L"empty M1 3 on 1800", L"empty M1 2 on 1800", L"empty M1 1 on 1800"},
+         gRecord(8, L"2024-03-03", L"", 0, 16, true)},
+        // A feasible layout placing at least the count asked is a whole fit.
+        {"more placed than asked",
+         [](std::int32_t n) { return gPlaced(n == 4 ? 5 : 0, n == 4); },
+         [](std::int32_t) { return true; },
+         {L"empty M1 4 on 1800"},
+         gRecord(8, L"2024-03-05", L"", 0, 16, false)},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const ScriptedLayout layout(entry.empty, entry.partialFits);
+        EXPECT_EQ(gOnlyRecord(gProblem(gFourCopiesOnGeometry())), entry.expected);
+        EXPECT_EQ(layout.questions, entry.questions);
+    }
+}
+
+TEST(StartByDays, AsksTheLayoutOncePerMoldAndArmClass) {
+    Json document = gFourCopiesOnGeometry();
+    document["molds"].push_back({{"moldId", "M2"},
+                                 {"footprintXMm", 300},
+                                 {"footprintZMm", 300},
+                                 {"heightMm", 300},
+                                 {"weightKg", 10},
+                                 {"moldInstanceIds", {"M2-a"}}});
+    document["products"].push_back(
+        {{"productId", "P2"}, {"name", "Lid"}, {"moldId", "M2"}, {"heldSince", "2024-02-01"}});
+    // Large targets, so that every day up to the due date is visited by each job.
+    gOrder(document)["orderedQty"] = 1000;
+    Json second = gOrder(document);
+    second["orderId"] = "O2";
+    second["number"] = "SO-2";
+    Json third = gOrder(document);
+    third["orderId"] = "O3";
+    third["number"] = "SO-3";
+    third["productId"] = "P2";
+    document["netting"]["orders"].push_back(second);
+    document["netting"]["orders"].push_back(third);
+    // A second machine whose arm matches R1's shares its class; an arm of another size is a new one.
+    document["machines"].push_back({{"machineId", "R2"}, {"arms", Json::array({{{"armId", "A1"}}})}});
+    document["machineDayConfigs"].push_back({{"date", "2024-03-04"},
+                                             {"machineId", "R2"},
+                                             {"cycleSlotCount", 4},
+                                             {"arms", Json::array({{{"armId", "A1"}, {"spiderDiameterMm", 1800}}})}});
+    gDay(document, "2024-03-04")["arms"].push_back({{"armId", "A2"}, {"spiderDiameterMm", 2000}});
+
+    const ScriptedLayout layout([](std::int32_t n) { return gPlaced(n, true); }, [](std::int32_t) { return true; });
+    const std::vector<TzJobStartBy> records = gJobStartByDays(gProblem(document));
+    ASSERT_EQ(records.size(), 3u);
+    const std::vector<std::wstring> expected{L"empty M1 4 on 1800", L"empty M1 4 on 2000", L"empty M2 1 on 1800",
+                                             L"empty M2 1 on 2000"};
+    EXPECT_EQ(layout.questions, expected);
+    EXPECT_EQ(records[1].peakDailyStartsQty, 16);  // 03-04: four copies on one arm fill all of its cycles
+}
+
+TEST(StartByDays, CopyLocationsAndStopsShapeTheDaysCycles) {
+    struct Case {
+        const char* name;
+        std::vector<TzMoldCopiesLine> lines;
+        std::vector<std::pair<TzPositionKey, bool>> stops;  // position, whether it does not run
+        const wchar_t* startBy;
+    };
+    const std::vector<TzMoldCopy> copyA{{L"M1-a", L"M1"}};
+    const Case cases[] = {
+        {"both copies free", {}, {}, L"2024-03-05"},
+        // M1-b goes first; M1-a stays on A2 today and adds nothing on A1.
+        {"a copy mounted on the other arm", {{L"R1", L"A2", L"seen", L"2024-03-05", copyA}}, {}, L"2024-03-04"},
+        {"a copy mounted on the slot's own arm", {{L"R1", L"A1", L"seen", L"2024-03-05", copyA}}, {}, L"2024-03-05"},
+        {"a copy mounted only later", {{L"R1", L"A2", L"seen", L"2024-03-06", copyA}}, {}, L"2024-03-05"},
+        {"a copy taken off again",
+         {{L"R1", L"A2", L"seen", L"2024-03-04", copyA}, {L"R1", L"A2", L"takenOff", L"2024-03-05", copyA}},
+         {},
+         L"2024-03-05"},
+        {"two cycles stopped on each arm",
+         {},
+         {{{L"2024-03-05", L"R1", L"A1", 2}, true},
+          {{L"2024-03-05", L"R1", L"A1", 3}, true},
+          {{L"2024-03-05", L"R1", L"A2", 1}, true},
+          {{L"2024-03-05", L"R1", L"A2", 4}, true}},
+         L"2024-03-04"},
+        {"cycles at risk still run", {}, {{{L"2024-03-05", L"R1", L"A1", 2}, false}}, L"2024-03-05"},
+        {"a stop beyond the arm's cycles", {}, {{{L"2024-03-05", L"R1", L"A1", 5}, true}}, L"2024-03-05"},
+    };
+    Json document = gDocument();
+    document["molds"][0]["moldInstanceIds"] = {"M1-a", "M1-b"};
+    gDay(document, "2024-03-05")["arms"].push_back({{"armId", "A2"}});
+    const TzProblem read = gProblem(document);
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        TzProblem problem = read;
+        problem.moldCopyLocations.moldCopiesLines = entry.lines;
+        for (const auto& [position, qInStop] : entry.stops) {
+            problem.stoppedPositions.stoppedPositions[position] = {L"stop-1", qInStop, 0};
+        }
+        EXPECT_EQ(gOnlyRecord(problem).startByDate, entry.startBy);
+    }
+}
+
+TEST(StartByDays, TheArmWithMoreFreeCyclesIsServedFirst) {
+    Json document = gDocument();
+    document["molds"][0]["moldInstanceIds"] = {"M1-a", "M1-b"};
+    Json& day = gDay(document, "2024-03-05");
+    day["arms"].push_back({{"armId", "A2"}});
+    day["arms"].push_back({{"armId", "A3"}, {"spiderDiameterMm", 1800}});
+    TzProblem problem = gProblem(document);
+    // A1 keeps two free cycles, A2 and A3 four. A3, with geometry, goes before A2 and takes both
+    // copies for four cycles each, so no fit is assumed; served in arm order, A1 would have taken
+    // them for two cycles each.
+    for (const std::int32_t cycle : {1, 2}) {
+        problem.stoppedPositions.stoppedPositions[{L"2024-03-05", L"R1", L"A1", cycle}] = {L"stop-1", true, 0};
+    }
+    const ScriptedLayout layout([](std::int32_t n) { return gPlaced(n, true); }, [](std::int32_t) { return false; });
+    const TzJobStartBy record = gOnlyRecord(problem);
+    EXPECT_EQ(record.startByDate, L"2024-03-05");
+    EXPECT_EQ(record.peakDailyStartsQty, 8);
+    EXPECT_FALSE(record.qFitAssumed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StartByDays, OwnersThatMustStartAfterThePlanAreNotPlaced) {
+    // O1 needs 8 starts, which the 03-07 machine day alone gives; O2 needs 20 and must start
+    // by 03-04. Both are due after the plan, and one load of 8 starts is planned on 03-05.
+    Json document = gDocument();
+    gOrder(document)["dueDate"] = "2024-03-20";
+    Json second = gOrder(document);
+    second["orderId"] = "O2";
+    second["number"] = "SO-2";
+    second["orderedQty"] = 20;
+    document["netting"]["orders"].push_back(second);
+    const std::vector<TzStoredPlanLoadEntry> loads{
+        {L"2024-03-05", L"R1", L"A1", 1, {{L"M1", 1, {L"M1-a"}, false}}, {{L"P1", L"M1", 8}}}};
+
+    struct Case {
+        const char* lastDate;
+        const wchar_t* firstState;
+        std::int64_t firstNotPlaced;
+        std::int64_t firstUnmet;
+        std::int64_t secondPlanned;
+    };
+    const Case cases[] = {
+        // 03-07 is after the plan: O1 cannot be placed, its shortfall is not unmet, and the
+        // planned pieces go to O2.
+        {"2024-03-06", L"notPlaced", 8, 0, 8},
+        {"2024-03-10", L"scheduled", 0, 0, 0},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.lastDate);
+        document["plan"]["lastDate"] = entry.lastDate;
+        const TzProblem problem = gProblem(document);
+        const TzProductQuantityMap quantities = gQuantityState(problem, {}, loads);
+        const TzProductQuantity& product = *quantities.at(L"P1");
+        ASSERT_EQ(product.accounts.size(), 2u);
+        const TzJobAccount& first = product.accounts[0];
+        EXPECT_EQ(first.qNotPlaceable, entry.firstNotPlaced > 0);
+        EXPECT_EQ(first.state, entry.firstState);
+        EXPECT_EQ(first.notPlacedGoodQty, entry.firstNotPlaced);
+        EXPECT_EQ(first.unmetRequiredGoodQty, entry.firstUnmet);
+        EXPECT_EQ(product.accounts[1].plannedGoodQty, entry.secondPlanned);
+    }
+}
+
+}  // namespace
