@@ -1,5 +1,6 @@
 #include "workbook/xlsx/xlsx_xml_memory.h"
 
+#include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -83,6 +84,7 @@ void* gCarve(TqArena& arena, std::size_t index, std::size_t bytes) {
     void* block = region.base + region.used;
     region.used += bytes;
     ++region.liveBlocks;
+    ASAN_UNPOISON_MEMORY_REGION(block, bytes);
     return block;
 }
 
@@ -130,12 +132,16 @@ void oXlsxXmlDeallocate(void* block) {
         if (index < arena.regions.size()) {
             TqRegion& region = arena.regions[index];
             if (--region.liveBlocks == 0) {
+                // Under the address sanitizer a node used after its document is gone is caught
+                // here as it would be on the C heap.
+                ASAN_POISON_MEMORY_REGION(region.base, region.used);
                 region.used = 0;
                 std::size_t keptEmpty = 0;
                 for (const TqRegion& other : arena.regions) {
                     keptEmpty += other.liveBlocks == 0 ? other.bytes : 0;
                 }
                 if (keptEmpty > kKeptEmptyBytes) {
+                    ASAN_UNPOISON_MEMORY_REGION(region.base, region.bytes);
                     ::munmap(region.base, region.bytes);
                     arena.regions.erase(arena.regions.begin() + static_cast<std::ptrdiff_t>(index));
                     if (arena.current == index) {

@@ -44,18 +44,30 @@ TEST(XlsxXmlMemory, BlocksAreAlignedSeparateAndReusedOnceTheirRegionIsEmpty) {
 
 TEST(XlsxXmlMemory, LargeBlocksGetRegionsOfTheirOwnAndEmptyRegionsAreCapped) {
     std::vector<std::uint8_t*> blocks;
-    for (int i = 0; i < 5; ++i) {
-        auto* block = static_cast<std::uint8_t*>(gXlsxXmlAllocate(100 * kMiB));
+    // Each block is larger than a shared region; together they pass the cap of kept regions.
+    for (int i = 0; i < 4; ++i) {
+        auto* block = static_cast<std::uint8_t*>(gXlsxXmlAllocate(70 * kMiB));
         ASSERT_NE(block, nullptr);
         block[0] = 1;
-        block[100 * kMiB - 1] = 2;
+        block[70 * kMiB - 1] = 2;
         blocks.push_back(block);
     }
-    EXPECT_GE(gXlsxXmlHeldBytes(), 500 * kMiB);
+    EXPECT_GE(gXlsxXmlHeldBytes(), 280 * kMiB);
     for (std::uint8_t* block : blocks) {
         oXlsxXmlDeallocate(block);
     }
     EXPECT_LE(gXlsxXmlHeldBytes(), 256 * kMiB);
+}
+
+TEST(XlsxXmlMemory, ReleasedDocumentsArePoisonedForTheSanitizer) {
+#if defined(__SANITIZE_ADDRESS__)
+    auto* block = static_cast<volatile char*>(gXlsxXmlAllocate(64));
+    block[0] = 1;
+    oXlsxXmlDeallocate(const_cast<char*>(block));
+    EXPECT_DEATH(block[0] = 2, "use-after-poison");
+#else
+    GTEST_SKIP() << "only the address sanitizer watches the regions";
+#endif
 }
 
 TEST(XlsxXmlMemory, BlocksFromTheHeapAreFreedAndDocumentsUseTheRegions) {
