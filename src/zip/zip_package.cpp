@@ -1,8 +1,12 @@
 #include "zip/zip_package.h"
 
+#include <libdeflate.h>
 #include <zip.h>
+#include <zlib.h>
 
-#include <array>
+#include <algorithm>
+#include <cstring>
+#include <deque>
 #include <limits>
 #include <stdexcept>
 
@@ -29,21 +33,6 @@ constexpr std::uint32_t kUnixDirectoryType = 0040000;
 // The smallest ZIP archive is its end-of-central-directory record.
 constexpr std::size_t kEndRecordBytes = 22;
 
-const std::array<std::uint32_t, 256>& gCrcTable() {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) {
-                c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            }
-            t[i] = c;
-        }
-        return t;
-    }();
-    return table;
-}
-
 bool qEntryIsDirectory(zip_t* archive, std::uint64_t index, const std::string& name) {
     if (!name.empty() && name.back() == '/') {
         return true;
@@ -67,15 +56,89 @@ struct TqZipFileClose {
 
 [[noreturn]] void oThrowWriteFailure() { throw std::runtime_error("could not write ZIP package"); }
 
+// A member deflated before it is handed to the ZIP library, which then copies the stream as it
+// stands. libdeflate deflates a whole member in memory at the same level two to three times as
+// fast as zlib's streaming deflate that the library would run, and worksheet parts of tens of
+// megabytes make deflating the largest share of a save. The stream differs from zlib's, which
+// the format leaves open.
+struct TqDeflatedMember {
+    std::unique_ptr<std::uint8_t[]> stream;  // not zero-filled: only the pages written are touched
+    std::size_t streamBytes = 0;
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+    std::size_t readAt = 0;
+    zip_error_t error{};
+
+    TqDeflatedMember() { zip_error_init(&error); }
+    ~TqDeflatedMember() { zip_error_fini(&error); }
+    TqDeflatedMember(const TqDeflatedMember&) = delete;
+    TqDeflatedMember& operator=(const TqDeflatedMember&) = delete;
+};
+
+struct TqCompressorFree {
+    void operator()(libdeflate_compressor* compressor) const noexcept { libdeflate_free_compressor(compressor); }
+};
+using TqCompressor = std::unique_ptr<libdeflate_compressor, TqCompressorFree>;
+
+// False when deflating failed.
+bool qDeflateMember(libdeflate_compressor* compressor, std::span<const std::uint8_t> bytes, TqDeflatedMember& member) {
+    const std::size_t bound = libdeflate_deflate_compress_bound(compressor, bytes.size());
+    member.stream.reset(new std::uint8_t[bound]);
+    member.streamBytes =
+        libdeflate_deflate_compress(compressor, bytes.data(), bytes.size(), member.stream.get(), bound);
+    member.size = bytes.size();
+    member.crc = gZipCrc32(bytes);
+    return member.streamBytes > 0;
+}
+
+zip_int64_t gDeflatedMemberSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto* member = static_cast<TqDeflatedMember*>(state);
+    switch (command) {
+        case ZIP_SOURCE_OPEN: member->readAt = 0; return 0;
+        case ZIP_SOURCE_READ: {
+            const std::size_t n = std::min<std::size_t>(length, member->streamBytes - member->readAt);
+            std::memcpy(data, member->stream.get() + member->readAt, n);
+            member->readAt += n;
+            return static_cast<zip_int64_t>(n);
+        }
+        case ZIP_SOURCE_CLOSE: return 0;
+        case ZIP_SOURCE_STAT: {
+            if (length < sizeof(zip_stat_t)) {
+                zip_error_set(&member->error, ZIP_ER_INVAL, 0);
+                return -1;
+            }
+            auto* st = static_cast<zip_stat_t*>(data);
+            zip_stat_init(st);
+            st->valid =
+                ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
+            st->size = member->size;
+            st->comp_size = member->streamBytes;
+            st->comp_method = ZIP_CM_DEFLATE;
+            st->crc = member->crc;
+            st->encryption_method = ZIP_EM_NONE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR: return zip_error_to_data(&member->error, data, length);
+        case ZIP_SOURCE_FREE: return 0;  // the member belongs to the package writer
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default: zip_error_set(&member->error, ZIP_ER_OPNOTSUPP, 0); return -1;
+    }
+}
+
 }  // namespace
 
 std::uint32_t gZipCrc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
-    const auto& table = gCrcTable();
-    std::uint32_t c = crc ^ 0xFFFFFFFFu;
-    for (std::uint8_t b : bytes) {
-        c = table[(c ^ b) & 0xFFu] ^ (c >> 8);
+    // zlib's table-driven CRC takes several bytes a step; a part of megabytes is checked often.
+    uLong c = crc;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::size_t step = std::min<std::size_t>(bytes.size() - at, std::numeric_limits<uInt>::max());
+        c = ::crc32(c, bytes.data() + at, static_cast<uInt>(step));
+        at += step;
     }
-    return c ^ 0xFFFFFFFFu;
+    return static_cast<std::uint32_t>(c);
 }
 
 TqZipReader gOpenZipReader(std::span<const std::uint8_t> bytes) {
@@ -127,8 +190,45 @@ bool qZipEntryStat(const TqZipReaderState& reader, std::uint64_t index, TqZipEnt
     return true;
 }
 
-TqZipExtractResult gExtractZipEntry(const TqZipReaderState& reader, std::uint64_t index, std::uint64_t maxBytes,
-                                    std::vector<std::uint8_t>& out) {
+TqZipExtractResult gExtractZipEntryInto(const TqZipReaderState& reader, std::uint64_t index,
+                                        std::span<std::uint8_t> out) {
+    TqZipEntryStat stat;
+    if (!qZipEntryStat(reader, index, stat)) {
+        return TqZipExtractResult::NoEntry;
+    }
+    if (stat.qDirectory || !stat.qSupported) {
+        return TqZipExtractResult::Unsupported;
+    }
+    if (stat.uncompressedSize != out.size()) {
+        return TqZipExtractResult::Corrupt;  // the header changed since the caller sized the buffer
+    }
+    std::unique_ptr<zip_file_t, TqZipFileClose> file(zip_fopen_index(reader.archive, index, 0));
+    if (file == nullptr) {
+        return TqZipExtractResult::Corrupt;
+    }
+    std::size_t got = 0;
+    while (got < out.size()) {
+        const zip_int64_t n = zip_fread(file.get(), out.data() + got, out.size() - got);
+        if (n <= 0) {
+            return TqZipExtractResult::Corrupt;  // shorter than declared, or unreadable
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    // The data must end exactly here; the library checks its CRC when it reaches the end.
+    std::uint8_t extra = 0;
+    if (zip_fread(file.get(), &extra, 1) != 0 || gZipCrc32(out) != stat.crc32) {
+        return TqZipExtractResult::Corrupt;
+    }
+    return TqZipExtractResult::Ok;
+}
+
+namespace {
+
+// Vectors of bytes and strings of text take an entry alike: sized once after the cap check,
+// filled in place.
+template <class Buffer>
+TqZipExtractResult gExtractInto(const TqZipReaderState& reader, std::uint64_t index, std::uint64_t maxBytes,
+                                Buffer& out) {
     out.clear();
     TqZipEntryStat stat;
     if (!qZipEntryStat(reader, index, stat)) {
@@ -141,27 +241,25 @@ TqZipExtractResult gExtractZipEntry(const TqZipReaderState& reader, std::uint64_
         stat.uncompressedSize > static_cast<std::uint64_t>(std::numeric_limits<zip_int64_t>::max())) {
         return TqZipExtractResult::TooLarge;
     }
-    std::unique_ptr<zip_file_t, TqZipFileClose> file(zip_fopen_index(reader.archive, index, 0));
-    if (file == nullptr) {
-        return TqZipExtractResult::Corrupt;
-    }
     out.resize(static_cast<std::size_t>(stat.uncompressedSize));
-    std::size_t got = 0;
-    while (got < out.size()) {
-        const zip_int64_t n = zip_fread(file.get(), out.data() + got, out.size() - got);
-        if (n <= 0) {
-            out.clear();
-            return TqZipExtractResult::Corrupt;  // shorter than declared, or unreadable
-        }
-        got += static_cast<std::size_t>(n);
-    }
-    // The data must end exactly here; the library checks its CRC when it reaches the end.
-    std::uint8_t extra = 0;
-    if (zip_fread(file.get(), &extra, 1) != 0 || gZipCrc32(out) != stat.crc32) {
+    const TqZipExtractResult result =
+        gExtractZipEntryInto(reader, index, {reinterpret_cast<std::uint8_t*>(out.data()), out.size()});
+    if (result != TqZipExtractResult::Ok) {
         out.clear();
-        return TqZipExtractResult::Corrupt;
     }
-    return TqZipExtractResult::Ok;
+    return result;
+}
+
+}  // namespace
+
+TqZipExtractResult gExtractZipEntry(const TqZipReaderState& reader, std::uint64_t index, std::uint64_t maxBytes,
+                                    std::vector<std::uint8_t>& out) {
+    return gExtractInto(reader, index, maxBytes, out);
+}
+
+TqZipExtractResult gExtractZipEntry(const TqZipReaderState& reader, std::uint64_t index, std::uint64_t maxBytes,
+                                    std::string& out) {
+    return gExtractInto(reader, index, maxBytes, out);
 }
 
 std::vector<TqZipMember> gReadZipPackage(std::span<const std::uint8_t> bytes, const TqZipReadLimits& limits) {
@@ -208,6 +306,15 @@ std::vector<TqZipMember> gReadZipPackage(std::span<const std::uint8_t> bytes, co
 }
 
 std::vector<std::uint8_t> gWriteZipPackage(const std::vector<TqZipMember>& members, int compressionLevel) {
+    std::vector<TqZipMemberView> views;
+    views.reserve(members.size());
+    for (const TqZipMember& member : members) {
+        views.push_back({member.name, member.bytes});
+    }
+    return gWriteZipPackageOfViews(views, compressionLevel);
+}
+
+std::vector<std::uint8_t> gWriteZipPackageOfViews(const std::vector<TqZipMemberView>& members, int compressionLevel) {
     if (compressionLevel < 0 || compressionLevel > 9) {
         throw std::invalid_argument("ZIP compression level must be 0 to 9");
     }
@@ -239,14 +346,34 @@ std::vector<std::uint8_t> gWriteZipPackage(const std::vector<TqZipMember>& membe
         ~TqTargetFree() { zip_source_free(source); }
     } targetFree{target};
 
+    TqCompressor compressor;
+    if (compressionLevel > 0) {
+        compressor.reset(libdeflate_alloc_compressor(compressionLevel));
+        if (compressor == nullptr) {
+            zip_discard(archive);
+            oThrowWriteFailure();
+        }
+    }
+    std::deque<TqDeflatedMember> deflated;  // read by the library until the archive is closed
     bool ok = true;
-    for (const TqZipMember& member : members) {
+    for (const TqZipMemberView& member : members) {
         // The library takes names as C strings: a zero byte would silently cut the name short.
         if (member.name.empty() || member.name.find('\0') != std::string::npos) {
             ok = false;
             break;
         }
-        zip_source_t* source = zip_source_buffer(archive, member.bytes.data(), member.bytes.size(), 0);
+        // Empty members are left to the library, which stores them as it always did.
+        zip_source_t* source = nullptr;
+        if (compressor != nullptr && !member.bytes.empty()) {
+            TqDeflatedMember& stream = deflated.emplace_back();
+            if (!qDeflateMember(compressor.get(), member.bytes, stream)) {
+                ok = false;
+                break;
+            }
+            source = zip_source_function(archive, gDeflatedMemberSource, &stream);
+        } else {
+            source = zip_source_buffer(archive, member.bytes.data(), member.bytes.size(), 0);
+        }
         if (source == nullptr) {
             ok = false;
             break;

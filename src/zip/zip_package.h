@@ -48,6 +48,13 @@ bool qZipEntryStat(const TqZipReaderState& reader, std::uint64_t index, TqZipEnt
 // after that size passed `maxBytes`; the bytes produced must match it exactly, and the CRC.
 TqZipExtractResult gExtractZipEntry(const TqZipReaderState& reader, std::uint64_t index, std::uint64_t maxBytes,
                                     std::vector<std::uint8_t>& out);
+// Extracts one entry into `out`, which the caller sized to the declared size after checking it
+// against its own caps; Corrupt when the data differs from that size or from the CRC.
+TqZipExtractResult gExtractZipEntryInto(const TqZipReaderState& reader, std::uint64_t index,
+                                        std::span<std::uint8_t> out);
+// The same into text, for parts that are handed on as text without another copy.
+TqZipExtractResult gExtractZipEntry(const TqZipReaderState& reader, std::uint64_t index, std::uint64_t maxBytes,
+                                    std::string& out);
 
 struct TqZipMember {
     std::string name;
@@ -73,6 +80,15 @@ std::vector<TqZipMember> gReadZipPackage(std::span<const std::uint8_t> bytes, co
 // Entries carry a fixed timestamp so that equal input gives equal bytes. Throws std::runtime_error
 // "could not write ZIP package" on any failure, std::invalid_argument for a bad level.
 std::vector<std::uint8_t> gWriteZipPackage(const std::vector<TqZipMember>& members, int compressionLevel);
+
+// A member to write whose bytes stay with the caller until the package is written, so that
+// parts of megabytes are compressed from where they are instead of from a copy.
+struct TqZipMemberView {
+    std::string name;
+    std::span<const std::uint8_t> bytes;
+};
+// gWriteZipPackage over members whose bytes are the caller's.
+std::vector<std::uint8_t> gWriteZipPackageOfViews(const std::vector<TqZipMemberView>& members, int compressionLevel);
 
 // CRC-32 (ISO-HDLC, as in ZIP) of a byte range, continuing from `crc` (0 to start).
 std::uint32_t gZipCrc32(std::span<const std::uint8_t> bytes, std::uint32_t crc = 0);

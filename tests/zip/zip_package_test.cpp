@@ -219,6 +219,16 @@ TEST(ZipExtract, CapHoldsBeforeAllocationAndNamesStayRaw) {
     EXPECT_EQ(zarncli::gExtractZipEntry(*reader, 0, 64, out), TqZipExtractResult::Ok);
     EXPECT_EQ(out, gPattern(64));
     EXPECT_EQ(zarncli::gExtractZipEntry(*reader, 5, 64, out), TqZipExtractResult::NoEntry);
+
+    // Text takes an entry the same way; a caller's buffer must have the declared size exactly.
+    std::string text;
+    EXPECT_EQ(zarncli::gExtractZipEntry(*reader, 1, 8, text), TqZipExtractResult::Ok);
+    EXPECT_EQ(std::vector<std::uint8_t>(text.begin(), text.end()), gPattern(8));
+    std::vector<std::uint8_t> sized(8);
+    EXPECT_EQ(zarncli::gExtractZipEntryInto(*reader, 1, sized), TqZipExtractResult::Ok);
+    EXPECT_EQ(sized, gPattern(8));
+    std::vector<std::uint8_t> longer(9);
+    EXPECT_EQ(zarncli::gExtractZipEntryInto(*reader, 1, longer), TqZipExtractResult::Corrupt);
 }
 
 }  // namespace

@@ -191,6 +191,8 @@ Book* xlCreateXMLBook() { return new Book(); }
 bool Book::load(const wchar_t* path) {
     sheets.clear();
     picturePaths.clear();
+    loadedPackage.clear();
+    loadedSheetDocs.clear();
     sourcePath = path == nullptr ? L"" : path;
     error.clear();
     if (sourcePath.empty()) {
@@ -210,15 +212,19 @@ bool Book::load(const wchar_t* path) {
     for (std::size_t i = 0; i < refs.size(); ++i) {
         const auto sheetIndex = static_cast<std::int32_t>(i);
         auto sheet = std::make_unique<Sheet>(this, sheetIndex, refs[i].name);
-        sheet->loaded = gXlsxProbeSheetOf(zip, sharedStrings, refs, sheetIndex);
+        pugi::xml_document parsed;
+        sheet->loaded = gXlsxProbeSheetOf(zip, sharedStrings, refs, sheetIndex, parsed);
         if (!sheet->loaded.qOk) {
             useError(sheet->loaded.error);
             sheets.clear();
+            loadedSheetDocs.clear();
             return false;
         }
+        loadedSheetDocs.emplace(refs[i].partPath, std::move(parsed));
         sheet->writtenLastCol = sheet->loaded.lastCol;
         sheets.push_back(std::move(sheet));
     }
+    loadedPackage = zip.takePackageBytes();
     return true;
 }
 

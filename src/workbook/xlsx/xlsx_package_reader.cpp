@@ -105,7 +105,8 @@ void XlsxProbeSheet::useCell(std::int32_t row, std::int32_t column, XlsxProbeCel
     if (!cell.qEmpty && column >= lastCol) {
         lastCol = column == 2147483647 ? column : column + 1;
     }
-    cells.insert_or_assign(gXlsxCellKey(row, column), std::move(cell));
+    // Cells of a sheet arrive in key order: with the end as hint each one is stored in constant time.
+    cells.insert_or_assign(cells.end(), gXlsxCellKey(row, column), std::move(cell));
 }
 
 bool qReadXlsxSheetList(const XlsxZipReader& zip, std::vector<XlsxSheetRef>& sheets, std::wstring& error) {
@@ -191,12 +192,19 @@ std::vector<std::wstring> gXlsxSharedStrings(const XlsxZipReader& zip) {
 
 XlsxProbeSheet gXlsxProbeSheetOf(const XlsxZipReader& zip, const std::vector<std::wstring>& sharedStrings,
                                  const std::vector<XlsxSheetRef>& sheets, std::int32_t sheetIndex) {
+    pugi::xml_document doc;
+    return gXlsxProbeSheetOf(zip, sharedStrings, sheets, sheetIndex, doc);
+}
+
+XlsxProbeSheet gXlsxProbeSheetOf(const XlsxZipReader& zip, const std::vector<std::wstring>& sharedStrings,
+                                 const std::vector<XlsxSheetRef>& sheets, std::int32_t sheetIndex,
+                                 pugi::xml_document& doc) {
     XlsxProbeSheet probe;
+    doc.reset();
     if (sheetIndex < 0 || static_cast<std::size_t>(sheetIndex) >= sheets.size()) {
         probe.error = L"sheet index out of range: " + std::to_wstring(sheetIndex);
         return probe;
     }
-    pugi::xml_document doc;
     if (!qLoadPackagePart(zip, sheets[static_cast<std::size_t>(sheetIndex)].partPath, doc, probe.error)) {
         return probe;
     }

@@ -63,5 +63,9 @@ std::vector<std::wstring> gXlsxSharedStrings(const XlsxZipReader& zip);
 // sheet probe without opening the package again.
 XlsxProbeSheet gXlsxProbeSheetOf(const XlsxZipReader& zip, const std::vector<std::wstring>& sharedStrings,
                                  const std::vector<XlsxSheetRef>& sheets, std::int32_t sheetIndex);
+// The same, leaving the parsed worksheet in `parsed` (reset when the probe fails).
+XlsxProbeSheet gXlsxProbeSheetOf(const XlsxZipReader& zip, const std::vector<std::wstring>& sharedStrings,
+                                 const std::vector<XlsxSheetRef>& sheets, std::int32_t sheetIndex,
+                                 pugi::xml_document& parsed);
 
 }  // namespace tqxlsx

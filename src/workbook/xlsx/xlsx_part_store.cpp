@@ -7,6 +7,7 @@
 #include "foundation/ascii.h"
 #include "foundation/utf8.h"
 #include "workbook/xlsx/xlsx_xml.h"
+#include "workbook/xlsx/xlsx_xml_memory.h"
 
 namespace tqxlsx {
 
@@ -48,11 +49,21 @@ auto gFindIn(Book& book, std::string_view partPath) -> decltype(&*book.textOverr
 
 bool qLoadPackagePart(const XlsxZipReader& zip, const std::string& partPath, pugi::xml_document& doc,
                       std::wstring& error) {
-    std::string text;
-    if (!zip.readText(partPath, text, error)) {
+    // Parts are parsed where they were inflated: a worksheet of tens of megabytes is not copied.
+    oUseXlsxXmlMemory();
+    void* data = nullptr;
+    std::size_t size = 0;
+    if (!zip.readInto(partPath, pugi::get_memory_allocation_function(), data, size, error)) {
+        if (data != nullptr) {
+            pugi::get_memory_deallocation_function()(data);
+        }
         return false;
     }
-    return qParsePart(text, partPath, doc, error);
+    if (!qParseXlsxXmlOwned(data, size, doc)) {
+        error = L"failed to parse xlsx XML part: " + gWideFromUtf8(partPath);
+        return false;
+    }
+    return true;
 }
 
 bool qLoadXmlPart(XlsxPatchState& book, const std::string& partPath, pugi::xml_document& doc) {

@@ -52,6 +52,9 @@ struct XlsxPatchState {
     // while the rows of `activeSheet` ascend strictly (`qRowsOrdered`); null when unknown.
     pugi::xml_node rowCursor;
     bool qRowsOrdered = false;
+    // Worksheets parsed from this very package before (by a book's load), by lower-cased part
+    // path; useSheet takes one instead of parsing the part again.
+    std::map<std::string, pugi::xml_document> parsedSheets;
 };
 
 using XlsxTextOverride = std::pair<const std::string, std::string>;

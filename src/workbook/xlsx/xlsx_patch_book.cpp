@@ -239,6 +239,10 @@ bool XlsxPatchBook::useSheet(std::int32_t index) {
             book.error = L"failed to parse patched worksheet XML";
             return false;
         }
+    } else if (const auto parsed = book.parsedSheets.find(zarncli::gAsciiLowerText(book.activePartPath));
+               parsed != book.parsedSheets.end()) {
+        book.activeSheet = std::move(parsed->second);
+        book.parsedSheets.erase(parsed);
     } else if (!qLoadPackagePart(book.zip, book.activePartPath, book.activeSheet, book.error)) {
         return false;
     }
@@ -315,5 +319,9 @@ bool XlsxPatchBook::saveAs(const std::wstring& path) {
 }
 
 std::wstring XlsxPatchBook::gError() const { return state_->error; }
+
+void XlsxPatchBook::useParsedSheet(const std::string& partPath, pugi::xml_document&& parsed) {
+    state_->parsedSheets.insert_or_assign(zarncli::gAsciiLowerText(partPath), std::move(parsed));
+}
 
 }  // namespace tqxlsx

@@ -1,7 +1,9 @@
 #include "workbook/xlsx/xlsx_xml.h"
 
 #include "foundation/utf8.h"
+#include "workbook/xlsx/xlsx_xml_memory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -77,10 +79,31 @@ bool qTreeWithinLimits(const pugi::xml_document& doc) {
     return true;
 }
 
+// A parsed document is kept only when the parse succeeded and the tree keeps the limits.
+bool qKeepWithinLimits(const pugi::xml_parse_result& result, pugi::xml_document& doc) {
+    if (!result || !qTreeWithinLimits(doc)) {
+        doc.reset();
+        return false;
+    }
+    return true;
+}
+
+// Counts the bytes of the saved text, so that the text is allocated once at its full size.
+class TqCountingWriter : public pugi::xml_writer {
+public:
+    void write(const void* /*data*/, std::size_t size) override { bytes_ += size; }
+    std::size_t bytes() const { return bytes_; }
+
+private:
+    std::size_t bytes_ = 0;
+};
+
 // Collects the saved text and stops keeping it once the cap is passed.
 class TqCappedWriter : public pugi::xml_writer {
 public:
-    explicit TqCappedWriter(std::size_t maxBytes) : maxBytes_(maxBytes) {}
+    TqCappedWriter(std::size_t maxBytes, std::size_t expectedBytes) : maxBytes_(maxBytes) {
+        text_.reserve(std::min(maxBytes, expectedBytes));
+    }
     void write(const void* data, std::size_t size) override {
         if (qOverflow_ || size > maxBytes_ - text_.size()) {
             qOverflow_ = true;
@@ -100,6 +123,7 @@ private:
 }  // namespace
 
 bool qParseXlsxXml(std::string_view text, pugi::xml_document& doc) {
+    oUseXlsxXmlMemory();
     doc.reset();
     if (!qRawItemCountsWithin(text)) {
         return false;
@@ -107,11 +131,19 @@ bool qParseXlsxXml(std::string_view text, pugi::xml_document& doc) {
     // Document type nodes are kept only to be found and refused; nothing else changes.
     const pugi::xml_parse_result result =
         doc.load_buffer(text.data(), text.size(), kXlsxXmlParseOptions | pugi::parse_doctype, pugi::encoding_auto);
-    if (!result || !qTreeWithinLimits(doc)) {
-        doc.reset();
+    return qKeepWithinLimits(result, doc);
+}
+
+bool qParseXlsxXmlOwned(void* data, std::size_t size, pugi::xml_document& doc) {
+    oUseXlsxXmlMemory();
+    doc.reset();
+    if (!qRawItemCountsWithin({static_cast<const char*>(data), size})) {
+        pugi::get_memory_deallocation_function()(data);
         return false;
     }
-    return true;
+    const pugi::xml_parse_result result =
+        doc.load_buffer_inplace_own(data, size, kXlsxXmlParseOptions | pugi::parse_doctype, pugi::encoding_auto);
+    return qKeepWithinLimits(result, doc);
 }
 
 void oEnsureXmlDeclaration(pugi::xml_document& doc) {
@@ -130,7 +162,14 @@ std::optional<std::string> gXmlPartText(const pugi::xml_document& doc) {
 }
 
 std::optional<std::string> gXmlPartTextCapped(const pugi::xml_document& doc, std::size_t maxBytes) {
-    TqCappedWriter writer(maxBytes);
+    // Sheet texts run to tens of megabytes: growing the text step by step would touch every
+    // page of each larger copy, which costs more than saving the document twice.
+    TqCountingWriter counter;
+    doc.save(counter, "  ", pugi::format_indent, pugi::encoding_utf8);
+    if (counter.bytes() > maxBytes) {
+        return std::nullopt;
+    }
+    TqCappedWriter writer(maxBytes, counter.bytes());
     doc.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
     if (writer.qOverflow()) {
         return std::nullopt;

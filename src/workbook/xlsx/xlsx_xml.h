@@ -25,6 +25,10 @@ inline constexpr std::size_t kXlsxMaxPartTextBytes = std::size_t{256} << 20;
 // Parses part text (encoding detected from the text); false when it is not well-formed or
 // breaks one of the limits above. The document is replaced either way.
 bool qParseXlsxXml(std::string_view text, pugi::xml_document& doc);
+// The same over a block from pugixml's allocation function that the document takes over and
+// parses in place, so that a large part is not copied once more; the block is released on
+// failure too.
+bool qParseXlsxXmlOwned(void* data, std::size_t size, pugi::xml_document& doc);
 
 // A character XML 1.0 cannot carry (a surrogate, U+FFFE, U+FFFF, or a value beyond U+10FFFF)
 // becomes U+FFFD, so that one bad text cannot make a whole part unreadable.

@@ -72,11 +72,22 @@ bool qExtractPart(const zarncli::TqZipReaderState& archive, std::uint32_t index,
     return zarncli::gExtractZipEntry(archive, index, kXlsxMaxPartBytes, bytes) == zarncli::TqZipExtractResult::Ok;
 }
 
+// The entry index of a part by name, ignoring ASCII case.
+bool qFindPart(const XlsxZipState& s, const std::string& name, std::uint32_t& index, std::wstring& error) {
+    const auto found = s.partIndex.find(gAsciiLowerText(name));
+    if (!s.qOpen || found == s.partIndex.end()) {
+        error = L"missing xlsx part: " + gWideFromUtf8(name);
+        return false;
+    }
+    index = found->second;
+    return true;
+}
+
 // The package's entries become ZIP members; a failure of the library is the finaliser's.
 bool qFinishPackage(const std::wstring& path, const XlsxZipWriter& writer, std::wstring& error) {
     std::vector<std::uint8_t> package;
     try {
-        package = zarncli::gWriteZipPackage(writer, 6);
+        package = zarncli::gWriteZipPackageOfViews(writer.entries, 6);
     } catch (const std::runtime_error&) {
         error = L"failed to finalize xlsx zip writer";
         return false;
@@ -152,12 +163,11 @@ bool XlsxZipReader::open(const std::wstring& path, std::wstring& error) {
 
 bool XlsxZipReader::readBinary(const std::string& name, std::vector<std::uint8_t>& bytes, std::wstring& error) const {
     const XlsxZipState& s = *state_;
-    const auto found = s.partIndex.find(gAsciiLowerText(name));
-    if (!s.qOpen || found == s.partIndex.end()) {
-        error = L"missing xlsx part: " + gWideFromUtf8(name);
+    std::uint32_t index = 0;
+    if (!qFindPart(s, name, index, error)) {
         return false;
     }
-    if (!qExtractPart(*s.archive, found->second, bytes)) {
+    if (!qExtractPart(*s.archive, index, bytes)) {
         error = L"failed to unzip xlsx part: " + gWideFromUtf8(name);
         return false;
     }
@@ -165,12 +175,52 @@ bool XlsxZipReader::readBinary(const std::string& name, std::vector<std::uint8_t
 }
 
 bool XlsxZipReader::readText(const std::string& name, std::string& text, std::wstring& error) const {
-    std::vector<std::uint8_t> bytes;
-    if (!readBinary(name, bytes, error)) {
+    const XlsxZipState& s = *state_;
+    std::uint32_t index = 0;
+    if (!qFindPart(s, name, index, error)) {
         return false;
     }
-    text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::string bytes;
+    if (zarncli::gExtractZipEntry(*s.archive, index, kXlsxMaxPartBytes, bytes) != zarncli::TqZipExtractResult::Ok) {
+        error = L"failed to unzip xlsx part: " + gWideFromUtf8(name);
+        return false;
+    }
+    text = std::move(bytes);
     return true;
+}
+
+bool XlsxZipReader::readInto(const std::string& name, void* (*allocate)(std::size_t), void*& data, std::size_t& size,
+                             std::wstring& error) const {
+    data = nullptr;
+    size = 0;
+    const XlsxZipState& s = *state_;
+    std::uint32_t index = 0;
+    if (!qFindPart(s, name, index, error)) {
+        return false;
+    }
+    zarncli::TqZipEntryStat stat;
+    const bool qStat = zarncli::qZipEntryStat(*s.archive, index, stat);
+    if (qStat && stat.uncompressedSize <= kXlsxMaxPartBytes) {
+        // One byte more than the part, so that even an empty part gets a block of its own.
+        data = allocate(static_cast<std::size_t>(stat.uncompressedSize) + 1);
+    }
+    if (data == nullptr ||
+        zarncli::gExtractZipEntryInto(
+            *s.archive, index, {static_cast<std::uint8_t*>(data), static_cast<std::size_t>(stat.uncompressedSize)}) !=
+            zarncli::TqZipExtractResult::Ok) {
+        error = L"failed to unzip xlsx part: " + gWideFromUtf8(name);
+        return false;
+    }
+    size = static_cast<std::size_t>(stat.uncompressedSize);
+    return true;
+}
+
+std::vector<std::uint8_t> XlsxZipReader::takePackageBytes() {
+    XlsxZipState& s = *state_;
+    s.archive.reset();
+    s.qOpen = false;
+    s.partIndex.clear();
+    return std::move(s.bytes);
 }
 
 bool XlsxZipReader::qHasPath(const std::string& name) const {
@@ -231,14 +281,14 @@ bool XlsxZipReader::saveCopyWithOverrides(const std::wstring& path, const XlsxTe
                 error = L"failed to write xlsx binary override: " + gWideFromUtf8(stat.name);
                 return false;
             }
-            writer.push_back({stat.name, binary->second});
+            writer.entries.push_back({stat.name, binary->second});
         } else if (const auto text = findFolded(textOverrides, folded); text != textOverrides.end()) {
             if (!qAddZipTextPart(writer, stat.name, text->second, error)) {
                 return false;
             }
         } else {
-            zarncli::TqZipMember member{stat.name, {}};
-            if (!qExtractPart(*s.archive, static_cast<std::uint32_t>(i), member.bytes)) {
+            std::vector<std::uint8_t>& bytes = writer.ownBytes.emplace_back();
+            if (!qExtractPart(*s.archive, static_cast<std::uint32_t>(i), bytes)) {
                 error = L"failed to unzip xlsx part: " + gWideFromUtf8(stat.name);
                 return false;
             }
@@ -246,7 +296,7 @@ bool XlsxZipReader::saveCopyWithOverrides(const std::wstring& path, const XlsxTe
                 error = L"failed to copy xlsx zip entry: " + gWideFromUtf8(stat.name);
                 return false;
             }
-            writer.push_back(std::move(member));
+            writer.entries.push_back({stat.name, bytes});
         }
         written.insert(folded);
     }
@@ -263,7 +313,7 @@ bool XlsxZipReader::saveCopyWithOverrides(const std::wstring& path, const XlsxTe
             error = L"failed to write new xlsx binary part: " + gWideFromUtf8(name);
             return false;
         }
-        writer.push_back({name, bytes});
+        writer.entries.push_back({name, bytes});
     }
     return qFinishPackage(path, writer, error);
 }
@@ -274,9 +324,7 @@ bool qAddZipTextPart(XlsxZipWriter& writer, const std::string& name, const std::
         error = L"failed to write xlsx part: " + gWideFromUtf8(name);
         return false;
     }
-    std::vector<std::uint8_t> bytes(text.size());
-    std::memcpy(bytes.data(), text.data(), text.size());  // parts run to megabytes: one block copy
-    writer.push_back({name, std::move(bytes)});
+    writer.entries.push_back({name, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}});
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,7 +48,16 @@ public:
     bool readBinary(const std::string& name, std::vector<std::uint8_t>& bytes, std::wstring& error) const;
     // The part's bytes as they are (no decoding); `text` is untouched on failure.
     bool readText(const std::string& name, std::string& text, std::wstring& error) const;
+    // The part's bytes in a block from `allocate` (called once, with the part's size, after the
+    // size passed the part cap), which the caller owns afterwards on success and on failure
+    // alike; `data` stays null when nothing was allocated.
+    bool readInto(const std::string& name, void* (*allocate)(std::size_t), void*& data, std::size_t& size,
+                  std::wstring& error) const;
     bool qHasPath(const std::string& name) const;
+    // The package file as read by the last open.
+    const std::vector<std::uint8_t>& gPackageBytes() const { return state_->bytes; }
+    // Closes the reader and hands over the package file's bytes.
+    std::vector<std::uint8_t> takePackageBytes();
     // Writes a copy of the package with the overrides in place of (or after) its entries; the
     // package entries named in `omittedParts` (ignoring ASCII case) are left out of the copy.
     bool saveCopyWithOverrides(const std::wstring& path, const XlsxTextParts& textOverrides,
@@ -58,10 +68,15 @@ private:
     std::unique_ptr<XlsxZipState> state_;
 };
 
-// Package entries in writing order, compressed when the package is finished.
-using XlsxZipWriter = std::vector<zarncli::TqZipMember>;
+// Package entries in writing order, compressed when the package is finished. Text parts are
+// compressed from the caller's text, which must outlive the writer; the bytes of entries
+// copied from a source package are held here.
+struct XlsxZipWriter {
+    std::vector<zarncli::TqZipMemberView> entries;
+    std::deque<std::vector<std::uint8_t>> ownBytes;
+};
 
-// Appends one text part to a package being built.
+// Appends one text part to a package being built; the text is not copied.
 bool qAddZipTextPart(XlsxZipWriter& writer, const std::string& name, const std::string& text, std::wstring& error);
 // Writes a new package made of text parts only.
 bool qWriteZipTextParts(const std::wstring& path, const XlsxTextParts& parts, std::wstring& error);

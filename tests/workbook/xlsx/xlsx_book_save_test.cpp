@@ -237,6 +237,37 @@ TEST(XlsxBookSave, LoadedBookKeepsWhatItDoesNotWrite) {
     }
 }
 
+// The first save patches the worksheets that the load parsed; a file replaced after the load
+// must be patched as it is now.
+TEST(XlsxBookSave, FirstSaveReusesTheLoadedSheetsOnlyForTheLoadedFile) {
+    TqScratchFolder folder("xlsx-save-reuse");
+    const auto oWriteBook = [&](const std::filesystem::path& path, const char* b1) {
+        const std::string row =
+            std::string("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>") + b1 + "</v></c></row>";
+        oWriteFileBytes(
+            path, gXlsxPackageBytes(gXlsxParts({{"A", row}, {"B", "<row r=\"2\"><c r=\"C2\"><v>5</v></c></row>"}})));
+    };
+    const std::filesystem::path path = folder.file("book.xlsx");
+    oWriteBook(path, "2");
+    TqBook book = gLoadedBook(path);
+    book->getSheet(0)->writeNum(0, 0, 10);
+    ASSERT_TRUE(book->save(folder.file("first.xlsx").wstring().c_str())) << book->errorMessage();
+    ASSERT_TRUE(book->save(folder.file("second.xlsx").wstring().c_str())) << book->errorMessage();
+    const nlohmann::json first = gXlsxCheck(folder.file("first.xlsx"));
+    EXPECT_EQ(first["sheets"][0]["cells"]["A1"], 10);
+    EXPECT_EQ(first["sheets"][0]["cells"]["B1"], 2);
+    EXPECT_EQ(first["sheets"][1]["cells"]["C2"], 5);
+    EXPECT_EQ(gReadFileBytes(folder.file("first.xlsx")), gReadFileBytes(folder.file("second.xlsx")));
+
+    TqBook stale = gLoadedBook(path);
+    oWriteBook(path, "7");
+    stale->getSheet(0)->writeNum(0, 0, 10);
+    ASSERT_TRUE(stale->save(path.wstring().c_str())) << stale->errorMessage();
+    const nlohmann::json replaced = gXlsxCheck(path);
+    EXPECT_EQ(replaced["sheets"][0]["cells"]["A1"], 10);
+    EXPECT_EQ(replaced["sheets"][0]["cells"]["B1"], 7);
+}
+
 TEST(XlsxBookSave, LoadedBookWithAnAddedSheetAndFailures) {
     TqScratchFolder folder("xlsx-save-added");
     const std::filesystem::path path = folder.file("three.xlsx");
