@@ -125,9 +125,18 @@ bool qBoxWithin(const TqMmBox& b, std::int64_t radiusUm) {
     return qWithinEnvelopeMm(b.x, b.y, b.w, b.h, gMm(radiusUm), b.qCircle);
 }
 
-}  // namespace
+// Where the footprint's far corner (or rim) meets the circle of radius r along the ray, in
+// millimetres; 0 when it does not fit at the centre. Only a starting point for the exact search.
+double gRayReachEstimateMm(double cosA, double sinA, double w, double h, double r, bool qCircle) {
+    if (qCircle) return std::max(r - w * 0.5, 0.0);
+    const double b = std::abs(cosA) * w + std::abs(sinA) * h;
+    const double c = (w * w + h * h) * 0.25 - r * r;
+    const double disc = b * b - 4.0 * c;
+    if (c > 0 || !(disc >= 0)) return 0.0;
+    return std::max((std::sqrt(disc) - b) * 0.5, 0.0);
+}
 
-std::int64_t gRoundUm(double value) { return std::llround(value); }
+}  // namespace
 
 double gHalfDiagMm(std::int64_t wUm, std::int64_t hUm) {
     const double a = gMm(wUm) * 0.5;
@@ -341,14 +350,55 @@ double gNearestCenterGapMm(const std::vector<TqFootprintRect>& rects, const TqPl
 std::int64_t gMaxRadiusOnRayUm(double angleRad, std::int64_t wUm, std::int64_t hUm, std::int64_t radiusUm,
                                const TqArmSpec&, std::int64_t, bool qCircle) {
     if (radiusUm < 1) return 0;
-    const double c = std::cos(angleRad);
-    const double s = std::sin(angleRad);
+    return gMaxRadiusAlongRayUm(std::cos(angleRad), std::sin(angleRad), wUm, hUm, radiusUm, qCircle);
+}
+
+std::int64_t gMaxRadiusAlongRayUm(double cosA, double sinA, std::int64_t wUm, std::int64_t hUm, std::int64_t radiusUm,
+                                  bool qCircle) {
+    if (radiusUm < 1) return 0;
+    const auto qFits = [&](std::int64_t rho) {
+        const auto r = static_cast<double>(rho);
+        return qRectWithinSphereEnvelope(gRoundUm(cosA * r), gRoundUm(sinA * r), wUm, hUm, radiusUm, qCircle);
+    };
     std::int64_t lo = 0;
     std::int64_t hi = radiusUm;
+    // With non-negative sizes the test only ever turns from pass to fail as the radius grows:
+    // the rounded coordinates grow in magnitude with it, and every step of the test keeps that
+    // order. So the answer is the last passing radius, and bracketing it around the
+    // closed-form estimate before bisecting finds the same radius as bisecting [0, radius].
+    if (wUm >= 0 && hUm >= 0) {
+        const std::int64_t guess = std::clamp<std::int64_t>(
+            gRoundUm(gRayReachEstimateMm(cosA, sinA, gMm(wUm), gMm(hUm), gMm(radiusUm), qCircle) * 1000.0), 0,
+            radiusUm);
+        std::int64_t step = 1;
+        if (guess == 0 || qFits(guess)) {
+            lo = guess;
+            while (lo < hi) {
+                const std::int64_t probe = std::min(lo + step, hi);
+                if (!qFits(probe)) {
+                    hi = probe - 1;
+                    break;
+                }
+                lo = probe;
+                step *= 2;
+            }
+        } else {
+            hi = guess - 1;
+            while (lo < hi) {
+                const std::int64_t probe = hi - step + 1;
+                if (probe <= lo) break;
+                if (qFits(probe)) {
+                    lo = probe;
+                    break;
+                }
+                hi = probe - 1;
+                step *= 2;
+            }
+        }
+    }
     while (lo < hi) {
         const std::int64_t mid = lo + (hi - lo + 1) / 2;
-        const double r = static_cast<double>(mid);
-        if (qRectWithinSphereEnvelope(gRoundUm(c * r), gRoundUm(s * r), wUm, hUm, radiusUm, qCircle)) {
+        if (qFits(mid)) {
             lo = mid;
         } else {
             hi = mid - 1;
