@@ -57,14 +57,30 @@ std::int64_t gOverhangClamp(std::int64_t radiusUm, std::int64_t spiderRadiusUm) 
     return qPackOverhangAllowed() ? radiusUm : std::min(radiusUm, spiderRadiusUm);
 }
 
-bool qWithinEnvelopeMm(double x, double y, double w, double h, double r, bool qCircle) {
-    if (qCircle) {
-        const double reach = std::sqrt(x * x + y * y) + w * 0.5;
-        return reach * reach <= r * r + kEnvelopeSlackMm2;
+// The envelope test of one footprint size against one circle, with the half sizes and the
+// squared limit worked out once for searches that move the same footprint many times.
+struct TqEnvelopeTest {
+    double halfW;
+    double halfH;
+    double limitMm2;
+    bool qCircle;
+
+    TqEnvelopeTest(double w, double h, double r, bool qRound)
+        : halfW(w * 0.5), halfH(h * 0.5), limitMm2(r * r + kEnvelopeSlackMm2), qCircle(qRound) {}
+
+    bool qWithin(double x, double y) const {
+        if (qCircle) {
+            const double reach = std::sqrt(x * x + y * y) + halfW;
+            return reach * reach <= limitMm2;
+        }
+        const double cx = std::abs(x) + halfW;
+        const double cy = std::abs(y) + halfH;
+        return cx * cx + cy * cy <= limitMm2;
     }
-    const double cx = std::abs(x) + w * 0.5;
-    const double cy = std::abs(y) + h * 0.5;
-    return cx * cx + cy * cy <= r * r + kEnvelopeSlackMm2;
+};
+
+bool qWithinEnvelopeMm(double x, double y, double w, double h, double r, bool qCircle) {
+    return TqEnvelopeTest(w, h, r, qCircle).qWithin(x, y);
 }
 
 // A footprint in millimetres, as the overlap and gap formulas see it.
@@ -107,18 +123,23 @@ double gCentreDistanceSquaredMm2(std::int64_t ax, std::int64_t ay, std::int64_t 
     return dx * dx + dy * dy;
 }
 
-// Overlap test against every placed rect but the one at `skip`, counting as it goes.
+// Overlap test against every placed rect but the one at `skip`, counting the tests made.
 bool qClearOfPlaced(const TqMmBox& box, const std::vector<TqFootprintRect>& placed, int skip) {
     const double c = gClearanceMm();
+    std::int64_t checks = 0;
+    bool qClear = true;
     for (std::size_t i = 0; i < placed.size(); ++i) {
         if (static_cast<int>(i) == skip) continue;
-        oCountPack(TqPackCounter::overlapChecks);
+        ++checks;
         if (qBoxesOverlap(box, gBox(placed[i]), c)) {
-            oCountPack(TqPackCounter::overlapRejects);
-            return false;
+            qClear = false;
+            break;
         }
     }
-    return true;
+    // One wrapping addition of the whole count lands where as many single steps would.
+    oCountPack(TqPackCounter::overlapChecks, checks);
+    if (!qClear) oCountPack(TqPackCounter::overlapRejects);
+    return qClear;
 }
 
 bool qBoxWithin(const TqMmBox& b, std::int64_t radiusUm) {
@@ -356,9 +377,10 @@ std::int64_t gMaxRadiusOnRayUm(double angleRad, std::int64_t wUm, std::int64_t h
 std::int64_t gMaxRadiusAlongRayUm(double cosA, double sinA, std::int64_t wUm, std::int64_t hUm, std::int64_t radiusUm,
                                   bool qCircle) {
     if (radiusUm < 1) return 0;
+    const TqEnvelopeTest envelope(gMm(wUm), gMm(hUm), gMm(radiusUm), qCircle);
     const auto qFits = [&](std::int64_t rho) {
         const auto r = static_cast<double>(rho);
-        return qRectWithinSphereEnvelope(gRoundUm(cosA * r), gRoundUm(sinA * r), wUm, hUm, radiusUm, qCircle);
+        return envelope.qWithin(gMm(gRoundUm(cosA * r)), gMm(gRoundUm(sinA * r)));
     };
     std::int64_t lo = 0;
     std::int64_t hi = radiusUm;
