@@ -250,6 +250,8 @@ bool qSearchSide(TqBalanceSearch& s, const TqPackBin& bin, const TqPackBin& othe
     const double thetaC = gAngleRad(gRoundUm(-1000.0 * s.base.cogXMm), gRoundUm(-1000.0 * s.base.cogYMm));
     const TqBinView sideView{&placed};
     const TqBinView otherView{&other.placed};
+    const std::vector<TqFootprintMm> placedMm = gFootprintsMm(placed);
+    const bool qCounting = qPackCounting();
     TqTrialJudge judge(qUpperSide ? sideView : otherView, qUpperSide ? otherView : sideView, qUpperSide, s.base,
                        s.molds);
 
@@ -265,6 +267,10 @@ bool qSearchSide(TqBalanceSearch& s, const TqPackBin& bin, const TqPackBin& othe
         const bool qShapeGate = qShapeCandidateGateRequired(mold);
         const bool qExactGate = qExactSpiderBoundaryCandidateGateRequired(mold);
         const bool qPlacedGate = qPlacedRectsHaveShapeGate(placed, s.molds, i);
+        // Radii clamped to the same reach repeat a trial at once. A repeat cannot pass where
+        // its twin failed, nor become a contender after its twin won, so it is skipped where
+        // nothing observes it: no counters installed and no gate to ask.
+        const bool qSkipRepeats = !qCounting && !(qShapeGate || qPlacedGate || qExactGate);
         const TqPackRect p = gPackRectFromMold(r.moldIndex, s.molds, s.arm, s.spiderRadiusUm);
         const bool qSquareLegacy = p.wUm == p.hUm && !qTqMoldProposalUsesNonLegacyOrientationTable(mold);
         Rects variants;
@@ -286,11 +292,14 @@ bool qSearchSide(TqBalanceSearch& s, const TqPackBin& bin, const TqPackBin& othe
                 for (const TqFootprintRect& v : variants) {
                     const std::int64_t rmax = gMaxRadiusAlongRayUm(ray.cosPhi, ray.sinPhi, v.wUm, v.hUm, f, v.qCircle);
                     const std::int64_t start = std::min(rmax, r0);
+                    std::int64_t previousRho = -1;
                     for (std::int64_t delta : kRadialOffsetsUm) {
                         const std::int64_t rho = std::max<std::int64_t>(std::min(start + delta, rmax), 0);
+                        if (qSkipRepeats && rho == previousRho) continue;
+                        previousRho = rho;
                         const TqFootprintRect t = gRectOnRay(v, ray, rho);
                         if (qSameRect(t, r)) continue;
-                        if (!qPlacedRectFeasible(t, placed, f, s.arm, s.spiderRadiusUm, i)) continue;
+                        if (!qPlacedRectFeasible(t, placedMm, f, i)) continue;
                         // The penalty only grows with the shielding left out of the bound, and
                         // rounding keeps that order: a bound too weak to gain, or out of reach
                         // of the best, rules the trial out before its shielding is summed.

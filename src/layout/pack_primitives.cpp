@@ -83,11 +83,7 @@ bool qWithinEnvelopeMm(double x, double y, double w, double h, double r, bool qC
     return TqEnvelopeTest(w, h, r, qCircle).qWithin(x, y);
 }
 
-// A footprint in millimetres, as the overlap and gap formulas see it.
-struct TqMmBox {
-    double x, y, w, h;
-    bool qCircle;
-};
+using TqMmBox = TqFootprintMm;
 
 TqMmBox gBox(const TqFootprintRect& r) { return {gMm(r.xUm), gMm(r.yUm), gMm(r.wUm), gMm(r.hUm), r.qCircle}; }
 TqMmBox gBox(const TqPlacedCand& c) { return {gMm(c.xUm), gMm(c.yUm), gMm(c.wUm), gMm(c.hUm), c.qCircle}; }
@@ -123,15 +119,17 @@ double gCentreDistanceSquaredMm2(std::int64_t ax, std::int64_t ay, std::int64_t 
     return dx * dx + dy * dy;
 }
 
-// Overlap test against every placed rect but the one at `skip`, counting the tests made.
-bool qClearOfPlaced(const TqMmBox& box, const std::vector<TqFootprintRect>& placed, int skip) {
+// Overlap test against every placed rect but the one at `skip`, counting the tests made;
+// `boxAt(i)` gives the i-th placed rect in millimetres.
+template <class TBoxAt>
+bool qClearOf(const TqMmBox& box, std::size_t count, int skip, TBoxAt boxAt) {
     const double c = gClearanceMm();
     std::int64_t checks = 0;
     bool qClear = true;
-    for (std::size_t i = 0; i < placed.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         if (static_cast<int>(i) == skip) continue;
         ++checks;
-        if (qBoxesOverlap(box, gBox(placed[i]), c)) {
+        if (qBoxesOverlap(box, boxAt(i), c)) {
             qClear = false;
             break;
         }
@@ -140,6 +138,10 @@ bool qClearOfPlaced(const TqMmBox& box, const std::vector<TqFootprintRect>& plac
     oCountPack(TqPackCounter::overlapChecks, checks);
     if (!qClear) oCountPack(TqPackCounter::overlapRejects);
     return qClear;
+}
+
+bool qClearOfPlaced(const TqMmBox& box, const std::vector<TqFootprintRect>& placed, int skip) {
+    return qClearOf(box, placed.size(), skip, [&](std::size_t i) { return gBox(placed[i]); });
 }
 
 bool qBoxWithin(const TqMmBox& b, std::int64_t radiusUm) {
@@ -271,6 +273,24 @@ bool qPlacedRectFeasible(const TqFootprintRect& rect, const std::vector<TqFootpr
         return false;
     }
     return qClearOfPlaced(box, placed, ownIndex);
+}
+
+std::vector<TqFootprintMm> gFootprintsMm(const std::vector<TqFootprintRect>& rects) {
+    std::vector<TqFootprintMm> boxes;
+    boxes.reserve(rects.size());
+    for (const TqFootprintRect& r : rects) boxes.push_back(gBox(r));
+    return boxes;
+}
+
+bool qPlacedRectFeasible(const TqFootprintRect& rect, const std::vector<TqFootprintMm>& placed,
+                         std::int64_t fitRadiusUm, int ownIndex) {
+    oCountPack(TqPackCounter::placedRectFeasibleChecks);
+    const TqMmBox box = gBox(rect);
+    if (!qBoxWithin(box, fitRadiusUm)) {
+        oCountPack(TqPackCounter::envelopeRejects);
+        return false;
+    }
+    return qClearOf(box, placed.size(), ownIndex, [&](std::size_t i) { return placed[i]; });
 }
 
 double gCandScore(const TqPlacedCand& cand) {

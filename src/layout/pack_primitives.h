@@ -56,6 +56,16 @@ bool qRectFeasibleKnownEnvelope(const TqPlacedCand& cand, const std::vector<TqFo
 // For a rect that is itself in `placed` at `ownIndex` (negative: none).
 bool qPlacedRectFeasible(const TqFootprintRect& rect, const std::vector<TqFootprintRect>& placed,
                          std::int64_t fitRadiusUm, const TqArmSpec& arm, std::int64_t spiderRadiusUm, int ownIndex);
+// A footprint in millimetres, as the overlap and gap formulas see it.
+struct TqFootprintMm {
+    double x, y, w, h;
+    bool qCircle;
+};
+// The rects converted once, for searches that test many positions against an unchanged bin.
+std::vector<TqFootprintMm> gFootprintsMm(const std::vector<TqFootprintRect>& rects);
+// The same test against the converted form of `placed`: the same answer and the same counts.
+bool qPlacedRectFeasible(const TqFootprintRect& rect, const std::vector<TqFootprintMm>& placed,
+                         std::int64_t fitRadiusUm, int ownIndex);
 
 double gCandScore(const TqPlacedCand& cand);
 double gAngleRad(std::int64_t xUm, std::int64_t yUm);

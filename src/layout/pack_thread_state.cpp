@@ -29,6 +29,8 @@ bool qPackOverhangAllowed() { return gAllowOverhangWithinEnvelope; }
 
 const TqLayoutRuleProfile* gPackGateRuleProfile() { return gpShapeCandidateGateProfile; }
 
+bool qPackCounting() { return gpLayoutProfile != nullptr; }
+
 void oCountPack(TqPackCounter counter, std::int64_t n) {
     TqLayoutProfile* profile = gpLayoutProfile;
     if (profile == nullptr) return;
