@@ -24,9 +24,8 @@ constexpr std::array<std::int64_t, 9> kBalanceOffsetsUm = {0,       -30000, -600
                                                            -180000, 30000,  60000,  90000};
 constexpr std::array<std::int64_t, 4> kSeparateStepsUm = {0, 40000, 80000, 120000};
 
-std::int64_t gRayMaxUm(const TqFootprintRect& r, double phi, std::int64_t fit, const TqArmSpec& arm,
-                       std::int64_t spiderRadiusUm) {
-    return gMaxRadiusOnRayUm(phi, r.wUm, r.hUm, fit, arm, spiderRadiusUm, r.qCircle);
+std::int64_t gRayMaxUm(const TqFootprintRect& r, const TqRay& ray, std::int64_t fit) {
+    return gMaxRadiusAlongRayUm(ray.cosPhi, ray.sinPhi, r.wUm, r.hUm, fit, r.qCircle);
 }
 
 // Positions 0 … n−1 ordered by a key, ties by lower position first.
@@ -47,10 +46,16 @@ double gOffsetMm(const Rects& rects, const std::vector<TqMold>& molds) {
 }  // namespace
 
 TqFootprintRect gRectOnRay(const TqFootprintRect& rect, double phi, std::int64_t rho) {
+    return gRectOnRay(rect, gRay(phi), rho);
+}
+
+TqRay gRay(double phi) { return {std::cos(phi), std::sin(phi)}; }
+
+TqFootprintRect gRectOnRay(const TqFootprintRect& rect, const TqRay& ray, std::int64_t rho) {
     TqFootprintRect moved = rect;
     const auto r = static_cast<double>(rho);
-    moved.xUm = gRoundUm(std::cos(phi) * r);
-    moved.yUm = gRoundUm(std::sin(phi) * r);
+    moved.xUm = gRoundUm(ray.cosPhi * r);
+    moved.yUm = gRoundUm(ray.sinPhi * r);
     return moved;
 }
 
@@ -79,8 +84,8 @@ void oLayoutRefineScatter(Rects& rects, const std::vector<TqMold>& molds, const 
             const double c = gAngleRad(r.xUm, r.yUm);
             TqFootprintRect best = r;
             double bestScore = gScatterScore(rects, i, r, t);
-            const auto oTry = [&](double phi, std::int64_t rho) {
-                const TqFootprintRect trial = gRectOnRay(r, phi, rho);
+            const auto oTry = [&](const TqRay& ray, std::int64_t rho) {
+                const TqFootprintRect trial = gRectOnRay(r, ray, rho);
                 if (!qPlacedRectFeasible(trial, rects, f, arm, spiderRadiusUm, i)) return;
                 const double score = gScatterScore(rects, i, trial, t);
                 if (score > bestScore + 1.0) {
@@ -89,18 +94,26 @@ void oLayoutRefineScatter(Rects& rects, const std::vector<TqMold>& molds, const 
                 }
             };
             if (f >= 1) {
-                for (double deg : kScatterDeg) {
+                // Each ray's reach is worked out once; the fractions and the push reuse it.
+                std::array<TqRay, kScatterDeg.size()> toTarget;
+                std::array<TqRay, kScatterDeg.size()> fromCurrent;
+                std::array<std::int64_t, kScatterDeg.size()> targetMax{};
+                std::array<std::int64_t, kScatterDeg.size()> currentMax{};
+                for (std::size_t k = 0; k < kScatterDeg.size(); ++k) {
+                    toTarget[k] = gRay(t + kScatterDeg[k] * kDeg);
+                    fromCurrent[k] = gRay(c + kScatterDeg[k] * kDeg);
+                    targetMax[k] = gRayMaxUm(r, toTarget[k], f);
+                    currentMax[k] = gRayMaxUm(r, fromCurrent[k], f);
+                }
+                for (std::size_t k = 0; k < kScatterDeg.size(); ++k) {
                     for (double g : kScatterFractions) {
-                        for (double phi : {t + deg * kDeg, c + deg * kDeg}) {
-                            oTry(phi, gRoundUm(g * static_cast<double>(gRayMaxUm(r, phi, f, arm, spiderRadiusUm))));
-                        }
+                        oTry(toTarget[k], gRoundUm(g * static_cast<double>(targetMax[k])));
+                        oTry(fromCurrent[k], gRoundUm(g * static_cast<double>(currentMax[k])));
                     }
                 }
                 const std::int64_t r0 = gRoundUm(gCenterDistMm(r) * 1000.0);
-                for (double deg : kScatterDeg) {
-                    const double phi = t + deg * kDeg;
-                    oTry(phi, std::min(r0 + push, gRayMaxUm(r, phi, f, arm, spiderRadiusUm)));
-                }
+                for (std::size_t k = 0; k < kScatterDeg.size(); ++k)
+                    oTry(toTarget[k], std::min(r0 + push, targetMax[k]));
             }
             rects[static_cast<std::size_t>(i)] = best;
         }
@@ -150,12 +163,12 @@ void oLayoutRefineBalance(Rects& rects, const std::vector<TqMold>& molds, const 
             if (fit[ui] < 1) continue;
             for (double base : {c, theta}) {
                 for (double deg : kBalanceDeg) {
-                    const double phi = base + deg * kDeg;
-                    const std::int64_t rmax = gRayMaxUm(r, phi, fit[ui], arm, spiderRadiusUm);
+                    const TqRay ray = gRay(base + deg * kDeg);
+                    const std::int64_t rmax = gRayMaxUm(r, ray, fit[ui]);
                     const std::int64_t s = std::min(rmax, r0);
                     for (std::int64_t delta : kBalanceOffsetsUm) {
                         const std::int64_t rho = std::max<std::int64_t>(std::min(s + delta, rmax), 0);
-                        const TqFootprintRect trial = gRectOnRay(r, phi, rho);
+                        const TqFootprintRect trial = gRectOnRay(r, ray, rho);
                         const double dx = static_cast<double>(trial.xUm - r.xUm) / 1000.0;
                         const double dy = static_cast<double>(trial.yUm - r.yUm) / 1000.0;
                         const double predicted = std::hypot(nx + q * dx, ny + q * dy);
@@ -204,10 +217,10 @@ void oLayoutRefineSeparate(Rects& rects, const std::vector<TqMold>& molds, const
             double bestScore = 0;
             if (f >= 1) {
                 for (double deg : kSeparateDeg) {
-                    const double phi = c + deg * kDeg;
-                    const std::int64_t rmax = gRayMaxUm(r, phi, f, arm, spiderRadiusUm);
+                    const TqRay ray = gRay(c + deg * kDeg);
+                    const std::int64_t rmax = gRayMaxUm(r, ray, f);
                     for (std::int64_t step : kSeparateStepsUm) {
-                        const TqFootprintRect trial = gRectOnRay(r, phi, std::min(r0 + step, rmax));
+                        const TqFootprintRect trial = gRectOnRay(r, ray, std::min(r0 + step, rmax));
                         if (!qPlacedRectFeasible(trial, rects, f, arm, spiderRadiusUm, i)) continue;
                         rects[ui] = trial;
                         const double d1Offset = gOffsetMm(rects, molds);

@@ -22,5 +22,13 @@ void oLayoutRefineSeparate(std::vector<TqFootprintRect>& rects, const std::vecto
 
 // A rect moved to radius `rho` on the ray at angle `phi`, rounded half away from zero.
 TqFootprintRect gRectOnRay(const TqFootprintRect& rect, double phi, std::int64_t rho);
+// A ray from the spider centre with its cosine and sine worked out once, for the searches that
+// try many radii on one ray; moving along it gives the same rect as moving by the angle.
+struct TqRay {
+    double cosPhi = 1;
+    double sinPhi = 0;
+};
+TqRay gRay(double phi);
+TqFootprintRect gRectOnRay(const TqFootprintRect& rect, const TqRay& ray, std::int64_t rho);
 
 }  // namespace tqlayout

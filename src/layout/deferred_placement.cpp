@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "factory/mold_orientation.h"
 #include "layout/bin_refinement.h"
@@ -185,6 +186,37 @@ struct TqAssignmentSearch {
     std::vector<TqPackRect> lowerRects;
     double bestPenalty = 0;
     std::optional<TqAssignmentMove> best;
+    bool qRepeatableAsks = false;
+};
+
+// True when the chooser's answer is a pure function of what it is asked: no counters
+// installed and no mold that a gate judges (a gate may run out of time).
+bool qRepeatableAsks(const std::vector<TqMold>& molds) {
+    return !qPackCounting() && std::none_of(molds.begin(), molds.end(), [](const TqMold& mold) {
+        return zarncli::qTqMoldHasUsableGeometryAsset(mold);
+    });
+}
+
+// The chooser's answers for one unchanged bin, by the asked rect's mold. A bin's pack rects
+// are built from their molds alone, so rects of one mold are asked the same question; where
+// asking is repeatable the first answer serves them all.
+class TqAskMemo {
+public:
+    std::optional<std::optional<TqPlacedCand>> gAsk(const TqAssignmentSearch& search, const TqPackRect& rect,
+                                                    const std::vector<TqFootprintRect>& placed, bool qUpper) {
+        if (search.qRepeatableAsks) {
+            for (const auto& [moldIndex, answer] : answers_) {
+                if (moldIndex == rect.moldIndex) return answer;
+            }
+        }
+        const auto asked =
+            gAskBin(rect, placed, search.molds, search.arm, search.spiderRadiusUm, TqPackOrderMode::Tightness, qUpper);
+        if (search.qRepeatableAsks && asked) answers_.emplace_back(rect.moldIndex, *asked);
+        return asked;
+    }
+
+private:
+    std::vector<std::pair<std::int32_t, std::optional<TqPlacedCand>>> answers_;
 };
 
 void oConsider(TqAssignmentSearch& search, const TqPackBin& upper, const TqPackBin& lower,
@@ -201,11 +233,11 @@ bool qScanDualMoves(TqAssignmentSearch& search, const TqPackBin& upper, const Tq
     const TqPackBin& source = qFromUpper ? upper : lower;
     const TqPackBin& target = qFromUpper ? lower : upper;
     const std::vector<TqPackRect>& sourceRects = qFromUpper ? search.upperRects : search.lowerRects;
+    TqAskMemo toTarget;
     for (int pos : gMovablePositions(source, sourceRects)) {
         const TqPackRect& rect = sourceRects[static_cast<std::size_t>(pos)];
         if (!qUsablePackRect(rect)) continue;
-        const auto asked = gAskBin(rect, target.placed, search.molds, search.arm, search.spiderRadiusUm,
-                                   TqPackOrderMode::Tightness, target.qUpper);
+        const auto asked = toTarget.gAsk(search, rect, target.placed, target.qUpper);
         if (!asked) return false;
         if (!*asked) continue;
         TqPackBin sourceCopy = source;
@@ -228,22 +260,25 @@ bool qScanDualExchanges(TqAssignmentSearch& search, const TqPackBin& upper, cons
     if (upper.placed.empty() || lower.placed.empty() || ups.empty() || lows.empty()) return true;
     ups.resize(std::min(ups.size(), kExchangeCandidateLimit));
     lows.resize(std::min(lows.size(), kExchangeCandidateLimit));
+    // The upper bin without u is the same for every l, the lower bin without l the same for
+    // every u: one memo per removed rect.
+    std::vector<TqAskMemo> toLowerWithout(lows.size());
     for (int u : ups) {
         const TqPackRect& upRect = search.upperRects[static_cast<std::size_t>(u)];
         if (!qUsablePackRect(upRect)) continue;
-        for (int l : lows) {
+        TqAskMemo toUpperWithout;
+        for (std::size_t k = 0; k < lows.size(); ++k) {
+            const int l = lows[k];
             const TqPackRect& lowRect = search.lowerRects[static_cast<std::size_t>(l)];
             if (!qUsablePackRect(lowRect)) continue;
             TqPackBin upperCopy = upper;
             TqPackBin lowerCopy = lower;
             oErasePlacedRect(upperCopy, u, upRect);
             oErasePlacedRect(lowerCopy, l, lowRect);
-            const auto toUpper = gAskBin(lowRect, upperCopy.placed, search.molds, search.arm, search.spiderRadiusUm,
-                                         TqPackOrderMode::Tightness, true);
+            const auto toUpper = toUpperWithout.gAsk(search, lowRect, upperCopy.placed, true);
             if (!toUpper) return false;
             if (!*toUpper) continue;
-            const auto toLower = gAskBin(upRect, lowerCopy.placed, search.molds, search.arm, search.spiderRadiusUm,
-                                         TqPackOrderMode::Tightness, false);
+            const auto toLower = toLowerWithout[k].gAsk(search, upRect, lowerCopy.placed, false);
             if (!toLower) return false;
             if (!*toLower) continue;
             oAddPlacedRect(upperCopy, lowRect, **toUpper);
@@ -417,7 +452,8 @@ bool qTryImproveDualAssignment(TqPackBin& upper, TqPackBin& lower, const std::ve
                               gBinPackRects(upper, molds, arm, spiderRadiusUm),
                               gBinPackRects(lower, molds, arm, spiderRadiusUm),
                               gDualStatePenalty(upper, lower, molds, arm, spiderRadiusUm),
-                              std::nullopt};
+                              std::nullopt,
+                              qRepeatableAsks(molds)};
     const bool qFinished = qScanDualMoves(search, upper, lower, true) && qScanDualMoves(search, upper, lower, false) &&
                            qScanDualExchanges(search, upper, lower);
     if (!qFinished) {

@@ -110,6 +110,113 @@ bool qSameRect(const TqFootprintRect& a, const TqFootprintRect& b) {
     return a.xUm == b.xUm && a.yUm == b.yUm && a.wUm == b.wUm && a.hUm == b.hUm && a.angleMilliDeg == b.angleMilliDeg;
 }
 
+// Judges trials that replace one rect of one side against the unchanged rest of both bins,
+// giving the penalty exactly as evaluating the two bins with the trial in place does. A trial
+// keeps its mold, so the total mass, the vertical moment, the weight and count differences
+// and the tip are those of the unchanged bins; only the horizontal moments and the trial
+// side's shielding change. The horizontal sums are replayed from the stored running sums
+// before the trial's position, and the shielding sum adds the stored pair terms in the same
+// order with the trial's own terms worked out afresh.
+class TqTrialJudge {
+public:
+    TqTrialJudge(const TqBinView& upper, const TqBinView& lower, bool qUpperSide, const TqDualLayoutEval& base,
+                 const std::vector<TqMold>& molds)
+        : side_(qUpperSide ? upper : lower), base_(base), qUpperSide_(qUpperSide) {
+        otherShielding_ = gShieldingPenaltyOf(qUpperSide ? lower : upper);
+        const std::size_t n = side_.size();
+        pairTerms_.assign(n * n, 0.0);
+        for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t j = i + 1; j < n; ++j) pairTerms_[i * n + j] = gPairTerm(side_[i], side_[j]);
+        }
+        for (int s = 0; s < 2; ++s) {
+            const TqBinView& bin = s == 0 ? upper : lower;
+            for (std::size_t i = 0; i < bin.size(); ++i) {
+                if ((s == 0) == qUpperSide && i == 0) sideStart_ = sequence_.size();
+                const TqFootprintRect& r = bin[i];
+                sequence_.push_back({gRectMass(r, molds), r.xUm, r.yUm});
+            }
+        }
+        mass_ = 0;
+        prefix_.resize(sequence_.size() + 1);
+        for (std::size_t k = 0; k < sequence_.size(); ++k) {
+            mass_ += sequence_[k].massKg;
+            prefix_[k + 1] = gStep(prefix_[k], sequence_[k].massKg, sequence_[k].xUm, sequence_[k].yUm);
+        }
+        trialTerms_.resize(n);
+    }
+
+    // The penalty without the trial side's own shielding, which is never negative: no trial
+    // can do better than this.
+    double gPenaltyBound(int index, const TqFootprintRect& trial) {
+        const std::size_t k = sideStart_ + static_cast<std::size_t>(index);
+        TqSums sums = gStep(prefix_[k], sequence_[k].massKg, trial.xUm, trial.yUm);
+        for (std::size_t j = k + 1; j < sequence_.size(); ++j) {
+            sums = gStep(sums, sequence_[j].massKg, sequence_[j].xUm, sequence_[j].yUm);
+        }
+        eval_ = base_;
+        eval_.shieldingMm = qUpperSide_ ? 0.0 + otherShielding_ : otherShielding_ + 0.0;
+        if (mass_ > 0.0001) {
+            eval_.cogXMm = sums.x / mass_;
+            eval_.cogYMm = sums.y / mass_;
+            eval_.radialOffsetMm = std::sqrt(eval_.cogXMm * eval_.cogXMm + eval_.cogYMm * eval_.cogYMm);
+        }
+        return gDualPenalty(eval_);
+    }
+
+    // The exact penalty of the trial last bounded.
+    double gPenalty(int index, const TqFootprintRect& trial) {
+        const std::size_t n = side_.size();
+        const auto own = static_cast<std::size_t>(index);
+        for (std::size_t j = 0; j < n; ++j) {
+            if (j != own) trialTerms_[j] = j < own ? gPairTerm(side_[j], trial) : gPairTerm(trial, side_[j]);
+        }
+        double sum = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t j = i + 1; j < n; ++j) {
+                sum += i == own ? trialTerms_[j] : j == own ? trialTerms_[i] : pairTerms_[i * n + j];
+            }
+        }
+        eval_.shieldingMm = qUpperSide_ ? sum + otherShielding_ : otherShielding_ + sum;
+        return gDualPenalty(eval_);
+    }
+
+private:
+    struct TqSums {
+        double x = 0;
+        double y = 0;
+    };
+    struct TqMoment {
+        double massKg;
+        std::int64_t xUm;
+        std::int64_t yUm;
+    };
+
+    static TqSums gStep(const TqSums& sums, double massKg, std::int64_t xUm, std::int64_t yUm) {
+        return {std::fma(massKg, static_cast<double>(xUm) / 1000.0, sums.x),
+                std::fma(massKg, static_cast<double>(yUm) / 1000.0, sums.y)};
+    }
+
+    // A pair's share of the shielding penalty; adding a zero leaves a sum of such shares as
+    // it was, so skipped pairs may add one.
+    static double gPairTerm(const TqFootprintRect& a, const TqFootprintRect& b) {
+        const double desired = gDesiredCoolingGapMm(a, b);
+        const double gap = gRectEdgeGapMm(a, b);
+        return gap < desired ? desired - gap : 0.0;
+    }
+
+    TqBinView side_;
+    TqDualLayoutEval base_;
+    bool qUpperSide_;
+    double otherShielding_ = 0;
+    std::vector<double> pairTerms_;
+    std::vector<double> trialTerms_;
+    std::vector<TqMoment> sequence_;
+    std::size_t sideStart_ = 0;
+    double mass_ = 0;
+    std::vector<TqSums> prefix_;
+    TqDualLayoutEval eval_;
+};
+
 // The best move found so far over both sides.
 struct TqBalanceSearch {
     const std::vector<TqMold>& molds;
@@ -142,7 +249,12 @@ bool qSearchSide(TqBalanceSearch& s, const TqPackBin& bin, const TqPackBin& othe
     }
     oStableMergeSort(movable, [&](int a, int b) { return leverage[a] > leverage[b]; });
     const double thetaC = gAngleRad(gRoundUm(-1000.0 * s.base.cogXMm), gRoundUm(-1000.0 * s.base.cogYMm));
+    const TqBinView sideView{&placed};
     const TqBinView otherView{&other.placed};
+    const std::vector<TqFootprintMm> placedMm = gFootprintsMm(placed);
+    const bool qCounting = qPackCounting();
+    TqTrialJudge judge(qUpperSide ? sideView : otherView, qUpperSide ? otherView : sideView, qUpperSide, s.base,
+                       s.molds);
 
     for (int i : movable) {
         const TqFootprintRect& r = placed[static_cast<std::size_t>(i)];
@@ -156,6 +268,10 @@ bool qSearchSide(TqBalanceSearch& s, const TqPackBin& bin, const TqPackBin& othe
         const bool qShapeGate = qShapeCandidateGateRequired(mold);
         const bool qExactGate = qExactSpiderBoundaryCandidateGateRequired(mold);
         const bool qPlacedGate = qPlacedRectsHaveShapeGate(placed, s.molds, i);
+        // Radii clamped to the same reach repeat a trial at once. A repeat cannot pass where
+        // its twin failed, nor become a contender after its twin won, so it is skipped where
+        // nothing observes it: no counters installed and no gate to ask.
+        const bool qSkipRepeats = !qCounting && !(qShapeGate || qPlacedGate || qExactGate);
         const TqPackRect p = gPackRectFromMold(r.moldIndex, s.molds, s.arm, s.spiderRadiusUm);
         const bool qSquareLegacy = p.wUm == p.hUm && !qTqMoldProposalUsesNonLegacyOrientationTable(mold);
         Rects variants;
@@ -173,24 +289,27 @@ bool qSearchSide(TqBalanceSearch& s, const TqPackBin& bin, const TqPackBin& othe
         const std::int64_t r0 = gRoundUm(d0 * 1000.0);
         for (double beta : {thetaC, thetaC + kPi / 2, thetaC - kPi / 2, a0}) {
             for (double deg : kTurnDeg) {
-                const double phi = beta + deg * kPi / 180.0;
+                const TqRay ray = gRay(beta + deg * kPi / 180.0);
                 for (const TqFootprintRect& v : variants) {
-                    const std::int64_t rmax =
-                        gMaxRadiusOnRayUm(phi, v.wUm, v.hUm, f, s.arm, s.spiderRadiusUm, v.qCircle);
+                    const std::int64_t rmax = gMaxRadiusAlongRayUm(ray.cosPhi, ray.sinPhi, v.wUm, v.hUm, f, v.qCircle);
                     const std::int64_t start = std::min(rmax, r0);
+                    std::int64_t previousRho = -1;
                     for (std::int64_t delta : kRadialOffsetsUm) {
                         const std::int64_t rho = std::max<std::int64_t>(std::min(start + delta, rmax), 0);
-                        const TqFootprintRect t = gRectOnRay(v, phi, rho);
+                        if (qSkipRepeats && rho == previousRho) continue;
+                        previousRho = rho;
+                        const TqFootprintRect t = gRectOnRay(v, ray, rho);
                         if (qSameRect(t, r)) continue;
-                        if (!qPlacedRectFeasible(t, placed, f, s.arm, s.spiderRadiusUm, i)) continue;
+                        if (!qPlacedRectFeasible(t, placedMm, f, i)) continue;
                         if (qCountLayoutWorkToCap((n * n + other.placed.size() * other.placed.size()) / 2))
                             return false;
-                        const TqBinView trial{&placed, i, &t};
-                        const TqDualLayoutEval e =
-                            qUpperSide
-                                ? gEvaluate(trial, bin.weightKg, otherView, other.weightKg, s.molds, s.heights, s.arm)
-                                : gEvaluate(otherView, other.weightKg, trial, bin.weightKg, s.molds, s.heights, s.arm);
-                        const double penalty = gDualPenalty(e);
+                        // The penalty only grows with the shielding left out of the bound, and
+                        // rounding keeps that order: a bound too weak to gain, or out of reach
+                        // of the best, rules the trial out before its shielding is summed.
+                        const double bound = judge.gPenaltyBound(i, t);
+                        if (s.basePenalty - bound <= 0.2) continue;
+                        if (bound + 0.2 >= s.bestPenalty && bound - s.bestPenalty > 0.2) continue;
+                        const double penalty = judge.gPenalty(i, t);
                         const double gain = s.basePenalty - penalty;
                         if (gain <= 0.2) continue;
                         const double g1 = gNearestCenterGapMm(placed, i, t);

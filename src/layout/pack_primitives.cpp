@@ -58,21 +58,33 @@ std::int64_t gOverhangClamp(std::int64_t radiusUm, std::int64_t spiderRadiusUm) 
     return qPackOverhangAllowed() ? radiusUm : std::min(radiusUm, spiderRadiusUm);
 }
 
-bool qWithinEnvelopeMm(double x, double y, double w, double h, double r, bool qCircle) {
-    if (qCircle) {
-        const double reach = std::sqrt(x * x + y * y) + w * 0.5;
-        return reach * reach <= r * r + kEnvelopeSlackMm2;
+// The envelope test of one footprint size against one circle, with the half sizes and the
+// squared limit worked out once for searches that move the same footprint many times.
+struct TqEnvelopeTest {
+    double halfW;
+    double halfH;
+    double limitMm2;
+    bool qCircle;
+
+    TqEnvelopeTest(double w, double h, double r, bool qRound)
+        : halfW(w * 0.5), halfH(h * 0.5), limitMm2(r * r + kEnvelopeSlackMm2), qCircle(qRound) {}
+
+    bool qWithin(double x, double y) const {
+        if (qCircle) {
+            const double reach = std::sqrt(x * x + y * y) + halfW;
+            return reach * reach <= limitMm2;
+        }
+        const double cx = std::abs(x) + halfW;
+        const double cy = std::abs(y) + halfH;
+        return cx * cx + cy * cy <= limitMm2;
     }
-    const double cx = std::abs(x) + w * 0.5;
-    const double cy = std::abs(y) + h * 0.5;
-    return cx * cx + cy * cy <= r * r + kEnvelopeSlackMm2;
+};
+
+bool qWithinEnvelopeMm(double x, double y, double w, double h, double r, bool qCircle) {
+    return TqEnvelopeTest(w, h, r, qCircle).qWithin(x, y);
 }
 
-// A footprint in millimetres, as the overlap and gap formulas see it.
-struct TqMmBox {
-    double x, y, w, h;
-    bool qCircle;
-};
+using TqMmBox = TqFootprintMm;
 
 TqMmBox gBox(const TqFootprintRect& r) { return {gMm(r.xUm), gMm(r.yUm), gMm(r.wUm), gMm(r.hUm), r.qCircle}; }
 TqMmBox gBox(const TqPlacedCand& c) { return {gMm(c.xUm), gMm(c.yUm), gMm(c.wUm), gMm(c.hUm), c.qCircle}; }
@@ -108,28 +120,48 @@ double gCentreDistanceSquaredMm2(std::int64_t ax, std::int64_t ay, std::int64_t 
     return dx * dx + dy * dy;
 }
 
-// Overlap test against every placed rect but the one at `skip`, counting as it goes.
-bool qClearOfPlaced(const TqMmBox& box, const std::vector<TqFootprintRect>& placed, int skip) {
+// Overlap test against every placed rect but the one at `skip`, counting the tests made;
+// `boxAt(i)` gives the i-th placed rect in millimetres.
+template <class TBoxAt>
+bool qClearOf(const TqMmBox& box, std::size_t count, int skip, TBoxAt boxAt) {
     const double c = gClearanceMm();
-    oCountLayoutWork(placed.size());
-    for (std::size_t i = 0; i < placed.size(); ++i) {
+    oCountLayoutWork(count);
+    std::int64_t checks = 0;
+    bool qClear = true;
+    for (std::size_t i = 0; i < count; ++i) {
         if (static_cast<int>(i) == skip) continue;
-        oCountPack(TqPackCounter::overlapChecks);
-        if (qBoxesOverlap(box, gBox(placed[i]), c)) {
-            oCountPack(TqPackCounter::overlapRejects);
-            return false;
+        ++checks;
+        if (qBoxesOverlap(box, boxAt(i), c)) {
+            qClear = false;
+            break;
         }
     }
-    return true;
+    // One wrapping addition of the whole count lands where as many single steps would.
+    oCountPack(TqPackCounter::overlapChecks, checks);
+    if (!qClear) oCountPack(TqPackCounter::overlapRejects);
+    return qClear;
+}
+
+bool qClearOfPlaced(const TqMmBox& box, const std::vector<TqFootprintRect>& placed, int skip) {
+    return qClearOf(box, placed.size(), skip, [&](std::size_t i) { return gBox(placed[i]); });
 }
 
 bool qBoxWithin(const TqMmBox& b, std::int64_t radiusUm) {
     return qWithinEnvelopeMm(b.x, b.y, b.w, b.h, gMm(radiusUm), b.qCircle);
 }
 
-}  // namespace
+// Where the footprint's far corner (or rim) meets the circle of radius r along the ray, in
+// millimetres; 0 when it does not fit at the centre. Only a starting point for the exact search.
+double gRayReachEstimateMm(double cosA, double sinA, double w, double h, double r, bool qCircle) {
+    if (qCircle) return std::max(r - w * 0.5, 0.0);
+    const double b = std::abs(cosA) * w + std::abs(sinA) * h;
+    const double c = (w * w + h * h) * 0.25 - r * r;
+    const double disc = b * b - 4.0 * c;
+    if (c > 0 || !(disc >= 0)) return 0.0;
+    return std::max((std::sqrt(disc) - b) * 0.5, 0.0);
+}
 
-std::int64_t gRoundUm(double value) { return std::llround(value); }
+}  // namespace
 
 double gHalfDiagMm(std::int64_t wUm, std::int64_t hUm) {
     const double a = gMm(wUm) * 0.5;
@@ -245,6 +277,24 @@ bool qPlacedRectFeasible(const TqFootprintRect& rect, const std::vector<TqFootpr
     return qClearOfPlaced(box, placed, ownIndex);
 }
 
+std::vector<TqFootprintMm> gFootprintsMm(const std::vector<TqFootprintRect>& rects) {
+    std::vector<TqFootprintMm> boxes;
+    boxes.reserve(rects.size());
+    for (const TqFootprintRect& r : rects) boxes.push_back(gBox(r));
+    return boxes;
+}
+
+bool qPlacedRectFeasible(const TqFootprintRect& rect, const std::vector<TqFootprintMm>& placed,
+                         std::int64_t fitRadiusUm, int ownIndex) {
+    oCountPack(TqPackCounter::placedRectFeasibleChecks);
+    const TqMmBox box = gBox(rect);
+    if (!qBoxWithin(box, fitRadiusUm)) {
+        oCountPack(TqPackCounter::envelopeRejects);
+        return false;
+    }
+    return qClearOf(box, placed.size(), ownIndex, [&](std::size_t i) { return placed[i]; });
+}
+
 double gCandScore(const TqPlacedCand& cand) {
     const double x = gMm(cand.xUm);
     const double y = gMm(cand.yUm);
@@ -343,14 +393,56 @@ double gNearestCenterGapMm(const std::vector<TqFootprintRect>& rects, const TqPl
 std::int64_t gMaxRadiusOnRayUm(double angleRad, std::int64_t wUm, std::int64_t hUm, std::int64_t radiusUm,
                                const TqArmSpec&, std::int64_t, bool qCircle) {
     if (radiusUm < 1) return 0;
-    const double c = std::cos(angleRad);
-    const double s = std::sin(angleRad);
+    return gMaxRadiusAlongRayUm(std::cos(angleRad), std::sin(angleRad), wUm, hUm, radiusUm, qCircle);
+}
+
+std::int64_t gMaxRadiusAlongRayUm(double cosA, double sinA, std::int64_t wUm, std::int64_t hUm, std::int64_t radiusUm,
+                                  bool qCircle) {
+    if (radiusUm < 1) return 0;
+    const TqEnvelopeTest envelope(gMm(wUm), gMm(hUm), gMm(radiusUm), qCircle);
+    const auto qFits = [&](std::int64_t rho) {
+        const auto r = static_cast<double>(rho);
+        return envelope.qWithin(gMm(gRoundUm(cosA * r)), gMm(gRoundUm(sinA * r)));
+    };
     std::int64_t lo = 0;
     std::int64_t hi = radiusUm;
+    // With non-negative sizes the test only ever turns from pass to fail as the radius grows:
+    // the rounded coordinates grow in magnitude with it, and every step of the test keeps that
+    // order. So the answer is the last passing radius, and bracketing it around the
+    // closed-form estimate before bisecting finds the same radius as bisecting [0, radius].
+    if (wUm >= 0 && hUm >= 0) {
+        const std::int64_t guess = std::clamp<std::int64_t>(
+            gRoundUm(gRayReachEstimateMm(cosA, sinA, gMm(wUm), gMm(hUm), gMm(radiusUm), qCircle) * 1000.0), 0,
+            radiusUm);
+        std::int64_t step = 1;
+        if (guess == 0 || qFits(guess)) {
+            lo = guess;
+            while (lo < hi) {
+                const std::int64_t probe = std::min(lo + step, hi);
+                if (!qFits(probe)) {
+                    hi = probe - 1;
+                    break;
+                }
+                lo = probe;
+                step *= 2;
+            }
+        } else {
+            hi = guess - 1;
+            while (lo < hi) {
+                const std::int64_t probe = hi - step + 1;
+                if (probe <= lo) break;
+                if (qFits(probe)) {
+                    lo = probe;
+                    break;
+                }
+                hi = probe - 1;
+                step *= 2;
+            }
+        }
+    }
     while (lo < hi) {
         const std::int64_t mid = lo + (hi - lo + 1) / 2;
-        const double r = static_cast<double>(mid);
-        if (qRectWithinSphereEnvelope(gRoundUm(c * r), gRoundUm(s * r), wUm, hUm, radiusUm, qCircle)) {
+        if (qFits(mid)) {
             lo = mid;
         } else {
             hi = mid - 1;

@@ -6,6 +6,7 @@
 // the balance scores. The spider centre is the origin; lengths are micrometres in functions
 // ending in Um and in every rect field, millimetres (double) in those ending in Mm. They
 // allocate nothing and stop at the first overlap: they run in the innermost loops.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -55,6 +56,16 @@ bool qRectFeasibleKnownEnvelope(const TqPlacedCand& cand, const std::vector<TqFo
 // For a rect that is itself in `placed` at `ownIndex` (negative: none).
 bool qPlacedRectFeasible(const TqFootprintRect& rect, const std::vector<TqFootprintRect>& placed,
                          std::int64_t fitRadiusUm, const TqArmSpec& arm, std::int64_t spiderRadiusUm, int ownIndex);
+// A footprint in millimetres, as the overlap and gap formulas see it.
+struct TqFootprintMm {
+    double x, y, w, h;
+    bool qCircle;
+};
+// The rects converted once, for searches that test many positions against an unchanged bin.
+std::vector<TqFootprintMm> gFootprintsMm(const std::vector<TqFootprintRect>& rects);
+// The same test against the converted form of `placed`: the same answer and the same counts.
+bool qPlacedRectFeasible(const TqFootprintRect& rect, const std::vector<TqFootprintMm>& placed,
+                         std::int64_t fitRadiusUm, int ownIndex);
 
 double gCandScore(const TqPlacedCand& cand);
 double gAngleRad(std::int64_t xUm, std::int64_t yUm);
@@ -84,10 +95,21 @@ double gNearestCenterGapMm(const std::vector<TqFootprintRect>& rects, const TqPl
 // The largest whole radius on the ray at which the footprint still passes the envelope test.
 std::int64_t gMaxRadiusOnRayUm(double angleRad, std::int64_t wUm, std::int64_t hUm, std::int64_t radiusUm,
                                const TqArmSpec& arm, std::int64_t spiderRadiusUm, bool qCircle);
+// The same along the ray with the given cosine and sine, for callers that reuse them.
+std::int64_t gMaxRadiusAlongRayUm(double cosA, double sinA, std::int64_t wUm, std::int64_t hUm, std::int64_t radiusUm,
+                                  bool qCircle);
 double gScatterScore(const std::vector<TqFootprintRect>& rects, int ownIndex, const TqFootprintRect& rect,
                      double targetRad);
 
-// A floating-point position or length in micrometres, rounded half away from zero.
-std::int64_t gRoundUm(double value);
+// A floating-point position or length in micrometres, rounded half away from zero exactly as
+// std::llround does. Below 2^52 in magnitude the fraction that truncation leaves is exact,
+// so the comparisons with one half decide every tie as llround would; larger values are
+// whole already, and NaN goes to llround too. Inline: it runs in the innermost loops.
+inline std::int64_t gRoundUm(double value) {
+    if (!(std::abs(value) < 0x1p52)) return std::llround(value);
+    const auto whole = static_cast<std::int64_t>(value);
+    const double rest = value - static_cast<double>(whole);
+    return whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0);
+}
 
 }  // namespace tqlayout

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "factory/mold_orientation.h"
@@ -59,7 +60,10 @@ TqPackRect gPackRectFromMold(int moldIndex, const std::vector<TqMold>& molds, co
     rect.moldIndex = moldIndex;
     if (moldIndex < 0 || static_cast<std::size_t>(moldIndex) >= molds.size()) return rect;
     const TqMold& listed = molds[static_cast<std::size_t>(moldIndex)];
-    const TqMold effective = gEffectiveFootprintMold(listed);
+    // Without a usable asset the effective mold is the listed one as it stands: no copy.
+    std::optional<TqMold> adjusted;
+    if (zarncli::qTqMoldHasUsableGeometryAsset(listed)) adjusted = gEffectiveFootprintMold(listed);
+    const TqMold& effective = adjusted ? *adjusted : listed;
     oFillSize(rect, effective);
     rect.envelopeFitRadiusUm = gMoldEnvelopeFitRadiusUm(effective, arm, spiderRadiusUm);
     rect.fitRadiusUm = zarncli::qTqMoldHasUsableGeometryAsset(listed)

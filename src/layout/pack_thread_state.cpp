@@ -29,10 +29,13 @@ bool qPackOverhangAllowed() { return gAllowOverhangWithinEnvelope; }
 
 const TqLayoutRuleProfile* gPackGateRuleProfile() { return gpShapeCandidateGateProfile; }
 
+bool qPackCounting() { return gpLayoutProfile != nullptr; }
+
 void oCountPack(TqPackCounter counter, std::int64_t n) {
     TqLayoutProfile* profile = gpLayoutProfile;
+    if (profile == nullptr) return;
     std::int32_t TqLayoutProfile::*field = gField(counter);
-    if (profile == nullptr || field == nullptr) return;
+    if (field == nullptr) return;
     profile->*field = gWrappingSum(profile->*field, static_cast<std::int32_t>(n));
 }
 

@@ -25,6 +25,8 @@ std::int64_t gPackClearanceUm();
 bool qPackOverhangAllowed();
 // The rule profile under which the shape gates judge; null when no gate is installed.
 const TqLayoutRuleProfile* gPackGateRuleProfile();
+// True when a layout profile is installed, so that the counters below are seen.
+bool qPackCounting();
 // Adds n to a counter of the installed layout profile, wrapping as the profile's plain
 // counters do; nothing without a profile.
 void oCountPack(TqPackCounter counter, std::int64_t n = 1);

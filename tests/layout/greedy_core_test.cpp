@@ -11,6 +11,7 @@
 #include "layout/layout_thread_scopes.h"
 #include "layout/pack_rects.h"
 #include "support/pack_fixtures.h"
+#include "support/random_pack_requests.h"
 
 namespace {
 
@@ -218,50 +219,8 @@ TEST(GreedyCore, LoadOnlyWithEverythingPlacedSkipsRefinement) {
 
 // ---- soundness over random native requests ------------------------------------------------
 
-struct TqRandomRequest {
-    std::vector<TqMold> molds;
-    std::vector<int> quantities;
-    TqArmSpec arm;
-    TqLayoutOptions options;
-    std::vector<TqPlacementConstraint> constraints;
-};
-
-TqRandomRequest gRandomRequest(std::mt19937_64& rng) {
-    const auto gUniform = [&](std::int64_t lo, std::int64_t hi) {
-        return std::uniform_int_distribution<std::int64_t>(lo, hi)(rng);
-    };
-    TqRandomRequest q;
-    const std::int64_t spider = gUniform(600, 1400) * 1000;
-    const bool qLimited = gUniform(0, 1) == 1;
-    q.arm = gUniform(0, 1) == 0
-                ? zarntest::gStraightArm(spider, spider * gUniform(22, 30) / 10, gUniform(0, 200) * 1000,
-                                         qLimited ? static_cast<double>(gUniform(20, 200)) : 0.0)
-                : zarntest::gOffsetArm(spider, spider * gUniform(22, 30) / 10, gUniform(0, 400) * 1000);
-    if (qLimited) q.arm.maxLoadWeightKg = static_cast<double>(gUniform(20, 200));
-    q.options = gOptions();
-    q.options.ruleProfile.moldToMoldClearanceMinUm = gUniform(0, 300) * 1000;
-    q.options.searchProfile.mode = static_cast<TqSearchMode>(gUniform(0, 2));
-    q.options.searchProfile.qUsePolarRings = gUniform(0, 1) == 1;
-    const int kinds = static_cast<int>(gUniform(1, 3));
-    for (int i = 0; i < kinds; ++i) {
-        const double kg = static_cast<double>(gUniform(1, 40));
-        q.molds.push_back(gUniform(0, 2) == 0 ? gRoundMold(gUniform(150, 700) * 1000, gUniform(100, 600) * 1000, kg)
-                                              : gBoxMold(gUniform(150, 800) * 1000, gUniform(150, 800) * 1000,
-                                                         gUniform(100, 600) * 1000, kg));
-        q.quantities.push_back(static_cast<int>(gUniform(1, 30 / kinds)));
-    }
-    if (gUniform(0, 2) == 0) {
-        TqPlacementConstraint c;
-        c.moldIndex = 0;
-        c.upper = q.arm.qSingleSpider() || gUniform(0, 1) == 1;
-        c.mode = static_cast<std::int32_t>(gUniform(1, 4));
-        c.angleMilliDeg = gUniform(0, 1) == 1 ? 90000 : 0;
-        c.xUm = gUniform(-200, 200) * 1000;
-        c.zUm = gUniform(-200, 200) * 1000;
-        q.constraints.push_back(c);
-    }
-    return q;
-}
+using zarntest::gRandomRequest;
+using zarntest::TqRandomRequest;
 
 std::string gUnsound(const TqRandomRequest& q, const TqLayoutResult& r) {
     std::ostringstream out;

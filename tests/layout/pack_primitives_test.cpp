@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "support/counting_new.h"
@@ -147,6 +148,85 @@ TEST(PackPrimitives, MaxRadiusOnARayIsTheLastFittingMicrometre) {
             EXPECT_TRUE(qFits(r));
             EXPECT_FALSE(qFits(r + 1));
         }
+    }
+}
+
+// The searches start from an estimate and widen a bracket; they must land on the radius that
+// plain bisection over the whole range finds, whatever the ray, size or circle.
+TEST(PackPrimitives, MaxRadiusAlongARayIsWhatBisectionFinds) {
+    const TqArmSpec arm = gStraightArm(1000000);
+    const auto gBisected = [](double angle, std::int64_t w, std::int64_t h, std::int64_t radius, bool qCircle) {
+        std::int64_t lo = 0;
+        std::int64_t hi = radius;
+        while (lo < hi) {
+            const std::int64_t mid = lo + (hi - lo + 1) / 2;
+            const auto r = static_cast<double>(mid);
+            if (qRectWithinSphereEnvelope(gRoundUm(std::cos(angle) * r), gRoundUm(std::sin(angle) * r), w, h, radius,
+                                          qCircle)) {
+                lo = mid;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        return lo;
+    };
+    std::mt19937_64 rng(4150);
+    const auto gUniform = [&](std::int64_t lo, std::int64_t hi) {
+        return std::uniform_int_distribution<std::int64_t>(lo, hi)(rng);
+    };
+    int inside = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        const std::int64_t radius = trial % 10 == 0 ? gUniform(1, 5) : gUniform(1, 3000000);
+        // Mostly sizes that fit, some that fill the circle exactly, some too large, a few negative.
+        std::int64_t w = gUniform(0, radius);
+        std::int64_t h = gUniform(0, radius);
+        if (trial % 7 == 0)
+            w = h = static_cast<std::int64_t>(std::llround(static_cast<double>(radius) * std::sqrt(2.0)));
+        if (trial % 11 == 0) w = 2 * radius + gUniform(0, 1000);
+        if (trial % 97 == 0) h = -gUniform(1, radius);
+        const double angle = trial % 13 == 0 ? static_cast<double>(gUniform(-8, 8)) * std::numbers::pi / 4
+                                             : std::uniform_real_distribution<double>(-7.0, 7.0)(rng);
+        const bool qCircle = trial % 3 == 0;
+        const std::int64_t expected = gBisected(angle, w, h, radius, qCircle);
+        ASSERT_EQ(gMaxRadiusOnRayUm(angle, w, h, radius, arm, 1000000, qCircle), expected)
+            << "trial " << trial << " angle " << angle << " size " << w << "x" << h << " radius " << radius;
+        inside += expected > 0 ? 1 : 0;
+    }
+    EXPECT_GT(inside, 1500);
+}
+
+TEST(PackPrimitives, RoundingMatchesLlroundOnTiesAndLargeValues) {
+    const double kHalfBelow = std::nextafter(0.5, 0.0);
+    for (double v : {0.0,
+                     -0.0,
+                     0.5,
+                     -0.5,
+                     1.5,
+                     -1.5,
+                     2.5,
+                     -2.5,
+                     kHalfBelow,
+                     -kHalfBelow,
+                     1.0 + kHalfBelow,
+                     123456.5,
+                     -123456.5,
+                     0x1p52 - 0.5,
+                     -(0x1p52 - 0.5),
+                     0x1p52,
+                     -0x1p52,
+                     0x1p53 + 2.0,
+                     1e15 + 0.5,
+                     std::nextafter(0x1p52, 0.0),
+                     999999.49999999988}) {
+        EXPECT_EQ(gRoundUm(v), std::llround(v)) << v;
+    }
+    std::mt19937_64 rng(52);
+    std::uniform_real_distribution<double> any(-5e6, 5e6);
+    for (int i = 0; i < 100000; ++i) {
+        const double v = any(rng);
+        ASSERT_EQ(gRoundUm(v), std::llround(v)) << v;
+        const double tie = std::floor(v) + 0.5;
+        ASSERT_EQ(gRoundUm(tie), std::llround(tie)) << tie;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "layout/pack_primitives.h"
 #include "layout/pack_rects.h"
 #include "support/pack_fixtures.h"
+#include "support/random_pack_requests.h"
 
 namespace {
 
@@ -43,61 +44,14 @@ std::string gBreach(const Rects& rects, const std::vector<TqMold>& molds, const 
     return {};
 }
 
-struct TqRandomCase {
-    TqArmSpec arm;
-    std::int64_t spiderRadiusUm = 0;
-    std::int64_t clearanceUm = 0;
-    bool qOverhang = false;
-    std::vector<TqMold> molds;
-    std::vector<int> quantities;
-    TqPackOrderMode mode = TqPackOrderMode::Tightness;
-};
-
-TqRandomCase gRandomCase(std::mt19937_64& rng) {
-    const auto gUniform = [&](std::int64_t lo, std::int64_t hi) {
-        return std::uniform_int_distribution<std::int64_t>(lo, hi)(rng);
-    };
-    TqRandomCase c;
-    c.spiderRadiusUm = gUniform(400, 1200) * 1000;
-    if (gUniform(0, 1) == 0) {
-        c.arm = zarntest::gStraightArm(c.spiderRadiusUm, gUniform(0, 1) ? gUniform(0, 2600) * 1000 : 0,
-                                       gUniform(0, 800) * 1000);
-    } else {
-        c.arm = zarntest::gOffsetArm(c.spiderRadiusUm, 2 * (c.spiderRadiusUm + gUniform(0, 300) * 1000),
-                                     gUniform(0, 400) * 1000);
-    }
-    c.clearanceUm = gUniform(0, 300) * 1000 + gUniform(0, 999);
-    c.qOverhang = gUniform(0, 3) == 0;
-    const int moldCount = static_cast<int>(gUniform(1, 4));
-    for (int i = 0; i < moldCount; ++i) {
-        const std::int64_t w = gUniform(80000, 600000);
-        const double kg = static_cast<double>(gUniform(1, 80));
-        if (gUniform(0, 2) == 0) {
-            c.molds.push_back(zarntest::gRoundMold(w, gUniform(50000, 600000), kg));
-        } else {
-            c.molds.push_back(zarntest::gBoxMold(w, gUniform(80000, 600000), gUniform(50000, 600000), kg));
-        }
-        c.quantities.push_back(static_cast<int>(gUniform(1, 3)));
-    }
-    c.mode = static_cast<TqPackOrderMode>(gUniform(0, 15));
-    return c;
-}
-
 TEST(PackSoundness, RandomNativeBinsStayInsideAndClear) {
     std::mt19937_64 rng(20261213);
     int placedTotal = 0;
     int movedTotal = 0;
     for (int round = 0; round < 1200; ++round) {
-        const TqRandomCase c = gRandomCase(rng);
+        const zarntest::TqRandomLoad c = zarntest::gRandomLoad(rng);
         zarntest::TqPackStateScope scope(c.clearanceUm, c.qOverhang);
-        std::vector<TqPackRect> rects = gBuildPackRects(c.molds, c.quantities);
-        for (TqPackRect& r : rects) {
-            const TqPackRect full = gPackRectFromMold(r.moldIndex, c.molds, c.arm, c.spiderRadiusUm);
-            r.fitRadiusUm = full.fitRadiusUm;
-            r.envelopeFitRadiusUm = full.envelopeFitRadiusUm;
-            r.centerHMm = full.centerHMm;
-        }
-        oSortPackRects(rects, c.mode);
+        const std::vector<TqPackRect> rects = zarntest::gSortedLoadRects(c);
         TqPackBin upper;
         TqPackBin lower;
         lower.qUpper = false;
@@ -106,12 +60,7 @@ TEST(PackSoundness, RandomNativeBinsStayInsideAndClear) {
         for (const TqPackRect& r : rects) {
             if (r.fitRadiusUm < 1) continue;
             TqPackBin& bin = qDual && (next++ % 2 == 1) ? lower : upper;
-            TqPlacedCand cand;
-            if (qChooseBestCand(cand, r, bin.placed, c.molds, r.fitRadiusUm, c.arm, c.spiderRadiusUm, c.mode,
-                                bin.qUpper, nullptr) != kChooseChosen) {
-                continue;
-            }
-            oAddPlacedRect(bin, r, cand);
+            if (!zarntest::qPlaceOnBin(bin, r, c)) continue;
             ++placedTotal;
             ASSERT_EQ(gBreach(bin.placed, c.molds, c.arm, c.spiderRadiusUm, c.clearanceUm), "")
                 << "round " << round << " after choosing";
