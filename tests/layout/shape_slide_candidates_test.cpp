@@ -21,11 +21,7 @@ constexpr std::int64_t kSpiderRadius = 1000000;
 const TqArmSpec kArm = zarntest::gStraightArm(2000, 6000);
 
 TqLayoutRuleProfile gRules(std::int64_t minimumUm, std::int64_t targetUm) {
-    TqLayoutRuleProfile rules;
-    rules.moldToMoldClearanceMinUm = minimumUm;
-    rules.moldToMoldClearanceTargetUm = targetUm;
-    rules.qAllowOverhangWithinEnvelope = true;
-    return rules;
+    return zarntest::gOverhangClearanceRules(minimumUm, targetUm);
 }
 
 // Index 0: the imported L (120 mm footprint, proposals at the four quarter turns); 1: a

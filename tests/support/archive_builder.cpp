@@ -1,11 +1,16 @@
 #include "support/archive_builder.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "geometry/analytic_builder.h"
 #include "geometry/analytic_member.h"
 #include "geometry/asset_identity.h"
 #include "geometry/mesh_member.h"
 #include "geometry/shape_definition.h"
 #include "geometry/voxel_member.h"
+#include "support/layout_fixtures.h"
+#include "support/voxel_fixtures.h"
 
 namespace zarntest {
 
@@ -31,6 +36,58 @@ TqArchiveMember gVoxelMember(const zarncli::TqGeometryVoxelGrid& grid) {
 
 // A stand-in for a binary glTF preview; the reader carries it without parsing it.
 std::vector<std::uint8_t> gPreviewBytes() { return {'g', 'l', 'T', 'F', 2, 0, 0, 0, 0xFF, 0x00, 0x7F}; }
+
+// The generated archive of the definition, its three grid pairs made by `grid(family, cell size)`.
+template <class TGrid>
+TqGeometryArchiveParts gGeneratedParts(const zarncli::TqShapeDefinition& definition, TGrid grid) {
+    const std::string definitionId = zarncli::gTqGeneratedShapeDefinitionId(definition);
+    const std::string definitionSha = zarncli::gTqGeneratedShapeDefinitionSha256(definition);
+    std::vector<std::int32_t> headingsDeg;
+    for (std::int32_t d = 0; d < 360; d += 30) {
+        headingsDeg.push_back(d);
+    }
+    const zarncli::TqAnalyticShapeDescriptor descriptor =
+        zarncli::gBuildTqAnalyticShapeDescriptor(definition, definitionId, definitionSha, headingsDeg);
+
+    const zarncli::TqGeometryMesh mesh = gSampleTetrahedronMesh();
+    TqGeometryArchiveParts parts;
+    parts.members = {{"preview.glb", gPreviewBytes()},
+                     {"collision.zmesh", zarncli::gEncodeGeometryMesh(mesh)},
+                     {"analytic.zshape", zarncli::gEncodeTqAnalyticShapeDescriptor(descriptor)}};
+    std::vector<TqArchiveMember> searches;
+    std::vector<TqArchiveMember> refines;
+    for (std::uint32_t family = 0; family < 3; ++family) {
+        searches.push_back(gVoxelMember(grid(family, 50)));
+        refines.push_back(gVoxelMember(grid(family, 30)));
+        // Families whose grids are equal (a round shape) share one content-named member.
+        for (const TqArchiveMember* member : {&searches.back(), &refines.back()}) {
+            const bool qNew = std::none_of(parts.members.begin(), parts.members.end(),
+                                           [member](const TqArchiveMember& m) { return m.name == member->name; });
+            if (qNew) parts.members.push_back(*member);
+        }
+    }
+    std::string orientations;
+    for (std::int32_t angle = 0; angle < 360000; angle += 30000) {
+        const std::int32_t grid = angle % 90000;
+        const auto family = static_cast<std::size_t>(grid / 30000);
+        orientations += (orientations.empty() ? "" : ",\n      ") +
+                        gOrientationJson(angle, grid, searches[family].name, refines[family].name);
+    }
+    parts.manifest =
+        "{\n  \"schema\": \"zarn.geometry.asset.v3\",\n  \"assetId\": \"" + kIdPlaceholder +
+        "\",\n  \"revision\": \"r1\",\n  \"units\": \"mm\",\n  \"sources\": [{\"format\": "
+        "\"zarn.shape.definition.v1\", "
+        "\"generatorProfile\": \"zarn.shape.generator.v1\", \"name\": \"shape-definition.json\", \"role\": "
+        "\"mold_shell\", \"included\": false, \"sha256\": \"" +
+        definitionSha + "\", \"shapeDefinitionId\": \"" + definitionId +
+        "\"}],\n  \"states\": {\"cycleSolid\": {\"analytic\": \"analytic.zshape\"}},\n"
+        "  \"mountFrame\": {\n    \"coordinateSystem\": \"right-handed-x-right-y-mount-normal-z-forward\",\n"
+        "    \"sourceToMount\": [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1],\n"
+        "    \"orientations\": [\n      " +
+        orientations + "\n    ]\n  },\n  " + gValidationJson(mesh.triangles.size()) + "\n}\n";
+    oSealGeometryArchive(parts);
+    return parts;
+}
 
 }  // namespace
 
@@ -87,50 +144,19 @@ TqGeometryArchiveParts gGeneratedArchiveParts() {
     box.heightUm = 400000;
     box.xSpanUm = 600000;
     box.zSpanUm = 500000;
-    const zarncli::TqShapeDefinition definition = box;
-    const std::string definitionId = zarncli::gTqGeneratedShapeDefinitionId(definition);
-    const std::string definitionSha = zarncli::gTqGeneratedShapeDefinitionSha256(definition);
-    std::vector<std::int32_t> headingsDeg;
-    for (std::int32_t d = 0; d < 360; d += 30) {
-        headingsDeg.push_back(d);
-    }
-    const zarncli::TqAnalyticShapeDescriptor descriptor =
-        zarncli::gBuildTqAnalyticShapeDescriptor(definition, definitionId, definitionSha, headingsDeg);
+    return gGeneratedParts(
+        box, [](std::uint32_t family, std::uint32_t cellSizeMm) { return gSampleVoxelGrid(cellSizeMm, true, family); });
+}
 
-    const zarncli::TqGeometryMesh mesh = gSampleTetrahedronMesh();
-    TqGeometryArchiveParts parts;
-    parts.members = {{"preview.glb", gPreviewBytes()},
-                     {"collision.zmesh", zarncli::gEncodeGeometryMesh(mesh)},
-                     {"analytic.zshape", zarncli::gEncodeTqAnalyticShapeDescriptor(descriptor)}};
-    std::vector<TqArchiveMember> searches;
-    std::vector<TqArchiveMember> refines;
-    for (std::uint32_t family = 0; family < 3; ++family) {
-        searches.push_back(gVoxelMember(gSampleVoxelGrid(50, true, family)));
-        refines.push_back(gVoxelMember(gSampleVoxelGrid(30, true, family)));
-        parts.members.push_back(searches.back());
-        parts.members.push_back(refines.back());
-    }
-    std::string orientations;
-    for (std::int32_t angle = 0; angle < 360000; angle += 30000) {
-        const std::int32_t grid = angle % 90000;
-        const auto family = static_cast<std::size_t>(grid / 30000);
-        orientations += (orientations.empty() ? "" : ",\n      ") +
-                        gOrientationJson(angle, grid, searches[family].name, refines[family].name);
-    }
-    parts.manifest =
-        "{\n  \"schema\": \"zarn.geometry.asset.v3\",\n  \"assetId\": \"" + kIdPlaceholder +
-        "\",\n  \"revision\": \"r1\",\n  \"units\": \"mm\",\n  \"sources\": [{\"format\": "
-        "\"zarn.shape.definition.v1\", "
-        "\"generatorProfile\": \"zarn.shape.generator.v1\", \"name\": \"shape-definition.json\", \"role\": "
-        "\"mold_shell\", \"included\": false, \"sha256\": \"" +
-        definitionSha + "\", \"shapeDefinitionId\": \"" + definitionId +
-        "\"}],\n  \"states\": {\"cycleSolid\": {\"analytic\": \"analytic.zshape\"}},\n"
-        "  \"mountFrame\": {\n    \"coordinateSystem\": \"right-handed-x-right-y-mount-normal-z-forward\",\n"
-        "    \"sourceToMount\": [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1],\n"
-        "    \"orientations\": [\n      " +
-        orientations + "\n    ]\n  },\n  " + gValidationJson(mesh.triangles.size()) + "\n}\n";
-    oSealGeometryArchive(parts);
-    return parts;
+TqGeometryArchiveParts gGeneratedArchiveParts(const zarncli::TqShapeDefinition& definition) {
+    return gGeneratedParts(definition, [&definition](std::uint32_t family, std::uint32_t cellSizeMm) {
+        const double turn = family * 30.0 * 3.14159265358979323846 / 180.0;
+        const TqColumnPredicate qSolid = gTurnedColumnPredicate(definition, turn);
+        const auto cells = static_cast<std::int32_t>(std::ceil(gShapePlanHalfSpanMm(definition) * 1.5 / cellSizeMm));
+        const auto edge = static_cast<std::int32_t>(cellSizeMm);
+        return gColumnMaskVoxelGrid(cellSizeMm, -cells * edge, cells * edge,
+                                    static_cast<std::int32_t>(std::ceil(gShapeHeightMm(definition))), qSolid);
+    });
 }
 
 std::string gPayloadAssetId(const TqGeometryArchiveParts& parts) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geometry/geometry_asset.h"
+#include "geometry/shape_definition.h"
 #include "zip/zip_package.h"
 
 namespace zarntest {
@@ -153,6 +154,11 @@ TqGeometryArchiveParts gImportedArchiveParts();
 // Generated geometry of a box shape: the twelve catalogue headings in three quarter-turn
 // families with three grid pairs, the analytic member and its binding, revision "r1". Sealed.
 TqGeometryArchiveParts gGeneratedArchiveParts();
+// Generated geometry of a box, upright cylinder or L prism: the twelve catalogue headings in
+// three quarter-turn families whose grids (search 50 mm, refine 30 mm) hold every column the
+// shape touches at the family's heading, the analytic member and its binding, revision "r1".
+// Sealed.
+TqGeometryArchiveParts gGeneratedArchiveParts(const zarncli::TqShapeDefinition& definition);
 
 // The id the reader computes for the parts' payload.
 std::string gPayloadAssetId(const TqGeometryArchiveParts& parts);

@@ -12,6 +12,7 @@
 #include "geometry/geometry_asset.h"
 #include "geometry/shape_definition.h"
 #include "layout_state/solver_settings.h"
+#include "support/voxel_fixtures.h"
 
 namespace zarntest {
 
@@ -27,14 +28,39 @@ TqMold gMissingAssetMold();
 zarncli::TqGeometryAsset gImportedLAsset();
 // Imported frame: a 5 x 2 x 5 ring of 30 mm cells around an empty 3 x 3 core.
 zarncli::TqGeometryAsset gImportedFrameAsset();
+// The staircase L: a 1400 x 1800 x 400 mm box of which the grids keep two 500 mm legs, one
+// along the low-z edge and one along the low-x edge (inner corner at x -200, z -400); search
+// grid 50 mm, refine grid 30 mm, both from that column predicate, at the four quarter turns.
+zarncli::TqGeometryAsset gStaircaseLAsset();
+// The staircase L mold: footprint 1400 x 1800 mm, height 400 mm, 100 kg, bound to the asset.
+TqMold gStaircaseLMold(std::shared_ptr<const zarncli::TqGeometryAsset> asset);
 // A generated asset carrying the analytic member of the definition and no orientation rows.
 zarncli::TqGeometryAsset gGeneratedAsset(const zarncli::TqShapeDefinition& definition);
+
+// The plan columns a generated box, upright cylinder or L prism touches (open overlap with its
+// outline at heading 0); throws std::invalid_argument for other kinds.
+TqColumnPredicate gShapeColumnPredicate(const zarncli::TqShapeDefinition& definition);
+// The same turned by `turnRad` (either way round, so that the grid covers the shape whichever
+// sense a grid heading has); columns that touch the turned outline count.
+TqColumnPredicate gTurnedColumnPredicate(const zarncli::TqShapeDefinition& definition, double turnRad);
+// Half the larger plan span and the height of such a shape, millimetres.
+double gShapePlanHalfSpanMm(const zarncli::TqShapeDefinition& definition);
+double gShapeHeightMm(const zarncli::TqShapeDefinition& definition);
+// The generated asset of the definition with voxel grids that cover its shape (search 50 mm,
+// refine 30 mm, from the column predicate) at the four quarter turns, so that the packing
+// engine proposes and samples it like a published asset.
+zarncli::TqGeometryAsset gGeneratedGridAsset(const zarncli::TqShapeDefinition& definition);
 
 // A straight arm with the spider diameter and rotation envelope in millimetres.
 TqArmSpec gStraightArm(double spiderDiameterMm, double envelopeDiameterMm);
 
+// An offset arm whose envelope, spider, offset spider and horizontal diameters are all D.
+TqArmSpec gUniformOffsetArm(double diameterMm);
+
 // Mold-to-mold clearances of 20 mm minimum and 25 mm target, with the overhang switch.
 TqLayoutRuleProfile gClearanceRules(bool qOverhang = false);
+// The given minimum and target clearances, overhang allowed.
+TqLayoutRuleProfile gOverhangClearanceRules(std::int64_t minimumUm, std::int64_t targetUm);
 
 TqFootprintRect gRectAt(std::int32_t moldIndex, double xMm, double yMm, double wMm, double hMm,
                         std::int32_t angleMilliDeg = 0, bool qCircle = false);
