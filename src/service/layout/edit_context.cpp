@@ -44,6 +44,13 @@ bool qCheckPaneRects(const std::string& listPath, std::vector<TqFootprintRect>& 
             return qFail(path, rule, message, rectPath + ".moldIndex",
                          "layout rectangle moldIndex is invalid or duplicated");
         }
+        // Beyond the pose range no spider exists, and integer work on such positions could overflow.
+        if (rect.xUm < -kServePositionLimitUm || rect.xUm > kServePositionLimitUm) {
+            return qFail(path, rule, message, rectPath + ".xMm", "layout rectangle position is out of range");
+        }
+        if (rect.yUm < -kServePositionLimitUm || rect.yUm > kServePositionLimitUm) {
+            return qFail(path, rule, message, rectPath + ".yMm", "layout rectangle position is out of range");
+        }
         const TqMold& mold = molds[static_cast<std::size_t>(rect.moldIndex)];
         const std::int32_t angle = rect.angleMilliDeg;
         const bool qPermitted = qTqMoldOrientationLicensed(mold, angle);
@@ -191,6 +198,13 @@ bool qBuildServeEditContext(const TqServeEditParams& params, TqServeEditContext&
     std::unordered_set<std::int32_t> seen;
     seen.reserve(context.molds.size());
     TqImportedAngleAuthorityRegistry registry;
+    // Footprints that only the combined list holds become the upper pane below, so they are
+    // checked like the pane lists first.
+    const bool qCombinedOnly = layout.upperPlacedRects.empty() && layout.lowerPlacedRects.empty();
+    if (qCombinedOnly && !qCheckPaneRects("$.params.layout.placedRects", layout.placedRects, context.molds, seen,
+                                          registry, path, rule, message)) {
+        return false;
+    }
     if (!qCheckPaneRects("$.params.layout.upperPlacedRects", layout.upperPlacedRects, context.molds, seen, registry,
                          path, rule, message) ||
         !qCheckPaneRects("$.params.layout.lowerPlacedRects", layout.lowerPlacedRects, context.molds, seen, registry,
@@ -199,13 +213,7 @@ bool qBuildServeEditContext(const TqServeEditParams& params, TqServeEditContext&
     }
     oSyncDualPlacedRects(layout);
 
-    layout.endPlacements.clear();
-    for (const bool qUpper : {true, false}) {
-        for (const TqFootprintRect& rect : gServePaneRects(layout, qUpper)) {
-            const std::int32_t factoryIndex = context.targetMoldIndexes[static_cast<std::size_t>(rect.moldIndex)];
-            layout.endPlacements.push_back({factoryIndex, rect.angleMilliDeg, {qUpper, rect.xUm, rect.yUm}});
-        }
-    }
+    oRebuildServeEndPlacements(context, layout);
     context.arm = gLayoutActiveArm(layout, context.arm);
     layout.spiderRadiusUm = context.arm.gSpiderDiameterUm() / 2;
     layout.sphereRadiusUm = gLayoutSphereRadiusUm(layout, context.arm);
@@ -216,6 +224,16 @@ bool qBuildServeEditContext(const TqServeEditParams& params, TqServeEditContext&
     oUpdateClearanceMetrics(layout, {rules.moldToMoldClearanceMinUm, rules.moldToMoldClearanceTargetUm},
                             context.clearanceUm);
     return true;
+}
+
+void oRebuildServeEndPlacements(const TqServeEditContext& context, TqLayoutResult& result) {
+    result.endPlacements.clear();
+    for (const bool qUpper : {true, false}) {
+        for (const TqFootprintRect& rect : gServePaneRects(result, qUpper)) {
+            const std::int32_t factoryIndex = context.targetMoldIndexes.at(static_cast<std::size_t>(rect.moldIndex));
+            result.endPlacements.push_back({factoryIndex, rect.angleMilliDeg, {qUpper, rect.xUm, rect.yUm}});
+        }
+    }
 }
 
 std::vector<TqFootprintRect>& gServePaneRects(TqLayoutResult& result, bool qUpper) {

@@ -22,6 +22,9 @@
 
 namespace zarncli {
 
+// Client positions and move targets beyond this many micrometres from the axis are out of range.
+inline constexpr std::int64_t kServePositionLimitUm = 100000000;
+
 struct TqServeEditParams {
     TqServeStatefulCase statefulCase;
     std::string layoutText;  // the raw JSON of "layout"
@@ -71,6 +74,9 @@ bool qBuildServeEditCaseContext(std::string_view caseText, TqServeEditContext& c
                                 std::string& rule, std::string& message);
 bool qBuildServeEditContext(const TqServeEditParams& params, TqServeEditContext& context, std::string& path,
                             std::string& rule, std::string& message);
+
+// The end placements rebuilt from the pane lists, upper then lower, in factory mold indexes.
+void oRebuildServeEndPlacements(const TqServeEditContext& context, TqLayoutResult& result);
 
 std::vector<TqFootprintRect>& gServePaneRects(TqLayoutResult& result, bool qUpper);
 const std::vector<TqFootprintRect>& gServePaneRects(const TqLayoutResult& result, bool qUpper);

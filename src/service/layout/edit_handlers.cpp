@@ -1,5 +1,6 @@
 // The interactive edit methods: the move check and the edit metrics measure and probe a client's
 // layout; the edit action changes it, re-solving around the molds the user did not touch.
+#include <algorithm>
 #include <stdexcept>
 
 #include "factory/mold_orientation.h"
@@ -25,7 +26,7 @@ bool qSelectionValid(const TqServeEditContext& context, const TqServeEditParams&
     if (params.rectIndex >= 0 && static_cast<std::size_t>(params.rectIndex) < pane.size()) return true;
     path = "$.params.rectIndex";
     rule = "caseLayoutIdentity";
-    message = "rectIndex does not address a placed rectangle of the selected pane";
+    message = "selected layout rectangle does not exist";
     return false;
 }
 
@@ -55,16 +56,20 @@ std::string gHandleServeMoveCheck(std::string_view frame, const TqServeJsonReade
     }
     const TqLayoutRuleProfile& rules = context.settings.ruleProfile;
     const TqFootprintRect selected = gServePaneRects(context.layout, params.qUpperPane)[params.rectIndex];
+    // No spider reaches the position limit, so clamping a wild target changes no answer and keeps
+    // the arithmetic of the move defined.
+    const std::int64_t targetXUm = std::clamp(params.targetXUm, -kServePositionLimitUm, kServePositionLimitUm);
+    const std::int64_t targetYUm = std::clamp(params.targetYUm, -kServePositionLimitUm, kServePositionLimitUm);
     TqFootprintRect target = selected;
-    target.xUm = params.targetXUm;
-    target.yUm = params.targetYUm;
+    target.xUm = targetXUm;
+    target.yUm = targetYUm;
     const TqRectRejectReason fullReason =
         gRectRejectReasonForEdit(context.layout, context.molds, context.arm, params.qUpperPane, params.rectIndex,
                                  target, context.clearanceUm, &rules, nullptr, nullptr);
     const TqFootprintRect accepted =
         gMoveRectWithLimitForEdit(context.layout, context.molds, context.arm, params.qUpperPane, params.rectIndex,
-                                  params.targetXUm, params.targetYUm, context.clearanceUm, &rules, nullptr, nullptr);
-    const bool qReached = accepted.xUm == params.targetXUm && accepted.yUm == params.targetYUm;
+                                  targetXUm, targetYUm, context.clearanceUm, &rules, nullptr, nullptr);
+    const bool qReached = accepted.xUm == targetXUm && accepted.yUm == targetYUm;
     // A target feasible by itself that the straight path cannot reach is simply not available.
     const TqRectRejectReason reason =
         fullReason != TqRectRejectReason::None || qReached ? fullReason : TqRectRejectReason::PositionUnavailable;
@@ -127,10 +132,10 @@ std::string gPlaceAddedAction(std::string_view idText, const TqServeEditParams& 
                               const TqServeEditContext& context) {
     const TqLayoutOptions options{context.settings.ruleProfile, context.settings.searchProfile,
                                   context.settings.qIsChinese};
-    return gAcceptedEditAction(
-        idText, params,
-        gPlaceAdditionalMoldsKeepingCurrent(context.layout, context.molds, context.arm, params.addedMoldIndexes,
-                                            options, context.clearanceUm));
+    TqLayoutResult edited = gPlaceAdditionalMoldsKeepingCurrent(context.layout, context.molds, context.arm,
+                                                                params.addedMoldIndexes, options, context.clearanceUm);
+    oRebuildServeEndPlacements(context, edited);  // in factory mold indexes, like every answer's end state
+    return gAcceptedEditAction(idText, params, edited);
 }
 
 std::string gSpiderMoveAction(std::string_view idText, const TqServeEditParams& params,
@@ -170,6 +175,7 @@ std::string gHandleServeRotateAction(std::string_view idText, const TqServeEditP
         TqLayoutResult edited = context.layout;
         gServePaneRects(edited, params.qUpperPane)[static_cast<std::size_t>(params.rectIndex)] = turn.rect;
         oRecomputeLayoutEditMetrics(edited, context.molds, context.arm, rules, context.clearanceUm);
+        oRebuildServeEndPlacements(context, edited);  // the end state carries the new angle
         return gAcceptedEditAction(idText, params, edited);
     }
     if (resolveCounter != nullptr) ++*resolveCounter;
