@@ -80,8 +80,11 @@ TEST(CycleProducts, OneProductAndMoldsWithoutProducts) {
                              {{L"M1", 2, {}, false}, {L"M2", 3, {}, false}, {L"M1", 1, {}, false}}),
               expected);
 
+    // A product the map lacks, and a mold the problem lacks.
     oAddDemandProduct(problem, L"P9", L"M9");
     EXPECT_THROW(gCycleProducts(problem, quantities, L"K1", {{L"M9", 1, {}, false}}), std::out_of_range);
+    EXPECT_THROW(gCycleProducts(problem, gQuantityState(problem, {}, {}), L"K1", {{L"M9", 1, {}, false}}),
+                 std::out_of_range);
 }
 
 }  // namespace
