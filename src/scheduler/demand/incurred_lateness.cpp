@@ -22,30 +22,27 @@ struct TzStockBatch {
 };
 
 // The stock on hand, oldest batch first.
-class TzStockQueue {
-public:
-    // Takes up to `goodQty` pieces from the oldest batches; `oTaken` sees each share.
-    template <typename TzOnShare>
-    std::int64_t gTake(std::int64_t goodQty, TzOnShare&& oTaken) {
-        std::int64_t taken = 0;
-        while (taken < goodQty && !batches_.empty()) {
-            TzStockBatch& front = batches_.front();
-            const std::int64_t share = std::min(front.goodQty, goodQty - taken);
-            oTaken(front, share);
-            front.goodQty -= share;
-            taken += share;
-            if (front.goodQty <= 0) batches_.pop_front();
-        }
-        return taken;
-    }
-    std::int64_t gTake(std::int64_t goodQty) {
-        return gTake(goodQty, [](const TzStockBatch&, std::int64_t) {});
-    }
-    void oAppend(TzStockBatch batch) { batches_.push_back(std::move(batch)); }
+using TzStockQueue = std::deque<TzStockBatch>;
 
-private:
-    std::deque<TzStockBatch> batches_;
-};
+// Takes up to `goodQty` pieces from the oldest batches and returns how many it took;
+// `oTaken` sees each batch's share before the batch gives it up.
+template <typename TzOnShare>
+std::int64_t gTakeOldest(TzStockQueue& queue, std::int64_t goodQty, TzOnShare&& oTaken) {
+    std::int64_t taken = 0;
+    while (taken < goodQty && !queue.empty()) {
+        TzStockBatch& front = queue.front();
+        const std::int64_t share = std::min(front.goodQty, goodQty - taken);
+        oTaken(front, share);
+        front.goodQty -= share;
+        taken += share;
+        if (front.goodQty <= 0) queue.pop_front();
+    }
+    return taken;
+}
+
+std::int64_t gTakeOldest(TzStockQueue& queue, std::int64_t goodQty) {
+    return gTakeOldest(queue, goodQty, [](const TzStockBatch&, std::int64_t) {});
+}
 
 const TzNettingProduct* gDeclaredProduct(const TzProblem& problem, const std::wstring& productId) {
     for (const TzNettingProduct& product : problem.products) {
@@ -103,10 +100,10 @@ std::map<std::wstring, TzIncurredLateness> gIncurredLateness(const TzProblem& pr
     std::int64_t pendingDeliveries = 0;
     for (const TzStockEvent& event : events) {
         if (event.qCount) {
-            onHand -= queue.gTake(pendingDeliveries);
-            if (onHand > event.goodQty) onHand -= queue.gTake(onHand - event.goodQty);
+            onHand -= gTakeOldest(queue, pendingDeliveries);
+            if (onHand > event.goodQty) onHand -= gTakeOldest(queue, onHand - event.goodQty);
             if (onHand < event.goodQty) {
-                queue.oAppend({event.date, event.goodQty - onHand, false});
+                queue.push_back({event.date, event.goodQty - onHand, false});
                 onHand = event.goodQty;
             }
             lastCountDay = event.date;
@@ -115,17 +112,17 @@ std::map<std::wstring, TzIncurredLateness> gIncurredLateness(const TzProblem& pr
             if (event.goodQty < 0) {
                 pendingDeliveries -= event.goodQty;
             } else {
-                queue.oAppend({event.date, event.goodQty, true});
+                queue.push_back({event.date, event.goodQty, true});
                 onHand += event.goodQty;
             }
         }
     }
-    queue.gTake(pendingDeliveries);
+    gTakeOldest(queue, pendingDeliveries);
 
     for (const TzObligation& obligation : quantity.obligations) {
         if (obligation.fromStockGoodQty <= 0) continue;
         const TzJobAccount& account = quantity.accounts.at(obligation.accountIndex);
-        queue.gTake(obligation.fromStockGoodQty, [&](const TzStockBatch& batch, std::int64_t share) {
+        gTakeOldest(queue, obligation.fromStockGoodQty, [&](const TzStockBatch& batch, std::int64_t share) {
             if (account.demandKind != 0 || batch.date <= obligation.dueDate) return;
             TzIncurredLateness& owner = lateness[account.ownerId];
             (batch.qDated ? owner.producedLateGoodQty : owner.producedDateUnknownGoodQty) += share;
