@@ -3,6 +3,7 @@
 // products, orders, log lines and planned loads written in one line each, and the quantity
 // state of a problem under a set of loads.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
