@@ -41,35 +41,6 @@ TzProblem gProblem(const TqProblemDocumentSize& size) {
     return problem;
 }
 
-// The generated machine days state a shift boundary at the window's start, stations and arms
-// that no topology installs, and synchronized transitions without a coupled move: findings
-// that validation must report. A problem that validation passes is the everyday case, so the
-// benchmark also measures one with those statements made consistent.
-TzProblem gConsistent(TzProblem problem) {
-    for (TzMachineTopology& topology : problem.machineTopologies) {
-        for (TzTransition& transition : topology.transitions) transition.coupledMoveId = L"index";
-    }
-    for (TzMachineDayConfig& config : problem.machineDayConfigs) {
-        std::erase_if(config.shiftBoundaryMinutes, [&](std::int32_t minute) {
-            return minute <= config.machineDayStartMinute.value_or(problem.editPolicy.machineDayStartMinute);
-        });
-        const TzMachineTopology* topology = gMachineTopology(problem, config.machineId);
-        if (topology == nullptr) {
-            config.stationAvailability.clear();
-            continue;
-        }
-        std::erase_if(config.arms, [&](const TzMachineArm& arm) {
-            return std::find(topology->carrierIds.begin(), topology->carrierIds.end(), arm.armId) ==
-                   topology->carrierIds.end();
-        });
-        std::erase_if(config.stationAvailability, [&](const TzStationAvailability& station) {
-            return std::none_of(topology->stationInstances.begin(), topology->stationInstances.end(),
-                                [&](const TzStationInstance& s) { return s.stationId == station.stationId; });
-        });
-    }
-    return problem;
-}
-
 const TzProblem& gLargeProblem() {
     static const TzProblem problem = gProblem(gSharingSize());
     return problem;
@@ -186,11 +157,6 @@ void oValidate(benchmark::State& state, const TzProblem& problem) {
 
 void BM_ValidatorsLarge(benchmark::State& state) { oValidate(state, gLargeProblem()); }
 
-void BM_ValidatorsLargeConsistent(benchmark::State& state) {
-    static const TzProblem problem = gConsistent(gLargeProblem());
-    oValidate(state, problem);
-}
-
 const TzProblem& gManyMachineDaysProblem() {
     static const TzProblem problem = gProblem(gManyMachineDaysSize());
     return problem;
@@ -198,18 +164,11 @@ const TzProblem& gManyMachineDaysProblem() {
 
 void BM_Validators12000MachineDays(benchmark::State& state) { oValidate(state, gManyMachineDaysProblem()); }
 
-void BM_Validators12000MachineDaysConsistent(benchmark::State& state) {
-    static const TzProblem problem = gConsistent(gManyMachineDaysProblem());
-    oValidate(state, problem);
-}
-
 BENCHMARK(BM_EligibilityDecisions);
 BENCHMARK(BM_PairDecisions);
 BENCHMARK(BM_GroupDecisionsOfFour);
 BENCHMARK(BM_ValidatorsLarge)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ValidatorsLargeConsistent)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Validators12000MachineDays)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Validators12000MachineDaysConsistent)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // Validating the large generated scheduler problem (20 machines x 4 arms x 60 dates, 1200 mold
-// copies, 5000 orders): once as generated, which some section checks refuse, and once cleaned
-// so that every check passes and the carrier openings are examined too.
+// copies, 5000 orders). The problem passes every check, so the carrier openings are examined
+// too; the counters show that it stayed valid and how many findings (warnings) it gave.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -12,21 +12,9 @@
 
 namespace {
 
-TzProblem gLargeProblem(bool qCleaned) {
-    TzProblem problem = zarncli::gSchedulerProblemFromJsonText(gSchedulerProblemDocument(gLargeProblemDocumentSize()));
-    if (qCleaned) {
-        for (TzMachineDayConfig& config : problem.machineDayConfigs) {
-            config.stationAvailability.clear();
-            config.shiftBoundaryMinutes.clear();
-            config.carrierOpeningStates.clear();
-        }
-        problem.scheduleRuleProfile.sharingRules.clear();
-    }
-    return problem;
-}
-
-void oValidate(benchmark::State& state, bool qCleaned) {
-    const TzProblem problem = gLargeProblem(qCleaned);
+void BM_ValidateLargeProblem(benchmark::State& state) {
+    const TzProblem problem =
+        zarncli::gSchedulerProblemFromJsonText(gSchedulerProblemDocument(gLargeProblemDocumentSize()));
     bool qValid = false;
     std::size_t findings = 0;
     for (auto _ : state) {
@@ -39,10 +27,7 @@ void oValidate(benchmark::State& state, bool qCleaned) {
     state.counters["findings"] = static_cast<double>(findings);
 }
 
-void BM_ValidateLargeProblem(benchmark::State& state) { oValidate(state, false); }
-void BM_ValidateLargeCleanedProblem(benchmark::State& state) { oValidate(state, true); }
-
 BENCHMARK(BM_ValidateLargeProblem)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ValidateLargeCleanedProblem)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+BENCHMARK_MAIN();

@@ -36,6 +36,9 @@ std::string gDate(std::int32_t d) {
 
 bool qSynchronized(std::int32_t m) { return m % 4 == 3; }
 
+// A synchronized turret of four stations; each arm is one of its carriers (four arms at most).
+constexpr const char* kTurretStations[] = {"LOAD-1", "HEAT-1", "COOL-1", "UNLOAD-1"};
+
 void oAppendMachineDay(std::string& out, const TqProblemDocumentSize& size, std::int32_t m, std::int32_t d,
                        TqDocumentRandom& random) {
     out += R"({"date":")" + gDate(d) + R"(","machineId":")" + gMachineId(m) + R"(","qAvailable":)";
@@ -43,8 +46,7 @@ void oAppendMachineDay(std::string& out, const TqProblemDocumentSize& size, std:
     out += R"(,"cycleSlotCount":)" + std::to_string(8 + random.gNext(5));
     out += R"(,"nominalCycleMinutes":)" + std::to_string(40 + random.gNext(30));
     out += R"(,"declaredTurnsPerArm":)" + std::to_string(6 + random.gNext(4));
-    out +=
-        R"(,"machineDayStartMinute":420,"machineDayEndMinute":1380,"shiftBoundaryMinutes":[420,660,900,1140],"arms":[)";
+    out += R"(,"machineDayStartMinute":420,"machineDayEndMinute":1380,"shiftBoundaryMinutes":[660,900,1140],"arms":[)";
     for (std::int32_t a = 0; a < size.armsPerMachine; ++a) {
         if (a > 0) out += ',';
         const bool qOffset = a % 3 == 2;
@@ -61,33 +63,40 @@ void oAppendMachineDay(std::string& out, const TqProblemDocumentSize& size, std:
         }
         out += '}';
     }
-    out += R"(],"stationAvailability":[{"stationId":"HEAT-1","qAvailable":true},{"stationId":"COOL-1","qAvailable":)";
+    out += ']';
+    // Stations and carriers exist only where a topology installs them.
+    if (!qSynchronized(m)) {
+        out += '}';
+        return;
+    }
+    out += R"(,"stationAvailability":[{"stationId":"HEAT-1","qAvailable":true},{"stationId":"COOL-1","qAvailable":)";
     out += random.gNext(40) == 0 ? "false" : "true";
-    out += R"(},{"stationId":"LOAD-1","qAvailable":true},{"stationId":"UNLOAD-1","qAvailable":true},)";
-    out += R"({"stationId":"PRECOOL-1","qAvailable":true},{"stationId":"TOOL-1","qAvailable":true}],)";
+    out += R"(},{"stationId":"LOAD-1","qAvailable":true},{"stationId":"UNLOAD-1","qAvailable":true}],)";
     out += R"("carrierOpeningStates":[)";
     for (std::int32_t a = 0; a < size.armsPerMachine; ++a) {
         if (a > 0) out += ',';
-        out += R"({"carrierId":"A)" + std::to_string(a + 1) + R"(","stationId":"LOAD-1","openingShotState":")";
-        out += a % 2 == 0 ? "noActiveShot" : "readyForService";
-        out += R"("})";
+        out += R"({"carrierId":"A)" + std::to_string(a + 1) + R"(","stationId":")" + kTurretStations[a % 4];
+        // No shot is under way: a shot in progress needs mounted copies that the log does not place.
+        out += R"(","openingShotState":"noActiveShot"})";
     }
     out += "]}";
 }
 
-void oAppendTopology(std::string& out, std::int32_t m) {
+void oAppendTopology(std::string& out, const TqProblemDocumentSize& size, std::int32_t m) {
+    out += R"({"machineId":")" + gMachineId(m) + R"(","dispatchMode":"synchronizedIndex","carrierIds":[)";
+    for (std::int32_t a = 0; a < size.armsPerMachine; ++a)
+        out += std::string(a > 0 ? "," : "") + "\"A" + std::to_string(a + 1) + '"';
+    out += R"(],"stationInstances":[{"stationId":"LOAD-1","capabilities":["load"]},)";
     out +=
-        R"({"machineId":")" + gMachineId(m) + R"(","dispatchMode":"synchronizedIndex","carrierIds":["A1","A2","A3"],)";
-    out += R"("stationInstances":[{"stationId":"LOAD-1","capabilities":["load","unload"]},)";
-    out +=
-        R"({"stationId":"HEAT-1","capabilities":["heat"]},{"stationId":"COOL-1","capabilities":["cool","preCool"]}],)";
+        R"({"stationId":"HEAT-1","capabilities":["heat"]},{"stationId":"COOL-1","capabilities":["cool","preCool"]},)";
+    out += R"({"stationId":"UNLOAD-1","capabilities":["unload"]}],)";
     out += R"("movementResources":[{"resourceId":"INDEXER","maximumConcurrentMoves":1}],"transitions":[)";
-    static constexpr const char* kStations[] = {"LOAD-1", "HEAT-1", "COOL-1"};
-    for (int t = 0; t < 3; ++t) {
+    for (int t = 0; t < 4; ++t) {
         if (t > 0) out += ',';
-        out += R"({"transitionId":"T)" + std::to_string(t + 1) + R"(","fromStationId":")" + kStations[t];
-        out += R"(","toStationId":")" + std::string(kStations[(t + 1) % 3]);
-        out += R"(","duration":{"targetMinutes":2,"basis":"measured"},"movementResourceIds":["INDEXER"]})";
+        out += R"({"transitionId":"T)" + std::to_string(t + 1) + R"(","fromStationId":")" + kTurretStations[t];
+        out += R"(","toStationId":")" + std::string(kTurretStations[(t + 1) % 4]);
+        out += R"(","duration":{"targetMinutes":2,"basis":"measured"},"movementResourceIds":["INDEXER"],)";
+        out += R"("coupledMoveId":"index"})";
     }
     out += R"(],"processRouteRules":[{"phase":"heating","mode":"orderedSplit","steps":[{"stationId":"HEAT-1",)";
     out +=
@@ -108,7 +117,8 @@ void oAppendMold(std::string& out, const TqProblemDocumentSize& size, std::int32
     if (k % 5 == 0) out += R"(,"minMachineId":")" + std::to_string(1800 + 100 * (k % 4)) + '"';
     out += R"(,"yield":{"goodPercent":)" + std::to_string(90 + random.gNext(10)) + R"(.5,"basis":"estimated"})";
     out += R"(,"attributes":{"colourGroup":{"kind":"enum","value":"G)" + std::to_string(k % 6) + R"("},)";
-    out += R"("lidDepth":{"kind":"number","value":)" + std::to_string(10 + k % 30) + R"(,"unit":"mm"}})";
+    out += R"("lidDepth":{"kind":"number","value":)" + std::to_string(10 + k % 30) + R"(,"unit":"mm"},)";
+    out += R"("insertFitted":{"kind":"flag","value":)" + std::string(k % 3 == 0 ? "true" : "false") + "}}";
     out += R"(,"moldInstanceIds":[)";
     for (std::int32_t c = 0; c < size.copiesPerMold; ++c) {
         if (c > 0) out += ',';
@@ -232,7 +242,7 @@ std::string gSchedulerProblemDocument(const TqProblemDocumentSize& size) {
     out += R"("reasonCode":"wall_thickness_delta"},)";
     out += R"({"ruleId":"class","kind":"machineEligibility","attribute":"minimumMachineClassMm",)";
     out += R"("machineAttribute":"diameterClass","comparison":"atLeast","reasonCode":"machine_ineligible"},)";
-    out += R"({"ruleId":"four-per-arm","kind":"maximumCountPerArm","attribute":"colourGroup","count":4,)";
+    out += R"({"ruleId":"four-per-arm","kind":"maximumCountPerArm","attribute":"insertFitted","count":4,)";
     out += R"("effect":"warn","reasonCode":"too_many"}]},)";
     out += R"("editPolicy":{"machineDayStartMinute":420,"machineDayEndMinute":1380},"machineDayConfigs":[)";
     bool qFirst = true;
@@ -260,7 +270,7 @@ std::string gSchedulerProblemDocument(const TqProblemDocumentSize& size) {
         if (!qSynchronized(m)) continue;
         if (!qFirst) out += ',';
         qFirst = false;
-        oAppendTopology(out, m);
+        oAppendTopology(out, size, m);
     }
     out += R"(],"molds":[)";
     for (std::int32_t k = 0; k < size.moldTypes; ++k) {

@@ -1,9 +1,10 @@
 #pragma once
-// Deterministic scheduler problem documents of a chosen size, for the reader's tests and its
-// benchmark: machines with arms, a machine day per machine and date (arms with their own arm
-// geometry, shift boundaries, station availability), topologies, molds with several copies,
-// yields, attributes and cycle recipes, overrides, historical pairs, sharing rules, products and
-// orders, and a production log. Equal sizes give byte-equal documents.
+// Deterministic scheduler problem documents of a chosen size, for the reader's tests and the
+// scheduler benchmarks: machines with arms, a machine day per machine and date (arms with their
+// own arm geometry, shift boundaries, and on machines with a turret topology its stations and
+// carrier openings), topologies, molds with several copies, yields, attributes and cycle recipes,
+// overrides, historical pairs, sharing rules, products and orders, and a production log. The
+// documents pass problem validation as written, and equal sizes give byte-equal documents.
 #include <cstdint>
 #include <string>
 

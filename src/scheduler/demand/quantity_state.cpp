@@ -116,11 +116,7 @@ void oApplyStockFacts(TzProductQuantity& quantity, const std::wstring& heldSince
 }
 
 bool qStartServes(const TzPlannedStart& start, const TzJobAccount& account, const TzProblem& problem) {
-    if (start.machineId.empty() || account.demandKind == 1) return true;
-    if (account.qNotPlaceable) return false;
-    const TzNettingOrder& order = problem.orders.at(account.orderIndex);
-    return !order.qAllowedMachineIds || std::find(order.allowedMachineIds.begin(), order.allowedMachineIds.end(),
-                                                  start.machineId) != order.allowedMachineIds.end();
+    return qMachineMayServe(problem, account, start.machineId);
 }
 
 void oAllocate(TzPlannedStart& start, std::size_t accountIndex, std::int64_t goodQty) {
@@ -424,4 +420,12 @@ bool qMoldCycleRoomExhausted(const TqMold& mold, const TzProductQuantityMap& qua
         if (quantity->moldId == mold.name) room += gPositive(quantity->allowedStartsQty - quantity->plannedStartsQty);
     }
     return room < mold.partsPerCycle;
+}
+
+bool qMachineMayServe(const TzProblem& problem, const TzJobAccount& account, const std::wstring& machineId) {
+    if (machineId.empty() || account.demandKind == 1) return true;
+    if (account.qNotPlaceable) return false;
+    const TzNettingOrder& order = problem.orders.at(account.orderIndex);
+    return !order.qAllowedMachineIds || std::find(order.allowedMachineIds.begin(), order.allowedMachineIds.end(),
+                                                  machineId) != order.allowedMachineIds.end();
 }

@@ -36,3 +36,6 @@ bool qProductStartsAllowed(const TzProductQuantity& quantity, std::int64_t start
 bool qProductStartsAfterCount(const TzProductQuantity& quantity, const std::wstring& date);
 // True when the mold's products cannot take one more full cycle of the mold.
 bool qMoldCycleRoomExhausted(const TqMold& mold, const TzProductQuantityMap& quantities);
+// Whether a start on the machine may serve the account: always for stock and for a start
+// without a machine, never for an owner that cannot be placed, otherwise by the order's machines.
+bool qMachineMayServe(const TzProblem& problem, const TzJobAccount& account, const std::wstring& machineId);

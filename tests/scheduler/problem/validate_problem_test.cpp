@@ -7,22 +7,17 @@
 #include <algorithm>
 #include <functional>
 
+#include "foundation/utf8.h"
 #include "scheduler/problem/problem_reader.h"
 #include "support/scheduler_problem_documents.h"
 
 namespace {
 
-// The small generated problem without the station availability, shift boundaries and carrier
-// observations that the generator writes for machines it gives no topology, and without its sharing rules, some of
-// which the rule check refuses: a problem whose only finding is the empty-rules warning.
+// The small generated problem without its sharing rules: a problem whose only finding is the
+// empty-rules warning.
 const TzProblem& gSmallProblem() {
     static const TzProblem problem = [] {
         TzProblem read = zarncli::gSchedulerProblemFromJsonText(gSchedulerProblemDocument(gSmallProblemDocumentSize()));
-        for (TzMachineDayConfig& config : read.machineDayConfigs) {
-            config.stationAvailability.clear();
-            config.shiftBoundaryMinutes.clear();
-            config.carrierOpeningStates.clear();
-        }
         read.scheduleRuleProfile.sharingRules.clear();
         return read;
     }();
@@ -41,6 +36,19 @@ std::int64_t gCount(const std::vector<TzDiagnostic>& diagnostics, const std::wst
 }
 
 const std::vector<std::wstring> kWarningOnly{L"SHARING_RULES_EMPTY"};
+
+TEST(ValidateProblem, GeneratedProblemsAreValid) {
+    for (const TqProblemDocumentSize& size : {gSmallProblemDocumentSize(), gMediumProblemDocumentSize()}) {
+        SCOPED_TRACE(size.machines);
+        const TzProblem problem = zarncli::gSchedulerProblemFromJsonText(gSchedulerProblemDocument(size));
+        std::vector<TzDiagnostic> diagnostics;
+        EXPECT_TRUE(qValidateProblem(problem, diagnostics));
+        for (const TzDiagnostic& diagnostic : diagnostics) {
+            ADD_FAILURE() << gUtf8FromWide(diagnostic.code) << " " << gUtf8FromWide(diagnostic.ref) << ": "
+                          << gUtf8FromWide(diagnostic.message);
+        }
+    }
+}
 
 TEST(ValidateProblem, EmptySharingRulesOnlyWarn) {
     std::vector<TzDiagnostic> diagnostics;

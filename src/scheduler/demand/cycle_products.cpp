@@ -1,0 +1,97 @@
+#include "scheduler/demand/cycle_products.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+#include <tuple>
+
+#include "scheduler/demand/quantity_state.h"
+#include "scheduler/demand/yield_arithmetic.h"
+#include "scheduler/problem/problem.h"
+
+namespace {
+
+struct TzCycleCandidate {
+    const TzProductQuantity* entry = nullptr;
+    std::int64_t startsGiven = 0;
+    std::int64_t openGoodQty = 0;
+};
+
+struct TzOpenDemand {
+    std::size_t candidate = 0;
+    const TzObligation* obligation = nullptr;
+};
+
+std::int64_t gPositive(std::int64_t value) { return std::max<std::int64_t>(0, value); }
+
+std::vector<TzOpenDemand> gOpenDemand(const TzProblem& problem, const std::vector<TzCycleCandidate>& candidates,
+                                      const std::wstring& machineId) {
+    std::vector<TzOpenDemand> open;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const TzProductQuantity& entry = *candidates[i].entry;
+        for (const TzObligation& obligation : entry.obligations) {
+            if (obligation.remainingGoodQty <= 0) continue;
+            if (!qMachineMayServe(problem, entry.accounts.at(obligation.accountIndex), machineId)) continue;
+            open.push_back({i, &obligation});
+        }
+    }
+    const auto key = [&candidates](const TzOpenDemand& demand) {
+        const TzObligation& obligation = *demand.obligation;
+        const TzProductQuantity& entry = *candidates[demand.candidate].entry;
+        return std::make_tuple(obligation.kind, std::cref(obligation.dueDate), -std::int64_t{obligation.priority},
+                               std::cref(entry.accounts.at(obligation.accountIndex).ownerId));
+    };
+    std::stable_sort(open.begin(), open.end(),
+                     [&key](const TzOpenDemand& a, const TzOpenDemand& b) { return key(a) < key(b); });
+    return open;
+}
+
+void oShareCycle(const TzProblem& problem, const std::wstring& machineId, std::vector<TzCycleCandidate>& candidates,
+                 std::int64_t capacity) {
+    for (const TzOpenDemand& demand : gOpenDemand(problem, candidates, machineId)) {
+        TzCycleCandidate& candidate = candidates[demand.candidate];
+        const TzProductQuantity& entry = *candidate.entry;
+        candidate.openGoodQty += demand.obligation->remainingGoodQty;
+        const std::int64_t need =
+            gPositive(gStartsToReachGood(entry.plannedGoodQty + candidate.openGoodQty, entry.goodPercentTenths) -
+                      entry.plannedStartsQty - candidate.startsGiven);
+        candidate.startsGiven += std::min(need, capacity);
+        if (need >= capacity) {
+            capacity = 0;
+            break;
+        }
+        capacity -= need;
+    }
+    for (TzCycleCandidate& candidate : candidates) {
+        const TzProductQuantity& entry = *candidate.entry;
+        const std::int64_t headroom = gPositive(entry.maxStartsQty - entry.plannedStartsQty - candidate.startsGiven);
+        const std::int64_t given = std::min(capacity, headroom);
+        candidate.startsGiven += given;
+        capacity -= given;
+    }
+    if (capacity > 0) candidates.front().startsGiven += capacity;
+}
+
+}  // namespace
+
+std::vector<TzProductStarts> gCycleProducts(const TzProblem& problem, const TzProductQuantityMap& quantities,
+                                            const std::wstring& machineId, const std::vector<TzMoldQty>& moldQtys) {
+    std::vector<TzProductStarts> productStarts;
+    for (const TzMoldQty& moldQty : moldQtys) {
+        std::vector<TzCycleCandidate> candidates;
+        for (const TzNettingProduct& product : problem.products) {
+            if (product.moldId == moldQty.moldId) candidates.push_back({quantities.at(product.productId).get()});
+        }
+        if (candidates.empty()) continue;
+        const TqMold* mold = problem.factory.moldManager.gMoldByMoldId(moldQty.moldId);
+        if (mold == nullptr) throw std::out_of_range("cycle products of an unknown mold");
+        // A negative copy count would hand out negative starts; it makes nothing.
+        const std::int64_t capacity = std::int64_t{mold->partsPerCycle} * std::max<std::int32_t>(0, moldQty.qty);
+        oShareCycle(problem, machineId, candidates, capacity);
+        for (const TzCycleCandidate& candidate : candidates) {
+            if (candidate.startsGiven > 0)
+                productStarts.push_back({candidate.entry->productId, moldQty.moldId, candidate.startsGiven});
+        }
+    }
+    return productStarts;
+}

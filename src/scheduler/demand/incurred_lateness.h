@@ -1,0 +1,27 @@
+#pragma once
+// Lateness already incurred by one product's orders, read back from the production log:
+// pieces delivered to an order after its due date, and pieces now in stock that will serve an
+// order but were made after its due date. Stock is followed first in, first out: deliveries
+// take the oldest pieces, and a count replaces what the log said was on hand.
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "scheduler/demand/quantity_records.h"
+
+struct TzProblem;
+
+// Good pieces, per order owner.
+struct TzIncurredLateness {
+    std::int64_t deliveredLateGoodQty = 0;
+    // From stock, made by a cycles line dated after the order's due date.
+    std::int64_t producedLateGoodQty = 0;
+    // From stock, known only from a count through a day after the order's due date.
+    std::int64_t producedDateUnknownGoodQty = 0;
+
+    bool operator==(const TzIncurredLateness&) const = default;
+};
+
+// One entry per order account of the product, none for its stock account.
+std::map<std::wstring, TzIncurredLateness> gIncurredLateness(const TzProblem& problem,
+                                                             const TzProductQuantity& quantity);
