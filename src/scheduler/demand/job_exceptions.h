@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "scheduler/demand/job_state.h"
+#include "scheduler/demand/job_states.h"
 #include "scheduler/demand/quantity_records.h"
 #include "scheduler/problem/demand_records.h"
 #include "scheduler/solve/schedule_candidates.h"
