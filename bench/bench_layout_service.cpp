@@ -2,7 +2,7 @@
 // straight arm), and of the same with four of them generated-shape molds from the geometry
 // library, with the service's own share of it (case read, writer, UTF-8, minifier), the
 // minifier and the client layout reader on a 1 MiB layout, the clearance frontier in solves,
-// and the need probes of four molds.
+// the need probes of four molds, and the interactive edits on the solved layout.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -107,6 +107,48 @@ void BM_NeedProbes4(benchmark::State& state) {
     oHandlerBench(state, zarncli::gHandleServeNeedProbes, gParams(R"(,"moldIndexes":[0,1,2,3])"));
 }
 
+// The interactive edits on the solved 16-mold layout: params with the case, the layout the solve
+// answered and the members of the edit.
+std::string gEditFrame(bool qGenerated, const std::string& members) {
+    const std::string solveFrame = gParams("", qGenerated);
+    const TqServeJsonReader reader{solveFrame};
+    const std::string line =
+        zarncli::gHandleServeLayout(solveFrame, reader, "1", reader.gRootMembers().at(0).value, std::string());
+    const std::size_t at = line.find("\"layout\":") + 9;
+    const std::string layout = line.substr(at, line.size() - at - 2);
+    return R"({"params":{"documentId":"d","revision":1,"sequence":1,"case":)" + gCase16(qGenerated) +
+           ",\"layout\":" + layout + members + "}}";
+}
+
+void BM_MoveCheck16Native(benchmark::State& state) {
+    oHandlerBench(state, zarncli::gHandleServeMoveCheck,
+                  gEditFrame(false, R"(,"pane":"upper2d","rectIndex":0,"targetXMm":2000,"targetYMm":0)"));
+}
+
+void BM_MoveCheck12Native4Generated(benchmark::State& state) {
+    oHandlerBench(state, zarncli::gHandleServeMoveCheck,
+                  gEditFrame(true, R"(,"pane":"upper2d","rectIndex":0,"targetXMm":2000,"targetYMm":0)"));
+}
+
+void BM_EditMetrics16Native(benchmark::State& state) {
+    oHandlerBench(state, zarncli::gHandleServeEditMetrics, gEditFrame(false, ""));
+}
+
+void BM_RotateAction16Native(benchmark::State& state) {
+    oHandlerBench(state, zarncli::gHandleServeEditAction,
+                  gEditFrame(false, R"(,"action":"rotate","dryRun":true,"pane":"upper2d","rectIndex":0)"));
+}
+
+void BM_ToLowerAction16Native(benchmark::State& state) {
+    oHandlerBench(state, zarncli::gHandleServeEditAction,
+                  gEditFrame(false, R"(,"action":"toLower","dryRun":true,"pane":"upper2d","rectIndex":0)"));
+}
+
+void BM_PlaceAddedAction16Native(benchmark::State& state) {
+    oHandlerBench(state, zarncli::gHandleServeEditAction,
+                  gEditFrame(false, R"(,"action":"placeAdded","dryRun":true,"addedMoldIndexes":[0,1,2,3])"));
+}
+
 // A layout of many placed rects, written as the solver's answers are, of about 1 MiB.
 std::string gLargeLayout() {
     TqLayoutResult result;
@@ -146,6 +188,12 @@ BENCHMARK(BM_Solve12Native4Generated)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Solve16NativeServiceShare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frontier16Native)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NeedProbes4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveCheck16Native)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveCheck12Native4Generated)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditMetrics16Native)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RotateAction16Native)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToLowerAction16Native)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaceAddedAction16Native)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Minify1MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadClientLayout1MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

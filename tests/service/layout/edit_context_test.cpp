@@ -73,6 +73,9 @@ TEST(EditContext, FailuresNameTheirPath) {
         {"a crosswise native footprint is Z by X", gEditCaseJson(),
          gEditLayoutJson(R"({"moldIndex":0,"xMm":0,"yMm":0,"wMm":400,"hMm":500,"angleMilliDeg":90000})"),
          "$.params.layout.upperPlacedRects[0]", "layout rectangle dimensions do not match its case mold"},
+        {"a position beyond the pose range", gEditCaseJson(),
+         gEditLayoutJson(R"({"moldIndex":0,"xMm":0,"yMm":100000.001,"wMm":500,"hMm":400,"angleMilliDeg":90000})"),
+         "$.params.layout.upperPlacedRects[0].yMm", "layout rectangle position is out of range"},
         {"no such mold", gEditCaseJson(),
          gEditLayoutJson(R"({"moldIndex":3,"xMm":0,"yMm":0,"wMm":1,"hMm":1,"angleMilliDeg":0})"),
          "$.params.layout.upperPlacedRects[0].moldIndex", "layout rectangle moldIndex is invalid or duplicated"},
@@ -95,6 +98,14 @@ TEST(EditContext, AllInTheCombinedListGoesToTheUpperPane) {
     ASSERT_EQ(built->context.layout.upperPlacedRects.size(), 1u);
     EXPECT_EQ(built->context.layout.upperPlacedRects[0].moldIndex, 2);
     EXPECT_EQ(built->context.layout.endPlacements.at(0).iTqMold, 2);
+
+    // They are checked like the pane lists before they move.
+    const std::string unknownMold =
+        R"({"resultCode":"partial","feasible":false,"requestedCount":3,"placedCount":1,"placedRects":)"
+        R"([{"moldIndex":5,"xMm":0,"yMm":0,"wMm":300,"hMm":300,"angleMilliDeg":0}],"diagnostics":[]})";
+    const std::unique_ptr<Built> refused = gBuild(gEditCaseJson(), unknownMold);
+    EXPECT_FALSE(refused->qOk);
+    EXPECT_EQ(refused->path, "$.params.layout.placedRects[0].moldIndex");
 }
 
 TEST(EditContext, ParamsReaders) {

@@ -117,6 +117,10 @@ TEST(EditActionHandler, Actions) {
     EXPECT_EQ(turned["result"]["layout"]["upperPlacedRects"][0]["angleMilliDeg"], 0);
     EXPECT_EQ(turned["result"]["layout"]["upperPlacedRects"][0]["wMm"], 400);
 
+    EXPECT_EQ(turned["result"]["layout"]["end"]["placements"][0]["angleMilliDeg"], 0);  // end follows the turn
+    EXPECT_EQ(added["result"]["layout"]["end"]["placements"].size(), 3u);
+    EXPECT_EQ(added["result"]["layout"]["end"]["placements"][2]["iTqMold"], 2);  // factory indexes
+
     const nlohmann::json toLower = nlohmann::json::parse(
         gLine(gHandleServeEditAction, gActionParams(R"(,"action":"","dryRun":false,"pane":"upper2d","rectIndex":0)")));
     EXPECT_TRUE(toLower["result"]["accepted"]);
@@ -157,6 +161,17 @@ TEST(LayoutSolveHandler, MissingMembersAndProbeIndexes) {
     const nlohmann::json noTarget = nlohmann::json::parse(
         gLine(gHandleServeMoveCheck, gActionParams(R"(,"pane":"upper2d","rectIndex":0,"targetXMm":1)")));
     EXPECT_EQ(noTarget["error"]["params"]["path"], "$.params.targetYMm");
+
+    const nlohmann::json noSuchRect = nlohmann::json::parse(
+        gLine(gHandleServeMoveCheck, gActionParams(R"(,"pane":"lower2d","rectIndex":1,"targetXMm":0,"targetYMm":0)")));
+    EXPECT_EQ(noSuchRect["error"]["code"], "invalid_state");
+    EXPECT_EQ(noSuchRect["error"]["message"], "selected layout rectangle does not exist");
+    // A wild target is clamped to the pose range: the move stops at the spider edge, defined.
+    const nlohmann::json wild = nlohmann::json::parse(
+        gLine(gHandleServeMoveCheck,
+              gActionParams(R"(,"pane":"upper2d","rectIndex":0,"targetXMm":9000000000000000,"targetYMm":"-9000000000000000")")));
+    EXPECT_FALSE(wild["result"]["reachedTarget"]);
+    EXPECT_EQ(wild["result"]["reject"]["code"], "spider_boundary");
 }
 
 }  // namespace
