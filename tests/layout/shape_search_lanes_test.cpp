@@ -203,4 +203,27 @@ TEST(ShapeSearchLanes, ImportedSelectionsAlone) {
     EXPECT_FALSE(constrained.qHasImportedSelections);
 }
 
+TEST(ShapeSearchLanes, RotationFreeCopies) {
+    const TqMold cylinder = zarntest::gAssetMold(zarntest::gGeneratedAsset(
+        zarncli::TqCylinderDefinition{100000, 300000, zarncli::TqShapeMount::upright}, {0, 90}));
+    const TqMold round = zarntest::gRoundMold(300000, 100000);  // no asset: not counted
+    struct TqCase {
+        const char* name;
+        std::vector<TqMold> molds;
+        std::vector<int> quantities;
+        std::int64_t copies;
+    };
+    const std::vector<TqCase> cases = {
+        {"three copies", {cylinder, round}, {3, 4}, 3},
+        {"split over two entries", {cylinder, cylinder}, {2, 1}, 3},
+        {"quantities stop the scan", {cylinder, cylinder}, {2}, 2},
+        {"negative counts nothing", {cylinder, cylinder}, {-4, 2}, 2},
+    };
+    for (const TqCase& c : cases) {
+        const TqShapeSearchPlan plan = gShapeSearchPlan(c.molds, c.quantities, zarntest::gStraightArm(1000000), {},
+                                                        gModeOptions(TqSearchMode::fast), nullptr);
+        EXPECT_EQ(plan.rotationFreeCopies, c.copies) << c.name;
+    }
+}
+
 }  // namespace
