@@ -10,29 +10,9 @@
 #include "layout/layout_options.h"
 #include "layout/result_ranking.h"
 #include "layout/strategy_portfolio.h"
+#include "sample_layout.h"
 
 namespace {
-
-TqArmSpec gSampleArm() {
-    TqArmSpec arm;
-    arm.model = L"Sample-2600";
-    arm.armType = TqArmType::Straight;
-    arm.straightSpiderDiameterUm = 2600000;
-    arm.spiderDiameterUm = 2600000;
-    arm.rotationEnvelopeDiameterUm = 2600000;
-    arm.centerDeadHeightUm = 420000;
-    arm.spiders = arm.gDefaultSpiders();
-    return arm;
-}
-
-TqMold gBox(std::int64_t xMm, std::int64_t zMm, std::int64_t heightMm, double kg) {
-    TqMold mold;
-    mold.footprintXUm = xMm * 1000;
-    mold.footprintZUm = zMm * 1000;
-    mold.heightUm = heightMm * 1000;
-    mold.weightKg = kg;
-    return mold;
-}
 
 // The sample's three boxes (2, 2 and 3 copies) or `copies` boxes of eight mixed sizes.
 struct TqBenchRequest {
@@ -41,10 +21,10 @@ struct TqBenchRequest {
 };
 
 TqBenchRequest gRequest(int copies) {
-    if (copies == 0) return {{gBox(720, 520, 420, 85), gBox(640, 610, 380, 70), gBox(480, 450, 320, 45)}, {2, 2, 3}};
+    if (copies == 0) return {zarnbench::gSampleMolds(), {2, 2, 3}};
     TqBenchRequest request;
     for (int i = 0; i < 8; ++i) {
-        request.molds.push_back(gBox(180 + 35 * i, 150 + 20 * (7 - i), 200 + 10 * i, 8 + 3 * i));
+        request.molds.push_back(zarnbench::gBox(L"Mixed", 180 + 35 * i, 150 + 20 * (7 - i), 200 + 10 * i, 8 + 3 * i));
         request.quantities.push_back(copies / 8 + (i < copies % 8 ? 1 : 0));
     }
     return request;
@@ -57,7 +37,7 @@ void oPortfolio(benchmark::State& state) {
     options.qCn = false;
     options.searchProfile.mode = mode;
     options = tqlayout::gOptionsWithSearchDefaults(options);
-    const TqArmSpec arm = gSampleArm();
+    const TqArmSpec arm = zarnbench::gSampleArm();
     std::size_t runs = 0;
     std::int32_t placed = 0;
     for (auto _ : state) {
