@@ -135,6 +135,13 @@ TEST_F(LayoutSolver, EmptyArmLoadCheckAnswersBothWays) {
     EXPECT_FALSE(solver.qCanFitEmptyArmLoad(loaded));
 }
 
+TEST(LayoutSolverOverProcessFactory, FreeEntriesSolveOverTheProcessWideFactory) {
+    const TqLayoutRequest request = zarntest::gSampleRequest(theTqFactory);
+    EXPECT_EQ(gSolveLayout(request).placedCount, 7);
+    EXPECT_TRUE(qCanFitEmptyArmLoad(request));
+    theTqFactory.oClear();
+}
+
 // The memo on, emptied, and off again afterwards.
 class LayoutSolverMemo : public LayoutSolver {
 protected:
