@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "layout/geometry_policy.h"
+#include "layout/greedy_core.h"
 #include "layout/layout_options.h"
+#include "layout/layout_translation.h"
+#include "layout/native_balance.h"
+#include "layout/result_ranking.h"
+#include "layout/shape_gates.h"
+#include "layout/unplaced_summary.h"
 #include "layout/pack_orders.h"
 #include "layout_state/layout_thread_state.h"
 #include "support/pack_fixtures.h"
+#include "support/voxel_fixtures.h"
 
 namespace {
 
@@ -129,6 +137,143 @@ TEST(StrategyPortfolio, PlainRunCoversEveryOrderAndVariant) {
         EXPECT_EQ(batch.profile.orderVariantSolves, static_cast<std::int32_t>(batch.results.size()));
         EXPECT_EQ(batch.profile.deadlineSkips, 0);
     }
+}
+
+// The first core run of a request, through the geometry policy, as the portfolio makes it.
+TqLayoutResult gFirstRun(const std::vector<TqMold>& molds, const std::vector<int>& quantities, const TqArmSpec& arm,
+                         const std::vector<TqPlacementConstraint>& constraints, const TqLayoutOptions& options,
+                         const TqSearchDeadline& deadline) {
+    const TqPackOrderMode first = gPortfolioPackOrders(molds, quantities, arm, options).front();
+    TqLayoutOptions runOptions = options;
+    runOptions.searchProfile.qUsePolarRings = false;
+    const TqLayoutProfile none;
+    TqLayoutResult result =
+        gSolveGreedyRoundPackCore(molds, quantities, arm, &constraints, first, runOptions, &deadline);
+    oApplyLayoutGeometryPolicy(result, molds, arm, options.ruleProfile, &quantities, qGeometrySearchDeadlineExpired,
+                               &deadline, false, false);
+    return result;
+}
+
+TEST(StrategyPortfolio, FinalRefinementOnlyForFreeFullSolves) {
+    // A heavy and a light box on one spider: the first run leaves the centre of gravity off
+    // the axis and the translation brings it back.
+    const std::vector<TqMold> molds{gBoxMold(400000, 300000, 100000, 80), gBoxMold(200000, 200000, 100000, 5)};
+    const std::vector<int> quantities{1, 1};
+    const TqArmSpec arm = zarntest::gOffsetArm(600000, 2000000, 300000);
+    // One order and no deadline: exactly one core run, and the refinement free to move it.
+    const TqSearchDeadline none{};
+    TqLayoutOptions oneRun = gModeOptions(TqSearchMode::fast);
+    oneRun.searchProfile.maxSequenceVariants = 1;
+    TqPlacementConstraint loose;
+    loose.moldIndex = 1;
+    loose.mode = kTqPlacementFree;
+    TqLayoutOptions loadOnly = oneRun;
+    loadOnly.searchProfile.qLoadOnly = true;
+    struct TqCase {
+        const char* name;
+        std::vector<TqPlacementConstraint> constraints;
+        TqLayoutOptions options;
+        bool qRefined;
+    };
+    const std::vector<TqCase> cases = {
+        {"free request", {}, oneRun, true},
+        {"constrained", {loose}, oneRun, false},
+        {"load only", {}, loadOnly, false},
+    };
+    for (const TqCase& c : cases) {
+        TqLayoutCandidateBatch batch;
+        gRunStrategyPortfolio(batch, molds, quantities, arm, c.constraints, c.options, none);
+        ASSERT_EQ(batch.results.size(), 1u) << c.name;
+        TqLayoutResult expected = gFirstRun(molds, quantities, arm, c.constraints, c.options, none);
+        if (c.qRefined) {
+            const TqLayoutResult unrefined = expected;
+            oLayoutRefineTranslation(expected, molds, arm, c.options.ruleProfile, &none);
+            if (qLayoutRefineNativeBalance(expected, molds, quantities, arm, c.options.ruleProfile, &none)) {
+                oRebuildNativeUnplacedSummary(expected, molds, quantities, arm, c.options);
+            }
+            EXPECT_NE(expected.centerOfGravityOffsetMm, unrefined.centerOfGravityOffsetMm) << "fixture moves nothing";
+        }
+        EXPECT_EQ(batch.results[0], expected) << c.name;
+    }
+}
+
+TEST(StrategyPortfolio, UnprofiledBatchProfile) {
+    const std::vector<TqMold> molds{gBoxMold(300000, 300000, 100000)};
+    TqLayoutCandidateBatch batch;
+    gRunStrategyPortfolio(batch, molds, {2}, zarntest::gStraightArm(kSpiderUm, 3000000), {},
+                          gModeOptions(TqSearchMode::balanced), TqSearchDeadline{true, 1});
+    const TqLayoutProfile& profile = batch.profile;
+    EXPECT_FALSE(profile.qCollected);
+    EXPECT_EQ(profile.timeBudgetMs, 60);
+    EXPECT_EQ(profile.geometryShapePortfolioPolicy, L"single");
+    EXPECT_EQ(profile.geometryShapeTotalProbeLimit, 50000);
+    EXPECT_EQ(profile.orderVariantSolves, 0);
+    EXPECT_EQ(profile.deadlineSkips, 0);
+    EXPECT_EQ(profile.elapsedMs, 0);
+    EXPECT_TRUE(profile.geometryShapeLanes.empty());
+    EXPECT_TRUE(profile.geometryShapeSelectedLane.empty());
+    EXPECT_EQ(profile.geometryShapeProbesByOrientation, gDefaultOrientationCounts());
+}
+
+TEST(StrategyPortfolio, ShapeSearchLanesRunWithTagsRecordsAndLimits) {
+    zarncli::TqGeometryAsset asset =
+        zarntest::gGeneratedAsset(zarncli::TqBoxDefinition{300000, 200000, 100000}, {0, 90, 30});
+    asset.orientations[2].gridAngleMilliDeg = 30000;
+    TqMold shaped = zarntest::gAssetMold(asset);
+    shaped.footprintXUm = 300000;
+    shaped.footprintZUm = 200000;
+    shaped.heightUm = 100000;
+    const std::vector<TqMold> molds{shaped};
+    TqLayoutCandidateBatch batch;
+    gRunStrategyPortfolio(batch, molds, {1}, zarntest::gStraightArm(kSpiderUm, 3000000), {},
+                          gModeOptions(TqSearchMode::fast, true), TqSearchDeadline{});
+    ASSERT_EQ(batch.laneTags.size(), batch.results.size());
+    // The plain lane runs every distinct order, each expansion lane its first order once.
+    std::vector<std::wstring> expansionTags(batch.laneTags.end() - 4, batch.laneTags.end());
+    EXPECT_EQ(expansionTags, (std::vector<std::wstring>{L"quarter-turn-canonical", L"quarter-turn-180",
+                                                        L"quarter-turn-270", L"expansion-base-30000"}));
+    for (auto tag = batch.laneTags.begin(); tag != batch.laneTags.end() - 4; ++tag) EXPECT_EQ(*tag, L"compatibility");
+    const TqLayoutProfile& profile = batch.profile;
+    EXPECT_EQ(profile.geometryShapePortfolioPolicy, L"zarn.shape-search.portfolio.v1");
+    EXPECT_EQ(profile.geometryShapeCompatibilityProbeLimit, 50000);
+    EXPECT_EQ(profile.geometryShapeExpansionProbeLimit, 5462 + 5461 + 5461 + 16384);
+    EXPECT_EQ(profile.geometryShapeTotalProbeLimit, 50000 + 16384 + 16384);
+    std::vector<std::wstring> recorded;
+    for (const TqShapeLaneProfile& lane : profile.geometryShapeLanes) {
+        recorded.push_back(lane.id);
+        EXPECT_GE(lane.remainingProbes, 0);
+        EXPECT_LE(lane.remainingProbes, lane.probeBudget);
+    }
+    EXPECT_EQ(recorded, (std::vector<std::wstring>{L"compatibility", L"quarter-turn-canonical", L"quarter-turn-180",
+                                                   L"quarter-turn-270", L"expansion-base-30000"}));
+    EXPECT_EQ(profile.geometryShapeSelectedLane, batch.laneTags[gBestResultIndex(batch.results, batch.laneTags)]);
+    EXPECT_EQ(profile.orderVariantSolves, static_cast<std::int32_t>(batch.results.size()));
+    EXPECT_GT(profile.elapsedMs, 0);
+}
+
+TEST(StrategyPortfolio, DeadlineSkipsImportedLanesEvenAfterTheyRan) {
+    zarncli::TqGeometryAsset asset = zarntest::gImportedBoxAsset({6, 2, 4}, {10, 3, 7});
+    asset.orientations.resize(2);
+    TqMold imported = zarntest::gAssetMold(asset);
+    imported.footprintXUm = 300000;
+    imported.footprintZUm = 200000;
+    TqLayoutOptions options = gModeOptions(TqSearchMode::balanced, true);
+    options.searchProfile.qUseImportedRadialAngles = true;
+    TqLayoutCandidateBatch batch;
+    gRunStrategyPortfolio(batch, {imported}, {6}, zarntest::gOffsetArm(600000, 2000000, 300000), {}, options,
+                          TqSearchDeadline{true, 1});
+    ASSERT_EQ(batch.results.size(), 1u);
+    EXPECT_EQ(batch.laneTags[0], L"compatibility");
+    const std::vector<TqShapeLaneProfile>& lanes = batch.profile.geometryShapeLanes;
+    ASSERT_GE(lanes.size(), 2u);
+    EXPECT_EQ(lanes[0].id, L"compatibility");
+    EXPECT_EQ(lanes[0].outerDeadlineSkips, 1);
+    for (std::size_t i = 1; i < lanes.size(); ++i) {
+        EXPECT_EQ(lanes[i].id.rfind(L"imported-radial-fan-6-base-", 0), 0u);
+        EXPECT_TRUE(lanes[i].id.ends_with(L"-skipped-deadline"));
+        EXPECT_EQ(lanes[i].probeBudget, 0);
+    }
+    EXPECT_EQ(batch.profile.deadlineSkips, 1);
 }
 
 }  // namespace
