@@ -4,20 +4,20 @@
 #include <optional>
 
 #include "layout/geometry_policy.h"
-#include "layout/layout_translation.h"
-#include "layout/native_balance.h"
-#include "layout/portfolio_seeding.h"
-#include "layout/shape_lane_records.h"
-#include "layout/unplaced_summary.h"
-#include "layout/imported_radial_fans.h"
 #include "layout/greedy_core.h"
+#include "layout/imported_radial_fans.h"
 #include "layout/layout_options.h"
 #include "layout/layout_profile.h"
 #include "layout/layout_thread_scopes.h"
+#include "layout/layout_translation.h"
+#include "layout/native_balance.h"
 #include "layout/pack_orders.h"
+#include "layout/portfolio_seeding.h"
 #include "layout/result_ranking.h"
 #include "layout/shape_gates.h"
+#include "layout/shape_lane_records.h"
 #include "layout/shape_search_lanes.h"
+#include "layout/unplaced_summary.h"
 
 namespace tqlayout {
 
@@ -279,12 +279,11 @@ void gRunStrategyPortfolio(TqLayoutCandidateBatch& batch, const std::vector<TqMo
     profile.geometryShapePortfolioPolicy = L"single";
     const TqPortfolioScope scope(options, profile);
 
+    // The imported fan lanes carry the registry's address: it outlives them.
     zarncli::TqImportedAngleAuthorityRegistry registry(gPortfolioImportedAngleLimits());
-    TqPortfolioRun run{batch,       molds,
-                       quantities,  arm,
-                       constraints, options,
-                       deadline,    profile,
-                       registry,    gShapeSearchPlan(molds, quantities, arm, constraints, options, &registry)};
+    TqShapeSearchPlan plan = gShapeSearchPlan(molds, quantities, arm, constraints, options, &registry);
+    TqPortfolioRun run{batch,   molds,    quantities, arm,      constraints,
+                       options, deadline, profile,    registry, std::move(plan)};
     run.orders = gPortfolioPackOrders(molds, quantities, arm, options);
     run.risers = gOffsetArmRiserCands(arm, options);
     run.polarVariants = gPortfolioPolarVariants(options, run.plan.rotationFreeCopies);
