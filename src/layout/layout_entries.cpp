@@ -2,7 +2,6 @@
 
 #include <new>
 #include <stdexcept>
-#include <utility>
 
 #include "factory/layout_metrics.h"
 #include "layout/layout_memo_ask.h"
@@ -24,17 +23,14 @@ void oFinishAnswer(TqLayoutCandidateBatch& batch, const TqLayoutOptions& options
     for (TqLayoutResult& result : batch.results) oFinishAnswer(result, options);
 }
 
-// A lookup that fails for lack of memory is counted and the entry solves as if the memo had
-// no answer; any other exception is the caller's.
+// `answer` stays as it was unless found. A lookup that fails for lack of memory is counted and
+// the entry solves as if the memo had no answer; any other exception is the caller's.
 template <typename Answer>
 bool qFoundInMemo(TqLayoutMemoAsk& ask, Answer& answer) {
     if (!ask.qActive) return false;
     try {
         gLayoutMemo().oThrowIfFault(kMemoFaultLookupDestination);
-        Answer found;
-        if (!ask.qFind(found)) return false;
-        answer = std::move(found);
-        return true;
+        return ask.qFind(answer);
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {}
     gLayoutMemo().oCountMemoFailure();

@@ -117,14 +117,10 @@ TEST_F(LayoutSolver, EmptyArmLoadCheckAnswersBothWays) {
     EXPECT_TRUE(solver.qCanFitEmptyArmLoad(request, &result, &settings));
     EXPECT_EQ(result.placedCount, 7);
 
-    // Five times the sample does not fit the arm.
+    // A box wider than the spider never fits.
     TqFactory crowded = factory;
     TqLayoutRequest tooMany = request;
-    for (int round = 0; round < 4; ++round) {
-        for (const std::int32_t iTqMold : request.addITqMolds) {
-            tooMany.addITqMolds.push_back(crowded.moldManager.oAdd(*factory.moldManager.gMold(iTqMold)));
-        }
-    }
+    tooMany.addITqMolds.push_back(crowded.moldManager.oAdd(zarntest::gBoxMold(2700000, 2700000, 200000)));
     EXPECT_FALSE(TqLayoutSolver(crowded).qCanFitEmptyArmLoad(tooMany, &result, &settings));
     EXPECT_LT(result.placedCount, result.requestedCount);
 
@@ -133,6 +129,13 @@ TEST_F(LayoutSolver, EmptyArmLoadCheckAnswersBothWays) {
     EXPECT_FALSE(solver.qCanFitEmptyArmLoad(loaded, &result, &settings));
     ExpectRefused(result, L"empty-arm load feasibility requires an empty begin state and add-only load change");
     EXPECT_FALSE(solver.qCanFitEmptyArmLoad(loaded));
+}
+
+TEST(LayoutSolverOverProcessFactory, FreeEntriesSolveOverTheProcessWideFactory) {
+    const TqLayoutRequest request = zarntest::gSampleRequest(theTqFactory);
+    EXPECT_EQ(gSolveLayout(request).placedCount, 7);
+    EXPECT_TRUE(qCanFitEmptyArmLoad(request));
+    theTqFactory.oClear();
 }
 
 // The memo on, emptied, and off again afterwards.

@@ -51,10 +51,10 @@ TEST(RoundPackEntry, AnEmptyRequestAnswersWithTheCoresEmptyRequestResult) {
 // A generated box that may turn by any milli-degree, so that the balanced search runs the
 // shape-search lanes instead of the single plain lane.
 TqMold gFreeAngleBox() {
-    TqMold mold = zarntest::gAssetMold(zarntest::gGeneratedAsset(zarncli::TqBoxDefinition{700, 400, 300}, {0, 90}));
-    mold.footprintXUm = 700000;
-    mold.footprintZUm = 400000;
-    mold.heightUm = 300000;
+    TqMold mold = zarntest::gAssetMold(zarntest::gGeneratedAsset(zarncli::TqBoxDefinition{300, 200, 100}, {0, 90}));
+    mold.footprintXUm = 300000;
+    mold.footprintZUm = 200000;
+    mold.heightUm = 100000;
     return mold;
 }
 
@@ -69,7 +69,7 @@ TEST(RoundPackEntry, TheBestAnswerIsTheBatchsBestResult) {
     } cases[] = {
         {"sample, fast", zarntest::gSampleMolds(), zarntest::gSampleQuantities(), TqSearchMode::fast},
         {"sample, balanced", zarntest::gSampleMolds(), zarntest::gSampleQuantities(), TqSearchMode::balanced},
-        {"generated boxes, balanced", {gFreeAngleBox()}, {11}, TqSearchMode::balanced},
+        {"generated boxes, balanced", {gFreeAngleBox()}, {7}, TqSearchMode::balanced},
     };
     for (const auto& c : cases) {
         const TqLayoutOptions options = gOptions(c.mode);
