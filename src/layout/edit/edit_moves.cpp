@@ -76,17 +76,8 @@ bool qSetRectAngleAtCenterForEdit(const TqFootprintRect& rect, const TqMold& mol
     return true;
 }
 
-TqFootprintRect gMoveRectWithLimitForEdit(const TqLayoutResult& result, const std::vector<TqMold>& molds,
-                                          const TqArmSpec& arm, bool qUpper, std::int32_t rectIndex,
-                                          std::int64_t targetXUm, std::int64_t targetYUm, std::int64_t clearanceUm,
-                                          const TqLayoutRuleProfile* rules, TqGeometryCancel stop,
-                                          const void* stopContext) {
-    const std::vector<TqFootprintRect>& pane = qUpper ? gUpperPlacedRects(result) : gLowerPlacedRects(result);
-    const TqFootprintRect start = pane[rectIndex];
-    const auto qFeasible = [&](const TqFootprintRect& probe) {
-        return qRectFeasibleForEdit(result, molds, arm, qUpper, rectIndex, probe, clearanceUm, rules, stop,
-                                    stopContext);
-    };
+TqFootprintRect gMoveRectWithLimit(const TqFootprintRect& start, std::int64_t targetXUm, std::int64_t targetYUm,
+                                   const std::function<bool(const TqFootprintRect&)>& qFeasible) {
     TqFootprintRect target = start;
     target.xUm = targetXUm;
     target.yUm = targetYUm;
@@ -108,6 +99,18 @@ TqFootprintRect gMoveRectWithLimitForEdit(const TqLayoutResult& result, const st
         }
     }
     return best;
+}
+
+TqFootprintRect gMoveRectWithLimitForEdit(const TqLayoutResult& result, const std::vector<TqMold>& molds,
+                                          const TqArmSpec& arm, bool qUpper, std::int32_t rectIndex,
+                                          std::int64_t targetXUm, std::int64_t targetYUm, std::int64_t clearanceUm,
+                                          const TqLayoutRuleProfile* rules, TqGeometryCancel stop,
+                                          const void* stopContext) {
+    const std::vector<TqFootprintRect>& pane = qUpper ? gUpperPlacedRects(result) : gLowerPlacedRects(result);
+    return gMoveRectWithLimit(pane[rectIndex], targetXUm, targetYUm, [&](const TqFootprintRect& probe) {
+        return qRectFeasibleForEdit(result, molds, arm, qUpper, rectIndex, probe, clearanceUm, rules, stop,
+                                    stopContext);
+    });
 }
 
 void oBuildPlacementConstraintsForPaneMove(const TqLayoutResult& result, bool qUpper, std::int32_t rectIndex,

@@ -5,6 +5,7 @@
 // spider, turned or claimed room. Pure functions: nothing here solves anything. Every rect
 // index must address a footprint of its pane; callers guarantee it.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "factory/arm_specs.h"
@@ -37,6 +38,12 @@ TqFootprintRect gMoveRectWithLimitForEdit(const TqLayoutResult& result, const st
                                           std::int64_t targetXUm, std::int64_t targetYUm, std::int64_t clearanceUm,
                                           const TqLayoutRuleProfile* rules, TqGeometryCancel stop,
                                           const void* stopContext);
+
+// The bisection behind the limited move, on any feasibility question: the target when it is
+// feasible, else the farthest feasible point of 28 halvings of the path from `start`, else
+// `start`. Asks at most 29 questions.
+TqFootprintRect gMoveRectWithLimit(const TqFootprintRect& start, std::int64_t targetXUm, std::int64_t targetYUm,
+                                   const std::function<bool(const TqFootprintRect&)>& qFeasible);
 
 // Every mold stays on its spider and may be re-packed; only the edited one changes spider.
 void oBuildPlacementConstraintsForPaneMove(const TqLayoutResult& result, bool qUpper, std::int32_t rectIndex,

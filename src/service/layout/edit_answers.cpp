@@ -59,6 +59,11 @@ std::string gServeRectReject(const TqServeEditParams& params, TqRectRejectReason
     return gServeEditReject(params, code, message, "");
 }
 
+TqRectRejectReason gServeMoveCheckReason(TqRectRejectReason targetReason, bool qReachedTarget) {
+    if (targetReason != TqRectRejectReason::None || qReachedTarget) return targetReason;
+    return TqRectRejectReason::PositionUnavailable;
+}
+
 std::string gServeMoveCheckResult(const TqServeEditParams& params, bool qReachedTarget,
                                   const TqFootprintRect& acceptedRect, std::string_view rejectText,
                                   const TqLayoutResult& metrics) {

@@ -18,6 +18,10 @@ std::string gServeEditReject(const TqServeEditParams& params, std::string_view c
 // null for no reason; the messages are fixed English texts whatever the case's language.
 std::string gServeRectReject(const TqServeEditParams& params, TqRectRejectReason reason);
 
+// The reason a move check answers: the full target's own reason, or "position unavailable" when
+// the target is feasible by itself but the straight path stopped short of it.
+TqRectRejectReason gServeMoveCheckReason(TqRectRejectReason targetReason, bool qReachedTarget);
+
 std::string gServeMoveCheckResult(const TqServeEditParams& params, bool qReachedTarget,
                                   const TqFootprintRect& acceptedRect, std::string_view rejectText,
                                   const TqLayoutResult& metrics);

@@ -70,9 +70,7 @@ std::string gHandleServeMoveCheck(std::string_view frame, const TqServeJsonReade
         gMoveRectWithLimitForEdit(context.layout, context.molds, context.arm, params.qUpperPane, params.rectIndex,
                                   targetXUm, targetYUm, context.clearanceUm, &rules, nullptr, nullptr);
     const bool qReached = accepted.xUm == targetXUm && accepted.yUm == targetYUm;
-    // A target feasible by itself that the straight path cannot reach is simply not available.
-    const TqRectRejectReason reason =
-        fullReason != TqRectRejectReason::None || qReached ? fullReason : TqRectRejectReason::PositionUnavailable;
+    const TqRectRejectReason reason = gServeMoveCheckReason(fullReason, qReached);
 
     TqLayoutResult measured = context.layout;
     gServePaneRects(measured, params.qUpperPane)[params.rectIndex] = accepted;

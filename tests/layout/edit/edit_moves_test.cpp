@@ -89,6 +89,22 @@ TEST(EditMoves, LimitedMove) {
     EXPECT_EQ(tight.gMove(0, 0, 30000), gRectAt(0, -200, 0, 100, 100));
 }
 
+TEST(EditMoves, TheBisectionAsksAtMost29Questions) {
+    // A wall at x = 1000000 µm on a path of 4000000 µm from the start.
+    int questions = 0;
+    const TqFootprintRect start = gRectAt(0, 0, 0, 100, 100);
+    const TqFootprintRect stopped = gMoveRectWithLimit(start, 4000000, 0, [&questions](const TqFootprintRect& probe) {
+        ++questions;
+        return probe.xUm <= 1000000;
+    });
+    EXPECT_EQ(questions, 29);
+    EXPECT_LE(stopped.xUm, 1000000);
+    EXPECT_GE(stopped.xUm, 1000000 - 4000000.0 * std::ldexp(1.0, -28) - 1);
+    questions = 0;
+    EXPECT_EQ(gMoveRectWithLimit(start, 5, 5, [&questions](const TqFootprintRect&) { return ++questions > 0; }).xUm, 5);
+    EXPECT_EQ(questions, 1);
+}
+
 TEST(EditMoves, ConstraintListsPutTheEditedFootprintFirst) {
     const Layout layout;
     std::vector<TqPlacementConstraint> constraints{TqPlacementConstraint{}};

@@ -55,4 +55,30 @@ TEST(ServeLayout, SolveCheckFrontierAndProbesThroughServe) {
     EXPECT_EQ(result.exitStatus, 0);
 }
 
+TEST(ServeLayout, InteractiveEditsThroughServe) {
+    const std::string head = R"({"documentId":"doc","revision":3,"sequence":9,"case":)" + zarntest::gEditCaseJson() +
+                             R"(,"layout":)" + zarntest::gEditLayoutJson();
+    const std::string input =
+        gFrame("1", "layout.moveCheck", head + R"(,"pane":"upper2d","rectIndex":0,"targetXMm":300,"targetYMm":0})") +
+        gFrame("2", "layout.editMetrics", head + "}") +
+        gFrame("3", "layout.editAction",
+               head + R"(,"action":"toUpper","dryRun":false,"pane":"upper2d","rectIndex":0})") +
+        gFrame("4", "layout.editAction", head + R"(,"action":"placeAdded","dryRun":false,"addedMoldIndexes":[2]})") +
+        gFrame("5", "layout.moveCheck", head + R"(,"pane":"upper2d","rectIndex":7,"targetXMm":0,"targetYMm":0})") +
+        gFrame(
+            "6", "layout.editAction",
+            head +
+                R"(,"action":"makeRoom","dryRun":false,"pane":"upper2d","rectIndex":0,"targetAngleMilliDeg":360000})");
+    const zarntest::TqProcessResult result = zarntest::gRunServe(input);
+    const std::vector<std::string> lines = zarntest::gServeAnswerLines(result);
+    ASSERT_EQ(lines.size(), 7u) << result.stderrText;
+    EXPECT_EQ(nlohmann::json::parse(lines[1])["result"]["reachedTarget"], true);
+    EXPECT_EQ(nlohmann::json::parse(lines[2])["result"]["schema"], "zarn.desktop.layout.edit-metrics.v3");
+    EXPECT_EQ(nlohmann::json::parse(lines[3])["result"]["reject"]["code"], "invalid_selection");
+    EXPECT_EQ(nlohmann::json::parse(lines[4])["result"]["layout"]["placedCount"], 3);
+    EXPECT_EQ(nlohmann::json::parse(lines[5])["error"]["code"], "invalid_state");
+    EXPECT_EQ(nlohmann::json::parse(lines[6])["error"]["code"], "internal_error");
+    EXPECT_EQ(result.exitStatus, 0);
+}
+
 }  // namespace

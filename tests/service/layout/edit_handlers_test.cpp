@@ -54,6 +54,15 @@ TEST(EditAnswers, RejectObjects) {
     }
 }
 
+TEST(EditAnswers, MoveCheckReason) {
+    EXPECT_EQ(gServeMoveCheckReason(TqRectRejectReason::None, true), TqRectRejectReason::None);
+    EXPECT_EQ(gServeMoveCheckReason(TqRectRejectReason::None, false), TqRectRejectReason::PositionUnavailable);
+    // A footprint moved onto its own overlapping place reaches it and still reports the overlap.
+    EXPECT_EQ(gServeMoveCheckReason(TqRectRejectReason::SameSpiderOverlap, true),
+              TqRectRejectReason::SameSpiderOverlap);
+    EXPECT_EQ(gServeMoveCheckReason(TqRectRejectReason::SpiderBoundary, false), TqRectRejectReason::SpiderBoundary);
+}
+
 TEST(EditAnswers, ActionAnswerEchoesWhatItIsGiven) {
     TqServeEditParams params;
     params.statefulCase = {"1", "\"r\"", "{ \"s\": 1 }", "{}"};
