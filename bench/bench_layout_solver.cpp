@@ -11,7 +11,9 @@
 
 #include "factory/factory.h"
 #include "layout/layout_memo.h"
+#include "layout/layout_options.h"
 #include "layout/layout_solver.h"
+#include "layout_state/layout_thread_state.h"
 #include "support/sample_layout.h"
 
 namespace {
@@ -44,12 +46,18 @@ void oSolveBench(benchmark::State& state, const TqFactory& factory, const TqLayo
     oSetLayoutMemoBudget(0, 4);
     const TqLayoutSolver solver(factory);
     std::int32_t placed = 0;
+    std::uint64_t workSteps = 0;  // the work-cap steps one solve counts
     for (auto _ : state) {
+        const std::uint64_t before = tqlayout::gLayoutWorkStepCount;
         const TqLayoutResult result = solver.gSolve(request, &settings);
+        workSteps = tqlayout::gLayoutWorkStepCount - before;
         placed = result.placedCount;
         benchmark::DoNotOptimize(placed);
     }
     state.counters["placed"] = placed;
+    state.counters["workSteps"] = static_cast<double>(workSteps);
+    state.counters["capShare"] =
+        static_cast<double>(workSteps) / static_cast<double>(tqlayout::kLayoutSearchWorkCapSteps);
     state.counters["requested"] = static_cast<double>(request.addITqMolds.size());
 }
 
