@@ -7,14 +7,86 @@
 
 namespace zarncli {
 
+namespace {
+
+// Every value handed to these readers comes out of a frame that the strict reader has checked
+// whole, so listing an object's members again only needs to find where each token ends.
+
+bool qJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+void oSkipSpace(std::string_view text, std::uint64_t& at) {
+    while (at < text.size() && qJsonSpace(text[at])) ++at;
+}
+
+TqServeJsonValue gCheckedValueAt(std::string_view text, std::uint64_t at) {
+    TqServeJsonValue value;
+    value.begin = at;
+    switch (text[at]) {
+        case '"':
+            value.kind = TqServeJsonKind::String;
+            value.end = gJsonStringEnd(text, at) + 1;
+            break;
+        case '{':
+            value.kind = TqServeJsonKind::Object;
+            value.end = gJsonScopeEnd(text, at, '{', '}') + 1;
+            break;
+        case '[':
+            value.kind = TqServeJsonKind::Array;
+            value.end = gJsonScopeEnd(text, at, '[', ']') + 1;
+            break;
+        case 't':
+        case 'f':
+            value.kind = TqServeJsonKind::Boolean;
+            value.end = at + (text[at] == 't' ? 4 : 5);
+            break;
+        case 'n':
+            value.kind = TqServeJsonKind::Null;
+            value.end = at + 4;
+            break;
+        default:
+            value.kind = TqServeJsonKind::Number;
+            value.end = at;
+            while (value.end < text.size() && !qJsonSpace(text[value.end]) && text[value.end] != ',' &&
+                   text[value.end] != '}' && text[value.end] != ']') {
+                ++value.end;
+            }
+    }
+    return value;
+}
+
+// The members of a checked object, in text order.
+std::vector<TqServeJsonMember> gCheckedMembers(std::string_view text, std::uint64_t objectBegin) {
+    std::vector<TqServeJsonMember> members;
+    std::uint64_t at = objectBegin + 1;
+    oSkipSpace(text, at);
+    while (at < text.size() && text[at] == '"') {
+        TqServeJsonMember member;
+        member.keyOffset = at;
+        at = gJsonStringEnd(text, at) + 1;
+        oSkipSpace(text, at);
+        ++at;  // the colon
+        oSkipSpace(text, at);
+        member.value = gCheckedValueAt(text, at);
+        at = member.value.end;
+        members.push_back(member);
+        oSkipSpace(text, at);
+        if (at < text.size() && text[at] == ',') {
+            ++at;
+            oSkipSpace(text, at);
+        }
+    }
+    return members;
+}
+
+}  // namespace
+
 TqServeJsonObject::TqServeJsonObject(std::string_view frameText, const TqServeJsonReader& jsonReader,
                                      const TqServeJsonValue& value)
     : frame(frameText), reader(jsonReader) {
     if (value.kind != TqServeJsonKind::Object) {
         TqServeJsonReader::oThrowParseError("JSON value must be an object", value.begin);
     }
-    std::uint64_t offset = value.begin;
-    reader.gParseValue(offset, 0, &members_);
+    members_ = gCheckedMembers(frame, value.begin);
     oIndexKeys();
 }
 
@@ -79,26 +151,20 @@ void oServeReadObjectItems(std::string_view frame, const TqServeJsonReader& read
     if (value.kind != TqServeJsonKind::Array) {
         TqServeJsonReader::oThrowParseError("JSON value must be an array", value.begin);
     }
-    // The array was read whole before (it came out of a parsed frame), so only white space,
-    // commas and the closing bracket stand between its items.
-    const auto oSkipSpace = [&frame](std::uint64_t& at) {
-        while (at < frame.size() && (frame[at] == ' ' || frame[at] == '\t' || frame[at] == '\n' || frame[at] == '\r')) {
-            ++at;
-        }
-    };
     std::uint64_t at = value.begin + 1;
-    oSkipSpace(at);
+    oSkipSpace(frame, at);
     while (at < value.end && frame[at] != ']') {
-        std::vector<TqServeJsonMember> members;
-        const TqServeJsonValue item = reader.gParseValue(at, 0, &members);
+        const TqServeJsonValue item = gCheckedValueAt(frame, at);
         if (item.kind != TqServeJsonKind::Object) {
             TqServeJsonReader::oThrowParseError("JSON value must be an object", item.begin);
         }
+        at = item.end;
+        std::vector<TqServeJsonMember> members = gCheckedMembers(frame, item.begin);
         read(TqServeJsonObject(frame, reader, std::move(members)));
-        oSkipSpace(at);
+        oSkipSpace(frame, at);
         if (at < value.end && frame[at] == ',') {
             ++at;
-            oSkipSpace(at);
+            oSkipSpace(frame, at);
         }
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Member lookup over one JSON object of a request or a client document: the members listed
 // once with their keys decoded, the last of repeated keys counting, and the lenient value
-// rules of the request readers. Shared by every reader of nested client JSON.
+// rules of the request readers. Shared by every reader of nested client JSON. Values must come
+// from a frame the strict reader has checked whole (every value a reader hands out does), so
+// listing members again only finds token ends and checks nothing.
 #include <cstdint>
 #include <forward_list>
 #include <functional>
