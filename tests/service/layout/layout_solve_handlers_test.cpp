@@ -3,7 +3,10 @@
 
 #include <string>
 
+#include "factory/case_factory.h"
+#include "factory/mold_orientation.h"
 #include "service/layout/layout_handlers.h"
+#include "service/layout_answer_json.h"
 #include "support/edit_case_fixtures.h"
 #include "support/params_request.h"
 
@@ -169,9 +172,60 @@ TEST(LayoutSolveHandler, MissingMembersAndProbeIndexes) {
     // A wild target is clamped to the pose range: the move stops at the spider edge, defined.
     const nlohmann::json wild = nlohmann::json::parse(
         gLine(gHandleServeMoveCheck,
-              gActionParams(R"(,"pane":"upper2d","rectIndex":0,"targetXMm":9000000000000000,"targetYMm":"-9000000000000000")")));
+              gActionParams(
+                  R"(,"pane":"upper2d","rectIndex":0,"targetXMm":9000000000000000,"targetYMm":"-9000000000000000")")));
     EXPECT_FALSE(wild["result"]["reachedTarget"]);
     EXPECT_EQ(wild["result"]["reject"]["code"], "spider_boundary");
+}
+
+// The tank of the edit case turned by hand to 45 degrees, sized by its analytic authority.
+std::string gTurnedTankLayout(double xMm) {
+    const TqMold tank = gMoldFromJson(R"({"name":"Tank","footprintXMm":400,"footprintZMm":500,"heightMm":300})");
+    std::int64_t w = 0, h = 0, height = 0;
+    EXPECT_TRUE(qTqMoldAuthorityExtentsAtOrientation(tank, 45000, w, h, height, nullptr, true));
+    const std::string rect = R"({"moldIndex":0,"xMm":)" + std::to_string(xMm) + R"(,"yMm":0,"wMm":)" +
+                             gServeJsonMillimetres(w) + R"(,"hMm":)" + gServeJsonMillimetres(h) +
+                             R"(,"angleMilliDeg":45000})";
+    return gEditLayoutJson(rect);
+}
+
+std::string gTurnedActionParams(double xMm, const std::string& members) {
+    return R"({"documentId":"d","revision":1,"sequence":2,"case":)" + gEditCaseJson() + R"(,"layout":)" +
+           gTurnedTankLayout(xMm) + members + "}";
+}
+
+TEST(EditActionHandler, Refusals) {
+    // A hand-turned angle is no step of the mold's orientation cycle.
+    const nlohmann::json rotate = nlohmann::json::parse(
+        gLine(gHandleServeEditAction,
+              gTurnedActionParams(0, R"(,"action":"rotate","dryRun":false,"pane":"upper2d","rectIndex":0)")));
+    EXPECT_FALSE(rotate["result"]["accepted"]);
+    EXPECT_EQ(rotate["result"]["reject"]["code"], "orientation_not_licensed");
+    EXPECT_EQ(rotate["result"]["reject"]["message"], "The mold does not license a successor for this orientation");
+
+    // Making room for the tank turned at the plate's edge cannot keep it on the plate.
+    const nlohmann::json edge = nlohmann::json::parse(
+        gLine(gHandleServeEditAction,
+              gTurnedActionParams(1000, R"(,"action":"makeRoom","dryRun":false,"pane":"upper2d","rectIndex":0,)"
+                                        R"("targetAngleMilliDeg":45000)")));
+    EXPECT_FALSE(edge["result"]["accepted"]);
+    EXPECT_EQ(edge["result"]["reject"]["code"], "make_room_infeasible");
+    EXPECT_FALSE(edge["result"]["reject"]["message"].get<std::string>().empty());
+}
+
+TEST(EditActionHandler, AddedMoldsLeaveCurrentFootprintsWhereTheyAre) {
+    const nlohmann::json before = nlohmann::json::parse(gEditLayoutJson());
+    const nlohmann::json added = nlohmann::json::parse(gLine(
+        gHandleServeEditAction, gActionParams(R"(,"action":"placeAdded","dryRun":false,"addedMoldIndexes":[0,1,2])")));
+    const nlohmann::json& layout = added["result"]["layout"];
+    EXPECT_EQ(layout["placedCount"], 3);  // the placed tank and drum are not placed again
+    EXPECT_EQ(layout["upperPlacedRects"][0]["xMm"], before["upperPlacedRects"][0]["xMm"]);
+    EXPECT_EQ(layout["upperPlacedRects"][0]["angleMilliDeg"], before["upperPlacedRects"][0]["angleMilliDeg"]);
+    EXPECT_EQ(layout["lowerPlacedRects"][0]["xMm"], before["lowerPlacedRects"][0]["xMm"]);
+    const nlohmann::json none = nlohmann::json::parse(
+        gLine(gHandleServeEditAction, gActionParams(R"(,"action":"placeAdded","dryRun":false,"addedMoldIndexes":[])")));
+    EXPECT_EQ(none["result"]["layout"]["algorithm"], "FixedCurrentPlacement");
+    EXPECT_EQ(none["result"]["layout"]["placedCount"], 2);
 }
 
 }  // namespace
