@@ -12,8 +12,8 @@
 #include "factory/layout_request.h"
 #include "factory/layout_result.h"
 
-// The arm specification of the request's machine arm; null when the machine, the arm position
-// or the specification is missing.
+// The arm geometry of the request's machine arm; null when the machine, the arm position
+// or the arm geometry is missing.
 const TqArmSpec* gRequestArmSpec(const TqFactory& factory, const TqArmRef& arm);
 
 // The message of the first failing check of the begin state, then of every add, then of every

@@ -20,7 +20,7 @@ TqFactory gCheckFactory() {
     TqMachine machine;
     machine.machineId = L"M1";
     machine.arms.push_back({L"A", 0, 0});
-    machine.arms.push_back({L"B", 1, 7});  // names no specification
+    machine.arms.push_back({L"B", 1, 7});  // names no arm geometry
     factory.machineManager.oAdd(machine);
     return factory;
 }
@@ -37,7 +37,8 @@ TEST(LayoutRequestChecks, ResolvesOnlyAnExistingMachineArmWithASpecification) {
 
 TEST(LayoutRequestChecks, TheFirstFailingCheckDecidesTheMessage) {
     const TqFactory factory = gCheckFactory();
-    ASSERT_EQ(zarncli::gTqMoldLicensedOrientations(*factory.moldManager.gMold(3)), (std::vector<std::int32_t>{0, 90000}));
+    ASSERT_EQ(zarncli::gTqMoldLicensedOrientations(*factory.moldManager.gMold(3)),
+              (std::vector<std::int32_t>{0, 90000}));
     struct Case {
         const char* name;
         std::vector<TqMoldPlacement> begin;

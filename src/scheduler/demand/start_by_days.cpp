@@ -20,7 +20,7 @@ namespace {
 struct TzArmSlot {
     const TzMachineDayConfig* config = nullptr;
     const TzMachineArm* arm = nullptr;
-    std::size_t armClass = 0;        // arms of equal specification share a class
+    std::size_t armClass = 0;        // arms of equal geometry share a class
     std::size_t machineOrdinal = 0;  // dense number of the machine id within the call
     std::int32_t cycleCount = 0;
     std::int32_t freeCycleCount = 0;
@@ -93,7 +93,7 @@ TzDayMap gDayMap(const TzProblem& problem) {
     return dayMap;
 }
 
-// The most copies of the mold that one arm of the specification carries: the largest count
+// The most copies of the mold that one arm of this geometry carries: the largest count
 // the layout solver fits whole, or else the largest partial placement it can complete.
 std::int32_t gArmCapacity(const TzProblem& problem, const TqArmSpec& armSpec, const std::wstring& moldId,
                           std::int32_t availableCount) {
