@@ -27,7 +27,7 @@ TqFactory gCheckFactory() {
 
 TqMoldPlacement gAt(std::int32_t iTqMold, std::int32_t angle = 0) { return {iTqMold, angle, {true, 0, 0}}; }
 
-TEST(LayoutRequestChecks, ResolvesOnlyAnExistingMachineArmWithASpecification) {
+TEST(LayoutRequestChecks, ResolvesOnlyAnExistingMachineArmWithArmGeometry) {
     const TqFactory factory = gCheckFactory();
     EXPECT_EQ(gRequestArmSpec(factory, {0, 0}), factory.armSpecMaster.gArmSpec(0));
     for (const TqArmRef ref : {TqArmRef{1, 0}, TqArmRef{-1, 0}, TqArmRef{0, -1}, TqArmRef{0, 2}, TqArmRef{0, 1}}) {
