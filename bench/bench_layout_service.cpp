@@ -2,7 +2,8 @@
 // straight arm), and of the same with four of them generated-shape molds from the geometry
 // library, with the service's own share of it (case read, writer, UTF-8, minifier), the
 // minifier and the client layout reader on a 1 MiB layout, the clearance frontier in solves,
-// the need probes of four molds, and the interactive edits on the solved layout.
+// the need probes of four molds, the interactive edits on the solved layout, and the solver
+// baseline of that layout (layout.editAssess) in-process and through a running serve.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "service/client_layout_reader.h"
 #include "service/layout/layout_handlers.h"
 #include "service/layout_result_json.h"
+#include "serve_child.h"
 #include "support/archive_builder.h"
 
 namespace {
@@ -109,15 +111,18 @@ void BM_NeedProbes4(benchmark::State& state) {
 
 // The interactive edits on the solved 16-mold layout: params with the case, the layout the solve
 // answered and the members of the edit.
-std::string gEditFrame(bool qGenerated, const std::string& members) {
+std::string gSolvedLayout(bool qGenerated) {
     const std::string solveFrame = gParams("", qGenerated);
     const TqServeJsonReader reader{solveFrame};
     const std::string line =
         zarncli::gHandleServeLayout(solveFrame, reader, "1", reader.gRootMembers().at(0).value, std::string());
     const std::size_t at = line.find("\"layout\":") + 9;
-    const std::string layout = line.substr(at, line.size() - at - 2);
+    return line.substr(at, line.size() - at - 2);
+}
+
+std::string gEditFrame(bool qGenerated, const std::string& members) {
     return R"({"params":{"documentId":"d","revision":1,"sequence":1,"case":)" + gCase16(qGenerated) +
-           ",\"layout\":" + layout + members + "}}";
+           ",\"layout\":" + gSolvedLayout(qGenerated) + members + "}}";
 }
 
 void BM_MoveCheck16Native(benchmark::State& state) {
@@ -148,6 +153,36 @@ void BM_PlaceAddedAction16Native(benchmark::State& state) {
     oHandlerBench(state, zarncli::gHandleServeEditAction,
                   gEditFrame(false, R"(,"action":"placeAdded","dryRun":true,"addedMoldIndexes":[0,1,2,3])"));
 }
+
+// ---- layout.editAssess: the solver baseline of the solved 16-mold layout ----
+
+// The params of an assessment of the solved layout, one binding per requested mold.
+std::string gAssessParams() {
+    std::string bindings;
+    for (int i = 0; i < 16; ++i) {
+        if (i > 0) bindings += ',';
+        bindings += R"({"editInstanceId":"m)" + std::to_string(i) + R"(","moldTypeId":"Box)" + std::to_string(i / 4) +
+                    R"(","requestOrdinal":)" + std::to_string(i % 4 + 1) + "}";
+    }
+    return R"({"documentId":"d","case":)" + gCase16() + R"(,"runtimeBindings":[)" + bindings +
+           R"(],"subject":{"kind":"SolverBaseline","layout":)" + gSolvedLayout(false) + "}}";
+}
+
+void BM_EditAssess16Native(benchmark::State& state) {
+    oHandlerBench(state, zarncli::gHandleServeEditAssess, R"({"params":)" + gAssessParams() + "}");
+}
+
+// The same request through a running `zarncli serve`: frame out, answer line back.
+void BM_ServeEditAssessRoundTrip(benchmark::State& state) {
+    const std::string frame = R"({"id":1,"method":"layout.editAssess","params":)" + gAssessParams() + "}\n";
+    zarnbench::TqServeChild child(zarnbench::kPipe, zarnbench::gExecZarnCliServe);
+    std::size_t bytes = 0;
+    for (auto _ : state) bytes = child.gRoundTrip(frame).size();
+    state.counters["frameBytes"] = static_cast<double>(frame.size());
+    state.counters["answerBytes"] = static_cast<double>(bytes);
+}
+
+// ---- end of layout.editAssess ----
 
 // A layout of many placed rects, written as the solver's answers are, of about 1 MiB.
 std::string gLargeLayout() {
@@ -194,6 +229,8 @@ BENCHMARK(BM_EditMetrics16Native)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RotateAction16Native)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToLowerAction16Native)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlaceAddedAction16Native)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditAssess16Native)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServeEditAssessRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Minify1MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadClientLayout1MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
