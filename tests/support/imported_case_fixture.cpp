@@ -33,11 +33,14 @@ TqImportedGeometryLibrary::~TqImportedGeometryLibrary() {
     std::filesystem::remove_all(folder_, ignored);
 }
 
-std::string gImportedCaseJson(const std::string& assetId, const std::string& revision) {
+std::string gImportedCaseJson(const std::string& assetId, const std::string& revision,
+                              const std::string& nativeMoldJson) {
     return R"({"schema":"zarn.layout.case.v3","options":{"language":"en"},"factory":{"armSpecs":[{"model":"Sample-2600",)"
            R"("armType":"Straight","straightSpiderDiameterMm":2600,"rotationEnvelopeDiameterMm":3000,)"
            R"("centerDeadHeightMm":400}],"machines":[{"machineId":"M1","arms":[{"armId":"A","jTqArmSpec":0}]}],)"
-           R"("molds":[{"name":"Tank","footprintXMm":400,"footprintZMm":500,"heightMm":300,"weightKg":10},)"
+           R"("molds":[)" +
+           nativeMoldJson +
+           R"(,)"
            R"({"name":"Shell","footprintXMm":100,"footprintZMm":100,"heightMm":100,"weightKg":5,"geometryAssetId":")" +
            assetId + R"(","geometryAssetRevision":")" + revision +
            R"("}]},"request":{"arm":{"iTqMachine":0,"iArm":0},"begin":{"placements":[{"iTqMold":0,"angleMilliDeg":0}]},)"

@@ -32,9 +32,15 @@ private:
     std::shared_ptr<const zarncli::TqGeometryAsset> asset_;
 };
 
-// The edit case's arm with two molds: 0 the native 400 x 500 mm tank, 1 a shell that names the
-// asset id and revision. The request keeps the tank and adds the shell, in English.
-std::string gImportedCaseJson(const std::string& assetId, const std::string& revision = kImportedShellRevision);
+// The native 400 x 500 mm tank of the edit case.
+inline constexpr const char* kImportedCaseTankJson =
+    R"({"name":"Tank","footprintXMm":400,"footprintZMm":500,"heightMm":300,"weightKg":10})";
+
+// The edit case's arm with two molds: 0 a native mold (the tank unless another is given), 1 a
+// shell that names the asset id and revision. The request keeps mold 0 and adds the shell, with
+// solver texts in English.
+std::string gImportedCaseJson(const std::string& assetId, const std::string& revision = kImportedShellRevision,
+                              const std::string& nativeMoldJson = kImportedCaseTankJson);
 
 // A footprint of the shell (mold index 1) at a place and angle, sized as at a quarter turn.
 std::string gImportedRectJson(int xMm, int yMm, int angleMilliDeg);

@@ -89,32 +89,45 @@ TEST(ImportedEditAction, TurnsFollowTheShellsOrientationTable) {
 TEST(ImportedEditAction, Refusals) {
     const zarntest::TqImportedGeometryLibrary library;
     const std::string caseText = zarntest::gImportedCaseJson(library.gAssetId());
+    // A drum that leaves no room beside it on the upper spider.
+    const std::string drumCase = zarntest::gImportedCaseJson(
+        library.gAssetId(), zarntest::kImportedShellRevision,
+        R"({"name":"Drum","diameterMm":2560,"footprintXMm":2560,"footprintZMm":2560,"heightMm":300,"weightKg":10})");
+    const std::string kDrum = R"({"moldIndex":0,"xMm":0,"yMm":0,"wMm":2560,"hMm":2560,"angleMilliDeg":0})";
     const struct {
         const char* name;
-        std::string shell, members, reject;
+        std::string caseText, layout, members, reject;
     } cases[] = {
+        {"a spider move onto a full spider", drumCase, gEditLayoutJson(kDrum, gImportedRectJson(300, 0, 0), "2"),
+         R"(,"action":"toUpper","dryRun":false,"pane":"lower2d","rectIndex":0)",
+         R"({"code":"repack_infeasible","message":"Could not place the manually moved mold on the upper spider.",)"
+         R"("params":{"pane":"lower2d","rectIndex":0,"action":"toUpper"}})"},
         // The turned shell must stay exactly where it stands, across the spider's 1300 mm edge;
         // the re-solve keeps it there and its 3D check refuses the layout.
-        {"a turn across the spider edge", gImportedRectJson(1290, 0, 90000),
+        {"a turn across the spider edge", caseText, gShellLayout(gImportedRectJson(1290, 0, 90000)),
          R"(,"action":"rotate","dryRun":false,"pane":"lower2d","rectIndex":0)",
          R"({"code":"repack_infeasible","message":"The selected layout does not satisfy the custom 3D geometry )"
          R"(contract.","params":{"pane":"lower2d","rectIndex":0,"action":"rotate"}})"},
         // Imported angles are prepared in whole degrees only.
-        {"a fraction of a degree", gImportedRectJson(300, 0, 90000),
+        {"a fraction of a degree", caseText, gShellLayout(gImportedRectJson(300, 0, 90000)),
          R"(,"action":"makeRoom","dryRun":true,"pane":"lower2d","rectIndex":0,"targetAngleMilliDeg":45500)",
          R"({"code":"angle_authority_unavailable","message":"The requested angle has no exact geometry authority )"
          R"(for this mold","params":{"pane":"lower2d","rectIndex":0,"action":"makeRoom"}})"},
     };
     for (const auto& test : cases) {
-        const std::string layout = gShellLayout(test.shell);
-        const std::string line = gLine(gHandleServeEditAction, caseText, layout, test.members);
+        // A space after every colon shows that the echo is the client's text, not a rewrite of it.
+        std::string layout = test.layout;
+        for (std::size_t at = layout.find(':'); at != std::string::npos; at = layout.find(':', at + 2)) {
+            layout.insert(at + 1, " ");
+        }
+        const std::string line = gLine(gHandleServeEditAction, test.caseText, layout, test.members);
         // The client's layout comes back as sent, byte for byte, followed by the reject object.
         EXPECT_NE(line.find(",\"accepted\":false,\"layout\":" + layout + ",\"reject\":" + test.reject + ","),
                   std::string::npos)
             << test.name << "\n"
             << line;
         // The metrics are those of the client's layout, untouched by the refused edit.
-        const nlohmann::json measured = nlohmann::json::parse(gLine(gHandleServeEditMetrics, caseText, layout));
+        const nlohmann::json measured = nlohmann::json::parse(gLine(gHandleServeEditMetrics, test.caseText, layout));
         EXPECT_EQ(nlohmann::json::parse(line)["result"]["metrics"], measured["result"]["metrics"]) << test.name;
     }
 
