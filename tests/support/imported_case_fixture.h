@@ -1,9 +1,9 @@
 #pragma once
 // A layout case whose mold carries an imported geometry asset, for the tests of requests that
 // resolve molds through the geometry library: a fresh library folder (named by
-// ZARN_GEOMETRY_LIBRARY_DIR while the object lives) holding the sample imported shell with a
-// revision, and the case text that keeps the native tank of the edit case and adds the shell.
-// Client layouts for it are written with gEditLayoutJson and gImportedRectJson.
+// ZARN_GEOMETRY_LIBRARY_DIR while the object lives, so one at a time in a process) holding the
+// sample imported shell with a revision, and the case text that keeps a native mold and adds
+// the shell. Client layouts for it are written with gEditLayoutJson and gImportedRectJson.
 #include <filesystem>
 #include <memory>
 #include <string>
