@@ -53,9 +53,9 @@ const TqMold* gMoldAt(const std::vector<TqMold>& molds, std::int32_t index) {
     return &molds[static_cast<std::size_t>(index)];
 }
 
-// Native: no declared asset, and standing at a catalogue heading (or at one no manual authority
-// backs, which the 2D rules judge like the catalogue shape). A rect without a mold is left to
-// the 3D evidence, which cannot vouch for it.
+// Native: no declared asset, and not at a manual heading (a catalogue heading, or one that no
+// manual authority backs and so has no 3D shape but the footprint). A rect without a mold is
+// left to the 3D evidence, which cannot vouch for it.
 bool qNativeRect(const std::vector<TqMold>& molds, const TqFootprintRect& rect) {
     const TqMold* mold = gMoldAt(molds, rect.moldIndex);
     if (mold == nullptr || !mold->geometryAssetId.empty() || !mold->geometryAssetRevision.empty()) return false;
