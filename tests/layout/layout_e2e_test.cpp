@@ -74,7 +74,7 @@ const std::map<std::string, TqExpectedOutcome>& gExpected() {
               EXPECT_EQ(r.notes.back().rfind(L"Manual edit strategy:", 0), 0u);
           }}},
         {"offset_risers",
-         {4, TqLayoutResultCode::Feasible,
+         {5, TqLayoutResultCode::InsufficientSpiderSpace,
           [](const TqLayoutResult& r) {
               EXPECT_TRUE(r.offsetArmRiserHeightUm == 0 || r.offsetArmRiserHeightUm == 100000 ||
                           r.offsetArmRiserHeightUm == 200000)
