@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <ostream>
 #include <string>
 
+#include "layout/layout_memo.h"
 #include "layout/layout_options.h"
 #include "support/layout_e2e_cases.h"
 #include "support/q4_fixtures.h"
@@ -122,7 +124,9 @@ TEST_P(LayoutE2e, SoundRepeatableAndFarFromTheWorkCap) {
     if (c.entry == TqE2eEntry::recoveryRoundPack) return;  // the round-pack door has no memo
     zarntest::oSetE2eMemo(true);
     EXPECT_EQ(zarntest::gSolveE2eCase(c).digest, first.digest) << "cold solve, memo on";
+    const std::uint64_t hits = gLayoutMemo().gCounters().resultHits;
     EXPECT_EQ(zarntest::gSolveE2eCase(c).digest, first.digest) << "warm solve, memo on";
+    EXPECT_EQ(gLayoutMemo().gCounters().resultHits, hits + 1) << "the warm answer comes from the memo";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayoutE2e, ::testing::ValuesIn(zarntest::gE2eCases()),
