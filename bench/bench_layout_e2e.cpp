@@ -1,0 +1,212 @@
+// The layout solver judged on whole cases. The heading-table gate on the off-centre L and the
+// staircase fixtures: five samples per heading table, every solve within 15 s, the four-heading
+// p95 at most twice the two-heading one, stable fingerprints, and for the staircase the half
+// turn probed, never budget-stopped and the certified nest recovered. Packing quality: equal
+// round molds against the best-known packings of n equal circles in a circle, and the mixed
+// boxes of the sample scaled to 20 and 40 copies with their utilisation and balance.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "factory/factory.h"
+#include "layout/layout_memo.h"
+#include "layout/layout_solver.h"
+#include "layout/tq_solver.h"
+#include "support/q4_fixtures.h"
+#include "support/sample_layout.h"
+
+namespace {
+
+std::int32_t gCountAt(const TqOrientationCounts& counts, std::int32_t heading) {
+    const auto it = counts.find(heading);
+    return it == counts.end() ? 0 : it->second;
+}
+
+double gNearestRank(std::vector<double> values, double p) {
+    if (values.empty()) return 0.0;
+    std::ranges::sort(values);
+    const auto k = static_cast<std::size_t>(std::ceil(p * static_cast<double>(values.size())));
+    return values[k == 0 ? 0 : std::min(k - 1, values.size() - 1)];
+}
+
+struct TqTableRun {
+    std::vector<double> wallMs;
+    std::vector<double> solveMs;
+    bool qStable = true;
+    bool qRecovery = true;  // half turn probed, never budget-stopped, nest recovered
+    std::int32_t placed = 0;
+};
+
+TqTableRun gRunTable(const zarntest::TqQ4PerformanceFixture& fixture, bool qFourHeadings) {
+    const std::vector<TqMold> molds = zarntest::gQ4PerformanceTableMolds(fixture.molds, qFourHeadings);
+    TqTableRun run;
+    std::string firstHash;
+    for (int sample = 1; sample <= 5; ++sample) {
+        const auto start = std::chrono::steady_clock::now();
+        const TqLayoutResult result = TqSolver::gSolveGreedyRoundPackConstrained(
+            molds, fixture.quantities, fixture.arm, fixture.placementConstraints, fixture.options);
+        const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - start;
+        run.wallMs.push_back(wall.count());
+        run.solveMs.push_back(result.profile.elapsedMs);
+        const std::string hash = zarntest::gQ4PerformanceResultHash(result);
+        if (sample == 1) firstHash = hash;
+        run.qStable = run.qStable && hash == firstHash;
+        run.placed = result.placedCount;
+        if (qFourHeadings && fixture.qExpectsExactRecovery) {
+            run.qRecovery = run.qRecovery && gCountAt(result.profile.geometryShapeProbesByOrientation, 180000) >= 1 &&
+                            gCountAt(result.profile.geometryShapeBudgetStopsByOrientation, 180000) == 0 &&
+                            zarntest::qQ4PerformanceExactRecovery(result);
+        }
+    }
+    return run;
+}
+
+void oQ4Gate(benchmark::State& state, zarntest::TqQ4PerformanceFixture (*fixtureOf)()) {
+    oSetLayoutMemoBudget(0, 4);
+    const zarntest::TqQ4PerformanceFixture fixture = fixtureOf();
+    TqTableRun two;
+    TqTableRun four;
+    for (auto _ : state) {
+        two = gRunTable(fixture, false);
+        four = gRunTable(fixture, true);
+    }
+    const double p95Two = gNearestRank(two.solveMs, 0.95);
+    const double p95Four = gNearestRank(four.solveMs, 0.95);
+    const double maxWall = std::max(std::ranges::max(two.wallMs), std::ranges::max(four.wallMs));
+    const bool qRatio = p95Two > 0 && p95Four <= 2.0 * p95Two;
+    state.counters["p95TwoMs"] = p95Two;
+    state.counters["p95FourMs"] = p95Four;
+    state.counters["p95Ratio"] = p95Two > 0 ? p95Four / p95Two : 0.0;
+    state.counters["maxWallMs"] = maxWall;
+    state.counters["stable"] = two.qStable && four.qStable;
+    state.counters["recovery180"] = four.qRecovery;
+    state.counters["placedTwo"] = two.placed;
+    state.counters["placedFour"] = four.placed;
+    state.counters["passed"] = qRatio && maxWall <= 15000.0 && two.qStable && four.qStable && four.qRecovery;
+}
+
+void BM_Q4GateOffCentreL(benchmark::State& state) { oQ4Gate(state, zarntest::gQ4OrdinarySelectorFixture); }
+void BM_Q4GateStaircase(benchmark::State& state) { oQ4Gate(state, zarntest::gQ4PerformanceRecoveryFixture); }
+BENCHMARK(BM_Q4GateOffCentreL)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Q4GateStaircase)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One machine arm in a fresh factory and a request that adds every copy.
+TqLayoutRequest gArmRequest(TqFactory& factory, const TqArmSpec& arm, const std::vector<TqMold>& molds,
+                            const std::vector<int>& quantities) {
+    factory.oClear();
+    TqLayoutRequest request;
+    TqMachine machine;
+    machine.machineId = L"BenchMachine";
+    machine.arms.push_back({L"A", 0, factory.armSpecMaster.oAdd(arm)});
+    request.arm = {factory.machineManager.oAdd(machine), 0};
+    for (std::size_t i = 0; i < molds.size(); ++i) {
+        for (int copy = 0; copy < quantities[i]; ++copy)
+            request.addITqMolds.push_back(factory.moldManager.oAdd(molds[i]));
+    }
+    return request;
+}
+
+// Best-known radius of the smallest circle holding n unit circles.
+double gBestKnownContainerRadius(int n) {
+    switch (n) {
+        case 3: return 2.1547;
+        case 4: return 2.4142;
+        case 5: return 2.7013;
+        case 6:
+        case 7: return 3.0;
+        case 8: return 3.3048;
+        case 9: return 3.6131;
+        case 11: return 3.9238;
+        case 19: return 4.8637;
+        default: return 0.0;
+    }
+}
+
+// 2(n + 2) drums of 200 mm on a straight arm whose fit radius is the spider radius, set 0.2 %
+// above the best-known container radius of n such drums.
+void BM_EqualCircles(benchmark::State& state) {
+    oSetLayoutMemoBudget(0, 4);
+    const int n = static_cast<int>(state.range(0));
+    const std::int64_t diameterUm = 200000;
+    const auto radiusUm = static_cast<std::int64_t>(std::llround(100000.0 * gBestKnownContainerRadius(n) * 1.002));
+    TqArmSpec arm;
+    arm.model = L"Circles";
+    arm.armType = TqArmType::Straight;
+    arm.straightSpiderDiameterUm = 2 * radiusUm;
+    arm.spiderDiameterUm = 2 * radiusUm;
+    arm.rotationEnvelopeDiameterUm = 20 * radiusUm;
+    arm.centerDeadHeightUm = 0;
+    arm.spiders = arm.gDefaultSpiders();
+    TqMold drum = zarntest::gSampleBox(L"Drum", 200, 200, 100, 10);
+    drum.footprintXUm = drum.footprintZUm = diameterUm;
+    drum.qCircleFootprint = true;
+    TqFactory factory;
+    const TqLayoutRequest request = gArmRequest(factory, arm, {drum}, {2 * (n + 2)});
+    TqSolverSettings settings;
+    settings.searchProfile.mode = TqSearchMode::balanced;
+    settings.searchProfile.qUsePolarRings = true;
+    settings.ruleProfile.moldToMoldClearanceMinUm = 0;
+    settings.ruleProfile.moldToMoldClearanceTargetUm = 0;
+    TqLayoutResult result;
+    for (auto _ : state) result = TqLayoutSolver(factory).gSolve(request, &settings);
+    state.counters["n"] = n;
+    state.counters["upper"] = static_cast<double>(result.upperPlacedRects.size());
+    state.counters["lower"] = static_cast<double>(result.lowerPlacedRects.size());
+    state.counters["shortfall"] =
+        n - static_cast<double>(std::min(result.upperPlacedRects.size(), result.lowerPlacedRects.size()));
+}
+BENCHMARK(BM_EqualCircles)
+    ->ArgName("n")
+    ->Arg(3)
+    ->Arg(4)
+    ->Arg(5)
+    ->Arg(6)
+    ->Arg(7)
+    ->Arg(8)
+    ->Arg(9)
+    ->Arg(11)
+    ->Arg(19)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The sample's three boxes in its 2 : 2 : 3 proportion, 20 or 40 copies, on the sample arm.
+void BM_MixedSample(benchmark::State& state) {
+    oSetLayoutMemoBudget(0, 4);
+    const int copies = static_cast<int>(state.range(0));
+    const std::vector<int> quantities = copies == 20 ? std::vector<int>{6, 6, 8} : std::vector<int>{11, 11, 18};
+    const std::vector<TqMold> molds = zarntest::gSampleMolds();
+    const TqArmSpec arm = zarntest::gSampleArm();
+    TqFactory factory;
+    const TqLayoutRequest request = gArmRequest(factory, arm, molds, quantities);
+    TqSolverSettings settings;
+    settings.searchProfile.mode = static_cast<TqSearchMode>(state.range(1));
+    TqLayoutResult result;
+    for (auto _ : state) result = TqLayoutSolver(factory).gSolve(request, &settings);
+    const double radiusMm = static_cast<double>(arm.gSpiderDiameterUm()) / 2000.0;
+    const double spiderMm2 = std::numbers::pi * radiusMm * radiusMm;
+    double askedMm2 = 0;
+    for (std::size_t i = 0; i < molds.size(); ++i)
+        askedMm2 += quantities[i] * (molds[i].footprintXUm / 1000.0) * (molds[i].footprintZUm / 1000.0);
+    state.counters["placed"] = result.placedCount;
+    state.counters["requested"] = result.requestedCount;
+    state.counters["upperUtil"] = result.upperAreaMm2 / spiderMm2;
+    state.counters["lowerUtil"] = result.lowerAreaMm2 / spiderMm2;
+    state.counters["areaBound"] = std::min(1.0, askedMm2 / (2 * spiderMm2));
+    state.counters["cogOffsetMm"] = result.centerOfGravityOffsetMm;
+    state.counters["cogHMm"] = result.centerOfGravityHMm;
+}
+BENCHMARK(BM_MixedSample)
+    ->ArgNames({"copies", "mode"})
+    ->ArgsProduct({{20, 40}, {0, 1, 2}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
