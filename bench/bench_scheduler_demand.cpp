@@ -5,10 +5,9 @@
 // problem's jobs, alone and as the quantity state works them out for orders due after the plan.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
-
-#include <algorithm>
 
 #include "scheduler/demand/quantity_state.h"
 #include "scheduler/demand/start_by_days.h"
@@ -19,13 +18,21 @@
 
 namespace {
 
+// The first reads of a log larger than any before it in the process also grow the heap and
+// take fresh pages from the kernel: the first places the lines in a block of their own, the
+// second in the heap, which grows for it. A run of one iteration (the larger log takes one)
+// would time only such a read, so each run reads the log twice untimed and both sizes are
+// timed as reads of an engine already running.
 void oReadLog(benchmark::State& state, std::int32_t lines) {
     const std::string text = gProductionLogText(lines, 800, 60);
-    for (auto _ : state) {
+    const auto oRead = [&text] {
         TzCyclesLinesByPosition positions;
         std::vector<TzProductionLogLine> read = zarncli::gServeProductionLog(text, positions, {});
         benchmark::DoNotOptimize(read);
-    }
+    };
+    oRead();
+    oRead();
+    for (auto _ : state) oRead();
 }
 
 void BM_ProductionLog20000(benchmark::State& state) { oReadLog(state, 20000); }

@@ -1,12 +1,14 @@
 #include "scheduler/plans/log_facts.h"
 
-#include <set>
+#include <string_view>
+#include <unordered_set>
 
 #include "scheduler/problem/problem.h"
 
 std::vector<std::reference_wrapper<const TzProductionLogLine>> gProductionLogInForce(
     const std::vector<TzProductionLogLine>& lines) {
-    std::set<std::wstring> replaced;
+    // Views into the lines: a long log takes no copy of the ids it names.
+    std::unordered_set<std::wstring_view> replaced;
     for (const TzProductionLogLine& line : lines) {
         if (!line.replaces.empty()) replaced.insert(line.replaces);
     }

@@ -94,33 +94,43 @@ std::string gJsonQuoted(const std::wstring& text) {
 
 bool qBlank(const std::wstring& text) { return text.find_first_not_of(L" \t\r\n") == std::wstring::npos; }
 
-// What the reader remembers of the lines before the one it reads. Lookups are hashed and a
-// withdrawal finds its dispatch through a reverse index, so a long log reads in linear time.
+// What the reader remembers of the lines before the one it reads. Every line is read in place
+// into `lines`, reserved once for the whole log, so the keys and values of the lookups are
+// views into the lines themselves rather than copies: a long log then costs no text copies and
+// no rehashing per line, and its working set stays close to the lines handed back.
 struct TqLogHistory {
-    std::map<std::pair<std::wstring, std::wstring>, std::wstring> dispatchesInForce;  // machine-day -> lineId
-    std::unordered_map<std::wstring, std::pair<std::wstring, std::wstring>> dispatchDayOfLine;
-    std::unordered_map<std::wstring, std::wstring> openToCorrection;  // lineId -> kind
-    std::unordered_map<std::wstring, std::size_t> firstLineIndex;     // every line id read so far
+    using TqMachineDay = std::pair<std::wstring_view, std::wstring_view>;
+
+    std::map<TqMachineDay, std::wstring_view> dispatchesInForce;  // machine-day -> lineId
+    std::unordered_map<std::wstring_view, TqMachineDay> dispatchDayOfLine;
+    std::unordered_map<std::wstring_view, std::wstring_view> openToCorrection;  // lineId -> kind
+    std::unordered_map<std::wstring_view, std::size_t> firstLineIndex;          // every line id read so far
     std::vector<TzLine> lines;
 
-    void oReserve(std::size_t count) {
+    explicit TqLogHistory(std::size_t count) {
         lines.reserve(count);
         firstLineIndex.reserve(count);
+        openToCorrection.reserve(count);
     }
 
-    void oAppend(TzLine line) {
-        firstLineIndex.try_emplace(line.lineId, lines.size());
-        lines.push_back(std::move(line));
+    // The next line, in its final place; the views taken of it stay valid as `lines` never grows
+    // past what was reserved.
+    TzLine& oNext() {
+        if (lines.size() == lines.capacity()) throw std::logic_error("log lines exceed their reservation");
+        return lines.emplace_back();
     }
 
-    bool qDispatchPut(const std::pair<std::wstring, std::wstring>& machineDay, const std::wstring& lineId) {
-        if (!dispatchesInForce.try_emplace(machineDay, lineId).second) return false;
-        dispatchDayOfLine.try_emplace(lineId, machineDay);
+    void oJoinUsedIds(const TzLine& line) { firstLineIndex.try_emplace(line.lineId, lines.size() - 1); }
+
+    bool qDispatchPut(const TzLine& dispatch) {
+        const TqMachineDay machineDay{dispatch.date, dispatch.machineId};
+        if (!dispatchesInForce.try_emplace(machineDay, dispatch.lineId).second) return false;
+        dispatchDayOfLine.try_emplace(dispatch.lineId, machineDay);
         return true;
     }
 
     // Withdraws the dispatch in force that the line id names; false when none does.
-    bool qDispatchWithdraw(const std::wstring& lineId) {
+    bool qDispatchWithdraw(std::wstring_view lineId) {
         const auto found = dispatchDayOfLine.find(lineId);
         if (found == dispatchDayOfLine.end()) return false;
         dispatchesInForce.erase(found->second);
@@ -131,7 +141,7 @@ struct TqLogHistory {
 
 void oSeed(TqLogHistory& history, const TzLine& line) {
     if (line.kind == L"dispatch") {
-        history.qDispatchPut({line.date, line.machineId}, line.lineId);
+        history.qDispatchPut(line);
     } else if (line.kind == L"withdrawal") {
         history.qDispatchWithdraw(line.replaces);
     } else {
@@ -165,8 +175,7 @@ void oReadDispatch(const TqSchedulerJsonObject& object, TzLine& line, TqLogHisto
     }
     line.date = gText(object, "date");
     line.machineId = gText(object, "machineId");
-    const auto machineDay = std::pair{line.date, line.machineId};
-    oRefuseUnless(qDateWritten(line.date) && !line.machineId.empty() && history.qDispatchPut(machineDay, line.lineId),
+    oRefuseUnless(qDateWritten(line.date) && !line.machineId.empty() && history.qDispatchPut(line),
                   "a machine-day may have only one dispatch in force");
 
     std::set<std::pair<std::wstring, std::int32_t>> positions;
@@ -351,9 +360,8 @@ void oApplyCorrection(const TqSchedulerJsonObject& object, TzLine& line, TqLogHi
     }
 }
 
-TzLine gReadLine(const std::string& lineText, TqLogHistory& history) {
+void oReadLine(const std::string& lineText, TqLogHistory& history, TzLine& line) {
     const TqSchedulerJsonObject object(lineText, true);
-    TzLine line;
     line.lineId = gText(object, "lineId");
     line.kind = gText(object, "kind");
     oRefuseUnless(!line.lineId.empty() && !history.firstLineIndex.contains(line.lineId),
@@ -366,11 +374,11 @@ TzLine gReadLine(const std::string& lineText, TqLogHistory& history) {
 
     if (line.kind == L"withdrawal") {
         oReadWithdrawal(object, line, history);
-        return line;
+        return;
     }
     if (line.kind == L"dispatch") {
         oReadDispatch(object, line, history);
-        return line;
+        return;
     }
     if (line.kind == L"count" || line.kind == L"delivery") {
         oReadCountOrDelivery(object, line);
@@ -384,13 +392,12 @@ TzLine gReadLine(const std::string& lineText, TqLogHistory& history) {
         oRefuse("log kind must be dispatch, withdrawal, count, delivery, cycles, stop or moldCopies");
     }
     oApplyCorrection(object, line, history);
-    return line;
 }
 
 void oCheckWholeLog(const std::vector<std::reference_wrapper<const TzLine>>& inForce,
                     const TzCyclesLinesByPosition& positions) {
     // The earliest mold-copies line of each arm, by moment and then by log order.
-    std::map<std::pair<std::wstring, std::wstring>, std::pair<std::int64_t, const TzLine*>> firstOfArm;
+    std::map<std::pair<std::wstring_view, std::wstring_view>, std::pair<std::int64_t, const TzLine*>> firstOfArm;
     for (const TzLine& line : inForce) {
         if (line.kind != L"moldCopies") continue;
         const std::int64_t moment = gMoment(line.date, line.minuteOfDay);
@@ -400,6 +407,14 @@ void oCheckWholeLog(const std::vector<std::reference_wrapper<const TzLine>>& inF
     for (const auto& [arm, first] : firstOfArm) {
         oRefuseUnless(first.second->event == L"seen", "an arm's first moldCopies line must be seen");
     }
+    // Each position goes to the first line that reports it, so when the positions are as many as
+    // the reported cycles, every cycle is its own line's and the lookups below are spared.
+    std::uint64_t reportedCycles = 0;
+    for (const TzLine& line : inForce) {
+        if (line.kind != L"cycles") continue;
+        reportedCycles += static_cast<std::uint64_t>(std::int64_t{line.endCycleIndex} - line.beginCycleIndex + 1);
+    }
+    if (reportedCycles == positions.size()) return;
     for (const TzLine& line : inForce) {
         if (line.kind != L"cycles") continue;
         for (std::int32_t cycle = line.beginCycleIndex; cycle <= line.endCycleIndex; ++cycle) {
@@ -408,6 +423,31 @@ void oCheckWholeLog(const std::vector<std::reference_wrapper<const TzLine>>& inF
                           "a reported cycle must replace its cycles line in force");
         }
     }
+}
+
+// The earlier lines and the lines of the text, each line checked on its own and against the
+// history before it. The wrapped text and the history are gone by the time the caller runs the
+// whole-log checks, so those build their maps in memory the reading has just given back.
+std::vector<TzLine> gReadLog(std::string_view logText, std::vector<TzLine> earlierLines) {
+    // Parse errors count their offsets from the start of this wrapped text.
+    const std::string wrapped = "{\"log\":" + std::string(logText) + "}";
+    const TqServeJsonReader reader{wrapped};
+    const std::vector<TqServeJsonMember> root = reader.gRootMembers();
+    oRefuseUnless(root.at(0).value.kind == TqServeJsonKind::Array, "log must be an array");
+
+    const std::vector<TqServeJsonValue> items = reader.gArrayItems(root[0].value);
+    TqLogHistory history(earlierLines.size() + items.size());
+    for (TzLine& earlier : earlierLines) {
+        const TzLine& line = history.oNext() = std::move(earlier);
+        history.oJoinUsedIds(line);
+        oSeed(history, line);
+    }
+    for (const TqServeJsonValue& item : items) {
+        TzLine& line = history.oNext();
+        oReadLine(wrapped.substr(item.begin, item.end - item.begin), history, line);
+        history.oJoinUsedIds(line);
+    }
+    return std::move(history.lines);
 }
 
 }  // namespace
@@ -448,28 +488,12 @@ std::vector<TzStoredPlanLoadEntry> gServeLogLoads(std::string_view lineText, con
 std::vector<TzProductionLogLine> gServeProductionLog(std::string_view logText,
                                                      TzCyclesLinesByPosition& cyclesLinesByPosition,
                                                      std::vector<TzProductionLogLine> earlierLines) {
-    // Parse errors count their offsets from the start of this wrapped text.
-    const std::string wrapped = "{\"log\":" + std::string(logText) + "}";
-    const TqServeJsonReader reader{wrapped};
-    const std::vector<TqServeJsonMember> root = reader.gRootMembers();
-    oRefuseUnless(root.at(0).value.kind == TqServeJsonKind::Array, "log must be an array");
-
-    TqLogHistory history;
-    const std::vector<TqServeJsonValue> items = reader.gArrayItems(root[0].value);
-    history.oReserve(earlierLines.size() + items.size());
-    for (TzLine& line : earlierLines) {
-        oSeed(history, line);
-        history.oAppend(std::move(line));
-    }
-    for (const TqServeJsonValue& item : items) {
-        history.oAppend(gReadLine(wrapped.substr(item.begin, item.end - item.begin), history));
-    }
-
-    const auto inForce = gProductionLogInForce(history.lines);
+    std::vector<TzLine> lines = gReadLog(logText, std::move(earlierLines));
+    const auto inForce = gProductionLogInForce(lines);
     TzCyclesLinesByPosition positions = gCyclesLinesByPosition(inForce);
     oCheckWholeLog(inForce, positions);
     cyclesLinesByPosition = std::move(positions);
-    return std::move(history.lines);
+    return lines;
 }
 
 }  // namespace zarncli

@@ -273,6 +273,13 @@ TEST(ProductionLogReader, HistoryRules) {
     EXPECT_EQ(kept.size(), 1u);
     EXPECT_EQ(gServeProductionLog(Json::array({c}).dump(), kept, gRead(Json::array({a, b}))).size(), 3u);
     EXPECT_TRUE(kept.empty());
+    // New lines may withdraw an earlier dispatch and correct an earlier cycles line.
+    EXPECT_EQ(gServeProductionLog(Json::array({withdrawal, second}).dump(), kept,
+                                  gRead(Json::array({gLine("D1", "dispatch"), first})))
+                  .size(),
+              4u);
+    ASSERT_EQ(kept.size(), 4u);
+    EXPECT_EQ(kept.begin()->second, L"Y2");
 }
 
 TEST(ProductionLogReader, ParseOffsetsAndRawLookups) {
