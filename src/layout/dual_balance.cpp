@@ -232,7 +232,7 @@ struct TqBalanceSearch {
     TqFootprintRect bestRect;
 };
 
-// Searches one bin; false when a gate ran out of time.
+// Searches one bin; false when a gate or the running search ran out of time.
 bool qSearchSide(TqBalanceSearch& s, const TqPackBin& bin, const TqPackBin& other, bool qUpperSide) {
     const Rects& placed = bin.placed;
     const std::size_t n = placed.size();
@@ -257,6 +257,10 @@ bool qSearchSide(TqBalanceSearch& s, const TqPackBin& bin, const TqPackBin& othe
                        s.molds);
 
     for (int i : movable) {
+        // A deadline that has passed ends the search as a gate out of time does, with nothing
+        // applied; each rect's trials are a small fraction of a millisecond, so it is polled
+        // once per rect.
+        if (qPackDeadlinePassed()) return false;
         const TqFootprintRect& r = placed[static_cast<std::size_t>(i)];
         const std::int64_t f = gRectFitRadiusUm(r, s.molds, s.arm, s.spiderRadiusUm);
         if (f < 1) continue;
