@@ -257,10 +257,6 @@ bool qSearchSide(TqBalanceSearch& s, const TqPackBin& bin, const TqPackBin& othe
                        s.molds);
 
     for (int i : movable) {
-        // A deadline that has passed ends the search as a gate out of time does, with nothing
-        // applied; each rect's trials are a small fraction of a millisecond, so it is polled
-        // once per rect.
-        if (qPackDeadlinePassed()) return false;
         const TqFootprintRect& r = placed[static_cast<std::size_t>(i)];
         const std::int64_t f = gRectFitRadiusUm(r, s.molds, s.arm, s.spiderRadiusUm);
         if (f < 1) continue;
@@ -293,6 +289,10 @@ bool qSearchSide(TqBalanceSearch& s, const TqPackBin& bin, const TqPackBin& othe
         const std::int64_t r0 = gRoundUm(d0 * 1000.0);
         for (double beta : {thetaC, thetaC + kPi / 2, thetaC - kPi / 2, a0}) {
             for (double deg : kTurnDeg) {
+                // A deadline that has passed ends the search as a gate out of time does, with
+                // nothing applied. It is polled once per ray: a ray's dozen radii per variant
+                // are a few microseconds of work, a rect with many variants far more.
+                if (qPackDeadlinePassed()) return false;
                 const TqRay ray = gRay(beta + deg * kPi / 180.0);
                 for (const TqFootprintRect& v : variants) {
                     const std::int64_t rmax = gMaxRadiusAlongRayUm(ray.cosPhi, ray.sinPhi, v.wUm, v.hUm, f, v.qCircle);
