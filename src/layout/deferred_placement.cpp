@@ -269,8 +269,8 @@ bool qScanDualExchanges(TqAssignmentSearch& search, const TqPackBin& upper, cons
         if (!qUsablePackRect(upRect)) continue;
         TqAskMemo toUpperWithout;
         for (std::size_t k = 0; k < lows.size(); ++k) {
-            // Up to 18 × 18 exchanges, each with two chooser calls and a penalty: one call can
-            // outlast a deadline by far, so it is polled per exchange.
+            // Up to 18 × 18 exchanges, each with two chooser calls and a penalty: one search
+            // can run far past a deadline, so it is polled per exchange.
             if (qPackDeadlinePassed()) return false;
             const int l = lows[k];
             const TqPackRect& lowRect = search.lowerRects[static_cast<std::size_t>(l)];
