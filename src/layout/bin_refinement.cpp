@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "layout/pack_primitives.h"
+#include "layout/pack_thread_state.h"
 #include "layout/stable_merge_sort.h"
 
 namespace tqlayout {
@@ -78,6 +79,7 @@ void oLayoutRefineScatter(Rects& rects, const std::vector<TqMold>& molds, const 
             target[static_cast<std::size_t>(byAngle[j])] = angles[byAngle[0]] + static_cast<double>(j) * step;
         }
         for (int i : gOrder(n, [&](int a, int b) { return dist[a] > dist[b]; })) {
+            if (qPackDeadlinePassed()) return;
             const TqFootprintRect r = rects[i];
             const double t = target[static_cast<std::size_t>(i)];
             const std::int64_t f = gRectFitRadiusUm(r, molds, arm, spiderRadiusUm);
@@ -147,6 +149,7 @@ void oLayoutRefineBalance(Rects& rects, const std::vector<TqMold>& molds, const 
         const double theta = gAngleRad(gRoundUm(-1000.0 * gx), gRoundUm(-1000.0 * gy));
         bool qMoved = false;
         for (int i : gOrder(n, [&](int a, int b) { return leverage[a] > leverage[b]; })) {
+            if (qPackDeadlinePassed()) return;
             const auto ui = static_cast<std::size_t>(i);
             const TqFootprintRect r = rects[ui];
             const double c = gAngleRad(r.xUm, r.yUm);
@@ -207,6 +210,7 @@ void oLayoutRefineSeparate(Rects& rects, const std::vector<TqMold>& molds, const
         for (std::size_t i = 0; i < n; ++i) gaps[i] = gNearestCenterGapMm(rects, static_cast<int>(i), rects[i]);
         bool qMoved = false;
         for (int i : gOrder(n, [&](int a, int b) { return gaps[a] < gaps[b]; })) {
+            if (qPackDeadlinePassed()) return;
             const auto ui = static_cast<std::size_t>(i);
             const TqFootprintRect r = rects[ui];
             const std::int64_t f = gRectFitRadiusUm(r, molds, arm, spiderRadiusUm);

@@ -3,7 +3,8 @@
 // has placed them: scatter spreads the molds evenly around the spider, balance pulls the
 // load's centre of gravity towards the axis, separate opens up crowded neighbours. Every move
 // changes only x and y of one rect and lands on a feasible position (inside its fit circle,
-// clear of the others by the clearance), so a feasible bin stays feasible.
+// clear of the others by the clearance), so a feasible bin stays feasible. A pass ends before
+// its next rect once the running search's deadline has passed, keeping the moves it made.
 #include <cstdint>
 #include <vector>
 

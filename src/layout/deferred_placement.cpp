@@ -235,6 +235,7 @@ bool qScanDualMoves(TqAssignmentSearch& search, const TqPackBin& upper, const Tq
     const std::vector<TqPackRect>& sourceRects = qFromUpper ? search.upperRects : search.lowerRects;
     TqAskMemo toTarget;
     for (int pos : gMovablePositions(source, sourceRects)) {
+        if (qPackDeadlinePassed()) return false;
         const TqPackRect& rect = sourceRects[static_cast<std::size_t>(pos)];
         if (!qUsablePackRect(rect)) continue;
         const auto asked = toTarget.gAsk(search, rect, target.placed, target.qUpper);
@@ -268,6 +269,9 @@ bool qScanDualExchanges(TqAssignmentSearch& search, const TqPackBin& upper, cons
         if (!qUsablePackRect(upRect)) continue;
         TqAskMemo toUpperWithout;
         for (std::size_t k = 0; k < lows.size(); ++k) {
+            // Up to 18 × 18 exchanges, each with two chooser calls and a penalty: one search
+            // can run far past a deadline, so it is polled per exchange.
+            if (qPackDeadlinePassed()) return false;
             const int l = lows[k];
             const TqPackRect& lowRect = search.lowerRects[static_cast<std::size_t>(l)];
             if (!qUsablePackRect(lowRect)) continue;

@@ -53,7 +53,8 @@ bool qTryPlaceDeferredRectsSingle(TqPackBin& bin, std::vector<TqPackRect>& rects
                                   const TqArmSpec& arm, std::int64_t spiderRadiusUm, TqPackOrderMode mode,
                                   const TqLayoutOptions& options, bool* pDeadlineStop);
 
-// True when one move or exchange was applied.
+// True when one move or exchange was applied. The search is also a deadline stop, with
+// nothing applied, once the running search's deadline has passed.
 bool qTryImproveDualAssignment(TqPackBin& upper, TqPackBin& lower, const std::vector<TqMold>& molds,
                                const TqArmSpec& arm, std::int64_t spiderRadiusUm, bool* pDeadlineStop);
 

@@ -232,7 +232,7 @@ struct TqBalanceSearch {
     TqFootprintRect bestRect;
 };
 
-// Searches one bin; false when a gate ran out of time.
+// Searches one bin; false when a gate or the running search ran out of time.
 bool qSearchSide(TqBalanceSearch& s, const TqPackBin& bin, const TqPackBin& other, bool qUpperSide) {
     const Rects& placed = bin.placed;
     const std::size_t n = placed.size();
@@ -289,6 +289,10 @@ bool qSearchSide(TqBalanceSearch& s, const TqPackBin& bin, const TqPackBin& othe
         const std::int64_t r0 = gRoundUm(d0 * 1000.0);
         for (double beta : {thetaC, thetaC + kPi / 2, thetaC - kPi / 2, a0}) {
             for (double deg : kTurnDeg) {
+                // A deadline that has passed ends the search as a gate out of time does, with
+                // nothing applied. It is polled once per ray: a ray's dozen radii per variant
+                // are a few microseconds of work, a rect with many variants far more.
+                if (qPackDeadlinePassed()) return false;
                 const TqRay ray = gRay(beta + deg * kPi / 180.0);
                 for (const TqFootprintRect& v : variants) {
                     const std::int64_t rmax = gMaxRadiusAlongRayUm(ray.cosPhi, ray.sinPhi, v.wUm, v.hUm, f, v.qCircle);

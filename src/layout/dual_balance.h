@@ -35,11 +35,12 @@ double gDualPlacementScore(const TqPackBin& upper, const TqPackBin& lower, bool 
                            const TqPlacedCand& cand, const std::vector<TqMold>& molds, const TqArmSpec& arm,
                            std::int64_t spiderRadiusUm);
 // Scatter, balance, separate, balance; nothing for a bin with locked rects or one whose molds
-// need a 3D gate while a gate is installed.
+// need a 3D gate while a gate is installed. The passes stop once the running search's
+// deadline has passed, keeping the moves made so far.
 void oRefineBin(TqPackBin& bin, const std::vector<TqMold>& molds, const TqArmSpec& arm, std::int64_t spiderRadiusUm);
 std::vector<TqMoldOrient> gRefinementOrientationOrder(const TqMold& mold, TqMoldOrient current);
 // Moves at most one rect; true when it moved one. `pGateStop` (may be null) is set when a
-// gate ran out of time.
+// gate, or the running search's deadline or work cap, ran out: nothing is moved then.
 bool qTryImproveDualPositionBalance(TqPackBin& upper, TqPackBin& lower, const std::vector<TqMold>& molds,
                                     const TqArmSpec& arm, std::int64_t spiderRadiusUm, bool* pGateStop);
 void oRefineDualBins(TqPackBin& upper, TqPackBin& lower, const std::vector<TqMold>& molds, const TqArmSpec& arm,

@@ -1,6 +1,7 @@
 #include "layout/pack_thread_state.h"
 
 #include "factory/layout_result.h"
+#include "layout/layout_options.h"
 #include "layout/layout_profile.h"
 #include "layout_state/layout_thread_state.h"
 
@@ -28,6 +29,11 @@ std::int64_t gPackClearanceUm() { return gMoldToMoldClearanceUm(); }
 bool qPackOverhangAllowed() { return gAllowOverhangWithinEnvelope; }
 
 const TqLayoutRuleProfile* gPackGateRuleProfile() { return gpShapeCandidateGateProfile; }
+
+bool qPackDeadlinePassed() {
+    const TqSearchDeadline* deadline = gpShapeCandidateGateDeadline;
+    return deadline != nullptr && deadline->qArmed && gSteadyNowNs() >= deadline->expiresAtNs;
+}
 
 bool qPackCounting() { return gpLayoutProfile != nullptr; }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The per-solve values the packing engine reads on the calling thread (clearance in force,
-// overhang switch, gate rule profile) and the layout profile counters it raises, behind a few
-// small functions so that the engine's inner loops read them one way.
+// overhang switch, gate rule profile, the running search's deadline) and the layout profile
+// counters it raises, behind a few small functions so that the engine's inner loops read them
+// one way.
 #include <cstdint>
 
 #include "layout_state/solver_settings.h"
@@ -25,6 +26,10 @@ std::int64_t gPackClearanceUm();
 bool qPackOverhangAllowed();
 // The rule profile under which the shape gates judge; null when no gate is installed.
 const TqLayoutRuleProfile* gPackGateRuleProfile();
+// True once the armed deadline of the running core run or refinement (the one the shape gates
+// hold) has passed. Only the clock is read, never the work cap: the cap keeps the polls it
+// has, so a solve without a deadline stops exactly where it always did.
+bool qPackDeadlinePassed();
 // True when a layout profile is installed, so that the counters below are seen.
 bool qPackCounting();
 // Adds n to a counter of the installed layout profile, wrapping as the profile's plain

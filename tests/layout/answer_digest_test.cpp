@@ -75,13 +75,7 @@ TEST(AnswerDigest, RefinementOutputsOverGeneratedLoads) {
     for (int round = 0; round < kLoadRounds; ++round) {
         const zarntest::TqRandomLoad c = zarntest::gRandomLoad(rng);
         zarntest::TqPackStateScope scope(c.clearanceUm, c.qOverhang);
-        TqPackBin upper;
-        TqPackBin lower;
-        lower.qUpper = false;
-        int next = 0;
-        for (const TqPackRect& r : zarntest::gSortedLoadRects(c)) {
-            zarntest::qPlaceOnBin(next++ % 2 == 0 ? upper : lower, r, c);
-        }
+        auto [upper, lower] = zarntest::gAlternatingLoadBins(c);
         for (auto pass : {oLayoutRefineScatter, oLayoutRefineBalance, oLayoutRefineSeparate}) {
             Rects rects = upper.placed;
             pass(rects, c.molds, c.arm, c.spiderRadiusUm);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "layout/layout_thread_scopes.h"
 #include "layout/pack_rects.h"
 #include "support/pack_fixtures.h"
 
@@ -144,6 +145,32 @@ TEST(DualAssignment, NoMoveOnBalancedBinsAndLockedRectsStay) {
     EXPECT_FALSE(qTryImproveDualAssignment(f.upper, f.lower, f.molds, f.arm, kSpiderUm, &qStop));
     EXPECT_FALSE(qStop);
     EXPECT_EQ(f.upper.placed.size(), 1u);
+}
+
+// Both molds on one spider, one of them off the axis: moving that one across evens weight and
+// count and centres the load. A deadline of the running core run that has passed stops the
+// search as a deadline stop, with nothing moved.
+TEST(DualAssignment, PassedDeadlineStopsTheSearchWithNothingMoved) {
+    TqSeedFixture f;
+    const zarntest::TqPackStateScope state(0);
+    oAddPlacedRect(f.upper, f.pending[0], {0, 0, 400000, 300000, 0, 0, false});
+    oAddPlacedRect(f.upper, f.pending[1], {0, 400000, 400000, 300000, 0, 0, false});
+    struct TqCase {
+        const char* name;
+        TqSearchDeadline deadline;
+        bool qMoved;
+    };
+    const std::vector<TqCase> cases = {{"unarmed", {}, true}, {"passed", {true, 1}, false}};
+    for (const TqCase& c : cases) {
+        const TqThreadValueScope<const TqSearchDeadline*> running(gpShapeCandidateGateDeadline, &c.deadline);
+        TqPackBin upper = f.upper;
+        TqPackBin lower = f.lower;
+        bool qStop = c.qMoved;
+        EXPECT_EQ(qTryImproveDualAssignment(upper, lower, f.molds, f.arm, kSpiderUm, &qStop), c.qMoved) << c.name;
+        EXPECT_EQ(qStop, !c.qMoved) << c.name;
+        EXPECT_EQ(lower.placed.size(), c.qMoved ? 1u : 0u) << c.name;
+        EXPECT_EQ(upper.placed.size(), c.qMoved ? 1u : 2u) << c.name;
+    }
 }
 
 }  // namespace

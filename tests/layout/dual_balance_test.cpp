@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "layout/layout_options.h"
+#include "layout/layout_thread_scopes.h"
 #include "layout/pack_primitives.h"
 #include "layout/pack_rects.h"
 #include "support/pack_fixtures.h"
@@ -37,6 +39,15 @@ struct TqDualFixture {
         }
     }
 };
+
+// Two molds out on one side of the upper spider, one on the lower: the refinement has work.
+TqDualFixture gLopsidedFixture() {
+    TqDualFixture f;
+    f.oPlace(f.upper, 0, 600000, 0);
+    f.oPlace(f.upper, 1, 300000, 300000);
+    f.oPlace(f.lower, 2, 500000, -200000);
+    return f;
+}
 
 TEST(DualBalance, EvaluationAndPenalty) {
     TqDualFixture f;
@@ -112,14 +123,43 @@ TEST(DualBalance, MovesImproveThePenaltyAndStopWithinSixteen) {
     EXPECT_EQ(f.upper.weightKg, weight);
 
     // oRefineDualBins: the bin passes, then at most sixteen balance moves.
-    TqDualFixture g;
-    g.oPlace(g.upper, 0, 600000, 0);
-    g.oPlace(g.upper, 1, 300000, 300000);
-    g.oPlace(g.lower, 2, 500000, -200000);
+    TqDualFixture g = gLopsidedFixture();
     bool qGateStop = true;
     oRefineDualBins(g.upper, g.lower, g.molds, g.arm, kSpider, &qGateStop);
     EXPECT_FALSE(qGateStop);
     EXPECT_LT(gDualStatePenalty(g.upper, g.lower, g.molds, g.arm, kSpider), start);
+}
+
+// The refinement serves a core run and answers to its deadline: one that has passed stops the
+// bin passes and the balance before their first rect, the balance reporting it as a stop; an
+// armed deadline still ahead changes nothing.
+TEST(DualBalance, RunningDeadlineStopsTheRefinement) {
+    TqPackStateScope scope(10000);
+    const TqDualFixture f = gLopsidedFixture();
+    TqPackBin refinedUpper = f.upper;
+    TqPackBin refinedLower = f.lower;
+    oRefineDualBins(refinedUpper, refinedLower, f.molds, f.arm, kSpider, nullptr);
+    ASSERT_NE(refinedUpper.placed, f.upper.placed) << "fixture moves nothing";
+    struct TqCase {
+        const char* name;
+        TqSearchDeadline deadline;
+        bool qStopped;
+    };
+    const std::vector<TqCase> cases = {
+        {"unarmed", {}, false},
+        {"armed, an hour ahead", {true, gSteadyNowNs() + std::int64_t{3600} * 1000000000}, false},
+        {"passed", {true, 1}, true},
+    };
+    for (const TqCase& c : cases) {
+        const TqThreadValueScope<const TqSearchDeadline*> running(gpShapeCandidateGateDeadline, &c.deadline);
+        TqPackBin upper = f.upper;
+        TqPackBin lower = f.lower;
+        bool qStop = !c.qStopped;
+        oRefineDualBins(upper, lower, f.molds, f.arm, kSpider, &qStop);
+        EXPECT_EQ(qStop, c.qStopped) << c.name;
+        EXPECT_EQ(upper.placed, c.qStopped ? f.upper.placed : refinedUpper.placed) << c.name;
+        EXPECT_EQ(lower.placed, c.qStopped ? f.lower.placed : refinedLower.placed) << c.name;
+    }
 }
 
 TEST(DualBalance, RefinementOrientationOrder) {

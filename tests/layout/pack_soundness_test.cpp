@@ -12,6 +12,8 @@
 #include "layout/bin_refinement.h"
 #include "layout/candidate_choice.h"
 #include "layout/dual_balance.h"
+#include "layout/layout_options.h"
+#include "layout/layout_thread_scopes.h"
 #include "layout/pack_orders.h"
 #include "layout/pack_primitives.h"
 #include "layout/pack_rects.h"
@@ -88,6 +90,39 @@ TEST(PackSoundness, RandomNativeBinsStayInsideAndClear) {
     // The property must have had something to judge.
     EXPECT_GT(placedTotal, 2400);
     EXPECT_GT(movedTotal, 100);
+}
+
+// A deadline may pass anywhere in the refinement of a straight arm's bins: what the passes and
+// the balance moved until then must be as sound as a finished refinement. The deadlines fall
+// at fractions of the time an unbounded refinement of the same bins took, so most land mid-way.
+TEST(PackSoundness, RefinementCutShortByItsDeadlineStaysInsideAndClear) {
+    std::mt19937_64 rng(20261214);
+    int cutShort = 0;
+    for (int round = 0; round < 60; ++round) {
+        const zarntest::TqRandomLoad c = zarntest::gRandomLoad(rng);
+        if (c.arm.qSingleSpider()) continue;
+        zarntest::TqPackStateScope scope(c.clearanceUm, c.qOverhang);
+        const auto [upper, lower] = zarntest::gAlternatingLoadBins(c);
+        TqPackBin fullUpper = upper;
+        TqPackBin fullLower = lower;
+        const std::int64_t startNs = gSteadyNowNs();
+        oRefineDualBins(fullUpper, fullLower, c.molds, c.arm, c.spiderRadiusUm, nullptr);
+        const std::int64_t spanNs = gSteadyNowNs() - startNs;
+        for (int quarter = 1; quarter <= 3; ++quarter) {
+            const TqSearchDeadline deadline{true, gSteadyNowNs() + spanNs * quarter / 4};
+            const TqThreadValueScope<const TqSearchDeadline*> running(gpShapeCandidateGateDeadline, &deadline);
+            TqPackBin cutUpper = upper;
+            TqPackBin cutLower = lower;
+            oRefineDualBins(cutUpper, cutLower, c.molds, c.arm, c.spiderRadiusUm, nullptr);
+            cutShort += cutUpper.placed != fullUpper.placed || cutLower.placed != fullLower.placed ? 1 : 0;
+            for (const TqPackBin* bin : {&cutUpper, &cutLower}) {
+                ASSERT_EQ(gBreach(bin->placed, c.molds, c.arm, c.spiderRadiusUm, c.clearanceUm), "")
+                    << "round " << round << ", deadline at " << quarter << "/4 of the refinement";
+            }
+        }
+    }
+    // The deadlines must have cut refinements short for the property to judge anything.
+    EXPECT_GT(cutShort, 10);
 }
 
 TEST(PackSoundness, TheJudgeCatchesABreach) {

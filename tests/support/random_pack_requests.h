@@ -128,4 +128,19 @@ inline bool qPlaceOnBin(tqlayout::TqPackBin& bin, const tqlayout::TqPackRect& r,
     return true;
 }
 
+// The load placed in its pack order on the two bins of a straight arm, the upper bin taking
+// the first, third, … rect and the lower bin the others; rects without a candidate are left
+// out. Call with the load's clearance installed.
+struct TqLoadBins {
+    tqlayout::TqPackBin upper{true, {}, 0, 0, 0};
+    tqlayout::TqPackBin lower{false, {}, 0, 0, 0};
+};
+inline TqLoadBins gAlternatingLoadBins(const TqRandomLoad& c) {
+    TqLoadBins bins;
+    int next = 0;
+    for (const tqlayout::TqPackRect& r : gSortedLoadRects(c))
+        qPlaceOnBin(next++ % 2 == 0 ? bins.upper : bins.lower, r, c);
+    return bins;
+}
+
 }  // namespace zarntest
