@@ -58,22 +58,6 @@ bool qRequestedMoldWellFormed(const TqUserEditRequestedMold& mold, std::string_v
     return qHeadingsWellFormed(mold.licensedHeadingMilliDeg);
 }
 
-struct TqExpectedArmFigures {
-    std::int64_t spiderRadiusUm = 0;
-    std::int64_t sphereRadiusUm = 0;
-    std::int64_t centerGapUm = 0;
-};
-
-TqExpectedArmFigures gExpectedArmFigures(const TqUserEditArmContext& arm) {
-    TqExpectedArmFigures figures;
-    figures.spiderRadiusUm = arm.spiderDiameterUm / 2;
-    figures.sphereRadiusUm = arm.rotationEnvelopeDiameterUm > 0
-                                 ? std::max(figures.spiderRadiusUm, arm.rotationEnvelopeDiameterUm / 2)
-                                 : figures.spiderRadiusUm;
-    figures.centerGapUm = arm.armType == ::TqArmType::Straight ? std::max<std::int64_t>(arm.centerDeadHeightUm, 0) : 0;
-    return figures;
-}
-
 bool qSpiderSidesWellFormed(const std::vector<TqUserEditSpider>& spiders) {
     bool seen[4] = {false, false, false, false};
     for (const TqUserEditSpider& spider : spiders) {
@@ -107,7 +91,7 @@ bool qSpiderTopologyWellFormed(const TqUserEditArmContext& arm, const std::vecto
 }
 
 // Checks of the context and layout figures that come before the requested molds.
-bool qContextHeadWellFormed(const TqUserEditDocument& document, const TqExpectedArmFigures& expected) {
+bool qContextHeadWellFormed(const TqUserEditDocument& document, const TqUserEditArmFigures& expected) {
     const TqUserEditAuthorityContext& context = document.authorityContext;
     const TqUserEditArmContext& arm = context.arm;
     const TqUserEditRuleContext& rules = context.rules;
@@ -207,6 +191,16 @@ bool qPairsMatch(const std::vector<const TqUserEditInstance*>& instances,
 
 }  // namespace
 
+TqUserEditArmFigures gTqUserEditArmFigures(const TqUserEditArmContext& arm) {
+    TqUserEditArmFigures figures;
+    figures.spiderRadiusUm = arm.spiderDiameterUm / 2;
+    figures.sphereRadiusUm = arm.rotationEnvelopeDiameterUm > 0
+                                 ? std::max(figures.spiderRadiusUm, arm.rotationEnvelopeDiameterUm / 2)
+                                 : figures.spiderRadiusUm;
+    figures.centerGapUm = arm.armType == ::TqArmType::Straight ? std::max<std::int64_t>(arm.centerDeadHeightUm, 0) : 0;
+    return figures;
+}
+
 bool qTqUserEditInstancesMatchRequestedMolds(const TqUserEditDocument& document) {
     return qPairsMatch(gTqUserEditSortedInstances(document),
                        gTqUserEditSortedById(document.authorityContext.requestedMolds));
@@ -214,7 +208,7 @@ bool qTqUserEditInstancesMatchRequestedMolds(const TqUserEditDocument& document)
 
 TqUserEditBytes gTqUserEditAuthorityContextCanonical(const TqUserEditDocument& document) {
     const TqUserEditAuthorityContext& context = document.authorityContext;
-    const TqExpectedArmFigures expected = gExpectedArmFigures(context.arm);
+    const TqUserEditArmFigures expected = gTqUserEditArmFigures(context.arm);
     if (!qContextHeadWellFormed(document, expected)) return {};
     TqUserEditGeneratedIdentityMemo memo;
     for (const TqUserEditRequestedMold& mold : context.requestedMolds) {

@@ -6,11 +6,24 @@
 // spiders and layout figures agree, every requested mold is well formed and the instances
 // pair up with the requested molds. Lists are written in a fixed order, so the form does not
 // depend on the order in which they are stored.
+#include <cstdint>
 #include <string>
 
 #include "layout/edit/user_edit_canonical.h"
 
 namespace zarncli {
+
+// The layout figures that follow from an arm context, in whole micrometres rounded down: the
+// spider radius, the radius of the rotation sphere and the centre gap. Documents store them
+// and the form compares against them, so both take them from here. They may lie a micrometre
+// below the solver's own figures, which round an offset arm's sphere to the nearest.
+struct TqUserEditArmFigures {
+    std::int64_t spiderRadiusUm = 0;
+    std::int64_t sphereRadiusUm = 0;
+    std::int64_t centerGapUm = 0;
+};
+
+TqUserEditArmFigures gTqUserEditArmFigures(const TqUserEditArmContext& arm);
 
 TqUserEditBytes gTqUserEditAuthorityContextCanonical(const TqUserEditDocument& document);
 // Empty when the form is.
