@@ -10,6 +10,7 @@
 #include "layout/edit/user_edit_authority_context.h"
 #include "layout/edit/user_edit_build.h"
 #include "layout/edit/user_edit_forms.h"
+#include "support/arm_fixtures.h"
 #include "support/layout_fixtures.h"
 #include "support/user_edit_cases.h"
 
@@ -25,11 +26,13 @@ struct TqPrepareCase {
     std::vector<TqMold> molds{zarntest::gNativeBoxMold(400, 300, 200), zarntest::gNativeBoxMold(400, 300, 200),
                               zarntest::gNativeBoxMold(500, 500, 200)};
     std::vector<std::int32_t> factoryIndexes{4, 7, 2};
-    TqArmSpec arm = zarntest::gStraightArm(2000, 3000);
+    TqArmSpec arm = zarntest::gStraightArm(2000.0, 3000.0);
     TqLayoutRuleProfile rules = zarntest::gClearanceRules();
     std::vector<TqUserEditInstanceBinding> bindings{{"a", "m1", "", 1}, {"b", "m1", "", 2}, {"c", "m2", "p-7", 1}};
 
-    TqLayoutResult gSolvedLayout() const {
+    TqLayoutResult layout = gSolvedLayout();
+
+    static TqLayoutResult gSolvedLayout() {
         TqLayoutResult layout;
         layout.requestedCount = 3;
         layout.placedCount = 2;
@@ -44,9 +47,10 @@ struct TqPrepareCase {
     TqUserEditDocument gDocument(const std::vector<TqUserEditUnplacedReason>& reasons = {}) const {
         TqUserEditBuildInput input;
         input.documentId = "doc-1";
+        input.qSingleSpider = arm.qSingleSpider();
         input.runtimeBindings = bindings;
         input.unplacedReasons = reasons;
-        const TqUserEditBuildResult built = gBuildTqUserEditDocument(input, gSolvedLayout(), molds, arm, rules);
+        const TqUserEditBuildResult built = gBuildTqUserEditDocument(input, layout, molds, arm, rules);
         if (built.error != TqUserEditBuildError::None) {
             ADD_FAILURE() << "fixture document refused: " << gTqUserEditBuildErrorKey(built.error);
         }
@@ -156,6 +160,32 @@ TEST(UserEditPrepare, AStagedMoldWithoutGeometryAuthorityStopsTheRebuild) {
     const TqUserEditPreparedBase prepared = gPrepareTqUserEditBase(fixture.gInput());
     EXPECT_EQ(prepared.transactionError, Error::RequestedAuthorityMissing);
     EXPECT_EQ(prepared.buildError, TqUserEditBuildError::None);
+}
+
+// The solver rounds the sphere of an offset arm to the nearest micrometre and the document's
+// form to the micrometre below; with an odd vertical diameter the two differ by one, and the
+// projection must still rebuild to the stored document.
+TEST(UserEditPrepare, AnOffsetArmWithAnOddEnvelopePrepares) {
+    TqPrepareCase fixture;
+    fixture.arm = zarntest::gOddEnvelopeOffsetArm().gWithOffsetArmRiser(470000);
+    fixture.layout.offsetArmRiserHeightUm = 470000;
+    fixture.layout.upperPlacedRects.push_back(zarntest::gRectAt(1, 500, 100, 300, 400, 90000));
+    fixture.layout.lowerPlacedRects.clear();
+    fixture.layout.placedRects = fixture.layout.upperPlacedRects;
+    TqUserEditTransactionInput input = fixture.gInput();
+    const TqUserEditPreparedBase prepared = gPrepareTqUserEditBase(input);
+    ASSERT_EQ(gTqUserEditTransactionErrorKey(prepared.transactionError), "none");
+    EXPECT_EQ(prepared.layoutProjection.sphereRadiusUm, 1575001);
+    EXPECT_EQ(prepared.document.layoutContext.sphereRadiusUm, 1575000);
+    EXPECT_EQ(prepared.layoutProjection.offsetArmRiserHeightUm, 470000);
+    EXPECT_EQ(prepared.layoutProjection.upperPlacedCount, 2);
+
+    // A side of a straight arm has no place on the one spider.
+    gInstance(input.baseDocument, "b").pose->side = TqUserEditSide::Lower;
+    oRefingerprint(input.baseDocument);
+    const TqUserEditPreparedBase refused = gPrepareTqUserEditBase(input);
+    EXPECT_EQ(refused.transactionError, Error::BaseDocumentStale);
+    EXPECT_EQ(refused.targetIndex, 1);
 }
 
 TEST(UserEditPrepare, ThePreparedBaseProjectsInBindingOrderWithFactoryIndexes) {
