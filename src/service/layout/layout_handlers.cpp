@@ -5,11 +5,6 @@
 
 namespace zarncli {
 
-std::string gHandleServeEditTransaction(std::string_view, const TqServeJsonReader&, const std::string& idText,
-                                        const TqServeJsonValue&, bool, const std::string&) {
-    return gServeInternalError(idText);
-}
-
 std::string gHandleServeEditRecovery(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                      const TqServeJsonValue&, const std::string&) {
     return gServeInternalError(idText);
