@@ -27,6 +27,11 @@ std::string gTqUserEditProposalFingerprint(const TqUserEditDocument& baseDocumen
                                            const TqUserEditStrictAssessment& assessment,
                                            const TqLayoutResult& layoutProjection);
 
+// The canonical bytes of a layout projection: its figures, metrics, geometry summary, rect
+// lists, unplaced indexes, end placements and diagnostics, without its texts and solver
+// counters. Empty when one of its metrics is not finite.
+TqUserEditBytes gTqUserEditLayoutProjectionCanonical(const TqLayoutResult& layoutProjection);
+
 // The count, then per rect: mold index, x, y, width, height, angle, circle flag.
 void oAppendTqFootprintRectsCanonical(TqUserEditBytes& bytes, const std::vector<TqFootprintRect>& rects);
 

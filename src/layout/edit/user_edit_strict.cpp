@@ -1,10 +1,24 @@
 #include "layout/edit/user_edit_strict.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <optional>
+
+#include "factory/layout_geometry.h"
+#include "factory/mold_orientation.h"
+#include "geometry/little_endian.h"
+#include "layout/edit/user_edit_canonical.h"
+#include "layout/edit/user_edit_prepare.h"
+#include "layout/pack_primitives.h"
 
 namespace zarncli {
 
 namespace {
+
+using Code = TqUserEditViolationCode;
 
 // Index 0 is no code.
 constexpr std::array<std::string_view, 9> kViolationCodeKeys = {
@@ -19,11 +33,295 @@ constexpr std::array<std::string_view, 9> kViolationCodeKeys = {
     "arm_maximum_load",
 };
 
+constexpr std::int64_t kCountCeiling = std::numeric_limits<std::int32_t>::max();
+
+std::int32_t gSaturatedCount(std::int64_t count) { return static_cast<std::int32_t>(std::min(count, kCountCeiling)); }
+
+double gMm(std::int64_t um) { return static_cast<double>(um) / 1000.0; }
+
+// A micrometre floor that stays inside 64 bits. Not a number gives the lowest bound, so a
+// broken distance can only fail the clearance, never pass it.
+std::int64_t gFloorUm(double mm) {
+    const double um = std::floor((mm + 0.000000001) * 1000.0);
+    if (!(um > -9.2233720368547758e18)) return std::numeric_limits<std::int64_t>::min();
+    if (um >= 9.2233720368547758e18) return std::numeric_limits<std::int64_t>::max();
+    return static_cast<std::int64_t>(um);
+}
+
+const TqMold* gMoldAt(const std::vector<TqMold>& molds, std::int32_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= molds.size()) return nullptr;
+    return &molds[static_cast<std::size_t>(index)];
+}
+
+// Native: no declared asset, and not at a manual heading (a catalogue heading, or one that no
+// manual authority backs and so has no 3D shape but the footprint). A rect without a mold is
+// left to the 3D evidence, which cannot vouch for it.
+bool qNativeRect(const std::vector<TqMold>& molds, const TqFootprintRect& rect) {
+    const TqMold* mold = gMoldAt(molds, rect.moldIndex);
+    if (mold == nullptr || !mold->geometryAssetId.empty() || !mold->geometryAssetRevision.empty()) return false;
+    return qTqMoldOrientationLicensed(*mold, rect.angleMilliDeg) ||
+           !qTqMoldManualAngleAuthorized(*mold, rect.angleMilliDeg);
+}
+
+std::vector<char> gNativeFlags(const std::vector<TqMold>& molds, const std::vector<TqFootprintRect>& rects) {
+    std::vector<char> flags;
+    flags.reserve(rects.size());
+    for (const TqFootprintRect& rect : rects) flags.push_back(qNativeRect(molds, rect) ? 1 : 0);
+    return flags;
+}
+
+// One side of the projection with the native flag of each of its rects.
+struct TqStrictSide {
+    const std::vector<TqFootprintRect>& rects;
+    std::vector<char> native;
+    bool qUpper;
+};
+
+// What the checks of one assessment share while they run.
+struct TqStrictRun {
+    const TqUserEditTransactionInput& input;
+    const TqLayoutResult& projection;
+    const std::int64_t requiredClearanceUm;
+    TqUserEditStrictAssessment& assessment;
+    bool qPairNoted = false;
+    bool qCustomPairNoted = false;
+    std::optional<std::int64_t> smallestNativeClearanceUm;
+
+    void oAdd(Code code, const std::vector<std::int32_t>& moldIndexes, std::int32_t evidenceCount) {
+        oAddTqUserEditViolation(assessment, code, gTqUserEditViolationInstanceIds(input.runtimeBindings, moldIndexes),
+                                evidenceCount);
+    }
+    void oAddInconclusive(const std::vector<std::int32_t>& moldIndexes, std::int32_t evidenceCount) {
+        assessment.complete = false;
+        assessment.violationLedgerComplete = false;
+        oAdd(Code::GeometryInconclusive, moldIndexes, evidenceCount);
+    }
+};
+
+void oCheckTqUserEditNativeRect(TqStrictRun& run, const TqFootprintRect& rect, bool qUpper) {
+    const TqLayoutResult& projection = run.projection;
+    const TqArmSpec& arm = run.input.arm;
+    const std::vector<TqMold>& molds = run.input.targetMolds;
+    if (!run.input.rules.qAllowOverhangWithinEnvelope && !qRectInsideCircle(rect, projection.spiderRadiusUm)) {
+        run.oAdd(Code::SpiderBoundary, {rect.moldIndex}, 1);
+    }
+    double lowMm = 0;
+    double highMm = 0;
+    const double gapMm = gMm(projection.centerGapUm);
+    oMoldHRangeMm(qUpper, arm, gapMm, gFeasibilityHeightMm(molds, rect.moldIndex), lowMm, highMm);
+    if (!qRectWithinEnvelope3d(rect, qUpper, lowMm, highMm, arm, gMm(projection.sphereRadiusUm))) {
+        run.oAdd(Code::RotationEnvelope, {rect.moldIndex}, 1);
+    }
+    if (qRectInvadesCenterGap(rect, qUpper, gapMm, molds)) run.oAdd(Code::CenterDeadHeight, {rect.moldIndex}, 1);
+}
+
+void oCheckTqUserEditNativePairs(TqStrictRun& run, const TqStrictSide& side) {
+    const std::size_t count = side.rects.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t j = i + 1; j < count; ++j) {
+            run.qPairNoted = true;
+            if (!side.native[i] || !side.native[j]) {
+                run.qCustomPairNoted = true;
+                continue;
+            }
+            const TqFootprintRect& a = side.rects[i];
+            const TqFootprintRect& b = side.rects[j];
+            const std::int64_t clearanceUm = gPairClearanceUm(a, b);
+            run.smallestNativeClearanceUm = std::min(run.smallestNativeClearanceUm.value_or(clearanceUm), clearanceUm);
+            // An overlap is the graver finding and stands alone: it is not also a shortfall.
+            if (clearanceUm < 0) {
+                run.oAdd(Code::SolidOverlap, {a.moldIndex, b.moldIndex}, 1);
+            } else if (clearanceUm < run.requiredClearanceUm) {
+                run.oAdd(Code::MinimumClearanceShortfall, {a.moldIndex, b.moldIndex}, 1);
+            }
+        }
+    }
+}
+
+// The 3D evaluation's verdict on the custom molds; doubt turns into an incomplete assessment.
+void oAddTqUserEditCustomEvidence(TqStrictRun& run, const TqGeometryEvaluation& evaluation) {
+    // assetIssueCount counts the molds whose declared asset is missing or unusable.
+    const bool qAssetsClean = evaluation.qCustomEvaluated && !evaluation.qDeadlineExpired &&
+                              evaluation.missingAssetCount == 0 && evaluation.invalidAssetCount == 0;
+    const bool qAssetsInDoubt = !qAssetsClean || evaluation.assetIssueCount > 0;
+    bool qInconclusive = false;
+    if (evaluation.voxelInconclusiveCount < 1) {
+        qInconclusive = qAssetsInDoubt;
+    } else if (!evaluation.qCustomFeasible) {
+        qInconclusive = true;
+    } else if (run.qCustomPairNoted) {
+        qInconclusive = qAssetsInDoubt || !evaluation.qMinimumSurfaceDistanceCertified;
+    } else {
+        qInconclusive = qAssetsInDoubt;
+    }
+    if (qInconclusive) {
+        std::vector<std::int32_t> involved = evaluation.pairConflictMoldIndexes;
+        involved.insert(involved.end(), evaluation.spiderConflictMoldIndexes.begin(),
+                        evaluation.spiderConflictMoldIndexes.end());
+        involved.insert(involved.end(), evaluation.envelopeConflictMoldIndexes.begin(),
+                        evaluation.envelopeConflictMoldIndexes.end());
+        const std::int64_t evidence = std::int64_t{evaluation.missingAssetCount} + evaluation.invalidAssetCount +
+                                      evaluation.assetIssueCount + evaluation.voxelInconclusiveCount;
+        run.oAddInconclusive(involved, gSaturatedCount(std::max<std::int64_t>(1, evidence)));
+        return;
+    }
+    for (const std::int32_t index : evaluation.spiderConflictMoldIndexes) run.oAdd(Code::SpiderBoundary, {index}, 1);
+    for (const std::int32_t index : evaluation.envelopeConflictMoldIndexes) {
+        run.oAdd(Code::RotationEnvelope, {index}, 1);
+    }
+    if (evaluation.pairConflictCount > 0) {
+        // The evaluation proves that pairs conflict, not which finding is which: one entry
+        // stands for all of them, so the ledger cannot be complete.
+        run.oAdd(Code::ConservativeClearanceNotCertified, evaluation.pairConflictMoldIndexes,
+                 evaluation.pairConflictCount);
+        run.assessment.violationLedgerComplete = false;
+    } else if (!evaluation.qCustomFeasible && evaluation.spiderConflictCount == 0 &&
+               evaluation.envelopeConflictCount == 0) {
+        run.oAddInconclusive({}, 1);
+    }
+}
+
+void oApplyTqUserEditCustomClearance(TqStrictRun& run, const TqGeometryEvaluation& evaluation) {
+    TqUserEditStrictAssessment& assessment = run.assessment;
+    if (evaluation.qMinimumSurfaceDistanceCertified) {
+        const std::int64_t surfaceUm = gFloorUm(evaluation.minimumSurfaceDistanceMm);
+        assessment.minimumClearanceLowerBoundUm =
+            std::min(surfaceUm, run.smallestNativeClearanceUm.value_or(surfaceUm));
+        return;
+    }
+    assessment.minimumClearanceLowerBoundCertified = false;
+    if (evaluation.pairConflictCount == 0) run.oAddInconclusive({}, 1);
+}
+
+// Code, then the id lists id by id (a prefix first), then the evidence count.
+bool qCanonicalBefore(const TqUserEditViolation* left, const TqUserEditViolation* right) {
+    if (left->code != right->code) return left->code < right->code;
+    if (left->editInstanceIds != right->editInstanceIds) {
+        return std::lexicographical_compare(
+            left->editInstanceIds.begin(), left->editInstanceIds.end(), right->editInstanceIds.begin(),
+            right->editInstanceIds.end(),
+            [](const std::string& a, const std::string& b) { return qTqUserEditIdBefore(a, b); });
+    }
+    return left->evidenceCount < right->evidenceCount;
+}
+
+std::string gTqUserEditStrictAssessmentFingerprint(const TqUserEditStrictAssessment& assessment) {
+    if (!std::isfinite(assessment.placedWeightKg) || !std::isfinite(assessment.maximumLoadWeightKg)) return {};
+    TqUserEditBytes bytes;
+    bytes.reserve(128 + 64 * assessment.violations.size());
+    oAppendTqUserEditSchema(bytes, kTqUserEditStrictAssessmentFormSchema);
+    bytes.push_back(static_cast<std::uint8_t>(assessment.status));
+    bytes.push_back(assessment.complete ? 1 : 0);
+    bytes.push_back(assessment.violationLedgerComplete ? 1 : 0);
+    bytes.push_back(assessment.minimumClearanceLowerBoundCertified ? 1 : 0);
+    oAppendLittleEndianU64(bytes, static_cast<std::uint64_t>(assessment.minimumClearanceLowerBoundUm));
+    oAppendLittleEndianU32(bytes, static_cast<std::uint32_t>(assessment.violationCountLowerBound));
+    oAppendTqUserEditWeight(bytes, assessment.placedWeightKg);
+    oAppendTqUserEditWeight(bytes, assessment.maximumLoadWeightKg);
+    std::vector<const TqUserEditViolation*> ordered;
+    ordered.reserve(assessment.violations.size());
+    for (const TqUserEditViolation& violation : assessment.violations) ordered.push_back(&violation);
+    std::sort(ordered.begin(), ordered.end(), qCanonicalBefore);
+    oAppendLittleEndianU64(bytes, ordered.size());
+    for (const TqUserEditViolation* violation : ordered) {
+        bytes.push_back(static_cast<std::uint8_t>(violation->code));
+        oAppendLittleEndianU32(bytes, static_cast<std::uint32_t>(violation->evidenceCount));
+        oAppendLittleEndianU64(bytes, violation->editInstanceIds.size());
+        for (const std::string& id : violation->editInstanceIds) oAppendTqUserEditText(bytes, id);
+    }
+    return gTqUserEditFingerprint(bytes);
+}
+
 }  // namespace
 
 std::string_view gTqUserEditViolationCodeKey(TqUserEditViolationCode code) {
     const auto value = static_cast<std::size_t>(code);
     return value < kViolationCodeKeys.size() ? kViolationCodeKeys[value] : "unknown";
+}
+
+void oAddTqUserEditViolation(TqUserEditStrictAssessment& assessment, TqUserEditViolationCode code,
+                             std::vector<std::string> editInstanceIds, std::int32_t evidenceCount) {
+    std::sort(editInstanceIds.begin(), editInstanceIds.end(),
+              [](const std::string& a, const std::string& b) { return qTqUserEditIdBefore(a, b); });
+    editInstanceIds.erase(std::unique(editInstanceIds.begin(), editInstanceIds.end()), editInstanceIds.end());
+    for (const TqUserEditViolation& held : assessment.violations) {
+        if (held.code == code && held.editInstanceIds == editInstanceIds) return;
+    }
+    assessment.violationCountLowerBound =
+        gSaturatedCount(std::int64_t{assessment.violationCountLowerBound} + std::max<std::int32_t>(1, evidenceCount));
+    if (assessment.violations.size() < kTqUserEditViolationLedgerCap) {
+        assessment.violations.push_back({code, std::move(editInstanceIds), evidenceCount});
+    } else {
+        assessment.violationLedgerComplete = false;
+    }
+}
+
+std::vector<std::string> gTqUserEditViolationInstanceIds(const std::vector<TqUserEditInstanceBinding>& bindings,
+                                                         const std::vector<std::int32_t>& moldIndexes) {
+    std::vector<std::string> ids;
+    ids.reserve(moldIndexes.size());
+    for (const std::int32_t index : moldIndexes) {
+        if (index < 0 || static_cast<std::size_t>(index) >= bindings.size()) continue;
+        const std::string& id = bindings[static_cast<std::size_t>(index)].editInstanceId;
+        if (!id.empty()) ids.push_back(id);
+    }
+    std::sort(ids.begin(), ids.end(),
+              [](const std::string& a, const std::string& b) { return qTqUserEditIdBefore(a, b); });
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+TqUserEditStrictAssessment gTqUserEditStrictAssessment(const TqUserEditTransactionInput& input,
+                                                       const TqLayoutResult& projection,
+                                                       const TqGeometryEvaluation& evaluation) {
+    TqUserEditStrictAssessment assessment;
+    assessment.complete = true;
+    assessment.violationLedgerComplete = true;
+    assessment.minimumClearanceLowerBoundCertified = true;
+    const std::int64_t requiredClearanceUm = std::max<std::int64_t>(0, input.rules.moldToMoldClearanceMinUm);
+    assessment.minimumClearanceLowerBoundUm = requiredClearanceUm;
+    assessment.maximumLoadWeightKg = input.arm.maxLoadWeightKg;
+    TqStrictRun run{input, projection, requiredClearanceUm, assessment, false, false, std::nullopt};
+
+    // A layout that carries only its combined list stands on one spider, as everywhere else.
+    const std::array<TqStrictSide, 2> sides = {
+        TqStrictSide{gUpperPlacedRects(projection), gNativeFlags(input.targetMolds, gUpperPlacedRects(projection)),
+                     true},
+        TqStrictSide{gLowerPlacedRects(projection), gNativeFlags(input.targetMolds, gLowerPlacedRects(projection)),
+                     false}};
+    for (const TqStrictSide& side : sides) {
+        for (std::size_t i = 0; i < side.rects.size(); ++i) {
+            if (side.native[i]) oCheckTqUserEditNativeRect(run, side.rects[i], side.qUpper);
+        }
+    }
+    for (const TqStrictSide& side : sides) oCheckTqUserEditNativePairs(run, side);
+    if (run.smallestNativeClearanceUm) assessment.minimumClearanceLowerBoundUm = *run.smallestNativeClearanceUm;
+
+    bool qAnyCustom = false;
+    for (const TqFootprintRect& rect : projection.placedRects) {
+        const TqMold* mold = gMoldAt(input.targetMolds, rect.moldIndex);
+        if (mold != nullptr) assessment.placedWeightKg += mold->weightKg;
+        qAnyCustom = qAnyCustom || !qNativeRect(input.targetMolds, rect);
+    }
+    if (qAnyCustom) {
+        oAddTqUserEditCustomEvidence(run, evaluation);
+        if (run.qCustomPairNoted) oApplyTqUserEditCustomClearance(run, evaluation);
+    }
+    if (!run.qPairNoted) {
+        assessment.minimumClearanceLowerBoundUm = requiredClearanceUm;
+        assessment.minimumClearanceLowerBoundCertified = true;
+    }
+    // No editing permission covers the load: the check runs whatever else was found.
+    if (!tqlayout::qWithinArmWeightCap(input.arm, assessment.placedWeightKg, 0.0)) {
+        run.oAdd(Code::ArmMaximumLoad, {}, 1);
+    }
+    const bool qValid = assessment.complete && assessment.violationLedgerComplete &&
+                        assessment.minimumClearanceLowerBoundCertified &&
+                        assessment.minimumClearanceLowerBoundUm >= requiredClearanceUm &&
+                        assessment.violationCountLowerBound == 0 && assessment.violations.empty();
+    assessment.status = qValid ? TqUserEditStrictStatus::Valid : TqUserEditStrictStatus::Invalid;
+    assessment.assessmentFingerprint = gTqUserEditStrictAssessmentFingerprint(assessment);
+    return assessment;
 }
 
 }  // namespace zarncli

@@ -14,6 +14,7 @@
 #include "layout/edit/user_edit_build.h"
 #include "layout/layout_solver.h"
 #include "support/layout_fixtures.h"
+#include "support/user_edit_cases.h"
 
 namespace zarncli {
 namespace {
@@ -375,6 +376,15 @@ TEST(UserEditBuild, SolverChosenRiserIsSelected) {
     ASSERT_EQ(result.error, Error::None);
     EXPECT_EQ(result.document.authorityContext.arm.selectedRiserHeightUm, 470000);
     EXPECT_EQ(result.document.instances[0].pose->side, TqUserEditSide::Single);
+}
+
+// The road of layout.editAssess without the service: what the solver answers builds.
+TEST(UserEditBuild, BaselinesOfRealSolvesBuild) {
+    for (const int moldCount : {3, 16}) {
+        const zarntest::TqUserEditCase c = zarntest::gNativeUserEditCase(moldCount);
+        EXPECT_EQ(c.baseline.instances.size(), static_cast<std::size_t>(moldCount));
+        EXPECT_EQ(c.baseline.layoutContext.solveClearanceUm, c.layout.clearanceMetrics.solveClearance);
+    }
 }
 
 }  // namespace
