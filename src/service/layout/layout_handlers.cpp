@@ -10,9 +10,4 @@ std::string gHandleServeEditTransaction(std::string_view, const TqServeJsonReade
     return gServeInternalError(idText);
 }
 
-std::string gHandleServeEditRecovery(std::string_view, const TqServeJsonReader&, const std::string& idText,
-                                     const TqServeJsonValue&, const std::string&) {
-    return gServeInternalError(idText);
-}
-
 }  // namespace zarncli
