@@ -1,6 +1,6 @@
 // The manual-edit road through the real binary: solve, check, take the solver baseline, preview
-// and apply a set-aside, refuse a stale proposal and restore the baseline. Every frame is made
-// from the parsed answers before it, as the desktop client makes them.
+// and apply a set-aside, refuse a stale proposal, restore the baseline and recover the applied
+// document. Every frame is made from the parsed answers before it, as the desktop client does.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -106,6 +106,16 @@ TEST(ServeEditTransaction, EditRoadThroughServe) {
     const json restored = gOnlyAnswer(gFrame("7", "layout.editPreview", restore)).at("result");
     EXPECT_EQ(restored["document"]["revision"], 2);
     EXPECT_EQ(gPoses(restored["document"]), gPoses(baseline));
+
+    // 8: the applied document recovers against its baseline.
+    const json recovered = gOnlyAnswer(gFrame("8", "layout.editRecover",
+                                              {{"case", caseJson},
+                                               {"runtimeBindings", json::parse(kBindings)},
+                                               {"baselineDocument", baseline},
+                                               {"document", applied["document"]}}))
+                               .at("result");
+    EXPECT_EQ(recovered["status"], "Validated");
+    EXPECT_EQ(recovered["document"], applied["document"]);
 }
 
 }  // namespace
