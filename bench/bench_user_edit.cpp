@@ -10,6 +10,8 @@
 #include "factory/layout_request.h"
 #include "factory/layout_result.h"
 #include "layout/edit/user_edit_baseline.h"
+#include "layout/edit/user_edit_transaction.h"
+#include "support/user_edit_cases.h"
 
 namespace {
 
@@ -84,6 +86,43 @@ void BM_SolverBaselineDocument(benchmark::State& state) {
 BENCHMARK(BM_SolverBaselineDocument)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 // ---- end of the solver baseline document ---------------------------------------------------
+
+// ---- Edit transaction ------------------------------------------------------------------------
+// Target: a SetPose preview or apply over 16 native molds under 3 ms median.
+
+// One placed mold turned by a quarter turn in place: the preview, or the apply carrying the
+// preview's fingerprint, which recomputes the whole proposal before it commits.
+void BM_SetPoseTransaction(benchmark::State& state) {
+    const zarntest::TqUserEditCase c = zarntest::gNativeUserEditCase(static_cast<int>(state.range(0)));
+    TqUserEditTransactionInput input = zarntest::gUserEditTransactionInput(c);
+    input.operation.kind = TqUserEditOperationKind::SetPose;
+    for (const TqUserEditInstance& instance : c.baseline.instances) {
+        if (!instance.pose) continue;
+        input.operation.editInstanceId = instance.editInstanceId;
+        input.operation.pose = *instance.pose;
+        input.operation.pose->xUm += 1000;
+        break;
+    }
+    if (state.range(1) != 0) {
+        input.expectedProposalFingerprint = gTqUserEditTransaction(input).proposalFingerprint;
+    }
+    for (auto _ : state) {
+        const TqUserEditTransactionResult result = gTqUserEditTransaction(input);
+        if (result.transactionError != TqUserEditTransactionError::None) {
+            throw std::logic_error("the benchmark edit was refused");
+        }
+        benchmark::DoNotOptimize(result.proposalFingerprint.data());
+    }
+}
+BENCHMARK(BM_SetPoseTransaction)
+    ->ArgNames({"molds", "apply"})
+    ->Args({16, 0})
+    ->Args({16, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// ---- end of the edit transaction ---------------------------------------------------------------
 
 }  // namespace
 
