@@ -26,8 +26,14 @@ struct TzArmSlot {
     std::int32_t freeCycleCount = 0;
 };
 
+// One machine date and its available arms, best first.
+struct TzDay {
+    std::wstring date;
+    std::vector<TzArmSlot> slots;
+};
+
 struct TzDayMap {
-    std::map<std::wstring, std::vector<TzArmSlot>> slotsByDate;
+    std::vector<TzDay> days;               // by date, ascending
     std::vector<std::wstring> machineIds;  // by machine ordinal
     std::size_t armClassCount = 0;
 };
@@ -55,10 +61,11 @@ std::int32_t gStoppedCycles(const TzProblem& problem, const std::wstring& date, 
 
 TzDayMap gDayMap(const TzProblem& problem) {
     TzDayMap dayMap;
+    std::map<std::wstring, std::vector<TzArmSlot>> slotsByDate;
     std::map<std::wstring, std::size_t> armClasses;
     std::map<std::wstring, std::size_t> machineOrdinals;
     for (const TzMachineDayConfig& config : problem.machineDayConfigs) {
-        std::vector<TzArmSlot>& slots = dayMap.slotsByDate[config.date];
+        std::vector<TzArmSlot>& slots = slotsByDate[config.date];
         if (!config.qAvailable) continue;
         const auto [ordinal, qNewMachine] = machineOrdinals.emplace(config.machineId, machineOrdinals.size());
         if (qNewMachine) dayMap.machineIds.push_back(config.machineId);
@@ -83,11 +90,12 @@ TzDayMap gDayMap(const TzProblem& problem) {
         }
     }
     // Stable: among equals, configuration order and then arm order stay.
-    for (auto& [date, slots] : dayMap.slotsByDate) {
+    for (auto& [date, slots] : slotsByDate) {
         std::stable_sort(slots.begin(), slots.end(), [](const TzArmSlot& a, const TzArmSlot& b) {
             if (a.freeCycleCount != b.freeCycleCount) return a.freeCycleCount > b.freeCycleCount;
             return a.arm->qHasLayoutGeometry && !b.arm->qHasLayoutGeometry;
         });
+        dayMap.days.push_back(TzDay{date, std::move(slots)});
     }
     dayMap.armClassCount = armClasses.size();
     return dayMap;
@@ -119,12 +127,23 @@ std::int64_t gDayRate(std::int64_t cycles, std::int32_t partsPerCycle) {
     return std::min(cycles * partsPerCycle, kMaxStartByStarts);
 }
 
+// The starts a mold makes on one date, for jobs that may use the same machines.
+struct TzDayRate {
+    std::int64_t starts = -1;  // -1: not worked out yet
+    bool qFitAssumed = false;
+};
+
+// Jobs of one mold allowed on the same machines make the same starts on a date where no copy
+// is mounted, so their walks share the figures of that date.
+using TzRateGroupKey = std::pair<std::wstring, std::vector<bool>>;
+
 // What one call learns once and shares among its jobs.
 struct TzStartByCall {
     const TzProblem& problem;
     TzDayMap dayMap;
     std::map<std::wstring, TzMoldFacts> moldFacts;
-    std::map<std::wstring, TzMountedCopies> mountedByDate;
+    std::vector<std::optional<TzMountedCopies>> mountedByDay;  // by day index
+    std::map<TzRateGroupKey, std::vector<TzDayRate>> ratesByGroup;
 };
 
 TzMoldFacts& gMoldFacts(TzStartByCall& call, const std::wstring& moldId) {
@@ -136,14 +155,18 @@ TzMoldFacts& gMoldFacts(TzStartByCall& call, const std::wstring& moldId) {
     return entry->second;
 }
 
-const TzMountedCopies& gMountedCopies(TzStartByCall& call, const std::wstring& date) {
-    const auto [entry, qNew] = call.mountedByDate.try_emplace(date);
-    if (qNew && !call.problem.moldCopyLocations.moldCopiesLines.empty()) {
-        for (const auto& [carrier, opening] : gMoldCopyOpenings(call.problem, date, false).carriers) {
-            for (const TzMoldCopy& copy : opening.mountedCopies) entry->second.emplace(copy.instanceId, carrier);
+const TzMountedCopies& gMountedCopies(TzStartByCall& call, std::size_t dayIndex) {
+    std::optional<TzMountedCopies>& entry = call.mountedByDay.at(dayIndex);
+    if (!entry) {
+        entry.emplace();
+        if (!call.problem.moldCopyLocations.moldCopiesLines.empty()) {
+            const std::wstring& date = call.dayMap.days[dayIndex].date;
+            for (const auto& [carrier, opening] : gMoldCopyOpenings(call.problem, date, false).carriers) {
+                for (const TzMoldCopy& copy : opening.mountedCopies) entry->emplace(copy.instanceId, carrier);
+            }
         }
     }
-    return entry->second;
+    return *entry;
 }
 
 bool qEligible(const TzStartByCall& call, TzMoldFacts& facts, const std::wstring& moldId, const TzArmSlot& slot) {
@@ -168,14 +191,14 @@ struct TzJobWalk {
     const TqMold& mold;
     std::vector<std::wstring> copies;
     TzMoldFacts& facts;
-    std::vector<bool> allowedMachine;  // by machine ordinal
+    std::vector<bool> allowedMachine;               // by machine ordinal
+    std::vector<TzDayRate>* sharedRates = nullptr;  // by day index
 };
 
 // The starts the job's mold makes on one date, saturating.
-std::int64_t gDayStarts(TzStartByCall& call, TzJobWalk& walk, const std::wstring& date,
-                        const std::vector<TzArmSlot>& slots, bool& qFitAssumed) {
+std::int64_t gWalkDayStarts(TzStartByCall& call, TzJobWalk& walk, const TzMountedCopies& mounted,
+                            const std::vector<TzArmSlot>& slots, bool& qFitAssumed) {
     std::vector<std::wstring>& copies = walk.copies;
-    const TzMountedCopies& mounted = gMountedCopies(call, date);
     // Copies already mounted somewhere go last, so that free copies are placed first.
     std::stable_partition(copies.begin(), copies.end(),
                           [&](const std::wstring& copy) { return !mounted.contains(copy); });
@@ -199,6 +222,22 @@ std::int64_t gDayStarts(TzStartByCall& call, TzJobWalk& walk, const std::wstring
         if (!slot.arm->qHasLayoutGeometry) qFitAssumed = true;
     }
     return gDayRate(cycles, walk.mold.partsPerCycle);
+}
+
+// With none of the job's copies mounted on the date, the copies keep their order and none is
+// held elsewhere, so the figures depend on the mold and the allowed machines only and are
+// worked out once.
+std::int64_t gDayStarts(TzStartByCall& call, TzJobWalk& walk, std::size_t dayIndex, bool& qFitAssumed) {
+    const TzMountedCopies& mounted = gMountedCopies(call, dayIndex);
+    const std::vector<TzArmSlot>& slots = call.dayMap.days[dayIndex].slots;
+    const bool qCopyMounted =
+        !mounted.empty() && std::any_of(walk.copies.begin(), walk.copies.end(),
+                                        [&](const std::wstring& copy) { return mounted.contains(copy); });
+    if (qCopyMounted) return gWalkDayStarts(call, walk, mounted, slots, qFitAssumed);
+    TzDayRate& shared = walk.sharedRates->at(dayIndex);
+    if (shared.starts < 0) shared.starts = gWalkDayStarts(call, walk, mounted, slots, shared.qFitAssumed);
+    if (shared.qFitAssumed) qFitAssumed = true;
+    return shared.starts;
 }
 
 std::optional<TzJobStartBy> gJobStartBy(TzStartByCall& call, const TzJob& job) {
@@ -225,17 +264,25 @@ std::optional<TzJobStartBy> gJobStartBy(TzStartByCall& call, const TzJob& job) {
             walk.allowedMachine[i] = qJobAllowedOnMachine(job, machineIds[i]);
     }
 
+    const std::vector<TzDay>& days = call.dayMap.days;
+    std::vector<TzDayRate>& rates = call.ratesByGroup[TzRateGroupKey{job.moldId, walk.allowedMachine}];
+    if (rates.empty()) rates.resize(days.size());
+    walk.sharedRates = &rates;
+
     std::int64_t covered = 0;
-    const auto& days = call.dayMap.slotsByDate;
-    for (auto day = days.upper_bound(job.dueDate); day != days.begin() && covered < record.plannedStartsQty;) {
-        --day;
-        const std::int64_t rate = gDayStarts(call, walk, day->first, day->second, record.qFitAssumed);
+    const auto pastDue = std::upper_bound(days.begin(), days.end(), job.dueDate,
+                                          [](const std::wstring& date, const TzDay& day) { return date < day.date; });
+    for (auto dayIndex = static_cast<std::size_t>(pastDue - days.begin());
+         dayIndex > 0 && covered < record.plannedStartsQty;) {
+        --dayIndex;
+        const std::wstring& date = days[dayIndex].date;
+        const std::int64_t rate = gDayStarts(call, walk, dayIndex, record.qFitAssumed);
         record.peakDailyStartsQty = std::max(record.peakDailyStartsQty, rate);
-        if (rate >= 1) record.firstRunDate = day->first;
+        if (rate >= 1) record.firstRunDate = date;
         const std::int64_t reached = covered + rate;
         covered = std::min(reached, kMaxStartByStarts);
         if (reached >= record.plannedStartsQty) {
-            record.startByDate = day->first;
+            record.startByDate = date;
             record.firstRunDate.clear();
         }
     }
@@ -248,7 +295,8 @@ std::optional<TzJobStartBy> gJobStartBy(TzStartByCall& call, const TzJob& job) {
 std::vector<TzJobStartBy> gJobStartByDays(const TzProblem& problem) {
     std::vector<TzDiagnostic> diagnostics;
     if (!qValidateProblem(problem, diagnostics)) return {};
-    TzStartByCall call{problem, gDayMap(problem), {}, {}};
+    TzStartByCall call{problem, gDayMap(problem), {}, {}, {}};
+    call.mountedByDay.resize(call.dayMap.days.size());
     std::vector<TzJobStartBy> records;
     for (const TzJob& job : problem.jobs) {
         if (std::optional<TzJobStartBy> record = gJobStartBy(call, job)) records.push_back(std::move(*record));

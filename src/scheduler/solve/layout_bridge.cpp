@@ -32,8 +32,15 @@ struct TzKeyWriter {
     std::wstring key;
 
     void oInteger(std::int64_t value) {
-        key += std::to_wstring(value);
+        oDigits(value);
         key += L';';
+    }
+    // The same digits as std::to_wstring, without its formatted-output machinery: keys are
+    // built for every arm of every machine day.
+    void oDigits(std::int64_t value) {
+        char digits[24];
+        const auto written = std::to_chars(digits, digits + sizeof digits, value);
+        key.append(digits, written.ptr);
     }
     void oFlag(bool value) { oInteger(value ? 1 : 0); }
     void oNumber(double value) {
@@ -44,7 +51,7 @@ struct TzKeyWriter {
         key += L';';
     }
     void oText(const std::wstring& text) {
-        key += std::to_wstring(text.size());
+        oDigits(static_cast<std::int64_t>(text.size()));
         key += L':';
         key += text;
         key += L';';
