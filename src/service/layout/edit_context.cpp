@@ -1,6 +1,7 @@
 #include "service/layout/edit_context.h"
 
 #include <algorithm>
+#include <exception>
 #include <unordered_set>
 
 #include "factory/layout_case.h"
@@ -142,6 +143,30 @@ void oServeEditActionParams(std::string_view frame, const TqServeJsonReader& rea
     if (const TqServeJsonValue* angle = object.gFind("targetAngleMilliDeg")) {
         out.targetAngleMilliDeg = gLow32(gServeInteger(reader, *angle));
     }
+}
+
+std::string gServeEditCaseContextRefusal(std::string_view caseText, std::string_view idText,
+                                         TqServeEditContext& context) {
+    std::string path, rule, message;
+    try {
+        if (qBuildServeEditCaseContext(caseText, context, path, rule, message)) return std::string();
+    } catch (const std::exception& error) {
+        return gServeError(idText, "invalid_params", error.what(),
+                           gServeValidationParams("$.params.case", "zarn.layout.case.v3"));
+    }
+    return gServeError(idText, "invalid_params", message, gServeValidationParams(path, rule));
+}
+
+TqServeEditRiser gSelectServeEditRiser(TqArmSpec& arm, std::int64_t riserUm) {
+    if (arm.armType != TqArmType::OffsetArm) {
+        return riserUm == 0 ? TqServeEditRiser::Selected : TqServeEditRiser::OnStraightArm;
+    }
+    const std::vector<std::int64_t>& risers = arm.offsetArmRiserHeightsUm;
+    if (riserUm != 0 && std::find(risers.begin(), risers.end(), riserUm) == risers.end()) {
+        return TqServeEditRiser::NotOffered;
+    }
+    arm = arm.gWithOffsetArmRiser(riserUm);
+    return TqServeEditRiser::Selected;
 }
 
 bool qBuildServeEditCaseContext(std::string_view caseText, TqServeEditContext& context, std::string& path,

@@ -75,6 +75,16 @@ bool qBuildServeEditCaseContext(std::string_view caseText, TqServeEditContext& c
 bool qBuildServeEditContext(const TqServeEditParams& params, TqServeEditContext& context, std::string& path,
                             std::string& rule, std::string& message);
 
+// The case of a user-edit request read into its context: the invalid_params answer line of a
+// case that cannot be read or resolved, or an empty text when the context is ready.
+std::string gServeEditCaseContextRefusal(std::string_view caseText, std::string_view idText,
+                                         TqServeEditContext& context);
+
+// The riser a user-edit document stands on, checked against the case's arm: an offset arm is
+// set to a riser it offers (0 leaves it on its own height), a straight arm takes none.
+enum class TqServeEditRiser { Selected, NotOffered, OnStraightArm };
+TqServeEditRiser gSelectServeEditRiser(TqArmSpec& arm, std::int64_t riserUm);
+
 // The end placements rebuilt from the pane lists, upper then lower, in factory mold indexes.
 void oRebuildServeEndPlacements(const TqServeEditContext& context, TqLayoutResult& result);
 

@@ -2,9 +2,6 @@
 // and the case, and answered as the engine rebuilds it. Nothing is applied or changed.
 #include "service/layout/edit_recovery_handler.h"
 
-#include <algorithm>
-#include <exception>
-
 #include "layout/edit/user_edit_recovery.h"
 #include "service/layout/edit_answers.h"
 #include "service/layout/edit_context.h"
@@ -17,8 +14,6 @@
 namespace zarncli {
 
 namespace {
-
-constexpr std::string_view kCaseRule = "zarn.layout.case.v3";
 
 std::string gRiserRefusal(std::string_view idText, std::string_view message, TqUserEditRecoveryError error) {
     TqUserEditRecoveryResult result;
@@ -47,13 +42,8 @@ std::string gHandleServeEditRecovery(std::string_view frame, const TqServeJsonRe
     oServeEditRecoveryParams(frame, reader, paramsValue, params);
 
     TqServeEditContext context;
-    std::string path, rule, message;
-    try {
-        if (!qBuildServeEditCaseContext(params.caseText, context, path, rule, message)) {
-            return gServeError(idText, "invalid_params", message, gServeValidationParams(path, rule));
-        }
-    } catch (const std::exception& error) {
-        return gServeError(idText, "invalid_params", error.what(), gServeValidationParams("$.params.case", kCaseRule));
+    if (std::string refusal = gServeEditCaseContextRefusal(params.caseText, idText, context); !refusal.empty()) {
+        return refusal;
     }
 
     // A document that moved to another riser is not the baseline's descendant, whatever the arm
@@ -63,16 +53,14 @@ std::string gHandleServeEditRecovery(std::string_view frame, const TqServeJsonRe
         return gRiserRefusal(idText, "current edit document changed the baseline arm riser",
                              TqUserEditRecoveryError::CurrentDocumentStale);
     }
-    if (context.arm.armType == TqArmType::OffsetArm) {
-        const std::vector<std::int64_t>& risers = context.arm.offsetArmRiserHeightsUm;
-        if (riserUm != 0 && std::find(risers.begin(), risers.end(), riserUm) == risers.end()) {
+    switch (gSelectServeEditRiser(context.arm, riserUm)) {
+        case TqServeEditRiser::Selected: break;
+        case TqServeEditRiser::NotOffered:
             return gRiserRefusal(idText, "baseline edit document selects an unlicensed arm riser",
                                  TqUserEditRecoveryError::BaselineDocumentStale);
-        }
-        context.arm = context.arm.gWithOffsetArmRiser(riserUm);
-    } else if (riserUm != 0) {
-        return gRiserRefusal(idText, "baseline edit document selects a riser for a Straight arm",
-                             TqUserEditRecoveryError::BaselineDocumentStale);
+        case TqServeEditRiser::OnStraightArm:
+            return gRiserRefusal(idText, "baseline edit document selects a riser for a Straight arm",
+                                 TqUserEditRecoveryError::BaselineDocumentStale);
     }
 
     TqUserEditRecoveryInput input;

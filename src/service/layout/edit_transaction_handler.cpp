@@ -3,8 +3,6 @@
 // that names the refusal. Nothing outlives the request.
 #include "service/layout/edit_transaction_handler.h"
 
-#include <algorithm>
-#include <exception>
 #include <utility>
 
 #include "layout/edit/user_edit_transaction.h"
@@ -86,25 +84,17 @@ std::string gHandleServeEditTransaction(std::string_view frame, const TqServeJso
     oServeEditTransactionParams(frame, reader, paramsValue, params);
 
     TqServeEditContext context;
-    std::string path, rule, message;
-    try {
-        if (!qBuildServeEditCaseContext(params.caseText, context, path, rule, message)) {
-            return gServeError(idText, "invalid_params", message, gServeValidationParams(path, rule));
-        }
-    } catch (const std::exception& error) {
-        return gServeError(idText, "invalid_params", error.what(),
-                           gServeValidationParams("$.params.case", "zarn.layout.case.v3"));
+    if (std::string refusal = gServeEditCaseContextRefusal(params.caseText, idText, context); !refusal.empty()) {
+        return refusal;
     }
 
     const std::int64_t riserUm = params.baseDocument.layoutContext.offsetArmRiserHeightUm;
-    if (context.arm.armType == TqArmType::OffsetArm) {
-        const auto& heights = context.arm.offsetArmRiserHeightsUm;
-        if (riserUm != 0 && std::find(heights.begin(), heights.end(), riserUm) == heights.end()) {
+    switch (gSelectServeEditRiser(context.arm, riserUm)) {
+        case TqServeEditRiser::Selected: break;
+        case TqServeEditRiser::NotOffered:
             return gRiserRefusal(idText, methodName, "base edit document selects an unlicensed arm riser");
-        }
-        context.arm = context.arm.gWithOffsetArmRiser(riserUm);
-    } else if (riserUm != 0) {
-        return gRiserRefusal(idText, methodName, "base edit document selects a riser for a Straight arm");
+        case TqServeEditRiser::OnStraightArm:
+            return gRiserRefusal(idText, methodName, "base edit document selects a riser for a Straight arm");
     }
 
     TqUserEditTransactionInput input;
