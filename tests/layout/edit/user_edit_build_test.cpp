@@ -13,6 +13,7 @@
 #include "layout/edit/user_edit_baseline.h"
 #include "layout/edit/user_edit_build.h"
 #include "layout/layout_solver.h"
+#include "support/arm_fixtures.h"
 #include "support/layout_fixtures.h"
 #include "support/user_edit_cases.h"
 
@@ -83,16 +84,8 @@ TqBuildCase gStraightCase() {
 TqBuildCase gOffsetCase() {
     TqBuildCase c = gStraightCase();
     TqArmSpec& arm = *c.factory.armSpecMaster.gArmSpec(0);
-    arm = TqArmSpec{};
-    arm.armType = TqArmType::OffsetArm;
-    arm.offsetArmSpiderDiameterUm = 2000000;
-    arm.offsetArmVertDiameterUm = 3150001;
-    arm.rotationEnvelopeDiameterUm = 3150001;
-    arm.offsetArmSpiderYOffsetUm = 300000;
-    arm.offsetArmHorzDiameterUm = 1200000;
-    arm.offsetArmRiserHeightsUm = {150000, 470000};
+    arm = zarntest::gOddEnvelopeOffsetArm();
     arm.maxLoadWeightKg = 500;
-    arm.spiders = arm.gDefaultSpiders();
     c.arm = arm.gWithOffsetArmRiser(470000);
     c.input.qSingleSpider = true;
     c.layout.spiderRadiusUm = 1000000;
