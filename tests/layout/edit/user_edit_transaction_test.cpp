@@ -72,13 +72,7 @@ void oRebaseWithThirdMold(TqUserEditTransactionInput& in, const std::function<vo
         c.layout.unplacedRectIndexes.push_back(2);
         --c.layout.placedCount;
     }
-    const zarncli::TqUserEditBuildResult built = zarncli::gBuildTqUserEditSolverBaselineDocument(
-        "doc-1", c.bindings, c.layout, c.factory, c.request, c.rules, {}, 0);
-    if (built.error != zarncli::TqUserEditBuildError::None) {
-        throw std::logic_error(std::string("the edited baseline was refused: ") +
-                               std::string(zarncli::gTqUserEditBuildErrorKey(built.error)));
-    }
-    c.baseline = built.document;
+    zarntest::oRebuildUserEditBaseline(c);
     const zarncli::TqUserEditOperation operation = in.operation;
     in = zarntest::gUserEditTransactionInput(c);
     in.operation = operation;
