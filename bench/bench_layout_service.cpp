@@ -16,50 +16,14 @@
 #include "service/client_layout_reader.h"
 #include "service/layout/layout_handlers.h"
 #include "service/layout_result_json.h"
+#include "layout_service_cases.h"
 #include "serve_child.h"
-#include "support/archive_builder.h"
 
 namespace {
 
-// The id of a generated box-shape asset stored in a geometry library of the benchmark's own.
-std::string gGeneratedAssetId() {
-    static const std::string id = [] {
-        const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zarn_bench_layout_service";
-        std::filesystem::create_directories(dir);
-        setenv("ZARN_GEOMETRY_LIBRARY_DIR", dir.c_str(), 1);
-        bool qPresent = false;
-        const std::vector<std::uint8_t> bytes = zarntest::gGeometryArchiveBytes(zarntest::gGeneratedArchiveParts());
-        return zarncli::gAddGeometryLibraryArchive(bytes, qPresent)->assetId;
-    }();
-    return id;
-}
-
-// Sixteen molds of four kinds, four copies each, with a 20 mm minimum and 40 mm target clearance
-// on a 2600 mm arm; with `qGenerated` the last kind is the generated-shape asset.
-std::string gCase16(bool qGenerated = false) {
-    std::string molds;
-    for (int i = 0; i < 4; ++i) {
-        if (i > 0) molds += ',';
-        molds += R"({"name":"Box)" + std::to_string(i) + R"(","quantity":4,"footprintXMm":)" +
-                 std::to_string(380 + 40 * i) + R"(,"footprintZMm":)" + std::to_string(320 + 30 * i) +
-                 R"(,"heightMm":300,"weightKg":12)";
-        if (qGenerated && i == 3) {
-            molds += R"(,"geometryAssetId":")" + gGeneratedAssetId() + R"(","geometryAssetRevision":"r1")";
-        }
-        molds += "}";
-    }
-    return R"({"schema":"zarn.layout.case.v3","LayoutRules":{"moldToMoldClearance":{"minMm":20,"targetMm":40}},)"
-           R"("factory":{"armSpecs":[{"model":"Sample-2600","armType":"Straight","straightSpiderDiameterMm":2600,)"
-           R"("rotationEnvelopeDiameterMm":3000,"centerDeadHeightMm":420}],"machines":[{"machineId":"M1","arms":)"
-           R"([{"armId":"A","jTqArmSpec":0}]}],"molds":[)" +
-           molds +
-           R"(]},"request":{"arm":{"iTqMachine":0,"iArm":0},"begin":{"placements":[]},"change":{"addITqMolds":)"
-           R"([0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15]}}})";
-}
-
-std::string gParams(const std::string& more = "", bool qGenerated = false) {
-    return R"({"params":{"documentId":"d","revision":1,"sequence":1,"case":)" + gCase16(qGenerated) + more + "}}";
-}
+using zarnbench::gCase16;
+using zarnbench::gParams;
+using zarnbench::gSolvedLayout;
 
 using Handler = std::string (*)(std::string_view, const TqServeJsonReader&, const std::string&, const TqServeJsonValue&,
                                 const std::string&);
@@ -111,15 +75,6 @@ void BM_NeedProbes4(benchmark::State& state) {
 
 // The interactive edits on the solved 16-mold layout: params with the case, the layout the solve
 // answered and the members of the edit.
-std::string gSolvedLayout(bool qGenerated) {
-    const std::string solveFrame = gParams("", qGenerated);
-    const TqServeJsonReader reader{solveFrame};
-    const std::string line =
-        zarncli::gHandleServeLayout(solveFrame, reader, "1", reader.gRootMembers().at(0).value, std::string());
-    const std::size_t at = line.find("\"layout\":") + 9;
-    return line.substr(at, line.size() - at - 2);
-}
-
 std::string gEditFrame(bool qGenerated, const std::string& members) {
     return R"({"params":{"documentId":"d","revision":1,"sequence":1,"case":)" + gCase16(qGenerated) +
            ",\"layout\":" + gSolvedLayout(qGenerated) + members + "}}";
@@ -156,25 +111,13 @@ void BM_PlaceAddedAction16Native(benchmark::State& state) {
 
 // ---- layout.editAssess: the solver baseline of the solved 16-mold layout ----
 
-// The params of an assessment of the solved layout, one binding per requested mold.
-std::string gAssessParams() {
-    std::string bindings;
-    for (int i = 0; i < 16; ++i) {
-        if (i > 0) bindings += ',';
-        bindings += R"({"editInstanceId":"m)" + std::to_string(i) + R"(","moldTypeId":"Box)" + std::to_string(i / 4) +
-                    R"(","requestOrdinal":)" + std::to_string(i % 4 + 1) + "}";
-    }
-    return R"({"documentId":"d","case":)" + gCase16() + R"(,"runtimeBindings":[)" + bindings +
-           R"(],"subject":{"kind":"SolverBaseline","layout":)" + gSolvedLayout(false) + "}}";
-}
-
 void BM_EditAssess16Native(benchmark::State& state) {
-    oHandlerBench(state, zarncli::gHandleServeEditAssess, R"({"params":)" + gAssessParams() + "}");
+    oHandlerBench(state, zarncli::gHandleServeEditAssess, R"({"params":)" + zarnbench::gAssessParams() + "}");
 }
 
 // The same request through a running `zarncli serve`: frame out, answer line back.
 void BM_ServeEditAssessRoundTrip(benchmark::State& state) {
-    const std::string frame = R"({"id":1,"method":"layout.editAssess","params":)" + gAssessParams() + "}\n";
+    const std::string frame = R"({"id":1,"method":"layout.editAssess","params":)" + zarnbench::gAssessParams() + "}\n";
     zarnbench::TqServeChild child(zarnbench::kPipe, zarnbench::gExecZarnCliServe);
     std::size_t bytes = 0;
     for (auto _ : state) bytes = child.gRoundTrip(frame).size();

@@ -31,6 +31,18 @@ struct TqUserEditCase {
     zarncli::TqUserEditDocument baseline;  // its solver baseline, revision 0
 };
 
+// Builds the case's solver baseline, revision 0, from its layout, factory and request; throws
+// std::logic_error when the builder refuses it.
+inline void oRebuildUserEditBaseline(TqUserEditCase& c) {
+    const zarncli::TqUserEditBuildResult built = zarncli::gBuildTqUserEditSolverBaselineDocument(
+        "doc-1", c.bindings, c.layout, c.factory, c.request, c.rules, {}, 0);
+    if (built.error != zarncli::TqUserEditBuildError::None) {
+        throw std::logic_error(std::string("the edit case baseline was refused: ") +
+                               std::string(zarncli::gTqUserEditBuildErrorKey(built.error)));
+    }
+    c.baseline = built.document;
+}
+
 // `moldCount` molds (3 and 16 fit on the arm), one factory mold each: 400 x 300 mm boxes,
 // 350 mm drums and 300 x 300 mm boxes in turn, 250 mm high and 10 kg, of mold types "box",
 // "drum" and "small"; the document id is "doc-1". Throws std::logic_error when the solver
@@ -75,13 +87,7 @@ inline TqUserEditCase gNativeUserEditCase(int moldCount) {
     settings.ruleProfile = c.rules;
     c.layout = TqLayoutSolver(c.factory).gSolve(c.request, &settings);
     if (c.layout.placedCount != moldCount) throw std::logic_error("the edit case does not fit its arm");
-    const zarncli::TqUserEditBuildResult built = zarncli::gBuildTqUserEditSolverBaselineDocument(
-        "doc-1", c.bindings, c.layout, c.factory, c.request, c.rules, {}, 0);
-    if (built.error != zarncli::TqUserEditBuildError::None) {
-        throw std::logic_error(std::string("the edit case baseline was refused: ") +
-                               std::string(zarncli::gTqUserEditBuildErrorKey(built.error)));
-    }
-    c.baseline = built.document;
+    oRebuildUserEditBaseline(c);
     return c;
 }
 

@@ -55,6 +55,29 @@ TqUserEditTransactionInput gOverlapInput() {
     return input;
 }
 
+// The input over the case with its third mold edited, in the factory as in the targets, and
+// the baseline rebuilt on it; with `qUnplace` that mold's rect is left unplaced. The operation
+// is kept.
+void oRebaseWithThirdMold(TqUserEditTransactionInput& in, const std::function<void(TqMold&)>& edit, bool qUnplace) {
+    zarntest::TqUserEditCase c = gCase();
+    std::vector<TqMold> molds = c.factory.moldManager.gMolds();
+    edit(molds.at(static_cast<std::size_t>(c.targetFactoryIndexes[2])));
+    edit(c.targetMolds[2]);
+    c.factory.moldManager.oClear();
+    for (const TqMold& mold : molds) c.factory.moldManager.oAdd(mold);
+    if (qUnplace) {
+        for (auto* rects : {&c.layout.placedRects, &c.layout.upperPlacedRects, &c.layout.lowerPlacedRects}) {
+            std::erase_if(*rects, [](const TqFootprintRect& rect) { return rect.moldIndex == 2; });
+        }
+        c.layout.unplacedRectIndexes.push_back(2);
+        --c.layout.placedCount;
+    }
+    zarntest::oRebuildUserEditBaseline(c);
+    const zarncli::TqUserEditOperation operation = in.operation;
+    in = zarntest::gUserEditTransactionInput(c);
+    in.operation = operation;
+}
+
 TEST(UserEditTransaction, RefusalsComeInStepOrderWithTheBindingConcerned) {
     using Kind = TqUserEditOperationKind;
     const TqUserEditPose upper = gPoseOf(gCase().baseline, "i01");
@@ -94,6 +117,22 @@ TEST(UserEditTransaction, RefusalsComeInStepOrderWithTheBindingConcerned) {
          Error::PoseCoordinateOutOfRange, 2},
         {"z past the limit", Kind::SetPose, "i03", withPose([](TqUserEditPose& p) { p.zUm = -100000001; }),
          Error::PoseCoordinateOutOfRange, 2},
+        {"manual heading on a mold of no shape", Kind::SetPose, "i03",
+         [upper](TqUserEditTransactionInput& in) {
+             // No analytic shape backs a manual angle on a mold of no height.
+             oRebaseWithThirdMold(
+                 in, [](TqMold& mold) { mold.heightUm = 0; }, false);
+             in.operation.pose = upper;
+             in.operation.pose->angleMilliDeg = 45000;
+         },
+         Error::PlaceHeadingNotLicensed, 2},
+        {"placing a mold of no footprint width", Kind::PlaceInstance, "i03",
+         [upper](TqUserEditTransactionInput& in) {
+             oRebaseWithThirdMold(
+                 in, [](TqMold& mold) { mold.footprintXUm = 0; }, true);
+             in.operation.pose = upper;
+         },
+         Error::PlaceFootprintUnavailable, 2},
         {"adopt with pose", Kind::AdoptStrictArrangement, "i01", withPose([](TqUserEditPose&) {}),
          Error::UnexpectedPlacePose, 0},
         {"adopt without entries", Kind::AdoptStrictArrangement, "i01", none, Error::MissingArrangement, 0},
