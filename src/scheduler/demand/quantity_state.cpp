@@ -208,15 +208,11 @@ std::int64_t gPositive(std::int64_t value) { return std::max<std::int64_t>(0, va
 // this plan, so their shortfall is not counted as unmet. Start-by days are only worked out when
 // some order is due after the plan.
 std::set<std::wstring> gOwnersStartingAfterPlan(const TzProblem& problem) {
-    std::set<std::wstring> owners;
     const bool qOrderDueAfterPlan = std::any_of(problem.jobs.begin(), problem.jobs.end(), [&](const TzJob& job) {
         return job.demandKind == 0 && job.dueDate > problem.lastDate;
     });
-    if (!qOrderDueAfterPlan) return owners;
-    for (const TzJobStartBy& startBy : gJobStartByDays(problem)) {
-        if (startBy.startByDate > problem.lastDate) owners.insert(startBy.ownerId);
-    }
-    return owners;
+    if (!qOrderDueAfterPlan) return {};
+    return gOwnersStartingAfter(problem, problem.lastDate);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -240,7 +241,9 @@ std::int64_t gDayStarts(TzStartByCall& call, TzJobWalk& walk, std::size_t dayInd
     return shared.starts;
 }
 
-std::optional<TzJobStartBy> gJobStartBy(TzStartByCall& call, const TzJob& job) {
+// The walk visits the dates after `notBefore` only: dates on or before it are left out, which
+// leaves a record whose start-by date (when set) is the one the whole walk gives, and only that.
+std::optional<TzJobStartBy> gJobStartBy(TzStartByCall& call, const TzJob& job, const std::wstring& notBefore = {}) {
     if (job.targetToMakeGoodQty < 1) return std::nullopt;
     const TqMoldManager& molds = call.problem.factory.moldManager;
     const TqMold* mold = molds.gMoldByMoldId(job.moldId);
@@ -276,6 +279,7 @@ std::optional<TzJobStartBy> gJobStartBy(TzStartByCall& call, const TzJob& job) {
          dayIndex > 0 && covered < record.plannedStartsQty;) {
         --dayIndex;
         const std::wstring& date = days[dayIndex].date;
+        if (date <= notBefore) break;
         const std::int64_t rate = gDayStarts(call, walk, dayIndex, record.qFitAssumed);
         record.peakDailyStartsQty = std::max(record.peakDailyStartsQty, rate);
         if (rate >= 1) record.firstRunDate = date;
@@ -302,4 +306,19 @@ std::vector<TzJobStartBy> gJobStartByDays(const TzProblem& problem) {
         if (std::optional<TzJobStartBy> record = gJobStartBy(call, job)) records.push_back(std::move(*record));
     }
     return records;
+}
+
+std::set<std::wstring> gOwnersStartingAfter(const TzProblem& problem, const std::wstring& date) {
+    std::vector<TzDiagnostic> diagnostics;
+    if (!qValidateProblem(problem, diagnostics)) return {};
+    TzStartByCall call{problem, gDayMap(problem), {}, {}, {}};
+    call.mountedByDay.resize(call.dayMap.days.size());
+    std::set<std::wstring> owners;
+    for (const TzJob& job : problem.jobs) {
+        // A start-by day is never after the due date.
+        if (job.dueDate <= date) continue;
+        const std::optional<TzJobStartBy> record = gJobStartBy(call, job, date);
+        if (record && !record->startByDate.empty()) owners.insert(record->ownerId);
+    }
+    return owners;
 }

@@ -6,6 +6,7 @@
 // until the count covers the starts the job needs. How many copies fit on an arm is asked of
 // the layout solver at most once per mold and kind of arm in a call.
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,3 +32,8 @@ inline constexpr std::int64_t kMaxStartByStarts = 9007199254740991;  // 2^53 - 1
 // One record per job with starts to make, in job order; none at all for a problem that does
 // not validate.
 std::vector<TzJobStartBy> gJobStartByDays(const TzProblem& problem);
+
+// The owners whose start-by date lies after `date`: the same owners as those of the records of
+// gJobStartByDays with a later start-by date, found without walking the dates that cannot make
+// one (jobs due by `date`, and the dates on or before it).
+std::set<std::wstring> gOwnersStartingAfter(const TzProblem& problem, const std::wstring& date);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -375,6 +376,43 @@ TEST(StartByDays, OwnersThatMustStartAfterThePlanAreNotPlaced) {
         EXPECT_EQ(first.unmetRequiredGoodQty, entry.firstUnmet);
         EXPECT_EQ(product.accounts[1].plannedGoodQty, entry.secondPlanned);
     }
+}
+
+TEST(StartByDays, OwnersStartingAfterADateAreThoseOfTheWholeWalk) {
+    // Orders of 4 to 20 pieces due on, between and after the machine days: for every cut-off
+    // date, the owners found without walking past it are those whose whole walk starts later.
+    Json document = gDocument();
+    const Json order = gOrder(document);
+    document["netting"]["orders"] = Json::array();
+    const std::pair<const char*, int> dues[] = {{"2024-03-03", 4},  {"2024-03-05", 8},  {"2024-03-06", 8},
+                                                {"2024-03-07", 12}, {"2024-03-07", 16}, {"2024-03-09", 20},
+                                                {"2024-03-09", 40}};
+    for (std::size_t i = 0; i < std::size(dues); ++i) {
+        Json next = order;
+        next["orderId"] = next["number"] = "O" + std::to_string(i);
+        next["dueDate"] = dues[i].first;
+        next["orderedQty"] = dues[i].second;
+        document["netting"]["orders"].push_back(next);
+    }
+    const TzProblem problem = gProblem(document);
+    const std::vector<TzJobStartBy> records = gJobStartByDays(problem);
+    ASSERT_EQ(records.size(), std::size(dues));
+    for (const wchar_t* cutOff : {L"", L"2024-03-02", L"2024-03-03", L"2024-03-04", L"2024-03-05", L"2024-03-06",
+                                  L"2024-03-07", L"2024-03-08"}) {
+        SCOPED_TRACE(std::string(cutOff, cutOff + std::wcslen(cutOff)));
+        std::set<std::wstring> expected;
+        for (const TzJobStartBy& record : records) {
+            if (record.startByDate > cutOff) expected.insert(record.ownerId);
+        }
+        EXPECT_EQ(gOwnersStartingAfter(problem, cutOff), expected);
+    }
+    // Some cut-off must separate owners, or the table shows nothing.
+    EXPECT_FALSE(gOwnersStartingAfter(problem, L"2024-03-04").empty());
+    EXPECT_NE(gOwnersStartingAfter(problem, L"2024-03-04").size(), records.size());
+
+    Json invalid = document;
+    invalid["molds"][0].erase("heightMm");
+    EXPECT_TRUE(gOwnersStartingAfter(gProblem(invalid), L"2024-03-01").empty());
 }
 
 }  // namespace
