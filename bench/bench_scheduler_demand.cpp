@@ -21,8 +21,9 @@ namespace {
 // The first reads of a log larger than any before it in the process also grow the heap and
 // take fresh pages from the kernel: the first places the lines in a block of their own, the
 // second in the heap, which grows for it. A run of one iteration (the larger log takes one)
-// would time only such a read, so each run reads the log twice untimed and both sizes are
-// timed as reads of an engine already running.
+// would time only such a read against warm reads of the smaller log, so each run reads the log
+// twice untimed and both sizes are timed as reads of an engine already running. (Timing both
+// sizes cold instead, each as the first read of a fresh process, gives about the same ratio.)
 void oReadLog(benchmark::State& state, std::int32_t lines) {
     const std::string text = gProductionLogText(lines, 800, 60);
     const auto oRead = [&text] {
