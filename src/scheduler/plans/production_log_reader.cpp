@@ -417,8 +417,10 @@ void oCheckWholeLog(const std::vector<std::reference_wrapper<const TzLine>>& inF
     if (reportedCycles == positions.size()) return;
     for (const TzLine& line : inForce) {
         if (line.kind != L"cycles") continue;
-        for (std::int32_t cycle = line.beginCycleIndex; cycle <= line.endCycleIndex; ++cycle) {
-            const auto it = positions.find(TzPositionKey{line.date, line.machineId, line.armId, cycle});
+        // A wider counter: a range may end on the largest 32-bit index.
+        for (std::int64_t cycle = line.beginCycleIndex; cycle <= line.endCycleIndex; ++cycle) {
+            const auto it =
+                positions.find(TzPositionKey{line.date, line.machineId, line.armId, static_cast<std::int32_t>(cycle)});
             oRefuseUnless(it != positions.end() && it->second == line.lineId,
                           "a reported cycle must replace its cycles line in force");
         }

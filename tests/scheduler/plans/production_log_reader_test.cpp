@@ -256,6 +256,18 @@ TEST(ProductionLogReader, HistoryRules) {
     gRead(Json::array({first, second}), &positions);
     EXPECT_EQ(positions.size(), 4u);
     EXPECT_EQ(positions.begin()->second, L"Y2");
+    // The last cycle a 32-bit index can name is read like any other: its loops end on it.
+    Json last = gLine("Y3", "cycles");
+    last["beginCycleIndex"] = last["endCycleIndex"] = 2147483647;
+    last["loads"][0]["cycleIndex"] = 2147483647;
+    gRead(Json::array({last, first}), &positions);
+    EXPECT_EQ(positions, (TzCyclesLinesByPosition{{{L"2024-03-04", L"R1", L"A1", 1}, L"Y1"},
+                                                  {{L"2024-03-04", L"R1", L"A1", 2}, L"Y1"},
+                                                  {{L"2024-03-04", L"R1", L"A1", 3}, L"Y1"},
+                                                  {{L"2024-03-04", L"R1", L"A1", 2147483647}, L"Y3"}}));
+    Json again = last;
+    again["lineId"] = "Y4";
+    EXPECT_EQ(gRefusal(Json::array({last, again})), "a reported cycle must replace its cycles line in force");
 
     // An arm's first mold-copies line by moment must be a sighting, whatever the array order.
     Json mounted = gLine("M1", "moldCopies");
