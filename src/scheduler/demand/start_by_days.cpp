@@ -294,30 +294,35 @@ std::optional<TzJobStartBy> gJobStartBy(TzStartByCall& call, const TzJob& job, c
     return record;
 }
 
+// What a call shares among its jobs; none for a problem that does not validate.
+std::optional<TzStartByCall> gValidatedCall(const TzProblem& problem) {
+    std::vector<TzDiagnostic> diagnostics;
+    if (!qValidateProblem(problem, diagnostics)) return std::nullopt;
+    TzStartByCall call{problem, gDayMap(problem), {}, {}, {}};
+    call.mountedByDay.resize(call.dayMap.days.size());
+    return call;
+}
+
 }  // namespace
 
 std::vector<TzJobStartBy> gJobStartByDays(const TzProblem& problem) {
-    std::vector<TzDiagnostic> diagnostics;
-    if (!qValidateProblem(problem, diagnostics)) return {};
-    TzStartByCall call{problem, gDayMap(problem), {}, {}, {}};
-    call.mountedByDay.resize(call.dayMap.days.size());
+    std::optional<TzStartByCall> call = gValidatedCall(problem);
+    if (!call) return {};
     std::vector<TzJobStartBy> records;
     for (const TzJob& job : problem.jobs) {
-        if (std::optional<TzJobStartBy> record = gJobStartBy(call, job)) records.push_back(std::move(*record));
+        if (std::optional<TzJobStartBy> record = gJobStartBy(*call, job)) records.push_back(std::move(*record));
     }
     return records;
 }
 
 std::set<std::wstring> gOwnersStartingAfter(const TzProblem& problem, const std::wstring& date) {
-    std::vector<TzDiagnostic> diagnostics;
-    if (!qValidateProblem(problem, diagnostics)) return {};
-    TzStartByCall call{problem, gDayMap(problem), {}, {}, {}};
-    call.mountedByDay.resize(call.dayMap.days.size());
+    std::optional<TzStartByCall> call = gValidatedCall(problem);
+    if (!call) return {};
     std::set<std::wstring> owners;
     for (const TzJob& job : problem.jobs) {
         // A start-by day is never after the due date.
         if (job.dueDate <= date) continue;
-        const std::optional<TzJobStartBy> record = gJobStartBy(call, job, date);
+        const std::optional<TzJobStartBy> record = gJobStartBy(*call, job, date);
         if (record && !record->startByDate.empty()) owners.insert(record->ownerId);
     }
     return owners;
