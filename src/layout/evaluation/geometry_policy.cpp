@@ -121,62 +121,10 @@ void oAccumulateTqGeometryEvaluationProfile(TqLayoutProfile& p, const TqGeometry
 }
 
 void oClearTqGeometryEvaluationProfile(TqLayoutProfile& p) {
-    // Exactly the counters that an evaluation adds; the search's own counters stay.
-    constexpr TqProfileCounter kCounters[] = {
-        &TqLayoutProfile::geometryAssetLoads,
-        &TqLayoutProfile::geometryBoundsChecks,
-        &TqLayoutProfile::geometryMask50Checks,
-        &TqLayoutProfile::geometryMask30Checks,
-        &TqLayoutProfile::geometryMeshChecks,
-        &TqLayoutProfile::geometryEnvelopeChecks,
-        &TqLayoutProfile::geometryVoxelIndexCachePeakBytes,
-        &TqLayoutProfile::geometryNativeNativePairs,
-        &TqLayoutProfile::geometryNativeAssetPairs,
-        &TqLayoutProfile::geometryAssetAssetPairs,
-        &TqLayoutProfile::geometryNativeGeneratedPairs,
-        &TqLayoutProfile::geometryNativeImportedPairs,
-        &TqLayoutProfile::geometryGeneratedGeneratedPairs,
-        &TqLayoutProfile::geometryGeneratedImportedPairs,
-        &TqLayoutProfile::geometryImportedImportedPairs,
-        &TqLayoutProfile::geometryAnalyticQueries,
-        &TqLayoutProfile::geometryAnalyticClear,
-        &TqLayoutProfile::geometryAnalyticNotClear,
-        &TqLayoutProfile::geometryAnalyticInconclusive,
-        &TqLayoutProfile::geometryAnalyticFallbackQueries,
-        &TqLayoutProfile::geometryConvexShadowQueries,
-        &TqLayoutProfile::geometryConvexShadowClear,
-        &TqLayoutProfile::geometryConvexShadowNotClear,
-        &TqLayoutProfile::geometryConvexShadowInconclusive,
-        &TqLayoutProfile::geometryConvexShadowVoxelFalseRejects,
-        &TqLayoutProfile::geometryConvexShadowUnsafeDisagreements,
-        &TqLayoutProfile::geometryAnalyticBoundaryQueries,
-        &TqLayoutProfile::geometryAnalyticBoundaryWithin,
-        &TqLayoutProfile::geometryAnalyticBoundaryOutside,
-        &TqLayoutProfile::geometryAnalyticBoundaryInconclusive,
-        &TqLayoutProfile::geometryAnalyticBoundaryFallbackQueries,
-        &TqLayoutProfile::geometryConvexShadowIterations,
-        &TqLayoutProfile::geometryConvexShadowIterationCapHits,
-        &TqLayoutProfile::geometryConvexShadowVoxelNodeVisits,
-        &TqLayoutProfile::geometryConvexShadowVoxelSpanVisits,
-        &TqLayoutProfile::geometryVoxelIndexBuilds,
-        &TqLayoutProfile::geometryVoxelIndexCacheHits,
-        &TqLayoutProfile::geometryVoxelWorkUnits,
-        &TqLayoutProfile::geometryVoxelNodesVisited,
-        &TqLayoutProfile::geometryVoxelLeafChecks,
-        &TqLayoutProfile::geometryVoxelStreamedSpans,
-        &TqLayoutProfile::geometryRotationEnvelopeSpanVisits,
-        &TqLayoutProfile::geometrySpiderBoundarySpanVisits,
-    };
-    constexpr double TqLayoutProfile::*kTimes[] = {
-        &TqLayoutProfile::geometrySolidPreparationMs,   &TqLayoutProfile::geometryLegacyRasterizationMs,
-        &TqLayoutProfile::geometryPlacementTransformMs, &TqLayoutProfile::geometryRotationEnvelopeMs,
-        &TqLayoutProfile::geometrySpiderBoundaryMs,     &TqLayoutProfile::geometryAabbChecksMs,
-        &TqLayoutProfile::geometryVoxelIndexBuildMs,    &TqLayoutProfile::geometryVoxelDistanceMs,
-        &TqLayoutProfile::geometryAnalyticMs,           &TqLayoutProfile::geometryConvexShadowMs,
-        &TqLayoutProfile::geometryAnalyticBoundaryMs,   &TqLayoutProfile::geometryFinalValidationMs,
-    };
-    for (const TqProfileCounter counter : kCounters) p.*counter = 0;
-    for (const auto time : kTimes) p.*time = 0;
+    for (const tqlayout::TqProfileCounter counter : tqlayout::kGeometryEvaluationWrappingCounters) p.*counter = 0;
+    for (const tqlayout::TqProfileCounter counter : tqlayout::kGeometryEvaluationSaturatingCounters) p.*counter = 0;
+    for (const tqlayout::TqProfileTiming timing : tqlayout::kGeometryEvaluationTimings) p.*timing = 0;
+    p.geometryVoxelIndexCachePeakBytes = 0;
     p.qGeometryProfileCounterOverflow = false;
 }
 

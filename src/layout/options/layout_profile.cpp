@@ -9,64 +9,11 @@ namespace tqlayout {
 
 namespace {
 
-using TqCounter = std::int32_t TqLayoutProfile::*;
-using TqTiming = double TqLayoutProfile::*;
-
-constexpr TqCounter kWrappingCounters[] = {
-    &TqLayoutProfile::geometryAssetLoads,     &TqLayoutProfile::geometryBoundsChecks,
-    &TqLayoutProfile::geometryMask50Checks,   &TqLayoutProfile::geometryMask30Checks,
-    &TqLayoutProfile::geometryMeshChecks,     &TqLayoutProfile::geometryEnvelopeChecks,
-    &TqLayoutProfile::geometryCandidateCount, &TqLayoutProfile::geometryCandidateFeasibleCount,
+// What the gates and the shape-aware choice count into the geometry part beside the evaluation.
+constexpr TqProfileCounter kGateWrappingCounters[] = {
+    &TqLayoutProfile::geometryCandidateCount,
+    &TqLayoutProfile::geometryCandidateFeasibleCount,
     &TqLayoutProfile::geometryDeadlineSkips,
-};
-
-constexpr TqCounter kSaturatingCounters[] = {
-    &TqLayoutProfile::geometryNativeNativePairs,
-    &TqLayoutProfile::geometryNativeAssetPairs,
-    &TqLayoutProfile::geometryAssetAssetPairs,
-    &TqLayoutProfile::geometryNativeGeneratedPairs,
-    &TqLayoutProfile::geometryNativeImportedPairs,
-    &TqLayoutProfile::geometryGeneratedGeneratedPairs,
-    &TqLayoutProfile::geometryGeneratedImportedPairs,
-    &TqLayoutProfile::geometryImportedImportedPairs,
-    &TqLayoutProfile::geometryAnalyticQueries,
-    &TqLayoutProfile::geometryAnalyticClear,
-    &TqLayoutProfile::geometryAnalyticNotClear,
-    &TqLayoutProfile::geometryAnalyticInconclusive,
-    &TqLayoutProfile::geometryAnalyticFallbackQueries,
-    &TqLayoutProfile::geometryConvexShadowQueries,
-    &TqLayoutProfile::geometryConvexShadowClear,
-    &TqLayoutProfile::geometryConvexShadowNotClear,
-    &TqLayoutProfile::geometryConvexShadowInconclusive,
-    &TqLayoutProfile::geometryConvexShadowIterations,
-    &TqLayoutProfile::geometryConvexShadowIterationCapHits,
-    &TqLayoutProfile::geometryConvexShadowVoxelNodeVisits,
-    &TqLayoutProfile::geometryConvexShadowVoxelSpanVisits,
-    &TqLayoutProfile::geometryConvexShadowVoxelFalseRejects,
-    &TqLayoutProfile::geometryConvexShadowUnsafeDisagreements,
-    &TqLayoutProfile::geometryAnalyticBoundaryQueries,
-    &TqLayoutProfile::geometryAnalyticBoundaryWithin,
-    &TqLayoutProfile::geometryAnalyticBoundaryOutside,
-    &TqLayoutProfile::geometryAnalyticBoundaryInconclusive,
-    &TqLayoutProfile::geometryAnalyticBoundaryFallbackQueries,
-    &TqLayoutProfile::geometryVoxelIndexBuilds,
-    &TqLayoutProfile::geometryVoxelIndexCacheHits,
-    &TqLayoutProfile::geometryVoxelWorkUnits,
-    &TqLayoutProfile::geometryVoxelNodesVisited,
-    &TqLayoutProfile::geometryVoxelLeafChecks,
-    &TqLayoutProfile::geometryVoxelStreamedSpans,
-    &TqLayoutProfile::geometryRotationEnvelopeSpanVisits,
-    &TqLayoutProfile::geometrySpiderBoundarySpanVisits,
-};
-
-constexpr TqTiming kTimings[] = {
-    &TqLayoutProfile::geometrySolidPreparationMs,   &TqLayoutProfile::geometryLegacyRasterizationMs,
-    &TqLayoutProfile::geometryPlacementTransformMs, &TqLayoutProfile::geometryCandidateConstructionMs,
-    &TqLayoutProfile::geometryRotationEnvelopeMs,   &TqLayoutProfile::geometrySpiderBoundaryMs,
-    &TqLayoutProfile::geometryAabbChecksMs,         &TqLayoutProfile::geometryVoxelIndexBuildMs,
-    &TqLayoutProfile::geometryVoxelDistanceMs,      &TqLayoutProfile::geometryAnalyticMs,
-    &TqLayoutProfile::geometryConvexShadowMs,       &TqLayoutProfile::geometryAnalyticBoundaryMs,
-    &TqLayoutProfile::geometryFinalValidationMs,
 };
 
 }  // namespace
@@ -85,17 +32,21 @@ std::int32_t gWrappingSum(std::int32_t a, std::int32_t b) {
 }
 
 void oAccumulateTqGeometryProfile(TqLayoutProfile& profile, const TqLayoutProfile& other) {
-    for (const TqCounter counter : kWrappingCounters) {
+    for (const TqProfileCounter counter : kGeometryEvaluationWrappingCounters) {
+        profile.*counter = gWrappingSum(profile.*counter, other.*counter);
+    }
+    for (const TqProfileCounter counter : kGateWrappingCounters) {
         profile.*counter = gWrappingSum(profile.*counter, other.*counter);
     }
     profile.geometryVoxelIndexCachePeakBytes =
         std::max(profile.geometryVoxelIndexCachePeakBytes, other.geometryVoxelIndexCachePeakBytes);
-    for (const TqCounter counter : kSaturatingCounters) {
+    for (const TqProfileCounter counter : kGeometryEvaluationSaturatingCounters) {
         oAddSaturating(profile.*counter, other.*counter, profile.qGeometryProfileCounterOverflow);
     }
     profile.qGeometryProfileCounterOverflow =
         profile.qGeometryProfileCounterOverflow || other.qGeometryProfileCounterOverflow;
-    for (const TqTiming timing : kTimings) profile.*timing += other.*timing;
+    for (const TqProfileTiming timing : kGeometryEvaluationTimings) profile.*timing += other.*timing;
+    profile.geometryCandidateConstructionMs += other.geometryCandidateConstructionMs;
 }
 
 void oCountInLayoutProfile(std::int32_t TqLayoutProfile::*counter) {

@@ -1,7 +1,6 @@
 #include "layout/shape/shape_aware_choice.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 
 #include "factory/mold_orientation.h"
@@ -23,20 +22,10 @@ namespace {
 
 constexpr std::size_t kKeptSamplingCands = 4096;
 
-// The geometry timings other than candidate construction; a generator's own share of its wall
-// time is what these did not grow by.
-constexpr std::array<double TqLayoutProfile::*, 12> kGeometryCheckTimings = {
-    &TqLayoutProfile::geometrySolidPreparationMs,   &TqLayoutProfile::geometryLegacyRasterizationMs,
-    &TqLayoutProfile::geometryPlacementTransformMs, &TqLayoutProfile::geometryRotationEnvelopeMs,
-    &TqLayoutProfile::geometrySpiderBoundaryMs,     &TqLayoutProfile::geometryAabbChecksMs,
-    &TqLayoutProfile::geometryVoxelIndexBuildMs,    &TqLayoutProfile::geometryVoxelDistanceMs,
-    &TqLayoutProfile::geometryAnalyticMs,           &TqLayoutProfile::geometryConvexShadowMs,
-    &TqLayoutProfile::geometryAnalyticBoundaryMs,   &TqLayoutProfile::geometryFinalValidationMs,
-};
-
+// A generator's own share of its wall time is what the evaluation's timings did not grow by.
 double gGeometryCheckMs(const TqLayoutProfile& profile) {
     double sum = 0.0;
-    for (double TqLayoutProfile::*timing : kGeometryCheckTimings) sum += profile.*timing;
+    for (const TqProfileTiming timing : kGeometryEvaluationTimings) sum += profile.*timing;
     return sum;
 }
 

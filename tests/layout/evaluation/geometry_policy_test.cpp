@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "layout/options/layout_profile.h"
 #include "support/layout_fixtures.h"
 #include "support/voxel_fixtures.h"
 
@@ -119,6 +120,29 @@ TEST(GeometryPolicy, CertifiedDistanceBecomesTheActualMinimum) {
     EXPECT_TRUE(r.clearanceMetrics.qMeetsHardMinimum);
     EXPECT_FALSE(r.clearanceMetrics.qMeetsTarget);
     EXPECT_TRUE(r.diagnostics.empty());
+}
+
+// A layout edited by hand is evaluated afresh: every counter the evaluation feeds goes back
+// to zero, while the search's and the gates' own counts stay.
+TEST(GeometryPolicy, ClearingResetsExactlyTheEvaluationsCounters) {
+    TqLayoutProfile profile;
+    for (const tqlayout::TqProfileCounter counter : tqlayout::kGeometryEvaluationWrappingCounters) profile.*counter = 3;
+    for (const tqlayout::TqProfileCounter counter : tqlayout::kGeometryEvaluationSaturatingCounters) {
+        profile.*counter = 4;
+    }
+    for (const tqlayout::TqProfileTiming timing : tqlayout::kGeometryEvaluationTimings) profile.*timing = 1.5;
+    profile.geometryVoxelIndexCachePeakBytes = 4096;
+    profile.qGeometryProfileCounterOverflow = true;
+    TqLayoutProfile kept;
+    for (TqLayoutProfile* p : {&profile, &kept}) {
+        p->candidateSearchCalls = 7;
+        p->geometryCandidateCount = 5;
+        p->geometryDeadlineSkips = 6;
+        p->geometryCandidateConstructionMs = 2.0;
+        p->geometryShapeProbes = 8;
+    }
+    oClearTqGeometryEvaluationProfile(profile);
+    EXPECT_EQ(profile, kept);
 }
 
 TEST(GeometryPolicy, ProfileCountersSaturateAndFlag) {

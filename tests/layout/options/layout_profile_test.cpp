@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "layout/options/layout_thread_scopes.h"
 
@@ -139,6 +142,46 @@ TEST(LayoutProfile, MergeLeavesTheSearchCountersAndShapeBlockAlone) {
     TqLayoutProfile profile;
     tqlayout::oAccumulateTqGeometryProfile(profile, other);
     EXPECT_EQ(profile, TqLayoutProfile{});
+}
+
+// The record keeps the counters a 3D evaluation feeds together, from the asset loads through
+// the timings. The evaluation's lists, the peak, the overflow flag and the candidate
+// construction time (which the shape-aware choice feeds) must tile that stretch member by
+// member, so a counter added there and to no list leaves a gap, and one listed twice overlaps.
+TEST(LayoutProfile, TheEvaluationListsCoverEveryEvaluationCounterOfTheRecord) {
+    const TqLayoutProfile profile;
+    struct Member {
+        std::ptrdiff_t offset;
+        std::size_t size;
+    };
+    std::vector<Member> members;
+    const auto add = [&](const auto member) {
+        const auto* address = reinterpret_cast<const char*>(&(profile.*member));
+        members.push_back({address - reinterpret_cast<const char*>(&profile), sizeof(profile.*member)});
+    };
+    for (const tqlayout::TqProfileCounter counter : tqlayout::kGeometryEvaluationWrappingCounters) add(counter);
+    for (const tqlayout::TqProfileCounter counter : tqlayout::kGeometryEvaluationSaturatingCounters) add(counter);
+    for (const tqlayout::TqProfileTiming timing : tqlayout::kGeometryEvaluationTimings) add(timing);
+    add(&TqLayoutProfile::geometryVoxelIndexCachePeakBytes);
+    add(&TqLayoutProfile::qGeometryProfileCounterOverflow);
+    add(&TqLayoutProfile::geometryCandidateConstructionMs);
+    std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return a.offset < b.offset; });
+
+    // Members of these sizes are aligned to their size, so the next one starts at the end of
+    // the previous one rounded up to its own size.
+    const auto alignedEnd = [](std::ptrdiff_t end, std::size_t size) {
+        const auto step = static_cast<std::ptrdiff_t>(size);
+        return (end + step - 1) / step * step;
+    };
+    std::ptrdiff_t end = members.front().offset;
+    for (const Member& member : members) {
+        EXPECT_EQ(member.offset, alignedEnd(end, member.size)) << "a member of the record that no list holds";
+        end = member.offset + static_cast<std::ptrdiff_t>(member.size);
+    }
+    add(&TqLayoutProfile::geometryAssetLoads);
+    add(&TqLayoutProfile::geometryCandidateCount);
+    EXPECT_EQ(members.front().offset, members[members.size() - 2].offset);
+    EXPECT_EQ(alignedEnd(end, members.back().size), members.back().offset);
 }
 
 TEST(LayoutProfile, StagesCountOnlyIntoAnInstalledProfile) {
