@@ -25,8 +25,10 @@
 namespace zarntest {
 namespace {
 
+// From the support folder's absolute path, not __FILE__: a compiler cache may hand the compiler
+// a relative source path, and the tests do not run in the folder it is relative to.
 const std::filesystem::path kFixtureDir =
-    std::filesystem::path(__FILE__).parent_path().parent_path() / "layout" / "fixtures" / "e2e";
+    std::filesystem::path(ZARN_TEST_SUPPORT_DIR).parent_path() / "layout" / "fixtures" / "e2e";
 
 // A library folder that belongs to this process and goes with it.
 struct TqScratchLibrary {
