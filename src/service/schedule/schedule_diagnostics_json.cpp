@@ -47,6 +47,30 @@ void oAppendOperandJson(std::string& out, const TzSharingOperand& operand) {
     out += '}';
 }
 
+// The fixed keys and numbers take less than these allowances; the texts are counted.
+std::size_t gExplanationRoom(const TzSharingExplanation& explanation) {
+    std::size_t room = 256 + gJsonTextRoom(explanation.ruleId) + gJsonTextRoom(explanation.attribute) +
+                       gJsonTextRoom(explanation.unit) + gJsonTextRoom(explanation.machineId) +
+                       gJsonTextsRoom(explanation.molds) + gJsonTextsRoom(explanation.loads) +
+                       gJsonTextRoom(explanation.missing) + gJsonTextRoom(explanation.loadKey) +
+                       gJsonTextsRoom(explanation.missingMolds) + gJsonTextRoom(explanation.machineAttribute) +
+                       gJsonTextRoom(explanation.comparison);
+    for (const TzSharingOperand& operand : explanation.operands) {
+        room += 64 + gJsonTextRoom(operand.moldId) + gJsonTextRoom(operand.machineId) +
+                gJsonTextRoom(operand.value.text) + gJsonTextRoom(operand.value.raw);
+    }
+    return room;
+}
+
+std::size_t gDiagnosticsRoom(const std::vector<TzDiagnostic>& diagnostics) {
+    std::size_t room = 2;
+    for (const TzDiagnostic& diagnostic : diagnostics) {
+        room += 40 + gJsonTextRoom(diagnostic.code) + gJsonTextRoom(diagnostic.message) + gJsonTextRoom(diagnostic.ref);
+        if (diagnostic.sharing.qExplained) room += gExplanationRoom(diagnostic.sharing);
+    }
+    return room;
+}
+
 }  // namespace
 
 void oAppendScheduleStringArrayJson(std::string& out, const std::vector<std::wstring>& texts) {
@@ -116,6 +140,7 @@ void oAppendScheduleDiagnosticJson(std::string& out, const TzDiagnostic& diagnos
 }
 
 void oAppendScheduleDiagnosticsJson(std::string& out, const std::vector<TzDiagnostic>& diagnostics) {
+    out.reserve(out.size() + gDiagnosticsRoom(diagnostics));
     oAppendJsonArray(out, diagnostics, oAppendScheduleDiagnosticJson);
 }
 

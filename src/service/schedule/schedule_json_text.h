@@ -3,10 +3,12 @@
 // decimal, wide texts as JSON strings, truth values, a text member that is left out when its
 // text is empty, and an array of one list's elements joined by single commas. Writers build
 // one byte string by appending, so that a long answer is not copied once per element.
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zarncli {
 
@@ -45,6 +47,11 @@ void oAppendJsonArray(std::string& out, const TzList& list, TzWrite&& oWrite) {
     }
     out += ']';
 }
+
+// Room that a text takes as a JSON string with a separator, when it needs no escape: long
+// answers reserve their room once, so that the text is not copied on every growth.
+inline std::size_t gJsonTextRoom(std::wstring_view text) { return text.size() + 3; }
+std::size_t gJsonTextsRoom(const std::vector<std::wstring>& texts);
 
 // The text that `oAppend(out, record)` appends to an empty text.
 template <typename TzRecord, typename TzAppend>

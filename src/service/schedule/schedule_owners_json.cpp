@@ -2,9 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <string_view>
 #include <unordered_map>
 
+#include "scheduler/plans/log_facts.h"
 #include "service/schedule/schedule_diagnostics_json.h"
 #include "service/schedule/schedule_json_text.h"
 
@@ -127,18 +128,80 @@ std::unordered_map<std::wstring, const TzNettingOrder*> gOrdersById(const TzProb
 // orders (a record no quantity state makes) is shown to the lateness as a stock owner, so that
 // it is not asked for an order it has not got.
 std::map<std::wstring, TzIncurredLateness> gProductLateness(const TzProblem& problem, const TzProductQuantity& quantity,
+                                                            const TzLogLinesInForce& lines,
                                                             const TzIncurredLatenessSource& latenessOf) {
     const auto qOutside = [&problem](const TzJobAccount& account) {
         return account.demandKind == 0 && account.orderIndex >= problem.orders.size();
     };
     bool qAnyOutside = false;
     for (const TzJobAccount& account : quantity.accounts) qAnyOutside = qAnyOutside || qOutside(account);
-    if (!qAnyOutside) return latenessOf(problem, quantity);
+    if (!qAnyOutside) return latenessOf(problem, quantity, lines);
     TzProductQuantity shown = quantity;
     for (TzJobAccount& account : shown.accounts) {
         if (qOutside(account)) account.demandKind = 1;
     }
-    return latenessOf(problem, shown);
+    return latenessOf(problem, shown, lines);
+}
+
+// The lines in force that can change each product's incurred lateness, in log order, by
+// product id: the counts, deliveries and cycles that name the product, and the deliveries to
+// its orders whatever product they name. Each product then reads its own lines, not the whole
+// log.
+using TzLinesByProduct = std::unordered_map<std::wstring_view, TzLogLinesInForce>;
+
+// A line that names the product more than once is read once.
+void oAddLine(TzLogLinesInForce& lines, const TzProductionLogLine& line) {
+    if (lines.empty() || &lines.back().get() != &line) lines.emplace_back(line);
+}
+
+void oAddLine(TzLinesByProduct& byProduct, std::wstring_view productId, const TzProductionLogLine& line) {
+    const auto found = byProduct.find(productId);
+    if (found != byProduct.end()) oAddLine(found->second, line);
+}
+
+TzLinesByProduct gLinesByProduct(const TzProblem& problem, const TzProductQuantityMap& quantities) {
+    TzLinesByProduct byProduct;
+    // Map entries do not move when the map grows, so each order keeps its products' lists.
+    std::unordered_map<std::wstring_view, std::vector<TzLogLinesInForce*>> orderProducts;
+    for (const auto& [productId, entry] : quantities) {
+        if (entry == nullptr) continue;
+        TzLogLinesInForce* own = &byProduct[entry->productId];
+        for (const TzJobAccount& account : entry->accounts) {
+            if (account.demandKind == 0) orderProducts[account.ownerId].push_back(own);
+        }
+    }
+    for (const TzProductionLogLine& line : gProductionLogInForce(problem.productionLog)) {
+        if (line.kind == L"count") {
+            oAddLine(byProduct, line.productId, line);
+        } else if (line.kind == L"delivery") {
+            oAddLine(byProduct, line.productId, line);
+            const auto products = orderProducts.find(line.orderId);
+            if (products == orderProducts.end()) continue;
+            for (TzLogLinesInForce* lines : products->second) oAddLine(*lines, line);
+        } else if (line.kind == L"cycles") {
+            for (const TzReportedProduct& product : line.products) oAddLine(byProduct, product.productId, line);
+        }
+    }
+    return byProduct;
+}
+
+// The fixed keys and numbers of an owner take less than these allowances; the texts are
+// counted, the reasons once for every exception.
+std::size_t gOwnersRoom(const TzProductQuantityMap& quantities, const std::vector<TzJobException>& exceptions) {
+    std::size_t room = 2;
+    for (const auto& [productId, entry] : quantities) {
+        if (entry == nullptr) continue;
+        for (const TzJobAccount& account : entry->accounts) {
+            room += 640 + gJsonTextRoom(account.ownerId) + gJsonTextRoom(account.productId) +
+                    gJsonTextRoom(account.moldId) + gJsonTextRoom(account.state);
+        }
+        for (const TzObligation& obligation : entry->obligations) room += 288 + gJsonTextRoom(obligation.dueDate);
+    }
+    for (const TzJobException& exception : exceptions) {
+        room += 48 + gJsonTextRoom(exception.reasonCode) + gJsonTextRoom(exception.message) +
+                gJsonTextsRoom(exception.evidenceReasonCodes);
+    }
+    return room;
 }
 
 }  // namespace
@@ -160,7 +223,11 @@ std::string gServeScheduleOwnerJson(const TzJobAccount& account) { return gJsonT
 
 std::string gServeScheduleOwnersJson(const TzProblem& problem, const TzProductQuantityMap& quantities,
                                      const std::vector<TzJobException>& exceptions) {
-    return gServeScheduleOwnersJson(problem, quantities, exceptions, gIncurredLateness);
+    return gServeScheduleOwnersJson(
+        problem, quantities, exceptions,
+        [](const TzProblem& problem, const TzProductQuantity& quantity, const TzLogLinesInForce& lines) {
+            return gIncurredLateness(problem, quantity, lines);
+        });
 }
 
 std::string gServeScheduleOwnersJson(const TzProblem& problem, const TzProductQuantityMap& quantities,
@@ -168,12 +235,16 @@ std::string gServeScheduleOwnersJson(const TzProblem& problem, const TzProductQu
                                      const TzIncurredLatenessSource& latenessOf) {
     const TzReasonsById reasons = gReasonsById(exceptions);
     const auto orders = gOrdersById(problem);
-    std::string out = "[";
+    const TzLinesByProduct lines = gLinesByProduct(problem, quantities);
+    std::string out;
+    out.reserve(gOwnersRoom(quantities, exceptions));
+    out += '[';
     bool qFirst = true;
     for (const auto& [productId, entry] : quantities) {
         if (entry == nullptr) continue;
         const TzProductQuantity& quantity = *entry;
-        const std::map<std::wstring, TzIncurredLateness> lateness = gProductLateness(problem, quantity, latenessOf);
+        const std::map<std::wstring, TzIncurredLateness> lateness =
+            gProductLateness(problem, quantity, lines.at(quantity.productId), latenessOf);
         for (const TzJobAccount& account : quantity.accounts) {
             if (!qFirst) out += ',';
             qFirst = false;

@@ -29,10 +29,12 @@ std::string gServeScheduleOwnerJson(const TzJobAccount& account);
 std::string gServeScheduleOwnersJson(const TzProblem& problem, const TzProductQuantityMap& quantities,
                                      const std::vector<TzJobException>& exceptions);
 
-// Where the owners writer takes a product's incurred lateness from; the writer above asks
-// gIncurredLateness, once per product.
-using TzIncurredLatenessSource =
-    std::function<std::map<std::wstring, TzIncurredLateness>(const TzProblem&, const TzProductQuantity&)>;
+// Where the owners writer takes a product's incurred lateness from, once per product, given
+// the production log lines in force that can change it; the writer above asks
+// gIncurredLateness.
+using TzLogLinesInForce = std::vector<std::reference_wrapper<const TzProductionLogLine>>;
+using TzIncurredLatenessSource = std::function<std::map<std::wstring, TzIncurredLateness>(
+    const TzProblem&, const TzProductQuantity&, const TzLogLinesInForce&)>;
 std::string gServeScheduleOwnersJson(const TzProblem& problem, const TzProductQuantityMap& quantities,
                                      const std::vector<TzJobException>& exceptions,
                                      const TzIncurredLatenessSource& latenessOf);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "service/schedule/schedule_diagnostics_json.h"
+#include "service/serve_envelope.h"
 #include "support/schedule_view_checks.h"
 #include "support/user_locale.h"
 
@@ -193,6 +194,24 @@ TEST(ScheduleDiagnosticsJson, TextArraysEscapeEachTextAndAgree) {
     EXPECT_EQ(gServeSharingTextArrayJson(texts), expected);
     EXPECT_EQ(gServeScheduleStringArrayJson({}), "[]");
     EXPECT_EQ(gServeSharingTextArrayJson({}), "[]");
+}
+
+// Plain ASCII is copied straight in; every text is still written as the request service's
+// own JSON strings write it.
+TEST(ScheduleDiagnosticsJson, TextsAreWrittenAsTheRequestServiceWritesThem) {
+    const std::wstring texts[] = {L"",
+                                  L"A1",
+                                  L"a\"b",
+                                  L"back\\slash",
+                                  L"\x7f",
+                                  L"\x1f",
+                                  L"\u00e9t\u00e9",
+                                  L"\U0001F600",
+                                  L" ~",
+                                  std::wstring(1, static_cast<wchar_t>(-5))};
+    for (const std::wstring& text : texts) {
+        EXPECT_EQ(gServeScheduleStringArrayJson({text}), "[" + gServeJsonString(text) + "]");
+    }
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "scheduler/problem/problem_reader.h"
 #include "service/schedule/schedule_owners_json.h"
 #include "support/demand_fixtures.h"
 #include "support/schedule_view_checks.h"
+#include "support/scheduler_problem_documents.h"
 #include "support/user_locale.h"
 
 namespace {
@@ -166,7 +168,8 @@ TEST(ScheduleOwnersJson, OwnersOfEveryProductWithTheirOrdersObligationsAndReason
                                                     gException(L"J1", L"capacity_exhausted", {}),
                                                     gException(L"j1", L"maximum_reached", {})};
     std::vector<std::wstring> askedFor;
-    const TzIncurredLatenessSource lateness = [&askedFor](const TzProblem&, const TzProductQuantity& quantity) {
+    const TzIncurredLatenessSource lateness = [&askedFor](const TzProblem&, const TzProductQuantity& quantity,
+                                                          const TzLogLinesInForce&) {
         askedFor.push_back(quantity.productId);
         std::map<std::wstring, TzIncurredLateness> byOwner;
         for (const TzJobAccount& account : quantity.accounts) {
@@ -205,19 +208,45 @@ TEST(ScheduleOwnersJson, AnOrderOwnerWithoutItsOrderIsWrittenWithoutOrderFacts) 
         R"("wantedShortGoodQty":0,"surplusGoodQty":0,"state":"","obligations":[],"reasons":[]}])");
 }
 
-// The writer's own road to the production log: a delivery after the due date is late.
+// The writer's own road to the production log: a delivery to an order after its due date is
+// late, also when the delivery line names another product.
 TEST(ScheduleOwnersJson, IncurredLatenessComesFromTheProductionLog) {
     TzProblem problem = gDemandProblem();
     oAddDemandMold(problem, L"M1");
     oAddDemandProduct(problem, L"P1", L"M1");
+    oAddDemandProduct(problem, L"P2", L"M1");
     oAddDemandOrder(problem, L"O1", L"P1", 10, 10, L"2024-03-05");
-    problem.productionLog = {gDemandLogLine(L"D1", L"delivery", L"2024-03-06", L"P1", 4, L"O1")};
+    problem.productionLog = {gDemandLogLine(L"D1", L"delivery", L"2024-03-06", L"P2", 4, L"O1"),
+                             gDemandLogLine(L"D2", L"delivery", L"2024-03-07", L"P1", 3, L"O1")};
     const TzProductQuantityMap quantities = gQuantityState(problem, {}, {});
     const nlohmann::json owners = nlohmann::json::parse(gServeScheduleOwnersJson(problem, quantities, {}));
     ASSERT_EQ(owners.size(), 1u);
     EXPECT_EQ(owners[0]["ownerId"], "O1");
-    EXPECT_EQ(owners[0]["deliveredLateGoodQty"], 4);
-    EXPECT_EQ(owners[0]["producedLateGoodQty"], 0);
+    EXPECT_EQ(owners[0]["deliveredLateGoodQty"], 7);
+}
+
+// Each product is given only the log lines that name it or its orders; on a generated problem
+// with counts, deliveries, cycles reports and corrections every owner's lateness is the same
+// as from the whole log.
+TEST(ScheduleOwnersJson, EachProductsOwnLogLinesGiveTheLatenessOfTheWholeLog) {
+    const TzProblem problem = gSchedulerProblemFromJsonText(gSchedulerProblemDocument(gMediumProblemDocumentSize()));
+    const TzProductQuantityMap quantities = gQuantityState(problem, {}, {});
+    const std::string written = gServeScheduleOwnersJson(problem, quantities, {});
+    const std::string fromWholeLog =
+        gServeScheduleOwnersJson(problem, quantities, {},
+                                 [](const TzProblem& problem, const TzProductQuantity& quantity,
+                                    const TzLogLinesInForce&) { return gIncurredLateness(problem, quantity); });
+    EXPECT_EQ(written, fromWholeLog);
+
+    std::int64_t late = 0;
+    for (const nlohmann::json& owner : nlohmann::json::parse(written)) {
+        if (owner["demandKind"] == "order") {
+            late += owner["deliveredLateGoodQty"].get<std::int64_t>() +
+                    owner["producedLateGoodQty"].get<std::int64_t>() +
+                    owner["producedDateUnknownGoodQty"].get<std::int64_t>();
+        }
+    }
+    EXPECT_GT(late, 0);
 }
 
 }  // namespace
