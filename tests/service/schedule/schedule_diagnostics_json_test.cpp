@@ -2,6 +2,7 @@
 // attribute value forms, and the shared text arrays, each compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,10 @@ std::vector<TqExplanationCase> gExplanationCases() {
     cases.push_back({"delta with tolerance 0.1", delta,
                      kHead + R"("maximumDelta","effect":"reject",)" + kCommon +
                          R"(,"tolerance":0.10000000000000001,"operands":[]})"});
+
+    delta.tolerance = std::numeric_limits<double>::infinity();
+    cases.push_back({"delta with a tolerance that is not finite stays JSON", delta,
+                     kHead + R"("maximumDelta","effect":"reject",)" + kCommon + R"(,"tolerance":null,"operands":[]})"});
 
     TzSharingExplanation same = gExplanation(TzSharingRuleKind::SameValue);
     same.machineId.clear();
