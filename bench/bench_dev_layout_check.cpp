@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,6 +88,10 @@ void BM_ZarnDevLayoutCheckProcess(benchmark::State& state) {
     std::string path = gSampleCasePath();
     char* argv[] = {program.data(), area.data(), command.data(), path.data(), nullptr};
 
+    // The machine may be busy: the children's processor time beside the wall time says how much
+    // of a slow run was the program's own work.
+    rusage before{};
+    ::getrusage(RUSAGE_CHILDREN, &before);
     for (auto _ : state) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -100,6 +105,11 @@ void BM_ZarnDevLayoutCheckProcess(benchmark::State& state) {
             break;
         }
     }
+    rusage after{};
+    ::getrusage(RUSAGE_CHILDREN, &after);
+    const auto gMs = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    const double childMs = gMs(after.ru_utime) - gMs(before.ru_utime) + gMs(after.ru_stime) - gMs(before.ru_stime);
+    state.counters["childCpuMs"] = benchmark::Counter(childMs, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ZarnDevLayoutCheckProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
