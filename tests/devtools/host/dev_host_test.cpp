@@ -1,0 +1,253 @@
+// The developer command host through the built zarn-dev: command words, help, statuses, the
+// output rule of `layout check` and the start-up it shares with zarncli.
+#include "devtools/host/dev_host.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <locale>
+
+#include "support/process_runner.h"
+#include "support/temp_folder.h"
+
+namespace zarncli {
+namespace {
+
+namespace fs = std::filesystem;
+using zarntest::TqProcessRequest;
+using zarntest::TqProcessResult;
+
+const std::string kHelp =
+    "ZarnCli\n"
+    "  ZarnCli.exe serve\n"
+    "  ZarnCli.exe --version [--json]\n"
+    "  ZarnCli.exe layout sample [--json] [--out result.json]\n"
+    "  ZarnCli.exe layout solve <case.json> [--json] [--out result.json]\n"
+    "  ZarnCli.exe layout check <case.json> [--json] [--out result.json]\n"
+    "  ZarnCli.exe layout fixed-check <case.json> <layout-result.json> [--json] [--out result.json]\n"
+    "  ZarnCli.exe layout batch-check <cases.json|case-dir> [--json] [--out results.json]\n"
+    "  ZarnCli.exe layout test [case.json|case-dir] [--json]\n"
+    "  ZarnCli.exe layout bench [repeat] [case.json|case-dir]\n"
+    "  ZarnCli.exe layout q4-perf --json\n"
+    "  ZarnCli.exe layoutfile probe <masterdata.xlsx> <out.xlsx> [--unit mm|in]\n"
+    "  ZarnCli.exe masterdata probe <workbook.xlsx> [--json]\n"
+    "  ZarnCli.exe geometry validate <asset.zarngeom> [--json]\n"
+    "  ZarnCli.exe schedule solve <problem.json> [--json] [--out result.json]\n"
+    "  ZarnCli.exe schedule check <check.json> [--json] [--out result.json]\n"
+    "  ZarnCli.exe schedule test [case.json|case-dir] [--json]\n"
+    "\n"
+    "Layout output accepts --unit mm|in; canonical *Mm JSON fields always remain millimetres.\n";
+
+// The sample arm with one box that fits and one that is wider than the spider.
+const std::string kOneMoldTooWide = R"({"schema": "zarn.layout.case.v3", "options": {"qCn": false},
+  "factory": {
+    "arm": {"model": "Sample-2600", "armType": "Straight", "straightSpiderDiameterMm": 2600,
+            "spiderDiameterMm": 2600, "rotationEnvelopeDiameterMm": 2600, "centerDeadHeightMm": 420},
+    "molds": [
+      {"name": "Box A", "footprintXMm": 720, "footprintZMm": 520, "heightMm": 420, "weightKg": 85.5},
+      {"name": "Slab", "footprintXMm": 3000, "footprintZMm": 400, "heightMm": 100, "weightKg": 40}
+    ]},
+  "request": {"arm": {"iTqMachine": 0, "iArm": 0}, "change": {"addITqMolds": [0, 1]}}})";
+
+TqProcessResult gRunDev(std::vector<std::string> args, std::map<std::string, std::optional<std::string>> env = {}) {
+    TqProcessRequest request;
+    request.args = std::move(args);
+    request.env = std::move(env);
+    return zarntest::gRunZarnProgram(ZARN_DEV_PATH, request);
+}
+
+std::string gLabel(const std::vector<std::string>& args) {
+    std::string label;
+    for (const std::string& arg : args) label += "[" + arg + "]";
+    return label;
+}
+
+TEST(DevHost, HelpAndUnknownWords) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+        int status;
+    };
+    const Case cases[] = {
+        {{}, "", 0},
+        {{"help"}, "", 0},
+        {{"--help"}, "", 0},
+        {{"help", "layout"}, "", 0},
+        {{"frobnicate"}, "error: unknown command: frobnicate\n", 2},
+        {{"layout"}, "error: unknown command: layout\n", 2},
+        {{"layout", "sample"}, "error: unknown command: layout sample\n", 2},
+        {{"layout", "Check", "x.json"}, "error: unknown command: layout Check\n", 2},
+        {{"serve", "now"}, "error: unknown command: serve now\n", 2},
+        {{"lay\nout", "check"}, "error: unknown command: lay\\nout check\n", 2},
+    };
+    for (const Case& c : cases) {
+        const TqProcessResult result = gRunDev(c.args);
+        EXPECT_EQ(result.stdoutText, kHelp) << gLabel(c.args);
+        EXPECT_EQ(result.stderrText, c.err) << gLabel(c.args);
+        EXPECT_EQ(result.exitStatus, c.status) << gLabel(c.args);
+    }
+    EXPECT_EQ(zarntest::gLines(kHelp).size(), 19u);  // eighteen lines and the empty one
+}
+
+TEST(DevHost, ServeAndVersionAreThePackagedEngines) {
+    for (const char* word : {"version", "--version"}) {
+        const TqProcessResult dev = gRunDev({word, "--json"});
+        TqProcessRequest request;
+        request.args = {word, "--json"};
+        const TqProcessResult packaged = zarntest::gRunZarnCli(request);
+        EXPECT_EQ(dev.stdoutText, packaged.stdoutText);
+        EXPECT_EQ(dev.exitStatus, 0);
+    }
+    TqProcessRequest request;
+    request.args = {"serve"};
+    request.stdinBytes = "{\"id\":1,\"method\":\"version.get\"}\n";
+    const std::vector<std::string> lines =
+        zarntest::gServeAnswerLines(zarntest::gRunZarnProgram(ZARN_DEV_PATH, request));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "{\"event\":\"ready\",\"api\":\"zarn.serve.v1\",\"version\":\"0.1.9\"}");
+    EXPECT_TRUE(lines[1].starts_with("{\"id\":1,\"result\":{\"schema\":\"zarn.cli.version.v1\""));
+}
+
+class DevHostLayoutCheck : public ::testing::Test {
+protected:
+    void SetUp() override { zarntest::oWriteTestFile(casePath(), kOneMoldTooWide); }
+    fs::path casePath() const { return folder / "case.json"; }
+
+    zarntest::TqTempFolder folder;
+};
+
+TEST_F(DevHostLayoutCheck, ACaseThatDoesNotFitIsAResult) {
+    for (const char* command : {"check", "solve"}) {
+        const TqProcessResult result = gRunDev({"layout", command, casePath().string()});
+        EXPECT_EQ(result.exitStatus, 0) << result.stderrText;
+        EXPECT_EQ(result.stderrText, "");
+        const std::vector<std::string> lines = zarntest::gLines(result.stdoutText);
+        ASSERT_GE(lines.size(), 10u);
+        EXPECT_TRUE(lines[0].starts_with("algorithm: "));
+        EXPECT_EQ(lines[1], "searchMode: fast");
+        EXPECT_NE(lines[2], "resultCode: feasible");
+        EXPECT_EQ(lines[3], "feasible: false");
+        EXPECT_TRUE(lines[4].starts_with("placed: 1/2 ")) << lines[4];
+        EXPECT_EQ(lines[5], "offsetArmRiserHeight (mm): 0");
+        EXPECT_TRUE(lines[9].starts_with("reason: "));
+    }
+}
+
+TEST_F(DevHostLayoutCheck, OutputRule) {
+    const TqProcessResult json = gRunDev({"layout", "check", "--json", casePath().string()});
+    ASSERT_EQ(json.exitStatus, 0) << json.stderrText;
+    const nlohmann::json document = nlohmann::json::parse(json.stdoutText);
+    EXPECT_EQ(document["schema"], "zarn.layout.result.v3");
+    EXPECT_FALSE(document.contains("display"));
+
+    // "--out" writes the JSON form, with or without "--json", and nothing to standard output.
+    for (const bool qJson : {false, true}) {
+        const fs::path out = folder / (qJson ? "r2.json" : "r.json");
+        std::vector<std::string> args = {"layout", "check", "--out", out.string(), casePath().string()};
+        if (qJson) args.push_back("--json");
+        const TqProcessResult written = gRunDev(args);
+        EXPECT_EQ(written.exitStatus, 0) << written.stderrText;
+        EXPECT_EQ(written.stdoutText, "");
+        EXPECT_EQ(written.stderrText, "wrote " + out.string() + "\n");
+        EXPECT_EQ(zarntest::gTestFileBytes(out), json.stdoutText);
+    }
+
+    const TqProcessResult inches = gRunDev({"layout", "check", casePath().string(), "--json", "--unit", "in"});
+    ASSERT_EQ(inches.exitStatus, 0) << inches.stderrText;
+    const nlohmann::json inchDocument = nlohmann::json::parse(inches.stdoutText);
+    EXPECT_TRUE(inchDocument.contains("display"));
+    EXPECT_EQ(inchDocument["placedRects"], document["placedRects"]);  // canonical members stay millimetres
+
+    const TqProcessResult text = gRunDev({"layout", "check", casePath().string(), "--unit", "Inches"});
+    EXPECT_NE(text.stdoutText.find("\noffsetArmRiserHeight (in): 0\nclearance (in): "), std::string::npos);
+}
+
+// The user's locale is global inside the program, yet both forms keep decimal points.
+TEST_F(DevHostLayoutCheck, AGermanLocaleChangesNoNumber) {
+    const auto qHaveGerman = [] {
+        try {
+            std::locale("de_DE.UTF-8");
+            return true;
+        } catch (const std::runtime_error&) {
+            return false;
+        }
+    };
+    if (!qHaveGerman()) {
+        TqProcessRequest request;
+        request.args = {"-i", "de_DE", "-f", "UTF-8", "de_DE.UTF-8"};
+        zarntest::gRunProcess("/usr/bin/localedef", request);
+    }
+    ASSERT_TRUE(qHaveGerman()) << "the de_DE.UTF-8 locale cannot be built (install the locales package)";
+    for (const char* form : {"--unit", "--json"}) {
+        const std::vector<std::string> args = {"layout", "check", casePath().string(), form, "in"};
+        const TqProcessResult plain = gRunDev(args, {{"LC_ALL", "C"}});
+        const TqProcessResult german = gRunDev(args, {{"LC_ALL", "de_DE.UTF-8"}});
+        EXPECT_EQ(german.exitStatus, 0) << german.stderrText;
+        EXPECT_EQ(german.stdoutText, plain.stdoutText);
+        EXPECT_NE(german.stdoutText.find("."), std::string::npos);
+    }
+    const TqProcessResult text = gRunDev({"layout", "check", casePath().string()}, {{"LC_ALL", "de_DE.UTF-8"}});
+    EXPECT_NE(text.stdoutText.find("\nspiderUtilization: 0."), std::string::npos) << text.stdoutText;
+}
+
+TEST_F(DevHostLayoutCheck, ErrorsLeaveOneLineAndStatusTwo) {
+    const std::string path = casePath().string();
+    zarntest::oWriteTestFile(folder / "old.json", "older result");
+    zarntest::oWriteTestFile(folder / "bad.json", R"({"schema": "zarn.layout.case.v2"})");
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"layout", "check"}, "error: missing path argument: <case.json>\n"},
+        {{"layout", "check", "--json", "--out", "r.json"}, "error: missing path argument: <case.json>\n"},
+        {{"layout", "check", "--unit", "in", path}, "error: could not open case file\n"},
+        {{"layout", "check", folder.path().string()}, "error: could not open case file\n"},
+        {{"layout", "check", "/dev/zero"}, "error: could not open case file\n"},
+        {{"layout", "check", path, "--unit", "cm", "--out", (folder / "old.json").string()},
+         "error: --unit must be mm or in\n"},
+        {{"layout", "check", path, "--out", path}, "error: output file must not be an input file\n"},
+        {{"layout", "check", path, "--out", folder.path().string()}, "error: could not open output file\n"},
+        {{"layout", "check", (folder / "bad.json").string()}, "error: $.schema [const]: schema must be zarn.layout.case.v3\n"},
+    };
+    for (const Case& c : cases) {
+        const TqProcessResult result = gRunDev(c.args);
+        EXPECT_EQ(result.stdoutText, "") << gLabel(c.args);
+        EXPECT_EQ(result.stderrText, c.err) << gLabel(c.args);
+        EXPECT_EQ(result.exitStatus, 2) << gLabel(c.args);
+    }
+    EXPECT_EQ(zarntest::gTestFileBytes(casePath()), kOneMoldTooWide);
+    EXPECT_EQ(zarntest::gTestFileBytes(folder / "old.json"), "older result");
+}
+
+TEST_F(DevHostLayoutCheck, AFailedStandardOutputIsNeverSuccess) {
+    const std::vector<std::string> commands[] = {
+        {"layout", "check", casePath().string()},
+        {"layout", "check", casePath().string(), "--json"},
+        {"help"},
+        {"version"},
+        {"nonsense"},
+    };
+    for (const std::vector<std::string>& args : commands) {
+        TqProcessRequest request;
+        request.args = args;
+        request.stdoutPath = "/dev/full";
+        const TqProcessResult result = zarntest::gRunZarnProgram(ZARN_DEV_PATH, request);
+        EXPECT_EQ(result.exitStatus, 2) << gLabel(args);
+        EXPECT_TRUE(result.stderrText.ends_with("error: could not write standard output\n")) << result.stderrText;
+    }
+}
+
+TEST_F(DevHostLayoutCheck, SharesTheStartUpOfThePackagedEngine) {
+    const TqProcessResult result = gRunDev({"layout", "check", casePath().string()},
+                                           {{"ZARN_LAYOUT_MEMO_BYTES", "lots"}, {"ZARN_LAYOUT_MEMO_REPORT", "1"}});
+    EXPECT_EQ(result.exitStatus, 0);
+    const std::vector<std::string> lines = zarntest::gLines(result.stderrText);
+    ASSERT_EQ(lines.size(), 2u) << result.stderrText;
+    EXPECT_EQ(lines[0], "invalid ZARN_LAYOUT_MEMO_BYTES; using 268435456");
+    EXPECT_TRUE(lines[1].starts_with("layout memo at exit: {")) << lines[1];
+}
+
+}  // namespace
+}  // namespace zarncli
