@@ -152,11 +152,11 @@ TEST(StoredPlanReader, TwentyThousandLoadsAreReadAndOneMoreIsRefused) {
     Json plan = gPlan();
     plan["loads"] = Json::array();
     const Json load = gPlan()["loads"][1];
-    for (std::size_t i = 0; i < zarncli::kStoredPlanMaxLoads; ++i) plan["loads"].push_back(load);
+    for (int i = 0; i < 20000; ++i) plan["loads"].push_back(load);
     TzStoredPlan read;
     TqFault fault;
     EXPECT_TRUE(qRead(plan.dump(), read, fault)) << fault;
-    EXPECT_EQ(read.loads.size(), zarncli::kStoredPlanMaxLoads);
+    EXPECT_EQ(read.loads.size(), 20000u);
     plan["loads"].push_back(load);
     EXPECT_FALSE(qRead(plan.dump(), read = {}, fault));
     EXPECT_EQ(fault, (TqFault{"$.params.plan.loads", "maxItems", "Stored plan exceeds 20000 loads"}));
