@@ -282,7 +282,7 @@ TzCalendarInstant gStopEnd(const TqSchedulerJsonObject& object, std::string_view
     const TqSchedulerJsonObject end(gJsonScopeText(object.text, key, '{', '}', true), true);
     TzCalendarInstant instant{gText(end, "date"), gMinute(end, "minuteOfDay")};
     oRefuseUnless(qDateWritten(instant.date), "a stop's end requires a production date");
-    oRefuseUnless(gMoment(instant.date, instant.minute) >= start, "a stop's end must not precede its start");
+    oRefuseUnless(gMoment(instant.date, instant.minuteOfDay) >= start, "a stop's end must not precede its start");
     return instant;
 }
 
@@ -311,7 +311,7 @@ void oReadStop(const TqSchedulerJsonObject& object, TzLine& line) {
     if (qServeLogStated(object, "estimatedEnd")) line.estimatedEnd = gStopEnd(object, "estimatedEnd", start);
     if (qServeLogStated(object, "confirmedEnd")) {
         line.confirmedEnd = gStopEnd(object, "confirmedEnd", start);
-        oRefuseUnless(gMoment(line.confirmedEnd->date, line.confirmedEnd->minute) <= entry,
+        oRefuseUnless(gMoment(line.confirmedEnd->date, line.confirmedEnd->minuteOfDay) <= entry,
                       "a stop's confirmed end must be no later than enteredAt");
     }
     if (qServeLogStated(object, "reason")) line.reason = gText(object, "reason");
