@@ -19,10 +19,10 @@ auto gFindCopy(std::vector<TzMoldCopy>& copies, const std::wstring& instanceId) 
 }
 
 // Takes the copy off every carrier but the line's own.
-void oTakeFromOtherCarriers(TzCarriedOpenings& openings, const TzMoldCopiesLine& line, const TzCarrierKey& own,
+void oTakeFromOtherCarriers(TzCarriedOpenings& openings, const TzMoldCopiesLine& line, const TzCarriedOpening& own,
                             const TzMoldCopy& copy) {
     for (auto& [key, entry] : openings.carriers) {
-        if (key == own) continue;
+        if (&entry == &own) continue;
         const auto found = gFindCopy(entry.mountedCopies, copy.instanceId);
         if (found == entry.mountedCopies.end()) continue;
         entry.mountedCopies.erase(found);
@@ -80,7 +80,7 @@ void oApplyMoldCopiesLine(TzCarriedOpenings& openings, const TzMoldCopiesLine& l
         own.mountedCopies = line.copies;
     }
     for (const TzMoldCopy& copy : line.copies) {
-        if (line.event != L"takenOff") oTakeFromOtherCarriers(openings, line, key, copy);
+        if (line.event != L"takenOff") oTakeFromOtherCarriers(openings, line, own, copy);
         const auto found = gFindCopy(own.mountedCopies, copy.instanceId);
         if (line.event == L"mounted" && found == own.mountedCopies.end()) own.mountedCopies.push_back(copy);
         if (line.event == L"takenOff" && found != own.mountedCopies.end()) own.mountedCopies.erase(found);

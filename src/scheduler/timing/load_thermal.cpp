@@ -30,18 +30,17 @@ std::vector<TzMoldCycleRecipe> gRecipesByMoldId(const TzProblem& problem, const 
     return recipes;
 }
 
-// What one mold lacks of its bounds, or nothing.
-const wchar_t* gMissingBounds(const TzDurationWindow& window) {
-    if (window.minimumMinutes < 0 && window.maximumMinutes < 0) return L"minimum or maximum";
-    if (window.minimumMinutes < 0) return L"minimum";
-    if (window.maximumMinutes < 0) return L"maximum";
-    return nullptr;
-}
-
-void oAddStandingList(TzLoadThermalAssessment& assessment, const wchar_t* code, TzThermalState contribution,
-                      std::wstring head, const std::wstring& list, const std::wstring& machineId) {
-    if (list.empty()) return;
-    oAddStandingDiagnostic(assessment, code, contribution, std::move(head) + list, machineId);
+// Appends "<mold id> has no <missing>" when the window lacks a bound.
+void oAppendMissingBounds(std::wstring& list, const TzPhaseSource& source) {
+    const TzDurationWindow& window = source.window;
+    const wchar_t* missing = window.minimumMinutes < 0 && window.maximumMinutes < 0 ? L"minimum or maximum"
+                             : window.minimumMinutes < 0                            ? L"minimum"
+                             : window.maximumMinutes < 0                            ? L"maximum"
+                                                                                    : nullptr;
+    if (missing == nullptr) return;
+    oAppendListItem(list, source.moldId);
+    list += L" has no ";
+    list += missing;
 }
 
 }  // namespace
@@ -89,11 +88,12 @@ void oAddPhaseWindowNote(TzThermalPhaseAssessment& assessment, const wchar_t* co
     assessment.diagnostics.push_back({code, std::move(message), reference, TzTimingDiagnosticSeverity::Note});
 }
 
-TzThermalPhaseAssessment gAssessPhaseWindow(TzCyclePhase phase, const std::vector<TzPhaseSource>& sources,
+TzThermalPhaseAssessment gAssessPhaseWindow(TzCyclePhase phase, std::vector<TzPhaseSource> sources,
                                             const std::wstring& machineId) {
     TzThermalPhaseAssessment result;
     result.phase = phase;
-    result.sources = sources;
+    result.sources = std::move(sources);
+    const std::vector<TzPhaseSource>& assessed = result.sources;
     const std::wstring_view prose = gCyclePhaseProse(phase);
 
     const std::wstring* minimumMold = nullptr;
@@ -101,7 +101,7 @@ TzThermalPhaseAssessment gAssessPhaseWindow(TzCyclePhase phase, const std::vecto
     std::int32_t largestTarget = -1;
     std::wstring missingTargets;
     std::wstring unverified;
-    for (const TzPhaseSource& source : sources) {
+    for (const TzPhaseSource& source : assessed) {
         const TzDurationWindow& window = source.window;
         if (window.minimumMinutes > result.commonMinimum) {
             result.commonMinimum = window.minimumMinutes;
@@ -113,28 +113,31 @@ TzThermalPhaseAssessment gAssessPhaseWindow(TzCyclePhase phase, const std::vecto
         }
         largestTarget = std::max(largestTarget, window.targetMinutes);
         if (window.targetMinutes < 0) oAppendListItem(missingTargets, source.moldId);
-        if (const wchar_t* missing = gMissingBounds(window)) {
-            oAppendListItem(unverified, source.moldId + L" has no " + missing);
-        }
+        oAppendMissingBounds(unverified, source);
     }
 
-    std::wstring reference = gPhaseReference(machineId, phase);
+    // Most loads raise no finding, so the reference is only written for one.
+    std::wstring reference;
+    const auto gReference = [&]() -> const std::wstring& {
+        if (reference.empty()) reference = gPhaseReference(machineId, phase);
+        return reference;
+    };
     if (result.commonMinimum >= 0 && result.commonMaximum >= 0 && result.commonMinimum > result.commonMaximum) {
         result.state = TzThermalState::Fail;
         result.diagnostics.push_back({L"PROCESS_WINDOW_DISJOINT",
                                       std::wstring(prose) + L": " + *maximumMold + L" allows at most " +
                                           std::to_wstring(result.commonMaximum) + L" min, " + *minimumMold +
                                           L" needs at least " + std::to_wstring(result.commonMinimum) + L" min",
-                                      reference, TzTimingDiagnosticSeverity::Error});
+                                      gReference(), TzTimingDiagnosticSeverity::Error});
     } else if (!unverified.empty()) {
         result.state = TzThermalState::Unverified;
         oAddPhaseWindowNote(result, L"PROCESS_WINDOW_UNVERIFIED",
-                            std::wstring(prose) + L" windows unverified: " + unverified, reference);
+                            std::wstring(prose) + L" windows unverified: " + unverified, gReference());
     }
     if (!missingTargets.empty()) {
         if (result.state != TzThermalState::Fail) result.state = TzThermalState::Unverified;
         oAddPhaseWindowNote(result, L"PROCESS_TARGET_MISSING",
-                            std::wstring(prose) + L" target minutes unknown: " + missingTargets, reference);
+                            std::wstring(prose) + L" target minutes unknown: " + missingTargets, gReference());
         return result;
     }
     if (result.state == TzThermalState::Fail) return result;
@@ -144,7 +147,7 @@ TzThermalPhaseAssessment gAssessPhaseWindow(TzCyclePhase phase, const std::vecto
     if (result.commonMaximum >= 0 && result.commonMaximum < largestTarget) {
         result.selectedMinutes = result.commonMaximum;
         std::wstring preferences;
-        for (const TzPhaseSource& source : sources) {
+        for (const TzPhaseSource& source : assessed) {
             if (source.window.targetMinutes <= result.selectedMinutes) continue;
             oAppendListItem(preferences,
                             source.moldId + L" prefers " + std::to_wstring(source.window.targetMinutes) + L" min");
@@ -152,12 +155,12 @@ TzThermalPhaseAssessment gAssessPhaseWindow(TzCyclePhase phase, const std::vecto
         oAddPhaseWindowNote(result, L"PROCESS_TARGET_REDUCED",
                             std::wstring(prose) + L" " + std::to_wstring(result.selectedMinutes) +
                                 L" min in the common window: " + preferences,
-                            reference);
+                            gReference());
     }
     result.selectedMinutes = std::max(result.selectedMinutes, result.commonMinimum);
 
     result.qOverHeatingKnown = true;
-    for (const TzPhaseSource& source : sources) {
+    for (const TzPhaseSource& source : assessed) {
         const std::int64_t over =
             static_cast<std::int64_t>(result.selectedMinutes) - static_cast<std::int64_t>(source.window.targetMinutes);
         if (over > 0) result.overHeatingMinutes += over;
@@ -181,11 +184,12 @@ TzLoadThermalAssessment gAssessLoadThermalWindows(const TzProblem& problem, cons
     std::vector<TzCyclePhase> phases{TzCyclePhase::Heating, TzCyclePhase::Cooling};
     if (qPreCooling) phases.push_back(TzCyclePhase::PreCooling);
     result.phases.reserve(phases.size());
-    std::vector<TzPhaseSource> sources(recipes.size());
     for (const TzCyclePhase phase : phases) {
-        for (std::size_t i = 0; i < recipes.size(); ++i)
-            sources[i] = {recipes[i].moldId, gCyclePhaseWindow(recipes[i].cycleTimes, phase)};
-        TzThermalPhaseAssessment assessed = gAssessPhaseWindow(phase, sources, machineId);
+        std::vector<TzPhaseSource> sources;
+        sources.reserve(recipes.size());
+        for (const TzMoldCycleRecipe& recipe : recipes)
+            sources.push_back({recipe.moldId, gCyclePhaseWindow(recipe.cycleTimes, phase)});
+        TzThermalPhaseAssessment assessed = gAssessPhaseWindow(phase, std::move(sources), machineId);
         result.thermalState = gCombinedThermalState(result.thermalState, assessed.state);
         result.qOverHeatingKnown = result.qOverHeatingKnown && assessed.qOverHeatingKnown;
         result.overHeatingMinutes += assessed.overHeatingMinutes;
@@ -207,14 +211,19 @@ TzLoadThermalAssessment gAssessLoadThermalWindows(const TzProblem& problem, cons
             default: break;
         }
     }
-    oAddStandingList(result, L"PROCESS_FORBIDDEN", TzThermalState::Fail, L"forbidden on " + machineId + L": ",
-                     forbidden, machineId);
-    oAddStandingList(result, L"PROCESS_CONDITIONAL", TzThermalState::Unverified,
-                     L"conditional approval; the condition is not represented yet: ", conditional, machineId);
-    oAddStandingList(result, L"PROCESS_STANDING_UNVERIFIED", TzThermalState::Unverified,
-                     L"process standing unverified on " + machineId + L": ", unverified, machineId);
-    oAddStandingList(result, L"PROCESS_PRACTICED_AS_APPROVED", TzThermalState::Pass,
-                     L"approved from practice (plant policy): ", practiced, machineId);
+    if (!forbidden.empty())
+        oAddStandingDiagnostic(result, L"PROCESS_FORBIDDEN", TzThermalState::Fail,
+                               L"forbidden on " + machineId + L": " + forbidden, machineId);
+    if (!conditional.empty())
+        oAddStandingDiagnostic(result, L"PROCESS_CONDITIONAL", TzThermalState::Unverified,
+                               L"conditional approval; the condition is not represented yet: " + conditional,
+                               machineId);
+    if (!unverified.empty())
+        oAddStandingDiagnostic(result, L"PROCESS_STANDING_UNVERIFIED", TzThermalState::Unverified,
+                               L"process standing unverified on " + machineId + L": " + unverified, machineId);
+    if (!practiced.empty())
+        oAddStandingDiagnostic(result, L"PROCESS_PRACTICED_AS_APPROVED", TzThermalState::Pass,
+                               L"approved from practice (plant policy): " + practiced, machineId);
     result.thermalState = gCombinedThermalState(result.thermalState, result.standingState);
     return result;
 }

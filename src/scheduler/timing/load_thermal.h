@@ -66,8 +66,9 @@ TzLoadThermalAssessment gAssessLoadThermalWindows(const TzProblem& problem, cons
                                                   const std::vector<TzMoldQty>& molds, const std::wstring& date);
 
 // The common window of one phase over the molds' windows, in the given order, with its
-// selection, over-heating and findings (references machineId "|" phase key).
-TzThermalPhaseAssessment gAssessPhaseWindow(TzCyclePhase phase, const std::vector<TzPhaseSource>& sources,
+// selection, over-heating and findings (references machineId "|" phase key). The sources are
+// kept in the result.
+TzThermalPhaseAssessment gAssessPhaseWindow(TzCyclePhase phase, std::vector<TzPhaseSource> sources,
                                             const std::wstring& machineId);
 
 // Every phase's findings in phase order, then the standing findings.
