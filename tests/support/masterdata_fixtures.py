@@ -11,10 +11,9 @@ Usage: masterdata_fixtures.py KIND PATH
           starting with "=" is a formula.
   bench   the benchmark masterdata: a product sheet of 4,999 rows by 25 columns under the
           Chinese headers and an equipment sheet of 500 rows under the English ones.
-  padded  a masterdata of 50 product and 10 equipment rows and a third sheet "Notes" of 700
-          cells of 10,000 random characters each, about 5 MB packed.
+  padded  a masterdata of 50 product and 10 equipment rows with a picture of noise on the
+          product sheet, about 5 MB packed.
 """
-import base64
 import json
 import random
 import sys
@@ -86,11 +85,22 @@ def bench(path):
 
 
 def padded(path):
+    # A product picture of noise, which no compression shrinks, carries the size.
+    import io
+    from openpyxl.drawing.image import Image as SheetImage
+    from openpyxl.drawing.spreadsheet_drawing import AnchorMarker, TwoCellAnchor
+    from PIL import Image
     book = bench_book(50, 10)
-    notes = book.create_sheet("Notes")
     rng = random.Random(5)
-    for r in range(1, 71):
-        notes.append([base64.b64encode(rng.randbytes(7500)).decode() for _ in range(10)])
+    picture = io.BytesIO()
+    Image.frombytes("RGB", (1300, 1300), rng.randbytes(1300 * 1300 * 3)).save(picture, "PNG")
+    picture.seek(0)
+    image = SheetImage(picture)
+    anchor = TwoCellAnchor()
+    anchor._from = AnchorMarker(col=26, row=1)
+    anchor.to = AnchorMarker(col=34, row=30)
+    image.anchor = anchor
+    book.worksheets[0].add_image(image)
     book.save(path)
 
 

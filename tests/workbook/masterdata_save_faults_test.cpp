@@ -6,6 +6,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -124,21 +125,27 @@ TEST(MasterdataSaveFaults, RandomKillsDuringTheSaveOfA5MBWorkbookLeaveTheOldOrTh
     ASSERT_GT(old.size(), 5'000'000u);
     const TqWorkbookData data = gEditedSnapshot(path);
 
-    // One whole save in a child first tells how long a save runs.
-    const TqClock::time_point start = TqClock::now();
-    const zarntest::TqChildEnd whole = zarntest::gRunInChild([&] {
-        std::wstring message;
-        return qSaveEdit(data, message) ? 0 : 1;
-    });
-    const auto saveMs = std::chrono::duration_cast<std::chrono::milliseconds>(TqClock::now() - start).count();
-    ASSERT_EQ(whole.exitStatus, 0);
+    // Whole saves in a child first tell how long a save runs; the longest of three sets the
+    // range of the kills, so that some land after a faster save has finished.
+    long saveMs = 0;
+    for (int i = 0; i < 3; ++i) {
+        zarntest::oWriteFileBytes(path, old);
+        const TqClock::time_point start = TqClock::now();
+        const zarntest::TqChildEnd whole = zarntest::gRunInChild([&] {
+            std::wstring message;
+            return qSaveEdit(data, message) ? 0 : 1;
+        });
+        saveMs = std::max<long>(
+            saveMs, std::chrono::duration_cast<std::chrono::milliseconds>(TqClock::now() - start).count());
+        ASSERT_EQ(whole.exitStatus, 0);
+    }
     ASSERT_TRUE(qNewWorkbook(path));
     ASSERT_NE(zarntest::gXlsxCheck(path), nullptr);
     // The same edit of the same file always gives the same bytes.
     const TqBytes fresh = zarntest::gReadFileBytes(path);
 
     std::mt19937 random(56);
-    std::uniform_int_distribution<long> moment(0, saveMs + saveMs / 10);
+    std::uniform_int_distribution<long> moment(0, saveMs);
     int oldCount = 0;
     int newCount = 0;
     for (int i = 0; i < 50; ++i) {
