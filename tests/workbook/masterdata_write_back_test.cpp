@@ -11,6 +11,7 @@
 
 #include "foundation/utf8.h"
 #include "support/masterdata_workbooks.h"
+#include "support/own_temporary_folder.h"
 #include "support/xlsx_packages.h"
 #include "workbook/masterdata_workbook.h"
 

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "support/forked_child.h"
+#include "support/own_temporary_folder.h"
 #include "support/workbook_lock_holder.h"
 #include "support/xlsx_packages.h"
 

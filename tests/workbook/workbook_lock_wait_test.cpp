@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/own_temporary_folder.h"
 #include "support/workbook_lock_holder.h"
 #include "support/xlsx_packages.h"
 #include "workbook/masterdata_workbook.h"
