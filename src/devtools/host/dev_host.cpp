@@ -15,6 +15,7 @@
 #include "devtools/layout_fixed_check.h"
 #include "devtools/layout_sample.h"
 #include "foundation/utf8.h"
+#include "selfcheck/layout/layout_test_runner.h"
 #include "service/host/console_entry.h"
 #include "service/host/serve_host.h"
 #include "service/host/version_document.h"
@@ -38,6 +39,7 @@ constexpr TqDevCommandRow kDevCommands[] = {
     {L"layout", L"fixed-check", oRunLayoutFixedCheck},
     {L"layout", L"batch-check", oRunLayoutBatchCheck},
     {L"layout", L"bench", oRunLayoutBench},
+    {L"layout", L"test", oRunLayoutTests},
 };
 
 std::wstring_view gWord(int count, const wchar_t* const* words, int at) {

@@ -299,5 +299,45 @@ TEST_F(DevHostLayoutCommands, BenchLinesAndCaseNames) {
     EXPECT_TRUE(one.stdoutText.starts_with("repeat: 1\n")) << one.stdoutText;
 }
 
+TEST_F(DevHostLayoutCommands, TestStatusIsTheVerdict) {
+    zarntest::oWriteTestFile(folder / "ok.json", zarntest::gOneBoxCaseText(R"("expect": {"placedCount": 1},)"));
+    const TqProcessResult passed = gRunDev({"layout", "test", folder.path().string()});
+    EXPECT_EQ(passed.exitStatus, 0) << passed.stderrText;
+    EXPECT_TRUE(passed.stdoutText.ends_with("PASS ok.json\nlayout test: 11 passed, 0 failed\n")) << passed.stdoutText;
+
+    zarntest::oWriteTestFile(folder / "wrong.json", zarntest::gOneBoxCaseText(R"("expect": {"placedCount": 2},)"));
+    const TqProcessResult failed = gRunDev({"layout", "test", "--json", folder.path().string()});
+    EXPECT_EQ(failed.exitStatus, 1);
+    const nlohmann::json report = nlohmann::json::parse(failed.stdoutText);
+    EXPECT_EQ(report["failed"], 1);
+    EXPECT_EQ(report["cases"].back(),
+              nlohmann::json::parse(R"({"case": "wrong.json", "ok": false, "errors": ["placedCount: expected 2, got 1"]})"));
+
+    const zarntest::TqTempFolder empty;
+    const TqProcessResult none = gRunDev({"layout", "test", empty.path().string()});
+    EXPECT_EQ(none.exitStatus, 2);
+    EXPECT_EQ(none.stdoutText, "");
+    EXPECT_EQ(none.stderrText, "error: no json case files found\n");
+}
+
+// The version document names the schemas of the reports the two commands write.
+TEST_F(DevHostLayoutCommands, ReportsCarryTheSchemasTheVersionNames) {
+    zarntest::oWriteTestFile(folder / "a.json", zarntest::gOneBoxCaseText(R"("expect": {},)"));
+    TqProcessRequest request;
+    request.args = {"version", "--json"};
+    const nlohmann::json version = nlohmann::json::parse(zarntest::gRunZarnCli(request).stdoutText);
+
+    const fs::path out = folder / "batch.out";
+    const TqProcessResult batch = gRunDev({"layout", "batch-check", folder.path().string(), "--out", out.string()});
+    EXPECT_EQ(batch.exitStatus, 0) << batch.stderrText;
+    EXPECT_EQ(batch.stdoutText, "");
+    const nlohmann::json batchReport = nlohmann::json::parse(zarntest::gTestFileBytes(out));
+    EXPECT_EQ(batchReport["schema"], version["layoutBatchResultSchema"]);
+    EXPECT_EQ(batchReport["results"][0]["case"], "a.json");
+
+    const TqProcessResult test = gRunDev({"layout", "test", folder.path().string(), "--json"});
+    EXPECT_EQ(nlohmann::json::parse(test.stdoutText)["schema"], version["layoutTestSchema"]);
+}
+
 }  // namespace
 }  // namespace zarncli
