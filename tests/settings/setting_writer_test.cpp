@@ -135,6 +135,12 @@ TEST(SettingWriter, RefusalsLeaveTheTargetAndNoTemporaryFile) {
     EXPECT_FALSE(gSettingAt(folder / "file" / "below" / "setting.json").qSave(message));
     EXPECT_EQ(message, L"Could not save setting.json: could not create the folder of setting.json");
     EXPECT_EQ(gNames(folder.path()), (std::set<std::string>{"file", "real.json"}));
+
+    // A name that still fits while its temporary name does not: the temporary file cannot be made.
+    const std::filesystem::path longName = folder / (std::string(245, 's') + ".json");
+    EXPECT_FALSE(gSettingAt(longName).qSave(message));
+    EXPECT_EQ(message, L"Could not save setting.json: could not write setting.json");
+    EXPECT_EQ(gNames(folder.path()), (std::set<std::string>{"file", "real.json"}));
 }
 
 TEST(SettingWriter, ASaveKeepsThePermissionBitsOfTheFileItReplaces) {

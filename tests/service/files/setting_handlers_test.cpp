@@ -186,6 +186,50 @@ TEST(SettingHandlers, RefusedSavesChangeNeitherTheFileNorTheSettings) {
     EXPECT_EQ(theSetting, before);
 }
 
+TEST(SettingHandlers, TheLoadedDocumentSentBackStoresTheSameSettings) {
+    TqSettingPlace place;
+    TqSetting file = zarncli::gResetSetting();
+    file.path = place.file.wstring();
+    file.qUseInches = true;
+    file.layoutRuleProfile.id = L"\u00dc\u6a21 rules";
+    file.layoutRuleProfile.moldToMoldClearanceMinUm = 1500;
+    file.layoutRuleProfile.moldToMoldClearanceTargetUm = 2001;
+    file.layoutRuleProfile.qUseOffsetArmRiser = false;
+    file.layoutSearchProfile.mode = TqSearchMode::deep;
+    file.layoutSearchProfile.timeBudgetMs = 300;
+    file.layoutSearchProfile.maxSequenceVariants = 20;
+    file.layoutSearchProfile.qUseSequenceVns = true;
+    file.layoutSearchProfile.qUseEvolutionaryDecoder = true;
+    file.supportBundle = {true, 32, 256, 7, 3, 4};
+    std::wstring message;
+    ASSERT_TRUE(file.qSave(message));
+    const std::string fileBefore = gTestFileBytes(place.file);
+
+    const nlohmann::json loaded = gResult(gLoad());
+    ASSERT_EQ(loaded["warnings"], nlohmann::json::array());
+    const nlohmann::json saved = gResult(gSave(nlohmann::json{{"setting", loaded["setting"]}}.dump()));
+    EXPECT_EQ(saved["warnings"], nlohmann::json::array());
+    EXPECT_EQ(saved["setting"], loaded["setting"]);
+    EXPECT_EQ(gTestFileBytes(place.file), fileBefore);
+    file.warnings.clear();
+    EXPECT_EQ(theSetting, file);
+}
+
+// A path whose status cannot be had (here a link that points at itself) is no warning but a
+// failure of the method, which the request service answers as internal_error; a save then
+// leaves theSetting as it was.
+TEST(SettingHandlers, APathWhoseStatusCannotBeHadFailsTheMethod) {
+    TqSettingPlace place;
+    gLoad();
+    const TqSetting before = theSetting;
+    std::filesystem::remove(place.file);
+    std::filesystem::create_symlink(place.file.filename(), place.file);
+    EXPECT_THROW(gSaveDocument(R"({"qAllowOverhangWithinEnvelope":true})", "{}"), std::exception);
+    EXPECT_EQ(theSetting, before);
+    EXPECT_THROW(gLoad(), std::exception);
+    EXPECT_TRUE(std::filesystem::is_symlink(place.file));
+}
+
 // What the file holds after a save, worked out independently of the engine's code: the
 // document's values merged into the normalised reading of the file, then normalised by the next
 // reading.
