@@ -35,14 +35,4 @@ std::string gHandleServeLayoutFileOpen(std::string_view, const TqServeJsonReader
     return gServeInternalError(idText);
 }
 
-std::string gHandleServeSettingLoad(std::string_view, const TqServeJsonReader&, const std::string& idText,
-                                    const TqServeJsonValue&) {
-    return gServeInternalError(idText);
-}
-
-std::string gHandleServeSettingSave(std::string_view, const TqServeJsonReader&, const std::string& idText,
-                                    const TqServeJsonValue&) {
-    return gServeInternalError(idText);
-}
-
 }  // namespace zarncli
