@@ -4,11 +4,13 @@
 // snapshot and write only the edited cells back, under the workbook lock and only while the
 // file is still the one the client and the engine both read. The resident state changes only
 // when a request succeeds as a whole.
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "foundation/sha256.h"
 #include "foundation/utf8.h"
@@ -106,6 +108,22 @@ bool qAttachLibraryAssets(TqWorkbookData& data, std::string_view idText, std::st
         }
     }
     return true;
+}
+
+// The notes of an arm write-back (two arm types of one row with different loads), one a line,
+// stay with the snapshot as warnings. A note already held is not added again, so that saving
+// the same rows over and over does not grow the resident snapshot.
+void oKeepWriteBackNotes(std::vector<std::wstring>& warnings, const std::wstring& notes) {
+    std::size_t start = 0;
+    while (start < notes.size()) {
+        std::size_t end = notes.find(L'\n', start);
+        if (end == std::wstring::npos) end = notes.size();
+        std::wstring line = notes.substr(start, end - start);
+        if (!line.empty() && std::find(warnings.begin(), warnings.end(), line) == warnings.end()) {
+            warnings.push_back(std::move(line));
+        }
+        start = end + 1;
+    }
 }
 
 // The common end of both saves: under the workbook lock, the file must still be the one that
@@ -216,11 +234,9 @@ std::string gHandleServeSaveArms(std::string_view frame, const TqServeJsonReader
     const std::vector<TqArmRowEdit> rows = gServeArmRowEdits(edits);
     return gWriteBackAndCommit(idText, masterdata, std::move(copy), fingerprint, kSaveArms,
                                "Could not save arm masterdata", [&rows](TqWorkbookData& data) {
-                                   // A note of the write-back (two arm types of one row with
-                                   // different loads) stays with the snapshot as a warning.
                                    std::wstring note;
                                    if (!TqDataLoader::qSaveArmSpecs(data, note, rows)) return false;
-                                   if (!note.empty()) data.warnings.push_back(std::move(note));
+                                   oKeepWriteBackNotes(data.warnings, note);
                                    return true;
                                });
 }

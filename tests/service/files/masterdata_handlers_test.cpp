@@ -165,6 +165,44 @@ TEST_F(MasterdataHandlers, ASaveRefusesAFileThatNoLongerIsTheResidentOne) {
     EXPECT_EQ(upperRefused["error"]["code"], "fingerprint_mismatch");
 }
 
+TEST_F(MasterdataHandlers, AWorkbookWithoutArmRowsIsRefusedAndTheEarlierSnapshotStays) {
+    const std::filesystem::path md = gWorkbook(folder.file("md.xlsx"), json::array({gRow(1, "50*40*30", "", nullptr)}));
+    ASSERT_TRUE(gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, state).contains("result"));
+    const std::filesystem::path armless = folder.file("armless.xlsx");
+    const json spec = {{"sheets",
+                        {{{"name", "P"}, {"rows", json::array({kProductHeader, gRow(1, "50*40*30", "", nullptr)})}},
+                         {{"name", "E"}, {"rows", json::array({kEquipmentRows[0]})}}}}};
+    ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook(spec, armless));
+    const json refused = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", armless.string()}}, state);
+    EXPECT_EQ(refused["error"], json({{"code", "file_read_failed"},
+                                      {"message", "Masterdata workbook did not load mold and arm rows"},
+                                      {"params", {{"operation", "masterdata.load"}}}}));
+    EXPECT_EQ(state.generation, 1u);
+    EXPECT_EQ(state.data.workbookPath, md.wstring());
+}
+
+TEST_F(MasterdataHandlers, AnArmRowOfTwoLoadsIsNotedOnceHoweverOftenItIsSaved) {
+    const std::filesystem::path md = folder.file("md.xlsx");
+    const json spec = {
+        {"sheets",
+         {{{"name", "P"}, {"rows", json::array({kProductHeader, gRow(1, "50*40*30", "", nullptr)})}},
+          {{"name", "E"},
+           {"rows", json::array({zarntest::gEquipmentHeaderRow(), {"M1", 2400, 1200, 300, 4200, 2800, 0, 3000, 0, 800}})}}}}};
+    ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook(spec, md));
+    const json loaded = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, state);
+    ASSERT_EQ(loaded["result"]["arms"].size(), 2u) << loaded;
+    const json edits = json::array({{{"rowExcel", 2}, {"armType", "Straight"}, {"maxLoadWeightKg", 700}},
+                                    {{"rowExcel", 2}, {"armType", "OffsetArm"}, {"maxLoadWeightKg", 650}}});
+    const json note = json::array({"Arm row 2 has different maximum loads; saved the Straight arm value."});
+    for (int round = 0; round < 2; ++round) {
+        const json saved =
+            gCall(zarncli::gHandleServeSaveArms, {{"fingerprint", state.fingerprint}, {"edits", edits}}, state);
+        ASSERT_TRUE(saved.contains("result")) << saved;
+        EXPECT_EQ(saved["result"]["warnings"], note) << round;
+    }
+    EXPECT_EQ(zarntest::gXlsxCheck(md)["sheets"][1]["cells"]["J2"], 700);
+}
+
 TEST_F(MasterdataHandlers, TheSnapshotNamesTheFileWithoutItsFolders) {
     std::filesystem::create_directories(folder.file("\xe6\x95\xb0\xe6\x8d\xae"));
     const std::filesystem::path md =
