@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/utf8.h"
+#include "service/files/file_error_params.h"
 #include "service/files/file_handlers.h"
 #include "service/layout_answer_json.h"
 #include "service/serve_envelope.h"
@@ -101,7 +102,7 @@ std::string gHandleServeSettingSave(std::string_view frame, const TqServeJsonRea
 
     std::wstring message;
     if (!saved.qSave(message)) {
-        return gServeError(idText, "file_write_failed", gUtf8FromWide(message), "{\"operation\":\"setting.save\"}");
+        return gServeError(idText, "file_write_failed", gUtf8FromWide(message), gServeOperationParams("setting.save"));
     }
     theSetting = saved;
     return gResultLine(idText, gServeSettingSaveJson(theSetting, warnings));
