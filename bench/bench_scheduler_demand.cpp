@@ -58,11 +58,13 @@ std::vector<TzMachineDay> gPlannedDays(const TzProblem& problem) {
         day.machineId = config.machineId;
         for (std::int32_t cycle = 0; cycle < 3; ++cycle) {
             TzCycleSlot& slot = day.cycleSlots.emplace_back();
-            slot.cycleIndex = cycle;
+            slot.cycleIndex = cycle + 1;
             for (const auto& arm : config.arms) {
                 const TzNettingProduct& product = problem.products[next++ % problem.products.size()];
-                slot.armLoads.push_back(
-                    {arm.armId, {{product.moldId, 1, {}, false}}, {}, {{product.productId, product.moldId, 4}}});
+                TzArmLoad& load = slot.armLoads.emplace_back();
+                load.armId = arm.armId;
+                load.moldQtys = {{product.moldId, 1, {}, false}};
+                load.products = {{product.productId, product.moldId, 4}};
             }
         }
     }
