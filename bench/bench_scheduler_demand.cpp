@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "large_scheduler_problem.h"
-#include "layout/layout_memo.h"
+#include "layout/memo/layout_memo.h"
 #include "scheduler/demand/quantity_state.h"
 #include "scheduler/plans/production_log_reader.h"
 #include "scheduler/problem/problem_reader.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "large_scheduler_problem.h"
-#include "layout/layout_memo.h"
+#include "layout/memo/layout_memo.h"
 #include "scheduler/demand/start_by_days.h"
 #include "scheduler/solve/layout_bridge.h"
 #include "scheduler/solve/machine_day_order.h"

@@ -11,7 +11,7 @@
 #include "factory/arm_specs.h"
 #include "factory/layout_result.h"
 #include "factory/mold.h"
-#include "layout/layout_memo.h"
+#include "layout/memo/layout_memo.h"
 #include "scheduler/problem/problem.h"
 
 namespace zarntest {

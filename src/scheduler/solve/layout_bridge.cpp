@@ -6,7 +6,7 @@
 
 #include "factory/layout_metrics.h"
 #include "factory/mold_orientation.h"
-#include "layout/layout_solver.h"
+#include "layout/entry/layout_solver.h"
 
 namespace {
 

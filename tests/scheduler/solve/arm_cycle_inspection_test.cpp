@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "layout/layout_answer_bytes.h"
+#include "layout/memo/layout_answer_bytes.h"
 #include "scheduler/solve/layout_bridge.h"
 #include "support/scheduler_layout_fixtures.h"
 

@@ -10,9 +10,9 @@
 #include <functional>
 #include <map>
 
-#include "layout/layout_answer_bytes.h"
-#include "layout/layout_memo.h"
-#include "layout/layout_solver.h"
+#include "layout/memo/layout_answer_bytes.h"
+#include "layout/memo/layout_memo.h"
+#include "layout/entry/layout_solver.h"
 #include "support/layout_fixtures.h"
 #include "support/scheduler_layout_fixtures.h"
 #include "support/user_locale.h"
