@@ -141,10 +141,37 @@ std::uint32_t gZipCrc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) 
     return static_cast<std::uint32_t>(c);
 }
 
-TqZipReader gOpenZipReader(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < kEndRecordBytes) {
+namespace {
+
+// The library read the directory that was checked: the same entries in the same order.
+bool qLibraryDirectoryIsChecked(zip_t* archive, const std::vector<TqZipDirectoryEntry>& entries) {
+    if (zip_get_num_entries(archive, 0) != static_cast<zip_int64_t>(entries.size())) {
+        return false;
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        const TqZipDirectoryEntry& entry = entries[i];
+        if (zip_stat_index(archive, i, ZIP_FL_ENC_RAW, &st) != 0 || st.name == nullptr || entry.name != st.name ||
+            (st.valid & ZIP_STAT_COMP_SIZE) == 0 || st.comp_size != entry.compressedSize ||
+            (st.valid & ZIP_STAT_SIZE) == 0 || st.size != entry.uncompressedSize || (st.valid & ZIP_STAT_CRC) == 0 ||
+            st.crc != entry.crc32 || (st.valid & ZIP_STAT_COMP_METHOD) == 0 || st.comp_method != entry.method) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+TqZipReader gOpenZipReader(std::span<const std::uint8_t> bytes, const TqZipDirectoryLimits& limits,
+                           TqZipDirectoryCheck& check, std::string& entryName) {
+    std::vector<TqZipDirectoryEntry> entries;
+    check = gReadZipDirectory(bytes.size(), gZipMemoryRangeReader(bytes), limits, entries, entryName);
+    if (check != TqZipDirectoryCheck::Ok) {
         return nullptr;
     }
+    check = TqZipDirectoryCheck::NotReadable;
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
@@ -160,7 +187,17 @@ TqZipReader gOpenZipReader(std::span<const std::uint8_t> bytes) {
     }
     TqZipReader reader(new TqZipReaderState{});
     reader->archive = archive;
+    if (!qLibraryDirectoryIsChecked(archive, entries)) {
+        return nullptr;
+    }
+    check = TqZipDirectoryCheck::Ok;
     return reader;
+}
+
+TqZipReader gOpenZipReader(std::span<const std::uint8_t> bytes) {
+    TqZipDirectoryCheck check = TqZipDirectoryCheck::Ok;
+    std::string entryName;
+    return gOpenZipReader(bytes, TqZipDirectoryLimits{}, check, entryName);
 }
 
 std::uint64_t gZipEntryCount(const TqZipReaderState& reader) {
@@ -263,14 +300,20 @@ TqZipExtractResult gExtractZipEntry(const TqZipReaderState& reader, std::uint64_
 }
 
 std::vector<TqZipMember> gReadZipPackage(std::span<const std::uint8_t> bytes, const TqZipReadLimits& limits) {
-    TqZipReader reader = gOpenZipReader(bytes);
-    if (reader == nullptr) {
-        throw std::runtime_error("ZIP package is not readable");
+    TqZipDirectoryLimits directoryLimits;
+    directoryLimits.maxEntries = limits.maxEntries;
+    TqZipDirectoryCheck check = TqZipDirectoryCheck::Ok;
+    std::string entryName;
+    TqZipReader reader = gOpenZipReader(bytes, directoryLimits, check, entryName);
+    switch (check) {
+        case TqZipDirectoryCheck::Ok: break;
+        case TqZipDirectoryCheck::TooManyEntries: throw std::runtime_error("ZIP package has too many entries");
+        case TqZipDirectoryCheck::Overlapping: throw std::runtime_error("ZIP package members overlap");
+        case TqZipDirectoryCheck::HeaderMismatch:
+            throw std::runtime_error("ZIP package member headers disagree: " + entryName);
+        default: throw std::runtime_error("ZIP package is not readable");
     }
     const std::uint64_t count = gZipEntryCount(*reader);
-    if (count > limits.maxEntries) {
-        throw std::runtime_error("ZIP package has too many entries");
-    }
     std::vector<TqZipEntryStat> stats(static_cast<std::size_t>(count));
     std::uint64_t total = 0;
     for (std::uint64_t i = 0; i < count; ++i) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "zip/zip_directory.h"
+
 namespace zarncli {
 
 // Directory facts of one entry, as the central directory states them.
@@ -39,7 +41,12 @@ struct TqZipReaderClose {
 // An open package. It refers to the caller's bytes, which must outlive it.
 using TqZipReader = std::unique_ptr<TqZipReaderState, TqZipReaderClose>;
 
-// Opens a package held in memory; null when the bytes are not a readable ZIP archive.
+// Opens a package held in memory after its layout passed gReadZipDirectory under `limits`; null
+// with the reason in `check` (and the entry in `entryName` for a header mismatch) otherwise. The
+// library's directory must be the one checked, entry by entry, or the package is NotReadable.
+TqZipReader gOpenZipReader(std::span<const std::uint8_t> bytes, const TqZipDirectoryLimits& limits,
+                           TqZipDirectoryCheck& check, std::string& entryName);
+// The same under the default limits; null when the bytes are not a readable ZIP archive.
 TqZipReader gOpenZipReader(std::span<const std::uint8_t> bytes);
 std::uint64_t gZipEntryCount(const TqZipReaderState& reader);
 // False when the entry's metadata cannot be read.
@@ -69,10 +76,11 @@ struct TqZipReadLimits {
 
 // Reads a whole package: every entry in directory order, directories refused, each member and
 // the total held to the caps before extraction. Throws std::runtime_error:
-// "ZIP package is not readable", "ZIP package has too many entries", "ZIP package entry is
-// unreadable", "ZIP package contains a directory", "ZIP package member uses unsupported ZIP
-// features", "ZIP package member exceeds the size limit", "ZIP package exceeds the total size
-// limit", "ZIP package member is corrupt: " + name.
+// "ZIP package is not readable", "ZIP package has too many entries", "ZIP package members
+// overlap", "ZIP package member headers disagree: " + name, "ZIP package entry is unreadable",
+// "ZIP package contains a directory", "ZIP package member uses unsupported ZIP features", "ZIP
+// package member exceeds the size limit", "ZIP package exceeds the total size limit", "ZIP
+// package member is corrupt: " + name.
 std::vector<TqZipMember> gReadZipPackage(std::span<const std::uint8_t> bytes, const TqZipReadLimits& limits);
 
 // Writes a new package with the members in the given order. Level 0 stores the members,
