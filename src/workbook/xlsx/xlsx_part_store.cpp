@@ -47,6 +47,30 @@ auto gFindIn(Book& book, std::string_view partPath) -> decltype(&*book.textOverr
 
 }  // namespace
 
+TqXmlCountResult gAdmitPackageXml(const XlsxZipReader& zip, const std::string& partPath, std::string_view text,
+                                  TqXmlCounts& counts, std::wstring& error) {
+    XlsxReadBudget& budget = zip.gReadBudget();
+    std::string folded = zarncli::gAsciiLowerText(partPath);
+    const bool qCounted = budget.parts.count(folded) != 0;
+    const TqXmlCountLimits limits{qCounted ? UINT64_MAX : budget.maxElements - budget.elements,
+                                  qCounted ? UINT64_MAX : budget.maxTextBytes - budget.textBytes, kXlsxMaxXmlItems};
+    const TqXmlCountResult result = gCountXmlText(text, limits, counts);
+    switch (result) {
+        case TqXmlCountResult::Ok:
+            if (!qCounted) {
+                budget.elements += counts.elements;
+                budget.textBytes += counts.textBytes;
+                budget.parts.insert(std::move(folded));
+            }
+            break;
+        case TqXmlCountResult::OverItems: error = L"failed to parse xlsx XML part: " + gWideFromUtf8(partPath); break;
+        case TqXmlCountResult::OverBudget:
+            error = L"xlsx package exceeds the read budget at part: " + gWideFromUtf8(partPath);
+            break;
+    }
+    return result;
+}
+
 bool qLoadPackagePart(const XlsxZipReader& zip, const std::string& partPath, pugi::xml_document& doc,
                       std::wstring& error) {
     // Parts are parsed where they were inflated: a worksheet of tens of megabytes is not copied.
@@ -57,6 +81,12 @@ bool qLoadPackagePart(const XlsxZipReader& zip, const std::string& partPath, pug
         if (data != nullptr) {
             pugi::get_memory_deallocation_function()(data);
         }
+        return false;
+    }
+    TqXmlCounts counts;
+    if (gAdmitPackageXml(zip, partPath, {static_cast<const char*>(data), size}, counts, error) !=
+        TqXmlCountResult::Ok) {
+        pugi::get_memory_deallocation_function()(data);
         return false;
     }
     if (!qParseXlsxXmlOwned(data, size, doc)) {
@@ -160,31 +190,72 @@ bool qAddContentTypeOverride(XlsxPatchState& book, const std::string& partName, 
     return oPutXmlPart(book, typesPath, doc);
 }
 
-bool qParseCellRef(std::string_view ref, std::int32_t& row, std::int32_t& column) {
+TqXlsxPlace gRowNumberPlace(std::string_view r, std::int32_t& row) {
+    // pugixml's integer reading, clamped to 32 bits the way it clamps.
+    std::size_t at = 0;
+    while (at < r.size() && (r[at] == ' ' || r[at] == '\t' || r[at] == '\r' || r[at] == '\n')) {
+        ++at;
+    }
+    const bool qNegative = at < r.size() && r[at] == '-';
+    at += (at < r.size() && (r[at] == '-' || r[at] == '+')) ? 1 : 0;
+    const bool qHex = at + 1 < r.size() && r[at] == '0' && (r[at + 1] | ' ') == 'x';
+    at += qHex ? 2 : 0;
+    std::uint64_t value = 0;
+    bool qOverflow = false;
+    for (; at < r.size(); ++at) {
+        const char c = r[at];
+        int digit = -1;
+        if (zarncli::qAsciiDigit(c)) {
+            digit = c - '0';
+        } else if (qHex && (c | ' ') >= 'a' && (c | ' ') <= 'f') {
+            digit = (c | ' ') - 'a' + 10;
+        }
+        if (digit < 0) {
+            break;
+        }
+        value = value * (qHex ? 16 : 10) + static_cast<std::uint64_t>(digit);
+        qOverflow = qOverflow || value > 0x7FFFFFFFULL;
+    }
+    if (qNegative || value == 0) {
+        return TqXlsxPlace::None;
+    }
+    if (qOverflow || value > static_cast<std::uint64_t>(kXlsxMaxRows)) {
+        return TqXlsxPlace::Beyond;
+    }
+    row = static_cast<std::int32_t>(value) - 1;
+    return TqXlsxPlace::OnSheet;
+}
+
+TqXlsxPlace gCellRefPlace(std::string_view ref, std::int32_t& row, std::int32_t& column) {
+    // Counting stops once past the sheet, so that no number outgrows its type.
     std::size_t at = 0;
     std::int32_t col = 0;
     for (; at < ref.size() && zarncli::qAsciiAlpha(ref[at]); ++at) {
-        col = col * 26 + (zarncli::gAsciiUpper(ref[at]) - 64);
-        if (col > kXlsxMaxColumns) {
-            return false;
-        }
+        col = col > kXlsxMaxColumns ? col : col * 26 + (zarncli::gAsciiUpper(ref[at]) - 64);
     }
-    if (at == 0 || at == ref.size()) {
-        return false;
-    }
+    const std::size_t letters = at;
     std::int32_t r = 0;
     for (; at < ref.size() && zarncli::qAsciiDigit(ref[at]); ++at) {
-        r = r * 10 + (ref[at] - '0');
-        if (r > kXlsxMaxRows) {
-            return false;
-        }
+        r = r > kXlsxMaxRows ? r : r * 10 + (ref[at] - '0');
     }
-    if (r == 0) {
-        return false;
+    if (letters == 0 || at == letters || r == 0) {
+        return TqXlsxPlace::None;
+    }
+    if (col > kXlsxMaxColumns || r > kXlsxMaxRows) {
+        return TqXlsxPlace::Beyond;
     }
     row = r - 1;
     column = col - 1;
-    return true;
+    return TqXlsxPlace::OnSheet;
+}
+
+bool qParseCellRef(std::string_view ref, std::int32_t& row, std::int32_t& column) {
+    return gCellRefPlace(ref, row, column) == TqXlsxPlace::OnSheet;
+}
+
+std::wstring gOutOfSheetMessage(const std::wstring& path, const std::string& partPath, std::string_view what) {
+    return L"xlsx cell out of range: " + gWideFromUtf8(partPath) + L"!" + gWideFromUtf8(what.substr(0, 40)) + L" in " +
+           path;
 }
 
 std::string gColumnLetters(std::int32_t column) {

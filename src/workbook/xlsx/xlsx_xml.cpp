@@ -2,6 +2,7 @@
 
 #include "foundation/utf8.h"
 #include "workbook/xlsx/xlsx_xml_memory.h"
+#include "workbook/xlsx/xlsx_xml_text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,53 +12,20 @@ namespace tqxlsx {
 
 namespace {
 
-// Counts element starts "<c" and "<si" in ASCII-compatible text, an upper bound on the cells
-// and shared strings of the part, so that a part with millions of tiny cells is refused before
-// a node is built for any of them. Text in another encoding is counted on the tree instead.
-bool qRawItemCountsWithin(std::string_view text) {
-    std::size_t cells = 0;
-    std::size_t strings = 0;
-    const char* at = text.data();
-    const char* const end = text.data() + text.size();
-    while ((at = static_cast<const char*>(std::memchr(at, '<', static_cast<std::size_t>(end - at)))) != nullptr) {
-        ++at;
-        const auto qNameEndsAt = [end](const char* p) {
-            return p == end || *p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '/' || *p == '>';
-        };
-        if (at < end && *at == 'c' && qNameEndsAt(at + 1)) {
-            ++cells;
-        } else if (end - at >= 2 && at[0] == 's' && at[1] == 'i' && qNameEndsAt(at + 2)) {
-            ++strings;
-        }
-        if (cells > kXlsxMaxXmlItems || strings > kXlsxMaxXmlItems) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Walks the tree without recursion: no element deeper than the limit, no more items than the
-// limit, and no document type declaration.
+// Walks the tree without recursion: no element deeper than the limit, and no document type
+// declaration. The items were counted on the text before the parse.
 bool qTreeWithinLimits(const pugi::xml_document& doc) {
     for (pugi::xml_node top = doc.first_child(); top; top = top.next_sibling()) {
         if (top.type() == pugi::node_doctype) {
             return false;
         }
     }
-    std::size_t cells = 0;
-    std::size_t strings = 0;
     std::size_t depth = 0;
     pugi::xml_node node = doc.first_child();
     while (node) {
         if (node.type() == pugi::node_element) {
             if (depth + 1 > kXlsxMaxXmlDepth) {
                 return false;  // the root element is at nesting level 1
-            }
-            const char* name = node.name();
-            cells += (name[0] == 'c' && name[1] == '\0') ? 1 : 0;
-            strings += (name[0] == 's' && name[1] == 'i' && name[2] == '\0') ? 1 : 0;
-            if (cells > kXlsxMaxXmlItems || strings > kXlsxMaxXmlItems) {
-                return false;
             }
         }
         if (pugi::xml_node child = node.first_child()) {
@@ -125,7 +93,9 @@ private:
 bool qParseXlsxXml(std::string_view text, pugi::xml_document& doc) {
     oUseXlsxXmlMemory();
     doc.reset();
-    if (!qRawItemCountsWithin(text)) {
+    const TqXmlCountLimits limits{UINT64_MAX, UINT64_MAX, kXlsxMaxXmlItems};
+    TqXmlCounts counts;
+    if (gCountXmlText(text, limits, counts) != TqXmlCountResult::Ok) {
         return false;
     }
     // Document type nodes are kept only to be found and refused; nothing else changes.
@@ -137,10 +107,6 @@ bool qParseXlsxXml(std::string_view text, pugi::xml_document& doc) {
 bool qParseXlsxXmlOwned(void* data, std::size_t size, pugi::xml_document& doc) {
     oUseXlsxXmlMemory();
     doc.reset();
-    if (!qRawItemCountsWithin({static_cast<const char*>(data), size})) {
-        pugi::get_memory_deallocation_function()(data);
-        return false;
-    }
     const pugi::xml_parse_result result =
         doc.load_buffer_inplace_own(data, size, kXlsxXmlParseOptions | pugi::parse_doctype, pugi::encoding_auto);
     return qKeepWithinLimits(result, doc);
