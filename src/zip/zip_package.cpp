@@ -259,6 +259,31 @@ TqZipExtractResult gExtractZipEntryInto(const TqZipReaderState& reader, std::uin
     return TqZipExtractResult::Ok;
 }
 
+TqZipExtractResult gExtractZipEntryStart(const TqZipReaderState& reader, std::uint64_t index,
+                                         std::span<std::uint8_t> out, std::size_t& got) {
+    got = 0;
+    TqZipEntryStat stat;
+    if (!qZipEntryStat(reader, index, stat)) {
+        return TqZipExtractResult::NoEntry;
+    }
+    if (stat.qDirectory || !stat.qSupported) {
+        return TqZipExtractResult::Unsupported;
+    }
+    std::unique_ptr<zip_file_t, TqZipFileClose> file(zip_fopen_index(reader.archive, index, 0));
+    if (file == nullptr) {
+        return TqZipExtractResult::Corrupt;
+    }
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), stat.uncompressedSize));
+    while (got < wanted) {
+        const zip_int64_t n = zip_fread(file.get(), out.data() + got, wanted - got);
+        if (n <= 0) {
+            return TqZipExtractResult::Corrupt;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return TqZipExtractResult::Ok;
+}
+
 namespace {
 
 // Vectors of bytes and strings of text take an entry alike: sized once after the cap check,

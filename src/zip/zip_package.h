@@ -59,6 +59,10 @@ TqZipExtractResult gExtractZipEntry(const TqZipReaderState& reader, std::uint64_
 // against its own caps; Corrupt when the data differs from that size or from the CRC.
 TqZipExtractResult gExtractZipEntryInto(const TqZipReaderState& reader, std::uint64_t index,
                                         std::span<std::uint8_t> out);
+// The first bytes of an entry into `out` (fewer when the entry is shorter; their count in `got`),
+// decompressed without reading the rest, so nothing is checked against the size or the CRC.
+TqZipExtractResult gExtractZipEntryStart(const TqZipReaderState& reader, std::uint64_t index,
+                                         std::span<std::uint8_t> out, std::size_t& got);
 // The same into text, for parts that are handed on as text without another copy.
 TqZipExtractResult gExtractZipEntry(const TqZipReaderState& reader, std::uint64_t index, std::uint64_t maxBytes,
                                     std::string& out);

@@ -32,10 +32,17 @@ std::string_view XlsxSharedStrings::gRaw(std::size_t index) const {
 
 void XlsxProbeSheet::oAddLoaded(std::int32_t row, std::int32_t column, XlsxLoadedCell cell) {
     cell.key = gXlsxCellKey(row, column);
-    if (cell.kind() != XlsxLoadedKind::Empty && column >= lastCol) {
+    const bool qAfterAll = qInKeyOrder && (cells.empty() || cells.back().key < cell.key);
+    if (cell.kind() == XlsxLoadedKind::Empty) {
+        // An empty cell reads as no cell at all; it is kept only to undo a cell read before
+        // under its key, and goes when the cells are put in order.
+        if (qAfterAll) {
+            return;
+        }
+    } else if (column >= lastCol) {
         lastCol = column == 2147483647 ? column : column + 1;
     }
-    qInKeyOrder = qInKeyOrder && (cells.empty() || cells.back().key < cell.key);
+    qInKeyOrder = qAfterAll;
     cells.push_back(cell);
 }
 
@@ -49,7 +56,7 @@ void XlsxProbeSheet::oFinishCells() {
                      [](const XlsxLoadedCell& a, const XlsxLoadedCell& b) { return a.key < b.key; });
     std::size_t kept = 0;
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (i + 1 < cells.size() && cells[i + 1].key == cells[i].key) {
+        if ((i + 1 < cells.size() && cells[i + 1].key == cells[i].key) || cells[i].kind() == XlsxLoadedKind::Empty) {
             continue;
         }
         cells[kept++] = cells[i];

@@ -65,7 +65,9 @@ struct XlsxProbeSheet {
     bool qOk = false;
     std::wstring error;
     std::int32_t lastCol = 0;  // largest column + 1 over the cells that are not empty
-    // Every cell element read, empty ones included, in key order, one per key (the last read).
+    // Every cell element read that is not empty, in key order, one per key (the last read: an
+    // empty cell read later under a key takes the cell before away). An empty cell reads exactly
+    // as a missing one, so it takes no record: a sheet of millions of empty cells costs nothing.
     std::vector<XlsxLoadedCell, XlsxLargeAllocator<XlsxLoadedCell>> cells;
     std::vector<char, XlsxLargeAllocator<char>> texts;
     std::shared_ptr<const XlsxSharedStrings> sharedStrings;
@@ -79,7 +81,7 @@ struct XlsxProbeSheet {
     // Whether that text is empty, without building it.
     bool qTextEmpty(const XlsxLoadedCell& cell) const;
 
-    // Appends a cell as the reader finds it; oFinishCells puts them in key order afterwards.
+    // Adds a cell as the reader finds it; oFinishCells puts them in key order afterwards.
     void oAddLoaded(std::int32_t row, std::int32_t column, XlsxLoadedCell cell);
     void oFinishCells();
 

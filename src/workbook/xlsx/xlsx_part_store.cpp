@@ -1,6 +1,7 @@
 #include "workbook/xlsx/xlsx_part_store.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 
@@ -45,30 +46,72 @@ auto gFindIn(Book& book, std::string_view partPath) -> decltype(&*book.textOverr
     return nullptr;
 }
 
-}  // namespace
-
+// Counts a part read from the package (see gReadPackageXml).
 TqXmlCountResult gAdmitPackageXml(const XlsxZipReader& zip, const std::string& partPath, std::string_view text,
                                   TqXmlCounts& counts, std::wstring& error) {
     XlsxReadBudget& budget = zip.gReadBudget();
     std::string folded = zarncli::gAsciiLowerText(partPath);
     const bool qCounted = budget.parts.count(folded) != 0;
-    const TqXmlCountLimits limits{qCounted ? UINT64_MAX : budget.maxElements - budget.elements,
-                                  qCounted ? UINT64_MAX : budget.maxTextBytes - budget.textBytes, kXlsxMaxXmlItems};
+    const TqXmlCountLimits limits{
+        qCounted ? UINT64_MAX : budget.maxElements - budget.elements,
+        qCounted ? UINT64_MAX : budget.maxTextBytes - budget.textBytes,
+        qCounted ? kXlsxMaxXmlItems : std::min(kXlsxMaxXmlItems, budget.maxItems - budget.cells),
+        qCounted ? kXlsxMaxXmlItems : std::min(kXlsxMaxXmlItems, budget.maxItems - budget.strings)};
     const TqXmlCountResult result = gCountXmlText(text, limits, counts);
     switch (result) {
         case TqXmlCountResult::Ok:
             if (!qCounted) {
                 budget.elements += counts.elements;
                 budget.textBytes += counts.textBytes;
+                budget.cells += counts.cells;
+                budget.strings += counts.strings;
                 budget.parts.insert(std::move(folded));
             }
+            return result;
+        case TqXmlCountResult::OverItems:
+            // Items past the part's own limit make it a part no parse takes; items past what the
+            // package has left are the package's.
+            if (counts.cells > kXlsxMaxXmlItems || counts.strings > kXlsxMaxXmlItems) {
+                error = L"failed to parse xlsx XML part: " + gWideFromUtf8(partPath);
+                return result;
+            }
             break;
-        case TqXmlCountResult::OverItems: error = L"failed to parse xlsx XML part: " + gWideFromUtf8(partPath); break;
-        case TqXmlCountResult::OverBudget:
-            error = L"xlsx package exceeds the read budget at part: " + gWideFromUtf8(partPath);
-            break;
+        case TqXmlCountResult::OverBudget: break;
     }
-    return result;
+    error = L"xlsx package exceeds the read budget at part: " + gWideFromUtf8(partPath);
+    return TqXmlCountResult::OverBudget;
+}
+
+}  // namespace
+
+TqPartRead gReadPackageXml(const XlsxZipReader& zip, const std::string& partPath, void* (*allocate)(std::size_t),
+                           void*& data, std::size_t& size, TqXmlCounts& counts, std::wstring& error) {
+    data = nullptr;
+    size = 0;
+    const XlsxReadBudget& budget = zip.gReadBudget();
+    if (budget.parts.count(zarncli::gAsciiLowerText(partPath)) == 0) {
+        std::array<char, 4> start{};
+        std::size_t got = 0;
+        std::uint64_t declared = 0;
+        if (!zip.qReadStart(partPath, start, got, declared, error)) {
+            return TqPartRead::Failed;
+        }
+        const TqXmlEncoding encoding = gXmlEncoding({start.data(), got});
+        const bool qWide = encoding != TqXmlEncoding::Utf8 && encoding != TqXmlEncoding::Latin1;
+        if (!qWide && declared > budget.maxTextBytes - budget.textBytes) {
+            error = L"xlsx package exceeds the read budget at part: " + gWideFromUtf8(partPath);
+            return TqPartRead::OverBudget;
+        }
+    }
+    if (!zip.readInto(partPath, allocate, data, size, error)) {
+        return TqPartRead::Failed;
+    }
+    switch (gAdmitPackageXml(zip, partPath, {static_cast<const char*>(data), size}, counts, error)) {
+        case TqXmlCountResult::Ok: return TqPartRead::Ok;
+        case TqXmlCountResult::OverItems: return TqPartRead::Failed;
+        case TqXmlCountResult::OverBudget: return TqPartRead::OverBudget;
+    }
+    return TqPartRead::Failed;
 }
 
 bool qLoadPackagePart(const XlsxZipReader& zip, const std::string& partPath, pugi::xml_document& doc,
@@ -77,16 +120,12 @@ bool qLoadPackagePart(const XlsxZipReader& zip, const std::string& partPath, pug
     oUseXlsxXmlMemory();
     void* data = nullptr;
     std::size_t size = 0;
-    if (!zip.readInto(partPath, pugi::get_memory_allocation_function(), data, size, error)) {
+    TqXmlCounts counts;
+    if (gReadPackageXml(zip, partPath, pugi::get_memory_allocation_function(), data, size, counts, error) !=
+        TqPartRead::Ok) {
         if (data != nullptr) {
             pugi::get_memory_deallocation_function()(data);
         }
-        return false;
-    }
-    TqXmlCounts counts;
-    if (gAdmitPackageXml(zip, partPath, {static_cast<const char*>(data), size}, counts, error) !=
-        TqXmlCountResult::Ok) {
-        pugi::get_memory_deallocation_function()(data);
         return false;
     }
     if (!qParseXlsxXmlOwned(data, size, doc)) {

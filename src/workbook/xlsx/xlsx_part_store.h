@@ -57,11 +57,17 @@ struct XlsxPatchState {
 
 using XlsxTextOverride = std::pair<const std::string, std::string>;
 
-// Counts a part's text read from the package against the package's read budget (once per part)
-// and against the item limit of one part. Over the budget: "xlsx package exceeds the read budget
-// at part: " + path; over the items: the parse failure's message. `counts` are the part's own.
-TqXmlCountResult gAdmitPackageXml(const XlsxZipReader& zip, const std::string& partPath, std::string_view text,
-                                  TqXmlCounts& counts, std::wstring& error);
+enum class TqPartRead : std::uint8_t { Ok, Failed, OverBudget };
+// Reads an XML part of the package into a block from `allocate` (its bytes and one more, which
+// the caller owns on every outcome; `data` stays null when none was taken) and counts it against
+// the package's read budget (once per part) and the item limits: at most kXlsxMaxXmlItems cells,
+// and as many shared strings, in the part, and kXlsxMaxPackageItems in the whole package. Over the budget, or over the
+// items of the package: "xlsx package exceeds the read budget at part: " + path; over the items
+// of the part: the parse failure's message. `counts` are the part's own. Before anything is
+// inflated, a part whose size alone passes what the budget has left is refused: the text of a
+// part in UTF-8 or Latin-1 is at least as long as its bytes.
+TqPartRead gReadPackageXml(const XlsxZipReader& zip, const std::string& partPath, void* (*allocate)(std::size_t),
+                           void*& data, std::size_t& size, TqXmlCounts& counts, std::wstring& error);
 // Loads a part from the package; a part that is not well-formed (or breaks the XML limits)
 // gives "failed to parse xlsx XML part: " + path, one that would pass the package's read budget
 // the message of gAdmitPackageXml.

@@ -36,26 +36,19 @@ struct TqPartText {
     ~TqPartText() { oXlsxXmlDeallocate(text); }
 };
 
-enum class TqPartRead : std::uint8_t { Ok, Failed, OverBudget };
-
 // Reads, counts against the package's read budget, and converts a part to UTF-8.
 TqPartRead gReadPartText(const XlsxZipReader& zip, const std::string& partPath, TqPartText& part, TqXmlCounts& counts,
                          std::wstring& error) {
     void* data = nullptr;
     std::size_t size = 0;
-    const bool qRead = zip.readInto(partPath, gXlsxXmlAllocate, data, size, error);
+    const TqPartRead read = gReadPackageXml(zip, partPath, gXlsxXmlAllocate, data, size, counts, error);
     part.text = static_cast<char*>(data);
-    if (!qRead) {
-        return TqPartRead::Failed;
+    if (read != TqPartRead::Ok) {
+        return read;
     }
     part.bytes = size;
     part.text[size] = '\0';
     const std::string_view raw(part.text, size);
-    switch (gAdmitPackageXml(zip, partPath, raw, counts, error)) {
-        case TqXmlCountResult::Ok: break;
-        case TqXmlCountResult::OverItems: return TqPartRead::Failed;
-        case TqXmlCountResult::OverBudget: return TqPartRead::OverBudget;
-    }
     const TqXmlEncoding encoding = gXmlEncoding(raw);
     if (encoding != TqXmlEncoding::Utf8) {
         std::size_t utf8Bytes = 0;

@@ -93,7 +93,7 @@ private:
 bool qParseXlsxXml(std::string_view text, pugi::xml_document& doc) {
     oUseXlsxXmlMemory();
     doc.reset();
-    const TqXmlCountLimits limits{UINT64_MAX, UINT64_MAX, kXlsxMaxXmlItems};
+    const TqXmlCountLimits limits{UINT64_MAX, UINT64_MAX, kXlsxMaxXmlItems, kXlsxMaxXmlItems};
     TqXmlCounts counts;
     if (gCountXmlText(text, limits, counts) != TqXmlCountResult::Ok) {
         return false;

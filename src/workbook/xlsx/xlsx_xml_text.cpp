@@ -187,7 +187,7 @@ public:
     bool finish() { return take(0); }
     bool qWithin() const { return result() == TqXmlCountResult::Ok; }
     TqXmlCountResult result() const {
-        if (counts_.cells > limits_.items || counts_.strings > limits_.items) {
+        if (counts_.cells > limits_.cells || counts_.strings > limits_.strings) {
             return TqXmlCountResult::OverItems;
         }
         if (counts_.elements > limits_.elements || counts_.textBytes > limits_.textBytes) {
@@ -228,7 +228,7 @@ TqXmlCountResult gCountUtf8(std::string_view raw, const TqXmlCountLimits& limits
         if (counts.elements > limits.elements) {
             return TqXmlCountResult::OverBudget;
         }
-        if (counts.cells > limits.items || counts.strings > limits.items) {
+        if (counts.cells > limits.cells || counts.strings > limits.strings) {
             return TqXmlCountResult::OverItems;
         }
     }

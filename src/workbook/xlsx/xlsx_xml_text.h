@@ -25,7 +25,8 @@ struct TqXmlCounts {
 struct TqXmlCountLimits {
     std::uint64_t elements = 0;
     std::uint64_t textBytes = 0;
-    std::uint64_t items = 0;  // cells, and shared strings, each
+    std::uint64_t cells = 0;
+    std::uint64_t strings = 0;
 };
 
 enum class TqXmlCountResult : std::uint8_t { Ok, OverItems, OverBudget };

@@ -247,6 +247,25 @@ bool XlsxZipReader::readInto(const std::string& name, void* (*allocate)(std::siz
     return true;
 }
 
+bool XlsxZipReader::qReadStart(const std::string& name, std::span<char> start, std::size_t& got,
+                               std::uint64_t& declaredBytes, std::wstring& error) const {
+    got = 0;
+    const XlsxZipState& s = *state_;
+    std::uint32_t index = 0;
+    if (!qFindPart(s, name, index, error)) {
+        return false;
+    }
+    zarncli::TqZipEntryStat stat;
+    if (!zarncli::qZipEntryStat(*s.archive, index, stat) ||
+        zarncli::gExtractZipEntryStart(*s.archive, index, {reinterpret_cast<std::uint8_t*>(start.data()), start.size()},
+                                       got) != zarncli::TqZipExtractResult::Ok) {
+        error = L"failed to unzip xlsx part: " + gWideFromUtf8(name);
+        return false;
+    }
+    declaredBytes = stat.uncompressedSize;
+    return true;
+}
+
 bool XlsxZipReader::qHasPath(const std::string& name) const {
     return state_->partIndex.count(gAsciiLowerText(name)) != 0;
 }

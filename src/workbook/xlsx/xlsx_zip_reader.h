@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,15 +36,20 @@ inline constexpr std::uint64_t kXlsxMaxPackageDirectoryBytes = std::uint64_t{16}
 // a part that would pass either figure is refused before a reader is given it.
 inline constexpr std::uint64_t kXlsxMaxPackageElements = 64000000;
 inline constexpr std::uint64_t kXlsxMaxPackageTextBytes = std::uint64_t{256} << 20;
+// Cells, and shared strings, in one package: the limit of one part holds for all parts together.
+inline constexpr std::uint64_t kXlsxMaxPackageItems = 10000000;
 
 // What the XML parts of a package counted so far, which parts (by lower-cased name), and the
 // limits they count against.
 struct XlsxReadBudget {
     std::uint64_t elements = 0;
     std::uint64_t textBytes = 0;
+    std::uint64_t cells = 0;
+    std::uint64_t strings = 0;
     std::set<std::string> parts;
     std::uint64_t maxElements = kXlsxMaxPackageElements;
     std::uint64_t maxTextBytes = kXlsxMaxPackageTextBytes;
+    std::uint64_t maxItems = kXlsxMaxPackageItems;
 };
 
 using XlsxTextParts = std::map<std::string, std::string>;
@@ -76,6 +82,10 @@ public:
     // alike; `data` stays null when nothing was allocated.
     bool readInto(const std::string& name, void* (*allocate)(std::size_t), void*& data, std::size_t& size,
                   std::wstring& error) const;
+    // The part's declared size and its first bytes (up to `start.size()`, their count in `got`),
+    // without inflating the rest.
+    bool qReadStart(const std::string& name, std::span<char> start, std::size_t& got, std::uint64_t& declaredBytes,
+                    std::wstring& error) const;
     bool qHasPath(const std::string& name) const;
     // The path given to the last open.
     const std::wstring& gPath() const { return state_->path; }

@@ -81,7 +81,7 @@ TEST(XlsxPackageReader, ReadsHandMadeCellsOneByOne) {
         EXPECT_EQ(cell.number, e.number);
         EXPECT_EQ(cell.text, e.text);
     }
-    EXPECT_NE(sheet.gLoaded(1, 5), nullptr);  // empty cells are kept
+    EXPECT_EQ(sheet.gLoaded(1, 5), nullptr);  // empty cells read as missing ones and take no record
     EXPECT_TRUE(sheet.gCell(40, 40).qEmpty);
     EXPECT_EQ(sheet.lastCol, 10);  // J2; the empty F1 and F2 do not count, G1 does not reach further
 }
@@ -252,12 +252,14 @@ TEST(XlsxPackageReader, ReadBudgetSumsThePartsOfAPackage) {
     parts["xl/worksheets/sheet2.xml"] = utf16;
     const std::wstring path = gPackage(folder, "b.xlsx", parts);
 
-    const auto read = [&](std::uint64_t maxElements, std::uint64_t maxTextBytes, XlsxReadBudget& spent) {
+    const auto read = [&](std::uint64_t maxElements, std::uint64_t maxTextBytes, XlsxReadBudget& spent,
+                          std::uint64_t maxItems = kXlsxMaxPackageItems) {
         XlsxZipReader zip;
         std::wstring error;
         EXPECT_TRUE(zip.open(path, error));
         zip.gReadBudget().maxElements = maxElements;
         zip.gReadBudget().maxTextBytes = maxTextBytes;
+        zip.gReadBudget().maxItems = maxItems;
         std::vector<XlsxSheetRef> sheets;
         auto strings = std::make_shared<XlsxSharedStrings>();
         if (!qReadXlsxSheetList(zip, sheets, error) || !qReadXlsxSharedStrings(zip, *strings, error)) {
@@ -292,6 +294,12 @@ TEST(XlsxPackageReader, ReadBudgetSumsThePartsOfAPackage) {
               L"xlsx package exceeds the read budget at part: xl/worksheets/sheet2.xml");
     EXPECT_EQ(read(4, full.textBytes, exact),
               L"xlsx package exceeds the read budget at part: xl/_rels/workbook.xml.rels");
+    // Cells count over the package too: two in each sheet.
+    EXPECT_EQ(full.cells, 4U);
+    EXPECT_EQ(full.strings, 1U);
+    EXPECT_EQ(read(full.elements, full.textBytes, exact, 4), L"");
+    EXPECT_EQ(read(full.elements, full.textBytes, exact, 3),
+              L"xlsx package exceeds the read budget at part: xl/worksheets/sheet2.xml");
     // A shared-string table over the budget refuses the package, not only the table.
     EXPECT_EQ(
         read(full.elements, parts["xl/workbook.xml"].size() + parts["xl/_rels/workbook.xml.rels"].size() + 1, exact),

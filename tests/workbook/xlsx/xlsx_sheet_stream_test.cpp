@@ -182,7 +182,11 @@ TqOutcome gExpectSameReading(const zarntest::TqScratchFolder& folder, const TqPa
         return TqOutcome::OutOfRange;
     }
     EXPECT_TRUE(stream.qOk) << label << ": " << gUtf8FromWide(stream.error);
-    EXPECT_EQ(stream.cells.size(), reference.cells.size()) << label;
+    std::size_t filled = 0;
+    for (const auto& [key, cell] : reference.cells) {
+        filled += cell.qEmpty ? 0 : 1;
+    }
+    EXPECT_EQ(stream.cells.size(), filled) << label;
     EXPECT_EQ(stream.lastCol, reference.lastCol) << label;
     for (const auto& [key, expected] : reference.cells) {
         const auto row = static_cast<std::int32_t>(key >> 32);
