@@ -259,9 +259,8 @@ TqZipExtractResult gExtractZipEntryInto(const TqZipReaderState& reader, std::uin
     return TqZipExtractResult::Ok;
 }
 
-TqZipExtractResult gExtractZipEntryStart(const TqZipReaderState& reader, std::uint64_t index,
-                                         std::span<std::uint8_t> out, std::size_t& got) {
-    got = 0;
+TqZipExtractResult gScanZipEntry(const TqZipReaderState& reader, std::uint64_t index, std::size_t pieceBytes,
+                                 const std::function<bool(std::span<const std::uint8_t>)>& take) {
     TqZipEntryStat stat;
     if (!qZipEntryStat(reader, index, stat)) {
         return TqZipExtractResult::NoEntry;
@@ -273,15 +272,27 @@ TqZipExtractResult gExtractZipEntryStart(const TqZipReaderState& reader, std::ui
     if (file == nullptr) {
         return TqZipExtractResult::Corrupt;
     }
-    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), stat.uncompressedSize));
-    while (got < wanted) {
-        const zip_int64_t n = zip_fread(file.get(), out.data() + got, wanted - got);
-        if (n <= 0) {
+    std::vector<std::uint8_t> piece(std::max<std::size_t>(pieceBytes, 1));
+    for (;;) {
+        const zip_int64_t n = zip_fread(file.get(), piece.data(), piece.size());
+        if (n < 0) {
             return TqZipExtractResult::Corrupt;
         }
-        got += static_cast<std::size_t>(n);
+        if (n == 0 || !take({piece.data(), static_cast<std::size_t>(n)})) {
+            return TqZipExtractResult::Ok;
+        }
     }
-    return TqZipExtractResult::Ok;
+}
+
+TqZipExtractResult gExtractZipEntryStart(const TqZipReaderState& reader, std::uint64_t index,
+                                         std::span<std::uint8_t> out, std::size_t& got) {
+    got = 0;
+    return gScanZipEntry(reader, index, out.size(), [&out, &got](std::span<const std::uint8_t> piece) {
+        const std::size_t taken = std::min(piece.size(), out.size() - got);
+        std::memcpy(out.data() + got, piece.data(), taken);
+        got += taken;
+        return got < out.size();
+    });
 }
 
 namespace {

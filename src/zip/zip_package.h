@@ -5,6 +5,7 @@
 // declared size and CRC, and a caller's size cap holds before any member memory is allocated.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -63,6 +64,12 @@ TqZipExtractResult gExtractZipEntryInto(const TqZipReaderState& reader, std::uin
 // decompressed without reading the rest, so nothing is checked against the size or the CRC.
 TqZipExtractResult gExtractZipEntryStart(const TqZipReaderState& reader, std::uint64_t index,
                                          std::span<std::uint8_t> out, std::size_t& got);
+// Inflates an entry a piece at a time into a buffer of `pieceBytes` and hands each piece to
+// `take`, which ends the reading early by returning false (the result is Ok either way). Nothing
+// is kept and nothing is checked against the size or the CRC: this is for looking at an entry
+// before deciding to extract it.
+TqZipExtractResult gScanZipEntry(const TqZipReaderState& reader, std::uint64_t index, std::size_t pieceBytes,
+                                 const std::function<bool(std::span<const std::uint8_t>)>& take);
 // The same into text, for parts that are handed on as text without another copy.
 TqZipExtractResult gExtractZipEntry(const TqZipReaderState& reader, std::uint64_t index, std::uint64_t maxBytes,
                                     std::string& out);

@@ -46,40 +46,31 @@ auto gFindIn(Book& book, std::string_view partPath) -> decltype(&*book.textOverr
     return nullptr;
 }
 
-// Counts a part read from the package (see gReadPackageXml).
-TqXmlCountResult gAdmitPackageXml(const XlsxZipReader& zip, const std::string& partPath, std::string_view text,
-                                  TqXmlCounts& counts, std::wstring& error) {
-    XlsxReadBudget& budget = zip.gReadBudget();
-    std::string folded = zarncli::gAsciiLowerText(partPath);
-    const bool qCounted = budget.parts.count(folded) != 0;
-    const TqXmlCountLimits limits{
-        qCounted ? UINT64_MAX : budget.maxElements - budget.elements,
-        qCounted ? UINT64_MAX : budget.maxTextBytes - budget.textBytes,
-        qCounted ? kXlsxMaxXmlItems : std::min(kXlsxMaxXmlItems, budget.maxItems - budget.cells),
-        qCounted ? kXlsxMaxXmlItems : std::min(kXlsxMaxXmlItems, budget.maxItems - budget.strings)};
-    const TqXmlCountResult result = gCountXmlText(text, limits, counts);
-    switch (result) {
-        case TqXmlCountResult::Ok:
-            if (!qCounted) {
-                budget.elements += counts.elements;
-                budget.textBytes += counts.textBytes;
-                budget.cells += counts.cells;
-                budget.strings += counts.strings;
-                budget.parts.insert(std::move(folded));
-            }
-            return result;
-        case TqXmlCountResult::OverItems:
-            // Items past the part's own limit make it a part no parse takes; items past what the
-            // package has left are the package's.
-            if (counts.cells > kXlsxMaxXmlItems || counts.strings > kXlsxMaxXmlItems) {
-                error = L"failed to parse xlsx XML part: " + gWideFromUtf8(partPath);
-                return result;
-            }
-            break;
-        case TqXmlCountResult::OverBudget: break;
+// What is left of the read budget for a part: nothing more for a part counted before, whose
+// own item limit still holds.
+TqXmlCountLimits gPartLimits(const XlsxReadBudget& budget, bool qCounted) {
+    if (qCounted) {
+        return {UINT64_MAX, UINT64_MAX, kXlsxMaxXmlItems, kXlsxMaxXmlItems};
+    }
+    return {budget.maxElements - budget.elements, budget.maxTextBytes - budget.textBytes,
+            std::min(kXlsxMaxXmlItems, budget.maxItems - budget.cells),
+            std::min(kXlsxMaxXmlItems, budget.maxItems - budget.strings)};
+}
+
+// The outcome of counting a part, with its message: items past the part's own limit make it a
+// part no parse takes; items past what the package has left are the package's.
+TqPartRead gCountOutcome(TqXmlCountResult result, const TqXmlCounts& counts, const std::string& partPath,
+                         std::wstring& error) {
+    if (result == TqXmlCountResult::Ok) {
+        return TqPartRead::Ok;
+    }
+    if (result == TqXmlCountResult::OverItems &&
+        (counts.cells > kXlsxMaxXmlItems || counts.strings > kXlsxMaxXmlItems)) {
+        error = L"failed to parse xlsx XML part: " + gWideFromUtf8(partPath);
+        return TqPartRead::Failed;
     }
     error = L"xlsx package exceeds the read budget at part: " + gWideFromUtf8(partPath);
-    return TqXmlCountResult::OverBudget;
+    return TqPartRead::OverBudget;
 }
 
 }  // namespace
@@ -88,8 +79,12 @@ TqPartRead gReadPackageXml(const XlsxZipReader& zip, const std::string& partPath
                            void*& data, std::size_t& size, TqXmlCounts& counts, std::wstring& error) {
     data = nullptr;
     size = 0;
-    const XlsxReadBudget& budget = zip.gReadBudget();
-    if (budget.parts.count(zarncli::gAsciiLowerText(partPath)) == 0) {
+    XlsxReadBudget& budget = zip.gReadBudget();
+    std::string folded = zarncli::gAsciiLowerText(partPath);
+    const bool qCounted = budget.parts.count(folded) != 0;
+    if (!qCounted) {
+        // The first bytes tell the encoding: a part in UTF-8 or Latin-1 is refused on its size
+        // alone, one in UTF-16 or UTF-32 is counted as it inflates, before it is held whole.
         std::array<char, 4> start{};
         std::size_t got = 0;
         std::uint64_t declared = 0;
@@ -97,21 +92,41 @@ TqPartRead gReadPackageXml(const XlsxZipReader& zip, const std::string& partPath
             return TqPartRead::Failed;
         }
         const TqXmlEncoding encoding = gXmlEncoding({start.data(), got});
-        const bool qWide = encoding != TqXmlEncoding::Utf8 && encoding != TqXmlEncoding::Latin1;
-        if (!qWide && declared > budget.maxTextBytes - budget.textBytes) {
-            error = L"xlsx package exceeds the read budget at part: " + gWideFromUtf8(partPath);
-            return TqPartRead::OverBudget;
+        if (encoding == TqXmlEncoding::Utf8 || encoding == TqXmlEncoding::Latin1) {
+            if (declared > budget.maxTextBytes - budget.textBytes) {
+                error = L"xlsx package exceeds the read budget at part: " + gWideFromUtf8(partPath);
+                return TqPartRead::OverBudget;
+            }
+        } else {
+            TqXmlPieceCounter counter;
+            counter.encoding = encoding;
+            counter.limits = gPartLimits(budget, false);
+            if (!zip.qScanPart(
+                    partPath,
+                    [&counter](std::span<const std::uint8_t> piece) { return qCountXmlPiece(counter, piece); },
+                    error)) {
+                return TqPartRead::Failed;
+            }
+            const TqPartRead outcome = gCountOutcome(gFinishXmlCount(counter), counter.counts, partPath, error);
+            if (outcome != TqPartRead::Ok) {
+                return outcome;
+            }
         }
     }
     if (!zip.readInto(partPath, allocate, data, size, error)) {
         return TqPartRead::Failed;
     }
-    switch (gAdmitPackageXml(zip, partPath, {static_cast<const char*>(data), size}, counts, error)) {
-        case TqXmlCountResult::Ok: return TqPartRead::Ok;
-        case TqXmlCountResult::OverItems: return TqPartRead::Failed;
-        case TqXmlCountResult::OverBudget: return TqPartRead::OverBudget;
+    const TqPartRead outcome =
+        gCountOutcome(gCountXmlText({static_cast<const char*>(data), size}, gPartLimits(budget, qCounted), counts),
+                      counts, partPath, error);
+    if (outcome == TqPartRead::Ok && !qCounted) {
+        budget.elements += counts.elements;
+        budget.textBytes += counts.textBytes;
+        budget.cells += counts.cells;
+        budget.strings += counts.strings;
+        budget.parts.insert(std::move(folded));
     }
-    return TqPartRead::Failed;
+    return outcome;
 }
 
 bool qLoadPackagePart(const XlsxZipReader& zip, const std::string& partPath, pugi::xml_document& doc,

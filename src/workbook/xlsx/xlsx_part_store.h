@@ -61,16 +61,16 @@ enum class TqPartRead : std::uint8_t { Ok, Failed, OverBudget };
 // Reads an XML part of the package into a block from `allocate` (its bytes and one more, which
 // the caller owns on every outcome; `data` stays null when none was taken) and counts it against
 // the package's read budget (once per part) and the item limits: at most kXlsxMaxXmlItems cells,
-// and as many shared strings, in the part, and kXlsxMaxPackageItems in the whole package. Over the budget, or over the
-// items of the package: "xlsx package exceeds the read budget at part: " + path; over the items
-// of the part: the parse failure's message. `counts` are the part's own. Before anything is
-// inflated, a part whose size alone passes what the budget has left is refused: the text of a
-// part in UTF-8 or Latin-1 is at least as long as its bytes.
+// and as many shared strings, in the part, and kXlsxMaxPackageItems in the whole package. Over
+// the budget, or over the items of the package: "xlsx package exceeds the read budget at part: "
+// + path; over the items of the part: the parse failure's message. `counts` are the part's own.
+// A part is refused before it is held whole: in UTF-8 or Latin-1 on its declared size alone
+// (its text is at least as long as its bytes), in UTF-16 or UTF-32 as it is counted inflating.
 TqPartRead gReadPackageXml(const XlsxZipReader& zip, const std::string& partPath, void* (*allocate)(std::size_t),
                            void*& data, std::size_t& size, TqXmlCounts& counts, std::wstring& error);
 // Loads a part from the package; a part that is not well-formed (or breaks the XML limits)
 // gives "failed to parse xlsx XML part: " + path, one that would pass the package's read budget
-// the message of gAdmitPackageXml.
+// the message of gReadPackageXml.
 bool qLoadPackagePart(const XlsxZipReader& zip, const std::string& partPath, pugi::xml_document& doc,
                       std::wstring& error);
 // Loads a part, its changed text first, else from the package; failures go to `book.error`.

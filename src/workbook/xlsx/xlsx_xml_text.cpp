@@ -94,114 +94,124 @@ bool qSameIgnoringAsciiCase(std::string_view text, std::string_view lower) {
     return true;
 }
 
-// Code points of a UTF-16, UTF-32 or Latin-1 part, decoded as pugixml decodes them: an odd
-// trailing byte is dropped, and so is a surrogate without its partner.
-template <class Visit>
-void oDecodeCodePoints(std::string_view raw, TqXmlEncoding encoding, Visit&& visit) {
-    const auto* data = reinterpret_cast<const std::uint8_t*>(raw.data());
-    const std::size_t size = raw.size();
+std::size_t giUnitBytes(TqXmlEncoding encoding) {
     switch (encoding) {
-        case TqXmlEncoding::Latin1:
-            for (std::size_t i = 0; i < size; ++i) {
-                if (!visit(data[i])) {
-                    return;
-                }
-            }
-            return;
+        case TqXmlEncoding::Utf16Le:
+        case TqXmlEncoding::Utf16Be: return 2;
         case TqXmlEncoding::Utf32Le:
-        case TqXmlEncoding::Utf32Be: {
-            const bool qBig = encoding == TqXmlEncoding::Utf32Be;
-            for (std::size_t i = 0; i + 4 <= size; i += 4) {
-                const std::uint32_t c = qBig ? (std::uint32_t{data[i]} << 24 | std::uint32_t{data[i + 1]} << 16 |
-                                                std::uint32_t{data[i + 2]} << 8 | data[i + 3])
-                                             : (std::uint32_t{data[i + 3]} << 24 | std::uint32_t{data[i + 2]} << 16 |
-                                                std::uint32_t{data[i + 1]} << 8 | data[i]);
-                if (!visit(c)) {
-                    return;
-                }
-            }
-            return;
-        }
-        default: {
-            const bool qBig = encoding == TqXmlEncoding::Utf16Be;
-            const std::size_t units = size / 2;
-            const auto unit = [&](std::size_t k) {
-                return qBig ? static_cast<std::uint32_t>(data[2 * k] << 8 | data[2 * k + 1])
-                            : static_cast<std::uint32_t>(data[2 * k + 1] << 8 | data[2 * k]);
-            };
-            for (std::size_t k = 0; k < units;) {
-                const std::uint32_t lead = unit(k);
-                if (lead < 0xD800 || lead >= 0xE000) {
-                    ++k;
-                    if (!visit(lead)) {
-                        return;
-                    }
-                } else if (lead < 0xDC00 && k + 1 < units && unit(k + 1) - 0xDC00 < 0x400) {
-                    const std::uint32_t c = 0x10000 + ((lead & 0x3FF) << 10) + (unit(k + 1) & 0x3FF);
-                    k += 2;
-                    if (!visit(c)) {
-                        return;
-                    }
-                } else {
-                    ++k;
-                }
-            }
-            return;
+        case TqXmlEncoding::Utf32Be: return 4;
+        default: return 1;
+    }
+}
+
+std::uint32_t gUnit(const std::uint8_t* p, TqXmlEncoding encoding) {
+    switch (encoding) {
+        case TqXmlEncoding::Utf16Le: return static_cast<std::uint32_t>(p[1] << 8 | p[0]);
+        case TqXmlEncoding::Utf16Be: return static_cast<std::uint32_t>(p[0] << 8 | p[1]);
+        case TqXmlEncoding::Utf32Le:
+            return std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
+        case TqXmlEncoding::Utf32Be:
+            return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+        default: return p[0];
+    }
+}
+
+// One code unit as pugixml decodes it: UTF-16 pairs a lead surrogate with the trail after it
+// and drops a surrogate without its partner; every other unit is its code point.
+template <class Visit>
+bool qTakeUnit(TqXmlUnitCarry& carry, std::uint32_t unit, TqXmlEncoding encoding, Visit& visit) {
+    if (encoding != TqXmlEncoding::Utf16Le && encoding != TqXmlEncoding::Utf16Be) {
+        return visit(unit);
+    }
+    if (carry.qLead) {
+        carry.qLead = false;
+        if (unit - 0xDC00 < 0x400) {
+            return visit(0x10000 + ((carry.lead & 0x3FF) << 10) + (unit & 0x3FF));
         }
     }
+    if (unit >= 0xD800 && unit < 0xDC00) {
+        carry.lead = unit;
+        carry.qLead = true;
+        return true;
+    }
+    return (unit >= 0xDC00 && unit < 0xE000) || visit(unit);
+}
+
+// The code points of one piece of a UTF-16, UTF-32 or Latin-1 part; false when `visit` stopped.
+// A unit split between pieces is completed by the next; what is left at the very end (an odd
+// byte, a lead surrogate) is dropped, as pugixml drops it.
+template <class Visit>
+bool qDecodePiece(TqXmlUnitCarry& carry, std::span<const std::uint8_t> piece, TqXmlEncoding encoding, Visit&& visit) {
+    const std::size_t unitBytes = giUnitBytes(encoding);
+    std::size_t at = 0;
+    while (carry.count > 0 && at < piece.size()) {
+        carry.bytes[carry.count++] = piece[at++];
+        if (carry.count == unitBytes) {
+            carry.count = 0;
+            if (!qTakeUnit(carry, gUnit(carry.bytes.data(), encoding), encoding, visit)) {
+                return false;
+            }
+        }
+    }
+    for (; at + unitBytes <= piece.size(); at += unitBytes) {
+        if (!qTakeUnit(carry, gUnit(piece.data() + at, encoding), encoding, visit)) {
+            return false;
+        }
+    }
+    while (at < piece.size()) {
+        carry.bytes[carry.count++] = piece[at++];
+    }
+    return true;
+}
+
+template <class Visit>
+void oDecodeCodePoints(std::string_view raw, TqXmlEncoding encoding, Visit&& visit) {
+    TqXmlUnitCarry carry;
+    qDecodePiece(carry, {reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size()}, encoding, visit);
 }
 
 // Counts element starts one character at a time: a "<" waits for the character after it, a
 // "<c" or "<si" for the one that ends the name.
-class TqElementCounter {
-public:
-    TqElementCounter(const TqXmlCountLimits& limits, TqXmlCounts& counts) : limits_(limits), counts_(counts) {}
+enum TqCountState : std::uint8_t { kText, kLess, kC, kS, kSi };
 
-    // False once a limit is passed.
-    bool take(std::uint32_t c) {
-        switch (state_) {
-            case State::Less:
-                state_ = State::Text;
-                if (qNameStart(c)) {
-                    ++counts_.elements;
-                    state_ = c == 'c' ? State::C : c == 's' ? State::S : State::Text;
-                }
-                break;
-            case State::C:
-                counts_.cells += qNameChar(c) ? 0 : 1;
-                state_ = State::Text;
-                break;
-            case State::S: state_ = c == 'i' ? State::Si : State::Text; break;
-            case State::Si:
-                counts_.strings += qNameChar(c) ? 0 : 1;
-                state_ = State::Text;
-                break;
-            case State::Text: break;
-        }
-        if (c == '<') {
-            state_ = State::Less;
-        }
-        return qWithin();
+TqXmlCountResult gCountResult(const TqXmlCountLimits& limits, const TqXmlCounts& counts) {
+    if (counts.cells > limits.cells || counts.strings > limits.strings) {
+        return TqXmlCountResult::OverItems;
     }
-    // The end of the text ends a pending name too.
-    bool finish() { return take(0); }
-    bool qWithin() const { return result() == TqXmlCountResult::Ok; }
-    TqXmlCountResult result() const {
-        if (counts_.cells > limits_.cells || counts_.strings > limits_.strings) {
-            return TqXmlCountResult::OverItems;
-        }
-        if (counts_.elements > limits_.elements || counts_.textBytes > limits_.textBytes) {
-            return TqXmlCountResult::OverBudget;
-        }
-        return TqXmlCountResult::Ok;
+    if (counts.elements > limits.elements || counts.textBytes > limits.textBytes) {
+        return TqXmlCountResult::OverBudget;
     }
+    return TqXmlCountResult::Ok;
+}
 
-private:
-    enum class State : std::uint8_t { Text, Less, C, S, Si };
-    const TqXmlCountLimits& limits_;
-    TqXmlCounts& counts_;
-    State state_ = State::Text;
-};
+// False once a limit is passed.
+bool qTakeCodePoint(TqXmlPieceCounter& counter, std::uint32_t c) {
+    TqXmlCounts& counts = counter.counts;
+    counts.textBytes += gUtf8Bytes(c);
+    switch (counter.state) {
+        case kLess:
+            counter.state = kText;
+            if (qNameStart(c)) {
+                ++counts.elements;
+                counter.state = c == 'c' ? kC : c == 's' ? kS : kText;
+            }
+            break;
+        case kC:
+            counts.cells += qNameChar(c) ? 0 : 1;
+            counter.state = kText;
+            break;
+        case kS: counter.state = c == 'i' ? kSi : kText; break;
+        case kSi:
+            counts.strings += qNameChar(c) ? 0 : 1;
+            counter.state = kText;
+            break;
+        default: break;
+    }
+    if (c == '<') {
+        counter.state = kLess;
+    }
+    return gCountResult(counter.limits, counts) == TqXmlCountResult::Ok;
+}
 
 TqXmlCountResult gCountUtf8(std::string_view raw, const TqXmlCountLimits& limits, TqXmlCounts& counts) {
     counts.textBytes = raw.size();
@@ -280,15 +290,36 @@ TqXmlCountResult gCountXmlText(std::string_view raw, const TqXmlCountLimits& lim
     if (encoding == TqXmlEncoding::Utf8) {
         return gCountUtf8(raw, limits, counts);
     }
-    TqElementCounter counter(limits, counts);
-    oDecodeCodePoints(raw, encoding, [&](std::uint32_t c) {
-        counts.textBytes += gUtf8Bytes(c);
-        return counter.take(c);
-    });
-    if (counter.qWithin()) {
-        counter.finish();
+    TqXmlPieceCounter counter;
+    counter.encoding = encoding;
+    counter.limits = limits;
+    qCountXmlPiece(counter, {reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size()});
+    const TqXmlCountResult result = gFinishXmlCount(counter);
+    counts = counter.counts;
+    return result;
+}
+
+bool qCountXmlPiece(TqXmlPieceCounter& counter, std::span<const std::uint8_t> piece) {
+    if (gCountResult(counter.limits, counter.counts) != TqXmlCountResult::Ok) {
+        return false;
     }
-    return counter.result();
+    return qDecodePiece(counter.carry, piece, counter.encoding,
+                        [&counter](std::uint32_t c) { return qTakeCodePoint(counter, c); });
+}
+
+TqXmlCountResult gFinishXmlCount(TqXmlPieceCounter& counter) {
+    // The end of the text ends a name that was waiting for its next character.
+    const TqXmlCountResult result = gCountResult(counter.limits, counter.counts);
+    if (result != TqXmlCountResult::Ok) {
+        return result;
+    }
+    if (counter.state == kC) {
+        ++counter.counts.cells;
+    } else if (counter.state == kSi) {
+        ++counter.counts.strings;
+    }
+    counter.state = kText;
+    return gCountResult(counter.limits, counter.counts);
 }
 
 char* gXmlTextAsUtf8(std::string_view raw, TqXmlEncoding encoding, void* (*allocate)(std::size_t),

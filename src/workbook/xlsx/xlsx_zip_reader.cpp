@@ -266,6 +266,20 @@ bool XlsxZipReader::qReadStart(const std::string& name, std::span<char> start, s
     return true;
 }
 
+bool XlsxZipReader::qScanPart(const std::string& name, const std::function<bool(std::span<const std::uint8_t>)>& take,
+                              std::wstring& error) const {
+    const XlsxZipState& s = *state_;
+    std::uint32_t index = 0;
+    if (!qFindPart(s, name, index, error)) {
+        return false;
+    }
+    if (zarncli::gScanZipEntry(*s.archive, index, std::size_t{1} << 20, take) != zarncli::TqZipExtractResult::Ok) {
+        error = L"failed to unzip xlsx part: " + gWideFromUtf8(name);
+        return false;
+    }
+    return true;
+}
+
 bool XlsxZipReader::qHasPath(const std::string& name) const {
     return state_->partIndex.count(gAsciiLowerText(name)) != 0;
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -86,6 +87,9 @@ public:
     // without inflating the rest.
     bool qReadStart(const std::string& name, std::span<char> start, std::size_t& got, std::uint64_t& declaredBytes,
                     std::wstring& error) const;
+    // Inflates the part a piece at a time, handing each to `take` until it returns false.
+    bool qScanPart(const std::string& name, const std::function<bool(std::span<const std::uint8_t>)>& take,
+                   std::wstring& error) const;
     bool qHasPath(const std::string& name) const;
     // The path given to the last open.
     const std::wstring& gPath() const { return state_->path; }
