@@ -12,8 +12,13 @@
 
 namespace zarncli {
 
+// The library's reader, and beside it the package's bytes and checked directory: a member's
+// data lies at a known place, so extraction inflates it from there in one call.
 struct TqZipReaderState {
     zip_t* archive = nullptr;
+    std::span<const std::uint8_t> bytes;
+    std::vector<TqZipDirectoryEntry> entries;
+    libdeflate_decompressor* decompressor = nullptr;
 };
 
 void TqZipReaderClose::operator()(TqZipReaderState* state) const noexcept {
@@ -21,6 +26,7 @@ void TqZipReaderClose::operator()(TqZipReaderState* state) const noexcept {
         if (state->archive != nullptr) {
             zip_discard(state->archive);
         }
+        libdeflate_free_decompressor(state->decompressor);
         delete state;
     }
 }
@@ -190,6 +196,12 @@ TqZipReader gOpenZipReader(std::span<const std::uint8_t> bytes, const TqZipDirec
     if (!qLibraryDirectoryIsChecked(archive, entries)) {
         return nullptr;
     }
+    reader->bytes = bytes;
+    reader->entries = std::move(entries);
+    reader->decompressor = libdeflate_alloc_decompressor();
+    if (reader->decompressor == nullptr) {
+        return nullptr;
+    }
     check = TqZipDirectoryCheck::Ok;
     return reader;
 }
@@ -236,27 +248,30 @@ TqZipExtractResult gExtractZipEntryInto(const TqZipReaderState& reader, std::uin
     if (stat.qDirectory || !stat.qSupported) {
         return TqZipExtractResult::Unsupported;
     }
-    if (stat.uncompressedSize != out.size()) {
+    if (stat.uncompressedSize != out.size() || index >= reader.entries.size()) {
         return TqZipExtractResult::Corrupt;  // the header changed since the caller sized the buffer
     }
-    std::unique_ptr<zip_file_t, TqZipFileClose> file(zip_fopen_index(reader.archive, index, 0));
-    if (file == nullptr) {
-        return TqZipExtractResult::Corrupt;
-    }
-    std::size_t got = 0;
-    while (got < out.size()) {
-        const zip_int64_t n = zip_fread(file.get(), out.data() + got, out.size() - got);
-        if (n <= 0) {
-            return TqZipExtractResult::Corrupt;  // shorter than declared, or unreadable
+    // The data's range was checked against the archive when it was opened. libdeflate inflates a
+    // whole member two to three times as fast as the library's streaming through zlib, and
+    // needs no copy on the way; it must produce exactly the declared bytes.
+    const TqZipDirectoryEntry& entry = reader.entries[static_cast<std::size_t>(index)];
+    const std::uint8_t* data = reader.bytes.data() + entry.dataOffset;
+    if (stat.method == ZIP_CM_STORE) {
+        if (entry.compressedSize != out.size()) {
+            return TqZipExtractResult::Corrupt;
         }
-        got += static_cast<std::size_t>(n);
+        if (!out.empty()) {
+            std::memcpy(out.data(), data, out.size());
+        }
+    } else {
+        std::size_t produced = 0;
+        if (libdeflate_deflate_decompress(reader.decompressor, data, static_cast<std::size_t>(entry.compressedSize),
+                                          out.data(), out.size(), &produced) != LIBDEFLATE_SUCCESS ||
+            produced != out.size()) {
+            return TqZipExtractResult::Corrupt;
+        }
     }
-    // The data must end exactly here; the library checks its CRC when it reaches the end.
-    std::uint8_t extra = 0;
-    if (zip_fread(file.get(), &extra, 1) != 0 || gZipCrc32(out) != stat.crc32) {
-        return TqZipExtractResult::Corrupt;
-    }
-    return TqZipExtractResult::Ok;
+    return gZipCrc32(out) == stat.crc32 ? TqZipExtractResult::Ok : TqZipExtractResult::Corrupt;
 }
 
 TqZipExtractResult gScanZipEntry(const TqZipReaderState& reader, std::uint64_t index, std::size_t pieceBytes,
