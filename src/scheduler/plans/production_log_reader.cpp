@@ -327,7 +327,7 @@ TzCalendarInstant gStopEnd(const TqSchedulerJsonObject& object, std::string_view
     const std::int64_t minute = gWithinSchedulerPlace(key, [&] { return gMinute(end, "minuteOfDay"); });
     TzCalendarInstant instant{std::move(date), minute};
     oRefuseUnless(qDateWritten(instant.date), "a stop's end requires a production date");
-    oRefuseUnless(gMoment(instant.date, instant.minute) >= start, "a stop's end must not precede its start");
+    oRefuseUnless(gMoment(instant.date, instant.minuteOfDay) >= start, "a stop's end must not precede its start");
     return instant;
 }
 
@@ -356,7 +356,7 @@ void oReadStop(const TqSchedulerJsonObject& object, TzLine& line) {
     if (qServeLogStated(object, "estimatedEnd")) line.estimatedEnd = gStopEnd(object, "estimatedEnd", start);
     if (qServeLogStated(object, "confirmedEnd")) {
         line.confirmedEnd = gStopEnd(object, "confirmedEnd", start);
-        oRefuseUnless(gMoment(line.confirmedEnd->date, line.confirmedEnd->minute) <= entry,
+        oRefuseUnless(gMoment(line.confirmedEnd->date, line.confirmedEnd->minuteOfDay) <= entry,
                       "a stop's confirmed end must be no later than enteredAt");
     }
     if (qServeLogStated(object, "reason")) line.reason = gText(object, "reason");
