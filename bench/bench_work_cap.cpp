@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "devtools/layout_sample.h"
 #include "factory/arm_specs.h"
 #include "factory/mold.h"
 #include "layout/geometry_policy.h"
@@ -15,13 +16,10 @@
 #include "layout/layout_options.h"
 #include "layout/pack_records.h"
 #include "layout/shape_gates.h"
-#include "support/sample_layout.h"
+#include "support/pack_fixtures.h"
 
 namespace {
 
-using zarntest::gSampleBox;
-using zarntest::gSampleArm;
-using zarntest::gSampleMolds;
 
 TqLayoutOptions gOptions(TqSearchMode mode) {
     TqLayoutOptions options;
@@ -35,8 +33,9 @@ void BM_SweepWork(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::vector<int> quantities =
         n == 0 ? std::vector<int>{2, 2, 3} : std::vector<int>{n / 3, n / 3, n - 2 * (n / 3)};
-    const std::vector<TqMold> molds = gSampleMolds();
-    const TqArmSpec arm = gSampleArm();
+    const zarncli::TqCliSampleLayout sample = zarncli::gSampleLayout();
+    const std::vector<TqMold>& molds = sample.molds;
+    const TqArmSpec& arm = sample.arm;
     const TqLayoutOptions options = gOptions(static_cast<TqSearchMode>(state.range(1)));
     std::uint64_t steps = 0;
     std::uint64_t largestRun = 0;
@@ -65,9 +64,11 @@ void BM_SweepWork(benchmark::State& state) {
 BENCHMARK(BM_SweepWork)->ArgsProduct({{0, 20, 40}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_FourHundredBoxesCapped(benchmark::State& state) {
-    const std::vector<TqMold> molds = {gSampleBox(L"Small", 100, 100, 100, 5)};
+    TqMold small = zarntest::gBoxMold(100000, 100000, 100000, 5);
+    small.name = L"Small";
+    const std::vector<TqMold> molds = {small};
     const std::vector<int> quantities = {400};
-    const TqArmSpec arm = gSampleArm();
+    const TqArmSpec arm = zarncli::gSampleLayout().arm;
     const TqLayoutOptions options = gOptions(TqSearchMode::fast);
     std::uint64_t steps = 0;
     std::int32_t placed = 0;

@@ -114,6 +114,16 @@ void oMapLayoutExpectToGlobal(TqCliLayoutExpect& expect, const std::vector<std::
     }
 }
 
+TqCliLayoutCase gLayoutCaseFromJsonText(std::string_view caseText, const std::wstring& name) {
+    TqCliLayoutCase layoutCase;
+    layoutCase.name = name;
+    layoutCase.request =
+        gLayoutRequestFromJsonText(caseText, &layoutCase.settings, &layoutCase.globalMoldIndexes, theTqFactory);
+    layoutCase.expect = gLayoutExpectFromJsonText(caseText);
+    oMapLayoutExpectToGlobal(layoutCase.expect, layoutCase.globalMoldIndexes);
+    return layoutCase;
+}
+
 std::vector<std::filesystem::path> gLayoutCaseFilePaths(const std::wstring& path) {
     const std::filesystem::path root(gUtf8FromWide(path));
     std::error_code error;
@@ -133,14 +143,7 @@ std::vector<TqCliLayoutCase> gLayoutCasesFromPath(const std::wstring& path) {
     std::vector<TqCliLayoutCase> cases;
     cases.reserve(paths.size());
     for (const std::filesystem::path& file : paths) {
-        const std::string text = gReadFileBytes(file.string());
-        TqCliLayoutCase layoutCase;
-        layoutCase.name = gWideFromUtf8(file.string());
-        layoutCase.request =
-            gLayoutRequestFromJsonText(text, &layoutCase.settings, &layoutCase.globalMoldIndexes, theTqFactory);
-        layoutCase.expect = gLayoutExpectFromJsonText(text);
-        oMapLayoutExpectToGlobal(layoutCase.expect, layoutCase.globalMoldIndexes);
-        cases.push_back(std::move(layoutCase));
+        cases.push_back(gLayoutCaseFromJsonText(gReadFileBytes(file.string()), gWideFromUtf8(file.string())));
     }
     if (cases.empty()) throw std::runtime_error("no json case files found");
     return cases;

@@ -63,6 +63,10 @@ TqCliLayoutExpect gLayoutExpectFromJsonText(std::string_view caseText);
 // into factory mold indexes; -1 and positions outside the list stay as they are.
 void oMapLayoutExpectToGlobal(TqCliLayoutExpect& expect, const std::vector<std::int32_t>& globalMoldIndexes);
 
+// One case document read into the process-wide factory beside what it already holds: the
+// request, its settings and mold indexes, and the expectations mapped to factory indexes.
+TqCliLayoutCase gLayoutCaseFromJsonText(std::string_view caseText, const std::wstring& name);
+
 // A path that is not a folder stands for itself; a folder gives its direct entries that are
 // regular files (links followed) ending exactly in ".json", in path order.
 std::vector<std::filesystem::path> gLayoutCaseFilePaths(const std::wstring& path);

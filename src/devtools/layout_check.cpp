@@ -36,20 +36,27 @@ TqLayoutRequest gLayoutRequestFromJsonFile(const std::wstring& path, TqSolverSet
     return gLayoutRequestFromJsonText(text, &settings, nullptr, theTqFactory);
 }
 
-void oEmitLayoutResult(const TqLayoutResult& result, int count, const wchar_t* const* words) {
+void oEmitLayoutOutput(int count, const wchar_t* const* words, const TqLayoutOutputForm& json,
+                       const TqLayoutOutputForm& text) {
     const TqLengthUnit unit = gDisplayUnitArg(count, words);
     const std::wstring outPath = gOutPathArg(count, words);
     if (!outPath.empty()) {
-        std::wostringstream json;
-        oPrintJsonResult(json, result, unit);
-        oWriteFileUtf8(outPath, json.str());
+        std::wostringstream document;
+        json(document, unit);
+        oWriteFileUtf8(outPath, document.str());
         return;
     }
     if (qJsonArg(count, words)) {
-        oPrintJsonResult(std::wcout, result, unit);
+        json(std::wcout, unit);
     } else {
-        oPrintTextResult(std::wcout, result, unit);
+        text(std::wcout, unit);
     }
+}
+
+void oEmitLayoutResult(const TqLayoutResult& result, int count, const wchar_t* const* words) {
+    oEmitLayoutOutput(
+        count, words, [&](std::wostream& stream, TqLengthUnit unit) { oPrintJsonResult(stream, result, unit); },
+        [&](std::wostream& stream, TqLengthUnit unit) { oPrintTextResult(stream, result, unit); });
 }
 
 void oPrintTextResult(std::wostream& stream, const TqLayoutResult& result, TqLengthUnit unit) {

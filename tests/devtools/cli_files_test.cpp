@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "foundation/utf8.h"
+#include "support/captured_stream.h"
 #include "support/error_text.h"
 #include "support/temp_folder.h"
 
@@ -26,18 +27,6 @@ using zarntest::gTestFileBytes;
 using zarntest::oWriteTestFile;
 
 std::wstring gWide(const fs::path& path) { return gWideFromUtf8(path.string()); }
-
-// Standard error captured for the life of the object.
-class TqCapturedErrors {
-public:
-    TqCapturedErrors() : previous_(std::wcerr.rdbuf(text_.rdbuf())) {}
-    ~TqCapturedErrors() { std::wcerr.rdbuf(previous_); }
-    std::wstring gText() const { return text_.str(); }
-
-private:
-    std::wostringstream text_;
-    std::wstreambuf* previous_;
-};
 
 TEST(CliFiles, ReadsEveryByteOfARegularFile) {
     const zarntest::TqTempFolder folder;
@@ -69,7 +58,7 @@ TEST(CliFiles, WritesThroughATemporaryFileAndSaysSo) {
     const zarntest::TqTempFolder folder;
     const fs::path target = folder / "r.json";
     {
-        const TqCapturedErrors errors;
+        const zarntest::TqCapturedWideStream errors(std::wcerr);
         oWriteFileUtf8(gWide(target), L"{\"name\": \"\u00e9\u4e2d\U0001F600\"}\n");
         EXPECT_EQ(errors.gText(), L"wrote " + gWide(target) + L"\n");
     }
@@ -77,7 +66,7 @@ TEST(CliFiles, WritesThroughATemporaryFileAndSaysSo) {
 
     // A replaced file keeps its permission bits and nothing is left beside it.
     ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
-    const TqCapturedErrors errors;
+    const zarntest::TqCapturedWideStream errors(std::wcerr);
     oWriteFileUtf8(gWide(target), L"second");
     EXPECT_EQ(gTestFileBytes(target), "second");
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
@@ -89,7 +78,7 @@ TEST(CliFiles, ReplacesALinkAtTheTargetInsteadOfFollowingIt) {
     const zarntest::TqTempFolder folder;
     oWriteTestFile(folder / "elsewhere.txt", "keep me");
     fs::create_symlink(folder / "elsewhere.txt", folder / "r.json");
-    const TqCapturedErrors errors;
+    const zarntest::TqCapturedWideStream errors(std::wcerr);
     oWriteFileUtf8(gWide(folder / "r.json"), L"result");
     EXPECT_FALSE(fs::is_symlink(folder / "r.json"));
     EXPECT_EQ(gTestFileBytes(folder / "r.json"), "result");
@@ -100,7 +89,7 @@ TEST(CliFiles, RefusedTargetsLeaveEverythingAsItWas) {
     const zarntest::TqTempFolder folder;
     fs::create_directory(folder / "sub");
     ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
-    const TqCapturedErrors errors;
+    const zarntest::TqCapturedWideStream errors(std::wcerr);
     for (const fs::path& path : {folder / "sub", folder / "fifo", folder / "missing" / "r.json"}) {
         EXPECT_EQ(gErrorText([&] { oWriteFileUtf8(gWide(path), L"x"); }), "could not open output file") << path;
     }
@@ -151,7 +140,7 @@ TEST(CliFiles, AnOutputFileMustNotBeAnInput) {
 }
 
 TEST(CliFiles, DiagnosticLinesStayOneLine) {
-    const TqCapturedErrors errors;
+    const zarntest::TqCapturedWideStream errors(std::wcerr);
     oPrintDiagnosticLine(L"error: a\nb\tc\rd\x01" L"e\x7f\u00e9");
     EXPECT_EQ(errors.gText(), L"error: a\\nb\\tc\\rd\\u0001e\\u007F\u00e9\n");
 }

@@ -9,8 +9,13 @@
 
 #include "devtools/cli_files.h"
 #include "devtools/cli_help.h"
+#include "devtools/layout_batch_check.h"
+#include "devtools/layout_bench.h"
 #include "devtools/layout_check.h"
+#include "devtools/layout_fixed_check.h"
+#include "devtools/layout_sample.h"
 #include "foundation/utf8.h"
+#include "selfcheck/layout/layout_test_runner.h"
 #include "service/host/console_entry.h"
 #include "service/host/serve_host.h"
 #include "service/host/version_document.h"
@@ -30,6 +35,11 @@ struct TqDevCommandRow {
 constexpr TqDevCommandRow kDevCommands[] = {
     {L"layout", L"check", oRunLayoutCheck},
     {L"layout", L"solve", oRunLayoutCheck},
+    {L"layout", L"sample", oRunLayoutSample},
+    {L"layout", L"fixed-check", oRunLayoutFixedCheck},
+    {L"layout", L"batch-check", oRunLayoutBatchCheck},
+    {L"layout", L"bench", oRunLayoutBench},
+    {L"layout", L"test", oRunLayoutTests},
 };
 
 std::wstring_view gWord(int count, const wchar_t* const* words, int at) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <locale>
 
+#include "support/dev_case_texts.h"
 #include "support/process_runner.h"
 #include "support/temp_folder.h"
 
@@ -76,7 +77,7 @@ TEST(DevHost, HelpAndUnknownWords) {
         {{"help", "layout"}, "", 0},
         {{"frobnicate"}, "error: unknown command: frobnicate\n", 2},
         {{"layout"}, "error: unknown command: layout\n", 2},
-        {{"layout", "sample"}, "error: unknown command: layout sample\n", 2},
+        {{"layout", "sample-check"}, "error: unknown command: layout sample-check\n", 2},
         {{"layout", "Check", "x.json"}, "error: unknown command: layout Check\n", 2},
         {{"serve", "now"}, "error: unknown command: serve now\n", 2},
         {{"lay\nout", "check"}, "error: unknown command: lay\\nout check\n", 2},
@@ -201,6 +202,9 @@ TEST_F(DevHostLayoutCheck, ErrorsLeaveOneLineAndStatusTwo) {
     };
     const Case cases[] = {
         {{"layout", "check"}, "error: missing path argument: <case.json>\n"},
+        {{"layout", "fixed-check", path}, "error: missing path argument: <layout-result.json>\n"},
+        {{"layout", "batch-check", "--json"}, "error: missing path argument: <cases.json|case-dir>\n"},
+        {{"layout", "bench", "5", "--unit", "in"}, "error: could not open case file\n"},
         {{"layout", "check", "--json", "--out", "r.json"}, "error: missing path argument: <case.json>\n"},
         {{"layout", "check", "--unit", "in", path}, "error: could not open case file\n"},
         {{"layout", "check", folder.path().string()}, "error: could not open case file\n"},
@@ -247,6 +251,92 @@ TEST_F(DevHostLayoutCheck, SharesTheStartUpOfThePackagedEngine) {
     ASSERT_EQ(lines.size(), 2u) << result.stderrText;
     EXPECT_EQ(lines[0], "invalid ZARN_LAYOUT_MEMO_BYTES; using 268435456");
     EXPECT_TRUE(lines[1].starts_with("layout memo at exit: {")) << lines[1];
+}
+
+// The layout commands beside `layout check`, each through the whole program.
+class DevHostLayoutCommands : public ::testing::Test {
+protected:
+    std::string gPath(const std::string& name) const { return (folder / name).string(); }
+    zarntest::TqTempFolder folder;
+};
+
+TEST_F(DevHostLayoutCommands, SampleIsSolvedAndWrittenAsCheckWritesIt) {
+    const TqProcessResult text = gRunDev({"layout", "sample"});
+    EXPECT_EQ(text.exitStatus, 0) << text.stderrText;
+    EXPECT_NE(text.stdoutText.find("\nplaced: 7/7 "), std::string::npos) << text.stdoutText;
+    const fs::path out = folder / "sample.json";
+    const TqProcessResult written = gRunDev({"layout", "sample", "--out", out.string(), "--unit", "in"});
+    EXPECT_EQ(written.exitStatus, 0) << written.stderrText;
+    EXPECT_EQ(written.stdoutText, "");
+    const nlohmann::json document = nlohmann::json::parse(zarntest::gTestFileBytes(out));
+    EXPECT_EQ(document["requestedCount"], 7);
+    EXPECT_TRUE(document.contains("display"));
+}
+
+TEST_F(DevHostLayoutCommands, BenchLinesAndCaseNames) {
+    const TqProcessResult sample = gRunDev({"layout", "bench", "3"});
+    EXPECT_EQ(sample.exitStatus, 0) << sample.stderrText;
+    const std::vector<std::string> lines = zarntest::gLines(sample.stdoutText);
+    ASSERT_EQ(lines.size(), 6u) << sample.stdoutText;
+    EXPECT_EQ(lines[0], "repeat: 3");
+    EXPECT_TRUE(lines[1].starts_with("elapsedMs: ") && lines[1].find('.') == lines[1].size() - 4) << lines[1];
+    EXPECT_TRUE(lines[2].starts_with("msPerSolve: ") && lines[2].find('.') == lines[2].size() - 7) << lines[2];
+    EXPECT_EQ(lines[3], "resultCode: feasible");
+    EXPECT_EQ(lines[4], "feasible: true");
+    EXPECT_EQ(lines[5], "placed: 7/7");
+
+    // Each case of a folder is named; a single case file is not.
+    zarntest::oWriteTestFile(folder / "a.json", zarntest::gOneBoxCaseText());
+    zarntest::oWriteTestFile(folder / "b.json", zarntest::gOneBoxCaseText("", 3000));
+    const TqProcessResult two = gRunDev({"layout", "bench", "2", folder.path().string()});
+    EXPECT_EQ(two.exitStatus, 0) << two.stderrText;
+    const std::vector<std::string> twoLines = zarntest::gLines(two.stdoutText);
+    ASSERT_EQ(twoLines.size(), 14u) << two.stdoutText;
+    EXPECT_EQ(twoLines[0], "case: " + gPath("a.json"));
+    EXPECT_EQ(twoLines[7], "case: " + gPath("b.json"));
+    EXPECT_EQ(twoLines[12], "feasible: false");
+    const TqProcessResult one = gRunDev({"layout", "bench", "1", gPath("a.json")});
+    EXPECT_TRUE(one.stdoutText.starts_with("repeat: 1\n")) << one.stdoutText;
+}
+
+TEST_F(DevHostLayoutCommands, TestStatusIsTheVerdict) {
+    zarntest::oWriteTestFile(folder / "ok.json", zarntest::gOneBoxCaseText(R"("expect": {"placedCount": 1},)"));
+    const TqProcessResult passed = gRunDev({"layout", "test", folder.path().string()});
+    EXPECT_EQ(passed.exitStatus, 0) << passed.stderrText;
+    EXPECT_TRUE(passed.stdoutText.ends_with("PASS ok.json\nlayout test: 11 passed, 0 failed\n")) << passed.stdoutText;
+
+    zarntest::oWriteTestFile(folder / "wrong.json", zarntest::gOneBoxCaseText(R"("expect": {"placedCount": 2},)"));
+    const TqProcessResult failed = gRunDev({"layout", "test", "--json", folder.path().string()});
+    EXPECT_EQ(failed.exitStatus, 1);
+    const nlohmann::json report = nlohmann::json::parse(failed.stdoutText);
+    EXPECT_EQ(report["failed"], 1);
+    EXPECT_EQ(report["cases"].back(),
+              nlohmann::json::parse(R"({"case": "wrong.json", "ok": false, "errors": ["placedCount: expected 2, got 1"]})"));
+
+    const zarntest::TqTempFolder empty;
+    const TqProcessResult none = gRunDev({"layout", "test", empty.path().string()});
+    EXPECT_EQ(none.exitStatus, 2);
+    EXPECT_EQ(none.stdoutText, "");
+    EXPECT_EQ(none.stderrText, "error: no json case files found\n");
+}
+
+// The version document names the schemas of the reports the two commands write.
+TEST_F(DevHostLayoutCommands, ReportsCarryTheSchemasTheVersionNames) {
+    zarntest::oWriteTestFile(folder / "a.json", zarntest::gOneBoxCaseText(R"("expect": {},)"));
+    TqProcessRequest request;
+    request.args = {"version", "--json"};
+    const nlohmann::json version = nlohmann::json::parse(zarntest::gRunZarnCli(request).stdoutText);
+
+    const fs::path out = folder / "batch.out";
+    const TqProcessResult batch = gRunDev({"layout", "batch-check", folder.path().string(), "--out", out.string()});
+    EXPECT_EQ(batch.exitStatus, 0) << batch.stderrText;
+    EXPECT_EQ(batch.stdoutText, "");
+    const nlohmann::json batchReport = nlohmann::json::parse(zarntest::gTestFileBytes(out));
+    EXPECT_EQ(batchReport["schema"], version["layoutBatchResultSchema"]);
+    EXPECT_EQ(batchReport["results"][0]["case"], "a.json");
+
+    const TqProcessResult test = gRunDev({"layout", "test", folder.path().string(), "--json"});
+    EXPECT_EQ(nlohmann::json::parse(test.stdoutText)["schema"], version["layoutTestSchema"]);
 }
 
 }  // namespace
