@@ -151,11 +151,11 @@ TqGeometryArchiveParts gGeneratedArchiveParts() {
 TqGeometryArchiveParts gGeneratedArchiveParts(const zarncli::TqShapeDefinition& definition) {
     return gGeneratedParts(definition, [&definition](std::uint32_t family, std::uint32_t cellSizeMm) {
         const double turn = family * 30.0 * 3.14159265358979323846 / 180.0;
-        const TqColumnPredicate qSolid = gTurnedColumnPredicate(definition, turn);
+        const zarncli::TqGeometryColumnPredicate qSolid = gTurnedColumnPredicate(definition, turn);
         const auto cells = static_cast<std::int32_t>(std::ceil(gShapePlanHalfSpanMm(definition) * 1.5 / cellSizeMm));
         const auto edge = static_cast<std::int32_t>(cellSizeMm);
-        return gColumnMaskVoxelGrid(cellSizeMm, -cells * edge, cells * edge,
-                                    static_cast<std::int32_t>(std::ceil(gShapeHeightMm(definition))), qSolid);
+        return zarncli::gGeometryColumnMaskFixture(cellSizeMm, -cells * edge, cells * edge,
+                                                   std::ceil(gShapeHeightMm(definition)), qSolid);
     });
 }
 

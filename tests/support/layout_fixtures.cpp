@@ -170,11 +170,12 @@ zarncli::TqGeometryAsset gImportedFrameAsset() {
 }
 
 zarncli::TqGeometryAsset gStaircaseLAsset() {
-    const TqColumnPredicate qLeg = [](double x0, double x1, double z0, double z1) {
+    const zarncli::TqGeometryColumnPredicate qLeg = [](double x0, double x1, double z0, double z1) {
         return x1 > -700 && z1 > -900 && ((x0 < 700 && z0 < -400) || (x0 < -200 && z0 < 900));
     };
     zarncli::TqGeometryAsset asset = gImportedVoxelAsset(
-        {{0, gColumnMaskVoxelGrid(50, -900, 900, 400, qLeg), gColumnMaskVoxelGrid(30, -900, 900, 400, qLeg)}});
+        {{0, zarncli::gGeometryColumnMaskFixture(50, -900, 900, 400, qLeg),
+          zarncli::gGeometryColumnMaskFixture(30, -900, 900, 400, qLeg)}});
     asset.assetId = "sha256:5ca1ab1e5ca1ab1e5ca1ab1e5ca1ab1e5ca1ab1e5ca1ab1e5ca1ab1e5ca1ab1e";
     return asset;
 }
@@ -204,7 +205,7 @@ zarncli::TqGeometryAsset gGeneratedAsset(const zarncli::TqShapeDefinition& defin
     return asset;
 }
 
-TqColumnPredicate gShapeColumnPredicate(const zarncli::TqShapeDefinition& definition) {
+zarncli::TqGeometryColumnPredicate gShapeColumnPredicate(const zarncli::TqShapeDefinition& definition) {
     if (const auto* box = std::get_if<zarncli::TqBoxDefinition>(&definition)) {
         const double a = box->xSpanUm / 2000.0;
         const double c = box->zSpanUm / 2000.0;
@@ -239,7 +240,8 @@ TqColumnPredicate gShapeColumnPredicate(const zarncli::TqShapeDefinition& defini
     throw std::invalid_argument("no column predicate for this shape kind");
 }
 
-TqColumnPredicate gTurnedColumnPredicate(const zarncli::TqShapeDefinition& definition, double turnRad) {
+zarncli::TqGeometryColumnPredicate gTurnedColumnPredicate(const zarncli::TqShapeDefinition& definition,
+                                                          double turnRad) {
     const TqOutline outline = gOutline(definition);
     if (turnRad == 0.0 || outline.empty()) return gShapeColumnPredicate(definition);
     const TqOutline forward = gTurned(outline, turnRad);
@@ -272,11 +274,11 @@ double gShapeHeightMm(const zarncli::TqShapeDefinition& definition) {
 }
 
 zarncli::TqGeometryAsset gGeneratedGridAsset(const zarncli::TqShapeDefinition& definition) {
-    const TqColumnPredicate qSolid = gShapeColumnPredicate(definition);
+    const zarncli::TqGeometryColumnPredicate qSolid = gShapeColumnPredicate(definition);
     const auto grid = [&](std::int32_t cell) {
         const auto cells = static_cast<std::int32_t>(std::ceil(gShapePlanHalfSpanMm(definition) / cell));
-        return gColumnMaskVoxelGrid(static_cast<std::uint32_t>(cell), -cells * cell, cells * cell,
-                                    static_cast<std::int32_t>(std::ceil(gShapeHeightMm(definition))), qSolid);
+        return zarncli::gGeometryColumnMaskFixture(static_cast<std::uint32_t>(cell), -cells * cell, cells * cell,
+                                                   std::ceil(gShapeHeightMm(definition)), qSolid);
     };
     const zarncli::TqGeometryAsset generated = gGeneratedAsset(definition);
     zarncli::TqGeometryAsset asset = gImportedVoxelAsset({{0, grid(50), grid(30)}});

@@ -12,6 +12,7 @@
 #include "geometry/geometry_asset.h"
 #include "geometry/shape_definition.h"
 #include "layout_state/solver_settings.h"
+#include "selfcheck/geometry/mesh_voxel_fixtures.h"
 #include "support/voxel_fixtures.h"
 
 namespace zarntest {
@@ -39,10 +40,11 @@ zarncli::TqGeometryAsset gGeneratedAsset(const zarncli::TqShapeDefinition& defin
 
 // The plan columns a generated box, upright cylinder or L prism touches (open overlap with its
 // outline at heading 0); throws std::invalid_argument for other kinds.
-TqColumnPredicate gShapeColumnPredicate(const zarncli::TqShapeDefinition& definition);
+zarncli::TqGeometryColumnPredicate gShapeColumnPredicate(const zarncli::TqShapeDefinition& definition);
 // The same turned by `turnRad` (either way round, so that the grid covers the shape whichever
 // sense a grid heading has); columns that touch the turned outline count.
-TqColumnPredicate gTurnedColumnPredicate(const zarncli::TqShapeDefinition& definition, double turnRad);
+zarncli::TqGeometryColumnPredicate gTurnedColumnPredicate(const zarncli::TqShapeDefinition& definition,
+                                                          double turnRad);
 // Half the larger plan span and the height of such a shape, millimetres.
 double gShapePlanHalfSpanMm(const zarncli::TqShapeDefinition& definition);
 double gShapeHeightMm(const zarncli::TqShapeDefinition& definition);

@@ -96,12 +96,13 @@ std::vector<TqMold> gQ4PerformanceTableMolds(const std::vector<TqMold>& molds, b
 
 TqQ4PerformanceFixture gQ4OrdinarySelectorFixture() {
     // The columns that overlap the open plan rectangle of either box of the L.
-    const TqColumnPredicate qL = [](double x0, double x1, double z0, double z1) {
+    const zarncli::TqGeometryColumnPredicate qL = [](double x0, double x1, double z0, double z1) {
         return (x0 < -401 && x1 > -500 && z0 < 100 && z1 > -100) || (x0 < -300 && x1 > -400 && z0 < 500 && z1 > -500);
     };
     // 30 mm cells do not divide the 1000 mm span, so the refine grid runs to whole cells past it.
     zarncli::TqGeometryAsset asset = gImportedVoxelAsset(
-        {{0, gColumnMaskVoxelGrid(50, -500, 500, 100, qL), gColumnMaskVoxelGrid(30, -510, 510, 100, qL)}});
+        {{0, zarncli::gGeometryColumnMaskFixture(50, -500, 500, 100, qL),
+          zarncli::gGeometryColumnMaskFixture(30, -510, 510, 100, qL)}});
     asset.assetId = "sha256:0ffce7e10ffce7e10ffce7e10ffce7e10ffce7e10ffce7e10ffce7e10ffce7e1";
     TqMold l = gAssetMold(std::make_shared<const zarncli::TqGeometryAsset>(std::move(asset)));
     l.name = L"Q4 performance off-centre L";

@@ -47,27 +47,6 @@ zarncli::TqGeometryVoxelGrid gFullVoxelGrid(std::uint32_t cellSizeMm, std::array
     return grid;
 }
 
-zarncli::TqGeometryVoxelGrid gColumnMaskVoxelGrid(std::uint32_t cellSizeMm, std::int32_t lowMm, std::int32_t highMm,
-                                                  std::int32_t heightMm, const TqColumnPredicate& qSolidColumn) {
-    const auto cell = static_cast<std::int32_t>(cellSizeMm);
-    if (cell <= 0 || lowMm % cell != 0 || highMm % cell != 0 || highMm <= lowMm || heightMm <= 0) {
-        throw std::invalid_argument("column mask does not fall on whole cells");
-    }
-    const auto columns = static_cast<std::uint32_t>((highMm - lowMm) / cell);
-    const auto layers = static_cast<std::uint32_t>((heightMm + cell - 1) / cell);
-    zarncli::TqGeometryVoxelGrid grid =
-        gEmptyVoxelGrid(cellSizeMm, {lowMm / cell, 0, lowMm / cell}, {columns, layers, columns});
-    for (std::uint32_t z = 0; z < columns; ++z) {
-        for (std::uint32_t x = 0; x < columns; ++x) {
-            const double x0 = lowMm + static_cast<double>(x) * cell;
-            const double z0 = lowMm + static_cast<double>(z) * cell;
-            if (!qSolidColumn(x0, x0 + cell, z0, z0 + cell)) continue;
-            for (std::uint32_t y = 0; y < layers; ++y) oSetVoxelCell(grid, x, y, z);
-        }
-    }
-    return grid;
-}
-
 zarncli::TqGeometryAsset gImportedVoxelAsset(const std::vector<TqVoxelFamily>& families) {
     zarncli::TqGeometryAsset asset;
     asset.assetId = kTqFixtureAssetId;

@@ -3,7 +3,6 @@
 // imported-angle and orientation tests.
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,13 +26,6 @@ zarncli::TqGeometryVoxelGrid gVoxelGridWithCells(std::uint32_t cellSizeMm, std::
 // Every cell set.
 zarncli::TqGeometryVoxelGrid gFullVoxelGrid(std::uint32_t cellSizeMm, std::array<std::int32_t, 3> origin,
                                             std::array<std::uint32_t, 3> counts, double distanceErrorMm = 0.0);
-// A column is solid over the whole height when the predicate accepts its plan square
-// (x0, x1, z0, z1 in millimetres).
-using TqColumnPredicate = std::function<bool(double x0, double x1, double z0, double z1)>;
-// Columns of `cellSizeMm` over x and z from `lowMm` to `highMm` (whole cells), layers up to
-// `heightMm` (the last one may reach above it); distance error 0.
-zarncli::TqGeometryVoxelGrid gColumnMaskVoxelGrid(std::uint32_t cellSizeMm, std::int32_t lowMm, std::int32_t highMm,
-                                                  std::int32_t heightMm, const TqColumnPredicate& qSolidColumn);
 void oSetVoxelCell(zarncli::TqGeometryVoxelGrid& grid, std::uint32_t x, std::uint32_t y, std::uint32_t z);
 
 // One quarter-turn family of an imported asset: its baked heading and its two grids.
