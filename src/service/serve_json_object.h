@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <forward_list>
 #include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,19 +17,57 @@
 
 namespace zarncli {
 
+// Where in the frame a reader met a client mistake: the offset of the value it refused (for a
+// missing member, of the object that lacks it, and the member's key), and the rule broken:
+// "type", "range" or "required". A value read from a copy of its text names its path below
+// the params instead ("at", e.g. ".layout.placedRects[2]"), and a member read by a reader of
+// its own may carry that reader's rule. The request service answers such a mistake
+// invalid_params at the value's path; any other exception of a reader stays an engine fault.
+struct TqServeMemberFault {
+    std::uint64_t offset = 0;
+    std::string key;
+    std::string rule;
+    std::string at;
+};
+
+// A value of the wrong kind or a missing member; the text is the reader's message.
+class TqServeMemberError : public std::runtime_error, public TqServeMemberFault {
+public:
+    TqServeMemberError(const std::string& message, TqServeMemberFault fault);
+    ~TqServeMemberError() override;
+};
+
+// A value of the right kind outside its range.
+class TqServeMemberRangeError : public std::invalid_argument, public TqServeMemberFault {
+public:
+    TqServeMemberRangeError(const std::string& message, std::uint64_t offset);
+    ~TqServeMemberRangeError() override;
+};
+
+// The fault an exception of a reader carries: a member error's, or for the parse error of a
+// value refused by its kind, rule "type" at its offset; null for any other exception.
+std::optional<TqServeMemberFault> gServeMemberFault(const std::exception& error);
+
+// The path of the value at `offset` below `root` (a value of `frame`), in the form ".a.b[2]"
+// relative to the root; the deepest value whose text holds the offset.
+std::string gServeJsonPathBelow(std::string_view frame, const TqServeJsonValue& root, std::uint64_t offset);
+
 class TqServeJsonObject {
 public:
     // Throws TqServeJsonParseError "JSON value must be an object" at the value's offset.
     TqServeJsonObject(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& value);
-    // An object whose members were listed already.
+    // An object whose members were listed already; `begin` is its opening brace, which is found
+    // before the first member when not given.
     TqServeJsonObject(std::string_view frame, const TqServeJsonReader& reader, std::vector<TqServeJsonMember> members);
+    TqServeJsonObject(std::string_view frame, const TqServeJsonReader& reader, std::vector<TqServeJsonMember> members,
+                      std::uint64_t begin);
     // The keys view the object's own storage, so a copy would view another's.
     TqServeJsonObject(const TqServeJsonObject&) = delete;
     TqServeJsonObject& operator=(const TqServeJsonObject&) = delete;
 
     // The value of the last member with the key, or null.
     const TqServeJsonValue* gFind(std::string_view key) const;
-    // The same; an absent key throws std::runtime_error "missing json key: <key>".
+    // The same; an absent key throws TqServeMemberError "missing json key: <key>".
     const TqServeJsonValue& gRequired(std::string_view key) const;
 
     // Required members by value rule.
@@ -46,6 +86,7 @@ public:
 private:
     void oIndexKeys();
 
+    std::uint64_t begin_ = 0;  // the opening brace in the frame
     std::vector<TqServeJsonMember> members_;
     std::vector<std::string_view> keys_;
     // Keys that held escapes; list nodes keep the views valid, and an empty list allocates nothing.
@@ -59,7 +100,8 @@ private:
 void oServeReadObjectItems(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& value,
                            const std::function<void(const TqServeJsonObject&)>& read);
 
-// The decoded text of a string value; any other kind throws "expected json string".
+// The decoded text of a string value; any other kind throws TqServeMemberError "expected json
+// string".
 std::string gServeJsonObjectText(std::string_view frame, const TqServeJsonValue& value);
 
 }  // namespace zarncli
