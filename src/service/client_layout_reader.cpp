@@ -58,7 +58,7 @@ std::int64_t gLength(const TqServeJsonObject& object, std::string_view key) {
 
 void oRequireArray(const TqServeJsonValue& value) {
     if (value.kind != TqServeJsonKind::Array) {
-        TqServeJsonReader::oThrowParseError("JSON value must be an array", value.begin);
+        oThrowServeMemberKind("JSON value must be an array", value.begin);
     }
 }
 

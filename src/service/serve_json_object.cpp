@@ -97,11 +97,22 @@ TqServeMemberRangeError::TqServeMemberRangeError(const std::string& message, std
 
 TqServeMemberRangeError::~TqServeMemberRangeError() = default;
 
+TqServeMemberKindError::TqServeMemberKindError(const std::string& message, std::uint64_t offset)
+    : TqServeJsonParseError(message, offset), TqServeMemberFault{offset, {}, "type", {}} {}
+
+TqServeMemberKindError::~TqServeMemberKindError() = default;
+
+void oThrowServeMemberKind(const std::string& message, std::uint64_t offset) {
+    throw TqServeMemberKindError(message, offset);
+}
+
+std::vector<TqServeJsonValue> gServeArrayItems(const TqServeJsonReader& reader, const TqServeJsonValue& value) {
+    if (value.kind != TqServeJsonKind::Array) oThrowServeMemberKind("JSON value must be an array", value.begin);
+    return reader.gArrayItems(value);
+}
+
 std::optional<TqServeMemberFault> gServeMemberFault(const std::exception& error) {
     if (const auto* fault = dynamic_cast<const TqServeMemberFault*>(&error)) return *fault;
-    if (const auto* parse = dynamic_cast<const TqServeJsonParseError*>(&error)) {
-        return TqServeMemberFault{parse->offset, {}, "type", {}};
-    }
     return std::nullopt;
 }
 
@@ -150,7 +161,7 @@ TqServeJsonObject::TqServeJsonObject(std::string_view frameText, const TqServeJs
                                      const TqServeJsonValue& value)
     : frame(frameText), reader(jsonReader), begin_(value.begin) {
     if (value.kind != TqServeJsonKind::Object) {
-        TqServeJsonReader::oThrowParseError("JSON value must be an object", value.begin);
+        oThrowServeMemberKind("JSON value must be an object", value.begin);
     }
     members_ = gCheckedMembers(frame, value.begin);
     oIndexKeys();
@@ -213,7 +224,7 @@ bool TqServeJsonObject::gBool(std::string_view key) const { return gServeBool(re
 double TqServeJsonObject::gDouble(std::string_view key) const { return gServeDouble(reader, gRequired(key)); }
 
 std::vector<TqServeJsonValue> TqServeJsonObject::gArray(std::string_view key) const {
-    return reader.gArrayItems(gRequired(key));
+    return gServeArrayItems(reader, gRequired(key));
 }
 
 std::string TqServeJsonObject::gOptionalText(std::string_view key) const {
@@ -224,14 +235,14 @@ std::string TqServeJsonObject::gOptionalText(std::string_view key) const {
 void oServeReadObjectItems(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& value,
                            const std::function<void(const TqServeJsonObject&)>& read) {
     if (value.kind != TqServeJsonKind::Array) {
-        TqServeJsonReader::oThrowParseError("JSON value must be an array", value.begin);
+        oThrowServeMemberKind("JSON value must be an array", value.begin);
     }
     std::uint64_t at = value.begin + 1;
     oSkipSpace(frame, at);
     while (at < value.end && frame[at] != ']') {
         const TqServeJsonValue item = gCheckedValueAt(frame, at);
         if (item.kind != TqServeJsonKind::Object) {
-            TqServeJsonReader::oThrowParseError("JSON value must be an object", item.begin);
+            oThrowServeMemberKind("JSON value must be an object", item.begin);
         }
         at = item.end;
         std::vector<TqServeJsonMember> members = gCheckedMembers(frame, item.begin);

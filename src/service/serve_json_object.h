@@ -44,8 +44,20 @@ public:
     ~TqServeMemberRangeError() override;
 };
 
-// The fault an exception of a reader carries: a member error's, or for the parse error of a
-// value refused by its kind, rule "type" at its offset; null for any other exception.
+// A container of the wrong kind, refused as the strict reader refuses a value (a parse error at
+// the value's offset), with the fault that locates it.
+class TqServeMemberKindError : public TqServeJsonParseError, public TqServeMemberFault {
+public:
+    TqServeMemberKindError(const std::string& message, std::uint64_t offset);
+    ~TqServeMemberKindError() override;
+};
+
+// Throws TqServeMemberKindError "JSON value must be an object" or "... an array" at the value.
+[[noreturn]] void oThrowServeMemberKind(const std::string& message, std::uint64_t offset);
+// The items of an array value; any other kind throws TqServeMemberKindError.
+std::vector<TqServeJsonValue> gServeArrayItems(const TqServeJsonReader& reader, const TqServeJsonValue& value);
+
+// The fault a reader's exception carries, or null for any exception that no reader located.
 std::optional<TqServeMemberFault> gServeMemberFault(const std::exception& error);
 
 // The path of the value at `offset` below `root` (a value of `frame`), in the form ".a.b[2]"
@@ -54,7 +66,7 @@ std::string gServeJsonPathBelow(std::string_view frame, const TqServeJsonValue& 
 
 class TqServeJsonObject {
 public:
-    // Throws TqServeJsonParseError "JSON value must be an object" at the value's offset.
+    // Throws TqServeMemberKindError "JSON value must be an object" at the value's offset.
     TqServeJsonObject(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& value);
     // An object whose members were listed already; `begin` is its opening brace, which is found
     // before the first member when not given.
@@ -94,9 +106,9 @@ private:
 };
 
 // Reads the items of an array value in order, each as an object: one pass over the array lists
-// an item's members as it reads the item, so no item is parsed twice. Throws "JSON value must
-// be an array" at the value, "JSON value must be an object" at an item of another kind; an
-// item is read before the next one is looked at.
+// an item's members as it reads the item, so no item is parsed twice. Throws TqServeMemberKindError
+// "JSON value must be an array" at the value, "JSON value must be an object" at an item of
+// another kind; an item is read before the next one is looked at.
 void oServeReadObjectItems(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& value,
                            const std::function<void(const TqServeJsonObject&)>& read);
 

@@ -104,7 +104,7 @@ void oServeEditAssessParams(std::string_view frame, const TqServeJsonReader& rea
     }
     out.unplacedReasons.clear();
     if (const TqServeJsonValue* reasons = subject.gFind("unplacedReasons")) {
-        for (const TqServeJsonValue& item : reader.gArrayItems(*reasons)) {
+        for (const TqServeJsonValue& item : gServeArrayItems(reader, *reasons)) {
             out.unplacedReasons.push_back(gServeUserEditReason(gServeJsonObjectText(frame, item)));
         }
     }

@@ -97,6 +97,9 @@ void oServeReadClientLayout(std::string_view layoutText, TqLayoutResult& layout)
         oServeLayoutResult(layoutText, layout);
     } catch (const std::exception& error) {
         std::optional<TqServeMemberFault> fault = gServeMemberFault(error);
+        // The copy is one well-formed value, so the strict reader refuses it only for its kind.
+        const auto* parse = dynamic_cast<const TqServeJsonParseError*>(&error);
+        if (!fault && parse != nullptr) fault = TqServeMemberFault{parse->offset, {}, "type", {}};
         if (!fault) throw;
         // The text is a copy of the "layout" value: the refused value's path is found in the copy.
         const TqServeJsonReader reader{layoutText};
@@ -131,7 +134,7 @@ namespace {
 
 std::vector<TqServeJsonMember> gMembers(const TqServeJsonReader& reader, const TqServeJsonValue& params) {
     if (params.kind != TqServeJsonKind::Object) {
-        TqServeJsonReader::oThrowParseError("JSON value must be an object", params.begin);
+        oThrowServeMemberKind("JSON value must be an object", params.begin);
     }
     std::vector<TqServeJsonMember> members;
     std::uint64_t offset = params.begin;
@@ -161,7 +164,7 @@ void oServeEditActionParams(std::string_view frame, const TqServeJsonReader& rea
     if (out.action == "placeAdded") {
         const TqServeJsonValue& added = object.gRequired("addedMoldIndexes");
         if (added.kind != TqServeJsonKind::Array) {
-            TqServeJsonReader::oThrowParseError("JSON value must be an array", added.begin);
+            oThrowServeMemberKind("JSON value must be an array", added.begin);
         }
         for (const TqServeJsonValue& item : reader.gArrayItems(added)) {
             out.addedMoldIndexes.push_back(gLow32(gServeInteger(reader, item)));
