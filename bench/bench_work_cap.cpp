@@ -4,8 +4,9 @@
 // the geometry policy, under one deadline, for the sample boxes, 20 and 40 mixed boxes. The
 // pathological requests are 400 copies of a 100 mm box through one greedy core run, and whole
 // solves at the case limits: 7 placeable copies among 99,993 that fit nowhere (on a straight
-// arm and on an offset arm with ten riser heights), 100,000 small boxes and 30,000 mixed
-// copies, each in the fast and the deep search.
+// arm and on an offset arm with ten riser heights), 100,000 small boxes, 30,000 mixed copies,
+// and spiders crowded by 700 boxes or 3,000 chips that all fit, each in the fast and the deep
+// search (target: 30 s of CPU each, the work steps reported).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -99,6 +100,8 @@ enum TqPathology : int {
     kFewAmongUnplaceableOffset = 1,
     kManySmallBoxes = 2,
     kThirtyThousandMixed = 3,
+    kSevenHundredBoxes = 4,
+    kThreeThousandChips = 5,
 };
 
 // An offset arm as the layout cases describe one, with ten riser heights to try.
@@ -152,6 +155,10 @@ TqLayoutRequest gPathologicalRequest(TqFactory& factory, TqPathology pathology) 
                            1000);
             }
             break;
+        case kSevenHundredBoxes: oAddCopies(factory, request, gSampleBox(L"Small", 100, 100, 100, 5), 700); break;
+        case kThreeThousandChips:
+            for (int row = 0; row < 3; ++row) oAddCopies(factory, request, gSampleBox(L"Chip", 40, 40, 40, 1), 1000);
+            break;
     }
     return request;
 }
@@ -182,7 +189,8 @@ void BM_PathologicalSolve(benchmark::State& state) {
 }
 BENCHMARK(BM_PathologicalSolve)
     ->ArgNames({"case", "mode"})
-    ->ArgsProduct({{kFewAmongUnplaceableStraight, kFewAmongUnplaceableOffset, kManySmallBoxes, kThirtyThousandMixed},
+    ->ArgsProduct({{kFewAmongUnplaceableStraight, kFewAmongUnplaceableOffset, kManySmallBoxes, kThirtyThousandMixed,
+                    kSevenHundredBoxes, kThreeThousandChips},
                    {static_cast<int>(TqSearchMode::fast), static_cast<int>(TqSearchMode::deep)}})
     ->Unit(benchmark::kSecond)
     ->MeasureProcessCPUTime()

@@ -15,6 +15,7 @@
 #include "layout/polar_rings.h"
 #include "layout/shape_aware_stage.h"
 #include "layout/unplaced_summary.h"
+#include "layout_state/layout_thread_state.h"
 
 namespace tqlayout {
 namespace {
@@ -328,6 +329,7 @@ TqLayoutResult gSolveGreedyRoundPackCore(const std::vector<TqMold>& molds, const
     run.upper.qUpper = true;
     run.lower.qUpper = false;
     std::vector<TqPackRect> rects = gBuildPackRects(molds, quantities);
+    oCountSortedPassWork(rects.size());
     result.requestedCount = static_cast<std::int32_t>(rects.size());
     if (rects.empty()) {
         result.feasible = true;

@@ -15,6 +15,7 @@
 #include "layout/pack_primitives.h"
 #include "layout/pack_rects.h"
 #include "layout/result_ranking.h"
+#include "layout_state/layout_thread_state.h"
 
 namespace tqlayout {
 namespace {
@@ -269,6 +270,7 @@ void oReplacementMoves(TqBalanceRound& round) {
             const int a = side[i].moldIndex;
             if (!qValidMold(a, round.molds)) continue;
             TqRemoval removal;
+            oCountLayoutWork(round.molds.size());
             for (int b = 0; b < static_cast<int>(round.molds.size()); ++b) {
                 if (round.qStopped()) return;
                 if (b != a) {
@@ -297,6 +299,7 @@ void oExchangeMoves(TqBalanceRound& round) {
             const double vertical =
                 (round.verticalMomentKgMm + 2 * (round.gMoment(b) - round.gMoment(a))) / round.massKg;
             if (!round.qWithinReach(std::abs(vertical))) continue;
+            oCountLayoutWork(upper.size() + lower.size());  // the layout without p and q, and its bound
             const TqLayoutResult without = gWithout(round.base, static_cast<int>(i), static_cast<int>(j));
             if (!round.qWithinReach(gBalanceOffsetLowerBoundMm(without, round.molds, round.arm, b, a, vertical))) {
                 continue;

@@ -8,6 +8,7 @@
 #include "layout/pack_primitives.h"
 #include "layout/pack_rects.h"
 #include "layout/stable_merge_sort.h"
+#include "layout_state/layout_thread_state.h"
 
 namespace tqlayout {
 namespace {
@@ -269,6 +270,7 @@ std::vector<Mode> gDistinctPackOrders(const std::vector<Mode>& modes, const std:
             continue;
         }
         Rects copy = rects;
+        oCountSortedPassWork(copy.size());
         oSortPackRects(copy, mode);
         std::vector<std::int32_t> ordinals;
         ordinals.reserve(copy.size());

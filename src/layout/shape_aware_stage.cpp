@@ -118,6 +118,7 @@ bool qAnyShapeBoundPlaced(const std::vector<TqShapeAwareSide>& sides, const std:
 bool qPlaceOnSides(const TqShapeAwareCall& call, std::vector<TqShapeAwareSide>& sides, std::vector<TqPackRect>& rects,
                    bool* pStopped) {
     if (pStopped != nullptr) *pStopped = false;
+    oCountLayoutWork(rects.size());
     oBuildStates(call, sides, rects);
     // The stage places by shapes: with no shaped copy to place and no shape-bound footprint
     // placed, no copy has a single candidate, so the walk would place nothing. It is not

@@ -12,6 +12,7 @@
 #include "layout/pack_primitives.h"
 #include "layout/pack_rects.h"
 #include "layout/stable_merge_sort.h"
+#include "layout_state/layout_thread_state.h"
 
 namespace tqlayout {
 namespace {
@@ -198,6 +199,7 @@ std::wstring gUnplacedReasonText(TqUnplacedReasonKind kind, const TqLayoutOption
 void oAppendUnplacedNotes(TqLayoutResult& result, const std::vector<TqPackRect>& unplaced,
                           const std::vector<TqMold>& molds, const TqLayoutOptions& options) {
     if (unplaced.empty()) return;
+    oCountSortedPassWork(unplaced.size());
     // Entries in the order their pair first occurs, found through an index: every copy of a
     // request may be its own mold, so a search of the entries per copy would be quadratic.
     std::vector<TqUnplacedReasonEntry> entries;
