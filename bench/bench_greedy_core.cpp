@@ -5,18 +5,17 @@
 
 #include <vector>
 
+#include "devtools/layout_sample.h"
 #include "factory/arm_specs.h"
 #include "factory/mold.h"
 #include "layout/greedy_core.h"
 #include "layout/pack_records.h"
-#include "support/sample_layout.h"
+#include "support/pack_fixtures.h"
 
 namespace {
 
 using tqlayout::TqPackOrderMode;
 
-using zarntest::gSampleArm;
-using zarntest::gSampleMolds;
 
 TqLayoutOptions gFastOptions() {
     TqLayoutOptions options;
@@ -26,7 +25,7 @@ TqLayoutOptions gFastOptions() {
 
 void oRun(benchmark::State& state, const std::vector<TqMold>& molds, const std::vector<int>& quantities,
           TqPackOrderMode mode, const TqLayoutOptions& options) {
-    const TqArmSpec arm = gSampleArm();
+    const TqArmSpec arm = zarncli::gSampleLayout().arm;
     std::int32_t placed = 0;
     for (auto _ : state) {
         const TqLayoutResult result =
@@ -38,7 +37,7 @@ void oRun(benchmark::State& state, const std::vector<TqMold>& molds, const std::
 }
 
 void BM_SampleCore(benchmark::State& state) {
-    oRun(state, gSampleMolds(), {2, 2, 3}, static_cast<TqPackOrderMode>(state.range(0)), gFastOptions());
+    oRun(state, zarncli::gSampleLayout().molds, {2, 2, 3}, static_cast<TqPackOrderMode>(state.range(0)), gFastOptions());
 }
 BENCHMARK(BM_SampleCore)->DenseRange(0, 15)->Unit(benchmark::kMillisecond);
 
@@ -48,7 +47,7 @@ void BM_Boxes(benchmark::State& state) {
     const bool qMixed = state.range(1) == 1;
     const std::vector<int> quantities =
         qMixed ? std::vector<int>{n / 3, n / 3, n - 2 * (n / 3)} : std::vector<int>{0, 0, n};
-    oRun(state, gSampleMolds(), quantities, TqPackOrderMode::Tightness, gFastOptions());
+    oRun(state, zarncli::gSampleLayout().molds, quantities, TqPackOrderMode::Tightness, gFastOptions());
 }
 BENCHMARK(BM_Boxes)->ArgsProduct({{10, 20, 40}, {0, 1}})->Unit(benchmark::kMillisecond);
 
@@ -58,12 +57,13 @@ void BM_BoxesLoadOnly(benchmark::State& state) {
     TqLayoutOptions options = gFastOptions();
     options.searchProfile.qLoadOnly = true;
     const int n = static_cast<int>(state.range(0));
-    oRun(state, gSampleMolds(), {n / 3, n / 3, n - 2 * (n / 3)}, TqPackOrderMode::Tightness, options);
+    oRun(state, zarncli::gSampleLayout().molds, {n / 3, n / 3, n - 2 * (n / 3)}, TqPackOrderMode::Tightness, options);
 }
 BENCHMARK(BM_BoxesLoadOnly)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
 void BM_RoundPolarRings(benchmark::State& state) {
-    TqMold round = zarntest::gSampleBox(L"Round", 420, 420, 300, 30);
+    TqMold round = zarntest::gBoxMold(420000, 420000, 300000, 30);
+    round.name = L"Round";
     round.qCircleFootprint = true;
     TqLayoutOptions options = gFastOptions();
     options.searchProfile.qUsePolarRings = true;
@@ -77,7 +77,7 @@ void BM_BalancedEjection(benchmark::State& state) {
     options.searchProfile.mode = TqSearchMode::balanced;
     options.searchProfile.timeBudgetMs = 60;
     const int n = static_cast<int>(state.range(0));
-    oRun(state, gSampleMolds(), {n / 3, n / 3, n - 2 * (n / 3)}, TqPackOrderMode::Tightness, options);
+    oRun(state, zarncli::gSampleLayout().molds, {n / 3, n / 3, n - 2 * (n / 3)}, TqPackOrderMode::Tightness, options);
 }
 BENCHMARK(BM_BalancedEjection)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 

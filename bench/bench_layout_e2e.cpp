@@ -14,12 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "devtools/layout_sample.h"
 #include "factory/factory.h"
 #include "layout/layout_memo.h"
 #include "layout/layout_solver.h"
 #include "layout/tq_solver.h"
+#include "support/pack_fixtures.h"
 #include "support/q4_fixtures.h"
-#include "support/sample_layout.h"
 
 namespace {
 
@@ -143,7 +144,8 @@ void BM_EqualCircles(benchmark::State& state) {
     arm.rotationEnvelopeDiameterUm = 20 * radiusUm;
     arm.centerDeadHeightUm = 0;
     arm.spiders = arm.gDefaultSpiders();
-    TqMold drum = zarntest::gSampleBox(L"Drum", 200, 200, 100, 10);
+    TqMold drum = zarntest::gBoxMold(200000, 200000, 100000, 10);
+    drum.name = L"Drum";
     drum.footprintXUm = drum.footprintZUm = diameterUm;
     drum.qCircleFootprint = true;
     TqFactory factory;
@@ -180,8 +182,9 @@ void BM_MixedSample(benchmark::State& state) {
     oSetLayoutMemoBudget(0, 4);
     const int copies = static_cast<int>(state.range(0));
     const std::vector<int> quantities = copies == 20 ? std::vector<int>{6, 6, 8} : std::vector<int>{11, 11, 18};
-    const std::vector<TqMold> molds = zarntest::gSampleMolds();
-    const TqArmSpec arm = zarntest::gSampleArm();
+    const zarncli::TqCliSampleLayout sample = zarncli::gSampleLayout();
+    const std::vector<TqMold>& molds = sample.molds;
+    const TqArmSpec& arm = sample.arm;
     TqFactory factory;
     const TqLayoutRequest request = gArmRequest(factory, arm, molds, quantities);
     TqSolverSettings settings;

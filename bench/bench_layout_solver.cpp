@@ -9,12 +9,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "devtools/layout_sample.h"
 #include "factory/factory.h"
 #include "layout/layout_memo.h"
 #include "layout/layout_options.h"
 #include "layout/layout_solver.h"
 #include "layout_state/layout_thread_state.h"
-#include "support/sample_layout.h"
+#include "support/pack_fixtures.h"
 
 namespace {
 
@@ -29,14 +30,15 @@ TqSolverSettings gSettings(TqSearchMode mode, bool qDeterministic = true) {
 
 // `count` boxes of differing sizes and weights on the sample arm, each requested once.
 TqLayoutRequest gMixedRequest(TqFactory& factory, int count) {
-    TqLayoutRequest request = zarntest::gSampleRequest(factory);
+    TqLayoutRequest request = zarncli::gSampleLayoutRequest(factory);
     request.addITqMolds.clear();
     for (int i = 0; i < count; ++i) {
         const std::int64_t xMm = 260 + (i * 37) % 300;
         const std::int64_t zMm = 220 + (i * 53) % 260;
         const std::int64_t heightMm = 180 + (i * 29) % 220;
-        request.addITqMolds.push_back(
-            factory.moldManager.oAdd(zarntest::gSampleBox(L"Mixed", xMm, zMm, heightMm, 20.0 + (i * 7) % 40)));
+        TqMold mixed = zarntest::gBoxMold(xMm * 1000, zMm * 1000, heightMm * 1000, 20.0 + (i * 7) % 40);
+        mixed.name = L"Mixed";
+        request.addITqMolds.push_back(factory.moldManager.oAdd(mixed));
     }
     return request;
 }
@@ -63,7 +65,7 @@ void oSolveBench(benchmark::State& state, const TqFactory& factory, const TqLayo
 
 void BM_SampleSolve(benchmark::State& state) {
     TqFactory factory;
-    const TqLayoutRequest request = zarntest::gSampleRequest(factory);
+    const TqLayoutRequest request = zarncli::gSampleLayoutRequest(factory);
     oSolveBench(state, factory, request, gSettings(static_cast<TqSearchMode>(state.range(0))));
 }
 BENCHMARK(BM_SampleSolve)
@@ -88,7 +90,7 @@ BENCHMARK(BM_MixedBoxesSolve)
 // Cold: the memo is emptied before each solve, so each one solves and stores.
 void BM_MemoColdSolve(benchmark::State& state) {
     TqFactory factory;
-    const TqLayoutRequest request = zarntest::gSampleRequest(factory);
+    const TqLayoutRequest request = zarncli::gSampleLayoutRequest(factory);
     const TqSolverSettings settings = gSettings(TqSearchMode::balanced);
     oSetLayoutMemoBudget(kMemoBytes, 4);
     const TqLayoutSolver solver(factory);
@@ -104,7 +106,7 @@ BENCHMARK(BM_MemoColdSolve)->Iterations(20)->Unit(benchmark::kMicrosecond);
 
 void BM_MemoWarmHit(benchmark::State& state) {
     TqFactory factory;
-    const TqLayoutRequest request = zarntest::gSampleRequest(factory);
+    const TqLayoutRequest request = zarncli::gSampleLayoutRequest(factory);
     const TqSolverSettings settings = gSettings(TqSearchMode::balanced);
     oSetLayoutMemoBudget(0, 4);
     oSetLayoutMemoBudget(kMemoBytes, 4);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "devtools/layout_sample.h"
 #include "factory/arm_specs.h"
 #include "factory/factory.h"
 #include "factory/layout_request.h"
@@ -24,13 +25,10 @@
 #include "layout/pack_records.h"
 #include "layout/shape_gates.h"
 #include "layout_state/layout_thread_state.h"
-#include "support/sample_layout.h"
+#include "support/pack_fixtures.h"
 
 namespace {
 
-using zarntest::gSampleBox;
-using zarntest::gSampleArm;
-using zarntest::gSampleMolds;
 
 TqLayoutOptions gOptions(TqSearchMode mode) {
     TqLayoutOptions options;
@@ -44,8 +42,9 @@ void BM_SweepWork(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::vector<int> quantities =
         n == 0 ? std::vector<int>{2, 2, 3} : std::vector<int>{n / 3, n / 3, n - 2 * (n / 3)};
-    const std::vector<TqMold> molds = gSampleMolds();
-    const TqArmSpec arm = gSampleArm();
+    const zarncli::TqCliSampleLayout sample = zarncli::gSampleLayout();
+    const std::vector<TqMold>& molds = sample.molds;
+    const TqArmSpec& arm = sample.arm;
     const TqLayoutOptions options = gOptions(static_cast<TqSearchMode>(state.range(1)));
     std::uint64_t steps = 0;
     std::uint64_t largestRun = 0;
@@ -74,9 +73,11 @@ void BM_SweepWork(benchmark::State& state) {
 BENCHMARK(BM_SweepWork)->ArgsProduct({{0, 20, 40}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_FourHundredBoxesCapped(benchmark::State& state) {
-    const std::vector<TqMold> molds = {gSampleBox(L"Small", 100, 100, 100, 5)};
+    TqMold small = zarntest::gBoxMold(100000, 100000, 100000, 5);
+    small.name = L"Small";
+    const std::vector<TqMold> molds = {small};
     const std::vector<int> quantities = {400};
-    const TqArmSpec arm = gSampleArm();
+    const TqArmSpec arm = zarncli::gSampleLayout().arm;
     const TqLayoutOptions options = gOptions(TqSearchMode::fast);
     std::uint64_t steps = 0;
     std::int32_t placed = 0;
@@ -119,6 +120,12 @@ TqArmSpec gTenRiserOffsetArm() {
     return arm;
 }
 
+TqMold gNamedBox(const wchar_t* name, std::int64_t xMm, std::int64_t zMm, std::int64_t heightMm, double kg) {
+    TqMold mold = zarntest::gBoxMold(xMm * 1000, zMm * 1000, heightMm * 1000, kg);
+    mold.name = name;
+    return mold;
+}
+
 // Adds `copies` factory molds of one mold (at most 1000 each, as a case allows) to the request.
 void oAddCopies(TqFactory& factory, TqLayoutRequest& request, const TqMold& mold, int copies) {
     for (int copy = 0; copy < copies; ++copy) request.addITqMolds.push_back(factory.moldManager.oAdd(mold));
@@ -129,35 +136,35 @@ TqLayoutRequest gPathologicalRequest(TqFactory& factory, TqPathology pathology) 
     const bool qOffset = pathology == kFewAmongUnplaceableOffset;
     TqMachine machine;
     machine.machineId = L"Machine";
-    machine.arms.push_back({L"A", 0, factory.armSpecMaster.oAdd(qOffset ? gTenRiserOffsetArm() : gSampleArm())});
+    machine.arms.push_back({L"A", 0, factory.armSpecMaster.oAdd(qOffset ? gTenRiserOffsetArm() : zarncli::gSampleLayout().arm)});
     TqLayoutRequest request;
     request.arm = {factory.machineManager.oAdd(machine), 0};
     switch (pathology) {
         case kFewAmongUnplaceableStraight:
         case kFewAmongUnplaceableOffset:
-            oAddCopies(factory, request, gSampleBox(L"Fits", 300, 260, 200, 20), 7);
+            oAddCopies(factory, request, gNamedBox(L"Fits", 300, 260, 200, 20), 7);
             // Wider than any spider: every copy is unplaced with the envelope reason.
             for (int row = 0; row < 100; ++row) {
                 const std::int64_t sideMm = 3000 + 10 * row;
-                oAddCopies(factory, request, gSampleBox(L"Wide", sideMm, sideMm - 200, 300, 50), row < 99 ? 1000 : 993);
+                oAddCopies(factory, request, gNamedBox(L"Wide", sideMm, sideMm - 200, 300, 50), row < 99 ? 1000 : 993);
             }
             break;
         case kManySmallBoxes:
             for (int row = 0; row < 100; ++row) {
-                oAddCopies(factory, request, gSampleBox(L"Small", 100 + row % 7, 100, 100, 5), 1000);
+                oAddCopies(factory, request, gNamedBox(L"Small", 100 + row % 7, 100, 100, 5), 1000);
             }
             break;
         case kThirtyThousandMixed:
             for (int row = 0; row < 30; ++row) {
                 oAddCopies(factory, request,
-                           gSampleBox(L"Mixed", 260 + (row * 37) % 300, 220 + (row * 53) % 260, 180 + (row * 29) % 220,
+                           gNamedBox(L"Mixed", 260 + (row * 37) % 300, 220 + (row * 53) % 260, 180 + (row * 29) % 220,
                                       20.0 + (row * 7) % 40),
                            1000);
             }
             break;
-        case kSevenHundredBoxes: oAddCopies(factory, request, gSampleBox(L"Small", 100, 100, 100, 5), 700); break;
+        case kSevenHundredBoxes: oAddCopies(factory, request, gNamedBox(L"Small", 100, 100, 100, 5), 700); break;
         case kThreeThousandChips:
-            for (int row = 0; row < 3; ++row) oAddCopies(factory, request, gSampleBox(L"Chip", 40, 40, 40, 1), 1000);
+            for (int row = 0; row < 3; ++row) oAddCopies(factory, request, gNamedBox(L"Chip", 40, 40, 40, 1), 1000);
             break;
     }
     return request;

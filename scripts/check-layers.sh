@@ -25,8 +25,11 @@ service/schedule 65
 service/files 65
 service/host 70
 . 80
+selfcheck/geometry 85
 devtools 90
-selfcheck 90
+selfcheck/layout 95
+selfcheck/schedule 95
+devtools/host 100
 '
 
 find . -type f \( -name '*.h' -o -name '*.cpp' \) | sed 's#^\./##' | sort |

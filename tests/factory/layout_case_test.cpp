@@ -13,7 +13,7 @@ namespace {
 using zarncli::gLayoutRequestFromJsonText;
 
 std::string gFixture(const char* name) {
-    const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "fixtures" / name;
+    const std::filesystem::path path = std::filesystem::path(ZARN_TEST_SUPPORT_DIR).parent_path() / "factory" / "fixtures" / name;
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();

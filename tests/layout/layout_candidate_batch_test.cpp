@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "devtools/layout_sample.h"
 #include "layout/layout_answer_bytes.h"
 #include "layout/layout_options.h"
 #include "layout/pack_orders.h"
 #include "layout/strategy_portfolio.h"
 #include "layout/tq_solver.h"
-#include "support/sample_layout.h"
 
 namespace {
 
@@ -24,9 +24,10 @@ TqLayoutOptions gOptions(TqSearchMode mode) {
 // A plain request's batch holds one result per core run in the order the portfolio ran them:
 // the distinct pack orders, each with every polar variant, all from the plain lane.
 TEST(LayoutCandidateBatch, HoldsEveryCoreRunInRunOrderWithItsLaneTag) {
-    const std::vector<TqMold> molds = zarntest::gSampleMolds();
-    const std::vector<int> quantities = zarntest::gSampleQuantities();
-    const TqArmSpec arm = zarntest::gSampleArm();
+    const zarncli::TqCliSampleLayout sample = zarncli::gSampleLayout();
+    const std::vector<TqMold>& molds = sample.molds;
+    const std::vector<int> quantities(sample.quantities.begin(), sample.quantities.end());
+    const TqArmSpec& arm = sample.arm;
     for (const TqSearchMode mode : {TqSearchMode::fast, TqSearchMode::deep}) {
         const TqLayoutOptions options = tqlayout::gOptionsWithSearchDefaults(gOptions(mode));
         std::vector<tqlayout::TqPackOrderMode> orders = tqlayout::gDistinctPackOrders(
@@ -53,8 +54,9 @@ TEST(LayoutCandidateBatch, HoldsEveryCoreRunInRunOrderWithItsLaneTag) {
 TEST(LayoutCandidateBatch, ARunIsRepeatableAndEveryMemberCounts) {
     const TqLayoutOptions options = gOptions(TqSearchMode::balanced);
     const auto gSolve = [&] {
-        return TqSolver::gSolveGreedyRoundPackCandidates(zarntest::gSampleMolds(), zarntest::gSampleQuantities(),
-                                                         zarntest::gSampleArm(), options);
+        const zarncli::TqCliSampleLayout sample = zarncli::gSampleLayout();
+        const std::vector<int> quantities(sample.quantities.begin(), sample.quantities.end());
+        return TqSolver::gSolveGreedyRoundPackCandidates(sample.molds, quantities, sample.arm, options);
     };
     const TqLayoutCandidateBatch first = gSolve();
     const TqLayoutCandidateBatch second = gSolve();

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "devtools/layout_sample.h"
 #include "layout/layout_answer_bytes.h"
 #include "layout/layout_memo.h"
-#include "support/sample_layout.h"
 
 namespace {
 
@@ -25,9 +25,9 @@ protected:
     }
     void TearDown() override { oSetLayoutMemoBudget(0, 4); }
 
-    std::vector<TqMold> molds = zarntest::gSampleMolds();
-    std::vector<int> quantities = zarntest::gSampleQuantities();
-    TqArmSpec arm = zarntest::gSampleArm();
+    std::vector<TqMold> molds = zarncli::gSampleLayout().molds;
+    std::vector<int> quantities = zarncli::gSampleLayout().quantities;
+    TqArmSpec arm = zarncli::gSampleLayout().arm;
     TqLayoutOptions options;
 };
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "devtools/layout_sample.h"
 #include "layout/layout_answer_bytes.h"
 #include "layout/layout_memo.h"
 #include "support/pack_fixtures.h"
-#include "support/sample_layout.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ namespace {
 class LayoutSolver : public ::testing::Test {
 protected:
     void SetUp() override {
-        request = zarntest::gSampleRequest(factory);
+        request = zarncli::gSampleLayoutRequest(factory);
         std::vector<TqMold> molds = factory.moldManager.molds;
         molds.insert(molds.begin(), 2, zarntest::gBoxMold(300000, 300000, 200000));
         factory.moldManager.oSetMolds(molds);
@@ -132,7 +132,7 @@ TEST_F(LayoutSolver, EmptyArmLoadCheckAnswersBothWays) {
 }
 
 TEST(LayoutSolverOverProcessFactory, FreeEntriesSolveOverTheProcessWideFactory) {
-    const TqLayoutRequest request = zarntest::gSampleRequest(theTqFactory);
+    const TqLayoutRequest request = zarncli::gSampleLayoutRequest();
     EXPECT_EQ(gSolveLayout(request).placedCount, 7);
     EXPECT_TRUE(qCanFitEmptyArmLoad(request));
     theTqFactory.oClear();

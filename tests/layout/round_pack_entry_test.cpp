@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "devtools/layout_sample.h"
 #include "layout/layout_answer_bytes.h"
 #include "layout/result_ranking.h"
 #include "layout/tq_solver.h"
 #include "support/pack_fixtures.h"
-#include "support/sample_layout.h"
 
 namespace {
 
@@ -38,10 +38,10 @@ TEST(RoundPackEntry, OnlyARadialFanLanePrefixNamesTheLane) {
 
 TEST(RoundPackEntry, AnEmptyRequestAnswersWithTheCoresEmptyRequestResult) {
     const TqLayoutOptions options = gOptions(TqSearchMode::fast);
-    const TqLayoutResult best = TqSolver::gSolveGreedyRoundPack({}, {}, zarntest::gSampleArm(), options);
+    const TqLayoutResult best = TqSolver::gSolveGreedyRoundPack({}, {}, zarncli::gSampleLayout().arm, options);
     EXPECT_EQ(best.resultCode, TqLayoutResultCode::EmptyRequest);
     const TqLayoutCandidateBatch batch =
-        TqSolver::gSolveGreedyRoundPackCandidates({}, {}, zarntest::gSampleArm(), options);
+        TqSolver::gSolveGreedyRoundPackCandidates({}, {}, zarncli::gSampleLayout().arm, options);
     ASSERT_FALSE(batch.results.empty());
     EXPECT_EQ(batch.laneTags.size(), batch.results.size());
     for (const TqLayoutResult& result : batch.results) EXPECT_EQ(result.resultCode, TqLayoutResultCode::EmptyRequest);
@@ -67,14 +67,14 @@ TEST(RoundPackEntry, TheBestAnswerIsTheBatchsBestResult) {
         std::vector<int> quantities;
         TqSearchMode mode;
     } cases[] = {
-        {"sample, fast", zarntest::gSampleMolds(), zarntest::gSampleQuantities(), TqSearchMode::fast},
-        {"sample, balanced", zarntest::gSampleMolds(), zarntest::gSampleQuantities(), TqSearchMode::balanced},
+        {"sample, fast", zarncli::gSampleLayout().molds, zarncli::gSampleLayout().quantities, TqSearchMode::fast},
+        {"sample, balanced", zarncli::gSampleLayout().molds, zarncli::gSampleLayout().quantities, TqSearchMode::balanced},
         {"generated boxes, balanced", {gFreeAngleBox()}, {7}, TqSearchMode::balanced},
     };
     for (const auto& c : cases) {
         const TqLayoutOptions options = gOptions(c.mode);
         const TqLayoutCandidateBatch batch =
-            TqSolver::gSolveGreedyRoundPackCandidates(c.molds, c.quantities, zarntest::gSampleArm(), options);
+            TqSolver::gSolveGreedyRoundPackCandidates(c.molds, c.quantities, zarncli::gSampleLayout().arm, options);
         ASSERT_FALSE(batch.results.empty()) << c.name;
         EXPECT_EQ(batch.laneTags.size(), batch.results.size()) << c.name;
         EXPECT_FALSE(batch.profile.qCollected) << c.name;
@@ -83,26 +83,26 @@ TEST(RoundPackEntry, TheBestAnswerIsTheBatchsBestResult) {
         TqLayoutResult expected = batch.results[b];
         expected.algorithm += tqlayout::gRadialLaneAlgorithmSuffix(batch.laneTags[b]);
         const TqLayoutResult best =
-            TqSolver::gSolveGreedyRoundPack(c.molds, c.quantities, zarntest::gSampleArm(), options);
+            TqSolver::gSolveGreedyRoundPack(c.molds, c.quantities, zarncli::gSampleLayout().arm, options);
         EXPECT_EQ(gLayoutAnswerBytes(best), gLayoutAnswerBytes(expected)) << c.name;
     }
 }
 
 TEST(RoundPackEntry, ProfileAndElapsedTimeOnlyWhenProfiling) {
-    const std::vector<TqMold> molds = zarntest::gSampleMolds();
-    const std::vector<int> quantities = zarntest::gSampleQuantities();
+    const std::vector<TqMold> molds = zarncli::gSampleLayout().molds;
+    const std::vector<int> quantities = zarncli::gSampleLayout().quantities;
     const TqLayoutResult plain =
-        TqSolver::gSolveGreedyRoundPack(molds, quantities, zarntest::gSampleArm(), gOptions(TqSearchMode::fast));
+        TqSolver::gSolveGreedyRoundPack(molds, quantities, zarncli::gSampleLayout().arm, gOptions(TqSearchMode::fast));
     EXPECT_FALSE(plain.profile.qCollected);
     EXPECT_EQ(plain.profile.elapsedMs, 0.0);
 
     const TqLayoutOptions profiled = gOptions(TqSearchMode::fast, true);
-    const TqLayoutResult result = TqSolver::gSolveGreedyRoundPack(molds, quantities, zarntest::gSampleArm(), profiled);
+    const TqLayoutResult result = TqSolver::gSolveGreedyRoundPack(molds, quantities, zarncli::gSampleLayout().arm, profiled);
     EXPECT_TRUE(result.profile.qCollected);
     EXPECT_GT(result.profile.elapsedMs, 0.0);
     EXPECT_GT(result.profile.orderVariantSolves, 0);
     const TqLayoutCandidateBatch batch =
-        TqSolver::gSolveGreedyRoundPackCandidates(molds, quantities, zarntest::gSampleArm(), profiled);
+        TqSolver::gSolveGreedyRoundPackCandidates(molds, quantities, zarncli::gSampleLayout().arm, profiled);
     EXPECT_TRUE(batch.profile.qCollected);
     EXPECT_EQ(batch.laneTags.size(), batch.results.size());
 }

@@ -68,6 +68,17 @@ inline TzProductionLogLine gDemandLogLine(const std::wstring& lineId, const std:
     return line;
 }
 
+// A dispatch line of machine K1 on 2024-03-04 that records the given owners.
+inline TzProductionLogLine gDemandDispatchLine(const std::wstring& lineId, const std::vector<TzDispatchOwner>& owners) {
+    TzProductionLogLine line;
+    line.lineId = lineId;
+    line.kind = L"dispatch";
+    line.date = L"2024-03-04";
+    line.machineId = L"K1";
+    line.owners = owners;
+    return line;
+}
+
 // One arm load (one copy of each product's mold) on arm A1 of the machine in cycle `cycleIndex`
 // counted from 0, with the starts of each product.
 inline TzArmLoad gDemandLoad(const std::vector<TzProductStarts>& productStarts) {

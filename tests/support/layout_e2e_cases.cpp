@@ -26,7 +26,7 @@ namespace zarntest {
 namespace {
 
 const std::filesystem::path kFixtureDir =
-    std::filesystem::path(__FILE__).parent_path().parent_path() / "layout" / "fixtures" / "e2e";
+    std::filesystem::path(ZARN_TEST_SUPPORT_DIR).parent_path() / "layout" / "fixtures" / "e2e";
 
 // A library folder that belongs to this process and goes with it.
 struct TqScratchLibrary {

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -216,15 +217,17 @@ TqProcessResult gRunProcess(const std::string& program, const TqProcessRequest& 
     return result;
 }
 
-TqProcessResult gRunZarnCli(TqProcessRequest request) {
+TqProcessResult gRunZarnProgram(const std::string& program, TqProcessRequest request) {
     for (char** p = environ; p != nullptr && *p != nullptr; ++p) {
         const std::string entry(*p);
         if (entry.rfind("ZARN_", 0) != 0) continue;
         const std::string name = entry.substr(0, entry.find('='));
         request.env.try_emplace(name, std::nullopt);
     }
-    return gRunProcess(ZARN_CLI_PATH, request);
+    return gRunProcess(program, request);
 }
+
+TqProcessResult gRunZarnCli(TqProcessRequest request) { return gRunZarnProgram(ZARN_CLI_PATH, std::move(request)); }
 
 std::vector<std::string> gLines(const std::string& text) {
     std::vector<std::string> lines;

@@ -38,8 +38,11 @@ struct TqProcessResult {
 // cannot be started.
 TqProcessResult gRunProcess(const std::string& program, const TqProcessRequest& request);
 
-// Runs the built zarncli. Every ZARN_* variable inherited from the test's own environment
-// is removed first, so that only the request's settings are seen.
+// Runs one of the engine's built programs. Every ZARN_* variable inherited from the test's own
+// environment is removed first, so that only the request's settings are seen.
+TqProcessResult gRunZarnProgram(const std::string& program, TqProcessRequest request);
+
+// Runs the built zarncli, as gRunZarnProgram does.
 TqProcessResult gRunZarnCli(TqProcessRequest request);
 
 // The lines of a text, split at line feeds; a final unterminated piece is kept too.

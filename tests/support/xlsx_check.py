@@ -151,7 +151,8 @@ def layout_of(ws):
     images = []
     for image in ws._images:
         a = image.anchor
-        ext = a.pic.spPr.xfrm.ext if a.pic is not None and a.pic.spPr is not None else None
+        xfrm = a.pic.spPr.xfrm if a.pic is not None and a.pic.spPr is not None else None
+        ext = xfrm.ext if xfrm is not None else None  # openpyxl itself writes pictures without one
         images.append([a._from.row, a._from.col, a.to.row, a.to.col,
                        ext.cx if ext is not None else None, image.width, image.height])
     widths = {k: d.width for k, d in ws.column_dimensions.items() if d.customWidth}

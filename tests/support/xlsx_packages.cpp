@@ -97,8 +97,16 @@ void oWriteFileBytes(const std::filesystem::path& path, const std::vector<std::u
 }
 
 std::vector<std::uint8_t> gReadFileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // One read of the whole size: a byte-by-byte copy takes seconds for megabytes under the
+    // sanitizers.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) {
+        return {};
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 std::vector<TqHostileXml> gHostileXmlParts(const std::string& root, std::size_t depth) {

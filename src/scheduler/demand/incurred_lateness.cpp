@@ -52,11 +52,12 @@ const TzNettingProduct* gDeclaredProduct(const TzProblem& problem, const std::ws
 }
 
 // The product's stock events in log order, and the late deliveries of its orders on the way.
-std::vector<TzStockEvent> gStockEvents(const TzProblem& problem, const TzProductQuantity& quantity,
-                                       const std::map<std::wstring, std::wstring>& dueDateOfOrder,
-                                       std::map<std::wstring, TzIncurredLateness>& lateness) {
+std::vector<TzStockEvent> gStockEvents(
+    const std::vector<std::reference_wrapper<const TzProductionLogLine>>& linesInForce,
+    const TzProductQuantity& quantity, const std::map<std::wstring, std::wstring>& dueDateOfOrder,
+    std::map<std::wstring, TzIncurredLateness>& lateness) {
     std::vector<TzStockEvent> events;
-    for (const TzProductionLogLine& line : gProductionLogInForce(problem.productionLog)) {
+    for (const TzProductionLogLine& line : linesInForce) {
         if (line.kind == L"count") {
             if (line.productId == quantity.productId) events.push_back({line.throughDay, line.goodQty, true});
         } else if (line.kind == L"delivery") {
@@ -83,6 +84,12 @@ std::vector<TzStockEvent> gStockEvents(const TzProblem& problem, const TzProduct
 
 std::map<std::wstring, TzIncurredLateness> gIncurredLateness(const TzProblem& problem,
                                                              const TzProductQuantity& quantity) {
+    return gIncurredLateness(problem, quantity, gProductionLogInForce(problem.productionLog));
+}
+
+std::map<std::wstring, TzIncurredLateness> gIncurredLateness(
+    const TzProblem& problem, const TzProductQuantity& quantity,
+    const std::vector<std::reference_wrapper<const TzProductionLogLine>>& linesInForce) {
     std::map<std::wstring, TzIncurredLateness> lateness;
     std::map<std::wstring, std::wstring> dueDateOfOrder;
     for (const TzJobAccount& account : quantity.accounts) {
@@ -91,7 +98,7 @@ std::map<std::wstring, TzIncurredLateness> gIncurredLateness(const TzProblem& pr
         dueDateOfOrder.emplace(account.ownerId, problem.orders.at(account.orderIndex).dueDate);
     }
 
-    const std::vector<TzStockEvent> events = gStockEvents(problem, quantity, dueDateOfOrder, lateness);
+    const std::vector<TzStockEvent> events = gStockEvents(linesInForce, quantity, dueDateOfOrder, lateness);
 
     const TzNettingProduct* declared = gDeclaredProduct(problem, quantity.productId);
     std::wstring lastCountDay = declared == nullptr ? std::wstring() : declared->heldSince;

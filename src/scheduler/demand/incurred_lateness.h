@@ -4,10 +4,13 @@
 // order but were made after its due date. Stock is followed first in, first out: deliveries
 // take the oldest pieces, and a count replaces what the log said was on hand.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "scheduler/demand/quantity_records.h"
+#include "scheduler/problem/production_log_records.h"
 
 struct TzProblem;
 
@@ -25,3 +28,10 @@ struct TzIncurredLateness {
 // One entry per order account of the product, none for its stock account.
 std::map<std::wstring, TzIncurredLateness> gIncurredLateness(const TzProblem& problem,
                                                              const TzProductQuantity& quantity);
+
+// The same from the production log lines in force, in log order. Lines that name neither the
+// product nor an order of its accounts change nothing and may be left out, so that a caller
+// asking about every product need not walk the whole log for each.
+std::map<std::wstring, TzIncurredLateness> gIncurredLateness(
+    const TzProblem& problem, const TzProductQuantity& quantity,
+    const std::vector<std::reference_wrapper<const TzProductionLogLine>>& linesInForce);

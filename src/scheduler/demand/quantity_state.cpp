@@ -1,11 +1,14 @@
 #include "scheduler/demand/quantity_state.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <tuple>
 
+#include "foundation/int128.h"
 #include "scheduler/demand/start_by_days.h"
 #include "scheduler/demand/yield_arithmetic.h"
 #include "scheduler/plans/log_facts.h"
@@ -14,6 +17,7 @@
 
 namespace {
 
+using zarncli::TqInt128;
 using TzLinesInForce = std::vector<std::reference_wrapper<const TzProductionLogLine>>;
 
 bool qStartBefore(const TzPlannedStart& a, const TzPlannedStart& b) {
@@ -204,6 +208,15 @@ void oAddPlannedStarts(std::map<std::wstring, TzProductQuantity>& entries, const
 
 std::int64_t gPositive(std::int64_t value) { return std::max<std::int64_t>(0, value); }
 
+// A sum of a product's figures, formed in 128 bits. The readers bound what they accept so that
+// every sum of the state fits 64 bits; one that does not is a broken invariant, never wrapped.
+std::int64_t gSumInt64(TqInt128 sum) {
+    if (sum < std::numeric_limits<std::int64_t>::min() || sum > std::numeric_limits<std::int64_t>::max()) {
+        throw std::out_of_range("a product's planned starts or pieces are outside the 64-bit range");
+    }
+    return static_cast<std::int64_t>(sum);
+}
+
 // An order due after the plan may need to start after it too; such owners cannot be placed in
 // this plan, so their shortfall is not counted as unmet. Start-by days are only worked out when
 // some order is due after the plan.
@@ -233,9 +246,13 @@ void oCalculateProduct(const TzProblem& problem, TzProductQuantity& quantity) {
     // running total, so small starts at a low yield still add up to whole pieces.
     std::vector<std::int64_t> pools(quantity.starts.size() + 1);
     pools[0] = quantity.stockGoodQty;
+    TqInt128 plannedStarts = 0;
     for (std::size_t i = 0; i < quantity.starts.size(); ++i) {
         TzPlannedStart& start = quantity.starts[i];
-        if (start.date > quantity.countThroughDay) quantity.plannedStartsQty += start.startsQty;
+        if (start.date > quantity.countThroughDay) {
+            plannedStarts += start.startsQty;
+            quantity.plannedStartsQty = gSumInt64(plannedStarts);
+        }
         const std::int64_t cumulative = gExpectedGoodPieces(quantity.plannedStartsQty, quantity.goodPercentTenths);
         start.goodQty = cumulative - quantity.plannedGoodQty;
         quantity.plannedGoodQty = cumulative;
@@ -258,13 +275,15 @@ void oCalculateProduct(const TzProblem& problem, TzProductQuantity& quantity) {
         account.targetToMakeGoodQty = gPositive(account.targetGoodQty - account.fromStockGoodQty);
         account.maxToMakeGoodQty = gPositive(account.maxGoodQty - account.fromStockGoodQty);
         account.notPlacedGoodQty = gPositive(account.targetToMakeGoodQty - account.plannedGoodQty);
-        account.remainingStartsQty = gPositive(
-            gStartsToReachGood(quantity.plannedGoodQty + account.notPlacedGoodQty, quantity.goodPercentTenths) -
-            quantity.plannedStartsQty);
+        account.remainingStartsQty =
+            gPositive(gStartsToReachGood(gSumInt64(TqInt128{quantity.plannedGoodQty} + account.notPlacedGoodQty),
+                                         quantity.goodPercentTenths) -
+                      quantity.plannedStartsQty);
         account.state = gAccountState(account);
     }
 
-    quantity.surplusGoodQty = gPositive(quantity.stockGoodQty + quantity.plannedGoodQty - askedMaxGoodQty);
+    quantity.surplusGoodQty =
+        gPositive(gSumInt64(TqInt128{quantity.stockGoodQty} + quantity.plannedGoodQty - askedMaxGoodQty));
     for (TzJobAccount& account : quantity.accounts) {
         if (account.demandKind == 1) account.surplusGoodQty = quantity.surplusGoodQty;
     }
@@ -403,7 +422,7 @@ void oAddProductStarts(const TzProblem& problem, TzProductQuantityMap& quantitie
 }
 
 bool qProductStartsAllowed(const TzProductQuantity& quantity, std::int64_t startsQty) {
-    return quantity.plannedStartsQty + startsQty <= quantity.allowedStartsQty;
+    return TqInt128{quantity.plannedStartsQty} + startsQty <= quantity.allowedStartsQty;
 }
 
 bool qProductStartsAfterCount(const TzProductQuantity& quantity, const std::wstring& date) {

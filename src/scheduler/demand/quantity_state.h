@@ -18,7 +18,8 @@ struct TzProblem;
 // One entry per declared product. When an order is due after the plan, the start-by days of
 // the problem's jobs are worked out, and an owner that must start after the plan's last date is
 // marked not placeable. A load naming a product the problem does not declare throws
-// std::out_of_range.
+// std::out_of_range, and so do planned starts of one product whose sum leaves 64 bits (the
+// stored-plan reader refuses such plans; sums are formed in 128 bits, so no figure wraps).
 TzProductQuantityMap gQuantityState(const TzProblem& problem, const std::vector<TzMachineDay>& machineDays,
                                     const std::vector<TzStoredPlanLoadEntry>& storedLoads);
 

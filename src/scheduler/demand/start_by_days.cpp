@@ -13,7 +13,7 @@
 #include "scheduler/problem/validate_problem.h"
 #include "scheduler/solve/arm_cycle_bounds.h"
 #include "scheduler/solve/layout_bridge.h"
-#include "scheduler/timing/mold_copy_openings.h"
+#include "scheduler/timing/carried_openings.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "scheduler/plans/production_log_reader.h"
 
 #include <charconv>
+#include <limits>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include "scheduler/plans/log_facts.h"
 #include "scheduler/plans/stored_plan_reader.h"
 #include "scheduler/problem/diagnostics.h"
+#include "scheduler/problem/member_range.h"
 #include "scheduler/timing/calendar.h"
 
 namespace zarncli {
@@ -49,15 +51,27 @@ std::wstring gText(const TqSchedulerJsonObject& object, std::string_view key) {
     return gJsonMemberString(object, member->value);
 }
 
-std::int32_t gInteger(const TqSchedulerJsonObject& object, std::string_view key, std::int32_t minimum) {
+// A whole number from `minimum` within 32 bits. A number below the minimum is no valid value
+// of the member, however many digits it has; a positive one beyond 32 bits is out of range.
+// `maximum` is the member's own bound where it is tighter, which its caller judges in its own
+// words; the range refusal names it.
+std::int32_t gInteger(const TqSchedulerJsonObject& object, std::string_view key, std::int32_t minimum,
+                      std::int32_t maximum = std::numeric_limits<std::int32_t>::max()) {
     const TqServeJsonMember* member = gFirstMember(object, key);
-    std::int32_t value = 0;
-    if (member == nullptr || !qJsonIntAt(object.text, member->value.begin, key, value) || value < minimum) {
-        oRefuse("log requires a valid " + std::string(key));
+    std::int32_t value = minimum;
+    bool qRead = false;
+    try {
+        qRead = member != nullptr && qJsonIntAt(object.text, member->value.begin, key, value);
+    } catch (const std::out_of_range&) {
+        if (object.text[member->value.begin] != '-') oRefuseSchedulerRange(key, key, minimum, maximum);
     }
+    if (!qRead || value < minimum) oRefuse("log requires a valid " + std::string(key));
     return value;
 }
 
+// A minute counted from the midnight of a line's date, 0 to kLogLastMinute. Any larger whole
+// number, however many digits it has, is refused as out of range, so that every moment formed
+// from an accepted minute is a true one.
 std::int64_t gMinute(const TqSchedulerJsonObject& object, std::string_view key) {
     const TqServeJsonMember* member = gFirstMember(object, key);
     std::int64_t value = -1;
@@ -65,7 +79,12 @@ std::int64_t gMinute(const TqSchedulerJsonObject& object, std::string_view key) 
         const char* begin = object.text.data() + member->value.begin;
         const char* end = object.text.data() + member->value.end;
         const std::from_chars_result result = std::from_chars(begin, end, value);
-        if (result.ec != std::errc() || result.ptr != end) value = -1;
+        const bool qBeyond64Bits = result.ec == std::errc::result_out_of_range && *begin != '-';
+        if (result.ptr != end || (result.ec != std::errc() && !qBeyond64Bits)) {
+            value = -1;
+        } else if (qBeyond64Bits || value > kLogLastMinute) {
+            oRefuseSchedulerRange(key, key, 0, kLogLastMinute);
+        }
     }
     if (value < 0) oRefuse("log requires a valid " + std::string(key));
     return value;
@@ -158,7 +177,8 @@ void oReadWithdrawal(const TqSchedulerJsonObject& object, TzLine& line, TqLogHis
 void oReadDispatch(const TqSchedulerJsonObject& object, TzLine& line, TqLogHistory& history) {
     const std::string& text = object.text;
     std::set<std::wstring> ownerIds;
-    for (const std::string& ownerText : gJsonObjectTexts(gJsonScopeText(text, "owners", '[', ']', true))) {
+    const std::string ownersText = gJsonScopeText(text, "owners", '[', ']', true);
+    for (const std::string& ownerText : gJsonObjectTexts(ownersText)) {
         TzDispatchOwner owner;
         owner.ownerId = gServeLogText(ownerText, "ownerId");
         oRefuseUnless(ownerIds.insert(owner.ownerId).second, "dispatch owners must be unique");
@@ -166,9 +186,17 @@ void oReadDispatch(const TqSchedulerJsonObject& object, TzLine& line, TqLogHisto
                                          std::pair{"lateRequiredGoodQty", &TzDispatchOwner::lateRequiredGoodQty},
                                          std::pair{"lateRequiredPieceDays", &TzDispatchOwner::lateRequiredPieceDays}}) {
             std::int64_t value = -1;
-            if (!qJsonInt64(ownerText, key, value) || value < 0) {
-                oRefuse(std::string("dispatch owner requires a nonnegative ") + key);
+            try {
+                if (!qJsonInt64(ownerText, key, value)) value = -1;
+            } catch (const std::out_of_range&) {
+                // Beyond 64 bits: a negative quantity is refused as one, a positive one as out of range.
+                if (ownerText[gJsonValueOffset(ownerText, key)] != '-') {
+                    gWithinSchedulerPlace(
+                        [&] { return gSchedulerScannedObjectPlace(ownersText, "owners", line.owners.size()); },
+                        [&] { oRefuseSchedulerRange(key, key, 0, std::numeric_limits<std::int64_t>::max()); });
+                }
             }
+            if (value < 0) oRefuse(std::string("dispatch owner requires a nonnegative ") + key);
             owner.*field = value;
         }
         line.owners.push_back(std::move(owner));
@@ -179,13 +207,18 @@ void oReadDispatch(const TqSchedulerJsonObject& object, TzLine& line, TqLogHisto
                   "a machine-day may have only one dispatch in force");
 
     std::set<std::pair<std::wstring, std::int32_t>> positions;
-    for (const std::string& positionText : gJsonObjectTexts(gJsonScopeText(text, "positions", '[', ']', true))) {
+    const std::string positionsText = gJsonScopeText(text, "positions", '[', ']', true);
+    for (const std::string& positionText : gJsonObjectTexts(positionsText)) {
         const TqSchedulerJsonObject position(positionText, true);
         TzDispatchPosition read;
-        read.armId = gText(position, "armId");
-        read.cycleIndex = gInteger(position, "cycleIndex", 1);
-        read.beginMinuteOfDay = gMinute(position, "beginMinuteOfDay");
-        read.endMinuteOfDay = gMinute(position, "endMinuteOfDay");
+        gWithinSchedulerPlace(
+            [&] { return gSchedulerScannedObjectPlace(positionsText, "positions", line.positions.size()); },
+            [&] {
+                read.armId = gText(position, "armId");
+                read.cycleIndex = gInteger(position, "cycleIndex", 1);
+                read.beginMinuteOfDay = gMinute(position, "beginMinuteOfDay");
+                read.endMinuteOfDay = gMinute(position, "endMinuteOfDay");
+            });
         read.basis = gText(position, "basis");
         oRefuseUnless(!read.armId.empty() && read.endMinuteOfDay >= read.beginMinuteOfDay &&
                           positions.emplace(read.armId, read.cycleIndex).second,
@@ -203,15 +236,20 @@ void oReadDispatch(const TqSchedulerJsonObject& object, TzLine& line, TqLogHisto
     }
 
     std::set<std::wstring> removalKeys;
-    for (const std::string& removalText : gJsonObjectTexts(gJsonScopeText(text, "moldRemovals", '[', ']', true))) {
+    const std::string removalsText = gJsonScopeText(text, "moldRemovals", '[', ']', true);
+    for (const std::string& removalText : gJsonObjectTexts(removalsText)) {
         const TqSchedulerJsonObject removal(removalText, true);
         TzDispatchMoldRemoval read;
         read.date = gText(removal, "date");
         read.machineId = gText(removal, "machineId");
         read.carrierId = gText(removal, "carrierId");
         read.moldInstanceId = gText(removal, "moldInstanceId");
-        read.afterCycle = gInteger(removal, "afterCycle", 0);
-        read.beginMinuteOfDay = gMinute(removal, "beginMinuteOfDay");
+        gWithinSchedulerPlace(
+            [&] { return gSchedulerScannedObjectPlace(removalsText, "moldRemovals", line.moldRemovals.size()); },
+            [&] {
+                read.afterCycle = gInteger(removal, "afterCycle", 0);
+                read.beginMinuteOfDay = gMinute(removal, "beginMinuteOfDay");
+            });
         oRefuseUnless(read.date == line.date && read.machineId == line.machineId &&
                           removalKeys.insert(gCrewReleaseKey(read)).second,
                       "dispatch mold removals must be unique and belong to its machine-day");
@@ -261,14 +299,19 @@ void oReadCycles(const TqSchedulerJsonObject& object, TzLine& line) {
     const TqServeJsonMember* products = gFirstMember(object, "products");
     oRefuseUnless(products != nullptr && products->value.kind == TqServeJsonKind::Array, "log requires products");
     std::set<std::wstring> productIds;
-    for (const TqServeJsonValue& item : object.reader.gArrayItems(products->value)) {
+    const std::vector<TqServeJsonValue> items = object.reader.gArrayItems(products->value);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const TqServeJsonValue& item = items[i];
         if (item.kind != TqServeJsonKind::Object) continue;
         const TqSchedulerJsonObject product(object.text.substr(item.begin, item.end - item.begin), true);
         TzReportedProduct read;
         read.productId = gText(product, "productId");
-        read.goodQty = gInteger(product, "goodQty", 0);
-        if (qServeLogStated(product, "nonConformingQty"))
-            read.nonConformingQty = gInteger(product, "nonConformingQty", 0);
+        gWithinSchedulerPlace([i] { return "products[" + std::to_string(i) + "]"; },
+                              [&] {
+                                  read.goodQty = gInteger(product, "goodQty", 0);
+                                  if (qServeLogStated(product, "nonConformingQty"))
+                                      read.nonConformingQty = gInteger(product, "nonConformingQty", 0);
+                              });
         oRefuseUnless(!read.productId.empty() && productIds.insert(read.productId).second,
                       "a cycles line's products must be present and unique");
         oRefuseUnless(!qDidNotRun || read.goodQty == 0, "did not run cannot report good pieces");
@@ -280,9 +323,11 @@ void oReadCycles(const TqSchedulerJsonObject& object, TzLine& line) {
 
 TzCalendarInstant gStopEnd(const TqSchedulerJsonObject& object, std::string_view key, std::int64_t start) {
     const TqSchedulerJsonObject end(gJsonScopeText(object.text, key, '{', '}', true), true);
-    TzCalendarInstant instant{gText(end, "date"), gMinute(end, "minuteOfDay")};
+    std::wstring date = gText(end, "date");
+    const std::int64_t minute = gWithinSchedulerPlace(key, [&] { return gMinute(end, "minuteOfDay"); });
+    TzCalendarInstant instant{std::move(date), minute};
     oRefuseUnless(qDateWritten(instant.date), "a stop's end requires a production date");
-    oRefuseUnless(gMoment(instant.date, instant.minute) >= start, "a stop's end must not precede its start");
+    oRefuseUnless(gMoment(instant.date, instant.minuteOfDay) >= start, "a stop's end must not precede its start");
     return instant;
 }
 
@@ -311,7 +356,7 @@ void oReadStop(const TqSchedulerJsonObject& object, TzLine& line) {
     if (qServeLogStated(object, "estimatedEnd")) line.estimatedEnd = gStopEnd(object, "estimatedEnd", start);
     if (qServeLogStated(object, "confirmedEnd")) {
         line.confirmedEnd = gStopEnd(object, "confirmedEnd", start);
-        oRefuseUnless(gMoment(line.confirmedEnd->date, line.confirmedEnd->minute) <= entry,
+        oRefuseUnless(gMoment(line.confirmedEnd->date, line.confirmedEnd->minuteOfDay) <= entry,
                       "a stop's confirmed end must be no later than enteredAt");
     }
     if (qServeLogStated(object, "reason")) line.reason = gText(object, "reason");
@@ -368,7 +413,8 @@ void oReadLine(const std::string& lineText, TqLogHistory& history, TzLine& line)
                   "log line ids must be present and unique");
     const TqSchedulerJsonObject entered(gJsonScopeText(lineText, "enteredAt", '{', '}', true), true);
     line.enteredAt.date = gText(entered, "date");
-    line.enteredAt.minuteOfDay = gInteger(entered, "minuteOfDay", 0);
+    line.enteredAt.minuteOfDay =
+        gWithinSchedulerPlace("enteredAt", [&] { return gInteger(entered, "minuteOfDay", 0, 1439); });
     oRefuseUnless(qDateWritten(line.enteredAt.date) && line.enteredAt.minuteOfDay < 1440,
                   "log enteredAt must be a calendar date and minute of day");
 
@@ -444,9 +490,11 @@ std::vector<TzLine> gReadLog(std::string_view logText, std::vector<TzLine> earli
         history.oJoinUsedIds(line);
         oSeed(history, line);
     }
-    for (const TqServeJsonValue& item : items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
         TzLine& line = history.oNext();
-        oReadLine(wrapped.substr(item.begin, item.end - item.begin), history, line);
+        gWithinSchedulerPlace(
+            [i] { return "[" + std::to_string(i) + "]"; },
+            [&] { oReadLine(wrapped.substr(items[i].begin, items[i].end - items[i].begin), history, line); });
         history.oJoinUsedIds(line);
     }
     return std::move(history.lines);
@@ -490,7 +538,8 @@ std::vector<TzStoredPlanLoadEntry> gServeLogLoads(std::string_view lineText, con
 std::vector<TzProductionLogLine> gServeProductionLog(std::string_view logText,
                                                      TzCyclesLinesByPosition& cyclesLinesByPosition,
                                                      std::vector<TzProductionLogLine> earlierLines) {
-    std::vector<TzLine> lines = gReadLog(logText, std::move(earlierLines));
+    std::vector<TzLine> lines =
+        gWithinSchedulerPlace("log", [&] { return gReadLog(logText, std::move(earlierLines)); });
     const auto inForce = gProductionLogInForce(lines);
     TzCyclesLinesByPosition positions = gCyclesLinesByPosition(inForce);
     oCheckWholeLog(inForce, positions);

@@ -15,13 +15,20 @@
 
 namespace zarncli {
 
+// The last minute a line may give counted from the midnight of its date: ten days of minutes
+// hold every shift and every stop the floor reports, stops over several days included. Larger
+// minutes are refused with the member's path and the rule "range"; so are other whole numbers
+// beyond the range of their member, where the conversion's own failure would name no member.
+inline constexpr std::int64_t kLogLastMinute = 10 * 1440 - 1;
+
 // The whole log in order, `earlierLines` first; the out map takes the cycles line in force of
 // each reported position, and is left alone when the log is refused.
 std::vector<TzProductionLogLine> gServeProductionLog(std::string_view logText,
                                                      TzCyclesLinesByPosition& cyclesLinesByPosition,
                                                      std::vector<TzProductionLogLine> earlierLines);
 
-// Member readers over one JSON object's text; the first member with the key counts.
+// Member readers over one JSON object's text; the first member with the key counts. A range
+// refusal (TzSchedulerRangeError) has the key for its path.
 std::wstring gServeLogText(std::string_view objectText, std::string_view key);
 std::int32_t gServeLogInteger(std::string_view objectText, std::string_view key, std::int32_t minimum);
 std::int64_t gServeLogMinute(std::string_view objectText, std::string_view key);

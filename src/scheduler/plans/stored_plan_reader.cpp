@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,10 @@ namespace {
 using TqRequiredMembers = std::vector<std::pair<std::string_view, TqServeJsonKind>>;
 
 constexpr std::int64_t kMaxWholeStarts = 9007199254740991;  // the largest exactly held double
+// The quantity state multiplies a product's summed starts by its yield, at most 1000, in 64
+// bits; a plan whose starts of one product add up to more is refused whole rather than summed
+// to a figure that is not true.
+constexpr std::int64_t kMaxStartsOfProduct = std::numeric_limits<std::int64_t>::max() / 1000;
 
 // One fault: the path, rule and message, set once by the first check that fails.
 struct TqPlanReading {
@@ -196,6 +202,40 @@ bool qReadProductStarts(TqPlanReading& reading, const TqServeJsonValue& value, c
     return true;
 }
 
+// The starts of each product read so far. Until the starts of all products together pass the
+// bound no product's sum can, so the sums per product are kept only from then on.
+struct TqPlanStarts {
+    std::int64_t all = 0;  // stops growing once past the bound
+    bool qByProduct = false;
+    std::unordered_map<std::wstring, std::int64_t> ofProduct;
+};
+
+bool qCountStarts(TqPlanReading& reading, TqPlanStarts& starts, const std::vector<TzStoredPlanLoadEntry>& earlier,
+                  const TzStoredPlanLoadEntry& load, const std::string& loadPath) {
+    for (const TzProductStarts& product : load.products) {
+        if (starts.all <= kMaxStartsOfProduct) starts.all += product.startsQty;
+    }
+    if (starts.all <= kMaxStartsOfProduct) return true;
+    if (!starts.qByProduct) {
+        starts.qByProduct = true;
+        for (const TzStoredPlanLoadEntry& before : earlier) {
+            for (const TzProductStarts& product : before.products)
+                starts.ofProduct[product.productId] += product.startsQty;
+        }
+    }
+    for (const TzProductStarts& product : load.products) {
+        // Each sum was within the bound before this load, and each start is far below it.
+        std::int64_t& sum = starts.ofProduct[product.productId];
+        sum += product.startsQty;
+        if (sum > kMaxStartsOfProduct) {
+            return reading.qFail(loadPath, "range",
+                                 "Stored plan has too many starts of product " + gUtf8FromWide(product.productId) +
+                                     ": they add up to more than " + std::to_string(kMaxStartsOfProduct));
+        }
+    }
+    return true;
+}
+
 bool qReadLoad(TqPlanReading& reading, const TqServeJsonValue& value, const std::string& loadPath,
                TzStoredPlanLoadEntry& load) {
     static const TqRequiredMembers kRequired{
@@ -247,9 +287,12 @@ bool qServeStoredPlan(std::string_view text, const TqServeJsonReader& reader, co
         return reading.qFail(rootPath + ".loads", "maxItems", "Stored plan exceeds 20000 loads");
     }
     plan.loads.reserve(loads.size());
+    TqPlanStarts starts;
     for (std::size_t i = 0; i < loads.size(); ++i) {
         TzStoredPlanLoadEntry load;
-        if (!qReadLoad(reading, loads[i], gItemPath(rootPath + ".loads", i), load)) return false;
+        const std::string loadPath = gItemPath(rootPath + ".loads", i);
+        if (!qReadLoad(reading, loads[i], loadPath, load)) return false;
+        if (!qCountStarts(reading, starts, plan.loads, load, loadPath)) return false;
         plan.loads.push_back(std::move(load));
     }
     return true;

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "scheduler/problem/lookups.h"
-#include "scheduler/timing/calendar.h"
+#include "scheduler/timing/service_work.h"
 
 namespace {
 

@@ -43,5 +43,5 @@ std::wstring gEditClockText(std::int64_t minutes) {
 std::wstring gEditTimeText(const std::wstring& date, std::int64_t minute, bool qWithDate) {
     if (minute < 1440) return qWithDate ? date + L" " + gEditClockText(minute) : gEditClockText(minute);
     const TzCalendarInstant instant = gTimelineCalendarInstant(gTimelineAbsoluteMinute({date, minute}));
-    return instant.date + L" " + gEditClockText(instant.minute) + L" (production day " + date + L")";
+    return instant.date + L" " + gEditClockText(instant.minuteOfDay) + L" (production day " + date + L")";
 }

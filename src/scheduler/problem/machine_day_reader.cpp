@@ -6,6 +6,7 @@
 #include "foundation/json_scanners.h"
 #include "foundation/utf8.h"
 #include "scheduler/problem/machine_readers.h"
+#include "scheduler/problem/member_range.h"
 
 namespace zarncli {
 
@@ -106,23 +107,26 @@ TzMachineDayConfig gSchedulerMachineDayFromJson(std::string_view objectText, std
     }
 
     qJsonBool(object, "qAvailable", config.qAvailable);
-    qJsonInt(object, "cycleSlotCount", config.cycleSlotCount);
-    qJsonInt(object, "nominalCycleMinutes", config.nominalCycleMinutes);
-    qJsonInt(object, "declaredTurnsPerArm", config.declaredTurnsPerArm);
+    qSchedulerJsonInt(object, "cycleSlotCount", config.cycleSlotCount);
+    qSchedulerJsonInt(object, "nominalCycleMinutes", config.nominalCycleMinutes);
+    qSchedulerJsonInt(object, "declaredTurnsPerArm", config.declaredTurnsPerArm);
 
     std::int32_t start = -1;
     std::int32_t end = -1;
-    const bool qStartStated = qJsonInt(object, "machineDayStartMinute", start);
-    const bool qEndStated = qJsonInt(object, "machineDayEndMinute", end);
+    const bool qStartStated = qSchedulerJsonInt(object, "machineDayStartMinute", start);
+    const bool qEndStated = qSchedulerJsonInt(object, "machineDayEndMinute", end);
     if (qStartStated || qEndStated) {
         config.machineDayStartMinute = start;
         config.machineDayEndMinute = end;
     }
 
     if (const TqServeJsonMember* boundaries = gFindJsonMember(object, "shiftBoundaryMinutes")) {
-        for (const TqServeJsonValue& item : object.reader.gArrayItems(boundaries->value)) {
+        const std::vector<TqServeJsonValue> items = object.reader.gArrayItems(boundaries->value);
+        for (std::size_t i = 0; i < items.size(); ++i) {
             std::int32_t minute = 0;
-            qJsonIntAt(object.text, item.begin, "shiftBoundaryMinutes", minute);
+            gWithinSchedulerPlace(
+                [i] { return "shiftBoundaryMinutes[" + std::to_string(i) + "]"; },
+                [&] { return qSchedulerJsonIntAt(object.text, items[i].begin, "shiftBoundaryMinutes", "", minute); });
             config.shiftBoundaryMinutes.push_back(minute);
         }
     }
@@ -131,7 +135,9 @@ TzMachineDayConfig gSchedulerMachineDayFromJson(std::string_view objectText, std
 
     std::int32_t position = 0;
     for (const std::string& armText : gJsonArrayObjects(object, "arms")) {
-        config.arms.push_back(gSchedulerArmFromJson(armText, ++position));
+        config.arms.push_back(
+            gWithinSchedulerPlace([&] { return gSchedulerObjectItemPlace(object, "arms", config.arms.size()); },
+                                  [&] { return gSchedulerArmFromJson(armText, ++position); }));
     }
     for (const std::string& stationText : gJsonArrayObjects(object, "stationAvailability")) {
         const TqSchedulerJsonObject station{stationText, false};

@@ -5,6 +5,7 @@
 
 #include "factory/case_factory.h"
 #include "foundation/scheduler_json.h"
+#include "scheduler/problem/member_range.h"
 #include "scheduler/problem/mold_readers.h"
 
 namespace {
@@ -26,7 +27,11 @@ template <class Record, class Reader>
 std::vector<Record> gRecordsFromArray(const zarncli::TqSchedulerJsonObject& object, std::string_view key,
                                       Reader reader) {
     std::vector<Record> records;
-    for (const std::string& itemText : zarncli::gJsonArrayObjects(object, key)) records.push_back(reader(itemText));
+    for (const std::string& itemText : zarncli::gJsonArrayObjects(object, key)) {
+        records.push_back(zarncli::gWithinSchedulerPlace(
+            [&] { return zarncli::gSchedulerObjectItemPlace(object, key, records.size()); },
+            [&] { return reader(itemText); }));
+    }
     return records;
 }
 
@@ -80,7 +85,7 @@ TqMachineArm gSchedulerMachineArmFromJson(std::string_view objectText, std::int3
     TqMachineArm arm;
     qJsonString(object, "armId", arm.armId);
     arm.iArm = position;
-    qJsonInt(object, "armIndex", arm.iArm);
+    qSchedulerJsonInt(object, "armIndex", arm.iArm);
     return arm;
 }
 
@@ -90,7 +95,9 @@ TqMachine gSchedulerMachineFromJson(std::string_view objectText) {
     qJsonString(object, "machineId", machine.machineId);
     std::int32_t position = 0;
     for (const std::string& armText : gJsonArrayObjects(object, "arms")) {
-        machine.arms.push_back(gSchedulerMachineArmFromJson(armText, ++position));
+        machine.arms.push_back(
+            gWithinSchedulerPlace([&] { return gSchedulerObjectItemPlace(object, "arms", machine.arms.size()); },
+                                  [&] { return gSchedulerMachineArmFromJson(armText, ++position); }));
     }
     return machine;
 }
@@ -99,7 +106,7 @@ TzStationInstance gSchedulerStationInstanceFromJson(std::string_view objectText)
     const TqSchedulerJsonObject object = gLenientObject(objectText);
     TzStationInstance station;
     qJsonString(object, "stationId", station.stationId);
-    qJsonInt(object, "maximumResidentCarriers", station.maximumResidentCarriers);
+    qSchedulerJsonInt(object, "maximumResidentCarriers", station.maximumResidentCarriers);
     for (const std::wstring& capability : gJsonArrayStrings(object, "capabilities")) {
         station.capabilities.push_back(gStationCapabilityFromText(capability));
     }
@@ -110,7 +117,7 @@ TzMovementResource gSchedulerMovementResourceFromJson(std::string_view objectTex
     const TqSchedulerJsonObject object = gLenientObject(objectText);
     TzMovementResource resource;
     qJsonString(object, "resourceId", resource.resourceId);
-    qJsonInt(object, "maximumConcurrentMoves", resource.maximumConcurrentMoves);
+    qSchedulerJsonInt(object, "maximumConcurrentMoves", resource.maximumConcurrentMoves);
     return resource;
 }
 
@@ -131,7 +138,7 @@ TzProcessRouteStep gSchedulerProcessRouteStepFromJson(std::string_view objectTex
     const TqSchedulerJsonObject object = gLenientObject(objectText);
     TzProcessRouteStep step;
     qJsonString(object, "stationId", step.stationId);
-    qJsonInt(object, "durationSharePermille", step.durationSharePermille);
+    qSchedulerJsonInt(object, "durationSharePermille", step.durationSharePermille);
     return step;
 }
 
@@ -167,7 +174,7 @@ TzMachineArm gSchedulerArmFromJson(std::string_view objectText, std::int32_t pos
     TzMachineArm arm;
     qJsonString(object, "armId", arm.armId);
     arm.armIndex = position;
-    qJsonInt(object, "armIndex", arm.armIndex);
+    qSchedulerJsonInt(object, "armIndex", arm.armIndex);
     qJsonString(object, "armType", arm.armType);
     qJsonBool(object, "qAvailable", arm.qAvailable);
     arm.armSpec = gArmFromJson(objectText);

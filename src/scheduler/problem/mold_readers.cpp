@@ -7,6 +7,7 @@
 #include "foundation/length_text.h"
 #include "foundation/utf8.h"
 #include "geometry/geometry_library.h"
+#include "scheduler/problem/member_range.h"
 
 TzProcessStanding gProcessStandingFromText(const std::wstring& text) {
     if (text == L"unknown") return TzProcessStanding::Unknown;
@@ -32,9 +33,11 @@ TzDurationWindow gSchedulerDurationWindowFromJson(const TqSchedulerJsonObject& o
     std::string text = gJsonObject(object, key);
     if (text.empty()) return window;
     const TqSchedulerJsonObject windowObject(std::move(text), false);
-    qJsonInt(windowObject, "minimumMinutes", window.minimumMinutes);
-    qJsonInt(windowObject, "targetMinutes", window.targetMinutes);
-    qJsonInt(windowObject, "maximumMinutes", window.maximumMinutes);
+    gWithinSchedulerPlace(key, [&] {
+        qSchedulerJsonInt(windowObject, "minimumMinutes", window.minimumMinutes);
+        qSchedulerJsonInt(windowObject, "targetMinutes", window.targetMinutes);
+        qSchedulerJsonInt(windowObject, "maximumMinutes", window.maximumMinutes);
+    });
     std::wstring basis;
     if (qJsonString(windowObject, "basis", basis)) window.basis = gTimingBasisFromText(basis);
     return window;
@@ -58,7 +61,8 @@ bool qSchedulerMoldCycleRecipeFromJson(const TqSchedulerJsonObject& moldObject, 
     if (text.empty()) return false;
     const TqSchedulerJsonObject recipeObject(std::move(text), false);
     recipe.moldId = moldId;
-    recipe.cycleTimes = gSchedulerMoldCycleTimesFromJson(recipeObject);
+    recipe.cycleTimes =
+        gWithinSchedulerPlace("cycleRecipe", [&] { return gSchedulerMoldCycleTimesFromJson(recipeObject); });
     recipe.standing = gStatedStanding(recipeObject);
     return true;
 }
@@ -85,7 +89,7 @@ TqMold gSchedulerMoldFromJson(const TqSchedulerJsonObject& object) {
     // which validation reports with the mold.
     if (!mold.geometryAssetId.empty()) mold.geometryAsset = gGeometryLibraryAsset(mold.geometryAssetId);
 
-    qJsonInt(object, "minimumMachine", mold.minimumMachine);
+    qSchedulerJsonInt(object, "minimumMachine", mold.minimumMachine);
     qJsonString(object, "minMachineId", mold.minMachineId);
 
     qJsonLength(object, "footprintXMm", mold.footprintXUm);
@@ -93,11 +97,11 @@ TqMold gSchedulerMoldFromJson(const TqSchedulerJsonObject& object) {
     qJsonLength(object, "heightMm", mold.heightUm);
     oApplyMoldFootprintShapeJson(mold, gJsonWithoutRootMembers(object.text, {"attributes", "yield"}));
 
-    qJsonInt(object, "colorRgb", mold.colorRgb);
+    qSchedulerJsonInt(object, "colorRgb", mold.colorRgb);
     qJsonDouble(object, "weightKg", mold.weightKg);
     qJsonDouble(object, "baseWallThicknessMm", mold.baseWallThicknessMm);
-    qJsonInt(object, "heatMinutes", mold.heatMinutes);
-    qJsonInt(object, "partsPerCycle", mold.partsPerCycle);
+    qSchedulerJsonInt(object, "heatMinutes", mold.heatMinutes);
+    qSchedulerJsonInt(object, "partsPerCycle", mold.partsPerCycle);
     if (mold.partsPerCycle < 1) throw std::runtime_error("partsPerCycle must be at least 1");
 
     qJsonString(object, "material", mold.material);

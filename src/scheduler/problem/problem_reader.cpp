@@ -3,11 +3,13 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "factory/layout_profiles.h"
 #include "foundation/json_scanners.h"
@@ -18,6 +20,7 @@
 #include "scheduler/problem/lookups.h"
 #include "scheduler/problem/machine_day_reader.h"
 #include "scheduler/problem/machine_readers.h"
+#include "scheduler/problem/member_range.h"
 #include "scheduler/problem/mold_readers.h"
 #include "scheduler/problem/netting_reader.h"
 #include "scheduler/problem/rule_profile_reader.h"
@@ -125,9 +128,45 @@ void oReadObjectiveRates(TzProblem& problem, const TqSchedulerJsonObject& object
     }
 }
 
+// The layout profile readers, shared with the layout case, find their whole numbers by text
+// lookup and convert them with the scanners' 32-bit conversion, whose range error names no
+// member. When it fails, the same lookups, in the same order, find the member to refuse.
+template <class Profile>
+void oApplyLayoutProfile(void (*apply)(Profile&, std::string_view), Profile& profile,
+                         const TqSchedulerJsonObject& object, std::string_view key,
+                         std::initializer_list<std::string_view> wholeNumberKeys) {
+    const std::string text = gJsonObject(object, key);
+    try {
+        apply(profile, text);
+    } catch (const std::out_of_range&) {
+        gWithinSchedulerPlace(key, [&] {
+            for (const std::string_view member : wholeNumberKeys) {
+                std::int32_t value = 0;
+                qSchedulerJsonIntAt(text, gJsonValueOffset(text, member), member, member, value);
+            }
+        });
+        throw TzSchedulerRangeError(std::string(key), std::string(key) + " holds a number beyond the 32-bit range");
+    }
+}
+
+// Each object item of the section `key` (its texts), in order, read by `read`; a range error
+// is placed at the item.
+template <class Read>
+void oReadSectionItems(const TqSchedulerJsonObject& object, std::string_view key, std::vector<std::string> texts,
+                       Read&& read) {
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        gWithinSchedulerPlace([&] { return gSchedulerObjectItemPlace(object, key, k); }, [&] { read(texts[k]); });
+    }
+}
+
+template <class Read>
+void oReadSectionItems(const TqSchedulerJsonObject& object, std::string_view key, Read&& read) {
+    oReadSectionItems(object, key, gJsonArrayObjects(object, key), read);
+}
+
 void oReadMolds(TzProblem& problem, const TqSchedulerJsonObject& problemObject) {
     std::map<std::wstring, std::size_t> ownerIndex;
-    for (std::string& moldText : gJsonArrayObjects(problemObject, "molds")) {
+    oReadSectionItems(problemObject, "molds", [&](std::string& moldText) {
         const TqSchedulerJsonObject object(std::move(moldText), false);
         TqMold mold = gSchedulerMoldFromJson(object);
         if (const TqServeJsonMember* yield = gFindJsonMember(object, "yield")) {
@@ -154,39 +193,43 @@ void oReadMolds(TzProblem& problem, const TqSchedulerJsonObject& problemObject) 
         TzMoldCycleRecipe recipe;
         if (qSchedulerMoldCycleRecipeFromJson(object, mold.name, recipe))
             problem.moldCycleRecipes.push_back(std::move(recipe));
-    }
+    });
 }
 
 void oReadSections(TzProblem& problem, const TqSchedulerJsonObject& object) {
     std::vector<TzDiagnostic>& issues = problem.declarationIssues;
     oApplySchedulerClearanceJson(problem.moldToMoldClearance, gJsonObject(object, "moldToMoldClearance"));
-    oApplyLayoutRuleProfileJson(problem.layoutRuleProfile, gJsonObject(object, "layoutRuleProfile"));
-    oApplyLayoutSearchProfileJson(problem.layoutSearchProfile, gJsonObject(object, "layoutSearchProfile"));
+    oApplyLayoutProfile(oApplyLayoutRuleProfileJson, problem.layoutRuleProfile, object, "layoutRuleProfile",
+                        {"placedCountWeight", "spiderUtilizationWeight", "axisBalanceObjectiveWeight",
+                         "balanceWeightPenaltyWeight", "spacingWeight"});
+    oApplyLayoutProfile(oApplyLayoutSearchProfileJson, problem.layoutSearchProfile, object, "layoutSearchProfile",
+                        {"timeBudgetMs", "maxSequenceVariants", "randomSeed"});
     oApplySchedulerRuleProfileJson(problem.scheduleRuleProfile, object, issues);
-    oApplySchedulerEditPolicyJson(problem.editPolicy, gJsonObject(object, "editPolicy"));
+    gWithinSchedulerPlace(
+        "editPolicy", [&] { oApplySchedulerEditPolicyJson(problem.editPolicy, gJsonObject(object, "editPolicy")); });
 
-    const std::vector<std::string> dayTexts = gJsonArrayObjects(object, "machineDayConfigs");
+    std::vector<std::string> dayTexts = gJsonArrayObjects(object, "machineDayConfigs");
     problem.machineDayConfigs.reserve(dayTexts.size());
-    for (const std::string& dayText : dayTexts) {
+    oReadSectionItems(object, "machineDayConfigs", std::move(dayTexts), [&](const std::string& dayText) {
         problem.machineDayConfigs.push_back(gSchedulerMachineDayFromJson(dayText, issues));
-    }
+    });
     std::map<std::wstring, std::size_t> machineOwnerIndex;
-    for (const std::string& machineText : gJsonArrayObjects(object, "machines")) {
+    oReadSectionItems(object, "machines", [&](const std::string& machineText) {
         TqMachine machine = gSchedulerMachineFromJson(machineText);
         oApplySchedulerOwnerAttributesJson(problem.machineAttributeOwners, machineText, L"machine", machine.machineId,
                                            issues, &machineOwnerIndex);
         problem.factory.machineManager.oAdd(machine);
-    }
-    for (const std::string& topologyText : gJsonArrayObjects(object, "machineTopologies")) {
+    });
+    oReadSectionItems(object, "machineTopologies", [&](const std::string& topologyText) {
         problem.machineTopologies.push_back(gSchedulerMachineTopologyFromJson(topologyText));
-    }
+    });
     oReadMolds(problem, object);
-    for (const std::string& overrideText : gJsonArrayObjects(object, "machineMoldCycleOverrides")) {
+    oReadSectionItems(object, "machineMoldCycleOverrides", [&](const std::string& overrideText) {
         problem.machineMoldCycleOverrides.push_back(gSchedulerMachineMoldCycleOverrideFromJson(overrideText));
-    }
-    for (const std::string& pairText : gJsonArrayObjects(object, "historicalCompatibilityPairs")) {
+    });
+    oReadSectionItems(object, "historicalCompatibilityPairs", [&](const std::string& pairText) {
         problem.historicalCompatibilityPairs.push_back(gSchedulerHistoricalCompatibilityPairFromJson(pairText));
-    }
+    });
 }
 
 // A day whose station availability closes a station that its machine's routes pass through
@@ -225,7 +268,10 @@ TzProblem gSchedulerProblemFromJsonText(std::string_view text) {
     qJsonString(plan, "firstDate", problem.firstDate);
     qJsonString(plan, "lastDate", problem.lastDate);
 
-    qJsonInt(problemObject, "moldTransferLagSlots", problem.moldTransferLagSlots);
+    // A number out of its member's range is refused with its path from the document's root.
+    const std::string_view problemPlace = wrappedObject ? "$.problem" : "$";
+    gWithinSchedulerPlace(
+        problemPlace, [&] { qSchedulerJsonInt(problemObject, "moldTransferLagSlots", problem.moldTransferLagSlots); });
     oReadTransferMinutes(problem, problemObject);
     oReadObjectiveRates(problem, problemObject);
 
@@ -233,12 +279,14 @@ TzProblem gSchedulerProblemFromJsonText(std::string_view text) {
         oRefuse("Plan dates must be YYYY-MM-DD, with firstDate no later than lastDate.");
     }
 
-    oReadSections(problem, problemObject);
+    gWithinSchedulerPlace(problemPlace, [&] { oReadSections(problem, problemObject); });
 
     // The log is a member of the document itself, also when the problem is wrapped.
     const TqServeJsonMember* log = gFindJsonMember(document, "log");
-    problem.productionLog = gServeProductionLog(log == nullptr ? std::string("[]") : gValueText(document, log->value),
-                                                problem.cyclesLinesByPosition, {});
+    problem.productionLog = gWithinSchedulerPlace("$", [&] {
+        return gServeProductionLog(log == nullptr ? std::string("[]") : gValueText(document, log->value),
+                                   problem.cyclesLinesByPosition, {});
+    });
     oApplySchedulerNetting(problem, problemObject);
     oResolveSchedulerMachineRefs(problem);
     oResolveSharingAttributes(problem);

@@ -4,6 +4,7 @@
 
 #include "foundation/length_text.h"
 #include "foundation/scheduler_json.h"
+#include "scheduler/problem/member_range.h"
 
 namespace zarncli {
 
@@ -26,7 +27,7 @@ TzHistoricalCompatibilityPair gSchedulerHistoricalCompatibilityPairFromJson(std:
     qJsonString(object, "moldIdA", pair.moldIdA);
     qJsonString(object, "moldIdB", pair.moldIdB);
     qJsonString(object, "machineId", pair.machineId);
-    qJsonInt(object, "sampleCount", pair.sampleCount);
+    qSchedulerJsonInt(object, "sampleCount", pair.sampleCount);
     qJsonString(object, "firstObservedDate", pair.firstObservedDate);
     qJsonString(object, "lastObservedDate", pair.lastObservedDate);
     qJsonString(object, "sourceRef", pair.sourceRef);
@@ -36,8 +37,8 @@ TzHistoricalCompatibilityPair gSchedulerHistoricalCompatibilityPairFromJson(std:
 void oApplySchedulerEditPolicyJson(TzEditPolicy& policy, std::string_view objectText) {
     if (objectText.empty()) return;
     const TqSchedulerJsonObject object{std::string(objectText), false};
-    qJsonInt(object, "machineDayStartMinute", policy.machineDayStartMinute);
-    qJsonInt(object, "machineDayEndMinute", policy.machineDayEndMinute);
+    qSchedulerJsonInt(object, "machineDayStartMinute", policy.machineDayStartMinute);
+    qSchedulerJsonInt(object, "machineDayEndMinute", policy.machineDayEndMinute);
 }
 
 }  // namespace zarncli

@@ -7,7 +7,7 @@
 #include "scheduler/problem/lookups.h"
 #include "scheduler/solve/process_compatibility.h"
 #include "scheduler/timing/load_thermal.h"
-#include "scheduler/timing/mold_copy_openings.h"
+#include "scheduler/timing/carried_openings.h"
 
 namespace {
 
@@ -106,7 +106,8 @@ private:
 
         const TzStationInstance* station = oCheckStation(observation, qTopologyMissing, reference);
 
-        const TzCarriedOpening* opening = gCarriedOpening(openings_, config_.machineId, observation.carrierId);
+        const auto carried = openings_.carriers.find({config_.machineId, observation.carrierId});
+        const TzCarriedOpening* opening = carried == openings_.carriers.end() ? nullptr : &carried->second;
         if (qActiveShot && (opening == nullptr || opening->mountedCopies.empty()))
             oFail(L"OPENING_SHOT_MOLDS_MISSING", L"An opening shot requires mounted physical mold copies.", reference);
 
@@ -161,8 +162,8 @@ private:
             return;
         }
         valid_ = false;
-        for (const TzThermalDiagnostic& thermal : gLoadThermalDiagnostics(assessment)) {
-            if (thermal.severity != 1) continue;
+        for (const TzTimingDiagnostic& thermal : gLoadThermalDiagnostics(assessment)) {
+            if (thermal.severity != TzTimingDiagnosticSeverity::Error) continue;
             oAddDiagnostic(diagnostics_, L"process_window_conflict", thermal.message, reference);
             break;
         }

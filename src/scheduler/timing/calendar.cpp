@@ -1,31 +1,45 @@
 #include "scheduler/timing/calendar.h"
 
+#include <limits>
+#include <stdexcept>
+
+#include "foundation/int128.h"
+
 namespace {
 
-// Days from 1970-01-01 of a proleptic Gregorian date (Howard Hinnant's civil-day algorithm).
-std::int64_t gDaysFromCivil(std::int64_t year, std::int64_t month, std::int64_t day) {
-    year -= month <= 2 ? 1 : 0;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const std::int64_t yearOfEra = year - era * 400;
-    const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
-}
+using zarncli::TqInt128;
 
-// The decimal value of the ASCII digits of a text field; other characters are passed over.
-std::int64_t gDigitsValue(const std::wstring& text, std::size_t begin, std::size_t end) {
+bool qAsciiBlank(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); }
+
+// One date piece read as the standard conversion reads a signed 64-bit decimal.
+std::int64_t gDatePiece(const std::wstring& text, std::size_t begin, std::size_t end) {
+    std::size_t i = begin;
+    while (i < end && qAsciiBlank(text[i])) ++i;
+    bool qNegative = false;
+    if (i < end && (text[i] == L'+' || text[i] == L'-')) qNegative = text[i++] == L'-';
+    const std::size_t firstDigit = i;
+    // Accumulated toward the sign so that the most negative value still fits.
     std::int64_t value = 0;
-    for (std::size_t i = begin; i < end && i < text.size(); ++i) {
-        const wchar_t c = text[i];
-        if (c >= L'0' && c <= L'9' && value < 100000000) value = value * 10 + (c - L'0');
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    for (; i < end && text[i] >= L'0' && text[i] <= L'9'; ++i) {
+        const int digit = static_cast<int>(text[i] - L'0');
+        if (qNegative ? value < (kMin + digit) / 10 : value > (kMax - digit) / 10) throw std::out_of_range("stoll");
+        value = value * 10 + (qNegative ? -digit : digit);
     }
+    if (i == firstDigit) throw std::invalid_argument("stoll");
     return value;
 }
 
-void oAppendPadded(std::wstring& out, std::int64_t value, int width) {
-    std::wstring digits = std::to_wstring(value < 0 ? -value : value);
-    if (value < 0) out += L'-';
-    for (int i = static_cast<int>(digits.size()); i < width; ++i) out += L'0';
+TqInt128 gFloorDivide(TqInt128 value, TqInt128 divisor) {
+    TqInt128 quotient = value / divisor;
+    if (value % divisor != 0 && (value < 0) != (divisor < 0)) --quotient;
+    return quotient;
+}
+
+void oAppendPadded(std::wstring& out, std::int64_t value, std::size_t width) {
+    const std::wstring digits = std::to_wstring(value);
+    for (std::size_t i = digits.size(); i < width; ++i) out += L'0';
     out += digits;
 }
 
@@ -33,55 +47,47 @@ void oAppendPadded(std::wstring& out, std::int64_t value, int width) {
 
 std::int64_t gTimelineAbsoluteMinute(const TzCalendarInstant& instant) {
     const std::wstring& date = instant.date;
-    const std::size_t firstHyphen = date.find(L'-');
-    const std::size_t secondHyphen =
-        firstHyphen == std::wstring::npos ? std::wstring::npos : date.find(L'-', firstHyphen + 1);
-    const std::int64_t year = gDigitsValue(date, 0, firstHyphen);
-    const std::int64_t month =
-        firstHyphen == std::wstring::npos ? 0 : gDigitsValue(date, firstHyphen + 1, secondHyphen);
-    const std::int64_t day = secondHyphen == std::wstring::npos ? 0 : gDigitsValue(date, secondHyphen + 1, date.size());
-    return gDaysFromCivil(year, month, day) * 1440 + instant.minute;
+    const std::size_t dayHyphen = date.rfind(L'-');
+    const std::size_t monthHyphen =
+        dayHyphen == std::wstring::npos || dayHyphen == 0 ? std::wstring::npos : date.rfind(L'-', dayHyphen - 1);
+    if (monthHyphen == std::wstring::npos) throw std::invalid_argument("stoll");
+    const std::int64_t year = gDatePiece(date, 0, monthHyphen);
+    const std::int64_t month = gDatePiece(date, monthHyphen + 1, dayHyphen);
+    const std::int64_t day = gDatePiece(date, dayHyphen + 1, date.size());
+
+    // The civil-day count, widened: pieces of any 64-bit size must not overflow on the way.
+    const TqInt128 y = static_cast<TqInt128>(year) - (month <= 2 ? 1 : 0);
+    const TqInt128 era = gFloorDivide(y, 400);
+    const TqInt128 yearOfEra = y - 400 * era;
+    const TqInt128 dayOfYear = (153 * (static_cast<TqInt128>(month) + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const TqInt128 dayOfEra = 365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    const TqInt128 minute = (146097 * era + dayOfEra - 719468) * 1440 + instant.minuteOfDay;
+    if (minute < std::numeric_limits<std::int64_t>::min() || minute > std::numeric_limits<std::int64_t>::max())
+        throw std::out_of_range("absolute minute");
+    return static_cast<std::int64_t>(minute);
 }
 
 TzCalendarInstant gTimelineCalendarInstant(std::int64_t absoluteMinute) {
-    std::int64_t days = absoluteMinute / 1440;
-    std::int64_t minute = absoluteMinute % 1440;
-    if (minute < 0) {
-        minute += 1440;
-        --days;
-    }
-    // The inverse of the civil-day count.
+    const std::int64_t days = static_cast<std::int64_t>(gFloorDivide(absoluteMinute, 1440));
+    const std::int64_t minuteOfDay = absoluteMinute - days * 1440;
+
     const std::int64_t z = days + 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t dayOfEra = z - era * 146097;
+    const std::int64_t era = static_cast<std::int64_t>(gFloorDivide(z, 146097));
+    const std::int64_t dayOfEra = z - 146097 * era;
     const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
     const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
     const std::int64_t monthPrime = (5 * dayOfYear + 2) / 153;
     const std::int64_t day = dayOfYear - (153 * monthPrime + 2) / 5 + 1;
     const std::int64_t month = monthPrime < 10 ? monthPrime + 3 : monthPrime - 9;
-    const std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    const std::int64_t year = yearOfEra + 400 * era + (month <= 2 ? 1 : 0);
 
     TzCalendarInstant instant;
-    oAppendPadded(instant.date, year, 4);
+    instant.date.reserve(10);
+    oAppendPadded(instant.date, year, year < 0 ? 0 : 4);
     instant.date += L'-';
     oAppendPadded(instant.date, month, 2);
     instant.date += L'-';
     oAppendPadded(instant.date, day, 2);
-    instant.minute = minute;
+    instant.minuteOfDay = minuteOfDay;
     return instant;
-}
-
-std::vector<std::int32_t> gOrderedSplitMinutes(std::int32_t totalMinutes,
-                                               const std::vector<std::int32_t>& sharesPermille) {
-    std::vector<std::int32_t> parts;
-    parts.reserve(sharesPermille.size());
-    std::int64_t runningShares = 0;
-    std::int64_t before = 0;
-    for (const std::int32_t share : sharesPermille) {
-        runningShares += share;
-        const std::int64_t through = runningShares * totalMinutes / 1000;
-        parts.push_back(static_cast<std::int32_t>(through - before));
-        before = through;
-    }
-    return parts;
 }

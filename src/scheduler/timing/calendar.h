@@ -1,28 +1,25 @@
 #pragma once
-// Calendar dates and the absolute timeline: whole minutes counted from 1970-01-01 00:00 in the
-// proleptic Gregorian calendar, 1440 to a day. Dates are texts written YYYY-MM-DD; the demand
-// model counts whole days by differences of minute-0 instants divided by 1440. Also the split
-// of a whole number of minutes over shares per mille, exact in integers.
+// Plan dates and the absolute timeline. A calendar instant is a plan date written YYYY-MM-DD
+// and a minute counted from that date's midnight; the absolute timeline counts whole minutes
+// from 1970-01-01 00:00 in the proleptic Gregorian calendar, 1440 to a day, with no time zone.
+// Dates are split at their last two hyphens, so a year may carry a minus sign.
 #include <cstdint>
 #include <string>
-#include <vector>
 
-// A minute counted from the midnight of a date. The minute is not bounded to the day.
 struct TzCalendarInstant {
     std::wstring date;
-    std::int64_t minute = 0;
+    std::int64_t minuteOfDay = 0;  // not bounded to the day on input: it is simply added
 
     bool operator==(const TzCalendarInstant&) const = default;
 };
 
-// Days from 1970-01-01 to the date (year, month and day taken from the digits between the
-// hyphens) times 1440, plus the minute as it stands.
+// Days from 1970-01-01 to the date times 1440, plus the minute of day. Each date piece is read
+// like the standard string-to-integer conversion (leading blanks and a sign accepted, reading
+// stops at the first non-digit); month and day are not range-checked and carry over. A piece
+// without a digit throws std::invalid_argument; a value that leaves the 64-bit range throws
+// std::out_of_range.
 std::int64_t gTimelineAbsoluteMinute(const TzCalendarInstant& instant);
 
-// The date and minute of day (0 to 1439, floor division) of an absolute minute.
+// The date and the minute of day (0 to 1439) of an absolute minute. Years from 0 are written
+// with at least four digits, negative years with their sign and no padding.
 TzCalendarInstant gTimelineCalendarInstant(std::int64_t absoluteMinute);
-
-// One part per share: part i is floor-toward-zero(running share sum through i * total / 1000)
-// minus the same figure before i, so the parts add up to the running figure of all shares.
-std::vector<std::int32_t> gOrderedSplitMinutes(std::int32_t totalMinutes,
-                                               const std::vector<std::int32_t>& sharesPermille);

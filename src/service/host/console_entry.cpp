@@ -58,14 +58,6 @@ void oSetMemoBudgetFromEnvironment() {
     }
 }
 
-void oInstallUserLocale() {
-    try {
-        std::locale::global(std::locale(""));
-    } catch (...) {
-        // An unusable locale setting leaves the one the program started with.
-    }
-}
-
 int gRunCommand(const std::vector<std::wstring>& words, const std::vector<const wchar_t*>& pointers) {
     const int count = static_cast<int>(words.size());
     if (count == 2 && words[1] == L"serve") return oRunServe();
@@ -79,6 +71,39 @@ int gRunCommand(const std::vector<std::wstring>& words, const std::vector<const 
 
 }  // namespace
 
+void oStartConsoleProcess() {
+    std::signal(SIGPIPE, SIG_IGN);
+    oInstallConsoleStreams();
+    oSetMemoBudgetFromEnvironment();
+}
+
+std::vector<std::wstring> gWideArgumentWords(int argc, char** argv) {
+    std::vector<std::wstring> words;
+    words.reserve(argc > 0 ? static_cast<std::size_t>(argc) : 0);
+    for (int i = 0; i < argc; ++i) words.push_back(argv[i] != nullptr ? gWideFromUtf8(argv[i]) : std::wstring());
+    return words;
+}
+
+std::vector<const wchar_t*> gWordPointers(const std::vector<std::wstring>& words) {
+    std::vector<const wchar_t*> pointers;
+    pointers.reserve(words.size() + 1);
+    for (const std::wstring& word : words) pointers.push_back(word.c_str());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+void oInstallUserLocale() {
+    try {
+        std::locale::global(std::locale(""));
+    } catch (...) {
+        // An unusable locale setting leaves the one the program started with.
+    }
+}
+
+void oWriteExitMemoReport() {
+    if (gZarnLayoutMemoReport() != 0) oWriteLayoutMemoReport("at exit");
+}
+
 std::uint64_t gZarnLayoutMemoBudgetBytes(bool& qUnusable) {
     return gDecimalSettingFromEnvironment({"ZARN_LAYOUT_MEMO_BYTES", kLayoutMemoDefaultBudgetBytes, 0, UINT64_MAX},
                                           qUnusable);
@@ -86,27 +111,20 @@ std::uint64_t gZarnLayoutMemoBudgetBytes(bool& qUnusable) {
 
 int gZarnCliMain(int argc, char** argv) {
     // A closed standard output must give the engine's own write-failure line and status.
-    std::signal(SIGPIPE, SIG_IGN);
-    oInstallConsoleStreams();
-    oSetMemoBudgetFromEnvironment();
+    oStartConsoleProcess();
 
     int status = 1;
     try {
-        std::vector<std::wstring> words;
-        words.reserve(argc > 0 ? static_cast<std::size_t>(argc) : 0);
-        for (int i = 0; i < argc; ++i) words.push_back(argv[i] != nullptr ? gWideFromUtf8(argv[i]) : std::wstring());
-        std::vector<const wchar_t*> pointers;
-        pointers.reserve(words.size() + 1);
-        for (const std::wstring& word : words) pointers.push_back(word.c_str());
-        pointers.push_back(nullptr);
+        const std::vector<std::wstring> words = gWideArgumentWords(argc, argv);
+        const std::vector<const wchar_t*> pointers = gWordPointers(words);
         oInstallUserLocale();
         status = gRunCommand(words, pointers);
     } catch (...) {
         // The exit report belongs to the clean-up and is written however the command ended.
-        if (gZarnLayoutMemoReport() != 0) oWriteLayoutMemoReport("at exit");
+        oWriteExitMemoReport();
         throw;
     }
-    if (gZarnLayoutMemoReport() != 0) oWriteLayoutMemoReport("at exit");
+    oWriteExitMemoReport();
     return status;
 }
 

@@ -21,8 +21,8 @@ struct TqSchemaLine {
 // The schemas of the documents the command line writes, in the order both forms list them.
 constexpr TqSchemaLine kCommandLineSchemas[] = {
     {L"layoutResultSchema", L"zarn.layout.result.v3"},
-    {L"layoutBatchResultSchema", L"zarn.layout.batch-result.v3"},
-    {L"layoutTestSchema", L"zarn.layout.test.v1"},
+    {L"layoutBatchResultSchema", kLayoutBatchResultSchema},
+    {L"layoutTestSchema", kLayoutTestSchema},
     {L"scheduleResultSchema", L"zarn.scheduler.schedule-result.v1"},
     {L"scheduleCheckResultSchema", L"zarn.scheduler.schedule-check-result.v1"},
 };

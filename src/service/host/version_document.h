@@ -9,6 +9,9 @@ namespace zarncli {
 // carry this same text.
 inline constexpr const wchar_t* kZarnVersion = L"0.1.9";
 inline constexpr const char* kZarnServeApi = "zarn.serve.v1";
+// The reports of `layout batch-check` and `layout test`, which the version document names.
+inline constexpr const wchar_t* kLayoutBatchResultSchema = L"zarn.layout.batch-result.v3";
+inline constexpr const wchar_t* kLayoutTestSchema = L"zarn.layout.test.v1";
 
 // True when any word after the program name is exactly "--json".
 bool qJsonArg(int argc, const wchar_t* const* argv);

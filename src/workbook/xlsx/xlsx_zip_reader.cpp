@@ -7,9 +7,11 @@
 #include <cerrno>
 #include <cstring>
 #include <set>
+#include <span>
 #include <stdexcept>
 
 #include "foundation/ascii.h"
+#include "foundation/file_replace.h"
 #include "foundation/utf8.h"
 
 namespace tqxlsx {
@@ -26,12 +28,6 @@ struct TqFd {
         if (fd >= 0) {
             ::close(fd);
         }
-    }
-    // Closes now and tells whether the close succeeded.
-    bool qClose() {
-        const int was = fd;
-        fd = -1;
-        return ::close(was) == 0;
     }
 };
 
@@ -93,15 +89,6 @@ bool qFinishPackage(const std::wstring& path, const XlsxZipWriter& writer, std::
         return false;
     }
     return qReplaceFileBytes(path, package.data(), package.size(), error);
-}
-
-// The parent folder of a path as the file system takes it ("." for a bare name).
-std::string gParentFolder(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 }  // namespace
@@ -346,59 +333,16 @@ bool qWriteZipTextParts(const std::wstring& path, const XlsxTextParts& parts, st
 }
 
 bool qReplaceFileBytes(const std::wstring& path, const void* data, std::size_t size, std::wstring& error) {
-    const std::string target = gUtf8FromWide(path);
-    // A link at the target would send the new bytes somewhere the caller never named; the
-    // replacement keeps the permission bits of the file it replaces, a new file is private.
-    struct stat st {};
-    mode_t mode = 0600;
-    if (::lstat(target.c_str(), &st) == 0) {
-        if (S_ISLNK(st.st_mode)) {
-            error = L"cannot write file: " + path;
-            return false;
-        }
-        if (S_ISREG(st.st_mode)) {
-            mode = st.st_mode & 07777;
-        }
+    const zarncli::TqTemporaryNaming naming{".tmp.<pid>.<serial>", &gZipTempSerial};
+    const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(data), size);
+    switch (zarncli::gReplaceFileContent(gUtf8FromWide(path), bytes, naming)) {
+        case zarncli::TqReplaceOutcome::Replaced: return true;
+        case zarncli::TqReplaceOutcome::TargetNotRegular:
+        case zarncli::TqReplaceOutcome::CannotCreate: error = L"cannot write file: " + path; return false;
+        case zarncli::TqReplaceOutcome::WriteFailed: error = L"failed to write file: " + path; return false;
+        case zarncli::TqReplaceOutcome::RenameFailed: error = L"failed to replace file: " + path; return false;
     }
-    const std::string temporary = target + ".tmp." + std::to_string(::getpid()) + "." +
-                                  std::to_string(gZipTempSerial.fetch_add(1, std::memory_order_relaxed) + 1);
-    TqFd file;
-    file.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (file.fd < 0) {
-        error = L"cannot write file: " + path;
-        return false;
-    }
-    bool ok = ::fchmod(file.fd, mode) == 0;
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    std::size_t done = 0;
-    while (ok && done < size) {
-        const ssize_t n = ::write(file.fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        ok = n > 0;
-        done += ok ? static_cast<std::size_t>(n) : 0;
-    }
-    ok = ok && ::fsync(file.fd) == 0;
-    ok = file.qClose() && ok;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        error = L"failed to write file: " + path;
-        return false;
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        error = L"failed to replace file: " + path;
-        return false;
-    }
-    // Makes the rename durable; the data is in place already, so a folder that cannot be
-    // synced does not turn the replacement into a failure.
-    TqFd folder;
-    folder.fd = ::open(gParentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder.fd >= 0) {
-        ::fsync(folder.fd);
-    }
-    return true;
+    throw std::logic_error("unknown file replacement outcome");
 }
 
 }  // namespace tqxlsx

@@ -80,7 +80,8 @@ struct XlsxZipWriter {
 bool qAddZipTextPart(XlsxZipWriter& writer, const std::string& name, const std::string& text, std::wstring& error);
 // Writes a new package made of text parts only.
 bool qWriteZipTextParts(const std::wstring& path, const XlsxTextParts& parts, std::wstring& error);
-// Writes the bytes to `path` through a temporary file beside it that is renamed over it.
+// Writes the bytes to `path` through a temporary file beside it ("<path>.tmp.<pid>.<serial>")
+// that is renamed over it; a target that exists and is no regular file is refused unwritten.
 bool qReplaceFileBytes(const std::wstring& path, const void* data, std::size_t size, std::wstring& error);
 
 // Numbers the temporary files of this process, from 1.

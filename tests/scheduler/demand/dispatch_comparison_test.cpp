@@ -11,19 +11,9 @@
 
 namespace {
 
-TzProductionLogLine gDispatch(const std::wstring& lineId, const std::vector<TzDispatchOwner>& owners) {
-    TzProductionLogLine line;
-    line.lineId = lineId;
-    line.kind = L"dispatch";
-    line.date = L"2024-03-04";
-    line.machineId = L"K1";
-    line.owners = owners;
-    return line;
-}
-
 // Dispatch positions count cycles from 1.
 TzProductionLogLine gProtecting(const std::wstring& date, const std::vector<std::int32_t>& cycleNumbers) {
-    TzProductionLogLine line = gDispatch(L"p", {});
+    TzProductionLogLine line = gDemandDispatchLine(L"p", {});
     line.date = date;
     for (const std::int32_t cycle : cycleNumbers) line.positions.push_back({L"A1", cycle, 0, 0, L""});
     return line;
@@ -48,7 +38,7 @@ TEST(DispatchedPlanTest, NoDispatchLineNoTest) {
     // A withdrawn dispatch is out of force as well.
     TzProductionLogLine correction = gDemandLogLine(L"c", L"count", L"2024-03-02", L"P1", 0);
     correction.replaces = L"d1";
-    problem.productionLog = {gDispatch(L"d1", {}), correction};
+    problem.productionLog = {gDemandDispatchLine(L"d1", {}), correction};
     EXPECT_FALSE(gDispatchedPlanTest(problem, gCandidate(problem, {})).has_value());
 }
 
@@ -65,7 +55,8 @@ TEST(DispatchedPlanTest, WorseOwnersAgainstTheLastDispatch) {
                                             gDemandMachineDay(L"2024-03-08", L"K1", {{{L"P2", L"M2", 1}}})};
     // The earlier dispatch would call O1 better; the later one is the reference. O1's unmet
     // pieces dropped there but its late piece-days rose.
-    problem.productionLog = {gDispatch(L"d1", {{L"O1", 0, 9, 99}}), gDispatch(L"d2", {{L"O1", 5, 2, 1}})};
+    problem.productionLog = {gDemandDispatchLine(L"d1", {{L"O1", 0, 9, 99}}),
+                             gDemandDispatchLine(L"d2", {{L"O1", 5, 2, 1}})};
     const auto test = gDispatchedPlanTest(problem, gCandidate(problem, days));
     ASSERT_TRUE(test.has_value());
     EXPECT_EQ(test->referenceLineId, L"d2");
@@ -114,7 +105,7 @@ TEST(DispatchedPlanTest, SurplusCycleToDrop) {
     oAddDemandMold(problem, L"M1");
     oAddDemandProduct(problem, L"P1", L"M1");
     oAddDemandOrder(problem, L"O1", L"P1", 2, 2, L"2024-03-09");
-    problem.productionLog = {gDispatch(L"d1", {})};
+    problem.productionLog = {gDemandDispatchLine(L"d1", {})};
     const TzMachineDay day = gDemandMachineDay(L"2024-03-05", L"K1", {{{L"P1", L"M1", 3}}, {{L"P1", L"M1", 3}}});
     for (const TzSurplusCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,7 +134,7 @@ TEST(DispatchedPlanTest, SharedCycleIsNotDropped) {
     oAddDemandProduct(problem, L"P2", L"M2");
     oAddDemandOrder(problem, L"O1", L"P1", 2, 2, L"2024-03-09");
     oAddDemandOrder(problem, L"O2", L"P2", 3, 3, L"2024-03-09");
-    problem.productionLog = {gDispatch(L"d1", {})};
+    problem.productionLog = {gDemandDispatchLine(L"d1", {})};
     // P1's latest cycle also makes the only pieces of P2.
     const TzMachineDay day =
         gDemandMachineDay(L"2024-03-05", L"K1", {{{L"P1", L"M1", 3}}, {{L"P1", L"M1", 3}, {L"P2", L"M2", 3}}});

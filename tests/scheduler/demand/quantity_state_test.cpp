@@ -112,6 +112,36 @@ TEST(QuantityState, StartsAtAYieldTruncateTheRunningTotal) {
     EXPECT_EQ(p1.starts[2].cycleIndex, 0);
 }
 
+// Starts up to the largest whole a plan states, each at yield 1000, on separate cycles: planned
+// pieces equal planned starts however far their product with the yield leaves 64 bits, and a
+// sum that 64 bits cannot hold is refused rather than wrapped.
+TEST(QuantityState, PlannedStartsAndPiecesNeverWrap) {
+    TzProblem problem = gProblem();
+    problem.orders.push_back(gOrder(L"O1", 10, 10, L"2024-03-09"));
+    const auto gLoads = [](std::int32_t count) {
+        std::vector<TzStoredPlanLoadEntry> loads;
+        for (std::int32_t cycle = 1; cycle <= count; ++cycle)
+            loads.push_back(gLoad(L"2024-03-05", L"R1", 9007199254740991, cycle));
+        return loads;
+    };
+    for (const std::int32_t count : {1, 2}) {
+        const TzProductQuantity p1 = gP1(gQuantityState(problem, {}, gLoads(count)));
+        EXPECT_EQ(p1.plannedStartsQty, 9007199254740991 * count);
+        EXPECT_EQ(p1.plannedGoodQty, 9007199254740991 * count);
+        EXPECT_EQ(p1.starts.back().goodQty, 9007199254740991);
+        EXPECT_EQ(p1.surplusGoodQty, 9007199254740991 * count - 10);
+        EXPECT_EQ(p1.accounts.at(0).remainingStartsQty, 0);
+        EXPECT_EQ(p1.accounts.at(0).state, L"scheduled");
+    }
+    EXPECT_THROW(gQuantityState(problem, {}, gLoads(1100)), std::out_of_range);
+
+    TzProductQuantity quantity;
+    quantity.plannedStartsQty = 9223372036854775807;
+    quantity.allowedStartsQty = 9223372036854775807;
+    EXPECT_FALSE(qProductStartsAllowed(quantity, 9007199254740991));
+    EXPECT_TRUE(qProductStartsAllowed(quantity, 0));
+}
+
 TEST(QuantityState, StockRuleObligations) {
     struct Case {
         TzStockRule rule;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -40,6 +41,20 @@ TEST(YieldArithmetic, StartsAreTheLeastAndTheMostByExactRationals) {
         for (std::int64_t good = 0; good <= 10000; ++good) oCheckExact(good, yield);
         for (std::int64_t good = 2147483547; good <= 2147483747; ++good) oCheckExact(good, yield);
     }
+}
+
+// Products with 1000 or the yield that leave 64 bits are exact; quotients that do are refused.
+TEST(YieldArithmetic, ProductsBeyondSixtyFourBitsStayExact) {
+    const std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    for (const std::int32_t yield : {1, 999, 1000}) {
+        for (const std::int64_t good : {kMax / 1000 - 1, kMax / 1000, kMax / 1000 + 1, std::int64_t{18014398509481982}}) {
+            if ((Int128(good) * 1000 + 999) / yield <= kMax) oCheckExact(good, yield);
+        }
+        EXPECT_EQ(gExpectedGoodPieces(kMax, yield), static_cast<std::int64_t>(Int128(kMax) * yield / 1000));
+    }
+    EXPECT_EQ(gExpectedGoodPieces(18014398509481982LL, 1000), 18014398509481982LL);
+    EXPECT_THROW(gStartsToReachGood(kMax / 1000 + 1, 1), std::out_of_range);
+    EXPECT_THROW(gStartsWithinGood(kMax, 999), std::out_of_range);
 }
 
 TEST(YieldArithmetic, StatedExamples) {

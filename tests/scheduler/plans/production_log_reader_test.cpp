@@ -12,6 +12,7 @@
 
 #include "foundation/json_reader.h"
 #include "scheduler/plans/log_facts.h"
+#include "scheduler/problem/member_range.h"
 
 namespace {
 
@@ -308,9 +309,95 @@ TEST(ProductionLogReader, ParseOffsetsAndRawLookups) {
     dispatch["owners"][0] = Json::parse(R"({"ownerId": "O1", "note": {"unmetRequiredGoodQty": 9},
         "unmetRequiredGoodQty": 1, "lateRequiredGoodQty": 0, "lateRequiredPieceDays": 0})");
     EXPECT_EQ(gRead(Json::array({dispatch})).at(0).owners.at(0).unmetRequiredGoodQty, 9);
-    EXPECT_EQ(zarncli::gServeLogMinute(R"({"m": 9223372036854775807})", "m"), 9223372036854775807LL);
-    EXPECT_THROW(zarncli::gServeLogInteger(R"({"n": 2147483648})", "n", 0), std::out_of_range);
+    EXPECT_EQ(zarncli::gServeLogMinute(R"({"m": 14399})", "m"), 14399);
+    const auto gMemberRefusal = [](const std::function<void()>& read) -> std::string {
+        try {
+            read();
+        } catch (const zarncli::TzSchedulerRangeError& error) {
+            return error.what();
+        }
+        return "(read)";
+    };
+    EXPECT_EQ(gMemberRefusal([] { zarncli::gServeLogMinute(R"({"m": 9223372036854775807})", "m"); }),
+              "m [range]: m must be a whole number from 0 to 14399");
+    EXPECT_EQ(gMemberRefusal([] { zarncli::gServeLogInteger(R"({"n": 2147483648})", "n", 1); }),
+              "n [range]: n must be a whole number from 1 to 2147483647");
     EXPECT_THROW(zarncli::gServeLogText("[1]", "n"), TqServeJsonParseError);
+}
+
+// Minutes of a line lie within ten days of its date (enteredAt within its day), so every moment
+// the reader forms is a true one: at the bound a stop starts exactly at its entry, one minute
+// later it would start after it, and numbers far beyond the bound are refused by name instead
+// of wrapping into moments before the entry.
+TEST(ProductionLogReader, MinutesAreBoundedBeforeMomentsAreFormed) {
+    const Json kLate = Json::parse(R"({"date": "2024-03-13", "minuteOfDay": 1439})");  // 2024-03-04 + 14399
+    const auto gStop = [&](const std::string& minute, const std::string& endMinute) {
+        Json line = gLine("S", "stop");
+        line["enteredAt"] = kLate;
+        line.erase("confirmedEnd");
+        line["minuteOfDay"] = "@start";
+        line["estimatedEnd"] = {{"date", "2024-03-04"}, {"minuteOfDay", "@end"}};
+        std::string text = Json::array({line}).dump();
+        text.replace(text.find("\"@start\""), 8, minute);
+        text.replace(text.find("\"@end\""), 6, endMinute);
+        return text;
+    };
+    const auto gMinuteLine = [&](const char* kind, const char* pointer, const std::string& minute) {
+        Json line = gLine("L", kind);
+        line["enteredAt"] = kLate;
+        line[Json::json_pointer(pointer)] = "@minute";
+        std::string text = Json::array({line}).dump();
+        text.replace(text.find("\"@minute\""), 9, minute);
+        return text;
+    };
+    const auto gAnswer = [](const std::string& text) {
+        try {
+            TzCyclesLinesByPosition positions;
+            gServeProductionLog(text, positions, {});
+        } catch (const std::exception& error) {
+            return std::string(error.what());
+        }
+        return std::string("(read)");
+    };
+    const std::string kRange = " [range]: minuteOfDay must be a whole number from 0 to 14399";
+    const std::string kEntered = "log enteredAt must be a calendar date and minute of day";
+    const std::string kEnteredRange =
+        "log[0].enteredAt.minuteOfDay [range]: minuteOfDay must be a whole number from 0 to 1439";
+    struct Row {
+        const char* minute;
+        std::string stop, moldCopies, estimatedEnd, enteredAt;
+    };
+    const std::vector<Row> rows{
+        {"0", "(read)", "(read)", "(read)", "(read)"},
+        {"1439", "(read)", "(read)", "(read)", "(read)"},
+        {"14399", "(read)", "(read)", "(read)", kEntered},
+        {"14400", "log[0].minuteOfDay" + kRange, "log[0].minuteOfDay" + kRange,
+         "log[0].estimatedEnd.minuteOfDay" + kRange, kEntered},
+        {"9007199254740992", "log[0].minuteOfDay" + kRange, "log[0].minuteOfDay" + kRange,
+         "log[0].estimatedEnd.minuteOfDay" + kRange, kEnteredRange},
+        {"9223372036854775807", "log[0].minuteOfDay" + kRange, "log[0].minuteOfDay" + kRange,
+         "log[0].estimatedEnd.minuteOfDay" + kRange, kEnteredRange},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(gAnswer(gStop(row.minute, "14399")), row.stop) << row.minute;
+        EXPECT_EQ(gAnswer(gMinuteLine("moldCopies", "/minuteOfDay", row.minute)), row.moldCopies) << row.minute;
+        EXPECT_EQ(gAnswer(gStop("0", row.minute)), row.estimatedEnd) << row.minute;
+        EXPECT_EQ(gAnswer(gMinuteLine("count", "/enteredAt/minuteOfDay", row.minute)), row.enteredAt) << row.minute;
+    }
+
+    // The rules are judged on the true moments, across the days that a minute runs into.
+    EXPECT_EQ(gAnswer(gStop("14399", "14398")), "a stop's end must not precede its start");
+    Json early = Json::parse(gMinuteLine("moldCopies", "/minuteOfDay", "14399"));
+    early[0]["enteredAt"]["minuteOfDay"] = 1438;
+    EXPECT_EQ(gAnswer(early.dump()), "a moldCopies moment must be no later than enteredAt");
+    early = Json::parse(gStop("14399", "14399"));
+    early[0]["enteredAt"]["minuteOfDay"] = 1438;
+    EXPECT_EQ(gAnswer(early.dump()), "a stop's start must be no later than enteredAt");
+    Json confirmed = Json::parse(gStop("0", "0"));
+    confirmed[0]["confirmedEnd"] = {{"date", "2024-03-04"}, {"minuteOfDay", 14399}};
+    EXPECT_EQ(gAnswer(confirmed.dump()), "(read)");
+    confirmed[0]["enteredAt"]["minuteOfDay"] = 1438;
+    EXPECT_EQ(gAnswer(confirmed.dump()), "a stop's confirmed end must be no later than enteredAt");
 }
 
 }  // namespace

@@ -152,11 +152,11 @@ TEST(StoredPlanReader, TwentyThousandLoadsAreReadAndOneMoreIsRefused) {
     Json plan = gPlan();
     plan["loads"] = Json::array();
     const Json load = gPlan()["loads"][1];
-    for (std::size_t i = 0; i < zarncli::kStoredPlanMaxLoads; ++i) plan["loads"].push_back(load);
+    for (int i = 0; i < 20000; ++i) plan["loads"].push_back(load);
     TzStoredPlan read;
     TqFault fault;
     EXPECT_TRUE(qRead(plan.dump(), read, fault)) << fault;
-    EXPECT_EQ(read.loads.size(), zarncli::kStoredPlanMaxLoads);
+    EXPECT_EQ(read.loads.size(), 20000u);
     plan["loads"].push_back(load);
     EXPECT_FALSE(qRead(plan.dump(), read = {}, fault));
     EXPECT_EQ(fault, (TqFault{"$.params.plan.loads", "maxItems", "Stored plan exceeds 20000 loads"}));
@@ -164,6 +164,50 @@ TEST(StoredPlanReader, TwentyThousandLoadsAreReadAndOneMoreIsRefused) {
     plan["crewReleases"][0]["afterCycle"] = -1;
     EXPECT_FALSE(qRead(plan.dump(), read = {}, fault));
     EXPECT_EQ(fault.rule, "minimum");
+}
+
+// The quantity state multiplies a product's summed starts by a yield of up to 1000 in 64 bits:
+// a plan whose starts of one product would leave that range is refused at the load that
+// crosses it, however many loads follow; other products keep their own sums.
+TEST(StoredPlanReader, StartsOfOneProductThatCannotBeCountedAreRefused) {
+    const auto gStartsPlan = [](int loads, bool qOtherProductEveryOther) {
+        Json plan = gPlan();
+        plan["loads"] = Json::array();
+        for (int i = 0; i < loads; ++i) {
+            Json load = gPlan()["loads"][0];
+            load["products"][0]["startsQty"] = 9007199254740991LL;
+            if (qOtherProductEveryOther && i % 2 == 1) load["products"][0]["productId"] = "P2";
+            plan["loads"].push_back(load);
+        }
+        return plan.dump();
+    };
+    TzStoredPlan read;
+    TqFault fault;
+    EXPECT_TRUE(qRead(gStartsPlan(1, false), read, fault)) << fault;
+    EXPECT_EQ(read.loads.at(0).products.at(0).startsQty, 9007199254740991LL);
+    const TqFault tooMany{"$.params.plan.loads[1]", "range",
+                          "Stored plan has too many starts of product P1: they add up to more than 9223372036854775"};
+    for (const int loads : {2, 1100}) {
+        EXPECT_FALSE(qRead(gStartsPlan(loads, false), read = {}, fault)) << loads;
+        EXPECT_EQ(fault, tooMany) << loads;
+    }
+    EXPECT_TRUE(qRead(gStartsPlan(2, true), read = {}, fault)) << fault;
+    EXPECT_FALSE(qRead(gStartsPlan(3, true), read = {}, fault));
+    EXPECT_EQ(fault, (TqFault{"$.params.plan.loads[2]", "range", tooMany.message}));
+
+    // The largest sum a plan may hold: 1024 loads of 9007199254740 starts and one of the rest.
+    Json plan = gPlan();
+    plan["loads"] = Json::array();
+    for (int i = 0; i <= 1024; ++i) {
+        Json load = gPlan()["loads"][0];
+        load["products"][0]["startsQty"] = i < 1024 ? 9007199254740LL : 9223372036854775LL - 1024 * 9007199254740LL;
+        plan["loads"].push_back(load);
+    }
+    EXPECT_TRUE(qRead(plan.dump(), read = {}, fault)) << fault;
+    plan["loads"][1024]["products"][0]["startsQty"] =
+        plan["loads"][1024]["products"][0]["startsQty"].get<std::int64_t>() + 1;
+    EXPECT_FALSE(qRead(plan.dump(), read = {}, fault));
+    EXPECT_EQ(fault.path, "$.params.plan.loads[1024]");
 }
 
 }  // namespace

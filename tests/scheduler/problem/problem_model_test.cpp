@@ -2,6 +2,9 @@
 // problem: windows, closed routed stations and the wording of clock times.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "scheduler/problem/lookups.h"
 #include "scheduler/problem/problem.h"
 
@@ -15,12 +18,34 @@ TEST(SchedulerProblemModel, AFreshProblemCarriesTheDefaults) {
     EXPECT_FALSE(problem.moldTransferMinutes.has_value());
     EXPECT_EQ(problem.objectiveRates, (TzObjectiveRates{600, 10, 5, 4, 1}));
     EXPECT_EQ(problem.editPolicy, (TzEditPolicy{480, 1200}));
-    EXPECT_EQ(problem.moldToMoldClearance, TqClearanceConstraint{});
-    EXPECT_EQ(problem.layoutRuleProfile, TqLayoutRuleProfile{});
-    EXPECT_TRUE(problem.layoutSearchProfile.qUseGreedy);
-    EXPECT_FALSE(problem.layoutSearchProfile.qUseSequenceVns);
-    EXPECT_EQ(problem.layoutSearchProfile.timeBudgetMs, 25);
-    EXPECT_FALSE(problem.layoutSearchProfile.qTimeBudgetStated);
+    EXPECT_EQ(problem.moldToMoldClearance.minAllowedUm, 0);
+    EXPECT_EQ(problem.moldToMoldClearance.targetUm, 0);
+
+    // The layout profiles every scheduling layout runs under, as written down for the engine
+    // rather than as the records default them.
+    const TqLayoutRuleProfile& rules = problem.layoutRuleProfile;
+    EXPECT_EQ(rules.id, L"default_layout_v1");
+    EXPECT_EQ(
+        (std::vector<bool>{rules.qRequireEnvelope, rules.qUseCenterDeadHeight, rules.qAllowOverhangWithinEnvelope,
+                           rules.qRespectPlacementConstraints, rules.qUseOffsetArmRiser, rules.qAllowInstalledMove}),
+        (std::vector<bool>{true, true, false, true, true, false}));
+    EXPECT_EQ((std::vector<std::int32_t>{rules.placedCountWeight, rules.spiderUtilizationWeight,
+                                         rules.axisBalanceObjectiveWeight, rules.balanceWeightPenaltyWeight,
+                                         rules.spacingWeight}),
+              (std::vector<std::int32_t>{1000000, 1000, 100, 20, 0}));
+    EXPECT_EQ(rules.geometryOracleVersion, L"zarn.geometry.oracle.v1");
+    EXPECT_EQ(rules.moldToMoldClearanceMinUm, 0);
+    EXPECT_EQ(rules.moldToMoldClearanceTargetUm, 0);
+    const TqLayoutSearchProfile& search = problem.layoutSearchProfile;
+    EXPECT_EQ(search.mode, TqSearchMode::fast);
+    EXPECT_EQ(search.timeBudgetMs, 25);
+    EXPECT_FALSE(search.qTimeBudgetStated);
+    EXPECT_EQ(search.maxSequenceVariants, 6);
+    EXPECT_EQ(search.randomSeed, 1);
+    EXPECT_EQ((std::vector<bool>{search.qDeterministic, search.qProfile, search.qLoadOnly, search.qUseGreedy,
+                                 search.qUseSequenceVns, search.qUseEvolutionaryDecoder, search.qUsePolarRings,
+                                 search.qUseExactRadialAngles, search.qUseImportedRadialAngles}),
+              (std::vector<bool>{true, false, false, true, false, false, false, true, false}));
     EXPECT_EQ(problem.scheduleRuleProfile.id, L"general_schedule_v1");
     EXPECT_EQ(problem.scheduleRuleProfile.compatibilityStrategy, TzCompatibilityStrategy::DeclaredRules);
     EXPECT_FALSE(problem.scheduleRuleProfile.practicedCountsAsApproved);

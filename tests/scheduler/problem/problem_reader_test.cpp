@@ -9,6 +9,7 @@
 
 #include "foundation/json_reader.h"
 #include "foundation/utf8.h"
+#include "scheduler/demand/quantity_state.h"
 #include "scheduler/problem/problem_reader.h"
 #include "support/scheduler_problem_documents.h"
 
@@ -276,6 +277,57 @@ TEST(SchedulerProblemReader, GeneratedDocumentsReadWithoutIssues) {
     EXPECT_EQ(static_cast<std::int32_t>(problem.machineDayConfigs.size()), size.machines * size.dates);
     EXPECT_EQ(problem.scheduleRuleProfile.sharingRules.size(), 4u);
     EXPECT_EQ(problem.factory.armSpecMaster.gSize(), size.machines * size.dates * size.armsPerMachine);
+}
+
+// A log with sightings of mold copies and stops of a machine and of an arm, read end to end.
+// The lines come through whole; the facts resolved from them are still the empty stand-ins,
+// so a planned load on a stopped arm still counts. The mold-copies work (issue #42: copy
+// locations and stopped positions) replaces the stand-ins, and with them the last checks here.
+TEST(SchedulerProblemReader, ALogOfSightingsAndStopsReadsEndToEnd) {
+    Json document = gValidDocument();
+    document["products"] = Json::parse(R"([{"productId": "P1", "name": "Tank", "moldId": "M1",
+                                            "heldSince": "2024-03-01"}])");
+    document["netting"] =
+        Json::parse(R"({"orders": [{"orderId": "O1", "number": "1", "productId": "P1", "orderedQty": 10,
+                                                      "dueDate": "2024-03-05"}]})");
+    document["log"] = Json::parse(R"([
+        {"lineId": "M1", "kind": "moldCopies", "enteredAt": {"date": "2024-03-04", "minuteOfDay": 400},
+         "date": "2024-03-04", "minuteOfDay": 360, "machineId": "R1", "armId": "A1", "event": "seen",
+         "moldInstanceIds": ["M1-a"]},
+        {"lineId": "M2", "kind": "moldCopies", "enteredAt": {"date": "2024-03-04", "minuteOfDay": 400},
+         "date": "2024-03-04", "minuteOfDay": 360, "machineId": "R1", "armId": "A2", "event": "seen",
+         "moldInstanceIds": []},
+        {"lineId": "S1", "kind": "stop", "enteredAt": {"date": "2024-03-04", "minuteOfDay": 700},
+         "date": "2024-03-04", "minuteOfDay": 600, "machineId": "R1", "reason": "power",
+         "estimatedEnd": {"date": "2024-03-05", "minuteOfDay": 1500}},
+        {"lineId": "S2", "kind": "stop", "enteredAt": {"date": "2024-03-04", "minuteOfDay": 700},
+         "date": "2024-03-04", "minuteOfDay": 600, "machineId": "R1", "armId": "A1", "afterCycle": 1,
+         "confirmedEnd": {"date": "2024-03-04", "minuteOfDay": 660}}])");
+    const TzProblem problem = gSchedulerProblemFromJsonText(document.dump());
+    for (const TzDiagnostic& issue : problem.declarationIssues) ADD_FAILURE() << gUtf8FromWide(issue.message);
+
+    ASSERT_EQ(problem.productionLog.size(), 4u);
+    const TzProductionLogLine& seen = problem.productionLog[0];
+    EXPECT_EQ(seen.event, L"seen");
+    EXPECT_EQ(seen.minuteOfDay, 360);
+    EXPECT_EQ(seen.moldInstanceIds, std::vector<std::wstring>{L"M1-a"});
+    EXPECT_TRUE(problem.productionLog[1].moldInstanceIds.empty());
+    const TzProductionLogLine& machineStop = problem.productionLog[2];
+    EXPECT_TRUE(machineStop.armId.empty());
+    EXPECT_EQ(machineStop.reason, L"power");
+    EXPECT_EQ(machineStop.estimatedEnd, (TzCalendarInstant{L"2024-03-05", 1500}));
+    EXPECT_FALSE(machineStop.confirmedEnd.has_value());
+    const TzProductionLogLine& armStop = problem.productionLog[3];
+    EXPECT_EQ(armStop.afterCycle, 1);
+    EXPECT_EQ(armStop.confirmedEnd, (TzCalendarInstant{L"2024-03-04", 660}));
+    EXPECT_TRUE(problem.cyclesLinesByPosition.empty());
+
+    // The stand-ins: no stopped position, no located copy.
+    EXPECT_EQ(problem.stoppedPositions, TzStoppedPositions{});
+    EXPECT_EQ(problem.moldCopyLocations, TzMoldCopyLocations{});
+    const TzStoredPlanLoadEntry onStoppedArm{L"2024-03-04",      L"R1", L"A1", 2, {{L"M1", 1, {L"M1-a"}, false}},
+                                             {{L"P1", L"M1", 4}}};
+    EXPECT_EQ(gQuantityState(problem, {}, {onStoppedArm}).at(L"P1")->plannedStartsQty, 4);
 }
 
 }  // namespace

@@ -8,8 +8,6 @@
 
 #include "support/diagnostic_pairs.h"
 
-#include "scheduler/timing/load_thermal.h"
-
 namespace {
 
 const std::wstring kDate = L"2024-03-04";
@@ -148,44 +146,61 @@ TEST(ValidateCarrierOpenings, MessagesNameTheDayAndTheShot) {
 }
 
 TEST(ValidateCarrierOpenings, ThermalAssessmentOfTheOpenLoad) {
+    // The open load of A1 is copy c1 of mold MA; A2 holds c2 of the forbidden mold MB but opens
+    // without a shot, so its load is never judged.
+    const TzDurationWindow kFits{20, 25, 30, TzTimingBasis::Measured};
+    const TzDurationWindow kDisjoint{35, 40, 30, TzTimingBasis::Measured};
     struct Case {
-        TzThermalState state;
-        std::vector<TzThermalDiagnostic> thermal;
-        bool qValid;
+        const char* name;
+        TzProcessStanding standing;
+        TzDurationWindow heating;
         TzFound found;
+        const wchar_t* message;
     };
     const std::vector<Case> cases = {
-        {TzThermalState::Pass, {{L"T", L"note", L"r", 0}}, true, {}},
-        {TzThermalState::Fail, {{L"T", L"only a note", L"r", 0}}, false, {}},
-        {TzThermalState::Fail,
-         {{L"T", L"note", L"r", 0}, {L"T", L"too hot", L"r", 1}, {L"T", L"later", L"r", 1}},
-         false,
-         {{L"process_window_conflict", kRef + L"A1"}}},
+        {"a note does not refuse", TzProcessStanding::Unknown, kFits, {}, L""},
+        {"approved and fitting", TzProcessStanding::Approved, kFits, {}, L""},
+        {"forbidden",
+         TzProcessStanding::Forbidden,
+         kFits,
+         {{L"process_window_conflict", kRef + L"A1"}},
+         L"forbidden on M1: MA"},
+        {"the first error wins: windows before standing",
+         TzProcessStanding::Forbidden,
+         kDisjoint,
+         {{L"process_window_conflict", kRef + L"A1"}},
+         L"heating: MA allows at most 30 min, MA needs at least 35 min"},
     };
     for (const Case& c : cases) {
-        std::vector<std::vector<TzMoldQty>> asked;
-        oInstallLoadThermalAssessor([&](const TzProblem&, const std::wstring& machineId,
-                                        const std::vector<TzMoldQty>& load, const std::wstring& date) {
-            EXPECT_EQ(machineId, L"M1");
-            EXPECT_EQ(date, kDate);
-            asked.push_back(load);
-            return TzLoadThermalAssessment{c.state, c.thermal};
-        });
         Fixture fixture;
+        TqMold copy;
+        copy.name = L"MB";
+        copy.instanceId = L"c2";
+        std::vector<TqMold> molds = fixture.problem.factory.moldManager.gMolds();
+        molds.push_back(copy);
+        fixture.problem.factory.moldManager.oSetMolds(molds);
+        TzMoldCopiesLine line = fixture.problem.moldCopyLocations.moldCopiesLines[0];
+        line.armId = L"A2";
+        line.copies = {{L"c2", L"MB"}};
+        fixture.problem.moldCopyLocations.moldCopiesLines.push_back(line);
+        TzMoldCycleRecipe recipe;
+        recipe.moldId = L"MA";
+        recipe.standing = c.standing;
+        recipe.cycleTimes.heating = c.heating;
+        recipe.cycleTimes.cooling = kFits;
+        fixture.problem.moldCycleRecipes.push_back(recipe);
+        recipe.moldId = L"MB";
+        recipe.standing = TzProcessStanding::Forbidden;
+        fixture.problem.moldCycleRecipes.push_back(recipe);
         fixture.oObserve(0, L"A1", L"S", TzOpeningShotState::ReadyForStationWork);
         fixture.oObserve(0, L"A2", L"S", TzOpeningShotState::NoActiveShot);
         std::vector<TzDiagnostic> diagnostics;
-        EXPECT_EQ(qValidateCarrierOpenings(fixture.problem, diagnostics), c.qValid);
-        EXPECT_EQ(gFound(diagnostics), c.found);
+        EXPECT_EQ(qValidateCarrierOpenings(fixture.problem, diagnostics), c.found.empty()) << c.name;
+        EXPECT_EQ(gFound(diagnostics), c.found) << c.name;
         if (!c.found.empty()) {
-            EXPECT_EQ(diagnostics.back().message, L"too hot");
+            EXPECT_EQ(diagnostics.back().message, c.message) << c.name;
         }
-        ASSERT_EQ(asked.size(), 1u) << "only the carrier with a shot is assessed";
-        ASSERT_EQ(asked[0].size(), 1u);
-        EXPECT_EQ(asked[0][0].moldId, L"MA");
-        EXPECT_EQ(asked[0][0].qty, 1);
     }
-    oInstallLoadThermalAssessor({});
 }
 
 }  // namespace

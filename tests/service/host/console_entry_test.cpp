@@ -70,6 +70,8 @@ TEST(ConsoleEntry, AcceptsOnlyServeAndVersionWords) {
         {{"VERSION"}, "", kRefusal, 1},
         {{"--json", "version"}, "", kRefusal, 1},
         {{"-version"}, "", kRefusal, 1},
+        // the developer commands live in zarn-dev only
+        {{"layout", "check", "x"}, "", kRefusal, 1},
         {{""}, "", kRefusal, 1},
     };
     for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,51 @@ TEST(ServeDispatch, NoMalformedMemberIsAnEngineFault) {
                 ASSERT_TRUE(answer.contains("result") || answer.contains("error"));
                 if (!answer.contains("error")) continue;
                 EXPECT_NE(answer["error"]["code"], "internal_error");
+                if (answer["error"]["code"] == "invalid_params") {
+                    EXPECT_EQ(answer["error"]["params"]["path"].get<std::string>().rfind("$.params", 0), 0u);
+                }
+            }
+        }
+    }
+}
+
+// Every value anywhere in the params (the first item standing for each array), replaced by each
+// kind a client may get wrong or removed: never an internal error, and a refusal as
+// invalid_params points below the params.
+TEST(ServeDispatch, NoMalformedValueAtAnyDepthIsAnEngineFault) {
+    const std::vector<json> variants = {nullptr, "3",        json::object(), json::array(), -1,
+                                        360000,  1.5,        1e3,            2147483648LL, "absent"};
+    std::vector<json::json_pointer> pointers;
+    const std::function<void(const json&, const json::json_pointer&)> oWalk = [&](const json& value,
+                                                                                  const json::json_pointer& at) {
+        if (!at.empty()) pointers.push_back(at);
+        if (value.is_object()) {
+            for (const auto& member : value.items()) oWalk(member.value(), at / member.key());
+        } else if (value.is_array() && !value.empty()) {
+            oWalk(value.front(), at / 0);
+        }
+    };
+    for (const TqMethod& m : gMethods()) {
+        pointers.clear();
+        oWalk(m.params, json::json_pointer());
+        for (const json::json_pointer& pointer : pointers) {
+            for (const json& value : variants) {
+                json params = m.params;
+                if (value == "absent") {
+                    json& parent = params[pointer.parent_pointer()];
+                    if (parent.is_object()) {
+                        parent.erase(pointer.back());
+                    } else {
+                        parent.erase(0);
+                    }
+                } else {
+                    params[pointer] = value;
+                }
+                const json answer = gAnswer(m.method, params);
+                SCOPED_TRACE(std::string(m.method) + " " + pointer.to_string() + " " + value.dump());
+                ASSERT_TRUE(answer.contains("result") || answer.contains("error"));
+                if (!answer.contains("error")) continue;
+                EXPECT_NE(answer["error"]["code"], "internal_error") << answer.dump();
                 if (answer["error"]["code"] == "invalid_params") {
                     EXPECT_EQ(answer["error"]["params"]["path"].get<std::string>().rfind("$.params", 0), 0u);
                 }

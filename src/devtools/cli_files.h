@@ -1,0 +1,36 @@
+#pragma once
+// The files and the diagnostic lines of the developer commands. Input files are read whole as
+// bytes and handed on unchanged (a byte-order mark included). Output files are never written in
+// place: a temporary file beside the target is written, synced and renamed over it, so a failed
+// write leaves an older result whole. Failures throw std::runtime_error whose text is the message.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zarncli {
+
+// Larger input files are refused: a case or problem file is a few megabytes at most.
+inline constexpr std::uint64_t kCliMaxInputFileBytes = std::uint64_t{256} * 1024 * 1024;
+
+// Every byte of a regular file (links followed). A path that cannot be opened, is no regular
+// file (a folder, FIFO or device) or holds more than kCliMaxInputFileBytes throws
+// "could not open case file", whatever the file is for.
+std::string gReadFileUtf8(const std::wstring& path);
+std::string gReadFileBytes(const std::string& utf8Path);
+
+// Writes the UTF-8 form of `text` to `path` through a temporary file beside it, then writes
+// "wrote <path>" to standard error. A target that exists as anything but a regular file or a
+// symbolic link (which is replaced, not followed), or a temporary file that cannot be made,
+// throws "could not open output file"; a failed write, sync or rename throws "could not write
+// output file" and leaves the target as it was. No folder is created.
+void oWriteFileUtf8(const std::wstring& path, const std::wstring& text);
+
+// Refuses an output path that names the same file (device and inode, links followed) as one of
+// the inputs, before any work is done: "output file must not be an input file".
+void oRefuseOutputOverInputs(const std::wstring& outPath, const std::vector<std::wstring>& inputPaths);
+
+// One line on standard error; control characters are escaped so that it stays one line.
+void oPrintDiagnosticLine(std::wstring_view text);
+
+}  // namespace zarncli

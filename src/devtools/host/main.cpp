@@ -1,0 +1,3 @@
+#include "devtools/host/dev_host.h"
+
+int main(int argc, char** argv) { return zarncli::gZarnDevMain(argc, argv); }

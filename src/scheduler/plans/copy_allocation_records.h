@@ -1,0 +1,118 @@
+#pragma once
+// The records of a mold copy allocation: which physical copy is on which carrier in which
+// cycle of a date. Per carrier and date the mounted sets at the opening and at the end, one
+// allocated shot per arm load with the copies retained, removed and added, the copies still
+// inside their transfer lag, the holders of copies a load could not get, and the timing
+// findings; for the whole date the crew releases carried out before the shift. The allocation
+// itself and the timeline projection read and fill them; here they are only declared.
+#include <compare>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scheduler/plans/copy_facts.h"
+#include "scheduler/plans/stored_plan_records.h"
+#include "scheduler/problem/process_records.h"
+#include "scheduler/solve/load_key.h"
+#include "scheduler/timing/timing_vocabulary.h"
+
+// The last holding of a copy. kind 0 is no holding yet; 1 taken off by a shot or by a crew
+// release after a cycle (releaseId the taking shot's id or the take-off key); 2 released by a
+// crew before the shift (releaseId the crew release key); 3 mounted on a carrier (releaseId the
+// mounting shot's id, empty when mounted at the opening).
+struct TzCopyHolding {
+    TzMoldCopy copy;
+    std::int32_t kind = 0;
+    std::wstring releaseId;
+    std::wstring machineId;
+    std::wstring carrierId;
+
+    bool operator==(const TzCopyHolding&) const = default;
+};
+
+// A copy inside its transfer lag: left a carrier for cycle releaseSlot, free from
+// blockedUntilSlot on.
+struct TzBlockedCopy {
+    TzMoldCopy copy;
+    std::int32_t releaseSlot = 0;
+    std::int64_t blockedUntilSlot = 0;
+
+    bool operator==(const TzBlockedCopy&) const = default;
+};
+
+// A crew release carried out before the shift, with the unmounting window of its mold on the
+// release's machine.
+struct TzOpeningRelease {
+    TzCrewRelease release;
+    TzMoldCopy copy;
+    std::wstring stationId;  // empty when unknown
+    TzDurationWindow unmounting;
+
+    bool operator==(const TzOpeningRelease&) const = default;
+};
+
+// The cycle slot that a shot allocates.
+struct TzSourceCycle {
+    std::wstring date;
+    std::int32_t cycleIndex = 0;
+
+    bool operator==(const TzSourceCycle&) const = default;
+};
+
+struct TzAllocatedShot {
+    std::wstring date;
+    std::wstring machineId;
+    std::wstring carrierId;  // the arm id of the load
+    std::wstring shotId;
+    std::optional<TzSourceCycle> sourceCycle;  // absent for the shot a carrier holds at the opening
+    std::vector<TzMoldCopy> retained;          // mounted copies that stay for this load
+    std::vector<TzMoldCopy> removed;           // mounted copies taken off by this shot
+    std::vector<TzMoldCopy> added;             // copies mounted by this shot; sorted when complete
+    std::vector<TzMoldCopy> mountedAfter;      // the carrier's mounted set after the shot, sorted
+    std::vector<TzBlockedCopy> blockedCopies;  // every copy inside its transfer lag at this cycle
+    bool provisional = false;                  // the carrier's mounted set at the opening was not known
+    TzTimelineStatus status = TzTimelineStatus::Complete;
+    std::vector<TzTimingDiagnostic> diagnostics;
+    std::vector<TzCopyHolding> copyHolders;  // previous holdings of copies taken from elsewhere, and
+                                             // the holdings that held the shot up
+    std::vector<TzMoldCopy> loadCopies;      // retained followed by added
+    std::vector<TzMoldQty> unallocatedMolds;
+
+    bool operator==(const TzAllocatedShot&) const = default;
+};
+
+// One carrier on one date.
+struct TzCarrierDayAllocation {
+    bool openingKnown = false;
+    bool mountedKnown = false;
+    std::optional<TzCarrierOpeningState> openingState;
+    std::vector<TzMoldCopy> mountedAtOpening;  // sorted
+    std::vector<TzMoldCopy> mountedAtEnd;      // sorted, updated shot by shot
+    std::vector<TzAllocatedShot> shots;        // in allocation order
+    std::vector<TzCrewRelease> executedReleases;
+    TzTimelineStatus status = TzTimelineStatus::Complete;
+    std::vector<TzTimingDiagnostic> diagnostics;
+
+    bool operator==(const TzCarrierDayAllocation&) const = default;
+};
+
+// (date, machine id, carrier id), compared member by member.
+struct TzCarrierDayKey {
+    std::wstring date;
+    std::wstring machineId;
+    std::wstring carrierId;
+
+    auto operator<=>(const TzCarrierDayKey&) const = default;
+    bool operator==(const TzCarrierDayKey&) const = default;
+};
+
+struct TzCopyAllocation {
+    std::map<TzCarrierDayKey, TzCarrierDayAllocation> carrierDays;
+    std::vector<TzOpeningRelease> openingReleases;  // in execution order
+    TzTimelineStatus status = TzTimelineStatus::Complete;
+    std::vector<TzTimingDiagnostic> diagnostics;
+
+    bool operator==(const TzCopyAllocation&) const = default;
+};

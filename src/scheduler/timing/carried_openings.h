@@ -1,0 +1,58 @@
+#pragma once
+// The state in which every carrier (arm) opens a date: the mold copies mounted on it, its
+// station, whether a shot is active on it, and whether that may be carried on. The state is
+// carried from date to date and corrected on the way by the production log's mold-copies lines
+// and by the carrier opening observations of the machine days; the newer fact always wins and
+// every disagreement is reported as a note.
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "scheduler/problem/problem.h"
+#include "scheduler/timing/timing_vocabulary.h"
+
+struct TzCarriedOpening {
+    bool mountedKnown = false;
+    std::vector<TzMoldCopy> mountedCopies;  // in the order they were recorded
+    std::wstring stationId;                 // empty when unknown
+    bool activeShotKnown = false;
+    std::wstring activeShotId;           // empty when no shot is active
+    bool continuationAvailable = false;  // station and shot knowledge may pass into the next date
+    std::optional<TzCarrierOpeningState> observedOpening;
+    std::wstring sourceDate;  // of the observation or projection that last set the entry
+
+    bool operator==(const TzCarriedOpening&) const = default;
+};
+
+// (machine id, carrier id).
+using TzCarrierKey = std::pair<std::wstring, std::wstring>;
+
+struct TzCarriedOpenings {
+    std::wstring date;  // empty in openings made from mold-copies lines alone
+    std::map<TzCarrierKey, TzCarriedOpening> carriers;
+    std::vector<TzTimingDiagnostic> diagnostics;
+
+    bool operator==(const TzCarriedOpenings&) const = default;
+};
+
+// "seen" replaces the carrier's set and makes it known, "mounted" adds the copies it lacks,
+// "takenOff" removes them from this carrier only; a copy seen or mounted here leaves every
+// other carrier, which then forgets its station and active shot if it had one.
+void oApplyMoldCopiesLine(TzCarriedOpenings& openings, const TzMoldCopiesLine& line);
+
+// The openings made from the problem's dated mold-copies lines before the date (strictly) or
+// up to and including it; their date and findings stay empty.
+TzCarriedOpenings gMoldCopyOpenings(const TzProblem& problem, const std::wstring& date, bool qStrictlyBefore);
+
+// The openings carried into the date, reconciled with the date's mold-copies lines and carrier
+// opening observations, with the disagreements in canonical order.
+TzCarriedOpenings gReconcileTimelineOpenings(const TzProblem& problem, const std::wstring& date,
+                                             const TzCarriedOpenings& carriedOpenings);
+
+// The copies' instance ids in ascending order, repeats kept.
+std::vector<std::wstring> gSortedCopyIds(const std::vector<TzMoldCopy>& copies);
+
+// A "TIMELINE_OPENING_DISAGREES" note on the carrier's mounted set.
+void oAddMountedSetDisagreement(TzCarriedOpenings& openings, const TzCarrierKey& key, const std::wstring& message);

@@ -1,0 +1,31 @@
+#pragma once
+// Three small steps of laying shots on the stations of a synchronized machine: the check that
+// a phase's window is usable (bounds, target and basis known), the minutes of each step of an
+// ordered-split route, and the appending of a work, move or slack interval to a carrier's lane
+// with the identity text it gets there.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scheduler/problem/process_records.h"
+#include "scheduler/timing/machine_timeline.h"
+
+// "work", "move", and "slack" for every other value.
+std::wstring_view gTimelineIntervalKindText(TzTimelineIntervalKind kind);
+
+// Writes into the timeline "TIMING_WINDOW_UNKNOWN" (reference K "|" ownerId "|" phase key) when
+// a bound is unknown, then, with the caller's reference, "TIMING_TARGET_MISSING" for an unknown
+// target or else "TIMING_BASIS_UNKNOWN" for a known target without basis. All are incomplete.
+void oCheckPhaseWindow(TzMachineTimeline& timeline, const TzDurationWindow& window, const std::wstring& ownerId,
+                       TzCyclePhase phase, const std::wstring& reference);
+
+// The minutes of each step, the phase's minutes split over the steps' shares in step order.
+std::vector<std::int32_t> gRouteStepMinutes(std::int32_t phaseMinutes, const std::vector<TzProcessRouteStep>& steps);
+
+// Moves the interval into lane laneIndex with its lane id and the id idPrefix "|" lane id "|"
+// kind text "|" and its 1-based place in the lane. A lane index outside the lanes throws
+// std::out_of_range and appends nothing.
+void oAppendLaneInterval(std::vector<TzTimelineLane>& lanes, const std::wstring& idPrefix, std::size_t laneIndex,
+                         TzTimelineInterval&& interval);

@@ -1,0 +1,131 @@
+#include "scheduler/timing/service_work.h"
+
+#include <algorithm>
+#include <set>
+
+#include "scheduler/problem/validate_topologies.h"
+#include "scheduler/timing/phase_orders.h"
+#include "scheduler/timing/phase_requirements.h"
+
+namespace {
+
+bool qUnloadPhase(TzCyclePhase phase) { return phase == TzCyclePhase::Demolding || phase == TzCyclePhase::Unmounting; }
+
+bool qHasCapability(const TzStationInstance& station, TzStationCapability capability) {
+    return std::find(station.capabilities.begin(), station.capabilities.end(), capability) !=
+           station.capabilities.end();
+}
+
+// The service copy with the same instance id and mold id, or null.
+const TzServiceCopy* gMatchingCopy(const std::vector<TzServiceCopy>& copies, const TzMoldCopy& wanted) {
+    for (const TzServiceCopy& copy : copies) {
+        if (copy.instanceId == wanted.instanceId && copy.moldId == wanted.moldId) return &copy;
+    }
+    return nullptr;
+}
+
+std::vector<const TzServiceCopy*> gMatchingCopies(const std::vector<TzServiceCopy>& copies,
+                                                  const std::vector<TzMoldCopy>& wanted) {
+    std::vector<const TzServiceCopy*> matching;
+    for (const TzMoldCopy& copy : wanted) {
+        if (const TzServiceCopy* found = gMatchingCopy(copies, copy)) matching.push_back(found);
+    }
+    return matching;
+}
+
+std::vector<const TzServiceCopy*> gAllCopies(const std::vector<TzServiceCopy>& copies) {
+    std::vector<const TzServiceCopy*> all;
+    all.reserve(copies.size());
+    for (const TzServiceCopy& copy : copies) all.push_back(&copy);
+    return all;
+}
+
+}  // namespace
+
+const std::wstring& TzServiceStations::gStation(TzCyclePhase phase) const {
+    return qUnloadPhase(phase) ? unloadStationId : loadStationId;
+}
+
+TzServiceStations gServiceStations(const TzMachineTopology& topology) {
+    std::set<std::wstring> unload;
+    std::set<std::wstring> load;
+    for (const TzCyclePhase phase : kServiceOrder) {
+        const TzProcessRouteRule* rule = gFirstRouteRule(topology, phase);
+        if (rule == nullptr) continue;
+        for (const TzProcessRouteStep& step : rule->steps) (qUnloadPhase(phase) ? unload : load).insert(step.stationId);
+    }
+    if (unload.empty() && load.empty()) {
+        for (const TzStationInstance& station : topology.stationInstances) {
+            if (qHasCapability(station, TzStationCapability::Load) ||
+                qHasCapability(station, TzStationCapability::Unload))
+                unload.insert(station.stationId);
+        }
+    }
+    if (unload.empty()) unload = load;
+    if (load.empty()) load = unload;
+    if (unload.size() != 1 || load.size() != 1) return {};
+    return {*unload.begin(), *load.begin()};
+}
+
+void oAddServicePhaseItems(TzServiceWork& work, const TzAllocatedShot& allocatedShot,
+                           const std::vector<const TzServiceCopy*>& copies, TzCyclePhase phase, std::int64_t& total) {
+    std::vector<const TzServiceCopy*> ordered = copies;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const TzServiceCopy* a, const TzServiceCopy* b) { return a->instanceId < b->instanceId; });
+    const std::wstring phaseKey = gCyclePhaseName(phase);
+    for (const TzServiceCopy* copy : ordered) {
+        const TzDurationWindow& window = gCyclePhaseWindow(copy->cycleTimes, phase);
+        const std::wstring reference = allocatedShot.shotId + L"|" + copy->instanceId + L"|" + phaseKey;
+        if (std::find(copy->servicePhases.begin(), copy->servicePhases.end(), phase) == copy->servicePhases.end())
+            oAddTimingDiagnostic(work.status, work.diagnostics, TzTimelineStatus::NotSupported, L"TIMING_ROUTE_MISSING",
+                                 L"The required service phase has no process route.", reference);
+        const bool qTargetKnown = window.targetMinutes >= 0;
+        oCheckPhaseSourceWindow(window, qTargetKnown, window.targetMinutes, window.minimumMinutes, reference,
+                                work.status, work.diagnostics);
+        work.totalKnown = work.totalKnown && qTargetKnown;
+        if (qTargetKnown) total += window.targetMinutes;
+        work.items.push_back({copy->instanceId, copy->moldId, phase, qTargetKnown, window.targetMinutes, window});
+    }
+}
+
+TzServiceWork gServiceWork(const TzServiceMountedState& mountedState, const TzServiceShot* previousShot,
+                           const TzAllocatedShot& allocatedShot, const TzServiceShot* nextShot) {
+    TzServiceWork work;
+    const bool qAllocationComplete = allocatedShot.status == TzTimelineStatus::Complete;
+    work.totalKnown = qAllocationComplete && mountedState.qKnown;
+    work.status = allocatedShot.status;
+    work.diagnostics = allocatedShot.diagnostics;
+    std::int64_t total = 0;
+
+    if (!mountedState.qKnown)
+        oAddTimingDiagnostic(work.status, work.diagnostics, TzTimelineStatus::Incomplete, L"TIMING_OPENING_UNKNOWN",
+                             L"Unknown previous mounted state prevents an exact initial service total.",
+                             allocatedShot.shotId);
+    if (previousShot != nullptr)
+        oAddServicePhaseItems(work, allocatedShot, gAllCopies(previousShot->copies), TzCyclePhase::Demolding, total);
+    oAddServicePhaseItems(work, allocatedShot, gMatchingCopies(mountedState.copies, allocatedShot.removed),
+                          TzCyclePhase::Unmounting, total);
+    if (nextShot != nullptr) {
+        oAddServicePhaseItems(work, allocatedShot, gMatchingCopies(nextShot->copies, allocatedShot.added),
+                              TzCyclePhase::Mounting, total);
+        if (qAllocationComplete)
+            oAddServicePhaseItems(work, allocatedShot, gAllCopies(nextShot->copies), TzCyclePhase::ChargeAndClose,
+                                  total);
+    }
+    if (work.totalKnown) work.totalMinutes = total;
+    return work;
+}
+
+std::vector<std::int32_t> gOrderedSplitMinutes(std::int32_t total, const std::vector<std::int32_t>& shares) {
+    std::vector<std::int32_t> parts;
+    parts.reserve(shares.size());
+    std::int64_t cumulative = 0;
+    std::int64_t previous = 0;
+    for (const std::int32_t share : shares) {
+        cumulative += share;
+        const std::int64_t current = cumulative * total / 1000;
+        parts.push_back(static_cast<std::int32_t>(current - previous));
+        previous = current;
+    }
+    return parts;
+}

@@ -1,0 +1,102 @@
+#include "scheduler/timing/timing_vocabulary.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <tuple>
+
+namespace {
+
+bool qRankedStatus(TzTimelineStatus status) {
+    return status == TzTimelineStatus::Incomplete || status == TzTimelineStatus::Conflict ||
+           status == TzTimelineStatus::NotSupported;
+}
+
+auto gDiagnosticOrderKey(const TzTimingDiagnostic& diagnostic) {
+    return std::tie(diagnostic.code, diagnostic.reference, diagnostic.severity);
+}
+
+}  // namespace
+
+std::wstring_view gTimelineStatusText(TzTimelineStatus status) {
+    switch (status) {
+        case TzTimelineStatus::Complete: return L"complete";
+        case TzTimelineStatus::Incomplete: return L"incomplete";
+        case TzTimelineStatus::Conflict: return L"conflict";
+        case TzTimelineStatus::NotSupported: return L"notSupported";
+    }
+    throw std::logic_error("Invalid timeline status");
+}
+
+TzTimelineStatus gReduceTimelineStatus(TzTimelineStatus a, TzTimelineStatus b) {
+    const std::int32_t rankOfA = qRankedStatus(a) ? static_cast<std::int32_t>(a) : 0;
+    return qRankedStatus(b) && static_cast<std::int32_t>(b) > rankOfA ? b : a;
+}
+
+std::wstring_view gCyclePhaseProse(TzCyclePhase phase) {
+    switch (phase) {
+        case TzCyclePhase::ChargeAndClose: return L"chargeAndClose";
+        case TzCyclePhase::Heating: return L"heating";
+        case TzCyclePhase::PreCooling: return L"pre-cooling";
+        case TzCyclePhase::Cooling: return L"cooling";
+        case TzCyclePhase::Demolding: return L"demolding";
+        case TzCyclePhase::Mounting: return L"mounting";
+        case TzCyclePhase::Unmounting: return L"unmounting";
+        default: return L"unknown";
+    }
+}
+
+std::int32_t gTimingBasisRank(TzTimingBasis basis) {
+    switch (basis) {
+        case TzTimingBasis::Measured: return 5;
+        case TzTimingBasis::Standard: return 4;
+        case TzTimingBasis::Estimated: return 3;
+        case TzTimingBasis::Default: return 2;
+        case TzTimingBasis::DerivedFromCount: return 1;
+        default: return 0;
+    }
+}
+
+std::wstring_view gTimingBasisText(TzTimingBasis basis) {
+    switch (basis) {
+        case TzTimingBasis::Measured: return L"measured";
+        case TzTimingBasis::Standard: return L"standard";
+        case TzTimingBasis::Estimated: return L"estimated";
+        case TzTimingBasis::Default: return L"default";
+        case TzTimingBasis::DerivedFromCount: return L"derivedFromCount";
+        default: return L"unknown";
+    }
+}
+
+std::wstring_view gProcessStandingText(TzProcessStanding standing) {
+    switch (standing) {
+        case TzProcessStanding::Approved: return L"approved";
+        case TzProcessStanding::Conditional: return L"conditional";
+        case TzProcessStanding::ObservedOnly: return L"observedOnly";
+        case TzProcessStanding::Forbidden: return L"forbidden";
+        default: return L"unknown";
+    }
+}
+
+std::wstring_view gTimingDiagnosticSeverityText(TzTimingDiagnosticSeverity severity) {
+    return severity == TzTimingDiagnosticSeverity::Error ? L"error" : L"note";
+}
+
+void oAddTimingDiagnostic(TzTimelineStatus& status, std::vector<TzTimingDiagnostic>& diagnostics,
+                          TzTimelineStatus given, std::wstring code, std::wstring message, std::wstring reference) {
+    status = qRankedStatus(status) ? std::max(status, given) : given;
+    diagnostics.push_back(
+        {std::move(code), std::move(message), std::move(reference),
+         given == TzTimelineStatus::Incomplete ? TzTimingDiagnosticSeverity::Note : TzTimingDiagnosticSeverity::Error});
+}
+
+void oSortUniqueTimingDiagnostics(std::vector<TzTimingDiagnostic>& diagnostics) {
+    std::stable_sort(diagnostics.begin(), diagnostics.end(),
+                     [](const TzTimingDiagnostic& a, const TzTimingDiagnostic& b) {
+                         return gDiagnosticOrderKey(a) < gDiagnosticOrderKey(b);
+                     });
+    const auto end = std::unique(diagnostics.begin(), diagnostics.end(),
+                                 [](const TzTimingDiagnostic& a, const TzTimingDiagnostic& b) {
+                                     return gDiagnosticOrderKey(a) == gDiagnosticOrderKey(b);
+                                 });
+    diagnostics.erase(end, diagnostics.end());
+}

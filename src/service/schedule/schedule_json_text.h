@@ -1,0 +1,72 @@
+#pragma once
+// The small pieces that every schedule view writer appends with: whole numbers in plain
+// decimal, wide texts as JSON strings, truth values, a text member that is left out when its
+// text is empty, and an array of one list's elements joined by single commas. Writers build
+// one byte string by appending, so that a long answer is not copied once per element.
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zarncli {
+
+// A signed whole number in decimal, a minus sign only before a negative value.
+void oAppendJsonInteger(std::string& out, std::int64_t value);
+
+// The text as the request service's JSON strings write it (quoted, escaped, UTF-8).
+void oAppendJsonString(std::string& out, std::wstring_view text);
+
+// One member of a run of whole numbers: its key text (a comma, the quoted key and a colon, as
+// ",\"count\":") and its value.
+struct TzJsonIntegerMember {
+    const char* keyText;
+    std::int64_t value;
+};
+
+// Each member's key text followed by its value in decimal, in the order given.
+void oAppendJsonIntegerMembers(std::string& out, std::initializer_list<TzJsonIntegerMember> members);
+
+inline void oAppendJsonTruth(std::string& out, bool value) { out += value ? "true" : "false"; }
+
+// A comma, the quoted key, a colon and the text as a JSON string; nothing when the text is
+// empty. The key is a fixed ASCII text and is not escaped.
+void oAppendJsonTextMember(std::string& out, std::string_view key, std::wstring_view text);
+
+// "[", each element written by `oWrite(out, element)` in the list's order with "," before
+// every element but the first, and "]".
+template <typename TzList, typename TzWrite>
+void oAppendJsonArray(std::string& out, const TzList& list, TzWrite&& oWrite) {
+    out += '[';
+    bool qFirst = true;
+    for (const auto& element : list) {
+        if (!qFirst) out += ',';
+        qFirst = false;
+        oWrite(out, element);
+    }
+    out += ']';
+}
+
+// Room that a text takes as a JSON string with a separator, when it needs no escape: long
+// answers reserve their room once, so that the text is not copied on every growth.
+inline std::size_t gJsonTextRoom(std::wstring_view text) { return text.size() + 3; }
+std::size_t gJsonTextsRoom(const std::vector<std::wstring>& texts);
+
+// The text that `oAppend(out, record)` appends to an empty text.
+template <typename TzRecord, typename TzAppend>
+std::string gJsonText(const TzRecord& record, TzAppend&& oAppend) {
+    std::string out;
+    oAppend(out, record);
+    return out;
+}
+
+// The array of a list's elements, each written by `oWrite(out, element)`.
+template <typename TzList, typename TzWrite>
+std::string gJsonArrayText(const TzList& list, TzWrite&& oWrite) {
+    std::string out;
+    oAppendJsonArray(out, list, oWrite);
+    return out;
+}
+
+}  // namespace zarncli

@@ -1,0 +1,207 @@
+#include "workbook/masterdata_columns.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "foundation/ascii.h"
+#include "workbook/xlsx/xlsx_number.h"
+
+namespace {
+
+using TqAliases = std::array<const wchar_t*, 6>;
+
+struct TqMoldColumnAliases {
+    std::int32_t TqMoldSheetColumns::*column;
+    TqAliases aliases;
+};
+
+const std::array<TqMoldColumnAliases, 25> kMoldColumns{{
+    {&TqMoldSheetColumns::seq, {L"序号", L"Seq"}},
+    {&TqMoldSheetColumns::client, {L"客户", L"Client"}},
+    {&TqMoldSheetColumns::name, {L"产品名称", L"产品名", L"Name", L"Product", L"Mold"}},
+    {&TqMoldSheetColumns::minimumStock, {L"最低库存数量", L"最低库存", L"MinimumStock"}},
+    {&TqMoldSheetColumns::moldCount, {L"模具总数", L"模具数", L"MoldCount"}},
+    {&TqMoldSheetColumns::partsPerCycle, {L"一模出件数", L"单模产出", L"PartsPerCycle"}},
+    {&TqMoldSheetColumns::footprintShape, {L"底面形状", L"形状", L"FootprintShape"}},
+    {&TqMoldSheetColumns::geometrySourceKind, {L"GeometrySourceKind"}},
+    {&TqMoldSheetColumns::shapeDefinitionId, {L"ShapeDefinitionId"}},
+    {&TqMoldSheetColumns::geometryAssetId, {L"GeometryAssetId", L"CustomShapeAssetId"}},
+    {&TqMoldSheetColumns::geometryAssetRevision, {L"GeometryAssetRevision", L"CustomShapeAssetRevision"}},
+    {&TqMoldSheetColumns::weight, {L"模具重量", L"重", L"Weight", L"WeightKg"}},
+    {&TqMoldSheetColumns::size, {L"开模后最大尺寸", L"尺寸", L"规格", L"Size", L"SizeCm"}},
+    {&TqMoldSheetColumns::panelCount, {L"模板片数", L"片数", L"PanelCount"}},
+    {&TqMoldSheetColumns::actualEquipment, {L"实际设备", L"ActualEquipment"}},
+    {&TqMoldSheetColumns::changeFrequency, {L"换模频率", L"ChangeFrequency"}},
+    {&TqMoldSheetColumns::material, {L"原材料", L"Material"}},
+    {&TqMoldSheetColumns::baseWallThickness, {L"基础壁厚", L"BaseWallThickness"}},
+    {&TqMoldSheetColumns::minimumMachine, {L"最小使用设备", L"MinimumMachine"}},
+    {&TqMoldSheetColumns::paramMatch, {L"参数匹配", L"ParamMatch"}},
+    {&TqMoldSheetColumns::otherFeatures, {L"其他特性", L"OtherFeatures"}},
+    {&TqMoldSheetColumns::colour, {L"颜色", L"Color", L"Colour"}},
+    {&TqMoldSheetColumns::length, {L"长", L"长(cm)", L"L", L"Lcm", L"Length", L"LengthCm"}},
+    {&TqMoldSheetColumns::width, {L"宽", L"宽(cm)", L"W", L"Wcm", L"Width", L"WidthCm"}},
+    {&TqMoldSheetColumns::height, {L"高", L"高(cm)", L"H", L"Hcm", L"Height", L"HeightCm"}},
+}};
+
+struct TqArmColumnAliases {
+    TqArmColumnHeader column;
+    TqAliases aliases;
+};
+
+const std::array<TqArmColumnAliases, 10> kArmColumns{{
+    {{&TqArmSheetColumns::model, L"Model"}, {L"设备型号", L"型号", L"Model"}},
+    {{&TqArmSheetColumns::straightEnvelopeDia, L"StraightEnvelopeDiaMm"},
+     {L"直臂加热室回转空间直径/mm", L"StraightEnvelopeDiaMm"}},
+    {{&TqArmSheetColumns::straightSpiderDia, L"StraightSpiderDiaMm"}, {L"直臂模盘直径/mm", L"StraightSpiderDiaMm"}},
+    {{&TqArmSheetColumns::straightDeadHeight, L"StraightDeadHeightMm"},
+     {L"直臂无效空间高/mm", L"StraightDeadHeightMm"}},
+    {{&TqArmSheetColumns::offsetArmVertDia, L"OffsetArmVertDiaMm"},
+     {L"L臂回转空间纵向直径/mm", L"OffsetArmVertDiaMm"}},
+    {{&TqArmSheetColumns::offsetArmSpiderDia, L"OffsetArmSpiderDiaMm"}, {L"L臂模盘直径/mm", L"OffsetArmSpiderDiaMm"}},
+    {{&TqArmSheetColumns::offsetArmSpiderY, L"OffsetArmSpiderYMm"}, {L"L臂模盘Y/mm", L"OffsetArmSpiderYMm"}},
+    {{&TqArmSheetColumns::offsetArmHorzDia, L"OffsetArmHorzDiaMm"},
+     {L"L臂回转空间横向直径/mm", L"OffsetArmHorzDiaMm"}},
+    {{&TqArmSheetColumns::offsetArmRiserHeight, L"OffsetArmRiserHeightMm"},
+     {L"L臂增高架高/mm", L"OffsetArmRiserHeightMm"}},
+    {{&TqArmSheetColumns::maxLoadWeight, L"MaxLoadWeightKg"}, {L"最大承载重量", L"承载重量", L"MaxLoadWeightKg"}},
+}};
+
+const std::array<TqArmColumnHeader, 10> kArmHeaders = [] {
+    std::array<TqArmColumnHeader, 10> headers{};
+    for (std::size_t i = 0; i < kArmColumns.size(); ++i) {
+        headers[i] = kArmColumns[i].column;
+    }
+    return headers;
+}();
+
+bool qDroppedFromKey(wchar_t c) {
+    if (zarncli::qAsciiSpace(c)) {
+        return true;
+    }
+    switch (c) {
+        case L'(': case L')': case L'*': case L'-': case L'/': case L':':
+        case L'[': case L'\\': case L']': case L'_': case L'{': case L'}':
+        case L'\uFF08': case L'\uFF09': case L'\uFF1A': return true;
+        default: return false;
+    }
+}
+
+// The header keys of row 0, computed once for all the column keys of a sheet.
+std::vector<std::wstring> gHeaderKeys(const tqxlsx::Sheet& sheet) {
+    const std::int32_t columns = std::max<std::int32_t>(sheet.lastCol(), 24);
+    std::vector<std::wstring> keys(static_cast<std::size_t>(columns));
+    for (std::int32_t column = 0; column < columns; ++column) {
+        keys[static_cast<std::size_t>(column)] = gHeaderKey(gCellText(sheet, 0, column));
+    }
+    return keys;
+}
+
+std::int32_t giColumnOfKeys(const std::vector<std::wstring>& keys, std::span<const wchar_t* const> aliases) {
+    std::vector<std::wstring> aliasKeys;
+    for (const wchar_t* alias : aliases) {
+        aliasKeys.push_back(alias == nullptr ? std::wstring() : gHeaderKey(alias));
+    }
+    for (std::size_t column = 0; column < keys.size(); ++column) {
+        const std::wstring& key = keys[column];
+        if (!key.empty() && std::find(aliasKeys.begin(), aliasKeys.end(), key) != aliasKeys.end()) {
+            return static_cast<std::int32_t>(column);
+        }
+    }
+    for (std::size_t column = 0; column < keys.size(); ++column) {
+        const std::wstring& key = keys[column];
+        if (key.size() < 3) {
+            continue;
+        }
+        for (const std::wstring& alias : aliasKeys) {
+            if (alias.size() >= 3 && (key.find(alias) != std::wstring::npos || alias.find(key) != std::wstring::npos)) {
+                return static_cast<std::int32_t>(column);
+            }
+        }
+    }
+    return -1;
+}
+
+std::span<const wchar_t* const> gPresentAliases(const TqAliases& aliases) {
+    const auto end = std::find(aliases.begin(), aliases.end(), nullptr);
+    return {aliases.data(), static_cast<std::size_t>(end - aliases.begin())};
+}
+
+}  // namespace
+
+std::span<const TqArmColumnHeader> gArmColumnHeaders() { return kArmHeaders; }
+
+std::wstring gHeaderKey(std::wstring_view text) {
+    std::wstring key;
+    key.reserve(text.size());
+    for (const wchar_t c : text) {
+        if (!qDroppedFromKey(c)) {
+            key += zarncli::gAsciiLower(c);
+        }
+    }
+    return key;
+}
+
+std::int32_t giHeaderColumn(const tqxlsx::Sheet& sheet, std::span<const wchar_t* const> aliases) {
+    return giColumnOfKeys(gHeaderKeys(sheet), aliases);
+}
+
+TqMoldSheetColumns gMoldSheetColumns(const tqxlsx::Sheet& sheet) {
+    const std::vector<std::wstring> keys = gHeaderKeys(sheet);
+    TqMoldSheetColumns columns;
+    for (const TqMoldColumnAliases& entry : kMoldColumns) {
+        columns.*entry.column = giColumnOfKeys(keys, gPresentAliases(entry.aliases));
+    }
+    return columns;
+}
+
+TqArmSheetColumns gArmSheetColumns(const tqxlsx::Sheet& sheet) {
+    const std::vector<std::wstring> keys = gHeaderKeys(sheet);
+    TqArmSheetColumns columns;
+    for (const TqArmColumnAliases& entry : kArmColumns) {
+        columns.*entry.column.column = giColumnOfKeys(keys, gPresentAliases(entry.aliases));
+    }
+    return columns;
+}
+
+std::wstring gCellText(const tqxlsx::Sheet& sheet, std::int32_t row, std::int32_t column) {
+    if (column < 0) {
+        return {};
+    }
+    switch (sheet.cellType(row, column)) {
+        case tqxlsx::kCellNumber: return tqxlsx::gNumberText(sheet.readNum(row, column));
+        case tqxlsx::kCellText: {
+            const wchar_t* text = sheet.readStr(row, column);
+            return text == nullptr ? std::wstring() : gTrimmedText(text);
+        }
+        default: return {};
+    }
+}
+
+double gCellNumber(const tqxlsx::Sheet& sheet, std::int32_t row, std::int32_t column) {
+    if (column < 0) {
+        return 0;
+    }
+    switch (sheet.cellType(row, column)) {
+        case tqxlsx::kCellNumber:
+        case tqxlsx::kCellBool: return sheet.readNum(row, column);
+        case tqxlsx::kCellText: {
+            double value = 0;
+            return tqxlsx::qTryParseNumber(gCellText(sheet, row, column), value) ? value : 0;
+        }
+        default: return 0;
+    }
+}
+
+std::wstring gTrimmedText(std::wstring_view text) {
+    const auto blank = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; };
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && blank(text[first])) {
+        ++first;
+    }
+    while (last > first && blank(text[last - 1])) {
+        --last;
+    }
+    return std::wstring(text.substr(first, last - first));
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The factory's masterdata workbook: molds from the product sheet, arm specifications from the
+// equipment sheet, read into a snapshot that never fails (problems become warnings), and edited
+// records written back into their own rows of the same file. Product lengths are centimetres,
+// equipment lengths millimetres; both are whole micrometres in the records. Every read and
+// write runs under the workbook lock of the file and goes through tqxlsx::Book.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "factory/arm_specs.h"
+#include "factory/mold.h"
+
+struct TqWorkbookData {
+    std::wstring workbookPath;
+    std::vector<TqMold> molds;
+    std::vector<TqArmSpec> arms;
+    std::vector<std::wstring> warnings;
+};
+
+// The fields of a mold that an edit may change, as bits of TqMoldRowEdit::fields.
+enum class TqMoldEditField : std::uint32_t {
+    FootprintX,
+    FootprintZ,
+    Height,
+    CircleFootprint,
+    Weight,
+    MoldCount,
+    GeometrySourceKind,
+    ShapeDefinitionId,
+    GeometryAssetId,
+    GeometryAssetRevision,
+};
+
+// The fields of an arm specification that an edit may change, as bits of TqArmRowEdit::fields.
+enum class TqArmEditField : std::uint32_t {
+    MaxLoadWeight,
+    RotationEnvelopeDiameter,
+    StraightSpiderDiameter,
+    CenterDeadHeight,
+    OffsetArmVertDiameter,
+    OffsetArmSpiderDiameter,
+    OffsetArmSpiderYOffset,
+    OffsetArmHorzDiameter,
+    RiserHeights,
+};
+
+template <class Field>
+constexpr std::uint32_t gEditBit(Field field) {
+    return std::uint32_t{1} << static_cast<std::uint32_t>(field);
+}
+
+// The fields edited in one mold row; several edits of a row add up.
+struct TqMoldRowEdit {
+    std::int32_t rowExcel = 0;
+    std::uint32_t fields = 0;
+};
+
+// The fields edited in one arm of a row (a row may hold a Straight and an OffsetArm arm).
+struct TqArmRowEdit {
+    std::int32_t rowExcel = 0;
+    TqArmType armType = TqArmType::Straight;
+    std::uint32_t fields = 0;
+};
+
+// The values of one equipment row that the arms are built from, lengths in micrometres.
+struct TqArmRowValues {
+    std::int32_t rowExcel = 0;
+    std::wstring model;
+    std::int64_t straightEnvelopeDiaUm = 0;
+    std::int64_t straightSpiderDiaUm = 0;
+    std::int64_t straightDeadHeightUm = 0;
+    std::int64_t offsetArmVertDiaUm = 0;
+    std::int64_t offsetArmSpiderDiaUm = 0;
+    std::int64_t offsetArmSpiderYUm = 0;
+    std::int64_t offsetArmHorzDiaUm = 0;
+    double maxLoadWeightKg = 0;
+    std::vector<std::int64_t> riserHeightsUm;
+};
+
+struct TqDataLoader {
+    static constexpr std::int32_t kMoldPaletteCount = 64;
+    // The palette of mold colours that the loader hands out and the pictures fall back on.
+    static std::int32_t gMoldPaletteCount();
+    // 0xRRGGBB of entry 0 to 63; -1 for any other index.
+    static std::int32_t gMoldPaletteRgb(std::int32_t index);
+
+    // Reads the workbook at `path` under its lock; never fails, every problem is a warning.
+    static TqWorkbookData gLoadWorkbook(const std::wstring& path);
+
+    // Write the records of `data` back into their rows of data.workbookPath under its lock.
+    // Without `edits` every record is rewritten; with them only the columns of the fields each
+    // row's edits name (an empty list leaves the file untouched). False with `message` on a
+    // failure; the arm write-back may leave notes in `message` also when it succeeds.
+    static bool qSaveMoldSpecs(const TqWorkbookData& data, std::wstring& message,
+                               const std::optional<std::vector<TqMoldRowEdit>>& edits = std::nullopt);
+    static bool qSaveArmSpecs(const TqWorkbookData& data, std::wstring& message,
+                              const std::optional<std::vector<TqArmRowEdit>>& edits = std::nullopt);
+};
+
+// The size text of a mold: "Ø" and diameter*height for a round mold without a geometry
+// asset, else up to three size values, in centimetres with at most 4 decimals.
+std::wstring gMoldSizeText(const TqMold& mold);
+// Appends the micrometres of a centimetre token when it reads as a length; empties the token.
+void oAppendSizeToken(std::wstring& token, std::vector<std::int64_t>& values);
+// Appends the arm of one type that an equipment row describes.
+void oAddArmFromRow(const TqArmRowValues& row, TqArmType armType, std::vector<TqArmSpec>& arms);
+// Whether a cell text marks a row as a note rather than equipment.
+bool qRowNoteWord(std::wstring_view text);
+// The riser heights of an OffsetArmRiserHeight text, in micrometres, each at least 1.
+std::vector<std::int64_t> gRiserHeightsUm(std::wstring_view text);
+// Whether a FootprintShape text names a round footprint.
+bool qRoundShapeText(std::wstring_view text);

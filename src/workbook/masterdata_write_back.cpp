@@ -1,0 +1,471 @@
+// Writing edited molds and arm specifications back into their own rows of the masterdata
+// workbook. The workbook is loaded again under its lock, only the cells of the records are
+// written (every other cell, sheet and format stays as the user left it), missing columns are
+// added at the right end of the header row, and the book is saved over the same file. Without
+// a list of edits every record is rewritten; with one, only the columns of the fields named.
+#include <algorithm>
+#include <functional>
+#include <map>
+
+#include "factory/mold_orientation.h"
+#include "foundation/int128.h"
+#include "foundation/length_text.h"
+#include "foundation/utf8.h"
+#include "geometry/asset_identity.h"
+#include "workbook/masterdata_columns.h"
+#include "workbook/masterdata_workbook.h"
+#include "workbook/masterdata_workbook_support.h"
+#include "workbook/workbook_lock.h"
+
+namespace {
+
+constexpr std::uint32_t kDimensionFields =
+    gEditBit(TqMoldEditField::FootprintX) | gEditBit(TqMoldEditField::FootprintZ) |
+    gEditBit(TqMoldEditField::Height) | gEditBit(TqMoldEditField::CircleFootprint);
+constexpr std::uint32_t kIdentityFields =
+    gEditBit(TqMoldEditField::GeometrySourceKind) | gEditBit(TqMoldEditField::ShapeDefinitionId) |
+    gEditBit(TqMoldEditField::GeometryAssetId) | gEditBit(TqMoldEditField::GeometryAssetRevision);
+// Every field: the write-back of all records, which alone also writes Colour and Model.
+constexpr std::uint32_t kAllFields = ~std::uint32_t{0};
+// The bits that edits may carry.
+constexpr std::uint32_t kMoldEditFields = gEditBit(TqMoldEditField::GeometryAssetRevision) * 2 - 1;
+constexpr std::uint32_t kArmEditFields = gEditBit(TqArmEditField::RiserHeights) * 2 - 1;
+
+const std::wstring kLockFailed = L"Masterdata workbook lock failed.";
+
+// The fixed messages of one of the two write-backs.
+struct TqWriteBackMessages {
+    std::int32_t sheetIndex;
+    const wchar_t* noBook;
+    const wchar_t* noLoad;
+    const wchar_t* noSheet;
+    const wchar_t* saveFailed;
+};
+
+const TqWriteBackMessages kMoldMessages{0, L"XLSX 工作簿对象创建失败，无法写回产品规格。",
+                                        L"无法重新打开主数据表写入产品规格。",
+                                        L"主数据表缺少第 1 个工作表，无法写入产品规格。",
+                                        L"产品规格已在内存中更新，但写回主数据表失败。"};
+const TqWriteBackMessages kArmMessages{1, L"XLSX 工作簿对象创建失败，无法写回模盘规格。",
+                                       L"无法重新打开主数据表写入模盘规格。",
+                                       L"主数据表缺少第 2 个工作表，无法写入模盘规格。",
+                                       L"模盘规格已在内存中更新，但写回主数据表失败。"};
+
+// Loads the workbook again under its lock, lets `write` record the cells on the sheet and
+// saves the book over the same file.
+bool qWriteBack(const std::wstring& path, const TqWriteBackMessages& messages, std::wstring& message,
+                const std::function<void(tqxlsx::Sheet&)>& write) {
+    const TqPosixWorkbookLock lock(path);
+    if (!lock.qLocked) {
+        message = kLockFailed;
+        return false;
+    }
+    const TqOwnedBook book(tqxlsx::xlCreateXMLBook());
+    if (book == nullptr) {
+        message = messages.noBook;
+        return false;
+    }
+    if (!book->load(path.c_str())) {
+        message = messages.noLoad;
+        return false;
+    }
+    tqxlsx::Sheet* sheet = book->getSheet(messages.sheetIndex);
+    if (sheet == nullptr) {
+        message = messages.noSheet;
+        return false;
+    }
+    write(*sheet);
+    if (!book->save(path.c_str())) {
+        message = messages.saveFailed;
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- molds
+
+bool qAnyEmptyIdentity(const TqMold& mold) {
+    return mold.geometrySourceKind.empty() && mold.shapeDefinitionId.empty() && mold.geometryAssetId.empty() &&
+           mold.geometryAssetRevision.empty();
+}
+
+// An extent of the asset's collision mesh in micrometres may differ from the mold's by 1.
+bool qExtentMatches(double lowMm, double highMm, std::int64_t micrometres) {
+    const zarncli::TqInt128 extent = gRoundedInt64((highMm - lowMm) * 1000);
+    const zarncli::TqInt128 difference = extent - micrometres;
+    return difference >= -1 && difference <= 1;
+}
+
+// The shape a mold claims must be the asset it holds; checked for every mold before the file is opened.
+bool qMoldShapeConsistent(const TqMold& mold, std::wstring& message) {
+    const zarncli::TqGeometryAsset* asset = mold.geometryAsset.get();
+    if (qAnyEmptyIdentity(mold)) {
+        if (asset != nullptr) {
+            message = L"A native mold row still carries a geometry asset.";
+            return false;
+        }
+        return true;
+    }
+    if (asset == nullptr) {
+        return true;
+    }
+    const std::wstring incomplete = L"A mold's active shape is incomplete or does not match its verified asset.";
+    const std::string& kind = mold.geometrySourceKind;
+    const bool qImported = kind == "importedStep" || kind == "publishedAsset";
+    const bool qGenerated = kind == "generatedDefinition";
+    bool ok = (qImported || qGenerated) && zarncli::qTqMoldHasUsableGeometryAsset(mold);
+    if (ok && qGenerated) {
+        ok = zarncli::qTqGeometryAssetId(mold.shapeDefinitionId) && mold.shapeDefinitionId == asset->shapeDefinitionId &&
+             !asset->shapeDefinitionSha256.empty();
+    } else if (ok) {
+        ok = mold.shapeDefinitionId.empty();
+    }
+    if (!ok) {
+        message = incomplete;
+        return false;
+    }
+    const zarncli::TqGeometryMesh& mesh = asset->collisionMesh;
+    if (!qExtentMatches(mesh.minX, mesh.maxX, mold.footprintXUm) ||
+        !qExtentMatches(mesh.minZ, mesh.maxZ, mold.footprintZUm) ||
+        !qExtentMatches(mesh.minY, mesh.maxY, mold.heightUm)) {
+        message = L"A mold's dimensions do not match its verified active shape.";
+        return false;
+    }
+    return true;
+}
+
+// The fields whose columns a save writes for each mold: all of them without a list of edits,
+// else those the edits of the mold's row name.
+std::vector<std::uint32_t> gMoldWrites(const TqWorkbookData& data,
+                                       const std::optional<std::vector<TqMoldRowEdit>>& edits) {
+    std::vector<std::uint32_t> writes(data.molds.size(), edits ? 0 : kAllFields);
+    if (edits) {
+        std::map<std::int32_t, std::uint32_t> byRow;
+        for (const TqMoldRowEdit& edit : *edits) {
+            byRow[edit.rowExcel] |= edit.fields & kMoldEditFields;
+        }
+        for (std::size_t i = 0; i < data.molds.size(); ++i) {
+            const auto found = byRow.find(data.molds[i].rowExcel);
+            writes[i] = found == byRow.end() ? 0 : found->second;
+        }
+    }
+    for (std::size_t i = 0; i < data.molds.size(); ++i) {
+        if (data.molds[i].rowExcel < 1) {
+            writes[i] = 0;
+        }
+    }
+    return writes;
+}
+
+bool qWritesColour(std::uint32_t writes) { return writes == kAllFields; }
+bool qWritesWeight(std::uint32_t writes) { return (writes & gEditBit(TqMoldEditField::Weight)) != 0; }
+bool qWritesDimensions(std::uint32_t writes) { return (writes & kDimensionFields) != 0; }
+bool qWritesIdentity(std::uint32_t writes) { return (writes & kIdentityFields) != 0; }
+bool qWritesMoldCount(std::uint32_t writes) { return (writes & gEditBit(TqMoldEditField::MoldCount)) != 0; }
+
+void oAddMoldHeaders(tqxlsx::Sheet& sheet, TqMoldSheetColumns& c, const TqWorkbookData& data,
+                     const std::vector<std::uint32_t>& writes) {
+    const auto any = [&](const auto& test) {
+        for (std::size_t i = 0; i < data.molds.size(); ++i) {
+            if (test(data.molds[i], writes[i])) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (any([](const TqMold&, std::uint32_t w) { return qWritesColour(w); })) {
+        c.colour = giEnsureColumn(sheet, c.colour, L"颜色");
+    }
+    if (any([](const TqMold&, std::uint32_t w) { return qWritesWeight(w); })) {
+        c.weight = giEnsureColumn(sheet, c.weight, L"重");
+    }
+    if (any([](const TqMold& m, std::uint32_t w) { return qWritesIdentity(w) && !qAnyEmptyIdentity(m); })) {
+        c.geometrySourceKind = giEnsureColumn(sheet, c.geometrySourceKind, L"GeometrySourceKind");
+        c.shapeDefinitionId = giEnsureColumn(sheet, c.shapeDefinitionId, L"ShapeDefinitionId");
+        c.geometryAssetId = giEnsureColumn(sheet, c.geometryAssetId, L"GeometryAssetId");
+        c.geometryAssetRevision = giEnsureColumn(sheet, c.geometryAssetRevision, L"GeometryAssetRevision");
+    }
+    const bool qDimensionMissing = c.length < 0 || c.width < 0 || c.height < 0;
+    if (qDimensionMissing && any([](const TqMold&, std::uint32_t w) { return qWritesDimensions(w); })) {
+        c.size = giEnsureColumn(sheet, c.size, L"尺寸");
+    }
+}
+
+void oWriteLength(tqxlsx::Sheet& sheet, std::int32_t row, std::int32_t column, std::int64_t micrometres) {
+    if (column >= 0) {
+        sheet.writeNum(row, column, gCentimetres(micrometres));
+    }
+}
+
+void oWriteMoldDimensions(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const TqMold& mold, std::int32_t row,
+                          bool qRoundCase) {
+    if (qRoundCase) {
+        const std::int64_t diameter = std::max(mold.footprintXUm, mold.footprintZUm);
+        oWriteLength(sheet, row, c.length, diameter);
+        if (gCellNumber(sheet, row, c.width) > 0) {
+            oWriteLength(sheet, row, c.width, diameter);
+        } else {
+            sheet.writeStr(row, c.width, L"");
+        }
+        oWriteLength(sheet, row, c.height, mold.heightUm);
+        return;
+    }
+    const std::vector<std::int64_t>& sizes = mold.statedDimensionsUm;
+    oWriteLength(sheet, row, c.length, sizes.empty() ? mold.footprintXUm : sizes[0]);
+    oWriteLength(sheet, row, c.width, sizes.size() >= 2 ? sizes[1] : mold.footprintZUm);
+    oWriteLength(sheet, row, c.height, sizes.size() >= 3 ? sizes[2] : mold.heightUm);
+}
+
+// The round mark of a native round mold, no mark for a mold an asset describes; a native mold
+// that is no longer round loses a round mark that the cell still holds, since the loader would
+// otherwise read the mold as round again.
+void oWriteFootprintShape(tqxlsx::Sheet& sheet, std::int32_t column, const TqMold& mold, std::int32_t row,
+                          bool qRoundCase) {
+    if (column < 0) {
+        return;
+    }
+    if (qRoundCase) {
+        sheet.writeStr(row, column, L"圆");
+    } else if (!mold.geometryAssetId.empty() || !mold.geometryAssetRevision.empty() ||
+               (!mold.qCircleFootprint && qRoundShapeText(gCellText(sheet, row, column)))) {
+        sheet.writeStr(row, column, L"");
+    }
+}
+
+void oWriteMold(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const TqMold& mold, std::uint32_t writes) {
+    const std::int32_t row = mold.rowExcel - 1;
+    if (qWritesColour(writes) && c.colour >= 0) {
+        sheet.writeStr(row, c.colour, mold.colorHex.c_str());
+    }
+    if (qWritesWeight(writes) && c.weight >= 0) {
+        sheet.writeNum(row, c.weight, mold.weightKg > 0 ? mold.weightKg : 0);
+    }
+    const bool qRoundCase = qNativeRoundMold(mold) && c.length >= 0 && c.width >= 0 && c.height >= 0;
+    if (qWritesDimensions(writes)) {
+        oWriteMoldDimensions(sheet, c, mold, row, qRoundCase);
+        if (c.size >= 0) {
+            sheet.writeStr(row, c.size, gMoldSizeText(mold).c_str());
+        }
+    }
+    if (qWritesDimensions(writes) || qWritesIdentity(writes)) {
+        oWriteFootprintShape(sheet, c.footprintShape, mold, row, qRoundCase);
+    }
+    if (qWritesMoldCount(writes) && c.moldCount >= 0) {
+        sheet.writeNum(row, c.moldCount, std::max(mold.moldCount, 0));
+    }
+    if (qWritesIdentity(writes)) {
+        const std::pair<std::int32_t, const std::string*> identity[] = {
+            {c.geometrySourceKind, &mold.geometrySourceKind},
+            {c.shapeDefinitionId, &mold.shapeDefinitionId},
+            {c.geometryAssetId, &mold.geometryAssetId},
+            {c.geometryAssetRevision, &mold.geometryAssetRevision},
+        };
+        for (const auto& [column, text] : identity) {
+            if (column >= 0) {
+                sheet.writeStr(row, column, gWideFromUtf8(*text).c_str());
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- arms
+
+// One equipment column that an arm of one type writes, with the field that edits it.
+struct TqArmColumnWrite {
+    std::int32_t TqArmSheetColumns::*column;
+    TqArmEditField field;
+    std::int64_t TqArmSpec::*micrometres;  // null for the riser heights
+};
+
+constexpr TqArmColumnWrite kStraightWrites[] = {
+    {&TqArmSheetColumns::straightEnvelopeDia, TqArmEditField::RotationEnvelopeDiameter,
+     &TqArmSpec::rotationEnvelopeDiameterUm},
+    {&TqArmSheetColumns::straightSpiderDia, TqArmEditField::StraightSpiderDiameter,
+     &TqArmSpec::straightSpiderDiameterUm},
+    {&TqArmSheetColumns::straightDeadHeight, TqArmEditField::CenterDeadHeight, &TqArmSpec::centerDeadHeightUm},
+};
+
+constexpr TqArmColumnWrite kOffsetArmWrites[] = {
+    {&TqArmSheetColumns::offsetArmVertDia, TqArmEditField::OffsetArmVertDiameter, &TqArmSpec::offsetArmVertDiameterUm},
+    {&TqArmSheetColumns::offsetArmSpiderDia, TqArmEditField::OffsetArmSpiderDiameter,
+     &TqArmSpec::offsetArmSpiderDiameterUm},
+    {&TqArmSheetColumns::offsetArmSpiderY, TqArmEditField::OffsetArmSpiderYOffset,
+     &TqArmSpec::offsetArmSpiderYOffsetUm},
+    {&TqArmSheetColumns::offsetArmHorzDia, TqArmEditField::OffsetArmHorzDiameter, &TqArmSpec::offsetArmHorzDiameterUm},
+    {&TqArmSheetColumns::offsetArmRiserHeight, TqArmEditField::RiserHeights, nullptr},
+};
+
+std::span<const TqArmColumnWrite> gArmColumnWrites(const TqArmSpec& arm) {
+    if (arm.armType == TqArmType::OffsetArm) {
+        return kOffsetArmWrites;
+    }
+    return kStraightWrites;
+}
+
+bool qWritesArmField(std::uint32_t writes, TqArmEditField field) { return (writes & gEditBit(field)) != 0; }
+
+std::vector<std::uint32_t> gArmWrites(const TqWorkbookData& data, const std::optional<std::vector<TqArmRowEdit>>& edits) {
+    std::vector<std::uint32_t> writes(data.arms.size(), edits ? 0 : kAllFields);
+    if (edits) {
+        std::map<std::pair<std::int32_t, TqArmType>, std::uint32_t> byArm;
+        for (const TqArmRowEdit& edit : *edits) {
+            byArm[{edit.rowExcel, edit.armType}] |= edit.fields & kArmEditFields;
+        }
+        for (std::size_t i = 0; i < data.arms.size(); ++i) {
+            const auto found = byArm.find({data.arms[i].rowExcel, data.arms[i].armType});
+            writes[i] = found == byArm.end() ? 0 : found->second;
+        }
+    }
+    for (std::size_t i = 0; i < data.arms.size(); ++i) {
+        if (data.arms[i].rowExcel < 1) {
+            writes[i] = 0;
+        }
+    }
+    return writes;
+}
+
+// The missing columns that the save writes get their headers, in table order.
+void oAddArmHeaders(tqxlsx::Sheet& sheet, TqArmSheetColumns& c, const TqWorkbookData& data,
+                    const std::vector<std::uint32_t>& writes) {
+    std::vector<std::int32_t TqArmSheetColumns::*> written;
+    for (std::size_t i = 0; i < data.arms.size(); ++i) {
+        if (writes[i] == kAllFields) {
+            for (const TqArmColumnHeader& header : gArmColumnHeaders()) {
+                written.push_back(header.column);
+            }
+        }
+        for (const TqArmColumnWrite& column : gArmColumnWrites(data.arms[i])) {
+            if (qWritesArmField(writes[i], column.field)) {
+                written.push_back(column.column);
+            }
+        }
+        if (qWritesArmField(writes[i], TqArmEditField::MaxLoadWeight)) {
+            written.push_back(&TqArmSheetColumns::maxLoadWeight);
+        }
+    }
+    for (const TqArmColumnHeader& header : gArmColumnHeaders()) {
+        if (std::find(written.begin(), written.end(), header.column) != written.end()) {
+            c.*header.column = giEnsureColumn(sheet, c.*header.column, header.header);
+        }
+    }
+}
+
+std::wstring gRiserHeightsText(const std::vector<std::int64_t>& heights) {
+    std::wstring text;
+    for (std::size_t i = 0; i < heights.size(); ++i) {
+        if (i > 0) {
+            text += L',';
+        }
+        text += zarncli::gLengthText(std::max<std::int64_t>(heights[i], 0), TqLengthUnit::Millimetres, 5, true);
+    }
+    return text;
+}
+
+void oWriteArm(tqxlsx::Sheet& sheet, const TqArmSheetColumns& c, const TqArmSpec& arm, std::uint32_t writes) {
+    const std::int32_t row = arm.rowExcel - 1;
+    if (writes == kAllFields && !arm.model.empty() && c.model >= 0) {
+        sheet.writeStr(row, c.model, arm.model.c_str());
+    }
+    for (const TqArmColumnWrite& write : gArmColumnWrites(arm)) {
+        const std::int32_t column = c.*write.column;
+        if (!qWritesArmField(writes, write.field) || column < 0) {
+            continue;
+        }
+        if (write.micrometres == nullptr) {
+            sheet.writeStr(row, column, gRiserHeightsText(arm.offsetArmRiserHeightsUm).c_str());
+        } else {
+            sheet.writeNum(row, column, static_cast<double>(std::max<std::int64_t>(arm.*write.micrometres, 0)) / 1000);
+        }
+    }
+}
+
+// One maximum load per row: the first arm's, replaced by a Straight arm's; a row whose arms
+// disagree gets a note.
+void oWriteMaxLoads(tqxlsx::Sheet& sheet, std::int32_t column, const TqWorkbookData& data,
+                    const std::vector<std::uint32_t>& writes, std::wstring& message) {
+    std::map<std::int32_t, const TqArmSpec*> rowArm;
+    for (std::size_t i = 0; i < data.arms.size(); ++i) {
+        const TqArmSpec& arm = data.arms[i];
+        if (!qWritesArmField(writes[i], TqArmEditField::MaxLoadWeight)) {
+            continue;
+        }
+        const auto [found, qFirst] = rowArm.emplace(arm.rowExcel, &arm);
+        if (qFirst) {
+            continue;
+        }
+        if (arm.maxLoadWeightKg != found->second->maxLoadWeightKg) {
+            message += (message.empty() ? L"" : L"\n") + std::wstring(L"Arm row ") + std::to_wstring(arm.rowExcel) +
+                       L" has different maximum loads; saved the Straight arm value.";
+        }
+        if (arm.armType == TqArmType::Straight) {
+            found->second = &arm;
+        }
+    }
+    if (column < 0) {
+        return;
+    }
+    for (const auto& [rowExcel, arm] : rowArm) {
+        if (arm->maxLoadWeightKg > 0) {
+            sheet.writeNum(rowExcel - 1, column, arm->maxLoadWeightKg);
+        } else {
+            sheet.writeBlank(rowExcel - 1, column);
+        }
+    }
+}
+
+}  // namespace
+
+std::int32_t giEnsureColumn(tqxlsx::Sheet& sheet, std::int32_t column, const wchar_t* header) {
+    if (column >= 0) {
+        return column;
+    }
+    const std::int32_t added = std::max<std::int32_t>(sheet.lastCol(), 0);
+    sheet.writeStr(0, added, header);
+    return added;
+}
+
+bool TqDataLoader::qSaveMoldSpecs(const TqWorkbookData& data, std::wstring& message,
+                                  const std::optional<std::vector<TqMoldRowEdit>>& edits) {
+    if (data.workbookPath.empty()) {
+        return true;
+    }
+    for (const TqMold& mold : data.molds) {
+        if (!qMoldShapeConsistent(mold, message)) {
+            return false;
+        }
+    }
+    if (edits && edits->empty()) {
+        return true;
+    }
+    const std::vector<std::uint32_t> writes = gMoldWrites(data, edits);
+    return qWriteBack(data.workbookPath, kMoldMessages, message, [&](tqxlsx::Sheet& sheet) {
+        TqMoldSheetColumns c = gMoldSheetColumns(sheet);
+        oAddMoldHeaders(sheet, c, data, writes);
+        for (std::size_t i = 0; i < data.molds.size(); ++i) {
+            if (writes[i] != 0) {
+                oWriteMold(sheet, c, data.molds[i], writes[i]);
+            }
+        }
+    });
+}
+
+bool TqDataLoader::qSaveArmSpecs(const TqWorkbookData& data, std::wstring& message,
+                                 const std::optional<std::vector<TqArmRowEdit>>& edits) {
+    if (data.workbookPath.empty() || (edits && edits->empty())) {
+        return true;
+    }
+    const std::vector<std::uint32_t> writes = gArmWrites(data, edits);
+    std::wstring notes = message;
+    const bool ok = qWriteBack(data.workbookPath, kArmMessages, notes, [&](tqxlsx::Sheet& sheet) {
+        TqArmSheetColumns c = gArmSheetColumns(sheet);
+        oAddArmHeaders(sheet, c, data, writes);
+        for (std::size_t i = 0; i < data.arms.size(); ++i) {
+            if (writes[i] != 0) {
+                oWriteArm(sheet, c, data.arms[i], writes[i]);
+            }
+        }
+        oWriteMaxLoads(sheet, c.maxLoadWeight, data, writes, notes);
+    });
+    message = std::move(notes);
+    return ok;
+}

@@ -1,0 +1,343 @@
+// The developer command host through the built zarn-dev: command words, help, statuses, the
+// output rule of `layout check` and the start-up it shares with zarncli.
+#include "devtools/host/dev_host.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <locale>
+
+#include "support/dev_case_texts.h"
+#include "support/process_runner.h"
+#include "support/temp_folder.h"
+
+namespace zarncli {
+namespace {
+
+namespace fs = std::filesystem;
+using zarntest::TqProcessRequest;
+using zarntest::TqProcessResult;
+
+const std::string kHelp =
+    "ZarnCli\n"
+    "  ZarnCli.exe serve\n"
+    "  ZarnCli.exe --version [--json]\n"
+    "  ZarnCli.exe layout sample [--json] [--out result.json]\n"
+    "  ZarnCli.exe layout solve <case.json> [--json] [--out result.json]\n"
+    "  ZarnCli.exe layout check <case.json> [--json] [--out result.json]\n"
+    "  ZarnCli.exe layout fixed-check <case.json> <layout-result.json> [--json] [--out result.json]\n"
+    "  ZarnCli.exe layout batch-check <cases.json|case-dir> [--json] [--out results.json]\n"
+    "  ZarnCli.exe layout test [case.json|case-dir] [--json]\n"
+    "  ZarnCli.exe layout bench [repeat] [case.json|case-dir]\n"
+    "  ZarnCli.exe layout q4-perf --json\n"
+    "  ZarnCli.exe layoutfile probe <masterdata.xlsx> <out.xlsx> [--unit mm|in]\n"
+    "  ZarnCli.exe masterdata probe <workbook.xlsx> [--json]\n"
+    "  ZarnCli.exe geometry validate <asset.zarngeom> [--json]\n"
+    "  ZarnCli.exe schedule solve <problem.json> [--json] [--out result.json]\n"
+    "  ZarnCli.exe schedule check <check.json> [--json] [--out result.json]\n"
+    "  ZarnCli.exe schedule test [case.json|case-dir] [--json]\n"
+    "\n"
+    "Layout output accepts --unit mm|in; canonical *Mm JSON fields always remain millimetres.\n";
+
+// The sample arm with one box that fits and one that is wider than the spider.
+const std::string kOneMoldTooWide = R"({"schema": "zarn.layout.case.v3", "options": {"qCn": false},
+  "factory": {
+    "arm": {"model": "Sample-2600", "armType": "Straight", "straightSpiderDiameterMm": 2600,
+            "spiderDiameterMm": 2600, "rotationEnvelopeDiameterMm": 2600, "centerDeadHeightMm": 420},
+    "molds": [
+      {"name": "Box A", "footprintXMm": 720, "footprintZMm": 520, "heightMm": 420, "weightKg": 85.5},
+      {"name": "Slab", "footprintXMm": 3000, "footprintZMm": 400, "heightMm": 100, "weightKg": 40}
+    ]},
+  "request": {"arm": {"iTqMachine": 0, "iArm": 0}, "change": {"addITqMolds": [0, 1]}}})";
+
+TqProcessResult gRunDev(std::vector<std::string> args, std::map<std::string, std::optional<std::string>> env = {}) {
+    TqProcessRequest request;
+    request.args = std::move(args);
+    request.env = std::move(env);
+    return zarntest::gRunZarnProgram(ZARN_DEV_PATH, request);
+}
+
+std::string gLabel(const std::vector<std::string>& args) {
+    std::string label;
+    for (const std::string& arg : args) label += "[" + arg + "]";
+    return label;
+}
+
+TEST(DevHost, HelpAndUnknownWords) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+        int status;
+    };
+    const Case cases[] = {
+        {{}, "", 0},
+        {{"help"}, "", 0},
+        {{"--help"}, "", 0},
+        {{"help", "layout"}, "", 0},
+        {{"frobnicate"}, "error: unknown command: frobnicate\n", 2},
+        {{"layout"}, "error: unknown command: layout\n", 2},
+        {{"layout", "sample-check"}, "error: unknown command: layout sample-check\n", 2},
+        {{"layout", "Check", "x.json"}, "error: unknown command: layout Check\n", 2},
+        {{"serve", "now"}, "error: unknown command: serve now\n", 2},
+        {{"lay\nout", "check"}, "error: unknown command: lay\\nout check\n", 2},
+    };
+    for (const Case& c : cases) {
+        const TqProcessResult result = gRunDev(c.args);
+        EXPECT_EQ(result.stdoutText, kHelp) << gLabel(c.args);
+        EXPECT_EQ(result.stderrText, c.err) << gLabel(c.args);
+        EXPECT_EQ(result.exitStatus, c.status) << gLabel(c.args);
+    }
+    EXPECT_EQ(zarntest::gLines(kHelp).size(), 19u);  // eighteen lines and the empty one
+}
+
+TEST(DevHost, ServeAndVersionAreThePackagedEngines) {
+    for (const char* word : {"version", "--version"}) {
+        const TqProcessResult dev = gRunDev({word, "--json"});
+        TqProcessRequest request;
+        request.args = {word, "--json"};
+        const TqProcessResult packaged = zarntest::gRunZarnCli(request);
+        EXPECT_EQ(dev.stdoutText, packaged.stdoutText);
+        EXPECT_EQ(dev.exitStatus, 0);
+    }
+    TqProcessRequest request;
+    request.args = {"serve"};
+    request.stdinBytes = "{\"id\":1,\"method\":\"version.get\"}\n";
+    const std::vector<std::string> lines =
+        zarntest::gServeAnswerLines(zarntest::gRunZarnProgram(ZARN_DEV_PATH, request));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "{\"event\":\"ready\",\"api\":\"zarn.serve.v1\",\"version\":\"0.1.9\"}");
+    EXPECT_TRUE(lines[1].starts_with("{\"id\":1,\"result\":{\"schema\":\"zarn.cli.version.v1\""));
+}
+
+class DevHostLayoutCheck : public ::testing::Test {
+protected:
+    void SetUp() override { zarntest::oWriteTestFile(casePath(), kOneMoldTooWide); }
+    fs::path casePath() const { return folder / "case.json"; }
+
+    zarntest::TqTempFolder folder;
+};
+
+TEST_F(DevHostLayoutCheck, ACaseThatDoesNotFitIsAResult) {
+    for (const char* command : {"check", "solve"}) {
+        const TqProcessResult result = gRunDev({"layout", command, casePath().string()});
+        EXPECT_EQ(result.exitStatus, 0) << result.stderrText;
+        EXPECT_EQ(result.stderrText, "");
+        const std::vector<std::string> lines = zarntest::gLines(result.stdoutText);
+        ASSERT_GE(lines.size(), 10u);
+        EXPECT_TRUE(lines[0].starts_with("algorithm: "));
+        EXPECT_EQ(lines[1], "searchMode: fast");
+        EXPECT_NE(lines[2], "resultCode: feasible");
+        EXPECT_EQ(lines[3], "feasible: false");
+        EXPECT_TRUE(lines[4].starts_with("placed: 1/2 ")) << lines[4];
+        EXPECT_EQ(lines[5], "offsetArmRiserHeight (mm): 0");
+        EXPECT_TRUE(lines[9].starts_with("reason: "));
+    }
+}
+
+TEST_F(DevHostLayoutCheck, OutputRule) {
+    const TqProcessResult json = gRunDev({"layout", "check", "--json", casePath().string()});
+    ASSERT_EQ(json.exitStatus, 0) << json.stderrText;
+    const nlohmann::json document = nlohmann::json::parse(json.stdoutText);
+    EXPECT_EQ(document["schema"], "zarn.layout.result.v3");
+    EXPECT_FALSE(document.contains("display"));
+
+    // "--out" writes the JSON form, with or without "--json", and nothing to standard output.
+    for (const bool qJson : {false, true}) {
+        const fs::path out = folder / (qJson ? "r2.json" : "r.json");
+        std::vector<std::string> args = {"layout", "check", "--out", out.string(), casePath().string()};
+        if (qJson) args.push_back("--json");
+        const TqProcessResult written = gRunDev(args);
+        EXPECT_EQ(written.exitStatus, 0) << written.stderrText;
+        EXPECT_EQ(written.stdoutText, "");
+        EXPECT_EQ(written.stderrText, "wrote " + out.string() + "\n");
+        EXPECT_EQ(zarntest::gTestFileBytes(out), json.stdoutText);
+    }
+
+    const TqProcessResult inches = gRunDev({"layout", "check", casePath().string(), "--json", "--unit", "in"});
+    ASSERT_EQ(inches.exitStatus, 0) << inches.stderrText;
+    const nlohmann::json inchDocument = nlohmann::json::parse(inches.stdoutText);
+    EXPECT_TRUE(inchDocument.contains("display"));
+    EXPECT_EQ(inchDocument["placedRects"], document["placedRects"]);  // canonical members stay millimetres
+
+    const TqProcessResult text = gRunDev({"layout", "check", casePath().string(), "--unit", "Inches"});
+    EXPECT_NE(text.stdoutText.find("\noffsetArmRiserHeight (in): 0\nclearance (in): "), std::string::npos);
+}
+
+// The user's locale is global inside the program, yet both forms keep decimal points.
+TEST_F(DevHostLayoutCheck, AGermanLocaleChangesNoNumber) {
+    const auto qHaveGerman = [] {
+        try {
+            std::locale("de_DE.UTF-8");
+            return true;
+        } catch (const std::runtime_error&) {
+            return false;
+        }
+    };
+    if (!qHaveGerman()) {
+        TqProcessRequest request;
+        request.args = {"-i", "de_DE", "-f", "UTF-8", "de_DE.UTF-8"};
+        zarntest::gRunProcess("/usr/bin/localedef", request);
+    }
+    ASSERT_TRUE(qHaveGerman()) << "the de_DE.UTF-8 locale cannot be built (install the locales package)";
+    for (const char* form : {"--unit", "--json"}) {
+        const std::vector<std::string> args = {"layout", "check", casePath().string(), form, "in"};
+        const TqProcessResult plain = gRunDev(args, {{"LC_ALL", "C"}});
+        const TqProcessResult german = gRunDev(args, {{"LC_ALL", "de_DE.UTF-8"}});
+        EXPECT_EQ(german.exitStatus, 0) << german.stderrText;
+        EXPECT_EQ(german.stdoutText, plain.stdoutText);
+        EXPECT_NE(german.stdoutText.find("."), std::string::npos);
+    }
+    const TqProcessResult text = gRunDev({"layout", "check", casePath().string()}, {{"LC_ALL", "de_DE.UTF-8"}});
+    EXPECT_NE(text.stdoutText.find("\nspiderUtilization: 0."), std::string::npos) << text.stdoutText;
+}
+
+TEST_F(DevHostLayoutCheck, ErrorsLeaveOneLineAndStatusTwo) {
+    const std::string path = casePath().string();
+    zarntest::oWriteTestFile(folder / "old.json", "older result");
+    zarntest::oWriteTestFile(folder / "bad.json", R"({"schema": "zarn.layout.case.v2"})");
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"layout", "check"}, "error: missing path argument: <case.json>\n"},
+        {{"layout", "fixed-check", path}, "error: missing path argument: <layout-result.json>\n"},
+        {{"layout", "batch-check", "--json"}, "error: missing path argument: <cases.json|case-dir>\n"},
+        {{"layout", "bench", "5", "--unit", "in"}, "error: could not open case file\n"},
+        {{"layout", "check", "--json", "--out", "r.json"}, "error: missing path argument: <case.json>\n"},
+        {{"layout", "check", "--unit", "in", path}, "error: could not open case file\n"},
+        {{"layout", "check", folder.path().string()}, "error: could not open case file\n"},
+        {{"layout", "check", "/dev/zero"}, "error: could not open case file\n"},
+        {{"layout", "check", path, "--unit", "cm", "--out", (folder / "old.json").string()},
+         "error: --unit must be mm or in\n"},
+        {{"layout", "check", path, "--out", path}, "error: output file must not be an input file\n"},
+        {{"layout", "check", path, "--out", folder.path().string()}, "error: could not open output file\n"},
+        {{"layout", "check", (folder / "bad.json").string()}, "error: $.schema [const]: schema must be zarn.layout.case.v3\n"},
+    };
+    for (const Case& c : cases) {
+        const TqProcessResult result = gRunDev(c.args);
+        EXPECT_EQ(result.stdoutText, "") << gLabel(c.args);
+        EXPECT_EQ(result.stderrText, c.err) << gLabel(c.args);
+        EXPECT_EQ(result.exitStatus, 2) << gLabel(c.args);
+    }
+    EXPECT_EQ(zarntest::gTestFileBytes(casePath()), kOneMoldTooWide);
+    EXPECT_EQ(zarntest::gTestFileBytes(folder / "old.json"), "older result");
+}
+
+TEST_F(DevHostLayoutCheck, AFailedStandardOutputIsNeverSuccess) {
+    const std::vector<std::string> commands[] = {
+        {"layout", "check", casePath().string()},
+        {"layout", "check", casePath().string(), "--json"},
+        {"help"},
+        {"version"},
+        {"nonsense"},
+    };
+    for (const std::vector<std::string>& args : commands) {
+        TqProcessRequest request;
+        request.args = args;
+        request.stdoutPath = "/dev/full";
+        const TqProcessResult result = zarntest::gRunZarnProgram(ZARN_DEV_PATH, request);
+        EXPECT_EQ(result.exitStatus, 2) << gLabel(args);
+        EXPECT_TRUE(result.stderrText.ends_with("error: could not write standard output\n")) << result.stderrText;
+    }
+}
+
+TEST_F(DevHostLayoutCheck, SharesTheStartUpOfThePackagedEngine) {
+    const TqProcessResult result = gRunDev({"layout", "check", casePath().string()},
+                                           {{"ZARN_LAYOUT_MEMO_BYTES", "lots"}, {"ZARN_LAYOUT_MEMO_REPORT", "1"}});
+    EXPECT_EQ(result.exitStatus, 0);
+    const std::vector<std::string> lines = zarntest::gLines(result.stderrText);
+    ASSERT_EQ(lines.size(), 2u) << result.stderrText;
+    EXPECT_EQ(lines[0], "invalid ZARN_LAYOUT_MEMO_BYTES; using 268435456");
+    EXPECT_TRUE(lines[1].starts_with("layout memo at exit: {")) << lines[1];
+}
+
+// The layout commands beside `layout check`, each through the whole program.
+class DevHostLayoutCommands : public ::testing::Test {
+protected:
+    std::string gPath(const std::string& name) const { return (folder / name).string(); }
+    zarntest::TqTempFolder folder;
+};
+
+TEST_F(DevHostLayoutCommands, SampleIsSolvedAndWrittenAsCheckWritesIt) {
+    const TqProcessResult text = gRunDev({"layout", "sample"});
+    EXPECT_EQ(text.exitStatus, 0) << text.stderrText;
+    EXPECT_NE(text.stdoutText.find("\nplaced: 7/7 "), std::string::npos) << text.stdoutText;
+    const fs::path out = folder / "sample.json";
+    const TqProcessResult written = gRunDev({"layout", "sample", "--out", out.string(), "--unit", "in"});
+    EXPECT_EQ(written.exitStatus, 0) << written.stderrText;
+    EXPECT_EQ(written.stdoutText, "");
+    const nlohmann::json document = nlohmann::json::parse(zarntest::gTestFileBytes(out));
+    EXPECT_EQ(document["requestedCount"], 7);
+    EXPECT_TRUE(document.contains("display"));
+}
+
+TEST_F(DevHostLayoutCommands, BenchLinesAndCaseNames) {
+    const TqProcessResult sample = gRunDev({"layout", "bench", "3"});
+    EXPECT_EQ(sample.exitStatus, 0) << sample.stderrText;
+    const std::vector<std::string> lines = zarntest::gLines(sample.stdoutText);
+    ASSERT_EQ(lines.size(), 6u) << sample.stdoutText;
+    EXPECT_EQ(lines[0], "repeat: 3");
+    EXPECT_TRUE(lines[1].starts_with("elapsedMs: ") && lines[1].find('.') == lines[1].size() - 4) << lines[1];
+    EXPECT_TRUE(lines[2].starts_with("msPerSolve: ") && lines[2].find('.') == lines[2].size() - 7) << lines[2];
+    EXPECT_EQ(lines[3], "resultCode: feasible");
+    EXPECT_EQ(lines[4], "feasible: true");
+    EXPECT_EQ(lines[5], "placed: 7/7");
+
+    // Each case of a folder is named; a single case file is not.
+    zarntest::oWriteTestFile(folder / "a.json", zarntest::gOneBoxCaseText());
+    zarntest::oWriteTestFile(folder / "b.json", zarntest::gOneBoxCaseText("", 3000));
+    const TqProcessResult two = gRunDev({"layout", "bench", "2", folder.path().string()});
+    EXPECT_EQ(two.exitStatus, 0) << two.stderrText;
+    const std::vector<std::string> twoLines = zarntest::gLines(two.stdoutText);
+    ASSERT_EQ(twoLines.size(), 14u) << two.stdoutText;
+    EXPECT_EQ(twoLines[0], "case: " + gPath("a.json"));
+    EXPECT_EQ(twoLines[7], "case: " + gPath("b.json"));
+    EXPECT_EQ(twoLines[12], "feasible: false");
+    const TqProcessResult one = gRunDev({"layout", "bench", "1", gPath("a.json")});
+    EXPECT_TRUE(one.stdoutText.starts_with("repeat: 1\n")) << one.stdoutText;
+}
+
+TEST_F(DevHostLayoutCommands, TestStatusIsTheVerdict) {
+    zarntest::oWriteTestFile(folder / "ok.json", zarntest::gOneBoxCaseText(R"("expect": {"placedCount": 1},)"));
+    const TqProcessResult passed = gRunDev({"layout", "test", folder.path().string()});
+    EXPECT_EQ(passed.exitStatus, 0) << passed.stderrText;
+    EXPECT_TRUE(passed.stdoutText.ends_with("PASS ok.json\nlayout test: 11 passed, 0 failed\n")) << passed.stdoutText;
+
+    zarntest::oWriteTestFile(folder / "wrong.json", zarntest::gOneBoxCaseText(R"("expect": {"placedCount": 2},)"));
+    const TqProcessResult failed = gRunDev({"layout", "test", "--json", folder.path().string()});
+    EXPECT_EQ(failed.exitStatus, 1);
+    const nlohmann::json report = nlohmann::json::parse(failed.stdoutText);
+    EXPECT_EQ(report["failed"], 1);
+    EXPECT_EQ(report["cases"].back(),
+              nlohmann::json::parse(R"({"case": "wrong.json", "ok": false, "errors": ["placedCount: expected 2, got 1"]})"));
+
+    const zarntest::TqTempFolder empty;
+    const TqProcessResult none = gRunDev({"layout", "test", empty.path().string()});
+    EXPECT_EQ(none.exitStatus, 2);
+    EXPECT_EQ(none.stdoutText, "");
+    EXPECT_EQ(none.stderrText, "error: no json case files found\n");
+}
+
+// The version document names the schemas of the reports the two commands write.
+TEST_F(DevHostLayoutCommands, ReportsCarryTheSchemasTheVersionNames) {
+    zarntest::oWriteTestFile(folder / "a.json", zarntest::gOneBoxCaseText(R"("expect": {},)"));
+    TqProcessRequest request;
+    request.args = {"version", "--json"};
+    const nlohmann::json version = nlohmann::json::parse(zarntest::gRunZarnCli(request).stdoutText);
+
+    const fs::path out = folder / "batch.out";
+    const TqProcessResult batch = gRunDev({"layout", "batch-check", folder.path().string(), "--out", out.string()});
+    EXPECT_EQ(batch.exitStatus, 0) << batch.stderrText;
+    EXPECT_EQ(batch.stdoutText, "");
+    const nlohmann::json batchReport = nlohmann::json::parse(zarntest::gTestFileBytes(out));
+    EXPECT_EQ(batchReport["schema"], version["layoutBatchResultSchema"]);
+    EXPECT_EQ(batchReport["results"][0]["case"], "a.json");
+
+    const TqProcessResult test = gRunDev({"layout", "test", folder.path().string(), "--json"});
+    EXPECT_EQ(nlohmann::json::parse(test.stdoutText)["schema"], version["layoutTestSchema"]);
+}
+
+}  // namespace
+}  // namespace zarncli

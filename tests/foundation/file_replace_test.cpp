@@ -1,0 +1,205 @@
+#include "foundation/file_replace.h"
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/forked_child.h"
+#include "support/xlsx_packages.h"
+
+namespace {
+
+using zarncli::TqReplaceOutcome;
+using zarncli::TqReplaceStep;
+using zarntest::TqScratchFolder;
+
+constexpr std::string_view kPattern = ".tmp.<pid>.<serial>";
+std::atomic<std::uint64_t> gTestSerial{0};
+
+TqReplaceOutcome gReplace(const std::filesystem::path& target, const std::string& text) {
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    return zarncli::gReplaceFileContent(target.string(), bytes, {kPattern, &gTestSerial});
+}
+
+std::string gText(const std::filesystem::path& path) {
+    const std::vector<std::uint8_t> bytes = zarntest::gReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::set<std::string> gNames(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+mode_t gMode(const std::filesystem::path& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0);
+    return st.st_mode & 07777;
+}
+
+// The id of a process that has ended and been reaped.
+pid_t gDeadPid() {
+    const pid_t pid = zarntest::gStartChild([] { return 0; });
+    zarntest::gWaitChild(pid);
+    return pid;
+}
+
+TEST(FileReplace, RecognisesItsOwnTemporaryNamesOnly) {
+    struct TqCase {
+        std::string name;
+        std::string_view pattern;
+        bool qMatch;
+        std::uint64_t pid;
+    };
+    const std::string_view scaffold = ".scaffold.<pid>.<serial>.tmp";
+    const TqCase cases[] = {
+        {"book.xlsx.tmp.12.3", kPattern, true, 12},
+        {"book.xlsx.tmp.4711.18446744073709551615", kPattern, true, 4711},
+        {"book.xlsx.scaffold.7.2.tmp", scaffold, true, 7},
+        {"book.xlsx.tmp.12.3x", kPattern, false, 0},
+        {"book.xlsx.tmp.12.", kPattern, false, 0},
+        {"book.xlsx.tmp..3", kPattern, false, 0},
+        {"book.xlsx.tmp.-1.3", kPattern, false, 0},
+        {"book.xlsx.tmp.12.3.4", kPattern, false, 0},
+        {"book.xlsx.tmp.12", kPattern, false, 0},
+        {"book.xlsx.tmp.123456789012345678901.1", kPattern, false, 0},
+        {"book.xlsx", kPattern, false, 0},
+        {"other.xlsx.tmp.1.1", kPattern, false, 0},
+        {"xbook.xlsx.tmp.1.1", kPattern, false, 0},
+        {"book.xlsx.tmp.7.2", scaffold, false, 0},
+    };
+    for (const TqCase& c : cases) {
+        std::uint64_t pid = 0;
+        EXPECT_EQ(zarncli::qTemporaryNameOf(c.name, "book.xlsx", c.pattern, pid), c.qMatch) << c.name;
+        if (c.qMatch) {
+            EXPECT_EQ(pid, c.pid) << c.name;
+        }
+    }
+}
+
+TEST(FileReplace, RefusesPatternsThatCannotNameATemporaryBesideTheTarget) {
+    TqScratchFolder folder("replace-pattern");
+    for (const std::string_view pattern :
+         {"", ".tmp", ".tmp.<pid>", ".tmp.<serial>", ".tmp.<pid><serial>", "/x.<pid>.<serial>",
+          ".<pid>.<pid>.<serial>", ".<pid>.<serial>.<serial>"}) {
+        EXPECT_THROW(zarncli::gReplaceFileContent(folder.file("t").string(), {}, {pattern, &gTestSerial}),
+                     std::logic_error)
+            << pattern;
+    }
+    EXPECT_THROW(zarncli::gReplaceFileContent(folder.file("t").string(), {}, {kPattern, nullptr}), std::logic_error);
+    EXPECT_TRUE(gNames(folder.path()).empty());
+}
+
+TEST(FileReplace, KeepsPermissionBitsAndRefusesTargetsThatAreNotRegularFiles) {
+    TqScratchFolder folder("replace-types");
+    const std::filesystem::path kept = folder.file("kept");
+    zarntest::oWriteFileBytes(kept, {'o', 'l', 'd'});
+    ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
+    EXPECT_EQ(gReplace(kept, "new"), TqReplaceOutcome::Replaced);
+    EXPECT_EQ(gText(kept), "new");
+    EXPECT_EQ(gMode(kept), 0640u);
+    EXPECT_EQ(gReplace(folder.file("fresh"), ""), TqReplaceOutcome::Replaced);
+    EXPECT_EQ(gMode(folder.file("fresh")), 0600u);
+
+    std::filesystem::create_symlink(kept, folder.file("link"));
+    std::filesystem::create_directory(folder.file("folder"));
+    ASSERT_EQ(::mkfifo(folder.file("fifo").c_str(), 0600), 0);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = folder.file("socket").string();
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::set<std::string> before = gNames(folder.path());
+    for (const std::filesystem::path& target :
+         {folder.file("link"), folder.file("folder"), folder.file("fifo"), folder.file("socket")}) {
+        EXPECT_EQ(gReplace(target, "x"), TqReplaceOutcome::TargetNotRegular) << target;
+    }
+    EXPECT_EQ(gReplace("/dev/null", "x"), TqReplaceOutcome::TargetNotRegular);
+    ::close(listener);
+    EXPECT_EQ(gNames(folder.path()), before);
+    EXPECT_EQ(std::filesystem::read_symlink(folder.file("link")), kept);
+    EXPECT_EQ(gText(kept), "new");
+    EXPECT_EQ(gReplace(folder.file("no/such/folder"), "x"), TqReplaceOutcome::CannotCreate);
+}
+
+TEST(FileReplace, ASuccessfulSaveRemovesOnlyItsOwnLeftovers) {
+    TqScratchFolder folder("replace-leftovers");
+    const std::filesystem::path target = folder.file("t.xlsx");
+    const std::filesystem::path victim = folder.file("victim");
+    zarntest::oWriteFileBytes(victim, {'v'});
+    const std::string dead = std::to_string(gDeadPid());
+    const std::string self = std::to_string(::getpid());
+    const auto file = [&](const std::string& name) { zarntest::oWriteFileBytes(folder.file(name), {'l'}); };
+    file("t.xlsx.tmp." + dead + ".1");           // a killed save: goes
+    file("t.xlsx.tmp." + self + ".999999");      // an earlier save of this process: goes
+    file("t.xlsx.tmp.1.5");                      // process 1 runs: may still be writing
+    file("t.xlsx.tmp." + dead + ".5.old");       // not the pattern
+    file("t.xlsx.bak." + dead + ".1");           // another pattern
+    file("other.xlsx.tmp." + dead + ".1");       // another target
+    std::filesystem::create_symlink(victim, folder.file("t.xlsx.tmp." + dead + ".2"));
+    std::filesystem::create_directory(folder.file("t.xlsx.tmp." + dead + ".3"));
+    std::set<std::string> kept = {"t.xlsx",
+                                  "victim",
+                                  "t.xlsx.tmp.1.5",
+                                  "t.xlsx.tmp." + dead + ".5.old",
+                                  "t.xlsx.bak." + dead + ".1",
+                                  "other.xlsx.tmp." + dead + ".1",
+                                  "t.xlsx.tmp." + dead + ".2",
+                                  "t.xlsx.tmp." + dead + ".3"};
+    if (::geteuid() == 0) {
+        file("t.xlsx.tmp." + dead + ".4");  // another user's file
+        ASSERT_EQ(::chown(folder.file("t.xlsx.tmp." + dead + ".4").c_str(), 65534, 65534), 0);
+        kept.insert("t.xlsx.tmp." + dead + ".4");
+    }
+    ASSERT_EQ(gReplace(target, "saved"), TqReplaceOutcome::Replaced);
+    EXPECT_EQ(gNames(folder.path()), kept);
+    EXPECT_EQ(gText(victim), "v");
+}
+
+std::atomic<int> gStopStep{-1};
+
+void oKillAtStep(TqReplaceStep step) {
+    if (static_cast<int>(step) == gStopStep.load()) {
+        ::kill(::getpid(), SIGKILL);
+    }
+}
+
+TEST(FileReplace, ASaveKilledAtAnyStepLeavesTheOldOrTheNewFileAndTheNextSaveCleansUp) {
+    TqScratchFolder folder("replace-killed");
+    const std::filesystem::path target = folder.file("t.xlsx");
+    for (const TqReplaceStep step :
+         {TqReplaceStep::Created, TqReplaceStep::Written, TqReplaceStep::Synced, TqReplaceStep::Renamed}) {
+        const int at = static_cast<int>(step);
+        ASSERT_EQ(gReplace(target, "old"), TqReplaceOutcome::Replaced);
+        const zarntest::TqChildEnd end = zarntest::gRunInChild([&] {
+            gStopStep = at;
+            zarncli::oSetReplaceStepHookForTests(oKillAtStep);
+            gReplace(target, "new content");
+            return 0;
+        });
+        EXPECT_EQ(end.termSignal, SIGKILL) << at;
+        const bool qRenamed = step == TqReplaceStep::Renamed;
+        EXPECT_EQ(gText(target), qRenamed ? "new content" : "old") << at;
+        EXPECT_EQ(gNames(folder.path()).size(), qRenamed ? 1u : 2u) << at;
+        ASSERT_EQ(gReplace(target, "again"), TqReplaceOutcome::Replaced);
+        EXPECT_EQ(gNames(folder.path()), std::set<std::string>{"t.xlsx"}) << at;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+#!/usr/bin/python3
+"""Writes masterdata workbooks with openpyxl, so that the engine meets files of another writer.
+
+Usage: masterdata_fixtures.py KIND PATH
+  spec    the workbook that a JSON object on standard input describes:
+          {"sheets": [{"name": "Products",
+                       "rows": [["序号", "产品名称", ...], [1, "tank", ...], ...],
+                       "merges": ["K3:L4"], "fills": {"K3": "FFFF0000"},
+                       "formats": {"B2": "0.00"}, "bold": ["A1"]}, ...]}
+          Row lists start at sheet row 1 (the header row); null leaves a cell empty and a text
+          starting with "=" is a formula.
+  bench   the benchmark masterdata: a product sheet of 4,999 rows by 25 columns under the
+          Chinese headers and an equipment sheet of 500 rows under the English ones.
+  padded  a masterdata of 50 product and 10 equipment rows with a picture of noise on the
+          product sheet, about 5 MB packed.
+"""
+import json
+import random
+import sys
+
+import openpyxl
+from openpyxl.styles import Font, PatternFill
+
+PRODUCT_HEADERS = ["序号", "客户", "产品名称", "最低库存数量", "模具总数", "一模出件数", "底面形状",
+                   "GeometrySourceKind", "ShapeDefinitionId", "GeometryAssetId", "GeometryAssetRevision",
+                   "模具重量", "开模后最大尺寸", "模板片数", "实际设备", "换模频率", "原材料", "基础壁厚",
+                   "最小使用设备", "参数匹配", "其他特性", "颜色", "长(cm)", "宽(cm)", "高(cm)"]
+EQUIPMENT_HEADERS = ["Model", "StraightEnvelopeDiaMm", "StraightSpiderDiaMm", "StraightDeadHeightMm",
+                     "OffsetArmVertDiaMm", "OffsetArmSpiderDiaMm", "OffsetArmSpiderYMm", "OffsetArmHorzDiaMm",
+                     "OffsetArmRiserHeightMm", "MaxLoadWeightKg"]
+
+
+def fill_sheet(ws, sheet):
+    for r, row in enumerate(sheet.get("rows", []), start=1):
+        for c, value in enumerate(row, start=1):
+            if value is not None:
+                ws.cell(row=r, column=c, value=value)
+    for ref in sheet.get("merges", []):
+        ws.merge_cells(ref)
+    for ref, rgb in sheet.get("fills", {}).items():
+        ws[ref].fill = PatternFill("solid", fgColor=rgb)
+    for ref, fmt in sheet.get("formats", {}).items():
+        ws[ref].number_format = fmt
+    for ref in sheet.get("bold", []):
+        ws[ref].font = Font(bold=True)
+
+
+def from_spec(path):
+    spec = json.load(sys.stdin)
+    book = openpyxl.Workbook()
+    book.remove(book.active)
+    for sheet in spec["sheets"]:
+        fill_sheet(book.create_sheet(sheet["name"]), sheet)
+    book.save(path)
+
+
+def bench_book(product_rows=4999, equipment_rows=500):
+    rng = random.Random(56)
+    book = openpyxl.Workbook()
+    products = book.active
+    products.title = "产品"
+    products.append(PRODUCT_HEADERS)
+    for i in range(1, product_rows + 1):
+        round_mold = i % 7 == 0
+        l, w, h = rng.randint(30, 200), rng.randint(30, 200), rng.randint(20, 150)
+        size = "Ø%d*%d" % (l, h) if round_mold else "%d*%d*%d" % (l, w, h)
+        products.append([i, "客户%d" % (i % 40), "产品%05d" % i, rng.randint(0, 50), rng.randint(1, 4),
+                         rng.randint(1, 3), "圆" if round_mold else "方", None, None, None, None,
+                         round(rng.uniform(20, 400), 1), size, rng.randint(2, 8), "设备%d" % (i % 12),
+                         "每周", "PE", round(rng.uniform(3, 9), 1), rng.randint(1, 6), "是", "无",
+                         "#%06X" % rng.randint(0, 0xFFFFFF), l, None if round_mold else w, h])
+    equipment = book.create_sheet("设备")
+    equipment.append(EQUIPMENT_HEADERS)
+    for i in range(1, equipment_rows + 1):
+        offset = i % 3 == 0
+        equipment.append(["M-%03d" % i, None if offset else 4000 + i, None if offset else 3000 + i,
+                          None if offset else 300, 4200 + i if offset else None, 2800 + i if offset else None,
+                          250 if offset else None, 3900 + i if offset else None, "300,450.5" if offset else None,
+                          800 + i])
+    return book
+
+
+def bench(path):
+    bench_book().save(path)
+
+
+def padded(path):
+    # A product picture of noise, which no compression shrinks, carries the size.
+    import io
+    from openpyxl.drawing.image import Image as SheetImage
+    from openpyxl.drawing.spreadsheet_drawing import AnchorMarker, TwoCellAnchor
+    from PIL import Image
+    book = bench_book(50, 10)
+    rng = random.Random(5)
+    picture = io.BytesIO()
+    Image.frombytes("RGB", (1300, 1300), rng.randbytes(1300 * 1300 * 3)).save(picture, "PNG")
+    picture.seek(0)
+    image = SheetImage(picture)
+    anchor = TwoCellAnchor()
+    anchor._from = AnchorMarker(col=26, row=1)
+    anchor.to = AnchorMarker(col=34, row=30)
+    image.anchor = anchor
+    book.worksheets[0].add_image(image)
+    book.save(path)
+
+
+def main():
+    kinds = {"spec": from_spec, "bench": bench, "padded": padded}
+    if len(sys.argv) != 3 or sys.argv[1] not in kinds:
+        print("usage: masterdata_fixtures.py spec|bench|padded PATH", file=sys.stderr)
+        return 2
+    kinds[sys.argv[1]](sys.argv[2])
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,106 @@
+#include "workbook/masterdata_columns.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "foundation/utf8.h"
+#include "support/masterdata_workbooks.h"
+#include "support/xlsx_packages.h"
+#include "workbook/masterdata_workbook_support.h"
+
+namespace {
+
+using nlohmann::json;
+
+TqOwnedBook gOpenpyxlBook(const zarntest::TqScratchFolder& folder, const json& sheets) {
+    const std::filesystem::path path = folder.file("book.xlsx");
+    EXPECT_TRUE(zarntest::qWriteMasterdataWorkbook({{"sheets", sheets}}, path));
+    TqOwnedBook book(tqxlsx::xlCreateXMLBook());
+    EXPECT_TRUE(book->load(path.wstring().c_str())) << book->errorMessage();
+    return book;
+}
+
+TEST(MasterdataColumns, HeaderKeysDropBlanksBracketsAndPunctuationAndLowerAsciiOnly) {
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        {L"长(cm)", L"长cm"},
+        {L"Weight Kg", L"weightkg"},
+        {L"L臂模盘直径/mm", L"l臂模盘直径mm"},
+        {L"产品名称（必填）", L"产品名称必填"},
+        {L"{A}[B]_C-D*E:F\\G：\t\r\n\v\f", L"abcdefg"},
+        {L"ＡＢ Ä", L"ＡＢÄ"},
+        {L"", L""},
+    };
+    for (const auto& [text, key] : cases) {
+        EXPECT_EQ(gHeaderKey(text), key) << gUtf8FromWide(text);
+    }
+}
+
+TEST(MasterdataColumns, FindsColumnsByExactThenPartialHeaderMatches) {
+    zarntest::TqScratchFolder folder("md-columns");
+    std::vector<json> wide(31, nullptr);
+    wide[0] = "产品名称（必填）";
+    wide[30] = "Colour";
+    const TqOwnedBook book = gOpenpyxlBook(
+        folder, json::array({
+                    {{"name", "a"}, {"rows", {{"序号", "Product Name", "Mold ID", "重量(kg)", "长(cm)"}}}},
+                    {{"name", "b"}, {"rows", {{"Mold ID", "Length (cm)", "宽", "H"}}}},
+                    {{"name", "c"}, {"rows", {{nullptr, nullptr, "Length of mold", nullptr, nullptr, "L"}}}},
+                    {{"name", "d"}, {"rows", {json::array(), {"产品名称", "长"}}}},
+                    {{"name", "e"}, {"rows", {wide}}},
+                    {{"name", "f"}, {"rows", {{2024, "设备型号", "L臂模盘直径/mm", "最大承载重量"}}}},
+                }));
+    const auto mold = [&](std::int32_t sheet) { return gMoldSheetColumns(*book->getSheet(sheet)); };
+    const TqMoldSheetColumns a = mold(0);
+    EXPECT_EQ(a.seq, 0);
+    EXPECT_EQ(a.name, 1);  // productname contains name
+    EXPECT_EQ(a.weight, -1);
+    EXPECT_EQ(a.length, 4);
+    const TqMoldSheetColumns b = mold(1);
+    EXPECT_EQ(b.name, 0);  // moldid contains mold
+    EXPECT_EQ(b.length, 1);
+    EXPECT_EQ(b.width, 2);
+    EXPECT_EQ(b.height, 3);
+    EXPECT_EQ(mold(2).length, 5);  // an exact match anywhere beats a partial one
+    const TqMoldSheetColumns d = mold(3);
+    EXPECT_EQ(d.name, -1);  // headers below row 0 are never seen
+    EXPECT_EQ(d.length, -1);
+    const TqMoldSheetColumns e = mold(4);
+    EXPECT_EQ(e.name, 0);
+    EXPECT_EQ(e.colour, 30);  // past column 24 when the row reaches there
+    const tqxlsx::Sheet& f = *book->getSheet(5);
+    const wchar_t* const year[] = {L"x", nullptr, L"2024"};
+    EXPECT_EQ(giHeaderColumn(f, year), 0);
+    const TqArmSheetColumns arms = gArmSheetColumns(f);
+    EXPECT_EQ(arms.model, 1);
+    EXPECT_EQ(arms.offsetArmSpiderDia, 2);
+    EXPECT_EQ(arms.maxLoadWeight, 3);
+    EXPECT_EQ(arms.straightSpiderDia, -1);
+    EXPECT_EQ(gArmSheetColumns(*book->getSheet(3)).model, -1);
+}
+
+TEST(MasterdataColumns, CellReadersAreTolerantOfEveryKind) {
+    zarntest::TqScratchFolder folder("md-cells");
+    const TqOwnedBook book = gOpenpyxlBook(
+        folder, json::array({{{"name", "cells"},
+                              {"rows", {{" 12.5 ", "12,5", "abc", true, 2024, "\t x \n", false, 3.25, nullptr}}}}}));
+    const tqxlsx::Sheet& sheet = *book->getSheet(0);
+    const std::vector<std::pair<std::wstring, double>> expected = {
+        {L"12.5", 12.5}, {L"12,5", 0}, {L"abc", 0},     {L"", 1}, {L"2024", 2024},
+        {L"x", 0},       {L"", 0},     {L"3.25", 3.25}, {L"", 0}, {L"", 0},
+    };
+    for (std::int32_t column = 0; column < static_cast<std::int32_t>(expected.size()); ++column) {
+        const auto& [text, number] = expected[static_cast<std::size_t>(column)];
+        EXPECT_EQ(gCellText(sheet, 0, column), text) << column;
+        EXPECT_EQ(gCellNumber(sheet, 0, column), number) << column;
+    }
+    EXPECT_EQ(gCellText(sheet, 0, -1), L"");
+    EXPECT_EQ(gCellNumber(sheet, 0, -1), 0);
+    EXPECT_EQ(gTrimmedText(L"  a b \r\n"), L"a b");
+    EXPECT_EQ(gTrimmedText(L"\v a"), L"\v a");
+    EXPECT_EQ(gTrimmedText(L" \t "), L"");
+}
+
+}  // namespace

@@ -1,0 +1,343 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "foundation/utf8.h"
+#include "support/masterdata_workbooks.h"
+#include "support/own_temporary_folder.h"
+#include "support/xlsx_packages.h"
+#include "workbook/masterdata_workbook.h"
+
+namespace {
+
+using nlohmann::json;
+using zarntest::TqScratchFolder;
+
+const std::string kAsset = "sha256:" + std::string(64, 'a');
+const std::string kShape = "sha256:" + std::string(64, 'b');
+const std::wstring kMoldSaveFailed = L"产品规格已在内存中更新，但写回主数据表失败。";
+
+const json kProductHeader = {"序号", "产品名称", "开模后最大尺寸", "长", "宽", "高", "底面形状", "模具总数", "模具重量"};
+const json kEquipmentHeader = zarntest::gEquipmentHeaderRow();
+
+std::filesystem::path gWorkbook(const TqScratchFolder& folder, const json& sheets) {
+    const std::filesystem::path path = folder.file("masterdata.xlsx");
+    EXPECT_TRUE(zarntest::qWriteMasterdataWorkbook({{"sheets", sheets}}, path));
+    return path;
+}
+
+json gSheet(const std::string& name, const json& rows) { return {{"name", name}, {"rows", rows}}; }
+
+// A validated asset whose collision mesh spans the given millimetres.
+std::shared_ptr<const zarncli::TqGeometryAsset> gAsset(double xMm, double yMm, double zMm) {
+    auto asset = std::make_shared<zarncli::TqGeometryAsset>();
+    asset->assetId = kAsset;
+    asset->revision = "r1";
+    asset->shapeDefinitionId = kShape;
+    asset->shapeDefinitionSha256 = kShape;
+    asset->qValidated = asset->qAuthoritative = asset->qConservativeSolid = true;
+    asset->collisionMesh.minX = -xMm / 2;
+    asset->collisionMesh.maxX = xMm / 2;
+    asset->collisionMesh.maxY = yMm;
+    asset->collisionMesh.minZ = 10;
+    asset->collisionMesh.maxZ = 10 + zMm;
+    return asset;
+}
+
+void oBindAsset(TqMold& mold, const std::string& kind) {
+    mold.geometrySourceKind = kind;
+    mold.shapeDefinitionId = kind == "generatedDefinition" ? kShape : "";
+    mold.geometryAssetId = kAsset;
+    mold.geometryAssetRevision = "r1";
+    mold.geometryAsset = gAsset(mold.footprintXUm / 1000.0, mold.heightUm / 1000.0, mold.footprintZUm / 1000.0);
+}
+
+const json& gCells(const json& check, std::size_t sheet) { return check["sheets"][sheet]["cells"]; }
+
+TEST(MasterdataWriteBack, RewritesEveryMoldAndAddsMissingColumns) {
+    TqScratchFolder folder("wb-molds");
+    const std::filesystem::path path = gWorkbook(
+        folder, {gSheet("P", {kProductHeader,
+                              {1, "drum", "Ø50*30", 50, nullptr, 30, "圆", 2, 12.5},
+                              {2, "flat", "120*80", nullptr, nullptr, nullptr, nullptr, -3, -1},
+                              {3, "shaped", "40*30*20", 40, 30, 20, "方", 1, 5}}),
+                 gSheet("E", {kEquipmentHeader})});
+    TqWorkbookData data = TqDataLoader::gLoadWorkbook(path.wstring());
+    ASSERT_EQ(data.molds.size(), 3u);
+    data.molds[1].statedDimensionsUm = {1200000, 800000};
+    data.molds[1].heightUm = 800000;
+    data.molds[1].moldCount = -3;
+    oBindAsset(data.molds[2], "importedStep");
+    std::wstring message;
+    ASSERT_TRUE(TqDataLoader::qSaveMoldSpecs(data, message)) << gUtf8FromWide(message);
+    EXPECT_TRUE(message.empty());
+
+    const json check = zarntest::gXlsxCheck(path);
+    const json& cells = gCells(check, 0);
+    // Colour and the four geometry columns come after the last used column, in this order.
+    EXPECT_EQ(cells["J1"], "颜色");
+    EXPECT_EQ(cells["K1"], "GeometrySourceKind");
+    EXPECT_EQ(cells["N1"], "GeometryAssetRevision");
+    for (const std::string row : {"2", "3", "4"}) {
+        EXPECT_EQ(cells["J" + row].get<std::string>().size(), 7u) << row;
+    }
+    // The round mold without an asset: diameter, an empty width, the round mark, Ø in the size.
+    EXPECT_EQ(cells["D2"], 50);
+    EXPECT_EQ(cells.value("E2", json("absent")), "");
+    EXPECT_EQ(cells["F2"], 30);
+    EXPECT_EQ(cells["G2"], "圆");
+    EXPECT_EQ(cells["C2"], "Ø50*30");
+    EXPECT_EQ(cells["I2"], 12.5);
+    // Two size values and no third: the height comes from the mold's height.
+    EXPECT_EQ(cells["D3"], 120);
+    EXPECT_EQ(cells["E3"], 80);
+    EXPECT_EQ(cells["F3"], 80);
+    EXPECT_EQ(cells["C3"], "120*80");
+    EXPECT_EQ(cells["H3"], 0);
+    EXPECT_EQ(cells["I3"], 0);
+    // A mold with an asset has no round mark and carries its identity.
+    EXPECT_EQ(cells["G4"], "");
+    EXPECT_EQ(cells["K4"], "importedStep");
+    EXPECT_EQ(cells["M4"], kAsset);
+    EXPECT_EQ(cells["N4"], "r1");
+    EXPECT_EQ(cells["B4"], "shaped");  // never written
+
+    const TqWorkbookData again = TqDataLoader::gLoadWorkbook(path.wstring());
+    ASSERT_EQ(again.molds.size(), 3u);
+    EXPECT_TRUE(again.molds[0].qCircleFootprint);
+    EXPECT_EQ(again.molds[0].footprintZUm, 500000);
+    EXPECT_EQ(again.molds[2].geometryAssetId, kAsset);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(again.molds[i].colorHex, data.molds[i].colorHex);
+    }
+}
+
+TEST(MasterdataWriteBack, RefusesMoldsWhoseShapeIsNotTheirAssetBeforeOpeningTheFile) {
+    TqScratchFolder folder("wb-shapes");
+    const std::filesystem::path path =
+        gWorkbook(folder, {gSheet("P", {kProductHeader, {1, "m", "50*40*30", 50, 40, 30}}), gSheet("E", json::array())});
+    const TqWorkbookData loaded = TqDataLoader::gLoadWorkbook(path.wstring());
+    const std::wstring incomplete = L"A mold's active shape is incomplete or does not match its verified asset.";
+    const std::wstring dimensions = L"A mold's dimensions do not match its verified active shape.";
+    struct TqCase {
+        std::string name;
+        std::function<void(TqMold&)> change;
+        std::wstring message;  // empty: the save passes
+    };
+    const std::vector<TqCase> cases = {
+        {"imported", [](TqMold& m) { oBindAsset(m, "importedStep"); }, L""},
+        {"generated", [](TqMold& m) { oBindAsset(m, "generatedDefinition"); }, L""},
+        {"1 um off", [](TqMold& m) { oBindAsset(m, "publishedAsset"); m.footprintXUm += 1; }, L""},
+        {"2 um off", [](TqMold& m) { oBindAsset(m, "publishedAsset"); m.footprintXUm += 2; }, dimensions},
+        {"height off", [](TqMold& m) { oBindAsset(m, "publishedAsset"); m.heightUm -= 2; }, dimensions},
+        {"native with asset", [](TqMold& m) { m.geometryAsset = gAsset(500, 300, 400); },
+         L"A native mold row still carries a geometry asset."},
+        {"unknown kind", [](TqMold& m) { oBindAsset(m, "drawing"); }, incomplete},
+        {"generated without definition",
+         [](TqMold& m) { oBindAsset(m, "generatedDefinition"); m.shapeDefinitionId.clear(); }, incomplete},
+        {"imported with definition", [](TqMold& m) { oBindAsset(m, "importedStep"); m.shapeDefinitionId = kShape; },
+         incomplete},
+        {"other revision", [](TqMold& m) { oBindAsset(m, "importedStep"); m.geometryAssetRevision = "r2"; },
+         incomplete},
+        {"ids without asset", [](TqMold& m) { oBindAsset(m, "drawing"); m.geometryAsset.reset(); }, L""},
+    };
+    for (const TqCase& c : cases) {
+        TqWorkbookData data = loaded;
+        c.change(data.molds[0]);
+        const std::vector<std::uint8_t> before = zarntest::gReadFileBytes(path);
+        std::wstring message;
+        const bool ok = TqDataLoader::qSaveMoldSpecs(data, message);
+        EXPECT_EQ(ok, c.message.empty()) << c.name;
+        EXPECT_EQ(message, c.message) << c.name;
+        if (!ok) {
+            EXPECT_EQ(zarntest::gReadFileBytes(path), before) << c.name;
+        }
+    }
+}
+
+TEST(MasterdataWriteBack, RewritesArmsOneMaximumLoadPerRow) {
+    TqScratchFolder folder("wb-arms");
+    const std::filesystem::path path =
+        gWorkbook(folder, {gSheet("P", {kProductHeader}), gSheet("E", json::array({json::array({"Model", "Note"}), json::array({"A1", "keep"})}))});
+    TqWorkbookData data;
+    data.workbookPath = path.wstring();
+    TqArmSpec offset;
+    offset.rowExcel = 5;
+    offset.armType = TqArmType::OffsetArm;
+    offset.model = L"L-arm";
+    offset.maxLoadWeightKg = 800;
+    offset.offsetArmVertDiameterUm = 4200000;
+    offset.offsetArmSpiderDiameterUm = 2800500;
+    offset.offsetArmSpiderYOffsetUm = -1;
+    offset.offsetArmRiserHeightsUm = {300000, 450500, -7};
+    TqArmSpec straight;
+    straight.rowExcel = 5;
+    straight.model = L"L-arm";
+    straight.maxLoadWeightKg = 750;
+    straight.rotationEnvelopeDiameterUm = 4000000;
+    straight.straightSpiderDiameterUm = 3000000;
+    TqArmSpec unloaded = straight;
+    unloaded.rowExcel = 2;
+    unloaded.model.clear();
+    unloaded.maxLoadWeightKg = 0;
+    TqArmSpec skipped = straight;
+    skipped.rowExcel = 0;
+    data.arms = {offset, straight, unloaded, skipped};
+    std::wstring message = L"earlier";
+    ASSERT_TRUE(TqDataLoader::qSaveArmSpecs(data, message));
+    EXPECT_EQ(message, L"earlier\nArm row 5 has different maximum loads; saved the Straight arm value.");
+
+    const json cells = gCells(zarntest::gXlsxCheck(path), 1);
+    const std::vector<std::string> headers = {"Model", "Note", "StraightEnvelopeDiaMm", "StraightSpiderDiaMm",
+                                              "StraightDeadHeightMm", "OffsetArmVertDiaMm", "OffsetArmSpiderDiaMm",
+                                              "OffsetArmSpiderYMm", "OffsetArmHorzDiaMm", "OffsetArmRiserHeightMm",
+                                              "MaxLoadWeightKg"};
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        EXPECT_EQ(cells[std::string(1, static_cast<char>('A' + i)) + "1"], headers[i]) << i;
+    }
+    EXPECT_EQ(cells["A2"], "A1");  // an empty model is not written
+    EXPECT_EQ(cells["B2"], "keep");
+    EXPECT_FALSE(cells.contains("K2"));  // no load: the cell is cleared
+    EXPECT_EQ(cells["A5"], "L-arm");
+    EXPECT_EQ(cells["C5"], 4000);
+    EXPECT_EQ(cells["D5"], 3000);
+    EXPECT_EQ(cells["F5"], 4200);
+    EXPECT_EQ(cells["G5"], 2800.5);
+    EXPECT_EQ(cells["H5"], 0);
+    EXPECT_EQ(cells["J5"], "300,450.5,0");
+    EXPECT_EQ(cells["K5"], 750);
+}
+
+TEST(MasterdataWriteBack, NothingToWriteLeavesTheFileAlone) {
+    std::wstring message = L"kept";
+    EXPECT_TRUE(TqDataLoader::qSaveMoldSpecs(TqWorkbookData{}, message));
+    EXPECT_TRUE(TqDataLoader::qSaveArmSpecs(TqWorkbookData{}, message));
+    EXPECT_EQ(message, L"kept");
+    TqScratchFolder folder("wb-nothing");
+    const std::filesystem::path path =
+        gWorkbook(folder, {gSheet("P", {kProductHeader, {1, "m", "10*10*10"}}), gSheet("E", {kEquipmentHeader})});
+    const TqWorkbookData data = TqDataLoader::gLoadWorkbook(path.wstring());
+    const std::vector<std::uint8_t> before = zarntest::gReadFileBytes(path);
+    EXPECT_TRUE(TqDataLoader::qSaveMoldSpecs(data, message, std::vector<TqMoldRowEdit>{}));
+    EXPECT_TRUE(TqDataLoader::qSaveArmSpecs(data, message, std::vector<TqArmRowEdit>{}));
+    EXPECT_EQ(zarntest::gReadFileBytes(path), before);
+    EXPECT_EQ(message, L"kept");
+}
+
+// The cells, formulas and styles of a checked workbook by sheet and reference, without `written`.
+json gWithout(const json& check, const std::set<std::string>& written) {
+    json out = json::array();
+    for (const json& sheet : check["sheets"]) {
+        json kept = sheet;
+        for (const char* part : {"cells", "formulas", "styles"}) {
+            for (const std::string& ref : written) {
+                if (ref.rfind(sheet["name"].get<std::string>() + "!", 0) == 0) {
+                    kept[part].erase(ref.substr(ref.find('!') + 1));
+                }
+            }
+        }
+        out.push_back(kept);
+    }
+    return out;
+}
+
+TEST(MasterdataWriteBack, EditsWriteOnlyTheColumnsOfTheirFields) {
+    TqScratchFolder folder("wb-edits");
+    json products = {{"序号", "产品名称", "开模后最大尺寸", "长", "宽", "高", "底面形状", "模具总数", "模具重量", "颜色"},
+                     {1, "edited", "50*40*30", 50, 40, 30, nullptr, 2, 10, "#123456"},
+                     {2, "odd colour", "60*50*40", 60, 50, 40, nullptr, 1, 7, "#123456"},
+                     {3, "text weight", "60*50*40", 60, 50, 40, nullptr, 1, "12kg", "#ADB4BE"},
+                     {4, "annotated", "Ø50*90 (lid)", 50, nullptr, 90, "圆", 1, 3},
+                     {5, "formula", "60*50*40", 60, 50, 40, nullptr, 1, "=2*3"}};
+    json equipment = {kEquipmentHeader,
+                      {"S1", 4000, 3000, 300, nullptr, nullptr, nullptr, nullptr, nullptr, 700},
+                      {"S2", 4100, 3100, 300, nullptr, nullptr, nullptr, nullptr, nullptr, 800},
+                      {"S3", 4200, 3200, 300, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}};
+    json productSheet = gSheet("P", products);
+    productSheet["fills"] = {{"J3", "FFFF0000"}, {"I4", "FF00FF00"}};
+    productSheet["formats"] = {{"I2", "0.00"}};
+    json equipmentSheet = gSheet("E", equipment);
+    equipmentSheet["merges"] = {"J3:J4"};
+    equipmentSheet["bold"] = {"A1"};
+    const std::filesystem::path path = gWorkbook(folder, {productSheet, equipmentSheet});
+    const json before = zarntest::gXlsxCheck(path);
+
+    TqWorkbookData data = TqDataLoader::gLoadWorkbook(path.wstring());
+    ASSERT_EQ(data.molds.size(), 5u);
+    ASSERT_EQ(data.arms.size(), 3u);
+    data.molds[0].footprintXUm = 700000;
+    data.molds[0].statedDimensionsUm = {700000, 400000, 300000};
+    data.molds[0].weightKg = 11;  // changed but not named by the edit: stays unwritten
+    data.arms[0].maxLoadWeightKg = 650;
+    data.arms[0].straightSpiderDiameterUm = 3300000;
+    std::wstring message;
+    const std::vector<TqMoldRowEdit> moldEdits = {{2, gEditBit(TqMoldEditField::FootprintX)}};
+    ASSERT_TRUE(TqDataLoader::qSaveMoldSpecs(data, message, moldEdits)) << gUtf8FromWide(message);
+    const std::vector<TqArmRowEdit> armEdits = {{2, TqArmType::Straight, gEditBit(TqArmEditField::MaxLoadWeight)},
+                                                {3, TqArmType::OffsetArm, gEditBit(TqArmEditField::MaxLoadWeight)}};
+    ASSERT_TRUE(TqDataLoader::qSaveArmSpecs(data, message, armEdits)) << gUtf8FromWide(message);
+    EXPECT_TRUE(message.empty());
+
+    const json after = zarntest::gXlsxCheck(path);
+    const std::set<std::string> written = {"P!C2", "P!D2", "P!E2", "P!F2", "E!J2"};
+    EXPECT_EQ(gWithout(after, written), gWithout(before, written));
+    const json& cells = gCells(after, 0);
+    EXPECT_EQ(cells["C2"], "70*40*30");
+    EXPECT_EQ(cells["D2"], 70);
+    EXPECT_EQ(cells["I2"], 10);
+    EXPECT_EQ(gCells(after, 1)["J2"], 650);
+    EXPECT_EQ(gCells(after, 1)["C2"], 3000);
+    EXPECT_EQ(after["sheets"][0]["styles"], before["sheets"][0]["styles"]);
+
+    // A mold that is no longer round loses the round mark, so that it loads as edited.
+    data.molds[3].qCircleFootprint = false;
+    data.molds[3].statedDimensionsUm = {500000, 500000, 900000};
+    ASSERT_TRUE(TqDataLoader::qSaveMoldSpecs(
+        data, message, std::vector<TqMoldRowEdit>{{5, gEditBit(TqMoldEditField::CircleFootprint)}}));
+    EXPECT_EQ(gCells(zarntest::gXlsxCheck(path), 0)["G5"], "");
+    const TqWorkbookData reloaded = TqDataLoader::gLoadWorkbook(path.wstring());
+    EXPECT_FALSE(reloaded.molds[3].qCircleFootprint);
+    EXPECT_EQ(reloaded.molds[3].sizeText, L"50*50*90");
+}
+
+TEST(MasterdataWriteBack, SavesKeepThePermissionBitsAndRefuseTargetsThatAreNotFiles) {
+    TqScratchFolder folder("wb-targets");
+    const std::filesystem::path path =
+        gWorkbook(folder, {gSheet("P", {kProductHeader, {1, "m", "10*10*10"}}), gSheet("E", {kEquipmentHeader})});
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    TqWorkbookData data = TqDataLoader::gLoadWorkbook(path.wstring());
+    std::wstring message;
+    ASSERT_TRUE(TqDataLoader::qSaveMoldSpecs(data, message));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    const std::vector<std::uint8_t> behind = zarntest::gReadFileBytes(path);
+    const std::filesystem::path link = folder.file("link.xlsx");
+    std::filesystem::create_symlink(path, link);
+    std::filesystem::create_directory(folder.file("folder.xlsx"));
+    ASSERT_EQ(::mkfifo(folder.file("fifo.xlsx").c_str(), 0600), 0);
+    const std::pair<std::filesystem::path, std::wstring> cases[] = {
+        {link, kMoldSaveFailed},
+        {folder.file("folder.xlsx"), L"无法重新打开主数据表写入产品规格。"},
+        {folder.file("fifo.xlsx"), L"无法重新打开主数据表写入产品规格。"},
+    };
+    for (const auto& [target, expected] : cases) {
+        data.workbookPath = target.wstring();
+        EXPECT_FALSE(TqDataLoader::qSaveMoldSpecs(data, message)) << target;
+        EXPECT_EQ(message, expected) << target;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::read_symlink(link), path);
+    EXPECT_EQ(zarntest::gReadFileBytes(path), behind);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 4);
+}
+
+}  // namespace
