@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -141,7 +142,8 @@ TEST(ServeDispatch, NoMalformedMemberIsAnEngineFault) {
 
 // Every value anywhere in the params (the first item standing for each array), replaced by each
 // kind a client may get wrong or removed: never an internal error, and a refusal as
-// invalid_params points below the params.
+// invalid_params points below the params. Parts read by the same reader in several methods
+// (the case, the edit documents) are walked in one of them only.
 TEST(ServeDispatch, NoMalformedValueAtAnyDepthIsAnEngineFault) {
     const std::vector<json> variants = {nullptr, "3",        json::object(), json::array(), -1,
                                         360000,  1.5,        1e3,            2147483648LL, "absent"};
@@ -155,10 +157,18 @@ TEST(ServeDispatch, NoMalformedValueAtAnyDepthIsAnEngineFault) {
             oWalk(value.front(), at / 0);
         }
     };
+    std::set<std::string> walked;
     for (const TqMethod& m : gMethods()) {
         pointers.clear();
         oWalk(m.params, json::json_pointer());
+        std::set<std::string> walkedHere;
         for (const json::json_pointer& pointer : pointers) {
+            const std::string part = pointer.to_string().substr(0, pointer.to_string().find('/', 1));
+            const bool qShared = part == "/case" || part.ends_with("ocument");
+            // The case is walked where reading it solves nothing.
+            const bool qElsewhere = part == "/case" ? std::string(m.method) != "layout.editMetrics" : walked.contains(part);
+            if (qShared && pointer.to_string() != part && qElsewhere) continue;
+            if (qShared) walkedHere.insert(part);
             for (const json& value : variants) {
                 json params = m.params;
                 if (value == "absent") {
@@ -181,6 +191,7 @@ TEST(ServeDispatch, NoMalformedValueAtAnyDepthIsAnEngineFault) {
                 }
             }
         }
+        walked.insert(walkedHere.begin(), walkedHere.end());
     }
 }
 
