@@ -166,7 +166,10 @@ TEST(ServeDispatch, NoMalformedValueAtAnyDepthIsAnEngineFault) {
             const std::string part = pointer.to_string().substr(0, pointer.to_string().find('/', 1));
             const bool qShared = part == "/case" || part.ends_with("ocument");
             // The case is walked where reading it solves nothing.
-            const bool qElsewhere = part == "/case" ? std::string(m.method) != "layout.editMetrics" : walked.contains(part);
+            // A recovered document is read as a transaction's base document is.
+            const bool qElsewhere = part == "/case"       ? std::string(m.method) != "layout.editMetrics"
+                                    : part == "/document" ? walked.contains("/baseDocument")
+                                                          : walked.contains(part);
             if (qShared && pointer.to_string() != part && qElsewhere) continue;
             if (qShared) walkedHere.insert(part);
             for (const json& value : variants) {
