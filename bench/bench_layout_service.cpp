@@ -2,8 +2,10 @@
 // straight arm), and of the same with four of them generated-shape molds from the geometry
 // library, with the service's own share of it (case read, writer, UTF-8, minifier), the
 // minifier and the client layout reader on a 1 MiB layout, the clearance frontier in solves,
-// the need probes of four molds, the interactive edits on the solved layout, and the solver
-// baseline of that layout (layout.editAssess) in-process and through a running serve.
+// the need probes of four molds, the interactive edits on the solved layout, the solver
+// baseline of that layout (layout.editAssess) in-process and through a running serve, and the
+// edit metrics, move check and assessment of 500 to 20,000 boxes on one spider (target: 20,000
+// under 2 s each).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -127,6 +129,48 @@ void BM_ServeEditAssessRoundTrip(benchmark::State& state) {
 
 // ---- end of layout.editAssess ----
 
+// ---- many molds on one spider: range(0) molds, the frame read whole inside the loop ----
+
+void oWholeFrameBench(benchmark::State& state, Handler handler, const std::string& frame) {
+    oSetLayoutMemoBudget(0, 4);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const TqServeJsonReader reader{frame};
+        const TqServeJsonValue params = reader.gRootMembers().at(0).value;
+        const std::string line = handler(frame, reader, "1", params, std::string());
+        bytes = line.size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["frameBytes"] = static_cast<double>(frame.size());
+    state.counters["answerBytes"] = static_cast<double>(bytes);
+}
+
+std::string gManyEditFrame(int count, const std::string& members) {
+    return R"({"params":{"documentId":"d","revision":1,"sequence":1,"case":)" + zarnbench::gCaseMany(count) +
+           ",\"layout\":" + zarnbench::gLayoutMany(count) + members + "}}";
+}
+
+void BM_EditMetricsMany(benchmark::State& state) {
+    oWholeFrameBench(state, zarncli::gHandleServeEditMetrics, gManyEditFrame(static_cast<int>(state.range(0)), ""));
+}
+
+// The centre box pushed across its neighbours: the move stops at the first of them.
+void BM_MoveCheckMany(benchmark::State& state) {
+    oWholeFrameBench(state, zarncli::gHandleServeMoveCheck,
+                     gManyEditFrame(static_cast<int>(state.range(0)),
+                                    R"(,"pane":"upper2d","rectIndex":0,"targetXMm":900,"targetYMm":15)"));
+}
+
+void BM_EditAssessMany(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const std::string params = R"({"documentId":"d","case":)" + zarnbench::gCaseMany(count) +
+                               R"(,"runtimeBindings":)" + zarnbench::gRuntimeBindingsMany(count) +
+                               R"(,"subject":{"kind":"SolverBaseline","layout":)" + zarnbench::gLayoutMany(count) + "}}";
+    oWholeFrameBench(state, zarncli::gHandleServeEditAssess, R"({"params":)" + params + "}");
+}
+
+// ---- end of many molds ----
+
 // A layout of many placed rects, written as the solver's answers are, of about 1 MiB.
 std::string gLargeLayout() {
     TqLayoutResult result;
@@ -174,6 +218,9 @@ BENCHMARK(BM_ToLowerAction16Native)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlaceAddedAction16Native)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditAssess16Native)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ServeEditAssessRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EditMetricsMany)->ArgName("molds")->Arg(500)->Arg(2000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveCheckMany)->ArgName("molds")->Arg(500)->Arg(2000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditAssessMany)->ArgName("molds")->Arg(500)->Arg(2000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Minify1MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadClientLayout1MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -2,8 +2,10 @@
 // The 16-mold layout cases the layout service benchmarks share, as the client sends them: four
 // box kinds of four copies on a 2600 mm straight arm, all native or with the last kind a
 // generated-shape mold of a geometry library of the benchmarks' own; the layout a solve answers
-// for them, and the params of a layout.editAssess of that layout. Header-only: each benchmark
+// for them, and the params of a layout.editAssess of that layout. Also a case of many small
+// boxes with a client layout that holds them all on one spider. Header-only: each benchmark
 // that includes it links the layout service and the test archive builder.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +14,7 @@
 
 #include "geometry/geometry_library.h"
 #include "service/layout/layout_handlers.h"
+#include "service/layout_result_json.h"
 #include "foundation/json_reader.h"
 #include "support/archive_builder.h"
 
@@ -82,6 +85,74 @@ inline std::string gRuntimeBindings16() {
 inline std::string gAssessParams(bool qGenerated = false) {
     return R"({"documentId":"d","case":)" + gCase16(qGenerated) + R"(,"runtimeBindings":)" + gRuntimeBindings16() +
            R"(,"subject":{"kind":"SolverBaseline","layout":)" + gSolvedLayout(qGenerated) + "}}";
+}
+
+// ---- many molds on one spider -----------------------------------------------------------------
+
+// `count` copies of a 20 mm box (rows of at most 1000, as a case allows) on a straight arm with
+// a 5000 mm spider, a 20 mm minimum and 40 mm target clearance.
+inline std::string gCaseMany(int count) {
+    std::string molds;
+    for (int left = count, row = 0; left > 0; left -= 1000, ++row) {
+        if (row > 0) molds += ',';
+        molds += R"({"name":"Chip)" + std::to_string(row) + R"(","quantity":)" + std::to_string(std::min(left, 1000)) +
+                 R"(,"footprintXMm":20,"footprintZMm":20,"heightMm":30,"weightKg":0.1})";
+    }
+    std::string added;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) added += ',';
+        added += std::to_string(i);
+    }
+    return R"({"schema":"zarn.layout.case.v3","LayoutRules":{"moldToMoldClearance":{"minMm":20,"targetMm":40}},)"
+           R"("factory":{"armSpecs":[{"model":"Wide-5000","armType":"Straight","straightSpiderDiameterMm":5000,)"
+           R"("rotationEnvelopeDiameterMm":6000,"centerDeadHeightMm":420}],"machines":[{"machineId":"M1","arms":)"
+           R"([{"armId":"A","jTqArmSpec":0}]}],"molds":[)" +
+           molds + R"(]},"request":{"arm":{"iTqMachine":0,"iArm":0},"begin":{"placements":[]},"change":{"addITqMolds":[)" +
+           added + "]}}}";
+}
+
+// The client layout of that case: every copy on the upper spider, on a 30 mm grid filled
+// outwards from the centre, so that each box is 10 mm from its neighbours.
+inline std::string gLayoutMany(int count) {
+    struct TqCell {
+        std::int64_t x;
+        std::int64_t y;
+    };
+    std::vector<TqCell> cells;
+    const int half = 100;
+    for (int i = -half; i <= half; ++i) {
+        for (int j = -half; j <= half; ++j) cells.push_back({30000LL * i, 30000LL * j});
+    }
+    std::stable_sort(cells.begin(), cells.end(), [](const TqCell& a, const TqCell& b) {
+        return a.x * a.x + a.y * a.y < b.x * b.x + b.y * b.y;
+    });
+    TqLayoutResult layout;
+    layout.feasible = true;
+    layout.resultCode = TqLayoutResultCode::Feasible;
+    layout.spiderRadiusUm = 2500000;
+    layout.sphereRadiusUm = 3000000;
+    layout.centerGapUm = 420000;
+    layout.requestedCount = count;
+    layout.clearanceMetrics.solveClearance = 40000;
+    for (int i = 0; i < count; ++i) {
+        const TqCell& cell = cells[static_cast<std::size_t>(i)];
+        layout.upperPlacedRects.push_back({i, cell.x, cell.y, 20000, 20000, 0, false});
+        layout.endPlacements.push_back({i, 0, {true, cell.x, cell.y}});
+    }
+    layout.placedRects = layout.upperPlacedRects;
+    layout.placedCount = count;
+    layout.upperPlacedCount = count;
+    return zarncli::gServeLayoutJson(layout, TqLengthUnit::Millimetres);
+}
+
+inline std::string gRuntimeBindingsMany(int count) {
+    std::string bindings;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) bindings += ',';
+        bindings += R"({"editInstanceId":"c)" + std::to_string(i) + R"(","moldTypeId":"Chip)" +
+                    std::to_string(i / 1000) + R"(","requestOrdinal":)" + std::to_string(i % 1000 + 1) + "}";
+    }
+    return "[" + bindings + "]";
 }
 
 }  // namespace zarnbench

@@ -260,14 +260,77 @@ std::int64_t gPairClearanceUm(const TqFootprintRect& a, const TqFootprintRect& b
     return gFloorToInt64((c + 1e-9) * 1000.0);
 }
 
+void oVisitClosePairs(const std::vector<TqFootprintRect>& rects, const std::vector<std::size_t>* members,
+                      const std::function<std::int64_t()>& limitUm,
+                      const std::function<void(std::size_t, std::size_t)>& visit) {
+    using zarncli::TqInt128;
+    std::vector<std::size_t> order;
+    if (members != nullptr) {
+        order = *members;
+    } else {
+        order.resize(rects.size());
+        for (std::size_t i = 0; i < rects.size(); ++i) order[i] = i;
+    }
+    if (order.size() < 2) return;
+    // Sweep along the axis on which the centres spread furthest, so that a row or a column of
+    // footprints is not swept across.
+    std::int64_t minX = std::numeric_limits<std::int64_t>::max();
+    std::int64_t maxX = std::numeric_limits<std::int64_t>::min();
+    std::int64_t minY = minX;
+    std::int64_t maxY = maxX;
+    for (const std::size_t i : order) {
+        minX = std::min(minX, rects[i].xUm);
+        maxX = std::max(maxX, rects[i].xUm);
+        minY = std::min(minY, rects[i].yUm);
+        maxY = std::max(maxY, rects[i].yUm);
+    }
+    const bool qAlongX = TqInt128{maxX} - minX >= TqInt128{maxY} - minY;
+    // Each footprint's extents on the two axes in half micrometres: every clearance measure of
+    // a pair (axis gaps of two rectangles, centre distance of round ones, nearest point of a
+    // rectangle to a round one) is at least the larger of the gaps between these extents. A
+    // round footprint's extent is its diameter on either axis.
+    struct TqSpan {
+        TqInt128 lo;  // on the sweep axis
+        TqInt128 hi;
+        TqInt128 crossLo;  // on the other axis
+        TqInt128 crossHi;
+        std::size_t index;
+    };
+    std::vector<TqSpan> spans;
+    spans.reserve(order.size());
+    for (const std::size_t i : order) {
+        const TqFootprintRect& r = rects[i];
+        const TqInt128 x = 2 * TqInt128{r.xUm};
+        const TqInt128 y = 2 * TqInt128{r.yUm};
+        const TqInt128 w = r.wUm;
+        const TqInt128 h = r.qCircle ? r.wUm : r.hUm;
+        spans.push_back(qAlongX ? TqSpan{x - w, x + w, y - h, y + h, i} : TqSpan{y - h, y + h, x - w, x + w, i});
+    }
+    std::sort(spans.begin(), spans.end(), [](const TqSpan& a, const TqSpan& b) {
+        return a.lo != b.lo ? a.lo < b.lo : a.index < b.index;
+    });
+    // The clearance is measured in floating point and floored to micrometres; a pair whose gap
+    // exceeds the limit by this margin cannot measure below it.
+    constexpr std::int64_t kMarginUm = 1000;
+    for (std::size_t a = 0; a < spans.size(); ++a) {
+        for (std::size_t b = a + 1; b < spans.size(); ++b) {
+            const TqInt128 reach = 2 * (TqInt128{limitUm()} + kMarginUm);
+            // Later spans start no earlier, so once one starts beyond the reach, all do.
+            if (spans[b].lo - spans[a].hi > reach) break;
+            const TqSpan& p = spans[a];
+            const TqSpan& q = spans[b];
+            if (q.crossLo - p.crossHi > reach || p.crossLo - q.crossHi > reach) continue;
+            visit(std::min(p.index, q.index), std::max(p.index, q.index));
+        }
+    }
+}
+
 std::int64_t gMinimumClearanceUm(const std::vector<TqFootprintRect>& rects, std::int64_t fallback) {
     if (rects.size() < 2) return fallback;
     std::int64_t best = std::numeric_limits<std::int64_t>::max();
-    for (std::size_t i = 0; i < rects.size(); ++i) {
-        for (std::size_t j = i + 1; j < rects.size(); ++j) {
-            best = std::min(best, gPairClearanceUm(rects[i], rects[j]));
-        }
-    }
+    oVisitClosePairs(
+        rects, nullptr, [&best] { return best; },
+        [&](std::size_t i, std::size_t j) { best = std::min(best, gPairClearanceUm(rects[i], rects[j])); });
     return best;
 }
 
@@ -283,10 +346,10 @@ std::int64_t gSameSpiderMinimumClearanceUm(const TqLayoutResult& result, std::in
 
 std::int32_t gRelaxedPairCount(const std::vector<TqFootprintRect>& rects, std::int64_t thresholdUm) {
     std::int32_t count = 0;
-    for (std::size_t i = 0; i < rects.size(); ++i) {
-        for (std::size_t j = i + 1; j < rects.size(); ++j) {
+    oVisitClosePairs(
+        rects, nullptr, [thresholdUm] { return thresholdUm; },
+        [&](std::size_t i, std::size_t j) {
             if (gPairClearanceUm(rects[i], rects[j]) < thresholdUm) ++count;
-        }
-    }
+        });
     return count;
 }

@@ -4,7 +4,9 @@
 // or the arm's rotation envelope, and how far apart two footprints are. Heights are
 // millimetres relative to the arm's rotation centre, positive upwards.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "factory/arm_specs.h"
@@ -35,6 +37,17 @@ bool qRectWithinEnvelope3d(const TqFootprintRect& rect, bool upper, double lowMm
 bool qRectInvadesCenterGap(const TqFootprintRect& rect, bool upper, double gapMm, const std::vector<TqMold>& molds);
 
 std::int64_t gPairClearanceUm(const TqFootprintRect& a, const TqFootprintRect& b);
+
+// The pairs of footprints that may stand closer than a limit, found without judging every pair
+// (a sweep along the axis on which the centres spread furthest): `visit`(i, j), i < j, is called
+// for every pair of the listed footprints whose gPairClearanceUm is below `limitUm`(), and for
+// some pairs farther apart, in no fixed order. The limit is read again after each visit and
+// must never grow. `members` lists the footprints taken part (indexes into `rects`); null
+// takes every footprint.
+void oVisitClosePairs(const std::vector<TqFootprintRect>& rects, const std::vector<std::size_t>* members,
+                      const std::function<std::int64_t()>& limitUm,
+                      const std::function<void(std::size_t, std::size_t)>& visit);
+// The smallest gPairClearanceUm over every pair, or `fallback` with fewer than two footprints.
 std::int64_t gMinimumClearanceUm(const std::vector<TqFootprintRect>& rects, std::int64_t fallback);
 std::int64_t gSameSpiderMinimumClearanceUm(const TqLayoutResult& result, std::int64_t fallback);
 std::int32_t gRelaxedPairCount(const std::vector<TqFootprintRect>& rects, std::int64_t thresholdUm);

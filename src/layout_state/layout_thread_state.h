@@ -6,6 +6,8 @@
 // count of allocation failures met while solving. Every variable starts zeroed on each thread;
 // the solver's installers set them for a stage and put the previous values back on every exit.
 // No pointer owns what it designates: the installer keeps the object alive while installed.
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -69,12 +71,18 @@ extern thread_local const TqSearchDeadline* gpShapeCandidateGateDeadline;
 extern thread_local const TqShapeProposalPolicy* gpShapeProposalPolicy;
 
 // Elementary steps of layout search counted on this thread: overlap tests, scored candidates,
-// rect pairs of dual balance evaluations and polls of 3D checks. Only grows, like the
-// allocation-failure count, and is never restored; the difference over one solve is the work
-// that solve used, and a search deadline's work cap is measured from the count at its start.
+// rect pairs of dual balance evaluations, polls of 3D checks, and the copies that the passes
+// over a request's copies visit and sort. Only grows, like the allocation-failure count, and is
+// never restored; the difference over one solve is the work that solve used, and a search
+// deadline's work cap is measured from the count at its start.
 extern thread_local std::uint64_t gLayoutWorkStepCount;
 
 inline void oCountLayoutWork(std::uint64_t steps) { gLayoutWorkStepCount += steps; }
+
+// A pass that visits n copies after sorting them: one step per copy and per level of the sort.
+inline void oCountSortedPassWork(std::size_t n) {
+    oCountLayoutWork(static_cast<std::uint64_t>(n) * (1 + static_cast<std::uint64_t>(std::bit_width(n))));
+}
 
 // True once the deadline carries a work cap and this thread has counted that many steps since
 // the deadline was made; never for null.

@@ -46,7 +46,8 @@ std::int32_t gLow32(std::int64_t value) { return static_cast<std::int32_t>(stati
 TqMoldOrient gCheckedAngle(const TqServeJsonObject& object) {
     const std::int32_t angle = gLow32(object.gInteger("angleMilliDeg"));
     if (static_cast<std::uint32_t>(angle) >= 360000u) {
-        throw std::invalid_argument("mold angle must be in [0, 360000) milli-degrees");
+        throw TqServeMemberRangeError("mold angle must be in [0, 360000) milli-degrees",
+                                      object.gRequired("angleMilliDeg").begin);
     }
     return angle;
 }
@@ -57,7 +58,7 @@ std::int64_t gLength(const TqServeJsonObject& object, std::string_view key) {
 
 void oRequireArray(const TqServeJsonValue& value) {
     if (value.kind != TqServeJsonKind::Array) {
-        TqServeJsonReader::oThrowParseError("JSON value must be an array", value.begin);
+        oThrowServeMemberKind("JSON value must be an array", value.begin);
     }
 }
 

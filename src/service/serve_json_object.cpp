@@ -78,13 +78,90 @@ std::vector<TqServeJsonMember> gCheckedMembers(std::string_view text, std::uint6
     return members;
 }
 
+// The opening brace before an object's first key: only white space lies between them.
+std::uint64_t gBraceBefore(std::string_view text, std::uint64_t keyOffset) {
+    std::uint64_t at = keyOffset;
+    while (at > 0 && text[at] != '{') --at;
+    return at;
+}
+
 }  // namespace
+
+TqServeMemberError::TqServeMemberError(const std::string& message, TqServeMemberFault fault)
+    : std::runtime_error(message), TqServeMemberFault(std::move(fault)) {}
+
+TqServeMemberError::~TqServeMemberError() = default;
+
+TqServeMemberRangeError::TqServeMemberRangeError(const std::string& message, std::uint64_t offset)
+    : std::invalid_argument(message), TqServeMemberFault{offset, {}, "range", {}} {}
+
+TqServeMemberRangeError::~TqServeMemberRangeError() = default;
+
+TqServeMemberKindError::TqServeMemberKindError(const std::string& message, std::uint64_t offset)
+    : TqServeJsonParseError(message, offset), TqServeMemberFault{offset, {}, "type", {}} {}
+
+TqServeMemberKindError::~TqServeMemberKindError() = default;
+
+void oThrowServeMemberKind(const std::string& message, std::uint64_t offset) {
+    throw TqServeMemberKindError(message, offset);
+}
+
+std::vector<TqServeJsonValue> gServeArrayItems(const TqServeJsonReader& reader, const TqServeJsonValue& value) {
+    if (value.kind != TqServeJsonKind::Array) oThrowServeMemberKind("JSON value must be an array", value.begin);
+    return reader.gArrayItems(value);
+}
+
+std::optional<TqServeMemberFault> gServeMemberFault(const std::exception& error) {
+    if (const auto* fault = dynamic_cast<const TqServeMemberFault*>(&error)) return *fault;
+    return std::nullopt;
+}
+
+std::string gServeJsonPathBelow(std::string_view frame, const TqServeJsonValue& root, std::uint64_t offset) {
+    std::string path;
+    TqServeJsonValue value = root;
+    for (;;) {
+        if (offset <= value.begin || offset >= value.end) return path;
+        if (value.kind == TqServeJsonKind::Object) {
+            bool qFound = false;
+            for (const TqServeJsonMember& member : gCheckedMembers(frame, value.begin)) {
+                if (offset >= member.value.begin && offset < member.value.end) {
+                    path += '.';
+                    path += gJsonStringAt(frame, member.keyOffset);
+                    value = member.value;
+                    qFound = true;
+                    break;
+                }
+            }
+            if (!qFound) return path;
+        } else if (value.kind == TqServeJsonKind::Array) {
+            bool qFound = false;
+            std::uint64_t at = value.begin + 1;
+            oSkipSpace(frame, at);
+            for (std::size_t index = 0; at < value.end && frame[at] != ']'; ++index) {
+                const TqServeJsonValue item = gCheckedValueAt(frame, at);
+                if (offset >= item.begin && offset < item.end) {
+                    path += '[' + std::to_string(index) + ']';
+                    value = item;
+                    qFound = true;
+                    break;
+                }
+                at = item.end;
+                oSkipSpace(frame, at);
+                if (at < value.end && frame[at] == ',') ++at;
+                oSkipSpace(frame, at);
+            }
+            if (!qFound) return path;
+        } else {
+            return path;
+        }
+    }
+}
 
 TqServeJsonObject::TqServeJsonObject(std::string_view frameText, const TqServeJsonReader& jsonReader,
                                      const TqServeJsonValue& value)
-    : frame(frameText), reader(jsonReader) {
+    : frame(frameText), reader(jsonReader), begin_(value.begin) {
     if (value.kind != TqServeJsonKind::Object) {
-        TqServeJsonReader::oThrowParseError("JSON value must be an object", value.begin);
+        oThrowServeMemberKind("JSON value must be an object", value.begin);
     }
     members_ = gCheckedMembers(frame, value.begin);
     oIndexKeys();
@@ -93,6 +170,13 @@ TqServeJsonObject::TqServeJsonObject(std::string_view frameText, const TqServeJs
 TqServeJsonObject::TqServeJsonObject(std::string_view frameText, const TqServeJsonReader& jsonReader,
                                      std::vector<TqServeJsonMember> members)
     : frame(frameText), reader(jsonReader), members_(std::move(members)) {
+    if (!members_.empty()) begin_ = gBraceBefore(frame, members_.front().keyOffset);
+    oIndexKeys();
+}
+
+TqServeJsonObject::TqServeJsonObject(std::string_view frameText, const TqServeJsonReader& jsonReader,
+                                     std::vector<TqServeJsonMember> members, std::uint64_t begin)
+    : frame(frameText), reader(jsonReader), begin_(begin), members_(std::move(members)) {
     oIndexKeys();
 }
 
@@ -121,7 +205,9 @@ const TqServeJsonValue* TqServeJsonObject::gFind(std::string_view key) const {
 
 const TqServeJsonValue& TqServeJsonObject::gRequired(std::string_view key) const {
     const TqServeJsonValue* value = gFind(key);
-    if (value == nullptr) throw std::runtime_error("missing json key: " + std::string(key));
+    if (value == nullptr) {
+        throw TqServeMemberError("missing json key: " + std::string(key), {begin_, std::string(key), "required", {}});
+    }
     return *value;
 }
 
@@ -138,7 +224,7 @@ bool TqServeJsonObject::gBool(std::string_view key) const { return gServeBool(re
 double TqServeJsonObject::gDouble(std::string_view key) const { return gServeDouble(reader, gRequired(key)); }
 
 std::vector<TqServeJsonValue> TqServeJsonObject::gArray(std::string_view key) const {
-    return reader.gArrayItems(gRequired(key));
+    return gServeArrayItems(reader, gRequired(key));
 }
 
 std::string TqServeJsonObject::gOptionalText(std::string_view key) const {
@@ -149,18 +235,18 @@ std::string TqServeJsonObject::gOptionalText(std::string_view key) const {
 void oServeReadObjectItems(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& value,
                            const std::function<void(const TqServeJsonObject&)>& read) {
     if (value.kind != TqServeJsonKind::Array) {
-        TqServeJsonReader::oThrowParseError("JSON value must be an array", value.begin);
+        oThrowServeMemberKind("JSON value must be an array", value.begin);
     }
     std::uint64_t at = value.begin + 1;
     oSkipSpace(frame, at);
     while (at < value.end && frame[at] != ']') {
         const TqServeJsonValue item = gCheckedValueAt(frame, at);
         if (item.kind != TqServeJsonKind::Object) {
-            TqServeJsonReader::oThrowParseError("JSON value must be an object", item.begin);
+            oThrowServeMemberKind("JSON value must be an object", item.begin);
         }
         at = item.end;
         std::vector<TqServeJsonMember> members = gCheckedMembers(frame, item.begin);
-        read(TqServeJsonObject(frame, reader, std::move(members)));
+        read(TqServeJsonObject(frame, reader, std::move(members), item.begin));
         oSkipSpace(frame, at);
         if (at < value.end && frame[at] == ',') {
             ++at;
@@ -170,7 +256,9 @@ void oServeReadObjectItems(std::string_view frame, const TqServeJsonReader& read
 }
 
 std::string gServeJsonObjectText(std::string_view frame, const TqServeJsonValue& value) {
-    if (value.kind != TqServeJsonKind::String) throw std::runtime_error("expected json string");
+    if (value.kind != TqServeJsonKind::String) {
+        throw TqServeMemberError("expected json string", {value.begin, {}, "type", {}});
+    }
     return gJsonStringAt(frame, value.begin);
 }
 

@@ -244,6 +244,29 @@ std::string gServeRequiredMemberError(std::string_view idText, std::string_view 
                        gServeValidationParams("$.params." + name, "required", statefulCase));
 }
 
+std::optional<std::string> gServeClientMistakeError(std::string_view idText, std::string_view frame,
+                                                    const TqServeJsonValue& params, const std::exception& error,
+                                                    const TqServeStatefulCase* statefulCase) {
+    const std::optional<TqServeMemberFault> fault = gServeMemberFault(error);
+    if (!fault) return std::nullopt;
+    std::string below = fault->at.empty() ? gServeJsonPathBelow(frame, params, fault->offset) : fault->at;
+    if (!fault->key.empty()) below += '.' + fault->key;
+    // Named below the params, as every missing member is named; the params value itself by its own name.
+    const std::string name = below.empty() ? std::string("params") : below.substr(1);
+    std::string message;
+    if (fault->rule == "required") {
+        message = name + " is required";
+    } else if (fault->rule == "range") {
+        message = name + " is out of range: " + error.what();
+    } else if (fault->rule == "type") {
+        message = name + " has the wrong JSON type: " + error.what();
+    } else {
+        message = error.what();  // a reader of its own words its refusals itself
+    }
+    return gServeError(idText, "invalid_params", message,
+                       gServeValidationParams("$.params" + below, fault->rule, statefulCase));
+}
+
 std::string gServeValidationParams(std::string_view path, std::string_view rule,
                                    const TqServeStatefulCase* statefulCase) {
     std::string out = "{\"path\":\"";

@@ -5,6 +5,7 @@
 // are lenient (false or 0 for anything unexpected) and are only meant for values whose kind
 // the handler has checked already.
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,6 +80,16 @@ std::string gServeFirstMissingMember(std::string_view frame, const TqServeJsonRe
 // message "<key> is required", and the stateful case's texts where the method has them.
 std::string gServeRequiredMemberError(std::string_view idText, std::string_view key,
                                       const TqServeStatefulCase* statefulCase);
+
+// The "invalid_params" answer of a client mistake that a reader of the params refused with a
+// fault located in the frame (gServeMemberFault): the path of the refused value below
+// "$.params" (for a missing member the object's path and the key), the fault's rule, and a
+// message that names the member and gives the reader's text (the reader's text alone for a
+// rule of a reader of its own); the stateful case's texts where the method has them. Null for
+// an exception that carries no such fault.
+std::optional<std::string> gServeClientMistakeError(std::string_view idText, std::string_view frame,
+                                                    const TqServeJsonValue& params, const std::exception& error,
+                                                    const TqServeStatefulCase* statefulCase);
 
 // The params object of an "invalid_params" envelope: "path" and "rule", then, with a stateful
 // case, its documentId, revision and sequence as the raw JSON they were in the request.

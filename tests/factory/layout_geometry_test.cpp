@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
 #include "support/arm_fixtures.h"
 
 namespace {
@@ -162,6 +168,90 @@ TEST(Envelope, CircleAndThreeDimensionalTests) {
     // Above the sphere no section exists at all, so even a tiny circle is outside.
     EXPECT_FALSE(qRectWithinEnvelope3d(gRect(0, 0, 1, 0, true), true, -300, 1100, offset, 1000));
     EXPECT_TRUE(qRectWithinEnvelope3d(gRect(0, 0, 1200, 0, true), true, -300, 500, offset, 1000));
+}
+
+// ---- close pairs: the sweep against every pair ---------------------------------------------
+
+// Random footprints of 2 to 200 molds in the layouts that stress a sweep: scattered, stacked on
+// one spot, in one row or one column, mixed with round molds and with one footprint far larger
+// than the rest, at micrometre positions on both sides of the axis.
+std::vector<TqFootprintRect> gRandomFootprints(std::mt19937_64& rng) {
+    const auto gUniform = [&rng](std::int64_t lo, std::int64_t hi) {
+        return std::uniform_int_distribution<std::int64_t>(lo, hi)(rng);
+    };
+    const auto count = static_cast<std::size_t>(gUniform(2, 200));
+    const int shape = static_cast<int>(gUniform(0, 4));
+    const std::int64_t spread = gUniform(1, 3000) * 1000;
+    std::vector<TqFootprintRect> rects;
+    for (std::size_t i = 0; i < count; ++i) {
+        TqFootprintRect r;
+        r.moldIndex = static_cast<std::int32_t>(i);
+        r.xUm = shape == 1 ? 0 : shape == 3 ? gUniform(-2, 2) : gUniform(-spread, spread);
+        r.yUm = shape == 1 ? 0 : shape == 2 ? gUniform(-2, 2) : gUniform(-spread, spread);
+        r.qCircle = gUniform(0, 3) == 0;
+        r.wUm = gUniform(1, 400000);
+        r.hUm = r.qCircle ? r.wUm : gUniform(1, 400000);
+        if (shape == 4 && i == 0) r.wUm = r.hUm = 5 * spread;
+        rects.push_back(r);
+    }
+    return rects;
+}
+
+std::int64_t gAllPairsMinimum(const std::vector<TqFootprintRect>& rects) {
+    std::int64_t best = std::numeric_limits<std::int64_t>::max();
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        for (std::size_t j = i + 1; j < rects.size(); ++j) best = std::min(best, gPairClearanceUm(rects[i], rects[j]));
+    }
+    return best;
+}
+
+// The pairs whose clearance lies below the limit, by every pair, or by the sweep of the given
+// limit (whose visits may include pairs farther apart, which are filtered here).
+std::set<std::pair<std::size_t, std::size_t>> gPairsBelow(const std::vector<TqFootprintRect>& rects,
+                                                          std::int64_t limitUm, bool qSwept,
+                                                          std::int64_t sweptLimitUm) {
+    std::set<std::pair<std::size_t, std::size_t>> pairs;
+    const auto oTake = [&](std::size_t i, std::size_t j) {
+        if (gPairClearanceUm(rects[i], rects[j]) < limitUm) pairs.insert({i, j});
+    };
+    if (qSwept) {
+        oVisitClosePairs(rects, nullptr, [sweptLimitUm] { return sweptLimitUm; }, oTake);
+    } else {
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            for (std::size_t j = i + 1; j < rects.size(); ++j) oTake(i, j);
+        }
+    }
+    return pairs;
+}
+
+TEST(ClosePairs, TheSweepFindsWhatEveryPairFinds) {
+    std::mt19937_64 rng(38);
+    bool qNarrowSweepMissed = false;
+    for (int trial = 0; trial < 150; ++trial) {
+        const std::vector<TqFootprintRect> rects = gRandomFootprints(rng);
+        const std::int64_t minimum = gAllPairsMinimum(rects);
+        SCOPED_TRACE(trial);
+        EXPECT_EQ(gMinimumClearanceUm(rects, 777), minimum);
+        for (const std::int64_t limit : {std::int64_t{-100000}, std::int64_t{0}, std::int64_t{40000}, minimum,
+                                         minimum + 1, minimum + 250000}) {
+            const auto expected = gPairsBelow(rects, limit, false, 0);
+            EXPECT_EQ(gRelaxedPairCount(rects, limit), static_cast<std::int32_t>(expected.size()));
+            EXPECT_EQ(gPairsBelow(rects, limit, true, limit), expected);
+            // A sweep that reaches short of the limit must be caught by this comparison.
+            qNarrowSweepMissed = qNarrowSweepMissed || gPairsBelow(rects, limit, true, limit - 5000) != expected;
+        }
+    }
+    EXPECT_TRUE(qNarrowSweepMissed);
+}
+
+TEST(ClosePairs, OnlyTheListedFootprintsArePaired) {
+    const std::vector<TqFootprintRect> rects = {gRect(0, 0, 10, 10), gRect(5, 0, 10, 10), gRect(0, 5, 10, 10),
+                                                gRect(500, 0, 10, 10)};
+    const std::vector<std::size_t> members = {3, 0, 2};
+    std::set<std::pair<std::size_t, std::size_t>> visited;
+    oVisitClosePairs(rects, &members, [] { return std::int64_t{0}; },
+                     [&](std::size_t i, std::size_t j) { visited.insert({i, j}); });
+    EXPECT_EQ(visited, (std::set<std::pair<std::size_t, std::size_t>>{{0, 2}}));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "layout/packing/pack_primitives.h"
 #include "layout/packing/pack_rects.h"
 #include "layout/packing/pack_thread_state.h"
+#include "layout_state/layout_thread_state.h"
 
 namespace tqlayout {
 namespace {
@@ -376,6 +377,7 @@ bool qTryPlaceDeferredRects(TqPackBin& upper, TqPackBin& lower, std::vector<TqPa
                             TqPackOrderMode mode, bool* pDeadlineStop) {
     if (pDeadlineStop != nullptr) *pDeadlineStop = false;
     if (rects.empty()) return false;
+    oCountSortedPassWork(rects.size());
     oSortPackRects(rects, mode);
     bool qPlaced = false;
     std::size_t i = 0;
@@ -417,6 +419,7 @@ bool qTryPlaceDeferredRectsSingle(TqPackBin& bin, std::vector<TqPackRect>& rects
                                   const TqArmSpec& arm, std::int64_t spiderRadiusUm, TqPackOrderMode mode,
                                   const TqLayoutOptions& options, bool* pDeadlineStop) {
     if (pDeadlineStop != nullptr) *pDeadlineStop = false;
+    oCountLayoutWork(rects.size());
     std::vector<TqPackRect> pending;
     bool qPlaced = false;
     for (std::size_t i = 0; i < rects.size(); ++i) {

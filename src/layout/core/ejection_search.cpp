@@ -10,6 +10,7 @@
 #include "layout/packing/pack_primitives.h"
 #include "layout/packing/pack_rects.h"
 #include "layout/packing/stable_merge_sort.h"
+#include "layout_state/layout_thread_state.h"
 
 namespace tqlayout {
 namespace {
@@ -75,6 +76,7 @@ bool qTryAugmentBinByOneEjection(TqPackBin& bin, std::vector<TqPackRect>& rects,
                                  bool* pStopped) {
     oSetStopped(pStopped, false);
     if (rects.empty() || static_cast<std::int64_t>(bin.placed.size()) <= bin.lockedCount) return false;
+    oCountSortedPassWork(rects.size());
     oSortPackRects(rects, orderMode);
     const std::vector<int> order = gEjectionOrder(bin, molds, arm, spiderRadiusUm);
     std::int32_t trials = 0;

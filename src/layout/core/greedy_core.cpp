@@ -15,6 +15,7 @@
 #include "layout/packing/pack_primitives.h"
 #include "layout/packing/pack_rects.h"
 #include "layout/shape/shape_aware_stage.h"
+#include "layout_state/layout_thread_state.h"
 
 namespace tqlayout {
 namespace {
@@ -328,6 +329,7 @@ TqLayoutResult gSolveGreedyRoundPackCore(const std::vector<TqMold>& molds, const
     run.upper.qUpper = true;
     run.lower.qUpper = false;
     std::vector<TqPackRect> rects = gBuildPackRects(molds, quantities);
+    oCountSortedPassWork(rects.size());
     result.requestedCount = static_cast<std::int32_t>(rects.size());
     if (rects.empty()) {
         result.feasible = true;

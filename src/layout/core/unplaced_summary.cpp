@@ -1,13 +1,18 @@
 #include "layout/core/unplaced_summary.h"
 
+#include <algorithm>
 #include <numbers>
+#include <numeric>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "factory/layout_metrics.h"
 #include "layout/options/layout_options.h"
 #include "layout/packing/pack_primitives.h"
 #include "layout/packing/pack_rects.h"
 #include "layout/packing/stable_merge_sort.h"
+#include "layout_state/layout_thread_state.h"
 
 namespace tqlayout {
 namespace {
@@ -35,6 +40,47 @@ std::wstring gCount(int n) { return std::to_wstring(n); }
 const std::wstring& gMoldNameOrEmpty(const std::vector<TqMold>& molds, int index) {
     static const std::wstring kEmpty;
     return index >= 0 && index < static_cast<int>(molds.size()) ? molds[static_cast<std::size_t>(index)].name : kEmpty;
+}
+
+// Where the entry of a pair of mold index and kind stands: a table over the molds' indexes and
+// the three kinds, and a map for any other index.
+class TqReasonEntryIndex {
+public:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kKinds = 3;
+
+    explicit TqReasonEntryIndex(std::size_t moldCount) : table_(moldCount * kKinds, kNone) {}
+
+    std::size_t& gSlot(std::int32_t moldIndex, TqUnplacedReasonKind kind) {
+        const auto k = static_cast<std::uint32_t>(kind);
+        if (moldIndex >= 0 && k < kKinds && static_cast<std::size_t>(moldIndex) < table_.size() / kKinds) {
+            return table_[static_cast<std::size_t>(moldIndex) * kKinds + k];
+        }
+        const std::uint64_t key = (std::uint64_t{static_cast<std::uint32_t>(moldIndex)} << 32) | k;
+        return others_.try_emplace(key, kNone).first->second;
+    }
+
+private:
+    std::vector<std::size_t> table_;
+    std::unordered_map<std::uint64_t, std::size_t> others_;
+};
+
+// The rank of each entry's mold name among the distinct names of the entries, in character-code
+// order; equal names share a rank.
+std::vector<std::int32_t> gNameRanks(const std::vector<TqUnplacedReasonEntry>& entries,
+                                     const std::vector<TqMold>& molds) {
+    std::unordered_map<std::wstring_view, std::int32_t> rankOf;
+    std::vector<std::wstring_view> names;
+    for (const TqUnplacedReasonEntry& entry : entries) {
+        const std::wstring_view name = gMoldNameOrEmpty(molds, entry.moldIndex);
+        if (rankOf.try_emplace(name, 0).second) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    for (std::size_t k = 0; k < names.size(); ++k) rankOf[names[k]] = static_cast<std::int32_t>(k);
+    std::vector<std::int32_t> ranks;
+    ranks.reserve(entries.size());
+    for (const TqUnplacedReasonEntry& entry : entries) ranks.push_back(rankOf[gMoldNameOrEmpty(molds, entry.moldIndex)]);
+    return ranks;
 }
 
 void oAppendSummaryNotes(TqLayoutResult& result, const TqReasonCounts& c, int n, const TqLayoutOptions& options) {
@@ -153,15 +199,39 @@ std::wstring gUnplacedReasonText(TqUnplacedReasonKind kind, const TqLayoutOption
 void oAppendUnplacedNotes(TqLayoutResult& result, const std::vector<TqPackRect>& unplaced,
                           const std::vector<TqMold>& molds, const TqLayoutOptions& options) {
     if (unplaced.empty()) return;
+    oCountSortedPassWork(unplaced.size());
+    // Entries in the order their pair first occurs, found through an index: every copy of a
+    // request may be its own mold, so a search of the entries per copy would be quadratic.
     std::vector<TqUnplacedReasonEntry> entries;
-    for (const TqPackRect& rect : unplaced) oAddUnplacedReasonEntry(entries, rect.moldIndex, gUnplacedReasonKind(rect));
+    TqReasonEntryIndex index(molds.size());
+    for (const TqPackRect& rect : unplaced) {
+        const TqUnplacedReasonKind kind = gUnplacedReasonKind(rect);
+        std::size_t& at = index.gSlot(rect.moldIndex, kind);
+        if (at == TqReasonEntryIndex::kNone) {
+            at = entries.size();
+            entries.push_back({rect.moldIndex, kind, 1});
+        } else {
+            ++entries[at].count;
+        }
+    }
     oAppendSummaryNotes(result, gCountReasons(unplaced), static_cast<int>(unplaced.size()), options);
 
     // Largest count first, then by name in character-code order; an unknown index sorts as "".
-    oStableMergeSort(entries, [&](const TqUnplacedReasonEntry& a, const TqUnplacedReasonEntry& b) {
-        if (a.count != b.count) return a.count > b.count;
-        return gMoldNameOrEmpty(molds, a.moldIndex) < gMoldNameOrEmpty(molds, b.moldIndex);
+    // Copies of one mold row share a name, so the names are ranked once and the sort compares
+    // ranks: the same order as comparing the names, without comparing texts per step.
+    const std::vector<std::int32_t> nameRanks = gNameRanks(entries, molds);
+    std::vector<std::size_t> order(entries.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    oStableMergeSort(order, [&](std::size_t a, std::size_t b) {
+        if (entries[a].count != entries[b].count) return entries[a].count > entries[b].count;
+        return nameRanks[a] < nameRanks[b];
     });
+    {
+        std::vector<TqUnplacedReasonEntry> sorted;
+        sorted.reserve(entries.size());
+        for (const std::size_t k : order) sorted.push_back(entries[k]);
+        entries = std::move(sorted);
+    }
     for (const TqUnplacedReasonEntry& entry : entries) {
         result.diagnostics.push_back({gDiagnosticCode(entry.kind), entry.moldIndex, entry.count});
     }

@@ -1,6 +1,7 @@
 #include "layout/edit/edit_metrics.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "factory/layout_metrics.h"
 #include "layout/entry/tq_solver.h"
@@ -8,9 +9,13 @@
 
 namespace {
 
-bool qPlaced(const TqLayoutResult& result, std::int32_t moldIndex) {
-    return std::any_of(result.placedRects.begin(), result.placedRects.end(),
-                       [moldIndex](const TqFootprintRect& rect) { return rect.moldIndex == moldIndex; });
+// The mold indexes of a footprint list, asked once per index instead of a search per question:
+// a layout may hold as many footprints, and ask as many questions, as a request has copies.
+std::unordered_set<std::int32_t> gMoldIndexesOf(const std::vector<TqFootprintRect>& rects) {
+    std::unordered_set<std::int32_t> indexes;
+    indexes.reserve(rects.size());
+    for (const TqFootprintRect& rect : rects) indexes.insert(rect.moldIndex);
+    return indexes;
 }
 
 bool qGeometryFinding(TqLayoutDiagnosticCode code) {
@@ -40,14 +45,6 @@ void oResetGeometrySummary(TqLayoutResult& result, const std::wstring& oracleVer
 
 bool qValidMold(const std::vector<TqMold>& molds, std::int32_t index) {
     return index >= 0 && static_cast<std::size_t>(index) < molds.size();
-}
-
-bool qOnEither(const TqLayoutResult& result, std::int32_t moldIndex) {
-    const auto qHas = [moldIndex](const std::vector<TqFootprintRect>& rects) {
-        return std::any_of(rects.begin(), rects.end(),
-                           [moldIndex](const TqFootprintRect& rect) { return rect.moldIndex == moldIndex; });
-    };
-    return qHas(result.upperPlacedRects) || qHas(result.lowerPlacedRects);
 }
 
 // Solves mold m alone into the room the current footprints leave, each of them pinned exactly.
@@ -94,9 +91,18 @@ TqLayoutResult gPlaceAdditionalMoldsKeepingCurrent(const TqLayoutResult& layout,
     solveOptions.ruleProfile.moldToMoldClearanceTargetUm = clearance;
     if (layout.offsetArmRiserHeightUm == 0) solveOptions.ruleProfile.qUseOffsetArmRiser = false;
 
+    // Placed already: a footprint of the given layout's combined list, or of either pane list of
+    // the result, which gains each mold added here.
+    std::unordered_set<std::int32_t> placed = gMoldIndexesOf(layout.placedRects);
+    for (const std::vector<TqFootprintRect>* pane : {&result.upperPlacedRects, &result.lowerPlacedRects}) {
+        for (const TqFootprintRect& rect : *pane) placed.insert(rect.moldIndex);
+    }
     for (const std::int32_t m : addedMoldIndexes) {
-        if (!qValidMold(molds, m) || qPlaced(layout, m) || qOnEither(result, m)) continue;
+        if (!qValidMold(molds, m) || placed.contains(m)) continue;
         oTryPlaceAdded(result, molds, activeArm, m, solveOptions);
+        for (const std::vector<TqFootprintRect>* pane : {&result.upperPlacedRects, &result.lowerPlacedRects}) {
+            if (!pane->empty() && pane->back().moldIndex == m) placed.insert(m);
+        }
     }
 
     result.placedRects = result.upperPlacedRects;
@@ -106,8 +112,9 @@ TqLayoutResult gPlaceAdditionalMoldsKeepingCurrent(const TqLayoutResult& layout,
     result.upperPlacedCount = static_cast<std::int32_t>(result.upperPlacedRects.size());
     result.lowerPlacedCount = static_cast<std::int32_t>(result.lowerPlacedRects.size());
     result.unplacedRectIndexes.clear();
+    const std::unordered_set<std::int32_t> placedNow = gMoldIndexesOf(result.placedRects);
     for (std::int32_t i = 0; i < result.requestedCount; ++i) {
-        if (!qPlaced(result, i)) result.unplacedRectIndexes.push_back(i);
+        if (!placedNow.contains(i)) result.unplacedRectIndexes.push_back(i);
     }
     result.feasible = result.placedCount == result.requestedCount;
     result.resultCode = result.feasible ? TqLayoutResultCode::Feasible : TqLayoutResultCode::Partial;
@@ -131,9 +138,10 @@ TqGeometryEvaluation oRecomputeLayoutEditMetrics(TqLayoutResult& result, const s
     oRecomputeLayoutMetrics(result, molds, &arm);
     oUpdateClearanceMetrics(result, {rules.moldToMoldClearanceMinUm, rules.moldToMoldClearanceTargetUm}, clearanceUm);
     // A mold placed since no longer lacks spider space, and the geometry findings are made afresh.
-    std::erase_if(result.diagnostics, [&result](const TqLayoutDiagnostic& diagnostic) {
+    const std::unordered_set<std::int32_t> placed = gMoldIndexesOf(result.placedRects);
+    std::erase_if(result.diagnostics, [&placed](const TqLayoutDiagnostic& diagnostic) {
         return (diagnostic.code == TqLayoutDiagnosticCode::InsufficientSpiderSpace &&
-                qPlaced(result, diagnostic.moldIndex)) ||
+                placed.contains(diagnostic.moldIndex)) ||
                qGeometryFinding(diagnostic.code);
     });
     oResetGeometrySummary(result, rules.geometryOracleVersion);

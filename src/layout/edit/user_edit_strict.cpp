@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 #include "factory/layout_geometry.h"
 #include "factory/mold_orientation.h"
@@ -91,6 +92,33 @@ struct TqStrictRun {
         oAddTqUserEditViolation(assessment, code, gTqUserEditViolationInstanceIds(input.runtimeBindings, moldIndexes),
                                 evidenceCount);
     }
+    // The finding of one pair of molds, as oAdd with the two indexes gives it, without building
+    // the id list unless the ledger takes it: a crowded layout can give a finding per pair.
+    void oAddPair(Code code, std::int32_t first, std::int32_t second) {
+        const std::vector<TqUserEditInstanceBinding>& bindings = input.runtimeBindings;
+        std::array<std::string_view, 2> ids;
+        std::size_t count = 0;
+        for (const std::int32_t index : {first, second}) {
+            if (index < 0 || static_cast<std::size_t>(index) >= bindings.size()) continue;
+            const std::string& id = bindings[static_cast<std::size_t>(index)].editInstanceId;
+            if (!id.empty()) ids[count++] = id;
+        }
+        if (count == 2 && qTqUserEditIdBefore(ids[1], ids[0])) std::swap(ids[0], ids[1]);
+        if (count == 2 && ids[0] == ids[1]) count = 1;
+        for (const TqUserEditViolation& held : assessment.violations) {
+            if (held.code == code && held.editInstanceIds.size() == count &&
+                std::equal(held.editInstanceIds.begin(), held.editInstanceIds.end(), ids.begin())) {
+                return;
+            }
+        }
+        if (assessment.violations.size() < kTqUserEditViolationLedgerCap) {
+            oAddTqUserEditViolation(assessment, code, std::vector<std::string>(ids.begin(), ids.begin() + count), 1);
+            return;
+        }
+        // A full ledger only counts what it cannot hold.
+        assessment.violationCountLowerBound = gSaturatedCount(std::int64_t{assessment.violationCountLowerBound} + 1);
+        assessment.violationLedgerComplete = false;
+    }
     void oAddInconclusive(const std::vector<std::int32_t>& moldIndexes, std::int32_t evidenceCount) {
         assessment.complete = false;
         assessment.violationLedgerComplete = false;
@@ -115,26 +143,44 @@ void oCheckTqUserEditNativeRect(TqStrictRun& run, const TqFootprintRect& rect, b
     if (qRectInvadesCenterGap(rect, qUpper, gapMm, molds)) run.oAdd(Code::CenterDeadHeight, {rect.moldIndex}, 1);
 }
 
+// Every pair of a side is noted; a pair with a custom mold is left to the 3D evidence. The native
+// pairs give the smallest native clearance and, in pair order, their overlap and shortfall
+// findings; only pairs that can lie below the larger of the required and the smallest clearance
+// so far are measured, which finds the same smallest clearance and the same findings.
 void oCheckTqUserEditNativePairs(TqStrictRun& run, const TqStrictSide& side) {
     const std::size_t count = side.rects.size();
+    if (count < 2) return;
+    run.qPairNoted = true;
+    std::vector<std::size_t> natives;
+    natives.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        for (std::size_t j = i + 1; j < count; ++j) {
-            run.qPairNoted = true;
-            if (!side.native[i] || !side.native[j]) {
-                run.qCustomPairNoted = true;
-                continue;
-            }
-            const TqFootprintRect& a = side.rects[i];
-            const TqFootprintRect& b = side.rects[j];
-            const std::int64_t clearanceUm = gPairClearanceUm(a, b);
+        if (side.native[i]) natives.push_back(i);
+    }
+    if (natives.size() < count) run.qCustomPairNoted = true;
+    struct TqPairFinding {
+        std::size_t i;
+        std::size_t j;
+        std::int64_t clearanceUm;
+    };
+    std::vector<TqPairFinding> findings;
+    oVisitClosePairs(
+        side.rects, &natives,
+        [&run] {
+            return std::max(run.requiredClearanceUm,
+                            run.smallestNativeClearanceUm.value_or(std::numeric_limits<std::int64_t>::max()));
+        },
+        [&](std::size_t i, std::size_t j) {
+            const std::int64_t clearanceUm = gPairClearanceUm(side.rects[i], side.rects[j]);
             run.smallestNativeClearanceUm = std::min(run.smallestNativeClearanceUm.value_or(clearanceUm), clearanceUm);
-            // An overlap is the graver finding and stands alone: it is not also a shortfall.
-            if (clearanceUm < 0) {
-                run.oAdd(Code::SolidOverlap, {a.moldIndex, b.moldIndex}, 1);
-            } else if (clearanceUm < run.requiredClearanceUm) {
-                run.oAdd(Code::MinimumClearanceShortfall, {a.moldIndex, b.moldIndex}, 1);
-            }
-        }
+            if (clearanceUm < 0 || clearanceUm < run.requiredClearanceUm) findings.push_back({i, j, clearanceUm});
+        });
+    std::sort(findings.begin(), findings.end(), [](const TqPairFinding& a, const TqPairFinding& b) {
+        return a.i != b.i ? a.i < b.i : a.j < b.j;
+    });
+    for (const TqPairFinding& finding : findings) {
+        // An overlap is the graver finding and stands alone: it is not also a shortfall.
+        run.oAddPair(finding.clearanceUm < 0 ? Code::SolidOverlap : Code::MinimumClearanceShortfall,
+                     side.rects[finding.i].moldIndex, side.rects[finding.j].moldIndex);
     }
 }
 

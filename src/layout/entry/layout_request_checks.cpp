@@ -1,24 +1,28 @@
 #include "layout/entry/layout_request_checks.h"
 
-#include <algorithm>
 #include <cstddef>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "factory/mold_orientation.h"
 
 namespace {
 
-bool qContains(const std::vector<std::int32_t>& list, std::size_t end, std::int32_t value) {
-    return std::find(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(end), value) !=
-           list.begin() + static_cast<std::ptrdiff_t>(end);
+// A request may list up to the case limit of molds; every membership question below goes
+// through a set, so the checks stay linear in the lists however long they are.
+using TqMoldSet = std::unordered_set<std::int32_t>;
+
+TqMoldSet gSetOf(const std::vector<std::int32_t>& list) { return TqMoldSet(list.begin(), list.end()); }
+
+TqMoldSet gBeginSet(const std::vector<TqMoldPlacement>& begin) {
+    TqMoldSet set;
+    set.reserve(begin.size());
+    for (const TqMoldPlacement& placement : begin) set.insert(placement.iTqMold);
+    return set;
 }
 
-bool qInBegin(const std::vector<TqMoldPlacement>& begin, std::int32_t iTqMold) {
-    return std::any_of(begin.begin(), begin.end(), [&](const TqMoldPlacement& p) { return p.iTqMold == iTqMold; });
-}
-
-const wchar_t* gBeginPlacementRefusal(const TqMoldManager& molds, const std::vector<TqMoldPlacement>& begin,
-                                      std::size_t i) {
-    const TqMoldPlacement& placement = begin[i];
+// `seen` holds the molds of the placements before this one and takes this one's.
+const wchar_t* gBeginPlacementRefusal(const TqMoldManager& molds, const TqMoldPlacement& placement, TqMoldSet& seen) {
     const TqMold* mold = molds.gMold(placement.iTqMold);
     // A mold that does not exist answers as a mold without geometry would: such a mold permits
     // only the two quarter turns, so any other angle fails the licence before existence.
@@ -32,28 +36,24 @@ const wchar_t* gBeginPlacementRefusal(const TqMoldManager& molds, const std::vec
         return qNative ? L"begin state orientation is not enabled by the 0/90 solver licence"
                        : L"begin state orientation is not in the mold's orientation table";
     }
-    for (std::size_t j = 0; j < i; ++j) {
-        if (begin[j].iTqMold == placement.iTqMold) return L"begin state contains duplicate iTqMold placements";
-    }
+    if (!seen.insert(placement.iTqMold).second) return L"begin state contains duplicate iTqMold placements";
     return nullptr;
 }
 
-const wchar_t* gAddRefusal(const TqMoldManager& molds, const TqLayoutRequest& request, std::size_t i) {
-    const std::int32_t iTqMold = request.addITqMolds[i];
+const wchar_t* gAddRefusal(const TqMoldManager& molds, std::int32_t iTqMold, TqMoldSet& seen,
+                           const TqMoldSet& begin) {
     if (molds.gMold(iTqMold) == nullptr) return L"load change add references an unknown iTqMold";
-    if (qContains(request.addITqMolds, i, iTqMold)) return L"load change contains duplicate add iTqMold";
-    if (qInBegin(request.begin, iTqMold)) return L"load change adds an iTqMold already present in begin";
+    if (!seen.insert(iTqMold).second) return L"load change contains duplicate add iTqMold";
+    if (begin.contains(iTqMold)) return L"load change adds an iTqMold already present in begin";
     return nullptr;
 }
 
-const wchar_t* gRemoveRefusal(const TqMoldManager& molds, const TqLayoutRequest& request, std::size_t i) {
-    const std::int32_t iTqMold = request.removeITqMolds[i];
+const wchar_t* gRemoveRefusal(const TqMoldManager& molds, std::int32_t iTqMold, TqMoldSet& seen,
+                              const TqMoldSet& added, const TqMoldSet& begin) {
     if (molds.gMold(iTqMold) == nullptr) return L"load change remove references an unknown iTqMold";
-    if (qContains(request.removeITqMolds, i, iTqMold)) return L"load change contains duplicate remove iTqMold";
-    if (qContains(request.addITqMolds, request.addITqMolds.size(), iTqMold)) {
-        return L"load change contains the same iTqMold in add and remove";
-    }
-    if (!qInBegin(request.begin, iTqMold)) return L"load change removes an iTqMold not present in begin";
+    if (!seen.insert(iTqMold).second) return L"load change contains duplicate remove iTqMold";
+    if (added.contains(iTqMold)) return L"load change contains the same iTqMold in add and remove";
+    if (!begin.contains(iTqMold)) return L"load change removes an iTqMold not present in begin";
     return nullptr;
 }
 
@@ -79,21 +79,26 @@ void oCountEndChanges(TqLayoutResult& result, const std::vector<TqMoldPlacement>
         result.endMountCount = static_cast<std::int32_t>(end.size());
         return;
     }
-    const auto gFirstOf = [](const std::vector<TqMoldPlacement>& list, std::int32_t iTqMold) {
-        return std::find_if(list.begin(), list.end(), [&](const TqMoldPlacement& p) { return p.iTqMold == iTqMold; });
-    };
+    // The first end placement of each mold, by an index rather than a search per placement.
+    std::unordered_map<std::int32_t, std::size_t> firstInEnd;
+    firstInEnd.reserve(end.size());
+    for (std::size_t i = 0; i < end.size(); ++i) firstInEnd.try_emplace(end[i].iTqMold, i);
     for (const TqMoldPlacement& b : begin) {
-        const auto e = gFirstOf(end, b.iTqMold);
-        if (e == end.end()) {
+        const auto found = firstInEnd.find(b.iTqMold);
+        if (found == firstInEnd.end()) {
             ++result.endUnmountCount;
-        } else if (e->angleMilliDeg != b.angleMilliDeg || e->position != b.position) {
+            continue;
+        }
+        const TqMoldPlacement& e = end[found->second];
+        if (e.angleMilliDeg != b.angleMilliDeg || e.position != b.position) {
             // A moved mold is taken off and mounted again.
             ++result.endUnmountCount;
             ++result.endMountCount;
         }
     }
+    const TqMoldSet inBegin = gBeginSet(begin);
     for (const TqMoldPlacement& e : end) {
-        if (gFirstOf(begin, e.iTqMold) == begin.end()) ++result.endMountCount;
+        if (!inBegin.contains(e.iTqMold)) ++result.endMountCount;
     }
 }
 
@@ -106,14 +111,23 @@ const TqArmSpec* gRequestArmSpec(const TqFactory& factory, const TqArmRef& arm) 
 }
 
 std::wstring gLoadChangeRefusal(const TqMoldManager& molds, const TqLayoutRequest& request) {
-    for (std::size_t i = 0; i < request.begin.size(); ++i) {
-        if (const wchar_t* refusal = gBeginPlacementRefusal(molds, request.begin, i)) return refusal;
+    TqMoldSet seenBegin;
+    seenBegin.reserve(request.begin.size());
+    for (const TqMoldPlacement& placement : request.begin) {
+        if (const wchar_t* refusal = gBeginPlacementRefusal(molds, placement, seenBegin)) return refusal;
     }
-    for (std::size_t i = 0; i < request.addITqMolds.size(); ++i) {
-        if (const wchar_t* refusal = gAddRefusal(molds, request, i)) return refusal;
+    // Every begin placement passed, so the set now holds every begin mold.
+    const TqMoldSet& begin = seenBegin;
+    TqMoldSet seenAdd;
+    seenAdd.reserve(request.addITqMolds.size());
+    for (const std::int32_t iTqMold : request.addITqMolds) {
+        if (const wchar_t* refusal = gAddRefusal(molds, iTqMold, seenAdd, begin)) return refusal;
     }
-    for (std::size_t i = 0; i < request.removeITqMolds.size(); ++i) {
-        if (const wchar_t* refusal = gRemoveRefusal(molds, request, i)) return refusal;
+    // Likewise every add passed: the set holds the whole add list.
+    const TqMoldSet& added = seenAdd;
+    TqMoldSet seenRemove;
+    for (const std::int32_t iTqMold : request.removeITqMolds) {
+        if (const wchar_t* refusal = gRemoveRefusal(molds, iTqMold, seenRemove, added, begin)) return refusal;
     }
     return {};
 }
@@ -121,10 +135,9 @@ std::wstring gLoadChangeRefusal(const TqMoldManager& molds, const TqLayoutReques
 std::vector<std::int32_t> gSolveList(const TqLayoutRequest& request) {
     std::vector<std::int32_t> list;
     list.reserve(request.begin.size() + request.addITqMolds.size());
+    const TqMoldSet removed = gSetOf(request.removeITqMolds);
     for (const TqMoldPlacement& placement : request.begin) {
-        if (!qContains(request.removeITqMolds, request.removeITqMolds.size(), placement.iTqMold)) {
-            list.push_back(placement.iTqMold);
-        }
+        if (!removed.contains(placement.iTqMold)) list.push_back(placement.iTqMold);
     }
     list.insert(list.end(), request.addITqMolds.begin(), request.addITqMolds.end());
     return list;

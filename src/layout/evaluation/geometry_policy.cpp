@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "factory/layout_geometry.h"
 #include "factory/mold_orientation.h"
@@ -39,16 +40,23 @@ void oDiagnose(TqLayoutResult& result, TqLayoutDiagnosticCode code, std::int32_t
 
 void oAccumulateNativePairClearance(TqNativePairClearance& accumulator, const std::vector<TqFootprintRect>& rects,
                                     const std::vector<TqMold>& molds, std::int64_t targetUm) {
+    std::vector<std::size_t> owned;
     for (std::size_t i = 0; i < rects.size(); ++i) {
-        if (!qFootprintOwned(rects[i], molds)) continue;
-        for (std::size_t j = i + 1; j < rects.size(); ++j) {
-            if (!qFootprintOwned(rects[j], molds)) continue;
+        if (qFootprintOwned(rects[i], molds)) owned.push_back(i);
+    }
+    // Only pairs that can lie below the target or the smallest clearance so far change the sums.
+    oVisitClosePairs(
+        rects, &owned,
+        [&] {
+            return accumulator.qFound ? std::max(targetUm, accumulator.minimumUm)
+                                      : std::numeric_limits<std::int64_t>::max();
+        },
+        [&](std::size_t i, std::size_t j) {
             const std::int64_t d = std::max<std::int64_t>(gPairClearanceUm(rects[i], rects[j]), 0);
             if (!accumulator.qFound || d < accumulator.minimumUm) accumulator.minimumUm = d;
             accumulator.qFound = true;
             if (d < targetUm) accumulator.belowTargetCount += 1;
-        }
-    }
+        });
 }
 
 void oAccumulateTqGeometryEvaluationProfile(TqLayoutProfile& p, const TqGeometryEvaluation& e) {

@@ -25,8 +25,11 @@ double gOverlapMm(double aLo, double aHi, double bLo, double bHi) {
     return std::max(std::min(aHi, bHi) - std::max(aLo, bLo), 0.0);
 }
 
-// What the chooser knows about the rect's mold for one decision.
+// What the chooser knows about the rect's mold for one decision. The orientations and the
+// square-legacy flag size the candidates; the gate flags are needed only once a candidate
+// stands, and are worked out then: asking them costs more than a copy that fits nowhere does.
 struct TqChoiceTraits {
+    bool qGateKnown = false;
     bool qUseShapeGate = false;
     bool qGated = false;
     bool qForcedGate = false;
@@ -35,9 +38,26 @@ struct TqChoiceTraits {
     TqMoldProposalOrientationSet orientations;
 };
 
-TqChoiceTraits gTraits(const TqMold& mold, const TqPackRect& rect, const std::vector<TqFootprintRect>& placed,
-                       const std::vector<TqMold>& molds, const TqMoldOrient* pForced) {
+bool qLegacyPairList(const std::vector<TqMoldOrient>& list) {
+    return list.size() == 2 && list[0] == 0 && list[1] == 90000;
+}
+
+TqChoiceTraits gTraits(const TqMold& mold, const TqPackRect& rect, const TqMoldOrient* pForced) {
     TqChoiceTraits t;
+    if (pForced != nullptr) {
+        t.orientations.orientations = {*pForced};
+    } else {
+        t.orientations.orientations = gTqMoldProposalOrientations(mold);
+    }
+    // The proposal list decides whether the mold keeps the legacy table; it was just read.
+    t.qSquareLegacy = pForced == nullptr && rect.wUm == rect.hUm && qLegacyPairList(t.orientations.orientations);
+    return t;
+}
+
+void oLearnGates(TqChoiceTraits& t, const TqMold& mold, const std::vector<TqFootprintRect>& placed,
+                 const std::vector<TqMold>& molds, const TqMoldOrient* pForced) {
+    if (t.qGateKnown) return;
+    t.qGateKnown = true;
     const bool qExactAuthority = pForced != nullptr && !zarncli::qTqMoldOrientationLicensed(mold, *pForced) &&
                                  zarncli::qTqMoldHasAnalyticMilliDegreeAuthority(mold);
     const bool qShapeRequired = qShapeCandidateGateRequired(mold);
@@ -46,14 +66,7 @@ TqChoiceTraits gTraits(const TqMold& mold, const TqPackRect& rect, const std::ve
     t.qUseShapeGate = qShapeRequired || qExactAuthority || qPlacedGate;
     t.qGated = t.qUseShapeGate || qBoundaryRequired;
     t.qForcedGate = qExactAuthority || (qPlacedGate && !qShapeRequired);
-    if (pForced != nullptr) {
-        t.orientations.orientations = {*pForced};
-    } else {
-        t.orientations.orientations = gTqMoldProposalOrientations(mold);
-    }
     t.qPrefersHeading = qTqMoldProposalPrefersHeading(mold);
-    t.qSquareLegacy = pForced == nullptr && rect.wUm == rect.hUm && !qTqMoldProposalUsesNonLegacyOrientationTable(mold);
-    return t;
 }
 
 // The rect's footprint size at an orientation; false skips the orientation.
@@ -141,7 +154,7 @@ std::int32_t qChooseCands(TqPlacedCand& out, const TqPackRect& rect, const std::
     if (rect.moldIndex < 0 || static_cast<std::size_t>(rect.moldIndex) >= molds.size()) return kChooseNoneFits;
     oCountPack(TqPackCounter::candidateSearchCalls);
     const TqMold& mold = molds[static_cast<std::size_t>(rect.moldIndex)];
-    const TqChoiceTraits t = gTraits(mold, rect, placed, molds, pForced);
+    TqChoiceTraits t = gTraits(mold, rect, pForced);
     const std::vector<TqMoldOrient>& orientations = t.orientations.orientations;
     const auto gGate = [&](const TqPlacedCand& c) {
         const TqFootprintRect footprint = gFootprint(rect, c);
@@ -159,6 +172,7 @@ std::int32_t qChooseCands(TqPlacedCand& out, const TqPackRect& rect, const std::
             if (!qDimensions(t, rect, mold, pForced, o, w, h)) continue;
             const TqPlacedCand centre{0, 0, w, h, o, 0.0, rect.qCircle};
             if (!qRectFeasible(centre, placed, fitRadiusUm, arm, spiderRadiusUm)) continue;
+            oLearnGates(t, mold, placed, molds, pForced);
             if (t.qGated) {
                 const std::int32_t decision = gGate(centre);
                 if (decision == kShapeGateUndecided) return kChooseUndecided;
@@ -173,10 +187,19 @@ std::int32_t qChooseCands(TqPlacedCand& out, const TqPackRect& rect, const std::
     // One buffer per thread keeps its capacity from decision to decision.
     thread_local TqCands cands;
     cands.clear();
+    // Every candidate of an orientation has that orientation's size, and the envelope test only
+    // gets harder away from the centre: a size that misses the envelope at the centre leaves
+    // none of its candidates standing. Such sizes are not generated, unless the profile counts
+    // the envelope rejects. A copy that fits nowhere then costs one test per orientation, which
+    // matters where many such copies are asked in turn.
+    const bool qSkipOutsizes = !qPackCounting();
     for (TqMoldOrient o : orientations) {
         std::int64_t w = 0;
         std::int64_t h = 0;
         if (!qDimensions(t, rect, mold, pForced, o, w, h)) continue;
+        if (qSkipOutsizes && !qRectWithinPackEnvelope(0, 0, w, h, fitRadiusUm, arm, spiderRadiusUm, rect.qCircle)) {
+            continue;
+        }
         if (qEdgeSeed || !placed.empty()) {
             gPushCircleEdgeCands(cands, w, h, o, fitRadiusUm, arm, spiderRadiusUm, rect.qCircle);
             gPushInnerRingCands(cands, w, h, o, fitRadiusUm, arm, spiderRadiusUm, rect.qCircle);
@@ -198,6 +221,9 @@ std::int32_t qChooseCands(TqPlacedCand& out, const TqPackRect& rect, const std::
     oCountPack(TqPackCounter::candidateCount, static_cast<std::int64_t>(cands.size()));
     // Past the work cap the decision is left open, exactly as a gate at its deadline leaves it.
     if (qCountLayoutWorkToCap(cands.size())) return kChooseUndecided;
+    // Without a candidate, gated or not, nothing is chosen.
+    if (cands.empty()) return kChooseNoneFits;
+    oLearnGates(t, mold, placed, molds, pForced);
     const TqPlacementScoreMode scoreMode = gPlacementScoreMode(mode);
     const auto gRank = [&](const TqPlacedCand& c) {
         return t.qPrefersHeading ? gTqMoldProposalOrientationRank(t.orientations, c.angleMilliDeg) : 0;

@@ -38,24 +38,10 @@ struct TqBinView {
     }
 };
 
-// Centre heights per mold index, as pack rects built from the molds have them.
-std::vector<double> gCentreHeights(const std::vector<TqMold>& molds, const TqArmSpec& arm,
-                                   std::int64_t spiderRadiusUm) {
-    std::vector<double> heights(molds.size());
-    for (std::size_t i = 0; i < molds.size(); ++i) {
-        heights[i] = gPackRectFromMold(static_cast<int>(i), molds, arm, spiderRadiusUm).centerHMm;
-    }
-    return heights;
-}
-
-double gCentreHeight(const std::vector<double>& heights, std::int32_t moldIndex) {
-    return moldIndex >= 0 && static_cast<std::size_t>(moldIndex) < heights.size()
-               ? heights[static_cast<std::size_t>(moldIndex)]
-               : 0.0;
-}
-
+// The centre height of each placed rect is that of the pack rect its mold gives; only the
+// placed rects' molds are asked, never the rest of the request, which may hold far more.
 TqDualLayoutEval gEvaluate(const TqBinView& upper, double upperKg, const TqBinView& lower, double lowerKg,
-                           const std::vector<TqMold>& molds, const std::vector<double>& heights, const TqArmSpec& arm) {
+                           const std::vector<TqMold>& molds, const TqArmSpec& arm, std::int64_t spiderRadiusUm) {
     TqDualLayoutEval e;
     e.weightDiffKg = std::abs(upperKg - lowerKg);
     e.countDiff = static_cast<std::int32_t>(
@@ -70,7 +56,7 @@ TqDualLayoutEval gEvaluate(const TqBinView& upper, double upperKg, const TqBinVi
         for (std::size_t i = 0; i < bin.size(); ++i) {
             const TqFootprintRect& r = bin[i];
             const double mass = gRectMass(r, molds);
-            const double h = gCentreHeight(heights, r.moldIndex);
+            const double h = gPackRectCenterHMm(r.moldIndex, molds, arm, spiderRadiusUm);
             m += mass;
             sx = std::fma(mass, static_cast<double>(r.xUm) / 1000.0, sx);
             sy = std::fma(mass, static_cast<double>(r.yUm) / 1000.0, sy);
@@ -222,7 +208,6 @@ struct TqBalanceSearch {
     const std::vector<TqMold>& molds;
     const TqArmSpec& arm;
     std::int64_t spiderRadiusUm;
-    std::vector<double> heights;
     TqDualLayoutEval base;
     double basePenalty = 0;
     double bestPenalty = 0;
@@ -354,8 +339,8 @@ bool qSearchSide(TqBalanceSearch& s, const TqPackBin& bin, const TqPackBin& othe
 
 TqDualLayoutEval gEvaluateDualLayout(const TqPackBin& upper, const TqPackBin& lower, const std::vector<TqMold>& molds,
                                      const TqArmSpec& arm, std::int64_t spiderRadiusUm) {
-    return gEvaluate(TqBinView{&upper.placed}, upper.weightKg, TqBinView{&lower.placed}, lower.weightKg, molds,
-                     gCentreHeights(molds, arm, spiderRadiusUm), arm);
+    return gEvaluate(TqBinView{&upper.placed}, upper.weightKg, TqBinView{&lower.placed}, lower.weightKg, molds, arm,
+                     spiderRadiusUm);
 }
 
 double gDualPenalty(const TqDualLayoutEval& e) {
@@ -410,10 +395,9 @@ std::vector<TqMoldOrient> gRefinementOrientationOrder(const TqMold& mold, TqMold
 bool qTryImproveDualPositionBalance(TqPackBin& upper, TqPackBin& lower, const std::vector<TqMold>& molds,
                                     const TqArmSpec& arm, std::int64_t spiderRadiusUm, bool* pGateStop) {
     if (pGateStop != nullptr) *pGateStop = false;
-    TqBalanceSearch s{molds, arm, spiderRadiusUm, gCentreHeights(molds, arm, spiderRadiusUm), {}, 0, 0, 0, true,
-                      -1,    {}};
-    s.base = gEvaluate(TqBinView{&upper.placed}, upper.weightKg, TqBinView{&lower.placed}, lower.weightKg, molds,
-                       s.heights, arm);
+    TqBalanceSearch s{molds, arm, spiderRadiusUm, {}, 0, 0, 0, true, -1, {}};
+    s.base = gEvaluate(TqBinView{&upper.placed}, upper.weightKg, TqBinView{&lower.placed}, lower.weightKg, molds, arm,
+                       spiderRadiusUm);
     if (s.base.radialOffsetMm <= 2.0 && s.base.shieldingMm <= 6.0) return false;
     s.basePenalty = gDualPenalty(s.base);
     s.bestPenalty = s.basePenalty;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 
 #include "factory/mold_orientation.h"
 #include "layout/packing/pack_primitives.h"
 #include "layout/packing/pack_rects.h"
 #include "layout/packing/stable_merge_sort.h"
+#include "layout_state/layout_thread_state.h"
 
 namespace tqlayout {
 namespace {
@@ -173,17 +175,38 @@ void oSmallBiasOrder(Rects& rects) {
         if (int c = gDesc(a.areaMm2, b.areaMm2)) return c;
         return gOrdinal(a, b);
     });
-    std::vector<bool> used(rects.size(), false);
+    // A taken rect is the first unused position of the input with its mold index and instance
+    // ordinal. The positions are grouped by that pair, ascending within a group, so each group
+    // hands out its positions in order through a cursor: no search of the input per rect.
+    std::vector<std::size_t> byKey(rects.size());
+    std::iota(byKey.begin(), byKey.end(), std::size_t{0});
+    const auto qKeyBefore = [&](std::size_t a, std::size_t b) {
+        const TqPackRect& ra = rects[a];
+        const TqPackRect& rb = rects[b];
+        if (ra.moldIndex != rb.moldIndex) return ra.moldIndex < rb.moldIndex;
+        if (ra.instanceOrdinal != rb.instanceOrdinal) return ra.instanceOrdinal < rb.instanceOrdinal;
+        return a < b;
+    };
+    std::sort(byKey.begin(), byKey.end(), qKeyBefore);
+    // The cursor of a group sits at the group's first place in byKey; it starts there.
+    std::vector<std::size_t> nextOfGroup(rects.size());
+    std::iota(nextOfGroup.begin(), nextOfGroup.end(), std::size_t{0});
     Rects out;
     out.reserve(rects.size());
     const auto oTake = [&](const TqPackRect& r) {
-        for (std::size_t i = 0; i < rects.size(); ++i) {
-            if (!used[i] && rects[i].moldIndex == r.moldIndex && rects[i].instanceOrdinal == r.instanceOrdinal) {
-                used[i] = true;
-                out.push_back(rects[i]);
-                return;
-            }
-        }
+        const auto group = std::lower_bound(byKey.begin(), byKey.end(), r, [&](std::size_t i, const TqPackRect& key) {
+            const TqPackRect& ri = rects[i];
+            if (ri.moldIndex != key.moldIndex) return ri.moldIndex < key.moldIndex;
+            return ri.instanceOrdinal < key.instanceOrdinal;
+        });
+        if (group == byKey.end()) return;
+        const auto first = static_cast<std::size_t>(group - byKey.begin());
+        std::size_t& cursor = nextOfGroup[first];
+        if (cursor >= byKey.size()) return;
+        const TqPackRect& at = rects[byKey[cursor]];
+        if (at.moldIndex != r.moldIndex || at.instanceOrdinal != r.instanceOrdinal) return;
+        out.push_back(at);
+        ++cursor;
     };
     std::size_t s = 0;
     std::size_t l = 0;
@@ -247,6 +270,7 @@ std::vector<Mode> gDistinctPackOrders(const std::vector<Mode>& modes, const std:
             continue;
         }
         Rects copy = rects;
+        oCountSortedPassWork(copy.size());
         oSortPackRects(copy, mode);
         std::vector<std::int32_t> ordinals;
         ordinals.reserve(copy.size());

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
+#include "factory/layout_geometry.h"
 #include "factory/mold_orientation.h"
 #include "layout/packing/pack_thread_state.h"
 #include "layout_state/layout_thread_state.h"
@@ -366,12 +368,43 @@ double gRectEdgeGapMm(const TqFootprintRect& ra, const TqFootprintRect& rb) {
     return std::max(gCircleToBoxMm(k, q) - k.w * 0.5, 0.0);
 }
 
+constexpr double kLargestCoolingGapMm = 140.0;
+
 double gDesiredCoolingGapMm(const TqFootprintRect& a, const TqFootprintRect& b) {
     const std::int64_t smallest = std::min({a.wUm, a.hUm, b.wUm, b.hUm});
-    return std::clamp(gMm(smallest) * 0.18, 60.0, 140.0);
+    return std::clamp(gMm(smallest) * 0.18, 60.0, kLargestCoolingGapMm);
 }
 
-double gBinShieldingPenaltyMm(const std::vector<TqFootprintRect>& rects) { return gShieldingPenaltyOf(rects); }
+double gBinShieldingPenaltyMm(const std::vector<TqFootprintRect>& rects) {
+    // The edge gap of a pair is at least the gap of its clearance measure, so pairs beyond the
+    // largest cooling gap add nothing: the sweep of the pairs within it gives every term. They
+    // are summed in pair order, as judging every pair would add them.
+    const std::size_t n = rects.size();
+    if (n < kShieldingSweptFrom) return gShieldingPenaltyOfEveryPair(rects);
+    std::vector<std::pair<std::size_t, std::size_t>> near;
+    oVisitClosePairs(
+        rects, nullptr, [] { return static_cast<std::int64_t>(kLargestCoolingGapMm * 1000.0); },
+        [&near](std::size_t i, std::size_t j) { near.emplace_back(i, j); });
+    // Pair order by buckets of the first rect, each bucket sorted by the second.
+    std::vector<std::size_t> start(n + 1, 0);
+    for (const auto& pair : near) ++start[pair.first + 1];
+    for (std::size_t i = 0; i < n; ++i) start[i + 1] += start[i];
+    std::vector<std::size_t> second(near.size());
+    std::vector<std::size_t> cursor(start.begin(), start.end() - 1);
+    for (const auto& [i, j] : near) second[cursor[i]++] = j;
+    double sum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto first = second.begin() + static_cast<std::ptrdiff_t>(start[i]);
+        const auto last = second.begin() + static_cast<std::ptrdiff_t>(start[i + 1]);
+        std::sort(first, last);
+        for (auto j = first; j != last; ++j) {
+            const double desired = gDesiredCoolingGapMm(rects[i], rects[*j]);
+            const double gap = gRectEdgeGapMm(rects[i], rects[*j]);
+            if (gap < desired) sum += desired - gap;
+        }
+    }
+    return sum;
+}
 
 double gNearestCenterGapMm(const std::vector<TqFootprintRect>& rects, int ownIndex, const TqFootprintRect& rect) {
     double best = std::numeric_limits<double>::infinity();

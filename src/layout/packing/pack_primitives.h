@@ -4,8 +4,9 @@
 // height and the centre dead height), envelope and clearance tests, feasibility against the
 // rects already placed, distances, angles, the centre of gravity and the spacing terms of
 // the balance scores. The spider centre is the origin; lengths are micrometres in functions
-// ending in Um and in every rect field, millimetres (double) in those ending in Mm. They
-// allocate nothing and stop at the first overlap: they run in the innermost loops.
+// ending in Um and in every rect field, millimetres (double) in those ending in Mm. They stop
+// at the first overlap and allocate nothing, but for the near pairs of a large bin's shielding:
+// they run in the innermost loops.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -76,10 +77,15 @@ double gCenterOfGravityOffsetMm(const std::vector<TqFootprintRect>& rects, const
                                 double& xMm, double& yMm);
 double gRectEdgeGapMm(const TqFootprintRect& a, const TqFootprintRect& b);
 double gDesiredCoolingGapMm(const TqFootprintRect& a, const TqFootprintRect& b);
+// The shortfall of the edge gap against the desired cooling gap, summed over the pairs (i, j),
+// i < j, in that order, for the pairs that fall short.
 double gBinShieldingPenaltyMm(const std::vector<TqFootprintRect>& rects);
-// The same over any list with size() and operator[] yielding rects, summed in the same order.
+// Below this many rects every pair is judged; from it on a sweep finds the pairs that can fall
+// short, which sums the same terms in the same order and allocates its list of them.
+inline constexpr std::size_t kShieldingSweptFrom = 48;
+// The shielding over every pair of any list with size() and operator[] yielding rects.
 template <class TRects>
-double gShieldingPenaltyOf(const TRects& rects) {
+double gShieldingPenaltyOfEveryPair(const TRects& rects) {
     double sum = 0;
     for (std::size_t i = 0; i < rects.size(); ++i) {
         for (std::size_t j = i + 1; j < rects.size(); ++j) {
@@ -89,6 +95,15 @@ double gShieldingPenaltyOf(const TRects& rects) {
         }
     }
     return sum;
+}
+// gBinShieldingPenaltyMm over any such list.
+template <class TRects>
+double gShieldingPenaltyOf(const TRects& rects) {
+    if (rects.size() < kShieldingSweptFrom) return gShieldingPenaltyOfEveryPair(rects);
+    std::vector<TqFootprintRect> list;
+    list.reserve(rects.size());
+    for (std::size_t i = 0; i < rects.size(); ++i) list.push_back(rects[i]);
+    return gBinShieldingPenaltyMm(list);
 }
 double gNearestCenterGapMm(const std::vector<TqFootprintRect>& rects, int ownIndex, const TqFootprintRect& rect);
 double gNearestCenterGapMm(const std::vector<TqFootprintRect>& rects, const TqPlacedCand& cand);

@@ -73,6 +73,14 @@ TqPackRect gPackRectFromMold(int moldIndex, const std::vector<TqMold>& molds, co
     return rect;
 }
 
+double gPackRectCenterHMm(int moldIndex, const std::vector<TqMold>& molds, const TqArmSpec& arm,
+                          std::int64_t spiderRadiusUm) {
+    if (moldIndex < 0 || static_cast<std::size_t>(moldIndex) >= molds.size()) return 0.0;
+    const TqMold& listed = molds[static_cast<std::size_t>(moldIndex)];
+    if (!zarncli::qTqMoldHasUsableGeometryAsset(listed)) return gMoldCenterHMm(listed, arm, spiderRadiusUm);
+    return gMoldCenterHMm(gEffectiveFootprintMold(listed), arm, spiderRadiusUm);
+}
+
 std::vector<TqPackRect> gBuildPackRects(const std::vector<TqMold>& molds, const std::vector<int>& quantities) {
     std::vector<TqPackRect> rects;
     std::int32_t ordinal = 0;
@@ -80,7 +88,12 @@ std::vector<TqPackRect> gBuildPackRects(const std::vector<TqMold>& molds, const 
         if (quantities[i] < 1) continue;
         TqPackRect rect;
         rect.moldIndex = static_cast<std::int32_t>(i);
-        oFillSize(rect, gEffectiveFootprintMold(molds[i]));
+        // As in gPackRectFromMold, a mold without a usable asset is its own effective mold.
+        if (zarncli::qTqMoldHasUsableGeometryAsset(molds[i])) {
+            oFillSize(rect, gEffectiveFootprintMold(molds[i]));
+        } else {
+            oFillSize(rect, molds[i]);
+        }
         for (int copy = 0; copy < quantities[i]; ++copy) {
             rect.instanceOrdinal = ordinal++;
             rects.push_back(rect);

@@ -14,6 +14,10 @@ namespace tqlayout {
 TqMold gEffectiveFootprintMold(const TqMold& mold);
 TqPackRect gPackRectFromMold(int moldIndex, const std::vector<TqMold>& molds, const TqArmSpec& arm,
                              std::int64_t spiderRadiusUm);
+// The centre height of that pack rect alone, without working out its fit radii; 0 for an
+// index without a mold, as the pack rect has it.
+double gPackRectCenterHMm(int moldIndex, const std::vector<TqMold>& molds, const TqArmSpec& arm,
+                          std::int64_t spiderRadiusUm);
 // The rects of a request, largest first; fit radius and centre height are left at 0.
 std::vector<TqPackRect> gBuildPackRects(const std::vector<TqMold>& molds, const std::vector<int>& quantities);
 bool qPackRectDimensionsAtOrientation(const TqPackRect& rect, const TqMold& mold, TqMoldOrient orientation,

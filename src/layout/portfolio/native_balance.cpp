@@ -15,6 +15,7 @@
 #include "layout/packing/pack_rects.h"
 #include "layout/portfolio/layout_translation.h"
 #include "layout/portfolio/result_ranking.h"
+#include "layout_state/layout_thread_state.h"
 
 namespace tqlayout {
 namespace {
@@ -84,6 +85,101 @@ TqLayoutResult gWithout(const TqLayoutResult& layout, int upperIndex, int lowerI
     return out;
 }
 
+// The part of the balance lower bound that the layout alone decides: its placed mass and moments
+// and how far it stays from centring. A move tries many molds against one layout, so this part is
+// worked out once per layout and combined with each extra mold.
+struct TqOffsetBoundBase {
+    double massKg = 0;
+    double stuckMm = 0;
+};
+
+TqOffsetBoundBase gOffsetBoundBase(const TqLayoutResult& result, const std::vector<TqMold>& molds,
+                                   const TqArmSpec& arm) {
+    const TqPlanarMoments sums = gPlanarMoments(result, molds);
+    TqOffsetBoundBase base;
+    base.massKg = sums.massKg;
+    if (base.massKg == 0) return base;
+    const double cx = sums.xKgMm / base.massKg;
+    const double cy = sums.yKgMm / base.massKg;
+
+    // How far the load stays from centring once a footprint touches its fit circle.
+    double stuck = 0;
+    for (const Rects* side : {&gUpperPlacedRects(result), &gLowerPlacedRects(result)}) {
+        for (const TqFootprintRect& rect : *side) {
+            if (!qValidMold(rect.moldIndex, molds)) continue;
+            const double r = gFitRadiusMm(molds[static_cast<std::size_t>(rect.moldIndex)], arm, result.spiderRadiusUm);
+            const double x = gMm(rect.xUm);
+            const double y = gMm(rect.yUm);
+            if (rect.qCircle) {
+                stuck = std::max(stuck, gMm(rect.wUm) / 2 + std::hypot(x - cx, y - cy) - r);
+                continue;
+            }
+            const double halfW = gMm(rect.wUm) / 2;
+            const double halfH = gMm(rect.hUm) / 2;
+            for (const double dx : {halfW, -halfW}) {
+                for (const double dy : {halfH, -halfH}) {
+                    stuck = std::max(stuck, std::hypot(x + dx - cx, y + dy - cy) - r);
+                }
+            }
+        }
+    }
+    base.stuckMm = stuck;
+    return base;
+}
+
+double gOffsetBound(const TqOffsetBoundBase& base, const std::vector<TqMold>& molds, const TqArmSpec& arm,
+                    std::int64_t spiderRadiusUm, int extraA, int extraB, double verticalMm) {
+    const double mass = base.massKg;
+    if (mass == 0) return std::abs(verticalMm);
+    double extraMass = 0;
+    double extraMoment = 0;
+    for (const int e : {extraA, extraB}) {
+        if (e == -1 || !qValidMold(e, molds)) continue;
+        const TqMold& mold = molds[static_cast<std::size_t>(e)];
+        double reach = gFitRadiusMm(mold, arm, spiderRadiusUm);
+        if (mold.qCircleFootprint) reach -= gMm(mold.footprintXUm) / 2;
+        reach += 0.001;
+        extraMass += mold.weightKg;
+        extraMoment += mold.weightKg * reach;
+    }
+    const double planar =
+        std::max((mass * std::max(base.stuckMm - 0.001, 0.0) - extraMoment) / (mass + extraMass), 0.0);
+    return std::hypot(verticalMm, planar);
+}
+
+// One rect of the round's base taken away, built on first need: every mold tried in its place
+// meets the same layout and the same bound base.
+struct TqRemoval {
+    std::optional<TqLayoutResult> without;
+    TqOffsetBoundBase bound;
+};
+
+// Lays aside the members of a result that the balance rounds neither read nor change: with a
+// request of many copies the unplaced ones make them large, and the rounds copy layouts per
+// trial. They are put back before the refined layout is judged.
+struct TqLayoutBallast {
+    std::vector<std::int32_t> unplacedRectIndexes;
+    std::vector<std::wstring> notes;
+    std::vector<TqLayoutDiagnostic> diagnostics;
+};
+
+TqLayoutBallast gTakeBallast(TqLayoutResult& result) {
+    TqLayoutBallast ballast;
+    ballast.unplacedRectIndexes = std::move(result.unplacedRectIndexes);
+    ballast.notes = std::move(result.notes);
+    ballast.diagnostics = std::move(result.diagnostics);
+    result.unplacedRectIndexes.clear();
+    result.notes.clear();
+    result.diagnostics.clear();
+    return ballast;
+}
+
+void oPutBallast(TqLayoutResult& result, TqLayoutBallast& ballast) {
+    result.unplacedRectIndexes = std::move(ballast.unplacedRectIndexes);
+    result.notes = std::move(ballast.notes);
+    result.diagnostics = std::move(ballast.diagnostics);
+}
+
 // One round of the search: the best layout found so far in the round and what every move of
 // the round measures against.
 struct TqBalanceRound {
@@ -136,13 +232,13 @@ void oTrial(TqBalanceRound& round, TqLayoutResult candidate) {
 }
 
 // Rect `index` of one side of the base gives way to mold `b`, on either spider.
-void oReplaceRect(TqBalanceRound& round, bool qUpper, int index, int b) {
+void oReplaceRect(TqBalanceRound& round, bool qUpper, int index, int b, TqRemoval& removal) {
     const TqFootprintRect& r = gSide(round.base, qUpper)[static_cast<std::size_t>(index)];
     const int a = r.moldIndex;
     const double mass = round.massKg - round.gWeight(a) + round.gWeight(b);
     if (!qWithinArmWeightCap(round.arm, 0, mass)) return;
     const double sigma = qUpper ? -1.0 : 1.0;
-    std::optional<TqLayoutResult> without;
+    std::optional<TqLayoutResult>& without = removal.without;
     for (const bool qToUpper : {true, false}) {
         if (round.qStopped()) return;
         if ((b == a && qToUpper == qUpper) || (!qToUpper && round.arm.qSingleSpider())) continue;
@@ -150,8 +246,12 @@ void oReplaceRect(TqBalanceRound& round, bool qUpper, int index, int b) {
         const double vertical =
             (round.verticalMomentKgMm + sigma * round.gMoment(a) + sigmaTo * round.gMoment(b)) / mass;
         if (!round.qWithinReach(std::abs(vertical))) continue;
-        if (!without) without = gWithout(round.base, qUpper ? index : -1, qUpper ? -1 : index);
-        if (!round.qWithinReach(gBalanceOffsetLowerBoundMm(*without, round.molds, round.arm, b, -1, vertical))) {
+        if (!without) {
+            without = gWithout(round.base, qUpper ? index : -1, qUpper ? -1 : index);
+            removal.bound = gOffsetBoundBase(*without, round.molds, round.arm);
+        }
+        if (!round.qWithinReach(
+                gOffsetBound(removal.bound, round.molds, round.arm, without->spiderRadiusUm, b, -1, vertical))) {
             continue;
         }
         for (const TqFootprintRect& c : round.gCandidates(b, qToUpper, *without, r)) {
@@ -169,6 +269,8 @@ void oReplacementMoves(TqBalanceRound& round) {
         for (std::size_t i = 0; i < side.size(); ++i) {
             const int a = side[i].moldIndex;
             if (!qValidMold(a, round.molds)) continue;
+            TqRemoval removal;
+            oCountLayoutWork(round.molds.size());
             for (int b = 0; b < static_cast<int>(round.molds.size()); ++b) {
                 if (round.qStopped()) return;
                 if (b != a) {
@@ -176,7 +278,7 @@ void oReplacementMoves(TqBalanceRound& round) {
                     if (ub >= round.quantities.size() || round.counts[ub] >= round.quantities[ub]) continue;
                     if (qInterchangeable(round.gMold(a), round.gMold(b))) continue;
                 }
-                oReplaceRect(round, qUpper, static_cast<int>(i), b);
+                oReplaceRect(round, qUpper, static_cast<int>(i), b, removal);
             }
         }
     }
@@ -197,6 +299,7 @@ void oExchangeMoves(TqBalanceRound& round) {
             const double vertical =
                 (round.verticalMomentKgMm + 2 * (round.gMoment(b) - round.gMoment(a))) / round.massKg;
             if (!round.qWithinReach(std::abs(vertical))) continue;
+            oCountLayoutWork(upper.size() + lower.size());  // the layout without p and q, and its bound
             const TqLayoutResult without = gWithout(round.base, static_cast<int>(i), static_cast<int>(j));
             if (!round.qWithinReach(gBalanceOffsetLowerBoundMm(without, round.molds, round.arm, b, a, vertical))) {
                 continue;
@@ -235,6 +338,7 @@ bool qLayoutRefineNativeBalance(TqLayoutResult& result, const std::vector<TqMold
     TqLayoutResult best = result;
     oSyncDualPlacedRects(best);
     if (best.centerOfGravity3dOffsetMm > kBalancedOffsetMm) {
+        TqLayoutBallast ballast = gTakeBallast(best);
         for (int rounds = 0; rounds < kRoundLimit && !qSearchExpired(deadline);) {
             TqBalanceRound round = gStartRound(best, molds, quantities, active, rules, deadline);
             oReplacementMoves(round);
@@ -244,6 +348,7 @@ bool qLayoutRefineNativeBalance(TqLayoutResult& result, const std::vector<TqMold
             ++rounds;
             if (best.centerOfGravity3dOffsetMm <= kBalancedOffsetMm) break;
         }
+        oPutBallast(best, ballast);
     }
     if (!qAcceptRefinedLayout(best, result, molds, active, rules, deadline)) return false;
     result = std::move(best);
@@ -252,49 +357,8 @@ bool qLayoutRefineNativeBalance(TqLayoutResult& result, const std::vector<TqMold
 
 double gBalanceOffsetLowerBoundMm(const TqLayoutResult& result, const std::vector<TqMold>& molds, const TqArmSpec& arm,
                                   int extraA, int extraB, double verticalMm) {
-    const Rects& upper = gUpperPlacedRects(result);
-    const Rects& lower = gLowerPlacedRects(result);
-    const TqPlanarMoments sums = gPlanarMoments(result, molds);
-    const double mass = sums.massKg;
-    if (mass == 0) return std::abs(verticalMm);
-    const double cx = sums.xKgMm / mass;
-    const double cy = sums.yKgMm / mass;
-
-    // How far the load stays from centring once a footprint touches its fit circle.
-    double stuck = 0;
-    for (const Rects* side : {&upper, &lower}) {
-        for (const TqFootprintRect& rect : *side) {
-            if (!qValidMold(rect.moldIndex, molds)) continue;
-            const double r = gFitRadiusMm(molds[static_cast<std::size_t>(rect.moldIndex)], arm, result.spiderRadiusUm);
-            const double x = gMm(rect.xUm);
-            const double y = gMm(rect.yUm);
-            if (rect.qCircle) {
-                stuck = std::max(stuck, gMm(rect.wUm) / 2 + std::hypot(x - cx, y - cy) - r);
-                continue;
-            }
-            const double halfW = gMm(rect.wUm) / 2;
-            const double halfH = gMm(rect.hUm) / 2;
-            for (const double dx : {halfW, -halfW}) {
-                for (const double dy : {halfH, -halfH}) {
-                    stuck = std::max(stuck, std::hypot(x + dx - cx, y + dy - cy) - r);
-                }
-            }
-        }
-    }
-
-    double extraMass = 0;
-    double extraMoment = 0;
-    for (const int e : {extraA, extraB}) {
-        if (e == -1 || !qValidMold(e, molds)) continue;
-        const TqMold& mold = molds[static_cast<std::size_t>(e)];
-        double reach = gFitRadiusMm(mold, arm, result.spiderRadiusUm);
-        if (mold.qCircleFootprint) reach -= gMm(mold.footprintXUm) / 2;
-        reach += 0.001;
-        extraMass += mold.weightKg;
-        extraMoment += mold.weightKg * reach;
-    }
-    const double planar = std::max((mass * std::max(stuck - 0.001, 0.0) - extraMoment) / (mass + extraMass), 0.0);
-    return std::hypot(verticalMm, planar);
+    return gOffsetBound(gOffsetBoundBase(result, molds, arm), molds, arm, result.spiderRadiusUm, extraA, extraB,
+                        verticalMm);
 }
 
 std::vector<TqFootprintRect> gNativeBalanceCandidateRects(int moldIndex, bool qUpper, const TqLayoutResult& result,

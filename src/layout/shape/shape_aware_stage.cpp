@@ -100,13 +100,30 @@ std::size_t gChosenSide(const TqShapeAwareCall& call, const std::vector<TqShapeA
     return lowerScore > upperScore ? 1 : 0;
 }
 
+bool qAnyShapeBoundPlaced(const std::vector<TqShapeAwareSide>& sides, const std::vector<TqMold>& molds) {
+    for (const TqShapeAwareSide& side : sides) {
+        for (const TqFootprintRect& p : side.bin.placed) {
+            if (qMoldIndexValid(p.moldIndex, molds) &&
+                qMoldGeometryBoundAt(molds[static_cast<std::size_t>(p.moldIndex)], p.angleMilliDeg)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Walks the rects over one or two spiders. With two, a rect that fits both goes where the dual
 // score is higher, to the upper spider on a tie; an undecided upper spider ends the walk before
 // the lower one is asked.
 bool qPlaceOnSides(const TqShapeAwareCall& call, std::vector<TqShapeAwareSide>& sides, std::vector<TqPackRect>& rects,
                    bool* pStopped) {
     if (pStopped != nullptr) *pStopped = false;
+    oCountLayoutWork(rects.size());
     oBuildStates(call, sides, rects);
+    // The stage places by shapes: with no shaped copy to place and no shape-bound footprint
+    // placed, no copy has a single candidate, so the walk would place nothing. It is not
+    // walked, which spares asking every copy of a large request in turn.
+    if (!qAnyShapedRect(rects, call.molds) && !qAnyShapeBoundPlaced(sides, call.molds)) return false;
     bool qPlaced = false;
     std::size_t i = 0;
     while (i < rects.size()) {

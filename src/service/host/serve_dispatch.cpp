@@ -10,8 +10,33 @@
 #include "service/layout/layout_handlers.h"
 #include "service/schedule/schedule_handlers.h"
 #include "service/serve_envelope.h"
+#include "service/serve_params.h"
 
 namespace zarncli {
+
+namespace {
+
+// A layout method's answer. A member that its readers refuse at a place in the frame is the
+// client's mistake, answered invalid_params at that place (with the stateful case's texts for
+// the methods that echo them); every other exception passes on as an engine fault.
+template <typename Handle>
+std::string gLayoutAnswer(std::string_view frame, const TqServeJsonReader& reader, const std::string& id,
+                          const TqServeJsonValue& params, bool qStateful, Handle handle) {
+    try {
+        return handle();
+    } catch (const std::exception& error) {
+        TqServeStatefulCase statefulCase;
+        if (qStateful && params.kind == TqServeJsonKind::Object) {
+            gServeStatefulCaseMembers(frame, reader, params, statefulCase);
+        }
+        std::optional<std::string> answer =
+            gServeClientMistakeError(id, frame, params, error, qStateful ? &statefulCase : nullptr);
+        if (!answer) throw;
+        return *std::move(answer);
+    }
+}
+
+}  // namespace
 
 std::string gHandleServeFrame(std::string_view frame, TqServeMasterdataState& masterdata,
                               TqServeScheduleSessionMap& sessions, std::string& internalError) {
@@ -38,15 +63,25 @@ std::string gHandleServeFrame(std::string_view frame, TqServeMasterdataState& ma
     if (method == "masterdata.saveArms") return gHandleServeSaveArms(frame, reader, id, params, masterdata);
     if (method == "layoutfile.save") return gHandleServeLayoutFileSave(frame, reader, id, params);
     if (method == "layoutfile.open") return gHandleServeLayoutFileOpen(frame, reader, id, params, masterdata);
-    if (method == "layout.needProbes") return gHandleServeNeedProbes(frame, reader, id, params);
-    if (method == "layout.frontier") return gHandleServeClearanceFrontier(frame, reader, id, params);
-    if (method == "layout.moveCheck") return gHandleServeMoveCheck(frame, reader, id, params);
-    if (method == "layout.editAction") return gHandleServeEditAction(frame, reader, id, params);
-    if (method == "layout.editMetrics") return gHandleServeEditMetrics(frame, reader, id, params);
-    if (method == "layout.editAssess") return gHandleServeEditAssess(frame, reader, id, params);
-    if (method == "layout.editPreview") return gHandleServeEditTransaction(frame, reader, id, params, false);
-    if (method == "layout.editApply") return gHandleServeEditTransaction(frame, reader, id, params, true);
-    if (method == "layout.editRecover") return gHandleServeEditRecovery(frame, reader, id, params);
+    const auto layout = [&](bool qStateful, auto handle) {
+        return gLayoutAnswer(frame, reader, id, params, qStateful,
+                             [&] { return handle(frame, reader, id, params, std::string()); });
+    };
+    if (method == "layout.needProbes") return layout(true, gHandleServeNeedProbes);
+    if (method == "layout.frontier") return layout(true, gHandleServeClearanceFrontier);
+    if (method == "layout.moveCheck") return layout(true, gHandleServeMoveCheck);
+    if (method == "layout.editAction") return layout(true, gHandleServeEditAction);
+    if (method == "layout.editMetrics") return layout(true, gHandleServeEditMetrics);
+    if (method == "layout.editAssess") return layout(false, gHandleServeEditAssess);
+    if (method == "layout.editPreview") {
+        return gLayoutAnswer(frame, reader, id, params, false,
+                             [&] { return gHandleServeEditTransaction(frame, reader, id, params, false); });
+    }
+    if (method == "layout.editApply") {
+        return gLayoutAnswer(frame, reader, id, params, false,
+                             [&] { return gHandleServeEditTransaction(frame, reader, id, params, true); });
+    }
+    if (method == "layout.editRecover") return layout(false, gHandleServeEditRecovery);
     if (method == "setting.load") return gHandleServeSettingLoad(frame, reader, id, params);
     if (method == "setting.save") return gHandleServeSettingSave(frame, reader, id, params);
     if (method == "schedule.open") return gHandleServeScheduleOpen(frame, reader, id, params, sessions);
@@ -61,7 +96,7 @@ std::string gHandleServeFrame(std::string_view frame, TqServeMasterdataState& ma
     if (method == "schedule.preview") return gHandleServeSchedulePreview(frame, reader, id, params, sessions);
     if (method == "schedule.check") return gHandleServeScheduleCheck(frame, reader, id, params, sessions);
     if (method == "schedule.apply") return gHandleServeScheduleApply(frame, reader, id, params, sessions);
-    if (method == "layout.solve" || method == "layout.check") return gHandleServeLayout(frame, reader, id, params);
+    if (method == "layout.solve" || method == "layout.check") return layout(true, gHandleServeLayout);
 
     return gServeError(id, "method_not_found", "method is not available in serve",
                        "{\"method\":\"" + gJsonEscape(method) + "\"}");

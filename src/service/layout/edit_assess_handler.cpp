@@ -30,12 +30,15 @@ std::string gRawText(std::string_view frame, const TqServeJsonValue& value) {
 // A number token that is exactly a decimal integer; an optional minus sign is read, so a
 // negative value reaches the range check and fails there.
 std::int32_t gOperationSequence(std::string_view frame, const TqServeJsonValue& value) {
+    static const std::string kMessage = "AuthorityBaseline operationSequence must be an integer in 0..2147483647";
     const std::string_view text = frame.substr(value.begin, value.end - value.begin);
     std::int64_t parsed = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (value.kind != TqServeJsonKind::Number || error != std::errc() || end != text.data() + text.size() ||
-        parsed < 0 || parsed > std::numeric_limits<std::int32_t>::max()) {
-        throw std::runtime_error("AuthorityBaseline operationSequence must be an integer in 0..2147483647");
+    const bool qInteger = value.kind == TqServeJsonKind::Number && end == text.data() + text.size() &&
+                          (error == std::errc() || error == std::errc::result_out_of_range);
+    if (!qInteger) throw TqServeMemberError(kMessage, {value.begin, {}, "type", {}});
+    if (error != std::errc() || parsed < 0 || parsed > std::numeric_limits<std::int32_t>::max()) {
+        throw TqServeMemberRangeError(kMessage, value.begin);
     }
     return static_cast<std::int32_t>(parsed);
 }
@@ -101,7 +104,7 @@ void oServeEditAssessParams(std::string_view frame, const TqServeJsonReader& rea
     }
     out.unplacedReasons.clear();
     if (const TqServeJsonValue* reasons = subject.gFind("unplacedReasons")) {
-        for (const TqServeJsonValue& item : reader.gArrayItems(*reasons)) {
+        for (const TqServeJsonValue& item : gServeArrayItems(reader, *reasons)) {
             out.unplacedReasons.push_back(gServeUserEditReason(gServeJsonObjectText(frame, item)));
         }
     }

@@ -83,6 +83,38 @@ bool qCheckPaneRects(const std::string& listPath, std::vector<TqFootprintRect>& 
 
 TqServeEditContext::TqServeEditContext() { request.arm = {-1, -1}; }
 
+TqLayoutRequest gServeReadLayoutCase(std::string_view caseText, TqSolverSettings* settings, TqFactory& factory) {
+    try {
+        return gLayoutRequestFromJsonText(caseText, settings, nullptr, factory);
+    } catch (const std::exception& error) {
+        // Whatever the case reader refuses is answered as layout.solve answers a refused case.
+        throw TqServeMemberError(error.what(), {0, {}, std::string(kServeCaseRule), ".case"});
+    }
+}
+
+void oServeReadClientLayout(std::string_view layoutText, TqLayoutResult& layout) {
+    try {
+        oServeLayoutResult(layoutText, layout);
+    } catch (const std::exception& error) {
+        std::optional<TqServeMemberFault> fault = gServeMemberFault(error);
+        // The copy is one well-formed value, so the strict reader refuses it only for its kind.
+        const auto* parse = dynamic_cast<const TqServeJsonParseError*>(&error);
+        if (!fault && parse != nullptr) fault = TqServeMemberFault{parse->offset, {}, "type", {}};
+        if (!fault) throw;
+        // The text is a copy of the "layout" value: the refused value's path is found in the copy.
+        const TqServeJsonReader reader{layoutText};
+        std::uint64_t offset = 0;
+        const TqServeJsonValue root = reader.gParseValue(offset, 0);
+        fault->at = ".layout" + gServeJsonPathBelow(layoutText, root, fault->offset);
+        if (fault->rule == "range") {
+            TqServeMemberRangeError located(error.what(), fault->offset);
+            located.at = fault->at;
+            throw located;
+        }
+        throw TqServeMemberError(error.what(), std::move(*fault));
+    }
+}
+
 void oServeStatefulLayoutInput(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& params,
                                TqServeEditParams& out) {
     oServeStatefulCase(frame, reader, params, out.statefulCase);
@@ -102,7 +134,7 @@ namespace {
 
 std::vector<TqServeJsonMember> gMembers(const TqServeJsonReader& reader, const TqServeJsonValue& params) {
     if (params.kind != TqServeJsonKind::Object) {
-        TqServeJsonReader::oThrowParseError("JSON value must be an object", params.begin);
+        oThrowServeMemberKind("JSON value must be an object", params.begin);
     }
     std::vector<TqServeJsonMember> members;
     std::uint64_t offset = params.begin;
@@ -132,7 +164,7 @@ void oServeEditActionParams(std::string_view frame, const TqServeJsonReader& rea
     if (out.action == "placeAdded") {
         const TqServeJsonValue& added = object.gRequired("addedMoldIndexes");
         if (added.kind != TqServeJsonKind::Array) {
-            TqServeJsonReader::oThrowParseError("JSON value must be an array", added.begin);
+            oThrowServeMemberKind("JSON value must be an array", added.begin);
         }
         for (const TqServeJsonValue& item : reader.gArrayItems(added)) {
             out.addedMoldIndexes.push_back(gLow32(gServeInteger(reader, item)));
@@ -171,7 +203,7 @@ TqServeEditRiser gSelectServeEditRiser(TqArmSpec& arm, std::int64_t riserUm) {
 
 bool qBuildServeEditCaseContext(std::string_view caseText, TqServeEditContext& context, std::string& path,
                                 std::string& rule, std::string& message) {
-    context.request = gLayoutRequestFromJsonText(caseText, &context.settings, nullptr, context.factory);
+    context.request = gServeReadLayoutCase(caseText, &context.settings, context.factory);
     const TqArmRef& ref = context.request.arm;
     const TqMachine* machine = context.factory.machineManager.gMachine(ref.iTqMachine);
     if (machine == nullptr || ref.iArm < 0 || ref.iArm >= machine->gArmCount()) {
@@ -210,7 +242,7 @@ bool qBuildServeEditContext(const TqServeEditParams& params, TqServeEditContext&
                             std::string& rule, std::string& message) {
     if (!qBuildServeEditCaseContext(params.statefulCase.caseText, context, path, rule, message)) return false;
     TqLayoutResult& layout = context.layout;
-    oServeLayoutResult(params.layoutText, layout);
+    oServeReadClientLayout(params.layoutText, layout);
     context.clientEndPlacements = layout.endPlacements;
     context.clientSpiderRadiusUm = layout.spiderRadiusUm;
     context.clientSphereRadiusUm = layout.sphereRadiusUm;

@@ -22,6 +22,9 @@
 
 namespace zarncli {
 
+// The rule of an invalid_params answer to a case that the case reader refuses.
+inline constexpr std::string_view kServeCaseRule = "zarn.layout.case.v3";
+
 // Client positions and move targets beyond this many micrometres from the axis are out of range.
 inline constexpr std::int64_t kServePositionLimitUm = 100000000;
 
@@ -68,8 +71,16 @@ void oServeMoveCheckParams(std::string_view frame, const TqServeJsonReader& read
 void oServeEditActionParams(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& params,
                             TqServeEditParams& out);
 
+// The case reader over a case text: anything it refuses throws TqServeMemberError with its
+// text, at ".case" and with the rule "zarn.layout.case.v3", as layout.solve answers it.
+TqLayoutRequest gServeReadLayoutCase(std::string_view caseText, TqSolverSettings* settings, TqFactory& factory);
+// The client layout reader over the text of the "layout" member: a value it refuses throws a
+// member error located at its path below ".layout"; other failures pass through.
+void oServeReadClientLayout(std::string_view layoutText, TqLayoutResult& layout);
+
 // Each returns false with path, rule ("caseLayoutIdentity") and message set when the case or
-// the layout does not fit; exceptions of the readers pass through.
+// the layout does not fit; exceptions of the readers pass through, those of the case and the
+// layout readers as above.
 bool qBuildServeEditCaseContext(std::string_view caseText, TqServeEditContext& context, std::string& path,
                                 std::string& rule, std::string& message);
 bool qBuildServeEditContext(const TqServeEditParams& params, TqServeEditContext& context, std::string& path,

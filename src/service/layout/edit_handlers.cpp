@@ -223,7 +223,14 @@ std::string gHandleServeEditAction(std::string_view frame, const TqServeJsonRead
         return gServeEditContextError(idText, params, path, rule, message);
     }
     if (params.action == "rotate") return gHandleServeRotateAction(idText, params, context, nullptr);
-    if (params.action == "makeRoom") return gHandleServeMakeRoomAction(idText, params, context);
+    if (params.action == "makeRoom") {
+        // The one range the action's own reader leaves open, refused where the angle stands.
+        if (static_cast<std::uint32_t>(params.targetAngleMilliDeg) >= 360000u) {
+            throw TqServeMemberRangeError("mold angle must be in [0, 360000) milli-degrees",
+                                          TqServeJsonObject(frame, reader, paramsValue).gFind("targetAngleMilliDeg")->begin);
+        }
+        return gHandleServeMakeRoomAction(idText, params, context);
+    }
     return gSpiderMoveAction(idText, params, context);
 }
 

@@ -10,6 +10,7 @@
 #include "layout/entry/layout_solver.h"
 #include "service/layout/clearance_frontier.h"
 #include "service/layout/edit_answers.h"
+#include "service/layout/edit_context.h"
 #include "service/layout/layout_handlers.h"
 #include "service/layout/need_probes.h"
 #include "service/layout_result_json.h"
@@ -75,7 +76,7 @@ namespace {
 TqSolverSettings gCaseSettings(std::string_view caseText) {
     TqFactory factory;
     TqSolverSettings settings;
-    gLayoutRequestFromJsonText(caseText, &settings, nullptr, factory);
+    gServeReadLayoutCase(caseText, &settings, factory);
     return settings;
 }
 

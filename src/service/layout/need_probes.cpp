@@ -13,7 +13,7 @@ void oServeNeedProbeParams(std::string_view frame, const TqServeJsonReader& read
     const TqServeJsonObject object(frame, reader, params);
     const TqServeJsonValue& list = object.gRequired("moldIndexes");
     if (list.kind != TqServeJsonKind::Array) {
-        TqServeJsonReader::oThrowParseError("JSON value must be an array", list.begin);
+        oThrowServeMemberKind("JSON value must be an array", list.begin);
     }
     for (const TqServeJsonValue& item : reader.gArrayItems(list)) {
         moldIndexes.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(gServeInteger(reader, item))));

@@ -4,6 +4,7 @@
 
 #include "service/layout/user_edit_json_members.h"
 #include "service/serve_envelope.h"
+#include "service/serve_json_object.h"
 #include "service/serve_params.h"
 
 namespace zarncli {
@@ -152,7 +153,8 @@ TqUserEditPose gPoseFrom(const TqServeJsonObject& object) {
     pose.angleMilliDeg = object.gInteger32("angleMilliDeg");
     // Taken as unsigned, a negative angle is refused by the same bound.
     if (static_cast<std::uint32_t>(pose.angleMilliDeg) >= 360000u) {
-        throw std::invalid_argument("mold angle must be in [0, 360000) milli-degrees");
+        throw TqServeMemberRangeError("mold angle must be in [0, 360000) milli-degrees",
+                                      object.gRequired("angleMilliDeg").begin);
     }
     return pose;
 }

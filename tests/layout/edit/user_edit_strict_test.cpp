@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,63 @@ TEST(UserEditStrict, AddingAViolation) {
 
     const std::vector<TqUserEditInstanceBinding> bindings = {{"b", "t", "", 1}, {"", "t", "", 2}, {"a", "t", "", 3}};
     EXPECT_EQ(gTqUserEditViolationInstanceIds(bindings, {2, -1, 1, 0, 7, 2}), (std::vector<std::string>{"a", "b"}));
+}
+
+// The pair findings of random native layouts of 2 to 200 molds on both spiders, against every
+// pair judged in order: the same ledger, count, completeness and smallest clearance. The spider
+// and envelope are far wider than the layouts and the spiders have no gap between them, so the
+// pairs alone make the findings. Ids repeat and some are empty, so findings merge and drop ids.
+TEST(UserEditStrict, PairFindingsMatchEveryPairJudgedInOrder) {
+    std::mt19937_64 rng(38);
+    const auto gUniform = [&rng](std::int64_t lo, std::int64_t hi) {
+        return std::uniform_int_distribution<std::int64_t>(lo, hi)(rng);
+    };
+    for (int trial = 0; trial < 120; ++trial) {
+        const auto count = static_cast<std::size_t>(gUniform(2, 200));
+        std::vector<std::string> ids;
+        for (std::size_t i = 0; i < count; ++i) {
+            ids.push_back(gUniform(0, 5) == 0 ? "" : "i" + std::to_string(gUniform(0, static_cast<std::int64_t>(count))));
+        }
+        Scene scene(ids, gNativeBoxes(count));
+        scene.input.rules.moldToMoldClearanceMinUm = gUniform(-10, 100) * 1000;
+        scene.projection.spiderRadiusUm = 100000000;
+        scene.projection.sphereRadiusUm = 200000000;
+        const std::int64_t spread = gUniform(1, 2000) * 1000;
+        std::vector<TqFootprintRect> sides[2];
+        for (std::size_t i = 0; i < count; ++i) {
+            sides[gUniform(0, 3) == 0 ? 1 : 0].push_back(
+                gRectAt(static_cast<std::int32_t>(i), gUniform(-spread, spread) / 1000, gUniform(-spread, spread) / 1000,
+                        100, 100));
+        }
+        const TqUserEditStrictAssessment assessment = scene.oPlace(sides[0], sides[1]).gAssess();
+
+        TqUserEditStrictAssessment reference;
+        reference.violationLedgerComplete = true;
+        const std::int64_t required = std::max<std::int64_t>(0, scene.input.rules.moldToMoldClearanceMinUm);
+        std::int64_t smallest = required;
+        bool qPaired = false;
+        for (const std::vector<TqFootprintRect>& side : sides) {
+            for (std::size_t i = 0; i < side.size(); ++i) {
+                for (std::size_t j = i + 1; j < side.size(); ++j) {
+                    const std::int64_t clearance = gPairClearanceUm(side[i], side[j]);
+                    smallest = qPaired ? std::min(smallest, clearance) : clearance;
+                    qPaired = true;
+                    if (clearance >= 0 && clearance >= required) continue;
+                    oAddTqUserEditViolation(reference,
+                                            clearance < 0 ? TqUserEditViolationCode::SolidOverlap
+                                                          : TqUserEditViolationCode::MinimumClearanceShortfall,
+                                            gTqUserEditViolationInstanceIds(scene.input.runtimeBindings,
+                                                                            {side[i].moldIndex, side[j].moldIndex}),
+                                            1);
+                }
+            }
+        }
+        SCOPED_TRACE(trial);
+        EXPECT_EQ(gLedger(assessment), gLedger(reference));
+        EXPECT_EQ(assessment.violationCountLowerBound, reference.violationCountLowerBound);
+        EXPECT_EQ(assessment.violationLedgerComplete, reference.violationLedgerComplete);
+        EXPECT_EQ(assessment.minimumClearanceLowerBoundUm, smallest);
+    }
 }
 
 // Mold 0 "n" is a native box, molds 1 "c" and 2 "d" declare assets that the hand-made

@@ -134,6 +134,29 @@ TEST(PackPrimitives, DistancesAnglesAndGaps) {
     EXPECT_EQ(x, 0.0);
 }
 
+// A large bin's shielding comes from the pairs a sweep finds near; it must be the sum over
+// every pair to the last bit, for crowded, sparse and mixed bins of boxes and round molds.
+TEST(PackPrimitives, SweptShieldingOfLargeBinsIsTheSumOverEveryPair) {
+    std::mt19937_64 rng(150);
+    const auto gUniform = [&rng](std::int64_t lo, std::int64_t hi) {
+        return std::uniform_int_distribution<std::int64_t>(lo, hi)(rng);
+    };
+    for (int trial = 0; trial < 60; ++trial) {
+        const auto count = static_cast<std::size_t>(gUniform(kShieldingSweptFrom, 300));
+        const std::int64_t spread = gUniform(100, 4000) * 1000;
+        std::vector<TqFootprintRect> bin;
+        for (std::size_t i = 0; i < count; ++i) {
+            const bool qRound = gUniform(0, 4) == 0;
+            const std::int64_t w = gUniform(20, 900) * 1000;
+            bin.push_back(gRect(static_cast<std::int32_t>(i), gUniform(-spread, spread), gUniform(-spread, spread), w,
+                                qRound ? w : gUniform(20, 900) * 1000, qRound));
+        }
+        const double swept = gBinShieldingPenaltyMm(bin);
+        EXPECT_EQ(swept, gShieldingPenaltyOfEveryPair(bin)) << trial;
+        EXPECT_EQ(gShieldingPenaltyOf(bin), swept) << trial;
+    }
+}
+
 TEST(PackPrimitives, MaxRadiusOnARayIsTheLastFittingMicrometre) {
     const TqArmSpec arm = gStraightArm(1000000);
     EXPECT_EQ(gMaxRadiusOnRayUm(0.3, 100000, 100000, 0, arm, 0, false), 0);

@@ -1,8 +1,11 @@
 // Every placement the packing engine makes, and every position after its refinements, must
 // lie inside the rect's fit circle and keep the minimum clearance from every other rect on
-// the spider. Judged by the factory's own footprint geometry, not by the engine's tests.
+// the spider. Judged by the factory's own footprint geometry, not by the engine's tests, and
+// with fit radii worked out here in closed form, not by the engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <sstream>
 #include <string>
@@ -25,12 +28,48 @@ namespace {
 using namespace tqlayout;
 using Rects = std::vector<TqFootprintRect>;
 
-// The first breach in one spider's rects, or an empty text.
+// How far from the spider centre a native mold's footprint may reach: the radius of the
+// rotation envelope's sphere where the mold reaches farthest from the sphere's centre, in long
+// double and floored to micrometres; -1 when the mold does not fit under the sphere at all.
+// A straight arm's sphere is centred on the axis, its radius the larger of the spider's and
+// half the declared envelope, and a mold's top stands half the centre dead height plus its
+// height above the axis. The test arms' offset sphere is centred the spider offset above the
+// plate, its radius the larger of the spider's and half the envelope, and a mold spans its
+// height above the plate. Without overhang the spider's own edge limits the radius too.
+std::int64_t gClosedFormFitRadiusUm(const TqMold& mold, const TqArmSpec& arm, std::int64_t spiderRadiusUm,
+                                    bool qOverhang, bool qIgnoreCentreGap = false) {
+    const long double spider = static_cast<long double>(spiderRadiusUm) / 1000.0L;
+    const long double height = static_cast<long double>(std::max<std::int64_t>(mold.heightUm, 0)) / 1000.0L;
+    const long double envelope = static_cast<long double>(arm.rotationEnvelopeDiameterUm / 2) / 1000.0L;
+    long double sphere = 0;
+    long double reach = 0;  // the mold's farthest height from the sphere's centre
+    if (arm.armType == TqArmType::OffsetArm) {
+        sphere = std::max(spider, static_cast<long double>(arm.rotationEnvelopeDiameterUm) / 2000.0L);
+        const long double centre = static_cast<long double>(std::max<std::int64_t>(arm.offsetArmSpiderYOffsetUm, 0)) /
+                                   1000.0L;
+        reach = std::max(std::fabs(0.0L - centre), std::fabs(height - centre));
+    } else {
+        sphere = arm.rotationEnvelopeDiameterUm < 1 ? spider : std::max(envelope, spider);
+        const long double gap = qIgnoreCentreGap
+                                    ? 0.0L
+                                    : static_cast<long double>(std::max<std::int64_t>(arm.centerDeadHeightUm, 0)) /
+                                          1000.0L;
+        reach = gap / 2 + height;
+    }
+    if (reach >= sphere) return -1;
+    const auto fit = static_cast<std::int64_t>(std::floor(std::sqrt(sphere * sphere - reach * reach) * 1000.0L));
+    return qOverhang || fit < 1 ? fit : std::min(fit, spiderRadiusUm);
+}
+
+// The first breach in one spider's rects, or an empty text. The fit circle is the closed-form
+// one and a micrometre wider, for the rounding of the engine's own radius.
 std::string gBreach(const Rects& rects, const std::vector<TqMold>& molds, const TqArmSpec& arm,
                     std::int64_t spiderRadiusUm, std::int64_t clearanceUm) {
     std::ostringstream out;
     for (std::size_t i = 0; i < rects.size(); ++i) {
-        const std::int64_t fit = gPackRectFromMold(rects[i].moldIndex, molds, arm, spiderRadiusUm).fitRadiusUm;
+        const std::int64_t fit = gClosedFormFitRadiusUm(molds[static_cast<std::size_t>(rects[i].moldIndex)], arm,
+                                                        spiderRadiusUm, gAllowOverhangWithinEnvelope) +
+                                 1;
         if (!qRectInsideCircle(rects[i], fit)) {
             out << "rect " << i << " at " << rects[i].xUm << "," << rects[i].yUm << " leaves its fit circle " << fit;
             return out.str();
@@ -123,6 +162,30 @@ TEST(PackSoundness, RefinementCutShortByItsDeadlineStaysInsideAndClear) {
     }
     // The deadlines must have cut refinements short for the property to judge anything.
     EXPECT_GT(cutShort, 10);
+}
+
+// The engine's fit radius of every random load's molds is the closed-form section, to the
+// micrometre of rounding; a section that forgot the centre dead height would not be.
+TEST(PackSoundness, FitRadiiAreTheEnvelopeSectionsInClosedForm) {
+    std::mt19937_64 rng(20261215);
+    int compared = 0;
+    bool qForgottenGapSeen = false;
+    for (int round = 0; round < 400; ++round) {
+        const zarntest::TqRandomLoad c = zarntest::gRandomLoad(rng);
+        zarntest::TqPackStateScope scope(c.clearanceUm, c.qOverhang);
+        for (std::size_t m = 0; m < c.molds.size(); ++m) {
+            const std::int64_t engine =
+                gPackRectFromMold(static_cast<int>(m), c.molds, c.arm, c.spiderRadiusUm).fitRadiusUm;
+            const std::int64_t reference = gClosedFormFitRadiusUm(c.molds[m], c.arm, c.spiderRadiusUm, c.qOverhang);
+            EXPECT_LE(std::abs(engine - reference), 1) << "round " << round << ", mold " << m;
+            qForgottenGapSeen = qForgottenGapSeen ||
+                                std::abs(engine - gClosedFormFitRadiusUm(c.molds[m], c.arm, c.spiderRadiusUm,
+                                                                         c.qOverhang, true)) > 1;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 800);
+    EXPECT_TRUE(qForgottenGapSeen);
 }
 
 TEST(PackSoundness, TheJudgeCatchesABreach) {

@@ -43,9 +43,10 @@ TEST(ServeEditAssess, BaselineOfTheSolvedLayoutThroughServe) {
     EXPECT_EQ(baseline["result"]["document"]["instances"].size(), 3u);
     EXPECT_EQ(baseline["result"]["layoutProjection"]["end"], layout["end"]);
 
-    // A bad frame is answered and the loop lives on.
-    EXPECT_EQ(lines[2],
-              R"({"id":2,"error":{"code":"internal_error","message":"Unexpected serve failure","params":{}}})");
+    // A member of the wrong kind is the client's mistake, answered where it stands; the loop lives on.
+    EXPECT_EQ(lines[2], R"({"id":2,"error":{"code":"invalid_params","message":"subject.operationSequence has the )"
+                        R"(wrong JSON type: AuthorityBaseline operationSequence must be an integer in 0..2147483647",)"
+                        R"("params":{"path":"$.params.subject.operationSequence","rule":"type"}}})");
     EXPECT_EQ(lines[3], R"({"id":3,"error":{"code":"invalid_params","message":"subject.kind is required",)"
                         R"("params":{"path":"$.params.subject.kind","rule":"required"}}})");
     EXPECT_EQ(result.exitStatus, 0);

@@ -51,7 +51,11 @@ TEST(ServeLayout, SolveCheckFrontierAndProbesThroughServe) {
     const nlohmann::json missing = nlohmann::json::parse(lines[6]);
     EXPECT_EQ(missing["error"]["message"], "case is required");
     EXPECT_EQ(missing["error"]["params"]["path"], "$.params.case");
-    EXPECT_EQ(nlohmann::json::parse(lines[7])["error"]["code"], "internal_error");
+    const nlohmann::json notAnObject = nlohmann::json::parse(lines[7]);
+    EXPECT_EQ(notAnObject["error"]["message"], "params has the wrong JSON type: JSON value must be an object");
+    EXPECT_EQ(notAnObject["error"]["params"],
+              nlohmann::json::parse(R"({"path":"$.params","rule":"type","documentId":null,"revision":null,)"
+                                    R"("sequence":null})"));
     EXPECT_EQ(result.exitStatus, 0);
 }
 
@@ -77,7 +81,12 @@ TEST(ServeLayout, InteractiveEditsThroughServe) {
     EXPECT_EQ(nlohmann::json::parse(lines[3])["result"]["reject"]["code"], "invalid_selection");
     EXPECT_EQ(nlohmann::json::parse(lines[4])["result"]["layout"]["placedCount"], 3);
     EXPECT_EQ(nlohmann::json::parse(lines[5])["error"]["code"], "invalid_state");
-    EXPECT_EQ(nlohmann::json::parse(lines[6])["error"]["code"], "internal_error");
+    const nlohmann::json angle = nlohmann::json::parse(lines[6]);
+    EXPECT_EQ(angle["error"]["code"], "invalid_params");
+    EXPECT_EQ(angle["error"]["message"],
+              "targetAngleMilliDeg is out of range: mold angle must be in [0, 360000) milli-degrees");
+    EXPECT_EQ(angle["error"]["params"]["path"], "$.params.targetAngleMilliDeg");
+    EXPECT_EQ(angle["error"]["params"]["rule"], "range");
     EXPECT_EQ(result.exitStatus, 0);
 }
 
