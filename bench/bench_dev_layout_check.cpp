@@ -20,7 +20,7 @@
 
 #include "devtools/layout_check.h"
 #include "foundation/utf8.h"
-#include "layout/layout_memo.h"
+#include "layout/memo/layout_memo.h"
 
 extern char** environ;
 

@@ -8,8 +8,8 @@
 #include "devtools/layout_sample.h"
 #include "factory/arm_specs.h"
 #include "factory/mold.h"
-#include "layout/greedy_core.h"
-#include "layout/pack_records.h"
+#include "layout/core/greedy_core.h"
+#include "layout/packing/pack_records.h"
 #include "support/pack_fixtures.h"
 
 namespace {

@@ -16,9 +16,9 @@
 
 #include "devtools/layout_sample.h"
 #include "factory/factory.h"
-#include "layout/layout_memo.h"
-#include "layout/layout_solver.h"
-#include "layout/tq_solver.h"
+#include "layout/entry/layout_solver.h"
+#include "layout/entry/tq_solver.h"
+#include "layout/memo/layout_memo.h"
 #include "support/pack_fixtures.h"
 #include "support/q4_fixtures.h"
 

@@ -11,11 +11,11 @@
 
 #include "geometry/analytic_builder.h"
 #include "geometry/voxel_member.h"
-#include "layout/layout_geometry_eval.h"
-#include "layout/layout_thread_scopes.h"
-#include "layout/shape_gates.h"
+#include "layout/evaluation/layout_geometry_eval.h"
+#include "layout/options/layout_thread_scopes.h"
+#include "layout/packing/shape_gates.h"
 #include "layout_state/layout_thread_state.h"
-#include "layout/shape_placement_state.h"
+#include "layout/evaluation/shape_placement_state.h"
 
 namespace {
 

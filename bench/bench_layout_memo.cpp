@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "layout/layout_memo.h"
-#include "layout/layout_memo_key.h"
+#include "layout/memo/layout_memo.h"
+#include "layout/memo/layout_memo_key.h"
 #include "layout_state/layout_thread_state.h"
 
 namespace {

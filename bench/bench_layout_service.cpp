@@ -12,7 +12,7 @@
 
 #include "factory/layout_case.h"
 #include "geometry/geometry_library.h"
-#include "layout/layout_memo.h"
+#include "layout/memo/layout_memo.h"
 #include "service/client_layout_reader.h"
 #include "service/layout/layout_handlers.h"
 #include "service/layout_result_json.h"

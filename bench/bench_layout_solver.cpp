@@ -11,9 +11,9 @@
 
 #include "devtools/layout_sample.h"
 #include "factory/factory.h"
-#include "layout/layout_memo.h"
-#include "layout/layout_options.h"
-#include "layout/layout_solver.h"
+#include "layout/entry/layout_solver.h"
+#include "layout/memo/layout_memo.h"
+#include "layout/options/layout_options.h"
 #include "layout_state/layout_thread_state.h"
 #include "support/pack_fixtures.h"
 

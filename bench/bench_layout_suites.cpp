@@ -11,7 +11,7 @@
 
 #include "devtools/layout_batch_check.h"
 #include "foundation/utf8.h"
-#include "layout/layout_memo.h"
+#include "layout/memo/layout_memo.h"
 #include "selfcheck/geometry/length_suites.h"
 #include "selfcheck/layout/layout_test_runner.h"
 

@@ -6,9 +6,9 @@
 
 #include "factory/arm_specs.h"
 #include "factory/mold.h"
-#include "layout/candidate_choice.h"
-#include "layout/dual_balance.h"
-#include "layout/pack_rects.h"
+#include "layout/packing/candidate_choice.h"
+#include "layout/packing/dual_balance.h"
+#include "layout/packing/pack_rects.h"
 #include "layout_state/layout_thread_state.h"
 
 namespace tqlayout {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "layout/greedy_core.h"
-#include "layout/pack_rects.h"
-#include "layout/shape_aware_stage.h"
+#include "layout/core/greedy_core.h"
+#include "layout/packing/pack_rects.h"
+#include "layout/shape/shape_aware_stage.h"
 #include "support/layout_fixtures.h"
 
 namespace {

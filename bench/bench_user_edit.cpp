@@ -11,7 +11,7 @@
 #include "factory/layout_result.h"
 #include "layout/edit/user_edit_baseline.h"
 #include "layout/edit/user_edit_transaction.h"
-#include "layout/layout_solver.h"
+#include "layout/entry/layout_solver.h"
 #include "layout_service_cases.h"
 #include "serve_child.h"
 #include "service/layout/edit_context.h"

@@ -11,11 +11,11 @@
 #include "devtools/layout_sample.h"
 #include "factory/arm_specs.h"
 #include "factory/mold.h"
-#include "layout/geometry_policy.h"
-#include "layout/greedy_core.h"
-#include "layout/layout_options.h"
-#include "layout/pack_records.h"
-#include "layout/shape_gates.h"
+#include "layout/core/greedy_core.h"
+#include "layout/evaluation/geometry_policy.h"
+#include "layout/options/layout_options.h"
+#include "layout/packing/pack_records.h"
+#include "layout/packing/shape_gates.h"
 #include "support/pack_fixtures.h"
 
 namespace {

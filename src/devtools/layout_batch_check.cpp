@@ -15,7 +15,7 @@
 #include "foundation/json_scanners.h"
 #include "foundation/json_write.h"
 #include "foundation/utf8.h"
-#include "layout/layout_solver.h"
+#include "layout/entry/layout_solver.h"
 #include "service/host/version_document.h"
 
 namespace zarncli {

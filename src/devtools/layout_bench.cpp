@@ -8,7 +8,7 @@
 #include "devtools/cli_args.h"
 #include "devtools/layout_sample.h"
 #include "factory/factory.h"
-#include "layout/layout_solver.h"
+#include "layout/entry/layout_solver.h"
 
 namespace zarncli {
 

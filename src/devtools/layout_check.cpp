@@ -9,7 +9,7 @@
 #include "factory/factory.h"
 #include "factory/layout_case.h"
 #include "factory/layout_result_writer.h"
-#include "layout/layout_solver.h"
+#include "layout/entry/layout_solver.h"
 #include "service/host/version_document.h"
 
 namespace zarncli {

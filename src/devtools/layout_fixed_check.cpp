@@ -6,7 +6,7 @@
 #include "devtools/cli_args.h"
 #include "devtools/cli_files.h"
 #include "devtools/layout_check.h"
-#include "layout/layout_thread_scopes.h"
+#include "layout/options/layout_thread_scopes.h"
 #include "service/layout/edit_context.h"
 
 namespace zarncli {

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "devtools/layout_check.h"
-#include "layout/layout_solver.h"
+#include "layout/entry/layout_solver.h"
 
 namespace zarncli {
 namespace {

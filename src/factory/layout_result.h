@@ -116,6 +116,9 @@ struct TqLayoutProfile {
     std::int32_t envelopeRejects = 0;
     std::int32_t overlapChecks = 0;
     std::int32_t overlapRejects = 0;
+    // From here through the timings: what a 3D layout evaluation feeds, and the candidate
+    // construction time. The layout solver's profile lists name each of these once, and a test
+    // there checks that they cover this whole stretch.
     std::int32_t geometryAssetLoads = 0;
     std::int32_t geometryBoundsChecks = 0;
     std::int32_t geometryMask50Checks = 0;

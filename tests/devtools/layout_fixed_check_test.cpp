@@ -11,7 +11,7 @@
 #include "factory/factory.h"
 #include "factory/layout_result_writer.h"
 #include "foundation/utf8.h"
-#include "layout/layout_solver.h"
+#include "layout/entry/layout_solver.h"
 #include "layout_state/layout_thread_state.h"
 #include "support/captured_stream.h"
 #include "support/dev_case_texts.h"

@@ -13,7 +13,9 @@ namespace {
 using zarncli::gLayoutRequestFromJsonText;
 
 std::string gFixture(const char* name) {
-    const std::filesystem::path path = std::filesystem::path(ZARN_TEST_SUPPORT_DIR).parent_path() / "factory" / "fixtures" / name;
+    // Not __FILE__, which a compiler cache may leave relative to a folder the test does not run in.
+    const std::filesystem::path path =
+        std::filesystem::path(ZARN_TEST_SUPPORT_DIR).parent_path() / "factory" / "fixtures" / name;
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();

@@ -12,12 +12,12 @@
 #include "factory/layout_case.h"
 #include "foundation/sha256.h"
 #include "geometry/geometry_library.h"
-#include "layout/layout_answer_bytes.h"
-#include "layout/layout_entries.h"
-#include "layout/layout_memo.h"
-#include "layout/layout_options.h"
-#include "layout/layout_solver.h"
-#include "layout/tq_solver.h"
+#include "layout/entry/layout_entries.h"
+#include "layout/entry/layout_solver.h"
+#include "layout/entry/tq_solver.h"
+#include "layout/memo/layout_answer_bytes.h"
+#include "layout/memo/layout_memo.h"
+#include "layout/options/layout_options.h"
 #include "layout_state/layout_thread_state.h"
 #include "support/archive_builder.h"
 #include "support/q4_fixtures.h"
@@ -25,6 +25,8 @@
 namespace zarntest {
 namespace {
 
+// From the support folder's absolute path, not __FILE__: a compiler cache may hand the compiler
+// a relative source path, and the tests do not run in the folder it is relative to.
 const std::filesystem::path kFixtureDir =
     std::filesystem::path(ZARN_TEST_SUPPORT_DIR).parent_path() / "layout" / "fixtures" / "e2e";
 

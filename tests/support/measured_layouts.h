@@ -8,7 +8,7 @@
 #include "factory/layout_metrics.h"
 #include "factory/layout_result.h"
 #include "factory/mold.h"
-#include "layout/pack_primitives.h"
+#include "layout/packing/pack_primitives.h"
 
 namespace zarntest {
 

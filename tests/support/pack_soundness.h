@@ -11,7 +11,7 @@
 #include "factory/arm_specs.h"
 #include "factory/layout_geometry.h"
 #include "factory/mold.h"
-#include "layout/pack_rects.h"
+#include "layout/packing/pack_rects.h"
 #include "layout_state/layout_thread_state.h"
 
 namespace zarntest {

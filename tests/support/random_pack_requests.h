@@ -9,9 +9,9 @@
 
 #include "factory/arm_specs.h"
 #include "factory/mold.h"
-#include "layout/candidate_choice.h"
-#include "layout/pack_orders.h"
-#include "layout/pack_rects.h"
+#include "layout/packing/candidate_choice.h"
+#include "layout/packing/pack_orders.h"
+#include "layout/packing/pack_rects.h"
 #include "layout_state/placement_constraint.h"
 #include "layout_state/solver_settings.h"
 #include "support/pack_fixtures.h"

@@ -15,7 +15,7 @@
 #include "factory/layout_result.h"
 #include "layout/edit/user_edit_baseline.h"
 #include "layout/edit/user_edit_prepare.h"
-#include "layout/layout_solver.h"
+#include "layout/entry/layout_solver.h"
 
 namespace zarntest {
 

@@ -6,7 +6,7 @@
 #include "factory/layout_geometry.h"
 #include "factory/layout_metrics.h"
 #include "factory/mold_orientation.h"
-#include "layout/layout_geometry_eval.h"
+#include "layout/evaluation/layout_geometry_eval.h"
 
 namespace {
 

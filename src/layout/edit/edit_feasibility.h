@@ -10,7 +10,7 @@
 #include "factory/arm_specs.h"
 #include "factory/layout_result.h"
 #include "factory/mold.h"
-#include "layout/placed_geometry.h"
+#include "layout/evaluation/placed_geometry.h"
 #include "layout_state/solver_settings.h"
 
 // The numbers are written to clients as code texts, so they never change.

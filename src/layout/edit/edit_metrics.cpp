@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "factory/layout_metrics.h"
-#include "layout/geometry_policy.h"
-#include "layout/tq_solver.h"
+#include "layout/entry/tq_solver.h"
+#include "layout/evaluation/geometry_policy.h"
 
 namespace {
 

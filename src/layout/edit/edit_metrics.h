@@ -10,7 +10,7 @@
 #include "factory/arm_specs.h"
 #include "factory/layout_result.h"
 #include "factory/mold.h"
-#include "layout/geometry_evaluation.h"
+#include "layout/evaluation/geometry_evaluation.h"
 #include "layout_state/solver_settings.h"
 
 // Adds the molds at `addedMoldIndexes` (indexes into `molds`) one at a time, each by a solve of

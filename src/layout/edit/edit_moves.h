@@ -11,7 +11,7 @@
 #include "factory/arm_specs.h"
 #include "factory/layout_result.h"
 #include "factory/mold.h"
-#include "layout/placed_geometry.h"
+#include "layout/evaluation/placed_geometry.h"
 #include "layout_state/placement_constraint.h"
 #include "layout_state/solver_settings.h"
 

@@ -12,7 +12,7 @@
 #include "geometry/little_endian.h"
 #include "layout/edit/user_edit_canonical.h"
 #include "layout/edit/user_edit_prepare.h"
-#include "layout/pack_primitives.h"
+#include "layout/packing/pack_primitives.h"
 
 namespace zarncli {
 

@@ -14,7 +14,7 @@
 #include "factory/layout_result.h"
 #include "layout/edit/user_edit_document.h"
 #include "layout/edit/user_edit_prepare.h"
-#include "layout/geometry_evaluation.h"
+#include "layout/evaluation/geometry_evaluation.h"
 
 namespace zarncli {
 

@@ -6,7 +6,7 @@
 #include "factory/arm_specs.h"
 #include "factory/layout_result.h"
 #include "factory/mold.h"
-#include "layout/layout_geometry_eval.h"
+#include "layout/evaluation/layout_geometry_eval.h"
 #include "layout_state/solver_settings.h"
 #include "selfcheck/geometry/asset_fixtures.h"
 #include "selfcheck/geometry/mesh_voxel_fixtures.h"

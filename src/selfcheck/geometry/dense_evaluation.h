@@ -10,7 +10,7 @@
 #include "factory/layout_request.h"
 #include "factory/layout_result.h"
 #include "geometry/geometry_asset.h"
-#include "layout/geometry_evaluation.h"
+#include "layout/evaluation/geometry_evaluation.h"
 
 namespace zarncli {
 

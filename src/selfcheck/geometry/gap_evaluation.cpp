@@ -6,7 +6,7 @@
 #include "factory/arm_specs.h"
 #include "factory/layout_result.h"
 #include "factory/mold.h"
-#include "layout/layout_options.h"
+#include "layout/options/layout_options.h"
 #include "selfcheck/geometry/asset_fixtures.h"
 
 namespace zarncli {

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "geometry/geometry_asset.h"
-#include "layout/layout_geometry_eval.h"
+#include "layout/evaluation/layout_geometry_eval.h"
 #include "layout_state/solver_settings.h"
 
 namespace zarncli {

@@ -8,7 +8,7 @@
 #include "devtools/expect_checks.h"
 #include "factory/factory.h"
 #include "foundation/json_write.h"
-#include "layout/layout_solver.h"
+#include "layout/entry/layout_solver.h"
 #include "selfcheck/geometry/length_suites.h"
 #include "service/host/version_document.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "layout/layout_memo.h"
+#include "layout/memo/layout_memo.h"
 #include "service/host/serve_host.h"
 #include "service/host/startup_setting.h"
 #include "service/host/version_document.h"

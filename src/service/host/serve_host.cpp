@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "layout/layout_memo.h"
+#include "layout/memo/layout_memo.h"
 #include "service/files/masterdata_state.h"
 #include "service/host/serve_dispatch.h"
 #include "service/host/startup_setting.h"

@@ -7,7 +7,7 @@
 
 #include "factory/layout_case.h"
 #include "factory/layout_metrics.h"
-#include "layout/layout_solver.h"
+#include "layout/entry/layout_solver.h"
 #include "service/layout/clearance_frontier.h"
 #include "service/layout/edit_answers.h"
 #include "service/layout/layout_handlers.h"

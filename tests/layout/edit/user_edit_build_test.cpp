@@ -12,7 +12,7 @@
 #include "factory/layout_metrics.h"
 #include "layout/edit/user_edit_baseline.h"
 #include "layout/edit/user_edit_build.h"
-#include "layout/layout_solver.h"
+#include "layout/entry/layout_solver.h"
 #include "support/arm_fixtures.h"
 #include "support/layout_fixtures.h"
 #include "support/user_edit_cases.h"

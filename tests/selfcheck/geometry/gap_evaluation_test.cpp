@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "layout/layout_options.h"
+#include "layout/options/layout_options.h"
 #include "selfcheck/geometry/asset_fixtures.h"
 #include "support/error_text.h"
 

@@ -1,0 +1,55 @@
+#include "layout/memo/layout_memo_ask.h"
+
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+#include "layout_state/layout_thread_state.h"
+
+TqLayoutMemoAsk::TqLayoutMemoAsk(TqLayoutMemoForm form, std::span<const TqMold> molds,
+                                 std::span<const std::int32_t> quantities, const TqArmSpec& arm,
+                                 std::span<const TqPlacementConstraint> constraints, const TqLayoutOptions& options) {
+    TqLayoutMemo& memo = gLayoutMemo();
+    if (!memo.qEnabled()) return;
+    const TqLayoutMemoRefusal refusal = gLayoutMemoRefusal(molds, options);
+    if (refusal != kMemoRefusalNone) {
+        memo.oCountRefusal(refusal);
+        return;
+    }
+    try {
+        memo.oThrowIfFault(kMemoFaultKeyBuild);
+        key = gLayoutMemoKey(form, molds, quantities, arm, constraints, options);
+        qActive = true;
+        return;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {}
+    key.clear();
+    memo.oCountMemoFailure();
+}
+
+namespace {
+
+template <typename Answer>
+bool qAskFind(TqLayoutMemoAsk& ask, Answer& out) {
+    if (!ask.qActive) return false;
+    if (gLayoutMemo().qFind(ask.key, out)) {
+        ask.qActive = false;
+        return true;
+    }
+    ask.allocationFailureSnapshot = gLayoutAllocationFailureCount;
+    return false;
+}
+
+template <typename Answer>
+void oAskStore(TqLayoutMemoAsk& ask, const Answer& answer) {
+    if (!ask.qActive) return;
+    ask.qActive = false;
+    gLayoutMemo().oStore(std::move(ask.key), answer, ask.allocationFailureSnapshot);
+}
+
+}  // namespace
+
+bool TqLayoutMemoAsk::qFind(TqLayoutResult& out) { return qAskFind(*this, out); }
+bool TqLayoutMemoAsk::qFind(TqLayoutCandidateBatch& out) { return qAskFind(*this, out); }
+void TqLayoutMemoAsk::oStore(const TqLayoutResult& answer) { oAskStore(*this, answer); }
+void TqLayoutMemoAsk::oStore(const TqLayoutCandidateBatch& answer) { oAskStore(*this, answer); }

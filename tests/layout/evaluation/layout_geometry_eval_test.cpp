@@ -1,0 +1,177 @@
+// The 3D evaluation of a layout: what it skips, how it counts assets, the boundary checks, the
+// pair loop, deadlines and the proved clearance level.
+#include "layout/evaluation/layout_geometry_eval.h"
+
+#include <gtest/gtest.h>
+
+#include "support/layout_fixtures.h"
+#include "support/voxel_fixtures.h"
+
+namespace {
+
+using namespace zarntest;
+
+std::shared_ptr<const zarncli::TqGeometryAsset> gBoxAsset() {
+    return std::make_shared<const zarncli::TqGeometryAsset>(gImportedBoxAsset({6, 3, 6}, {10, 5, 10}));
+}
+
+TqLayoutRuleProfile gRules(double minimumMm, double targetMm, bool qOverhang = false) {
+    TqLayoutRuleProfile rules;
+    rules.moldToMoldClearanceMinUm = static_cast<std::int64_t>(minimumMm * 1000);
+    rules.moldToMoldClearanceTargetUm = static_cast<std::int64_t>(targetMm * 1000);
+    rules.qAllowOverhangWithinEnvelope = qOverhang;
+    return rules;
+}
+
+TqLayoutResult gLayout(std::vector<TqFootprintRect> upper, std::vector<TqFootprintRect> lower = {},
+                       double spiderRadiusMm = 3000) {
+    TqLayoutResult result;
+    result.upperPlacedRects = std::move(upper);
+    result.lowerPlacedRects = std::move(lower);
+    result.spiderRadiusUm = static_cast<std::int64_t>(spiderRadiusMm * 1000);
+    result.sphereRadiusUm = 4000000;
+    return result;
+}
+
+TqGeometryEvaluation gEvaluate(const TqLayoutResult& layout, const std::vector<TqMold>& molds,
+                               const TqLayoutRuleProfile& rules, const std::vector<std::int32_t>* counts = nullptr,
+                               const TqArmSpec& arm = gStraightArm(6000, 8000), TqGeometryCancel cancel = nullptr,
+                               const void* context = nullptr) {
+    return gEvaluateLayoutGeometry(layout, molds, arm, rules, counts, cancel, context, false, false);
+}
+
+void oExpectUntouched(const TqGeometryEvaluation& e) {
+    EXPECT_FALSE(e.qCustomEvaluated);
+    EXPECT_FALSE(e.qCustomFeasible);
+    EXPECT_EQ(e.customAssetCount + e.assetIssueCount + e.pairConflictCount + e.geometryBoundsChecks +
+                  e.geometryNativeNativePairs + e.geometryEnvelopeChecks,
+              0);
+}
+
+TEST(LayoutGeometryEvaluation, PlainNativeLayoutsAndEmptyLayoutsAreNotEvaluated) {
+    const std::vector<TqMold> molds = {gNativeBoxMold(300, 200, 100), gNativeRoundMold(200, 100)};
+    oExpectUntouched(gEvaluate(gLayout({gRectAt(0, 0, 0, 300, 200, 0), gRectAt(0, 400, 0, 200, 300, 90000),
+                                        gRectAt(1, -400, 0, 200, 200, 0, true)}),
+                               molds, gRules(20, 25)));
+    oExpectUntouched(gEvaluate(gLayout({}), molds, gRules(20, 25)));
+}
+
+TEST(LayoutGeometryEvaluation, MissingAssetsCountByFootprintOrByRequestedUnits) {
+    const std::vector<TqMold> molds = {gMissingAssetMold()};
+    const TqLayoutResult layout = gLayout({gRectAt(0, 0, 0, 300, 300), gRectAt(0, 500, 0, 300, 300)});
+    TqGeometryEvaluation e = gEvaluate(layout, molds, gRules(20, 25));
+    EXPECT_EQ(e.missingAssetCount, 2);
+    EXPECT_EQ(e.assetIssueCount, 2);
+    EXPECT_TRUE(e.qCustomEvaluated);
+    EXPECT_FALSE(e.qCustomFeasible);
+    const std::vector<std::int32_t> counts = {5};
+    e = gEvaluate(layout, molds, gRules(20, 25), &counts);
+    EXPECT_EQ(e.missingAssetCount, 5);
+    EXPECT_EQ(e.assetIssueCount, 5);
+    EXPECT_FALSE(e.qCustomFeasible);
+    // A footprint of no mold is invalid but no asset issue.
+    e = gEvaluate(gLayout({gRectAt(7, 0, 0, 300, 300), gRectAt(0, 500, 0, 300, 300)}), molds, gRules(20, 25));
+    EXPECT_EQ(e.invalidAssetCount, 1);
+    EXPECT_EQ(e.assetIssueCount, 1);
+}
+
+TEST(LayoutGeometryEvaluation, DifferentSpidersAreNeverPaired) {
+    const std::vector<TqMold> molds = {gAssetMold(gBoxAsset())};
+    const TqGeometryEvaluation e =
+        gEvaluate(gLayout({gRectAt(0, 0, 0, 300, 300)}, {gRectAt(0, 0, 0, 300, 300)}), molds, gRules(20, 25));
+    EXPECT_EQ(e.customAssetCount, 2);
+    EXPECT_EQ(e.geometryAssetAssetPairs, 0);
+    EXPECT_EQ(e.geometryBoundsChecks, 0);
+    EXPECT_TRUE(e.qCustomFeasible);
+    EXPECT_FALSE(e.qMinimumSurfaceDistanceCertified);
+}
+
+TEST(LayoutGeometryEvaluation, SpiderAndEnvelopeChecks) {
+    const std::vector<TqMold> molds = {gAssetMold(gBoxAsset())};
+    // Reaching 1150 mm from the axis: outside a 1000 mm spider, inside the 4000 mm sphere.
+    const TqLayoutResult out = gLayout({gRectAt(0, 1000, 0, 300, 300)}, {}, 1000);
+    TqGeometryEvaluation e = gEvaluate(out, molds, gRules(20, 25));
+    EXPECT_EQ(e.spiderConflictCount, 1);
+    EXPECT_EQ(e.spiderConflictMoldIndexes, (std::vector<std::int32_t>{0}));
+    EXPECT_EQ(e.envelopeConflictCount, 0);
+    EXPECT_EQ(e.geometryEnvelopeChecks, 1);
+    EXPECT_FALSE(e.qCustomFeasible);
+    e = gEvaluate(out, molds, gRules(20, 25, true));
+    EXPECT_EQ(e.spiderConflictCount, 0);
+    EXPECT_TRUE(e.qCustomFeasible);
+
+    // Beyond a sphere of 500 mm: an envelope conflict on a straight arm; on an offset arm whose
+    // envelope is not valid nothing is checked.
+    TqLayoutResult small = gLayout({gRectAt(0, 1000, 0, 300, 300)}, {}, 3000);
+    small.sphereRadiusUm = 500000;
+    e = gEvaluate(small, molds, gRules(20, 25, true));
+    EXPECT_EQ(e.envelopeConflictCount, 1);
+    TqArmSpec offset;
+    offset.armType = TqArmType::OffsetArm;
+    e = gEvaluate(small, molds, gRules(20, 25, true), nullptr, offset);
+    EXPECT_EQ(e.envelopeConflictCount, 0);
+    EXPECT_EQ(e.geometryEnvelopeChecks, 1);
+}
+
+TEST(LayoutGeometryEvaluation, DeadlineInTheFirstBoundaryCheckCertifiesNothing) {
+    const std::vector<TqMold> molds = {gAssetMold(gBoxAsset())};
+    // The builder polls once per footprint; the boundary walk then meets the deadline.
+    struct Countdown {
+        mutable int calls = 0;
+    } countdown;
+    const TqGeometryCancel cancel = [](const void* context) {
+        return ++static_cast<const Countdown*>(context)->calls > 2;
+    };
+    const TqGeometryEvaluation e =
+        gEvaluate(gLayout({gRectAt(0, 1000, 0, 300, 300), gRectAt(0, 0, 0, 300, 300)}, {}, 1000), molds, gRules(20, 25),
+                  nullptr, gStraightArm(6000, 8000), cancel, &countdown);
+    EXPECT_TRUE(e.qDeadlineExpired);
+    EXPECT_FALSE(e.qCustomFeasible);
+    EXPECT_EQ(e.geometryBoundsChecks, 0);
+    EXPECT_EQ(e.geometryAssetAssetPairs, 0);
+    EXPECT_EQ(e.minimumSurfaceDistanceMm, 0.0);
+    EXPECT_FALSE(e.qMinimumSurfaceDistanceCertified);
+    EXPECT_EQ(e.voxelInconclusiveCauses[4], 1);
+}
+
+TEST(LayoutGeometryEvaluation, ConflictListsAndProvedLevels) {
+    const auto asset = gBoxAsset();
+    const std::vector<TqMold> molds = {gAssetMold(asset), gAssetMold(asset), gAssetMold(asset)};
+    // Mold 0 overlaps both others; 1 and 2 are 100 mm apart.
+    TqGeometryEvaluation e =
+        gEvaluate(gLayout({gRectAt(0, 0, 0, 300, 300), gRectAt(1, 200, 0, 300, 300), gRectAt(2, -200, 0, 300, 300)}),
+                  molds, gRules(20, 25));
+    EXPECT_EQ(e.pairConflictCount, 2);
+    EXPECT_EQ(e.pairConflictMoldIndexes, (std::vector<std::int32_t>{0, 1, 2}));
+    EXPECT_EQ(e.minimumSurfaceDistanceMm, 0.0);
+
+    struct Level {
+        double apartMm;
+        double levelMm;
+    };
+    // Between the grids' boxes the gap is the distance less 300 mm and both 1 mm allowances.
+    for (const Level& level : {Level{400, 25}, Level{324, 20}}) {
+        e = gEvaluate(gLayout({gRectAt(0, 0, 0, 300, 300), gRectAt(1, level.apartMm, 0, 300, 300)}), molds,
+                      gRules(20, 25));
+        EXPECT_TRUE(e.qCustomFeasible) << level.apartMm;
+        EXPECT_EQ(e.minimumSurfaceDistanceMm, level.levelMm) << level.apartMm;
+        EXPECT_TRUE(e.qMinimumSurfaceDistanceCertified);
+        EXPECT_EQ(e.rawMinimumSurfaceDistanceMm, level.levelMm);
+    }
+}
+
+TEST(LayoutGeometryEvaluation, NativeMoldsAtMilliDegreesAreCheckedAnalytically) {
+    const std::vector<TqMold> molds = {gNativeBoxMold(300, 200, 100), gNativeBoxMold(300, 200, 100)};
+    TqGeometryEvaluation e =
+        gEvaluate(gLayout({gRectAt(0, 0, 0, 300, 200, 12345), gRectAt(1, 600, 0, 300, 200, 0)}), molds, gRules(20, 25));
+    EXPECT_TRUE(e.qCustomEvaluated);
+    EXPECT_TRUE(e.qCustomFeasible);
+    EXPECT_EQ(e.geometryNativeNativePairs, 1);
+    EXPECT_GE(e.geometryAnalyticQueries, 1);
+    EXPECT_EQ(e.minimumSurfaceDistanceMm, 25.0);
+    e = gEvaluate(gLayout({gRectAt(0, 0, 0, 300, 200, 12345), gRectAt(1, 310, 0, 300, 200, 0)}), molds, gRules(20, 25));
+    EXPECT_EQ(e.pairConflictCount, 1);
+    EXPECT_FALSE(e.qCustomFeasible);
+}
+
+}  // namespace
