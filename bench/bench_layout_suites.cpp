@@ -1,7 +1,10 @@
-// The verification runs of the developer commands: the length contract suite (its range record
-// writes and reads 20000 lengths in both units), and `layout batch-check` and `layout test`
-// over the project's case folder, in process with standard output sent to a string stream.
-// The memo is off, so every solve is a real one.
+// The verification runs of the developer commands: every built-in entry of `layout test` once
+// per iteration (the length suites, whose range record writes and reads 20000 lengths in both
+// units; the balance, exchange, candidate-pair and round tests; the memo contract suite and its
+// key test), the two report printers over 200 entries, and `layout batch-check` and `layout
+// test` over the project's case folder, in process with standard output sent to a string
+// stream. The memo is off, so every solve is a real one. The single tests run one iteration
+// each; take medians over --benchmark_repetitions.
 #include <benchmark/benchmark.h>
 
 #include <iostream>
@@ -13,7 +16,13 @@
 #include "foundation/utf8.h"
 #include "layout/memo/layout_memo.h"
 #include "selfcheck/geometry/length_suites.h"
+#include "selfcheck/layout/balance_candidate_pair_test.h"
+#include "selfcheck/layout/balance_translation_test.h"
 #include "selfcheck/layout/layout_test_runner.h"
+#include "selfcheck/layout/memo_contract_suite.h"
+#include "selfcheck/layout/memo_key_test.h"
+#include "selfcheck/layout/native_balance_exchange_tests.h"
+#include "selfcheck/layout/round_tests.h"
 
 namespace {
 
@@ -25,6 +34,87 @@ void BM_LengthContractSuite(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LengthContractSuite)->Unit(benchmark::kMillisecond);
+
+void BM_LengthGuardSuite(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::vector<zarncli::TqCliLayoutTestResult> results = zarncli::gLengthGuardTests();
+        if (!results.back().qPassed) state.SkipWithError("a guard record failed");
+        benchmark::DoNotOptimize(results.data());
+    }
+}
+BENCHMARK(BM_LengthGuardSuite)->Unit(benchmark::kMillisecond);
+
+// One single test of the runner per iteration, with the memo off as in the suite adapters.
+template <zarncli::TqCliLayoutTestResult (*Test)()>
+void BM_SingleTest(benchmark::State& state) {
+    oSetLayoutMemoBudget(0, 4);
+    for (auto _ : state) {
+        const zarncli::TqCliLayoutTestResult result = Test();
+        if (!result.qPassed) state.SkipWithError("the test failed");
+        benchmark::DoNotOptimize(result.errors.data());
+    }
+}
+BENCHMARK(BM_SingleTest<zarncli::gLayoutBalanceTranslationTest>)
+    ->Name("BM_BalanceTranslationTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gNativeBalanceExchangeTest>)
+    ->Name("BM_NativeBalanceExchangeTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gNativeLargeBalanceExchangeTest>)
+    ->Name("BM_NativeLargeBalanceExchangeTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gNativeBalanceCandidatePairTest>)
+    ->Name("BM_NativeBalanceCandidatePairTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gRoundMoldProposalTest>)
+    ->Name("BM_RoundMoldProposalTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gRoundShapeProxyTest>)
+    ->Name("BM_RoundShapeProxyTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gLayoutMemoKeyTest>)
+    ->Name("BM_MemoKeyTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_MemoContractSuite(benchmark::State& state) {
+    oSetLayoutMemoBudget(0, 4);
+    for (auto _ : state) {
+        const std::vector<zarncli::TqCliLayoutTestResult> results = zarncli::gLayoutMemoContractTests();
+        benchmark::DoNotOptimize(results.data());
+    }
+}
+BENCHMARK(BM_MemoContractSuite)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// 200 entries, every fifth failed with two texts that need escaping.
+std::vector<zarncli::TqCliLayoutTestResult> gReportEntries() {
+    std::vector<zarncli::TqCliLayoutTestResult> entries(200);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        entries[i].title = L"entry " + std::to_wstring(i) + L" of a layout suite with a title of ordinary length";
+        if (i % 5 == 0) entries[i].errors = {L"placedCount: expected 7, got 6", L"a \"quoted\"\ttext"};
+        zarncli::oFinishLayoutTestResult(entries[i]);
+    }
+    return entries;
+}
+
+template <void (*Printer)(std::wostream&, const std::vector<zarncli::TqCliLayoutTestResult>&)>
+void BM_Printer(benchmark::State& state) {
+    const std::vector<zarncli::TqCliLayoutTestResult> entries = gReportEntries();
+    std::wostringstream out;
+    for (auto _ : state) {
+        out.str(L"");
+        Printer(out, entries);
+        benchmark::DoNotOptimize(out.tellp());
+    }
+}
+BENCHMARK(BM_Printer<zarncli::oPrintLayoutTestText>)->Name("BM_PrintLayoutTestText200")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Printer<zarncli::oPrintLayoutTestJson>)->Name("BM_PrintLayoutTestJson200")->Unit(benchmark::kMicrosecond);
 
 using TqCommand = int (*)(int, const wchar_t* const*);
 

@@ -10,6 +10,11 @@
 #include "foundation/json_write.h"
 #include "layout/entry/layout_solver.h"
 #include "selfcheck/geometry/length_suites.h"
+#include "selfcheck/layout/balance_candidate_pair_test.h"
+#include "selfcheck/layout/balance_translation_test.h"
+#include "selfcheck/layout/memo_contract_suite.h"
+#include "selfcheck/layout/native_balance_exchange_tests.h"
+#include "selfcheck/layout/round_tests.h"
 #include "service/host/version_document.h"
 
 namespace zarncli {
@@ -65,7 +70,14 @@ int oRunLayoutTests(int count, const wchar_t* const* words) {
     std::vector<TqCliLayoutTestResult> results;
     oAppend(results, gLengthContractTests());
     oAppend(results, gLengthGuardTests());
+    results.push_back(gLayoutBalanceTranslationTest());
+    results.push_back(gNativeBalanceExchangeTest());
+    results.push_back(gNativeLargeBalanceExchangeTest());
+    results.push_back(gNativeBalanceCandidatePairTest());
+    results.push_back(gRoundMoldProposalTest());
+    results.push_back(gRoundShapeProxyTest());
     for (const TqCliLayoutCase& layoutCase : cases) results.push_back(gRunLayoutTest(layoutCase));
+    oAppend(results, gLayoutMemoContractTests());
 
     if (qJsonArg(count, words)) {
         oPrintLayoutTestJson(std::wcout, results);

@@ -3,8 +3,10 @@
 #include "devtools/host/dev_host.h"
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <locale>
 
@@ -213,7 +215,8 @@ TEST_F(DevHostLayoutCheck, ErrorsLeaveOneLineAndStatusTwo) {
          "error: --unit must be mm or in\n"},
         {{"layout", "check", path, "--out", path}, "error: output file must not be an input file\n"},
         {{"layout", "check", path, "--out", folder.path().string()}, "error: could not open output file\n"},
-        {{"layout", "check", (folder / "bad.json").string()}, "error: $.schema [const]: schema must be zarn.layout.case.v3\n"},
+        {{"layout", "check", (folder / "bad.json").string()},
+         "error: $.schema [const]: schema must be zarn.layout.case.v3\n"},
     };
     for (const Case& c : cases) {
         const TqProcessResult result = gRunDev(c.args);
@@ -303,15 +306,21 @@ TEST_F(DevHostLayoutCommands, TestStatusIsTheVerdict) {
     zarntest::oWriteTestFile(folder / "ok.json", zarntest::gOneBoxCaseText(R"("expect": {"placedCount": 1},)"));
     const TqProcessResult passed = gRunDev({"layout", "test", folder.path().string()});
     EXPECT_EQ(passed.exitStatus, 0) << passed.stderrText;
-    EXPECT_TRUE(passed.stdoutText.ends_with("PASS ok.json\nlayout test: 11 passed, 0 failed\n")) << passed.stdoutText;
+    // The built-in suites come first and the memo contract suite last, around the case file.
+    EXPECT_NE(passed.stdoutText.find("\nPASS ok.json\nPASS layout memo key: "), std::string::npos) << passed.stdoutText;
+    EXPECT_TRUE(passed.stdoutText.ends_with("\nlayout test: 18 passed, 0 failed\n")) << passed.stdoutText;
 
     zarntest::oWriteTestFile(folder / "wrong.json", zarntest::gOneBoxCaseText(R"("expect": {"placedCount": 2},)"));
     const TqProcessResult failed = gRunDev({"layout", "test", "--json", folder.path().string()});
     EXPECT_EQ(failed.exitStatus, 1);
     const nlohmann::json report = nlohmann::json::parse(failed.stdoutText);
     EXPECT_EQ(report["failed"], 1);
-    EXPECT_EQ(report["cases"].back(),
-              nlohmann::json::parse(R"({"case": "wrong.json", "ok": false, "errors": ["placedCount: expected 2, got 1"]})"));
+    const nlohmann::json& cases = report["cases"];
+    EXPECT_NE(std::find(cases.begin(), cases.end(),
+                        nlohmann::json::parse(
+                            R"({"case": "wrong.json", "ok": false, "errors": ["placedCount: expected 2, got 1"]})")),
+              cases.end())
+        << failed.stdoutText;
 
     const zarntest::TqTempFolder empty;
     const TqProcessResult none = gRunDev({"layout", "test", empty.path().string()});

@@ -8,7 +8,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "factory/factory.h"
 #include "foundation/utf8.h"
+#include "layout/entry/layout_solver.h"
 #include "support/captured_stream.h"
 #include "support/dev_case_texts.h"
 #include "support/error_text.h"
@@ -51,21 +53,43 @@ TqCliLayoutCase gReadOneCase(const std::string& text) {
     return std::move(cases.at(0));
 }
 
-TEST(LayoutTestRunner, LengthSuitesFirstThenOneEntryPerCaseFile) {
+// The built-in entries in the runner's order: the length suites, the balance and round tests,
+// then (after the case files) the memo contract suite. The list grows as suites land.
+const std::vector<std::wstring> kLeadingTitles = {
+    L"length 3.2 in is exact",
+    L"length 0.01 in is exact",
+    L"length 1/8 in decimal is exact",
+    L"length 1/16 in rounds once to micrometres",
+    L"negative 1/16 in rounds away from zero",
+    L"length one micrometre round-trips",
+    L"length formatters round-trip canonical micrometres across the supported range",
+    L"over-range lengths are rejected at parse and validation",
+    L"exponent and excess-precision length text is rejected",
+    L"dual mm and inch aliases are rejected",
+    L"rigid balance translation preserves spacing and respects native and shape envelopes",
+    L"native final balance exchanges preserve quantities, limits and manual poses",
+    L"native balance resolves a boundary-limited 64-mold group without losing placements",
+    L"shared native balance candidates retain both independent stable winners",
+    L"round automatic headings collapse without changing the protected proposal pair",
+    L"round custom shapes preserve protected rectangular seeds with unchanged exact geometry",
+};
+const std::vector<std::wstring> kTrailingTitles = {
+    L"layout memo key: every keyed field changes the key; handles, instances and unread fields do not",
+};
+
+TEST(LayoutTestRunner, BuiltInEntriesInOrderAroundOneEntryPerCaseFile) {
     const zarntest::TqTempFolder folder;
     zarntest::oWriteTestFile(folder / "b.json", zarntest::gOneBoxCaseText(R"("expect": {"placedCount": 1},)"));
     zarntest::oWriteTestFile(folder / "a.json", zarntest::gOneBoxCaseText(R"("expect": {"feasible": true},)"));
     const TqRunnerRun run = gRunTests(folder.path());
     EXPECT_EQ(run.status, 0);
-    const std::vector<std::wstring> lines = gLines(run.out);
-    ASSERT_EQ(lines.size(), 13u) << run.out;
-    EXPECT_EQ(lines[0], L"PASS length 3.2 in is exact");
-    EXPECT_EQ(lines[6], L"PASS length formatters round-trip canonical micrometres across the supported range");
-    EXPECT_EQ(lines[7], L"PASS over-range lengths are rejected at parse and validation");
-    EXPECT_EQ(lines[9], L"PASS dual mm and inch aliases are rejected");
-    EXPECT_EQ(lines[10], L"PASS a.json");
-    EXPECT_EQ(lines[11], L"PASS b.json");
-    EXPECT_EQ(lines[12], L"layout test: 12 passed, 0 failed");
+    std::vector<std::wstring> expected;
+    for (const std::wstring& title : kLeadingTitles) expected.push_back(L"PASS " + title);
+    expected.push_back(L"PASS a.json");
+    expected.push_back(L"PASS b.json");
+    for (const std::wstring& title : kTrailingTitles) expected.push_back(L"PASS " + title);
+    expected.push_back(L"layout test: " + std::to_wstring(expected.size()) + L" passed, 0 failed");
+    EXPECT_EQ(gLines(run.out), expected) << run.out;
 }
 
 TEST(LayoutTestRunner, ACaseWithoutExpectFailsFirstAndSetsTheStatus) {
@@ -74,8 +98,10 @@ TEST(LayoutTestRunner, ACaseWithoutExpectFailsFirstAndSetsTheStatus) {
     const TqRunnerRun run = gRunTests(folder.path(), {L"--json"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find(L"\"failed\": 1,\n"), std::wstring::npos) << run.out;
-    EXPECT_TRUE(run.out.ends_with(L"    {\"case\": \"bare.json\", \"ok\": false, \"errors\": [\"missing expect object\"]}\n"
-                                  L"  ]\n}\n"))
+    // The memo contract suite follows the case files.
+    EXPECT_NE(
+        run.out.find(L"\n    {\"case\": \"bare.json\", \"ok\": false, \"errors\": [\"missing expect object\"]},\n"),
+        std::wstring::npos)
         << run.out;
 
     // The case is still solved and its checks still run after the first failure.
@@ -87,13 +113,13 @@ TEST(LayoutTestRunner, ACaseWithoutExpectFailsFirstAndSetsTheStatus) {
 TEST(LayoutTestRunner, EveryMismatchIsOneLineInCheckOrder) {
     const TqCliLayoutCase sample = gReadOneCase(zarntest::gSampleCaseText(
         R"("expect": {"diagnostics": [{"code": "insufficient_spider_space"}], "minimumActualMm": 25,
-                      "placedCount": 99, "requestedCount": 7, "feasible": true, "algorithmContains": "Nowhere"},)"));
+                      "placedCount": 99, "requestedCount": 7, "feasible": true, "algorithmContains": "NoSuch"},)"));
     const TqCliLayoutTestResult entry = gRunLayoutTest(sample);
     EXPECT_EQ(entry.title, L"one.json");
     EXPECT_FALSE(entry.qPassed);
     ASSERT_EQ(entry.errors.size(), 4u);
-    EXPECT_TRUE(entry.errors[0].starts_with(L"algorithm: expected to contain Nowhere, got DualSphereGreedy"))
-        << entry.errors[0];
+    const TqLayoutResult solved = TqLayoutSolver(theTqFactory).gSolve(sample.request, &sample.settings);
+    EXPECT_EQ(entry.errors[0], L"algorithm: expected to contain NoSuch, got " + solved.algorithm);
     EXPECT_EQ(entry.errors[1], L"placedCount: expected 99, got 7");
     EXPECT_TRUE(entry.errors[2].starts_with(L"minimumActualMm: expected 25 mm, got ")) << entry.errors[2];
     EXPECT_TRUE(entry.errors[2].ends_with(L" mm"));
@@ -124,11 +150,13 @@ TEST(LayoutTestRunner, CasePathAndFormWords) {
     const zarntest::TqTempFolder folder;
     zarntest::oWriteTestFile(folder / "a.json", zarntest::gOneBoxCaseText(R"("expect": {},)"));
     const std::wstring path = gWideFromUtf8(folder.path().string());
-    const std::vector<const wchar_t*> words = {L"zarn-dev", L"layout", L"test", L"--json", L"--out",
-                                               L"ignored.json", path.c_str()};
+    const std::vector<const wchar_t*> words = {L"zarn-dev", L"layout",       L"test",     L"--json",
+                                               L"--out",    L"ignored.json", path.c_str()};
     const zarntest::TqCapturedWideStream out(std::wcout);
     EXPECT_EQ(oRunLayoutTests(static_cast<int>(words.size()), words.data()), 0);
-    EXPECT_TRUE(out.gText().starts_with(L"{\n  \"schema\": \"zarn.layout.test.v1\",\n  \"passed\": 11,\n"))
+    const std::size_t entries = kLeadingTitles.size() + 1 + kTrailingTitles.size();
+    EXPECT_TRUE(out.gText().starts_with(L"{\n  \"schema\": \"zarn.layout.test.v1\",\n  \"passed\": " +
+                                        std::to_wstring(entries) + L",\n"))
         << out.gText();
 }
 
@@ -170,8 +198,9 @@ TEST(LayoutTestReport, JsonForm) {
               L"    {\"case\": \"\u4e2d\u6587\", \"ok\": false, \"errors\": [\"only\"]}\n"
               L"  ]\n"
               L"}\n");
-    EXPECT_EQ(gPrinted(oPrintLayoutTestJson, {}),
-              L"{\n  \"schema\": \"zarn.layout.test.v1\",\n  \"passed\": 0,\n  \"failed\": 0,\n  \"cases\": [\n  ]\n}\n");
+    EXPECT_EQ(
+        gPrinted(oPrintLayoutTestJson, {}),
+        L"{\n  \"schema\": \"zarn.layout.test.v1\",\n  \"passed\": 0,\n  \"failed\": 0,\n  \"cases\": [\n  ]\n}\n");
 }
 
 }  // namespace

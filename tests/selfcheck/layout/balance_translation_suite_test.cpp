@@ -1,0 +1,18 @@
+// Runner entry: rigid balance translation preserves spacing and respects native and shape envelopes
+#include "selfcheck/layout/balance_translation_test.h"
+
+#include <gtest/gtest.h>
+
+#include "support/suite_records.h"
+
+namespace zarncli {
+namespace {
+
+TEST(BalanceTranslationSuite, EveryRecordPassesUnderItsTitle) {
+    zarntest::oExpectSuiteRecords(
+        {gLayoutBalanceTranslationTest()},
+        {L"rigid balance translation preserves spacing and respects native and shape envelopes"});
+}
+
+}  // namespace
+}  // namespace zarncli

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# CTest layout_test_runner: `zarn-dev layout test --json` with no case path, run in a suite root
+# of its own that holds a fresh copy of the case folder, so that the default case folder is
+# found there and every work file stays under the build tree.
+#   layout_test_runner.sh <zarn-dev> <cli/cases> <suite root> <built-in entry count>
+set -uo pipefail
+dev=$1 cases=$2 root=$3 builtin=$4
+
+rm -rf "$root"
+mkdir -p "$root/cli"
+cp -R "$cases" "$root/cli/cases"
+cd "$root"
+
+report=$("$dev" layout test --json)
+status=$?
+printf '%s\n' "$report"
+
+case_files=$(find "$root/cli/cases" -maxdepth 1 -type f -name '*.json' | wc -l)
+expected=$((builtin + case_files))
+fail=0
+if [ "$status" -ne 0 ]; then echo "layout_test_runner: exit status $status, expected 0"; fail=1; fi
+if ! grep -qx '  "failed": 0,' <<<"$report"; then echo 'layout_test_runner: the report does not say "failed": 0'; fail=1; fi
+if ! grep -qx "  \"passed\": $expected," <<<"$report"; then
+  echo "layout_test_runner: the report does not say \"passed\": $expected ($builtin built-in entries, $case_files case files)"
+  fail=1
+fi
+entries=$(grep -c '^    {"case": ' <<<"$report")
+if [ "$entries" -ne "$expected" ]; then echo "layout_test_runner: $entries entries, expected $expected"; fail=1; fi
+exit $fail

@@ -1,0 +1,17 @@
+// Runner entry: native final balance exchanges preserve quantities, limits and manual poses
+#include "selfcheck/layout/native_balance_exchange_tests.h"
+
+#include <gtest/gtest.h>
+
+#include "support/suite_records.h"
+
+namespace zarncli {
+namespace {
+
+TEST(NativeBalanceExchangeSuite, EveryRecordPassesUnderItsTitle) {
+    zarntest::oExpectSuiteRecords({gNativeBalanceExchangeTest()},
+                                  {L"native final balance exchanges preserve quantities, limits and manual poses"});
+}
+
+}  // namespace
+}  // namespace zarncli

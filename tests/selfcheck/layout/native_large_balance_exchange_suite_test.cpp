@@ -1,0 +1,18 @@
+// Runner entry: native balance resolves a boundary-limited 64-mold group without losing placements
+#include "selfcheck/layout/native_balance_exchange_tests.h"
+
+#include <gtest/gtest.h>
+
+#include "support/suite_records.h"
+
+namespace zarncli {
+namespace {
+
+TEST(NativeLargeBalanceExchangeSuite, EveryRecordPassesUnderItsTitle) {
+    zarntest::oExpectSuiteRecords(
+        {gNativeLargeBalanceExchangeTest()},
+        {L"native balance resolves a boundary-limited 64-mold group without losing placements"});
+}
+
+}  // namespace
+}  // namespace zarncli
