@@ -9,6 +9,7 @@
 #include "factory/factory.h"
 #include "foundation/json_write.h"
 #include "layout/entry/layout_solver.h"
+#include "selfcheck/geometry/geometry_contract.h"
 #include "selfcheck/geometry/length_suites.h"
 #include "service/host/version_document.h"
 
@@ -65,6 +66,7 @@ int oRunLayoutTests(int count, const wchar_t* const* words) {
     std::vector<TqCliLayoutTestResult> results;
     oAppend(results, gLengthContractTests());
     oAppend(results, gLengthGuardTests());
+    oAppend(results, gGeometryContractTests());
     for (const TqCliLayoutCase& layoutCase : cases) results.push_back(gRunLayoutTest(layoutCase));
 
     if (qJsonArg(count, words)) {

@@ -303,7 +303,7 @@ TEST_F(DevHostLayoutCommands, TestStatusIsTheVerdict) {
     zarntest::oWriteTestFile(folder / "ok.json", zarntest::gOneBoxCaseText(R"("expect": {"placedCount": 1},)"));
     const TqProcessResult passed = gRunDev({"layout", "test", folder.path().string()});
     EXPECT_EQ(passed.exitStatus, 0) << passed.stderrText;
-    EXPECT_TRUE(passed.stdoutText.ends_with("PASS ok.json\nlayout test: 11 passed, 0 failed\n")) << passed.stdoutText;
+    EXPECT_TRUE(passed.stdoutText.ends_with("PASS ok.json\nlayout test: 15 passed, 0 failed\n")) << passed.stdoutText;
 
     zarntest::oWriteTestFile(folder / "wrong.json", zarntest::gOneBoxCaseText(R"("expect": {"placedCount": 2},)"));
     const TqProcessResult failed = gRunDev({"layout", "test", "--json", folder.path().string()});

@@ -51,21 +51,23 @@ TqCliLayoutCase gReadOneCase(const std::string& text) {
     return std::move(cases.at(0));
 }
 
-TEST(LayoutTestRunner, LengthSuitesFirstThenOneEntryPerCaseFile) {
+TEST(LayoutTestRunner, LengthThenGeometrySuitesThenOneEntryPerCaseFile) {
     const zarntest::TqTempFolder folder;
     zarntest::oWriteTestFile(folder / "b.json", zarntest::gOneBoxCaseText(R"("expect": {"placedCount": 1},)"));
     zarntest::oWriteTestFile(folder / "a.json", zarntest::gOneBoxCaseText(R"("expect": {"feasible": true},)"));
     const TqRunnerRun run = gRunTests(folder.path());
     EXPECT_EQ(run.status, 0);
     const std::vector<std::wstring> lines = gLines(run.out);
-    ASSERT_EQ(lines.size(), 13u) << run.out;
+    ASSERT_EQ(lines.size(), 17u) << run.out;
     EXPECT_EQ(lines[0], L"PASS length 3.2 in is exact");
     EXPECT_EQ(lines[6], L"PASS length formatters round-trip canonical micrometres across the supported range");
     EXPECT_EQ(lines[7], L"PASS over-range lengths are rejected at parse and validation");
     EXPECT_EQ(lines[9], L"PASS dual mm and inch aliases are rejected");
-    EXPECT_EQ(lines[10], L"PASS a.json");
-    EXPECT_EQ(lines[11], L"PASS b.json");
-    EXPECT_EQ(lines[12], L"layout test: 12 passed, 0 failed");
+    EXPECT_EQ(lines[10], L"PASS native geometry no-op preserves manual-angle checks and asset availability diagnostics");
+    EXPECT_EQ(lines[13], L"PASS Offset Arm envelope enforces bottom trim and radial limit apart from the sphere");
+    EXPECT_EQ(lines[14], L"PASS a.json");
+    EXPECT_EQ(lines[15], L"PASS b.json");
+    EXPECT_EQ(lines[16], L"layout test: 16 passed, 0 failed");
 }
 
 TEST(LayoutTestRunner, ACaseWithoutExpectFailsFirstAndSetsTheStatus) {
@@ -128,7 +130,7 @@ TEST(LayoutTestRunner, CasePathAndFormWords) {
                                                L"ignored.json", path.c_str()};
     const zarntest::TqCapturedWideStream out(std::wcout);
     EXPECT_EQ(oRunLayoutTests(static_cast<int>(words.size()), words.data()), 0);
-    EXPECT_TRUE(out.gText().starts_with(L"{\n  \"schema\": \"zarn.layout.test.v1\",\n  \"passed\": 11,\n"))
+    EXPECT_TRUE(out.gText().starts_with(L"{\n  \"schema\": \"zarn.layout.test.v1\",\n  \"passed\": 15,\n"))
         << out.gText();
 }
 
