@@ -9,17 +9,13 @@
 #include <vector>
 
 #include "foundation/utf8.h"
-#include "geometry/analytic_builder.h"
-#include "geometry/archive_reader.h"
-#include "geometry/shape_definition.h"
 #include "selfcheck/geometry/analytic_primitive_check.h"
 #include "selfcheck/geometry/arbitrary_exact_geometry.h"
-#include "selfcheck/geometry/asset_fixtures.h"
 #include "selfcheck/geometry/boundary_suites.h"
 #include "selfcheck/geometry/geometry_contract.h"
 #include "selfcheck/geometry/native_noop_section.h"
-#include "selfcheck/geometry/synthetic_archives.h"
 #include "selfcheck/geometry/voxel_span_parity.h"
+#include "support/exact_geometry_inputs.h"
 
 namespace zarncli {
 namespace {
@@ -87,68 +83,12 @@ TEST(ArbitraryAnalyticPrimitive, AppendsNothingOnTheLandedKernel) {
     EXPECT_EQ(errors, std::vector<std::wstring>{L"kept"});
 }
 
-// The inputs the contract suite hands the exact geometry check.
-struct TqExactGeometryInputs {
-    TqMold generated;
-    TqFootprintRect rect{.moldIndex = 0, .xUm = 0, .yUm = 0, .wUm = 100000, .hUm = 100000};
-    TqLayoutResult result;
-    TqArmSpec arm;
-    TqLayoutRuleProfile rules;
-    TqMold native;
-    std::shared_ptr<const TqGeometryAsset> imported;
-};
-
-TqMold gBoxMold() {
-    TqMold mold;
-    mold.footprintXUm = 100000;
-    mold.footprintZUm = 100000;
-    mold.heightUm = 100000;
-    return mold;
-}
-
-std::shared_ptr<const TqGeometryAsset> gLoadedV3(const std::string& sources) {
-    return gLoadGeometryPackageBytes(gGeometryPackageV3Fixture(
-        "", false, false, false, false, sources, kTqIdentitySourceToMount, TqV3AnalyticFixtureMutation::None, false));
-}
-
-// The generated archive's asset rebound to a 100 mm box definition and its analytic shape, as
-// the suite's version 3 section builds it.
-std::shared_ptr<const TqGeometryAsset> gGeneratedBoxAsset() {
-    auto asset = std::make_shared<TqGeometryAsset>(*gLoadedV3(gGeneratedCylinderFixtureSources()));
-    const TqShapeDefinition box = TqBoxDefinition{.heightUm = 100000, .xSpanUm = 100000, .zSpanUm = 100000};
-    asset->shapeDefinitionId = gTqGeneratedShapeDefinitionId(box);
-    asset->shapeDefinitionSha256 = gTqGeneratedShapeDefinitionSha256(box);
-    asset->analytic = gBuildTqAnalyticShapeDescriptor(box, asset->shapeDefinitionId, asset->shapeDefinitionSha256,
-                                                      {0, 30, 60, 90, 120, 150, 180, 210, 240, 270, 300, 330});
-    return asset;
-}
-
-TqExactGeometryInputs gSuiteInputs() {
-    TqExactGeometryInputs in;
-    in.generated = gBoxMold();
-    oBindGeometryAssetFixture(in.generated, gGeneratedBoxAsset());
-    in.result.feasible = true;
-    in.result.resultCode = TqLayoutResultCode::Feasible;
-    in.result.spiderRadiusUm = 5000000;
-    in.result.sphereRadiusUm = 5000000;
-    TqFootprintRect second = in.rect;
-    second.moldIndex = 1;
-    second.xUm = 100000;
-    in.result.upperPlacedRects = {in.rect, second};
-    in.arm.armType = TqArmType::Straight;
-    in.arm.rotationEnvelopeDiameterUm = 10000000;
-    in.arm.spiderDiameterUm = 10000000;
-    in.native = gBoxMold();
-    in.imported = gLoadedV3(kTqShadowGeometrySources);
-    return in;
-}
-
-void oCheck(std::vector<std::wstring>& errors, const TqExactGeometryInputs& in) {
+void oCheck(std::vector<std::wstring>& errors, const zarntest::TqExactGeometryInputs& in) {
     oCheckArbitraryExactGeometry(errors, in.generated, in.rect, in.result, in.arm, in.rules, in.native, in.imported);
 }
 
 TEST(ArbitraryExactGeometry, AppendsNothingOnTheSuiteInputsCallAfterCall) {
-    const TqExactGeometryInputs in = gSuiteInputs();
+    const zarntest::TqExactGeometryInputs in = zarntest::gExactGeometrySuiteInputs();
     std::vector<std::wstring> errors{L"kept"};
     oCheck(errors, in);
     oCheck(errors, in);
@@ -156,7 +96,7 @@ TEST(ArbitraryExactGeometry, AppendsNothingOnTheSuiteInputsCallAfterCall) {
 }
 
 TEST(ArbitraryExactGeometry, TheHalfTurnTextComesBeforeTheSummary) {
-    TqExactGeometryInputs in = gSuiteInputs();
+    zarntest::TqExactGeometryInputs in = zarntest::gExactGeometrySuiteInputs();
     // The generated box standing in for the native one, with a footprint its shape does not
     // have: its half-turn extents are the shape's, and its round probe is no native circle.
     in.native = in.generated;
