@@ -20,8 +20,11 @@ namespace {
 
 std::vector<TzMachineDay> gEmptyDays(const TzProblem& problem) {
     std::vector<TzMachineDay> days;
-    for (const TzMachineDayConfig& config : problem.machineDayConfigs)
-        days.push_back({config.date, config.machineId, {}});
+    for (const TzMachineDayConfig& config : problem.machineDayConfigs) {
+        TzMachineDay& day = days.emplace_back();
+        day.date = config.date;
+        day.machineId = config.machineId;
+    }
     return days;
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/ascii.h"
 #include "foundation/json_scanners.h"
 #include "foundation/length_text.h"
+#include "layout_state/search_mode.h"
 
 namespace zarncli {
 
@@ -75,16 +76,6 @@ void oApplyLayoutRuleProfileJson(TqLayoutRuleProfile& profile, std::string_view 
         profile.moldToMoldClearanceMinUm = minimum;
         profile.moldToMoldClearanceTargetUm = std::max(target, minimum);
     }
-}
-
-TqSearchMode gSearchModeFromText(std::wstring_view text) {
-    if (text == L"balanced" || text == L"Balanced" || text == L"pro" || text == L"Pro") {
-        return TqSearchMode::balanced;
-    }
-    if (text == L"deep" || text == L"Deep" || text == L"engineering" || text == L"Engineering") {
-        return TqSearchMode::deep;
-    }
-    return TqSearchMode::fast;
 }
 
 void oApplyLayoutSearchProfileJson(TqLayoutSearchProfile& profile, std::string_view text) {

@@ -22,8 +22,6 @@ void oApplyOptionsJson(bool& qIsChinese, std::string_view text);
 // A rule profile object's text; an empty text changes nothing.
 void oApplyLayoutRuleProfileJson(TqLayoutRuleProfile& profile, std::string_view text);
 
-TqSearchMode gSearchModeFromText(std::wstring_view text);
-
 // A search profile object's text; an empty text changes nothing.
 void oApplyLayoutSearchProfileJson(TqLayoutSearchProfile& profile, std::string_view text);
 

@@ -38,19 +38,11 @@ TEST(LayoutOptions, LanguageAndArmTypeWords) {
     }
 }
 
-TEST(LayoutSearchProfile, ModesAndStatedBudget) {
-    const std::pair<const wchar_t*, TqSearchMode> modes[] = {
-        {L"balanced", TqSearchMode::balanced},
-        {L"Pro", TqSearchMode::balanced},
-        {L"pro", TqSearchMode::balanced},
-        {L"Engineering", TqSearchMode::deep},
-        {L"deep", TqSearchMode::deep},
-        {L"DEEP", TqSearchMode::fast},
-        {L"", TqSearchMode::fast},
-    };
-    for (const auto& [text, mode] : modes) EXPECT_EQ(gSearchModeFromText(text), mode) << text;
-
+TEST(LayoutSearchProfile, ModeWordAndStatedBudget) {
     TqLayoutSearchProfile profile;
+    oApplyLayoutSearchProfileJson(profile, R"({"mode":"Pro"})");
+    EXPECT_EQ(profile.mode, TqSearchMode::balanced);
+    profile = TqLayoutSearchProfile{};
     oApplyLayoutSearchProfileJson(profile, "");
     EXPECT_EQ(profile, TqLayoutSearchProfile{});
     oApplyLayoutSearchProfileJson(

@@ -79,21 +79,23 @@ inline TzProductionLogLine gDemandDispatchLine(const std::wstring& lineId, const
     return line;
 }
 
-// One arm load (one copy of each product's mold) on arm A1 of the machine in cycle `cycleIndex`
-// counted from 0, with the starts of each product.
+// One arm load (one copy of each product's mold) on arm A1, with the starts of each product.
 inline TzArmLoad gDemandLoad(const std::vector<TzProductStarts>& productStarts) {
     TzArmLoad load;
     load.armId = L"A1";
     for (const TzProductStarts& starts : productStarts) load.moldQtys.push_back({starts.moldId, 1, {}, false});
-    load.productStarts = productStarts;
+    load.products = productStarts;
     return load;
 }
 
+// One load on A1 per entry of `cycles`, in cycles 1, 2, ...
 inline TzMachineDay gDemandMachineDay(const std::wstring& date, const std::wstring& machineId,
                                       const std::vector<std::vector<TzProductStarts>>& cycles) {
-    TzMachineDay day{date, machineId, {}};
+    TzMachineDay day;
+    day.date = date;
+    day.machineId = machineId;
     for (std::size_t i = 0; i < cycles.size(); ++i)
-        day.cycleSlots.push_back({static_cast<std::int32_t>(i), {gDemandLoad(cycles[i])}});
+        day.cycleSlots.push_back({static_cast<std::int32_t>(i + 1), {gDemandLoad(cycles[i])}});
     return day;
 }
 

@@ -13,6 +13,10 @@ Usage: masterdata_fixtures.py KIND PATH
           Chinese headers and an equipment sheet of 500 rows under the English ones.
   padded  a masterdata of 50 product and 10 equipment rows with a picture of noise on the
           product sheet, about 5 MB packed.
+  bench-assets  the benchmark masterdata whose product rows 1, 51, 101, ... (100 of them) name
+          the geometry assets that a JSON list on standard input gives, in turn: each item is
+          [GeometrySourceKind, ShapeDefinitionId, GeometryAssetId, GeometryAssetRevision,
+          size in centimetres]; those molds are square and of that size.
 """
 import json
 import random
@@ -84,6 +88,19 @@ def bench(path):
     bench_book().save(path)
 
 
+def bench_assets(path):
+    assets = json.load(sys.stdin)
+    book = bench_book()
+    products = book.worksheets[0]
+    for n, row in enumerate(range(2, 5001, 50)):
+        kind, definition, asset_id, revision, size = assets[n % len(assets)]
+        values = {7: "方", 8: kind, 9: definition, 10: asset_id, 11: revision, 13: "%s*%s*%s" % (size, size, size),
+                  23: size, 24: size, 25: size}
+        for column, value in values.items():
+            products.cell(row=row, column=column, value=value)
+    book.save(path)
+
+
 def padded(path):
     # A product picture of noise, which no compression shrinks, carries the size.
     import io
@@ -105,9 +122,9 @@ def padded(path):
 
 
 def main():
-    kinds = {"spec": from_spec, "bench": bench, "padded": padded}
+    kinds = {"spec": from_spec, "bench": bench, "padded": padded, "bench-assets": bench_assets}
     if len(sys.argv) != 3 or sys.argv[1] not in kinds:
-        print("usage: masterdata_fixtures.py spec|bench|padded PATH", file=sys.stderr)
+        print("usage: masterdata_fixtures.py spec|bench|padded|bench-assets PATH", file=sys.stderr)
         return 2
     kinds[sys.argv[1]](sys.argv[2])
     return 0

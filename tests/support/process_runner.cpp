@@ -41,27 +41,6 @@ void oMakePipe(TqFd& readEnd, TqFd& writeEnd) {
     writeEnd.fd = fds[1];
 }
 
-std::vector<std::string> gChildEnvironment(const std::map<std::string, std::optional<std::string>>& changes) {
-    std::map<std::string, std::string> vars;
-    for (char** p = environ; p != nullptr && *p != nullptr; ++p) {
-        std::string entry(*p);
-        const auto eq = entry.find('=');
-        if (eq == std::string::npos) continue;
-        vars[entry.substr(0, eq)] = entry.substr(eq + 1);
-    }
-    for (const auto& [name, value] : changes) {
-        if (value) {
-            vars[name] = *value;
-        } else {
-            vars.erase(name);
-        }
-    }
-    std::vector<std::string> out;
-    out.reserve(vars.size());
-    for (const auto& [name, value] : vars) out.push_back(name + "=" + value);
-    return out;
-}
-
 // Only async-signal-safe calls between fork and exec.
 [[noreturn]] void oChildExec(const char* program, char* const* argv, char* const* envp, int stdinFd, int stdoutFd,
                              int stderrFd, int statusFd) {
@@ -217,13 +196,40 @@ TqProcessResult gRunProcess(const std::string& program, const TqProcessRequest& 
     return result;
 }
 
-TqProcessResult gRunZarnProgram(const std::string& program, TqProcessRequest request) {
+std::vector<std::string> gChildEnvironment(const std::map<std::string, std::optional<std::string>>& changes) {
+    std::map<std::string, std::string> vars;
+    for (char** p = environ; p != nullptr && *p != nullptr; ++p) {
+        std::string entry(*p);
+        const auto eq = entry.find('=');
+        if (eq == std::string::npos) continue;
+        vars[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    for (const auto& [name, value] : changes) {
+        if (value) {
+            vars[name] = *value;
+        } else {
+            vars.erase(name);
+        }
+    }
+    std::vector<std::string> out;
+    out.reserve(vars.size());
+    for (const auto& [name, value] : vars) out.push_back(name + "=" + value);
+    return out;
+}
+
+std::map<std::string, std::optional<std::string>> gZarnEnvironmentChanges(
+    std::map<std::string, std::optional<std::string>> changes) {
     for (char** p = environ; p != nullptr && *p != nullptr; ++p) {
         const std::string entry(*p);
         if (entry.rfind("ZARN_", 0) != 0) continue;
         const std::string name = entry.substr(0, entry.find('='));
-        request.env.try_emplace(name, std::nullopt);
+        changes.try_emplace(name, std::nullopt);
     }
+    return changes;
+}
+
+TqProcessResult gRunZarnProgram(const std::string& program, TqProcessRequest request) {
+    request.env = gZarnEnvironmentChanges(std::move(request.env));
     return gRunProcess(program, request);
 }
 

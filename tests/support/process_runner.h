@@ -38,6 +38,13 @@ struct TqProcessResult {
 // cannot be started.
 TqProcessResult gRunProcess(const std::string& program, const TqProcessRequest& request);
 
+// The inherited environment with the changes applied, as "NAME=value" entries.
+std::vector<std::string> gChildEnvironment(const std::map<std::string, std::optional<std::string>>& changes);
+// The changes plus the removal of every ZARN_* variable of the test's own environment that
+// they do not set, so that an engine program sees only the test's settings.
+std::map<std::string, std::optional<std::string>> gZarnEnvironmentChanges(
+    std::map<std::string, std::optional<std::string>> changes);
+
 // Runs one of the engine's built programs. Every ZARN_* variable inherited from the test's own
 // environment is removed first, so that only the request's settings are seen.
 TqProcessResult gRunZarnProgram(const std::string& program, TqProcessRequest request);

@@ -44,8 +44,8 @@ void oRefreshLoadServices(TzFactoryScheduleCand& candidate) {
         for (TzCycleSlot& slot : day.cycleSlots) {
             for (TzArmLoad& load : slot.armLoads) {
                 load.services.clear();
-                for (const TzProductStarts& productStarts : load.productStarts) {
-                    const TzProductQuantity& entry = *candidate.quantities.at(productStarts.productId);
+                for (const TzProductStarts& productStarts : load.products) {
+                    const TzProductQuantity& entry = *candidate.products.at(productStarts.productId);
                     for (const TzPlannedStart& start : entry.starts) {
                         if (start.date != day.date || start.machineId != day.machineId || start.armId != load.armId ||
                             start.cycleIndex != slot.cycleIndex || start.moldId != productStarts.moldId)

@@ -36,7 +36,7 @@ bool qDispatched(const TzPlannedStart& start, const TzFactoryScheduleCand& candi
     for (const TzProductionLogLine& line : candidate.dispatchLines) {
         if (line.date != start.date || line.machineId != start.machineId) continue;
         for (const TzDispatchPosition& position : line.positions) {
-            if (position.armId == start.armId && position.cycleIndex == start.cycleIndex + 1) return true;
+            if (position.armId == start.armId && position.cycleIndex == start.cycleIndex) return true;
         }
     }
     return false;
@@ -58,7 +58,7 @@ bool qSamePosition(const TzPlannedStart& a, const TzPlannedStart& b) {
 // True when taking the cycle at the start's position away leaves some owner of some product
 // with more unmet or late required pieces; the cycle may be shared by other products.
 bool qDropHarms(const TzProblem& problem, const TzFactoryScheduleCand& candidate, const TzPlannedStart& dropped) {
-    for (const auto& [productId, entry] : candidate.quantities) {
+    for (const auto& [productId, entry] : candidate.products) {
         TzProductQuantity copy = *entry;
         const std::size_t startCount = copy.starts.size();
         std::erase_if(copy.starts, [&](const TzPlannedStart& start) { return qSamePosition(start, dropped); });
@@ -86,7 +86,7 @@ std::optional<TzDispatchedPlanTest> gDispatchedPlanTest(const TzProblem& problem
     std::map<std::wstring, const TzDispatchOwner*> referenceOwners;
     for (const TzDispatchOwner& owner : reference->owners) referenceOwners.emplace(owner.ownerId, &owner);
 
-    for (const auto& [productId, entry] : candidate.quantities) {
+    for (const auto& [productId, entry] : candidate.products) {
         for (const TzJobAccount& account : entry->accounts) {
             TzWorseOwner worse;
             worse.now = gOwnerNow(account);
@@ -103,7 +103,7 @@ std::optional<TzDispatchedPlanTest> gDispatchedPlanTest(const TzProblem& problem
         }
     }
 
-    for (const auto& [productId, entry] : candidate.quantities) {
+    for (const auto& [productId, entry] : candidate.products) {
         if (entry->surplusGoodQty == 0) continue;
         TzSurplusEntry surplus{productId, entry->surplusGoodQty, std::nullopt};
         const TzPlannedStart* droppable = gDroppableCandidate(*entry, candidate);

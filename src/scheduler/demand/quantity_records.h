@@ -18,7 +18,7 @@ struct TzStartAllocation {
     bool operator==(const TzStartAllocation&) const = default;
 };
 
-// The starts of one product in one planned load; cycleIndex counts from 0.
+// The starts of one product in one planned load; cycleIndex counts from 1.
 struct TzPlannedStart {
     std::wstring date;
     std::wstring machineId;

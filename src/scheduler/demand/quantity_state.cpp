@@ -199,7 +199,7 @@ void oAddPlannedStarts(std::map<std::wstring, TzProductQuantity>& entries, const
         start.date = date;
         start.machineId = machineId;
         start.armId = armId;
-        start.cycleIndex = cycleNumber - 1;
+        start.cycleIndex = cycleNumber;
         start.moldId = starts.moldId;
         start.startsQty = starts.startsQty;
         entries.at(starts.productId).starts.push_back(std::move(start));
@@ -314,7 +314,7 @@ TzProductQuantityMap gQuantityState(const TzProblem& problem, const std::vector<
         for (const TzCycleSlot& slot : day.cycleSlots) {
             for (const TzArmLoad& load : slot.armLoads) {
                 oAddPlannedStarts(entries, problem.stoppedPositions, problem.cyclesLinesByPosition, day.date,
-                                  day.machineId, load.armId, slot.cycleIndex + 1, load.moldQtys, load.productStarts);
+                                  day.machineId, load.armId, slot.cycleIndex, load.moldQtys, load.products);
             }
         }
     }

@@ -27,7 +27,7 @@ TzProductQuantityMap gQuantityState(const TzProblem& problem, const std::vector<
 // the accounts; only on an entry that no map shares yet.
 void oCalculateProduct(const TzProblem& problem, TzProductQuantity& quantity);
 
-// Books the starts of one load (cycle counted from 0); each touched entry is replaced by a
+// Books the starts of one load (cycle counted from 1); each touched entry is replaced by a
 // changed copy. The mold cycle room is not recomputed.
 void oAddProductStarts(const TzProblem& problem, TzProductQuantityMap& quantities, const std::wstring& date,
                        const std::wstring& machineId, const std::wstring& armId, std::int32_t cycleIndex,

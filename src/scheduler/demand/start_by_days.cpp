@@ -104,16 +104,15 @@ TzDayMap gDayMap(const TzProblem& problem) {
 
 // The most copies of the mold that one arm of this geometry carries: the largest count
 // the layout solver fits whole, or else the largest partial placement it can complete.
-std::int32_t gArmCapacity(const TzProblem& problem, const TqArmSpec& armSpec, const std::wstring& moldId,
+std::int32_t gArmCapacity(const TzProblem& problem, const TqArmSpec& armSpec, const TqMold& mold,
                           std::int32_t availableCount) {
     std::int32_t best = 0;
     for (std::int32_t n = availableCount; n > best; --n) {
-        const TqLayoutResult whole = gCheckSchedulerEmptyArmLoad(problem, armSpec, {moldId}, {n});
+        const TqLayoutResult whole = gCheckSchedulerEmptyArmLoad(problem, armSpec, {mold}, {n});
         if (whole.feasible && whole.placedCount >= n) return n;
         const std::int32_t placed = whole.placedCount;
         if (placed > best && placed < n) {
-            const TqLayoutResult partial =
-                gCheckSchedulerSingleMoldPartialArmLoad(problem, armSpec, moldId, placed, whole);
+            const TqLayoutResult partial = gCheckSchedulerSingleMoldPartialArmLoad(problem, armSpec, mold, placed, whole);
             if (partial.feasible && partial.placedCount >= placed) best = placed;
         }
     }
@@ -176,12 +175,12 @@ bool qEligible(const TzStartByCall& call, TzMoldFacts& facts, const std::wstring
     return known == 1;
 }
 
-std::int32_t gCapacity(const TzStartByCall& call, TzMoldFacts& facts, const std::wstring& moldId, const TzArmSlot& slot,
+std::int32_t gCapacity(const TzStartByCall& call, TzMoldFacts& facts, const TqMold& mold, const TzArmSlot& slot,
                        std::int32_t availableCount) {
     if (!slot.arm->qHasLayoutGeometry) return availableCount;
     std::optional<std::int32_t>& capacity = facts.capacityOfArmClass[slot.armClass];
     if (!capacity) {
-        capacity = availableCount == 0 ? 0 : gArmCapacity(call.problem, slot.arm->armSpec, moldId, availableCount);
+        capacity = availableCount == 0 ? 0 : gArmCapacity(call.problem, slot.arm->armSpec, mold, availableCount);
     }
     return *capacity;
 }
@@ -209,7 +208,7 @@ std::int64_t gWalkDayStarts(TzStartByCall& call, TzJobWalk& walk, const TzMounte
     for (const TzArmSlot& slot : slots) {
         if (!qEligible(call, walk.facts, walk.job.moldId, slot) || !walk.allowedMachine[slot.machineOrdinal]) continue;
         const std::int32_t n =
-            std::min(gCapacity(call, walk.facts, walk.job.moldId, slot, availableCount), availableCount - used);
+            std::min(gCapacity(call, walk.facts, walk.mold, slot, availableCount), availableCount - used);
         if (n < 1) continue;
         for (std::int32_t k = used; k < used + n; ++k) {
             // A copy mounted on another carrier stays there today; any other copy runs every

@@ -39,6 +39,11 @@ std::wstring gCrewReleaseKey(const TzCrewRelease& release) {
            release.moldInstanceId;
 }
 
+bool qSameCrewRelease(const TzCrewRelease& a, const TzCrewRelease& b) {
+    return a.date == b.date && a.machineId == b.machineId && a.carrierId == b.carrierId &&
+           a.moldInstanceId == b.moldInstanceId && a.afterCycle == b.afterCycle;
+}
+
 TzStoppedPositions gResolveStoppedPositions(const TzProblem& /*problem*/) { return {}; }
 
 TzMoldCopyLocations gResolveMoldCopyLocations(const TzProblem& /*problem*/) { return {}; }

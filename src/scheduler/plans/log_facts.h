@@ -22,8 +22,12 @@ std::vector<std::reference_wrapper<const TzProductionLogLine>> gProductionLogInF
 TzCyclesLinesByPosition gCyclesLinesByPosition(
     const std::vector<std::reference_wrapper<const TzProductionLogLine>>& linesInForce);
 
-// "crew|" then date, machine, carrier and copy joined by "|".
+// "crew|" then date, machine, carrier and copy joined by "|": one key for every moment at which
+// the same copy may leave the same arm on that date.
 std::wstring gCrewReleaseKey(const TzCrewRelease& release);
+// The same removal at the same moment: the key's members and afterCycle all equal, so a
+// removal before the shift differs from one after a cycle.
+bool qSameCrewRelease(const TzCrewRelease& a, const TzCrewRelease& b);
 
 TzStoppedPositions gResolveStoppedPositions(const TzProblem& problem);
 TzMoldCopyLocations gResolveMoldCopyLocations(const TzProblem& problem);

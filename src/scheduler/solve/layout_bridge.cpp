@@ -1,155 +1,212 @@
 #include "scheduler/solve/layout_bridge.h"
 
 #include <algorithm>
-#include <charconv>
-#include <limits>
+#include <stdexcept>
 #include <utility>
+
+#include "factory/layout_metrics.h"
+#include "factory/mold_orientation.h"
+#include "layout/entry/layout_solver.h"
 
 namespace {
 
-TzEmptyArmLoadCheck& gInstalledEmptyArmLoadCheck() {
-    static TzEmptyArmLoadCheck check;
-    return check;
+// The minimum raised to 0, and the target at least that minimum.
+TqClearanceConstraint gClampedClearance(const TqClearanceConstraint& clearance) {
+    const std::int64_t minimumUm = std::max<std::int64_t>(clearance.minAllowedUm, 0);
+    return {minimumUm, std::max(minimumUm, clearance.targetUm)};
 }
 
-TzSingleMoldPartialArmLoadCheck& gInstalledPartialCheck() {
-    static TzSingleMoldPartialArmLoadCheck check;
-    return check;
-}
+// One question over a factory that holds nothing else, so that building it costs no more than
+// the question itself.
+struct TzLayoutQuestion {
+    TqFactory factory;
+    TqLayoutRequest request;
+    TqSolverSettings settings;
 
-TqLayoutResult gNothingPlaced(std::int32_t requestedCount) {
-    TqLayoutResult result;
-    result.feasible = false;
-    result.resultCode = TqLayoutResultCode::Infeasible;
-    result.requestedCount = requestedCount;
-    result.placedCount = 0;
-    return result;
-}
+    TzLayoutQuestion(const TzProblem& problem, const TqArmSpec& armSpec, const std::vector<TqMold>& molds,
+                     const std::vector<std::int32_t>& counts)
+        : settings(gSchedulerLayoutSettings(problem)) {
+        oBuildSchedulerLayoutRequest(factory, request, armSpec, molds, counts);
+    }
 
-// The key is built field by field; texts carry their length, so a separator inside a text can
-// never make two different inputs read alike.
-struct TzKeyWriter {
-    std::wstring key;
-
-    void oInteger(std::int64_t value) {
-        oDigits(value);
-        key += L';';
-    }
-    // The same digits as std::to_wstring, without its formatted-output machinery: keys are
-    // built for every arm of every machine day.
-    void oDigits(std::int64_t value) {
-        char digits[24];
-        const auto written = std::to_chars(digits, digits + sizeof digits, value);
-        key.append(digits, written.ptr);
-    }
-    void oFlag(bool value) { oInteger(value ? 1 : 0); }
-    void oNumber(double value) {
-        // Shortest round-trip form, independent of the global locale.
-        char digits[64];
-        const auto written = std::to_chars(digits, digits + sizeof digits, value);
-        key.append(digits, written.ptr);
-        key += L';';
-    }
-    void oText(const std::wstring& text) {
-        oDigits(static_cast<std::int64_t>(text.size()));
-        key += L':';
-        key += text;
-        key += L';';
+    TqLayoutResult gSolve(const std::vector<TqPlacementConstraint>& constraints) const {
+        const TqLayoutSolver solver(factory);
+        return constraints.empty() ? solver.gSolve(request, &settings)
+                                   : solver.gSolveConstrained(request, constraints, &settings);
     }
 };
 
-void oWriteArmSpec(TzKeyWriter& out, const TqArmSpec& spec) {
-    out.oInteger(spec.rowExcel);
-    out.oInteger(static_cast<std::int32_t>(spec.armType));
-    out.oText(spec.model);
-    out.oNumber(spec.maxLoadWeightKg);
-    for (const std::int64_t lengthUm :
-         {spec.diameterUm, spec.rotationEnvelopeDiameterUm, spec.spiderDiameterUm, spec.straightSpiderDiameterUm,
-          spec.centerDeadHeightUm, spec.offsetArmSpiderDiameterUm, spec.offsetArmVertDiameterUm,
-          spec.offsetArmSpiderYOffsetUm, spec.offsetArmHorzDiameterUm, spec.offsetArmRiserHeightUm}) {
-        out.oInteger(lengthUm);
-    }
-    out.oInteger(static_cast<std::int64_t>(spec.offsetArmRiserHeightsUm.size()));
-    for (const std::int64_t heightUm : spec.offsetArmRiserHeightsUm) out.oInteger(heightUm);
-    out.oInteger(static_cast<std::int64_t>(spec.spiders.size()));
-    for (const TqSpider& spider : spec.spiders) {
-        out.oInteger(static_cast<std::int32_t>(spider.side));
-        out.oInteger(spider.diameterUm);
-        out.oInteger(spider.centerHeightUm);
-    }
+// "exact" for a permitted orientation, else "exactManualPose" for an angle the mold's geometry
+// authorises; an angle neither permits stays "exact", which the solver then refuses.
+std::int32_t gPoseMode(const TqMold& mold, TqMoldOrient angle) {
+    if (zarncli::qTqMoldOrientationLicensed(mold, angle)) return kTqPlacementExact;
+    if (zarncli::qTqMoldManualAngleAuthorized(mold, angle)) return kTqPlacementExactAuthorized;
+    return kTqPlacementExact;
 }
 
-void oWriteLayoutSettings(TzKeyWriter& out, const TzProblem& problem) {
-    const TqLayoutRuleProfile& rule = problem.layoutRuleProfile;
-    out.oText(rule.id);
-    for (const bool flag : {rule.qRequireEnvelope, rule.qUseCenterDeadHeight, rule.qAllowOverhangWithinEnvelope,
-                            rule.qRespectPlacementConstraints, rule.qUseOffsetArmRiser, rule.qAllowInstalledMove}) {
-        out.oFlag(flag);
-    }
-    for (const std::int32_t weight :
-         {rule.placedCountWeight, rule.spiderUtilizationWeight, rule.axisBalanceObjectiveWeight,
-          rule.balanceWeightPenaltyWeight, rule.spacingWeight}) {
-        out.oInteger(weight);
-    }
-    out.oText(rule.geometryOracleVersion);
-    out.oInteger(rule.moldToMoldClearanceMinUm);
-    out.oInteger(rule.moldToMoldClearanceTargetUm);
+TqPlacementConstraint gPoseConstraint(std::int32_t moldIndex, const TqMold& mold, const TqFootprintRect& rect,
+                                      bool qUpper) {
+    TqPlacementConstraint constraint;
+    constraint.moldIndex = moldIndex;
+    constraint.copyHandle = -1;
+    constraint.angleMilliDeg = rect.angleMilliDeg;
+    constraint.upper = qUpper;
+    constraint.xUm = rect.xUm;
+    constraint.zUm = rect.yUm;
+    constraint.mode = gPoseMode(mold, rect.angleMilliDeg);
+    return constraint;
+}
 
-    const TqLayoutSearchProfile& search = problem.layoutSearchProfile;
-    out.oInteger(static_cast<std::int32_t>(search.mode));
-    out.oInteger(search.timeBudgetMs);
-    out.oFlag(search.qTimeBudgetStated);
-    out.oInteger(search.maxSequenceVariants);
-    out.oInteger(search.randomSeed);
-    for (const bool flag : {search.qDeterministic, search.qProfile, search.qLoadOnly, search.qUseGreedy,
-                            search.qUseSequenceVns, search.qUseEvolutionaryDecoder, search.qUsePolarRings,
-                            search.qUseExactRadialAngles, search.qUseImportedRadialAngles}) {
-        out.oFlag(flag);
-    }
-    out.oInteger(problem.moldToMoldClearance.minAllowedUm);
-    out.oInteger(problem.moldToMoldClearance.targetUm);
+const TqMold& gProblemMold(const TzProblem& problem, const std::wstring& moldId) {
+    const TqMold* mold = problem.factory.moldManager.gMoldByMoldId(moldId);
+    if (mold == nullptr) throw std::logic_error("a load names a mold the problem does not hold");
+    return *mold;
 }
 
 }  // namespace
 
-std::wstring gSchedulerLayoutCacheKey(const TzProblem& problem, const TqArmSpec& armSpec,
-                                      const std::vector<std::wstring>& moldIds,
-                                      const std::vector<std::int32_t>& copyCounts) {
-    TzKeyWriter out;
-    out.key = L"arm;";
-    oWriteArmSpec(out, armSpec);
-    out.key += L"molds;";
-    out.oInteger(static_cast<std::int64_t>(moldIds.size()));
-    for (const std::wstring& moldId : moldIds) out.oText(moldId);
-    out.key += L"counts;";
-    out.oInteger(static_cast<std::int64_t>(copyCounts.size()));
-    for (const std::int32_t count : copyCounts) out.oInteger(count);
-    out.key += L"settings;";
-    oWriteLayoutSettings(out, problem);
-    return std::move(out.key);
+void oBuildSchedulerLayoutRequest(TqFactory& factory, TqLayoutRequest& request, const TqArmSpec& armSpec,
+                                  const std::vector<TqMold>& molds, const std::vector<std::int32_t>& counts) {
+    if (counts.size() != molds.size()) throw std::logic_error("a layout question needs one count per mold");
+    const int armSpecIndex = factory.armSpecMaster.oAdd(armSpec);
+    TqMachine machine;
+    machine.machineId = L"SchedulerLayoutMachine";
+    machine.qAvailable = true;
+    machine.arms.push_back(TqMachineArm{L"A", 0, armSpecIndex});
+    const int machineIndex = factory.machineManager.oAdd(machine);
+
+    request = TqLayoutRequest{};
+    request.arm = TqArmRef{machineIndex, 0};
+    for (std::size_t i = 0; i < molds.size(); ++i) {
+        for (std::int32_t copy = 0; copy < counts[i]; ++copy) {
+            request.addITqMolds.push_back(factory.moldManager.oAdd(molds[i]));
+        }
+    }
+}
+
+TqSolverSettings gSchedulerLayoutSettings(const TzProblem& problem) {
+    TqSolverSettings settings;
+    TqLayoutRuleProfile& rules = settings.ruleProfile;
+    const TqLayoutRuleProfile& given = problem.layoutRuleProfile;
+    rules.id = given.id;
+    rules.qRequireEnvelope = given.qRequireEnvelope;
+    rules.qUseCenterDeadHeight = given.qUseCenterDeadHeight;
+    rules.qAllowOverhangWithinEnvelope = given.qAllowOverhangWithinEnvelope;
+    rules.qRespectPlacementConstraints = given.qRespectPlacementConstraints;
+    rules.qUseOffsetArmRiser = given.qUseOffsetArmRiser;
+    rules.qAllowInstalledMove = given.qAllowInstalledMove;
+    rules.placedCountWeight = given.placedCountWeight;
+    rules.spiderUtilizationWeight = given.spiderUtilizationWeight;
+    rules.axisBalanceObjectiveWeight = given.axisBalanceObjectiveWeight;
+    rules.balanceWeightPenaltyWeight = given.balanceWeightPenaltyWeight;
+    rules.spacingWeight = given.spacingWeight;
+    rules.geometryOracleVersion = given.geometryOracleVersion;
+    const TqClearanceConstraint clearance = gClampedClearance(problem.moldToMoldClearance);
+    rules.moldToMoldClearanceMinUm = clearance.minAllowedUm;
+    rules.moldToMoldClearanceTargetUm = clearance.targetUm;
+    settings.searchProfile = problem.layoutSearchProfile;
+    return settings;
+}
+
+TqLayoutResult gSolveSchedulerLayoutConstrained(const TzProblem& problem, const TqArmSpec& armSpec,
+                                                const std::vector<TqMold>& molds,
+                                                const std::vector<std::int32_t>& counts,
+                                                const std::vector<TqPlacementConstraint>& constraints) {
+    TzLayoutQuestion question(problem, armSpec, molds, counts);
+    TqLayoutResult result = question.gSolve(constraints);
+    const std::int64_t minimumUm = std::max<std::int64_t>(problem.moldToMoldClearance.minAllowedUm, 0);
+    if (!result.feasible && problem.moldToMoldClearance.targetUm > minimumUm) {
+        // A load that misses the target may still run at the minimum clearance; the second
+        // answer stands whatever it is.
+        question.settings.ruleProfile.moldToMoldClearanceMinUm = minimumUm;
+        question.settings.ruleProfile.moldToMoldClearanceTargetUm = minimumUm;
+        result = question.gSolve(constraints);
+        oUpdateClearanceMetrics(result, problem.moldToMoldClearance, minimumUm);
+    }
+    return result;
+}
+
+TqLayoutResult gSolveSchedulerLayout(const TzProblem& problem, const TqArmSpec& armSpec,
+                                     const std::vector<TqMold>& molds, const std::vector<std::int32_t>& counts) {
+    return gSolveSchedulerLayoutConstrained(problem, armSpec, molds, counts, {});
 }
 
 TqLayoutResult gCheckSchedulerEmptyArmLoad(const TzProblem& problem, const TqArmSpec& armSpec,
-                                           const std::vector<std::wstring>& moldIds,
-                                           const std::vector<std::int32_t>& copyCounts) {
-    const TzEmptyArmLoadCheck& check = gInstalledEmptyArmLoadCheck();
-    if (check) return check(problem, armSpec, moldIds, copyCounts);
-    std::int64_t requested = 0;
-    for (const std::int32_t count : copyCounts) requested += count;
-    return gNothingPlaced(static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        requested, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())));
+                                           const std::vector<TqMold>& molds, const std::vector<std::int32_t>& counts) {
+    const TzLayoutQuestion question(problem, armSpec, molds, counts);
+    TqLayoutResult result;
+    TqLayoutSolver(question.factory).qCanFitEmptyArmLoad(question.request, &result, &question.settings);
+    return result;
 }
 
 TqLayoutResult gCheckSchedulerSingleMoldPartialArmLoad(const TzProblem& problem, const TqArmSpec& armSpec,
-                                                       const std::wstring& moldId, std::int32_t copyCount,
-                                                       const TqLayoutResult& previous) {
-    const TzSingleMoldPartialArmLoadCheck& check = gInstalledPartialCheck();
-    if (check) return check(problem, armSpec, moldId, copyCount, previous);
-    return gNothingPlaced(copyCount);
+                                                       const TqMold& mold, std::int32_t n,
+                                                       const TqLayoutResult& previousLayout) {
+    const std::size_t rectCount = previousLayout.upperPlacedRects.size() + previousLayout.lowerPlacedRects.size();
+    if (n < 1 || previousLayout.placedCount != n || rectCount != static_cast<std::size_t>(n)) {
+        return gCheckSchedulerEmptyArmLoad(problem, armSpec, {mold}, {n});
+    }
+    std::vector<TqPlacementConstraint> constraints;
+    constraints.reserve(rectCount);
+    for (const bool qUpper : {true, false}) {
+        for (const TqFootprintRect& rect : qUpper ? previousLayout.upperPlacedRects : previousLayout.lowerPlacedRects) {
+            constraints.push_back(gPoseConstraint(static_cast<std::int32_t>(constraints.size()), mold, rect, qUpper));
+        }
+    }
+    return gSolveSchedulerLayoutConstrained(problem, armSpec, {mold}, {n}, constraints);
 }
 
-void oInstallEmptyArmLoadCheck(TzEmptyArmLoadCheck check) { gInstalledEmptyArmLoadCheck() = std::move(check); }
+void oAppendSchedulerContinuityConstraints(std::vector<TqPlacementConstraint>& constraints,
+                                           const std::map<std::wstring, std::vector<std::int32_t>>& moldIndexesById,
+                                           std::map<std::wstring, std::int32_t>& usedIndexCountById,
+                                           const std::vector<TqMold>& molds,
+                                           const std::vector<std::wstring>& previousLoadMoldIds,
+                                           const std::vector<TqFootprintRect>& previousRects, bool qUpper) {
+    for (const TqFootprintRect& rect : previousRects) {
+        if (rect.moldIndex < 0 || static_cast<std::size_t>(rect.moldIndex) >= previousLoadMoldIds.size()) continue;
+        const std::wstring& moldId = previousLoadMoldIds[static_cast<std::size_t>(rect.moldIndex)];
+        const auto indexes = moldIndexesById.find(moldId);
+        if (indexes == moldIndexesById.end()) continue;
+        std::int32_t& used = usedIndexCountById[moldId];
+        // More copies before than now: the later rects of the mold stay free.
+        if (static_cast<std::size_t>(used) >= indexes->second.size()) continue;
+        const std::int32_t moldIndex = indexes->second[static_cast<std::size_t>(used)];
+        ++used;
+        constraints.push_back(gPoseConstraint(moldIndex, molds.at(static_cast<std::size_t>(moldIndex)), rect, qUpper));
+    }
+}
 
-void oInstallSingleMoldPartialArmLoadCheck(TzSingleMoldPartialArmLoadCheck check) {
-    gInstalledPartialCheck() = std::move(check);
+bool qApplySchedulerContinuityLayout(TqLayoutResult& layout, const TzProblem& problem, const TqArmSpec& armSpec,
+                                     const std::vector<TzMoldQty>& load, const TqLayoutResult& previousLayout,
+                                     const std::vector<TzMoldQty>& previousLoad) {
+    if (!previousLayout.feasible || previousLayout.placedCount != previousLayout.requestedCount) return false;
+    std::vector<std::wstring> previousLoadMoldIds;
+    for (const TzMoldQty& entry : previousLoad) {
+        for (std::int32_t copy = 0; copy < entry.qty; ++copy) previousLoadMoldIds.push_back(entry.moldId);
+    }
+    std::vector<TqMold> molds;
+    std::map<std::wstring, std::vector<std::int32_t>> moldIndexesById;
+    for (const TzMoldQty& entry : load) {
+        for (std::int32_t copy = 0; copy < entry.qty; ++copy) {
+            moldIndexesById[entry.moldId].push_back(static_cast<std::int32_t>(molds.size()));
+            molds.push_back(gProblemMold(problem, entry.moldId));
+        }
+    }
+    std::vector<TqPlacementConstraint> constraints;
+    std::map<std::wstring, std::int32_t> usedIndexCountById;
+    oAppendSchedulerContinuityConstraints(constraints, moldIndexesById, usedIndexCountById, molds, previousLoadMoldIds,
+                                          previousLayout.upperPlacedRects, true);
+    oAppendSchedulerContinuityConstraints(constraints, moldIndexesById, usedIndexCountById, molds, previousLoadMoldIds,
+                                          previousLayout.lowerPlacedRects, false);
+    if (constraints.empty()) return false;
+
+    const std::vector<std::int32_t> counts(molds.size(), 1);
+    TqLayoutResult continued = gSolveSchedulerLayoutConstrained(problem, armSpec, molds, counts, constraints);
+    const bool qUsable = continued.feasible && continued.placedCount == continued.requestedCount &&
+                         continued.offsetArmRiserHeightUm == previousLayout.offsetArmRiserHeightUm;
+    const bool qKeepsTarget =
+        !(layout.feasible && layout.clearanceMetrics.qMeetsTarget) || continued.clearanceMetrics.qMeetsTarget;
+    if (!qUsable || !qKeepsTarget) return false;
+    layout = std::move(continued);
+    return true;
 }

@@ -73,6 +73,9 @@ int gRunCommand(const std::vector<std::wstring>& words, const std::vector<const 
 
 void oStartConsoleProcess() {
     std::signal(SIGPIPE, SIG_IGN);
+    // A file written past the file-size limit then fails with its own message instead of
+    // ending the engine by signal.
+    std::signal(SIGXFSZ, SIG_IGN);
     oInstallConsoleStreams();
     oSetMemoBudgetFromEnvironment();
 }

@@ -33,8 +33,9 @@ std::uint64_t gZarnLayoutMemoBudgetBytes(bool& qUnusable);
 
 // The start-up every executable of the engine shares, in this order: SIGPIPE ignored, so a
 // closed standard output gives the program's own write-failure status instead of death by
-// signal; the UTF-8 buffers under std::wcout and std::wcerr; the memo budget from
-// ZARN_LAYOUT_MEMO_BYTES, with a warning line on standard error when the value is unusable.
+// signal, and SIGXFSZ ignored, so a save past the file-size limit fails as a save; the UTF-8
+// buffers under std::wcout and std::wcerr; the memo budget from ZARN_LAYOUT_MEMO_BYTES, with a
+// warning line on standard error when the value is unusable.
 void oStartConsoleProcess();
 
 // The argument words as wide texts, converted from UTF-8.

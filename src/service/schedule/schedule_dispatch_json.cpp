@@ -37,8 +37,6 @@ void oAppendWorseOwnerJson(std::string& out, const TzWorseOwner& worse) {
     out += '}';
 }
 
-// Planned starts count cycles from 0; the cycle is written as the snapshot numbers cycles,
-// from 1.
 void oAppendSurplusJson(std::string& out, const TzSurplusEntry& surplus) {
     out += "{\"productId\":";
     oAppendJsonString(out, surplus.productId);
@@ -53,7 +51,7 @@ void oAppendSurplusJson(std::string& out, const TzSurplusEntry& surplus) {
         out += ",\"armId\":";
         oAppendJsonString(out, cycle.armId);
         out += ",\"cycleIndex\":";
-        oAppendJsonInteger(out, std::int64_t{cycle.cycleIndex} + 1);
+        oAppendJsonInteger(out, cycle.cycleIndex);
         out += ",\"moldId\":";
         oAppendJsonString(out, cycle.moldId);
         out += '}';

@@ -69,7 +69,7 @@ TEST(LoadServices, OneServicePerOwnerOfTheLoad) {
     const TzProblem problem = gRollupProblem();
     TzFactoryScheduleCand candidate;
     candidate.machineDays = {gDemandMachineDay(L"2024-03-04", L"K1", {{{L"P1", L"M1", 4}}, {{L"P1", L"M1", 1}}})};
-    candidate.quantities = gQuantityState(problem, candidate.machineDays, {});
+    candidate.products = gQuantityState(problem, candidate.machineDays, {});
     candidate.machineDays[0].cycleSlots[0].armLoads[0].services = {{L"old", L"P1", L"M1", 9}};
     oRefreshLoadServices(candidate);
     const std::vector<TzLoadService> first = {{L"O1", L"P1", L"M1", 2}, {L"O2", L"P1", L"M1", 2}};
@@ -77,7 +77,7 @@ TEST(LoadServices, OneServicePerOwnerOfTheLoad) {
     EXPECT_EQ(candidate.machineDays[0].cycleSlots[0].armLoads[0].services, first);
     EXPECT_EQ(candidate.machineDays[0].cycleSlots[1].armLoads[0].services, second);
 
-    candidate.machineDays[0].cycleSlots[1].armLoads[0].productStarts = {{L"P9", L"M1", 1}};
+    candidate.machineDays[0].cycleSlots[1].armLoads[0].products = {{L"P9", L"M1", 1}};
     EXPECT_THROW(oRefreshLoadServices(candidate), std::out_of_range);
 }
 

@@ -23,7 +23,7 @@ TzFactoryScheduleCand gCandidate(const TzProblem& problem, std::vector<TzMachine
                                  std::vector<TzProductionLogLine> dispatchLines = {}) {
     TzFactoryScheduleCand candidate;
     candidate.firstDate = problem.firstDate;
-    candidate.quantities = gQuantityState(problem, days, {});
+    candidate.products = gQuantityState(problem, days, {});
     candidate.machineDays = std::move(days);
     candidate.dispatchLines = std::move(dispatchLines);
     return candidate;
@@ -96,9 +96,9 @@ struct TzSurplusCase {
 
 TEST(DispatchedPlanTest, SurplusCycleToDrop) {
     const std::vector<TzSurplusCase> cases = {
-        {"latest cycle", {}, 1},
-        {"latest cycle dispatched", {gProtecting(L"2024-03-05", {2})}, 0},
-        {"dispatched on another date", {gProtecting(L"2024-03-06", {1, 2})}, 1},
+        {"latest cycle", {}, 2},
+        {"latest cycle dispatched", {gProtecting(L"2024-03-05", {2})}, 1},
+        {"dispatched on another date", {gProtecting(L"2024-03-06", {1, 2})}, 2},
         {"every cycle dispatched", {gProtecting(L"2024-03-05", {1, 2})}, std::nullopt},
     };
     TzProblem problem = gDemandProblem();

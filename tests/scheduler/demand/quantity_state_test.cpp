@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "scheduler/problem/problem.h"
+#include "support/demand_fixtures.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ TEST(QuantityState, StartsAtAYieldTruncateTheRunningTotal) {
     EXPECT_EQ(p1.starts[2].goodQty, 5);
     EXPECT_EQ(p1.plannedStartsQty, 11);
     EXPECT_EQ(p1.plannedGoodQty, 9);
-    EXPECT_EQ(p1.starts[2].cycleIndex, 0);
+    EXPECT_EQ(p1.starts[2].cycleIndex, 1);  // stored loads and planned starts both count from 1
 }
 
 // Starts up to the largest whole a plan states, each at yield 1000, on separate cycles: planned
@@ -209,7 +210,11 @@ TEST(QuantityState, MachineRestrictedOrdersAndSkippedLoads) {
     EXPECT_EQ(p1.starts.at(0).allocations[0].accountIndex, 1u);
 
     // A position reported by a cycles line, or held by a stop, plans nothing.
-    TzMachineDay day{L"2024-03-05", L"R1", {{1, {{L"A1", {{L"M1", 1, {L"M1-a"}, false}}, {}, {{L"P1", L"M1", 4}}}}}}};
+    TzMachineDay day;
+    day.date = L"2024-03-05";
+    day.machineId = L"R1";
+    day.cycleSlots = {{2, {gDemandLoad({{L"P1", L"M1", 4}})}}};
+    day.cycleSlots[0].armLoads[0].moldQtys[0].moldInstanceIds = {L"M1-a"};
     problem.cyclesLinesByPosition[TzPositionKey{L"2024-03-05", L"R1", L"A1", 2}] = L"y1";
     EXPECT_TRUE(gP1(gQuantityState(problem, {day}, {})).starts.empty());
     problem.cyclesLinesByPosition.clear();

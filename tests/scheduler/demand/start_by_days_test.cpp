@@ -1,5 +1,5 @@
 // Start-by days: which date each job must start by, walking the machine days backward from its
-// due date, with the layout solver's answers scripted per test.
+// due date, with the copies an arm carries asked of the real layout solver.
 #include "scheduler/demand/start_by_days.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 
 #include "scheduler/demand/quantity_state.h"
 #include "scheduler/problem/problem_reader.h"
-#include "scheduler/solve/layout_bridge.h"
+#include "support/scheduler_layout_fixtures.h"
 
 namespace {
 
@@ -62,44 +62,21 @@ TzJobStartBy gOnlyRecord(const TzProblem& problem) {
     return records.front();
 }
 
+}  // namespace
+
+// Records print their fields, so that a failed comparison says what differs.
+void PrintTo(const TzJobStartBy& record, std::ostream* out) {
+    const auto gNarrow = [](const std::wstring& text) { return std::string(text.begin(), text.end()); };
+    *out << gNarrow(record.ownerId) << " planned " << record.plannedStartsQty << " startBy '"
+         << gNarrow(record.startByDate) << "' firstRun '" << gNarrow(record.firstRunDate) << "' short "
+         << record.shortStartsQty << " peak " << record.peakDailyStartsQty << " fitAssumed " << record.qFitAssumed;
+}
+
+namespace {
+
 TzJobStartBy gRecord(std::int64_t planned, const wchar_t* startBy, const wchar_t* firstRun, std::int64_t shortStarts,
                      std::int64_t peak, bool qFitAssumed) {
     return {L"O1", planned, startBy, firstRun, shortStarts, peak, qFitAssumed};
-}
-
-// Installs scripted layout answers for one test and records the questions asked.
-struct ScriptedLayout {
-    std::vector<std::wstring> questions;
-
-    ScriptedLayout(std::function<TqLayoutResult(std::int32_t)> empty, std::function<bool(std::int32_t)> partialFits) {
-        oInstallEmptyArmLoadCheck([this, empty](const TzProblem&, const TqArmSpec& spec,
-                                                const std::vector<std::wstring>& moldIds,
-                                                const std::vector<std::int32_t>& counts) {
-            questions.push_back(L"empty " + moldIds.at(0) + L" " + std::to_wstring(counts.at(0)) + L" on " +
-                                std::to_wstring(spec.gSpiderDiameterUm() / 1000));
-            return empty(counts.at(0));
-        });
-        oInstallSingleMoldPartialArmLoadCheck([this, partialFits](const TzProblem&, const TqArmSpec&,
-                                                                  const std::wstring& moldId, std::int32_t count,
-                                                                  const TqLayoutResult&) {
-            questions.push_back(L"partial " + moldId + L" " + std::to_wstring(count));
-            TqLayoutResult result;
-            result.feasible = partialFits(count);
-            result.placedCount = result.feasible ? count : 0;
-            return result;
-        });
-    }
-    ~ScriptedLayout() {
-        oInstallEmptyArmLoadCheck({});
-        oInstallSingleMoldPartialArmLoadCheck({});
-    }
-};
-
-TqLayoutResult gPlaced(std::int32_t placed, bool qFeasible) {
-    TqLayoutResult result;
-    result.feasible = qFeasible;
-    result.placedCount = placed;
-    return result;
 }
 
 TEST(StartByDays, WalksTheMachineDaysBackwardFromTheDueDate) {
@@ -181,53 +158,45 @@ TEST(StartByDays, AnInvalidProblemGivesNoRecordAtAll) {
     }
 }
 
+// A straight arm of two spiders 300 mm apart: four 400 mm molds fit it, two 700 mm molds and
+// no 1900 mm mold.
+Json gGeometryArm(const char* armId, int spiderMm) {
+    return {{"armId", armId}, {"straightSpiderDiameterMm", spiderMm}, {"centerDeadHeightMm", 300}};
+}
+
 // Four copies, and arms with layout geometry on 03-04 and 03-05. The days before (03-03) and
 // after (03-07) keep arms without geometry: a fit is assumed only when the walk reaches 03-03.
 Json gFourCopiesOnGeometry() {
     Json document = gDocument();
     document["molds"][0]["moldInstanceIds"] = {"M1-a", "M1-b", "M1-c", "M1-d"};
-    for (const char* date : {"2024-03-04", "2024-03-05"}) {
-        gDay(document, date)["arms"][0]["spiderDiameterMm"] = 1800;
-    }
+    for (const char* date : {"2024-03-04", "2024-03-05"}) gDay(document, date)["arms"][0] = gGeometryArm("A1", 1800);
     return document;
 }
 
-TEST(StartByDays, CapacitySearchAsksDownwardFromTheCopiesAndRetriesPartialPlacements) {
+TEST(StartByDays, CapacitySearchAsksDownwardFromTheCopiesAndCompletesPartialPlacements) {
     struct Case {
         const char* name;
-        std::function<TqLayoutResult(std::int32_t)> empty;
-        std::function<bool(std::int32_t)> partialFits;
-        std::vector<std::wstring> questions;
+        int sizeMm;
+        std::uint64_t solves;
         TzJobStartBy expected;
     };
     const Case cases[] = {
-        {"a partial placement of two completes",
-         [](std::int32_t n) { return gPlaced(n - 1, false); },
-         [](std::int32_t p) { return p <= 2; },
-         {L"empty M1 4 on 1800", L"partial M1 3", L"empty M1 3 on 1800", L"partial M1 2"},
-         gRecord(8, L"2024-03-05", L"", 0, 8, false)},
-        {"three fit whole",
-         [](std::int32_t n) { return gPlaced(std::min(n, 3), n <= 3); },
-         [](std::int32_t) { return false; },
-         {L"empty M1 4 on 1800", L"partial M1 3", L"empty M1 3 on 1800"},
-         gRecord(8, L"2024-03-05", L"", 0, 12, false)},
-        {"nothing fits",
-         [](std::int32_t) { return gPlaced(0, false); },
-         [](std::int32_t) { return true; },
-         {L"empty M1 4 on 1800", L"empty M1 3 on 1800", L"empty M1 2 on 1800", L"empty M1 1 on 1800"},
-         gRecord(8, L"2024-03-03", L"", 0, 16, true)},
-        // A feasible layout placing at least the count asked is a whole fit.
-        {"more placed than asked",
-         [](std::int32_t n) { return gPlaced(n == 4 ? 5 : 0, n == 4); },
-         [](std::int32_t) { return true; },
-         {L"empty M1 4 on 1800"},
-         gRecord(8, L"2024-03-05", L"", 0, 16, false)},
+        // Four fit whole: one question.
+        {"every copy fits", 400, 1, gRecord(8, L"2024-03-05", L"", 0, 16, false)},
+        // Four place two: the two are verified in place, then three are asked and place two.
+        {"a partial placement of two completes", 700, 3, gRecord(8, L"2024-03-05", L"", 0, 8, false)},
+        // Nothing fits from four down to one; 03-03 has no geometry and assumes the fit.
+        {"nothing fits", 1900, 4, gRecord(8, L"2024-03-03", L"", 0, 16, true)},
     };
     for (const Case& entry : cases) {
         SCOPED_TRACE(entry.name);
-        const ScriptedLayout layout(entry.empty, entry.partialFits);
-        EXPECT_EQ(gOnlyRecord(gProblem(gFourCopiesOnGeometry())), entry.expected);
-        EXPECT_EQ(layout.questions, entry.questions);
+        Json document = gFourCopiesOnGeometry();
+        document["molds"][0]["footprintXMm"] = entry.sizeMm;
+        document["molds"][0]["footprintZMm"] = entry.sizeMm;
+        const TzProblem problem = gProblem(document);
+        const zarntest::TqCountedLayoutSolves solves;
+        EXPECT_EQ(gOnlyRecord(problem), entry.expected);
+        EXPECT_EQ(solves.gCount(), entry.solves);
     }
 }
 
@@ -257,15 +226,15 @@ TEST(StartByDays, AsksTheLayoutOncePerMoldAndArmClass) {
     document["machineDayConfigs"].push_back({{"date", "2024-03-04"},
                                              {"machineId", "R2"},
                                              {"cycleSlotCount", 4},
-                                             {"arms", Json::array({{{"armId", "A1"}, {"spiderDiameterMm", 1800}}})}});
-    gDay(document, "2024-03-04")["arms"].push_back({{"armId", "A2"}, {"spiderDiameterMm", 2000}});
+                                             {"arms", Json::array({gGeometryArm("A1", 1800)})}});
+    gDay(document, "2024-03-04")["arms"].push_back(gGeometryArm("A2", 2000));
 
-    const ScriptedLayout layout([](std::int32_t n) { return gPlaced(n, true); }, [](std::int32_t) { return true; });
-    const std::vector<TzJobStartBy> records = gJobStartByDays(gProblem(document));
+    const TzProblem problem = gProblem(document);
+    const zarntest::TqCountedLayoutSolves solves;
+    const std::vector<TzJobStartBy> records = gJobStartByDays(problem);
     ASSERT_EQ(records.size(), 3u);
-    const std::vector<std::wstring> expected{L"empty M1 4 on 1800", L"empty M1 4 on 2000", L"empty M2 1 on 1800",
-                                             L"empty M2 1 on 2000"};
-    EXPECT_EQ(layout.questions, expected);
+    // M1 with four copies and M2 with one, each on the 1800 mm and the 2000 mm class, all whole.
+    EXPECT_EQ(solves.gCount(), 4u);
     EXPECT_EQ(records[1].peakDailyStartsQty, 16);  // 03-04: four copies on one arm fill all of its cycles
 }
 
@@ -317,7 +286,7 @@ TEST(StartByDays, TheArmWithMoreFreeCyclesIsServedFirst) {
     document["molds"][0]["moldInstanceIds"] = {"M1-a", "M1-b"};
     Json& day = gDay(document, "2024-03-05");
     day["arms"].push_back({{"armId", "A2"}});
-    day["arms"].push_back({{"armId", "A3"}, {"spiderDiameterMm", 1800}});
+    day["arms"].push_back(gGeometryArm("A3", 1800));
     TzProblem problem = gProblem(document);
     // A1 keeps two free cycles, A2 and A3 four. A3, with geometry, goes before A2 and takes both
     // copies for four cycles each, so no fit is assumed; served in arm order, A1 would have taken
@@ -325,7 +294,6 @@ TEST(StartByDays, TheArmWithMoreFreeCyclesIsServedFirst) {
     for (const std::int32_t cycle : {1, 2}) {
         problem.stoppedPositions.stoppedPositions[{L"2024-03-05", L"R1", L"A1", cycle}] = {L"stop-1", true, 0};
     }
-    const ScriptedLayout layout([](std::int32_t n) { return gPlaced(n, true); }, [](std::int32_t) { return false; });
     const TzJobStartBy record = gOnlyRecord(problem);
     EXPECT_EQ(record.startByDate, L"2024-03-05");
     EXPECT_EQ(record.peakDailyStartsQty, 8);

@@ -1,14 +1,10 @@
-// The first cycle bounds of a machine day's arms, and the key under which the layout solver's
-// answers for an arm are kept.
+// The first cycle bounds of a machine day's arms, and the names of bounds and bound readings.
 #include "scheduler/solve/arm_cycle_bounds.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
-
-#include "scheduler/solve/layout_bridge.h"
 
 namespace {
 
@@ -18,10 +14,13 @@ TEST(ArmCycleBounds, DeclaredTurnsCountOnlyWhenAskedAndBelowTheSlots) {
         std::int32_t declaredTurns;
         bool qUseDeclared;
         std::int32_t limit;
+        TzCyclesBound bound;
     };
     const Case cases[] = {
-        {8, 6, true, 6}, {8, 6, false, 8}, {8, 7, true, 7}, {8, 8, true, 8},
-        {8, 0, true, 8}, {8, -2, true, 8}, {1, 1, true, 1}, {0, 1, true, 0},
+        {6, 4, true, 4, TzCyclesBound::Cap},   {6, 6, true, 6, TzCyclesBound::Grid},
+        {6, 4, false, 6, TzCyclesBound::Grid}, {8, 7, true, 7, TzCyclesBound::Cap},
+        {8, 0, true, 8, TzCyclesBound::Grid},  {8, -2, true, 8, TzCyclesBound::Grid},
+        {1, 1, true, 1, TzCyclesBound::Grid},  {0, 1, true, 0, TzCyclesBound::Grid},
     };
     for (const Case& entry : cases) {
         SCOPED_TRACE(std::to_string(entry.slots) + " slots, " + std::to_string(entry.declaredTurns) + " turns");
@@ -33,82 +32,42 @@ TEST(ArmCycleBounds, DeclaredTurnsCountOnlyWhenAskedAndBelowTheSlots) {
         config.arms[1].armId = L"A2";
         config.arms[1].qAvailable = false;
         config.arms[2].armId = L"A3";
-        const std::vector<TzArmCycleBound> expected{{L"A1", entry.limit}, {L"A3", entry.limit}};
-        EXPECT_EQ(gInitialArmCycleBounds(config, entry.qUseDeclared), expected);
+        std::vector<TzArmCycleBound> expected(2);
+        for (std::size_t i = 0; i < 2; ++i) {
+            expected[i].armId = i == 0 ? L"A1" : L"A3";
+            expected[i].cycleLimit = entry.limit;
+            expected[i].cyclesBound = entry.bound;
+        }
+        const std::vector<TzArmCycleBound> bounds = gInitialArmCycleBounds(config, entry.qUseDeclared);
+        EXPECT_EQ(bounds, expected);
+        // No witness: nothing refused a cycle yet.
+        for (const TzArmCycleBound& bound : bounds) {
+            EXPECT_EQ(bound.refusedCycleIndex, 0);
+            EXPECT_EQ(bound.exposure, TzBoundExposure{});
+            EXPECT_FALSE(bound.transfer.has_value());
+        }
     }
+    TzMachineDayConfig unavailable;
+    unavailable.cycleSlotCount = 6;
+    unavailable.arms.resize(1);
+    unavailable.arms[0].qAvailable = false;
+    EXPECT_TRUE(gInitialArmCycleBounds(unavailable, true).empty());
 }
 
-TEST(SchedulerLayoutCacheKey, EqualInputsShareAKeyAndAnyChangeMakesANewOne) {
-    TzProblem problem;
-    TqArmSpec spec;
-    spec.model = L"RS-1800";
-    spec.spiderDiameterUm = 1800000;
-    spec.maxLoadWeightKg = 400.5;
-    const std::wstring key = gSchedulerLayoutCacheKey(problem, spec, {L"M1"}, {2});
-    EXPECT_EQ(gSchedulerLayoutCacheKey(TzProblem(problem), TqArmSpec(spec), {L"M1"}, {2}), key);
-
-    const std::vector<std::function<std::wstring()>> changes = {
-        [&] {
-            TqArmSpec other = spec;
-            other.maxLoadWeightKg = 400.25;
-            return gSchedulerLayoutCacheKey(problem, other, {L"M1"}, {2});
-        },
-        [&] {
-            TqArmSpec other = spec;
-            other.spiders.push_back({TqSpiderSide::Lower, 900000, -200000});
-            return gSchedulerLayoutCacheKey(problem, other, {L"M1"}, {2});
-        },
-        [&] {
-            TqArmSpec other = spec;
-            other.offsetArmRiserHeightsUm = {0, 100000};
-            return gSchedulerLayoutCacheKey(problem, other, {L"M1"}, {2});
-        },
-        [&] { return gSchedulerLayoutCacheKey(problem, spec, {L"M1"}, {3}); },
-        [&] { return gSchedulerLayoutCacheKey(problem, spec, {L"M2"}, {2}); },
-        [&] { return gSchedulerLayoutCacheKey(problem, spec, {}, {}); },
-        [&] {
-            TzProblem other = problem;
-            other.layoutSearchProfile.timeBudgetMs += 1;
-            return gSchedulerLayoutCacheKey(other, spec, {L"M1"}, {2});
-        },
-        [&] {
-            TzProblem other = problem;
-            other.layoutRuleProfile.qRequireEnvelope = !other.layoutRuleProfile.qRequireEnvelope;
-            return gSchedulerLayoutCacheKey(other, spec, {L"M1"}, {2});
-        },
-        [&] {
-            TzProblem other = problem;
-            other.moldToMoldClearance.targetUm = 5000;
-            return gSchedulerLayoutCacheKey(other, spec, {L"M1"}, {2});
-        },
+TEST(ArmCycleBounds, NamesOfBoundsAndReadings) {
+    const std::pair<std::int32_t, const wchar_t*> bounds[] = {
+        {0, L"window"}, {1, L"cap"}, {2, L"grid"}, {3, L"unresolved"}, {4, L"exposure"}, {5, L"lateCopy"},
+        {6, L"grid"},   {-1, L"grid"},
     };
-    for (std::size_t i = 0; i < changes.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_NE(changes[i](), key);
+    for (const auto& [value, name] : bounds) EXPECT_EQ(gCyclesBoundName(static_cast<TzCyclesBound>(value)), name);
+    const std::pair<std::int32_t, const wchar_t*> readings[] = {
+        {0, L"applied"}, {1, L"unsupported"}, {2, L"stopped"}, {3, L"none"}, {4, L"none"}, {-1, L"none"},
+    };
+    for (const auto& [value, name] : readings) {
+        EXPECT_EQ(gBoundReadingStateName(static_cast<TzBoundReadingState>(value)), name);
     }
-    // Texts that join alike stay apart.
-    EXPECT_NE(gSchedulerLayoutCacheKey(problem, spec, {L"ab", L"c"}, {1, 1}),
-              gSchedulerLayoutCacheKey(problem, spec, {L"a", L"bc"}, {1, 1}));
-}
-
-TEST(SchedulerLayoutChecks, PlaceNothingUntilAnswersAreInstalled) {
-    const TzProblem problem;
-    const TqArmSpec spec;
-    const TqLayoutResult empty = gCheckSchedulerEmptyArmLoad(problem, spec, {L"M1"}, {3});
-    EXPECT_FALSE(empty.feasible);
-    EXPECT_EQ(empty.placedCount, 0);
-    EXPECT_FALSE(gCheckSchedulerSingleMoldPartialArmLoad(problem, spec, L"M1", 2, empty).feasible);
-
-    oInstallEmptyArmLoadCheck([](const TzProblem&, const TqArmSpec&, const std::vector<std::wstring>&,
-                                 const std::vector<std::int32_t>& counts) {
-        TqLayoutResult result;
-        result.feasible = true;
-        result.placedCount = counts.front();
-        return result;
-    });
-    EXPECT_EQ(gCheckSchedulerEmptyArmLoad(problem, spec, {L"M1"}, {3}).placedCount, 3);
-    oInstallEmptyArmLoadCheck({});
-    EXPECT_EQ(gCheckSchedulerEmptyArmLoad(problem, spec, {L"M1"}, {3}).placedCount, 0);
+    // A reading nothing has set is "none".
+    EXPECT_EQ(gBoundReadingStateName(TzBoundReading{}.state), L"none");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-// Load keys: independent of entry order, escaped so that different loads never share a key.
+// Load keys: independent of entry order, escaped so that different loads never share a key;
+// the key of the copies mounted on a plate, and the plates each arm opens a machine day with.
 #include <gtest/gtest.h>
 
 #include "scheduler/solve/load_key.h"
+#include "scheduler/solve/opening_load_keys.h"
 
 namespace {
 
@@ -25,6 +27,40 @@ TEST(SchedulerLoadKey, CanonicalAndEscaped) {
         {{}, L""},
     };
     for (const auto& [load, key] : cases) EXPECT_EQ(gLoadKey(load), key);
+}
+
+TEST(SchedulerLoadKey, MountedPlateKeyCountsEveryCopyOnce) {
+    const std::vector<TzMoldCopy> plate = {{L"A#1", L"A"}, {L"B#1", L"B"}, {L"A#2", L"A"}};
+    EXPECT_EQ(gMountedPlateKey(plate), L"A:2+B:1");
+    EXPECT_EQ(gMountedPlateKey(plate), gLoadKey({gQty(L"A", 2), gQty(L"B", 1)}));
+    EXPECT_EQ(gMountedPlateKey({}), L"");
+}
+
+TEST(SchedulerLoadKey, OpeningKeysOfTheArmsWhoseMountedSetIsKnown) {
+    TzProblem problem;
+    TzMachineDayConfig config;
+    config.date = L"2024-03-05";
+    config.machineId = L"R1";
+    for (const wchar_t* armId : {L"A1", L"A2", L"A3", L"A1"}) config.arms.emplace_back().armId = armId;
+
+    // Nothing known of any arm: no key at all.
+    EXPECT_TRUE(gOpeningLoadKeys(problem, config, {}).empty());
+
+    TzCarriedOpenings carried;
+    carried.date = config.date;
+    TzCarriedOpening& a1 = carried.carriers[{L"R1", L"A1"}];
+    a1.mountedKnown = true;
+    a1.mountedCopies = {{L"B#1", L"B"}, {L"A#1", L"A"}, {L"A#2", L"A"}};
+    TzCarriedOpening& a2 = carried.carriers[{L"R1", L"A2"}];
+    a2.mountedKnown = true;  // known to be empty
+    carried.carriers[{L"R1", L"A3"}].mountedCopies = {{L"C#1", L"C"}};  // not known
+    carried.carriers[{L"R2", L"A1"}] = a1;                             // another machine
+    const std::map<std::wstring, std::wstring> expected = {{L"A1", L"A:2+B:1"}, {L"A2", L""}};
+    EXPECT_EQ(gOpeningLoadKeys(problem, config, carried), expected);
+
+    // A sighting on the day's date is reconciled into the openings first.
+    problem.moldCopyLocations.moldCopiesLines.push_back({L"R1", L"A3", L"seen", L"2024-03-05", {{L"C#1", L"C"}}});
+    EXPECT_EQ(gOpeningLoadKeys(problem, config, carried).at(L"A3"), L"C:1");
 }
 
 }  // namespace

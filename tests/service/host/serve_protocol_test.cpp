@@ -10,6 +10,7 @@
 #include "build_info.h"
 #include "support/memo_counters.h"
 #include "support/process_runner.h"
+#include "support/temp_folder.h"
 
 namespace zarntest {
 namespace {
@@ -150,7 +151,9 @@ TEST(ServeProtocol, EveryMethodOfTheProtocolIsDispatchedAndEchoesItsId) {
     }
     input += R"({"id":"last","method":"version.get"})"
              "\n";
-    const TqProcessResult result = gRunServe(input);
+    // setting.load writes a first settings file; it goes to a folder of the test's own.
+    const TqTempFolder folder;
+    const TqProcessResult result = gRunServe(input, {{"ZARN_SETTING_FILE", (folder / "setting.json").string()}});
     const std::vector<std::string> lines = gServeAnswerLines(result);
     ASSERT_EQ(lines.size(), methods.size() + 2) << result.stderrText;
     for (std::size_t i = 0; i < methods.size(); ++i) {

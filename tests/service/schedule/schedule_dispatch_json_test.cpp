@@ -18,7 +18,7 @@ using namespace zarncli;
 TzFactoryScheduleCand gCandidate(const TzProblem& problem, std::vector<TzMachineDay> days) {
     TzFactoryScheduleCand candidate;
     candidate.firstDate = problem.firstDate;
-    candidate.quantities = gQuantityState(problem, days, {});
+    candidate.products = gQuantityState(problem, days, {});
     candidate.machineDays = std::move(days);
     return candidate;
 }

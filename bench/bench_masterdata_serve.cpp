@@ -1,0 +1,134 @@
+// The masterdata methods in process on the benchmark masterdata (4,999 product rows by 25
+// columns, 500 equipment rows; tests/support/masterdata_fixtures.py bench-assets, written once)
+// whose rows 1, 51, 101, ... (100 molds) name assets of a geometry library folder: 50 the
+// generated box archive and 50 the imported shell of the test archive builder, all of their
+// size. The load is the whole handler (lock, loader, geometry pass, SHA-256, the answer of
+// about 3 MB): once as a reload, whose previous snapshot keeps the assets in the library's
+// cache, and once from a fresh state that reads both archives again. The save is one weight
+// edit with the fingerprint of the last save: copy, lock, hash, write-back, hash and answer.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "geometry/archive_reader.h"
+#include "service/files/file_handlers.h"
+#include "support/archive_builder.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+std::filesystem::path gFolder() {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zarn_bench_masterdata_serve";
+    std::filesystem::create_directories(folder / "library");
+    return folder;
+}
+
+// Stores the archive in the library folder and returns its asset.
+std::shared_ptr<const zarncli::TqGeometryAsset> gStore(const std::vector<std::uint8_t>& bytes) {
+    auto asset = zarncli::gLoadGeometryPackageBytes(bytes);
+    zarntest::oWriteTestFile(gFolder() / "library" / (asset->assetId.substr(7) + ".zarngeom"),
+                             std::string(bytes.begin(), bytes.end()));
+    return asset;
+}
+
+// The library named by ZARN_GEOMETRY_LIBRARY_DIR and the workbook whose molds name it, once.
+std::filesystem::path gSource() {
+    static const std::filesystem::path path = [] {
+        const auto generated = gStore(zarntest::gGeometryArchiveBytes(zarntest::gGeneratedArchiveParts()));
+        const auto imported = gStore(zarntest::gGeometryArchiveBytes(zarntest::gImportedArchiveParts()));
+        ::setenv("ZARN_GEOMETRY_LIBRARY_DIR", (gFolder() / "library").c_str(), 1);
+        const std::filesystem::path book = gFolder() / "masterdata_4999x25_500_assets.xlsx";
+        const nlohmann::json assets = {
+            {"generatedDefinition", generated->shapeDefinitionId, generated->assetId, generated->revision, "10"},
+            {"importedStep", "", imported->assetId, imported->revision, "10"}};
+        const std::filesystem::path list = gFolder() / "assets.json";
+        zarntest::oWriteTestFile(list, assets.dump());
+        const std::string command = std::string("/usr/bin/python3 '") + ZARN_SOURCE_DIR +
+                                    "/tests/support/masterdata_fixtures.py' bench-assets '" + book.string() + "' < '" +
+                                    list.string() + "'";
+        if (std::system(command.c_str()) != 0) throw std::runtime_error("cannot write the benchmark masterdata");
+        return book;
+    }();
+    return path;
+}
+
+struct TqCall {
+    std::string frame;
+    TqServeJsonReader reader;
+    TqServeJsonValue params;
+
+    explicit TqCall(std::string text) : frame(std::move(text)), reader{frame} {
+        std::uint64_t at = 0;
+        params = reader.gParseValue(at, 0);
+    }
+};
+
+std::string gLoad(zarncli::TqServeMasterdataState& state, const std::filesystem::path& path) {
+    const TqCall call(nlohmann::json{{"path", path.string()}}.dump());
+    return zarncli::gHandleServeMasterdataLoad(call.frame, call.reader, "1", call.params, state);
+}
+
+void oCheckLoaded(benchmark::State& state, const std::string& answer, const zarncli::TqServeMasterdataState& md) {
+    std::size_t bound = 0;
+    for (const TqMold& mold : md.data.molds) bound += mold.geometryAsset != nullptr ? 1 : 0;
+    if (answer.find("\"result\"") == std::string::npos || md.data.molds.size() != 4999 || bound != 100) {
+        state.SkipWithError("the load did not keep 4,999 molds with 100 bound assets");
+    }
+    state.counters["answerBytes"] = static_cast<double>(answer.size());
+    state.counters["molds"] = static_cast<double>(md.data.molds.size());
+}
+
+void BM_ServeMasterdataReload(benchmark::State& state) {
+    const std::filesystem::path path = gSource();
+    zarncli::TqServeMasterdataState md;
+    std::string answer = gLoad(md, path);
+    for (auto _ : state) {
+        answer = gLoad(md, path);
+        benchmark::DoNotOptimize(answer.data());
+    }
+    oCheckLoaded(state, answer, md);
+}
+BENCHMARK(BM_ServeMasterdataReload)->Unit(benchmark::kMillisecond);
+
+void BM_ServeMasterdataFirstLoad(benchmark::State& state) {
+    const std::filesystem::path path = gSource();
+    std::string answer;
+    auto md = std::make_unique<zarncli::TqServeMasterdataState>();
+    for (auto _ : state) {
+        state.PauseTiming();
+        md = std::make_unique<zarncli::TqServeMasterdataState>();  // the assets leave the cache
+        state.ResumeTiming();
+        answer = gLoad(*md, path);
+        benchmark::DoNotOptimize(answer.data());
+    }
+    oCheckLoaded(state, answer, *md);
+}
+BENCHMARK(BM_ServeMasterdataFirstLoad)->Unit(benchmark::kMillisecond);
+
+void BM_ServeMasterdataSaveOneMold(benchmark::State& state) {
+    const std::filesystem::path target = gFolder() / "edited.xlsx";
+    std::filesystem::copy_file(gSource(), target, std::filesystem::copy_options::overwrite_existing);
+    zarncli::TqServeMasterdataState md;
+    gLoad(md, target);
+    double weight = 10;
+    std::string answer;
+    for (auto _ : state) {
+        const TqCall call(nlohmann::json{{"fingerprint", md.fingerprint},
+                                         {"edits", nlohmann::json::array({{{"rowExcel", 2}, {"weightKg", weight}}})}}
+                              .dump());
+        weight += 0.5;
+        answer = zarncli::gHandleServeSaveMolds(call.frame, call.reader, "1", call.params, md);
+        if (answer.find("\"saved\":true") == std::string::npos) state.SkipWithError(answer.c_str());
+    }
+}
+BENCHMARK(BM_ServeMasterdataSaveOneMold)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,14 @@
+#pragma once
+// The one rule from a search mode word to a search mode, shared by layout cases, the settings
+// file and the setting document.
+#include <string_view>
+
+#include "layout_state/solver_settings.h"
+
+namespace zarncli {
+
+// "balanced", "Balanced", "pro", "Pro" give balanced; "deep", "Deep", "engineering",
+// "Engineering" give deep; every other text gives fast.
+TqSearchMode gSearchModeFromText(std::wstring_view text);
+
+}  // namespace zarncli

@@ -1,0 +1,105 @@
+#include "service/files/arm_record_json.h"
+
+#include <string_view>
+
+#include "foundation/utf8.h"
+#include "service/layout_answer_json.h"
+#include "service/serve_envelope.h"
+#include "service/serve_json_object.h"
+#include "service/serve_params.h"
+
+namespace zarncli {
+
+namespace {
+
+void oLength(std::string& out, std::string_view key, std::int64_t micrometres) {
+    out += ",\"";
+    out += key;
+    out += "\":";
+    out += gServeJsonMillimetres(micrometres);
+}
+
+// The optional lengths of the record, each read whatever the arm type.
+struct TqArmLengthMember {
+    std::string_view key;
+    std::int64_t TqArmSpec::*field;
+};
+
+constexpr TqArmLengthMember kOptionalLengths[] = {
+    {"rotationEnvelopeDiameterMm", &TqArmSpec::rotationEnvelopeDiameterUm},
+    {"straightSpiderDiameterMm", &TqArmSpec::straightSpiderDiameterUm},
+    {"centerDeadHeightMm", &TqArmSpec::centerDeadHeightUm},
+    {"offsetArmVertDiameterMm", &TqArmSpec::offsetArmVertDiameterUm},
+    {"offsetArmSpiderDiameterMm", &TqArmSpec::offsetArmSpiderDiameterUm},
+    {"offsetArmSpiderYOffsetMm", &TqArmSpec::offsetArmSpiderYOffsetUm},
+    {"offsetArmHorzDiameterMm", &TqArmSpec::offsetArmHorzDiameterUm},
+};
+
+}  // namespace
+
+void oAppendServeArmJson(std::string& out, const TqArmSpec& arm) {
+    const bool qOffsetArm = arm.armType == TqArmType::OffsetArm;
+    out += "{\"rowExcel\":";
+    out += std::to_string(arm.rowExcel);
+    out += ",\"model\":";
+    out += gServeJsonString(arm.model);
+    out += qOffsetArm ? ",\"armType\":\"OffsetArm\"" : ",\"armType\":\"Straight\"";
+    out += ",\"maxLoadWeightKg\":";
+    out += gServeJsonDouble(arm.maxLoadWeightKg);
+    oLength(out, "spiderDiameterMm", arm.gSpiderDiameterUm());
+    if (qOffsetArm) {
+        oLength(out, "offsetArmVertDiameterMm", arm.offsetArmVertDiameterUm);
+        oLength(out, "offsetArmSpiderDiameterMm", arm.offsetArmSpiderDiameterUm);
+        oLength(out, "offsetArmSpiderYOffsetMm", arm.offsetArmSpiderYOffsetUm);
+        oLength(out, "offsetArmHorzDiameterMm", arm.offsetArmHorzDiameterUm);
+        out += ",\"offsetArmRiserHeightsMm\":[";
+        for (std::size_t i = 0; i < arm.offsetArmRiserHeightsUm.size(); ++i) {
+            if (i > 0) out += ',';
+            out += gServeJsonMillimetres(arm.offsetArmRiserHeightsUm[i]);
+        }
+        out += ']';
+    } else {
+        oLength(out, "rotationEnvelopeDiameterMm", arm.rotationEnvelopeDiameterUm);
+        oLength(out, "straightSpiderDiameterMm", arm.straightSpiderDiameterUm);
+        oLength(out, "centerDeadHeightMm", arm.centerDeadHeightUm);
+    }
+    out += '}';
+}
+
+std::string gServeArmJson(const TqArmSpec& arm) {
+    std::string out;
+    oAppendServeArmJson(out, arm);
+    return out;
+}
+
+void oServeLayoutFileArm(const std::string& text, const TqServeJsonReader& reader, const TqServeJsonValue& value,
+                         TqArmSpec& arm) {
+    const TqServeJsonObject object(text, reader, value);
+    arm.rowExcel = object.gInteger32("rowExcel");
+    arm.model = gWideFromUtf8(object.gText("model"));
+    arm.armType = object.gText("armType") == "OffsetArm" ? TqArmType::OffsetArm : TqArmType::Straight;
+    arm.maxLoadWeightKg = object.gDouble("maxLoadWeightKg");
+    // "spiderDiameterMm" is derived from the type's own diameter below; what the record says
+    // is not used, so its absence costs nothing.
+    for (const TqArmLengthMember& member : kOptionalLengths) {
+        if (const TqServeJsonValue* length = object.gFind(member.key)) {
+            arm.*member.field = gServeMillimetres(reader, *length);
+        }
+    }
+    if (const TqServeJsonValue* risers = object.gFind("offsetArmRiserHeightsMm")) {
+        for (const TqServeJsonValue& item : reader.gArrayItems(*risers)) {
+            arm.offsetArmRiserHeightsUm.push_back(gServeMillimetres(reader, item));
+        }
+    }
+    if (arm.armType == TqArmType::OffsetArm) {
+        arm.rotationEnvelopeDiameterUm = arm.offsetArmVertDiameterUm;
+        arm.centerDeadHeightUm = 0;
+        arm.spiderDiameterUm = arm.offsetArmSpiderDiameterUm;
+    } else {
+        arm.spiderDiameterUm = arm.straightSpiderDiameterUm;
+    }
+    arm.diameterUm = arm.gSpiderDiameterUm();
+    arm.spiders = arm.gDefaultSpiders();
+}
+
+}  // namespace zarncli

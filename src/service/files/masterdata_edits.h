@@ -1,0 +1,99 @@
+#pragma once
+// The edits that "masterdata.saveMolds" and "masterdata.saveArms" carry: the fingerprint of the
+// snapshot the client edited and one record per edited row, each holding only the values it
+// changes (lengths already in micrometres). The readers check the JSON shape and the members
+// without which an edit means nothing; rows, shape rules and the file are the saves' business.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/json_reader.h"
+#include "service/serve_json_object.h"
+
+namespace zarncli {
+
+struct TqServeMoldEdit {
+    std::int32_t rowExcel = 0;
+    bool qHasFootprintX = false;
+    bool qHasFootprintZ = false;
+    bool qHasHeight = false;
+    bool qHasCircleFootprint = false;
+    bool qHasWeight = false;
+    bool qHasMoldCount = false;
+    bool qHasGeometrySourceKind = false;
+    bool qHasShapeDefinitionId = false;
+    bool qHasGeometryAssetId = false;
+    bool qHasGeometryAssetRevision = false;
+    std::int64_t footprintXUm = 0;
+    std::int64_t footprintZUm = 0;
+    std::int64_t heightUm = 0;
+    bool qCircleFootprint = false;
+    double weightKg = 0;
+    std::int32_t moldCount = 0;
+    std::string geometrySourceKind;
+    std::string shapeDefinitionId;
+    std::string geometryAssetId;
+    std::string geometryAssetRevision;
+};
+
+struct TqServeArmEdit {
+    std::int32_t rowExcel = 0;
+    bool qOffsetArm = false;  // "armType" is exactly "OffsetArm"
+    bool qHasMaxLoadWeight = false;
+    double maxLoadWeightKg = 0;
+    bool qHasRotationEnvelopeDiameter = false;
+    bool qHasStraightSpiderDiameter = false;
+    bool qHasCenterDeadHeight = false;
+    bool qHasOffsetArmVertDiameter = false;
+    bool qHasOffsetArmSpiderDiameter = false;
+    bool qHasOffsetArmSpiderYOffset = false;
+    bool qHasOffsetArmHorzDiameter = false;
+    bool qHasRiserHeights = false;
+    std::int64_t rotationEnvelopeDiameterUm = 0;
+    std::int64_t straightSpiderDiameterUm = 0;
+    std::int64_t centerDeadHeightUm = 0;
+    std::int64_t offsetArmVertDiameterUm = 0;
+    std::int64_t offsetArmSpiderDiameterUm = 0;
+    std::int64_t offsetArmSpiderYOffsetUm = 0;
+    std::int64_t offsetArmHorzDiameterUm = 0;
+    std::vector<std::int64_t> offsetArmRiserHeightsUm;
+};
+
+// The seven optional lengths of an arm edit in reading order: key, presence flag and value.
+struct TqServeArmEditLength {
+    std::string_view key;
+    bool TqServeArmEdit::*present;
+    std::int64_t TqServeArmEdit::*micrometres;
+};
+extern const TqServeArmEditLength kServeArmEditLengths[7];
+
+// A member the request lacks, as "$.params.<key>" or "$.params.edits[<i>].<key>" and the key;
+// both empty when none is missing.
+struct TqServeMissingMember {
+    std::string path;
+    std::string key;
+};
+
+// The params of the two saves. Reading stops at the first missing "fingerprint", "edits",
+// "rowExcel" (or, for arms, "armType"), which `missing` then names. Params or an edit that is
+// not an object, "edits" that is not an array, and a text member that is not a JSON string
+// throw the reader's error.
+void oServeSaveMoldsParams(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& params,
+                           std::string& fingerprint, std::vector<TqServeMoldEdit>& edits,
+                           TqServeMissingMember& missing);
+void oServeSaveArmsParams(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& params,
+                          std::string& fingerprint, std::vector<TqServeArmEdit>& edits, TqServeMissingMember& missing);
+
+// One edit object; `path` is its JSON path, used only to name a missing member.
+void oServeMoldEdit(const TqServeJsonObject& object, const std::string& path, TqServeMoldEdit& edit,
+                    TqServeMissingMember& missing);
+void oServeArmEdit(const TqServeJsonObject& object, const std::string& path, TqServeArmEdit& edit,
+                   TqServeMissingMember& missing);
+
+// An optional member of an edit: when `key` occurs, sets `present` and stores its value
+// (millimetres read as micrometres, or the decoded text); otherwise leaves both alone.
+void oServeLengthEdit(const TqServeJsonObject& object, std::string_view key, bool& present, std::int64_t& micrometres);
+void oServeTextEdit(const TqServeJsonObject& object, std::string_view key, bool& present, std::string& text);
+
+}  // namespace zarncli

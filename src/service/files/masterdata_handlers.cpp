@@ -1,0 +1,244 @@
+// The masterdata methods: "masterdata.load" reads the workbook, decides for every mold whether
+// its library asset may stand for it, fingerprints the file and keeps the snapshot resident;
+// "masterdata.saveMolds" and "masterdata.saveArms" apply a client's edits to a copy of that
+// snapshot and write only the edited cells back, under the workbook lock and only while the
+// file is still the one the client and the engine both read. The resident state changes only
+// when a request succeeds as a whole.
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "foundation/sha256.h"
+#include "foundation/utf8.h"
+#include "geometry/geometry_library.h"
+#include "service/files/file_error_params.h"
+#include "service/files/file_handlers.h"
+#include "service/files/masterdata_answers.h"
+#include "service/files/masterdata_edit_apply.h"
+#include "service/files/masterdata_edits.h"
+#include "service/files/mold_geometry_checks.h"
+#include "service/serve_json_object.h"
+#include "service/serve_params.h"
+#include "workbook/workbook_lock.h"
+
+namespace zarncli {
+
+namespace {
+
+constexpr std::string_view kLoad = "masterdata.load";
+constexpr std::string_view kSaveMolds = "masterdata.saveMolds";
+constexpr std::string_view kSaveArms = "masterdata.saveArms";
+constexpr std::string_view kLockFailed = "Could not lock the masterdata workbook";
+
+std::string gOperationError(std::string_view idText, std::string_view code, std::string_view message,
+                            std::string_view operation) {
+    return gServeError(idText, code, message, gServeOperationParams(operation));
+}
+
+// A save whose params lack a member, or that comes before any load, is answered before its
+// edits are looked at.
+bool qRefusedBeforeEdits(std::string_view idText, const TqServeMissingMember& missing,
+                         const TqServeMasterdataState& masterdata, std::string& answer) {
+    if (!missing.key.empty()) {
+        answer = gServeError(idText, "invalid_params", missing.key + " is required",
+                             gServeValidationParams(missing.path, "required"));
+    } else if (!masterdata.qLoaded) {
+        answer = gServeError(idText, "masterdata_not_loaded", "Masterdata must be loaded before saving", "{}");
+    }
+    return !answer.empty();
+}
+
+std::string gResult(std::string_view idText, const std::string& result) {
+    std::string out;
+    out.reserve(idText.size() + result.size() + 16);
+    out += "{\"id\":";
+    out += idText;
+    out += ",\"result\":";
+    out += result;
+    out += '}';
+    return out;
+}
+
+// The SHA-256 of the workbook file as 64 lower-case hex digits, the form the client quotes.
+bool qWorkbookFingerprint(const std::wstring& path, std::string& fingerprint) {
+    constexpr std::string_view kPrefix = "sha256:";
+    std::string digest;
+    std::string message;
+    if (!qSha256File(path, digest, message)) return false;
+    fingerprint = digest.starts_with(kPrefix) ? digest.substr(kPrefix.size()) : digest;
+    return true;
+}
+
+// A path names a workbook only as a regular file (links followed); a zero unit in it would
+// cut the name short for the system calls and name another file.
+bool qWorkbookFile(const std::wstring& path) {
+    if (path.find(L'\0') != std::wstring::npos) return false;
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::status(gUtf8FromWide(path), error));
+}
+
+// Keeps, for every mold that names an asset, the library's asset only when it passes the
+// provenance and size checks. False with the error answer for a mold whose identity fields
+// break the source-kind rules.
+bool qAttachLibraryAssets(TqWorkbookData& data, std::string_view idText, std::string& answer) {
+    std::string checkPath;
+    std::string message;
+    for (std::size_t i = 0; i < data.molds.size(); ++i) {
+        TqMold& mold = data.molds[i];
+        const std::string base = "$.molds[" + std::to_string(i) + "]";
+        if (!qValidateMoldGeometrySourceState(mold, base, checkPath, message)) {
+            answer = gServeError(idText, "file_read_failed", message,
+                                 gServeValidationParams(checkPath, "geometrySourceState"));
+            return false;
+        }
+        mold.geometryAsset.reset();
+        if (mold.geometryAssetId.empty()) continue;
+        try {
+            mold.geometryAsset = gGeometryLibraryAsset(mold.geometryAssetId);
+        } catch (const std::exception&) {
+            continue;  // an archive that does not load only marks its molds
+        }
+        if (!qValidateGeneratedShapeBinding(mold, base, checkPath, message) ||
+            !qValidateMoldGeometryEnvelope(mold, base, checkPath, message)) {
+            mold.geometryAsset.reset();
+        }
+    }
+    return true;
+}
+
+// The notes of an arm write-back (two arm types of one row with different loads), one a line,
+// stay with the snapshot as warnings. A note already held is not added again, so that saving
+// the same rows over and over does not grow the resident snapshot.
+void oKeepWriteBackNotes(std::vector<std::wstring>& warnings, const std::wstring& notes) {
+    std::size_t start = 0;
+    while (start < notes.size()) {
+        std::size_t end = notes.find(L'\n', start);
+        if (end == std::wstring::npos) end = notes.size();
+        std::wstring line = notes.substr(start, end - start);
+        if (!line.empty() && std::find(warnings.begin(), warnings.end(), line) == warnings.end()) {
+            warnings.push_back(std::move(line));
+        }
+        start = end + 1;
+    }
+}
+
+// The common end of both saves: under the workbook lock, the file must still be the one that
+// both the client and the resident snapshot describe (rows are addressed by resident row, so a
+// changed file would take edits into the wrong rows); then the write-back, the new fingerprint
+// and the commit.
+std::string gWriteBackAndCommit(std::string_view idText, TqServeMasterdataState& state, TqWorkbookData copy,
+                                const std::string& clientFingerprint, std::string_view operation,
+                                std::string_view writeFailed,
+                                const std::function<bool(TqWorkbookData&)>& writeBack) {
+    const TqPosixWorkbookLock lock(copy.workbookPath);
+    if (!lock.qLocked) return gOperationError(idText, "file_write_failed", kLockFailed, operation);
+    std::string current;
+    if (!qWorkbookFingerprint(copy.workbookPath, current)) {
+        return gOperationError(idText, "file_read_failed", "Could not fingerprint the current masterdata workbook",
+                               operation);
+    }
+    const std::string& resident = state.fingerprint;
+    for (const std::string* expected : {&clientFingerprint, &resident}) {
+        if (current != *expected) {
+            return gServeError(idText, "fingerprint_mismatch", "Masterdata workbook changed after load",
+                               "{\"expectedFingerprint\":\"" + gJsonEscape(*expected) + "\",\"actualFingerprint\":\"" +
+                                   current + "\"}");
+        }
+    }
+    if (!writeBack(copy)) return gOperationError(idText, "file_write_failed", writeFailed, operation);
+    std::string written;
+    if (!qWorkbookFingerprint(copy.workbookPath, written)) {
+        return gOperationError(idText, "file_read_failed", "Could not fingerprint the saved masterdata workbook",
+                               operation);
+    }
+    state.data = std::move(copy);
+    ++state.generation;
+    state.fingerprint = std::move(written);
+    return gResult(idText, gServeMasterdataSaveJson(state));
+}
+
+}  // namespace
+
+std::string gHandleServeMasterdataLoad(std::string_view frame, const TqServeJsonReader& reader,
+                                       const std::string& idText, const TqServeJsonValue& params,
+                                       TqServeMasterdataState& masterdata) {
+    const TqServeJsonObject object(frame, reader, params);
+    const TqServeJsonValue* pathValue = object.gFind("path");
+    if (pathValue == nullptr) return gServeRequiredMemberError(idText, "path", nullptr);
+    const std::wstring path = gWideFromUtf8(gServeJsonObjectText(frame, *pathValue));
+
+    const TqPosixWorkbookLock lock(path);
+    if (!lock.qLocked) return gOperationError(idText, "file_read_failed", kLockFailed, kLoad);
+    if (!qWorkbookFile(path)) {
+        return gOperationError(idText, "file_not_found", "Masterdata workbook was not found", kLoad);
+    }
+    TqWorkbookData data = TqDataLoader::gLoadWorkbook(path);
+    if (data.molds.empty() || data.arms.empty()) {
+        return gOperationError(idText, "file_read_failed", "Masterdata workbook did not load mold and arm rows", kLoad);
+    }
+    std::string refused;
+    if (!qAttachLibraryAssets(data, idText, refused)) return refused;
+    std::string fingerprint;
+    if (!qWorkbookFingerprint(path, fingerprint)) {
+        return gOperationError(idText, "file_read_failed", "Could not fingerprint the loaded masterdata workbook", kLoad);
+    }
+    masterdata.data = std::move(data);
+    ++masterdata.generation;
+    masterdata.fingerprint = std::move(fingerprint);
+    masterdata.qLoaded = true;
+    return gResult(idText, gServeMasterdataSnapshotJson(masterdata));
+}
+
+std::string gHandleServeSaveMolds(std::string_view frame, const TqServeJsonReader& reader, const std::string& idText,
+                                  const TqServeJsonValue& params, TqServeMasterdataState& masterdata) {
+    std::string fingerprint;
+    std::vector<TqServeMoldEdit> edits;
+    TqServeMissingMember missing;
+    oServeSaveMoldsParams(frame, reader, params, fingerprint, edits, missing);
+    if (std::string refused; qRefusedBeforeEdits(idText, missing, masterdata, refused)) return refused;
+    TqWorkbookData copy = masterdata.data;
+    std::string path;
+    if (!qApplyServeMoldEdits(copy, edits, path)) {
+        return gServeError(idText, "invalid_state", "Mold edit row does not exist in the resident snapshot",
+                           gServeValidationParams(path, "residentRow"));
+    }
+    std::string message;
+    if (!qValidateServeMoldGeometryEdits(copy, edits, path, message)) {
+        return gServeError(idText, "invalid_params", message, gServeValidationParams(path, "geometryAssetIdentity"));
+    }
+    const std::vector<TqMoldRowEdit> rows = gServeMoldRowEdits(edits);
+    return gWriteBackAndCommit(idText, masterdata, std::move(copy), fingerprint, kSaveMolds,
+                               "Could not save mold masterdata", [&rows](TqWorkbookData& data) {
+                                   std::wstring note;
+                                   return TqDataLoader::qSaveMoldSpecs(data, note, rows);
+                               });
+}
+
+std::string gHandleServeSaveArms(std::string_view frame, const TqServeJsonReader& reader, const std::string& idText,
+                                 const TqServeJsonValue& params, TqServeMasterdataState& masterdata) {
+    std::string fingerprint;
+    std::vector<TqServeArmEdit> edits;
+    TqServeMissingMember missing;
+    oServeSaveArmsParams(frame, reader, params, fingerprint, edits, missing);
+    if (std::string refused; qRefusedBeforeEdits(idText, missing, masterdata, refused)) return refused;
+    TqWorkbookData copy = masterdata.data;
+    std::string path;
+    if (!qApplyServeArmEdits(copy, edits, path)) {
+        return gServeError(idText, "invalid_state", "Arm edit row and variant do not exist in the resident snapshot",
+                           gServeValidationParams(path, "residentRowVariant"));
+    }
+    const std::vector<TqArmRowEdit> rows = gServeArmRowEdits(edits);
+    return gWriteBackAndCommit(idText, masterdata, std::move(copy), fingerprint, kSaveArms,
+                               "Could not save arm masterdata", [&rows](TqWorkbookData& data) {
+                                   std::wstring note;
+                                   if (!TqDataLoader::qSaveArmSpecs(data, note, rows)) return false;
+                                   oKeepWriteBackNotes(data.warnings, note);
+                                   return true;
+                               });
+}
+
+}  // namespace zarncli

@@ -1,0 +1,209 @@
+#include "service/files/mold_record_json.h"
+
+#include <exception>
+#include <memory>
+#include <string_view>
+
+#include "foundation/utf8.h"
+#include "geometry/geometry_library.h"
+#include "service/layout_answer_json.h"
+#include "service/serve_envelope.h"
+#include "service/serve_json_object.h"
+#include "service/serve_params.h"
+
+namespace zarncli {
+
+namespace {
+
+// Appends ,"key": -- without the comma right after the record's opening brace (no member
+// value ends in a brace, so the last byte tells the first member apart).
+void oKey(std::string& out, std::string_view key) {
+    if (out.back() != '{') out += ',';
+    out += '"';
+    out += key;
+    out += "\":";
+}
+
+void oInteger(std::string& out, std::string_view key, std::int64_t value) {
+    oKey(out, key);
+    out += std::to_string(value);
+}
+
+void oLength(std::string& out, std::string_view key, std::int64_t micrometres) {
+    oKey(out, key);
+    out += gServeJsonMillimetres(micrometres);
+}
+
+void oWide(std::string& out, std::string_view key, const std::wstring& text) {
+    oKey(out, key);
+    out += gServeJsonString(text);
+}
+
+void oNarrow(std::string& out, std::string_view key, const std::string& text) {
+    oKey(out, key);
+    out += '"';
+    out += gJsonEscape(text);
+    out += '"';
+}
+
+// The reading side: each member by its rule, a required one refused when absent.
+class TqMoldRecordReader {
+public:
+    explicit TqMoldRecordReader(const TqServeJsonObject& object) : object_(object) {}
+
+    bool qInteger(std::string_view key, std::int32_t& field, bool qRequired) {
+        const TqServeJsonValue* value = gValue(key, qRequired);
+        if (value != nullptr) field = static_cast<std::int32_t>(gServeInteger(object_.reader, *value));
+        return value != nullptr || !qRequired;
+    }
+    bool qLength(std::string_view key, std::int64_t& field) {
+        const TqServeJsonValue* value = gValue(key, true);
+        if (value != nullptr) field = gServeMillimetres(object_.reader, *value);
+        return value != nullptr;
+    }
+    bool qWide(std::string_view key, std::wstring& field, bool qRequired) {
+        const TqServeJsonValue* value = gValue(key, qRequired);
+        if (value != nullptr) field = gWideFromUtf8(gServeJsonObjectText(object_.frame, *value));
+        return value != nullptr || !qRequired;
+    }
+    void oNarrowText(std::string_view key, std::string& field) {
+        if (const TqServeJsonValue* value = object_.gFind(key)) field = gServeJsonObjectText(object_.frame, *value);
+    }
+    const TqServeJsonValue* gValue(std::string_view key, bool qRequired) {
+        const TqServeJsonValue* value = object_.gFind(key);
+        if (value == nullptr && qRequired && missing_.empty()) missing_ = key;
+        return value;
+    }
+    // The first required member that was absent, or empty.
+    std::string_view gMissing() const { return missing_; }
+
+private:
+    const TqServeJsonObject& object_;
+    std::string_view missing_;
+};
+
+}  // namespace
+
+void oAppendServeMoldJson(std::string& out, const TqMold& mold, bool qIncludeGeometrySource) {
+    out += '{';
+    oInteger(out, "rowExcel", mold.rowExcel);
+    oInteger(out, "seq", mold.seq);
+    oWide(out, "client", mold.client);
+    oWide(out, "name", mold.name);
+    oInteger(out, "minimumStock", mold.minimumStock);
+    oInteger(out, "moldCount", mold.moldCount);
+    oInteger(out, "partsPerCycle", mold.partsPerCycle);
+    oInteger(out, "panelCount", mold.panelCount);
+    oInteger(out, "minimumMachine", mold.minimumMachine);
+    oWide(out, "minMachineId", mold.minMachineId);
+    oLength(out, "footprintXMm", mold.footprintXUm);
+    oLength(out, "footprintZMm", mold.footprintZUm);
+    oLength(out, "heightMm", mold.heightUm);
+    oKey(out, "weightKg");
+    out += gServeJsonDouble(mold.weightKg);
+    oKey(out, "baseWallThicknessMm");
+    out += gServeJsonDerivedMillimetres(mold.baseWallThicknessMm);
+    oInteger(out, "heatMinutes", mold.heatMinutes);
+    oKey(out, "qCircleFootprint");
+    out += mold.qCircleFootprint ? "true" : "false";
+    if (qIncludeGeometrySource && !mold.geometrySourceKind.empty()) {
+        oNarrow(out, "geometrySourceKind", mold.geometrySourceKind);
+    }
+    if (qIncludeGeometrySource && !mold.shapeDefinitionId.empty()) {
+        oNarrow(out, "shapeDefinitionId", mold.shapeDefinitionId);
+    }
+    const bool qNamesAsset = !mold.geometryAssetId.empty() || !mold.geometryAssetRevision.empty();
+    if (qNamesAsset) {
+        oNarrow(out, "geometryAssetId", mold.geometryAssetId);
+        oNarrow(out, "geometryAssetRevision", mold.geometryAssetRevision);
+    }
+    // The masterdata load leaves a mold without its asset when the library lacks it or the
+    // asset failed the checks; the client must not take such a shape for a usable one.
+    if (qIncludeGeometrySource && qNamesAsset && mold.geometryAsset == nullptr) {
+        oKey(out, "shapeUnusable");
+        out += "true";
+    }
+    oWide(out, "sizeText", mold.sizeText);
+    oInteger(out, "colorRgb", mold.colorRgb);
+    oWide(out, "colorHex", mold.colorHex);
+    oWide(out, "actualEquipment", mold.actualEquipment);
+    oWide(out, "changeFrequency", mold.changeFrequency);
+    oWide(out, "material", mold.material);
+    oWide(out, "paramMatch", mold.paramMatch);
+    oWide(out, "otherFeatures", mold.otherFeatures);
+    out += '}';
+}
+
+std::string gServeMoldJson(const TqMold& mold, bool qIncludeGeometrySource) {
+    std::string out;
+    out.reserve(640);
+    oAppendServeMoldJson(out, mold, qIncludeGeometrySource);
+    return out;
+}
+
+bool qServeLayoutFileMold(const std::string& text, const TqServeJsonReader& reader, const TqServeJsonValue& value,
+                          const std::string& path, TqMold& mold, std::string& errorPath, std::string& errorRule,
+                          std::string& errorMessage) {
+    const TqServeJsonObject object(text, reader, value);
+    TqMoldRecordReader r(object);
+    r.qInteger("rowExcel", mold.rowExcel, true);
+    r.qInteger("seq", mold.seq, true);
+    r.qWide("client", mold.client, false);
+    r.qWide("name", mold.name, true);
+    r.qInteger("minimumStock", mold.minimumStock, true);
+    r.qInteger("moldCount", mold.moldCount, true);
+    r.qInteger("partsPerCycle", mold.partsPerCycle, true);
+    r.qInteger("panelCount", mold.panelCount, false);
+    r.qInteger("minimumMachine", mold.minimumMachine, false);
+    r.qWide("minMachineId", mold.minMachineId, false);
+    r.qLength("footprintXMm", mold.footprintXUm);
+    r.qLength("footprintZMm", mold.footprintZUm);
+    r.qLength("heightMm", mold.heightUm);
+    if (const TqServeJsonValue* weight = r.gValue("weightKg", true)) mold.weightKg = gServeDouble(reader, *weight);
+    if (const TqServeJsonValue* wall = r.gValue("baseWallThicknessMm", false)) {
+        mold.baseWallThicknessMm = static_cast<double>(gServeMillimetres(reader, *wall)) / 1000.0;
+    }
+    r.qInteger("heatMinutes", mold.heatMinutes, false);
+    if (const TqServeJsonValue* circle = r.gValue("qCircleFootprint", true)) {
+        mold.qCircleFootprint = gServeBool(reader, *circle);
+    }
+    r.oNarrowText("geometryAssetId", mold.geometryAssetId);
+    r.oNarrowText("geometryAssetRevision", mold.geometryAssetRevision);
+    r.qWide("sizeText", mold.sizeText, false);
+    r.qInteger("colorRgb", mold.colorRgb, true);
+    r.qWide("colorHex", mold.colorHex, true);
+    r.qWide("actualEquipment", mold.actualEquipment, false);
+    r.qWide("changeFrequency", mold.changeFrequency, false);
+    r.qWide("material", mold.material, false);
+    r.qWide("paramMatch", mold.paramMatch, false);
+    r.qWide("otherFeatures", mold.otherFeatures, false);
+    if (!r.gMissing().empty()) {
+        errorPath = path + "." + std::string(r.gMissing());
+        errorRule = "required";
+        errorMessage = std::string(r.gMissing()) + " is required";
+        return false;
+    }
+
+    if (!mold.geometryAssetId.empty()) {
+        try {
+            mold.geometryAsset = gGeometryLibraryAsset(mold.geometryAssetId);
+        } catch (const std::exception& e) {
+            errorPath = path + ".geometryAssetId";
+            errorRule = "geometryAsset";
+            errorMessage = e.what();
+            return false;
+        }
+    }
+    try {
+        oMatchGeometryAssetRevision(mold.geometryAssetRevision, mold.geometryAsset.get());
+    } catch (const std::exception& e) {
+        errorPath = path + ".geometryAssetRevision";
+        errorRule = "geometryAssetIdentity";
+        errorMessage = e.what();
+        return false;
+    }
+    mold.statedDimensionsUm = {mold.footprintXUm, mold.footprintZUm, mold.heightUm};
+    return true;
+}
+
+}  // namespace zarncli

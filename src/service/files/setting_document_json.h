@@ -1,0 +1,67 @@
+#pragma once
+// The setting document "zarn.desktop.setting.doc.v1": the part of the per-user settings that
+// the desktop application shows and edits (display unit, rule profile id, overhang switch and
+// clearances, search mode and time budget, support-bundle limits). The writer turns a settings
+// record into the document; the readers turn a document of a request into an update, which
+// setting.save merges into the settings as the file holds them.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/json_reader.h"
+#include "settings/setting.h"
+
+namespace zarncli {
+
+// What a request's document says; a field behind a qHas flag counts only when the flag is set.
+struct TqServeSettingUpdate {
+    bool qUseInches = false;
+    bool qAllowOverhangWithinEnvelope = false;
+    bool qHasId = false;
+    bool qHasMinClearance = false;
+    bool qHasTargetClearance = false;
+    bool qHasMode = false;
+    bool qHasTimeBudget = false;
+    std::wstring id;
+    std::int64_t minClearanceUm = 0;
+    std::int64_t targetClearanceUm = 0;
+    TqSearchMode mode = TqSearchMode::fast;
+    std::int32_t timeBudgetMs = 0;
+    TqSupportBundleSetting supportBundle;
+    std::vector<std::wstring> warnings;  // the readers add none
+};
+
+// A required member that the document lacks. Its text is "<member> is required"; the handler
+// answers it as invalid_params with the path and the rule "required".
+class TqServeSettingMissingMember : public std::runtime_error {
+public:
+    TqServeSettingMissingMember(std::string memberPath, const std::string& member);
+    ~TqServeSettingMissingMember() override;
+
+    std::string path;  // "$.params.setting" and on to the member
+};
+
+// The document of a settings record as compact UTF-8 JSON; never fails.
+std::string gServeSettingDocumentJson(const TqSetting& setting);
+
+// Readers of a document value of the request frame, `path` naming the value in answers. A value
+// of the wrong JSON kind throws the reader's error (TqServeJsonParseError "JSON value must be an
+// object", std::runtime_error "expected json string"); a missing required member throws
+// TqServeSettingMissingMember. Fields read before a throw stay in the update.
+void oServeSettingDocument(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& value,
+                           TqServeSettingUpdate& update, std::string_view path = "$.params.setting");
+void oServeSettingRuleProfile(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& value,
+                              TqServeSettingUpdate& update, std::string_view path);
+void oServeSettingSearchProfile(std::string_view frame, const TqServeJsonReader& reader,
+                                const TqServeJsonValue& value, TqServeSettingUpdate& update);
+void oServeSupportBundleSetting(std::string_view frame, const TqServeJsonReader& reader,
+                                const TqServeJsonValue& value, TqSupportBundleSetting& supportBundle,
+                                std::string_view path);
+
+// An integer member as gServeInteger reads it (leading "-" and digits, 0 for anything else),
+// saturated to the signed 32-bit range instead of wrapping.
+std::int32_t gServeSettingInteger(const TqServeJsonReader& reader, const TqServeJsonValue& value);
+
+}  // namespace zarncli

@@ -1,0 +1,73 @@
+#pragma once
+// The per-user settings of the engine and the file "setting.json" that keeps them: the display
+// unit, a layout rule profile and a layout search profile for the desktop application, the
+// limits of locally recorded support bundles, the path of the file and the warnings of the
+// last load. One process-wide record, theSetting, holds the constructor's defaults until a
+// settings method loads or replaces it; the layout workbook writer reads its display unit.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "layout_state/solver_settings.h"
+
+// Limits of support bundles recorded on the user's machine. The engine only keeps, normalises
+// and exchanges them; nothing in it records bundles.
+struct TqSupportBundleSetting {
+    bool recordLocalBundles = false;
+    std::int32_t maxBundleMiB = 100;
+    std::int32_t maxRetainedMiB = 1024;
+    std::int32_t endedBundleCount = 20;
+    std::int32_t abnormalBundleCount = 5;
+    std::int32_t maxCheckpoints = 8;
+
+    bool operator==(const TqSupportBundleSetting&) const = default;
+};
+
+struct TqSetting {
+    std::wstring path;  // resolved by the last load, also when no file was there; empty before
+    bool qUseInches = false;
+    TqLayoutRuleProfile layoutRuleProfile;
+    TqLayoutSearchProfile layoutSearchProfile;
+    TqSupportBundleSetting supportBundle;
+    std::vector<std::wstring> warnings;  // of the last load, in the order they arose
+
+    // Reloads the record from the settings file: reset, path, reading, normalisation, and a
+    // first file written when none exists. Reading problems become warnings; only a path whose
+    // status cannot be queried (or no temporary folder to put it in) throws.
+    void init();
+
+    // Writes the record to its path through a temporary file and a rename. On failure gives
+    // false with the reason in `message`; never throws for a failure of the file system.
+    bool qSave(std::wstring& message) const;
+
+    bool operator==(const TqSetting&) const = default;
+};
+
+// The one record of the process.
+extern TqSetting theSetting;
+
+namespace zarncli {
+
+// Above this size a settings file is refused whole.
+inline constexpr std::uint64_t kSettingFileMaxBytes = 1024 * 1024;
+
+// The record a load starts from: the constructor's defaults with balanced instead of fast.
+TqSetting gResetSetting();
+
+// The settings file path from ZARN_SETTING_FILE, else LOCALAPPDATA (else the temporary folder)
+// followed by Kovessa/Quorlix/default/setting.json, as UTF-8 bytes.
+std::string gSettingFilePath();
+
+// The normalisation after every load: the search profile's mode minimums and the support
+// bundle ranges; appends the one note on the bundle limits when any of them changed.
+void oNormaliseLoadedSetting(TqSetting& setting);
+
+// Applies the keys of a settings file text to `setting` in file order. Throws the first
+// failure (std::runtime_error); the caller decides what survives it.
+void oScanSettingFileText(std::string_view text, TqSetting& setting);
+
+// The exact file text that a save writes for `setting`.
+std::string gSettingFileText(const TqSetting& setting);
+
+}  // namespace zarncli

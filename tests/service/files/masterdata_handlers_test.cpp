@@ -1,0 +1,224 @@
+// The masterdata handlers in process, on openpyxl workbooks whose molds name assets of a
+// library filled from the archive builder: which assets the load keeps, saves that bind a new
+// shape, the resident fingerprint guarding the rows, and the error params of the file service.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+
+#include "foundation/sha256.h"
+#include "service/files/file_error_params.h"
+#include "service/files/file_handlers.h"
+#include "support/masterdata_asset_library.h"
+#include "support/masterdata_workbooks.h"
+#include "support/own_temporary_folder.h"
+#include "support/xlsx_packages.h"
+
+namespace {
+
+using nlohmann::json;
+using zarntest::TqScratchFolder;
+
+const json kEquipmentRows = {{"Model", "StraightEnvelopeDiaMm", "StraightSpiderDiaMm", "StraightDeadHeightMm",
+                              "MaxLoadWeightKg"},
+                             {"M1", 2400, 1200, 300, 800}};
+const json kProductHeader = {"Seq",  "Name", "Size", "Weight", "Colour", "GeometrySourceKind", "ShapeDefinitionId",
+                             "GeometryAssetId", "GeometryAssetRevision"};
+
+using THandler = std::string (*)(std::string_view, const TqServeJsonReader&, const std::string&,
+                                 const TqServeJsonValue&, zarncli::TqServeMasterdataState&);
+
+json gCall(THandler handler, const json& params, zarncli::TqServeMasterdataState& state) {
+    const std::string frame = params.dump();
+    const TqServeJsonReader reader{frame};
+    std::uint64_t at = 0;
+    const TqServeJsonValue value = reader.gParseValue(at, 0);
+    return json::parse(handler(frame, reader, "1", value, state));
+}
+
+std::filesystem::path gWorkbook(const std::filesystem::path& path, const json& productRows) {
+    json rows = json::array({kProductHeader});
+    for (const json& row : productRows) rows.push_back(row);
+    const json spec = {{"sheets", {{{"name", "P"}, {"rows", rows}}, {{"name", "E"}, {"rows", kEquipmentRows}}}}};
+    EXPECT_TRUE(zarntest::qWriteMasterdataWorkbook(spec, path));
+    return path;
+}
+
+std::string gFingerprint(const std::filesystem::path& path) {
+    std::string digest;
+    std::string message;
+    EXPECT_TRUE(zarncli::qSha256File(path.wstring(), digest, message)) << message;
+    return digest.substr(7);
+}
+
+class MasterdataHandlers : public ::testing::Test {
+protected:
+    json gRow(int seq, const std::string& size, const std::string& kind, const zarncli::TqGeometryAsset* asset,
+              const std::string& assetId = "") const {
+        const std::string id = asset != nullptr ? asset->assetId : assetId;
+        const std::string definition = kind == "generatedDefinition" && asset != nullptr ? asset->shapeDefinitionId : "";
+        const std::string revision = asset != nullptr ? asset->revision : (id.empty() ? "" : "r1");
+        const auto cell = [](const std::string& text) { return text.empty() ? json(nullptr) : json(text); };
+        return {seq, "Mold " + std::to_string(seq), size, 10, nullptr, cell(kind), cell(definition), cell(id),
+                cell(revision)};
+    }
+
+    zarntest::TqMasterdataAssetLibrary library;
+    TqScratchFolder folder{"md-handlers"};
+    zarncli::TqServeMasterdataState state;
+};
+
+TEST_F(MasterdataHandlers, TheLoadKeepsOnlyAssetsThatArePresentMatchingAndOfTheMoldsSize) {
+    const zarncli::TqGeometryAsset* generated = library.generated.get();
+    const std::filesystem::path md =
+        gWorkbook(folder.file("md.xlsx"),
+                  json::array({gRow(1, "10*10*10", "generatedDefinition", generated),
+                   gRow(2, "10.0001*10*10", "generatedDefinition", generated),
+                   gRow(3, "10.0002*10*10", "generatedDefinition", generated),
+                   gRow(4, "10*10*10", "importedStep", nullptr, library.absentId),
+                   gRow(5, "10*10*10", "importedStep", nullptr, library.unreadableId),
+                   gRow(6, "10*10*10", "importedStep", library.imported.get()),
+                   gRow(7, "50*50*30", "", nullptr)}));
+    const json answer = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, state);
+    ASSERT_TRUE(answer.contains("result")) << answer;
+    const json& molds = answer["result"]["molds"];
+    ASSERT_EQ(molds.size(), 7u);
+    const bool unusable[] = {false, false, true, true, true, false, false};
+    for (std::size_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(molds[i].contains("shapeUnusable"), unusable[i]) << i;
+        EXPECT_EQ(state.data.molds[i].geometryAsset == nullptr, unusable[i] || i == 6) << i;
+    }
+    EXPECT_EQ(molds[1]["footprintXMm"], 100.001);
+    EXPECT_EQ(molds[0]["geometrySourceKind"], "generatedDefinition");
+    EXPECT_EQ(molds[0]["shapeDefinitionId"], generated->shapeDefinitionId);
+    EXPECT_EQ(answer["result"]["fingerprint"], gFingerprint(md));
+    EXPECT_EQ(answer["result"]["warnings"], json::array());
+
+    // Without a library folder every mold that names an asset loads without one (once no
+    // snapshot keeps the assets alive in the library's cache).
+    state = zarncli::TqServeMasterdataState{};
+    ::unsetenv("ZARN_GEOMETRY_LIBRARY_DIR");
+    zarncli::TqServeMasterdataState bare;
+    const json withoutLibrary = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, bare);
+    std::size_t marked = 0;
+    for (const json& mold : withoutLibrary["result"]["molds"]) marked += mold.contains("shapeUnusable") ? 1 : 0;
+    EXPECT_EQ(marked, 6u);
+}
+
+TEST_F(MasterdataHandlers, ASaveBindsALibraryShapeAndWritesItsIdentity) {
+    const zarncli::TqGeometryAsset& asset = *library.generated;
+    const std::filesystem::path md =
+        gWorkbook(folder.file("md.xlsx"),
+                  json::array({gRow(1, "50*40*30", "", nullptr), gRow(2, "60*60*60", "", nullptr)}));
+    const json loaded = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, state);
+    ASSERT_TRUE(loaded.contains("result")) << loaded;
+    const json edit = {{"rowExcel", 3},
+                       {"geometrySourceKind", "generatedDefinition"},
+                       {"shapeDefinitionId", asset.shapeDefinitionId},
+                       {"geometryAssetId", asset.assetId},
+                       {"geometryAssetRevision", "r1"},
+                       {"footprintXMm", 100},
+                       {"footprintZMm", "100"},
+                       {"heightMm", 100}};
+    const json saved = gCall(zarncli::gHandleServeSaveMolds,
+                             {{"fingerprint", loaded["result"]["fingerprint"]}, {"edits", json::array({edit})}}, state);
+    ASSERT_TRUE(saved.contains("result")) << saved;
+    EXPECT_EQ(saved["result"]["generation"], 2);
+    ASSERT_NE(state.data.molds[1].geometryAsset, nullptr);
+
+    const json cells = zarntest::gXlsxCheck(md)["sheets"][0]["cells"];
+    EXPECT_EQ(cells["F3"], "generatedDefinition");
+    EXPECT_EQ(cells["G3"], asset.shapeDefinitionId);
+    EXPECT_EQ(cells["H3"], asset.assetId);
+    EXPECT_EQ(cells["I3"], "r1");
+    EXPECT_EQ(cells["C3"], "10*10*10");
+    EXPECT_EQ(cells["C2"], "50*40*30");  // the other row is not written
+    zarncli::TqServeMasterdataState again;
+    const json reloaded = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, again);
+    EXPECT_FALSE(reloaded["result"]["molds"][1].contains("shapeUnusable")) << reloaded;
+    EXPECT_EQ(reloaded["result"]["molds"][1]["geometryAssetId"], asset.assetId);
+}
+
+TEST_F(MasterdataHandlers, ASaveRefusesAFileThatNoLongerIsTheResidentOne) {
+    const std::filesystem::path md = gWorkbook(folder.file("md.xlsx"), json::array({gRow(1, "50*40*30", "", nullptr)}));
+    const json loaded = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, state);
+    const std::string resident = loaded["result"]["fingerprint"];
+    // Another program inserts a row above; a client that hashed the new file itself would
+    // otherwise write its edit of row 2 into the wrong mold.
+    gWorkbook(md, json::array({gRow(9, "70*70*70", "", nullptr), gRow(1, "50*40*30", "", nullptr)}));
+    const std::string changed = gFingerprint(md);
+    const json refused = gCall(zarncli::gHandleServeSaveMolds,
+                               {{"fingerprint", changed}, {"edits", json::array({{{"rowExcel", 2}, {"weightKg", 3}}})}}, state);
+    EXPECT_EQ(refused["error"]["code"], "fingerprint_mismatch");
+    EXPECT_EQ(refused["error"]["params"],
+              json({{"expectedFingerprint", resident}, {"actualFingerprint", changed}}));
+    EXPECT_EQ(gFingerprint(md), changed);
+    EXPECT_EQ(state.generation, 1u);
+    // Upper-case hex of the right file is another text.
+    zarncli::TqServeMasterdataState fresh;
+    const json reloaded = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, fresh);
+    std::string upper = reloaded["result"]["fingerprint"];
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const json upperRefused = gCall(zarncli::gHandleServeSaveMolds, {{"fingerprint", upper}, {"edits", json::array()}},
+                                    fresh);
+    EXPECT_EQ(upperRefused["error"]["code"], "fingerprint_mismatch");
+}
+
+TEST_F(MasterdataHandlers, AWorkbookWithoutArmRowsIsRefusedAndTheEarlierSnapshotStays) {
+    const std::filesystem::path md = gWorkbook(folder.file("md.xlsx"), json::array({gRow(1, "50*40*30", "", nullptr)}));
+    ASSERT_TRUE(gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, state).contains("result"));
+    const std::filesystem::path armless = folder.file("armless.xlsx");
+    const json spec = {{"sheets",
+                        {{{"name", "P"}, {"rows", json::array({kProductHeader, gRow(1, "50*40*30", "", nullptr)})}},
+                         {{"name", "E"}, {"rows", json::array({kEquipmentRows[0]})}}}}};
+    ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook(spec, armless));
+    const json refused = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", armless.string()}}, state);
+    EXPECT_EQ(refused["error"], json({{"code", "file_read_failed"},
+                                      {"message", "Masterdata workbook did not load mold and arm rows"},
+                                      {"params", {{"operation", "masterdata.load"}}}}));
+    EXPECT_EQ(state.generation, 1u);
+    EXPECT_EQ(state.data.workbookPath, md.wstring());
+}
+
+TEST_F(MasterdataHandlers, AnArmRowOfTwoLoadsIsNotedOnceHoweverOftenItIsSaved) {
+    const std::filesystem::path md = folder.file("md.xlsx");
+    const json spec = {
+        {"sheets",
+         {{{"name", "P"}, {"rows", json::array({kProductHeader, gRow(1, "50*40*30", "", nullptr)})}},
+          {{"name", "E"},
+           {"rows", json::array({zarntest::gEquipmentHeaderRow(), {"M1", 2400, 1200, 300, 4200, 2800, 0, 3000, 0, 800}})}}}}};
+    ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook(spec, md));
+    const json loaded = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, state);
+    ASSERT_EQ(loaded["result"]["arms"].size(), 2u) << loaded;
+    const json edits = json::array({{{"rowExcel", 2}, {"armType", "Straight"}, {"maxLoadWeightKg", 700}},
+                                    {{"rowExcel", 2}, {"armType", "OffsetArm"}, {"maxLoadWeightKg", 650}}});
+    const json note = json::array({"Arm row 2 has different maximum loads; saved the Straight arm value."});
+    for (int round = 0; round < 2; ++round) {
+        const json saved =
+            gCall(zarncli::gHandleServeSaveArms, {{"fingerprint", state.fingerprint}, {"edits", edits}}, state);
+        ASSERT_TRUE(saved.contains("result")) << saved;
+        EXPECT_EQ(saved["result"]["warnings"], note) << round;
+    }
+    EXPECT_EQ(zarntest::gXlsxCheck(md)["sheets"][1]["cells"]["J2"], 700);
+}
+
+TEST_F(MasterdataHandlers, TheSnapshotNamesTheFileWithoutItsFolders) {
+    std::filesystem::create_directories(folder.file("\xe6\x95\xb0\xe6\x8d\xae"));
+    const std::filesystem::path md =
+        gWorkbook(folder.file("\xe6\x95\xb0\xe6\x8d\xae/\xe4\xb8\xbb.xlsx"), json::array({gRow(1, "50*40*30", "", nullptr)}));
+    const json loaded = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, state);
+    EXPECT_EQ(loaded["result"]["sourceName"], "\xe4\xb8\xbb.xlsx");
+}
+
+TEST(FileErrorParams, NameTheOperationAndEchoTheDocumentIds) {
+    EXPECT_EQ(zarncli::gServeOperationParams("masterdata.load"), R"({"operation":"masterdata.load"})");
+    EXPECT_EQ(zarncli::gServeOperationParams("a\"b"), R"({"operation":"a\"b"})");
+    zarncli::TqServeStatefulCase ids;
+    ids.documentId = R"("doc\"1")";
+    ids.revision = "12";
+    EXPECT_EQ(zarncli::gServeStatefulOperationParams("layoutfile.open", ids),
+              R"({"operation":"layoutfile.open","documentId":"doc\"1","revision":12,"sequence":null})");
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+// The setting document: the writer's exact text and the readers' lenient values, kind errors
+// and missing members.
+#include "service/files/setting_document_json.h"
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/params_request.h"
+
+namespace {
+
+using zarncli::TqServeSettingUpdate;
+
+TqServeSettingUpdate gRead(const std::string& document) {
+    const zarntest::TqParamsRequest request("{\"params\":" + document + "}");
+    TqServeSettingUpdate update;
+    zarncli::oServeSettingDocument(request.frame, request.reader, request.params, update);
+    return update;
+}
+
+// A complete document whose rule and search profile objects are given.
+std::string gDocument(const std::string& rules, const std::string& search, const std::string& unit = "\"mm\"") {
+    return "{\"displayUnit\":" + unit + ",\"layoutRuleProfile\":" + rules + ",\"layoutSearchProfile\":" + search +
+           ",\"supportBundle\":{\"recordLocalBundles\":true,\"maxBundleMiB\":1,\"maxRetainedMiB\":2,"
+           "\"endedBundleCount\":3,\"abnormalBundleCount\":4,\"maxCheckpoints\":5}}";
+}
+
+TEST(SettingDocumentJson, TheWriterGivesTheDocumentOfASettingsRecord) {
+    EXPECT_EQ(zarncli::gServeSettingDocumentJson(TqSetting{}),
+              R"({"schema":"zarn.desktop.setting.doc.v1","displayUnit":"mm","layoutRuleProfile":{"id":"default_layout_v1",)"
+              R"("qAllowOverhangWithinEnvelope":false,"moldToMoldClearance":{"minMm":0,"targetMm":0}},)"
+              R"("layoutSearchProfile":{"mode":"fast","timeBudgetMs":25},"supportBundle":{"recordLocalBundles":false,)"
+              R"("maxBundleMiB":100,"maxRetainedMiB":1024,"endedBundleCount":20,"abnormalBundleCount":5,"maxCheckpoints":8}})");
+    TqSetting setting;
+    setting.qUseInches = true;
+    setting.layoutRuleProfile.id = L"a\"b\x01\u00fc";
+    setting.layoutRuleProfile.qAllowOverhangWithinEnvelope = true;
+    setting.layoutSearchProfile.mode = TqSearchMode::deep;
+    setting.layoutSearchProfile.timeBudgetMs = -4;
+    setting.supportBundle.recordLocalBundles = true;
+    const std::pair<std::pair<std::int64_t, std::int64_t>, std::string> clearances[] = {
+        {{3000, 1000}, R"("minMm":3,"targetMm":3)"},
+        {{-2000, 500}, R"("minMm":0,"targetMm":0.5)"},
+        {{1500, 2001}, R"("minMm":1.5,"targetMm":2.001)"},
+    };
+    for (const auto& [clearance, text] : clearances) {
+        setting.layoutRuleProfile.moldToMoldClearanceMinUm = clearance.first;
+        setting.layoutRuleProfile.moldToMoldClearanceTargetUm = clearance.second;
+        EXPECT_EQ(zarncli::gServeSettingDocumentJson(setting),
+                  "{\"schema\":\"zarn.desktop.setting.doc.v1\",\"displayUnit\":\"in\",\"layoutRuleProfile\":{\"id\":"
+                  "\"a\\\"b\\u0001\xc3\xbc\",\"qAllowOverhangWithinEnvelope\":true,\"moldToMoldClearance\":{" +
+                      text +
+                      "}},\"layoutSearchProfile\":{\"mode\":\"deep\",\"timeBudgetMs\":-4},\"supportBundle\":{"
+                      "\"recordLocalBundles\":true,\"maxBundleMiB\":100,\"maxRetainedMiB\":1024,\"endedBundleCount\":20,"
+                      "\"abnormalBundleCount\":5,\"maxCheckpoints\":8}}");
+    }
+}
+
+TEST(SettingDocumentJson, ReadersTakeValuesLenientlyAndFlagWhatWasGiven) {
+    struct Case {
+        std::string name;
+        std::string document;
+        void (*check)(const TqServeSettingUpdate&);
+    };
+    const std::vector<Case> cases = {
+        {"nothing optional", gDocument(R"({"qAllowOverhangWithinEnvelope":1})", "{}", "\"IN\""),
+         [](const TqServeSettingUpdate& u) {
+             EXPECT_FALSE(u.qUseInches);
+             EXPECT_FALSE(u.qAllowOverhangWithinEnvelope);
+             EXPECT_FALSE(u.qHasId || u.qHasMinClearance || u.qHasTargetClearance || u.qHasMode || u.qHasTimeBudget);
+             EXPECT_EQ(u.supportBundle, (TqSupportBundleSetting{true, 1, 2, 3, 4, 5}));
+         }},
+        {"inches, empty id, lengths as numbers and strings",
+         gDocument(R"({"id":"","qAllowOverhangWithinEnvelope":true,"moldToMoldClearance":{"minMm":12.5,"targetMm":"12.5"}})",
+                   "{}", "\"in\""),
+         [](const TqServeSettingUpdate& u) {
+             EXPECT_TRUE(u.qUseInches && u.qAllowOverhangWithinEnvelope && u.qHasId);
+             EXPECT_EQ(u.id, L"");
+             EXPECT_TRUE(u.qHasMinClearance && u.qHasTargetClearance);
+             EXPECT_EQ(u.minClearanceUm, 12500);
+             EXPECT_EQ(u.targetClearanceUm, 12500);
+         }},
+        {"lengths that are not decimal, and a negative one",
+         gDocument(R"({"qAllowOverhangWithinEnvelope":false,"moldToMoldClearance":{"minMm":1e3,"targetMm":null}})",
+                   "{}"),
+         [](const TqServeSettingUpdate& u) {
+             EXPECT_EQ(u.minClearanceUm, 0);
+             EXPECT_EQ(u.targetClearanceUm, 0);
+         }},
+        {"negative length",
+         gDocument(R"({"qAllowOverhangWithinEnvelope":false,"moldToMoldClearance":{"minMm":-5}})", "{}"),
+         [](const TqServeSettingUpdate& u) {
+             EXPECT_EQ(u.minClearanceUm, -5000);
+             EXPECT_FALSE(u.qHasTargetClearance);
+         }},
+        {"Pro and a fractional budget",
+         gDocument(R"({"qAllowOverhangWithinEnvelope":false})", R"({"mode":"Pro","timeBudgetMs":30.7})"),
+         [](const TqServeSettingUpdate& u) {
+             EXPECT_TRUE(u.qHasMode && u.qHasTimeBudget);
+             EXPECT_EQ(u.mode, TqSearchMode::balanced);
+             EXPECT_EQ(u.timeBudgetMs, 30);
+         }},
+        {"engineering and a budget as a string",
+         gDocument(R"({"qAllowOverhangWithinEnvelope":false})", R"({"mode":"engineering","timeBudgetMs":"30"})"),
+         [](const TqServeSettingUpdate& u) {
+             EXPECT_EQ(u.mode, TqSearchMode::deep);
+             EXPECT_EQ(u.timeBudgetMs, 0);
+         }},
+        {"FAST and an exponent",
+         gDocument(R"({"qAllowOverhangWithinEnvelope":false})", R"({"mode":"FAST","timeBudgetMs":1e3})"),
+         [](const TqServeSettingUpdate& u) {
+             EXPECT_EQ(u.mode, TqSearchMode::fast);
+             EXPECT_EQ(u.timeBudgetMs, 1);
+         }},
+        {"integers beyond 32 bits saturate",
+         gDocument(R"({"qAllowOverhangWithinEnvelope":false})", R"({"mode":"","timeBudgetMs":-99999999999999999999})"),
+         [](const TqServeSettingUpdate& u) {
+             EXPECT_EQ(u.mode, TqSearchMode::fast);
+             EXPECT_EQ(u.timeBudgetMs, std::numeric_limits<std::int32_t>::min());
+         }},
+        {"the last of a repeated key counts, also when escaped",
+         R"({"displayUnit":"in","displayUnit":"mm","layoutRuleProfile":{"qAllowOverhangWithinEnvelope":false},)"
+         R"("layoutSearchProfile":{"timeBudgetMs":4294967297},"supportBundle":{"recordLocalBundles":false,)"
+         R"("maxBundleMiB":7,"maxBundleMiB":8,"max\u0042undleMiB":9,"maxRetainedMiB":2,"endedBundleCount":3,)"
+         R"("abnormalBundleCount":4,"maxCheckpoints":5,"schema":"other","extra":[1]}})",
+         [](const TqServeSettingUpdate& u) {
+             EXPECT_FALSE(u.qUseInches);
+             EXPECT_EQ(u.timeBudgetMs, std::numeric_limits<std::int32_t>::max());
+             EXPECT_EQ(u.supportBundle.maxBundleMiB, 9);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.check(gRead(c.document));
+    }
+}
+
+TEST(SettingDocumentJson, KindErrorsThrowTheReadersErrorsAndMissingMembersNameTheirPath) {
+    const std::string rules = R"({"qAllowOverhangWithinEnvelope":false})";
+    struct Case {
+        std::string document;
+        std::string message;
+        std::string path;  // of a missing member; empty for a kind error
+    };
+    const std::vector<Case> cases = {
+        {"[]", "JSON value must be an object", ""},
+        {gDocument(rules, "{}", "5"), "expected json string", ""},
+        {gDocument("[]", "{}"), "JSON value must be an object", ""},
+        {gDocument(R"({"qAllowOverhangWithinEnvelope":false,"moldToMoldClearance":[1]})", "{}"),
+         "JSON value must be an object", ""},
+        {gDocument(rules, R"({"mode":2})"), "expected json string", ""},
+        {gDocument(R"({"qAllowOverhangWithinEnvelope":false,"id":7})", "{}"), "expected json string", ""},
+        {R"({"layoutRuleProfile":{}})", "displayUnit is required", "$.params.setting.displayUnit"},
+        {R"({"displayUnit":"mm"})", "layoutRuleProfile is required", "$.params.setting.layoutRuleProfile"},
+        {R"({"displayUnit":"mm","layoutRuleProfile":{}})", "qAllowOverhangWithinEnvelope is required",
+         "$.params.setting.layoutRuleProfile.qAllowOverhangWithinEnvelope"},
+        {R"({"displayUnit":"mm","layoutRuleProfile":{"qAllowOverhangWithinEnvelope":true}})",
+         "layoutSearchProfile is required", "$.params.setting.layoutSearchProfile"},
+        {"{\"displayUnit\":\"mm\",\"layoutRuleProfile\":" + rules + ",\"layoutSearchProfile\":{}}",
+         "supportBundle is required", "$.params.setting.supportBundle"},
+        {"{\"displayUnit\":\"mm\",\"layoutRuleProfile\":" + rules +
+             R"(,"layoutSearchProfile":{},"supportBundle":{"recordLocalBundles":true,"maxBundleMiB":1,)"
+             R"("maxRetainedMiB":2,"endedBundleCount":3,"abnormalBundleCount":4}})",
+         "maxCheckpoints is required", "$.params.setting.supportBundle.maxCheckpoints"},
+    };
+    for (const Case& c : cases) {
+        try {
+            gRead(c.document);
+            ADD_FAILURE() << c.document << " was read";
+        } catch (const zarncli::TqServeSettingMissingMember& missing) {
+            EXPECT_EQ(missing.what(), c.message);
+            EXPECT_EQ(missing.path, c.path);
+        } catch (const TqServeJsonParseError& error) {
+            EXPECT_EQ(error.what(), c.message);
+            EXPECT_EQ(c.path, "");
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(error.what(), c.message);
+            EXPECT_EQ(c.path, "");
+        }
+    }
+    // The parse error stands at the offending value: the array of the clearance.
+    const std::string document = gDocument(R"({"qAllowOverhangWithinEnvelope":false,"moldToMoldClearance":[1]})", "{}");
+    try {
+        gRead(document);
+    } catch (const TqServeJsonParseError& error) {
+        EXPECT_EQ(error.offset, std::string("{\"params\":").size() + document.find("[1]"));
+    }
+}
+
+}  // namespace

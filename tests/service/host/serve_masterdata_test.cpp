@@ -1,0 +1,315 @@
+// The masterdata methods through the real binary, on workbooks that openpyxl wrote: loading,
+// saving molds and arms, the refusals that leave the file alone, and what the engine does
+// while another process holds the workbook, through a symbolic link and when it is killed in
+// the middle of a save.
+#include <sys/stat.h>
+
+#include <openssl/evp.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/masterdata_workbooks.h"
+#include "support/own_temporary_folder.h"
+#include "support/process_runner.h"
+#include "support/serve_session.h"
+#include "support/temp_folder.h"
+#include "support/workbook_lock_holder.h"
+#include "support/xlsx_packages.h"
+#include "workbook/workbook_lock.h"
+
+namespace {
+
+using nlohmann::json;
+using zarntest::TqScratchFolder;
+using zarntest::TqServeSession;
+
+const json kProductRows = {{"Seq", "Name", "Size", "Weight", "Colour"}, {1, "Tank A", "120*80*60", 35, "#ADB4BE"}};
+const json kEquipmentRows = {{"Model", "StraightEnvelopeDiaMm", "StraightSpiderDiaMm", "StraightDeadHeightMm",
+                              "MaxLoadWeightKg"},
+                             {"M1", 2400, 1200, 300, 800}};
+
+std::filesystem::path gWorkbook(const TqScratchFolder& folder, const std::string& name, const json& products) {
+    const std::filesystem::path path = folder.file(name);
+    const json spec = {{"sheets",
+                        {{{"name", "Products"}, {"rows", products}}, {{"name", "Equipment"}, {"rows", kEquipmentRows}}}}};
+    EXPECT_TRUE(zarntest::qWriteMasterdataWorkbook(spec, path));
+    return path;
+}
+
+// The SHA-256 of the file's bytes in lower-case hex, by a library that is not the engine's.
+std::string gFileSha256(const std::filesystem::path& path) {
+    const std::string bytes = zarntest::gTestFileBytes(path);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < size; ++i) {
+        hex += kHex[digest[i] >> 4];
+        hex += kHex[digest[i] & 15];
+    }
+    return hex;
+}
+
+std::string gFrame(int id, const std::string& method, const json& params) {
+    return json{{"id", id}, {"method", method}, {"params", params}}.dump();
+}
+
+std::string gLoadFrame(int id, const std::filesystem::path& path) {
+    return gFrame(id, "masterdata.load", {{"path", path.string()}});
+}
+
+std::string gSaveMoldsFrame(int id, const std::string& fingerprint, const json& edits) {
+    return gFrame(id, "masterdata.saveMolds", {{"fingerprint", fingerprint}, {"edits", edits}});
+}
+
+std::string gSaveArmsFrame(int id, const std::string& fingerprint, const json& edits) {
+    return gFrame(id, "masterdata.saveArms", {{"fingerprint", fingerprint}, {"edits", edits}});
+}
+
+std::string gError(int id, const std::string& code, const std::string& message, const std::string& params) {
+    return "{\"id\":" + std::to_string(id) + ",\"error\":{\"code\":\"" + code + "\",\"message\":\"" + message +
+           "\",\"params\":" + params + "}}";
+}
+
+std::string gSaved(int id, std::uint64_t generation, const std::string& fingerprint) {
+    return "{\"id\":" + std::to_string(id) +
+           ",\"result\":{\"schema\":\"zarn.desktop.masterdata.save.v1\",\"saved\":true,\"generation\":" +
+           std::to_string(generation) + ",\"fingerprint\":\"" + fingerprint + "\",\"warnings\":[]}}";
+}
+
+const std::string kTankRecord =
+    R"({"rowExcel":2,"seq":1,"client":"","name":"Tank A","minimumStock":0,"moldCount":0,"partsPerCycle":1,)"
+    R"("panelCount":0,"minimumMachine":0,"minMachineId":"","footprintXMm":1200,"footprintZMm":800,"heightMm":600,)"
+    R"("weightKg":35,"baseWallThicknessMm":0,"heatMinutes":-1,"qCircleFootprint":false,"sizeText":"120*80*60",)"
+    R"("colorRgb":11383998,"colorHex":"#ADB4BE","actualEquipment":"","changeFrequency":"","material":"",)"
+    R"("paramMatch":"","otherFeatures":""})";
+const std::string kArmRecord =
+    R"({"rowExcel":2,"model":"M1","armType":"Straight","maxLoadWeightKg":800,"spiderDiameterMm":1200,)"
+    R"("rotationEnvelopeDiameterMm":2400,"straightSpiderDiameterMm":1200,"centerDeadHeightMm":300})";
+
+std::string gSnapshot(int id, std::uint64_t generation, const std::string& fingerprint) {
+    return "{\"id\":" + std::to_string(id) +
+           ",\"result\":{\"schema\":\"zarn.desktop.masterdata.snapshot.v1\",\"sourceName\":\"md.xlsx\","
+           "\"generation\":" +
+           std::to_string(generation) + ",\"fingerprint\":\"" + fingerprint + "\",\"molds\":[" + kTankRecord +
+           "],\"arms\":[" + kArmRecord + "],\"warnings\":[]}}";
+}
+
+const std::string kLoadOperation = R"({"operation":"masterdata.load"})";
+const std::string kSaveMoldsOperation = R"({"operation":"masterdata.saveMolds"})";
+
+const json& gSheetCells(const json& check, std::size_t sheet) { return check.at("sheets").at(sheet).at("cells"); }
+
+TEST(ServeMasterdata, LoadsSavesAndRefusesThroughServe) {
+    TqScratchFolder folder("serve-md");
+    const std::filesystem::path md = gWorkbook(folder, "md.xlsx", kProductRows);
+    const json before = zarntest::gXlsxCheck(md);
+    const std::string fp0 = gFileSha256(md);
+    TqServeSession serve;
+
+    const std::string notFound = "Masterdata workbook was not found";
+    EXPECT_EQ(serve.gRoundTrip(gLoadFrame(1, folder.file("absent.xlsx"))),
+              gError(1, "file_not_found", notFound, kLoadOperation));
+    EXPECT_EQ(serve.gRoundTrip(gLoadFrame(2, folder.path())), gError(2, "file_not_found", notFound, kLoadOperation));
+    EXPECT_EQ(serve.gRoundTrip(gSaveMoldsFrame(3, fp0, json::array({{{"rowExcel", 2}, {"weightKg", 40}}}))),
+              gError(3, "masterdata_not_loaded", "Masterdata must be loaded before saving", "{}"));
+
+    EXPECT_EQ(serve.gRoundTrip(gLoadFrame(4, md)), gSnapshot(4, 1, fp0));
+    EXPECT_EQ(serve.gRoundTrip(gLoadFrame(5, md)), gSnapshot(5, 2, fp0));
+    // The lock file stays behind, empty and private to the user.
+    struct stat lockFile {};
+    const std::filesystem::path lockPath =
+        std::filesystem::temp_directory_path() / (gTqWorkbookLockName(md.wstring()) + ".lock");
+    ASSERT_EQ(::lstat(lockPath.c_str(), &lockFile), 0) << lockPath;
+    EXPECT_TRUE(S_ISREG(lockFile.st_mode));
+    EXPECT_EQ(lockFile.st_size, 0);
+    EXPECT_EQ(lockFile.st_mode & 07777, 0600u);
+
+    const std::string weight40 = gSaveMoldsFrame(6, fp0, json::array({{{"rowExcel", 2}, {"weightKg", 40}}}));
+    const std::string saved = serve.gRoundTrip(weight40);
+    const std::string fp1 = gFileSha256(md);
+    EXPECT_NE(fp1, fp0);
+    EXPECT_EQ(saved, gSaved(6, 3, fp1));
+    EXPECT_EQ(serve.gRoundTrip(weight40),
+              gError(6, "fingerprint_mismatch", "Masterdata workbook changed after load",
+                     R"({"expectedFingerprint":")" + fp0 + R"(","actualFingerprint":")" + fp1 + "\"}"));
+
+    // Refused edits leave the file as it is.
+    EXPECT_EQ(serve.gRoundTrip(gSaveMoldsFrame(
+                  7, fp1, json::array({{{"rowExcel", 2}, {"weightKg", 41}}, {{"rowExcel", 99}, {"weightKg", 1}}}))),
+              gError(7, "invalid_state", "Mold edit row does not exist in the resident snapshot",
+                     R"({"path":"$.params.edits[1].rowExcel","rule":"residentRow"})"));
+    EXPECT_EQ(serve.gRoundTrip(gSaveMoldsFrame(
+                  8, fp1, json::array({{{"rowExcel", 2}, {"geometryAssetId", "sha256:" + std::string(64, 'a')}}}))),
+              gError(8, "invalid_params", "a shape change must apply all four source and identity fields together",
+                     R"({"path":"$.params.edits[0]","rule":"geometryAssetIdentity"})"));
+    EXPECT_EQ(serve.gRoundTrip(gSaveArmsFrame(
+                  9, fp1, json::array({{{"rowExcel", 2}, {"armType", "OffsetArm"}, {"maxLoadWeightKg", 1}}}))),
+              gError(9, "invalid_state", "Arm edit row and variant do not exist in the resident snapshot",
+                     R"({"path":"$.params.edits[0].rowExcel","rule":"residentRowVariant"})"));
+    EXPECT_EQ(gFileSha256(md), fp1);
+
+    const std::string armSaved = serve.gRoundTrip(
+        gSaveArmsFrame(10, fp1, json::array({{{"rowExcel", 2}, {"armType", "Straight"}, {"maxLoadWeightKg", 750}}})));
+    const std::string fp2 = gFileSha256(md);
+    EXPECT_EQ(armSaved, gSaved(10, 4, fp2));
+    // An empty edit list writes nothing and still counts.
+    EXPECT_EQ(serve.gRoundTrip(gSaveMoldsFrame(11, fp2, json::array())), gSaved(11, 5, fp2));
+
+    // Only the edited cells changed, and no header was added for a column the saves do not write.
+    const json after = zarntest::gXlsxCheck(md);
+    json products = gSheetCells(before, 0);
+    json equipment = gSheetCells(before, 1);
+    products["D2"] = 40;
+    equipment["E2"] = 750;
+    EXPECT_EQ(gSheetCells(after, 0), products);
+    EXPECT_EQ(gSheetCells(after, 1), equipment);
+}
+
+TEST(ServeMasterdata, MissingMembersAndUnnameablePathsChangeNothing) {
+    TqScratchFolder folder("serve-md-missing");
+    const std::filesystem::path md = gWorkbook(folder, "md.xlsx", kProductRows);
+    const std::string required = R"(,"rule":"required"})";
+    struct Case {
+        std::string frame;
+        std::string answer;
+    };
+    const std::vector<Case> cases = {
+        {gFrame(1, "masterdata.load", json::object()),
+         gError(1, "invalid_params", "path is required", R"({"path":"$.params.path")" + required)},
+        {gFrame(2, "masterdata.saveMolds", {{"edits", json::array()}}),
+         gError(2, "invalid_params", "fingerprint is required", R"({"path":"$.params.fingerprint")" + required)},
+        {gFrame(3, "masterdata.saveMolds", {{"fingerprint", "x"}}),
+         gError(3, "invalid_params", "edits is required", R"({"path":"$.params.edits")" + required)},
+        {gSaveMoldsFrame(4, "x", json::array({{{"rowExcel", 2}}, {{"weightKg", 3}}})),
+         gError(4, "invalid_params", "rowExcel is required", R"({"path":"$.params.edits[1].rowExcel")" + required)},
+        {gSaveArmsFrame(5, "x", json::array({{{"rowExcel", 2}}})),
+         gError(5, "invalid_params", "armType is required", R"({"path":"$.params.edits[0].armType")" + required)},
+        // A zero byte would cut the name down to the workbook itself.
+        {gFrame(6, "masterdata.load", {{"path", md.string() + std::string(1, '\0') + "x"}}),
+         gError(6, "file_not_found", "Masterdata workbook was not found", kLoadOperation)},
+        {gFrame(7, "masterdata.load", {{"path", 5}}),
+         gError(7, "internal_error", "Unexpected serve failure", "{}")},
+    };
+    std::string input;
+    for (const Case& c : cases) input += c.frame + "\n";
+    input += gLoadFrame(8, md) + "\n";
+    const zarntest::TqProcessResult result = zarntest::gRunServe(input);
+    const std::vector<std::string> lines = zarntest::gServeAnswerLines(result);
+    ASSERT_EQ(lines.size(), cases.size() + 2) << result.stderrText;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(lines[i + 1], cases[i].answer) << cases[i].frame;
+    }
+    // Nothing above was a load: the first one that succeeds is generation 1.
+    EXPECT_EQ(json::parse(lines.back())["result"]["generation"], 1);
+}
+
+TEST(ServeMasterdata, AFailedLoadKeepsTheEarlierSnapshotResident) {
+    TqScratchFolder folder("serve-md-source");
+    const std::filesystem::path md = gWorkbook(folder, "md.xlsx", kProductRows);
+    const std::filesystem::path broken =
+        gWorkbook(folder, "broken.xlsx",
+                  {{"Seq", "Name", "Size", "Weight", "Colour", "GeometryAssetRevision"},
+                   {1, "Tank A", "120*80*60", 35, "#ADB4BE", "r1"}});
+    const std::string fp0 = gFileSha256(md);
+    TqServeSession serve;
+    EXPECT_EQ(serve.gRoundTrip(gLoadFrame(1, md)), gSnapshot(1, 1, fp0));
+    EXPECT_EQ(serve.gRoundTrip(gLoadFrame(2, broken)),
+              gError(2, "file_read_failed", "geometry assets require an explicit shape source",
+                     R"({"path":"$.molds[0].geometryAssetId","rule":"geometrySourceState"})"));
+    const std::string saved =
+        serve.gRoundTrip(gSaveMoldsFrame(3, fp0, json::array({{{"rowExcel", 2}, {"moldCount", 2}}})));
+    EXPECT_EQ(saved, gSaved(3, 2, gFileSha256(md)));
+}
+
+TEST(ServeMasterdata, APeerHoldingTheWorkbookLockIsWaitedForOnlySoLong) {
+    TqScratchFolder folder("serve-md-lock");
+    const std::filesystem::path md = gWorkbook(folder, "md.xlsx", kProductRows);
+    const std::string fp0 = gFileSha256(md);
+    TqServeSession serve({{"ZARN_WORKBOOK_LOCK_WAIT_MS", std::string("300")}});
+    ASSERT_EQ(serve.gRoundTrip(gLoadFrame(1, md)), gSnapshot(1, 1, fp0));
+    {
+        zarntest::TqLockHoldingChild peer(md);
+        ASSERT_TRUE(peer.qHolding());
+        const std::string locked = "Could not lock the masterdata workbook";
+        EXPECT_EQ(serve.gRoundTrip(gLoadFrame(2, md)), gError(2, "file_read_failed", locked, kLoadOperation));
+        EXPECT_EQ(serve.gRoundTrip(gSaveMoldsFrame(3, fp0, json::array({{{"rowExcel", 2}, {"weightKg", 40}}}))),
+                  gError(3, "file_write_failed", locked, kSaveMoldsOperation));
+    }
+    EXPECT_EQ(gFileSha256(md), fp0);
+    EXPECT_EQ(serve.gRoundTrip(gLoadFrame(4, md)), gSnapshot(4, 2, fp0));
+}
+
+TEST(ServeMasterdata, AWorkbookBehindASymbolicLinkLoadsButIsNeverWrittenThroughIt) {
+    TqScratchFolder folder("serve-md-link");
+    const std::filesystem::path md = gWorkbook(folder, "target.xlsx", kProductRows);
+    const std::filesystem::path link = folder.file("md.xlsx");
+    std::filesystem::create_symlink(md, link);
+    const std::string fp0 = gFileSha256(md);
+    TqServeSession serve;
+    EXPECT_EQ(serve.gRoundTrip(gLoadFrame(1, link)), gSnapshot(1, 1, fp0));
+    EXPECT_EQ(serve.gRoundTrip(gSaveMoldsFrame(2, fp0, json::array({{{"rowExcel", 2}, {"weightKg", 40}}}))),
+              gError(2, "file_write_failed", "Could not save mold masterdata", kSaveMoldsOperation));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::read_symlink(link), md);
+    EXPECT_EQ(gFileSha256(md), fp0);
+}
+
+TEST(ServeMasterdata, ASaveKilledAtRandomMomentsLeavesTheOldOrTheWholeNewWorkbook) {
+    TqScratchFolder folder("serve-md-kill");
+    const std::filesystem::path md = gWorkbook(folder, "md.xlsx", kProductRows);
+    const std::string original = zarntest::gTestFileBytes(md);
+    const std::string fp0 = gFileSha256(md);
+    const std::string frame = gSaveMoldsFrame(2, fp0, json::array({{{"rowExcel", 2}, {"weightKg", 40}}}));
+
+    // One save that completes gives the new bytes (the write-back is deterministic) and its time.
+    std::string fpNew;
+    std::chrono::microseconds saveTime{};
+    {
+        TqServeSession serve;
+        ASSERT_EQ(serve.gRoundTrip(gLoadFrame(1, md)), gSnapshot(1, 1, fp0));
+        const auto start = std::chrono::steady_clock::now();
+        serve.gRoundTrip(frame);
+        saveTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        fpNew = gFileSha256(md);
+        ASSERT_NE(fpNew, fp0);
+    }
+    std::mt19937 random(58);
+    std::uniform_int_distribution<std::int64_t> moment(0, saveTime.count() * 3 / 2);
+    int old = 0;
+    int fresh = 0;
+    for (int round = 0; round < 16; ++round) {
+        zarntest::oWriteTestFile(md, original);
+        TqServeSession serve;
+        ASSERT_EQ(serve.gRoundTrip(gLoadFrame(1, md)), gSnapshot(1, 1, fp0));
+        serve.oSend(frame + "\n");
+        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        serve.oKill();
+        const std::string now = gFileSha256(md);
+        ASSERT_TRUE(now == fp0 || now == fpNew) << "round " << round;
+        (now == fp0 ? old : fresh) += 1;
+    }
+    std::cout << "killed saves left " << old << " old and " << fresh << " new workbooks\n";
+
+    // Whatever the kills left beside it, the next load and save work.
+    TqServeSession serve;
+    const std::string fp = gFileSha256(md);
+    const json loaded = json::parse(serve.gRoundTrip(gLoadFrame(1, md)));
+    ASSERT_EQ(loaded["result"]["fingerprint"], fp);
+    const std::string saved =
+        serve.gRoundTrip(gSaveMoldsFrame(2, fp, json::array({{{"rowExcel", 2}, {"weightKg", 41}}})));
+    EXPECT_EQ(saved, gSaved(2, 2, gFileSha256(md)));
+}
+
+}  // namespace

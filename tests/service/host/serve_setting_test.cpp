@@ -1,0 +1,177 @@
+// The settings methods through `zarncli serve`: the first file, a save with its raised values
+// and warnings, the file format's quirks, and files that must survive links, FIFOs and a
+// file-size limit.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/process_runner.h"
+#include "support/setting_files.h"
+#include "support/temp_folder.h"
+
+namespace zarntest {
+namespace {
+
+const std::string kReady = R"({"event":"ready","api":"zarn.serve.v1","version":"0.1.9"})";
+const std::string kLoad = R"({"id":1,"method":"setting.load","params":{}})"
+                          "\n";
+
+std::string gDocument(const std::string& unit, const std::string& rules, const std::string& search,
+                      const std::string& bundle) {
+    return R"({"schema":"zarn.desktop.setting.doc.v1","displayUnit":")" + unit + R"(","layoutRuleProfile":)" + rules +
+           R"(,"layoutSearchProfile":)" + search + R"(,"supportBundle":)" + bundle + "}";
+}
+
+const std::string kDefaultRules =
+    R"({"id":"default_layout_v1","qAllowOverhangWithinEnvelope":false,"moldToMoldClearance":{"minMm":0,"targetMm":0}})";
+const std::string kDefaultBundle =
+    R"({"recordLocalBundles":false,"maxBundleMiB":100,"maxRetainedMiB":1024,"endedBundleCount":20,)"
+    R"("abnormalBundleCount":5,"maxCheckpoints":8})";
+const std::string kFirstDocument = gDocument("mm", kDefaultRules, R"({"mode":"balanced","timeBudgetMs":60})", kDefaultBundle);
+
+std::string gLoadAnswer(const std::string& document, const std::string& warnings = "[]") {
+    return R"({"id":1,"result":{"schema":"zarn.desktop.setting.load.v1","setting":)" + document +
+           R"(,"warnings":)" + warnings + "}}";
+}
+
+std::string gSaveRequest(const std::string& document) {
+    return R"({"id":2,"method":"setting.save","params":{"setting":)" + document + "}}\n";
+}
+
+std::string gSaveAnswer(const std::string& document, const std::string& warnings) {
+    return R"({"id":2,"result":{"schema":"zarn.desktop.setting.save.v1","saved":true,"setting":)" + document +
+           R"(,"warnings":)" + warnings + "}}";
+}
+
+std::vector<std::string> gServeLines(const std::string& input, const std::filesystem::path& file) {
+    const TqProcessResult result = gRunServe(input, {{"ZARN_SETTING_FILE", file.string()}});
+    EXPECT_EQ(result.exitStatus, 0) << result.stderrText;
+    return gServeAnswerLines(result);
+}
+
+TEST(ServeSetting, AFirstLoadWritesTheFileAndASaveRaisesWhatBreaksTheRules) {
+    TqTempFolder folder;
+    const std::filesystem::path file = folder / "not" / "yet" / "setting.json";
+    const std::string saved =
+        gDocument("in",
+                  R"({"id":"default_layout_v1","qAllowOverhangWithinEnvelope":false,)"
+                  R"("moldToMoldClearance":{"minMm":5,"targetMm":5}})",
+                  R"({"mode":"deep","timeBudgetMs":250})", kDefaultBundle);
+    const std::string sent = gDocument("in", R"({"qAllowOverhangWithinEnvelope":false,"moldToMoldClearance":{"minMm":5,"targetMm":3}})",
+                                       R"({"mode":"deep","timeBudgetMs":100})", kDefaultBundle);
+    EXPECT_EQ(gServeLines(kLoad, file), (std::vector<std::string>{kReady, gLoadAnswer(kFirstDocument)}));
+    EXPECT_EQ(gTestFileBytes(file), kFirstSettingFile);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    EXPECT_EQ(gServeLines(gSaveRequest(sent) + kLoad, file),
+              (std::vector<std::string>{
+                  kReady,
+                  gSaveAnswer(saved, R"(["layoutRuleProfile.moldToMoldClearance.targetMm was clamped to minMm.",)"
+                                     R"("layoutSearchProfile.timeBudgetMs was raised to the selected mode minimum."])"),
+                  gLoadAnswer(saved)}));
+    const std::string text = gTestFileBytes(file);
+    EXPECT_NE(text.find("\n    \"maxSequenceVariants\": 16,\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n    \"qUseEvolutionaryDecoder\": true,\n"), std::string::npos) << text;
+}
+
+TEST(ServeSetting, TheFileFormatsQuirksAndNormalisationShowInTheNextLoad) {
+    TqTempFolder folder;
+    const std::filesystem::path file = folder / "setting.json";
+    const std::string search = R"({"mode":"balanced","timeBudgetMs":60})";
+
+    // An id "UI" is the first quoted "UI" of the file, so the display unit is not found again.
+    const std::string rulesUi =
+        R"({"id":"UI","qAllowOverhangWithinEnvelope":false,"moldToMoldClearance":{"minMm":0,"targetMm":0}})";
+    std::vector<std::string> lines =
+        gServeLines(gSaveRequest(gDocument("in", rulesUi, search, kDefaultBundle)) + kLoad, file);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2], gLoadAnswer(gDocument("mm", rulesUi, search, kDefaultBundle)));
+
+    // Limits are saved as sent and normalised by the next reading.
+    const std::string small = R"({"recordLocalBundles":false,"maxBundleMiB":5,"maxRetainedMiB":1024,)"
+                              R"("endedBundleCount":20,"abnormalBundleCount":5,"maxCheckpoints":8})";
+    lines = gServeLines(gSaveRequest(gDocument("mm", kDefaultRules, search, small)) + kLoad, file);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], gSaveAnswer(gDocument("mm", kDefaultRules, search, small), "[]"));
+    const std::string normalised = R"({"recordLocalBundles":false,"maxBundleMiB":16,"maxRetainedMiB":1024,)"
+                                   R"("endedBundleCount":20,"abnormalBundleCount":5,"maxCheckpoints":8})";
+    EXPECT_EQ(lines[2], gLoadAnswer(gDocument("mm", kDefaultRules, search, normalised),
+                                    R"(["Support bundle limits were normalized to their supported ranges."])"));
+
+    // A section of the wrong type: the defaults, one warning, and the file left as it is.
+    oWriteTestFile(file, R"({"UI": 5})");
+    EXPECT_EQ(gServeLines(kLoad, file),
+              (std::vector<std::string>{
+                  kReady, gLoadAnswer(kFirstDocument,
+                                      R"(["Could not load setting.json: json key has wrong value type: UI"])")}));
+    EXPECT_EQ(gTestFileBytes(file), R"({"UI": 5})");
+}
+
+TEST(ServeSetting, LinksAreReadThroughButNeverWrittenThroughAndAFifoAnswersAtOnce) {
+    TqTempFolder folder;
+    const std::filesystem::path real = folder / "real.json";
+    const std::filesystem::path link = folder / "setting.json";
+    oWriteTestFile(real, R"({"UI": {"qUseInches": true}})");
+    std::filesystem::create_symlink(real, link);
+    const std::string inches = gDocument("in", kDefaultRules, R"({"mode":"balanced","timeBudgetMs":60})", kDefaultBundle);
+    EXPECT_EQ(gServeLines(kLoad + gSaveRequest(kFirstDocument), link),
+              (std::vector<std::string>{
+                  kReady, gLoadAnswer(inches),
+                  R"({"id":2,"error":{"code":"file_write_failed","message":"Could not save setting.json: could not )"
+                  R"(replace setting.json","params":{"operation":"setting.save"}}})"}));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(gTestFileBytes(real), R"({"UI": {"qUseInches": true}})");
+
+    const std::filesystem::path fifo = folder / "fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    TqProcessRequest request;
+    request.args = {"serve"};
+    request.env = {{"ZARN_SETTING_FILE", fifo.string()}};
+    request.stdinBytes = kLoad;
+    request.timeoutMs = 20000;
+    const TqProcessResult result = gRunZarnCli(request);
+    EXPECT_FALSE(result.qTimedOut);
+    EXPECT_EQ(gServeAnswerLines(result),
+              (std::vector<std::string>{
+                  kReady, gLoadAnswer(kFirstDocument, R"(["Could not load setting.json: could not open setting.json"])")}));
+}
+
+// Past the file-size limit a write fails instead of ending the engine by signal: the save
+// answers file_write_failed and the old file stays whole.
+TEST(ServeSetting, ASaveOverTheFileSizeLimitFailsAndKeepsTheOldFile) {
+    TqTempFolder folder;
+    const std::filesystem::path file = folder / "setting.json";
+    gServeLines(kLoad, file);
+    const std::string before = gTestFileBytes(file);
+    ASSERT_GT(before.size(), 1024u);
+
+    TqProcessRequest request;
+    request.args = {"-c", "ulimit -f 1 && exec \"$0\" serve", ZARN_CLI_PATH};
+    request.env = {{"ZARN_SETTING_FILE", file.string()}};
+    const std::string bigId = std::string(2000, 'x');
+    const std::string rules = R"({"id":")" + bigId + R"(","qAllowOverhangWithinEnvelope":false})";
+    request.stdinBytes =
+        gSaveRequest(gDocument("in", rules, R"({"mode":"balanced","timeBudgetMs":60})", kDefaultBundle)) + kLoad;
+    const TqProcessResult result = gRunProcess("/bin/bash", request);
+    EXPECT_EQ(result.termSignal, 0);
+    EXPECT_EQ(result.exitStatus, 0) << result.stderrText;
+    EXPECT_EQ(gServeAnswerLines(result),
+              (std::vector<std::string>{
+                  kReady,
+                  R"({"id":2,"error":{"code":"file_write_failed","message":"Could not save setting.json: could not )"
+                  R"(finish writing setting.json","params":{"operation":"setting.save"}}})",
+                  gLoadAnswer(kFirstDocument)}));
+    EXPECT_EQ(gTestFileBytes(file), before);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"setting.json"});
+}
+
+}  // namespace
+}  // namespace zarntest

@@ -1,0 +1,101 @@
+#include "support/serve_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/process_runner.h"
+
+namespace zarntest {
+
+TqServeSession::TqServeSession(const std::map<std::string, std::optional<std::string>>& env) {
+    ::signal(SIGPIPE, SIG_IGN);
+    std::vector<std::string> environment = gChildEnvironment(gZarnEnvironmentChanges(env));
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = ZARN_CLI_PATH;
+    std::string word = "serve";
+    char* argv[] = {program.data(), word.data(), nullptr};
+
+    int in[2];
+    int out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        ::signal(SIGPIPE, SIG_DFL);
+        if (::dup2(in[0], 0) < 0 || ::dup2(out[1], 1) < 0 || ::dup2(devNull, 2) < 0) ::_exit(127);
+        ::execve(argv[0], argv, envp.data());
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(devNull);
+    toChild_ = in[1];
+    fromChild_ = out[0];
+    const std::string ready = gReadLine();
+    if (ready.rfind("{\"event\":\"ready\"", 0) != 0) throw std::runtime_error("no ready line: " + ready);
+}
+
+TqServeSession::~TqServeSession() {
+    if (toChild_ >= 0) ::close(toChild_);
+    if (fromChild_ >= 0) ::close(fromChild_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+}
+
+void TqServeSession::oSend(const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(toChild_, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) throw std::runtime_error(std::string("write to serve failed: ") + std::strerror(errno));
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+std::string TqServeSession::gReadLine(int timeoutMs) {
+    for (;;) {
+        const std::size_t end = pending_.find('\n');
+        if (end != std::string::npos) {
+            std::string line = pending_.substr(0, end);
+            pending_.erase(0, end + 1);
+            const nlohmann::json parsed = nlohmann::json::parse(line);  // throws for a line that is no JSON
+            (void)parsed;
+            return line;
+        }
+        pollfd p{fromChild_, POLLIN, 0};
+        const int ready = ::poll(&p, 1, timeoutMs);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready != 1) throw std::runtime_error("serve gave no answer in time");
+        char buffer[65536];
+        const ssize_t got = ::read(fromChild_, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) throw std::runtime_error("serve closed its output");
+        pending_.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+std::string TqServeSession::gRoundTrip(const std::string& frame) {
+    oSend(frame + "\n");
+    return gReadLine();
+}
+
+void TqServeSession::oKill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
+}  // namespace zarntest
