@@ -9,6 +9,7 @@
 #include "factory/factory.h"
 #include "foundation/json_write.h"
 #include "layout/entry/layout_solver.h"
+#include "selfcheck/geometry/geometry_contract.h"
 #include "selfcheck/geometry/length_suites.h"
 #include "selfcheck/layout/balance_candidate_pair_test.h"
 #include "selfcheck/layout/balance_translation_test.h"
@@ -70,6 +71,7 @@ int oRunLayoutTests(int count, const wchar_t* const* words) {
     std::vector<TqCliLayoutTestResult> results;
     oAppend(results, gLengthContractTests());
     oAppend(results, gLengthGuardTests());
+    oAppend(results, gGeometryContractTests());
     results.push_back(gLayoutBalanceTranslationTest());
     results.push_back(gNativeBalanceExchangeTest());
     results.push_back(gNativeLargeBalanceExchangeTest());

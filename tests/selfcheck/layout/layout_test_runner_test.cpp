@@ -53,8 +53,9 @@ TqCliLayoutCase gReadOneCase(const std::string& text) {
     return std::move(cases.at(0));
 }
 
-// The built-in entries in the runner's order: the length suites, the balance and round tests,
-// then (after the case files) the memo contract suite. The list grows as suites land.
+// The built-in entries in the runner's order: the length suites, the geometry contract suite,
+// the balance and round tests, then (after the case files) the memo contract suite. The list
+// grows as suites land.
 const std::vector<std::wstring> kLeadingTitles = {
     L"length 3.2 in is exact",
     L"length 0.01 in is exact",
@@ -66,6 +67,10 @@ const std::vector<std::wstring> kLeadingTitles = {
     L"over-range lengths are rejected at parse and validation",
     L"exponent and excess-precision length text is rejected",
     L"dual mm and inch aliases are rejected",
+    L"native geometry no-op preserves manual-angle checks and asset availability diagnostics",
+    L"voxel row spans match exhaustive cells and abandon bounded work safely",
+    L"voxel clearance decides exactly at the required dilation boundary",
+    L"Offset Arm envelope enforces bottom trim and radial limit apart from the sphere",
     L"rigid balance translation preserves spacing and respects native and shape envelopes",
     L"native final balance exchanges preserve quantities, limits and manual poses",
     L"native balance resolves a boundary-limited 64-mold group without losing placements",
