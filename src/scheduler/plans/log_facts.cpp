@@ -44,9 +44,6 @@ bool qSameCrewRelease(const TzCrewRelease& a, const TzCrewRelease& b) {
            a.moldInstanceId == b.moldInstanceId && a.afterCycle == b.afterCycle;
 }
 
-TzStoppedPositions gResolveStoppedPositions(const TzProblem& /*problem*/) { return {}; }
-
-TzMoldCopyLocations gResolveMoldCopyLocations(const TzProblem& /*problem*/) { return {}; }
 
 const TzStopRef* gStoppedRefAtPosition(const TzStoppedPositions& stopped, const std::wstring& date,
                                        const std::wstring& machineId, const std::wstring& armId,

@@ -1,13 +1,13 @@
 #pragma once
 // The facts taken from a production log's lines: which lines are still in force, which cycles
 // line reports each position, the identity of a crew release, and the stops and mold-copy
-// sightings resolved once for a problem. The stop and copy resolution answers empty facts for
-// now; the lookup of the stop at a position already reads the full shape.
+// sightings resolved once for a problem.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "scheduler/plans/copy_facts.h"
+#include "scheduler/plans/mold_copy_locations.h"
 #include "scheduler/problem/production_log_records.h"
 #include "scheduler/solve/load_key.h"
 
@@ -29,8 +29,10 @@ std::wstring gCrewReleaseKey(const TzCrewRelease& release);
 // removal before the shift differs from one after a cycle.
 bool qSameCrewRelease(const TzCrewRelease& a, const TzCrewRelease& b);
 
+// The positions that the stop lines in force make impossible (machine and arm stops) and those
+// at which a stopped copy may not be used (copy stops). A reported cycle is never stopped; a
+// dispatched cycle is timed by the dispatch's own minutes, any other by the machine day's grid.
 TzStoppedPositions gResolveStoppedPositions(const TzProblem& problem);
-TzMoldCopyLocations gResolveMoldCopyLocations(const TzProblem& problem);
 
 // The stop that holds the position (cycle counted from 1), or one of the plate's copies there:
 // a copy stop wins over none, over a stop that does not hold the position itself, and over a

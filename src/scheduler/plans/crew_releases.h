@@ -1,0 +1,31 @@
+#pragma once
+// The small judgements on crew releases (the planned removal of one copy from one arm on one
+// date) that the solve core, the copy allocation and the reopening of stored plans share:
+// whether the carrier's opening proves the copy is there and idle, whether it proves the
+// opposite, whether the beam search may plan the release, and all releases of a schedule.
+#include <vector>
+
+#include "scheduler/plans/stored_plan_records.h"
+#include "scheduler/problem/problem.h"
+#include "scheduler/solve/schedule_candidates.h"
+#include "scheduler/timing/carried_openings.h"
+
+// The copy is known to be mounted on the carrier, which holds no active shot. Without carried
+// openings the problem's own copy sightings up to the release's date and the machine day's
+// declared opening shot state decide.
+bool qCrewReleaseOpeningVerifiable(const TzProblem& problem, const TzCrewRelease& release,
+                                   const TzCarriedOpenings* openings);
+
+// The carrier's known opening says the copy is not there or the carrier is busy with a shot;
+// with the carrier's set unknown, the copy known on any other carrier says so too.
+bool qCrewReleaseOpeningContradicted(const TzCrewRelease& release, const TzCarriedOpenings& openings);
+
+// Whether the machine-day beam search may plan the release before the shift: the arm's first
+// cycle is not dispatched, the opening is verifiable, the arm carries no load that day, and the
+// day is not already among the given machine days (unless the machine does not work that day).
+bool qCrewReleaseEligible(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
+                          const TzCarriedOpenings& openings, const TzCrewRelease& release,
+                          const std::vector<TzMachineDay>& machineDays);
+
+// Every machine day's releases, in day order and each day's own order; duplicates stay.
+std::vector<TzCrewRelease> gScheduleCrewReleases(const std::vector<TzMachineDay>& machineDays);

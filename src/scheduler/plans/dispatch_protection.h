@@ -1,0 +1,20 @@
+#pragma once
+// What the floor still holds of what it was handed: the arm cycles and mold removals that
+// dispatches and cycle reports protect from replanning, each held once, by the first line in
+// log order that holds it. A dispatch holds its positions until a withdrawal is entered; a
+// cycle report, in the form of its latest correction, holds every cycle it reports.
+#include <string>
+#include <vector>
+
+#include "scheduler/problem/production_log_records.h"
+
+// Owned copies of dispatch lines and of the latest corrections of first cycle reports, in log
+// order, with only the positions, loads and removals that stay protected. Takes the whole log,
+// lines out of force included, since withdrawals and corrections are read through them.
+std::vector<TzProductionLogLine> gResolveDispatchProtection(const std::vector<TzProductionLogLine>& lines);
+
+// The first line of the list on the date and machine whose positions hold the arm cycle; null
+// when none. Only the positions are consulted, whatever the line's kind.
+const TzProductionLogLine* gLogLineAtPosition(const std::vector<TzProductionLogLine>& lines, const std::wstring& date,
+                                              const std::wstring& machineId, const std::wstring& armId,
+                                              std::int32_t cycleIndex);
