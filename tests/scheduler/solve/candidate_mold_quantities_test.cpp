@@ -3,6 +3,8 @@
 
 #include "scheduler/solve/candidate_mold_quantities.h"
 
+#include "support/demand_fixtures.h"
+
 namespace {
 
 TzMoldQty gMold(const wchar_t* id, int qty) { return TzMoldQty{id, qty, {}, false}; }
@@ -61,6 +63,65 @@ TEST(CandidateMoldQuantities, CopiesFreeForAnArm) {
     EXPECT_EQ(gAvailableMoldCap(state, beam, cycleLoads, L"A1", 3, used, 1), 0);
     const TzJobState done{&job, nullptr, 6, 0};
     EXPECT_EQ(gAvailableMoldCap(done, beam, {}, L"A1", 1, {}, 0), 0);
+}
+
+TzJob gOrderJob(const wchar_t* orderId, const wchar_t* productId, const wchar_t* moldId) {
+    TzJob job;
+    job.jobId = orderId;
+    job.productId = productId;
+    job.moldId = moldId;
+    return job;
+}
+
+// M1 makes P1 (O1: 2 wanted) and P2 (O2: 3 required); M2 makes P3 (O3: 1 required).
+TEST(CandidateMoldQuantities, JobGainsOfALoad) {
+    TzProblem problem = gDemandProblem();
+    oAddDemandMold(problem, L"M1");
+    oAddDemandMold(problem, L"M2");
+    oAddDemandProduct(problem, L"P1", L"M1");
+    oAddDemandProduct(problem, L"P2", L"M1");
+    oAddDemandProduct(problem, L"P3", L"M2");
+    oAddDemandOrder(problem, L"O1", L"P1", 2, 0, L"2024-03-05");
+    oAddDemandOrder(problem, L"O2", L"P2", 3, 3, L"2024-03-09");
+    oAddDemandOrder(problem, L"O3", L"P3", 1, 1, L"2024-03-09");
+    const TzJob o1 = gOrderJob(L"O1", L"P1", L"M1");
+    const TzJob o2 = gOrderJob(L"O2", L"P2", L"M1");
+    const TzJob o3 = gOrderJob(L"O3", L"P3", L"M2");
+    TzBeamState beam;
+    beam.productQuantities = gQuantityState(problem, {}, {});
+    beam.jobStates = {TzJobState{&o3, nullptr, 1, 1}, TzJobState{&o2, nullptr, 1, 3}, TzJobState{&o1, nullptr, 1, 2}};
+    const TzProductQuantityMap before = beam.productQuantities;
+
+    TzCandidateChoice choice;
+    choice.candidate.date = L"2024-03-05";
+    choice.candidate.machineId = L"K1";
+    choice.candidate.armId = L"A1";
+    choice.candidate.cycleIndex = 1;
+    choice.candidate.moldQtys = {gMold(L"M1", 4)};
+    choice.candidate.jobIds = {L"stale"};
+    choice.jobTakes = {TzCandidateServiceChange{7, 7, 7, 0}};
+    oAllocateCandidateProducts(problem, beam, choice);
+    EXPECT_EQ(choice.candidate.products,
+              (std::vector<TzProductStarts>{{L"P1", L"M1", 1}, {L"P2", L"M1", 3}}));
+    EXPECT_EQ(choice.jobTakes,
+              (std::vector<TzCandidateServiceChange>{{1, 3, 3, 0}, {2, 1, 0, 1}}));
+    EXPECT_EQ(choice.candidate.jobIds, (std::vector<std::wstring>{L"O2", L"O1"}));
+    EXPECT_EQ(choice.candidate.jobId, L"O2");
+    EXPECT_EQ(choice.candidate.productId, L"P2");
+    EXPECT_EQ(choice.candidate.moldId, L"M1");
+    EXPECT_EQ(choice.productQuantities.size(), 2u);
+    EXPECT_EQ(beam.productQuantities, before);  // the shared entries are untouched
+    EXPECT_NE(choice.productQuantities.at(L"P1"), before.at(L"P1"));
+
+    // A load that serves no job of the state: no gains and no jobs, but the mold is named.
+    beam.jobStates = {TzJobState{&o3, nullptr, 1, 1}};
+    choice.candidate.moldQtys = {gMold(L"M1", 4), gMold(L"M2", 0)};
+    oAllocateCandidateProducts(problem, beam, choice);
+    EXPECT_TRUE(choice.jobTakes.empty());
+    EXPECT_TRUE(choice.candidate.jobIds.empty());
+    EXPECT_EQ(choice.candidate.jobId, L"");
+    EXPECT_EQ(choice.candidate.productId, L"");
+    EXPECT_EQ(choice.candidate.moldId, L"M1");
 }
 
 }  // namespace
