@@ -12,8 +12,13 @@
 
 namespace zarncli {
 
+// The library's reader, and beside it the package's bytes and checked directory: a member's
+// data lies at a known place, so extraction inflates it from there in one call.
 struct TqZipReaderState {
     zip_t* archive = nullptr;
+    std::span<const std::uint8_t> bytes;
+    std::vector<TqZipDirectoryEntry> entries;
+    libdeflate_decompressor* decompressor = nullptr;
 };
 
 void TqZipReaderClose::operator()(TqZipReaderState* state) const noexcept {
@@ -21,6 +26,7 @@ void TqZipReaderClose::operator()(TqZipReaderState* state) const noexcept {
         if (state->archive != nullptr) {
             zip_discard(state->archive);
         }
+        libdeflate_free_decompressor(state->decompressor);
         delete state;
     }
 }
@@ -141,10 +147,37 @@ std::uint32_t gZipCrc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) 
     return static_cast<std::uint32_t>(c);
 }
 
-TqZipReader gOpenZipReader(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < kEndRecordBytes) {
+namespace {
+
+// The library read the directory that was checked: the same entries in the same order.
+bool qLibraryDirectoryIsChecked(zip_t* archive, const std::vector<TqZipDirectoryEntry>& entries) {
+    if (zip_get_num_entries(archive, 0) != static_cast<zip_int64_t>(entries.size())) {
+        return false;
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        const TqZipDirectoryEntry& entry = entries[i];
+        if (zip_stat_index(archive, i, ZIP_FL_ENC_RAW, &st) != 0 || st.name == nullptr || entry.name != st.name ||
+            (st.valid & ZIP_STAT_COMP_SIZE) == 0 || st.comp_size != entry.compressedSize ||
+            (st.valid & ZIP_STAT_SIZE) == 0 || st.size != entry.uncompressedSize || (st.valid & ZIP_STAT_CRC) == 0 ||
+            st.crc != entry.crc32 || (st.valid & ZIP_STAT_COMP_METHOD) == 0 || st.comp_method != entry.method) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+TqZipReader gOpenZipReader(std::span<const std::uint8_t> bytes, const TqZipDirectoryLimits& limits,
+                           TqZipDirectoryCheck& check, std::string& entryName) {
+    std::vector<TqZipDirectoryEntry> entries;
+    check = gReadZipDirectory(bytes.size(), gZipMemoryRangeReader(bytes), limits, entries, entryName);
+    if (check != TqZipDirectoryCheck::Ok) {
         return nullptr;
     }
+    check = TqZipDirectoryCheck::NotReadable;
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
@@ -160,7 +193,23 @@ TqZipReader gOpenZipReader(std::span<const std::uint8_t> bytes) {
     }
     TqZipReader reader(new TqZipReaderState{});
     reader->archive = archive;
+    if (!qLibraryDirectoryIsChecked(archive, entries)) {
+        return nullptr;
+    }
+    reader->bytes = bytes;
+    reader->entries = std::move(entries);
+    reader->decompressor = libdeflate_alloc_decompressor();
+    if (reader->decompressor == nullptr) {
+        return nullptr;
+    }
+    check = TqZipDirectoryCheck::Ok;
     return reader;
+}
+
+TqZipReader gOpenZipReader(std::span<const std::uint8_t> bytes) {
+    TqZipDirectoryCheck check = TqZipDirectoryCheck::Ok;
+    std::string entryName;
+    return gOpenZipReader(bytes, TqZipDirectoryLimits{}, check, entryName);
 }
 
 std::uint64_t gZipEntryCount(const TqZipReaderState& reader) {
@@ -199,27 +248,66 @@ TqZipExtractResult gExtractZipEntryInto(const TqZipReaderState& reader, std::uin
     if (stat.qDirectory || !stat.qSupported) {
         return TqZipExtractResult::Unsupported;
     }
-    if (stat.uncompressedSize != out.size()) {
+    if (stat.uncompressedSize != out.size() || index >= reader.entries.size()) {
         return TqZipExtractResult::Corrupt;  // the header changed since the caller sized the buffer
+    }
+    // The data's range was checked against the archive when it was opened. libdeflate inflates a
+    // whole member two to three times as fast as the library's streaming through zlib, and
+    // needs no copy on the way; it must produce exactly the declared bytes.
+    const TqZipDirectoryEntry& entry = reader.entries[static_cast<std::size_t>(index)];
+    const std::uint8_t* data = reader.bytes.data() + entry.dataOffset;
+    if (stat.method == ZIP_CM_STORE) {
+        if (entry.compressedSize != out.size()) {
+            return TqZipExtractResult::Corrupt;
+        }
+        if (!out.empty()) {
+            std::memcpy(out.data(), data, out.size());
+        }
+    } else {
+        std::size_t produced = 0;
+        if (libdeflate_deflate_decompress(reader.decompressor, data, static_cast<std::size_t>(entry.compressedSize),
+                                          out.data(), out.size(), &produced) != LIBDEFLATE_SUCCESS ||
+            produced != out.size()) {
+            return TqZipExtractResult::Corrupt;
+        }
+    }
+    return gZipCrc32(out) == stat.crc32 ? TqZipExtractResult::Ok : TqZipExtractResult::Corrupt;
+}
+
+TqZipExtractResult gScanZipEntry(const TqZipReaderState& reader, std::uint64_t index, std::size_t pieceBytes,
+                                 const std::function<bool(std::span<const std::uint8_t>)>& take) {
+    TqZipEntryStat stat;
+    if (!qZipEntryStat(reader, index, stat)) {
+        return TqZipExtractResult::NoEntry;
+    }
+    if (stat.qDirectory || !stat.qSupported) {
+        return TqZipExtractResult::Unsupported;
     }
     std::unique_ptr<zip_file_t, TqZipFileClose> file(zip_fopen_index(reader.archive, index, 0));
     if (file == nullptr) {
         return TqZipExtractResult::Corrupt;
     }
-    std::size_t got = 0;
-    while (got < out.size()) {
-        const zip_int64_t n = zip_fread(file.get(), out.data() + got, out.size() - got);
-        if (n <= 0) {
-            return TqZipExtractResult::Corrupt;  // shorter than declared, or unreadable
+    std::vector<std::uint8_t> piece(std::max<std::size_t>(pieceBytes, 1));
+    for (;;) {
+        const zip_int64_t n = zip_fread(file.get(), piece.data(), piece.size());
+        if (n < 0) {
+            return TqZipExtractResult::Corrupt;
         }
-        got += static_cast<std::size_t>(n);
+        if (n == 0 || !take({piece.data(), static_cast<std::size_t>(n)})) {
+            return TqZipExtractResult::Ok;
+        }
     }
-    // The data must end exactly here; the library checks its CRC when it reaches the end.
-    std::uint8_t extra = 0;
-    if (zip_fread(file.get(), &extra, 1) != 0 || gZipCrc32(out) != stat.crc32) {
-        return TqZipExtractResult::Corrupt;
-    }
-    return TqZipExtractResult::Ok;
+}
+
+TqZipExtractResult gExtractZipEntryStart(const TqZipReaderState& reader, std::uint64_t index,
+                                         std::span<std::uint8_t> out, std::size_t& got) {
+    got = 0;
+    return gScanZipEntry(reader, index, out.size(), [&out, &got](std::span<const std::uint8_t> piece) {
+        const std::size_t taken = std::min(piece.size(), out.size() - got);
+        std::memcpy(out.data() + got, piece.data(), taken);
+        got += taken;
+        return got < out.size();
+    });
 }
 
 namespace {
@@ -263,14 +351,20 @@ TqZipExtractResult gExtractZipEntry(const TqZipReaderState& reader, std::uint64_
 }
 
 std::vector<TqZipMember> gReadZipPackage(std::span<const std::uint8_t> bytes, const TqZipReadLimits& limits) {
-    TqZipReader reader = gOpenZipReader(bytes);
-    if (reader == nullptr) {
-        throw std::runtime_error("ZIP package is not readable");
+    TqZipDirectoryLimits directoryLimits;
+    directoryLimits.maxEntries = limits.maxEntries;
+    TqZipDirectoryCheck check = TqZipDirectoryCheck::Ok;
+    std::string entryName;
+    TqZipReader reader = gOpenZipReader(bytes, directoryLimits, check, entryName);
+    switch (check) {
+        case TqZipDirectoryCheck::Ok: break;
+        case TqZipDirectoryCheck::TooManyEntries: throw std::runtime_error("ZIP package has too many entries");
+        case TqZipDirectoryCheck::Overlapping: throw std::runtime_error("ZIP package members overlap");
+        case TqZipDirectoryCheck::HeaderMismatch:
+            throw std::runtime_error("ZIP package member headers disagree: " + entryName);
+        default: throw std::runtime_error("ZIP package is not readable");
     }
     const std::uint64_t count = gZipEntryCount(*reader);
-    if (count > limits.maxEntries) {
-        throw std::runtime_error("ZIP package has too many entries");
-    }
     std::vector<TqZipEntryStat> stats(static_cast<std::size_t>(count));
     std::uint64_t total = 0;
     for (std::uint64_t i = 0; i < count; ++i) {

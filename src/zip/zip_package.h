@@ -5,10 +5,13 @@
 // declared size and CRC, and a caller's size cap holds before any member memory is allocated.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "zip/zip_directory.h"
 
 namespace zarncli {
 
@@ -39,7 +42,12 @@ struct TqZipReaderClose {
 // An open package. It refers to the caller's bytes, which must outlive it.
 using TqZipReader = std::unique_ptr<TqZipReaderState, TqZipReaderClose>;
 
-// Opens a package held in memory; null when the bytes are not a readable ZIP archive.
+// Opens a package held in memory after its layout passed gReadZipDirectory under `limits`; null
+// with the reason in `check` (and the entry in `entryName` for a header mismatch) otherwise. The
+// library's directory must be the one checked, entry by entry, or the package is NotReadable.
+TqZipReader gOpenZipReader(std::span<const std::uint8_t> bytes, const TqZipDirectoryLimits& limits,
+                           TqZipDirectoryCheck& check, std::string& entryName);
+// The same under the default limits; null when the bytes are not a readable ZIP archive.
 TqZipReader gOpenZipReader(std::span<const std::uint8_t> bytes);
 std::uint64_t gZipEntryCount(const TqZipReaderState& reader);
 // False when the entry's metadata cannot be read.
@@ -52,6 +60,16 @@ TqZipExtractResult gExtractZipEntry(const TqZipReaderState& reader, std::uint64_
 // against its own caps; Corrupt when the data differs from that size or from the CRC.
 TqZipExtractResult gExtractZipEntryInto(const TqZipReaderState& reader, std::uint64_t index,
                                         std::span<std::uint8_t> out);
+// The first bytes of an entry into `out` (fewer when the entry is shorter; their count in `got`),
+// decompressed without reading the rest, so nothing is checked against the size or the CRC.
+TqZipExtractResult gExtractZipEntryStart(const TqZipReaderState& reader, std::uint64_t index,
+                                         std::span<std::uint8_t> out, std::size_t& got);
+// Inflates an entry a piece at a time into a buffer of `pieceBytes` and hands each piece to
+// `take`, which ends the reading early by returning false (the result is Ok either way). Nothing
+// is kept and nothing is checked against the size or the CRC: this is for looking at an entry
+// before deciding to extract it.
+TqZipExtractResult gScanZipEntry(const TqZipReaderState& reader, std::uint64_t index, std::size_t pieceBytes,
+                                 const std::function<bool(std::span<const std::uint8_t>)>& take);
 // The same into text, for parts that are handed on as text without another copy.
 TqZipExtractResult gExtractZipEntry(const TqZipReaderState& reader, std::uint64_t index, std::uint64_t maxBytes,
                                     std::string& out);
@@ -69,10 +87,11 @@ struct TqZipReadLimits {
 
 // Reads a whole package: every entry in directory order, directories refused, each member and
 // the total held to the caps before extraction. Throws std::runtime_error:
-// "ZIP package is not readable", "ZIP package has too many entries", "ZIP package entry is
-// unreadable", "ZIP package contains a directory", "ZIP package member uses unsupported ZIP
-// features", "ZIP package member exceeds the size limit", "ZIP package exceeds the total size
-// limit", "ZIP package member is corrupt: " + name.
+// "ZIP package is not readable", "ZIP package has too many entries", "ZIP package members
+// overlap", "ZIP package member headers disagree: " + name, "ZIP package entry is unreadable",
+// "ZIP package contains a directory", "ZIP package member uses unsupported ZIP features", "ZIP
+// package member exceeds the size limit", "ZIP package exceeds the total size limit", "ZIP
+// package member is corrupt: " + name.
 std::vector<TqZipMember> gReadZipPackage(std::span<const std::uint8_t> bytes, const TqZipReadLimits& limits);
 
 // Writes a new package with the members in the given order. Level 0 stores the members,

@@ -81,9 +81,7 @@ TqXlsxParts gXlsxParts(const std::vector<TqXlsxSheetSpec>& sheets, const std::st
 std::vector<std::uint8_t> gXlsxPackageBytes(const TqXlsxParts& parts) {
     std::vector<zarncli::TqZipMember> members;
     for (const auto& [name, text] : parts) {
-        std::vector<std::uint8_t> bytes(text.size());
-        std::memcpy(bytes.data(), text.data(), text.size());
-        members.push_back({name, std::move(bytes)});
+        members.push_back({name, std::vector<std::uint8_t>(text.begin(), text.end())});
     }
     return zarncli::gWriteZipPackage(members, 6);
 }
@@ -109,7 +107,12 @@ std::vector<std::uint8_t> gReadFileBytes(const std::filesystem::path& path) {
     return bytes;
 }
 
-std::vector<TqHostileXml> gHostileXmlParts(const std::string& root, std::size_t depth) {
+std::vector<TqHostileXml> gHostileXmlParts(const std::string& root, std::size_t depth, const std::string& item) {
+    const auto holding = [&item](const std::string& inner) {
+        std::string text = item;
+        text.replace(text.find("{}"), 2, inner);
+        return text;
+    };
     std::string laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE " + root + " [\n<!ENTITY lol0 \"lol\">\n";
     for (int i = 1; i < 10; ++i) {
         laughs += "<!ENTITY lol" + std::to_string(i) + " \"";
@@ -118,11 +121,11 @@ std::vector<TqHostileXml> gHostileXmlParts(const std::string& root, std::size_t 
         }
         laughs += "\">\n";
     }
-    laughs += "]>\n<" + root + ">&lol9;</" + root + ">";
+    laughs += "]>\n<" + root + ">" + holding("&lol9;") + "</" + root + ">";
     const std::string external = "<?xml version=\"1.0\"?>\n<!DOCTYPE " + root +
-                                 " [<!ENTITY secret SYSTEM \"file:///etc/passwd\">]>\n<" + root + ">&secret;</" + root +
-                                 ">";
-    std::string deep = "<" + root + ">";
+                                 " [<!ENTITY secret SYSTEM \"file:///etc/passwd\">]>\n<" + root + ">" +
+                                 holding("&secret;") + "</" + root + ">";
+    std::string deep = "<" + root + ">" + holding("x");
     for (std::size_t i = 0; i < depth; ++i) {
         deep += "<a>";
     }

@@ -48,12 +48,15 @@ void oWriteFileBytes(const std::filesystem::path& path, const std::vector<std::u
 std::vector<std::uint8_t> gReadFileBytes(const std::filesystem::path& path);
 
 // Hostile XML parts whose root element is `root`: entity expansion ("billion laughs"), an
-// external entity, and elements nested `depth` deep inside the root.
+// external entity, and elements nested `depth` deep inside the root. `item` is what the root
+// holds, with "{}" standing for the entity that is referred to (or for plain text before the
+// nesting), so that a reader that let an attack through would find an item to read.
 struct TqHostileXml {
     std::string name;
     std::string text;
 };
-std::vector<TqHostileXml> gHostileXmlParts(const std::string& root, std::size_t depth = 100000);
+std::vector<TqHostileXml> gHostileXmlParts(const std::string& root, std::size_t depth = 100000,
+                                           const std::string& item = "{}");
 
 // A 24-bit BMP file of the given size in pixels, a plain grey picture for embedding tests.
 std::vector<std::uint8_t> gBmpBytes(std::int32_t width, std::int32_t height);

@@ -37,44 +37,33 @@ std::int32_t Sheet::cellType(std::int32_t row, std::int32_t column) const {
             default: return kCellEmpty;
         }
     }
-    const auto found = loaded.cells.find(gCellKey(row, column));
-    if (found == loaded.cells.end()) {
+    const XlsxLoadedCell* cell = loaded.gLoaded(row, column);
+    if (cell == nullptr) {
         return kCellEmpty;
     }
-    const XlsxProbeCell& cell = found->second;
-    if (cell.qEmpty) {
-        return kCellEmpty;
+    switch (cell->kind()) {
+        case XlsxLoadedKind::Empty: return kCellEmpty;
+        case XlsxLoadedKind::Number: return kCellNumber;
+        case XlsxLoadedKind::False:
+        case XlsxLoadedKind::True: return kCellBool;
+        default: return loaded.qTextEmpty(*cell) ? kCellEmpty : kCellText;
     }
-    if (cell.qNumber) {
-        return kCellNumber;
-    }
-    if (cell.qBool) {
-        return kCellBool;
-    }
-    return cell.text.empty() ? kCellEmpty : kCellText;
 }
 
 const wchar_t* Sheet::readStr(std::int32_t row, std::int32_t column) const {
     readBuffer.clear();
     if (const WrittenCell* w = gWrittenCell(row, column)) {
         switch (w->kind) {
-            case 1: readBuffer = gNumberText(w->number); break;
-            case 2: readBuffer = w->text; break;
-            case 3: readBuffer = w->qBoolValue ? L"TRUE" : L"FALSE"; break;
+            case 1: readBuffer += gNumberText(w->number); break;
+            case 2: readBuffer += w->text; break;
+            case 3: readBuffer += w->qBoolValue ? L"TRUE" : L"FALSE"; break;
             default: break;
         }
         return readBuffer.c_str();
     }
-    const auto found = loaded.cells.find(gCellKey(row, column));
-    if (found != loaded.cells.end()) {
-        const XlsxProbeCell& cell = found->second;
-        if (cell.qNumber) {
-            readBuffer = gNumberText(cell.number);
-        } else if (cell.qBool) {
-            readBuffer = cell.qBoolValue ? L"TRUE" : L"FALSE";
-        } else {
-            readBuffer = cell.text;
-        }
+    // Appended, never assigned: the buffer stays the one earlier pointers point into.
+    if (const XlsxLoadedCell* cell = loaded.gLoaded(row, column)) {
+        readBuffer += cell->kind() == XlsxLoadedKind::Number ? gNumberText(cell->number) : loaded.gText(*cell);
     }
     return readBuffer.c_str();
 }
@@ -88,18 +77,17 @@ double Sheet::readNum(std::int32_t row, std::int32_t column) const {
             default: return 0;
         }
     }
-    const auto found = loaded.cells.find(gCellKey(row, column));
-    if (found == loaded.cells.end()) {
+    const XlsxLoadedCell* cell = loaded.gLoaded(row, column);
+    if (cell == nullptr) {
         return 0;
     }
-    const XlsxProbeCell& cell = found->second;
-    if (cell.qNumber) {
-        return cell.number;
+    switch (cell->kind()) {
+        case XlsxLoadedKind::Empty: return 0;
+        case XlsxLoadedKind::Number: return cell->number;
+        case XlsxLoadedKind::False: return 0;
+        case XlsxLoadedKind::True: return 1;
+        default: return gTextNumber(loaded.gText(*cell));
     }
-    if (cell.qBool) {
-        return cell.qBoolValue ? 1 : 0;
-    }
-    return gTextNumber(cell.text);
 }
 
 bool Sheet::writeStr(std::int32_t row, std::int32_t column, const wchar_t* text) {
@@ -191,8 +179,6 @@ Book* xlCreateXMLBook() { return new Book(); }
 bool Book::load(const wchar_t* path) {
     sheets.clear();
     picturePaths.clear();
-    loadedPackage.clear();
-    loadedSheetDocs.clear();
     sourcePath = path == nullptr ? L"" : path;
     error.clear();
     if (sourcePath.empty()) {
@@ -208,23 +194,23 @@ bool Book::load(const wchar_t* path) {
         useError(message);
         return false;
     }
-    const std::vector<std::wstring> sharedStrings = gXlsxSharedStrings(zip);
+    auto sharedStrings = std::make_shared<XlsxSharedStrings>();
+    if (!qReadXlsxSharedStrings(zip, *sharedStrings, message)) {
+        useError(message);
+        return false;
+    }
     for (std::size_t i = 0; i < refs.size(); ++i) {
         const auto sheetIndex = static_cast<std::int32_t>(i);
         auto sheet = std::make_unique<Sheet>(this, sheetIndex, refs[i].name);
-        pugi::xml_document parsed;
-        sheet->loaded = gXlsxProbeSheetOf(zip, sharedStrings, refs, sheetIndex, parsed);
+        sheet->loaded = gXlsxProbeSheetOf(zip, sharedStrings, refs, sheetIndex);
         if (!sheet->loaded.qOk) {
             useError(sheet->loaded.error);
             sheets.clear();
-            loadedSheetDocs.clear();
             return false;
         }
-        loadedSheetDocs.emplace(refs[i].partPath, std::move(parsed));
         sheet->writtenLastCol = sheet->loaded.lastCol;
         sheets.push_back(std::move(sheet));
     }
-    loadedPackage = zip.takePackageBytes();
     return true;
 }
 

@@ -123,11 +123,6 @@ public:
     mutable std::string errorUtf8;
     std::vector<std::unique_ptr<Sheet>> sheets;
     std::vector<std::wstring> picturePaths;
-    // The loaded package file and the worksheets its load parsed, by part path. The first save
-    // patches these documents instead of parsing the worksheets again, as long as the file it
-    // reads is byte for byte the one loaded; it consumes them either way.
-    std::vector<std::uint8_t> loadedPackage;
-    std::map<std::string, pugi::xml_document> loadedSheetDocs;
 
 private:
     friend Book* xlCreateXMLBook();

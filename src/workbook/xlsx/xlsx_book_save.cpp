@@ -65,22 +65,10 @@ bool Book::save(const wchar_t* path) {
     if (!scaffold.empty()) {
         oRemoveQuietly(scaffold);
     }
-    // The worksheets parsed by the load are the ones the patch would parse, as long as the
-    // file is still the one loaded.
-    std::map<std::string, pugi::xml_document> parsedSheets = std::move(loadedSheetDocs);
-    loadedSheetDocs.clear();
-    const bool qSameFile = qOpened && scaffold.empty() && patch.gState().zip.gPackageBytes() == loadedPackage;
-    loadedPackage.clear();
     if (!qOpened) {
         useError(patch.gError());
         return false;
     }
-    if (qSameFile) {
-        for (auto& [partPath, parsed] : parsedSheets) {
-            patch.useParsedSheet(partPath, std::move(parsed));
-        }
-    }
-    parsedSheets.clear();
     while (patch.countSheets() < sheetCount()) {
         if (!patch.addSheet(sheets[static_cast<std::size_t>(patch.countSheets())]->name)) {
             useError(patch.gError());

@@ -1,10 +1,10 @@
 #include "workbook/xlsx/xlsx_package_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/ascii.h"
 #include "foundation/utf8.h"
-#include "workbook/xlsx/xlsx_number.h"
 
 namespace tqxlsx {
 
@@ -23,90 +23,125 @@ std::string gSheetPartPath(std::string target) {
     return "xl/" + target;
 }
 
-// strtol in base 10 on the classic rules: white space, a sign, digits; no digits read as 0.
-// A value outside 32 bits names no shared string.
-std::int64_t gSharedStringIndex(const char* text) {
-    const char* p = text;
-    while (zarncli::qAsciiSpace(*p)) {
-        ++p;
-    }
-    const bool qNegative = *p == '-';
-    p += (*p == '-' || *p == '+') ? 1 : 0;
-    std::int64_t value = 0;
-    for (; zarncli::qAsciiDigit(*p); ++p) {
-        value = value * 10 + (*p - '0');
-        if (value > 0x7FFFFFFFLL + 1) {
-            return -1;
-        }
-    }
-    return qNegative ? -value : value;
-}
-
-XlsxProbeCell gReadCell(pugi::xml_node c, const std::vector<std::wstring>& sharedStrings) {
-    XlsxProbeCell cell;
-    const char* t = c.attribute("t").as_string();
-    const char* v = c.child_value("v");
-    if (std::strcmp(t, "b") == 0) {
-        cell.qEmpty = false;
-        cell.qBool = true;
-        cell.qBoolValue = std::strcmp(v, "1") == 0 || std::strcmp(v, "true") == 0 || std::strcmp(v, "TRUE") == 0;
-        cell.text = cell.qBoolValue ? L"TRUE" : L"FALSE";
-    } else if (std::strcmp(t, "inlineStr") == 0) {
-        if (pugi::xml_node is = c.child("is")) {
-            cell.text = gStringItemText(is);
-        }
-        cell.qEmpty = cell.text.empty();
-    } else if (std::strcmp(t, "s") == 0) {
-        const std::int64_t index = gSharedStringIndex(v);
-        if (index >= 0 && index < static_cast<std::int64_t>(sharedStrings.size())) {
-            cell.qEmpty = false;
-            cell.text = sharedStrings[static_cast<std::size_t>(index)];
-        }
-    } else if (std::strcmp(t, "e") == 0) {
-        // error values are not kept
-    } else if (std::strcmp(t, "str") == 0) {
-        if (*v != '\0') {
-            cell.qEmpty = false;
-            cell.text = gWideFromUtf8(v);
-        }
-    } else if (*v != '\0') {
-        cell.qEmpty = false;
-        cell.qNumber = qTryParseNumberUtf8(v, cell.number);
-        cell.text = gWideFromUtf8(v);
-    }
-    return cell;
-}
-
-// The row of a "row" element: its "r" when 1 or more, else the row of its first cell with a
-// usable reference, else the implied row.
-std::int32_t gRowIndex(pugi::xml_node row, std::int32_t impliedRow) {
-    const int r = row.attribute("r").as_int();
-    if (r >= 1) {
-        return r - 1;
-    }
-    for (pugi::xml_node c : row.children("c")) {
-        std::int32_t cellRow = 0;
-        std::int32_t cellColumn = 0;
-        if (qParseCellRef(c.attribute("r").as_string(), cellRow, cellColumn)) {
-            return cellRow;
-        }
-    }
-    return impliedRow;
-}
-
 }  // namespace
 
+std::string_view XlsxSharedStrings::gRaw(std::size_t index) const {
+    const std::uint32_t begin = index == 0 ? 0 : ends[index - 1];
+    return {texts.data() + begin, ends[index] - begin};
+}
+
+void XlsxProbeSheet::oAddLoaded(std::int32_t row, std::int32_t column, XlsxLoadedCell cell) {
+    cell.key = gXlsxCellKey(row, column);
+    const bool qAfterAll = qInKeyOrder && (cells.empty() || cells.back().key < cell.key);
+    if (cell.kind() == XlsxLoadedKind::Empty) {
+        // An empty cell reads as no cell at all; it is kept only to undo a cell read before
+        // under its key, and goes when the cells are put in order.
+        if (qAfterAll) {
+            return;
+        }
+    } else if (column >= lastCol) {
+        lastCol = column == 2147483647 ? column : column + 1;
+    }
+    qInKeyOrder = qAfterAll;
+    cells.push_back(cell);
+}
+
+void XlsxProbeSheet::oFinishCells() {
+    cursor = 0;
+    if (qInKeyOrder) {
+        return;
+    }
+    // The last cell read under a key is the one that stays, as a map would keep it.
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](const XlsxLoadedCell& a, const XlsxLoadedCell& b) { return a.key < b.key; });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if ((i + 1 < cells.size() && cells[i + 1].key == cells[i].key) || cells[i].kind() == XlsxLoadedKind::Empty) {
+            continue;
+        }
+        cells[kept++] = cells[i];
+    }
+    cells.resize(kept);
+    qInKeyOrder = true;
+}
+
+const XlsxLoadedCell* XlsxProbeSheet::gLoaded(std::int32_t row, std::int32_t column) const {
+    const std::int64_t key = gXlsxCellKey(row, column);
+    for (std::size_t at = cursor; at < cells.size() && at < cursor + 2; ++at) {
+        if (cells[at].key == key) {
+            cursor = at;
+            return &cells[at];
+        }
+    }
+    const auto found = std::lower_bound(cells.begin(), cells.end(), key,
+                                        [](const XlsxLoadedCell& cell, std::int64_t k) { return cell.key < k; });
+    if (found == cells.end() || found->key != key) {
+        return nullptr;
+    }
+    cursor = static_cast<std::size_t>(found - cells.begin());
+    return &*found;
+}
+
+std::wstring XlsxProbeSheet::gText(const XlsxLoadedCell& cell) const {
+    const std::string_view own = cell.kind() == XlsxLoadedKind::Shared || cell.textBytes == 0
+                                     ? std::string_view()
+                                     : std::string_view(texts.data() + cell.textAt, cell.textBytes);
+    switch (cell.kind()) {
+        case XlsxLoadedKind::Number:
+        case XlsxLoadedKind::Text: return gWideFromUtf8(own);
+        case XlsxLoadedKind::RunText: return gDecodedRunText(own);
+        case XlsxLoadedKind::Shared: return gDecodedRunText(sharedStrings->gRaw(cell.textAt));
+        case XlsxLoadedKind::False: return L"FALSE";
+        case XlsxLoadedKind::True: return L"TRUE";
+        case XlsxLoadedKind::Empty: break;
+    }
+    return {};
+}
+
+bool XlsxProbeSheet::qTextEmpty(const XlsxLoadedCell& cell) const {
+    // Neither decoding takes a non-empty text to an empty one.
+    switch (cell.kind()) {
+        case XlsxLoadedKind::Shared: return sharedStrings->gRaw(cell.textAt).empty();
+        case XlsxLoadedKind::Empty: return true;
+        case XlsxLoadedKind::False:
+        case XlsxLoadedKind::True: return false;
+        default: return cell.textBytes == 0;
+    }
+}
+
 XlsxProbeCell XlsxProbeSheet::gCell(std::int32_t row, std::int32_t column) const {
-    const auto found = cells.find(gXlsxCellKey(row, column));
-    return found == cells.end() ? XlsxProbeCell{} : found->second;
+    XlsxProbeCell probe;
+    const XlsxLoadedCell* cell = gLoaded(row, column);
+    if (cell == nullptr || cell->kind() == XlsxLoadedKind::Empty) {
+        return probe;
+    }
+    probe.qEmpty = false;
+    probe.qNumber = cell->kind() == XlsxLoadedKind::Number;
+    probe.qBool = cell->kind() == XlsxLoadedKind::False || cell->kind() == XlsxLoadedKind::True;
+    probe.qBoolValue = cell->kind() == XlsxLoadedKind::True;
+    probe.number = probe.qNumber ? cell->number : 0;
+    probe.text = gText(*cell);
+    return probe;
 }
 
 void XlsxProbeSheet::useCell(std::int32_t row, std::int32_t column, XlsxProbeCell cell) {
-    if (!cell.qEmpty && column >= lastCol) {
-        lastCol = column == 2147483647 ? column : column + 1;
+    XlsxLoadedCell loaded;
+    XlsxLoadedKind kind = XlsxLoadedKind::Text;
+    if (cell.qEmpty) {
+        kind = XlsxLoadedKind::Empty;
+    } else if (cell.qBool) {
+        kind = cell.qBoolValue ? XlsxLoadedKind::True : XlsxLoadedKind::False;
+    } else {
+        kind = cell.qNumber ? XlsxLoadedKind::Number : XlsxLoadedKind::Text;
+        const std::string utf8 = gUtf8FromWide(cell.text);
+        loaded.number = cell.qNumber ? cell.number : 0;
+        loaded.textAt = static_cast<std::uint32_t>(texts.size());
+        loaded.textBytes = static_cast<std::uint32_t>(utf8.size());
+        texts.insert(texts.end(), utf8.begin(), utf8.end());
     }
-    // Cells of a sheet arrive in key order: with the end as hint each one is stored in constant time.
-    cells.insert_or_assign(cells.end(), gXlsxCellKey(row, column), std::move(cell));
+    loaded.kindBits = static_cast<std::uint32_t>(kind);
+    oAddLoaded(row, column, loaded);
+    oFinishCells();
 }
 
 bool qReadXlsxSheetList(const XlsxZipReader& zip, std::vector<XlsxSheetRef>& sheets, std::wstring& error) {
@@ -151,6 +186,10 @@ void oAppendRunTexts(pugi::xml_node node, std::string& text) {
 std::wstring gStringItemText(pugi::xml_node item) {
     std::string utf8;
     oAppendRunTexts(item, utf8);
+    return gDecodedRunText(utf8);
+}
+
+std::wstring gDecodedRunText(std::string_view utf8) {
     const std::wstring raw = gWideFromUtf8(utf8);
     if (raw.find(L"_x") == std::wstring::npos) {
         return raw;
@@ -178,55 +217,6 @@ std::wstring gStringItemText(pugi::xml_node item) {
     return out;
 }
 
-std::vector<std::wstring> gXlsxSharedStrings(const XlsxZipReader& zip) {
-    std::vector<std::wstring> strings;
-    pugi::xml_document doc;
-    std::wstring ignored;
-    if (qLoadPackagePart(zip, "xl/sharedStrings.xml", doc, ignored)) {
-        for (pugi::xml_node si : doc.child("sst").children("si")) {
-            strings.push_back(gStringItemText(si));
-        }
-    }
-    return strings;
-}
-
-XlsxProbeSheet gXlsxProbeSheetOf(const XlsxZipReader& zip, const std::vector<std::wstring>& sharedStrings,
-                                 const std::vector<XlsxSheetRef>& sheets, std::int32_t sheetIndex) {
-    pugi::xml_document doc;
-    return gXlsxProbeSheetOf(zip, sharedStrings, sheets, sheetIndex, doc);
-}
-
-XlsxProbeSheet gXlsxProbeSheetOf(const XlsxZipReader& zip, const std::vector<std::wstring>& sharedStrings,
-                                 const std::vector<XlsxSheetRef>& sheets, std::int32_t sheetIndex,
-                                 pugi::xml_document& doc) {
-    XlsxProbeSheet probe;
-    doc.reset();
-    if (sheetIndex < 0 || static_cast<std::size_t>(sheetIndex) >= sheets.size()) {
-        probe.error = L"sheet index out of range: " + std::to_wstring(sheetIndex);
-        return probe;
-    }
-    if (!qLoadPackagePart(zip, sheets[static_cast<std::size_t>(sheetIndex)].partPath, doc, probe.error)) {
-        return probe;
-    }
-    std::int32_t impliedRow = 0;
-    for (pugi::xml_node row : doc.child("worksheet").child("sheetData").children("row")) {
-        const std::int32_t rowIndex = gRowIndex(row, impliedRow);
-        std::int32_t column = 0;
-        for (pugi::xml_node c : row.children("c")) {
-            std::int32_t refRow = 0;
-            std::int32_t refColumn = 0;
-            if (qParseCellRef(c.attribute("r").as_string(), refRow, refColumn)) {
-                column = refColumn;
-            }
-            probe.useCell(rowIndex, column, gReadCell(c, sharedStrings));
-            ++column;  // at most one per cell, and cells are capped far below 2^31
-        }
-        impliedRow = rowIndex + 1;
-    }
-    probe.qOk = true;
-    return probe;
-}
-
 XlsxProbeBook gXlsxProbeBook(const std::wstring& path) {
     XlsxProbeBook probe;
     XlsxZipReader zip;
@@ -247,9 +237,9 @@ XlsxProbeSheet gXlsxProbeSheet(const std::wstring& path, std::int32_t sheetIndex
     if (!zip.open(path, probe.error)) {
         return probe;
     }
-    const std::vector<std::wstring> sharedStrings = gXlsxSharedStrings(zip);
+    auto sharedStrings = std::make_shared<XlsxSharedStrings>();
     std::vector<XlsxSheetRef> sheets;
-    if (!qReadXlsxSheetList(zip, sheets, probe.error)) {
+    if (!qReadXlsxSharedStrings(zip, *sharedStrings, probe.error) || !qReadXlsxSheetList(zip, sheets, probe.error)) {
         return probe;
     }
     return gXlsxProbeSheetOf(zip, sharedStrings, sheets, sheetIndex);

@@ -3,14 +3,20 @@
 // every cell with its kind and value. It understands the part of SpreadsheetML our workbooks
 // use (the workbook with its relationships, the shared strings, the cells of "sheetData") and
 // matches element and attribute names literally, without namespaces. It never writes.
+// Worksheets and shared strings are read as XML streams, never as documents, and their cells and
+// texts are kept compactly: a sheet of a million cells costs tens of megabytes, not hundreds.
+// Rows and columns beyond the format's limits refuse the sheet, whether numbered or implied.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <pugixml.hpp>
 
 #include "workbook/xlsx/xlsx_part_store.h"
+#include "workbook/xlsx/xlsx_xml_memory.h"
 #include "workbook/xlsx/xlsx_zip_reader.h"
 
 namespace tqxlsx {
@@ -30,14 +36,57 @@ inline std::int64_t gXlsxCellKey(std::int32_t row, std::int32_t column) {
                                      static_cast<std::uint32_t>(column));
 }
 
+// The shared-string table of a package: each item's text as its runs give it, in UTF-8 with its
+// "_xHHHH_" escapes still in it, all in one block.
+struct XlsxSharedStrings {
+    std::vector<char, XlsxLargeAllocator<char>> texts;
+    std::vector<std::uint32_t, XlsxLargeAllocator<std::uint32_t>> ends;  // where item i ends in `texts`
+
+    std::size_t size() const { return ends.size(); }
+    std::string_view gRaw(std::size_t index) const;
+};
+
+// How a loaded cell holds its value. Texts are UTF-8 in the sheet's block (or the shared
+// table's) and become wide text when read: plain texts as they are, run texts and shared strings
+// with their escapes decoded.
+enum class XlsxLoadedKind : std::uint8_t { Empty, Number, False, True, Text, RunText, Shared };
+
+struct XlsxLoadedCell {
+    std::int64_t key = 0;
+    double number = 0;
+    std::uint32_t textAt = 0;  // in the sheet's text block; a shared string's index
+    std::uint32_t textBytes : 28 = 0;
+    std::uint32_t kindBits : 4 = 0;
+
+    XlsxLoadedKind kind() const { return static_cast<XlsxLoadedKind>(kindBits); }
+};
+
 struct XlsxProbeSheet {
     bool qOk = false;
     std::wstring error;
     std::int32_t lastCol = 0;  // largest column + 1 over the cells that are not empty
-    std::map<std::int64_t, XlsxProbeCell> cells;
+    // Every cell element read that is not empty, in key order, one per key (the last read: an
+    // empty cell read later under a key takes the cell before away). An empty cell reads exactly
+    // as a missing one, so it takes no record: a sheet of millions of empty cells costs nothing.
+    std::vector<XlsxLoadedCell, XlsxLargeAllocator<XlsxLoadedCell>> cells;
+    std::vector<char, XlsxLargeAllocator<char>> texts;
+    std::shared_ptr<const XlsxSharedStrings> sharedStrings;
 
     XlsxProbeCell gCell(std::int32_t row, std::int32_t column) const;
     void useCell(std::int32_t row, std::int32_t column, XlsxProbeCell cell);
+    // The stored cell, or null; reads that walk the sheet in key order find each in constant time.
+    const XlsxLoadedCell* gLoaded(std::int32_t row, std::int32_t column) const;
+    // The text of a stored cell as gCell gives it (a number's as written, "TRUE" or "FALSE").
+    std::wstring gText(const XlsxLoadedCell& cell) const;
+    // Whether that text is empty, without building it.
+    bool qTextEmpty(const XlsxLoadedCell& cell) const;
+
+    // Adds a cell as the reader finds it; oFinishCells puts them in key order afterwards.
+    void oAddLoaded(std::int32_t row, std::int32_t column, XlsxLoadedCell cell);
+    void oFinishCells();
+
+    mutable std::size_t cursor = 0;
+    bool qInKeyOrder = true;
 };
 
 struct XlsxProbeBook {
@@ -55,17 +104,17 @@ bool qReadXlsxSheetList(const XlsxZipReader& zip, std::vector<XlsxSheetRef>& she
 std::wstring gStringItemText(pugi::xml_node item);
 // Appends the "t" texts under a node, phonetic runs left out.
 void oAppendRunTexts(pugi::xml_node node, std::string& text);
+// A run text (UTF-8) as wide text with its "_xHHHH_" escapes decoded.
+std::wstring gDecodedRunText(std::string_view utf8);
 
 // The shared-string table of an opened package; empty when the part is missing or not
-// well-formed, which is not a failure.
-std::vector<std::wstring> gXlsxSharedStrings(const XlsxZipReader& zip);
+// well-formed, which is not a failure. False only when the part would pass the package's read
+// budget, which refuses the package.
+bool qReadXlsxSharedStrings(const XlsxZipReader& zip, XlsxSharedStrings& strings, std::wstring& error);
 // The cells of one sheet of an opened package, given its shared strings and sheet list: the
 // sheet probe without opening the package again.
-XlsxProbeSheet gXlsxProbeSheetOf(const XlsxZipReader& zip, const std::vector<std::wstring>& sharedStrings,
+XlsxProbeSheet gXlsxProbeSheetOf(const XlsxZipReader& zip,
+                                 const std::shared_ptr<const XlsxSharedStrings>& sharedStrings,
                                  const std::vector<XlsxSheetRef>& sheets, std::int32_t sheetIndex);
-// The same, leaving the parsed worksheet in `parsed` (reset when the probe fails).
-XlsxProbeSheet gXlsxProbeSheetOf(const XlsxZipReader& zip, const std::vector<std::wstring>& sharedStrings,
-                                 const std::vector<XlsxSheetRef>& sheets, std::int32_t sheetIndex,
-                                 pugi::xml_document& parsed);
 
 }  // namespace tqxlsx

@@ -1,6 +1,7 @@
 #include "workbook/xlsx/xlsx_part_store.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 
@@ -45,7 +46,88 @@ auto gFindIn(Book& book, std::string_view partPath) -> decltype(&*book.textOverr
     return nullptr;
 }
 
+// What is left of the read budget for a part: nothing more for a part counted before, whose
+// own item limit still holds.
+TqXmlCountLimits gPartLimits(const XlsxReadBudget& budget, bool qCounted) {
+    if (qCounted) {
+        return {UINT64_MAX, UINT64_MAX, kXlsxMaxXmlItems, kXlsxMaxXmlItems};
+    }
+    return {budget.maxElements - budget.elements, budget.maxTextBytes - budget.textBytes,
+            std::min(kXlsxMaxXmlItems, budget.maxItems - budget.cells),
+            std::min(kXlsxMaxXmlItems, budget.maxItems - budget.strings)};
+}
+
+// The outcome of counting a part, with its message: items past the part's own limit make it a
+// part no parse takes; items past what the package has left are the package's.
+TqPartRead gCountOutcome(TqXmlCountResult result, const TqXmlCounts& counts, const std::string& partPath,
+                         std::wstring& error) {
+    if (result == TqXmlCountResult::Ok) {
+        return TqPartRead::Ok;
+    }
+    if (result == TqXmlCountResult::OverItems &&
+        (counts.cells > kXlsxMaxXmlItems || counts.strings > kXlsxMaxXmlItems)) {
+        error = L"failed to parse xlsx XML part: " + gWideFromUtf8(partPath);
+        return TqPartRead::Failed;
+    }
+    error = L"xlsx package exceeds the read budget at part: " + gWideFromUtf8(partPath);
+    return TqPartRead::OverBudget;
+}
+
 }  // namespace
+
+TqPartRead gReadPackageXml(const XlsxZipReader& zip, const std::string& partPath, void* (*allocate)(std::size_t),
+                           void*& data, std::size_t& size, TqXmlCounts& counts, std::wstring& error) {
+    data = nullptr;
+    size = 0;
+    XlsxReadBudget& budget = zip.gReadBudget();
+    std::string folded = zarncli::gAsciiLowerText(partPath);
+    const bool qCounted = budget.parts.count(folded) != 0;
+    if (!qCounted) {
+        // The first bytes tell the encoding: a part in UTF-8 or Latin-1 is refused on its size
+        // alone, one in UTF-16 or UTF-32 is counted as it inflates, before it is held whole.
+        std::array<char, 4> start{};
+        std::size_t got = 0;
+        std::uint64_t declared = 0;
+        if (!zip.qReadStart(partPath, start, got, declared, error)) {
+            return TqPartRead::Failed;
+        }
+        const TqXmlEncoding encoding = gXmlEncoding({start.data(), got});
+        if (encoding == TqXmlEncoding::Utf8 || encoding == TqXmlEncoding::Latin1) {
+            if (declared > budget.maxTextBytes - budget.textBytes) {
+                error = L"xlsx package exceeds the read budget at part: " + gWideFromUtf8(partPath);
+                return TqPartRead::OverBudget;
+            }
+        } else {
+            TqXmlPieceCounter counter;
+            counter.encoding = encoding;
+            counter.limits = gPartLimits(budget, false);
+            if (!zip.qScanPart(
+                    partPath,
+                    [&counter](std::span<const std::uint8_t> piece) { return qCountXmlPiece(counter, piece); },
+                    error)) {
+                return TqPartRead::Failed;
+            }
+            const TqPartRead outcome = gCountOutcome(gFinishXmlCount(counter), counter.counts, partPath, error);
+            if (outcome != TqPartRead::Ok) {
+                return outcome;
+            }
+        }
+    }
+    if (!zip.readInto(partPath, allocate, data, size, error)) {
+        return TqPartRead::Failed;
+    }
+    const TqPartRead outcome =
+        gCountOutcome(gCountXmlText({static_cast<const char*>(data), size}, gPartLimits(budget, qCounted), counts),
+                      counts, partPath, error);
+    if (outcome == TqPartRead::Ok && !qCounted) {
+        budget.elements += counts.elements;
+        budget.textBytes += counts.textBytes;
+        budget.cells += counts.cells;
+        budget.strings += counts.strings;
+        budget.parts.insert(std::move(folded));
+    }
+    return outcome;
+}
 
 bool qLoadPackagePart(const XlsxZipReader& zip, const std::string& partPath, pugi::xml_document& doc,
                       std::wstring& error) {
@@ -53,7 +135,9 @@ bool qLoadPackagePart(const XlsxZipReader& zip, const std::string& partPath, pug
     oUseXlsxXmlMemory();
     void* data = nullptr;
     std::size_t size = 0;
-    if (!zip.readInto(partPath, pugi::get_memory_allocation_function(), data, size, error)) {
+    TqXmlCounts counts;
+    if (gReadPackageXml(zip, partPath, pugi::get_memory_allocation_function(), data, size, counts, error) !=
+        TqPartRead::Ok) {
         if (data != nullptr) {
             pugi::get_memory_deallocation_function()(data);
         }
@@ -160,31 +244,72 @@ bool qAddContentTypeOverride(XlsxPatchState& book, const std::string& partName, 
     return oPutXmlPart(book, typesPath, doc);
 }
 
-bool qParseCellRef(std::string_view ref, std::int32_t& row, std::int32_t& column) {
+TqXlsxPlace gRowNumberPlace(std::string_view r, std::int32_t& row) {
+    // pugixml's integer reading, clamped to 32 bits the way it clamps.
+    std::size_t at = 0;
+    while (at < r.size() && (r[at] == ' ' || r[at] == '\t' || r[at] == '\r' || r[at] == '\n')) {
+        ++at;
+    }
+    const bool qNegative = at < r.size() && r[at] == '-';
+    at += (at < r.size() && (r[at] == '-' || r[at] == '+')) ? 1 : 0;
+    const bool qHex = at + 1 < r.size() && r[at] == '0' && (r[at + 1] | ' ') == 'x';
+    at += qHex ? 2 : 0;
+    std::uint64_t value = 0;
+    bool qOverflow = false;
+    for (; at < r.size(); ++at) {
+        const char c = r[at];
+        int digit = -1;
+        if (zarncli::qAsciiDigit(c)) {
+            digit = c - '0';
+        } else if (qHex && (c | ' ') >= 'a' && (c | ' ') <= 'f') {
+            digit = (c | ' ') - 'a' + 10;
+        }
+        if (digit < 0) {
+            break;
+        }
+        value = value * (qHex ? 16 : 10) + static_cast<std::uint64_t>(digit);
+        qOverflow = qOverflow || value > 0x7FFFFFFFULL;
+    }
+    if (qNegative || value == 0) {
+        return TqXlsxPlace::None;
+    }
+    if (qOverflow || value > static_cast<std::uint64_t>(kXlsxMaxRows)) {
+        return TqXlsxPlace::Beyond;
+    }
+    row = static_cast<std::int32_t>(value) - 1;
+    return TqXlsxPlace::OnSheet;
+}
+
+TqXlsxPlace gCellRefPlace(std::string_view ref, std::int32_t& row, std::int32_t& column) {
+    // Counting stops once past the sheet, so that no number outgrows its type.
     std::size_t at = 0;
     std::int32_t col = 0;
     for (; at < ref.size() && zarncli::qAsciiAlpha(ref[at]); ++at) {
-        col = col * 26 + (zarncli::gAsciiUpper(ref[at]) - 64);
-        if (col > kXlsxMaxColumns) {
-            return false;
-        }
+        col = col > kXlsxMaxColumns ? col : col * 26 + (zarncli::gAsciiUpper(ref[at]) - 64);
     }
-    if (at == 0 || at == ref.size()) {
-        return false;
-    }
+    const std::size_t letters = at;
     std::int32_t r = 0;
     for (; at < ref.size() && zarncli::qAsciiDigit(ref[at]); ++at) {
-        r = r * 10 + (ref[at] - '0');
-        if (r > kXlsxMaxRows) {
-            return false;
-        }
+        r = r > kXlsxMaxRows ? r : r * 10 + (ref[at] - '0');
     }
-    if (r == 0) {
-        return false;
+    if (letters == 0 || at == letters || r == 0) {
+        return TqXlsxPlace::None;
+    }
+    if (col > kXlsxMaxColumns || r > kXlsxMaxRows) {
+        return TqXlsxPlace::Beyond;
     }
     row = r - 1;
     column = col - 1;
-    return true;
+    return TqXlsxPlace::OnSheet;
+}
+
+bool qParseCellRef(std::string_view ref, std::int32_t& row, std::int32_t& column) {
+    return gCellRefPlace(ref, row, column) == TqXlsxPlace::OnSheet;
+}
+
+std::wstring gOutOfSheetMessage(const std::wstring& path, const std::string& partPath, std::string_view what) {
+    return L"xlsx cell out of range: " + gWideFromUtf8(partPath) + L"!" + gWideFromUtf8(what.substr(0, 40)) + L" in " +
+           path;
 }
 
 std::string gColumnLetters(std::int32_t column) {

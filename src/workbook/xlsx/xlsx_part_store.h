@@ -14,6 +14,7 @@
 
 #include <pugixml.hpp>
 
+#include "workbook/xlsx/xlsx_xml_text.h"
 #include "workbook/xlsx/xlsx_zip_reader.h"
 
 namespace tqxlsx {
@@ -52,15 +53,24 @@ struct XlsxPatchState {
     // while the rows of `activeSheet` ascend strictly (`qRowsOrdered`); null when unknown.
     pugi::xml_node rowCursor;
     bool qRowsOrdered = false;
-    // Worksheets parsed from this very package before (by a book's load), by lower-cased part
-    // path; useSheet takes one instead of parsing the part again.
-    std::map<std::string, pugi::xml_document> parsedSheets;
 };
 
 using XlsxTextOverride = std::pair<const std::string, std::string>;
 
+enum class TqPartRead : std::uint8_t { Ok, Failed, OverBudget };
+// Reads an XML part of the package into a block from `allocate` (its bytes and one more, which
+// the caller owns on every outcome; `data` stays null when none was taken) and counts it against
+// the package's read budget (once per part) and the item limits: at most kXlsxMaxXmlItems cells,
+// and as many shared strings, in the part, and kXlsxMaxPackageItems in the whole package. Over
+// the budget, or over the items of the package: "xlsx package exceeds the read budget at part: "
+// + path; over the items of the part: the parse failure's message. `counts` are the part's own.
+// A part is refused before it is held whole: in UTF-8 or Latin-1 on its declared size alone
+// (its text is at least as long as its bytes), in UTF-16 or UTF-32 as it is counted inflating.
+TqPartRead gReadPackageXml(const XlsxZipReader& zip, const std::string& partPath, void* (*allocate)(std::size_t),
+                           void*& data, std::size_t& size, TqXmlCounts& counts, std::wstring& error);
 // Loads a part from the package; a part that is not well-formed (or breaks the XML limits)
-// gives "failed to parse xlsx XML part: " + path.
+// gives "failed to parse xlsx XML part: " + path, one that would pass the package's read budget
+// the message of gReadPackageXml.
 bool qLoadPackagePart(const XlsxZipReader& zip, const std::string& partPath, pugi::xml_document& doc,
                       std::wstring& error);
 // Loads a part, its changed text first, else from the package; failures go to `book.error`.
@@ -82,10 +92,20 @@ std::string gNewRelationshipId(const pugi::xml_document& relationships);
 // Registers a part's content type unless its part name (with leading "/") is registered.
 bool qAddContentTypeOverride(XlsxPatchState& book, const std::string& partName, const std::string& contentType);
 
-// Reads the leading column letters and row digits of an A1 reference into 0-based indexes;
-// false for no letters, no row, row 0, or a cell outside the sheet. Bytes after the digits are
-// ignored. The outputs change only on success.
+// Where a row number or a cell reference puts a row or cell: nowhere (the text does not place
+// it), on the sheet, or beyond its last row or column, which the format cannot hold.
+enum class TqXlsxPlace : std::uint8_t { None, OnSheet, Beyond };
+// A row's "r" read as pugixml reads an integer attribute (white space, a sign, decimal or "0x"
+// digits, held to 32 bits): 1 to kXlsxMaxRows places the row (0-based in `row`), more is beyond.
+TqXlsxPlace gRowNumberPlace(std::string_view r, std::int32_t& row);
+// The leading column letters and row digits of an A1 reference as 0-based indexes; None for no
+// letters, no digits or row 0. Bytes after the digits are ignored. The outputs change only when
+// the cell is on the sheet.
+TqXlsxPlace gCellRefPlace(std::string_view ref, std::int32_t& row, std::int32_t& column);
+// gCellRefPlace is OnSheet.
 bool qParseCellRef(std::string_view ref, std::int32_t& row, std::int32_t& column);
+// "xlsx cell out of range: " + part + "!" + what + " in " + path, `what` cut to 40 bytes.
+std::wstring gOutOfSheetMessage(const std::wstring& path, const std::string& partPath, std::string_view what);
 // Column letters in bijective base 26 (0 is A); a negative column has none.
 std::string gColumnLetters(std::int32_t column);
 std::string gCellRef(std::int32_t row, std::int32_t column);

@@ -35,16 +35,25 @@ std::string gResolvedTarget(std::string_view target) {
 }
 
 // Gives every row and cell an explicit, consistent "r": a row without a number follows the one
-// before it, a cell without a reference follows the cell before it in its row.
-void oNormaliseRows(pugi::xml_document& doc) {
+// before it, a cell without a reference follows the cell before it in its row. A row or cell
+// that is, or would come, beyond the sheet's last row or column stops it with the message for
+// that cell, so that no number written here can outgrow the format or its type.
+bool qNormaliseRows(XlsxPatchState& book) {
     std::int32_t running = 0;
     std::string ref;
-    for (pugi::xml_node row : gSheetData(doc).children("row")) {
+    const auto beyond = [&book](std::string_view what) {
+        book.error = gOutOfSheetMessage(book.sourcePath, book.activePartPath, what);
+        return false;
+    };
+    for (pugi::xml_node row : gSheetData(book.activeSheet).children("row")) {
         std::int32_t index = running;
-        const int r = row.attribute("r").as_int();
-        if (r >= 1) {
-            index = r - 1;
-        } else {
+        const char* r = row.attribute("r").as_string();
+        const TqXlsxPlace place = gRowNumberPlace(r, index);
+        if (place == TqXlsxPlace::Beyond) {
+            return beyond(std::string("row ") + r);
+        }
+        if (place == TqXlsxPlace::None) {
+            index = running;
             for (pugi::xml_node cell : row.children("c")) {
                 std::int32_t cellRow = 0;
                 std::int32_t cellColumn = 0;
@@ -54,6 +63,9 @@ void oNormaliseRows(pugi::xml_document& doc) {
                 }
             }
         }
+        if (index >= kXlsxMaxRows) {
+            return beyond("row " + std::to_string(static_cast<std::int64_t>(index) + 1));
+        }
         oSetIntAttribute(row, "r", index + 1);
         running = index + 1;
         std::int32_t column = 0;
@@ -61,8 +73,15 @@ void oNormaliseRows(pugi::xml_document& doc) {
             pugi::xml_attribute attribute = cell.attribute("r");
             std::int32_t cellRow = 0;
             std::int32_t cellColumn = 0;
-            if (qParseCellRef(attribute.as_string(), cellRow, cellColumn)) {
+            const TqXlsxPlace cellPlace = gCellRefPlace(attribute.as_string(), cellRow, cellColumn);
+            if (cellPlace == TqXlsxPlace::Beyond) {
+                return beyond(attribute.as_string());
+            }
+            if (cellPlace == TqXlsxPlace::OnSheet) {
                 column = cellColumn;
+            }
+            if (column >= kXlsxMaxColumns) {
+                return beyond("row " + std::to_string(index + 1) + " column " + std::to_string(column + 1));
             }
             ref = gCellRef(index, column);
             if (!attribute) {
@@ -73,6 +92,7 @@ void oNormaliseRows(pugi::xml_document& doc) {
             ++column;
         }
     }
+    return true;
 }
 
 // Rebuilds each row whose cells are out of column order; ordered rows stay untouched.
@@ -239,14 +259,13 @@ bool XlsxPatchBook::useSheet(std::int32_t index) {
             book.error = L"failed to parse patched worksheet XML";
             return false;
         }
-    } else if (const auto parsed = book.parsedSheets.find(zarncli::gAsciiLowerText(book.activePartPath));
-               parsed != book.parsedSheets.end()) {
-        book.activeSheet = std::move(parsed->second);
-        book.parsedSheets.erase(parsed);
     } else if (!qLoadPackagePart(book.zip, book.activePartPath, book.activeSheet, book.error)) {
         return false;
     }
-    oNormaliseRows(book.activeSheet);
+    if (!qNormaliseRows(book)) {
+        book.activeSheet.reset();
+        return false;
+    }
     oResetRowCursor(book);
     book.qSheetLoaded = true;
     return true;
@@ -319,9 +338,5 @@ bool XlsxPatchBook::saveAs(const std::wstring& path) {
 }
 
 std::wstring XlsxPatchBook::gError() const { return state_->error; }
-
-void XlsxPatchBook::useParsedSheet(const std::string& partPath, pugi::xml_document&& parsed) {
-    state_->parsedSheets.insert_or_assign(zarncli::gAsciiLowerText(partPath), std::move(parsed));
-}
 
 }  // namespace tqxlsx

@@ -50,11 +50,6 @@ public:
     // Embeds an image file at a cell of the active sheet, sized by `scale` (0.35 spans 7 columns).
     bool savePicture(std::int32_t row, std::int32_t column, const std::wstring& path, double scale);
 
-    // Hands over a worksheet document parsed from the part `partPath` of the package bytes
-    // that this book opened, so that useSheet need not parse that part again. The caller
-    // vouches that the bytes are the same; a part that was changed since is parsed anew.
-    void useParsedSheet(const std::string& partPath, pugi::xml_document&& parsed);
-
     // The state as it stands, for inspection.
     const XlsxPatchState& gState() const { return *state_; }
 

@@ -1,7 +1,9 @@
 // The two sheet settings that live in the workbook part: the print area, a defined name scoped
 // to the sheet, and the hidden state of the sheet's entry in the sheet list.
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "workbook/xlsx/xlsx_patch_book.h"
 #include "workbook/xlsx/xlsx_patch_sheet.h"
@@ -58,6 +60,34 @@ bool qActiveIndexValid(XlsxPatchState& book, std::int32_t count) {
     return true;
 }
 
+// A defined name's "localSheetId" as a sheet index: a whole decimal number, signed or not, with
+// white space around it allowed; anything else is -1, which names no sheet. pugixml's own reading
+// would take "abc" for 0, the first sheet.
+std::int32_t giLocalSheetId(pugi::xml_attribute attribute) {
+    const std::string_view text = attribute.as_string();
+    std::size_t first = text.find_first_not_of(" \t\r\n");
+    const std::size_t last = text.find_last_not_of(" \t\r\n");
+    if (first == std::string_view::npos) {
+        return -1;
+    }
+    const bool qNegative = text[first] == '-';
+    first += (text[first] == '-' || text[first] == '+') ? 1 : 0;
+    if (first > last) {
+        return -1;
+    }
+    std::int64_t value = 0;
+    for (std::size_t at = first; at <= last; ++at) {
+        if (text[at] < '0' || text[at] > '9') {
+            return -1;
+        }
+        value = value * 10 + (text[at] - '0');
+        if (value > 2147483647) {
+            return -1;
+        }
+    }
+    return qNegative ? -1 : static_cast<std::int32_t>(value);
+}
+
 std::string gQuotedSheetName(const std::string& name) {
     std::string quoted = "'";
     for (char c : name) {
@@ -92,7 +122,7 @@ bool XlsxPatchBook::usePrintArea(std::int32_t firstRow, std::int32_t lastRow, st
     pugi::xml_node target;
     for (pugi::xml_node name : definedNames.children("definedName")) {
         if (std::strcmp(name.attribute("name").as_string(), kPrintAreaName) == 0 &&
-            name.attribute("localSheetId").as_int(-1) == book.activeIndex) {
+            giLocalSheetId(name.attribute("localSheetId")) == book.activeIndex) {
             target = name;
             break;
         }

@@ -2,62 +2,31 @@
 
 #include "foundation/utf8.h"
 #include "workbook/xlsx/xlsx_xml_memory.h"
+#include "workbook/xlsx/xlsx_xml_text.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace tqxlsx {
 
 namespace {
 
-// Counts element starts "<c" and "<si" in ASCII-compatible text, an upper bound on the cells
-// and shared strings of the part, so that a part with millions of tiny cells is refused before
-// a node is built for any of them. Text in another encoding is counted on the tree instead.
-bool qRawItemCountsWithin(std::string_view text) {
-    std::size_t cells = 0;
-    std::size_t strings = 0;
-    const char* at = text.data();
-    const char* const end = text.data() + text.size();
-    while ((at = static_cast<const char*>(std::memchr(at, '<', static_cast<std::size_t>(end - at)))) != nullptr) {
-        ++at;
-        const auto qNameEndsAt = [end](const char* p) {
-            return p == end || *p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '/' || *p == '>';
-        };
-        if (at < end && *at == 'c' && qNameEndsAt(at + 1)) {
-            ++cells;
-        } else if (end - at >= 2 && at[0] == 's' && at[1] == 'i' && qNameEndsAt(at + 2)) {
-            ++strings;
-        }
-        if (cells > kXlsxMaxXmlItems || strings > kXlsxMaxXmlItems) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Walks the tree without recursion: no element deeper than the limit, no more items than the
-// limit, and no document type declaration.
+// Walks the tree without recursion: no element deeper than the limit, and no document type
+// declaration. The items were counted on the text before the parse.
 bool qTreeWithinLimits(const pugi::xml_document& doc) {
     for (pugi::xml_node top = doc.first_child(); top; top = top.next_sibling()) {
         if (top.type() == pugi::node_doctype) {
             return false;
         }
     }
-    std::size_t cells = 0;
-    std::size_t strings = 0;
     std::size_t depth = 0;
     pugi::xml_node node = doc.first_child();
     while (node) {
         if (node.type() == pugi::node_element) {
             if (depth + 1 > kXlsxMaxXmlDepth) {
                 return false;  // the root element is at nesting level 1
-            }
-            const char* name = node.name();
-            cells += (name[0] == 'c' && name[1] == '\0') ? 1 : 0;
-            strings += (name[0] == 's' && name[1] == 'i' && name[2] == '\0') ? 1 : 0;
-            if (cells > kXlsxMaxXmlItems || strings > kXlsxMaxXmlItems) {
-                return false;
             }
         }
         if (pugi::xml_node child = node.first_child()) {
@@ -88,35 +57,63 @@ bool qKeepWithinLimits(const pugi::xml_parse_result& result, pugi::xml_document&
     return true;
 }
 
-// Counts the bytes of the saved text, so that the text is allocated once at its full size.
-class TqCountingWriter : public pugi::xml_writer {
+// Collects the saved text in blocks of the XML memory, whose pages earlier documents filled in
+// already, and stops keeping it once the cap is passed; the text is then put together once, at
+// its full size.
+class TqBlockWriter : public pugi::xml_writer {
 public:
-    void write(const void* /*data*/, std::size_t size) override { bytes_ += size; }
-    std::size_t bytes() const { return bytes_; }
-
-private:
-    std::size_t bytes_ = 0;
-};
-
-// Collects the saved text and stops keeping it once the cap is passed.
-class TqCappedWriter : public pugi::xml_writer {
-public:
-    TqCappedWriter(std::size_t maxBytes, std::size_t expectedBytes) : maxBytes_(maxBytes) {
-        text_.reserve(std::min(maxBytes, expectedBytes));
+    explicit TqBlockWriter(std::size_t maxBytes) : maxBytes_(maxBytes) {}
+    ~TqBlockWriter() override {
+        for (const TqBlock& block : blocks_) {
+            oXlsxXmlDeallocate(block.data);
+        }
     }
+    TqBlockWriter(const TqBlockWriter&) = delete;
+    TqBlockWriter& operator=(const TqBlockWriter&) = delete;
+
     void write(const void* data, std::size_t size) override {
-        if (qOverflow_ || size > maxBytes_ - text_.size()) {
+        if (qOverflow_ || size > maxBytes_ - bytes_) {
             qOverflow_ = true;
             return;
         }
-        text_.append(static_cast<const char*>(data), size);
+        const auto* from = static_cast<const char*>(data);
+        while (size > 0) {
+            if (blocks_.empty() || blocks_.back().used == kBlockBytes) {
+                auto* block = static_cast<char*>(gXlsxXmlAllocate(kBlockBytes));
+                if (block == nullptr) {
+                    qOverflow_ = true;
+                    return;
+                }
+                blocks_.push_back({block, 0});
+            }
+            TqBlock& block = blocks_.back();
+            const std::size_t taken = std::min(size, kBlockBytes - block.used);
+            std::memcpy(block.data + block.used, from, taken);
+            block.used += taken;
+            bytes_ += taken;
+            from += taken;
+            size -= taken;
+        }
     }
     bool qOverflow() const { return qOverflow_; }
-    std::string take() { return std::move(text_); }
+    std::string gText() const {
+        std::string text;
+        text.reserve(bytes_);
+        for (const TqBlock& block : blocks_) {
+            text.append(block.data, block.used);
+        }
+        return text;
+    }
 
 private:
+    static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+    struct TqBlock {
+        char* data = nullptr;
+        std::size_t used = 0;
+    };
     std::size_t maxBytes_;
-    std::string text_;
+    std::size_t bytes_ = 0;
+    std::vector<TqBlock> blocks_;
     bool qOverflow_ = false;
 };
 
@@ -125,7 +122,9 @@ private:
 bool qParseXlsxXml(std::string_view text, pugi::xml_document& doc) {
     oUseXlsxXmlMemory();
     doc.reset();
-    if (!qRawItemCountsWithin(text)) {
+    const TqXmlCountLimits limits{UINT64_MAX, UINT64_MAX, kXlsxMaxXmlItems, kXlsxMaxXmlItems};
+    TqXmlCounts counts;
+    if (gCountXmlText(text, limits, counts) != TqXmlCountResult::Ok) {
         return false;
     }
     // Document type nodes are kept only to be found and refused; nothing else changes.
@@ -137,10 +136,6 @@ bool qParseXlsxXml(std::string_view text, pugi::xml_document& doc) {
 bool qParseXlsxXmlOwned(void* data, std::size_t size, pugi::xml_document& doc) {
     oUseXlsxXmlMemory();
     doc.reset();
-    if (!qRawItemCountsWithin({static_cast<const char*>(data), size})) {
-        pugi::get_memory_deallocation_function()(data);
-        return false;
-    }
     const pugi::xml_parse_result result =
         doc.load_buffer_inplace_own(data, size, kXlsxXmlParseOptions | pugi::parse_doctype, pugi::encoding_auto);
     return qKeepWithinLimits(result, doc);
@@ -162,19 +157,15 @@ std::optional<std::string> gXmlPartText(const pugi::xml_document& doc) {
 }
 
 std::optional<std::string> gXmlPartTextCapped(const pugi::xml_document& doc, std::size_t maxBytes) {
-    // Sheet texts run to tens of megabytes: growing the text step by step would touch every
-    // page of each larger copy, which costs more than saving the document twice.
-    TqCountingWriter counter;
-    doc.save(counter, "  ", pugi::format_indent, pugi::encoding_utf8);
-    if (counter.bytes() > maxBytes) {
-        return std::nullopt;
-    }
-    TqCappedWriter writer(maxBytes, counter.bytes());
+    // Sheet texts run to tens of megabytes: growing one text step by step would copy it again
+    // and again and touch every page of each larger copy.
+    oUseXlsxXmlMemory();
+    TqBlockWriter writer(maxBytes);
     doc.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
     if (writer.qOverflow()) {
         return std::nullopt;
     }
-    return writer.take();
+    return writer.gText();
 }
 
 wchar_t gXmlCarriableChar(wchar_t c) {

@@ -27,7 +27,8 @@ inline constexpr std::size_t kXlsxMaxPartTextBytes = std::size_t{256} << 20;
 bool qParseXlsxXml(std::string_view text, pugi::xml_document& doc);
 // The same over a block from pugixml's allocation function that the document takes over and
 // parses in place, so that a large part is not copied once more; the block is released on
-// failure too.
+// failure too. The caller has counted the text against the item limit already (the package's
+// read budget does, see qAdmitPackageXml).
 bool qParseXlsxXmlOwned(void* data, std::size_t size, pugi::xml_document& doc);
 
 // A character XML 1.0 cannot carry (a surrogate, U+FFFE, U+FFFF, or a value beyond U+10FFFF)

@@ -3,6 +3,7 @@
 #include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -29,6 +30,7 @@ struct TqRegion {
     std::size_t bytes = 0;
     std::size_t used = 0;
     std::size_t liveBlocks = 0;
+    std::size_t filled = 0;  // bytes from the base that the kernel filled in already
 };
 
 struct TqArena {
@@ -78,11 +80,27 @@ std::size_t giRegionOf(const TqArena& arena, const void* block) {
     return arena.regions.size();
 }
 
+// Has the kernel fill in the pages of [from, to) of a region: one call instead of a trap per
+// page. A kernel without the call leaves the pages to be filled on first touch, as before.
+void oFillPages(std::uint8_t* from, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    ::madvise(from, bytes, MADV_POPULATE_WRITE);
+#else
+    (void)from;
+    (void)bytes;
+#endif
+}
+
 void* gCarve(TqArena& arena, std::size_t index, std::size_t bytes) {
     TqRegion& region = arena.regions[index];
     arena.current = index;
     void* block = region.base + region.used;
     region.used += bytes;
+    if (region.used > region.filled) {
+        const std::size_t filled = std::min(region.bytes, gRoundUp(region.used, kHugePageBytes));
+        oFillPages(region.base + region.filled, filled - region.filled);
+        region.filled = filled;
+    }
     ++region.liveBlocks;
     ASAN_UNPOISON_MEMORY_REGION(block, bytes);
     return block;
@@ -117,7 +135,7 @@ void* gXlsxXmlAllocate(std::size_t size) {
     if (base == nullptr) {
         return nullptr;
     }
-    arena.regions.push_back({base, regionBytes, 0, 0});
+    arena.regions.push_back({base, regionBytes, 0, 0, 0});
     return gCarve(arena, arena.regions.size() - 1, bytes);
 }
 
@@ -171,6 +189,42 @@ std::size_t gXlsxXmlHeldBytes() {
         held += region.bytes;
     }
     return held;
+}
+
+std::size_t gXlsxXmlLiveBlocks() {
+    TqArena& arena = gArena();
+    const std::lock_guard<std::mutex> lock(arena.mutex);
+    std::size_t live = 0;
+    for (const TqRegion& region : arena.regions) {
+        live += region.liveBlocks;
+    }
+    return live;
+}
+
+void* gXlsxLargeAllocate(std::size_t bytes) {
+    if (bytes < kXlsxLargeBlockBytes) {
+        return std::malloc(bytes == 0 ? 1 : bytes);
+    }
+    const std::size_t mapped = gRoundUp(bytes, kHugePageBytes);
+    if (mapped < bytes) {
+        return nullptr;
+    }
+    std::uint8_t* block = gMapRegion(mapped);
+    if (block != nullptr) {
+        oFillPages(block, mapped);
+    }
+    return block;
+}
+
+void oXlsxLargeDeallocate(void* block, std::size_t bytes) {
+    if (block == nullptr) {
+        return;
+    }
+    if (bytes < kXlsxLargeBlockBytes) {
+        std::free(block);
+        return;
+    }
+    ::munmap(block, gRoundUp(bytes, kHugePageBytes));
 }
 
 }  // namespace tqxlsx

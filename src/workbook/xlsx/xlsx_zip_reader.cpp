@@ -33,9 +33,20 @@ struct TqFd {
 
 enum class TqFileRead { Ok, CannotOpen, Empty, TooLarge, ShortRead };
 
+// The directory limits of a package.
+zarncli::TqZipDirectoryLimits gPackageDirectoryLimits() {
+    zarncli::TqZipDirectoryLimits limits;
+    limits.maxEntries = kXlsxMaxPackageEntries;
+    limits.maxDirectoryBytes = kXlsxMaxPackageDirectoryBytes;
+    return limits;
+}
+
 // Reads a whole regular file. Opened without blocking, so that a FIFO at the path is refused by
-// its type instead of waiting for a writer; the size cap holds before anything is allocated.
-TqFileRead gReadPackageFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+// its type instead of waiting for a writer; the size cap holds before anything is allocated, and
+// so does the package's end record, read from the file's last bytes: a directory of millions of
+// entries is refused at the cost of those bytes.
+TqFileRead gReadPackageFile(const std::string& path,
+                            std::vector<std::uint8_t, XlsxLargeAllocator<std::uint8_t>>& bytes) {
     TqFd file;
     file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     struct stat st {};
@@ -45,20 +56,31 @@ TqFileRead gReadPackageFile(const std::string& path, std::vector<std::uint8_t>& 
     if (st.st_size < 1) {
         return TqFileRead::Empty;
     }
-    if (static_cast<std::uint64_t>(st.st_size) > kXlsxMaxPackageFileBytes) {
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size > kXlsxMaxPackageFileBytes) {
         return TqFileRead::TooLarge;
     }
-    bytes.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) {
-            continue;
+    const auto readAt = [&file](std::uint64_t offset, std::span<std::uint8_t> out) {
+        std::size_t got = 0;
+        while (got < out.size()) {
+            const ssize_t n = ::pread(file.fd, out.data() + got, out.size() - got, static_cast<off_t>(offset + got));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                return false;
+            }
+            got += static_cast<std::size_t>(n);
         }
-        if (n <= 0) {
-            return TqFileRead::ShortRead;  // failed, or the file shrank under us
-        }
-        got += static_cast<std::size_t>(n);
+        return true;
+    };
+    zarncli::TqZipEndRecord end;
+    if (zarncli::gReadZipEndRecord(size, readAt, gPackageDirectoryLimits(), end) != zarncli::TqZipDirectoryCheck::Ok) {
+        return TqFileRead::TooLarge;
+    }
+    bytes.resize(static_cast<std::size_t>(size));
+    if (!readAt(0, bytes)) {
+        return TqFileRead::ShortRead;  // failed, or the file shrank under us
     }
     return TqFileRead::Ok;
 }
@@ -103,6 +125,8 @@ bool XlsxZipReader::open(const std::wstring& path, std::wstring& error) {
     s.qOpen = false;
     s.bytes.clear();
     s.partIndex.clear();
+    s.path = path;
+    s.budget = {};
 
     switch (gReadPackageFile(gUtf8FromWide(path), s.bytes)) {
         case TqFileRead::Ok: break;
@@ -114,10 +138,17 @@ bool XlsxZipReader::open(const std::wstring& path, std::wstring& error) {
             error = L"failed to read file: " + path;
             return false;
     }
-    s.archive = zarncli::gOpenZipReader(s.bytes);
-    if (s.archive == nullptr || zarncli::gZipEntryCount(*s.archive) > kXlsxMaxPackageEntries) {
-        s.archive.reset();
-        error = L"not a readable xlsx zip: " + path;
+    zarncli::TqZipDirectoryCheck check = zarncli::TqZipDirectoryCheck::Ok;
+    std::string entryName;
+    s.archive = zarncli::gOpenZipReader(s.bytes, gPackageDirectoryLimits(), check, entryName);
+    if (s.archive == nullptr) {
+        switch (check) {
+            case zarncli::TqZipDirectoryCheck::Overlapping: error = L"xlsx zip members overlap: " + path; break;
+            case zarncli::TqZipDirectoryCheck::HeaderMismatch:
+                error = L"xlsx zip entry headers disagree: " + gWideFromUtf8(entryName);
+                break;
+            default: error = L"not a readable xlsx zip: " + path; break;
+        }
         return false;
     }
     s.qOpen = true;
@@ -202,12 +233,37 @@ bool XlsxZipReader::readInto(const std::string& name, void* (*allocate)(std::siz
     return true;
 }
 
-std::vector<std::uint8_t> XlsxZipReader::takePackageBytes() {
-    XlsxZipState& s = *state_;
-    s.archive.reset();
-    s.qOpen = false;
-    s.partIndex.clear();
-    return std::move(s.bytes);
+bool XlsxZipReader::qReadStart(const std::string& name, std::span<char> start, std::size_t& got,
+                               std::uint64_t& declaredBytes, std::wstring& error) const {
+    got = 0;
+    const XlsxZipState& s = *state_;
+    std::uint32_t index = 0;
+    if (!qFindPart(s, name, index, error)) {
+        return false;
+    }
+    zarncli::TqZipEntryStat stat;
+    if (!zarncli::qZipEntryStat(*s.archive, index, stat) ||
+        zarncli::gExtractZipEntryStart(*s.archive, index, {reinterpret_cast<std::uint8_t*>(start.data()), start.size()},
+                                       got) != zarncli::TqZipExtractResult::Ok) {
+        error = L"failed to unzip xlsx part: " + gWideFromUtf8(name);
+        return false;
+    }
+    declaredBytes = stat.uncompressedSize;
+    return true;
+}
+
+bool XlsxZipReader::qScanPart(const std::string& name, const std::function<bool(std::span<const std::uint8_t>)>& take,
+                              std::wstring& error) const {
+    const XlsxZipState& s = *state_;
+    std::uint32_t index = 0;
+    if (!qFindPart(s, name, index, error)) {
+        return false;
+    }
+    if (zarncli::gScanZipEntry(*s.archive, index, std::size_t{1} << 20, take) != zarncli::TqZipExtractResult::Ok) {
+        error = L"failed to unzip xlsx part: " + gWideFromUtf8(name);
+        return false;
+    }
+    return true;
 }
 
 bool XlsxZipReader::qHasPath(const std::string& name) const {

@@ -8,11 +8,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "workbook/xlsx/xlsx_xml_memory.h"
 #include "zip/zip_package.h"
 
 namespace tqxlsx {
@@ -24,15 +28,41 @@ inline constexpr std::uint64_t kXlsxMaxPackageEntries = 10000;
 inline constexpr std::uint64_t kXlsxMaxPackageDeclaredBytes = std::uint64_t{1} << 30;
 // One part may not declare more than this.
 inline constexpr std::uint64_t kXlsxMaxPartBytes = std::uint64_t{256} << 20;
+// The central directory the end record declares may not be larger than this; both it and the
+// entry count are checked on the file's last bytes, before the file is read.
+inline constexpr std::uint64_t kXlsxMaxPackageDirectoryBytes = std::uint64_t{16} << 20;
+// What reading the XML parts of one package may cost in all, about six times the largest real
+// workbook we read: the elements the parts open (of any name) and their text as the readers
+// hold it (UTF-8). Every part read from the package counts once, whichever reader reads it, and
+// a part that would pass either figure is refused before a reader is given it.
+inline constexpr std::uint64_t kXlsxMaxPackageElements = 64000000;
+inline constexpr std::uint64_t kXlsxMaxPackageTextBytes = std::uint64_t{256} << 20;
+// Cells, and shared strings, in one package: the limit of one part holds for all parts together.
+inline constexpr std::uint64_t kXlsxMaxPackageItems = 10000000;
+
+// What the XML parts of a package counted so far, which parts (by lower-cased name), and the
+// limits they count against.
+struct XlsxReadBudget {
+    std::uint64_t elements = 0;
+    std::uint64_t textBytes = 0;
+    std::uint64_t cells = 0;
+    std::uint64_t strings = 0;
+    std::set<std::string> parts;
+    std::uint64_t maxElements = kXlsxMaxPackageElements;
+    std::uint64_t maxTextBytes = kXlsxMaxPackageTextBytes;
+    std::uint64_t maxItems = kXlsxMaxPackageItems;
+};
 
 using XlsxTextParts = std::map<std::string, std::string>;
 using XlsxBinaryParts = std::map<std::string, std::vector<std::uint8_t>>;
 
 struct XlsxZipState {
-    std::vector<std::uint8_t> bytes;                 // the entire package file
-    zarncli::TqZipReader archive;                    // reader over `bytes`; null when not open
-    std::map<std::string, std::uint32_t> partIndex;  // lower-cased entry name -> entry index
+    std::vector<std::uint8_t, XlsxLargeAllocator<std::uint8_t>> bytes;  // the entire package file
+    zarncli::TqZipReader archive;                                       // reader over `bytes`; null when not open
+    std::map<std::string, std::uint32_t> partIndex;                     // lower-cased entry name -> entry index
     bool qOpen = false;
+    std::wstring path;      // as given to the last open
+    XlsxReadBudget budget;  // of the package the last open read
 };
 
 class XlsxZipReader {
@@ -53,11 +83,18 @@ public:
     // alike; `data` stays null when nothing was allocated.
     bool readInto(const std::string& name, void* (*allocate)(std::size_t), void*& data, std::size_t& size,
                   std::wstring& error) const;
+    // The part's declared size and its first bytes (up to `start.size()`, their count in `got`),
+    // without inflating the rest.
+    bool qReadStart(const std::string& name, std::span<char> start, std::size_t& got, std::uint64_t& declaredBytes,
+                    std::wstring& error) const;
+    // Inflates the part a piece at a time, handing each to `take` until it returns false.
+    bool qScanPart(const std::string& name, const std::function<bool(std::span<const std::uint8_t>)>& take,
+                   std::wstring& error) const;
     bool qHasPath(const std::string& name) const;
-    // The package file as read by the last open.
-    const std::vector<std::uint8_t>& gPackageBytes() const { return state_->bytes; }
-    // Closes the reader and hands over the package file's bytes.
-    std::vector<std::uint8_t> takePackageBytes();
+    // The path given to the last open.
+    const std::wstring& gPath() const { return state_->path; }
+    // The read budget of the package; reading a part through a const reader still counts.
+    XlsxReadBudget& gReadBudget() const { return state_->budget; }
     // Writes a copy of the package with the overrides in place of (or after) its entries; the
     // package entries named in `omittedParts` (ignoring ASCII case) are left out of the copy.
     bool saveCopyWithOverrides(const std::wstring& path, const XlsxTextParts& textOverrides,

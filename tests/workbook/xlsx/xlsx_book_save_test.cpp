@@ -237,9 +237,9 @@ TEST(XlsxBookSave, LoadedBookKeepsWhatItDoesNotWrite) {
     }
 }
 
-// The first save patches the worksheets that the load parsed; a file replaced after the load
-// must be patched as it is now.
-TEST(XlsxBookSave, FirstSaveReusesTheLoadedSheetsOnlyForTheLoadedFile) {
+// Saves patch the file as it is when they run: two saves of one book write the same bytes, and
+// a file replaced after the load is patched as it is now.
+TEST(XlsxBookSave, SavesPatchTheFileAsItIsWhenTheyRun) {
     TqScratchFolder folder("xlsx-save-reuse");
     const auto oWriteBook = [&](const std::filesystem::path& path, const char* b1) {
         const std::string row =

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/xlsx_packages.h"
+#include "workbook/xlsx/xlsx_patch_book.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST(XlsxPackageReader, ReadsHandMadeCellsOneByOne) {
         EXPECT_EQ(cell.number, e.number);
         EXPECT_EQ(cell.text, e.text);
     }
-    EXPECT_TRUE(sheet.cells.count(gXlsxCellKey(1, 5)) == 1);  // empty cells are kept
+    EXPECT_EQ(sheet.gLoaded(1, 5), nullptr);  // empty cells read as missing ones and take no record
     EXPECT_TRUE(sheet.gCell(40, 40).qEmpty);
     EXPECT_EQ(sheet.lastCol, 10);  // J2; the empty F1 and F2 do not count, G1 does not reach further
 }
@@ -175,8 +176,9 @@ TEST(XlsxPackageReader, RefusesHostilePartsWithinSeconds) {
                   L"failed to parse xlsx XML part: xl/worksheets/sheet1.xml")
             << hostile.name;
     }
-    // In the shared strings the same parts are only a table that cannot be read: empty.
-    for (const zarntest::TqHostileXml& hostile : zarntest::gHostileXmlParts("sst")) {
+    // In the shared strings the same parts are only a table that cannot be read: empty. Each
+    // holds an item, which a reader that let the attack through would give to the cell.
+    for (const zarntest::TqHostileXml& hostile : zarntest::gHostileXmlParts("sst", 100000, "<si><t>{}</t></si>")) {
         zarntest::TqXlsxParts parts =
             zarntest::gXlsxParts({{"One", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"}}, "<si/>");
         parts["xl/sharedStrings.xml"] = hostile.text;
@@ -195,6 +197,113 @@ TEST(XlsxPackageReader, RefusesTenMillionAndOneCells) {
     }
     const XlsxProbeSheet many = gXlsxProbeSheet(gPackage(folder, "c.xlsx", zarntest::gXlsxParts({{"One", cells}})), 0);
     EXPECT_EQ(many.error, L"failed to parse xlsx XML part: xl/worksheets/sheet1.xml");
+}
+
+// Rows and columns past the format's last ones refuse the sheet with the cell named, whether the
+// file numbers them or they follow from the rows and cells before; the patch a save runs refuses
+// them alike before it numbers any row. The last row and column are on the sheet.
+TEST(XlsxPackageReader, RefusesRowsAndColumnsBeyondTheSheet) {
+    zarntest::TqScratchFolder folder("xlsx-beyond");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"<row r=\"2147483647\"><c><v>1</v></c></row><row><c><v>2</v></c></row>", "row 2147483647"},
+        {"<row r=\"2147483648\"><c><v>1</v></c></row>", "row 2147483648"},
+        {"<row r=\"1048577\"/>", "row 1048577"},
+        {"<row r=\"1048576\"/><row/>", "row 1048577"},
+        {"<row><c r=\"XFE1\"><v>1</v></c></row>", "XFE1"},
+        {"<row><c r=\"A1048577\"/></row>", "A1048577"},
+        {"<row><c r=\"A2147483648\"/><c/></row>", "A2147483648"},
+        {"<row r=\"5\"><c r=\"XFD5\"/><c/></row>", "row 5 column 16385"},
+    };
+    for (const auto& [rows, what] : cases) {
+        const std::wstring path = gPackage(folder, "b.xlsx", zarntest::gXlsxParts({{"S", rows}}));
+        const std::wstring expected = L"xlsx cell out of range: xl/worksheets/sheet1.xml!" +
+                                      std::wstring(what.begin(), what.end()) + L" in " + path;
+        EXPECT_EQ(gXlsxProbeSheet(path, 0).error, expected) << rows;
+        XlsxPatchBook patch;
+        ASSERT_TRUE(patch.open(path));
+        EXPECT_FALSE(patch.useSheet(0)) << rows;
+        EXPECT_EQ(patch.gError(), expected) << rows;
+    }
+    const std::wstring last = gPackage(
+        folder, "last.xlsx",
+        zarntest::gXlsxParts({{"S", "<row r=\"1048576\"><c r=\"XFC1048576\"><v>1</v></c><c><v>2</v></c></row>"}}));
+    const XlsxProbeSheet sheet = gXlsxProbeSheet(last, 0);
+    ASSERT_TRUE(sheet.qOk) << std::string(sheet.error.begin(), sheet.error.end());
+    EXPECT_EQ(sheet.gCell(1048575, 16383).number, 2);
+    EXPECT_EQ(sheet.lastCol, 16384);
+    XlsxPatchBook patch;
+    ASSERT_TRUE(patch.open(last));
+    EXPECT_TRUE(patch.useSheet(0));
+}
+
+// The read budget counts each XML part of a package once, whichever reader reads it, sums the
+// parts, and refuses the part that would pass it, naming that part.
+TEST(XlsxPackageReader, ReadBudgetSumsThePartsOfAPackage) {
+    zarntest::TqScratchFolder folder("xlsx-budget");
+    const std::string rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>0</v></c></row>";
+    zarntest::TqXlsxParts parts = zarntest::gXlsxParts({{"A", rows}, {"B", rows}}, "<si><t>x</t></si>");
+    // The second sheet in UTF-16 with a byte order mark counts as the UTF-8 text it is read as.
+    const std::string& second = parts["xl/worksheets/sheet2.xml"];
+    const std::string utf8Second = second.substr(second.find("<worksheet"));
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : utf8Second) {
+        utf16 += std::string(1, c) + '\0';
+    }
+    parts["xl/worksheets/sheet2.xml"] = utf16;
+    const std::wstring path = gPackage(folder, "b.xlsx", parts);
+
+    const auto read = [&](std::uint64_t maxElements, std::uint64_t maxTextBytes, XlsxReadBudget& spent,
+                          std::uint64_t maxItems = kXlsxMaxPackageItems) {
+        XlsxZipReader zip;
+        std::wstring error;
+        EXPECT_TRUE(zip.open(path, error));
+        zip.gReadBudget().maxElements = maxElements;
+        zip.gReadBudget().maxTextBytes = maxTextBytes;
+        zip.gReadBudget().maxItems = maxItems;
+        std::vector<XlsxSheetRef> sheets;
+        auto strings = std::make_shared<XlsxSharedStrings>();
+        if (!qReadXlsxSheetList(zip, sheets, error) || !qReadXlsxSharedStrings(zip, *strings, error)) {
+            return error;
+        }
+        for (std::int32_t i = 0; i < 2; ++i) {
+            for (int twice = 0; twice < 2; ++twice) {
+                const XlsxProbeSheet sheet = gXlsxProbeSheetOf(zip, strings, sheets, i);
+                if (!sheet.qOk) {
+                    return sheet.error;
+                }
+                EXPECT_EQ(sheet.gCell(0, 1).text, L"x");
+            }
+        }
+        EXPECT_TRUE(qReadXlsxSheetList(zip, sheets, error));
+        spent = zip.gReadBudget();
+        return std::wstring();
+    };
+    XlsxReadBudget full;
+    ASSERT_EQ(read(kXlsxMaxPackageElements, kXlsxMaxPackageTextBytes, full), L"");
+    EXPECT_EQ(full.parts.size(), 5U);
+    EXPECT_EQ(full.textBytes, parts["xl/workbook.xml"].size() + parts["xl/_rels/workbook.xml.rels"].size() +
+                                  parts["xl/sharedStrings.xml"].size() + parts["xl/worksheets/sheet1.xml"].size() +
+                                  utf8Second.size() + 3);
+    // Elements: workbook 4, relationships 1 + 2 sheets + 1 table, table 3, each sheet 7.
+    EXPECT_EQ(full.elements, 4U + 4U + 3U + 7U + 7U);
+    XlsxReadBudget exact;
+    EXPECT_EQ(read(full.elements, full.textBytes, exact), L"");
+    EXPECT_EQ(read(full.elements - 1, full.textBytes, exact),
+              L"xlsx package exceeds the read budget at part: xl/worksheets/sheet2.xml");
+    EXPECT_EQ(read(full.elements, full.textBytes - 1, exact),
+              L"xlsx package exceeds the read budget at part: xl/worksheets/sheet2.xml");
+    EXPECT_EQ(read(4, full.textBytes, exact),
+              L"xlsx package exceeds the read budget at part: xl/_rels/workbook.xml.rels");
+    // Cells count over the package too: two in each sheet.
+    EXPECT_EQ(full.cells, 4U);
+    EXPECT_EQ(full.strings, 1U);
+    EXPECT_EQ(read(full.elements, full.textBytes, exact, 4), L"");
+    EXPECT_EQ(read(full.elements, full.textBytes, exact, 3),
+              L"xlsx package exceeds the read budget at part: xl/worksheets/sheet2.xml");
+    // A shared-string table over the budget refuses the package, not only the table.
+    EXPECT_EQ(
+        read(full.elements, parts["xl/workbook.xml"].size() + parts["xl/_rels/workbook.xml.rels"].size() + 1, exact),
+        L"xlsx package exceeds the read budget at part: xl/sharedStrings.xml");
 }
 
 }  // namespace

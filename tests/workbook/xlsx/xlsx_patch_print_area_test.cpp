@@ -72,6 +72,34 @@ TEST(XlsxPatchPrintArea, LeavesOtherDefinedNamesAndAppendsAtTheEnd) {
               "</definedNames>");
 }
 
+// Only a number names a sheet: a "localSheetId" that is not one names none, not the first sheet.
+TEST(XlsxPatchPrintArea, LocalSheetIdsThatAreNotNumbersNameNoSheet) {
+    TqScratchFolder folder("xlsx-print-area-ids");
+    for (const auto& [id, qMatches] : {std::pair{"abc", false},
+                                       {"", false},
+                                       {" ", false},
+                                       {"0x0", false},
+                                       {"0abc", false},
+                                       {"-0", false},
+                                       {"+", false},
+                                       {" 0\t", true},
+                                       {"+0", true},
+                                       {"00", true}}) {
+        TqXlsxParts parts = gXlsxParts({{"A", ""}});
+        const std::string name = std::string("<definedName name=\"_xlnm.Print_Area\" localSheetId=\"") + id + "\">";
+        std::string& workbook = parts["xl/workbook.xml"];
+        workbook.insert(workbook.find("</sheets>") + 9,
+                        "<definedNames>" + name + "'A'!$C$3</definedName></definedNames>");
+        tqxlsx::XlsxPatchBook book;
+        oOpenParts(book, folder, parts);
+        ASSERT_TRUE(book.useSheet(0));
+        ASSERT_TRUE(book.usePrintArea(0, 1, 0, 1));
+        const std::string names = gDefinedNames(book);
+        EXPECT_EQ(names.find("'A'!$C$3") == std::string::npos, qMatches) << "[" << id << "] " << names;
+        EXPECT_NE(names.find("'A'!$A$1:$B$2"), std::string::npos) << id;
+    }
+}
+
 TEST(XlsxPatchPrintArea, HiddenStateSetAndRemoved) {
     TqScratchFolder folder("xlsx-hidden");
     TqXlsxParts parts = gXlsxParts({{"A", ""}, {"B", ""}});

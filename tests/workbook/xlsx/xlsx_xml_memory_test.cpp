@@ -79,13 +79,17 @@ TEST(XlsxXmlMemory, BlocksFromTheHeapAreFreedAndDocumentsUseTheRegions) {
     tqxlsx::oUseXlsxXmlMemory();
     EXPECT_EQ(pugi::get_memory_allocation_function(), &gXlsxXmlAllocate);
     EXPECT_EQ(pugi::get_memory_deallocation_function(), &oXlsxXmlDeallocate);
+    // The document's text and its nodes are blocks of the regions, given back with the document.
+    const std::size_t before = tqxlsx::gXlsxXmlLiveBlocks();
     const std::string text = "<a><b x=\"1\">text</b></a>";
     void* owned = gXlsxXmlAllocate(text.size());
     std::memcpy(owned, text.data(), text.size());
     pugi::xml_document doc;
     ASSERT_TRUE(tqxlsx::qParseXlsxXmlOwned(owned, text.size(), doc));
     EXPECT_STREQ(doc.child("a").child("b").child_value(), "text");
-    EXPECT_GT(gXlsxXmlHeldBytes(), 0U);
+    EXPECT_GE(tqxlsx::gXlsxXmlLiveBlocks(), before + 2);
+    doc.reset();
+    EXPECT_EQ(tqxlsx::gXlsxXmlLiveBlocks(), before);
 }
 
 }  // namespace

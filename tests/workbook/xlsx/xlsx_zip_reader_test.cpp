@@ -77,6 +77,57 @@ TEST(XlsxZipReader, RefusesFilesThatAreNotReadablePackages) {
     EXPECT_EQ(gOpenError(forged("dup.xlsx", {gStoredZipEntry("xl/Workbook.xml", gBytes("<a/>")),
                                              gStoredZipEntry("xl/workbook.xml", gBytes("<b/>"))})),
               L"duplicate xlsx part name ignoring case: xl/workbook.xml");
+
+    // Two directory entries of one member: its bytes would be inflated twice.
+    std::vector<std::uint8_t> shared = zarntest::gForgeZip({gStoredZipEntry("xl/a.xml", gBytes("<a/>"))});
+    const std::uint32_t directoryAt = zarntest::gGetU32(shared, shared.size() - 6);
+    const std::vector<std::uint8_t> entry(shared.begin() + directoryAt, shared.end() - 22);
+    std::vector<std::uint8_t> end(shared.end() - 22, shared.end());
+    end[8] = end[10] = 2;
+    end[12] = static_cast<std::uint8_t>(2 * entry.size());
+    shared.resize(shared.size() - 22);
+    shared.insert(shared.end(), entry.begin(), entry.end());
+    shared.insert(shared.end(), end.begin(), end.end());
+    EXPECT_EQ(gOpenError(write("shared.xlsx", shared)),
+              L"xlsx zip members overlap: " + gWide(folder.file("shared.xlsx")));
+    std::vector<std::uint8_t> renamed = zarntest::gForgeZip({gStoredZipEntry("xl/a.xml", gBytes("<a/>"))});
+    renamed[30] = 'X';  // the local header's name
+    EXPECT_EQ(gOpenError(write("renamed.xlsx", renamed)), L"xlsx zip entry headers disagree: xl/a.xml");
+
+    // Two million entries claimed at the end of a large sparse file: refused on its last bytes.
+    const auto claim = folder.file("claim.xlsx");
+    {
+        std::vector<std::uint8_t> tail;
+        const std::uint64_t zip64At = std::uint64_t{200} << 20;
+        const auto put64 = [&tail](std::uint64_t v) {
+            zarntest::oPutU32(tail, static_cast<std::uint32_t>(v));
+            zarntest::oPutU32(tail, static_cast<std::uint32_t>(v >> 32));
+        };
+        zarntest::oPutU32(tail, 0x06064b50u);
+        put64(44);
+        zarntest::oPutU32(tail, 0x002D002D);
+        put64(0);
+        put64(2000000);
+        put64(2000000);
+        put64(zip64At);
+        put64(0);
+        zarntest::oPutU32(tail, 0x07064b50u);
+        zarntest::oPutU32(tail, 0);
+        put64(zip64At);
+        zarntest::oPutU32(tail, 1);
+        zarntest::oPutU32(tail, 0x06054b50u);
+        zarntest::oPutU32(tail, 0);
+        zarntest::oPutU32(tail, 0xFFFFFFFFu);
+        zarntest::oPutU32(tail, 0xFFFFFFFFu);
+        zarntest::oPutU32(tail, 0xFFFFFFFFu);
+        zarntest::oPutU16(tail, 0);
+        const int fd = ::open(claim.c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), static_cast<off_t>(zip64At)),
+                  static_cast<ssize_t>(tail.size()));
+        ::close(fd);
+    }
+    EXPECT_EQ(gOpenError(claim), L"not a readable xlsx zip: " + gWide(claim));
 }
 
 TEST(XlsxZipReader, RefusesPartsThatBreakTheirHeaderOrTheCaps) {
