@@ -1,0 +1,23 @@
+#pragma once
+// How the machine-day beam ranks its states and recognises alike ones: the order (an applied
+// bound reading first, then score value, required cover, total cover, fewer changeovers, more
+// setup persistence) and the text signatures of a state (what it holds, for duplicates) and of
+// its trade-off (what it offers the planner). Ids enter the texts unescaped; the texts are only
+// compared whole, for equality, and never leave the solve.
+#include <string>
+#include <vector>
+
+#include "scheduler/solve/beam_records.h"
+
+bool qBeamStateBetter(const TzBeamState& a, const TzBeamState& b);
+bool qCycleBuildStateBetter(const TzCycleBuildState& a, const TzCycleBuildState& b);
+
+std::wstring gCycleSlotSignature(const TzCycleSlot& slot);
+std::wstring gRemainingDemandSignature(const std::vector<TzJobState>& jobStates);
+std::wstring gPreviousLoadSignature(const TzBeamState& state);
+std::wstring gBeamStateSignature(const TzBeamState& state);
+std::wstring gBeamStateTradeoffSignature(const TzBeamState& state);
+std::wstring gCycleBuildStateSignature(const TzCycleBuildState& build);
+std::wstring gCycleBuildStateTradeoffSignature(const TzCycleBuildState& build);
+
+bool qSignatureAlreadySelected(const std::vector<std::wstring>& signatures, const std::wstring& signature);

@@ -1,0 +1,30 @@
+#pragma once
+// Keeping the machine-day beam at six states: rank, drop duplicates, prefer states that offer
+// distinct trade-offs, then fill up with any distinct state, put states with an applied bound
+// reading first, and leave a trace line for every dropped state that was not a duplicate. The
+// solve keeps at most 240 trace lines.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "scheduler/problem/process_records.h"
+#include "scheduler/solve/beam_records.h"
+
+inline constexpr std::size_t kBeamWidth = 6;
+inline constexpr std::size_t kBeamTraceLimit = 240;
+
+TzBeamTrace gBeamTrace(const TzMachineDayConfig& config, std::int32_t cycleIndex, const std::wstring& armId,
+                       const std::wstring& stage, const std::wstring& reasonCode, std::int32_t keptCount,
+                       std::int32_t prunedCount, std::int32_t rank, const TzBeamState& state);
+void oRememberBeamTrace(std::vector<TzBeamTrace>& traces, const TzBeamTrace& trace);
+
+void oTryAddBeamState(const TzBeamState& state, std::vector<TzBeamState>& kept, std::vector<std::wstring>& keptSignatures,
+                      std::vector<std::wstring>& keptTradeoffs, bool requireDistinctTradeoff);
+void oTryAddCycleBuildState(const TzCycleBuildState& state, std::vector<TzCycleBuildState>& kept,
+                            std::vector<std::wstring>& keptSignatures, std::vector<std::wstring>& keptTradeoffs,
+                            bool requireDistinctTradeoff);
+
+void oPruneBeamStates(std::vector<TzBeamState>& states, const TzMachineDayConfig& config, std::int32_t cycleIndex,
+                      std::vector<TzBeamTrace>& traces);
+void oPruneCycleBuildStates(std::vector<TzCycleBuildState>& states, const TzMachineDayConfig& config,
+                            std::int32_t cycleIndex, const std::wstring& armId, std::vector<TzBeamTrace>& traces);

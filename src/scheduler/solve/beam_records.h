@@ -1,0 +1,82 @@
+#pragma once
+// The records that the machine-day beam search hands between its steps: one partial plan of a
+// machine day (`TzBeamState`), the same plan while one cycle is filled arm by arm
+// (`TzCycleBuildState`), one way of loading an arm (`TzCandidateChoice` with its service
+// changes), and one trace line of a pruning step. States are plain values copied whole; only
+// the product quantities are shared, read-only.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "scheduler/demand/job_states.h"
+#include "scheduler/demand/quantity_records.h"
+#include "scheduler/demand/schedule_score.h"
+#include "scheduler/solve/load_key.h"
+#include "scheduler/solve/schedule_candidates.h"
+#include "scheduler/solve/schedule_records.h"
+
+using TzMoldBlocks = std::map<std::int32_t, std::map<std::wstring, std::int32_t>>;
+
+struct TzBeamState {
+    std::vector<TzJobState> jobStates;  // in the order of the job list the beam was given
+    TzProductQuantityMap productQuantities;
+    std::map<std::wstring, std::wstring> previousLoadKeys;  // arm id -> key of the plate it carries on
+    std::map<std::wstring, std::vector<TzMoldQty>> previousLoads;  // arms loaded in the last closed cycle
+    TzMoldBlocks moldBlocks;  // cycle index -> mold id -> blocked copies
+    TzMachineDayCand machineDayCand;
+    TzScore score;
+    std::vector<TzArmLoadCandidate> acceptedCandidates;  // in order of acceptance
+};
+
+// One job's use of its mold in a candidate load.
+struct TzCandidateMoldUse {
+    std::int32_t jobIndex = 0;
+    std::int32_t moldQty = 0;
+
+    bool operator==(const TzCandidateMoldUse&) const = default;
+};
+
+// What a choice gives one job: coveredGain is the sum of the required and deferrable gains.
+struct TzCandidateServiceChange {
+    std::int32_t jobIndex = 0;
+    std::int32_t coveredGain = 0;
+    std::int32_t requiredGain = 0;
+    std::int32_t deferrableGain = 0;
+
+    bool operator==(const TzCandidateServiceChange&) const = default;
+};
+
+struct TzCandidateChoice {
+    std::vector<TzCandidateServiceChange> jobTakes;
+    // The choice's private quantities of the products it makes, as they stand after it.
+    TzProductQuantityMap productQuantities;
+    TzArmLoadCandidate candidate;
+    std::int32_t rankValue = 0;
+};
+
+struct TzCycleBuildState {
+    std::int64_t parentIndex = 0;  // place of the extended state in the level's list, from 0
+    // Its key set is the set of arms loaded in the open cycle.
+    std::map<std::wstring, TzCandidateChoice> choicesByArm;
+    TzBeamState beamState;
+    TzCycleSlot cycleSlot;
+    std::map<std::wstring, std::int32_t> usedQtyByMold;
+    std::map<std::wstring, std::vector<TzMoldQty>> cycleLoadsByArm;
+};
+
+struct TzBeamTrace {
+    std::wstring date;
+    std::wstring machineId;
+    std::int32_t cycleIndex = 0;
+    std::wstring armId;  // empty for a trace about whole cycles
+    std::wstring stage;
+    std::wstring reasonCode;
+    std::int32_t keptCount = 0;
+    std::int32_t prunedCount = 0;
+    std::int32_t rank = 0;  // from 1
+    std::wstring candId;
+    TzScore score;
+
+    bool operator==(const TzBeamTrace&) const = default;
+};

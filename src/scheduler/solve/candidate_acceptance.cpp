@@ -1,0 +1,164 @@
+#include "scheduler/solve/candidate_acceptance.h"
+
+#include "scheduler/demand/demand_rollups.h"
+#include "scheduler/solve/layout_bridge.h"
+
+namespace {
+
+// The arm's layout in the cycle before: an accepted candidate first, then a layout carried in
+// from an earlier machine day. Null when there is none.
+const TzArmLoadCandidate* gPreviousAcceptedLayout(const TzBeamState& state, const TzArmLoadCandidate& copy) {
+    for (auto it = state.acceptedCandidates.rbegin(); it != state.acceptedCandidates.rend(); ++it) {
+        if (it->date == copy.date && it->machineId == copy.machineId && it->armId == copy.armId &&
+            it->cycleIndex == copy.cycleIndex - 1 && !it->layoutRecordKey.empty())
+            return &*it;
+    }
+    return nullptr;
+}
+
+const TzArmCycleLayout* gPreviousCarriedLayout(const std::vector<TzArmCycleLayout>& carried,
+                                               const TzArmLoadCandidate& copy, const TzMachineArm& arm) {
+    for (const TzArmCycleLayout& layout : carried) {
+        if (layout.date == copy.date && layout.arm == arm.armRef && layout.cycleIndex == copy.cycleIndex - 1)
+            return &layout;
+    }
+    return nullptr;
+}
+
+void oContinueLayout(TzArmLoadCandidate& copy, const TzBeamState& state, const TzProblem& problem,
+                     const TzMachineArm& arm, const std::vector<TzArmCycleLayout>& carriedLayouts) {
+    const TqLayoutResult* previousLayout = nullptr;
+    const std::vector<TzMoldQty>* previousMolds = nullptr;
+    if (const TzArmLoadCandidate* accepted = gPreviousAcceptedLayout(state, copy)) {
+        previousLayout = &accepted->layoutResult;
+        previousMolds = &accepted->moldQtys;
+    } else if (const TzArmCycleLayout* carried = gPreviousCarriedLayout(carriedLayouts, copy, arm)) {
+        previousLayout = &carried->layoutResult;
+        previousMolds = &carried->moldQtys;
+    }
+    if (previousLayout == nullptr) return;
+    if (qApplySchedulerContinuityLayout(copy.layoutResult, problem, arm.armSpec, copy.moldQtys, *previousLayout,
+                                        *previousMolds))
+        oSetCandidateLayoutFields(copy, copy.layoutResult);
+}
+
+// Differences wrap in 32 bits as the score's sums do.
+std::int32_t gWrappedSum(std::int32_t base, std::int32_t plus, std::int32_t minus) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(plus) -
+                                     static_cast<std::uint32_t>(minus));
+}
+
+void oApplyQuantityEffect(TzBeamState& state, const TzCandidateChoice& choice) {
+    TzProductQuantityMap before;
+    for (const auto& [productId, quantity] : choice.productQuantities) {
+        auto& entry = state.productQuantities.at(productId);
+        before.emplace(productId, entry);
+        entry = quantity;
+    }
+    TzScore was;
+    oQuantityScore(was, before);
+    TzScore now;
+    oQuantityScore(now, choice.productQuantities);
+    TzScore& score = state.score;
+    const auto move = [&](std::int32_t TzScore::*field) {
+        score.*field = gWrappedSum(score.*field, now.*field, was.*field);
+    };
+    move(&TzScore::requiredDemandCoveredGoodQty);
+    move(&TzScore::deferrableDemandCoveredGoodQty);
+    move(&TzScore::lateRequiredDemandGoodQty);
+    move(&TzScore::lateDeferrableDemandGoodQty);
+    move(&TzScore::unmetRequiredDemandGoodQty);
+    move(&TzScore::deferredDemandGoodQty);
+}
+
+}  // namespace
+
+void oSetCandidateLayoutFields(TzArmLoadCandidate& candidate, const TqLayoutResult& layout) {
+    candidate.layoutResultCode = gLayoutResultCodeKey(layout.resultCode);
+    candidate.layoutRequestedCount = layout.requestedCount;
+    candidate.layoutPlacedCount = layout.placedCount;
+    candidate.clearanceMm = layout.clearanceMetrics.minimumActual;
+    candidate.targetClearanceMm = layout.clearanceMetrics.target;
+    candidate.minClearanceMm = layout.clearanceMetrics.minAllowed;
+}
+
+void oAddAcceptedCandidate(TzBeamState& state, const TzCandidateChoice& choice, const TzProblem& problem,
+                           const TzMachineArm& arm, TzMoldsByArm& moldsByArm,
+                           std::map<std::wstring, std::int32_t>& moldUseByMold, TzCycleSlot& slot,
+                           const std::vector<TzArmCycleLayout>& carriedLayouts) {
+    TzArmLoadCandidate copy = choice.candidate;
+    copy.accepted = true;
+    if (!copy.layoutRecordKey.empty()) oContinueLayout(copy, state, problem, arm, carriedLayouts);
+
+    TzArmLoad load;
+    load.arm = arm.armRef;
+    load.armId = arm.armId;
+    load.layoutRecordKey = copy.layoutRecordKey;
+    load.moldQtys = copy.moldQtys;
+    load.products = copy.products;
+    slot.armLoads.push_back(std::move(load));
+
+    const std::wstring key = gLoadKey(copy.moldQtys);
+    const auto previous = state.previousLoadKeys.find(arm.armId);
+    if (!key.empty() && previous != state.previousLoadKeys.end() && !previous->second.empty()) {
+        if (previous->second == key)
+            ++state.score.setupPersistenceCount;
+        else
+            ++state.score.moldChangeoverCount;
+    }
+
+    oApplyQuantityEffect(state, choice);
+    for (const TzCandidateServiceChange& take : choice.jobTakes) {
+        TzJobState& job = state.jobStates.at(static_cast<std::size_t>(take.jobIndex));
+        job.remainingGoodQty = gWrappedSum(job.remainingGoodQty, 0, take.coveredGain);
+    }
+
+    ++state.score.armLoadCount;
+    if (copy.source == TzArmLoadCandidateSource::LayoutBacked)
+        ++state.score.layoutBackedCandidateCount;
+    else
+        ++state.score.abstractCandidateCount;
+
+    for (const TzMoldQty& mold : copy.moldQtys) moldUseByMold[mold.moldId] += mold.qty;
+    moldsByArm[arm.armId] = copy.moldQtys;
+    state.acceptedCandidates.push_back(std::move(copy));
+    oRefreshScoreValueFromFields(state.score);
+}
+
+void oFinalizeCycleCarryover(TzBeamState& state, const TzCycleSlot& slot, std::int32_t cycleIndex, std::int32_t lag) {
+    TzMoldsByArm current = gArmLoadsByArm(slot);
+    oBlockReleasedMolds(state.moldBlocks, state.previousLoads, current, cycleIndex + 1, cycleIndex, lag);
+    state.previousLoads = std::move(current);
+    for (const auto& [armId, molds] : state.previousLoads) state.previousLoadKeys[armId] = gLoadKey(molds);
+}
+
+void oBlockReleasedMolds(TzMoldBlocks& blockedMolds, const TzMoldsByArm& previousByArm, const TzMoldsByArm& currentByArm,
+                         std::int32_t firstCycle, std::int32_t cycleIndex, std::int32_t lag) {
+    static const std::vector<TzMoldQty> kNoMolds;
+    const std::int64_t endCycle = std::int64_t{cycleIndex} + lag;
+    for (const auto& [armId, previous] : previousByArm) {
+        const auto found = currentByArm.find(armId);
+        const std::vector<TzMoldQty>& current = found == currentByArm.end() ? kNoMolds : found->second;
+        for (const TzMoldQty& mold : previous) {
+            std::int64_t stays = 0;
+            for (const TzMoldQty& now : current)
+                if (now.moldId == mold.moldId) stays += now.qty;
+            const std::int64_t released = mold.qty - stays;
+            if (released <= 0) continue;
+            for (std::int64_t cycle = firstCycle; cycle < endCycle; ++cycle) {
+                std::int32_t& blocked = blockedMolds[static_cast<std::int32_t>(cycle)][mold.moldId];
+                blocked = gWrappedSum(blocked, static_cast<std::int32_t>(released), 0);
+            }
+        }
+    }
+}
+
+TzMoldsByArm gArmLoadsByArm(const TzCycleSlot& slot) {
+    TzMoldsByArm byArm;
+    for (const TzArmLoad& load : slot.armLoads) byArm[load.armId] = load.moldQtys;
+    return byArm;
+}
+
+bool qProductionDateAfterDueDate(const std::wstring& productionDate, const std::wstring& dueDate) {
+    return !productionDate.empty() && !dueDate.empty() && productionDate > dueDate;
+}

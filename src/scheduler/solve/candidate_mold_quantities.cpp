@@ -1,0 +1,131 @@
+#include "scheduler/solve/candidate_mold_quantities.h"
+
+#include <stdexcept>
+
+#include "foundation/int128.h"
+#include "scheduler/demand/cycle_products.h"
+#include "scheduler/demand/quantity_state.h"
+
+namespace {
+
+// 32-bit figures wrap as the rest of the score arithmetic does.
+std::int32_t gWrapped(std::int64_t value) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
+}
+
+const TzJobAccount* gAccountOf(const TzProductQuantity& quantity, const std::wstring& jobId) {
+    for (const TzJobAccount& account : quantity.accounts)
+        if (account.ownerId == jobId) return &account;
+    return nullptr;
+}
+
+}  // namespace
+
+std::int32_t gMoldQtyInLoadByMoldId(const std::vector<TzMoldQty>& moldQtys, const std::wstring& moldId) {
+    std::uint32_t sum = 0;
+    for (const TzMoldQty& entry : moldQtys)
+        if (entry.moldId == moldId) sum += static_cast<std::uint32_t>(entry.qty);
+    return static_cast<std::int32_t>(sum);
+}
+
+std::int32_t gBlockedMoldQty(const TzBeamState& beamState, std::int32_t cycleIndex, const std::wstring& moldId) {
+    const auto cycle = beamState.moldBlocks.find(cycleIndex);
+    if (cycle == beamState.moldBlocks.end()) return 0;
+    const auto mold = cycle->second.find(moldId);
+    return mold == cycle->second.end() ? 0 : mold->second;
+}
+
+std::int32_t gOtherArmCarryQty(const TzBeamState& beamState, const TzCycleLoadsByArm& cycleLoadsByArm,
+                               const std::wstring& armId, const std::wstring& moldId, std::int32_t transferLagSlots) {
+    if (transferLagSlots < 1) return 0;
+    std::int64_t held = 0;
+    for (const auto& [otherArm, load] : beamState.previousLoads) {
+        if (otherArm == armId) continue;
+        const std::int64_t previous = gMoldQtyInLoadByMoldId(load, moldId);
+        const auto now = cycleLoadsByArm.find(otherArm);
+        const std::int64_t current = now == cycleLoadsByArm.end() ? 0 : gMoldQtyInLoadByMoldId(now->second, moldId);
+        if (previous > current) held += previous - current;
+    }
+    return gWrapped(held);
+}
+
+std::int32_t gAvailableMoldCap(const TzJobState& jobState, const TzBeamState& beamState,
+                               const TzCycleLoadsByArm& cycleLoadsByArm, const std::wstring& armId,
+                               std::int32_t cycleIndex, const TzUsedQtyByMold& usedQtyByMold,
+                               std::int32_t transferLagSlots) {
+    if (jobState.remainingGoodQty < 1 || jobState.job == nullptr) return 0;
+    const std::wstring& moldId = jobState.job->moldId;
+    const std::int64_t blocked = gBlockedMoldQty(beamState, cycleIndex, moldId);
+    const auto usedEntry = usedQtyByMold.find(moldId);
+    const std::int64_t used = usedEntry == usedQtyByMold.end() ? 0 : usedEntry->second;
+    const std::int64_t held = gOtherArmCarryQty(beamState, cycleLoadsByArm, armId, moldId, transferLagSlots);
+    const std::int64_t free = jobState.availableMoldCount - (blocked + used + held);
+    return free < 0 ? 0 : static_cast<std::int32_t>(free);
+}
+
+std::int32_t gMaxUsableMoldQty(std::int64_t starts, std::int32_t partsPerCycle, std::int32_t copyCap) {
+    if (partsPerCycle == 0) return 0;
+    // Formed in 128 bits so that no starts count can overflow the rounding up.
+    const zarncli::TqInt128 copies = (static_cast<zarncli::TqInt128>(starts) + partsPerCycle - 1) / partsPerCycle;
+    const zarncli::TqInt128 capped = copies < copyCap ? copies : copyCap;
+    return capped < 0 ? 0 : static_cast<std::int32_t>(capped);
+}
+
+TzCandidateMoldUse gMoldUse(std::int32_t jobIndex, std::int32_t moldQty) { return TzCandidateMoldUse{jobIndex, moldQty}; }
+
+std::int32_t gTotalMoldQty(const std::vector<TzCandidateMoldUse>& moldUses) {
+    std::uint32_t sum = 0;
+    for (const TzCandidateMoldUse& use : moldUses) sum += static_cast<std::uint32_t>(use.moldQty);
+    return static_cast<std::int32_t>(sum);
+}
+
+void oAddUniqueMoldQty(std::vector<std::int32_t>& qtys, std::int32_t qty) {
+    if (qty < 1) return;
+    for (const std::int32_t present : qtys)
+        if (present == qty) return;
+    qtys.push_back(qty);
+}
+
+std::vector<std::int32_t> gCandidateMoldQtys(std::int32_t n) {
+    std::vector<std::int32_t> qtys;
+    oAddUniqueMoldQty(qtys, n);
+    oAddUniqueMoldQty(qtys, n < 2 ? n : 2);
+    oAddUniqueMoldQty(qtys, 1);
+    return qtys;
+}
+
+void oAllocateCandidateProducts(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice) {
+    TzArmLoadCandidate& candidate = choice.candidate;
+    candidate.products = gCycleProducts(problem, beamState.productQuantities, candidate.machineId, candidate.moldQtys);
+    choice.jobTakes.clear();
+    choice.productQuantities.clear();
+    candidate.jobIds.clear();
+    candidate.jobId.clear();
+    candidate.productId.clear();
+    candidate.moldId = candidate.moldQtys.empty() ? std::wstring() : candidate.moldQtys.front().moldId;
+    for (const TzProductStarts& starts : candidate.products)
+        choice.productQuantities.emplace(starts.productId, beamState.productQuantities.at(starts.productId));
+    oAddProductStarts(problem, choice.productQuantities, candidate.date, candidate.machineId, candidate.armId,
+                      candidate.cycleIndex, candidate.products);
+    for (std::size_t i = 0; i < beamState.jobStates.size(); ++i) {
+        const TzJob* job = beamState.jobStates[i].job;
+        if (job == nullptr) continue;
+        const auto after = choice.productQuantities.find(job->productId);
+        if (after == choice.productQuantities.end()) continue;
+        const TzJobAccount* was = gAccountOf(*beamState.productQuantities.at(job->productId), job->jobId);
+        const TzJobAccount* now = gAccountOf(*after->second, job->jobId);
+        if (was == nullptr || now == nullptr)
+            throw std::logic_error("a job of a touched product has no account in its product quantity");
+        const std::int32_t required = gWrapped(now->plannedRequiredGoodQty - was->plannedRequiredGoodQty);
+        const std::int32_t deferrable = gWrapped(now->plannedWantedGoodQty - was->plannedWantedGoodQty);
+        if (required == 0 && deferrable == 0) continue;
+        const auto index = static_cast<std::int32_t>(i);
+        choice.jobTakes.push_back(TzCandidateServiceChange{index, gWrapped(std::int64_t{required} + deferrable),
+                                                           required, deferrable});
+        candidate.jobIds.push_back(job->jobId);
+        if (candidate.jobId.empty()) {
+            candidate.jobId = job->jobId;
+            candidate.productId = job->productId;
+        }
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+// How many copies of a job's mold an arm may still take in the cycle being built (less the
+// copies blocked in transfer, already used in the cycle, or still held by other arms), which
+// copy counts a candidate tries, and what a candidate load does to the demand of each job.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "scheduler/problem/problem.h"
+#include "scheduler/solve/beam_records.h"
+
+using TzCycleLoadsByArm = std::map<std::wstring, std::vector<TzMoldQty>>;
+using TzUsedQtyByMold = std::map<std::wstring, std::int32_t>;
+
+// Entries compare mold ids exactly, case included; the sum wraps in 32 bits.
+std::int32_t gMoldQtyInLoadByMoldId(const std::vector<TzMoldQty>& moldQtys, const std::wstring& moldId);
+std::int32_t gBlockedMoldQty(const TzBeamState& beamState, std::int32_t cycleIndex, const std::wstring& moldId);
+// Copies that other arms carried last cycle and do not keep in this one are in transfer; an arm
+// not yet decided in the cycle keeps none. Nothing is held without a transfer lag.
+std::int32_t gOtherArmCarryQty(const TzBeamState& beamState, const TzCycleLoadsByArm& cycleLoadsByArm,
+                               const std::wstring& armId, const std::wstring& moldId, std::int32_t transferLagSlots);
+std::int32_t gAvailableMoldCap(const TzJobState& jobState, const TzBeamState& beamState,
+                               const TzCycleLoadsByArm& cycleLoadsByArm, const std::wstring& armId,
+                               std::int32_t cycleIndex, const TzUsedQtyByMold& usedQtyByMold,
+                               std::int32_t transferLagSlots);
+// The whole copies that make `starts` pieces, capped at copyCap and never negative.
+std::int32_t gMaxUsableMoldQty(std::int64_t starts, std::int32_t partsPerCycle, std::int32_t copyCap);
+
+TzCandidateMoldUse gMoldUse(std::int32_t jobIndex, std::int32_t moldQty);
+std::int32_t gTotalMoldQty(const std::vector<TzCandidateMoldUse>& moldUses);
+void oAddUniqueMoldQty(std::vector<std::int32_t>& qtys, std::int32_t qty);
+// [n, 2, 1] without repeats and without counts below 1; [1] for n below 2.
+std::vector<std::int32_t> gCandidateMoldQtys(std::int32_t n);
+
+// Sets the candidate's products, jobs and first mold, and the choice's private quantities and
+// job gains (only jobs whose covered demand changes, in job-state order). The beam state's
+// quantities are not changed.
+void oAllocateCandidateProducts(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice);

@@ -1,0 +1,152 @@
+// Accepting a candidate choice into a beam state and closing a cycle: load, changeovers,
+// demand cover, remaining demand, mold use, transfer blocks and carried keys.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "scheduler/solve/candidate_acceptance.h"
+
+namespace {
+
+std::shared_ptr<const TzProductQuantity> gQuantity(std::int64_t requiredGood, std::int64_t wantedGood) {
+    auto quantity = std::make_shared<TzProductQuantity>();
+    quantity->productId = L"P1";
+    TzJobAccount account;
+    account.plannedRequiredGoodQty = requiredGood;
+    account.plannedWantedGoodQty = wantedGood;
+    quantity->accounts.push_back(account);
+    return quantity;
+}
+
+TzMachineArm gArm() {
+    TzMachineArm arm;
+    arm.armId = L"A1";
+    arm.armRef = TqArmRef{0, 0};
+    return arm;
+}
+
+TzCandidateChoice gChoice(std::vector<TzMoldQty> molds, int cycleIndex) {
+    TzCandidateChoice choice;
+    choice.candidate.date = L"2024-05-01";
+    choice.candidate.machineId = L"M1";
+    choice.candidate.armId = L"A1";
+    choice.candidate.cycleIndex = cycleIndex;
+    choice.candidate.moldQtys = std::move(molds);
+    choice.candidate.clearanceMm = 1234;
+    choice.candidate.layoutResultCode = L"feasible";
+    return choice;
+}
+
+TEST(CandidateAcceptance, ExtendsTheState) {
+    TzJob job;
+    TzBeamState state;
+    state.jobStates.push_back(TzJobState{&job, nullptr, 0, 40});
+    state.productQuantities[L"P1"] = gQuantity(10, 0);
+    TzCandidateChoice choice = gChoice({TzMoldQty{L"M7", 2, {}, false}}, 1);
+    choice.productQuantities[L"P1"] = gQuantity(30, 5);
+    choice.jobTakes.push_back(TzCandidateServiceChange{0, 25, 20, 5});
+    choice.candidate.source = TzArmLoadCandidateSource::LayoutBacked;
+    choice.candidate.products.push_back(TzProductStarts{L"P1", L"M7", 2});
+
+    TzMoldsByArm moldsByArm;
+    std::map<std::wstring, std::int32_t> moldUse{{L"M7", 1}};
+    TzCycleSlot slot;
+    slot.cycleIndex = 1;
+    oAddAcceptedCandidate(state, choice, TzProblem{}, gArm(), moldsByArm, moldUse, slot, {});
+
+    ASSERT_EQ(slot.armLoads.size(), 1u);
+    EXPECT_EQ(slot.armLoads[0].armId, L"A1");
+    EXPECT_EQ(slot.armLoads[0].arm, (TqArmRef{0, 0}));
+    EXPECT_EQ(slot.armLoads[0].moldQtys, choice.candidate.moldQtys);
+    EXPECT_EQ(slot.armLoads[0].products, choice.candidate.products);
+    EXPECT_TRUE(slot.armLoads[0].services.empty());
+    EXPECT_EQ(state.score.requiredDemandCoveredGoodQty, 20);
+    EXPECT_EQ(state.score.deferrableDemandCoveredGoodQty, 5);
+    EXPECT_EQ(state.productQuantities.at(L"P1"), choice.productQuantities.at(L"P1"));
+    EXPECT_EQ(state.jobStates[0].remainingGoodQty, 15);
+    EXPECT_EQ(state.score.armLoadCount, 1);
+    EXPECT_EQ(state.score.layoutBackedCandidateCount, 1);
+    EXPECT_EQ(state.score.abstractCandidateCount, 0);
+    EXPECT_EQ(moldUse.at(L"M7"), 3);
+    EXPECT_EQ(moldsByArm.at(L"A1"), choice.candidate.moldQtys);
+    ASSERT_EQ(state.acceptedCandidates.size(), 1u);
+    EXPECT_TRUE(state.acceptedCandidates[0].accepted);
+    // No layout record: nothing is re-solved and the fit fields stay.
+    EXPECT_EQ(state.acceptedCandidates[0].clearanceMm, 1234);
+    EXPECT_EQ(state.acceptedCandidates[0].layoutResultCode, L"feasible");
+
+    TzCandidateChoice missing = gChoice({}, 1);
+    missing.productQuantities[L"P9"] = gQuantity(1, 0);
+    EXPECT_THROW(oAddAcceptedCandidate(state, missing, TzProblem{}, gArm(), moldsByArm, moldUse, slot, {}),
+                 std::out_of_range);
+}
+
+TEST(CandidateAcceptance, ChangeoversAndSetups) {
+    struct Case {
+        const wchar_t* previousKey;
+        std::vector<TzMoldQty> molds;
+        int changeovers;
+        int setups;
+    };
+    const Case cases[] = {
+        {L"", {TzMoldQty{L"M1", 2, {}, false}}, 0, 0},
+        {L"M1:2", {}, 0, 0},
+        {L"M1:2", {TzMoldQty{L"M1", 2, {}, false}}, 0, 1},
+        {L"M1:2", {TzMoldQty{L"M1", 1, {}, false}, TzMoldQty{L"M1", 1, {}, false}}, 0, 1},
+        {L"M1:2", {TzMoldQty{L"M1", 3, {}, false}}, 1, 0},
+        {nullptr, {TzMoldQty{L"M1", 2, {}, false}}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        TzBeamState state;
+        if (c.previousKey != nullptr) state.previousLoadKeys[L"A1"] = c.previousKey;
+        TzMoldsByArm moldsByArm;
+        std::map<std::wstring, std::int32_t> moldUse;
+        TzCycleSlot slot;
+        oAddAcceptedCandidate(state, gChoice(c.molds, 2), TzProblem{}, gArm(), moldsByArm, moldUse, slot, {});
+        EXPECT_EQ(state.score.moldChangeoverCount, c.changeovers);
+        EXPECT_EQ(state.score.setupPersistenceCount, c.setups);
+        EXPECT_EQ(state.score.abstractCandidateCount, 1);
+    }
+}
+
+TEST(CandidateAcceptance, ClosingACycleBlocksReleasedCopies) {
+    for (const int lag : {3, 1}) {
+        TzBeamState state;
+        state.previousLoads[L"A1"] = {TzMoldQty{L"M1", 2, {}, false}};
+        state.previousLoads[L"A2"] = {TzMoldQty{L"M2", 1, {}, false}};
+        state.previousLoadKeys = {{L"A1", L"M1:2"}, {L"A2", L"M2:1"}, {L"A3", L"M3:1"}};
+        TzCycleSlot slot;
+        slot.cycleIndex = 4;
+        slot.armLoads.push_back(TzArmLoad{{}, L"A1", L"", {TzMoldQty{L"M5", 1, {}, false}}, {}, {}});
+        slot.armLoads.push_back(TzArmLoad{{}, L"A2", L"", {TzMoldQty{L"M2", 1, {}, false}}, {}, {}});
+        oFinalizeCycleCarryover(state, slot, 4, lag);
+        if (lag == 3) {
+            const TzMoldBlocks expected{{5, {{L"M1", 2}}}, {6, {{L"M1", 2}}}};
+            EXPECT_EQ(state.moldBlocks, expected);
+        } else {
+            EXPECT_TRUE(state.moldBlocks.empty());
+        }
+        EXPECT_EQ(state.previousLoads.size(), 2u);
+        EXPECT_EQ(state.previousLoadKeys.at(L"A1"), L"M5:1");
+        EXPECT_EQ(state.previousLoadKeys.at(L"A3"), L"M3:1");  // no load in the cycle: keeps its key
+    }
+    // A mold listed twice is weighed entry by entry against the summed current quantity.
+    TzMoldBlocks blocks;
+    oBlockReleasedMolds(blocks, {{L"A1", {TzMoldQty{L"M1", 3, {}, false}, TzMoldQty{L"M1", 1, {}, false}}}},
+                        {{L"A1", {TzMoldQty{L"M1", 1, {}, false}, TzMoldQty{L"M1", 1, {}, false}}}}, 2, 1, 3);
+    EXPECT_EQ(blocks, (TzMoldBlocks{{2, {{L"M1", 1}}}, {3, {{L"M1", 1}}}}));
+}
+
+TEST(CandidateAcceptance, LaterLoadOfAnArmWinsAndDates) {
+    TzCycleSlot slot;
+    slot.armLoads.push_back(TzArmLoad{{}, L"A1", L"", {TzMoldQty{L"M1", 1, {}, false}}, {}, {}});
+    slot.armLoads.push_back(TzArmLoad{{}, L"A1", L"", {TzMoldQty{L"M2", 1, {}, false}}, {}, {}});
+    EXPECT_EQ(gArmLoadsByArm(slot).at(L"A1")[0].moldId, L"M2");
+    EXPECT_TRUE(qProductionDateAfterDueDate(L"2024-05-02", L"2024-05-01"));
+    EXPECT_FALSE(qProductionDateAfterDueDate(L"2024-05-01", L"2024-05-01"));
+    EXPECT_FALSE(qProductionDateAfterDueDate(L"2024-05-02", L""));
+    EXPECT_FALSE(qProductionDateAfterDueDate(L"", L"2024-05-01"));
+    EXPECT_TRUE(qProductionDateAfterDueDate(L"2024-05-011", L"2024-05-01"));
+}
+
+}  // namespace
