@@ -74,9 +74,9 @@ TzStoppedPositions gResolveStoppedPositions(const TzProblem& problem) {
             const bool countsCycles = stop.afterCycle.has_value() && config.date == stop.date;
             for (const TzMachineArm& arm : config.arms) {
                 if (!stop.armId.empty() && arm.armId != stop.armId) continue;
-                for (std::int32_t c = 0; c < config.cycleSlotCount; ++c) {
+                const auto oVisitSlot = [&](std::int32_t c) {
                     const TzPositionKey key{config.date, config.machineId, arm.armId, c + 1};
-                    if (problem.cyclesLinesByPosition.contains(key)) continue;
+                    if (problem.cyclesLinesByPosition.contains(key)) return;
                     std::int64_t a = windowStart + c * pitch;
                     std::int64_t b = windowStart + (c + 1) * pitch;
                     if (const auto found = dispatched.find(key); found != dispatched.end()) {
@@ -90,16 +90,28 @@ TzStoppedPositions gResolveStoppedPositions(const TzProblem& problem) {
                     if (copyStop) {
                         if (inStop)
                             result.stoppedCopies[stop.moldInstanceId].try_emplace(key, TzStopRef{stop.lineId, true, stopIndex});
-                        continue;
+                        return;
                     }
                     // Past an end the floor only estimated, the arm is still taken to stand until the
                     // newest plan day starts.
                     const bool afterUnconfirmedEnd = !stop.confirmedEnd && e < latestDayStart && a < b &&
                                                      absBegin < latestDayStart && e < absEnd;
-                    if (!inStop && !afterUnconfirmedEnd) continue;
+                    if (!inStop && !afterUnconfirmedEnd) return;
                     const auto [entry, added] = result.stoppedPositions.try_emplace(key, TzStopRef{stop.lineId, inStop, stopIndex});
                     if (!added && !entry->second.qInStop && inStop) entry->second = TzStopRef{stop.lineId, true, stopIndex};
-                }
+                };
+                // A grid slot is held only if it begins before the stop's end or the newest day's
+                // start, and grid slots begin later with every cycle: the walk stops there, so a
+                // day of two billion slots costs no more than the slots a stop can reach.
+                const std::int64_t reach = std::max(e, latestDayStart);
+                std::int32_t c = 0;
+                for (; c < config.cycleSlotCount && midnight + windowStart + c * pitch < reach; ++c) oVisitSlot(c);
+                // Dispatched positions keep their own times, so those past the walk are visited too.
+                for (auto it = dispatched.lower_bound(TzPositionKey{config.date, config.machineId, arm.armId, c + 1});
+                     it != dispatched.end() && it->first.date == config.date && it->first.machineId == config.machineId &&
+                     it->first.armId == arm.armId && it->first.cycleIndex <= config.cycleSlotCount;
+                     ++it)
+                    oVisitSlot(it->first.cycleIndex - 1);
             }
         }
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -146,6 +148,27 @@ TEST(StoppedPositions, ReportedCyclesStayAndDispatchedCyclesUseTheirOwnMinutes) 
     problem.productionLog.push_back(dispatch);
     problem.cyclesLinesByPosition[{L"2026-03-02", L"M1", L"A", 2}] = L"c";
     EXPECT_EQ(Summary(gResolveStoppedPositions(problem)), (std::vector<std::wstring>{L"02 M1 A 5 s"}));
+}
+
+TEST(StoppedPositions, ADayOfTwoBillionSlotsCostsOnlyTheSlotsAStopReaches) {
+    // Read before validation, a day may declare any slot count; with no nominal cycle its grid
+    // still steps 120 minutes (six declared turns), so the stop meets slots 2 and 3, and a
+    // dispatched position far along the day keeps its own minutes inside the stop.
+    TzProblem problem = StopProblem();
+    TzMachineDayConfig& day = problem.machineDayConfigs[0];
+    day.cycleSlotCount = std::numeric_limits<std::int32_t>::max();
+    day.nominalCycleMinutes = 0;
+    day.declaredTurnsPerArm = 6;
+    problem.productionLog.push_back(Stop({L"s", 600, L"A", {}, TzCalendarInstant{L"2026-03-02", 840}}));
+    TzProductionLogLine dispatch;
+    dispatch.lineId = L"d";
+    dispatch.kind = L"dispatch";
+    dispatch.date = L"2026-03-02";
+    dispatch.machineId = L"M1";
+    dispatch.positions = {{L"A", 2000000000, 650, 700, L"plan"}};
+    problem.productionLog.push_back(dispatch);
+    EXPECT_EQ(Summary(gResolveStoppedPositions(problem)),
+              (std::vector<std::wstring>{L"02 M1 A 2 s", L"02 M1 A 3 s", L"02 M1 A 2000000000 s"}));
 }
 
 TEST(StoppedPositions, NoStopGivesEmptyFacts) {

@@ -279,10 +279,9 @@ TEST(SchedulerProblemReader, GeneratedDocumentsReadWithoutIssues) {
     EXPECT_EQ(problem.factory.armSpecMaster.gSize(), size.machines * size.dates * size.armsPerMachine);
 }
 
-// A log with sightings of mold copies and stops of a machine and of an arm, read end to end.
-// The lines come through whole; the facts resolved from them are still the empty stand-ins,
-// so a planned load on a stopped arm still counts. The mold-copies work (issue #42: copy
-// locations and stopped positions) replaces the stand-ins, and with them the last checks here.
+// A log with sightings of mold copies and stops of a machine and of an arm, read end to end:
+// the lines come through whole, the sighted copy is located on its arm, and a planned load on
+// the stopped arm no longer counts as a start.
 TEST(SchedulerProblemReader, ALogOfSightingsAndStopsReadsEndToEnd) {
     Json document = gValidDocument();
     document["products"] = Json::parse(R"([{"productId": "P1", "name": "Tank", "moldId": "M1",
@@ -322,12 +321,12 @@ TEST(SchedulerProblemReader, ALogOfSightingsAndStopsReadsEndToEnd) {
     EXPECT_EQ(armStop.confirmedEnd, (TzCalendarInstant{L"2024-03-04", 660}));
     EXPECT_TRUE(problem.cyclesLinesByPosition.empty());
 
-    // The stand-ins: no stopped position, no located copy.
-    EXPECT_EQ(problem.stoppedPositions, TzStoppedPositions{});
-    EXPECT_EQ(problem.moldCopyLocations, TzMoldCopyLocations{});
+    ASSERT_EQ(problem.moldCopyLocations.copyLocations.count(L"M1-a"), 1u);
+    EXPECT_EQ(problem.moldCopyLocations.copyLocations.at(L"M1-a"), (TzMoldCopyLocation{L"arm", L"R1", L"A1"}));
+    EXPECT_EQ(problem.stoppedPositions.stoppedPositions.count(TzPositionKey{L"2024-03-04", L"R1", L"A1", 2}), 1u);
     const TzStoredPlanLoadEntry onStoppedArm{L"2024-03-04",      L"R1", L"A1", 2, {{L"M1", 1, {L"M1-a"}, false}},
                                              {{L"P1", L"M1", 4}}};
-    EXPECT_EQ(gQuantityState(problem, {}, {onStoppedArm}).at(L"P1")->plannedStartsQty, 4);
+    EXPECT_EQ(gQuantityState(problem, {}, {onStoppedArm}).at(L"P1")->plannedStartsQty, 0);
 }
 
 }  // namespace
