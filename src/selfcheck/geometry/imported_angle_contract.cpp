@@ -1,6 +1,7 @@
 #include "selfcheck/geometry/imported_angle_contract.h"
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,8 @@ TqCliLayoutTestResult gImportedAnglePreparationContractTest() {
         gGeometryPackageV3Fixture("", false, false, false, false, kTqShadowGeometrySources, kTqIdentitySourceToMount,
                                   TqV3AnalyticFixtureMutation::None, false);
     const std::shared_ptr<const TqGeometryAsset> loaded = gLoadGeometryPackageBytes(archive);
+    // The reader throws for every refusal; an empty answer would be its own fault.
+    if (loaded == nullptr) throw std::logic_error("the geometry archive reader answered no asset");
     const TqGeometryAsset& asset = *loaded;
     const auto gPrepare = [&asset](std::int32_t target, std::int32_t source,
                                    const TqImportedAnglePreparationLimits& limits = kLimits) {
