@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <numbers>
 #include <stdexcept>
 
@@ -333,6 +334,21 @@ TEST(LayoutPicture3d, AMarkerAngleErrorLeavesNoFile) {
     f.doc.viewAngleV = 90;
     oWriteLayout3dPicture(gWideFromUtf8(path.string()), f.masterdata, f.doc);
     EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LayoutPicture3d, HugeZoomsAndFarFootprintsStayInsideThePixelRange) {
+    for (const float zoom : {1e30f, std::numeric_limits<float>::infinity()}) {
+        TqPictureFixture f;
+        f.doc.viewZoom = zoom;
+        f.place({{0, 0, 0, 200, 200}, {1, 4e12, -3e12, 200, 200}, {2, 300, 0, 180, 180, false}});
+        const TqRasterCanvasSlot canvas = gLayout3dCanvas(f.masterdata, f.doc);
+        ASSERT_TRUE(canvas);
+        EXPECT_EQ(canvas->pixels.size(), 1500u * 980u * 3u);
+    }
 }
 
 }  // namespace
