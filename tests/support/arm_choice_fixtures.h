@@ -15,6 +15,17 @@
 
 namespace zarntest {
 
+// Molds of different "material" values may not share an arm; a mold without one passes.
+inline TzSharingRule gMaterialSharingRule() {
+    TzSharingRule rule;
+    rule.ruleId = L"material";
+    rule.kind = TzSharingRuleKind::SameValue;
+    rule.attribute = L"material";
+    rule.missing = TzSharingMissing::Pass;
+    rule.reasonCode = L"material_mismatch";
+    return rule;
+}
+
 struct TzArmChoiceFixture {
     TzProblem problem = gLayoutBridgeProblem();
     TzMachineDayConfig config;

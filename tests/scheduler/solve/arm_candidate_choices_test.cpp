@@ -39,13 +39,7 @@ void oMaterials(TzArmChoiceFixture& f, const std::vector<std::pair<std::wstring,
         if (!material.empty())
             f.problem.moldAttributeOwners.push_back({moldId, {{L"material", gSharingEnumAttribute(material)}}});
     }
-    TzSharingRule rule;
-    rule.ruleId = L"material";
-    rule.kind = TzSharingRuleKind::SameValue;
-    rule.attribute = L"material";
-    rule.missing = TzSharingMissing::Pass;
-    rule.reasonCode = L"material_mismatch";
-    f.problem.scheduleRuleProfile.sharingRules = {rule};
+    f.problem.scheduleRuleProfile.sharingRules = {zarntest::gMaterialSharingRule()};
     oResolveSharingAttributes(f.problem);
 }
 
