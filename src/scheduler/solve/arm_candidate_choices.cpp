@@ -39,6 +39,7 @@ struct TzChoiceCall {
     std::wstring previousLoadKey;
     std::wstring pairReason;
     std::wstring groupReason;
+    TzJobIndexesByProduct jobsByProduct;
     TzPhysicalGroups keptGroups;
     std::vector<TzCandidateChoice> choices;
 
@@ -47,7 +48,7 @@ struct TzChoiceCall {
     }
     void oPropose(const std::vector<TzCandidateMoldUse>& uses, const std::wstring& reasonCode) {
         oTryAddCandidateChoice(config, arm, problem, beamState, uses, cycleIndex, counter, reasonCode,
-                               previousLoadKey, layoutCache, rejectedCandidates, keptGroups, choices);
+                               previousLoadKey, layoutCache, rejectedCandidates, keptGroups, choices, &jobsByProduct);
     }
     void oRefuse(const std::vector<TzCandidateMoldUse>& uses, const std::wstring& reasonCode,
                  const TzSharingExplanation* sharing = nullptr) {
@@ -246,6 +247,7 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
                       gArmPreviousLoadKey(beamState, arm.armId, cycleIndex),
                       gPairReasonCode(problem),
                       gMoldGroupReasonCode(problem),
+                      gJobIndexesByProduct(beamState.jobStates),
                       {},
                       {}};
     for (const TzJobState& state : beamState.jobStates) {

@@ -6,7 +6,6 @@
 #include "scheduler/demand/quantity_state.h"
 #include "scheduler/demand/sharing_decisions.h"
 #include "scheduler/solve/candidate_acceptance.h"
-#include "scheduler/solve/candidate_mold_quantities.h"
 #include "scheduler/solve/fit_judgement.h"
 #include "scheduler/solve/layout_bridge.h"
 #include "scheduler/solve/load_key.h"
@@ -36,10 +35,14 @@ bool qProductsTakeTheStarts(const TzMachineDayConfig& config, const TzBeamState&
 
 TzCandidateChoice gBuiltChoice(const TzMachineDayConfig& config, const TzMachineArm& arm, const TzProblem& problem,
                                const TzBeamState& beamState, const std::vector<TzCandidateMoldUse>& moldUses,
-                               std::int32_t cycleIndex, std::int32_t& counter, const std::wstring& reasonCode) {
+                               std::int32_t cycleIndex, std::int32_t& counter, const std::wstring& reasonCode,
+                               const TzJobIndexesByProduct* jobsByProduct) {
     TzCandidateChoice choice;
     choice.candidate = gArmLoadCandidate(config, arm, beamState.jobStates, moldUses, cycleIndex, counter, reasonCode);
-    oAllocateCandidateProducts(problem, beamState, choice);
+    if (jobsByProduct != nullptr)
+        oAllocateCandidateProducts(problem, beamState, choice, *jobsByProduct);
+    else
+        oAllocateCandidateProducts(problem, beamState, choice);
     return choice;
 }
 
@@ -217,10 +220,10 @@ void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm
                             std::int32_t cycleIndex, std::int32_t& counter, const std::wstring& reasonCode,
                             const std::wstring& previousLoadKey, TzLayoutCache& layoutCache,
                             std::vector<TzArmLoadCandidate>& rejectedCandidates, TzPhysicalGroups& keptGroups,
-                            std::vector<TzCandidateChoice>& choices) {
+                            std::vector<TzCandidateChoice>& choices, const TzJobIndexesByProduct* jobsByProduct) {
     const std::vector<TzJobState>& jobStates = beamState.jobStates;
     TzCandidateChoice choice =
-        gBuiltChoice(config, arm, problem, beamState, moldUses, cycleIndex, counter, reasonCode);
+        gBuiltChoice(config, arm, problem, beamState, moldUses, cycleIndex, counter, reasonCode, jobsByProduct);
     if (!qProductsTakeTheStarts(config, beamState, choice.candidate)) return;
     if (!qPassesSharingAndThermal(choice.candidate, problem, rejectedCandidates)) return;
     const TqLayoutResult* answer = nullptr;
@@ -238,7 +241,7 @@ void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm
         if (tried == placed) return;
     const std::vector<TzCandidateMoldUse> partialUses{gMoldUse(moldUses.front().jobIndex, placed)};
     TzCandidateChoice partial =
-        gBuiltChoice(config, arm, problem, beamState, partialUses, cycleIndex, counter, reasonCode);
+        gBuiltChoice(config, arm, problem, beamState, partialUses, cycleIndex, counter, reasonCode, jobsByProduct);
     if (!qPassesSharingAndThermal(partial.candidate, problem, rejectedCandidates)) return;
     const TqMold& mold = *gUseJob(jobStates, partialUses.front()).mold;
     std::wstring key = gSchedulerLayoutCacheKey(problem, arm.armSpec, {mold}, {placed});

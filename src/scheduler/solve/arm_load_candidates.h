@@ -16,6 +16,7 @@
 #include "factory/layout_result.h"
 #include "scheduler/problem/problem.h"
 #include "scheduler/solve/beam_records.h"
+#include "scheduler/solve/candidate_mold_quantities.h"
 
 inline constexpr std::size_t kRejectedCandidateLimit = 240;
 
@@ -60,10 +61,13 @@ TzPhysicalGroup gPhysicalGroup(const std::vector<TzMoldQty>& moldQtys);
 // Builds, checks and ranks one proposal and appends it to `choices` when its physical group is
 // new among `keptGroups`. A proposal whose products may not take the starts vanishes; a refused
 // one is remembered; a single-mold load that placed fewer copies than asked is retried once with
-// the copies that were placed, when that count is not one the enumeration tries anyway.
+// the copies that were placed, when that count is not one the enumeration tries anyway. With
+// `jobsByProduct` (the index of the beam state's job states) the job gains are found without a
+// walk over every job state.
 void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm& arm, const TzProblem& problem,
                             const TzBeamState& beamState, const std::vector<TzCandidateMoldUse>& moldUses,
                             std::int32_t cycleIndex, std::int32_t& counter, const std::wstring& reasonCode,
                             const std::wstring& previousLoadKey, TzLayoutCache& layoutCache,
                             std::vector<TzArmLoadCandidate>& rejectedCandidates, TzPhysicalGroups& keptGroups,
-                            std::vector<TzCandidateChoice>& choices);
+                            std::vector<TzCandidateChoice>& choices,
+                            const TzJobIndexesByProduct* jobsByProduct = nullptr);
