@@ -73,7 +73,7 @@ struct TzAllocationRun {
     std::map<TzCarrierKey, std::int32_t> carrierIndex;
     std::vector<int> byInstance;                                // copy indexes in instance-id order
     std::vector<std::size_t> rankOf;                            // place of each copy in that order
-    std::map<std::wstring, std::vector<int>> copiesOfMold;      // ascending instance id
+    std::map<const std::vector<int>*, std::vector<int>> sortedCopies;  // of molds listed out of order
     std::vector<std::vector<TzNamedUse>> namedUses;             // by copy
     std::vector<TzShotEntry> shots;
     std::size_t nextShot = 0;
@@ -161,17 +161,37 @@ std::wstring gJoined(std::initializer_list<const std::wstring*> parts) {
 void oIndexCopies(TzAllocationRun& run) {
     const std::vector<TqMold>& molds = run.manager.gMolds();
     std::vector<int>& byInstance = run.byInstance;
-    byInstance.resize(molds.size());
-    for (std::size_t i = 0; i < molds.size(); ++i) byInstance[i] = static_cast<int>(i);
-    std::stable_sort(byInstance.begin(), byInstance.end(),
-                     [&](int a, int b) { return molds[static_cast<std::size_t>(a)].instanceId < molds[static_cast<std::size_t>(b)].instanceId; });
-    run.rankOf.resize(molds.size());
-    for (std::size_t rank = 0; rank < byInstance.size(); ++rank) {
-        const int i = byInstance[rank];
-        run.rankOf[static_cast<std::size_t>(i)] = rank;
-        run.copiesOfMold[molds[static_cast<std::size_t>(i)].name].push_back(i);
+    // The manager's own index is already in instance-id order; it serves when every copy has
+    // an id of its own.
+    if (run.manager.instanceIndex.size() == molds.size()) {
+        for (const auto& [id, i] : run.manager.instanceIndex) byInstance.push_back(i);
     }
+    if (byInstance.size() != molds.size() || !std::all_of(byInstance.begin(), byInstance.end(), [&](int i) {
+            return i >= 0 && static_cast<std::size_t>(i) < molds.size();
+        })) {
+        byInstance.resize(molds.size());
+        for (std::size_t i = 0; i < molds.size(); ++i) byInstance[i] = static_cast<int>(i);
+        std::stable_sort(byInstance.begin(), byInstance.end(), [&](int a, int b) {
+            return molds[static_cast<std::size_t>(a)].instanceId < molds[static_cast<std::size_t>(b)].instanceId;
+        });
+    }
+    run.rankOf.resize(molds.size());
+    for (std::size_t rank = 0; rank < byInstance.size(); ++rank) run.rankOf[static_cast<std::size_t>(byInstance[rank])] = rank;
     run.namedUses.resize(molds.size());
+}
+
+// The copies of the mold in ascending instance id: the manager's list when it is in that order
+// already (as copies are usually added), else a sorted copy kept for the call.
+const std::vector<int>& gCopiesOfMold(TzAllocationRun& run, const std::wstring& moldId) {
+    static const std::vector<int> none;
+    const auto found = run.manager.moldIdIndexes.find(moldId);
+    if (found == run.manager.moldIdIndexes.end()) return none;
+    const std::vector<int>& listed = found->second;
+    const auto byRank = [&](int a, int b) { return run.rankOf[static_cast<std::size_t>(a)] < run.rankOf[static_cast<std::size_t>(b)]; };
+    if (std::is_sorted(listed.begin(), listed.end(), byRank)) return listed;
+    const auto [sorted, added] = run.sortedCopies.try_emplace(&listed, listed);
+    if (added) std::stable_sort(sorted->second.begin(), sorted->second.end(), byRank);
+    return sorted->second;
 }
 
 // Every load of the candidate: the shots (of one date when given) in allocation order, and
@@ -395,9 +415,7 @@ void oAddFreeCopies(TzAllocationRun& run, TzShotWork& work) {
     const std::int32_t c = work.entry.order.cycleIndex;
     for (const auto& [moldId, n] : work.need) {
         if (n < 1) continue;
-        const auto found = run.copiesOfMold.find(moldId);
-        const std::vector<int> none;
-        const std::vector<int>& copies = found == run.copiesOfMold.end() ? none : found->second;
+        const std::vector<int>& copies = gCopiesOfMold(run, moldId);
         std::vector<int> free, reserved;
         for (const int i : copies) {
             const TzCopyState& state = run.table[static_cast<std::size_t>(i)];
@@ -493,16 +511,15 @@ void oAllocateShot(TzAllocationRun& run, const TzShotEntry& entry) {
 
     // Copies whose lag ran out leave the walk for good: the cycles of a date only rise, and a
     // copy that leaves a carrier again comes back into it.
-    for (auto it = run.released.begin(); it != run.released.end();) {
-        const int i = run.byInstance[*it];
+    std::erase_if(run.released, [&](std::size_t rank) {
+        return run.table[static_cast<std::size_t>(run.byInstance[rank])].blockedUntilSlot <= c;
+    });
+    shot.blockedCopies.reserve(run.released.size());
+    for (const std::size_t rank : run.released) {
+        const int i = run.byInstance[rank];
         const TzCopyState& state = run.table[static_cast<std::size_t>(i)];
-        if (state.blockedUntilSlot <= c) {
-            it = run.released.erase(it);
-            continue;
-        }
         if (state.releaseSlot >= 0 && state.releaseSlot <= c)
             shot.blockedCopies.push_back({gCopy(run, i), state.releaseSlot, state.blockedUntilSlot});
-        ++it;
     }
 
     day.status = gReduceTimelineStatus(day.status, shot.status);
