@@ -1,10 +1,10 @@
 // The verification runs of the developer commands: every built-in entry of `layout test` once
 // per iteration (the length suites, whose range record writes and reads 20000 lengths in both
-// units; the balance, exchange, candidate-pair and round tests; the memo contract suite and its
-// key test), the two report printers over 200 entries, and `layout batch-check` and `layout
-// test` over the project's case folder, in process with standard output sent to a string
-// stream. The memo is off, so every solve is a real one. The single tests run one iteration
-// each; take medians over --benchmark_repetitions.
+// units; the balance, exchange, candidate-pair and round tests; the memo contract suite and
+// each of its twelve tests), the two report printers over 200 entries, and `layout batch-check`
+// and `layout test` over the project's case folder, in process with standard output sent to a
+// string stream. The memo is off outside the memo tests' own guards, so every other solve is a
+// real one. The single tests run one iteration each; take medians over --benchmark_repetitions.
 #include <benchmark/benchmark.h>
 
 #include <iostream>
@@ -19,8 +19,14 @@
 #include "selfcheck/layout/balance_candidate_pair_test.h"
 #include "selfcheck/layout/balance_translation_test.h"
 #include "selfcheck/layout/layout_test_runner.h"
+#include "selfcheck/layout/memo_accounting_tests.h"
+#include "selfcheck/layout/memo_batch_tests.h"
 #include "selfcheck/layout/memo_contract_suite.h"
+#include "selfcheck/layout/memo_fault_tests.h"
+#include "selfcheck/layout/memo_fixture_rule_test.h"
+#include "selfcheck/layout/memo_handle_test.h"
 #include "selfcheck/layout/memo_key_test.h"
+#include "selfcheck/layout/memo_refusal_tests.h"
 #include "selfcheck/layout/native_balance_exchange_tests.h"
 #include "selfcheck/layout/round_tests.h"
 
@@ -82,11 +88,58 @@ BENCHMARK(BM_SingleTest<zarncli::gLayoutMemoKeyTest>)
     ->Name("BM_MemoKeyTest")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gLayoutMemoHandleTest>)
+    ->Name("BM_MemoHandleTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gLayoutMemoNeverStoreTest>)
+    ->Name("BM_MemoNeverStoreTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gLayoutMemoAskFailureCounterTest>)
+    ->Name("BM_MemoAskFailureCounterTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gLayoutMemoAccountingTest>)
+    ->Name("BM_MemoAccountingTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gLayoutMemoLruTest>)
+    ->Name("BM_MemoLruTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gLayoutMemoLookupConstructionTest>)
+    ->Name("BM_MemoLookupConstructionTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gLayoutMemoFaultTest>)
+    ->Name("BM_MemoFaultTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gLayoutMemoOversizeTest>)
+    ->Name("BM_MemoOversizeTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gLayoutMemoBatchTest>)
+    ->Name("BM_MemoBatchTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gLayoutMemoImportedBatchTest>)
+    ->Name("BM_MemoImportedBatchTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gLayoutMemoFixtureRuleTest>)
+    ->Name("BM_MemoFixtureRuleTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_MemoContractSuite(benchmark::State& state) {
     oSetLayoutMemoBudget(0, 4);
     for (auto _ : state) {
         const std::vector<zarncli::TqCliLayoutTestResult> results = zarncli::gLayoutMemoContractTests();
+        for (const zarncli::TqCliLayoutTestResult& result : results) {
+            if (!result.qPassed) state.SkipWithError("a memo test failed");
+        }
         benchmark::DoNotOptimize(results.data());
     }
 }

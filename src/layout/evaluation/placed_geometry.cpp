@@ -619,8 +619,12 @@ TqVoxelDecision gVoxelDefiniteClear(const TqPairPlan& plan, const TqPairSpanCach
     e.geometryVoxelNodesVisited += stats.nodesVisited;
     e.geometryVoxelLeafChecks += stats.leafChecks;
     e.geometryVoxelStreamedSpans += stats.streamedSpans;
-    e.geometryVoxelIndexBuildMs += stats.indexBuildMs;
-    e.geometryVoxelDistanceMs += stats.distanceMs;
+    // Durations only when profiling, like every other timer here: the answer of an unprofiled
+    // solve must depend on its question alone, or two equal questions would answer apart.
+    if (e.qProfiling) {
+        e.geometryVoxelIndexBuildMs += stats.indexBuildMs;
+        e.geometryVoxelDistanceMs += stats.distanceMs;
+    }
     return decision;
 }
 

@@ -4,11 +4,15 @@
 // to the memo at most once. A failure inside this work is counted and leaves the solve to run
 // as if the memo did not exist.
 #include <cstdint>
+#include <new>
 #include <span>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "layout/memo/layout_candidate_batch.h"
 #include "layout/memo/layout_memo_key.h"
+#include "layout_state/layout_thread_state.h"
 
 struct TqLayoutMemoAsk {
     bool qActive = false;                         // may still find or store
@@ -26,4 +30,29 @@ struct TqLayoutMemoAsk {
     // since the snapshot; a found or already stored question stores nothing.
     void oStore(const TqLayoutResult& answer);
     void oStore(const TqLayoutCandidateBatch& answer);
+
+    // The memo-through solve: the stored answer when there is one, else `solve()` (a result or
+    // a candidate batch), handed to the memo and returned. The snapshot is taken right before
+    // `solve` runs, so that an allocation failure the solve catches refuses the store. A lookup
+    // that fails for lack of memory is counted and the solve runs as after a miss; an exception
+    // from `solve` itself passes through and counts nothing.
+    template <typename Solve>
+    std::decay_t<std::invoke_result_t<Solve&>> gSolve(Solve&& solve) {
+        using Answer = std::decay_t<std::invoke_result_t<Solve&>>;
+        if (qActive) {
+            try {
+                gLayoutMemo().oThrowIfFault(kMemoFaultLookupDestination);
+                Answer found;
+                if (qFind(found)) return found;
+            } catch (const std::bad_alloc&) {
+                gLayoutMemo().oCountMemoFailure();
+            } catch (const std::length_error&) {
+                gLayoutMemo().oCountMemoFailure();
+            }
+        }
+        allocationFailureSnapshot = gLayoutAllocationFailureCount;
+        Answer answer = solve();
+        oStore(answer);
+        return answer;
+    }
 };

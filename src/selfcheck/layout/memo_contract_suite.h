@@ -1,14 +1,18 @@
 #pragma once
-// The layout memo contract suite: the memo tests in their fixed order, one result each. The
-// suite itself never touches the memo; each test that changes it holds the memo state guard.
-// It holds the tests built so far and grows, in its order, as the others arrive.
+// The layout memo contract suite: the twelve memo tests in their fixed order, one result each.
+// The suite itself never touches the memo; each test that changes it holds the memo state
+// guard, so the suite leaves the memo's budget and charge factor as it found them, empty and
+// with no fault armed. It empties the process-wide memo: nothing else may use the memo while it
+// runs.
 #include <vector>
 
 #include "selfcheck/geometry/layout_test_result.h"
 
 namespace zarncli {
 
-// The key test first. Catches nothing: an exception from one test leaves the suite.
+// Key, handle, never-store, asker, accounting, LRU, lookup construction, fault, oversize,
+// batch, imported batch and fixture rule. Catches nothing: an exception from one test leaves
+// the suite.
 std::vector<TqCliLayoutTestResult> gLayoutMemoContractTests();
 
 }  // namespace zarncli

@@ -8,17 +8,6 @@
 #include "layout/entry/layout_solver.h"
 
 namespace zarncli {
-namespace {
-
-constexpr std::uint64_t kGuardBudgetBytes = 67108864;
-constexpr std::uint64_t kChargeFactor = 4;
-
-std::vector<int> gQuantities(const TqLayoutMemoTestCall& call) {
-    return std::vector<int>(call.quantities.begin(), call.quantities.end());
-}
-
-}  // namespace
-
 TqMold gLayoutMemoTestMold(const std::wstring& name, std::int32_t footprintXMm, std::int32_t footprintZMm) {
     TqMold mold;
     mold.name = name;
@@ -48,11 +37,16 @@ TqLayoutMemoTestCall gLayoutMemoTestCall() {
     return call;
 }
 
+std::vector<int> gLayoutMemoTestQuantities(const TqLayoutMemoTestCall& call) {
+    return std::vector<int>(call.quantities.begin(), call.quantities.end());
+}
+
 TqLayoutResult gLayoutMemoTestSolve(const TqLayoutMemoTestCall& call) {
     if (!call.constraints.empty()) {
-        return gSolveLayoutConstrained(call.molds, gQuantities(call), call.arm, call.constraints, call.options);
+        return gSolveLayoutConstrained(call.molds, gLayoutMemoTestQuantities(call), call.arm, call.constraints,
+                                       call.options);
     }
-    return gSolveLayout(call.molds, gQuantities(call), call.arm, call.options);
+    return gSolveLayout(call.molds, gLayoutMemoTestQuantities(call), call.arm, call.options);
 }
 
 std::string gLayoutMemoTestKey(const TqLayoutMemoTestCall& call, TqLayoutMemoForm form) {
@@ -62,15 +56,15 @@ std::string gLayoutMemoTestKey(const TqLayoutMemoTestCall& call, TqLayoutMemoFor
 TqLayoutResult gLayoutMemoTestFresh(const TqLayoutMemoTestCall& call) {
     TqLayoutMemo& memo = gLayoutMemo();
     const std::uint64_t budgetBytes = memo.gCounters().budgetBytes;
-    memo.oSetBudget(0, kChargeFactor);
+    memo.oSetBudget(0, kLayoutMemoTestChargeFactor);
     TqLayoutResult answer = gLayoutMemoTestSolve(call);
-    memo.oSetBudget(budgetBytes, kChargeFactor);
+    memo.oSetBudget(budgetBytes, kLayoutMemoTestChargeFactor);
     return answer;
 }
 
 TqLayoutMemoStateGuard::TqLayoutMemoStateGuard() : opened_(gLayoutMemo().gCounters()) {
     gLayoutMemo().oClear();
-    gLayoutMemo().oSetBudget(kGuardBudgetBytes, kChargeFactor);
+    gLayoutMemo().oSetBudget(kLayoutMemoTestBudgetBytes, kLayoutMemoTestChargeFactor);
 }
 
 TqLayoutMemoStateGuard::~TqLayoutMemoStateGuard() {

@@ -19,6 +19,10 @@
 
 namespace zarncli {
 
+// The budget and charge factor a memo test works under; the guard opens on them.
+inline constexpr std::uint64_t kLayoutMemoTestBudgetBytes = 67108864;
+inline constexpr std::uint64_t kLayoutMemoTestChargeFactor = 4;
+
 // The arguments of one layout solve through the memo. A mold's position is its handle. Copies
 // share the molds' geometry assets, so a change to an asset goes into a copy of it first.
 struct TqLayoutMemoTestCall {
@@ -37,6 +41,9 @@ TqMold gLayoutMemoTestMold(const std::wstring& name, std::int32_t footprintXMm, 
 // "memo-test-arm" of 2600 mm with a 420 mm dead height, no constraints, default options with
 // English texts. A new question on every call.
 TqLayoutMemoTestCall gLayoutMemoTestCall();
+
+// The quantities as the layout entries take them.
+std::vector<int> gLayoutMemoTestQuantities(const TqLayoutMemoTestCall& call);
 
 // The constrained entry (memo form 1) when the call has a constraint, else the plain one (0).
 TqLayoutResult gLayoutMemoTestSolve(const TqLayoutMemoTestCall& call);

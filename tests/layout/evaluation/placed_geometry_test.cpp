@@ -121,6 +121,9 @@ TEST(PairClearance, TenMillimetresApartUnderTwentyIsAConflict) {
     EXPECT_EQ(e.geometryNativeAssetPairs, 1);
     EXPECT_EQ(e.geometryNativeImportedPairs, 1);
     EXPECT_GE(e.geometryMask30Checks, 1);
+    // Unprofiled, so no duration: equal questions must give equal answers.
+    EXPECT_EQ(e.geometryVoxelIndexBuildMs, 0.0);
+    EXPECT_EQ(e.geometryVoxelDistanceMs, 0.0);
 }
 
 TEST(PairClearance, ThirtyMillimetreBoxGapDecidesTheTargetAlone) {

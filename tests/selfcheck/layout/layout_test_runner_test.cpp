@@ -14,6 +14,7 @@
 #include "support/captured_stream.h"
 #include "support/dev_case_texts.h"
 #include "support/error_text.h"
+#include "support/memo_suite_titles.h"
 #include "support/temp_folder.h"
 
 namespace zarncli {
@@ -80,9 +81,17 @@ const std::vector<std::wstring> kLeadingTitles = {
     L"round automatic headings collapse without changing the protected proposal pair",
     L"round custom shapes preserve protected rectangular seeds with unchanged exact geometry",
 };
-const std::vector<std::wstring> kTrailingTitles = {
-    L"layout memo key: every keyed field changes the key; handles, instances and unread fields do not",
-};
+const std::vector<std::wstring>& kTrailingTitles = zarntest::kMemoSuiteTitles;
+
+// The imported batch title of the memo suite without its run-time figures.
+std::vector<std::wstring> gLinesWithoutFigures(const std::wstring& text) {
+    std::vector<std::wstring> lines = gLines(text);
+    const std::wstring imported = L"PASS " + kTrailingTitles[zarntest::kMemoSuiteImportedBatchRecord];
+    for (std::wstring& line : lines) {
+        if (line.starts_with(imported)) line.resize(imported.size());
+    }
+    return lines;
+}
 
 TEST(LayoutTestRunner, BuiltInEntriesInOrderAroundOneEntryPerCaseFile) {
     const zarntest::TqTempFolder folder;
@@ -96,7 +105,7 @@ TEST(LayoutTestRunner, BuiltInEntriesInOrderAroundOneEntryPerCaseFile) {
     expected.push_back(L"PASS b.json");
     for (const std::wstring& title : kTrailingTitles) expected.push_back(L"PASS " + title);
     expected.push_back(L"layout test: " + std::to_wstring(expected.size()) + L" passed, 0 failed");
-    EXPECT_EQ(gLines(run.out), expected) << run.out;
+    EXPECT_EQ(gLinesWithoutFigures(run.out), expected) << run.out;
 }
 
 TEST(LayoutTestRunner, ACaseWithoutExpectFailsFirstAndSetsTheStatus) {
