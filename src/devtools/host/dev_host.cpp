@@ -9,6 +9,7 @@
 
 #include "devtools/cli_files.h"
 #include "devtools/cli_help.h"
+#include "devtools/geometry_commands.h"
 #include "devtools/layout_batch_check.h"
 #include "devtools/layout_bench.h"
 #include "devtools/layout_check.h"
@@ -40,6 +41,8 @@ constexpr TqDevCommandRow kDevCommands[] = {
     {L"layout", L"batch-check", oRunLayoutBatchCheck},
     {L"layout", L"bench", oRunLayoutBench},
     {L"layout", L"test", oRunLayoutTests},
+    {L"geometry", L"validate", oRunGeometryValidate},
+    {L"geometry", L"prepare-angle", oRunGeometryPrepareAngle},
 };
 
 std::wstring_view gWord(int count, const wchar_t* const* words, int at) {
