@@ -15,6 +15,7 @@
 #include "devtools/layout_check.h"
 #include "devtools/layout_fixed_check.h"
 #include "devtools/layout_sample.h"
+#include "devtools/masterdata_probe.h"
 #include "foundation/utf8.h"
 #include "selfcheck/layout/layout_test_runner.h"
 #include "service/host/console_entry.h"
@@ -41,6 +42,7 @@ constexpr TqDevCommandRow kDevCommands[] = {
     {L"layout", L"batch-check", oRunLayoutBatchCheck},
     {L"layout", L"bench", oRunLayoutBench},
     {L"layout", L"test", oRunLayoutTests},
+    {L"masterdata", L"probe", oRunMasterdataProbe},
     {L"geometry", L"validate", oRunGeometryValidate},
     {L"geometry", L"prepare-angle", oRunGeometryPrepareAngle},
 };
