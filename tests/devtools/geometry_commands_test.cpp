@@ -1,4 +1,5 @@
-// The angle words of `geometry prepare-angle` and its dump folder in process: what a failed
+// The angle words of `geometry prepare-angle` (every form; the host test runs a few through
+// zarn-dev) and its dump folder in process: what a failed
 // dump takes back, and names that could leave the folder.
 #include "devtools/geometry_commands.h"
 
