@@ -1,6 +1,6 @@
-// The angle words of `geometry prepare-angle` (every form; the host test runs a few through
-// zarn-dev) and its dump folder in process: what a failed
-// dump takes back, and names that could leave the folder.
+// In process: every form of the angle words of `geometry prepare-angle` (the host test runs a
+// few through zarn-dev), and its dump folder: what a failed dump takes back, and names that
+// could leave the folder.
 #include "devtools/geometry_commands.h"
 
 #include <gtest/gtest.h>
