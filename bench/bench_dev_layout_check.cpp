@@ -3,12 +3,6 @@
 // The memo is off, so every solve is a real one.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,11 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "dev_process.h"
 #include "devtools/layout_check.h"
 #include "foundation/utf8.h"
 #include "layout/memo/layout_memo.h"
-
-extern char** environ;
 
 namespace {
 
@@ -75,41 +68,7 @@ void BM_LayoutCheckCommand(benchmark::State& state) {
 BENCHMARK(BM_LayoutCheckCommand)->Unit(benchmark::kMillisecond);
 
 void BM_ZarnDevLayoutCheckProcess(benchmark::State& state) {
-    std::vector<std::string> env = {"ZARN_LAYOUT_MEMO_BYTES=0"};
-    for (char** p = environ; *p != nullptr; ++p) {
-        if (std::string(*p).rfind("ZARN_", 0) != 0) env.emplace_back(*p);
-    }
-    std::vector<char*> envp;
-    for (std::string& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string program = ZARN_DEV_PATH;
-    std::string area = "layout";
-    std::string command = "check";
-    std::string path = gSampleCasePath();
-    char* argv[] = {program.data(), area.data(), command.data(), path.data(), nullptr};
-
-    // The machine may be busy: the children's processor time beside the wall time says how much
-    // of a slow run was the program's own work.
-    rusage before{};
-    ::getrusage(RUSAGE_CHILDREN, &before);
-    for (auto _ : state) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        pid_t pid = -1;
-        const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        int status = -1;
-        if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("zarn-dev layout check failed");
-            break;
-        }
-    }
-    rusage after{};
-    ::getrusage(RUSAGE_CHILDREN, &after);
-    const auto gMs = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
-    const double childMs = gMs(after.ru_utime) - gMs(before.ru_utime) + gMs(after.ru_stime) - gMs(before.ru_stime);
-    state.counters["childCpuMs"] = benchmark::Counter(childMs, benchmark::Counter::kAvgIterations);
+    zarnbench::oTimeZarnDevProcess(state, {"layout", "check", gSampleCasePath()}, {"ZARN_LAYOUT_MEMO_BYTES=0"});
 }
 BENCHMARK(BM_ZarnDevLayoutCheckProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -27,7 +27,7 @@ bool qArgValue(int count, const wchar_t* const* words, std::wstring_view option,
 }
 
 // Written out rather than left to wcstol, whose white space follows the C library's locale.
-bool qTryParseInt(std::wstring_view text, int& value) {
+bool qTryParseWholeInt(std::wstring_view text, int& value) {
     std::size_t at = 0;
     while (at < text.size() && qAsciiSpace(text[at])) ++at;
     bool qNegative = false;
@@ -41,7 +41,14 @@ bool qTryParseInt(std::wstring_view text, int& value) {
     }
     const std::int64_t number = qNegative ? -magnitude : magnitude;
     if (number < INT_MIN || number > INT_MAX) return false;
-    value = number < 1 ? 1 : static_cast<int>(number);
+    value = static_cast<int>(number);
+    return true;
+}
+
+bool qTryParseInt(std::wstring_view text, int& value) {
+    int number = 0;
+    if (!qTryParseWholeInt(text, number)) return false;
+    value = number < 1 ? 1 : number;
     return true;
 }
 

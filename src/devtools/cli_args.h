@@ -17,6 +17,10 @@ bool qHasArg(int count, const wchar_t* const* words, std::wstring_view word);
 // it. An option in the last position has no value and is not found; `value` is then unchanged.
 bool qArgValue(int count, const wchar_t* const* words, std::wstring_view option, std::wstring& value);
 
+// The whole text as a base-10 int: leading ASCII white space and a sign allowed, every other
+// character a digit, the number inside the int range. False, with `value` unchanged, otherwise.
+bool qTryParseWholeInt(std::wstring_view text, int& value);
+
 // The whole text as a base-10 int (leading ASCII white space and a sign allowed), raised to at
 // least 1. False, with `value` unchanged, for anything else: no digits, trailing characters
 // (a trailing space included) or a number outside the int range.

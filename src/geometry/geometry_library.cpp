@@ -36,8 +36,22 @@ struct TqFd {
     }
 };
 
-// Creates `path` as a new file (it must not exist, and a link there is never followed), writes
-// every byte and syncs it. A failure removes what it created.
+// Makes a rename durable; a folder that cannot be synced is not an error of the data.
+void oSyncFolder(const std::filesystem::path& folder) {
+    TqFd dir;
+    dir.fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir.fd >= 0) {
+        ::fsync(dir.fd);
+    }
+}
+
+std::filesystem::path gTemporaryPath(const std::filesystem::path& target) {
+    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+    return std::filesystem::path(target.string() + ".tmp." + std::to_string(ticks));
+}
+
+}  // namespace
+
 void oWriteNewFileBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     TqFd file;
     file.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -63,22 +77,6 @@ void oWriteNewFileBytes(const std::filesystem::path& path, std::span<const std::
         throw std::runtime_error("could not write binary output file");
     }
 }
-
-// Makes a rename durable; a folder that cannot be synced is not an error of the data.
-void oSyncFolder(const std::filesystem::path& folder) {
-    TqFd dir;
-    dir.fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir.fd >= 0) {
-        ::fsync(dir.fd);
-    }
-}
-
-std::filesystem::path gTemporaryPath(const std::filesystem::path& target) {
-    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    return std::filesystem::path(target.string() + ".tmp." + std::to_string(ticks));
-}
-
-}  // namespace
 
 std::string gGeometryLibraryDir() {
     const char* value = std::getenv("ZARN_GEOMETRY_LIBRARY_DIR");

@@ -25,6 +25,11 @@ std::shared_ptr<const TqGeometryAsset> gGeometryLibraryAsset(std::string_view as
 // Reads, validates and stores an archive (once); alreadyPresent tells whether its file existed.
 std::shared_ptr<const TqGeometryAsset> gAddGeometryLibraryArchive(std::span<const std::uint8_t> bytes,
                                                                   bool& alreadyPresent);
+// Creates `path` as a new file (it must not exist, and a link there is never followed), writes
+// every byte and syncs it. Throws "could not open binary output file" when it cannot be created
+// and "could not write binary output file" when a write, the sync or the close fails; the file
+// is then removed again.
+void oWriteNewFileBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 // Writes a file whole or not at all: a new temporary file beside it (never following a link,
 // never reusing a file), synced, then renamed over the target. Throws
 // "could not open binary output file" / "could not write binary output file".

@@ -235,6 +235,12 @@ TqProcessResult gRunZarnProgram(const std::string& program, TqProcessRequest req
 
 TqProcessResult gRunZarnCli(TqProcessRequest request) { return gRunZarnProgram(ZARN_CLI_PATH, std::move(request)); }
 
+std::string gArgsLabel(const std::vector<std::string>& args) {
+    std::string label;
+    for (const std::string& arg : args) label += "[" + arg + "]";
+    return label;
+}
+
 std::vector<std::string> gLines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;

@@ -52,6 +52,9 @@ TqProcessResult gRunZarnProgram(const std::string& program, TqProcessRequest req
 // Runs the built zarncli, as gRunZarnProgram does.
 TqProcessResult gRunZarnCli(TqProcessRequest request);
 
+// The words of a command line as one label for a failure message: "[w1][w2]...".
+std::string gArgsLabel(const std::vector<std::string>& args);
+
 // The lines of a text, split at line feeds; a final unterminated piece is kept too.
 std::vector<std::string> gLines(const std::string& text);
 

@@ -9,11 +9,13 @@
 
 #include "devtools/cli_files.h"
 #include "devtools/cli_help.h"
+#include "devtools/geometry_commands.h"
 #include "devtools/layout_batch_check.h"
 #include "devtools/layout_bench.h"
 #include "devtools/layout_check.h"
 #include "devtools/layout_fixed_check.h"
 #include "devtools/layout_sample.h"
+#include "devtools/masterdata_probe.h"
 #include "foundation/utf8.h"
 #include "selfcheck/layout/layout_test_runner.h"
 #include "service/host/console_entry.h"
@@ -40,6 +42,9 @@ constexpr TqDevCommandRow kDevCommands[] = {
     {L"layout", L"batch-check", oRunLayoutBatchCheck},
     {L"layout", L"bench", oRunLayoutBench},
     {L"layout", L"test", oRunLayoutTests},
+    {L"masterdata", L"probe", oRunMasterdataProbe},
+    {L"geometry", L"validate", oRunGeometryValidate},
+    {L"geometry", L"prepare-angle", oRunGeometryPrepareAngle},
 };
 
 std::wstring_view gWord(int count, const wchar_t* const* words, int at) {

@@ -60,12 +60,6 @@ TqProcessResult gRunDev(std::vector<std::string> args, std::map<std::string, std
     return zarntest::gRunZarnProgram(ZARN_DEV_PATH, request);
 }
 
-std::string gLabel(const std::vector<std::string>& args) {
-    std::string label;
-    for (const std::string& arg : args) label += "[" + arg + "]";
-    return label;
-}
-
 TEST(DevHost, HelpAndUnknownWords) {
     struct Case {
         std::vector<std::string> args;
@@ -86,9 +80,9 @@ TEST(DevHost, HelpAndUnknownWords) {
     };
     for (const Case& c : cases) {
         const TqProcessResult result = gRunDev(c.args);
-        EXPECT_EQ(result.stdoutText, kHelp) << gLabel(c.args);
-        EXPECT_EQ(result.stderrText, c.err) << gLabel(c.args);
-        EXPECT_EQ(result.exitStatus, c.status) << gLabel(c.args);
+        EXPECT_EQ(result.stdoutText, kHelp) << zarntest::gArgsLabel(c.args);
+        EXPECT_EQ(result.stderrText, c.err) << zarntest::gArgsLabel(c.args);
+        EXPECT_EQ(result.exitStatus, c.status) << zarntest::gArgsLabel(c.args);
     }
     EXPECT_EQ(zarntest::gLines(kHelp).size(), 19u);  // eighteen lines and the empty one
 }
@@ -220,9 +214,9 @@ TEST_F(DevHostLayoutCheck, ErrorsLeaveOneLineAndStatusTwo) {
     };
     for (const Case& c : cases) {
         const TqProcessResult result = gRunDev(c.args);
-        EXPECT_EQ(result.stdoutText, "") << gLabel(c.args);
-        EXPECT_EQ(result.stderrText, c.err) << gLabel(c.args);
-        EXPECT_EQ(result.exitStatus, 2) << gLabel(c.args);
+        EXPECT_EQ(result.stdoutText, "") << zarntest::gArgsLabel(c.args);
+        EXPECT_EQ(result.stderrText, c.err) << zarntest::gArgsLabel(c.args);
+        EXPECT_EQ(result.exitStatus, 2) << zarntest::gArgsLabel(c.args);
     }
     EXPECT_EQ(zarntest::gTestFileBytes(casePath()), kOneMoldTooWide);
     EXPECT_EQ(zarntest::gTestFileBytes(folder / "old.json"), "older result");
@@ -241,7 +235,7 @@ TEST_F(DevHostLayoutCheck, AFailedStandardOutputIsNeverSuccess) {
         request.args = args;
         request.stdoutPath = "/dev/full";
         const TqProcessResult result = zarntest::gRunZarnProgram(ZARN_DEV_PATH, request);
-        EXPECT_EQ(result.exitStatus, 2) << gLabel(args);
+        EXPECT_EQ(result.exitStatus, 2) << zarntest::gArgsLabel(args);
         EXPECT_TRUE(result.stderrText.ends_with("error: could not write standard output\n")) << result.stderrText;
     }
 }

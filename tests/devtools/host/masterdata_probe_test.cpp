@@ -1,0 +1,103 @@
+// `masterdata probe` through the built zarn-dev, on masterdata workbooks written by openpyxl:
+// both report forms, the warnings, the exit status and the path as given.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/masterdata_workbooks.h"
+#include "support/process_runner.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using nlohmann::json;
+using zarntest::TqProcessRequest;
+using zarntest::TqProcessResult;
+
+const json kProbeProductHeader = {"Seq", "Name", "Size", "Weight"};
+const json kProbeEquipmentRows = {{"Model", "StraightEnvelopeDiaMm", "StraightSpiderDiaMm", "StraightDeadHeightMm",
+                                   "MaxLoadWeightKg"},
+                                  {"M1", 2400, 1200, 300, 800}};
+
+class MasterdataProbe : public ::testing::Test {
+protected:
+    // The workbook lock files go into the test's own folder.
+    TqProcessResult probe(std::vector<std::string> args) const {
+        TqProcessRequest request;
+        request.args = {"masterdata", "probe"};
+        request.args.insert(request.args.end(), args.begin(), args.end());
+        request.env = {{"TMPDIR", folder.path().string()}};
+        return zarntest::gRunZarnProgram(ZARN_DEV_PATH, request);
+    }
+    std::string book(const std::string& name, const json& productRows, bool qEquipment = true) const {
+        json rows = json::array({kProbeProductHeader});
+        for (const json& row : productRows) rows.push_back(row);
+        json sheets = json::array({{{"name", "P"}, {"rows", rows}}});
+        if (qEquipment) sheets.push_back({{"name", "E"}, {"rows", kProbeEquipmentRows}});
+        const std::filesystem::path path = folder / name;
+        EXPECT_TRUE(zarntest::qWriteMasterdataWorkbook({{"sheets", sheets}}, path));
+        return path.string();
+    }
+
+    zarntest::TqTempFolder folder;
+};
+
+TEST_F(MasterdataProbe, AUsableWorkbookInBothForms) {
+    const std::string path =
+        book("md\"q\\.xlsx", json::array({{1, "Tank", "50*40*30", 10}, {2, "Drum", "60*60*80", 12}}));
+    const TqProcessResult text = probe({path});
+    EXPECT_EQ(text.exitStatus, 0) << text.stderrText;
+    EXPECT_EQ(text.stdoutText, "workbook: " + path + "\nmolds: 2\narms: 1\nwarnings: 0\n");
+
+    const std::string quoted = (folder.path() / "md\\\"q\\\\.xlsx").string();
+    const std::string document = "{\n  \"schema\": \"zarn.cli.masterdata-probe.v1\",\n  \"workbook\": \"" + quoted +
+                                 "\",\n  \"moldCount\": 2,\n  \"armCount\": 1,\n  \"warnings\": []\n}\n";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{path, "--json"}, {"--json", path}}) {
+        const TqProcessResult result = probe(args);
+        EXPECT_EQ(result.exitStatus, 0) << result.stderrText;
+        EXPECT_EQ(result.stderrText, "");
+        EXPECT_EQ(result.stdoutText, document);
+        EXPECT_EQ(json::parse(result.stdoutText)["workbook"], path);
+    }
+}
+
+TEST_F(MasterdataProbe, WarningsAndUnusableWorkbooks) {
+    const std::string shortRows =
+        book("short.xlsx", json::array({{1, "Tank", "50*40*30", 10}, {2, "Lid", "abc", 1}, {3, "Cap", "x", 1}}));
+    const TqProcessResult text = probe({shortRows});
+    EXPECT_EQ(text.exitStatus, 0) << text.stderrText;
+    const std::vector<std::string> lines = zarntest::gLines(text.stdoutText);
+    ASSERT_EQ(lines.size(), 6u) << text.stdoutText;
+    EXPECT_EQ(lines[1], "molds: 3");
+    EXPECT_EQ(lines[3], "warnings: 2");
+    EXPECT_EQ(lines[4], "  第 3 行尺寸数据不足：Lid");
+    EXPECT_EQ(lines[5], "  第 4 行尺寸数据不足：Cap");
+    const TqProcessResult jsonForm = probe({shortRows, "--json"});
+    EXPECT_NE(jsonForm.stdoutText.find("\"warnings\": [\"第 3 行尺寸数据不足：Lid\", \"第 4 行尺寸数据不足：Cap\"]\n}\n"),
+              std::string::npos)
+        << jsonForm.stdoutText;
+
+    const std::string armless = book("armless.xlsx", json::array({{1, "Tank", "50*40*30", 10}}), false);
+    const TqProcessResult noArms = probe({armless});
+    EXPECT_EQ(noArms.exitStatus, 1);
+    EXPECT_NE(noArms.stdoutText.find("\nmolds: 1\narms: 0\n"), std::string::npos) << noArms.stdoutText;
+
+    const std::string missing = (folder / "missing.xlsx").string();
+    const TqProcessResult absent = probe({missing, "--json"});
+    EXPECT_EQ(absent.exitStatus, 1);
+    EXPECT_EQ(absent.stderrText, "");
+    const nlohmann::json report = nlohmann::json::parse(absent.stdoutText);
+    EXPECT_EQ(report["moldCount"], 0);
+    EXPECT_FALSE(report["warnings"].empty());
+
+    const TqProcessResult noPath = probe({"--json"});
+    EXPECT_EQ(noPath.stdoutText, "");
+    EXPECT_EQ(noPath.stderrText, "error: missing path argument: <workbook.xlsx>\n");
+    EXPECT_EQ(noPath.exitStatus, 2);
+}
+
+}  // namespace
