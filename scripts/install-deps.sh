@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config git
+  cmake ninja-build g++ lld pkg-config git
   libzip-dev zlib1g-dev libdeflate-dev libpugixml-dev
   libmpfr-dev libgmp-dev
   libgtest-dev libgmock-dev nlohmann-json3-dev

@@ -11,7 +11,8 @@ namespace zarncli {
 std::string gServeLayoutJson(const TqLayoutResult& result, TqLengthUnit unit) {
     std::wostringstream stream;
     oPrintJsonResult(stream, result, unit);
-    return gServeJsonMinified(gUtf8FromWide(stream.str()));
+    // view(), not str(): the wide text of a large layout is tens of megabytes, not worth a copy.
+    return gServeJsonMinified(gUtf8FromWide(stream.view()));
 }
 
 std::string gServeJsonMinified(std::string_view json) {

@@ -20,7 +20,7 @@ TqFootprintRect gRect(std::int64_t xMm, std::int64_t yMm, std::int64_t wMm, std:
 using zarntest::gOffsetArm;
 using zarntest::gStraightArm;
 
-TEST(PairClearance, AxisGapsCirclesAndMixedPairs) {
+TEST(FootprintPairClearance, AxisGapsCirclesAndMixedPairs) {
     struct Case {
         TqFootprintRect a;
         TqFootprintRect b;
@@ -47,14 +47,14 @@ TEST(PairClearance, AxisGapsCirclesAndMixedPairs) {
 
 // Two circles whose clearance lies within rounding of a whole micrometre: the fused square
 // sum gives 1000 um, plain products and a sum would give 999.
-TEST(PairClearance, SquaresAreSummedWithOneFusedMultiplyAdd) {
+TEST(FootprintPairClearance, SquaresAreSummedWithOneFusedMultiplyAdd) {
     const TqFootprintRect a{0, 100000, -50000, 200000, 0, 0, true};
     const TqFootprintRect b{1, 1011851, 360419, 1797916, 0, 0, true};
     EXPECT_EQ(gPairClearanceUm(a, b), 1000);
     EXPECT_EQ(gPairClearanceUm(b, a), 1000);
 }
 
-TEST(PairClearance, MinimumPerSpiderAndRelaxedPairs) {
+TEST(FootprintPairClearance, MinimumPerSpiderAndRelaxedPairs) {
     const std::vector<TqFootprintRect> one = {gRect(0, 0, 10, 10)};
     EXPECT_EQ(gMinimumClearanceUm(one, 777), 777);
     const std::vector<TqFootprintRect> three = {gRect(0, 0, 10, 10), gRect(20, 0, 10, 10), gRect(0, 13, 10, 10)};

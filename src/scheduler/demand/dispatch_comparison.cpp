@@ -36,7 +36,7 @@ bool qDispatched(const TzPlannedStart& start, const TzFactoryScheduleCand& candi
     for (const TzProductionLogLine& line : candidate.dispatchLines) {
         if (line.date != start.date || line.machineId != start.machineId) continue;
         for (const TzDispatchPosition& position : line.positions) {
-            if (position.armId == start.armId && position.cycleIndex == start.cycleIndex) return true;
+            if (qPositionHolds(position, start.armId, start.cycleIndex)) return true;
         }
     }
     return false;

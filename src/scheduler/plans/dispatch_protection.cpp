@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "scheduler/plans/log_facts.h"
 #include "scheduler/timing/calendar.h"
@@ -12,18 +13,45 @@ std::int64_t gEntryInstant(const TzProductionLogLine& line) {
     return gTimelineAbsoluteMinute({line.enteredAt.date, line.enteredAt.minuteOfDay});
 }
 
-// Whether a cycles line standing before the withdrawal reports the arm cycle on the taken
-// line's date and machine; replaced lines count too, since they were entered all the same.
-bool qReportedBefore(const std::vector<TzProductionLogLine>& lines, std::size_t withdrawalIndex,
-                     const TzProductionLogLine& taken, const TzDispatchPosition& position) {
+// A run of cycles, both ends included; wide, since a run may end on the largest 32-bit index.
+using TzCycleRun = std::pair<std::int64_t, std::int64_t>;
+
+// The parts of the run that the filed cycles cover (or, with covered false, leave open), in
+// rising order.
+std::vector<TzCycleRun> gSplitRun(const TzCyclesLinesByPosition& filed, const TzArmDayKey& armDay, TzCycleRun run,
+                                  bool covered) {
+    std::vector<TzCycleRun> parts;
+    std::int64_t from = run.first;
+    const auto oTake = [&](std::int64_t first, std::int64_t last, bool isCovered) {
+        if (first <= last && isCovered == covered) parts.push_back({first, last});
+    };
+    const auto arm = filed.ranges.find(armDay);
+    if (arm != filed.ranges.end()) {
+        auto it = arm->second.upper_bound(static_cast<std::int32_t>(run.first));
+        if (it != arm->second.begin()) --it;
+        for (; it != arm->second.end() && it->first <= run.second && from <= run.second; ++it) {
+            const std::int64_t last = std::min<std::int64_t>(it->second.endCycleIndex, run.second);
+            if (last < from) continue;
+            oTake(from, std::int64_t{it->first} - 1, false);
+            oTake(std::max<std::int64_t>(from, it->first), last, true);
+            from = last + 1;
+        }
+    }
+    oTake(from, run.second, false);
+    return parts;
+}
+
+// The cycles that the cycles lines standing before the withdrawal report, replaced lines
+// included, since they were entered all the same.
+TzCyclesLinesByPosition gReportedBefore(const std::vector<TzProductionLogLine>& lines, std::size_t withdrawalIndex) {
+    TzCyclesLinesByPosition reported;
     for (std::size_t i = 0; i < withdrawalIndex; ++i) {
         const TzProductionLogLine& line = lines[i];
-        if (line.kind == L"cycles" && line.date == taken.date && line.machineId == taken.machineId &&
-            line.armId == position.armId && line.beginCycleIndex <= position.cycleIndex &&
-            position.cycleIndex <= line.endCycleIndex)
-            return true;
+        if (line.kind == L"cycles")
+            oAddReportedCycles(reported, {line.date, line.machineId, line.armId}, line.beginCycleIndex,
+                               line.endCycleIndex, line.lineId);
     }
-    return false;
+    return reported;
 }
 
 }  // namespace
@@ -34,7 +62,7 @@ const TzProductionLogLine* gLogLineAtPosition(const std::vector<TzProductionLogL
     for (const TzProductionLogLine& line : lines) {
         if (line.date != date || line.machineId != machineId) continue;
         for (const TzDispatchPosition& p : line.positions)
-            if (p.armId == armId && p.cycleIndex == cycleIndex) return &line;
+            if (qPositionHolds(p, armId, cycleIndex)) return &line;
     }
     return nullptr;
 }
@@ -56,40 +84,66 @@ std::vector<TzProductionLogLine> gResolveDispatchProtection(const std::vector<Tz
     }
 
     std::vector<TzProductionLogLine> protection;
+    // The cycles the protection holds so far, whichever line holds them.
+    TzCyclesLinesByPosition held;
+    // What was reported before each withdrawal, built once a withdrawal is asked about.
+    std::map<std::size_t, TzCyclesLinesByPosition> reportedBefore;
     for (const TzProductionLogLine& taken : lines) {
         const bool dispatch = taken.kind == L"dispatch";
         if (!dispatch && !(taken.kind == L"cycles" && taken.replaces.empty())) continue;
         TzProductionLogLine copy = dispatch ? taken : lines[latestCorrection.at(taken.lineId)];
-        if (!dispatch) {
-            // A wider counter: a range may end on the largest 32-bit index.
-            for (std::int64_t c = copy.beginCycleIndex; c <= copy.endCycleIndex; ++c)
-                copy.positions.push_back({copy.armId, static_cast<std::int32_t>(c), 0, 0, {}});
-        }
+        // A report holds its whole range as one position.
+        if (!dispatch && copy.beginCycleIndex <= copy.endCycleIndex)
+            copy.positions.push_back({copy.armId, copy.beginCycleIndex, 0, 0, {},
+                                      std::int64_t{copy.endCycleIndex} - copy.beginCycleIndex + 1});
         const auto withdrawal = withdrawals.find(taken.lineId);
         const bool withdrawn = withdrawal != withdrawals.end();
         const std::int64_t withdrawnAt = withdrawn ? gEntryInstant(lines[withdrawal->second]) : 0;
 
-        std::erase_if(copy.positions, [&](const TzDispatchPosition& p) {
-            const bool heldElsewhere =
-                gLogLineAtPosition(protection, copy.date, copy.machineId, p.armId, p.cycleIndex) != nullptr;
-            if (!withdrawn || gTimelineAbsoluteMinute({taken.date, p.beginMinuteOfDay}) <= withdrawnAt)
-                return heldElsewhere;
-            return !qReportedBefore(lines, withdrawal->second, taken, p) || heldElsewhere;
-        });
+        // Each position keeps the parts of its run that no earlier protected line holds and, once
+        // the withdrawal was entered before it began, that a report before the withdrawal covers.
+        std::vector<TzDispatchPosition> kept;
+        for (const TzDispatchPosition& p : copy.positions) {
+            const TzArmDayKey armDay{copy.date, copy.machineId, p.armId};
+            std::vector<TzCycleRun> runs{{p.cycleIndex, p.cycleIndex + p.cycleCount - 1}};
+            if (withdrawn && gTimelineAbsoluteMinute({taken.date, p.beginMinuteOfDay}) > withdrawnAt) {
+                const auto [before, added] = reportedBefore.try_emplace(withdrawal->second);
+                if (added) before->second = gReportedBefore(lines, withdrawal->second);
+                std::vector<TzCycleRun> reported;
+                for (const TzCycleRun& run : runs) {
+                    const std::vector<TzCycleRun> parts = gSplitRun(before->second, armDay, run, true);
+                    reported.insert(reported.end(), parts.begin(), parts.end());
+                }
+                runs = std::move(reported);
+            }
+            for (const TzCycleRun& run : runs) {
+                for (const TzCycleRun& part : gSplitRun(held, armDay, run, false)) {
+                    TzDispatchPosition position = p;
+                    position.cycleIndex = static_cast<std::int32_t>(part.first);
+                    position.cycleCount = part.second - part.first + 1;
+                    kept.push_back(std::move(position));
+                }
+            }
+        }
+        copy.positions = std::move(kept);
         std::erase_if(copy.loads, [&](const TzStoredPlanLoadEntry& load) {
             return std::none_of(copy.positions.begin(), copy.positions.end(), [&](const TzDispatchPosition& p) {
-                return p.armId == load.armId && p.cycleIndex == load.cycleIndex;
+                return qPositionHolds(p, load.armId, load.cycleIndex);
             });
         });
         std::erase_if(copy.moldRemovals, [&](const TzDispatchMoldRemoval& removal) {
             if (withdrawn && withdrawnAt < gTimelineAbsoluteMinute({taken.date, removal.beginMinuteOfDay})) return true;
             const std::wstring key = gCrewReleaseKey(removal);
-            return std::any_of(protection.begin(), protection.end(), [&](const TzProductionLogLine& held) {
-                return std::any_of(held.moldRemovals.begin(), held.moldRemovals.end(),
+            return std::any_of(protection.begin(), protection.end(), [&](const TzProductionLogLine& line) {
+                return std::any_of(line.moldRemovals.begin(), line.moldRemovals.end(),
                                    [&](const TzDispatchMoldRemoval& r) { return gCrewReleaseKey(r) == key; });
             });
         });
-        if (!copy.positions.empty() || !copy.moldRemovals.empty()) protection.push_back(std::move(copy));
+        if (copy.positions.empty() && copy.moldRemovals.empty()) continue;
+        for (const TzDispatchPosition& p : copy.positions)
+            oAddReportedCycles(held, {copy.date, copy.machineId, p.armId}, p.cycleIndex,
+                               static_cast<std::int32_t>(p.cycleIndex + p.cycleCount - 1), copy.lineId);
+        protection.push_back(std::move(copy));
     }
     return protection;
 }

@@ -9,7 +9,9 @@
 #include "scheduler/problem/production_log_records.h"
 
 // Owned copies of dispatch lines and of the latest corrections of first cycle reports, in log
-// order, with only the positions, loads and removals that stay protected. Takes the whole log,
+// order, with only the positions, loads and removals that stay protected. A report's cycles are
+// held as runs (one position with a cycle count per run that no earlier line holds), so a
+// report of two billion cycles costs no more than one of a few. Takes the whole log,
 // lines out of force included, since withdrawals and corrections are read through them.
 std::vector<TzProductionLogLine> gResolveDispatchProtection(const std::vector<TzProductionLogLine>& lines);
 

@@ -25,11 +25,8 @@ TzCyclesLinesByPosition gCyclesLinesByPosition(
     TzCyclesLinesByPosition positions;
     for (const TzProductionLogLine& line : linesInForce) {
         if (line.kind != L"cycles") continue;
-        // A wider counter: a range may end on the largest 32-bit index.
-        for (std::int64_t cycle = line.beginCycleIndex; cycle <= line.endCycleIndex; ++cycle) {
-            positions.try_emplace(
-                TzPositionKey{line.date, line.machineId, line.armId, static_cast<std::int32_t>(cycle)}, line.lineId);
-        }
+        oAddReportedCycles(positions, {line.date, line.machineId, line.armId}, line.beginCycleIndex, line.endCycleIndex,
+                           line.lineId);
     }
     return positions;
 }

@@ -17,8 +17,8 @@ struct TzProblem;
 std::vector<std::reference_wrapper<const TzProductionLogLine>> gProductionLogInForce(
     const std::vector<TzProductionLogLine>& lines);
 
-// Each position of each "cycles" line, cycles counted from 1; the first line in order keeps a
-// position.
+// Each position of each "cycles" line, cycles counted from 1, filed as runs per arm and machine
+// day; the first line in order keeps a position.
 TzCyclesLinesByPosition gCyclesLinesByPosition(
     const std::vector<std::reference_wrapper<const TzProductionLogLine>>& linesInForce);
 

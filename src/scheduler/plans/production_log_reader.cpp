@@ -453,24 +453,15 @@ void oCheckWholeLog(const std::vector<std::reference_wrapper<const TzLine>>& inF
     for (const auto& [arm, first] : firstOfArm) {
         oRefuseUnless(first.second->event == L"seen", "an arm's first moldCopies line must be seen");
     }
-    // Each position goes to the first line that reports it, so when the positions are as many as
-    // the reported cycles, every cycle is its own line's and the lookups below are spared.
+    // Each position goes to the first line that reports it, so the positions are as many as the
+    // reported cycles exactly when no line in force reports a cycle that another one reports.
     std::uint64_t reportedCycles = 0;
     for (const TzLine& line : inForce) {
         if (line.kind != L"cycles") continue;
         reportedCycles += static_cast<std::uint64_t>(std::int64_t{line.endCycleIndex} - line.beginCycleIndex + 1);
     }
-    if (reportedCycles == positions.size()) return;
-    for (const TzLine& line : inForce) {
-        if (line.kind != L"cycles") continue;
-        // A wider counter: a range may end on the largest 32-bit index.
-        for (std::int64_t cycle = line.beginCycleIndex; cycle <= line.endCycleIndex; ++cycle) {
-            const auto it =
-                positions.find(TzPositionKey{line.date, line.machineId, line.armId, static_cast<std::int32_t>(cycle)});
-            oRefuseUnless(it != positions.end() && it->second == line.lineId,
-                          "a reported cycle must replace its cycles line in force");
-        }
-    }
+    oRefuseUnless(reportedCycles == gReportedCycleCount(positions),
+                  "a reported cycle must replace its cycles line in force");
 }
 
 // The earlier lines and the lines of the text, each line checked on its own and against the

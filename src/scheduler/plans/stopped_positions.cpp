@@ -36,10 +36,14 @@ TzStoppedPositions gResolveStoppedPositions(const TzProblem& problem) {
                      [](const TzTimedStop& a, const TzTimedStop& b) { return a.start < b.start; });
 
     const std::vector<TzProductionLogLine> protection = gResolveDispatchProtection(problem.productionLog);
+    // Only dispatches carry minutes; the runs that cycle reports protect are reported cycles,
+    // which are never stopped.
     std::map<TzPositionKey, const TzDispatchPosition*> dispatched;
-    for (const TzProductionLogLine& line : protection)
+    for (const TzProductionLogLine& line : protection) {
+        if (line.kind != L"dispatch") continue;
         for (const TzDispatchPosition& p : line.positions)
             dispatched.try_emplace(TzPositionKey{line.date, line.machineId, p.armId, p.cycleIndex}, &p);
+    }
 
     std::int64_t latestDayStart = std::numeric_limits<std::int64_t>::min();
     // Days whose date is not written as a date are refused by validation after reading; until

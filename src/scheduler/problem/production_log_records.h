@@ -35,15 +35,20 @@ struct TzDispatchOwner {
     bool operator==(const TzDispatchOwner&) const = default;
 };
 
+// The arm cycles cycleIndex to cycleIndex + cycleCount - 1: a dispatch sends one cycle each, the
+// protection that a cycles report gives holds a whole run of reported cycles in one.
 struct TzDispatchPosition {
     std::wstring armId;
     std::int32_t cycleIndex = 0;
     std::int64_t beginMinuteOfDay = 0;
     std::int64_t endMinuteOfDay = 0;
     std::wstring basis;
+    std::int64_t cycleCount = 1;
 
     bool operator==(const TzDispatchPosition&) const = default;
 };
+
+bool qPositionHolds(const TzDispatchPosition& position, const std::wstring& armId, std::int32_t cycleIndex);
 
 // A crew release handed to the floor, with the minute of the day at which it begins.
 struct TzDispatchMoldRemoval : TzCrewRelease {
@@ -103,5 +108,42 @@ struct TzProductionLogLine {
     bool operator==(const TzProductionLogLine&) const = default;
 };
 
-// The cycles line in force that reports each position.
-using TzCyclesLinesByPosition = std::map<TzPositionKey, std::wstring>;
+// (date, machine id, arm id): one arm on one machine day.
+struct TzArmDayKey {
+    std::wstring date;
+    std::wstring machineId;
+    std::wstring armId;
+
+    auto operator<=>(const TzArmDayKey&) const = default;
+    bool operator==(const TzArmDayKey&) const = default;
+};
+
+// A run of reported cycles from the key it is filed under to endCycleIndex, both included.
+struct TzReportedCycles {
+    std::int32_t endCycleIndex = 0;
+    std::wstring lineId;
+
+    bool operator==(const TzReportedCycles&) const = default;
+};
+
+// The cycles line in force that reports each position, held as disjoint runs of cycles per arm
+// and machine day, filed by their first cycle: a line may report two billion cycles, and then
+// it is one entry, not two billion.
+struct TzCyclesLinesByPosition {
+    std::map<TzArmDayKey, std::map<std::int32_t, TzReportedCycles>> ranges;
+
+    bool contains(const TzPositionKey& position) const;
+    bool empty() const { return ranges.empty(); }
+    bool operator==(const TzCyclesLinesByPosition&) const = default;
+};
+
+// The id of the line that reports the position; null when none does.
+const std::wstring* gCyclesLineAtPosition(const TzCyclesLinesByPosition& positions, const TzPositionKey& position);
+
+// Files the line's cycles begin to end (nothing when begin is greater) where no line is filed
+// yet: on overlaps the line filed first keeps its cycles.
+void oAddReportedCycles(TzCyclesLinesByPosition& positions, const TzArmDayKey& armDay, std::int32_t beginCycleIndex,
+                        std::int32_t endCycleIndex, const std::wstring& lineId);
+
+// How many positions are filed.
+std::uint64_t gReportedCycleCount(const TzCyclesLinesByPosition& positions);

@@ -1,9 +1,9 @@
 #pragma once
 // The records that the machine-day beam search hands between its steps: one partial plan of a
 // machine day (`TzBeamState`), the same plan while one cycle is filled arm by arm
-// (`TzCycleBuildState`), one way of loading an arm (`TzCandidateChoice` with its service
-// changes), and one trace line of a pruning step. States are plain values copied whole; only
-// the product quantities are shared, read-only.
+// (`TzCycleBuildState`) and one way of loading an arm (`TzCandidateChoice` with its service
+// changes); a pruning step writes the result's `TzBeamTrace` lines. States are plain values
+// copied whole; only the product quantities are shared, read-only.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -15,6 +15,7 @@
 #include "scheduler/solve/load_key.h"
 #include "scheduler/solve/schedule_candidates.h"
 #include "scheduler/solve/schedule_records.h"
+#include "scheduler/solve/schedule_result.h"
 
 using TzMoldBlocks = std::map<std::int32_t, std::map<std::wstring, std::int32_t>>;
 
@@ -63,20 +64,4 @@ struct TzCycleBuildState {
     TzCycleSlot cycleSlot;
     std::map<std::wstring, std::int32_t> usedQtyByMold;
     std::map<std::wstring, std::vector<TzMoldQty>> cycleLoadsByArm;
-};
-
-struct TzBeamTrace {
-    std::wstring date;
-    std::wstring machineId;
-    std::int32_t cycleIndex = 0;
-    std::wstring armId;  // empty for a trace about whole cycles
-    std::wstring stage;
-    std::wstring reasonCode;
-    std::int32_t keptCount = 0;
-    std::int32_t prunedCount = 0;
-    std::int32_t rank = 0;  // from 1
-    std::wstring candId;
-    TzScore score;
-
-    bool operator==(const TzBeamTrace&) const = default;
 };

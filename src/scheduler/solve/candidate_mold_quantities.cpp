@@ -1,5 +1,6 @@
 #include "scheduler/solve/candidate_mold_quantities.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "foundation/int128.h"
@@ -94,7 +95,10 @@ std::vector<std::int32_t> gCandidateMoldQtys(std::int32_t n) {
     return qtys;
 }
 
-void oAllocateCandidateProducts(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice) {
+namespace {
+
+// Products and private quantities of the choice; its gains and jobs emptied.
+void oStartAllocation(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice) {
     TzArmLoadCandidate& candidate = choice.candidate;
     candidate.products = gCycleProducts(problem, beamState.productQuantities, candidate.machineId, candidate.moldQtys);
     choice.jobTakes.clear();
@@ -107,25 +111,56 @@ void oAllocateCandidateProducts(const TzProblem& problem, const TzBeamState& bea
         choice.productQuantities.emplace(starts.productId, beamState.productQuantities.at(starts.productId));
     oAddProductStarts(problem, choice.productQuantities, candidate.date, candidate.machineId, candidate.armId,
                       candidate.cycleIndex, candidate.products);
-    for (std::size_t i = 0; i < beamState.jobStates.size(); ++i) {
-        const TzJob* job = beamState.jobStates[i].job;
-        if (job == nullptr) continue;
-        const auto after = choice.productQuantities.find(job->productId);
-        if (after == choice.productQuantities.end()) continue;
-        const TzJobAccount* was = gAccountOf(*beamState.productQuantities.at(job->productId), job->jobId);
-        const TzJobAccount* now = gAccountOf(*after->second, job->jobId);
-        if (was == nullptr || now == nullptr)
-            throw std::logic_error("a job of a touched product has no account in its product quantity");
-        const std::int32_t required = gWrapped(now->plannedRequiredGoodQty - was->plannedRequiredGoodQty);
-        const std::int32_t deferrable = gWrapped(now->plannedWantedGoodQty - was->plannedWantedGoodQty);
-        if (required == 0 && deferrable == 0) continue;
-        const auto index = static_cast<std::int32_t>(i);
-        choice.jobTakes.push_back(TzCandidateServiceChange{index, gWrapped(std::int64_t{required} + deferrable),
-                                                           required, deferrable});
-        candidate.jobIds.push_back(job->jobId);
-        if (candidate.jobId.empty()) {
-            candidate.jobId = job->jobId;
-            candidate.productId = job->productId;
-        }
+}
+
+// The gain of job state i, when its product is one the choice touches and its cover changes.
+void oAddJobGain(const TzBeamState& beamState, TzCandidateChoice& choice, std::size_t i) {
+    TzArmLoadCandidate& candidate = choice.candidate;
+    const TzJob* job = beamState.jobStates[i].job;
+    if (job == nullptr) return;
+    const auto after = choice.productQuantities.find(job->productId);
+    if (after == choice.productQuantities.end()) return;
+    const TzJobAccount* was = gAccountOf(*beamState.productQuantities.at(job->productId), job->jobId);
+    const TzJobAccount* now = gAccountOf(*after->second, job->jobId);
+    if (was == nullptr || now == nullptr)
+        throw std::logic_error("a job of a touched product has no account in its product quantity");
+    const std::int32_t required = gWrapped(now->plannedRequiredGoodQty - was->plannedRequiredGoodQty);
+    const std::int32_t deferrable = gWrapped(now->plannedWantedGoodQty - was->plannedWantedGoodQty);
+    if (required == 0 && deferrable == 0) return;
+    const auto index = static_cast<std::int32_t>(i);
+    choice.jobTakes.push_back(TzCandidateServiceChange{index, gWrapped(std::int64_t{required} + deferrable),
+                                                       required, deferrable});
+    candidate.jobIds.push_back(job->jobId);
+    if (candidate.jobId.empty()) {
+        candidate.jobId = job->jobId;
+        candidate.productId = job->productId;
     }
+}
+
+}  // namespace
+
+void oAllocateCandidateProducts(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice) {
+    oStartAllocation(problem, beamState, choice);
+    for (std::size_t i = 0; i < beamState.jobStates.size(); ++i) oAddJobGain(beamState, choice, i);
+}
+
+TzJobIndexesByProduct gJobIndexesByProduct(const std::vector<TzJobState>& jobStates) {
+    TzJobIndexesByProduct index;
+    for (std::size_t i = 0; i < jobStates.size(); ++i) {
+        if (jobStates[i].job != nullptr) index[jobStates[i].job->productId].push_back(static_cast<std::int32_t>(i));
+    }
+    return index;
+}
+
+void oAllocateCandidateProducts(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
+                                const TzJobIndexesByProduct& jobsByProduct) {
+    oStartAllocation(problem, beamState, choice);
+    std::vector<std::int32_t> touched;
+    for (const auto& [productId, quantity] : choice.productQuantities) {
+        const auto jobs = jobsByProduct.find(productId);
+        if (jobs != jobsByProduct.end()) touched.insert(touched.end(), jobs->second.begin(), jobs->second.end());
+    }
+    // Gains are listed in job-state order, as a walk over every job state lists them.
+    std::sort(touched.begin(), touched.end());
+    for (const std::int32_t i : touched) oAddJobGain(beamState, choice, static_cast<std::size_t>(i));
 }

@@ -37,3 +37,11 @@ std::vector<std::int32_t> gCandidateMoldQtys(std::int32_t n);
 // job gains (only jobs whose covered demand changes, in job-state order). The beam state's
 // quantities are not changed.
 void oAllocateCandidateProducts(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice);
+
+// The indexes of the beam state's job states by their product id, ascending.
+using TzJobIndexesByProduct = std::map<std::wstring, std::vector<std::int32_t>>;
+TzJobIndexesByProduct gJobIndexesByProduct(const std::vector<TzJobState>& jobStates);
+// The same allocation, visiting only the jobs of the touched products; `jobsByProduct` must be
+// the index of the beam state's job states.
+void oAllocateCandidateProducts(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
+                                const TzJobIndexesByProduct& jobsByProduct);

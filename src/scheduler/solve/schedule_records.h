@@ -105,7 +105,8 @@ struct TzArmCycleLayout {
 };
 
 // One candidate of the machine-day beam search; its score is set from the beam state's when
-// the candidate is ranked.
+// the candidate is ranked. A candidate made empty reads "applied": it has no cycle whose bounds
+// could still be in doubt. The search itself starts its states at "none" until a cycle is closed.
 struct TzMachineDayCand {
     std::wstring candId;
     std::wstring date;
@@ -113,7 +114,7 @@ struct TzMachineDayCand {
     TzScore score;
     std::vector<TzCycleSlot> cycleSlots;  // one per closed cycle, in cycle order
     std::vector<TzArmCycleBound> armCycleBounds;
-    TzBoundReading boundReading;
+    TzBoundReading boundReading{TzBoundReadingState::Applied, {}, {}};
     std::vector<TzCrewRelease> crewReleases;
 
     bool operator==(const TzMachineDayCand&) const = default;

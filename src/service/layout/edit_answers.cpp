@@ -86,7 +86,13 @@ std::string gServeEditMetricsResult(const TqServeEditParams& params, const TqLay
 }
 
 std::string gServeResultLine(std::string_view idText, std::string_view resultText) {
-    return "{\"id\":" + std::string(idText) + ",\"result\":" + std::string(resultText) + "}";
+    // One allocation: a result of a large layout is tens of megabytes.
+    constexpr std::string_view kHead = "{\"id\":";
+    constexpr std::string_view kResult = ",\"result\":";
+    std::string line;
+    line.reserve(kHead.size() + idText.size() + kResult.size() + resultText.size() + 1);
+    line.append(kHead).append(idText).append(kResult).append(resultText).push_back('}');
+    return line;
 }
 
 }  // namespace zarncli

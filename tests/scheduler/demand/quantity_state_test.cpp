@@ -215,9 +215,9 @@ TEST(QuantityState, MachineRestrictedOrdersAndSkippedLoads) {
     day.machineId = L"R1";
     day.cycleSlots = {{2, {gDemandLoad({{L"P1", L"M1", 4}})}}};
     day.cycleSlots[0].armLoads[0].moldQtys[0].moldInstanceIds = {L"M1-a"};
-    problem.cyclesLinesByPosition[TzPositionKey{L"2024-03-05", L"R1", L"A1", 2}] = L"y1";
+    oAddReportedCycles(problem.cyclesLinesByPosition, {L"2024-03-05", L"R1", L"A1"}, 2, 2, L"y1");
     EXPECT_TRUE(gP1(gQuantityState(problem, {day}, {})).starts.empty());
-    problem.cyclesLinesByPosition.clear();
+    problem.cyclesLinesByPosition = {};
     problem.stoppedPositions.stoppedCopies[L"M1-a"][TzPositionKey{L"2024-03-05", L"R1", L"A1", 2}] = {L"s", true, 0};
     EXPECT_TRUE(gP1(gQuantityState(problem, {day}, {})).starts.empty());
     problem.stoppedPositions.stoppedCopies[L"M1-a"].begin()->second.qInStop = false;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,7 +66,10 @@ std::vector<std::wstring> Summary(const std::vector<TzProductionLogLine>& protec
     std::vector<std::wstring> out;
     for (const TzProductionLogLine& line : protection) {
         std::wstring s = line.lineId + L":";
-        for (const TzDispatchPosition& p : line.positions) s += L" " + std::to_wstring(p.cycleIndex);
+        for (const TzDispatchPosition& p : line.positions) {
+            s += L" " + std::to_wstring(p.cycleIndex);
+            if (p.cycleCount != 1) s += L"-" + std::to_wstring(p.cycleIndex + p.cycleCount - 1);
+        }
         if (line.loads.size() != 0) s += L" loads" + std::to_wstring(line.loads.size());
         for (const TzDispatchMoldRemoval& r : line.moldRemovals) s += L" r" + std::to_wstring(r.beginMinuteOfDay);
         out.push_back(s);
@@ -103,12 +108,21 @@ TEST(DispatchProtection, KeepsWhatTheFloorStillHolds) {
          {L"d: 2 loads1", L"c: 1"}},
         {"a chain of corrections is represented by its last with its cycles",
          {Cycles(L"c1", 1, 1), Cycles(L"c2", 1, 2, L"c1"), Cycles(L"c3", 1, 3, L"c2")},
-         {L"c3: 1 2 3"}},
+         {L"c3: 1-3"}},
         {"of two corrections of one line, the one nearer the end counts",
          {Cycles(L"c1", 1, 1), Cycles(L"c2", 2, 2, L"c1"), Cycles(L"c3", 4, 4, L"c1")},
          {L"c3: 4"}},
         {"a correction that reaches no first report protects nothing", {Cycles(L"c2", 1, 2, L"nowhere")}, {}},
         {"a reversed range protects nothing", {Cycles(L"c", 3, 2)}, {}},
+        {"a report keeps the runs around the cycles earlier lines hold",
+         {Dispatch(L"d", {{2, 540}}), Cycles(L"c", 1, 5), Dispatch(L"e", {{3, 600}, {4, 660}}), Cycles(L"x", 4, 9)},
+         {L"d: 2 loads1", L"c: 1 3-5", L"x: 6-9"}},
+        {"a report up to the last 32-bit cycle is one run",
+         {Cycles(L"c", 1, 2147483647), Dispatch(L"d", {{2147483647, 540}})},
+         {L"c: 1-2147483647"}},
+        {"a dispatch withdrawn keeps a later position only where an earlier report's run covers it",
+         {Cycles(L"c", 3, 3), Dispatch(L"d", {{1, 480}, {3, 600}, {4, 660}}), Withdrawal(L"w", L"d", 500)},
+         {L"c: 3", L"d: 1 loads1"}},
         {"a dispatch that keeps nothing is dropped even with loads",
          {Dispatch(L"d1", {{1, 480}}), Dispatch(L"d2", {{1, 480}})},
          {L"d1: 1 loads1"}},
@@ -124,6 +138,46 @@ TEST(DispatchProtection, LogLineAtPositionReadsOnlyPositions) {
     EXPECT_EQ(gLogLineAtPosition(lines, kDate, L"M1", L"B", 2), nullptr);
     EXPECT_EQ(gLogLineAtPosition(lines, kDate, L"M2", L"A", 2), nullptr);
     EXPECT_EQ(gLogLineAtPosition(lines, L"2026-03-03", L"M1", L"A", 2), nullptr);
+}
+
+TEST(DispatchProtection, FindsTheEndsOfAReportOfTwoBillionCycles) {
+    const std::vector<TzProductionLogLine> protection =
+        gResolveDispatchProtection({Dispatch(L"d", {{7, 540}}), Cycles(L"c", 1, 2147483647)});
+    ASSERT_EQ(protection.size(), 2u);
+    EXPECT_EQ(protection[1].positions.size(), 2u);  // 1-6 and 8-2147483647
+    for (const std::int32_t cycle : {1, 6, 8, 2147483647}) {
+        const TzProductionLogLine* line = gLogLineAtPosition(protection, kDate, L"M1", L"A", cycle);
+        ASSERT_NE(line, nullptr) << cycle;
+        EXPECT_EQ(line->lineId, L"c") << cycle;
+    }
+    EXPECT_EQ(gLogLineAtPosition(protection, kDate, L"M1", L"A", 7)->lineId, L"d");
+    EXPECT_EQ(gLogLineAtPosition(protection, kDate, L"M1", L"A", 0), nullptr);
+}
+
+// Positions are filed once, by the first line in the given order; lines of other kinds and
+// reversed ranges file nothing.
+TEST(ReportedCyclesByPosition, FirstLineKeepsEachPosition) {
+    const std::vector<TzProductionLogLine> lines{Cycles(L"a", 3, 5), Cycles(L"b", 1, 9), Cycles(L"r", 12, 11),
+                                                 Dispatch(L"d", {{10, 480}}), Cycles(L"z", 2147483646, 2147483647),
+                                                 Cycles(L"y", 1, 2147483647)};
+    std::vector<std::reference_wrapper<const TzProductionLogLine>> given(lines.begin(), lines.end());
+    const TzCyclesLinesByPosition positions = gCyclesLinesByPosition(given);
+    const struct {
+        std::int32_t cycle;
+        const wchar_t* line;  // null: no line
+    } probes[] = {{0, nullptr}, {1, L"b"}, {2, L"b"}, {3, L"a"}, {5, L"a"}, {6, L"b"}, {9, L"b"}, {10, L"y"},
+                  {11, L"y"}, {2147483645, L"y"}, {2147483646, L"z"}, {2147483647, L"z"}};
+    for (const auto& probe : probes) {
+        const std::wstring* found = gCyclesLineAtPosition(positions, {kDate, L"M1", L"A", probe.cycle});
+        EXPECT_EQ(found == nullptr ? std::wstring(L"-") : *found, probe.line == nullptr ? L"-" : probe.line)
+            << probe.cycle;
+        EXPECT_EQ(positions.contains({kDate, L"M1", L"A", probe.cycle}), probe.line != nullptr) << probe.cycle;
+    }
+    EXPECT_FALSE(positions.contains({kDate, L"M1", L"B", 3}));
+    EXPECT_FALSE(positions.contains({L"2026-03-03", L"M1", L"A", 3}));
+    EXPECT_EQ(gReportedCycleCount(positions), 2147483647u);
+    EXPECT_EQ(positions.ranges.begin()->second.size(), 5u);  // b, a, b, y, z
+    EXPECT_TRUE(gCyclesLinesByPosition({}).empty());
 }
 
 TEST(LogLinesInForce, OnlyTheLastOfAChainStays) {

@@ -87,8 +87,9 @@ TEST(ProductionLogReader, ReadsEachKind) {
     EXPECT_EQ(lines[4].afterCycle, 2);
     EXPECT_EQ(lines[4].confirmedEnd, (TzCalendarInstant{L"2024-03-04", 600}));
     EXPECT_EQ(lines[5].moldInstanceIds, std::vector<std::wstring>{L" M1-a "});
-    EXPECT_EQ(positions, (TzCyclesLinesByPosition{{{L"2024-03-04", L"R1", L"A1", 1}, L"Y"},
-                                                  {{L"2024-03-04", L"R1", L"A1", 2}, L"Y"}}));
+    TzCyclesLinesByPosition reported;
+    oAddReportedCycles(reported, {L"2024-03-04", L"R1", L"A1"}, 1, 2, L"Y");
+    EXPECT_EQ(positions, reported);
     EXPECT_TRUE(gRead(Json::array()).empty());
 
     // A copy stop reads neither machineId nor afterCycle; a stop at minute 1500 falls on the next day.
@@ -253,19 +254,27 @@ TEST(ProductionLogReader, HistoryRules) {
     second["replaces"] = "Y1";
     EXPECT_EQ(gRefusal(Json::array({first, second})), "a cycles correction must replace the whole reported range");
     second["beginCycleIndex"] = 1;
+    const TzArmDayKey armDay{L"2024-03-04", L"R1", L"A1"};
     TzCyclesLinesByPosition positions;
     gRead(Json::array({first, second}), &positions);
-    EXPECT_EQ(positions.size(), 4u);
-    EXPECT_EQ(positions.begin()->second, L"Y2");
+    EXPECT_EQ(gReportedCycleCount(positions), 4u);
+    EXPECT_EQ(*gCyclesLineAtPosition(positions, {L"2024-03-04", L"R1", L"A1", 1}), L"Y2");
     // The last cycle a 32-bit index can name is read like any other: its loops end on it.
     Json last = gLine("Y3", "cycles");
     last["beginCycleIndex"] = last["endCycleIndex"] = 2147483647;
     last["loads"][0]["cycleIndex"] = 2147483647;
     gRead(Json::array({last, first}), &positions);
-    EXPECT_EQ(positions, (TzCyclesLinesByPosition{{{L"2024-03-04", L"R1", L"A1", 1}, L"Y1"},
-                                                  {{L"2024-03-04", L"R1", L"A1", 2}, L"Y1"},
-                                                  {{L"2024-03-04", L"R1", L"A1", 3}, L"Y1"},
-                                                  {{L"2024-03-04", L"R1", L"A1", 2147483647}, L"Y3"}}));
+    TzCyclesLinesByPosition expected;
+    oAddReportedCycles(expected, armDay, 1, 3, L"Y1");
+    oAddReportedCycles(expected, armDay, 2147483647, 2147483647, L"Y3");
+    EXPECT_EQ(positions, expected);
+    // A line reporting every cycle up to the last is one run, found at both ends.
+    last["beginCycleIndex"] = 1;
+    last["loads"][0]["cycleIndex"] = 1;
+    gRead(Json::array({last}), &positions);
+    EXPECT_EQ(gReportedCycleCount(positions), 2147483647u);
+    EXPECT_EQ(*gCyclesLineAtPosition(positions, {L"2024-03-04", L"R1", L"A1", 2147483647}), L"Y3");
+    EXPECT_EQ(gRefusal(Json::array({last, first})), "a reported cycle must replace its cycles line in force");
     Json again = last;
     again["lineId"] = "Y4";
     EXPECT_EQ(gRefusal(Json::array({last, again})), "a reported cycle must replace its cycles line in force");
@@ -281,9 +290,10 @@ TEST(ProductionLogReader, HistoryRules) {
     EXPECT_EQ(gRead(Json::array({seen, mounted})).size(), 2u);
 
     // Earlier lines count for ids and corrections; a refused log leaves the out map alone.
-    TzCyclesLinesByPosition kept{{{L"d", L"m", L"a", 1}, L"old"}};
+    TzCyclesLinesByPosition kept;
+    oAddReportedCycles(kept, {L"d", L"m", L"a"}, 1, 1, L"old");
     EXPECT_THROW(gServeProductionLog(Json::array({a}).dump(), kept, gRead(Json::array({a}))), std::runtime_error);
-    EXPECT_EQ(kept.size(), 1u);
+    EXPECT_EQ(gReportedCycleCount(kept), 1u);
     EXPECT_EQ(gServeProductionLog(Json::array({c}).dump(), kept, gRead(Json::array({a, b}))).size(), 3u);
     EXPECT_TRUE(kept.empty());
     // New lines may withdraw an earlier dispatch and correct an earlier cycles line.
@@ -291,8 +301,8 @@ TEST(ProductionLogReader, HistoryRules) {
                                   gRead(Json::array({gLine("D1", "dispatch"), first})))
                   .size(),
               4u);
-    ASSERT_EQ(kept.size(), 4u);
-    EXPECT_EQ(kept.begin()->second, L"Y2");
+    ASSERT_EQ(gReportedCycleCount(kept), 4u);
+    EXPECT_EQ(*gCyclesLineAtPosition(kept, {L"2024-03-04", L"R1", L"A1", 1}), L"Y2");
 }
 
 TEST(ProductionLogReader, ParseOffsetsAndRawLookups) {

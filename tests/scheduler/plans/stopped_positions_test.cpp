@@ -146,7 +146,7 @@ TEST(StoppedPositions, ReportedCyclesStayAndDispatchedCyclesUseTheirOwnMinutes) 
     dispatch.machineId = L"M1";
     dispatch.positions = {{L"A", 3, 900, 1000, L"plan"}, {L"A", 5, 500, 650, L"plan"}};
     problem.productionLog.push_back(dispatch);
-    problem.cyclesLinesByPosition[{L"2026-03-02", L"M1", L"A", 2}] = L"c";
+    oAddReportedCycles(problem.cyclesLinesByPosition, {L"2026-03-02", L"M1", L"A"}, 2, 2, L"c");
     EXPECT_EQ(Summary(gResolveStoppedPositions(problem)), (std::vector<std::wstring>{L"02 M1 A 5 s"}));
 }
 

@@ -2,9 +2,12 @@
 // demand cover, remaining demand, mold use, transfer blocks and carried keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "scheduler/solve/candidate_acceptance.h"
+#include "scheduler/solve/layout_bridge.h"
+#include "support/scheduler_layout_fixtures.h"
 
 namespace {
 
@@ -79,6 +82,100 @@ TEST(CandidateAcceptance, ExtendsTheState) {
     missing.productQuantities[L"P9"] = gQuantity(1, 0);
     EXPECT_THROW(oAddAcceptedCandidate(state, missing, TzProblem{}, gArm(), moldsByArm, moldUse, slot, {}),
                  std::out_of_range);
+}
+
+// The two copies of B300 that the arm carried into the cycle, at the places of their layout.
+std::vector<std::pair<std::int64_t, std::int64_t>> gPlaces(const TqLayoutResult& layout) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> places;
+    for (const TqFootprintRect& rect : layout.upperPlacedRects) places.emplace_back(rect.xUm, rect.yUm);
+    for (const TqFootprintRect& rect : layout.lowerPlacedRects) places.emplace_back(rect.xUm, rect.yUm);
+    return places;
+}
+
+TEST(CandidateAcceptance, LayoutContinuesTheArmsPreviousLayout) {
+    TzProblem problem = zarntest::gLayoutBridgeProblem();
+    zarntest::oAddBoxMold(problem, L"B300", 300, 300, 4);
+    TzMachineArm arm = gArm();
+    arm.armSpec = zarntest::gBridgeArm(1800);
+    const TqMold& b300 = zarntest::gFirstCopy(problem, L"B300");
+    const std::vector<TzMoldQty> two{TzMoldQty{L"B300", 2, {}, false}};
+    const std::vector<TzMoldQty> three{TzMoldQty{L"B300", 3, {}, false}};
+    const TqLayoutResult previous = gSolveSchedulerLayout(problem, arm.armSpec, {b300}, {2});
+    const TqLayoutResult own = gSolveSchedulerLayout(problem, arm.armSpec, {b300}, {3});
+    ASSERT_TRUE(previous.feasible && own.feasible);
+    TqLayoutResult notFeasible = previous;
+    notFeasible.feasible = false;
+
+    TzArmLoadCandidate accepted = gChoice(two, 1).candidate;
+    accepted.layoutRecordKey = L"earlier|layout";
+    accepted.layoutResult = previous;
+    const TzArmCycleLayout carried{L"carried|layout", arm.armRef, L"2024-05-01", 0, two, previous, {}, {}, {}, {}};
+
+    struct Case {
+        const char* name;
+        int cycle;
+        bool withKey;
+        std::vector<TzArmLoadCandidate> acceptedBefore;
+        std::vector<TzArmCycleLayout> carriedLayouts;
+        bool continued;
+    };
+    TzArmLoadCandidate twoBack = accepted;
+    twoBack.cycleIndex = 0;
+    TzArmLoadCandidate refusing = accepted;
+    refusing.layoutResult = notFeasible;
+    TzArmLoadCandidate keyless = accepted;
+    keyless.layoutRecordKey.clear();
+    TzArmCycleLayout otherArm = carried;
+    otherArm.arm = TqArmRef{0, 1};
+    TzArmCycleLayout otherDate = carried;
+    otherDate.date = L"2024-04-30";
+    TzArmCycleLayout carriedRefusing = carried;
+    carriedRefusing.layoutResult = notFeasible;
+    TzArmCycleLayout carriedCycle1 = carried;
+    carriedCycle1.cycleIndex = 1;
+    const Case cases[] = {
+        {"accepted in the cycle before", 2, true, {accepted}, {}, true},
+        {"accepted two cycles before", 2, true, {twoBack}, {}, false},
+        {"accepted without a layout", 2, true, {keyless}, {carriedCycle1}, true},
+        {"the candidate has no layout record", 2, false, {accepted}, {}, false},
+        {"the previous layout may not be kept", 2, true, {refusing}, {}, false},
+        {"the accepted one before the carried one", 2, true, {accepted}, {carriedRefusing}, true},
+        {"cycle 1 from a carried layout", 1, true, {}, {carried}, true},
+        {"cycle 1 without an accepted predecessor", 1, true, {accepted}, {}, false},
+        {"carried for another arm", 1, true, {}, {otherArm}, false},
+        {"carried on another date", 1, true, {}, {otherDate}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TzBeamState state;
+        state.acceptedCandidates = c.acceptedBefore;
+        TzCandidateChoice choice = gChoice(three, c.cycle);
+        choice.candidate.source = TzArmLoadCandidateSource::LayoutBacked;
+        choice.candidate.layoutResult = own;
+        choice.candidate.layoutResultCode = L"unchanged";
+        if (c.withKey) choice.candidate.layoutRecordKey = L"new|layout";
+        TzMoldsByArm moldsByArm;
+        std::map<std::wstring, std::int32_t> moldUse;
+        TzCycleSlot slot;
+        oAddAcceptedCandidate(state, choice, problem, arm, moldsByArm, moldUse, slot, c.carriedLayouts);
+        const TzArmLoadCandidate& copy = state.acceptedCandidates.back();
+        if (!c.continued) {
+            EXPECT_EQ(copy.layoutResultCode, L"unchanged");
+            EXPECT_EQ(copy.clearanceMm, 1234);
+            EXPECT_EQ(gPlaces(copy.layoutResult), gPlaces(own));
+            continue;
+        }
+        // The two carried copies keep their places; the fit fields are those of the new layout.
+        const auto places = gPlaces(copy.layoutResult);
+        ASSERT_EQ(places.size(), 3u);
+        const auto before = gPlaces(previous);
+        EXPECT_TRUE(std::find(places.begin(), places.end(), before[0]) != places.end());
+        EXPECT_TRUE(std::find(places.begin(), places.end(), before[1]) != places.end());
+        EXPECT_EQ(copy.layoutResultCode, L"feasible");
+        EXPECT_EQ(copy.layoutPlacedCount, 3);
+        EXPECT_EQ(copy.clearanceMm, copy.layoutResult.clearanceMetrics.minimumActual);
+        EXPECT_EQ(slot.armLoads.at(0).layoutRecordKey, L"new|layout");
+    }
 }
 
 TEST(CandidateAcceptance, ChangeoversAndSetups) {

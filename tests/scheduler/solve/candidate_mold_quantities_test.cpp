@@ -100,7 +100,14 @@ TEST(CandidateMoldQuantities, JobGainsOfALoad) {
     choice.candidate.moldQtys = {gMold(L"M1", 4)};
     choice.candidate.jobIds = {L"stale"};
     choice.jobTakes = {TzCandidateServiceChange{7, 7, 7, 0}};
+    TzCandidateChoice indexed = choice;
     oAllocateCandidateProducts(problem, beam, choice);
+    // Visiting only the jobs of the touched products gives the same gains in the same order.
+    oAllocateCandidateProducts(problem, beam, indexed, gJobIndexesByProduct(beam.jobStates));
+    EXPECT_EQ(indexed.jobTakes, choice.jobTakes);
+    EXPECT_EQ(indexed.candidate, choice.candidate);
+    EXPECT_EQ(gJobIndexesByProduct(beam.jobStates),
+              (TzJobIndexesByProduct{{L"P1", {2}}, {L"P2", {1}}, {L"P3", {0}}}));
     EXPECT_EQ(choice.candidate.products,
               (std::vector<TzProductStarts>{{L"P1", L"M1", 1}, {L"P2", L"M1", 3}}));
     EXPECT_EQ(choice.jobTakes,

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "scheduler/plans/log_facts.h"
+#include "scheduler/solve/beam_records.h"
 #include "scheduler/solve/schedule_candidates.h"
 #include "scheduler/solve/schedule_result.h"
 
@@ -30,6 +31,9 @@ TEST(ScheduleRecords, FreshValues) {
     const TzMachineDay day;
     EXPECT_TRUE(day.qOpen);
     EXPECT_EQ(day.boundReading.state, TzBoundReadingState::None);
+    // A machine-day candidate made empty, and so a fresh beam state, reads "applied".
+    EXPECT_EQ(TzMachineDayCand{}.boundReading, (TzBoundReading{TzBoundReadingState::Applied, L"", L""}));
+    EXPECT_EQ(TzBeamState{}.machineDayCand.boundReading.state, TzBoundReadingState::Applied);
     const TzArmLoadCandidate candidate;
     EXPECT_EQ(candidate.clearanceMm, -1);
     EXPECT_EQ(candidate.targetClearanceMm, -1);

@@ -1,0 +1,59 @@
+# Read by CTest, not by the build: lists the test program's tests and adds one CTest entry per
+# test suite (or per test, for a program that asks for it), each running in a process of its own.
+# The listing is kept beside the program and made again only when the program is newer, so that
+# a run of CTest starts every sanitizer program once at most to learn its tests.
+#
+# A process per suite rather than per test: a sanitizer program spends a good half second
+# starting and checking for leaks at exit, which for some 1600 tests was more than half of
+# the whole test run on a two-core machine.
+cmake_policy(VERSION 3.25)
+
+function(zarn_suite_entries program workdir labels granularity listing)
+  if(NOT EXISTS "${program}")
+    add_test("${listing}_NOT_BUILT" "${program}")
+    return()
+  endif()
+  if(NOT EXISTS "${listing}" OR "${program}" IS_NEWER_THAN "${listing}")
+    execute_process(COMMAND "${program}" --gtest_list_tests
+      WORKING_DIRECTORY "${workdir}" OUTPUT_VARIABLE output RESULT_VARIABLE status TIMEOUT 60)
+    if(NOT status EQUAL 0)
+      # An entry that fails, naming the program, instead of silently losing its tests.
+      file(WRITE "${listing}" "add_test([==[${program} --gtest_list_tests]==] \"${program}\" --gtest_list_tests)\n")
+      include("${listing}")
+      return()
+    endif()
+    string(REPLACE ";" "\\;" output "${output}")
+    string(REPLACE "\n" ";" lines "${output}")
+    set(entries "")
+    set(suite "")
+    foreach(line IN LISTS lines)
+      # Type and value parameters follow as comments: "  Case/0  # GetParam() = 3".
+      string(REGEX REPLACE " *#.*$" "" line "${line}")
+      if(line MATCHES "^([^ ].*)\\.$")
+        set(suite "${CMAKE_MATCH_1}")
+        if(granularity STREQUAL "suite" AND NOT suite MATCHES "^DISABLED_")
+          list(APPEND entries "${suite}|${suite}.*")
+        endif()
+      elseif(line MATCHES "^  ([^ ]+)$" AND granularity STREQUAL "test" AND NOT suite STREQUAL "")
+        set(test "${suite}.${CMAKE_MATCH_1}")
+        if(NOT test MATCHES "(^|\\.)DISABLED_")
+          list(APPEND entries "${test}|${test}")
+        endif()
+      endif()
+    endforeach()
+    set(text "")
+    foreach(entry IN LISTS entries)
+      string(REPLACE "|" ";" parts "${entry}")
+      list(GET parts 0 name)
+      list(GET parts 1 filter)
+      string(APPEND text "add_test([==[${name}]==] \"${program}\" [==[--gtest_filter=${filter}]==])\n")
+      string(APPEND text "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY \"${workdir}\"")
+      if(NOT labels STREQUAL "")
+        string(APPEND text " LABELS \"${labels}\"")
+      endif()
+      string(APPEND text ")\n")
+    endforeach()
+    file(WRITE "${listing}" "${text}")
+  endif()
+  include("${listing}")
+endfunction()

@@ -1,0 +1,654 @@
+#include "scheduler/plans/copy_allocation.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <limits>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "scheduler/plans/crew_releases.h"
+#include "scheduler/plans/log_facts.h"
+#include "scheduler/problem/cycle_recipes.h"
+#include "scheduler/problem/lookups.h"
+#include "scheduler/timing/transfer_texts.h"
+
+namespace {
+
+constexpr std::int32_t kEndOfDate = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kTakenOff = 1;
+constexpr std::int32_t kReleasedBeforeShift = 2;
+constexpr std::int32_t kMounted = 3;
+const wchar_t* const kCopyUnavailable = L"ALLOCATION_COPY_UNAVAILABLE";
+const wchar_t* const kCopyUnavailableMessage =
+    L"No legal deterministic assignment of physical copies exists at this visit.";
+const wchar_t* const kReleaseUnverified = L"CREW_RELEASE_UNVERIFIED";
+
+// (date, cycle, machine, arm) of a load: the order in which shots are allocated and in which
+// named uses are compared. The texts live in the candidate.
+struct TzShotOrder {
+    const std::wstring* date;
+    std::int32_t cycleIndex;
+    const std::wstring* machineId;
+    const std::wstring* armId;
+};
+
+bool qBefore(const TzShotOrder& a, const TzShotOrder& b) {
+    return std::tie(*a.date, a.cycleIndex, *a.machineId, *a.armId) < std::tie(*b.date, b.cycleIndex, *b.machineId, *b.armId);
+}
+
+struct TzShotEntry {
+    TzShotOrder order;
+    const TzArmLoad* load;
+};
+
+// The last load on one carrier and date that names a copy as required.
+struct TzNamedUse {
+    std::int32_t carrier;
+    TzShotOrder greatest;
+};
+
+// A copy's working state on one date. Carriers are interned (index into the run's carrier
+// keys, -1 for none), so moving a copy compares and copies no text.
+struct TzCopyState {
+    bool qAvailable = true;
+    std::int32_t location = -1;
+    std::int32_t releaseSlot = -1;
+    std::int64_t blockedUntilSlot = 0;
+    std::int32_t holdingKind = 0;
+    std::wstring holdingReleaseId;
+    std::int32_t holdingCarrier = -1;
+};
+
+// The state of one call: what is fixed for the whole candidate, then the state of the date
+// being allocated.
+struct TzAllocationRun {
+    const TzProblem& problem;
+    const TzFactoryScheduleCand& candidate;
+    const TqMoldManager& manager;
+    std::vector<TzCarrierKey> carriers;  // interned (machine id, carrier id)
+    std::map<TzCarrierKey, std::int32_t> carrierIndex;
+    std::vector<int> byInstance;                                // copy indexes in instance-id order
+    std::vector<std::size_t> rankOf;                            // place of each copy in that order
+    std::map<const std::vector<int>*, std::vector<int>> sortedCopies;  // of molds listed out of order
+    std::vector<std::vector<TzNamedUse>> namedUses;             // by copy
+    std::vector<TzShotEntry> shots;
+    std::size_t nextShot = 0;
+    TzCopyAllocation result;
+
+    // The date being allocated.
+    std::wstring date;
+    const TzCarriedOpenings* openings = nullptr;
+    bool perDate = false;  // the openings were carried into the date, not read from the log
+    std::vector<TzCopyState> table;
+    std::set<std::size_t> released;  // ranks of copies that left a carrier on this date
+    std::vector<const TzCrewRelease*> queue;
+    std::size_t nextRelease = 0;
+
+    TzAllocationRun(const TzProblem& p, const TzFactoryScheduleCand& c)
+        : problem(p), candidate(c), manager(p.factory.moldManager) {}
+};
+
+std::int32_t giCarrier(TzAllocationRun& run, const std::wstring& machineId, const std::wstring& carrierId) {
+    const auto [it, added] =
+        run.carrierIndex.try_emplace({machineId, carrierId}, static_cast<std::int32_t>(run.carriers.size()));
+    if (added) run.carriers.push_back(it->first);
+    return it->second;
+}
+
+int giCopy(const TzAllocationRun& run, const std::wstring& instanceId) {
+    const int i = run.manager.giTqMold(instanceId);
+    if (i < 0) throw std::out_of_range("mold copy not found: " + std::string(instanceId.begin(), instanceId.end()));
+    return i;
+}
+
+TzMoldCopy gCopy(const TzAllocationRun& run, int i) {
+    const TqMold& mold = run.manager[i];
+    return {mold.instanceId, mold.name};
+}
+
+TzCopyHolding gHolding(const TzAllocationRun& run, int i) {
+    const TzCopyState& state = run.table[static_cast<std::size_t>(i)];
+    TzCopyHolding holding;
+    holding.kind = state.holdingKind;
+    if (state.holdingKind == 0) return holding;
+    holding.copy = gCopy(run, i);
+    holding.releaseId = state.holdingReleaseId;
+    holding.machineId = run.carriers[static_cast<std::size_t>(state.holdingCarrier)].first;
+    holding.carrierId = run.carriers[static_cast<std::size_t>(state.holdingCarrier)].second;
+    return holding;
+}
+
+void oSetHolding(TzCopyState& state, std::int32_t kind, std::wstring releaseId, std::int32_t carrier) {
+    state.holdingKind = kind;
+    state.holdingReleaseId = std::move(releaseId);
+    state.holdingCarrier = carrier;
+}
+
+void oLeaveCarrier(TzAllocationRun& run, int i, std::int32_t releaseSlot, std::int64_t blockedUntilSlot) {
+    TzCopyState& state = run.table[static_cast<std::size_t>(i)];
+    state.location = -1;
+    state.releaseSlot = releaseSlot;
+    state.blockedUntilSlot = blockedUntilSlot;
+    run.released.insert(run.rankOf[static_cast<std::size_t>(i)]);
+}
+
+void oSortCopies(std::vector<TzMoldCopy>& copies) {
+    std::stable_sort(copies.begin(), copies.end(),
+                     [](const TzMoldCopy& a, const TzMoldCopy& b) { return a.instanceId < b.instanceId; });
+}
+
+void oEraseCopy(std::vector<TzMoldCopy>& copies, const TzMoldCopy& copy) {
+    std::erase_if(copies, [&](const TzMoldCopy& c) { return c == copy; });
+}
+
+std::wstring gJoined(std::initializer_list<const std::wstring*> parts) {
+    std::wstring text;
+    bool first = true;
+    for (const std::wstring* part : parts) {
+        if (!first) text += L'|';
+        text += *part;
+        first = false;
+    }
+    return text;
+}
+
+// --- The whole call ---------------------------------------------------------------------
+
+void oIndexCopies(TzAllocationRun& run) {
+    const std::vector<TqMold>& molds = run.manager.gMolds();
+    std::vector<int>& byInstance = run.byInstance;
+    // The manager's own index is already in instance-id order; it serves when every copy has
+    // an id of its own.
+    if (run.manager.instanceIndex.size() == molds.size()) {
+        for (const auto& [id, i] : run.manager.instanceIndex) byInstance.push_back(i);
+    }
+    if (byInstance.size() != molds.size() || !std::all_of(byInstance.begin(), byInstance.end(), [&](int i) {
+            return i >= 0 && static_cast<std::size_t>(i) < molds.size();
+        })) {
+        byInstance.resize(molds.size());
+        for (std::size_t i = 0; i < molds.size(); ++i) byInstance[i] = static_cast<int>(i);
+        std::stable_sort(byInstance.begin(), byInstance.end(), [&](int a, int b) {
+            return molds[static_cast<std::size_t>(a)].instanceId < molds[static_cast<std::size_t>(b)].instanceId;
+        });
+    }
+    run.rankOf.resize(molds.size());
+    for (std::size_t rank = 0; rank < byInstance.size(); ++rank) run.rankOf[static_cast<std::size_t>(byInstance[rank])] = rank;
+    run.namedUses.resize(molds.size());
+}
+
+// The copies of the mold in ascending instance id: the manager's list when it is in that order
+// already (as copies are usually added), else a sorted copy kept for the call.
+const std::vector<int>& gCopiesOfMold(TzAllocationRun& run, const std::wstring& moldId) {
+    static const std::vector<int> none;
+    const auto found = run.manager.moldIdIndexes.find(moldId);
+    if (found == run.manager.moldIdIndexes.end()) return none;
+    const std::vector<int>& listed = found->second;
+    const auto byRank = [&](int a, int b) { return run.rankOf[static_cast<std::size_t>(a)] < run.rankOf[static_cast<std::size_t>(b)]; };
+    if (std::is_sorted(listed.begin(), listed.end(), byRank)) return listed;
+    const auto [sorted, added] = run.sortedCopies.try_emplace(&listed, listed);
+    if (added) std::stable_sort(sorted->second.begin(), sorted->second.end(), byRank);
+    return sorted->second;
+}
+
+// Every load of the candidate: the shots (of one date when given) in allocation order, and
+// for every copy a required name holds, the last load per date and carrier that names it.
+void oIndexLoads(TzAllocationRun& run, const std::wstring* onlyDate) {
+    for (const TzMachineDay& day : run.candidate.machineDays) {
+        for (const TzCycleSlot& slot : day.cycleSlots) {
+            for (const TzArmLoad& load : slot.armLoads) {
+                const TzShotOrder order{&day.date, slot.cycleIndex, &day.machineId, &load.armId};
+                if (onlyDate == nullptr || day.date == *onlyDate) run.shots.push_back({order, &load});
+                const std::int32_t carrier = giCarrier(run, day.machineId, load.armId);
+                for (const TzMoldQty& q : load.moldQtys) {
+                    if (q.qAnyCopy) continue;
+                    for (const std::wstring& name : q.moldInstanceIds) {
+                        const int i = run.manager.giTqMold(name);
+                        if (i < 0) continue;  // a copy no one holds is never reserved
+                        std::vector<TzNamedUse>& uses = run.namedUses[static_cast<std::size_t>(i)];
+                        const auto same = std::find_if(uses.begin(), uses.end(), [&](const TzNamedUse& use) {
+                            return use.carrier == carrier && *use.greatest.date == day.date;
+                        });
+                        if (same == uses.end()) uses.push_back({carrier, order});
+                        else if (qBefore(same->greatest, order)) same->greatest = order;
+                    }
+                }
+            }
+        }
+    }
+    std::stable_sort(run.shots.begin(), run.shots.end(),
+                     [](const TzShotEntry& a, const TzShotEntry& b) { return qBefore(a.order, b.order); });
+}
+
+// A later load on another carrier names the copy as required (on the shot's date only when
+// asked).
+bool qReservedElsewhere(const TzAllocationRun& run, int i, std::int32_t carrier, const TzShotOrder& shot,
+                        bool sameDate) {
+    for (const TzNamedUse& use : run.namedUses[static_cast<std::size_t>(i)]) {
+        if (use.carrier == carrier || !qBefore(shot, use.greatest)) continue;
+        if (!sameDate || *use.greatest.date == *shot.date) return true;
+    }
+    return false;
+}
+
+// --- Crew releases ----------------------------------------------------------------------
+
+TzCarrierDayAllocation* gCarrierDay(TzAllocationRun& run, const std::wstring& machineId, const std::wstring& carrierId) {
+    const auto found = run.result.carrierDays.find({run.date, machineId, carrierId});
+    return found == run.result.carrierDays.end() ? nullptr : &found->second;
+}
+
+void oNoteUnverified(TzAllocationRun& run, const TzCrewRelease& release, std::wstring message) {
+    run.result.diagnostics.push_back({kReleaseUnverified, std::move(message),
+                                      gJoined({&run.date, &release.machineId, &release.carrierId, &release.moldInstanceId}),
+                                      TzTimingDiagnosticSeverity::Note});
+}
+
+// A shot of the date still to come loads the release's carrier in the cycle right after it.
+bool qLoadedNextCycle(const TzAllocationRun& run, const TzCrewRelease& release) {
+    const std::int64_t next = std::int64_t{release.afterCycle} + 1;
+    for (std::size_t s = run.nextShot; s < run.shots.size(); ++s) {
+        const TzShotOrder& order = run.shots[s].order;
+        if (*order.date != run.date || order.cycleIndex > next) break;
+        if (order.cycleIndex == next && *order.machineId == release.machineId && *order.armId == release.carrierId)
+            return true;
+    }
+    return false;
+}
+
+bool qCompleteShotInCycle(const TzCarrierDayAllocation& day, std::int32_t cycleIndex) {
+    return std::any_of(day.shots.begin(), day.shots.end(), [&](const TzAllocatedShot& shot) {
+        return shot.sourceCycle && shot.sourceCycle->cycleIndex == cycleIndex &&
+               shot.status == TzTimelineStatus::Complete;
+    });
+}
+
+// Carries out, in queue order, the queued releases whose cycle lies before the limit: a
+// release frees its copy only when the carrier really holds it, the machine works that day,
+// the carrier is not loaded in the very next cycle, and on a synchronized-index machine the
+// carrier completed the cycle. Anything else is noted and left undone.
+void oCarryOutQueuedReleases(TzAllocationRun& run, std::int32_t limit) {
+    for (; run.nextRelease < run.queue.size() && run.queue[run.nextRelease]->afterCycle < limit; ++run.nextRelease) {
+        const TzCrewRelease& release = *run.queue[run.nextRelease];
+        const int i = giCopy(run, release.moldInstanceId);
+        TzCarrierDayAllocation* day = gCarrierDay(run, release.machineId, release.carrierId);
+        const TzMachineDayConfig* config = gMachineDayConfig(run.problem, run.date, release.machineId);
+        const TzMachineTopology* topology = gMachineTopology(run.problem, release.machineId);
+        const auto carrier = run.carrierIndex.find({release.machineId, release.carrierId});
+        const bool verified =
+            day != nullptr && config != nullptr && config->qAvailable && carrier != run.carrierIndex.end() &&
+            run.table[static_cast<std::size_t>(i)].location == carrier->second && !qLoadedNextCycle(run, release) &&
+            (topology == nullptr || topology->dispatchMode != TzDispatchMode::SynchronizedIndex ||
+             qCompleteShotInCycle(*day, release.afterCycle));
+        if (!verified) {
+            oNoteUnverified(run, release,
+                            L"The saved unmounting after cycle " + std::to_wstring(release.afterCycle) +
+                                L" was not carried out.");
+            continue;
+        }
+        const std::int64_t slot = std::int64_t{release.afterCycle} + 1;
+        oLeaveCarrier(run, i, static_cast<std::int32_t>(slot), run.problem.moldTransferLagSlots + slot);
+        oSetHolding(run.table[static_cast<std::size_t>(i)], kTakenOff, gTakeoffKey(release), carrier->second);
+        oEraseCopy(day->mountedAtEnd, gCopy(run, i));
+        day->executedReleases.push_back(release);
+    }
+}
+
+// A release before the shift, when the carrier's opening proves the copy is there and idle.
+void oReleaseBeforeShift(TzAllocationRun& run, const TzCrewRelease& release) {
+    if (!qCrewReleaseOpeningVerifiable(run.problem, release, run.perDate ? run.openings : nullptr)) {
+        oNoteUnverified(run, release,
+                        L"The saved crew release cannot be verified because this carrier's opening is unknown, so "
+                        L"it has not been executed.");
+        return;
+    }
+    const int i = giCopy(run, release.moldInstanceId);
+    TzOpeningRelease done;
+    done.release = release;
+    done.copy = gCopy(run, i);
+    done.unmounting =
+        gResolvedMoldCycleRecipe(run.problem, done.copy.moldId, release.machineId, run.date).cycleTimes.unmounting;
+    const TzMachineDayConfig* config = gMachineDayConfig(run.problem, run.date, release.machineId);
+    TzCarrierDayAllocation* day = gCarrierDay(run, release.machineId, release.carrierId);
+    if (config != nullptr && config->qAvailable && day != nullptr) {
+        if (run.perDate)
+            done.stationId = run.openings->carriers.at({release.machineId, release.carrierId}).stationId;
+        else if (day->openingState)
+            done.stationId = day->openingState->stationId;
+    }
+    oLeaveCarrier(run, i, 1, 1);
+    oSetHolding(run.table[static_cast<std::size_t>(i)], kReleasedBeforeShift, gCrewReleaseKey(release),
+                giCarrier(run, release.machineId, release.carrierId));
+    if (day != nullptr) oEraseCopy(day->mountedAtEnd, done.copy);
+    run.result.openingReleases.push_back(std::move(done));
+}
+
+// --- One shot ---------------------------------------------------------------------------
+
+struct TzShotWork {
+    const TzShotEntry& entry;
+    std::int32_t carrier;
+    TzPositionKey position;
+    bool positionStopped;
+    TzAllocatedShot& shot;
+    std::vector<int> taken;  // kept sorted: the instance ids the load has claimed, as copy indexes
+    std::map<std::wstring, std::int64_t> need;
+    std::vector<int> retained, removed, added;
+};
+
+bool qTaken(const TzShotWork& work, int i) { return std::binary_search(work.taken.begin(), work.taken.end(), i); }
+void oTake(TzShotWork& work, int i) { work.taken.insert(std::lower_bound(work.taken.begin(), work.taken.end(), i), i); }
+
+bool qStoppedAt(const TzAllocationRun& run, const TzShotWork& work, int i) {
+    if (work.positionStopped) return true;
+    const auto& copies = run.problem.stoppedPositions.stoppedCopies;
+    if (copies.empty()) return false;
+    const auto found = copies.find(run.manager[i].instanceId);
+    return found != copies.end() && found->second.contains(work.position);
+}
+
+void oShortOf(TzAllocationRun& run, TzShotWork& work, const std::wstring& moldId, std::int64_t qty,
+              std::vector<std::wstring> names, const std::wstring& what) {
+    work.shot.unallocatedMolds.push_back({moldId, static_cast<std::int32_t>(qty), std::move(names), false});
+    const std::wstring cycle = std::to_wstring(work.entry.order.cycleIndex);
+    oAddTimingDiagnostic(work.shot.status, work.shot.diagnostics, TzTimelineStatus::Incomplete, kCopyUnavailable,
+                         kCopyUnavailableMessage,
+                         gJoined({&run.date, work.entry.order.machineId, work.entry.order.armId, &cycle, &what}));
+}
+
+bool qHeldElsewhere(const TzCopyState& state, std::int32_t carrier) {
+    return state.location >= 0 && state.location != carrier;
+}
+
+void oTakeNamedCopies(TzAllocationRun& run, TzShotWork& work) {
+    const std::int32_t c = work.entry.order.cycleIndex;
+    for (const TzMoldQty& q : work.entry.load->moldQtys) {
+        if (q.moldInstanceIds.empty()) {
+            work.need[q.moldId] += q.qty;
+            continue;
+        }
+        for (const std::wstring& name : q.moldInstanceIds) {
+            const int i = giCopy(run, name);
+            const TzCopyState& state = run.table[static_cast<std::size_t>(i)];
+            const bool here = state.location == work.carrier;
+            const bool usable =
+                !qTaken(work, i) &&
+                (here || (state.qAvailable && state.location < 0 && state.blockedUntilSlot <= c &&
+                          !(q.qAnyCopy && qReservedElsewhere(run, i, work.carrier, work.entry.order, true))));
+            if (usable) {
+                oTake(work, i);
+                if (here) {
+                    work.retained.push_back(i);
+                } else {
+                    work.added.push_back(i);
+                    work.shot.copyHolders.push_back(gHolding(run, i));
+                }
+            } else if (q.qAnyCopy) {
+                ++work.need[q.moldId];
+            } else {
+                oShortOf(run, work, q.moldId, 1, {name}, name);
+                if (qHeldElsewhere(state, work.carrier)) work.shot.copyHolders.push_back(gHolding(run, i));
+            }
+        }
+    }
+}
+
+void oKeepOrRemoveMounted(TzAllocationRun& run, TzShotWork& work, const TzCarrierDayAllocation& day) {
+    for (const TzMoldCopy& mounted : day.mountedAtEnd) {
+        const int i = giCopy(run, mounted.instanceId);
+        if (qTaken(work, i)) continue;
+        std::int64_t& n = work.need[mounted.moldId];
+        if (n < 1 || qStoppedAt(run, work, i)) {
+            work.removed.push_back(i);
+        } else {
+            work.retained.push_back(i);
+            oTake(work, i);
+            --n;
+        }
+    }
+}
+
+void oAddFreeCopies(TzAllocationRun& run, TzShotWork& work) {
+    const std::int32_t c = work.entry.order.cycleIndex;
+    for (const auto& [moldId, n] : work.need) {
+        if (n < 1) continue;
+        const std::vector<int>& copies = gCopiesOfMold(run, moldId);
+        std::vector<int> free, reserved;
+        for (const int i : copies) {
+            const TzCopyState& state = run.table[static_cast<std::size_t>(i)];
+            if (qTaken(work, i) || !state.qAvailable || state.location >= 0 || state.blockedUntilSlot > c ||
+                qStoppedAt(run, work, i))
+                continue;
+            (qReservedElsewhere(run, i, work.carrier, work.entry.order, false) ? reserved : free).push_back(i);
+        }
+        free.insert(free.end(), reserved.begin(), reserved.end());
+        if (n <= static_cast<std::int64_t>(free.size())) {
+            for (std::int64_t k = 0; k < n; ++k) {
+                const int i = free[static_cast<std::size_t>(k)];
+                oTake(work, i);
+                work.added.push_back(i);
+                work.shot.copyHolders.push_back(gHolding(run, i));
+            }
+            continue;
+        }
+        oShortOf(run, work, moldId, n, {}, moldId);
+        const std::vector<TzMoldQty>& qtys = work.entry.load->moldQtys;
+        const bool anyCopy =
+            std::any_of(qtys.begin(), qtys.end(), [&](const TzMoldQty& q) { return q.moldId == moldId && q.qAnyCopy; });
+        for (const int i : copies) {
+            if (qStoppedAt(run, work, i)) continue;
+            const TzCopyState& state = run.table[static_cast<std::size_t>(i)];
+            if (!anyCopy) {
+                if (!qHeldElsewhere(state, work.carrier)) continue;
+                work.shot.copyHolders.push_back(gHolding(run, i));
+                break;
+            }
+            if (qTaken(work, i)) {
+                const TzCarrierKey& key = run.carriers[static_cast<std::size_t>(work.carrier)];
+                work.shot.copyHolders.push_back({gCopy(run, i), kMounted, work.shot.shotId, key.first, key.second});
+            } else if (qHeldElsewhere(state, work.carrier) || state.blockedUntilSlot > c) {
+                work.shot.copyHolders.push_back(gHolding(run, i));
+            }
+        }
+    }
+}
+
+std::vector<TzMoldCopy> gCopies(const TzAllocationRun& run, const std::vector<int>& indexes) {
+    std::vector<TzMoldCopy> copies;
+    copies.reserve(indexes.size());
+    for (const int i : indexes) copies.push_back(gCopy(run, i));
+    return copies;
+}
+
+void oAllocateShot(TzAllocationRun& run, const TzShotEntry& entry) {
+    const std::wstring& m = *entry.order.machineId;
+    const std::wstring& a = *entry.order.armId;
+    const std::int32_t c = entry.order.cycleIndex;
+    TzCarrierDayAllocation& day = run.result.carrierDays.at({run.date, m, a});
+    TzAllocatedShot shot;
+    shot.date = run.date;
+    shot.machineId = m;
+    shot.carrierId = a;
+    shot.shotId = L"scheduled|" + run.candidate.candId + L"|" + run.date + L"|" + m + L"|" + a + L"|" + std::to_wstring(c);
+    shot.sourceCycle = TzSourceCycle{run.date, c};
+    shot.provisional = !day.mountedKnown;
+
+    TzShotWork work{entry, giCarrier(run, m, a), TzPositionKey{run.date, m, a, c}, false, shot, {}, {}, {}, {}, {}};
+    const auto stopped = run.problem.stoppedPositions.stoppedPositions.find(work.position);
+    work.positionStopped = stopped != run.problem.stoppedPositions.stoppedPositions.end() && stopped->second.qInStop;
+
+    oTakeNamedCopies(run, work);
+    oKeepOrRemoveMounted(run, work, day);
+    oAddFreeCopies(run, work);
+
+    shot.retained = gCopies(run, work.retained);
+    shot.added = gCopies(run, work.added);
+    shot.loadCopies = shot.retained;
+    shot.loadCopies.insert(shot.loadCopies.end(), shot.added.begin(), shot.added.end());
+    if (shot.status == TzTimelineStatus::Complete) {
+        shot.removed = gCopies(run, work.removed);
+        oSortCopies(shot.added);
+        for (const int i : work.removed) {
+            oLeaveCarrier(run, i, c, run.problem.moldTransferLagSlots + std::int64_t{c});
+            oSetHolding(run.table[static_cast<std::size_t>(i)], kTakenOff, shot.shotId, work.carrier);
+        }
+        for (const int i : work.added) {
+            TzCopyState& state = run.table[static_cast<std::size_t>(i)];
+            state.location = work.carrier;
+            oSetHolding(state, kMounted, shot.shotId, work.carrier);
+        }
+        day.mountedAtEnd = shot.retained;
+        day.mountedAtEnd.insert(day.mountedAtEnd.end(), shot.added.begin(), shot.added.end());
+        oSortCopies(day.mountedAtEnd);
+    } else {
+        shot.retained.clear();
+        shot.added.clear();
+    }
+    shot.mountedAfter = day.mountedAtEnd;
+
+    // Copies whose lag ran out leave the walk for good: the cycles of a date only rise, and a
+    // copy that leaves a carrier again comes back into it.
+    std::erase_if(run.released, [&](std::size_t rank) {
+        return run.table[static_cast<std::size_t>(run.byInstance[rank])].blockedUntilSlot <= c;
+    });
+    shot.blockedCopies.reserve(run.released.size());
+    for (const std::size_t rank : run.released) {
+        const int i = run.byInstance[rank];
+        const TzCopyState& state = run.table[static_cast<std::size_t>(i)];
+        if (state.releaseSlot >= 0 && state.releaseSlot <= c)
+            shot.blockedCopies.push_back({gCopy(run, i), state.releaseSlot, state.blockedUntilSlot});
+    }
+
+    day.status = gReduceTimelineStatus(day.status, shot.status);
+    day.diagnostics.insert(day.diagnostics.end(), shot.diagnostics.begin(), shot.diagnostics.end());
+    day.shots.push_back(std::move(shot));
+}
+
+
+// --- One date ---------------------------------------------------------------------------
+
+void oOpenCarrierDay(TzAllocationRun& run, const TzMachineDayConfig& config, const TzMachineArm& arm) {
+    const std::wstring& m = config.machineId;
+    const std::wstring& a = arm.armId;
+    TzCarrierDayAllocation& day = run.result.carrierDays[{run.date, m, a}];
+    const auto opening = run.openings->carriers.find({m, a});
+    if (run.perDate) {
+        const TzCarriedOpening& carried = run.openings->carriers.at({m, a});
+        day.openingKnown = carried.activeShotKnown && !carried.stationId.empty();
+        day.openingState = carried.observedOpening;
+    } else {
+        day.openingKnown = false;
+        day.openingState.reset();
+        for (const TzCarrierOpeningState& state : config.carrierOpeningStates) {
+            if (state.carrierId != a) continue;
+            day.openingKnown = true;
+            day.openingState = state;
+        }
+    }
+    const bool found = opening != run.openings->carriers.end();
+    day.mountedKnown = found && opening->second.mountedKnown;
+    day.mountedAtOpening = found ? opening->second.mountedCopies : std::vector<TzMoldCopy>{};
+    const std::int32_t carrier = giCarrier(run, m, a);
+    for (const TzMoldCopy& copy : day.mountedAtOpening) {
+        TzCopyState& state = run.table[static_cast<std::size_t>(giCopy(run, copy.instanceId))];
+        state.location = carrier;
+        oSetHolding(state, kMounted, {}, carrier);
+    }
+    oSortCopies(day.mountedAtOpening);
+    day.mountedAtEnd = day.mountedAtOpening;
+    if (!day.mountedKnown) {
+        oAddTimingDiagnostic(day.status, day.diagnostics, TzTimelineStatus::Incomplete, L"ALLOCATION_OPENING_UNKNOWN",
+                             L"This carrier has no observed opening state.", gJoined({&run.date, &m, &a}));
+    } else if (day.openingState && day.openingState->openingShotState != TzOpeningShotState::NoActiveShot) {
+        TzAllocatedShot shot;
+        shot.date = run.date;
+        shot.machineId = m;
+        shot.carrierId = a;
+        shot.shotId = L"opening|" + run.candidate.candId + L"|" + run.date + L"|" + m + L"|" + a;
+        shot.mountedAfter = day.mountedAtOpening;
+        day.shots.push_back(std::move(shot));
+    }
+}
+
+void oAllocateDate(TzAllocationRun& run, const std::wstring& date, const std::vector<const TzMachineDayConfig*>& configs) {
+    run.date = date;
+    const std::vector<TqMold>& molds = run.manager.gMolds();
+    run.table.assign(molds.size(), TzCopyState{});
+    for (std::size_t i = 0; i < molds.size(); ++i) run.table[i].qAvailable = molds[i].qAvailable;
+    run.released.clear();
+    run.queue.clear();
+    run.nextRelease = 0;
+
+    if (run.perDate) {
+        for (const auto& [key, opening] : run.openings->carriers) {
+            const std::int32_t carrier = giCarrier(run, key.first, key.second);
+            for (const TzMoldCopy& copy : opening.mountedCopies) {
+                TzCopyState& state = run.table[static_cast<std::size_t>(giCopy(run, copy.instanceId))];
+                state.location = carrier;
+                oSetHolding(state, kMounted, {}, carrier);
+            }
+        }
+    }
+    for (const TzMachineDayConfig* config : configs)
+        for (const TzMachineArm& arm : config->arms) oOpenCarrierDay(run, *config, arm);
+
+    for (const TzCrewRelease& release : run.candidate.crewReleases) {
+        if (release.date != date) continue;
+        if (release.afterCycle >= 1) run.queue.push_back(&release);
+        else oReleaseBeforeShift(run, release);
+    }
+    std::stable_sort(run.queue.begin(), run.queue.end(),
+                     [](const TzCrewRelease* x, const TzCrewRelease* y) { return x->afterCycle < y->afterCycle; });
+
+    while (run.nextShot < run.shots.size() && *run.shots[run.nextShot].order.date == date) {
+        const TzShotEntry& entry = run.shots[run.nextShot];
+        oCarryOutQueuedReleases(run, entry.order.cycleIndex);
+        ++run.nextShot;
+        oAllocateShot(run, entry);
+    }
+    oCarryOutQueuedReleases(run, kEndOfDate);
+}
+
+void oCloseAllocation(TzCopyAllocation& result) {
+    for (const auto& [key, day] : result.carrierDays) {
+        result.status = gReduceTimelineStatus(result.status, day.status);
+        result.diagnostics.insert(result.diagnostics.end(), day.diagnostics.begin(), day.diagnostics.end());
+    }
+}
+
+}  // namespace
+
+TzCopyAllocation gAllocateMoldCopies(const TzProblem& problem, const TzFactoryScheduleCand& candidate) {
+    TzAllocationRun run(problem, candidate);
+    std::map<std::wstring, std::vector<const TzMachineDayConfig*>> dates;
+    for (const TzMachineDayConfig& config : problem.machineDayConfigs) dates[config.date].push_back(&config);
+    oIndexCopies(run);
+    oIndexLoads(run, nullptr);
+    for (const auto& [date, configs] : dates) {
+        const TzCarriedOpenings openings = gMoldCopyOpenings(problem, date, false);
+        run.openings = &openings;
+        oAllocateDate(run, date, configs);
+        run.openings = nullptr;
+    }
+    oCloseAllocation(run.result);
+    return std::move(run.result);
+}
+
+TzCopyAllocation gAllocateMoldCopiesForDate(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
+                                            const std::wstring& /*date*/, const TzCarriedOpenings& openings) {
+    TzAllocationRun run(problem, candidate);
+    std::vector<const TzMachineDayConfig*> configs;
+    for (const TzMachineDayConfig& config : problem.machineDayConfigs)
+        if (config.date == openings.date) configs.push_back(&config);
+    if (configs.empty()) return {};
+    oIndexCopies(run);
+    oIndexLoads(run, &openings.date);
+    run.openings = &openings;
+    run.perDate = true;
+    oAllocateDate(run, openings.date, configs);
+    oCloseAllocation(run.result);
+    return std::move(run.result);
+}

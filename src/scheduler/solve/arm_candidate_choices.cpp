@@ -1,0 +1,304 @@
+#include "scheduler/solve/arm_candidate_choices.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
+
+#include "scheduler/demand/job_states.h"
+#include "scheduler/demand/sharing_decisions.h"
+#include "scheduler/demand/yield_arithmetic.h"
+
+namespace {
+
+struct TzMoldGroup {
+    std::int32_t firstJob = -1;
+    std::int64_t starts = 0;
+    std::int32_t lastJob = -1;
+    std::int32_t copyCap = 0;
+    bool noRoom = false;
+    std::vector<std::int32_t> quantities;
+    std::map<std::int32_t, std::int32_t> quantityOwner;
+    // Whether the mold may run on the machine, asked once per call.
+    TzSharingDecision eligibility;
+};
+
+using TzMoldGroups = std::map<std::wstring, TzMoldGroup>;
+
+// Everything one call hands to its proposals.
+struct TzChoiceCall {
+    const TzMachineDayConfig& config;
+    const TzMachineArm& arm;
+    const TzProblem& problem;
+    const TzBeamState& beamState;
+    std::int32_t cycleIndex;
+    std::int32_t& counter;
+    TzLayoutCache& layoutCache;
+    std::vector<TzArmLoadCandidate>& rejectedCandidates;
+    std::wstring previousLoadKey;
+    std::wstring pairReason;
+    std::wstring groupReason;
+    TzJobIndexesByProduct jobsByProduct;
+    TzPhysicalGroups keptGroups;
+    std::vector<TzCandidateChoice> choices;
+
+    const TzJobState& gJob(std::int32_t index) const {
+        return beamState.jobStates[static_cast<std::size_t>(index)];
+    }
+    void oPropose(const std::vector<TzCandidateMoldUse>& uses, const std::wstring& reasonCode) {
+        oTryAddCandidateChoice(config, arm, problem, beamState, uses, cycleIndex, counter, reasonCode,
+                               previousLoadKey, layoutCache, rejectedCandidates, keptGroups, choices, &jobsByProduct);
+    }
+    void oRefuse(const std::vector<TzCandidateMoldUse>& uses, const std::wstring& reasonCode,
+                 const TzSharingExplanation* sharing = nullptr) {
+        TzArmLoadCandidate candidate =
+            gArmLoadCandidate(config, arm, beamState.jobStates, uses, cycleIndex, counter, reasonCode);
+        if (sharing != nullptr) candidate.sharing = *sharing;
+        oAssessCandidateEvidence(candidate, problem);
+        oRememberRejectedCandidate(rejectedCandidates, candidate);
+    }
+};
+
+std::int32_t gPartsPerCycle(const TzJobState& state) { return state.mold == nullptr ? 0 : state.mold->partsPerCycle; }
+
+std::int32_t gYieldTenths(const TzJobState& state) {
+    return state.mold != nullptr && state.mold->qYieldStated ? state.mold->yieldGoodTenths : 1000;
+}
+
+// The starts each mold's products may still take, by mold id.
+std::map<std::wstring, std::int64_t> gStartsRoomByMold(const TzBeamState& beamState) {
+    std::map<std::wstring, std::int64_t> room;
+    for (const auto& [productId, quantity] : beamState.productQuantities) {
+        const std::int64_t free = quantity->allowedStartsQty - quantity->plannedStartsQty;
+        room[quantity->moldId] += free > 0 ? free : 0;
+    }
+    return room;
+}
+
+void oAddQuantities(TzMoldGroup& group, std::int32_t need, std::int32_t owner) {
+    for (const std::int32_t q : gCandidateMoldQtys(need)) {
+        oAddUniqueMoldQty(group.quantities, q);
+        group.quantityOwner.emplace(q, owner);
+    }
+}
+
+TzMoldGroups gMoldGroups(TzChoiceCall& call, const TzCycleLoadsByArm& cycleLoadsByArm,
+                         const TzUsedQtyByMold& usedQtyByMold) {
+    const std::map<std::wstring, std::int64_t> roomByMold = gStartsRoomByMold(call.beamState);
+    TzMoldGroups groups;
+    const auto jobCount = static_cast<std::int32_t>(call.beamState.jobStates.size());
+    for (std::int32_t i = 0; i < jobCount; ++i) {
+        const TzJobState& state = call.gJob(i);
+        if (state.remainingGoodQty < 1) continue;
+        const std::wstring& moldId = state.job->moldId;
+        auto [entry, made] = groups.try_emplace(moldId);
+        TzMoldGroup& group = entry->second;
+        if (made) {
+            group.copyCap = gAvailableMoldCap(state, call.beamState, cycleLoadsByArm, call.arm.armId, call.cycleIndex,
+                                              usedQtyByMold, call.problem.moldTransferLagSlots);
+            const auto room = roomByMold.find(moldId);
+            const std::int64_t starts = room == roomByMold.end() ? 0 : room->second;
+            const std::int32_t partsPerCycle = gPartsPerCycle(state);
+            const std::int64_t cycles = partsPerCycle == 0 ? 0 : starts / partsPerCycle;
+            group.noRoom = cycles == 0;
+            if (cycles < group.copyCap) group.copyCap = static_cast<std::int32_t>(cycles);
+            group.eligibility = gSharingEligibilityDecision(call.problem, moldId, call.config.machineId);
+        }
+        if (group.noRoom) continue;
+        if (!group.eligibility.qAllowed || !qJobAllowedOnMachine(*state.job, call.config.machineId)) continue;
+        if (group.firstJob < 0) group.firstJob = i;
+        const std::int64_t jobStarts = gStartsToReachGood(std::int64_t{state.remainingGoodQty}, gYieldTenths(state));
+        group.starts += jobStarts;
+        group.lastJob = i;
+        const std::int32_t need = gMaxUsableMoldQty(jobStarts, gPartsPerCycle(state), group.copyCap);
+        if (need > 0) oAddQuantities(group, need, i);
+    }
+    for (auto& [moldId, group] : groups) {
+        if (group.firstJob < 0) continue;
+        const std::int32_t need =
+            gMaxUsableMoldQty(group.starts, gPartsPerCycle(call.gJob(group.firstJob)), group.copyCap);
+        if (need > 0) {
+            oAddUniqueMoldQty(group.quantities, need);
+            group.quantityOwner[need] = group.firstJob;
+        }
+        std::sort(group.quantities.begin(), group.quantities.end(), std::greater<>());
+    }
+    return groups;
+}
+
+const TzMoldGroup& gGroupOf(const TzMoldGroups& groups, const TzChoiceCall& call, std::int32_t jobIndex) {
+    return groups.at(call.gJob(jobIndex).job->moldId);
+}
+
+std::int32_t gOwner(const TzMoldGroup& group, std::int32_t quantity) { return group.quantityOwner.at(quantity); }
+
+// The first jobs that open a group of their own and may propose loads, in job order.
+std::vector<std::int32_t> gProposingFirstJobs(const TzMoldGroups& groups) {
+    std::vector<std::int32_t> firstJobs;
+    for (const auto& [moldId, group] : groups) {
+        if (group.firstJob >= 0 && !group.noRoom && !group.quantities.empty()) firstJobs.push_back(group.firstJob);
+    }
+    std::sort(firstJobs.begin(), firstJobs.end());
+    return firstJobs;
+}
+
+// A job that may join an earlier job as partner: open, with room, first of its mold's group,
+// another mold than every member so far and allowed on the machine.
+bool qPartnerCandidate(const TzChoiceCall& call, const TzMoldGroups& groups, std::int32_t jobIndex,
+                       const std::vector<std::int32_t>& members) {
+    const TzJobState& state = call.gJob(jobIndex);
+    if (state.remainingGoodQty < 1) return false;
+    const TzMoldGroup& group = groups.at(state.job->moldId);
+    if (group.noRoom || group.firstJob != jobIndex) return false;
+    for (const std::int32_t member : members)
+        if (call.gJob(member).job->moldId == state.job->moldId) return false;
+    return group.eligibility.qAllowed && qJobAllowedOnMachine(*state.job, call.config.machineId);
+}
+
+bool qPairAllowed(const TzChoiceCall& call, std::int32_t a, std::int32_t b) {
+    return gSharingPairDecision(call.problem, call.gJob(a).job->moldId, call.gJob(b).job->moldId,
+                                call.config.machineId)
+        .qAllowed;
+}
+
+void oProposeTriples(TzChoiceCall& call, const TzMoldGroups& groups, std::int32_t i, std::int32_t j,
+                     const std::vector<std::int32_t>& partners) {
+    for (const std::int32_t k : partners) {
+        if (k <= j || !qPartnerCandidate(call, groups, k, {i, j})) continue;
+        if (!qPairAllowed(call, i, k) || !qPairAllowed(call, j, k)) continue;
+        const TzMoldGroup& groupK = gGroupOf(groups, call, k);
+        if (groupK.quantities.empty()) continue;
+        const std::vector<TzCandidateMoldUse> ones{gMoldUse(i, 1), gMoldUse(j, 1), gMoldUse(k, 1)};
+        call.oPropose(ones, call.groupReason);
+        for (std::size_t m = 0; m < ones.size(); ++m) {
+            const TzMoldGroup& group = gGroupOf(groups, call, ones[m].jobIndex);
+            const TzMoldGroup& other1 = gGroupOf(groups, call, ones[(m + 1) % 3].jobIndex);
+            const TzMoldGroup& other2 = gGroupOf(groups, call, ones[(m + 2) % 3].jobIndex);
+            for (const std::int32_t q : group.quantities) {
+                if (q < 2) continue;
+                const std::int32_t owner = gOwner(group, q);
+                if (owner >= other1.lastJob || owner >= other2.lastJob) continue;
+                std::vector<TzCandidateMoldUse> uses = ones;
+                uses[m].moldQty = q;
+                call.oPropose(uses, call.groupReason);
+            }
+        }
+    }
+}
+
+void oProposePairs(TzChoiceCall& call, const TzMoldGroups& groups, std::int32_t i,
+                   const std::vector<std::int32_t>& partners) {
+    const TzMoldGroup& groupI = gGroupOf(groups, call, i);
+    for (const std::int32_t j : partners) {
+        if (j <= i || !qPartnerCandidate(call, groups, j, {i})) continue;
+        const TzSharingDecision decision = gSharingPairDecision(call.problem, call.gJob(i).job->moldId,
+                                                                call.gJob(j).job->moldId, call.config.machineId);
+        if (!decision.qAllowed) {
+            call.oRefuse({gMoldUse(i, 1), gMoldUse(j, 1)}, decision.reasonCode, &decision.explanation);
+            continue;
+        }
+        const TzMoldGroup& groupJ = gGroupOf(groups, call, j);
+        if (groupJ.quantities.empty()) continue;
+        call.oPropose({gMoldUse(i, 1), gMoldUse(j, 1)}, call.pairReason);
+        for (const std::int32_t q : groupI.quantities)
+            if (q >= 2) call.oPropose({gMoldUse(i, q), gMoldUse(j, 1)}, call.groupReason);
+        for (const std::int32_t q : groupJ.quantities)
+            if (q >= 2) call.oPropose({gMoldUse(i, 1), gMoldUse(j, q)}, call.groupReason);
+        oProposeTriples(call, groups, i, j, partners);
+    }
+}
+
+}  // namespace
+
+std::wstring gPairReasonCode(const TzProblem& problem) {
+    return problem.scheduleRuleProfile.compatibilityStrategy == TzCompatibilityStrategy::HistoricalPractice
+               ? L"historical_compatible_pair"
+               : L"compatible_pair";
+}
+
+std::wstring gMoldGroupReasonCode(const TzProblem& problem) {
+    return problem.scheduleRuleProfile.compatibilityStrategy == TzCompatibilityStrategy::HistoricalPractice
+               ? L"historical_compatible_mold_group"
+               : L"compatible_mold_group";
+}
+
+std::wstring gArmPreviousLoadKey(const TzBeamState& beamState, const std::wstring& armId, std::int32_t cycleIndex) {
+    const auto key = beamState.previousLoadKeys.find(armId);
+    if (key == beamState.previousLoadKeys.end()) return {};
+    if (cycleIndex > 1 && beamState.previousLoads.find(armId) == beamState.previousLoads.end()) return {};
+    return key->second;
+}
+
+std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& config, const TzMachineArm& arm,
+                                                    const TzProblem& problem, const TzBeamState& beamState,
+                                                    const TzCycleLoadsByArm& cycleLoadsByArm,
+                                                    const TzUsedQtyByMold& usedQtyByMold, std::int32_t cycleIndex,
+                                                    std::int32_t& counter, TzLayoutCache& layoutCache,
+                                                    std::vector<TzArmLoadCandidate>& rejectedCandidates) {
+    TzChoiceCall call{config,
+                      arm,
+                      problem,
+                      beamState,
+                      cycleIndex,
+                      counter,
+                      layoutCache,
+                      rejectedCandidates,
+                      gArmPreviousLoadKey(beamState, arm.armId, cycleIndex),
+                      gPairReasonCode(problem),
+                      gMoldGroupReasonCode(problem),
+                      gJobIndexesByProduct(beamState.jobStates),
+                      {},
+                      {}};
+    for (const TzJobState& state : beamState.jobStates) {
+        if (state.remainingGoodQty > 0 && state.job == nullptr)
+            throw std::logic_error("an open job state has no job");
+    }
+    const TzMoldGroups groups = gMoldGroups(call, cycleLoadsByArm, usedQtyByMold);
+
+    // Partners come from every later job while few molds can propose; past the window only the
+    // first molds in job order partner with one another.
+    std::vector<std::int32_t> proposing = gProposingFirstJobs(groups);
+    const bool windowInForce = proposing.size() > kPartnerWindow;
+    std::vector<std::int32_t> partners;
+    if (windowInForce) {
+        partners.assign(proposing.begin(), proposing.begin() + static_cast<std::ptrdiff_t>(kPartnerWindow));
+    } else {
+        for (std::int32_t j = 0; j < static_cast<std::int32_t>(beamState.jobStates.size()); ++j) partners.push_back(j);
+    }
+
+    const auto jobCount = static_cast<std::int32_t>(beamState.jobStates.size());
+    for (std::int32_t i = 0; i < jobCount; ++i) {
+        const TzJobState& state = call.gJob(i);
+        if (state.remainingGoodQty < 1) continue;
+        const TzMoldGroup& group = groups.at(state.job->moldId);
+        if (group.noRoom) continue;
+        if (!group.eligibility.qAllowed) {
+            call.oRefuse({gMoldUse(i, 1)}, group.eligibility.reasonCode, &group.eligibility.explanation);
+            continue;
+        }
+        if (!qJobAllowedOnMachine(*state.job, config.machineId)) {
+            call.oRefuse({gMoldUse(i, 1)}, L"job_machine_not_allowed");
+            continue;
+        }
+        if (group.firstJob != i) continue;
+        if (group.quantities.empty()) {
+            call.oRefuse({gMoldUse(i, 1)}, L"mold_cap_in_cycle");
+            continue;
+        }
+        for (const std::int32_t q : group.quantities)
+            call.oPropose({gMoldUse(i, q)}, q == 1 ? L"due_demand" : L"same_mold_group");
+        if (windowInForce && std::find(partners.begin(), partners.end(), i) == partners.end()) continue;
+        oProposePairs(call, groups, i, partners);
+    }
+
+    std::vector<TzCandidateChoice> choices = std::move(call.choices);
+    std::stable_sort(choices.begin(), choices.end(), qCandidateChoiceBetter);
+    while (choices.size() > kArmChoiceLimit) {
+        TzArmLoadCandidate dropped = choices.back().candidate;
+        choices.pop_back();
+        dropped.reasonCode = L"arm_candidate_limit";
+        oRememberRejectedCandidate(rejectedCandidates, dropped);
+    }
+    return choices;
+}

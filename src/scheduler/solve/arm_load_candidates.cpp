@@ -1,0 +1,256 @@
+#include "scheduler/solve/arm_load_candidates.h"
+
+#include <stdexcept>
+
+#include "scheduler/demand/job_states.h"
+#include "scheduler/demand/quantity_state.h"
+#include "scheduler/demand/sharing_decisions.h"
+#include "scheduler/solve/candidate_acceptance.h"
+#include "scheduler/solve/fit_judgement.h"
+#include "scheduler/solve/layout_bridge.h"
+#include "scheduler/solve/load_key.h"
+#include "scheduler/timing/load_thermal.h"
+
+namespace {
+
+const TzJobState& gUseJob(const std::vector<TzJobState>& jobStates, const TzCandidateMoldUse& use) {
+    const TzJobState& state = jobStates.at(static_cast<std::size_t>(use.jobIndex));
+    if (state.job == nullptr || state.mold == nullptr)
+        throw std::logic_error("a candidate uses a job state without its job or mold");
+    return state;
+}
+
+std::int32_t gWrapped(std::uint32_t value) { return static_cast<std::int32_t>(value); }
+
+// Both product checks hold for every product the load makes.
+bool qProductsTakeTheStarts(const TzMachineDayConfig& config, const TzBeamState& beamState,
+                            const TzArmLoadCandidate& candidate) {
+    for (const TzProductStarts& starts : candidate.products) {
+        const TzProductQuantity& quantity = *beamState.productQuantities.at(starts.productId);
+        if (!qProductStartsAfterCount(quantity, config.date) || !qProductStartsAllowed(quantity, starts.startsQty))
+            return false;
+    }
+    return true;
+}
+
+TzCandidateChoice gBuiltChoice(const TzMachineDayConfig& config, const TzMachineArm& arm, const TzProblem& problem,
+                               const TzBeamState& beamState, const std::vector<TzCandidateMoldUse>& moldUses,
+                               std::int32_t cycleIndex, std::int32_t& counter, const std::wstring& reasonCode,
+                               const TzJobIndexesByProduct* jobsByProduct) {
+    TzCandidateChoice choice;
+    choice.candidate = gArmLoadCandidate(config, arm, beamState.jobStates, moldUses, cycleIndex, counter, reasonCode);
+    if (jobsByProduct != nullptr)
+        oAllocateCandidateProducts(problem, beamState, choice, *jobsByProduct);
+    else
+        oAllocateCandidateProducts(problem, beamState, choice);
+    return choice;
+}
+
+// The sharing and thermal checks of a built proposal; a refusal is remembered.
+bool qPassesSharingAndThermal(TzArmLoadCandidate& candidate, const TzProblem& problem,
+                              std::vector<TzArmLoadCandidate>& rejectedCandidates) {
+    if (!qApplyCandidateSharingGroupCheck(candidate, problem)) {
+        oAssessCandidateEvidence(candidate, problem);
+        oRememberRejectedCandidate(rejectedCandidates, candidate);
+        return false;
+    }
+    if (!qApplyCandidateThermalCheck(candidate, problem)) {
+        oRememberRejectedCandidate(rejectedCandidates, candidate);
+        return false;
+    }
+    return true;
+}
+
+void oRememberLayoutRefusal(TzArmLoadCandidate& candidate, std::vector<TzArmLoadCandidate>& rejectedCandidates) {
+    candidate.reasonCode = L"layout_" + candidate.layoutResultCode;
+    oRememberRejectedCandidate(rejectedCandidates, candidate);
+}
+
+void oKeepChoice(TzCandidateChoice&& choice, const std::vector<TzJobState>& jobStates,
+                 const std::vector<TzCandidateMoldUse>& moldUses, const std::wstring& previousLoadKey,
+                 TzPhysicalGroups& keptGroups, std::vector<TzCandidateChoice>& choices) {
+    choice.rankValue = gCandidateRankValue(jobStates, moldUses, choice.jobTakes, choice.candidate, previousLoadKey);
+    if (keptGroups.insert(gPhysicalGroup(choice.candidate.moldQtys)).second) choices.push_back(std::move(choice));
+}
+
+}  // namespace
+
+TzArmLoadCandidate gArmLoadCandidate(const TzMachineDayConfig& config, const TzMachineArm& arm,
+                                     const std::vector<TzJobState>& jobStates,
+                                     const std::vector<TzCandidateMoldUse>& moldUses, std::int32_t cycleIndex,
+                                     std::int32_t& counter, const std::wstring& reasonCode) {
+    TzArmLoadCandidate candidate;
+    candidate.candidateId = config.date + L"|" + config.machineId + L"|C" + std::to_wstring(cycleIndex) + L"|" +
+                            arm.armId + L"|" + std::to_wstring(counter);
+    counter = gWrapped(static_cast<std::uint32_t>(counter) + 1u);
+    candidate.date = config.date;
+    candidate.machineId = config.machineId;
+    candidate.cycleIndex = cycleIndex;
+    candidate.armId = arm.armId;
+    candidate.reasonCode = reasonCode;
+    std::uint32_t total = 0;
+    for (const TzCandidateMoldUse& use : moldUses) {
+        const TzJob& job = *gUseJob(jobStates, use).job;
+        candidate.moldQtys.push_back(TzMoldQty{job.moldId, use.moldQty, {}, false});
+        total += static_cast<std::uint32_t>(use.moldQty);
+    }
+    candidate.moldQty = gWrapped(total);
+    if (!moldUses.empty()) {
+        const TzJob& first = *gUseJob(jobStates, moldUses.front()).job;
+        candidate.jobId = first.jobId;
+        candidate.jobIds = {first.jobId};
+        candidate.productId = first.productId;
+        candidate.moldId = first.moldId;
+    }
+    return candidate;
+}
+
+void oAssessCandidateEvidence(TzArmLoadCandidate& candidate, const TzProblem& problem) {
+    candidate.thermalAssessment =
+        gAssessLoadThermalWindows(problem, candidate.machineId, candidate.moldQtys, candidate.date);
+    TzFitRepresentations fit = gFitRepresentationsForLoad(problem, candidate.moldQtys);
+    candidate.fitRepresentations = std::move(fit.representations);
+    candidate.fitFidelity = fit.fidelity;
+}
+
+bool qApplyCandidateThermalCheck(TzArmLoadCandidate& candidate, const TzProblem& problem) {
+    oAssessCandidateEvidence(candidate, problem);
+    if (candidate.thermalAssessment.thermalState != TzThermalState::Fail) return true;
+    for (const TzTimingDiagnostic& finding : gLoadThermalDiagnostics(candidate.thermalAssessment)) {
+        if (finding.severity != TzTimingDiagnosticSeverity::Error) continue;
+        candidate.reasonCode =
+            finding.code == L"PROCESS_FORBIDDEN" ? L"process_forbidden" : L"process_window_conflict";
+        break;
+    }
+    return false;
+}
+
+bool qApplyCandidateSharingGroupCheck(TzArmLoadCandidate& candidate, const TzProblem& problem) {
+    TzSharingDecision decision = gSharingGroupDecision(problem, candidate.moldQtys, candidate.machineId);
+    if (!decision.qAllowed) {
+        candidate.reasonCode = std::move(decision.reasonCode);
+        candidate.sharing = std::move(decision.explanation);
+    }
+    return decision.qAllowed;
+}
+
+bool qApplyLayoutCheck(TzArmLoadCandidate& candidate, const TzMachineArm& arm, const TzProblem& problem,
+                       const std::vector<TzJobState>& jobStates, const std::vector<TzCandidateMoldUse>& moldUses,
+                       TzLayoutCache& layoutCache, const TqLayoutResult** layoutOut) {
+    if (!arm.qHasLayoutGeometry) return true;
+    std::vector<TqMold> molds;
+    std::vector<std::int32_t> counts;
+    molds.reserve(moldUses.size());
+    counts.reserve(moldUses.size());
+    for (const TzCandidateMoldUse& use : moldUses) {
+        molds.push_back(*gUseJob(jobStates, use).mold);
+        counts.push_back(use.moldQty);
+    }
+    std::wstring key = gSchedulerLayoutCacheKey(problem, arm.armSpec, molds, counts);
+    auto entry = layoutCache.find(key);
+    if (entry == layoutCache.end())
+        entry = layoutCache.emplace(std::move(key), gCheckSchedulerEmptyArmLoad(problem, arm.armSpec, molds, counts))
+                    .first;
+    const TqLayoutResult& answer = entry->second;
+    if (layoutOut != nullptr) *layoutOut = &answer;
+
+    const TzFitWitness witness = gFitWitnessFromLayout(answer);
+    candidate.fitFailureClass = witness.failureClass;
+    candidate.fitClaim = witness.claim;
+    candidate.source = TzArmLoadCandidateSource::LayoutBacked;
+    oSetCandidateLayoutFields(candidate, answer);
+    if (!answer.feasible || answer.placedCount < candidate.moldQty) return false;
+    candidate.layoutRecordKey = candidate.candidateId + L"|layout";
+    candidate.layoutResult = answer;
+    return true;
+}
+
+void oRememberRejectedCandidate(std::vector<TzArmLoadCandidate>& list, const TzArmLoadCandidate& candidate) {
+    if (list.size() < kRejectedCandidateLimit) list.push_back(candidate);
+}
+
+std::int32_t gCandidateRankValue(const std::vector<TzJobState>& jobStates,
+                                 const std::vector<TzCandidateMoldUse>& moldUses,
+                                 const std::vector<TzCandidateServiceChange>& serviceChanges,
+                                 const TzArmLoadCandidate& candidate, const std::wstring& previousLoadKey) {
+    struct Weighted {
+        std::int64_t sum = 0;
+        std::int64_t weight = 0;
+    };
+    std::uint32_t value = 0;
+    std::map<std::wstring, Weighted> byMold;
+    for (const TzCandidateServiceChange& change : serviceChanges) {
+        value += 1000u * static_cast<std::uint32_t>(change.requiredGain) +
+                 300u * static_cast<std::uint32_t>(change.deferrableGain);
+        const TzJobState& state = jobStates.at(static_cast<std::size_t>(change.jobIndex));
+        if (state.job == nullptr) throw std::logic_error("a service change names a job state without its job");
+        Weighted& weighted = byMold[state.job->moldId];
+        const std::int64_t merit = std::int64_t{state.job->priority} + gJobSortRankBonus(state);
+        // Wrapped like the 64-bit sums they stand for; the products stay far inside 64 bits.
+        weighted.sum = static_cast<std::int64_t>(static_cast<std::uint64_t>(weighted.sum) +
+                                                 static_cast<std::uint64_t>(merit * change.coveredGain));
+        weighted.weight += change.coveredGain;
+    }
+    for (const auto& [moldId, weighted] : byMold) {
+        if (weighted.weight == 0) continue;
+        value += static_cast<std::uint32_t>(static_cast<std::uint64_t>(weighted.sum / weighted.weight));
+    }
+    if (!previousLoadKey.empty()) value += previousLoadKey == gLoadKey(candidate.moldQtys) ? 500u : -250u;
+    std::uint32_t copies = 0;
+    for (const TzCandidateMoldUse& use : moldUses) copies += static_cast<std::uint32_t>(use.moldQty);
+    const std::uint32_t uses = moldUses.size() < 2 ? 2u : static_cast<std::uint32_t>(moldUses.size());
+    return gWrapped(value + 120u * copies - 1500u * uses + 2880u);
+}
+
+bool qCandidateChoiceBetter(const TzCandidateChoice& a, const TzCandidateChoice& b) {
+    if (a.rankValue != b.rankValue) return a.rankValue > b.rankValue;
+    if (a.candidate.jobId != b.candidate.jobId) return a.candidate.jobId < b.candidate.jobId;
+    return a.candidate.moldId < b.candidate.moldId;
+}
+
+TzPhysicalGroup gPhysicalGroup(const std::vector<TzMoldQty>& moldQtys) {
+    TzPhysicalGroup group;
+    group.reserve(moldQtys.size());
+    for (const TzMoldQty& entry : moldQtys) group.emplace_back(entry.moldId, entry.qty);
+    return group;
+}
+
+void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm& arm, const TzProblem& problem,
+                            const TzBeamState& beamState, const std::vector<TzCandidateMoldUse>& moldUses,
+                            std::int32_t cycleIndex, std::int32_t& counter, const std::wstring& reasonCode,
+                            const std::wstring& previousLoadKey, TzLayoutCache& layoutCache,
+                            std::vector<TzArmLoadCandidate>& rejectedCandidates, TzPhysicalGroups& keptGroups,
+                            std::vector<TzCandidateChoice>& choices, const TzJobIndexesByProduct* jobsByProduct) {
+    const std::vector<TzJobState>& jobStates = beamState.jobStates;
+    TzCandidateChoice choice =
+        gBuiltChoice(config, arm, problem, beamState, moldUses, cycleIndex, counter, reasonCode, jobsByProduct);
+    if (!qProductsTakeTheStarts(config, beamState, choice.candidate)) return;
+    if (!qPassesSharingAndThermal(choice.candidate, problem, rejectedCandidates)) return;
+    const TqLayoutResult* answer = nullptr;
+    if (qApplyLayoutCheck(choice.candidate, arm, problem, jobStates, moldUses, layoutCache, &answer)) {
+        oKeepChoice(std::move(choice), jobStates, moldUses, previousLoadKey, keptGroups, choices);
+        return;
+    }
+    oRememberLayoutRefusal(choice.candidate, rejectedCandidates);
+
+    if (moldUses.size() != 1 || answer == nullptr) return;
+    const std::int32_t asked = moldUses.front().moldQty;
+    const std::int32_t placed = answer->placedCount;
+    if (placed <= 0 || placed >= asked) return;
+    for (const std::int32_t tried : gCandidateMoldQtys(asked))
+        if (tried == placed) return;
+    const std::vector<TzCandidateMoldUse> partialUses{gMoldUse(moldUses.front().jobIndex, placed)};
+    TzCandidateChoice partial =
+        gBuiltChoice(config, arm, problem, beamState, partialUses, cycleIndex, counter, reasonCode, jobsByProduct);
+    if (!qPassesSharingAndThermal(partial.candidate, problem, rejectedCandidates)) return;
+    const TqMold& mold = *gUseJob(jobStates, partialUses.front()).mold;
+    std::wstring key = gSchedulerLayoutCacheKey(problem, arm.armSpec, {mold}, {placed});
+    if (layoutCache.find(key) == layoutCache.end())
+        layoutCache.emplace(std::move(key),
+                            gCheckSchedulerSingleMoldPartialArmLoad(problem, arm.armSpec, mold, placed, *answer));
+    if (!qApplyLayoutCheck(partial.candidate, arm, problem, jobStates, partialUses, layoutCache)) {
+        oRememberLayoutRefusal(partial.candidate, rejectedCandidates);
+        return;
+    }
+    oKeepChoice(std::move(partial), jobStates, partialUses, previousLoadKey, keptGroups, choices);
+}

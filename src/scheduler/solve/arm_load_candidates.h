@@ -1,0 +1,73 @@
+#pragma once
+// One proposal of what an arm carries in one cycle of a machine day, built, checked and ranked:
+// the candidate record with its serial id, the product checks, the mold-sharing decision of the
+// whole load, the thermal window of its molds and, on an arm with layout geometry, the layout
+// fit (one question per distinct load, shared through the beam call's cache). A passed
+// proposal becomes a candidate choice unless the arm already kept the same physical load;
+// refused ones are remembered with their reason, up to a fixed number per beam call.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "factory/layout_result.h"
+#include "scheduler/problem/problem.h"
+#include "scheduler/solve/beam_records.h"
+#include "scheduler/solve/candidate_mold_quantities.h"
+
+inline constexpr std::size_t kRejectedCandidateLimit = 240;
+
+// Layout answers of one beam call by the scheduler layout cache key of their question.
+using TzLayoutCache = std::map<std::wstring, TqLayoutResult>;
+// The (mold id, quantity) pairs of a load in their order; ordered sets compare them element by
+// element.
+using TzPhysicalGroup = std::vector<std::pair<std::wstring, std::int32_t>>;
+using TzPhysicalGroups = std::set<TzPhysicalGroup>;
+
+// The id is date "|" machine "|C" cycle "|" arm "|" counter; the counter then rises by one.
+TzArmLoadCandidate gArmLoadCandidate(const TzMachineDayConfig& config, const TzMachineArm& arm,
+                                     const std::vector<TzJobState>& jobStates,
+                                     const std::vector<TzCandidateMoldUse>& moldUses, std::int32_t cycleIndex,
+                                     std::int32_t& counter, const std::wstring& reasonCode);
+
+void oAssessCandidateEvidence(TzArmLoadCandidate& candidate, const TzProblem& problem);
+// Assesses the evidence; a thermal "fail" refuses with "process_forbidden" or
+// "process_window_conflict" after its first error finding.
+bool qApplyCandidateThermalCheck(TzArmLoadCandidate& candidate, const TzProblem& problem);
+bool qApplyCandidateSharingGroupCheck(TzArmLoadCandidate& candidate, const TzProblem& problem);
+// Passes at once on an arm without layout geometry. Otherwise the answer of the cache (asked of
+// the empty-arm test when missing) must be feasible and place every copy; `layoutOut`, when
+// given, receives the cached answer, which lives as long as the cache.
+bool qApplyLayoutCheck(TzArmLoadCandidate& candidate, const TzMachineArm& arm, const TzProblem& problem,
+                       const std::vector<TzJobState>& jobStates, const std::vector<TzCandidateMoldUse>& moldUses,
+                       TzLayoutCache& layoutCache, const TqLayoutResult** layoutOut = nullptr);
+
+// Keeps a copy while the list holds fewer than kRejectedCandidateLimit entries.
+void oRememberRejectedCandidate(std::vector<TzArmLoadCandidate>& list, const TzArmLoadCandidate& candidate);
+
+// Demand served, the jobs' priority and rank bonus weighted by their gains per mold, the arm's
+// previous plate kept (+500) or changed (-250), copies and molds; wraps in 32 bits.
+std::int32_t gCandidateRankValue(const std::vector<TzJobState>& jobStates,
+                                 const std::vector<TzCandidateMoldUse>& moldUses,
+                                 const std::vector<TzCandidateServiceChange>& serviceChanges,
+                                 const TzArmLoadCandidate& candidate, const std::wstring& previousLoadKey);
+// The higher rank value, then the smaller job id, then the smaller mold id.
+bool qCandidateChoiceBetter(const TzCandidateChoice& a, const TzCandidateChoice& b);
+TzPhysicalGroup gPhysicalGroup(const std::vector<TzMoldQty>& moldQtys);
+
+// Builds, checks and ranks one proposal and appends it to `choices` when its physical group is
+// new among `keptGroups`. A proposal whose products may not take the starts vanishes; a refused
+// one is remembered; a single-mold load that placed fewer copies than asked is retried once with
+// the copies that were placed, when that count is not one the enumeration tries anyway. With
+// `jobsByProduct` (the index of the beam state's job states) the job gains are found without a
+// walk over every job state.
+void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm& arm, const TzProblem& problem,
+                            const TzBeamState& beamState, const std::vector<TzCandidateMoldUse>& moldUses,
+                            std::int32_t cycleIndex, std::int32_t& counter, const std::wstring& reasonCode,
+                            const std::wstring& previousLoadKey, TzLayoutCache& layoutCache,
+                            std::vector<TzArmLoadCandidate>& rejectedCandidates, TzPhysicalGroups& keptGroups,
+                            std::vector<TzCandidateChoice>& choices,
+                            const TzJobIndexesByProduct* jobsByProduct = nullptr);

@@ -1,0 +1,466 @@
+#include "scheduler/plans/copy_allocation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+
+namespace {
+
+const std::wstring kDate = L"2026-03-02";
+
+// Molds K (k1, k2, k3), N (n1, n2) and S (s1 alone). M1 works arms A and B, M2 arm A, six
+// cycles each; every arm opens idle at station "S1"; k1 is seen on M1 A, the other arms are
+// seen empty.
+struct AllocationFixture {
+    TzProblem problem;
+    TzFactoryScheduleCand candidate;
+
+    AllocationFixture() {
+        for (const auto& [mold, copies] : std::vector<std::pair<std::wstring, std::vector<std::wstring>>>{
+                 {L"K", {L"k1", L"k2", L"k3"}}, {L"N", {L"n1", L"n2"}}, {L"S", {L"s1"}}}) {
+            for (const std::wstring& id : copies) {
+                TqMold record;
+                record.name = mold;
+                record.instanceId = id;
+                problem.factory.moldManager.oAdd(record);
+            }
+        }
+        for (const auto& [machine, arms] : std::vector<std::pair<std::wstring, std::vector<std::wstring>>>{
+                 {L"M1", {L"A", L"B"}}, {L"M2", {L"A"}}}) {
+            TzMachineDayConfig config;
+            config.date = kDate;
+            config.machineId = machine;
+            config.cycleSlotCount = 6;
+            for (const std::wstring& arm : arms) {
+                TzMachineArm record;
+                record.armId = arm;
+                config.arms.push_back(record);
+                config.carrierOpeningStates.push_back({arm, L"S1", TzOpeningShotState::NoActiveShot});
+                Sight(machine, arm, arm == L"A" && machine == L"M1" ? std::vector<std::wstring>{L"k1"}
+                                                                     : std::vector<std::wstring>{});
+            }
+            problem.machineDayConfigs.push_back(config);
+        }
+        candidate.candId = L"c";
+    }
+
+    void Sight(const std::wstring& machine, const std::wstring& arm, const std::vector<std::wstring>& ids) {
+        std::vector<TzMoldCopy> copies;
+        for (const std::wstring& id : ids)
+            copies.push_back({id, problem.factory.moldManager[problem.factory.moldManager.giTqMold(id)].name});
+        std::erase_if(problem.moldCopyLocations.moldCopiesLines,
+                      [&](const TzMoldCopiesLine& l) { return l.machineId == machine && l.armId == arm; });
+        problem.moldCopyLocations.moldCopiesLines.push_back({machine, arm, L"seen", kDate, copies});
+    }
+    void Unsight(const std::wstring& machine, const std::wstring& arm) {
+        std::erase_if(problem.moldCopyLocations.moldCopiesLines,
+                      [&](const TzMoldCopiesLine& l) { return l.machineId == machine && l.armId == arm; });
+    }
+    TzMachineDayConfig& Config(const std::wstring& machine) {
+        for (TzMachineDayConfig& config : problem.machineDayConfigs)
+            if (config.machineId == machine) return config;
+        throw std::logic_error("no such machine");
+    }
+    void Load(const std::wstring& machine, const std::wstring& arm, std::int32_t cycle, std::vector<TzMoldQty> qtys,
+              const std::wstring& date = kDate) {
+        auto day = std::find_if(candidate.machineDays.begin(), candidate.machineDays.end(),
+                                [&](const TzMachineDay& d) { return d.date == date && d.machineId == machine; });
+        if (day == candidate.machineDays.end()) {
+            candidate.machineDays.push_back({});
+            day = candidate.machineDays.end() - 1;
+            day->date = date;
+            day->machineId = machine;
+        }
+        auto slot = std::find_if(day->cycleSlots.begin(), day->cycleSlots.end(),
+                                 [&](const TzCycleSlot& s) { return s.cycleIndex == cycle; });
+        if (slot == day->cycleSlots.end()) {
+            day->cycleSlots.push_back({cycle, {}});
+            slot = day->cycleSlots.end() - 1;
+        }
+        TzArmLoad load;
+        load.armId = arm;
+        load.moldQtys = std::move(qtys);
+        slot->armLoads.push_back(load);
+    }
+    void Release(const std::wstring& machine, const std::wstring& arm, const std::wstring& copy, std::int32_t after) {
+        candidate.crewReleases.push_back({kDate, machine, arm, copy, after});
+    }
+};
+
+TzMoldQty Q(const std::wstring& mold, std::int32_t qty, std::vector<std::wstring> names = {}, bool anyCopy = false) {
+    return {mold, qty, std::move(names), anyCopy};
+}
+
+// The openings that the timeline walker would carry into the date from the sightings.
+TzCarriedOpenings Carried(const TzProblem& problem) {
+    return gReconcileTimelineOpenings(problem, kDate, gMoldCopyOpenings(problem, kDate, true));
+}
+
+std::wstring Ids(const std::vector<TzMoldCopy>& copies) {
+    std::wstring text;
+    for (const TzMoldCopy& c : copies) text += (text.empty() ? L"" : L",") + c.instanceId;
+    return text;
+}
+
+const TzCarrierDayAllocation& Day(const TzCopyAllocation& a, const std::wstring& machine, const std::wstring& arm) {
+    return a.carrierDays.at({kDate, machine, arm});
+}
+
+const TzAllocatedShot& Shot(const TzCopyAllocation& a, const std::wstring& machine, const std::wstring& arm,
+                            std::int32_t cycle) {
+    for (const TzAllocatedShot& shot : Day(a, machine, arm).shots)
+        if (shot.sourceCycle && shot.sourceCycle->cycleIndex == cycle) return shot;
+    throw std::logic_error("no such shot");
+}
+
+std::vector<std::wstring> Codes(const std::vector<TzTimingDiagnostic>& diagnostics) {
+    std::vector<std::wstring> codes;
+    for (const TzTimingDiagnostic& d : diagnostics) codes.push_back(d.code + L" " + d.reference);
+    return codes;
+}
+
+const std::wstring kUnavailable = L"ALLOCATION_COPY_UNAVAILABLE";
+
+struct AllocationCase {
+    const char* what;
+    std::function<void(AllocationFixture&)> setUp;
+    std::function<void(const TzCopyAllocation&)> check;
+};
+
+// Each case runs through both entries: the whole candidate from the log's sightings, and the
+// one date from the openings carried into it; the answers must agree on what each checks.
+TEST(MoldCopyAllocation, EdgeCasesThroughBothEntries) {
+    const AllocationCase cases[] = {
+        {"a load without molds takes every copy off its carrier",
+         [](AllocationFixture& f) {
+             f.Sight(L"M1", L"A", {L"k1", L"n1"});
+             f.Load(L"M1", L"A", 1, {});
+         },
+         [](const TzCopyAllocation& a) {
+             const TzAllocatedShot& shot = Shot(a, L"M1", L"A", 1);
+             EXPECT_EQ(Ids(shot.removed), L"k1,n1");
+             EXPECT_EQ(Ids(shot.mountedAfter), L"");
+             EXPECT_EQ(shot.blockedCopies, (std::vector<TzBlockedCopy>{{{L"k1", L"K"}, 1, 2}, {{L"n1", L"N"}, 1, 2}}));
+             EXPECT_EQ(shot.status, TzTimelineStatus::Complete);
+             EXPECT_EQ(shot.shotId, L"scheduled|c|2026-03-02|M1|A|1");
+         }},
+        {"a named copy mounted on the carrier stays though it is not available",
+         [](AllocationFixture& f) {
+             f.problem.factory.moldManager[0].qAvailable = false;
+             f.Load(L"M1", L"A", 1, {Q(L"K", 1, {L"k1"})});
+         },
+         [](const TzCopyAllocation& a) {
+             const TzAllocatedShot& shot = Shot(a, L"M1", L"A", 1);
+             EXPECT_EQ(Ids(shot.retained), L"k1");
+             EXPECT_EQ(Ids(shot.loadCopies), L"k1");
+             EXPECT_EQ(shot.status, TzTimelineStatus::Complete);
+         }},
+        {"lag 1: a copy taken off in cycle 3 is free in cycle 4, not in cycle 3",
+         [](AllocationFixture& f) {
+             f.Sight(L"M1", L"A", {L"s1"});
+             f.Load(L"M1", L"A", 3, {});
+             f.Load(L"M2", L"A", 3, {Q(L"S", 1)});
+             f.Load(L"M2", L"A", 4, {Q(L"S", 1)});
+         },
+         [](const TzCopyAllocation& a) {
+             const TzAllocatedShot& third = Shot(a, L"M2", L"A", 3);
+             EXPECT_EQ(third.status, TzTimelineStatus::Incomplete);
+             EXPECT_EQ(Codes(third.diagnostics), std::vector<std::wstring>{kUnavailable + L" 2026-03-02|M2|A|3|S"});
+             EXPECT_EQ(third.unallocatedMolds, std::vector<TzMoldQty>{Q(L"S", 1)});
+             EXPECT_EQ(third.blockedCopies, (std::vector<TzBlockedCopy>{{{L"s1", L"S"}, 3, 4}}));
+             const TzAllocatedShot& fourth = Shot(a, L"M2", L"A", 4);
+             EXPECT_EQ(Ids(fourth.added), L"s1");
+             EXPECT_EQ(fourth.copyHolders, (std::vector<TzCopyHolding>{
+                                               {{L"s1", L"S"}, 1, L"scheduled|c|2026-03-02|M1|A|3", L"M1", L"A"}}));
+             EXPECT_EQ(Day(a, L"M2", L"A").status, TzTimelineStatus::Incomplete);
+         }},
+        {"lag 0: a later shot of the same cycle may take the copy",
+         [](AllocationFixture& f) {
+             f.problem.moldTransferLagSlots = 0;
+             f.Sight(L"M1", L"A", {L"s1"});
+             f.Load(L"M1", L"A", 3, {});
+             f.Load(L"M2", L"A", 3, {Q(L"S", 1)});
+         },
+         [](const TzCopyAllocation& a) {
+             EXPECT_EQ(Ids(Shot(a, L"M2", L"A", 3).added), L"s1");
+             EXPECT_TRUE(Shot(a, L"M2", L"A", 3).blockedCopies.empty());
+         }},
+        {"two arms name one copy in a cycle: the first arm in order gets it",
+         [](AllocationFixture& f) {
+             f.Load(L"M1", L"B", 1, {Q(L"K", 1, {L"k2"})});
+             f.Load(L"M1", L"A", 1, {Q(L"K", 1, {L"k2"})});
+         },
+         [](const TzCopyAllocation& a) {
+             const TzAllocatedShot& first = Shot(a, L"M1", L"A", 1);
+             EXPECT_EQ(Ids(first.added), L"k2");
+             EXPECT_EQ(Ids(first.removed), L"k1");
+             const TzAllocatedShot& second = Shot(a, L"M1", L"B", 1);
+             EXPECT_EQ(Codes(second.diagnostics), std::vector<std::wstring>{kUnavailable + L" 2026-03-02|M1|B|1|k2"});
+             EXPECT_EQ(second.unallocatedMolds, std::vector<TzMoldQty>{Q(L"K", 1, {L"k2"})});
+             EXPECT_EQ(second.copyHolders, (std::vector<TzCopyHolding>{
+                                                {{L"k2", L"K"}, 3, L"scheduled|c|2026-03-02|M1|A|1", L"M1", L"A"}}));
+             EXPECT_EQ(second.mountedAfter, std::vector<TzMoldCopy>{});
+             EXPECT_EQ(Ids(second.loadCopies), L"");
+         }},
+        {"... and with qAnyCopy the other arm takes any free copy",
+         [](AllocationFixture& f) {
+             f.Load(L"M1", L"A", 1, {Q(L"K", 1, {L"k2"})});
+             f.Load(L"M1", L"B", 1, {Q(L"K", 1, {L"k2"}, true)});
+         },
+         [](const TzCopyAllocation& a) {
+             // k1 left arm A in this very cycle and waits out its lag.
+             EXPECT_EQ(Ids(Shot(a, L"M1", L"B", 1).added), L"k3");
+             EXPECT_EQ(Shot(a, L"M1", L"B", 1).status, TzTimelineStatus::Complete);
+         }},
+        {"free copies go in instance id order",
+         [](AllocationFixture& f) { f.Load(L"M1", L"B", 1, {Q(L"K", 1)}); },
+         [](const TzCopyAllocation& a) { EXPECT_EQ(Ids(Shot(a, L"M1", L"B", 1).added), L"k2"); }},
+        {"a copy a later load on another carrier names is used last",
+         [](AllocationFixture& f) {
+             f.Load(L"M1", L"B", 1, {Q(L"K", 1)});
+             f.Load(L"M2", L"A", 2, {Q(L"K", 1, {L"k2"})});
+         },
+         [](const TzCopyAllocation& a) {
+             EXPECT_EQ(Ids(Shot(a, L"M1", L"B", 1).added), L"k3");
+             EXPECT_EQ(Ids(Shot(a, L"M2", L"A", 2).added), L"k2");
+         }},
+        {"a preferred name another carrier requires later on the date gives way to any copy",
+         [](AllocationFixture& f) {
+             f.Load(L"M1", L"B", 1, {Q(L"K", 1, {L"k2"}, true)});
+             f.Load(L"M2", L"A", 2, {Q(L"K", 1, {L"k2"})});
+         },
+         [](const TzCopyAllocation& a) { EXPECT_EQ(Ids(Shot(a, L"M1", L"B", 1).added), L"k3"); }},
+        {"a shortfall with qAnyCopy lists every holder: mounted elsewhere, inside the lag, or taken",
+         [](AllocationFixture& f) {
+             f.problem.moldTransferLagSlots = 2;
+             f.Sight(L"M2", L"A", {L"k2"});
+             f.Load(L"M2", L"A", 1, {Q(L"N", 1)});  // k2 leaves M2 A and waits out its lag
+             f.Load(L"M1", L"B", 2, {Q(L"K", 1, {L"k3"}, true), Q(L"K", 2)});
+         },
+         [](const TzCopyAllocation& a) {
+             const TzAllocatedShot& shot = Shot(a, L"M1", L"B", 2);
+             EXPECT_EQ(shot.unallocatedMolds, std::vector<TzMoldQty>{Q(L"K", 2)});
+             EXPECT_EQ(shot.copyHolders,
+                       (std::vector<TzCopyHolding>{
+                           {},  // the named copy it took had never moved on this date
+                           {{L"k1", L"K"}, 3, L"", L"M1", L"A"},
+                           {{L"k2", L"K"}, 1, L"scheduled|c|2026-03-02|M2|A|1", L"M2", L"A"},
+                           {{L"k3", L"K"}, 3, L"scheduled|c|2026-03-02|M1|B|2", L"M1", L"B"}}));
+             EXPECT_TRUE(shot.added.empty());
+             EXPECT_EQ(Ids(shot.loadCopies), L"k3");
+             EXPECT_EQ(Ids(shot.mountedAfter), L"");
+         }},
+        {"a release after cycle 2 is refused while the carrier has a load in cycle 3",
+         [](AllocationFixture& f) {
+             f.Load(L"M1", L"A", 1, {Q(L"K", 1, {L"k1"})});
+             f.Load(L"M1", L"A", 3, {Q(L"K", 1, {L"k1"})});
+             f.Release(L"M1", L"A", L"k1", 2);
+         },
+         [](const TzCopyAllocation& a) {
+             EXPECT_EQ(a.diagnostics, (std::vector<TzTimingDiagnostic>{
+                                          {L"CREW_RELEASE_UNVERIFIED", L"The saved unmounting after cycle 2 was not carried out.",
+                                           L"2026-03-02|M1|A|k1", TzTimingDiagnosticSeverity::Note}}));
+             EXPECT_EQ(a.status, TzTimelineStatus::Complete);
+             EXPECT_TRUE(Day(a, L"M1", L"A").executedReleases.empty());
+             EXPECT_EQ(Ids(Shot(a, L"M1", L"A", 3).retained), L"k1");
+         }},
+        {"a release after cycle 3 is carried out before cycle 5 and frees the copy from 3 + lag + 1",
+         [](AllocationFixture& f) {
+             f.Load(L"M1", L"A", 1, {Q(L"K", 1, {L"k1"})});
+             f.Load(L"M1", L"A", 5, {Q(L"N", 1)});
+             f.Load(L"M1", L"B", 4, {Q(L"K", 1, {L"k1"})});
+             f.Load(L"M1", L"B", 5, {Q(L"K", 1, {L"k1"})});
+             f.Release(L"M1", L"A", L"k1", 3);
+         },
+         [](const TzCopyAllocation& a) {
+             EXPECT_EQ(Codes(a.diagnostics), std::vector<std::wstring>{kUnavailable + L" 2026-03-02|M1|B|4|k1"});
+             EXPECT_EQ(Day(a, L"M1", L"A").executedReleases,
+                       (std::vector<TzCrewRelease>{{kDate, L"M1", L"A", L"k1", 3}}));
+             EXPECT_EQ(Shot(a, L"M1", L"B", 4).blockedCopies, (std::vector<TzBlockedCopy>{{{L"k1", L"K"}, 4, 5}}));
+             EXPECT_EQ(Shot(a, L"M1", L"B", 4).status, TzTimelineStatus::Incomplete);
+             EXPECT_EQ(Ids(Shot(a, L"M1", L"B", 5).added), L"k1");
+             EXPECT_EQ(Shot(a, L"M1", L"B", 5).copyHolders,
+                       (std::vector<TzCopyHolding>{{{L"k1", L"K"}, 1, L"takeoff|2026-03-02|M1|A|4", L"M1", L"A"}}));
+             EXPECT_EQ(Ids(Shot(a, L"M1", L"A", 5).mountedAfter), L"n1");
+         }},
+        {"a release of a copy the carrier no longer holds is noted",
+         [](AllocationFixture& f) {
+             f.Load(L"M1", L"A", 1, {});
+             f.Release(L"M1", L"A", L"k1", 2);
+         },
+         [](const TzCopyAllocation& a) {
+             EXPECT_EQ(Codes(a.diagnostics), std::vector<std::wstring>{L"CREW_RELEASE_UNVERIFIED 2026-03-02|M1|A|k1"});
+         }},
+        {"releases after the last shot are settled at the end of the date",
+         [](AllocationFixture& f) {
+             f.Load(L"M1", L"A", 1, {Q(L"K", 1, {L"k1"})});
+             f.Release(L"M1", L"A", L"k1", 9);
+             f.Release(L"M1", L"B", L"k1", 8);
+         },
+         [](const TzCopyAllocation& a) {
+             EXPECT_EQ(Day(a, L"M1", L"A").executedReleases.size(), 1u);
+             EXPECT_EQ(Ids(Day(a, L"M1", L"A").mountedAtEnd), L"");
+             // The queue runs by cycle: the release after cycle 8 comes first and finds no k1.
+             EXPECT_EQ(Codes(a.diagnostics), std::vector<std::wstring>{L"CREW_RELEASE_UNVERIFIED 2026-03-02|M1|B|k1"});
+         }},
+        {"on a day the machine does not work every saved removal is noted",
+         [](AllocationFixture& f) {
+             f.Config(L"M1").qAvailable = false;
+             f.Release(L"M1", L"A", L"k1", 1);
+         },
+         [](const TzCopyAllocation& a) {
+             EXPECT_EQ(Codes(a.diagnostics), std::vector<std::wstring>{L"CREW_RELEASE_UNVERIFIED 2026-03-02|M1|A|k1"});
+         }},
+        {"synchronized index: a release after cycle 2 needs the carrier's complete shot of cycle 2",
+         [](AllocationFixture& f) {
+             TzMachineTopology topology;
+             topology.machineId = L"M1";
+             topology.dispatchMode = TzDispatchMode::SynchronizedIndex;
+             f.problem.machineTopologies.push_back(topology);
+             f.Load(L"M1", L"A", 2, {Q(L"K", 1, {L"k1"})});
+             f.Release(L"M1", L"A", L"k1", 2);
+             f.Sight(L"M1", L"B", {L"n1"});
+             f.Load(L"M1", L"B", 1, {Q(L"N", 1, {L"n1"})});
+             f.Release(L"M1", L"B", L"n1", 2);
+         },
+         [](const TzCopyAllocation& a) {
+             EXPECT_EQ(Day(a, L"M1", L"A").executedReleases.size(), 1u);
+             EXPECT_TRUE(Day(a, L"M1", L"B").executedReleases.empty());
+             EXPECT_EQ(Codes(a.diagnostics), std::vector<std::wstring>{L"CREW_RELEASE_UNVERIFIED 2026-03-02|M1|B|n1"});
+         }},
+        {"a release before the shift frees the copy for cycle 1 and records its station and unmounting window",
+         [](AllocationFixture& f) {
+             TzMoldCycleRecipe recipe;
+             recipe.moldId = L"K";
+             recipe.cycleTimes.unmounting = {10, 15, 20, TzTimingBasis::Measured};
+             f.problem.moldCycleRecipes.push_back(recipe);
+             f.Release(L"M1", L"A", L"k1", 0);
+             f.Load(L"M1", L"B", 1, {Q(L"K", 1, {L"k1"})});
+         },
+         [](const TzCopyAllocation& a) {
+             ASSERT_EQ(a.openingReleases.size(), 1u);
+             const TzOpeningRelease& done = a.openingReleases.front();
+             EXPECT_EQ(done.release, (TzCrewRelease{kDate, L"M1", L"A", L"k1", 0}));
+             EXPECT_EQ(done.copy, (TzMoldCopy{L"k1", L"K"}));
+             EXPECT_EQ(done.stationId, L"S1");
+             EXPECT_EQ(done.unmounting, (TzDurationWindow{10, 15, 20, TzTimingBasis::Measured}));
+             EXPECT_EQ(Ids(Day(a, L"M1", L"A").mountedAtEnd), L"");
+             EXPECT_EQ(Ids(Day(a, L"M1", L"A").mountedAtOpening), L"k1");
+             EXPECT_EQ(Ids(Shot(a, L"M1", L"B", 1).added), L"k1");
+             EXPECT_EQ(Shot(a, L"M1", L"B", 1).copyHolders,
+                       (std::vector<TzCopyHolding>{{{L"k1", L"K"}, 2, L"crew|2026-03-02|M1|A|k1", L"M1", L"A"}}));
+         }},
+        {"a release before the shift that the opening cannot prove is noted",
+         [](AllocationFixture& f) { f.Release(L"M1", L"A", L"k2", 0); },
+         [](const TzCopyAllocation& a) {
+             EXPECT_TRUE(a.openingReleases.empty());
+             EXPECT_EQ(a.diagnostics,
+                       (std::vector<TzTimingDiagnostic>{
+                           {L"CREW_RELEASE_UNVERIFIED",
+                            L"The saved crew release cannot be verified because this carrier's opening is unknown, so it "
+                            L"has not been executed.",
+                            L"2026-03-02|M1|A|k2", TzTimingDiagnosticSeverity::Note}}));
+         }},
+        {"an unknown opening is noted and its shots are still allocated, provisionally",
+         [](AllocationFixture& f) {
+             f.Unsight(L"M1", L"B");
+             f.Load(L"M1", L"B", 1, {Q(L"K", 1)});
+         },
+         [](const TzCopyAllocation& a) {
+             const TzCarrierDayAllocation& day = Day(a, L"M1", L"B");
+             EXPECT_FALSE(day.mountedKnown);
+             EXPECT_EQ(day.diagnostics, (std::vector<TzTimingDiagnostic>{
+                                            {L"ALLOCATION_OPENING_UNKNOWN", L"This carrier has no observed opening state.",
+                                             L"2026-03-02|M1|B", TzTimingDiagnosticSeverity::Note}}));
+             EXPECT_EQ(day.status, TzTimelineStatus::Incomplete);
+             EXPECT_TRUE(Shot(a, L"M1", L"B", 1).provisional);
+             EXPECT_EQ(Ids(Shot(a, L"M1", L"B", 1).added), L"k2");
+             EXPECT_TRUE(Day(a, L"M1", L"A").mountedKnown);
+             EXPECT_EQ(a.status, TzTimelineStatus::Incomplete);
+             EXPECT_EQ(Codes(a.diagnostics), std::vector<std::wstring>{L"ALLOCATION_OPENING_UNKNOWN 2026-03-02|M1|B"});
+         }},
+        {"an opening shot only for a known set on a carrier that opens with a shot",
+         [](AllocationFixture& f) {
+             f.Config(L"M1").carrierOpeningStates = {{L"A", L"S1", TzOpeningShotState::ReadyForService},
+                                                     {L"B", L"S2", TzOpeningShotState::ReadyForStationWork}};
+             f.Unsight(L"M1", L"B");
+         },
+         [](const TzCopyAllocation& a) {
+             const std::vector<TzAllocatedShot>& shots = Day(a, L"M1", L"A").shots;
+             ASSERT_EQ(shots.size(), 1u);
+             EXPECT_EQ(shots[0].shotId, L"opening|c|2026-03-02|M1|A");
+             EXPECT_FALSE(shots[0].sourceCycle.has_value());
+             EXPECT_EQ(Ids(shots[0].mountedAfter), L"k1");
+             EXPECT_TRUE(Day(a, L"M1", L"B").shots.empty());
+             EXPECT_TRUE(Day(a, L"M2", L"A").shots.empty());
+         }},
+        {"a stopped copy is taken off and never handed out",
+         [](AllocationFixture& f) {
+             f.Sight(L"M1", L"A", {L"k1", L"k2"});
+             f.problem.stoppedPositions.stoppedCopies[L"k1"][{kDate, L"M1", L"A", 1}] = {L"s", true, 0};
+             f.problem.stoppedPositions.stoppedCopies[L"k3"][{kDate, L"M1", L"A", 1}] = {L"s", true, 0};
+             f.Load(L"M1", L"A", 1, {Q(L"K", 2)});
+         },
+         [](const TzCopyAllocation& a) {
+             const TzAllocatedShot& shot = Shot(a, L"M1", L"A", 1);
+             EXPECT_EQ(Ids(shot.removed), L"");  // incomplete: nothing moves
+             EXPECT_EQ(shot.unallocatedMolds, std::vector<TzMoldQty>{Q(L"K", 1)});
+             EXPECT_EQ(Ids(shot.loadCopies), L"k2");
+             EXPECT_EQ(Ids(shot.mountedAfter), L"k1,k2");
+         }},
+    };
+    for (const AllocationCase& c : cases) {
+        AllocationFixture f;
+        c.setUp(f);
+        {
+            SCOPED_TRACE(std::string(c.what) + " (whole candidate)");
+            c.check(gAllocateMoldCopies(f.problem, f.candidate));
+        }
+        {
+            SCOPED_TRACE(std::string(c.what) + " (one date)");
+            c.check(gAllocateMoldCopiesForDate(f.problem, f.candidate, kDate, Carried(f.problem)));
+        }
+    }
+}
+
+TEST(MoldCopyAllocation, TheDateFormAllocatesTheOpeningsDateOnly) {
+    AllocationFixture f;
+    f.Load(L"M1", L"B", 1, {Q(L"K", 1)});
+    f.Load(L"M1", L"B", 1, {Q(L"N", 1)}, L"2026-03-03");
+    const TzCarriedOpenings openings = Carried(f.problem);
+    const TzCopyAllocation allocation = gAllocateMoldCopiesForDate(f.problem, f.candidate, kDate, openings);
+    EXPECT_EQ(gAllocateMoldCopiesForDate(f.problem, f.candidate, L"1999-01-01", openings), allocation);
+    EXPECT_EQ(allocation.carrierDays.size(), 3u);
+    EXPECT_EQ(Day(allocation, L"M1", L"B").shots.size(), 1u);
+    // The opening is known from the carried station and shot; the whole form reads the day's
+    // declared opening states.
+    EXPECT_TRUE(Day(allocation, L"M1", L"A").openingKnown);
+    EXPECT_TRUE(Day(gAllocateMoldCopies(f.problem, f.candidate), L"M1", L"A").openingKnown);
+
+    TzCarriedOpenings elsewhere = openings;
+    elsewhere.date = L"2026-03-09";
+    EXPECT_EQ(gAllocateMoldCopiesForDate(f.problem, f.candidate, kDate, elsewhere), TzCopyAllocation{});
+}
+
+TEST(MoldCopyAllocation, RequiredLookupsThrowOutOfRange) {
+    AllocationFixture unknownName;
+    unknownName.Load(L"M1", L"A", 1, {Q(L"K", 1, {L"zz"})});
+    EXPECT_THROW(gAllocateMoldCopies(unknownName.problem, unknownName.candidate), std::out_of_range);
+
+    AllocationFixture noCarrier;
+    noCarrier.Load(L"M2", L"B", 1, {Q(L"K", 1)});
+    EXPECT_THROW(gAllocateMoldCopies(noCarrier.problem, noCarrier.candidate), std::out_of_range);
+
+    AllocationFixture noEntry;
+    TzCarriedOpenings openings = Carried(noEntry.problem);
+    openings.carriers.erase({L"M2", L"A"});
+    EXPECT_THROW(gAllocateMoldCopiesForDate(noEntry.problem, noEntry.candidate, kDate, openings), std::out_of_range);
+}
+
+}  // namespace

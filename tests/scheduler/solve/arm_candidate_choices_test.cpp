@@ -1,0 +1,199 @@
+// The choices of one arm: mold groups and their copy counts, refused proposals, pairs and
+// triples with their sharing decisions and reason names, the partner window and the limit of
+// six choices.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "scheduler/demand/sharing_attributes.h"
+#include "scheduler/solve/arm_candidate_choices.h"
+#include "support/arm_choice_fixtures.h"
+#include "support/demand_fixtures.h"
+
+namespace {
+
+using zarntest::TzArmChoiceFixture;
+
+struct Call {
+    std::int32_t counter = 1;
+    TzLayoutCache cache;
+    std::vector<TzArmLoadCandidate> rejected;
+    std::vector<TzCandidateChoice> choices;
+
+    Call(const TzArmChoiceFixture& f, const TzBeamState& beam, const TzMachineArm& arm,
+         const TzCycleLoadsByArm& cycleLoads = {}, const TzUsedQtyByMold& used = {}) {
+        choices = gArmCandidateChoices(f.config, arm, f.problem, beam, cycleLoads, used, 1, counter, cache, rejected);
+    }
+    std::vector<std::wstring> gReasons() const {
+        std::vector<std::wstring> reasons;
+        for (const TzArmLoadCandidate& candidate : rejected) reasons.push_back(candidate.reasonCode);
+        return reasons;
+    }
+};
+
+std::wstring gLoad(const TzArmLoadCandidate& candidate) { return gLoadKey(candidate.moldQtys); }
+
+// Molds with a material each (none when empty); a pair of two different materials may not share.
+void oMaterials(TzArmChoiceFixture& f, const std::vector<std::pair<std::wstring, std::wstring>>& materials) {
+    for (const auto& [moldId, material] : materials) {
+        if (!material.empty())
+            f.problem.moldAttributeOwners.push_back({moldId, {{L"material", gSharingEnumAttribute(material)}}});
+    }
+    f.problem.scheduleRuleProfile.sharingRules = {zarntest::gMaterialSharingRule()};
+    oResolveSharingAttributes(f.problem);
+}
+
+TEST(ArmCandidateChoices, QuantitiesOfAMoldGroup) {
+    TzArmChoiceFixture f;
+    f.oMold(L"M1", 5).oJob(L"J1", L"M1", 3);
+    f.oJob(L"J2", L"M1", 2);
+    const TzBeamState beam = f.gBeam();
+    const Call call(f, beam, f.gAbstractArm());
+    EXPECT_TRUE(call.rejected.empty());
+    ASSERT_EQ(call.choices.size(), 4u);
+    std::vector<std::pair<std::wstring, std::wstring>> tried;
+    for (const TzCandidateChoice& choice : call.choices)
+        tried.emplace_back(choice.candidate.candidateId, gLoad(choice.candidate) + L" " + choice.candidate.reasonCode);
+    std::sort(tried.begin(), tried.end());
+    const std::vector<std::pair<std::wstring, std::wstring>> expected{
+        {L"2024-03-05|K1|C1|A|1", L"M1:5 same_mold_group"},
+        {L"2024-03-05|K1|C1|A|2", L"M1:3 same_mold_group"},
+        {L"2024-03-05|K1|C1|A|3", L"M1:2 same_mold_group"},
+        {L"2024-03-05|K1|C1|A|4", L"M1:1 due_demand"},
+    };
+    EXPECT_EQ(tried, expected);
+    EXPECT_EQ(call.choices[0].candidate.moldQty, 5);  // serves both jobs, ranks first
+    EXPECT_TRUE(std::is_sorted(call.choices.begin(), call.choices.end(), qCandidateChoiceBetter));
+}
+
+TEST(ArmCandidateChoices, ProposalsThatAreRefusedOrNeverMade) {
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> reasons;
+        std::size_t choices;
+    };
+    const Case cases[] = {
+        {"all copies blocked", {L"mold_cap_in_cycle"}, 0},
+        {"second job not allowed", {L"job_machine_not_allowed"}, 3},
+        {"demand met", {}, 0},
+        {"no room", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        TzArmChoiceFixture f;
+        f.oMold(L"M1", 3).oJob(L"J1", L"M1", 3);
+        TzJob& second = f.oJob(L"J2", L"M1", 1);
+        if (name == "second job not allowed") {
+            second.qAllowedMachineIds = true;
+            second.allowedMachineIds = {L"K9"};
+        }
+        TzBeamState beam = f.gBeam();
+        if (name == "all copies blocked") beam.moldBlocks[1][L"M1"] = 3;
+        if (name == "demand met")
+            for (TzJobState& state : beam.jobStates) state.remainingGoodQty = 0;
+        if (name == "no room")
+            for (const wchar_t* product : {L"P-J1", L"P-J2"})
+                oChangeEntry(beam.productQuantities, product, [](TzProductQuantity& q) { q.allowedStartsQty = 0; });
+        const Call call(f, beam, f.gAbstractArm());
+        EXPECT_EQ(call.gReasons(), c.reasons);
+        EXPECT_EQ(call.choices.size(), c.choices);
+        if (!call.rejected.empty()) {
+            EXPECT_EQ(call.rejected[0].jobId, name == "all copies blocked" ? L"J1" : L"J2");
+            EXPECT_EQ(call.rejected[0].moldQty, 1);
+            EXPECT_FALSE(call.rejected[0].fitRepresentations.empty());
+        }
+    }
+}
+
+TEST(ArmCandidateChoices, RefusedPairsAndTriples) {
+    TzArmChoiceFixture f;
+    f.oMold(L"M1", 1).oMold(L"M2", 1).oMold(L"M3", 1).oJob(L"J1", L"M1", 1);
+    f.oJob(L"J2", L"M2", 1);
+    f.oJob(L"J3", L"M3", 1);
+    oMaterials(f, {{L"M1", L""}, {L"M2", L"PE"}, {L"M3", L"PP"}});
+    const TzBeamState beam = f.gBeam();
+    const Call call(f, beam, f.gAbstractArm());
+    // Singles of three molds and the pairs M1+M2 and M1+M3; M2+M3 is refused once, with its
+    // explanation, and the triple that would need it is not proposed and not remembered.
+    std::vector<std::wstring> limit;
+    for (const TzArmLoadCandidate& refused : call.rejected)
+        if (refused.reasonCode == L"arm_candidate_limit") limit.push_back(gLoad(refused));
+    ASSERT_EQ(call.rejected.size(), 1u + limit.size());
+    EXPECT_EQ(call.rejected[0].reasonCode, L"material_mismatch");
+    EXPECT_EQ(gLoad(call.rejected[0]), L"M2:1+M3:1");
+    EXPECT_TRUE(call.rejected[0].sharing.qExplained);
+    EXPECT_EQ(call.rejected[0].sharing.ruleId, L"material");
+    EXPECT_EQ(call.choices.size() + limit.size(), 5u);
+    EXPECT_EQ(call.counter, 7);
+}
+
+TEST(ArmCandidateChoices, ReasonNamesFollowTheCompatibilityStrategy) {
+    const std::pair<TzCompatibilityStrategy, const wchar_t*> strategies[] = {
+        {TzCompatibilityStrategy::HistoricalPractice, L"historical_"},
+        {TzCompatibilityStrategy::DeclaredRules, L""},
+        {TzCompatibilityStrategy::Hybrid, L""},
+    };
+    for (const auto& [strategy, prefix] : strategies) {
+        TzArmChoiceFixture f;
+        f.oMold(L"M1", 2).oMold(L"M2", 2).oJob(L"J1", L"M1", 2);
+        f.oJob(L"J2", L"M2", 1);
+        f.problem.scheduleRuleProfile.compatibilityStrategy = strategy;
+        f.problem.historicalCompatibilityPairs.push_back({L"M1", L"M2", L"K1", 3, L"", L"", L""});
+        oResolveSharingAttributes(f.problem);
+        EXPECT_EQ(gPairReasonCode(f.problem), std::wstring(prefix) + L"compatible_pair");
+        EXPECT_EQ(gMoldGroupReasonCode(f.problem), std::wstring(prefix) + L"compatible_mold_group");
+        const TzBeamState beam = f.gBeam();
+        const Call call(f, beam, f.gAbstractArm());
+        std::vector<std::wstring> pairs;
+        for (const TzCandidateChoice& choice : call.choices)
+            if (choice.candidate.moldQtys.size() == 2)
+                pairs.push_back(gLoad(choice.candidate) + L" " + choice.candidate.reasonCode);
+        std::sort(pairs.begin(), pairs.end());
+        EXPECT_EQ(pairs, (std::vector<std::wstring>{L"M1:1+M2:1 " + std::wstring(prefix) + L"compatible_pair",
+                                                    L"M1:2+M2:1 " + std::wstring(prefix) + L"compatible_mold_group"}));
+    }
+}
+
+TEST(ArmCandidateChoices, SixChoicesAtMost) {
+    TzArmChoiceFixture f;
+    f.oMold(L"M1", 2).oMold(L"M2", 2).oMold(L"M3", 1).oJob(L"J1", L"M1", 2);
+    f.oJob(L"J2", L"M2", 2);
+    f.oJob(L"J3", L"M3", 1);
+    oMaterials(f, {{L"M1", L"PE"}, {L"M2", L"PE"}, {L"M3", L"PP"}});
+    const TzBeamState beam = f.gBeam();
+    const Call call(f, beam, f.gAbstractArm());
+    // Five singles and three pairs of M1 with M2; the two pairs with M3 are refused.
+    EXPECT_EQ(call.counter, 11);
+    ASSERT_EQ(call.choices.size(), 6u);
+    EXPECT_TRUE(std::is_sorted(call.choices.begin(), call.choices.end(), qCandidateChoiceBetter));
+    EXPECT_EQ(call.gReasons(), (std::vector<std::wstring>{L"material_mismatch", L"material_mismatch",
+                                                          L"arm_candidate_limit", L"arm_candidate_limit"}));
+    for (const TzCandidateChoice& choice : call.choices) {
+        EXPECT_NE(choice.candidate.candidateId, call.rejected[2].candidateId);
+        EXPECT_NE(choice.candidate.candidateId, call.rejected[3].candidateId);
+    }
+}
+
+// n molds of one copy and one piece each propose n singles, and pairs and triples among the
+// first eight.
+TEST(ArmCandidateChoices, PartnerWindow) {
+    const std::pair<int, int> cases[] = {{3, 3 + 3 + 1}, {8, 8 + 28 + 56}, {9, 9 + 28 + 56}, {12, 12 + 28 + 56}};
+    for (const auto& [molds, proposals] : cases) {
+        TzArmChoiceFixture f;
+        for (int m = 0; m < molds; ++m) {
+            const std::wstring moldId = L"M" + std::wstring(m < 10 ? L"0" : L"") + std::to_wstring(m);
+            f.oMold(moldId, 1).oJob(L"J" + moldId, moldId, 1);
+        }
+        const TzBeamState beam = f.gBeam();
+        const Call call(f, beam, f.gAbstractArm());
+        EXPECT_EQ(call.counter - 1, proposals) << molds;
+        for (const TzArmLoadCandidate& candidate : call.rejected) {
+            EXPECT_EQ(candidate.reasonCode, L"arm_candidate_limit");
+            if (candidate.moldQtys.size() < 2) continue;
+            for (const TzMoldQty& mold : candidate.moldQtys) EXPECT_LT(mold.moldId, L"M08");
+        }
+    }
+}
+
+}  // namespace
