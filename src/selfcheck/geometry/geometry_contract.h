@@ -8,6 +8,17 @@
 
 namespace zarncli {
 
+// One step of the run: a sub-suite or a section, returning its one record.
+using TqGeometryContractStep = TqCliLayoutTestResult (*)();
+
+// The steps of the run in their order: the native no-op sub-suite, the angle table, the five
+// further sub-suites, then the sections in their numbered order.
+const std::vector<TqGeometryContractStep>& gGeometryContractSteps();
+
+// Runs the steps in order and returns their records. An exception from a step leaves at once
+// and takes the records gathered so far with it.
+std::vector<TqCliLayoutTestResult> gRunGeometryContractSteps(const std::vector<TqGeometryContractStep>& steps);
+
 std::vector<TqCliLayoutTestResult> gGeometryContractTests();
 
 }  // namespace zarncli

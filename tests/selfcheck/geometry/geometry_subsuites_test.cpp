@@ -1,5 +1,6 @@
 // The geometry sub-suites as the contract suite runs them: every section passes on the landed
-// geometry with no text, the stand-in entry returns their records in run order, and the two
+// geometry with no text, the contract suite returns their records and its sections' in run order
+// (the angle table second, the mesh codec eighth), and the two
 // checks that the suite hands a section's error list append nothing on the suite's inputs.
 #include <gtest/gtest.h>
 
@@ -65,11 +66,20 @@ TEST_P(GeometrySubSuite, PassesWithNoText) {
 INSTANTIATE_TEST_SUITE_P(Sections, GeometrySubSuite, ::testing::ValuesIn(kSubSuites),
                          [](const ::testing::TestParamInfo<TqSubSuite>& info) { return info.param.name; });
 
-TEST(GeometryContractStandIn, ReturnsTheStandingSubSuitesInRunOrder) {
+TEST(GeometryContractRun, ReturnsEverySubSuiteAndSectionInRunOrder) {
     const std::vector<TqCliLayoutTestResult> results = gGeometryContractTests();
-    ASSERT_EQ(results.size(), 6u);
-    const wchar_t* const titles[] = {kNoOpTitle,       kStage1Title,   kImportedAngleTitle,
-                                     kSpanParityTitle, kDilationTitle, kEnvelopeTitle};
+    const wchar_t* const titles[] = {
+        kNoOpTitle,
+        L"certified milli-degree angle table is complete and tracks native references",
+        kStage1Title,
+        kImportedAngleTitle,
+        kSpanParityTitle,
+        kDilationTitle,
+        kEnvelopeTitle,
+        L"Zarn geometry mesh v1 round-trips with bounded decoding",
+        L"Zarn geometry voxel v1 preserves axis order and padding rules",
+    };
+    ASSERT_EQ(results.size(), std::size(titles));
     for (std::size_t i = 0; i < results.size(); ++i) {
         EXPECT_EQ(results[i].title, titles[i]);
         EXPECT_TRUE(results[i].qPassed);

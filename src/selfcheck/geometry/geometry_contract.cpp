@@ -1,0 +1,41 @@
+// The run order of the geometry contract suite. Sections that land later take their places in
+// the step list; the frame itself never changes.
+#include "selfcheck/geometry/geometry_contract.h"
+
+#include "selfcheck/geometry/boundary_suites.h"
+#include "selfcheck/geometry/certified_angle_section.h"
+#include "selfcheck/geometry/codec_sections.h"
+#include "selfcheck/geometry/imported_angle_contract.h"
+#include "selfcheck/geometry/native_noop_section.h"
+#include "selfcheck/geometry/stage1_exact_shape_test.h"
+#include "selfcheck/geometry/voxel_span_parity.h"
+
+namespace zarncli {
+
+const std::vector<TqGeometryContractStep>& gGeometryContractSteps() {
+    static const std::vector<TqGeometryContractStep> steps = {
+        gNativeGeometryNoOpTest,
+        gCertifiedAngleTableSection,
+        gStage1ExactShapeArmMatrixTest,
+        gImportedAnglePreparationContractTest,
+        gVoxelSpanParityTest,
+        gVoxelDilationBoundaryTest,
+        gOffsetArmEnvelopeConservatismTest,
+        gMeshCodecSection,
+        gVoxelCodecSection,
+    };
+    return steps;
+}
+
+std::vector<TqCliLayoutTestResult> gRunGeometryContractSteps(const std::vector<TqGeometryContractStep>& steps) {
+    std::vector<TqCliLayoutTestResult> results;
+    results.reserve(steps.size());
+    for (const TqGeometryContractStep step : steps) results.push_back(step());
+    return results;
+}
+
+std::vector<TqCliLayoutTestResult> gGeometryContractTests() {
+    return gRunGeometryContractSteps(gGeometryContractSteps());
+}
+
+}  // namespace zarncli
