@@ -14,13 +14,22 @@ namespace zarncli {
 namespace {
 
 // Instance 0 and requested mold 0 are "edit-a" (the placed candidate), 1 "edit-b" (the staged
-// copy). A base document short of them throws out of the section instead of reading past it.
-TqUserEditInstance& gInstance(TqUserEditDocument& document, std::size_t index) { return document.instances.at(index); }
-TqUserEditRequestedMold& gRequested(TqUserEditDocument& document, std::size_t index) {
-    return document.authorityContext.requestedMolds.at(index);
+// copy). A step whose element the document lacks (a pose, an instance, a requested mold)
+// changes nothing, so its expectation fails under its own text instead of reading past the
+// document.
+template <class TChange>
+void oChangeInstance(TqUserEditDocument& document, std::size_t index, TChange change) {
+    if (index < document.instances.size()) change(document.instances[index]);
 }
-TqUserEditPose& gPose(TqUserEditDocument& document, std::size_t index) {
-    return gInstance(document, index).pose.value();
+template <class TChange>
+void oChangeRequested(TqUserEditDocument& document, std::size_t index, TChange change) {
+    if (index < document.authorityContext.requestedMolds.size()) change(document.authorityContext.requestedMolds[index]);
+}
+template <class TChange>
+void oChangePose(TqUserEditDocument& document, std::size_t index, TChange change) {
+    oChangeInstance(document, index, [&change](TqUserEditInstance& instance) {
+        if (instance.pose.has_value()) change(*instance.pose);
+    });
 }
 
 std::string gAuthorityPrint(const TqUserEditDocument& document) { return gTqUserEditAuthorityFingerprint(document); }
@@ -30,14 +39,17 @@ std::string gDocumentPrint(const TqUserEditDocument& document) { return gTqUserE
 // Field-by-field edits of copies of the base, not rebuilt.
 void oCheckStoredHashes(TqCliLayoutTestResult& record, const TqUserEditDocument& base) {
     TqUserEditDocument w = base;
-    gRequested(w, 1).weightKg += 0.25;
+    oChangeRequested(w, 1, [](TqUserEditRequestedMold& mold) { mold.weightKg += 0.25; });
     oExpectUserEditContextAuthorityChange(base, record, w, L"staged mold weight");
 
     w = base;
-    TqUserEditRequestedMold& staged = gRequested(w, 1);
-    staged.geometryAssetRevision += "-new";
-    staged.geometryAuthority.revision = staged.geometryAssetRevision;
-    gInstance(w, 1).geometryAuthority = staged.geometryAuthority;
+    oChangeRequested(w, 1, [&w](TqUserEditRequestedMold& staged) {
+        staged.geometryAssetRevision += "-new";
+        staged.geometryAuthority.revision = staged.geometryAssetRevision;
+        oChangeInstance(w, 1, [&staged](TqUserEditInstance& instance) {
+            instance.geometryAuthority = staged.geometryAuthority;
+        });
+    });
     const std::string authority = gAuthorityPrint(w);
     const std::string context = gContextPrint(w);
     if (authority.empty() || context.empty() || authority == base.geometryAuthorityFingerprint ||
@@ -97,7 +109,12 @@ void oCheckStoredHashes(TqCliLayoutTestResult& record, const TqUserEditDocument&
     oRunRows({
         {L"catalogue angle kernel",
          [](TqUserEditDocument& d) { d.authorityContext.catalogueAngleKernelVersion += "-new"; }},
-        {L"licensed heading set", [](TqUserEditDocument& d) { gRequested(d, 0).licensedHeadingMilliDeg.pop_back(); }},
+        {L"licensed heading set",
+         [](TqUserEditDocument& d) {
+             oChangeRequested(d, 0, [](TqUserEditRequestedMold& mold) {
+                 if (!mold.licensedHeadingMilliDeg.empty()) mold.licensedHeadingMilliDeg.pop_back();
+             });
+         }},
     });
 }
 
@@ -259,21 +276,24 @@ TqCliLayoutTestResult gUserEditFingerprintSection(const TqUserEditBuildResult& b
     v.revision += 1;
     if (!qOnlyDocumentMoved(v)) record.errors.push_back(L"revision did not affect only the document fingerprint");
     v = b;
-    gPose(v, 0).xUm += 1;
+    oChangePose(v, 0, [](TqUserEditPose& pose) { pose.xUm += 1; });
     if (!qOnlyDocumentMoved(v)) {
         record.errors.push_back(L"pose translation did not affect only the document fingerprint");
     }
 
     v = b;
-    gInstance(v, 1).geometryAuthority.identity = "sha256:staged-asset";
+    oChangeInstance(v, 1, [](TqUserEditInstance& instance) { instance.geometryAuthority.identity = "sha256:staged-asset"; });
     const std::string staged = gAuthorityPrint(v);
     if (staged.empty() || staged == b.geometryAuthorityFingerprint || !gDocumentPrint(v).empty()) {
         record.errors.push_back(L"staged authority did not invalidate both stored fingerprints");
     }
     v.geometryAuthorityFingerprint = staged;
-    TqUserEditRequestedMold& requested = gRequested(v, 1);
-    requested.geometryAuthority = gInstance(v, 1).geometryAuthority;
-    requested.geometryAssetId = gInstance(v, 1).geometryAuthority.identity;
+    oChangeInstance(v, 1, [&v](const TqUserEditInstance& instance) {
+        oChangeRequested(v, 1, [&instance](TqUserEditRequestedMold& requested) {
+            requested.geometryAuthority = instance.geometryAuthority;
+            requested.geometryAssetId = instance.geometryAuthority.identity;
+        });
+    });
     v.authorityContextFingerprint = gContextPrint(v);
     const std::string rebound = gDocumentPrint(v);
     if (rebound.empty() || rebound == b.documentFingerprint) {
@@ -281,25 +301,25 @@ TqCliLayoutTestResult gUserEditFingerprintSection(const TqUserEditBuildResult& b
     }
 
     v = b;
-    gInstance(v, 0).geometryAuthority.revision = "asset-r3";
+    oChangeInstance(v, 0, [](TqUserEditInstance& instance) { instance.geometryAuthority.revision = "asset-r3"; });
     if (!gDocumentPrint(v).empty()) record.errors.push_back(L"document accepted stale stored geometry authority");
 
     v = b;
-    gInstance(v, 0).geometryAuthority.revision.clear();
-    gRequested(v, 0).geometryAuthority.revision.clear();
+    oChangeInstance(v, 0, [](TqUserEditInstance& instance) { instance.geometryAuthority.revision.clear(); });
+    oChangeRequested(v, 0, [](TqUserEditRequestedMold& mold) { mold.geometryAuthority.revision.clear(); });
     // Each later fingerprint is asked only when the one before it was refused.
     if (!gAuthorityPrint(v).empty() || !gContextPrint(v).empty() || !gDocumentPrint(v).empty()) {
         record.errors.push_back(L"candidate authority without a revision canonicalized");
     }
 
     v = b;
-    gPose(v, 0).angleMilliDeg = 45000;
+    oChangePose(v, 0, [](TqUserEditPose& pose) { pose.angleMilliDeg = 45000; });
     if (!gDocumentPrint(v).empty()) record.errors.push_back(L"document accepted an angle newer than its stored authority");
     v.geometryAuthorityFingerprint = gAuthorityPrint(v);
     if (!gDocumentPrint(v).empty()) record.errors.push_back(L"document accepted an unlicensed angle after authority rebinding");
 
     v = b;
-    gPose(v, 0).angleMilliDeg = 180000;
+    oChangePose(v, 0, [](TqUserEditPose& pose) { pose.angleMilliDeg = 180000; });
     v.geometryAuthorityFingerprint = gAuthorityPrint(v);
     if (v.geometryAuthorityFingerprint == b.geometryAuthorityFingerprint || gDocumentPrint(v) == b.documentFingerprint) {
         record.errors.push_back(L"angle did not affect authority and document fingerprints");

@@ -137,7 +137,7 @@ void oCheckFollowedInputs(TqCliLayoutTestResult& record, const TqUserEditBuildIn
     const TqArmSpec fixtureArm = gUserEditFixtureArm();
 
     TqUserEditBuildInput hostIdentity = input;
-    hostIdentity.runtimeBindings[1].moldTypeId = "sha256:host-supplied-authority";
+    hostIdentity.runtimeBindings.at(1).moldTypeId = "sha256:host-supplied-authority";
     const TqUserEditBuildResult host = gBuildUserEditFixture(hostIdentity, layout);
     const TqUserEditInstance* hostFirst = gFirstInstance(host);
     if (!qBuilt(host) || hostFirst == nullptr || base.instances.empty() ||
@@ -147,8 +147,8 @@ void oCheckFollowedInputs(TqCliLayoutTestResult& record, const TqUserEditBuildIn
     }
 
     std::vector<TqMold> labelled = fixtureMolds;
-    labelled[1].geometrySourceKind = "host-claims-published";
-    labelled[1].shapeDefinitionId = "host-claims-another-definition";
+    labelled.at(1).geometrySourceKind = "host-claims-published";
+    labelled.at(1).shapeDefinitionId = "host-claims-another-definition";
     const TqUserEditBuildResult labels = gDirectBuild(input, layout, labelled, fixtureArm);
     if (!qBuilt(labels) || !qSameFingerprints(labels.document, base)) {
         record.errors.push_back(L"host source labels changed validated asset authority");
@@ -169,7 +169,7 @@ void oCheckFollowedInputs(TqCliLayoutTestResult& record, const TqUserEditBuildIn
     }
 
     std::vector<TqMold> native = fixtureMolds;
-    TqMold& round = native[1];
+    TqMold& round = native.at(1);
     round.geometrySourceKind.clear();
     round.shapeDefinitionId.clear();
     round.geometryAssetId.clear();
@@ -269,17 +269,17 @@ TqCliLayoutTestResult gUserEditIdentityRefusalSection(const TqUserEditBuildInput
         const wchar_t* label;
     };
     const TqIdentityRow rows[] = {
-        {[](auto& b) { b[0].editInstanceId.clear(); }, Error::EmptyEditInstanceId, 0, L"empty edit ID"},
-        {[](auto& b) { b[1].editInstanceId = b[0].editInstanceId; }, Error::DuplicateEditInstanceId, 1,
+        {[](auto& b) { b.at(0).editInstanceId.clear(); }, Error::EmptyEditInstanceId, 0, L"empty edit ID"},
+        {[](auto& b) { b.at(1).editInstanceId = b.at(0).editInstanceId; }, Error::DuplicateEditInstanceId, 1,
          L"duplicate edit ID"},
-        {[](auto& b) { b[0].moldTypeId.clear(); }, Error::EmptyMoldTypeId, 0, L"empty mold type ID"},
-        {[](auto& b) { b[1].requestOrdinal = 0; }, Error::InvalidRequestOrdinal, 1, L"non-positive request ordinal"},
+        {[](auto& b) { b.at(0).moldTypeId.clear(); }, Error::EmptyMoldTypeId, 0, L"empty mold type ID"},
+        {[](auto& b) { b.at(1).requestOrdinal = 0; }, Error::InvalidRequestOrdinal, 1, L"non-positive request ordinal"},
         {[](auto& b) {
-             b[1].moldTypeId = b[0].moldTypeId;
-             b[1].requestOrdinal = b[0].requestOrdinal;
+             b.at(1).moldTypeId = b.at(0).moldTypeId;
+             b.at(1).requestOrdinal = b.at(0).requestOrdinal;
          },
          Error::DuplicateMoldTypeOrdinal, 1, L"duplicate mold type/copy number"},
-        {[](auto& b) { b[1].moldInstanceId = b[0].moldInstanceId; }, Error::DuplicatePhysicalInstanceId, 1,
+        {[](auto& b) { b.at(1).moldInstanceId = b.at(0).moldInstanceId; }, Error::DuplicatePhysicalInstanceId, 1,
          L"duplicate physical ID"},
     };
     for (const TqIdentityRow& row : rows) {
@@ -288,7 +288,7 @@ TqCliLayoutTestResult gUserEditIdentityRefusalSection(const TqUserEditBuildInput
         oExpectUserEditBuildError(record, copy, layout, row.error, row.label, row.bindingIndex, -1);
     }
     TqUserEditBuildInput noPhysical = input;
-    noPhysical.runtimeBindings[0].moldInstanceId.clear();
+    noPhysical.runtimeBindings.at(0).moldInstanceId.clear();
     if (!qBuilt(gBuildUserEditFixture(noPhysical, layout))) {
         record.errors.push_back(L"two absent optional physical IDs were treated as duplicates");
     }
@@ -311,7 +311,7 @@ TqCliLayoutTestResult gUserEditOwnershipRefusalSection(const TqUserEditBuildInpu
     const TqOwnershipRow rows[] = {
         {[](TqLayoutResult& l) {
              l.placedRects = l.upperPlacedRects;
-             l.placedRects[0].wUm += 1;
+             l.placedRects.at(0).wUm += 1;
          },
          false, Error::PlacedRectRepresentationsMismatch, -1, 0, L"combined/pane result mismatch"},
         {[](TqLayoutResult& l) {
@@ -348,12 +348,12 @@ TqCliLayoutTestResult gUserEditOwnershipRefusalSection(const TqUserEditBuildInpu
     };
 
     std::vector<TqMold> withoutAsset = fixtureMolds;
-    withoutAsset[1].geometryAsset.reset();
+    withoutAsset.at(1).geometryAsset.reset();
     if (!qRefused(gDirectBuild(input, layout, withoutAsset, fixtureArm), Error::CandidateAuthorityMissing, 1, 1)) {
         record.errors.push_back(L"candidate missing derived authority was accepted");
     }
     TqLayoutResult unlicensed = layout;
-    unlicensed.upperPlacedRects[0].angleMilliDeg = 30000;
+    unlicensed.upperPlacedRects.at(0).angleMilliDeg = 30000;
     if (!qRefused(gBuildUserEditFixture(input, unlicensed), Error::CandidateHeadingNotLicensed, 1, 1)) {
         record.errors.push_back(L"unlicensed result heading did not return its named error");
     }
@@ -379,7 +379,7 @@ TqCliLayoutTestResult gUserEditOwnershipRefusalSection(const TqUserEditBuildInpu
     };
     for (const TqMoldWeightRow& row : weights) {
         std::vector<TqMold> molds = fixtureMolds;
-        molds[0].weightKg = row.weightKg;
+        molds.at(0).weightKg = row.weightKg;
         if (!qRefused(gDirectBuild(input, layout, molds, fixtureArm), row.error, 0, -1)) {
             record.errors.push_back(row.text);
         }
