@@ -1,6 +1,7 @@
 // The geometry sub-suites that `layout test` runs through the geometry contract entry, and the
 // two free-angle checks the contract suite hands a section's error list (targets, one core:
-// voxel span parity under 1 s; all of them together under 2 s).
+// voxel span parity under 1 s; the exact-angle self-test, 75 evaluations, under 150 ms; the
+// imported-angle contract under 1 s; all of them together under 2 s).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -9,7 +10,9 @@
 #include "selfcheck/geometry/analytic_primitive_check.h"
 #include "selfcheck/geometry/arbitrary_exact_geometry.h"
 #include "selfcheck/geometry/boundary_suites.h"
+#include "selfcheck/geometry/imported_angle_contract.h"
 #include "selfcheck/geometry/native_noop_section.h"
+#include "selfcheck/geometry/stage1_exact_shape_test.h"
 #include "selfcheck/geometry/voxel_span_parity.h"
 #include "support/exact_geometry_inputs.h"
 
@@ -38,6 +41,19 @@ void BM_NativeNoOp(benchmark::State& state) {
 }
 BENCHMARK(BM_NativeNoOp)->Unit(benchmark::kMillisecond);
 
+void BM_ExactAngleSelfTest(benchmark::State& state) {
+    for (auto _ : state) {
+        const TqExactAngleGeometrySelfTestResult result = gTqExactAngleGeometrySelfTest();
+        if (!result.failures.empty() || result.mixedPassCount != 22) state.SkipWithError("the self-test failed");
+    }
+}
+BENCHMARK(BM_ExactAngleSelfTest)->Unit(benchmark::kMillisecond);
+
+void BM_ImportedAnglePreparationContract(benchmark::State& state) {
+    for (auto _ : state) oExpectPassed(state, gImportedAnglePreparationContractTest());
+}
+BENCHMARK(BM_ImportedAnglePreparationContract)->Unit(benchmark::kMillisecond);
+
 void BM_BoundarySections(benchmark::State& state) {
     for (auto _ : state) {
         oExpectPassed(state, gVoxelDilationBoundaryTest());
@@ -57,6 +73,8 @@ void BM_SubSuitesAndChecksTogether(benchmark::State& state) {
     const zarntest::TqExactGeometryInputs in = zarntest::gExactGeometrySuiteInputs();
     for (auto _ : state) {
         oExpectPassed(state, gNativeGeometryNoOpTest());
+        oExpectPassed(state, gStage1ExactShapeArmMatrixTest());
+        oExpectPassed(state, gImportedAnglePreparationContractTest());
         oExpectPassed(state, gVoxelSpanParityTest());
         oExpectPassed(state, gVoxelDilationBoundaryTest());
         oExpectPassed(state, gOffsetArmEnvelopeConservatismTest());

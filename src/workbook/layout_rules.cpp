@@ -59,9 +59,9 @@ std::wstring gLocalTimeStampText() {
     return out.str();
 }
 
-bool qTqLayoutFinal(const TqLayoutResult& result, std::int32_t envelopeWarningCount) {
+bool qTqLayoutFinal(const TqLayoutResult& result) {
     return result.feasible && result.requestedCount >= 1 && result.placedCount == result.requestedCount &&
-           envelopeWarningCount == 0;
+           result.geometryViolationCount == 0;
 }
 
 std::wstring_view gLayoutFinalCaption(bool qFinal, bool qCn) {

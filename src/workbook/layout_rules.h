@@ -35,10 +35,9 @@ std::wstring gDisplayLengthText(double millimetres);
 // Now, local time, "%Y-%m-%d %H:%M:%S" through the process-wide locale.
 std::wstring gLocalTimeStampText();
 
-// Feasible, something requested, all of it placed and no footprint outside the envelope. The
-// layout result carries no count of envelope warnings yet, so the caller passes the one it
-// recounted.
-bool qTqLayoutFinal(const TqLayoutResult& result, std::int32_t envelopeWarningCount);
+// Feasible, something requested, all of it placed and no footprint outside the envelope or in
+// the centre gap (the result's violation count, as the metrics recomputed it).
+bool qTqLayoutFinal(const TqLayoutResult& result);
 
 // The caption of the final rule in the document's language.
 std::wstring_view gLayoutFinalCaption(bool qFinal, bool qCn);

@@ -84,14 +84,17 @@ std::uint32_t gMoldFillColor(const std::vector<TqMold>& molds, std::int32_t mold
     return gCanvasColorFromRgb(static_cast<std::uint32_t>(TqDataLoader::gMoldPaletteRgb(entry)));
 }
 
-std::uint32_t gMoldEdgeColor(const std::vector<TqMold>& molds, std::int32_t moldIndex) {
-    const std::uint32_t fill = gMoldFillColor(molds, moldIndex);
-    std::uint32_t edge = 0;
+std::uint32_t gShadedColor(std::uint32_t color, double factor) {
+    std::uint32_t shaded = 0;
     for (int shift = 0; shift <= 16; shift += 8) {
-        const auto channel = static_cast<std::uint32_t>(gRoundHalfAway(((fill >> shift) & 0xFFu) * 0.58));
-        edge |= channel << shift;
+        const double channel = std::round(static_cast<double>((color >> shift) & 0xFFu) * factor);
+        shaded |= static_cast<std::uint32_t>(std::clamp(channel, 0.0, 255.0)) << shift;
     }
-    return edge;
+    return shaded;
+}
+
+std::uint32_t gMoldEdgeColor(const std::vector<TqMold>& molds, std::int32_t moldIndex) {
+    return gShadedColor(gMoldFillColor(molds, moldIndex), 0.58);
 }
 
 void oPlotPixel(TqRasterCanvas& canvas, std::int32_t x, std::int32_t y, std::uint32_t colour) {
@@ -107,6 +110,14 @@ void oDrawLine(TqRasterCanvas& canvas, std::int32_t x0, std::int32_t y0, std::in
                std::uint32_t colour, std::int32_t penWidth) {
     // 64-bit steps: end points anywhere in the 32-bit range must not overflow the error term.
     const std::int32_t half = (std::max(penWidth, 1) - 1) / 2;
+    // A line moves monotonically from one end to the other, so when both ends lie beyond the
+    // same side of the canvas (pen included) no stamp can reach it: far lines cost nothing.
+    const std::int64_t lowEdge = -static_cast<std::int64_t>(half);
+    if ((x0 < lowEdge && x1 < lowEdge) || (y0 < lowEdge && y1 < lowEdge) ||
+        (x0 >= canvas.width + std::int64_t{half} && x1 >= canvas.width + std::int64_t{half}) ||
+        (y0 >= canvas.height + std::int64_t{half} && y1 >= canvas.height + std::int64_t{half})) {
+        return;
+    }
     const std::int64_t dx = std::llabs(static_cast<std::int64_t>(x1) - x0);
     const std::int64_t sx = x1 > x0 ? 1 : -1;
     const std::int64_t dy = -std::llabs(static_cast<std::int64_t>(y1) - y0);

@@ -38,6 +38,8 @@ std::int32_t gPixelFromReal(double value);
 std::uint32_t gCanvasColorFromRgb(std::uint32_t rgb);
 // A mold's own colour, else its palette colour by |moldIndex| mod 64.
 std::uint32_t gMoldFillColor(const std::vector<TqMold>& molds, std::int32_t moldIndex);
+// Each channel of a canvas colour times `factor` (0 to 1), rounded half away from zero.
+std::uint32_t gShadedColor(std::uint32_t color, double factor);
 // The fill colour darkened to 58 percent per channel.
 std::uint32_t gMoldEdgeColor(const std::vector<TqMold>& molds, std::int32_t moldIndex);
 

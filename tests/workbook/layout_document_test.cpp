@@ -128,8 +128,9 @@ TEST(LayoutWorkbookRules, FinalNeedsEverythingRequestedPlacedInsideTheEnvelope) 
     good.feasible = true;
     good.requestedCount = 2;
     good.placedCount = 2;
-    EXPECT_TRUE(qTqLayoutFinal(good, 0));
-    EXPECT_FALSE(qTqLayoutFinal(good, 1));  // every mold placed, one footprint outside the envelope
+    EXPECT_TRUE(qTqLayoutFinal(good));
+    TqLayoutResult outside = good;
+    outside.geometryViolationCount = 1;  // every mold placed, one footprint outside the envelope
     TqLayoutResult empty = good;
     empty.requestedCount = 0;
     empty.placedCount = 0;
@@ -137,7 +138,9 @@ TEST(LayoutWorkbookRules, FinalNeedsEverythingRequestedPlacedInsideTheEnvelope) 
     unplaced.placedCount = 1;
     TqLayoutResult infeasible = good;
     infeasible.feasible = false;
-    for (const TqLayoutResult* result : {&empty, &unplaced, &infeasible}) EXPECT_FALSE(qTqLayoutFinal(*result, 0));
+    for (const TqLayoutResult* result : {&outside, &empty, &unplaced, &infeasible}) {
+        EXPECT_FALSE(qTqLayoutFinal(*result));
+    }
     EXPECT_EQ(gLayoutFinalCaption(true, false), L"FINAL LAYOUT - ELIGIBLE FOR MOUNTING");
     EXPECT_EQ(gLayoutFinalCaption(false, true), L"布局草案 - 不可用于装模");
 }

@@ -96,6 +96,19 @@ TEST(RasterCanvas, LinesFollowBresenhamWithASquarePen) {
     const TqRasterCanvasSlot far = gNewRasterCanvas(12, 12);
     oDrawLine(*far, -1000000, 3, 1000000, 3, kInk, 1);
     EXPECT_EQ(gPixelsOf(*far, kInk), gBox(0, 3, 11, 3));
+    // Both ends beside the canvas: only a pen wide enough reaches it.
+    const TqRasterCanvasSlot beside = gNewRasterCanvas(12, 12);
+    oDrawLine(*beside, -2, 2, -2, 4, kInk, 3);
+    oDrawLine(*beside, 13, 2, 13, 4, kInk, 3);
+    oDrawLine(*beside, 2, 13, 4, 13, kInk, 4);
+    EXPECT_TRUE(gPixelsOf(*beside, kInk).empty());
+    oDrawLine(*beside, -1, 2, -1, 4, kInk, 3);
+    oDrawLine(*beside, 12, 2, 12, 4, kInk, 3);
+    oDrawLine(*beside, 2, 12, 4, 12, kInk, 4);
+    oDrawLine(*beside, 7, -1, 9, -1, kInk, 3);
+    TqPixelSet reached = gBox(0, 1, 0, 5);
+    for (const auto& set : {gBox(11, 1, 11, 5), gBox(1, 11, 5, 11), gBox(6, 0, 10, 0)}) reached.insert(set.begin(), set.end());
+    EXPECT_EQ(gPixelsOf(*beside, kInk), reached);
 }
 
 TEST(RasterCanvas, FilledRectFillsHalfOpenAndBordersThroughTheFarEdges) {

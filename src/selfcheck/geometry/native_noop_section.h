@@ -2,19 +2,10 @@
 // The native no-op section: ordinary native placements at angle 0 must cost the 3D layout check
 // nothing, while a native mold at a manual free angle is still judged by exact geometry, and
 // missing or invalid assets and a reference to a mold that does not exist are still counted.
-#include <cstdint>
-#include <vector>
-
-#include "layout/evaluation/layout_geometry_eval.h"
+#include "selfcheck/geometry/layout_geometry_evaluator.h"
 #include "selfcheck/geometry/layout_test_result.h"
 
 namespace zarncli {
-
-// The evaluation the section calls; gEvaluateLayoutGeometry unless a test puts its own in.
-using TqLayoutGeometryEvaluator = TqGeometryEvaluation (*)(const TqLayoutResult&, const std::vector<TqMold>&,
-                                                           const TqArmSpec&, const TqLayoutRuleProfile&,
-                                                           const std::vector<std::int32_t>*, TqGeometryCancel,
-                                                           const void*, bool, bool);
 
 // "native geometry no-op preserves manual-angle checks and asset availability diagnostics". The
 // calling thread's layout profile pointer points at the section's own profile while it runs and

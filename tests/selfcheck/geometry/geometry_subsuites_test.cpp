@@ -13,7 +13,9 @@
 #include "selfcheck/geometry/arbitrary_exact_geometry.h"
 #include "selfcheck/geometry/boundary_suites.h"
 #include "selfcheck/geometry/geometry_contract.h"
+#include "selfcheck/geometry/imported_angle_contract.h"
 #include "selfcheck/geometry/native_noop_section.h"
+#include "selfcheck/geometry/stage1_exact_shape_test.h"
 #include "selfcheck/geometry/voxel_span_parity.h"
 #include "support/exact_geometry_inputs.h"
 
@@ -30,6 +32,9 @@ void PrintTo(const TqSubSuite& suite, std::ostream* os) { *os << suite.name; }
 
 const wchar_t* const kNoOpTitle =
     L"native geometry no-op preserves manual-angle checks and asset availability diagnostics";
+const wchar_t* const kStage1Title =
+    L"Stage 1 free-angle exact shapes cover both spiders, arm types, riser, and mount";
+const wchar_t* const kImportedAngleTitle = L"imported arbitrary-angle preparation keeps paired conservative authority";
 const wchar_t* const kSpanParityTitle = L"voxel row spans match exhaustive cells and abandon bounded work safely";
 const wchar_t* const kDilationTitle = L"voxel clearance decides exactly at the required dilation boundary";
 const wchar_t* const kEnvelopeTitle =
@@ -37,6 +42,8 @@ const wchar_t* const kEnvelopeTitle =
 
 const TqSubSuite kSubSuites[] = {
     {"NativeNoOp", [] { return gNativeGeometryNoOpTest(); }, kNoOpTitle},
+    {"Stage1ExactShapeArmMatrix", gStage1ExactShapeArmMatrixTest, kStage1Title},
+    {"ImportedAnglePreparationContract", gImportedAnglePreparationContractTest, kImportedAngleTitle},
     {"VoxelSpanParity", [] { return gVoxelSpanParityTest(); }, kSpanParityTitle},
     {"VoxelDilationBoundary", gVoxelDilationBoundaryTest, kDilationTitle},
     {"OffsetArmEnvelope", gOffsetArmEnvelopeConservatismTest, kEnvelopeTitle},
@@ -60,8 +67,9 @@ INSTANTIATE_TEST_SUITE_P(Sections, GeometrySubSuite, ::testing::ValuesIn(kSubSui
 
 TEST(GeometryContractStandIn, ReturnsTheStandingSubSuitesInRunOrder) {
     const std::vector<TqCliLayoutTestResult> results = gGeometryContractTests();
-    ASSERT_EQ(results.size(), 4u);
-    const wchar_t* const titles[] = {kNoOpTitle, kSpanParityTitle, kDilationTitle, kEnvelopeTitle};
+    ASSERT_EQ(results.size(), 6u);
+    const wchar_t* const titles[] = {kNoOpTitle,       kStage1Title,   kImportedAngleTitle,
+                                     kSpanParityTitle, kDilationTitle, kEnvelopeTitle};
     for (std::size_t i = 0; i < results.size(); ++i) {
         EXPECT_EQ(results[i].title, titles[i]);
         EXPECT_TRUE(results[i].qPassed);

@@ -68,6 +68,8 @@ const std::vector<std::wstring> kLeadingTitles = {
     L"exponent and excess-precision length text is rejected",
     L"dual mm and inch aliases are rejected",
     L"native geometry no-op preserves manual-angle checks and asset availability diagnostics",
+    L"Stage 1 free-angle exact shapes cover both spiders, arm types, riser, and mount",
+    L"imported arbitrary-angle preparation keeps paired conservative authority",
     L"voxel row spans match exhaustive cells and abandon bounded work safely",
     L"voxel clearance decides exactly at the required dilation boundary",
     L"Offset Arm envelope enforces bottom trim and radial limit apart from the sphere",
