@@ -1,10 +1,12 @@
 // The verification runs of the developer commands: every built-in entry of `layout test` once
 // per iteration (the length suites, whose range record writes and reads 20000 lengths in both
-// units; the balance, exchange, candidate-pair and round tests; the memo contract suite and
-// each of its twelve tests), the two report printers over 200 entries, and `layout batch-check`
-// and `layout test` over the project's case folder, in process with standard output sent to a
-// string stream. The memo is off outside the memo tests' own guards, so every other solve is a
-// real one. The single tests run one iteration each; take medians over --benchmark_repetitions.
+// units; the user-edit contract suite, its own five sections together and its checkpoint and
+// make-room tests; the balance, exchange, candidate-pair and round tests; the memo contract
+// suite and each of its twelve tests), the two report printers over 200 entries, and
+// `layout batch-check` and `layout test` over the project's case folder, in process with
+// standard output sent to a string stream. The memo is off outside the memo tests' own guards,
+// so every other solve is a real one. The single tests run one iteration each; take medians
+// over --benchmark_repetitions.
 #include <benchmark/benchmark.h>
 
 #include <iostream>
@@ -29,6 +31,11 @@
 #include "selfcheck/layout/memo_refusal_tests.h"
 #include "selfcheck/layout/native_balance_exchange_tests.h"
 #include "selfcheck/layout/round_tests.h"
+#include "selfcheck/layout/user_edit_authority_sections.h"
+#include "selfcheck/layout/user_edit_contract_suite.h"
+#include "selfcheck/layout/user_edit_fixtures.h"
+#include "selfcheck/layout/user_edit_identity_sections.h"
+#include "selfcheck/layout/user_edit_placement_tests.h"
 
 namespace {
 
@@ -82,6 +89,14 @@ BENCHMARK(BM_SingleTest<zarncli::gRoundMoldProposalTest>)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingleTest<zarncli::gRoundShapeProxyTest>)
     ->Name("BM_RoundShapeProxyTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gUserEditQuantityPlacementCheckpointTest>)
+    ->Name("BM_UserEditQuantityCheckpointTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gUserEditMakeRoomConstraintTest>)
+    ->Name("BM_UserEditMakeRoomTest")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingleTest<zarncli::gLayoutMemoKeyTest>)
@@ -144,6 +159,31 @@ void BM_MemoContractSuite(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MemoContractSuite)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The suite's own five sections over one fixture world, as the suite runs them.
+void BM_UserEditOwnSections(benchmark::State& state) {
+    for (auto _ : state) {
+        const zarncli::TqUserEditBuildInput input = zarncli::gUserEditFixtureInput();
+        const TqLayoutResult layout = zarncli::gUserEditFixtureLayout();
+        zarncli::TqUserEditBuildResult base;
+        bool qPassed = zarncli::gUserEditStableIdentitySection(input, layout, base).qPassed;
+        qPassed = zarncli::gUserEditIdentityRefusalSection(input, layout).qPassed && qPassed;
+        qPassed = zarncli::gUserEditOwnershipRefusalSection(input, layout).qPassed && qPassed;
+        qPassed = zarncli::gUserEditAuthorityContextSection(base, input, layout).qPassed && qPassed;
+        qPassed = zarncli::gUserEditFingerprintSection(base, input, layout).qPassed && qPassed;
+        if (!qPassed) state.SkipWithError("a section failed");
+    }
+}
+BENCHMARK(BM_UserEditOwnSections)->Unit(benchmark::kMillisecond);
+
+void BM_UserEditContractSuite(benchmark::State& state) {
+    oSetLayoutMemoBudget(0, 4);
+    for (auto _ : state) {
+        const std::vector<zarncli::TqCliLayoutTestResult> results = zarncli::gUserEditContractTests();
+        benchmark::DoNotOptimize(results.data());
+    }
+}
+BENCHMARK(BM_UserEditContractSuite)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // 200 entries, every fifth failed with two texts that need escaping.
 std::vector<zarncli::TqCliLayoutTestResult> gReportEntries() {

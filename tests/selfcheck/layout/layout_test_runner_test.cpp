@@ -55,8 +55,8 @@ TqCliLayoutCase gReadOneCase(const std::string& text) {
 }
 
 // The built-in entries in the runner's order: the length suites, the geometry contract suite,
-// the balance and round tests, then (after the case files) the memo contract suite. The list
-// grows as suites land.
+// the user-edit contract suite, the balance and round tests, then (after the case files) the
+// memo contract suite. The list grows as suites land.
 const std::vector<std::wstring> kLeadingTitles = {
     L"length 3.2 in is exact",
     L"length 0.01 in is exact",
@@ -77,6 +77,13 @@ const std::vector<std::wstring> kLeadingTitles = {
     L"Offset Arm envelope enforces bottom trim and radial limit apart from the sphere",
     L"Zarn geometry mesh v1 round-trips with bounded decoding",
     L"Zarn geometry voxel v1 preserves axis order and padding rules",
+    L"Need increase keeps mounted poses fixed and handles added copies in order",
+    L"edit document preserves stable identity and exact placed/staged ownership",
+    L"edit document rejects incomplete and duplicate instance identities",
+    L"edit document fails closed on ambiguous or incomplete result ownership",
+    L"edit authority context binds every mold, arm, rule, and solve input",
+    L"edit document fingerprints are canonical and bind authority, revision and pose",
+    L"exact-angle make-room moves neighbors without changing their angles",
     L"rigid balance translation preserves spacing and respects native and shape envelopes",
     L"native final balance exchanges preserve quantities, limits and manual poses",
     L"native balance resolves a boundary-limited 64-mold group without losing placements",

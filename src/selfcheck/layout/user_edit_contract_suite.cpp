@@ -1,0 +1,28 @@
+#include "selfcheck/layout/user_edit_contract_suite.h"
+
+#include "selfcheck/layout/user_edit_authority_sections.h"
+#include "selfcheck/layout/user_edit_fixtures.h"
+#include "selfcheck/layout/user_edit_identity_sections.h"
+#include "selfcheck/layout/user_edit_placement_tests.h"
+
+namespace zarncli {
+
+std::vector<TqCliLayoutTestResult> gUserEditContractTests() {
+    std::vector<TqCliLayoutTestResult> results;
+    results.push_back(gUserEditQuantityPlacementCheckpointTest());
+
+    // One fixture world for the own sections; each changes copies only.
+    const TqUserEditBuildInput input = gUserEditFixtureInput();
+    const TqLayoutResult layout = gUserEditFixtureLayout();
+    TqUserEditBuildResult base;
+    results.push_back(gUserEditStableIdentitySection(input, layout, base));
+    results.push_back(gUserEditIdentityRefusalSection(input, layout));
+    results.push_back(gUserEditOwnershipRefusalSection(input, layout));
+    results.push_back(gUserEditAuthorityContextSection(base, input, layout));
+    results.push_back(gUserEditFingerprintSection(base, input, layout));
+
+    results.push_back(gUserEditMakeRoomConstraintTest());
+    return results;
+}
+
+}  // namespace zarncli
