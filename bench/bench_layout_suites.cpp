@@ -1,12 +1,13 @@
 // The verification runs of the developer commands: every built-in entry of `layout test` once
 // per iteration (the length suites, whose range record writes and reads 20000 lengths in both
-// units; the user-edit contract suite, its own five sections together and its checkpoint and
-// make-room tests; the balance, exchange, candidate-pair and round tests; the memo contract
-// suite and each of its twelve tests), the two report printers over 200 entries, and
-// `layout batch-check` and `layout test` over the project's case folder, in process with
-// standard output sent to a string stream. The memo is off outside the memo tests' own guards,
-// so every other solve is a real one. The single tests run one iteration each; take medians
-// over --benchmark_repetitions.
+// units; the geometry contract suite, its angle table sweep alone and its codec, asset, archive
+// and mask boundary sections together; the user-edit contract suite, its own five sections
+// together and its checkpoint and make-room tests; the balance, exchange, candidate-pair and
+// round tests; the memo contract suite and each of its twelve tests), the two report printers
+// over 200 entries, and `layout batch-check` and `layout test` over the project's case folder,
+// in process with standard output sent to a string stream. The memo is off outside the memo
+// tests' own guards, so every other solve is a real one. The single tests run one iteration
+// each; take medians over --benchmark_repetitions.
 #include <benchmark/benchmark.h>
 
 #include <iostream>
@@ -17,7 +18,12 @@
 #include "devtools/layout_batch_check.h"
 #include "foundation/utf8.h"
 #include "layout/memo/layout_memo.h"
+#include "selfcheck/geometry/asset_archive_sections.h"
+#include "selfcheck/geometry/certified_angle_section.h"
+#include "selfcheck/geometry/codec_sections.h"
+#include "selfcheck/geometry/geometry_contract.h"
 #include "selfcheck/geometry/length_suites.h"
+#include "selfcheck/geometry/mask_boundary_section.h"
 #include "selfcheck/layout/balance_candidate_pair_test.h"
 #include "selfcheck/layout/balance_translation_test.h"
 #include "selfcheck/layout/layout_test_runner.h"
@@ -147,6 +153,41 @@ BENCHMARK(BM_SingleTest<zarncli::gLayoutMemoFixtureRuleTest>)
     ->Name("BM_MemoFixtureRuleTest")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The geometry contract suite: the angle table sweep alone, the codec, asset, archive and mask
+// boundary sections together (one run record for all of them), and the whole suite.
+BENCHMARK(BM_SingleTest<zarncli::gCertifiedAngleTableSection>)
+    ->Name("BM_CertifiedAngleTableSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_GeometryCodecArchiveAndMaskSections(benchmark::State& state) {
+    for (auto _ : state) {
+        zarncli::TqGeometryContractRun run;
+        const zarncli::TqCliLayoutTestResult results[] = {
+            zarncli::gMeshCodecSection(),        zarncli::gVoxelCodecSection(),
+            zarncli::gAssetIdentitySection(),    zarncli::gArchiveLoadingSection(),
+            zarncli::gVersion3ArchiveSection(),  zarncli::gMaskAuthorityBoundarySection(run),
+        };
+        for (const zarncli::TqCliLayoutTestResult& result : results) {
+            if (!result.qPassed) state.SkipWithError("a section failed");
+        }
+        benchmark::DoNotOptimize(results);
+    }
+}
+BENCHMARK(BM_GeometryCodecArchiveAndMaskSections)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_GeometryContractSuite(benchmark::State& state) {
+    oSetLayoutMemoBudget(0, 4);
+    for (auto _ : state) {
+        const std::vector<zarncli::TqCliLayoutTestResult> results = zarncli::gGeometryContractTests();
+        for (const zarncli::TqCliLayoutTestResult& result : results) {
+            if (!result.qPassed) state.SkipWithError("a record failed");
+        }
+        benchmark::DoNotOptimize(results.data());
+    }
+}
+BENCHMARK(BM_GeometryContractSuite)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_MemoContractSuite(benchmark::State& state) {
     oSetLayoutMemoBudget(0, 4);

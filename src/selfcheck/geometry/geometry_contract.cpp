@@ -2,10 +2,12 @@
 // the step list; the frame itself never changes.
 #include "selfcheck/geometry/geometry_contract.h"
 
+#include "selfcheck/geometry/asset_archive_sections.h"
 #include "selfcheck/geometry/boundary_suites.h"
 #include "selfcheck/geometry/certified_angle_section.h"
 #include "selfcheck/geometry/codec_sections.h"
 #include "selfcheck/geometry/imported_angle_contract.h"
+#include "selfcheck/geometry/mask_boundary_section.h"
 #include "selfcheck/geometry/native_noop_section.h"
 #include "selfcheck/geometry/stage1_exact_shape_test.h"
 #include "selfcheck/geometry/voxel_span_parity.h"
@@ -14,23 +16,28 @@ namespace zarncli {
 
 const std::vector<TqGeometryContractStep>& gGeometryContractSteps() {
     static const std::vector<TqGeometryContractStep> steps = {
-        gNativeGeometryNoOpTest,
-        gCertifiedAngleTableSection,
-        gStage1ExactShapeArmMatrixTest,
-        gImportedAnglePreparationContractTest,
-        gVoxelSpanParityTest,
-        gVoxelDilationBoundaryTest,
-        gOffsetArmEnvelopeConservatismTest,
-        gMeshCodecSection,
-        gVoxelCodecSection,
+        gStepWithoutRun<gNativeGeometryNoOpTest>,
+        gStepWithoutRun<gCertifiedAngleTableSection>,
+        gStepWithoutRun<gStage1ExactShapeArmMatrixTest>,
+        gStepWithoutRun<gImportedAnglePreparationContractTest>,
+        gStepWithoutRun<gVoxelSpanParityTest>,
+        gStepWithoutRun<gVoxelDilationBoundaryTest>,
+        gStepWithoutRun<gOffsetArmEnvelopeConservatismTest>,
+        gStepWithoutRun<gMeshCodecSection>,
+        gStepWithoutRun<gVoxelCodecSection>,
+        gStepWithoutRun<gAssetIdentitySection>,
+        gStepWithoutRun<gArchiveLoadingSection>,
+        gStepWithoutRun<gVersion3ArchiveSection>,
+        gMaskAuthorityBoundarySection,
     };
     return steps;
 }
 
 std::vector<TqCliLayoutTestResult> gRunGeometryContractSteps(const std::vector<TqGeometryContractStep>& steps) {
+    TqGeometryContractRun run;
     std::vector<TqCliLayoutTestResult> results;
     results.reserve(steps.size());
-    for (const TqGeometryContractStep step : steps) results.push_back(step());
+    for (const TqGeometryContractStep step : steps) results.push_back(step(run));
     return results;
 }
 

@@ -15,14 +15,14 @@
 namespace zarncli {
 namespace {
 
-TqCliLayoutTestResult gPassingStep() {
+TqCliLayoutTestResult gPassingStep(TqGeometryContractRun&) {
     TqCliLayoutTestResult result;
     result.title = L"passing";
     oFinishLayoutTestResult(result);
     return result;
 }
 
-TqCliLayoutTestResult gAllFailingStep() {
+TqCliLayoutTestResult gAllFailingStep(TqGeometryContractRun&) {
     TqCliLayoutTestResult result;
     result.title = L"failing";
     result.errors = {L"first check failed", L"second check failed"};
@@ -30,7 +30,20 @@ TqCliLayoutTestResult gAllFailingStep() {
     return result;
 }
 
-TqCliLayoutTestResult gThrowingStep() { throw std::runtime_error("production call failed"); }
+TqCliLayoutTestResult gThrowingStep(TqGeometryContractRun&) { throw std::runtime_error("production call failed"); }
+
+// A section that leaves a fixture for the later ones, and one that reports what it finds.
+TqCliLayoutTestResult gKeepingStep(TqGeometryContractRun& run) {
+    run.defaultRuleProfile.moldToMoldClearanceMinUm = 300000;
+    return gPassingStep(run);
+}
+
+TqCliLayoutTestResult gReadingStep(TqGeometryContractRun& run) {
+    TqCliLayoutTestResult result;
+    result.title = std::to_wstring(run.defaultRuleProfile.moldToMoldClearanceMinUm);
+    oFinishLayoutTestResult(result);
+    return result;
+}
 
 TEST(GeometryContractFrame, AppendsOneRecordPerStepInOrder) {
     const std::vector<TqCliLayoutTestResult> results =
@@ -45,6 +58,15 @@ TEST(GeometryContractFrame, AppendsOneRecordPerStepInOrder) {
 
 TEST(GeometryContractFrame, AnEscapingExceptionEndsTheRunWithNoList) {
     EXPECT_THROW(gRunGeometryContractSteps({gPassingStep, gThrowingStep, gPassingStep}), std::runtime_error);
+}
+
+TEST(GeometryContractFrame, LaterStepsReadWhatAnEarlierOneKeptAndEachRunStartsAfresh) {
+    const std::vector<TqCliLayoutTestResult> first = gRunGeometryContractSteps({gReadingStep, gKeepingStep, gReadingStep});
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[0].title, L"0");
+    EXPECT_EQ(first[2].title, L"300000");
+    const std::vector<TqCliLayoutTestResult> second = gRunGeometryContractSteps({gReadingStep});
+    EXPECT_EQ(second.at(0).title, L"0");
 }
 
 // A kernel that answers every angle from the platform, with intervals one unit of 2^-47 wide,

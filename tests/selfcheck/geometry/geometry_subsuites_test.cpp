@@ -1,7 +1,6 @@
 // The geometry sub-suites as the contract suite runs them: every section passes on the landed
-// geometry with no text, the contract suite returns their records and its sections' in run order
-// (the angle table second, the mesh codec eighth), and the two
-// checks that the suite hands a section's error list append nothing on the suite's inputs.
+// geometry with no text, and the two checks that the suite hands a section's error list append
+// nothing on the suite's inputs. The whole run is its adapter's, geometry_contract_suite_test.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,7 +12,6 @@
 #include "selfcheck/geometry/analytic_primitive_check.h"
 #include "selfcheck/geometry/arbitrary_exact_geometry.h"
 #include "selfcheck/geometry/boundary_suites.h"
-#include "selfcheck/geometry/geometry_contract.h"
 #include "selfcheck/geometry/imported_angle_contract.h"
 #include "selfcheck/geometry/native_noop_section.h"
 #include "selfcheck/geometry/stage1_exact_shape_test.h"
@@ -65,27 +63,6 @@ TEST_P(GeometrySubSuite, PassesWithNoText) {
 
 INSTANTIATE_TEST_SUITE_P(Sections, GeometrySubSuite, ::testing::ValuesIn(kSubSuites),
                          [](const ::testing::TestParamInfo<TqSubSuite>& info) { return info.param.name; });
-
-TEST(GeometryContractRun, ReturnsEverySubSuiteAndSectionInRunOrder) {
-    const std::vector<TqCliLayoutTestResult> results = gGeometryContractTests();
-    const wchar_t* const titles[] = {
-        kNoOpTitle,
-        L"certified milli-degree angle table is complete and tracks native references",
-        kStage1Title,
-        kImportedAngleTitle,
-        kSpanParityTitle,
-        kDilationTitle,
-        kEnvelopeTitle,
-        L"Zarn geometry mesh v1 round-trips with bounded decoding",
-        L"Zarn geometry voxel v1 preserves axis order and padding rules",
-    };
-    ASSERT_EQ(results.size(), std::size(titles));
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        EXPECT_EQ(results[i].title, titles[i]);
-        EXPECT_TRUE(results[i].qPassed);
-        oExpectNoText(results[i].errors);
-    }
-}
 
 TEST(VoxelSpanParitySection, ComparesAllSixteenModePairsOfEveryPass) {
     TqVoxelSpanParityRunCounts counts;

@@ -14,6 +14,7 @@
 #include "support/captured_stream.h"
 #include "support/dev_case_texts.h"
 #include "support/error_text.h"
+#include "support/geometry_suite_titles.h"
 #include "support/memo_suite_titles.h"
 #include "support/temp_folder.h"
 
@@ -57,40 +58,37 @@ TqCliLayoutCase gReadOneCase(const std::string& text) {
 // The built-in entries in the runner's order: the length suites, the geometry contract suite,
 // the user-edit contract suite, the balance and round tests, then (after the case files) the
 // memo contract suite. The list grows as suites land.
-const std::vector<std::wstring> kLeadingTitles = {
-    L"length 3.2 in is exact",
-    L"length 0.01 in is exact",
-    L"length 1/8 in decimal is exact",
-    L"length 1/16 in rounds once to micrometres",
-    L"negative 1/16 in rounds away from zero",
-    L"length one micrometre round-trips",
-    L"length formatters round-trip canonical micrometres across the supported range",
-    L"over-range lengths are rejected at parse and validation",
-    L"exponent and excess-precision length text is rejected",
-    L"dual mm and inch aliases are rejected",
-    L"native geometry no-op preserves manual-angle checks and asset availability diagnostics",
-    L"certified milli-degree angle table is complete and tracks native references",
-    L"Stage 1 free-angle exact shapes cover both spiders, arm types, riser, and mount",
-    L"imported arbitrary-angle preparation keeps paired conservative authority",
-    L"voxel row spans match exhaustive cells and abandon bounded work safely",
-    L"voxel clearance decides exactly at the required dilation boundary",
-    L"Offset Arm envelope enforces bottom trim and radial limit apart from the sphere",
-    L"Zarn geometry mesh v1 round-trips with bounded decoding",
-    L"Zarn geometry voxel v1 preserves axis order and padding rules",
-    L"Need increase keeps mounted poses fixed and handles added copies in order",
-    L"edit document preserves stable identity and exact placed/staged ownership",
-    L"edit document rejects incomplete and duplicate instance identities",
-    L"edit document fails closed on ambiguous or incomplete result ownership",
-    L"edit authority context binds every mold, arm, rule, and solve input",
-    L"edit document fingerprints are canonical and bind authority, revision and pose",
-    L"exact-angle make-room moves neighbors without changing their angles",
-    L"rigid balance translation preserves spacing and respects native and shape envelopes",
-    L"native final balance exchanges preserve quantities, limits and manual poses",
-    L"native balance resolves a boundary-limited 64-mold group without losing placements",
-    L"shared native balance candidates retain both independent stable winners",
-    L"round automatic headings collapse without changing the protected proposal pair",
-    L"round custom shapes preserve protected rectangular seeds with unchanged exact geometry",
-};
+const std::vector<std::wstring> kLeadingTitles = [] {
+    std::vector<std::wstring> titles = {
+        L"length 3.2 in is exact",
+        L"length 0.01 in is exact",
+        L"length 1/8 in decimal is exact",
+        L"length 1/16 in rounds once to micrometres",
+        L"negative 1/16 in rounds away from zero",
+        L"length one micrometre round-trips",
+        L"length formatters round-trip canonical micrometres across the supported range",
+        L"over-range lengths are rejected at parse and validation",
+        L"exponent and excess-precision length text is rejected",
+        L"dual mm and inch aliases are rejected",
+    };
+    titles.insert(titles.end(), zarntest::kGeometrySuiteTitles.begin(), zarntest::kGeometrySuiteTitles.end());
+    titles.insert(titles.end(), {
+        L"Need increase keeps mounted poses fixed and handles added copies in order",
+        L"edit document preserves stable identity and exact placed/staged ownership",
+        L"edit document rejects incomplete and duplicate instance identities",
+        L"edit document fails closed on ambiguous or incomplete result ownership",
+        L"edit authority context binds every mold, arm, rule, and solve input",
+        L"edit document fingerprints are canonical and bind authority, revision and pose",
+        L"exact-angle make-room moves neighbors without changing their angles",
+        L"rigid balance translation preserves spacing and respects native and shape envelopes",
+        L"native final balance exchanges preserve quantities, limits and manual poses",
+        L"native balance resolves a boundary-limited 64-mold group without losing placements",
+        L"shared native balance candidates retain both independent stable winners",
+        L"round automatic headings collapse without changing the protected proposal pair",
+        L"round custom shapes preserve protected rectangular seeds with unchanged exact geometry",
+    });
+    return titles;
+}();
 const std::vector<std::wstring>& kTrailingTitles = zarntest::kMemoSuiteTitles;
 
 // The imported batch title of the memo suite without its run-time figures.

@@ -1,0 +1,25 @@
+#pragma once
+// The titles of the geometry contract suite, in its run order, as the runner's tests, the
+// suite's own tests and its adapter expect them. The list grows as sections land.
+#include <string>
+#include <vector>
+
+namespace zarntest {
+
+inline const std::vector<std::wstring> kGeometrySuiteTitles = {
+    L"native geometry no-op preserves manual-angle checks and asset availability diagnostics",
+    L"certified milli-degree angle table is complete and tracks native references",
+    L"Stage 1 free-angle exact shapes cover both spiders, arm types, riser, and mount",
+    L"imported arbitrary-angle preparation keeps paired conservative authority",
+    L"voxel row spans match exhaustive cells and abandon bounded work safely",
+    L"voxel clearance decides exactly at the required dilation boundary",
+    L"Offset Arm envelope enforces bottom trim and radial limit apart from the sphere",
+    L"Zarn geometry mesh v1 round-trips with bounded decoding",
+    L"Zarn geometry voxel v1 preserves axis order and padding rules",
+    L"Zarn geometry asset identity and authoritative contract are deterministic",
+    L".zarngeom ZIP loading verifies exact members and payload identity",
+    L"D3 geometry asset v3 loads three baked bases and twelve headings",
+    L"mask authority decides the exact 299/300/301 mm boundary",
+};
+
+}  // namespace zarntest
