@@ -98,7 +98,8 @@ std::vector<std::uint8_t> gRenderedBmp(const TqRasterCanvasSlot& canvas, const f
     return zarntest::gReadFileBytes(path);
 }
 
-TEST(LayoutWorkbookWriter, OpenpyxlReadsTheSheetsAndPilTheirPictures) {
+// A suite of its own: the independent readers take most of the time, and CTest runs suites side by side.
+TEST(LayoutWorkbookIndependentReaders, OpenpyxlReadsTheSheetsAndPilTheirPictures) {
     const zarntest::TqDisplayUnitScope millimetres(false);
     const zarntest::TqScratchFolder folder("layout-writer");
     const fs::path target = folder.file("book.xlsx");
