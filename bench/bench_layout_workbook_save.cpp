@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "bench_main.h"
 #include "factory/layout_metrics.h"
 #include "foundation/utf8.h"
 #include "workbook/layout_data_sheet.h"
@@ -218,11 +219,8 @@ BENCHMARK(BM_ShareDeflateBmps)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = zarnbench::giRunBenchmarks(argc, argv);
     std::error_code ignored;
     fs::remove_all(gFolder(), ignored);
-    return 0;
+    return status;
 }
