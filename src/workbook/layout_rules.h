@@ -22,8 +22,8 @@ class Book;
 // characters that no file name may hold replaced by underscores.
 std::wstring gTqLayoutSafeName(std::wstring_view name);
 
-// `message`, followed by " XLSX: " and the book's error when there is one (its bytes taken one
-// character each, undecoded).
+// `message`, followed by " XLSX: " and the book's error when there is one (decoded from UTF-8,
+// so a path with non-ASCII characters reads as it was written).
 std::wstring gTqWorkbookErrorText(const tqxlsx::Book* book, std::wstring_view message);
 
 // A length in the display unit of theSetting: "1234.5 mm", "1 in".
@@ -38,6 +38,11 @@ std::wstring gLocalTimeStampText();
 // Feasible, something requested, all of it placed and no footprint outside the envelope or in
 // the centre gap (the result's violation count, as the metrics recomputed it).
 bool qTqLayoutFinal(const TqLayoutResult& result);
+
+// A caption that exists in two languages: Chinese when the document asks for it.
+inline const wchar_t* gBilingual(bool qCn, const wchar_t* english, const wchar_t* chinese) {
+    return qCn ? chinese : english;
+}
 
 // The caption of the final rule in the document's language.
 std::wstring_view gLayoutFinalCaption(bool qFinal, bool qCn);

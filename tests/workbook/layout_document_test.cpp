@@ -88,12 +88,11 @@ TEST(LayoutWorkbookRules, WorkbookErrorTextWithoutABookIsTheMessage) {
     EXPECT_EQ(gTqWorkbookErrorText(nullptr, L"保存失败"), L"保存失败");
     tqxlsx::Book* book = tqxlsx::xlCreateXMLBook();
     EXPECT_EQ(gTqWorkbookErrorText(book, L"保存失败"), L"保存失败");
-    EXPECT_FALSE(book->load(L"/nonexistent-folder-of-zarn/none.xlsx"));
-    const std::string error = book->errorMessage();
-    ASSERT_FALSE(error.empty());
-    std::wstring bytewise;
-    for (const unsigned char c : error) bytewise += static_cast<wchar_t>(c);
-    EXPECT_EQ(gTqWorkbookErrorText(book, L"保存失败"), L"保存失败 XLSX: " + bytewise);
+    // The book's error is UTF-8; a path with Chinese characters must come back as written.
+    EXPECT_FALSE(book->load(L"/nonexistent-folder-of-zarn/布局.xlsx"));
+    const std::wstring error = book->error;
+    ASSERT_NE(error.find(L"布局.xlsx"), std::wstring::npos);
+    EXPECT_EQ(gTqWorkbookErrorText(book, L"保存失败"), L"保存失败 XLSX: " + error);
     book->release();
 }
 
