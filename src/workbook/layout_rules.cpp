@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "foundation/length_text.h"
+#include "foundation/utf8.h"
 #include "settings/setting.h"
 #include "workbook/xlsx/xlsx_book.h"
 
@@ -26,9 +27,8 @@ std::wstring gTqWorkbookErrorText(const tqxlsx::Book* book, std::wstring_view me
     std::wstring text(message);
     const char* error = book != nullptr ? book->errorMessage() : nullptr;
     if (error == nullptr || *error == '\0') return text;
-    text += L" XLSX: ";
-    for (const char* p = error; *p != '\0'; ++p) text += static_cast<wchar_t>(static_cast<unsigned char>(*p));
-    return text;
+    // The book's error names paths and sheets, which are often not ASCII.
+    return text + L" XLSX: " + gWideFromUtf8(error);
 }
 
 std::wstring gLengthWithUnitText(std::int64_t micrometres) {

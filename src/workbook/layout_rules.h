@@ -22,8 +22,7 @@ class Book;
 // characters that no file name may hold replaced by underscores.
 std::wstring gTqLayoutSafeName(std::wstring_view name);
 
-// `message`, followed by " XLSX: " and the book's error when there is one (its bytes taken one
-// character each, undecoded).
+// `message`, followed by " XLSX: " and the book's error (decoded from UTF-8) when there is one.
 std::wstring gTqWorkbookErrorText(const tqxlsx::Book* book, std::wstring_view message);
 
 // A length in the display unit of theSetting: "1234.5 mm", "1 in".

@@ -84,16 +84,13 @@ TEST(LayoutWorkbookRules, SafeNameTrimsAndReplacesAndIsIdempotent) {
     }
 }
 
-TEST(LayoutWorkbookRules, WorkbookErrorTextWithoutABookIsTheMessage) {
+TEST(LayoutWorkbookRules, WorkbookErrorTextAppendsTheBookErrorDecoded) {
     EXPECT_EQ(gTqWorkbookErrorText(nullptr, L"保存失败"), L"保存失败");
     tqxlsx::Book* book = tqxlsx::xlCreateXMLBook();
     EXPECT_EQ(gTqWorkbookErrorText(book, L"保存失败"), L"保存失败");
-    EXPECT_FALSE(book->load(L"/nonexistent-folder-of-zarn/none.xlsx"));
-    const std::string error = book->errorMessage();
-    ASSERT_FALSE(error.empty());
-    std::wstring bytewise;
-    for (const unsigned char c : error) bytewise += static_cast<wchar_t>(c);
-    EXPECT_EQ(gTqWorkbookErrorText(book, L"保存失败"), L"保存失败 XLSX: " + bytewise);
+    EXPECT_FALSE(book->load(L"/nonexistent-folder-of-zarn/工厂 布局.xlsx"));
+    EXPECT_EQ(gTqWorkbookErrorText(book, L"保存失败"),
+              L"保存失败 XLSX: cannot open file: /nonexistent-folder-of-zarn/工厂 布局.xlsx");
     book->release();
 }
 
