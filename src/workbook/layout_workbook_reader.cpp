@@ -52,8 +52,8 @@ std::int64_t gNotNegative(std::int64_t value) { return value < 0 ? 0 : value; }
 // Only a positive weight counts; negative values, negative zero (and a NaN) read as 0.
 double gPositiveOrZero(double value) { return value > 0 ? value : 0; }
 
-// The index of the first mold with this seq number and exactly this name, -1 when none. Rows of
-// three blocks look molds up this way, so the first index of every pair is kept once.
+// The index of the first mold with this seq number and exactly this name, -1 when none. Mold,
+// quantity and rect rows all look molds up this way, so the first index of every pair is kept once.
 class TqMoldFinder {
 public:
     explicit TqMoldFinder(const std::vector<TqMold>& molds) {
@@ -87,7 +87,8 @@ class TqLayoutDataReader {
 public:
     TqLayoutDataReader(tqxlsx::Book* book, const tqxlsx::Sheet* sheet, const TqWorkbookData& masterdata,
                        TqLayoutDoc& doc, const TqLayoutAssetLookup& lookup)
-        : book_(book), sheet_(sheet), masterdata_(masterdata), doc_(doc), lookup_(lookup) {}
+        : book_(book), sheet_(sheet), masterdata_(masterdata), doc_(doc), lookup_(lookup),
+          masterdataMolds_(masterdata.molds) {}
 
     // Empty on success, else the refusal.
     std::wstring gRead() {
@@ -203,9 +204,8 @@ private:
     std::wstring gReadMoldRow(std::int32_t row, std::vector<TqMold>& read) {
         const std::int32_t seq = giCellInteger(sheet_, row, kColA);
         const std::wstring name = gText(row, kColB);
-        const auto base = std::find_if(masterdata_.molds.begin(), masterdata_.molds.end(),
-                                       [&](const TqMold& mold) { return mold.seq == seq && mold.name == name; });
-        TqMold mold = base != masterdata_.molds.end() ? *base : TqMold{};
+        const std::int32_t base = masterdataMolds_.giFind(seq, name);
+        TqMold mold = base >= 0 ? masterdata_.molds[static_cast<std::size_t>(base)] : TqMold{};
         oClearShapeSource(mold);
         mold.seq = seq;
         mold.name = name;
@@ -370,6 +370,7 @@ private:
     const TqWorkbookData& masterdata_;
     TqLayoutDoc& doc_;
     const TqLayoutAssetLookup& lookup_;
+    const TqMoldFinder masterdataMolds_;
     TqWorkbookData working_;  // the masterdata with the document's molds and arms
     std::wstring armModel_;
     std::wstring armType_;

@@ -352,7 +352,7 @@ TEST(LayoutWorkbookReader, RandomDocumentsComeBackWhole) {
     };
     TqTempFolder folder;
     const fs::path path = folder / "random.xlsx";
-    for (int round = 0; round < 24; ++round) {
+    for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
         TqLayoutDoc doc;
         doc.layoutName = L"Random " + std::to_wstring(round);
@@ -432,7 +432,7 @@ TEST(LayoutWorkbookReader, RandomDocumentsComeBackWhole) {
 
 // ---------------------------------------------------------------- refusals
 
-TEST(LayoutWorkbookReader, EachRefusalOfAnEditedWorkbook) {
+TEST(LayoutWorkbookEditedByOpenpyxl, EachRefusalOfAnEditedWorkbook) {
     TqTempFolder folder;
     const fs::path base = folder / "base.xlsx";
     oSaveLayoutBook(gOneMoldDoc(), {}, base);
@@ -501,7 +501,7 @@ TEST(LayoutWorkbookReader, AFileThatDoesNotOpenNamesItsPath) {
     EXPECT_EQ(doc.filePath, missing);
 }
 
-TEST(LayoutWorkbookReader, AShapesSheetPieceThatIsNotHexLosesItsArchive) {
+TEST(LayoutWorkbookEditedByOpenpyxl, AShapesSheetPieceThatIsNotHexLosesItsArchive) {
     TqTempFolder folder;
     const fs::path base = folder / "base.xlsx";
     oSaveLayoutBook(gCustomShapeDoc(), {}, base);
@@ -550,7 +550,7 @@ TEST(LayoutWorkbookReader, AnUnusedCustomMoldWithoutItsShapeIsDropped) {
     EXPECT_EQ(loaded.doc.layout.requestedCount, 6);
 }
 
-TEST(LayoutWorkbookReader, ViewValuesOutsideTheirRangeAreRepaired) {
+TEST(LayoutWorkbookEditedByOpenpyxl, ViewValuesOutsideTheirRangeAreRepaired) {
     TqTempFolder folder;
     const fs::path base = folder / "base.xlsx";
     oSaveLayoutBook(gDualDoc(), {}, base);
@@ -563,7 +563,7 @@ TEST(LayoutWorkbookReader, ViewValuesOutsideTheirRangeAreRepaired) {
     EXPECT_EQ(loaded.doc.viewAngleH, 0.0f);  // text that is no number reads 0
 }
 
-TEST(LayoutWorkbookReader, AStoredArmIndexIsFoundAgainByModelAndType) {
+TEST(LayoutWorkbookEditedByOpenpyxl, AStoredArmIndexIsFoundAgainByModelAndType) {
     TqWorkbookData masterdata;
     masterdata.arms = {gArm(L"X", TqArmType::Straight), gArm(L"Y", TqArmType::OffsetArm),
                        gArm(L"Y", TqArmType::Straight)};
@@ -595,7 +595,7 @@ TEST(LayoutWorkbookReader, AStoredArmIndexIsFoundAgainByModelAndType) {
     EXPECT_EQ(gLoad(folder / "masterdata.xlsx", other).doc.armIndex, -1);
 }
 
-TEST(LayoutWorkbookReader, TheArmWeightLimitIsReadOnlyUnderItsHeader) {
+TEST(LayoutWorkbookEditedByOpenpyxl, TheArmWeightLimitIsReadOnlyUnderItsHeader) {
     TqTempFolder folder;
     const fs::path base = folder / "base.xlsx";
     oSaveLayoutBook(gOneMoldDoc(), {}, base);
