@@ -2,9 +2,10 @@
 // per iteration (the length suites, whose range record writes and reads 20000 lengths in both
 // units; the geometry contract suite, its angle table sweep alone and its codec, asset, archive
 // and mask boundary sections together; the user-edit contract suite, its own five sections
-// together and its checkpoint and make-room tests; the balance, exchange, candidate-pair and
-// round tests; the memo contract suite and each of its twelve tests), the two report printers
-// over 200 entries, and `layout batch-check` and `layout test` over the project's case folder,
+// together and its checkpoint, edit-assessment, edit-transaction and make-room tests; the
+// balance, exchange, candidate-pair and round tests; the memo contract suite and each of its
+// twelve tests), the two report printers over 200 entries, and `layout batch-check` and
+// `layout test` over the project's case folder,
 // in process with standard output sent to a string stream. The memo is off outside the memo
 // tests' own guards, so every other solve is a real one. The single tests run one iteration
 // each; take medians over --benchmark_repetitions.
@@ -37,11 +38,13 @@
 #include "selfcheck/layout/memo_refusal_tests.h"
 #include "selfcheck/layout/native_balance_exchange_tests.h"
 #include "selfcheck/layout/round_tests.h"
+#include "selfcheck/layout/user_edit_assess_rpc_test.h"
 #include "selfcheck/layout/user_edit_authority_sections.h"
 #include "selfcheck/layout/user_edit_contract_suite.h"
 #include "selfcheck/layout/user_edit_fixtures.h"
 #include "selfcheck/layout/user_edit_identity_sections.h"
 #include "selfcheck/layout/user_edit_placement_tests.h"
+#include "selfcheck/layout/user_edit_transaction_rpc_test.h"
 
 namespace {
 
@@ -99,6 +102,14 @@ BENCHMARK(BM_SingleTest<zarncli::gRoundShapeProxyTest>)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingleTest<zarncli::gUserEditQuantityPlacementCheckpointTest>)
     ->Name("BM_UserEditQuantityCheckpointTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gUserEditAssessRpcTest>)
+    ->Name("BM_UserEditAssessRpcTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gUserEditTransactionRpcTest>)
+    ->Name("BM_UserEditTransactionRpcTest")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingleTest<zarncli::gUserEditMakeRoomConstraintTest>)

@@ -98,4 +98,14 @@ void TqServeSession::oKill() {
     pid_ = -1;
 }
 
+int TqServeSession::gCloseAndWait() {
+    if (toChild_ >= 0) ::close(toChild_);
+    toChild_ = -1;
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    const pid_t reaped = ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return reaped > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 }  // namespace zarntest

@@ -29,6 +29,9 @@ public:
     std::string gRoundTrip(const std::string& frame);
     // Ends the child with SIGKILL and reaps it.
     void oKill();
+    // Closes the child's input, so that its request loop ends, and reaps it: its exit status, or
+    // -1 when it did not exit normally (or was reaped already).
+    int gCloseAndWait();
 
 private:
     pid_t pid_ = -1;

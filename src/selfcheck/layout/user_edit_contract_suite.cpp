@@ -1,9 +1,11 @@
 #include "selfcheck/layout/user_edit_contract_suite.h"
 
+#include "selfcheck/layout/user_edit_assess_rpc_test.h"
 #include "selfcheck/layout/user_edit_authority_sections.h"
 #include "selfcheck/layout/user_edit_fixtures.h"
 #include "selfcheck/layout/user_edit_identity_sections.h"
 #include "selfcheck/layout/user_edit_placement_tests.h"
+#include "selfcheck/layout/user_edit_transaction_rpc_test.h"
 
 namespace zarncli {
 
@@ -21,6 +23,8 @@ std::vector<TqCliLayoutTestResult> gUserEditContractTests() {
     results.push_back(gUserEditAuthorityContextSection(base, input, layout));
     results.push_back(gUserEditFingerprintSection(base, input, layout));
 
+    results.push_back(gUserEditAssessRpcTest());
+    results.push_back(gUserEditTransactionRpcTest());
     results.push_back(gUserEditMakeRoomConstraintTest());
     return results;
 }

@@ -79,6 +79,8 @@ const std::vector<std::wstring> kLeadingTitles = [] {
         L"edit document fails closed on ambiguous or incomplete result ownership",
         L"edit authority context binds every mold, arm, rule, and solve input",
         L"edit document fingerprints are canonical and bind authority, revision and pose",
+        L"layout.editAssess binds fixed-v3 baselines authoritatively",
+        L"layout.editPreview and layout.editApply recompute one fixed-v3 proposal",
         L"exact-angle make-room moves neighbors without changing their angles",
         L"rigid balance translation preserves spacing and respects native and shape envelopes",
         L"native final balance exchanges preserve quantities, limits and manual poses",

@@ -17,6 +17,8 @@ TEST(UserEditContractSuite, EveryRecordPassesUnderItsTitle) {
                                       L"edit document fails closed on ambiguous or incomplete result ownership",
                                       L"edit authority context binds every mold, arm, rule, and solve input",
                                       L"edit document fingerprints are canonical and bind authority, revision and pose",
+                                      L"layout.editAssess binds fixed-v3 baselines authoritatively",
+                                      L"layout.editPreview and layout.editApply recompute one fixed-v3 proposal",
                                       L"exact-angle make-room moves neighbors without changing their angles",
                                   });
 }
