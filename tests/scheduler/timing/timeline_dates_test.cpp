@@ -159,6 +159,23 @@ TEST(TimelineWalker, ConfigurationsBeforeTheFirstDateGiveAFinishedWalker) {
     EXPECT_THROW(walker.gPrepareNext(), std::logic_error);
 }
 
+TEST(TimelineWalker, TheFirstOfTwoConfigurationsOfAMachineDayDecides) {
+    TzRingFixture f;
+    f.Load(L"K1", 1, {AnyOf(L"MA", 1)});
+    TzMachineDayConfig second = f.Config();
+    second.qAvailable = false;
+    second.machineDayStartMinute = 600;
+    second.machineDayEndMinute = 1300;
+    f.problem.machineDayConfigs.push_back(second);
+    TzTimelineDateWalker walker(f.problem, f.candidate);
+    const TzTimelineDateContext context = walker.gPrepareNext();
+    EXPECT_EQ(context.machineStarts.at(L"M1"), (TzCalendarInstant{kDate, 480}));
+    const std::vector<TzMachineTimeline> timelines = walker.gProjectPrepared(context);
+    ASSERT_EQ(timelines.size(), 1u);
+    EXPECT_TRUE(timelines[0].qDrained);
+    EXPECT_EQ(walker.gCarry().openings.carriers.at({L"M1", L"K1"}).sourceDate, kDate);
+}
+
 TEST(TimelineWalker, AClockPastTheNextNominalStartDelaysIt) {
     TzRingFixture f;
     f.AddDate(kNext);
