@@ -13,8 +13,6 @@
 
 namespace {
 
-std::wstring gDecimal(std::int64_t value) { return std::to_wstring(value); }
-
 bool qWindowSet(const TzDurationWindow& window) { return window != TzDurationWindow{}; }
 
 // The worst excess of a group: the first, replaced only by a strictly larger overshoot.
@@ -91,7 +89,7 @@ private:
             case TzClockTimingState::Nominal:
                 return gDeclaredCycleText(config_);
             case TzClockTimingState::Derived:
-                return L"the cycle time of " + gDecimal(clock_.pitchMinutes) + L" min estimated from " +
+                return L"the cycle time of " + gDecimalText(clock_.pitchMinutes) + L" min estimated from " +
                        gDeclaredCycleText(config_);
             default:
                 return L"no grid because no cycle time or count is declared";
@@ -106,7 +104,7 @@ private:
             L"; the latest reading established no new window bound, and the arms retain their existing limits (";
         for (std::size_t i = 0; i < day_->armCycleBounds.size(); ++i)
             note += (i == 0 ? L"" : L", ") + day_->armCycleBounds[i].armId + L" " +
-                    gDecimal(day_->armCycleBounds[i].cycleLimit);
+                    gDecimalText(day_->armCycleBounds[i].cycleLimit);
         return note + L")";
     }
 
@@ -157,8 +155,8 @@ private:
 
     void oAddBound(const TzArmCycleBound& bound) {
         const std::wstring prefix = config_.machineId + L" arm " + bound.armId + L" is limited through cycle " +
-                                    gDecimal(bound.cycleLimit) + L" on " + config_.date;
-        const std::wstring refused = L": adding cycle " + gDecimal(bound.refusedCycleIndex);
+                                    gDecimalText(bound.cycleLimit) + L" on " + config_.date;
+        const std::wstring refused = L": adding cycle " + gDecimalText(bound.refusedCycleIndex);
         switch (bound.cyclesBound) {
             case TzCyclesBound::Cap:
                 oAddClockDiagnostic(clock_, L"PROCESS_CLOCK_CAP_BOUND", prefix + L", the declared cap.");
@@ -176,8 +174,8 @@ private:
                                               true};
                 oAddClockDiagnostic(clock_, L"PROCESS_CLOCK_EXPOSURE_BOUND",
                                     prefix + refused + L" made " + x.witnessedArmId + L"'s cycle " +
-                                        gDecimal(x.witnessedCycleIndex) + L" " +
-                                        std::wstring(gExposurePhaseVerb(x.phase)) + L" " + gDecimal(x.actualMinutes) +
+                                        gDecimalText(x.witnessedCycleIndex) + L" " +
+                                        std::wstring(gExposurePhaseVerb(x.phase)) + L" " + gDecimalText(x.actualMinutes) +
                                         L" min, above " + gExposureMaximumText(excess) + L".");
                 break;
             }
@@ -209,7 +207,7 @@ private:
                 if (cycle.source != TzClockCycleSource::Projected || cycle.shotId.empty() || cycle.withinWindow) continue;
                 oAddClockDiagnostic(clock_, L"PROCESS_CLOCK_WINDOW_EXCEEDED",
                                     config_.machineId + L" arm " + arm.armId + L" on " + config_.date + L": cycle " +
-                                        gDecimal(cycle.cycleIndex) + L" ends at " + gTime(cycle.endMinuteOfDay) +
+                                        gDecimalText(cycle.cycleIndex) + L" ends at " + gTime(cycle.endMinuteOfDay) +
                                         L", after the working window's end at " + gTime(clock_.windowEndMinute) +
                                         L".");
             }
@@ -226,12 +224,12 @@ private:
         }
         std::wstring detail;
         if (topology_ != nullptr && topology_->dispatchMode == TzDispatchMode::SynchronizedIndex)
-            detail = L" with its " + gDecimal(static_cast<std::int64_t>(topology_->stationInstances.size())) +
-                     L" stations (" + gDecimal(estimate.cycleMinutes) +
-                     L" min per arm cycle leaves no time at the stations after " + gDecimal(estimate.indexingMinutes) +
+            detail = L" with its " + gDecimalText(static_cast<std::int64_t>(topology_->stationInstances.size())) +
+                     L" stations (" + gDecimalText(estimate.cycleMinutes) +
+                     L" min per arm cycle leaves no time at the stations after " + gDecimalText(estimate.indexingMinutes) +
                      L" min of indexing)";
         else
-            detail = L" in a " + gDecimal(clock_.windowEndMinute - clock_.windowStartMinute) + L"-minute window";
+            detail = L" in a " + gDecimalText(clock_.windowEndMinute - clock_.windowStartMinute) + L"-minute window";
         oAddClockDiagnostic(clock_, L"PROCESS_CLOCK_COUNT_NOT_REPRODUCIBLE",
                             gSubject() + L" cannot run " + gDeclaredCycleText(config_) + detail +
                                 L"; no timing was estimated from that declaration.");
@@ -260,7 +258,7 @@ private:
                     for (const auto& [label, window] : labelled) {
                         if (window->basis != TzTimingBasis::DerivedFromCount) continue;
                         molds.insert(qty.moldId);
-                        phases.insert(std::wstring(label) + L" " + gDecimal(window->targetMinutes) + L" min");
+                        phases.insert(std::wstring(label) + L" " + gDecimalText(window->targetMinutes) + L" min");
                     }
                 }
             }
@@ -304,7 +302,7 @@ private:
 };
 
 std::wstring gExposureSentence(const TzExposureExcess& worst, const std::wstring& head, const std::wstring& tail) {
-    return head + std::wstring(gExposurePhaseVerb(worst.phase)) + tail + gDecimal(worst.actualMinutes) +
+    return head + std::wstring(gExposurePhaseVerb(worst.phase)) + tail + gDecimalText(worst.actualMinutes) +
            L" min, above " + gExposureMaximumText(worst);
 }
 
@@ -316,8 +314,8 @@ void oAddClockDiagnostic(TzMachineDayClock& clock, const std::wstring& code, con
 
 std::wstring gDeclaredCycleText(const TzMachineDayConfig& config) {
     if (config.nominalCycleMinutes >= 1)
-        return L"the declared cycle time of " + gDecimal(config.nominalCycleMinutes) + L" min";
-    return gDecimal(config.declaredTurnsPerArm >= 1 ? config.declaredTurnsPerArm : config.cycleSlotCount) +
+        return L"the declared cycle time of " + gDecimalText(config.nominalCycleMinutes) + L" min";
+    return gDecimalText(config.declaredTurnsPerArm >= 1 ? config.declaredTurnsPerArm : config.cycleSlotCount) +
            L" turns a day";
 }
 
@@ -343,7 +341,7 @@ void oAddExposureClockFindings(TzMachineDayClock& clock, const TzProblem& proble
         const TzExposureExcess& worst = *group.worst;
         const std::size_t n = group.cycles.size();
         const std::wstring head = config.machineId + L" arm " + worst.armId + L" on " + config.date + L": " +
-                                  (n == 1 ? L"cycle " + gDecimal(worst.cycleIndex) : gDecimal(static_cast<std::int64_t>(n)) + L" cycles") +
+                                  (n == 1 ? L"cycle " + gDecimalText(worst.cycleIndex) : gDecimalText(static_cast<std::int64_t>(n)) + L" cycles") +
                                   L" ";
         oAddClockDiagnostic(clock,
                             std::get<2>(key) ? L"PROCESS_CLOCK_EXPOSURE_EXCEEDED" : L"PROCESS_CLOCK_EXPOSURE_UNCERTIFIED",

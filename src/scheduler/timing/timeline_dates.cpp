@@ -15,8 +15,6 @@ bool qStartsWith(const std::wstring& text, const std::wstring& prefix) {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
-std::wstring gDecimal(std::int64_t value) { return std::to_wstring(value); }
-
 bool qWaitsUnreleased(const TzCopyTransfer& transfer) { return !transfer.releaseMinute; }
 
 // The first held transfer still without a release minute, or null.
@@ -89,8 +87,8 @@ private:
         const std::int32_t windowStart = gMachineDayWindow(problem_, config).first;
         if (config.qAvailable && startMinute > gTimelineAbsoluteMinute({config.date, windowStart}))
             oAddTimelineDiagnostic(timeline, TzTimelineStatus::Complete, L"TIMELINE_NOMINAL_BOUNDARY_SHIFTED", reference,
-                                   L"Nominal start " + config.date + L" minute " + gDecimal(windowStart) +
-                                       L" shifts to " + start.date + L" minute " + gDecimal(start.minuteOfDay) + L".");
+                                   L"Nominal start " + config.date + L" minute " + gDecimalText(windowStart) +
+                                       L" shifts to " + start.date + L" minute " + gDecimalText(start.minuteOfDay) + L".");
         if (timeline.endOffset) oAddCopyOverlaps(timeline);
         oSortUniqueTimingDiagnostics(timeline.diagnostics);
         for (const TzOwnershipTransition& transition : timeline.ownershipTransitions) {
@@ -116,8 +114,8 @@ private:
                                     L"Two carriers simultaneously own the same physical mold copy.",
                                     reference + L"|" + a.instanceId + L"|" + std::min(a.carrierId, b.carrierId) +
                                         L"|" + std::max(a.carrierId, b.carrierId) + L"|" +
-                                        gDecimal(std::max(a.beginOffset, b.beginOffset)) + L"|" +
-                                        gDecimal(std::min(a.endOffset, b.endOffset)),
+                                        gDecimalText(std::max(a.beginOffset, b.beginOffset)) + L"|" +
+                                        gDecimalText(std::min(a.endOffset, b.endOffset)),
                                     TzTimingDiagnosticSeverity::Error});
             }
         }
@@ -346,8 +344,8 @@ std::vector<TzMachineTimeline> gProjectCandidateTimelines(const TzProblem& probl
                 if (a.machineId == b.machineId || a.date == b.date) continue;
                 const std::wstring reference = std::min(a.machineId, b.machineId) + L"|" +
                                                std::max(a.machineId, b.machineId) + L"|" + instanceId + L"|" +
-                                               gDecimal(std::max(list[i].begin, list[j].begin)) + L"|" +
-                                               gDecimal(std::min(list[i].end, list[j].end));
+                                               gDecimalText(std::max(list[i].begin, list[j].begin)) + L"|" +
+                                               gDecimalText(std::min(list[i].end, list[j].end));
                 for (TzMachineTimeline* timeline : {&a, &b})
                     oAddTimelineDiagnostic(*timeline, TzTimelineStatus::Complete,
                                            L"TIMELINE_CROSS_MACHINE_CLOCK_UNVERIFIED", reference,

@@ -67,8 +67,6 @@ struct TzWorkingPosition {
     int thermalStep = -1;
 };
 
-std::wstring gDecimal(std::int64_t value) { return std::to_wstring(value); }
-
 bool qContainsPrefix(const std::wstring& text, const std::wstring& prefix) {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
@@ -165,6 +163,7 @@ private:
         cycleCount_ = machineDay_ != nullptr && machineDay_->cycleSlotCount >= 1 ? machineDay_->cycleSlotCount
                                                                                   : config_.cycleSlotCount;
         for (const std::wstring& carrierId : ring_.carrierIds) oAddCarrier(carrierId);
+        oReserve();
         oBuildServiceCopies();
         oApplyCrewReleases();
         return true;
@@ -337,6 +336,18 @@ private:
         timeline_.lanes.push_back(std::move(lane));
     }
 
+    // Every station of a revolution gives each lane a move and a work or slack interval, and
+    // every cycle a handful of service items; reserving that avoids moving intervals as lanes grow.
+    void oReserve() {
+        std::int32_t cycles = 0;
+        for (const TzCarrierState& carrier : carriers_) cycles = std::max(cycles, carrier.lastPlannedCycle);
+        const std::size_t steps = static_cast<std::size_t>(cycles + 2) * ring_.ringStationIds.size();
+        for (TzTimelineLane& lane : timeline_.lanes)
+            lane.intervals.reserve(steps * 2 + static_cast<std::size_t>(cycles + 2) * 8);
+        timeline_.dwells.reserve(steps);
+        timeline_.moves.reserve(steps);
+    }
+
     void oAddServiceCopy(const TzMoldCopy& copy) {
         if (serviceCopies_.contains(copy.instanceId)) return;
         TzServiceCopy entry;
@@ -403,7 +414,10 @@ private:
                     length = std::max(length, position.position.requiredWorkMinutes);
             }
             const std::int64_t dwellEnd = dwellStart + length;
-            const std::wstring dwellId = key_ + L"|dwell|" + gDecimal(static_cast<std::int64_t>(timeline_.dwells.size()) + 1);
+            // Only a dwell of at least one minute is recorded, and only such a dwell is referred to.
+            const std::wstring dwellId =
+                length >= 1 ? key_ + L"|dwell|" + gDecimalText(static_cast<std::int64_t>(timeline_.dwells.size()) + 1)
+                            : std::wstring();
             for (std::size_t i = 0; i < carriers_.size(); ++i)
                 oExecute(i, carriers_[i], working[i], dwellStart, length, dwellId);
             if (length >= 1) {
@@ -583,7 +597,7 @@ private:
 
     std::int64_t oMove(std::int64_t dwellEnd) {
         const std::int64_t moveEnd = dwellEnd + ring_.indexMinutes;
-        const std::wstring moveId = key_ + L"|move|" + gDecimal(static_cast<std::int64_t>(timeline_.moves.size()) + 1);
+        const std::wstring moveId = key_ + L"|move|" + gDecimalText(static_cast<std::int64_t>(timeline_.moves.size()) + 1);
         timeline_.moves.push_back(
             {moveId, ring_.moveId, dwellEnd, moveEnd, ring_.movementResourceIds, ring_.indexBasis});
         for (std::size_t i = 0; i < carriers_.size(); ++i) {
@@ -720,7 +734,7 @@ private:
     void oNoteCrewRelease(const TzCopyTransfer& transfer) {
         std::wstring need = L"an unknown time";
         for (const TzCrewReleaseEvent& release : gReleaseEvents(transfer.releaseId)) {
-            need = release.unmountMinutes >= 0 ? L"an estimated " + gDecimal(release.unmountMinutes) + L" minutes"
+            need = release.unmountMinutes >= 0 ? L"an estimated " + gDecimalText(release.unmountMinutes) + L" minutes"
                                                : L"an unknown time";
         }
         oAddTimelineDiagnostic(timeline_, TzTimelineStatus::Complete, L"CREW_RELEASE_ASSUMED",
@@ -807,7 +821,7 @@ private:
             const TzServiceItem& item = visit.work.items[i];
             if (stations.gStation(item.phase) != carrier.stationId) break;
             if (!item.targetKnown) {
-                prefix.eventRef = visitId + L"|service|" + gDecimal(static_cast<std::int64_t>(i) + 1) + L"|" +
+                prefix.eventRef = visitId + L"|service|" + gDecimalText(static_cast<std::int64_t>(i) + 1) + L"|" +
                                   gCyclePhaseName(item.phase);
                 return prefix;
             }
@@ -940,8 +954,8 @@ private:
             static_cast<std::int64_t>(ring_.ringStationIds.size()) * (ring_.indexMinutes + pitch);
         if (visit.work.totalKnown && qTargetsKnown && cycle != config_.nominalCycleMinutes)
             oAddTimelineDiagnostic(timeline_, TzTimelineStatus::Complete, L"TIMELINE_NOMINAL_CYCLE_DIFFERS",
-                                   reference_ + L"|" + shot.shotId + L"|" + gDecimal(cycle) + L"|" +
-                                       gDecimal(config_.nominalCycleMinutes),
+                                   reference_ + L"|" + shot.shotId + L"|" + gDecimalText(cycle) + L"|" +
+                                       gDecimalText(config_.nominalCycleMinutes),
                                    L"The incoming-service full-pipeline arm cycle differs from the nominal cycle.");
     }
 

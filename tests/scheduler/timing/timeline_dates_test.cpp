@@ -187,7 +187,7 @@ TEST(TimelineWalker, AClockPastTheNextNominalStartDelaysIt) {
         EXPECT_EQ(walker.gPrepareNext().machineStarts.at(L"M1"),
                   (TzCalendarInstant{kNext, clock > nominal ? 570 : 480}));
     }
-    for (const std::wstring date : {std::wstring(), std::wstring(L"2026-09-05")}) {
+    for (const std::wstring& date : {std::wstring(), std::wstring(L"2026-09-05")}) {
         TzTimelineCarry carry{date, f.Openings(), {{L"M1", 7}}};
         const TzTimelineDateWalker walker(f.problem, f.candidate, carry);
         EXPECT_TRUE(walker.qDone());

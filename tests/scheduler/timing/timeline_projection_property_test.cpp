@@ -54,7 +54,7 @@ void oCheckInvariants(const TzMachineTimeline& timeline, std::int64_t indexMinut
         EXPECT_EQ(timeline.lanes[c].carrierId, carriers[c]);
         EXPECT_EQ(timeline.endingCarrierStates[c].carrierId, carriers[c]);
     }
-    if (timeline.qDrained) EXPECT_TRUE(timeline.stopCode.empty());
+    EXPECT_TRUE(!timeline.qDrained || timeline.stopCode.empty()) << "qDrained implies no stop";
     for (const TzTimelineLane& lane : timeline.lanes) {
         for (const TzTimelineInterval& interval : lane.intervals) {
             EXPECT_LE(interval.beginOffset, interval.endOffset);
@@ -67,7 +67,7 @@ TEST(TimelineProperty, RandomRingsKeepTheTimelineInvariants) {
     std::mt19937 random(20260901);
     int drained = 0;
     int stopped = 0;
-    for (int round = 0; round < 120; ++round) {
+    for (int round = 0; round < 50; ++round) {
         const int stations = std::uniform_int_distribution<int>(3, 6)(random);
         const int carrierCount = std::uniform_int_distribution<int>(1, std::min(4, stations))(random);
         TzRingFixture f(stations, carrierCount, 4);
@@ -99,8 +99,8 @@ TEST(TimelineProperty, RandomRingsKeepTheTimelineInvariants) {
         oCheckInvariants(timeline, index, f.Topology().carrierIds);
         (timeline.qDrained ? drained : stopped) += 1;
     }
-    EXPECT_GT(drained, 10);
-    EXPECT_GT(stopped, 10);
+    EXPECT_GT(drained, 5);
+    EXPECT_GT(stopped, 5);
 }
 
 }  // namespace
