@@ -39,6 +39,6 @@ void oAppendLaneInterval(std::vector<TzTimelineLane>& lanes, const std::wstring&
     interval.laneId = lane.carrierId;
     interval.intervalId = idPrefix + L"|" + lane.carrierId + L"|" +
                           std::wstring(gTimelineIntervalKindText(interval.kind)) + L"|" +
-                          std::to_wstring(lane.intervals.size() + 1);
+                          gDecimalText(static_cast<std::int64_t>(lane.intervals.size()) + 1);
     lane.intervals.push_back(std::move(interval));
 }

@@ -1,5 +1,7 @@
 #include "scheduler/timing/timing_vocabulary.h"
 
+#include <charconv>
+
 #include <algorithm>
 #include <stdexcept>
 #include <tuple>
@@ -99,4 +101,10 @@ void oSortUniqueTimingDiagnostics(std::vector<TzTimingDiagnostic>& diagnostics) 
                                      return gDiagnosticOrderKey(a) == gDiagnosticOrderKey(b);
                                  });
     diagnostics.erase(end, diagnostics.end());
+}
+
+std::wstring gDecimalText(std::int64_t value) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    return std::wstring(digits, result.ptr);
 }

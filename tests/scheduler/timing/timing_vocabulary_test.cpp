@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -80,6 +81,12 @@ TEST(TimingVocabulary, CanonicalOrderDropsRepeatedFindings) {
         {L"B", L"first", L"r", V::Note},
     };
     EXPECT_EQ(diagnostics, expected);
+}
+
+TEST(TimingVocabulary, DecimalTextMatchesTheStandardConversion) {
+    for (const std::int64_t value : {std::int64_t{0}, std::int64_t{-5}, std::int64_t{1440},
+                                     std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()})
+        EXPECT_EQ(gDecimalText(value), std::to_wstring(value));
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+#pragma once
+// The timelines of a whole plan date and the walk from date to date. A date projects its
+// machines in ascending id order, again in further passes while a machine waits for a mold
+// copy that another machine of the date gives up, and adds what only the date can see: the
+// opening disagreements, a start shifted past the nominal one, two carriers of one machine
+// owning one copy at once, and the wording of waits that remain. The walker prepares each
+// date (reconciled openings, the date's copy allocation, every machine's start), projects it
+// and carries the carriers' ending states and the machines' end minutes into the next date;
+// a carry lets another walker continue from there. Every date loop of the scheduler (the
+// solve, the reopening of stored plans, edits, the view refresh) drives this one walker.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "scheduler/plans/copy_allocation_records.h"
+#include "scheduler/problem/problem.h"
+#include "scheduler/solve/schedule_candidates.h"
+#include "scheduler/timing/carried_openings.h"
+#include "scheduler/timing/machine_timeline.h"
+#include "scheduler/timing/timeline_projection.h"
+
+// One stretch of ownership of a copy by a carrier, in offsets of one timeline.
+struct TzOwnershipInterval {
+    std::wstring instanceId;
+    std::wstring carrierId;
+    std::int64_t beginOffset = 0;
+    std::int64_t endOffset = 0;
+
+    bool operator==(const TzOwnershipInterval&) const = default;
+};
+
+// The hand-over between walks: the date a continuing walk starts at (empty when none was
+// left), the openings as they stand before it, and per machine the absolute minute at which
+// its last projected timeline ended.
+struct TzTimelineCarry {
+    std::wstring nextDate;
+    TzCarriedOpenings openings;
+    std::map<std::wstring, std::int64_t> machineClocks;
+
+    bool operator==(const TzTimelineCarry&) const = default;
+};
+
+// One prepared date.
+struct TzTimelineDateContext {
+    std::wstring date;
+    TzCarriedOpenings openings;  // reconciled with the date's log lines and observations
+    TzCopyAllocation copyAllocation;
+    TzMachineStarts machineStarts;
+
+    bool operator==(const TzTimelineDateContext&) const = default;
+};
+
+// Sorted by instance, begin, carrier, end. A release without an open ownership records nothing.
+std::vector<TzOwnershipInterval> gOwnershipIntervals(const std::vector<TzOpeningOwnership>& openingOwnership,
+                                                     const std::vector<TzOwnershipTransition>& transitions,
+                                                     std::int64_t endOffset);
+
+// One timeline per configured machine of the context's date, in ascending machine-id order.
+// A configured machine without a start in the context throws std::out_of_range.
+std::vector<TzMachineTimeline> gProjectTimelineDate(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
+                                                    const TzTimelineDateContext& context);
+
+// Walks the configured dates from the problem's first date on. The problem and the candidate
+// must outlive the walker; the candidate is read at every step, so a driver may change it
+// between steps.
+class TzTimelineDateWalker {
+public:
+    TzTimelineDateWalker(const TzProblem& problem, const TzFactoryScheduleCand& candidate);
+    // Continues a carry; a carry whose date is empty or not configured gives a finished walker.
+    TzTimelineDateWalker(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
+                         const TzTimelineCarry& carry);
+
+    bool qDone() const;
+    TzTimelineCarry gCarry() const;
+    // Prepares the next date without moving on. Not on a finished walker (std::logic_error).
+    TzTimelineDateContext gPrepareNext() const;
+    // Projects the context gPrepareNext just returned, folds the timelines into the openings
+    // and clocks, and moves to the following date.
+    std::vector<TzMachineTimeline> gProjectPrepared(const TzTimelineDateContext& context);
+
+private:
+    using TzDateConfigs = std::map<std::wstring, std::map<std::wstring, const TzMachineDayConfig*>>;
+
+    const TzProblem& problem_;
+    const TzFactoryScheduleCand& candidate_;
+    TzDateConfigs dateConfigs_;
+    TzDateConfigs::const_iterator nextDate_;
+    TzCarriedOpenings openings_;
+    std::map<std::wstring, std::int64_t> machineClocks_;
+};
+
+// Every timeline of every walked date (dates in calendar order, machines in id order), with a
+// note on both timelines wherever carriers of two machines on two dates own one copy at
+// overlapping absolute minutes.
+std::vector<TzMachineTimeline> gProjectCandidateTimelines(const TzProblem& problem,
+                                                          const TzFactoryScheduleCand& candidate);

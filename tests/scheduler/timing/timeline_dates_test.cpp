@@ -1,0 +1,298 @@
+// The timelines of a whole date (passes, date findings, ownership intervals, worded waits) and
+// the walk from date to date with its carry.
+#include "scheduler/timing/timeline_dates.h"
+
+#include <gtest/gtest.h>
+
+#include "scheduler/problem/lookups.h"
+#include "support/ring_timeline_fixture.h"
+
+namespace {
+
+using namespace ring_fixture;
+const std::wstring kNext = L"2026-09-02";
+
+const TzTimingDiagnostic* gFinding(const TzMachineTimeline& timeline, const std::wstring& code) {
+    for (const TzTimingDiagnostic& diagnostic : timeline.diagnostics)
+        if (diagnostic.code == code) return &diagnostic;
+    return nullptr;
+}
+
+// A second ring machine M2 with the same stations, carriers and window on every date of M1.
+void oAddMachineM2(TzRingFixture& f) {
+    TzMachineTopology topology = f.Topology();
+    topology.machineId = L"M2";
+    f.problem.machineTopologies.push_back(topology);
+    const std::size_t count = f.problem.machineDayConfigs.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        TzMachineDayConfig config = f.problem.machineDayConfigs[i];
+        config.machineId = L"M2";
+        f.problem.machineDayConfigs.push_back(config);
+    }
+    for (const std::wstring carrier : {L"K1", L"K2", L"K3", L"K4"}) f.See(carrier, {}, kDate, L"M2");
+}
+
+TEST(OwnershipIntervals, OpenClaimAndReleaseTable) {
+    using O = TzOwnershipTransition;
+    const std::vector<TzOpeningOwnership> opening = {{L"c", L"MA", L"K1"}};
+    struct Case {
+        const char* name;
+        std::vector<O> transitions;
+        std::vector<TzOwnershipInterval> expected;
+    };
+    const std::vector<Case> cases = {
+        {"held all day", {}, {{L"c", L"K1", 0, 100}}},
+        {"handed over",
+         {{L"c", L"MA", L"K1", L"v", 1, false, 40, L""}, {L"c", L"MA", L"K2", L"w", 1, true, 50, L""}},
+         {{L"c", L"K1", 0, 40}, {L"c", L"K2", 50, 100}}},
+        {"claimed and released at one minute",
+         {{L"c", L"MA", L"K1", L"v", 1, false, 10, L""}, {L"d", L"MB", L"K1", L"v", 2, true, 40, L""},
+          {L"d", L"MB", L"K1", L"w", 1, false, 40, L""}},
+         {{L"c", L"K1", 0, 10}}},
+        {"release without ownership", {{L"e", L"MB", L"K3", L"v", 1, false, 5, L""}}, {{L"c", L"K1", 0, 100}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(gOwnershipIntervals(opening, c.transitions, 100), c.expected);
+    }
+}
+
+TEST(TimelineDate, AStartPastTheNominalOneIsNotedOnAnAvailableDayOnly) {
+    for (const bool qAvailable : {true, false}) {
+        TzRingFixture f;
+        f.Config().qAvailable = qAvailable;
+        TzTimelineDateWalker walker(f.problem, f.candidate);
+        TzTimelineDateContext context = walker.gPrepareNext();
+        EXPECT_EQ(context.machineStarts.at(L"M1"), (TzCalendarInstant{kDate, 480}));
+        context.machineStarts[L"M1"] = {kDate, 510};
+        const std::vector<TzMachineTimeline> timelines = gProjectTimelineDate(f.problem, f.candidate, context);
+        ASSERT_EQ(timelines.size(), 1u);
+        const TzTimingDiagnostic* shifted = gFinding(timelines[0], L"TIMELINE_NOMINAL_BOUNDARY_SHIFTED");
+        ASSERT_EQ(shifted != nullptr, qAvailable);
+        if (shifted == nullptr) continue;
+        EXPECT_EQ(shifted->message, L"Nominal start 2026-09-01 minute 480 shifts to 2026-09-01 minute 510.");
+        EXPECT_EQ(shifted->reference, kDate + L"|M1");
+        EXPECT_EQ(timelines[0].originMinuteOfDay, 510);
+    }
+}
+
+TEST(TimelineDate, TwoCarriersOwningOneCopyConflict) {
+    TzRingFixture f;
+    f.See(L"K1", {L"a1"});
+    f.Load(L"K3", 1, {AnyOf(L"MB", 1)});
+    TzTimelineDateWalker walker(f.problem, f.candidate);
+    TzTimelineDateContext context = walker.gPrepareNext();
+    context.copyAllocation.carrierDays.at({kDate, L"M1", L"K2"}).mountedAtOpening = {CopyOf(L"a1")};
+    const TzMachineTimeline timeline = gProjectTimelineDate(f.problem, f.candidate, context).at(0);
+    const TzTimingDiagnostic* overlap = gFinding(timeline, L"TIMELINE_INSTANCE_OVERLAP");
+    ASSERT_NE(overlap, nullptr);
+    ASSERT_TRUE(timeline.endOffset);
+    EXPECT_EQ(overlap->reference, kDate + L"|M1|a1|K1|K2|0|" + std::to_wstring(*timeline.endOffset));
+    EXPECT_EQ(overlap->severity, TzTimingDiagnosticSeverity::Error);
+    EXPECT_EQ(timeline.status, TzTimelineStatus::Conflict);
+}
+
+// M2's K1 opens at A holding a1 and takes it off at D in its cycle-1 visit; M1's K1 mounts a1
+// by name in cycle 2. M1 is projected first, so only a second pass sees the release.
+TEST(TimelineDate, ASecondPassSeesTheReleaseOfAMachineProjectedLater) {
+    TzRingFixture f;
+    f.problem.moldTransferMinutes = TzMoldTransferMinutes{5, TzTimingBasis::Measured};
+    oAddMachineM2(f);
+    f.See(L"K1", {L"a1"}, kDate, L"M2");
+    f.Load(L"K1", 1, {AnyOf(L"MB", 1)}, kDate, L"M2");
+    f.Load(L"K1", 1, {AnyOf(L"MB", 1)});
+    f.Load(L"K1", 2, {TzMoldQty{L"MA", 1, {L"a1"}, false}});
+    TzTimelineDateWalker walker(f.problem, f.candidate);
+    const std::vector<TzMachineTimeline> timelines = walker.gProjectPrepared(walker.gPrepareNext());
+    ASSERT_EQ(timelines.size(), 2u);
+    const TzMachineTimeline& m1 = timelines[0];
+    const TzMachineTimeline& m2 = timelines[1];
+    EXPECT_EQ(m1.machineId, L"M1");
+    ASSERT_TRUE(m1.qDrained) << (m1.stopCode + L" " + m1.stopRef);
+    ASSERT_EQ(m1.transfers.size(), 1u);
+    const TzCopyTransfer& transfer = m1.transfers[0];
+    EXPECT_EQ(transfer.copy, L"a1");
+    EXPECT_EQ(transfer.holderMachineId, L"M2");
+    EXPECT_EQ(transfer.releaseId, L"scheduled|c|" + kDate + L"|M2|K1|1");
+    std::int64_t released = -1;
+    for (const TzOwnershipTransition& transition : m2.ownershipTransitions)
+        if (transition.instanceId == L"a1" && !transition.claim) released = transition.minuteOffset;
+    EXPECT_EQ(transfer.releaseMinute, gTimelineAbsoluteMinute({kDate, 480}) + released);
+    EXPECT_EQ(transfer.arrivalMinute, *transfer.releaseMinute + 5);
+}
+
+TEST(TimelineDate, MachinesWaitingForEachOtherAreWordedAsACircle) {
+    TzRingFixture f;
+    f.problem.moldTransferMinutes = TzMoldTransferMinutes{5, TzTimingBasis::Measured};
+    oAddMachineM2(f);
+    f.Load(L"K1", 1, {AnyOf(L"MA", 1)});
+    f.Load(L"K1", 1, {AnyOf(L"MB", 1)}, kDate, L"M2");
+    TzTimelineDateWalker walker(f.problem, f.candidate);
+    TzTimelineDateContext context = walker.gPrepareNext();
+    context.copyAllocation.carrierDays.at({kDate, L"M1", L"K1"}).shots.at(0).copyHolders = {
+        {CopyOf(L"a1"), 1, L"never-1", L"M2", L"K1"}};
+    context.copyAllocation.carrierDays.at({kDate, L"M2", L"K1"}).shots.at(0).copyHolders = {
+        {CopyOf(L"b1"), 1, L"never-2", L"M1", L"K1"}};
+    const std::vector<TzMachineTimeline> timelines = gProjectTimelineDate(f.problem, f.candidate, context);
+    ASSERT_EQ(timelines.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const TzMachineTimeline& own = timelines[i];
+        const TzMachineTimeline& other = timelines[1 - i];
+        const std::wstring visit = L"scheduled|c|" + kDate + L"|" + own.machineId + L"|K1|1";
+        const TzTimingDiagnostic* wait = gFinding(own, L"TIMELINE_SERVICE_UNKNOWN");
+        ASSERT_NE(wait, nullptr);
+        EXPECT_EQ(wait->reference, visit + L"|service|allocation");
+        EXPECT_EQ(wait->message, std::wstring(i == 0 ? L"a1" : L"b1") + L" held by " + other.machineId +
+                                     L" arm K1: circular dependency between " + own.machineId + L" and " +
+                                     other.machineId + L" at " + other.stopRef +
+                                     L"; not admitted at this visit. Waiting for another machine is outside this round.");
+    }
+}
+
+TEST(TimelineWalker, ConfigurationsBeforeTheFirstDateGiveAFinishedWalker) {
+    TzRingFixture f;
+    f.problem.firstDate = kNext;
+    TzTimelineDateWalker walker(f.problem, f.candidate);
+    EXPECT_TRUE(walker.qDone());
+    EXPECT_EQ(walker.gCarry(), TzTimelineCarry{});
+    EXPECT_TRUE(gProjectCandidateTimelines(f.problem, f.candidate).empty());
+    EXPECT_THROW(walker.gPrepareNext(), std::logic_error);
+}
+
+TEST(TimelineWalker, TheFirstOfTwoConfigurationsOfAMachineDayDecides) {
+    TzRingFixture f;
+    f.Load(L"K1", 1, {AnyOf(L"MA", 1)});
+    TzMachineDayConfig second = f.Config();
+    second.qAvailable = false;
+    second.machineDayStartMinute = 600;
+    second.machineDayEndMinute = 1300;
+    f.problem.machineDayConfigs.push_back(second);
+    TzTimelineDateWalker walker(f.problem, f.candidate);
+    const TzTimelineDateContext context = walker.gPrepareNext();
+    EXPECT_EQ(context.machineStarts.at(L"M1"), (TzCalendarInstant{kDate, 480}));
+    const std::vector<TzMachineTimeline> timelines = walker.gProjectPrepared(context);
+    ASSERT_EQ(timelines.size(), 1u);
+    EXPECT_TRUE(timelines[0].qDrained);
+    EXPECT_EQ(walker.gCarry().openings.carriers.at({L"M1", L"K1"}).sourceDate, kDate);
+}
+
+TEST(TimelineWalker, AClockPastTheNextNominalStartDelaysIt) {
+    TzRingFixture f;
+    f.AddDate(kNext);
+    const std::int64_t nominal = gTimelineAbsoluteMinute({kNext, 480});
+    for (const std::int64_t clock : {nominal + 90, nominal - 30}) {
+        TzTimelineCarry carry{kNext, f.Openings(), {{L"M1", clock}}};
+        const TzTimelineDateWalker walker(f.problem, f.candidate, carry);
+        ASSERT_FALSE(walker.qDone());
+        EXPECT_EQ(walker.gPrepareNext().machineStarts.at(L"M1"),
+                  (TzCalendarInstant{kNext, clock > nominal ? 570 : 480}));
+    }
+    for (const std::wstring& date : {std::wstring(), std::wstring(L"2026-09-05")}) {
+        TzTimelineCarry carry{date, f.Openings(), {{L"M1", 7}}};
+        const TzTimelineDateWalker walker(f.problem, f.candidate, carry);
+        EXPECT_TRUE(walker.qDone());
+        carry.nextDate.clear();
+        EXPECT_EQ(walker.gCarry(), carry);
+    }
+}
+
+// K1 loads MA on both dates; K2 holds an observed heating shot of b1 on the first.
+TzRingFixture gTwoDates() {
+    TzRingFixture f;
+    f.AddDate(kNext);
+    f.See(L"K2", {L"b1"});
+    f.Config().carrierOpeningStates[1].openingShotState = TzOpeningShotState::ReadyForStationWork;
+    f.Load(L"K1", 1, {AnyOf(L"MA", 1)});
+    f.Load(L"K1", 2, {AnyOf(L"MA", 2)});
+    f.Load(L"K1", 1, {AnyOf(L"MB", 1)}, kNext);
+    f.Load(L"K3", 1, {AnyOf(L"MA", 1)}, kNext);
+    return f;
+}
+
+TEST(TimelineWalker, ACarryContinuesTheWalkExactly) {
+    const TzRingFixture f = gTwoDates();
+    const std::vector<TzMachineTimeline> whole = gProjectCandidateTimelines(f.problem, f.candidate);
+    ASSERT_EQ(whole.size(), 2u);
+    EXPECT_TRUE(whole[0].qDrained);
+    EXPECT_TRUE(whole[1].qDrained) << whole[1].stopCode << " " << whole[1].stopRef;
+
+    TzTimelineDateWalker first(f.problem, f.candidate);
+    std::vector<TzMachineTimeline> pieces = first.gProjectPrepared(first.gPrepareNext());
+    const TzTimelineCarry carry = first.gCarry();
+    EXPECT_EQ(carry.nextDate, kNext);
+    EXPECT_EQ(carry.machineClocks.at(L"M1"), gTimelineAbsoluteMinute({kDate, 480}) + *whole[0].endOffset);
+    const TzCarriedOpening& k1 = carry.openings.carriers.at({L"M1", L"K1"});
+    EXPECT_EQ(k1.sourceDate, kDate);
+    EXPECT_EQ(k1.stationId, whole[0].endingCarrierStates[0].stationId);
+    EXPECT_TRUE(std::is_sorted(k1.mountedCopies.begin(), k1.mountedCopies.end(),
+                               [](const TzMoldCopy& a, const TzMoldCopy& b) { return a.instanceId < b.instanceId; }));
+    EXPECT_EQ(k1.mountedCopies.size(), 2u);
+
+    TzTimelineDateWalker second(f.problem, f.candidate, carry);
+    for (TzMachineTimeline& timeline : second.gProjectPrepared(second.gPrepareNext()))
+        pieces.push_back(std::move(timeline));
+    EXPECT_TRUE(second.qDone());
+    EXPECT_EQ(pieces, whole);
+    TzTimelineDateWalker all(f.problem, f.candidate);
+    while (!all.qDone()) all.gProjectPrepared(all.gPrepareNext());
+    EXPECT_EQ(all.gCarry(), second.gCarry());
+    EXPECT_TRUE(all.gCarry().nextDate.empty());
+}
+
+TEST(TimelineWalker, AMachineWithoutTopologyCarriesItsEndOfDayCopies) {
+    TzRingFixture f = gTwoDates();
+    f.problem.machineTopologies.clear();
+    TzTimelineDateWalker walker(f.problem, f.candidate);
+    const std::vector<TzMachineTimeline> first = walker.gProjectPrepared(walker.gPrepareNext());
+    ASSERT_EQ(first.at(0).stopCode, L"TIMELINE_NO_TOPOLOGY");
+    const TzEndingCarrierState& ending = first[0].endingCarrierStates.at(0);
+    EXPECT_TRUE(ending.stationId.empty());
+    EXPECT_TRUE(ending.activeShotKnown && ending.continuationAvailable);
+    const TzCarriedOpening k1 = walker.gCarry().openings.carriers.at({L"M1", L"K1"});
+    EXPECT_EQ(k1.mountedCopies.size(), 2u);
+    EXPECT_TRUE(k1.stationId.empty());
+    const TzTimelineDateContext next = walker.gPrepareNext();
+    const TzCarrierDayAllocation& day = next.copyAllocation.carrierDays.at({kNext, L"M1", L"K1"});
+    EXPECT_EQ(day.mountedAtOpening, k1.mountedCopies) << "the allocation keeps the copies located on that arm";
+    EXPECT_EQ(walker.gProjectPrepared(next).at(0).stopCode, L"TIMELINE_NO_TOPOLOGY");
+    EXPECT_TRUE(walker.qDone());
+}
+
+TEST(TimelineWalker, EndingStatesOfAnUnavailableDayKeepTheReconciledOpenings) {
+    TzRingFixture f = gTwoDates();
+    f.Config().qAvailable = false;
+    TzTimelineDateWalker walker(f.problem, f.candidate);
+    const TzTimelineDateContext context = walker.gPrepareNext();
+    walker.gProjectPrepared(context);
+    EXPECT_EQ(walker.gCarry().openings.carriers.at({L"M1", L"K2"}), context.openings.carriers.at({L"M1", L"K2"}));
+}
+
+TEST(TimelineWalker, AnUnknownInstanceKeepsAnEmptyMoldId) {
+    TzRingFixture f;
+    f.problem.machineTopologies.clear();
+    TzTimelineDateWalker walker(f.problem, f.candidate);
+    TzTimelineDateContext context = walker.gPrepareNext();
+    context.copyAllocation.carrierDays.at({kDate, L"M1", L"K4"}).mountedAtEnd = {{L"zz", L"MZ"}, {L"a3", L"MA"}};
+    walker.gProjectPrepared(context);
+    EXPECT_EQ(walker.gCarry().openings.carriers.at({L"M1", L"K4"}).mountedCopies,
+              (std::vector<TzMoldCopy>{{L"a3", L"MA"}, {L"zz", L""}}));
+}
+
+TEST(TimelineWalker, ACrewReleaseWithoutStationLeavesTheCarriedCopies) {
+    TzRingFixture f;
+    f.problem.machineTopologies.clear();
+    f.See(L"K3", {L"a2", L"b2"});
+    TzTimelineDateWalker walker(f.problem, f.candidate);
+    TzTimelineDateContext context = walker.gPrepareNext();
+    context.copyAllocation.carrierDays.at({kDate, L"M1", L"K3"}).mountedAtEnd = {CopyOf(L"a2"), CopyOf(L"b2")};
+    TzOpeningRelease release{{kDate, L"M1", L"K3", L"a2", 0}, CopyOf(L"a2"), L"", {}};
+    context.copyAllocation.openingReleases = {release};
+    release.release.carrierId = L"K4";
+    release.stationId = L"A";
+    context.copyAllocation.openingReleases.push_back(release);
+    walker.gProjectPrepared(context);
+    EXPECT_EQ(walker.gCarry().openings.carriers.at({L"M1", L"K3"}).mountedCopies,
+              (std::vector<TzMoldCopy>{CopyOf(L"b2")}));
+}
+
+}  // namespace
