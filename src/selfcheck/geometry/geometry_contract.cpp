@@ -2,6 +2,7 @@
 // the step list; the frame itself never changes.
 #include "selfcheck/geometry/geometry_contract.h"
 
+#include "selfcheck/geometry/analytic_footprint_section.h"
 #include "selfcheck/geometry/asset_archive_sections.h"
 #include "selfcheck/geometry/boundary_suites.h"
 #include "selfcheck/geometry/certified_angle_section.h"
@@ -28,6 +29,7 @@ const std::vector<TqGeometryContractStep>& gGeometryContractSteps() {
         gStepWithoutRun<gAssetIdentitySection>,
         gStepWithoutRun<gArchiveLoadingSection>,
         gStepWithoutRun<gVersion3ArchiveSection>,
+        gStepWithoutRun<gScalarAnalyticFootprintSection>,
         gMaskAuthorityBoundarySection,
     };
     return steps;
