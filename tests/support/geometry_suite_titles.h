@@ -20,6 +20,7 @@ inline const std::vector<std::wstring> kGeometrySuiteTitles = {
     L".zarngeom ZIP loading verifies exact members and payload identity",
     L"D3 geometry asset v3 loads three baked bases and twelve headings",
     L"scalar full-base analytic distance certifies polygon and disk edges",
+    L"native clearance distinguishes overlap from contact at zero minimum",
     L"mask authority decides the exact 299/300/301 mm boundary",
 };
 

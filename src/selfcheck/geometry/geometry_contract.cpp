@@ -10,6 +10,7 @@
 #include "selfcheck/geometry/imported_angle_contract.h"
 #include "selfcheck/geometry/mask_boundary_section.h"
 #include "selfcheck/geometry/native_noop_section.h"
+#include "selfcheck/geometry/native_zero_clearance_section.h"
 #include "selfcheck/geometry/stage1_exact_shape_test.h"
 #include "selfcheck/geometry/voxel_span_parity.h"
 
@@ -30,6 +31,7 @@ const std::vector<TqGeometryContractStep>& gGeometryContractSteps() {
         gStepWithoutRun<gArchiveLoadingSection>,
         gStepWithoutRun<gVersion3ArchiveSection>,
         gStepWithoutRun<gScalarAnalyticFootprintSection>,
+        gStepWithoutRun<gNativeZeroClearanceSection>,
         gMaskAuthorityBoundarySection,
     };
     return steps;
