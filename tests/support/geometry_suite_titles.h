@@ -22,6 +22,7 @@ inline const std::vector<std::wstring> kGeometrySuiteTitles = {
     L"scalar full-base analytic distance certifies polygon and disk edges",
     L"native clearance distinguishes overlap from contact at zero minimum",
     L"mask authority decides the exact 299/300/301 mm boundary",
+    L"realistic conservative voxel masks preserve the exact 299/300/301 mm boundary",
 };
 
 }  // namespace zarntest

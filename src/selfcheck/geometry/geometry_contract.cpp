@@ -11,6 +11,7 @@
 #include "selfcheck/geometry/mask_boundary_section.h"
 #include "selfcheck/geometry/native_noop_section.h"
 #include "selfcheck/geometry/native_zero_clearance_section.h"
+#include "selfcheck/geometry/realistic_mask_section.h"
 #include "selfcheck/geometry/stage1_exact_shape_test.h"
 #include "selfcheck/geometry/voxel_span_parity.h"
 
@@ -33,6 +34,7 @@ const std::vector<TqGeometryContractStep>& gGeometryContractSteps() {
         gStepWithoutRun<gScalarAnalyticFootprintSection>,
         gStepWithoutRun<gNativeZeroClearanceSection>,
         gMaskAuthorityBoundarySection,
+        gStepWithoutRun<gRealisticMaskBoundarySection>,
     };
     return steps;
 }
