@@ -23,6 +23,7 @@ inline const std::vector<std::wstring> kGeometrySuiteTitles = {
     L"native clearance distinguishes overlap from contact at zero minimum",
     L"mask authority decides the exact 299/300/301 mm boundary",
     L"realistic conservative voxel masks preserve the exact 299/300/301 mm boundary",
+    L"mask authority stops safely at its deadline and fails closed",
 };
 
 }  // namespace zarntest

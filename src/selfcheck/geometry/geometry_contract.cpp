@@ -9,6 +9,7 @@
 #include "selfcheck/geometry/codec_sections.h"
 #include "selfcheck/geometry/imported_angle_contract.h"
 #include "selfcheck/geometry/mask_boundary_section.h"
+#include "selfcheck/geometry/mask_deadline_section.h"
 #include "selfcheck/geometry/native_noop_section.h"
 #include "selfcheck/geometry/native_zero_clearance_section.h"
 #include "selfcheck/geometry/realistic_mask_section.h"
@@ -35,6 +36,7 @@ const std::vector<TqGeometryContractStep>& gGeometryContractSteps() {
         gStepWithoutRun<gNativeZeroClearanceSection>,
         gMaskAuthorityBoundarySection,
         gStepWithoutRun<gRealisticMaskBoundarySection>,
+        gMaskAuthorityDeadlineSection,
     };
     return steps;
 }
