@@ -14,16 +14,6 @@ namespace {
 
 std::int64_t gMicrometres(double mm) { return std::llround(mm * 1000.0); }  // halves away from zero
 
-TqMold gBoundMold(std::int64_t xUm, std::int64_t zUm, std::int64_t heightUm,
-                  const std::shared_ptr<const TqGeometryAsset>& asset) {
-    TqMold mold;
-    mold.footprintXUm = xUm;
-    mold.footprintZUm = zUm;
-    mold.heightUm = heightUm;
-    oBindGeometryAssetFixture(mold, asset);
-    return mold;
-}
-
 TqGeometryEvaluation gOneMoldEvaluation(const TqMold& mold, std::int64_t xUm, std::int64_t radiusUm,
                                         const TqArmSpec& arm, const TqLayoutRuleProfile& ruleProfile) {
     TqLayoutResult result;
@@ -46,10 +36,20 @@ TqGeometryEvaluation gSpiderTopCube(const TqLayoutRuleProfile& ruleProfile, std:
     arm.rotationEnvelopeDiameterUm = 1600000;
     arm.offsetArmSpiderDiameterUm = 1600000;
     arm.offsetArmHorzDiameterUm = 1600000;
-    return gOneMoldEvaluation(gBoundMold(100000, 100000, 100000, asset), 0, 800000, arm, ruleProfile);
+    return gOneMoldEvaluation(gBoundFixtureMold(100000, 100000, 100000, asset), 0, 800000, arm, ruleProfile);
 }
 
 }  // namespace
+
+TqMold gBoundFixtureMold(std::int64_t xUm, std::int64_t zUm, std::int64_t heightUm,
+                         const std::shared_ptr<const TqGeometryAsset>& asset) {
+    TqMold mold;
+    mold.footprintXUm = xUm;
+    mold.footprintZUm = zUm;
+    mold.heightUm = heightUm;
+    oBindGeometryAssetFixture(mold, asset);
+    return mold;
+}
 
 TqGeometryEvaluation gSpiderTopMaskEvaluation(const TqLayoutRuleProfile& ruleProfile, std::int32_t searchOriginY,
                                               std::int32_t refineOriginY) {
@@ -69,7 +69,7 @@ TqGeometryEvaluation gSphereAllowanceEvaluation(const TqLayoutRuleProfile& ruleP
     TqArmSpec arm;
     arm.rotationEnvelopeDiameterUm = gMicrometres(2.0 * sphereRadiusMm);
     arm.spiderDiameterUm = 1600000;
-    return gOneMoldEvaluation(gBoundMold(100000, 100000, 100000, asset), 0, gMicrometres(sphereRadiusMm), arm,
+    return gOneMoldEvaluation(gBoundFixtureMold(100000, 100000, 100000, asset), 0, gMicrometres(sphereRadiusMm), arm,
                               ruleProfile);
 }
 
@@ -78,7 +78,7 @@ TqGeometryEvaluation gSlopedTopGeometryEvaluation(const TqLayoutRuleProfile& rul
     TqArmSpec arm;
     arm.rotationEnvelopeDiameterUm = 3100000;
     arm.spiderDiameterUm = 2800000;
-    return gOneMoldEvaluation(gBoundMold(1100000, 1100000, 1200000, asset), gMicrometres(xMm), 1550000, arm,
+    return gOneMoldEvaluation(gBoundFixtureMold(1100000, 1100000, 1200000, asset), gMicrometres(xMm), 1550000, arm,
                               ruleProfile);
 }
 

@@ -27,6 +27,10 @@ struct TqRiserNeighbourContext {
     const TqLayoutRuleProfile& ruleProfile;
 };
 
+// A newly made mold of the footprint and height, bound to the asset.
+TqMold gBoundFixtureMold(std::int64_t xUm, std::int64_t zUm, std::int64_t heightUm,
+                         const std::shared_ptr<const TqGeometryAsset>& asset);
+
 // A new 100 mm cube asset on a 1600 mm offset arm without riser, its search and refine grids
 // moved to the given vertical origins (whole cells).
 TqGeometryEvaluation gSpiderTopMaskEvaluation(const TqLayoutRuleProfile& ruleProfile, std::int32_t searchOriginY,

@@ -2,6 +2,7 @@
 // the step list; the frame itself never changes.
 #include "selfcheck/geometry/geometry_contract.h"
 
+#include "selfcheck/geometry/analytic_distance_section.h"
 #include "selfcheck/geometry/analytic_footprint_section.h"
 #include "selfcheck/geometry/asset_archive_sections.h"
 #include "selfcheck/geometry/boundary_suites.h"
@@ -33,6 +34,7 @@ const std::vector<TqGeometryContractStep>& gGeometryContractSteps() {
         gStepWithoutRun<gArchiveLoadingSection>,
         gStepWithoutRun<gVersion3ArchiveSection>,
         gStepWithoutRun<gScalarAnalyticFootprintSection>,
+        gStepWithoutRun<gBoundedAnalyticDistanceSection>,
         gStepWithoutRun<gNativeZeroClearanceSection>,
         gMaskAuthorityBoundarySection,
         gStepWithoutRun<gRealisticMaskBoundarySection>,
