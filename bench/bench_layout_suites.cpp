@@ -19,12 +19,17 @@
 #include "devtools/layout_batch_check.h"
 #include "foundation/utf8.h"
 #include "layout/memo/layout_memo.h"
+#include "selfcheck/geometry/analytic_distance_section.h"
+#include "selfcheck/geometry/analytic_footprint_section.h"
 #include "selfcheck/geometry/asset_archive_sections.h"
 #include "selfcheck/geometry/certified_angle_section.h"
 #include "selfcheck/geometry/codec_sections.h"
 #include "selfcheck/geometry/geometry_contract.h"
 #include "selfcheck/geometry/length_suites.h"
 #include "selfcheck/geometry/mask_boundary_section.h"
+#include "selfcheck/geometry/mask_deadline_section.h"
+#include "selfcheck/geometry/native_zero_clearance_section.h"
+#include "selfcheck/geometry/realistic_mask_section.h"
 #include "selfcheck/layout/balance_candidate_pair_test.h"
 #include "selfcheck/layout/balance_translation_test.h"
 #include "selfcheck/layout/layout_test_runner.h"
@@ -187,6 +192,37 @@ void BM_GeometryCodecArchiveAndMaskSections(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GeometryCodecArchiveAndMaskSections)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The footprint, bounded analytic distance, native edit clearance and realistic mask sections
+// alone, and the deadline
+// section over the run fixtures that the mask boundary section makes outside the timing.
+BENCHMARK(BM_SingleTest<zarncli::gScalarAnalyticFootprintSection>)
+    ->Name("BM_ScalarAnalyticFootprintSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gBoundedAnalyticDistanceSection>)
+    ->Name("BM_BoundedAnalyticDistanceSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gNativeZeroClearanceSection>)
+    ->Name("BM_NativeZeroClearanceSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gRealisticMaskBoundarySection>)
+    ->Name("BM_RealisticMaskBoundarySection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_MaskAuthorityDeadlineSection(benchmark::State& state) {
+    zarncli::TqGeometryContractRun run;
+    if (!zarncli::gMaskAuthorityBoundarySection(run).qPassed) state.SkipWithError("the mask boundary section failed");
+    for (auto _ : state) {
+        const zarncli::TqCliLayoutTestResult result = zarncli::gMaskAuthorityDeadlineSection(run);
+        if (!result.qPassed) state.SkipWithError("the deadline section failed");
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_MaskAuthorityDeadlineSection)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_GeometryContractSuite(benchmark::State& state) {
     oSetLayoutMemoBudget(0, 4);

@@ -19,7 +19,12 @@ inline const std::vector<std::wstring> kGeometrySuiteTitles = {
     L"Zarn geometry asset identity and authoritative contract are deterministic",
     L".zarngeom ZIP loading verifies exact members and payload identity",
     L"D3 geometry asset v3 loads three baked bases and twelve headings",
+    L"scalar full-base analytic distance certifies polygon and disk edges",
+    L"bounded three-dimensional analytic distance brackets laid-down curves",
+    L"native clearance distinguishes overlap from contact at zero minimum",
     L"mask authority decides the exact 299/300/301 mm boundary",
+    L"realistic conservative voxel masks preserve the exact 299/300/301 mm boundary",
+    L"mask authority stops safely at its deadline and fails closed",
 };
 
 }  // namespace zarntest

@@ -2,13 +2,18 @@
 // the step list; the frame itself never changes.
 #include "selfcheck/geometry/geometry_contract.h"
 
+#include "selfcheck/geometry/analytic_distance_section.h"
+#include "selfcheck/geometry/analytic_footprint_section.h"
 #include "selfcheck/geometry/asset_archive_sections.h"
 #include "selfcheck/geometry/boundary_suites.h"
 #include "selfcheck/geometry/certified_angle_section.h"
 #include "selfcheck/geometry/codec_sections.h"
 #include "selfcheck/geometry/imported_angle_contract.h"
 #include "selfcheck/geometry/mask_boundary_section.h"
+#include "selfcheck/geometry/mask_deadline_section.h"
 #include "selfcheck/geometry/native_noop_section.h"
+#include "selfcheck/geometry/native_zero_clearance_section.h"
+#include "selfcheck/geometry/realistic_mask_section.h"
 #include "selfcheck/geometry/stage1_exact_shape_test.h"
 #include "selfcheck/geometry/voxel_span_parity.h"
 
@@ -28,7 +33,12 @@ const std::vector<TqGeometryContractStep>& gGeometryContractSteps() {
         gStepWithoutRun<gAssetIdentitySection>,
         gStepWithoutRun<gArchiveLoadingSection>,
         gStepWithoutRun<gVersion3ArchiveSection>,
+        gStepWithoutRun<gScalarAnalyticFootprintSection>,
+        gStepWithoutRun<gBoundedAnalyticDistanceSection>,
+        gStepWithoutRun<gNativeZeroClearanceSection>,
         gMaskAuthorityBoundarySection,
+        gStepWithoutRun<gRealisticMaskBoundarySection>,
+        gMaskAuthorityDeadlineSection,
     };
     return steps;
 }
