@@ -39,7 +39,7 @@ struct TzChoiceCall {
     std::wstring previousLoadKey;
     std::wstring pairReason;
     std::wstring groupReason;
-    TzJobIndexesByProduct jobsByProduct;
+    TzAllocationIndexes indexes;
     TzPhysicalGroups keptGroups;
     std::vector<TzCandidateChoice> choices;
 
@@ -48,10 +48,15 @@ struct TzChoiceCall {
     }
     void oPropose(const std::vector<TzCandidateMoldUse>& uses, const std::wstring& reasonCode) {
         oTryAddCandidateChoice(config, arm, problem, beamState, uses, cycleIndex, counter, reasonCode,
-                               previousLoadKey, layoutCache, rejectedCandidates, keptGroups, choices, &jobsByProduct);
+                               previousLoadKey, layoutCache, rejectedCandidates, keptGroups, choices, &indexes);
     }
     void oRefuse(const std::vector<TzCandidateMoldUse>& uses, const std::wstring& reasonCode,
                  const TzSharingExplanation* sharing = nullptr) {
+        // A refusal that the full list would not keep still takes its serial.
+        if (rejectedCandidates.size() >= kRejectedCandidateLimit) {
+            counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) + 1u);
+            return;
+        }
         TzArmLoadCandidate candidate =
             gArmLoadCandidate(config, arm, beamState.jobStates, uses, cycleIndex, counter, reasonCode);
         if (sharing != nullptr) candidate.sharing = *sharing;
@@ -247,7 +252,7 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
                       gArmPreviousLoadKey(beamState, arm.armId, cycleIndex),
                       gPairReasonCode(problem),
                       gMoldGroupReasonCode(problem),
-                      gJobIndexesByProduct(beamState.jobStates),
+                      gAllocationIndexes(problem, beamState.jobStates),
                       {},
                       {}};
     for (const TzJobState& state : beamState.jobStates) {
