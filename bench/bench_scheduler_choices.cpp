@@ -93,6 +93,8 @@ void oChoices(benchmark::State& state, const TzChoiceBench& bench) {
                                        rejected);
         benchmark::DoNotOptimize(choices.data());
     }
+    // A warm call asks nothing new.
+    state.counters["layoutQuestionsAfterLoop"] = static_cast<double>(cache.size());
 }
 
 void BM_ArmCandidateChoicesMedium(benchmark::State& state) { oChoices(state, gMedium()); }

@@ -74,14 +74,19 @@ void oShareCycle(const TzProblem& problem, const std::wstring& machineId, std::v
 
 }  // namespace
 
-std::vector<TzProductStarts> gCycleProducts(const TzProblem& problem, const TzProductQuantityMap& quantities,
-                                            const std::wstring& machineId, const std::vector<TzMoldQty>& moldQtys) {
+namespace {
+
+// Shares the cycle of each mold entry among the products `productsOf` lists for its mold.
+template <typename ProductsOf>
+std::vector<TzProductStarts> gSharedCycleProducts(const TzProblem& problem, const TzProductQuantityMap& quantities,
+                                                  const std::wstring& machineId,
+                                                  const std::vector<TzMoldQty>& moldQtys, ProductsOf productsOf) {
     std::vector<TzProductStarts> productStarts;
     for (const TzMoldQty& moldQty : moldQtys) {
         std::vector<TzCycleCandidate> candidates;
-        for (const TzNettingProduct& product : problem.products) {
-            if (product.moldId == moldQty.moldId) candidates.push_back({quantities.at(product.productId).get()});
-        }
+        productsOf(moldQty.moldId, [&](const TzNettingProduct& product) {
+            candidates.push_back({quantities.at(product.productId).get()});
+        });
         if (candidates.empty()) continue;
         const TqMold* mold = problem.factory.moldManager.gMoldByMoldId(moldQty.moldId);
         if (mold == nullptr) throw std::out_of_range("cycle products of an unknown mold");
@@ -94,4 +99,32 @@ std::vector<TzProductStarts> gCycleProducts(const TzProblem& problem, const TzPr
         }
     }
     return productStarts;
+}
+
+}  // namespace
+
+std::vector<TzProductStarts> gCycleProducts(const TzProblem& problem, const TzProductQuantityMap& quantities,
+                                            const std::wstring& machineId, const std::vector<TzMoldQty>& moldQtys) {
+    return gSharedCycleProducts(problem, quantities, machineId, moldQtys,
+                                [&problem](const std::wstring& moldId, const auto& take) {
+                                    for (const TzNettingProduct& product : problem.products)
+                                        if (product.moldId == moldId) take(product);
+                                });
+}
+
+TzProductIndexesByMold gProductIndexesByMold(const TzProblem& problem) {
+    TzProductIndexesByMold index;
+    for (std::size_t i = 0; i < problem.products.size(); ++i) index[problem.products[i].moldId].push_back(i);
+    return index;
+}
+
+std::vector<TzProductStarts> gCycleProducts(const TzProblem& problem, const TzProductQuantityMap& quantities,
+                                            const std::wstring& machineId, const std::vector<TzMoldQty>& moldQtys,
+                                            const TzProductIndexesByMold& productsByMold) {
+    return gSharedCycleProducts(problem, quantities, machineId, moldQtys,
+                                [&problem, &productsByMold](const std::wstring& moldId, const auto& take) {
+                                    const auto found = productsByMold.find(moldId);
+                                    if (found == productsByMold.end()) return;
+                                    for (const std::size_t i : found->second) take(problem.products.at(i));
+                                });
 }

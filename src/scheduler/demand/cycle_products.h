@@ -3,7 +3,10 @@
 // to the open demand of the products' owners in obligation order, then up to each product's
 // maximum, and whatever is left to the mold's first product, since a mold makes one start per
 // part in every cycle whether or not anyone needs it.
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "scheduler/demand/quantity_records.h"
@@ -17,3 +20,14 @@ struct TzProblem;
 // not know throws std::out_of_range; a mold no declared product uses yields nothing.
 std::vector<TzProductStarts> gCycleProducts(const TzProblem& problem, const TzProductQuantityMap& quantities,
                                             const std::wstring& machineId, const std::vector<TzMoldQty>& moldQtys);
+
+// The positions in the problem's product list of each mold's declared products, in declared
+// order, by views of the products' mold ids; callers that share many loads among products make
+// it once.
+using TzProductIndexesByMold = std::unordered_map<std::wstring_view, std::vector<std::size_t>>;
+TzProductIndexesByMold gProductIndexesByMold(const TzProblem& problem);
+// The same sharing, finding each mold's products through `productsByMold`, which must be the
+// index of `problem`.
+std::vector<TzProductStarts> gCycleProducts(const TzProblem& problem, const TzProductQuantityMap& quantities,
+                                            const std::wstring& machineId, const std::vector<TzMoldQty>& moldQtys,
+                                            const TzProductIndexesByMold& productsByMold);

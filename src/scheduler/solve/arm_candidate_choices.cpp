@@ -39,19 +39,26 @@ struct TzChoiceCall {
     std::wstring previousLoadKey;
     std::wstring pairReason;
     std::wstring groupReason;
-    TzJobIndexesByProduct jobsByProduct;
+    TzAllocationIndexes indexes;
     TzPhysicalGroups keptGroups;
     std::vector<TzCandidateChoice> choices;
+    // The group of each open job's mold, by job index; null for a job without remaining demand.
+    std::vector<const TzMoldGroup*> groupByJob;
 
     const TzJobState& gJob(std::int32_t index) const {
         return beamState.jobStates[static_cast<std::size_t>(index)];
     }
     void oPropose(const std::vector<TzCandidateMoldUse>& uses, const std::wstring& reasonCode) {
         oTryAddCandidateChoice(config, arm, problem, beamState, uses, cycleIndex, counter, reasonCode,
-                               previousLoadKey, layoutCache, rejectedCandidates, keptGroups, choices, &jobsByProduct);
+                               previousLoadKey, layoutCache, rejectedCandidates, keptGroups, choices, &indexes);
     }
     void oRefuse(const std::vector<TzCandidateMoldUse>& uses, const std::wstring& reasonCode,
                  const TzSharingExplanation* sharing = nullptr) {
+        // A refusal that the full list would not keep still takes its serial.
+        if (rejectedCandidates.size() >= kRejectedCandidateLimit) {
+            counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) + 1u);
+            return;
+        }
         TzArmLoadCandidate candidate =
             gArmLoadCandidate(config, arm, beamState.jobStates, uses, cycleIndex, counter, reasonCode);
         if (sharing != nullptr) candidate.sharing = *sharing;
@@ -127,8 +134,19 @@ TzMoldGroups gMoldGroups(TzChoiceCall& call, const TzCycleLoadsByArm& cycleLoads
     return groups;
 }
 
-const TzMoldGroup& gGroupOf(const TzMoldGroups& groups, const TzChoiceCall& call, std::int32_t jobIndex) {
-    return groups.at(call.gJob(jobIndex).job->moldId);
+const TzMoldGroup& gGroupOf(const TzChoiceCall& call, std::int32_t jobIndex) {
+    const TzMoldGroup* group = call.groupByJob.at(static_cast<std::size_t>(jobIndex));
+    if (group == nullptr) throw std::logic_error("a job without remaining demand has no mold group");
+    return *group;
+}
+
+std::vector<const TzMoldGroup*> gGroupByJob(const TzChoiceCall& call, const TzMoldGroups& groups) {
+    std::vector<const TzMoldGroup*> byJob(call.beamState.jobStates.size(), nullptr);
+    for (std::size_t i = 0; i < byJob.size(); ++i) {
+        const TzJobState& state = call.beamState.jobStates[i];
+        if (state.remainingGoodQty > 0) byJob[i] = &groups.at(state.job->moldId);
+    }
+    return byJob;
 }
 
 std::int32_t gOwner(const TzMoldGroup& group, std::int32_t quantity) { return group.quantityOwner.at(quantity); }
@@ -145,14 +163,14 @@ std::vector<std::int32_t> gProposingFirstJobs(const TzMoldGroups& groups) {
 
 // A job that may join an earlier job as partner: open, with room, first of its mold's group,
 // another mold than every member so far and allowed on the machine.
-bool qPartnerCandidate(const TzChoiceCall& call, const TzMoldGroups& groups, std::int32_t jobIndex,
-                       const std::vector<std::int32_t>& members) {
+bool qPartnerCandidate(const TzChoiceCall& call, std::int32_t jobIndex, const std::vector<std::int32_t>& members) {
     const TzJobState& state = call.gJob(jobIndex);
     if (state.remainingGoodQty < 1) return false;
-    const TzMoldGroup& group = groups.at(state.job->moldId);
+    // Groups are made per exact mold id, so one group means one mold.
+    const TzMoldGroup& group = gGroupOf(call, jobIndex);
     if (group.noRoom || group.firstJob != jobIndex) return false;
     for (const std::int32_t member : members)
-        if (call.gJob(member).job->moldId == state.job->moldId) return false;
+        if (&gGroupOf(call, member) == &group) return false;
     return group.eligibility.qAllowed && qJobAllowedOnMachine(*state.job, call.config.machineId);
 }
 
@@ -162,19 +180,19 @@ bool qPairAllowed(const TzChoiceCall& call, std::int32_t a, std::int32_t b) {
         .qAllowed;
 }
 
-void oProposeTriples(TzChoiceCall& call, const TzMoldGroups& groups, std::int32_t i, std::int32_t j,
+void oProposeTriples(TzChoiceCall& call, std::int32_t i, std::int32_t j,
                      const std::vector<std::int32_t>& partners) {
     for (const std::int32_t k : partners) {
-        if (k <= j || !qPartnerCandidate(call, groups, k, {i, j})) continue;
+        if (k <= j || !qPartnerCandidate(call, k, {i, j})) continue;
         if (!qPairAllowed(call, i, k) || !qPairAllowed(call, j, k)) continue;
-        const TzMoldGroup& groupK = gGroupOf(groups, call, k);
+        const TzMoldGroup& groupK = gGroupOf(call, k);
         if (groupK.quantities.empty()) continue;
         const std::vector<TzCandidateMoldUse> ones{gMoldUse(i, 1), gMoldUse(j, 1), gMoldUse(k, 1)};
         call.oPropose(ones, call.groupReason);
         for (std::size_t m = 0; m < ones.size(); ++m) {
-            const TzMoldGroup& group = gGroupOf(groups, call, ones[m].jobIndex);
-            const TzMoldGroup& other1 = gGroupOf(groups, call, ones[(m + 1) % 3].jobIndex);
-            const TzMoldGroup& other2 = gGroupOf(groups, call, ones[(m + 2) % 3].jobIndex);
+            const TzMoldGroup& group = gGroupOf(call, ones[m].jobIndex);
+            const TzMoldGroup& other1 = gGroupOf(call, ones[(m + 1) % 3].jobIndex);
+            const TzMoldGroup& other2 = gGroupOf(call, ones[(m + 2) % 3].jobIndex);
             for (const std::int32_t q : group.quantities) {
                 if (q < 2) continue;
                 const std::int32_t owner = gOwner(group, q);
@@ -187,25 +205,25 @@ void oProposeTriples(TzChoiceCall& call, const TzMoldGroups& groups, std::int32_
     }
 }
 
-void oProposePairs(TzChoiceCall& call, const TzMoldGroups& groups, std::int32_t i,
+void oProposePairs(TzChoiceCall& call, std::int32_t i,
                    const std::vector<std::int32_t>& partners) {
-    const TzMoldGroup& groupI = gGroupOf(groups, call, i);
+    const TzMoldGroup& groupI = gGroupOf(call, i);
     for (const std::int32_t j : partners) {
-        if (j <= i || !qPartnerCandidate(call, groups, j, {i})) continue;
+        if (j <= i || !qPartnerCandidate(call, j, {i})) continue;
         const TzSharingDecision decision = gSharingPairDecision(call.problem, call.gJob(i).job->moldId,
                                                                 call.gJob(j).job->moldId, call.config.machineId);
         if (!decision.qAllowed) {
             call.oRefuse({gMoldUse(i, 1), gMoldUse(j, 1)}, decision.reasonCode, &decision.explanation);
             continue;
         }
-        const TzMoldGroup& groupJ = gGroupOf(groups, call, j);
+        const TzMoldGroup& groupJ = gGroupOf(call, j);
         if (groupJ.quantities.empty()) continue;
         call.oPropose({gMoldUse(i, 1), gMoldUse(j, 1)}, call.pairReason);
         for (const std::int32_t q : groupI.quantities)
             if (q >= 2) call.oPropose({gMoldUse(i, q), gMoldUse(j, 1)}, call.groupReason);
         for (const std::int32_t q : groupJ.quantities)
             if (q >= 2) call.oPropose({gMoldUse(i, 1), gMoldUse(j, q)}, call.groupReason);
-        oProposeTriples(call, groups, i, j, partners);
+        oProposeTriples(call, i, j, partners);
     }
 }
 
@@ -247,7 +265,8 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
                       gArmPreviousLoadKey(beamState, arm.armId, cycleIndex),
                       gPairReasonCode(problem),
                       gMoldGroupReasonCode(problem),
-                      gJobIndexesByProduct(beamState.jobStates),
+                      gAllocationIndexes(problem, beamState.jobStates),
+                      {},
                       {},
                       {}};
     for (const TzJobState& state : beamState.jobStates) {
@@ -255,6 +274,7 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
             throw std::logic_error("an open job state has no job");
     }
     const TzMoldGroups groups = gMoldGroups(call, cycleLoadsByArm, usedQtyByMold);
+    call.groupByJob = gGroupByJob(call, groups);
 
     // Partners come from every later job while few molds can propose; past the window only the
     // first molds in job order partner with one another.
@@ -271,7 +291,7 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
     for (std::int32_t i = 0; i < jobCount; ++i) {
         const TzJobState& state = call.gJob(i);
         if (state.remainingGoodQty < 1) continue;
-        const TzMoldGroup& group = groups.at(state.job->moldId);
+        const TzMoldGroup& group = gGroupOf(call, i);
         if (group.noRoom) continue;
         if (!group.eligibility.qAllowed) {
             call.oRefuse({gMoldUse(i, 1)}, group.eligibility.reasonCode, &group.eligibility.explanation);
@@ -289,13 +309,13 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
         for (const std::int32_t q : group.quantities)
             call.oPropose({gMoldUse(i, q)}, q == 1 ? L"due_demand" : L"same_mold_group");
         if (windowInForce && std::find(partners.begin(), partners.end(), i) == partners.end()) continue;
-        oProposePairs(call, groups, i, partners);
+        oProposePairs(call, i, partners);
     }
 
     std::vector<TzCandidateChoice> choices = std::move(call.choices);
     std::stable_sort(choices.begin(), choices.end(), qCandidateChoiceBetter);
     while (choices.size() > kArmChoiceLimit) {
-        TzArmLoadCandidate dropped = choices.back().candidate;
+        TzArmLoadCandidate dropped = std::move(choices.back().candidate);
         choices.pop_back();
         dropped.reasonCode = L"arm_candidate_limit";
         oRememberRejectedCandidate(rejectedCandidates, dropped);

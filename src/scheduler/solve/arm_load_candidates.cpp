@@ -33,44 +33,81 @@ bool qProductsTakeTheStarts(const TzMachineDayConfig& config, const TzBeamState&
     return true;
 }
 
-TzCandidateChoice gBuiltChoice(const TzMachineDayConfig& config, const TzMachineArm& arm, const TzProblem& problem,
-                               const TzBeamState& beamState, const std::vector<TzCandidateMoldUse>& moldUses,
-                               std::int32_t cycleIndex, std::int32_t& counter, const std::wstring& reasonCode,
-                               const TzJobIndexesByProduct* jobsByProduct) {
+// One proposal's choice. With the indexes only the candidate's products are set at first; the
+// rest of the allocation is made when the choice is kept or its refusal is remembered, so a
+// proposal that is dropped, or refused once the list of refusals is full, never pays for it.
+struct TzProposal {
     TzCandidateChoice choice;
+    const TzAllocationIndexes* indexes = nullptr;
+    bool allocated = false;
+
+    void oFinish(const TzProblem& problem, const TzBeamState& beamState) {
+        if (allocated) return;
+        oFinishCandidateAllocation(problem, beamState, choice, *indexes);
+        allocated = true;
+    }
+};
+
+TzProposal gProposal(const TzMachineDayConfig& config, const TzMachineArm& arm, const TzProblem& problem,
+                     const TzBeamState& beamState, const std::vector<TzCandidateMoldUse>& moldUses,
+                     std::int32_t cycleIndex, std::int32_t& counter, const std::wstring& reasonCode,
+                     const TzAllocationIndexes* indexes) {
+    TzProposal proposal;
+    proposal.indexes = indexes;
+    TzCandidateChoice& choice = proposal.choice;
     choice.candidate = gArmLoadCandidate(config, arm, beamState.jobStates, moldUses, cycleIndex, counter, reasonCode);
-    if (jobsByProduct != nullptr)
-        oAllocateCandidateProducts(problem, beamState, choice, *jobsByProduct);
-    else
+    if (indexes != nullptr) {
+        oSetCandidateProducts(problem, beamState, choice, *indexes);
+    } else {
         oAllocateCandidateProducts(problem, beamState, choice);
-    return choice;
+        proposal.allocated = true;
+    }
+    return proposal;
+}
+
+void oRememberProposal(TzProposal& proposal, const TzProblem& problem, const TzBeamState& beamState,
+                       std::vector<TzArmLoadCandidate>& rejectedCandidates) {
+    if (rejectedCandidates.size() >= kRejectedCandidateLimit) return;
+    proposal.oFinish(problem, beamState);
+    oRememberRejectedCandidate(rejectedCandidates, proposal.choice.candidate);
 }
 
 // The sharing and thermal checks of a built proposal; a refusal is remembered.
-bool qPassesSharingAndThermal(TzArmLoadCandidate& candidate, const TzProblem& problem,
+bool qPassesSharingAndThermal(TzProposal& proposal, const TzProblem& problem, const TzBeamState& beamState,
                               std::vector<TzArmLoadCandidate>& rejectedCandidates) {
+    TzArmLoadCandidate& candidate = proposal.choice.candidate;
     if (!qApplyCandidateSharingGroupCheck(candidate, problem)) {
-        oAssessCandidateEvidence(candidate, problem);
-        oRememberRejectedCandidate(rejectedCandidates, candidate);
+        // The evidence only informs the remembered record.
+        if (rejectedCandidates.size() < kRejectedCandidateLimit) oAssessCandidateEvidence(candidate, problem);
+        oRememberProposal(proposal, problem, beamState, rejectedCandidates);
         return false;
     }
     if (!qApplyCandidateThermalCheck(candidate, problem)) {
-        oRememberRejectedCandidate(rejectedCandidates, candidate);
+        oRememberProposal(proposal, problem, beamState, rejectedCandidates);
         return false;
     }
     return true;
 }
 
-void oRememberLayoutRefusal(TzArmLoadCandidate& candidate, std::vector<TzArmLoadCandidate>& rejectedCandidates) {
+void oRememberLayoutRefusal(TzProposal& proposal, const TzProblem& problem, const TzBeamState& beamState,
+                            std::vector<TzArmLoadCandidate>& rejectedCandidates) {
+    TzArmLoadCandidate& candidate = proposal.choice.candidate;
     candidate.reasonCode = L"layout_" + candidate.layoutResultCode;
-    oRememberRejectedCandidate(rejectedCandidates, candidate);
+    oRememberProposal(proposal, problem, beamState, rejectedCandidates);
 }
 
-void oKeepChoice(TzCandidateChoice&& choice, const std::vector<TzJobState>& jobStates,
+// A load already kept for the arm is dropped before its rank is worked out.
+void oKeepChoice(TzProposal&& proposal, const TzProblem& problem, const TzBeamState& beamState,
                  const std::vector<TzCandidateMoldUse>& moldUses, const std::wstring& previousLoadKey,
                  TzPhysicalGroups& keptGroups, std::vector<TzCandidateChoice>& choices) {
-    choice.rankValue = gCandidateRankValue(jobStates, moldUses, choice.jobTakes, choice.candidate, previousLoadKey);
-    if (keptGroups.insert(gPhysicalGroup(choice.candidate.moldQtys)).second) choices.push_back(std::move(choice));
+    TzPhysicalGroup group = gPhysicalGroup(proposal.choice.candidate.moldQtys);
+    if (keptGroups.find(group) != keptGroups.end()) return;
+    proposal.oFinish(problem, beamState);
+    TzCandidateChoice& choice = proposal.choice;
+    choice.rankValue =
+        gCandidateRankValue(beamState.jobStates, moldUses, choice.jobTakes, choice.candidate, previousLoadKey);
+    keptGroups.insert(std::move(group));
+    choices.push_back(std::move(choice));
 }
 
 }  // namespace
@@ -220,18 +257,18 @@ void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm
                             std::int32_t cycleIndex, std::int32_t& counter, const std::wstring& reasonCode,
                             const std::wstring& previousLoadKey, TzLayoutCache& layoutCache,
                             std::vector<TzArmLoadCandidate>& rejectedCandidates, TzPhysicalGroups& keptGroups,
-                            std::vector<TzCandidateChoice>& choices, const TzJobIndexesByProduct* jobsByProduct) {
+                            std::vector<TzCandidateChoice>& choices, const TzAllocationIndexes* indexes) {
     const std::vector<TzJobState>& jobStates = beamState.jobStates;
-    TzCandidateChoice choice =
-        gBuiltChoice(config, arm, problem, beamState, moldUses, cycleIndex, counter, reasonCode, jobsByProduct);
-    if (!qProductsTakeTheStarts(config, beamState, choice.candidate)) return;
-    if (!qPassesSharingAndThermal(choice.candidate, problem, rejectedCandidates)) return;
+    TzProposal proposal =
+        gProposal(config, arm, problem, beamState, moldUses, cycleIndex, counter, reasonCode, indexes);
+    if (!qProductsTakeTheStarts(config, beamState, proposal.choice.candidate)) return;
+    if (!qPassesSharingAndThermal(proposal, problem, beamState, rejectedCandidates)) return;
     const TqLayoutResult* answer = nullptr;
-    if (qApplyLayoutCheck(choice.candidate, arm, problem, jobStates, moldUses, layoutCache, &answer)) {
-        oKeepChoice(std::move(choice), jobStates, moldUses, previousLoadKey, keptGroups, choices);
+    if (qApplyLayoutCheck(proposal.choice.candidate, arm, problem, jobStates, moldUses, layoutCache, &answer)) {
+        oKeepChoice(std::move(proposal), problem, beamState, moldUses, previousLoadKey, keptGroups, choices);
         return;
     }
-    oRememberLayoutRefusal(choice.candidate, rejectedCandidates);
+    oRememberLayoutRefusal(proposal, problem, beamState, rejectedCandidates);
 
     if (moldUses.size() != 1 || answer == nullptr) return;
     const std::int32_t asked = moldUses.front().moldQty;
@@ -240,17 +277,17 @@ void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm
     for (const std::int32_t tried : gCandidateMoldQtys(asked))
         if (tried == placed) return;
     const std::vector<TzCandidateMoldUse> partialUses{gMoldUse(moldUses.front().jobIndex, placed)};
-    TzCandidateChoice partial =
-        gBuiltChoice(config, arm, problem, beamState, partialUses, cycleIndex, counter, reasonCode, jobsByProduct);
-    if (!qPassesSharingAndThermal(partial.candidate, problem, rejectedCandidates)) return;
+    TzProposal partial =
+        gProposal(config, arm, problem, beamState, partialUses, cycleIndex, counter, reasonCode, indexes);
+    if (!qPassesSharingAndThermal(partial, problem, beamState, rejectedCandidates)) return;
     const TqMold& mold = *gUseJob(jobStates, partialUses.front()).mold;
     std::wstring key = gSchedulerLayoutCacheKey(problem, arm.armSpec, {mold}, {placed});
     if (layoutCache.find(key) == layoutCache.end())
         layoutCache.emplace(std::move(key),
                             gCheckSchedulerSingleMoldPartialArmLoad(problem, arm.armSpec, mold, placed, *answer));
-    if (!qApplyLayoutCheck(partial.candidate, arm, problem, jobStates, partialUses, layoutCache)) {
-        oRememberLayoutRefusal(partial.candidate, rejectedCandidates);
+    if (!qApplyLayoutCheck(partial.choice.candidate, arm, problem, jobStates, partialUses, layoutCache)) {
+        oRememberLayoutRefusal(partial, problem, beamState, rejectedCandidates);
         return;
     }
-    oKeepChoice(std::move(partial), jobStates, partialUses, previousLoadKey, keptGroups, choices);
+    oKeepChoice(std::move(partial), problem, beamState, partialUses, previousLoadKey, keptGroups, choices);
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,8 +21,10 @@
 
 inline constexpr std::size_t kRejectedCandidateLimit = 240;
 
-// Layout answers of one beam call by the scheduler layout cache key of their question.
-using TzLayoutCache = std::map<std::wstring, TqLayoutResult>;
+// Layout answers of one beam call by the scheduler layout cache key of their question. Keys share
+// a long prefix (the arm and the layout settings), so they are hashed rather than ordered; an
+// answer stays where it is while the cache grows.
+using TzLayoutCache = std::unordered_map<std::wstring, TqLayoutResult>;
 // The (mold id, quantity) pairs of a load in their order; ordered sets compare them element by
 // element.
 using TzPhysicalGroup = std::vector<std::pair<std::wstring, std::int32_t>>;
@@ -62,12 +65,12 @@ TzPhysicalGroup gPhysicalGroup(const std::vector<TzMoldQty>& moldQtys);
 // new among `keptGroups`. A proposal whose products may not take the starts vanishes; a refused
 // one is remembered; a single-mold load that placed fewer copies than asked is retried once with
 // the copies that were placed, when that count is not one the enumeration tries anyway. With
-// `jobsByProduct` (the index of the beam state's job states) the job gains are found without a
-// walk over every job state.
+// `indexes` (made by gAllocationIndexes for the beam state) the products and job gains are found
+// without a walk over every product and job state.
 void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm& arm, const TzProblem& problem,
                             const TzBeamState& beamState, const std::vector<TzCandidateMoldUse>& moldUses,
                             std::int32_t cycleIndex, std::int32_t& counter, const std::wstring& reasonCode,
                             const std::wstring& previousLoadKey, TzLayoutCache& layoutCache,
                             std::vector<TzArmLoadCandidate>& rejectedCandidates, TzPhysicalGroups& keptGroups,
                             std::vector<TzCandidateChoice>& choices,
-                            const TzJobIndexesByProduct* jobsByProduct = nullptr);
+                            const TzAllocationIndexes* indexes = nullptr);

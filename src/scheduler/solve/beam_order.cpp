@@ -1,12 +1,32 @@
 #include "scheduler/solve/beam_order.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "scheduler/plans/log_facts.h"
 
 namespace {
 
-void oAppendNumber(std::wstring& text, long long value) { text += std::to_wstring(value); }
+void oAppendNumber(std::wstring& text, long long value) {
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    for (const char* c = digits; c != written.ptr; ++c) text += static_cast<wchar_t>(*c);
+}
+
+void oAppendRemainingDemand(std::wstring& text, const std::vector<TzJobState>& jobStates) {
+    for (const TzJobState& state : jobStates) {
+        if (state.job != nullptr) {
+            text += state.job->jobId;
+            text += L':';
+            text += state.job->moldId;
+        } else {
+            text += L':';
+        }
+        text += L':';
+        oAppendNumber(text, state.remainingGoodQty);
+        text += L';';
+    }
+}
 
 }  // namespace
 
@@ -45,18 +65,7 @@ std::wstring gCycleSlotSignature(const TzCycleSlot& slot) {
 
 std::wstring gRemainingDemandSignature(const std::vector<TzJobState>& jobStates) {
     std::wstring text;
-    for (const TzJobState& state : jobStates) {
-        if (state.job != nullptr) {
-            text += state.job->jobId;
-            text += L':';
-            text += state.job->moldId;
-        } else {
-            text += L':';
-        }
-        text += L':';
-        oAppendNumber(text, state.remainingGoodQty);
-        text += L';';
-    }
+    oAppendRemainingDemand(text, jobStates);
     return text;
 }
 
@@ -72,29 +81,29 @@ std::wstring gPreviousLoadSignature(const TzBeamState& state) {
     return text;
 }
 
-std::wstring gBeamStateSignature(const TzBeamState& state) {
-    std::wstring text;
-    for (const TzCycleSlot& slot : state.machineDayCand.cycleSlots) text += gCycleSlotSignature(slot);
-    text += L"|remaining:";
-    text += gRemainingDemandSignature(state.jobStates);
-    text += L"|previous:";
-    text += gPreviousLoadSignature(state);
+TzSignatureParts gBeamStateSignatureParts(const TzBeamState& state) {
+    TzSignatureParts parts;
+    for (const TzCycleSlot& slot : state.machineDayCand.cycleSlots) parts.head += gCycleSlotSignature(slot);
+    parts.tail = L"|previous:";
+    parts.tail += gPreviousLoadSignature(state);
     for (const TzArmCycleBound& bound : state.machineDayCand.armCycleBounds) {
-        text += L"|limit:";
-        text += bound.armId;
-        text += L':';
-        oAppendNumber(text, bound.cycleLimit);
+        parts.tail += L"|limit:";
+        parts.tail += bound.armId;
+        parts.tail += L':';
+        oAppendNumber(parts.tail, bound.cycleLimit);
     }
     for (const TzCrewRelease& release : state.machineDayCand.crewReleases) {
-        text += L'|';
-        text += gCrewReleaseKey(release);
+        parts.tail += L'|';
+        parts.tail += gCrewReleaseKey(release);
     }
-    return text;
+    return parts;
 }
 
-std::wstring gBeamStateTradeoffSignature(const TzBeamState& state) {
+TzSignatureParts gBeamStateTradeoffSignatureParts(const TzBeamState& state) {
     const TzScore& score = state.score;
-    std::wstring text = L"req:";
+    TzSignatureParts parts;
+    std::wstring& text = parts.head;
+    text = L"req:";
     oAppendNumber(text, score.requiredDemandCoveredGoodQty);
     text += L"|total:";
     oAppendNumber(text, score.totalDemandCoveredGoodQty);
@@ -108,19 +117,47 @@ std::wstring gBeamStateTradeoffSignature(const TzBeamState& state) {
     oAppendNumber(text, score.setupPersistenceCount);
     text += L"|used:";
     oAppendNumber(text, score.usedCycleSlotCount);
+    parts.tail = L"|previous:";
+    parts.tail += gPreviousLoadSignature(state);
+    return parts;
+}
+
+TzSignatureParts gCycleBuildStateSignatureParts(const TzCycleBuildState& build) {
+    TzSignatureParts parts = gBeamStateSignatureParts(build.beamState);
+    parts.tail += L"|cycle:";
+    parts.tail += gCycleSlotSignature(build.cycleSlot);
+    return parts;
+}
+
+TzSignatureParts gCycleBuildStateTradeoffSignatureParts(const TzCycleBuildState& build) {
+    TzSignatureParts parts = gBeamStateTradeoffSignatureParts(build.beamState);
+    parts.tail += L"|cycle:";
+    parts.tail += gCycleSlotSignature(build.cycleSlot);
+    return parts;
+}
+
+std::wstring gSignatureText(const TzSignatureParts& parts, const std::vector<TzJobState>& jobStates) {
+    std::wstring text = parts.head;
     text += L"|remaining:";
-    text += gRemainingDemandSignature(state.jobStates);
-    text += L"|previous:";
-    text += gPreviousLoadSignature(state);
+    oAppendRemainingDemand(text, jobStates);
+    text += parts.tail;
     return text;
 }
 
+std::wstring gBeamStateSignature(const TzBeamState& state) {
+    return gSignatureText(gBeamStateSignatureParts(state), state.jobStates);
+}
+
+std::wstring gBeamStateTradeoffSignature(const TzBeamState& state) {
+    return gSignatureText(gBeamStateTradeoffSignatureParts(state), state.jobStates);
+}
+
 std::wstring gCycleBuildStateSignature(const TzCycleBuildState& build) {
-    return gBeamStateSignature(build.beamState) + L"|cycle:" + gCycleSlotSignature(build.cycleSlot);
+    return gSignatureText(gCycleBuildStateSignatureParts(build), build.beamState.jobStates);
 }
 
 std::wstring gCycleBuildStateTradeoffSignature(const TzCycleBuildState& build) {
-    return gBeamStateTradeoffSignature(build.beamState) + L"|cycle:" + gCycleSlotSignature(build.cycleSlot);
+    return gSignatureText(gCycleBuildStateTradeoffSignatureParts(build), build.beamState.jobStates);
 }
 
 bool qSignatureAlreadySelected(const std::vector<std::wstring>& signatures, const std::wstring& signature) {

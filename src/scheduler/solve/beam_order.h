@@ -15,6 +15,18 @@ bool qCycleBuildStateBetter(const TzCycleBuildState& a, const TzCycleBuildState&
 std::wstring gCycleSlotSignature(const TzCycleSlot& slot);
 std::wstring gRemainingDemandSignature(const std::vector<TzJobState>& jobStates);
 std::wstring gPreviousLoadSignature(const TzBeamState& state);
+// A signature is head, "|remaining:", the remaining demand signature of the state's job states,
+// then tail; the parts let a caller compare signatures without writing the long middle.
+struct TzSignatureParts {
+    std::wstring head;
+    std::wstring tail;
+};
+TzSignatureParts gBeamStateSignatureParts(const TzBeamState& state);
+TzSignatureParts gBeamStateTradeoffSignatureParts(const TzBeamState& state);
+TzSignatureParts gCycleBuildStateSignatureParts(const TzCycleBuildState& build);
+TzSignatureParts gCycleBuildStateTradeoffSignatureParts(const TzCycleBuildState& build);
+std::wstring gSignatureText(const TzSignatureParts& parts, const std::vector<TzJobState>& jobStates);
+
 std::wstring gBeamStateSignature(const TzBeamState& state);
 std::wstring gBeamStateTradeoffSignature(const TzBeamState& state);
 std::wstring gCycleBuildStateSignature(const TzCycleBuildState& build);

@@ -1,6 +1,9 @@
 #include "scheduler/solve/beam_pruning.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <optional>
 
 #include "scheduler/solve/beam_order.h"
 
@@ -9,10 +12,12 @@ namespace {
 const TzBeamState& gInnerState(const TzBeamState& state) { return state; }
 const TzBeamState& gInnerState(const TzCycleBuildState& build) { return build.beamState; }
 
-std::wstring gSignatureOf(const TzBeamState& state) { return gBeamStateSignature(state); }
-std::wstring gSignatureOf(const TzCycleBuildState& build) { return gCycleBuildStateSignature(build); }
-std::wstring gTradeoffOf(const TzBeamState& state) { return gBeamStateTradeoffSignature(state); }
-std::wstring gTradeoffOf(const TzCycleBuildState& build) { return gCycleBuildStateTradeoffSignature(build); }
+TzSignatureParts gSignaturePartsOf(const TzBeamState& state) { return gBeamStateSignatureParts(state); }
+TzSignatureParts gSignaturePartsOf(const TzCycleBuildState& build) { return gCycleBuildStateSignatureParts(build); }
+TzSignatureParts gTradeoffPartsOf(const TzBeamState& state) { return gBeamStateTradeoffSignatureParts(state); }
+TzSignatureParts gTradeoffPartsOf(const TzCycleBuildState& build) {
+    return gCycleBuildStateTradeoffSignatureParts(build);
+}
 
 bool qBetter(const TzBeamState& a, const TzBeamState& b) { return qBeamStateBetter(a, b); }
 bool qBetter(const TzCycleBuildState& a, const TzCycleBuildState& b) { return qCycleBuildStateBetter(a, b); }
@@ -23,41 +28,151 @@ void oTryAdd(const State& state, const std::wstring& signature, std::vector<Stat
              std::vector<std::wstring>& keptSignatures, std::vector<std::wstring>& keptTradeoffs,
              bool requireDistinctTradeoff) {
     if (qSignatureAlreadySelected(keptSignatures, signature)) return;
-    std::wstring tradeoff = gTradeoffOf(state);
+    std::wstring tradeoff = gSignatureText(gTradeoffPartsOf(state), gInnerState(state).jobStates);
     if (requireDistinctTradeoff && qSignatureAlreadySelected(keptTradeoffs, tradeoff)) return;
     keptSignatures.push_back(signature);
     keptTradeoffs.push_back(std::move(tradeoff));
     kept.push_back(state);
 }
 
+const std::wstring& gJobIdText(const TzJobState& state) {
+    static const std::wstring kNone;
+    return state.job == nullptr ? kNone : state.job->jobId;
+}
+
+const std::wstring& gMoldIdText(const TzJobState& state) {
+    static const std::wstring kNone;
+    return state.job == nullptr ? kNone : state.job->moldId;
+}
+
+// Both lists write the same job id and mold id text at every position (a missing job writes
+// what empty ids write).
+bool qSameJobTexts(const std::vector<TzJobState>& a, const std::vector<TzJobState>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].job == b[i].job) continue;
+        if (gJobIdText(a[i]) != gJobIdText(b[i]) || gMoldIdText(a[i]) != gMoldIdText(b[i])) return false;
+    }
+    return true;
+}
+
+bool qSameDemand(const std::vector<TzJobState>& a, const std::vector<TzJobState>& b) {
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].remainingGoodQty != b[i].remainingGoodQty) return false;
+    return true;
+}
+
+// Only tells apart: equal hashes still compare every demand.
+std::uint64_t gDemandHash(const std::vector<TzJobState>& jobStates) {
+    std::uint64_t hash = 0x9e3779b97f4a7c15ull;
+    for (const TzJobState& state : jobStates) {
+        hash ^= static_cast<std::uint32_t>(state.remainingGoodQty);
+        hash *= 0x100000001b3ull;
+        hash ^= hash >> 29;
+    }
+    return hash;
+}
+
+// One signature of a ranked state, kept in its parts. The whole text is written only when the
+// parts cannot decide.
+struct TzRankedSignature {
+    TzSignatureParts parts;
+    const std::vector<TzJobState>* jobStates = nullptr;
+    std::size_t jobClass = 0;  // states of one class write the same ids at every position
+    std::uint64_t demandHash = 0;
+    mutable std::optional<std::wstring> text;
+
+    const std::wstring& gText() const {
+        if (!text) text = gSignatureText(parts, *jobStates);
+        return *text;
+    }
+};
+
+// Exactly whether the two signature texts are equal. With equal heads and ids that read alike
+// at every position, the texts agree up to the first remaining demand that differs, and two
+// different numbers followed by ";" differ there; with all demands equal, the tails decide.
+// Heads that differ before either ends make the texts differ at the same place.
+bool qSameSignature(const TzRankedSignature& a, const TzRankedSignature& b) {
+    const std::wstring& x = a.parts.head;
+    const std::wstring& y = b.parts.head;
+    if (a.jobClass == b.jobClass && x == y)
+        return a.demandHash == b.demandHash && qSameDemand(*a.jobStates, *b.jobStates) && a.parts.tail == b.parts.tail;
+    const std::size_t common = std::min(x.size(), y.size());
+    if (x.compare(0, common, y, 0, common) != 0) return false;
+    return a.gText() == b.gText();
+}
+
+// The class of each list: the first earlier list that writes the same ids.
+std::vector<std::size_t> gJobClasses(const std::vector<const std::vector<TzJobState>*>& lists) {
+    std::vector<std::size_t> classes(lists.size());
+    std::vector<std::size_t> representatives;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        std::size_t found = representatives.size();
+        for (std::size_t c = 0; c < representatives.size() && found == representatives.size(); ++c)
+            if (qSameJobTexts(*lists[representatives[c]], *lists[i])) found = c;
+        if (found == representatives.size()) representatives.push_back(i);
+        classes[i] = found;
+    }
+    return classes;
+}
+
+// Ranking and pruning work on positions into the states; the states themselves are moved once,
+// into the kept list, at the end.
 template <typename State>
 void oPrune(std::vector<State>& states, const TzMachineDayConfig& config, std::int32_t cycleIndex,
             const std::wstring& armId, const std::wstring& stage, const std::wstring& reasonCode,
             std::vector<TzBeamTrace>& traces) {
-    std::stable_sort(states.begin(), states.end(), [](const State& a, const State& b) { return qBetter(a, b); });
-    if (states.size() <= kBeamWidth) return;
-    // Each state's signature is built once and reused by both passes and the trace.
-    std::vector<std::wstring> signatures;
-    signatures.reserve(states.size());
-    for (const State& state : states) signatures.push_back(gSignatureOf(state));
-    std::vector<State> kept;
-    std::vector<std::wstring> keptSignatures;
-    std::vector<std::wstring> keptTradeoffs;
-    for (const bool requireDistinct : {true, false}) {
-        for (std::size_t i = 0; i < states.size() && kept.size() < kBeamWidth; ++i)
-            oTryAdd(states[i], signatures[i], kept, keptSignatures, keptTradeoffs, requireDistinct);
+    const std::size_t count = states.size();
+    std::vector<std::size_t> order(count);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&states](std::size_t a, std::size_t b) { return qBetter(states[a], states[b]); });
+    const auto ranked = [&](std::size_t position) -> const State& { return states[order[position]]; };
+
+    std::vector<std::size_t> kept;
+    if (count <= kBeamWidth) {
+        kept = order;
+    } else {
+        std::vector<const std::vector<TzJobState>*> jobLists;
+        jobLists.reserve(count);
+        for (std::size_t p = 0; p < count; ++p) jobLists.push_back(&gInnerState(ranked(p)).jobStates);
+        const std::vector<std::size_t> classes = gJobClasses(jobLists);
+        std::vector<TzRankedSignature> signatures(count);
+        std::vector<TzRankedSignature> tradeoffs(count);
+        for (std::size_t p = 0; p < count; ++p) {
+            const std::uint64_t hash = gDemandHash(*jobLists[p]);
+            signatures[p] = TzRankedSignature{gSignaturePartsOf(ranked(p)), jobLists[p], classes[p], hash, {}};
+            tradeoffs[p] = TzRankedSignature{gTradeoffPartsOf(ranked(p)), jobLists[p], classes[p], hash, {}};
+        }
+        std::vector<std::size_t> keptPositions;
+        const auto qHeld = [&keptPositions](const std::vector<TzRankedSignature>& list, std::size_t p) {
+            for (const std::size_t k : keptPositions)
+                if (k == p || qSameSignature(list[k], list[p])) return true;
+            return false;
+        };
+        for (const bool requireDistinct : {true, false}) {
+            for (std::size_t p = 0; p < count && keptPositions.size() < kBeamWidth; ++p) {
+                if (qHeld(signatures, p)) continue;
+                if (requireDistinct && qHeld(tradeoffs, p)) continue;
+                keptPositions.push_back(p);
+            }
+        }
+        const auto keptCount = static_cast<std::int32_t>(keptPositions.size());
+        const auto prunedCount = static_cast<std::int32_t>(count) - keptCount;
+        for (std::size_t p = 0; p < count; ++p) {
+            if (qHeld(signatures, p)) continue;
+            oRememberBeamTrace(traces, gBeamTrace(config, cycleIndex, armId, stage, reasonCode, keptCount, prunedCount,
+                                                  static_cast<std::int32_t>(p + 1), gInnerState(ranked(p))));
+        }
+        std::stable_partition(keptPositions.begin(), keptPositions.end(), [&](std::size_t p) {
+            return gInnerState(ranked(p)).machineDayCand.boundReading.state == TzBoundReadingState::Applied;
+        });
+        for (const std::size_t p : keptPositions) kept.push_back(order[p]);
     }
-    const auto keptCount = static_cast<std::int32_t>(kept.size());
-    const auto prunedCount = static_cast<std::int32_t>(states.size()) - keptCount;
-    for (std::size_t i = 0; i < states.size(); ++i) {
-        if (qSignatureAlreadySelected(keptSignatures, signatures[i])) continue;
-        oRememberBeamTrace(traces, gBeamTrace(config, cycleIndex, armId, stage, reasonCode, keptCount, prunedCount,
-                                              static_cast<std::int32_t>(i + 1), gInnerState(states[i])));
-    }
-    std::stable_partition(kept.begin(), kept.end(), [](const State& state) {
-        return gInnerState(state).machineDayCand.boundReading.state == TzBoundReadingState::Applied;
-    });
-    states = std::move(kept);
+    std::vector<State> result;
+    result.reserve(kept.size());
+    for (const std::size_t index : kept) result.push_back(std::move(states[index]));
+    states = std::move(result);
 }
 
 }  // namespace

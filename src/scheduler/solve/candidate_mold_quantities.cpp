@@ -97,10 +97,19 @@ std::vector<std::int32_t> gCandidateMoldQtys(std::int32_t n) {
 
 namespace {
 
-// Products and private quantities of the choice; its gains and jobs emptied.
-void oStartAllocation(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice) {
+void oSetProducts(const TzProblem& problem, const TzBeamState& beamState, TzArmLoadCandidate& candidate,
+                  const TzProductIndexesByMold* productsByMold) {
+    candidate.products =
+        productsByMold == nullptr
+            ? gCycleProducts(problem, beamState.productQuantities, candidate.machineId, candidate.moldQtys)
+            : gCycleProducts(problem, beamState.productQuantities, candidate.machineId, candidate.moldQtys,
+                             *productsByMold);
+}
+
+// Private quantities of the choice from the candidate's products; its gains and jobs emptied.
+void oStartAllocationFromProducts(const TzProblem& problem, const TzBeamState& beamState,
+                                  TzCandidateChoice& choice) {
     TzArmLoadCandidate& candidate = choice.candidate;
-    candidate.products = gCycleProducts(problem, beamState.productQuantities, candidate.machineId, candidate.moldQtys);
     choice.jobTakes.clear();
     choice.productQuantities.clear();
     candidate.jobIds.clear();
@@ -111,6 +120,12 @@ void oStartAllocation(const TzProblem& problem, const TzBeamState& beamState, Tz
         choice.productQuantities.emplace(starts.productId, beamState.productQuantities.at(starts.productId));
     oAddProductStarts(problem, choice.productQuantities, candidate.date, candidate.machineId, candidate.armId,
                       candidate.cycleIndex, candidate.products);
+}
+
+void oStartAllocation(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
+                      const TzProductIndexesByMold* productsByMold) {
+    oSetProducts(problem, beamState, choice.candidate, productsByMold);
+    oStartAllocationFromProducts(problem, beamState, choice);
 }
 
 // The gain of job state i, when its product is one the choice touches and its cover changes.
@@ -140,7 +155,7 @@ void oAddJobGain(const TzBeamState& beamState, TzCandidateChoice& choice, std::s
 }  // namespace
 
 void oAllocateCandidateProducts(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice) {
-    oStartAllocation(problem, beamState, choice);
+    oStartAllocation(problem, beamState, choice, nullptr);
     for (std::size_t i = 0; i < beamState.jobStates.size(); ++i) oAddJobGain(beamState, choice, i);
 }
 
@@ -152,9 +167,10 @@ TzJobIndexesByProduct gJobIndexesByProduct(const std::vector<TzJobState>& jobSta
     return index;
 }
 
-void oAllocateCandidateProducts(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
-                                const TzJobIndexesByProduct& jobsByProduct) {
-    oStartAllocation(problem, beamState, choice);
+namespace {
+
+template <typename JobsByProduct>
+void oAddIndexedJobGains(const TzBeamState& beamState, TzCandidateChoice& choice, const JobsByProduct& jobsByProduct) {
     std::vector<std::int32_t> touched;
     for (const auto& [productId, quantity] : choice.productQuantities) {
         const auto jobs = jobsByProduct.find(productId);
@@ -163,4 +179,44 @@ void oAllocateCandidateProducts(const TzProblem& problem, const TzBeamState& bea
     // Gains are listed in job-state order, as a walk over every job state lists them.
     std::sort(touched.begin(), touched.end());
     for (const std::int32_t i : touched) oAddJobGain(beamState, choice, static_cast<std::size_t>(i));
+}
+
+template <typename JobsByProduct>
+void oAllocateIndexed(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
+                      const JobsByProduct& jobsByProduct, const TzProductIndexesByMold* productsByMold) {
+    oStartAllocation(problem, beamState, choice, productsByMold);
+    oAddIndexedJobGains(beamState, choice, jobsByProduct);
+}
+
+}  // namespace
+
+void oAllocateCandidateProducts(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
+                                const TzJobIndexesByProduct& jobsByProduct) {
+    oAllocateIndexed(problem, beamState, choice, jobsByProduct, nullptr);
+}
+
+TzAllocationIndexes gAllocationIndexes(const TzProblem& problem, const std::vector<TzJobState>& jobStates) {
+    TzAllocationIndexes indexes;
+    for (std::size_t i = 0; i < jobStates.size(); ++i) {
+        if (jobStates[i].job != nullptr)
+            indexes.jobsByProduct[jobStates[i].job->productId].push_back(static_cast<std::int32_t>(i));
+    }
+    indexes.productsByMold = gProductIndexesByMold(problem);
+    return indexes;
+}
+
+void oAllocateCandidateProducts(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
+                                const TzAllocationIndexes& indexes) {
+    oAllocateIndexed(problem, beamState, choice, indexes.jobsByProduct, &indexes.productsByMold);
+}
+
+void oSetCandidateProducts(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
+                           const TzAllocationIndexes& indexes) {
+    oSetProducts(problem, beamState, choice.candidate, &indexes.productsByMold);
+}
+
+void oFinishCandidateAllocation(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
+                                const TzAllocationIndexes& indexes) {
+    oStartAllocationFromProducts(problem, beamState, choice);
+    oAddIndexedJobGains(beamState, choice, indexes.jobsByProduct);
 }

@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "scheduler/demand/cycle_products.h"
 #include "scheduler/problem/problem.h"
 #include "scheduler/solve/beam_records.h"
 
@@ -45,3 +48,21 @@ TzJobIndexesByProduct gJobIndexesByProduct(const std::vector<TzJobState>& jobSta
 // the index of the beam state's job states.
 void oAllocateCandidateProducts(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
                                 const TzJobIndexesByProduct& jobsByProduct);
+
+// What a caller that allocates many candidates of one beam state makes once: the state's job
+// states by product and the problem's products by mold.
+// The ids are views into the problem's jobs and products.
+struct TzAllocationIndexes {
+    std::unordered_map<std::wstring_view, std::vector<std::int32_t>> jobsByProduct;
+    TzProductIndexesByMold productsByMold;
+};
+TzAllocationIndexes gAllocationIndexes(const TzProblem& problem, const std::vector<TzJobState>& jobStates);
+void oAllocateCandidateProducts(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
+                                const TzAllocationIndexes& indexes);
+// The same allocation in two steps, for callers that may drop the candidate on its products
+// alone: the first sets only the candidate's products; the second, run only after the first,
+// does the rest.
+void oSetCandidateProducts(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
+                           const TzAllocationIndexes& indexes);
+void oFinishCandidateAllocation(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
+                                const TzAllocationIndexes& indexes);
