@@ -307,7 +307,18 @@ void oExpectCarried(const TqLayoutDoc& read, const TqLayoutDoc& written) {
     EXPECT_EQ(read.shapeArchives, written.shapeArchives);
 }
 
-TEST(LayoutWorkbookReader, RoundTripKeepsWhatTheDataSheetCarries) {
+// Writes `doc` as a workbook at `path` against an empty masterdata.
+using TqLayoutSaver = void (*)(const TqLayoutDoc& doc, const fs::path& path);
+
+void oSaveDataSheetsOnly(const TqLayoutDoc& doc, const fs::path& path) { oSaveLayoutBook(doc, {}, path); }
+
+// The whole workbook as the engine saves it: summary, pictures, data and shapes sheets.
+void oSaveWithWriter(const TqLayoutDoc& doc, const fs::path& path) {
+    std::wstring error;
+    ASSERT_TRUE(TqLayoutFile::gSaveWorkbook(path.wstring(), {}, doc, error)) << fs::path(error).string();
+}
+
+void oExpectCasesComeBack(TqLayoutSaver save) {
     TqLayoutDoc empty;
     empty.layoutName = L"Empty";
     const std::pair<const char*, TqLayoutDoc> cases[] = {
@@ -321,7 +332,8 @@ TEST(LayoutWorkbookReader, RoundTripKeepsWhatTheDataSheetCarries) {
     for (const auto& [name, doc] : cases) {
         SCOPED_TRACE(name);
         const fs::path path = folder / "layout.xlsx";
-        oSaveLayoutBook(doc, {}, path);
+        save(doc, path);
+        if (::testing::Test::HasFatalFailure()) return;
         const TqLoaded loaded = gLoad(path);
         ASSERT_TRUE(loaded.qOk) << fs::path(loaded.error).string();
         EXPECT_EQ(loaded.error, L"");
@@ -344,15 +356,22 @@ TEST(LayoutWorkbookReader, AnEmptyNameTakesTheFileStemAndAnEmptyReasonTheFeasibl
     }
 }
 
+TEST(LayoutWorkbookReader, RoundTripKeepsWhatTheDataSheetCarries) { oExpectCasesComeBack(oSaveDataSheetsOnly); }
+
+// The real pair: what the writer saves, the reader opens whole.
+TEST(LayoutWorkbookRoundTrip, SavedAndReopenedDocumentsKeepWhatTheDataSheetCarries) {
+    oExpectCasesComeBack(oSaveWithWriter);
+}
+
 // Random documents of molds, quantities, rects with angles, notes, arms and options.
-TEST(LayoutWorkbookReader, RandomDocumentsComeBackWhole) {
-    std::mt19937 random(20261214);
+void oExpectRandomDocumentsComeBack(TqLayoutSaver save, int rounds, std::uint32_t seed) {
+    std::mt19937 random(seed);
     auto pick = [&](std::int64_t low, std::int64_t high) {
         return std::uniform_int_distribution<std::int64_t>(low, high)(random);
     };
     TqTempFolder folder;
     const fs::path path = folder / "random.xlsx";
-    for (int round = 0; round < 12; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
         TqLayoutDoc doc;
         doc.layoutName = L"Random " + std::to_wstring(round);
@@ -423,11 +442,22 @@ TEST(LayoutWorkbookReader, RandomDocumentsComeBackWhole) {
         doc.viewAngleH = static_cast<float>(pick(-3600, 3600)) / 10;
         doc.viewZoom = static_cast<float>(pick(1, 400)) / 100;
         doc.activeViewPane = static_cast<std::int32_t>(pick(0, 2));
-        oSaveLayoutBook(doc, {}, path);
+        save(doc, path);
+        if (::testing::Test::HasFatalFailure()) return;
         const TqLoaded loaded = gLoad(path);
         ASSERT_TRUE(loaded.qOk) << fs::path(loaded.error).string();
         oExpectCarried(loaded.doc, doc);
     }
+}
+
+TEST(LayoutWorkbookReader, RandomDocumentsComeBackWhole) {
+    oExpectRandomDocumentsComeBack(oSaveDataSheetsOnly, 12, 20261214);
+}
+
+// Each save draws both pictures (about 0.7 s a round under sanitizers), so two rounds here; the
+// data-sheet-only run above covers the wider spread of documents.
+TEST(LayoutWorkbookRoundTrip, RandomSavedDocumentsComeBackWhole) {
+    oExpectRandomDocumentsComeBack(oSaveWithWriter, 2, 20261215);
 }
 
 // ---------------------------------------------------------------- refusals

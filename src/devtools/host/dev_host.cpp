@@ -14,6 +14,7 @@
 #include "devtools/layout_bench.h"
 #include "devtools/layout_check.h"
 #include "devtools/layout_fixed_check.h"
+#include "devtools/layout_file_probe.h"
 #include "devtools/layout_sample.h"
 #include "devtools/masterdata_probe.h"
 #include "foundation/utf8.h"
@@ -43,6 +44,7 @@ constexpr TqDevCommandRow kDevCommands[] = {
     {L"layout", L"bench", oRunLayoutBench},
     {L"layout", L"test", oRunLayoutTests},
     {L"masterdata", L"probe", oRunMasterdataProbe},
+    {L"layoutfile", L"probe", oRunLayoutFileProbe},
     {L"geometry", L"validate", oRunGeometryValidate},
     {L"geometry", L"prepare-angle", oRunGeometryPrepareAngle},
 };
