@@ -5,8 +5,8 @@
 
 namespace zarncli {
 
-// Appends ,"key": -- without the comma right after an object's opening brace (no member value
-// ends in a brace where a key follows it, so the last byte tells the first member apart).
+// Appends ,"key": -- without the comma right after an object's opening brace (no value ends in
+// an opening brace, so the last byte tells the first member apart).
 inline void oAppendJsonKey(std::string& out, std::string_view key) {
     if (out.back() != '{') out += ',';
     out += '"';

@@ -82,17 +82,17 @@ void oAppendSearchProfile(std::string& out, const TqLayoutSearchProfile& search)
     out += '}';
 }
 
-const TqServeJsonValue& gDocMember(const TqServeJsonObject& object, std::string_view key) {
-    const TqServeJsonValue* value = object.gFind(key);
-    if (value == nullptr) throw std::runtime_error(std::string(key) + " is required");
-    return *value;
-}
-
 std::string_view gRawText(std::string_view text, const TqServeJsonValue& value) {
     return text.substr(value.begin, value.end - value.begin);
 }
 
 }  // namespace
+
+const TqServeJsonValue& gServeLayoutFileDocMember(const TqServeJsonObject& object, std::string_view key) {
+    const TqServeJsonValue* value = object.gFind(key);
+    if (value == nullptr) throw std::runtime_error(std::string(key) + " is required");
+    return *value;
+}
 
 std::string gServeLayoutFileOptionsJson(const TqLayoutOptions& options) {
     std::string out = "{";
@@ -108,9 +108,9 @@ std::string gServeLayoutFileOptionsJson(const TqLayoutOptions& options) {
 void oServeLayoutFileOptions(std::string_view text, const TqServeJsonReader& reader, const TqServeJsonValue& value,
                              TqLayoutOptions& options) {
     const TqServeJsonObject object(text, reader, value);
-    options.qCn = gServeBool(reader, gDocMember(object, "qCn"));
-    oApplyLayoutRuleProfileJson(options.ruleProfile, gRawText(text, gDocMember(object, "layoutRuleProfile")));
-    oApplyLayoutSearchProfileJson(options.searchProfile, gRawText(text, gDocMember(object, "layoutSearchProfile")));
+    options.qCn = gServeBool(reader, gServeLayoutFileDocMember(object, "qCn"));
+    oApplyLayoutRuleProfileJson(options.ruleProfile, gRawText(text, gServeLayoutFileDocMember(object, "layoutRuleProfile")));
+    oApplyLayoutSearchProfileJson(options.searchProfile, gRawText(text, gServeLayoutFileDocMember(object, "layoutSearchProfile")));
 }
 
 }  // namespace zarncli

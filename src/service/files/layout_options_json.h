@@ -11,8 +11,15 @@
 
 namespace zarncli {
 
+class TqServeJsonObject;
+
 // The options object as compact UTF-8 JSON.
 std::string gServeLayoutFileOptionsJson(const TqLayoutOptions& options);
+
+// The last member with `key` of an object of the layout-file document. The document leaves
+// nothing optional: an absent member throws std::runtime_error "<key> is required", which the
+// handler answers at the document's path.
+const TqServeJsonValue& gServeLayoutFileDocMember(const TqServeJsonObject& object, std::string_view key);
 
 // Reads the options object at `value` of `text` into `options`. Throws "JSON value must be an
 // object" for another kind, "<member> is required" when "qCn", "layoutRuleProfile" or
