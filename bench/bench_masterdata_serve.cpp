@@ -6,17 +6,22 @@
 // about 3 MB): once as a reload, whose previous snapshot keeps the assets in the library's
 // cache, and once from a fresh state that reads both archives again. The save is one weight
 // edit with the fingerprint of the last save: copy, lock, hash, write-back, hash and answer.
+// geometry.import reads, checks and stores an uncompressed generated box archive of at least
+// 1 MB, into a library that lacks it and into one that holds it already.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "geometry/archive_reader.h"
+#include "geometry/shape_definition.h"
 #include "service/files/file_handlers.h"
 #include "support/archive_builder.h"
 #include "support/temp_folder.h"
@@ -128,6 +133,53 @@ void BM_ServeMasterdataSaveOneMold(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ServeMasterdataSaveOneMold)->Unit(benchmark::kMillisecond);
+
+// The smallest box, grown a quarter at a time, whose uncompressed archive reaches 1 MB.
+std::filesystem::path gMegabyteArchive() {
+    static const std::filesystem::path path = [] {
+        std::int64_t scale = 1000;
+        std::vector<std::uint8_t> bytes;
+        do {
+            const zarncli::TqBoxDefinition box{400 * scale, 600 * scale, 500 * scale};
+            bytes = zarntest::gGeometryArchiveBytes(zarntest::gGeneratedArchiveParts(box), 0);
+            scale += scale / 4;
+        } while (bytes.size() < 1000000);
+        const std::filesystem::path file = gFolder() / "megabyte.zarngeom";
+        zarntest::oWriteTestFile(file, std::string(bytes.begin(), bytes.end()));
+        return file;
+    }();
+    return path;
+}
+
+void BM_ServeGeometryImport(benchmark::State& state) {
+    const bool qPresent = state.range(0) != 0;
+    const std::filesystem::path archive = gMegabyteArchive();
+    const std::filesystem::path library = gFolder() / "import_library";
+    const char* previous = std::getenv("ZARN_GEOMETRY_LIBRARY_DIR");
+    const std::string kept = previous != nullptr ? previous : "";
+    ::setenv("ZARN_GEOMETRY_LIBRARY_DIR", library.c_str(), 1);
+    const TqCall call(nlohmann::json{{"path", archive.string()}}.dump());
+    std::string answer;
+    for (auto _ : state) {
+        if (!qPresent) {
+            state.PauseTiming();
+            std::filesystem::remove_all(library);
+            state.ResumeTiming();
+        }
+        answer = zarncli::gHandleServeGeometryImport(call.frame, call.reader, "1", call.params);
+        benchmark::DoNotOptimize(answer.data());
+    }
+    if (answer.find(qPresent ? "\"alreadyPresent\":true" : "\"alreadyPresent\":false") == std::string::npos) {
+        state.SkipWithError(answer.c_str());
+    }
+    state.counters["archiveBytes"] = static_cast<double>(std::filesystem::file_size(archive));
+    if (previous != nullptr) {
+        ::setenv("ZARN_GEOMETRY_LIBRARY_DIR", kept.c_str(), 1);
+    } else {
+        ::unsetenv("ZARN_GEOMETRY_LIBRARY_DIR");
+    }
+}
+BENCHMARK(BM_ServeGeometryImport)->ArgName("present")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

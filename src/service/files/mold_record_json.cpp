@@ -6,6 +6,7 @@
 
 #include "foundation/utf8.h"
 #include "geometry/geometry_library.h"
+#include "service/files/json_record_keys.h"
 #include "service/layout_answer_json.h"
 #include "service/serve_envelope.h"
 #include "service/serve_json_object.h"
@@ -15,14 +16,7 @@ namespace zarncli {
 
 namespace {
 
-// Appends ,"key": -- without the comma right after the record's opening brace (no member
-// value ends in a brace, so the last byte tells the first member apart).
-void oKey(std::string& out, std::string_view key) {
-    if (out.back() != '{') out += ',';
-    out += '"';
-    out += key;
-    out += "\":";
-}
+void oKey(std::string& out, std::string_view key) { oAppendJsonKey(out, key); }
 
 void oInteger(std::string& out, std::string_view key, std::int64_t value) {
     oKey(out, key);

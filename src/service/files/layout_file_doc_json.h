@@ -1,0 +1,31 @@
+#pragma once
+// The layout-file document "zarn.desktop.layoutfile.doc.v4": the JSON form in which a layout
+// document travels between the desktop application and the engine. layoutfile.save reads it from
+// the request, layoutfile.open writes it into the answer. The mold and arm records and the
+// options' clearances are millimetres always; only the "layout" member follows the display unit.
+// The file path, the document ids and the carried archives travel outside the document.
+#include <string>
+
+#include "foundation/json_reader.h"
+#include "foundation/length_text.h"
+#include "workbook/layout_document.h"
+
+namespace zarncli {
+
+// Reads the document's own JSON text into `doc`, a freshly built document. False, with the mold
+// reader's path, rule and message, when a mold record fails; the members after "molds" are not
+// read then. Every other fault throws with its message as the text: the reader's syntax and kind
+// errors, "<member> is required" for a member the document lacks, the options appliers', the arm
+// reader's and the layout reader's texts. After a failure `doc` is partly filled.
+bool qServeLayoutFileDoc(const std::string& text, TqLayoutDoc& doc, std::string& path, std::string& rule,
+                         std::string& message);
+// The "view" and "simulation" objects at `value` of `text`; throw on a fault.
+void oServeLayoutFileView(const std::string& text, const TqServeJsonReader& reader, const TqServeJsonValue& value,
+                          TqLayoutDoc& doc);
+void oServeLayoutFileSimulation(const std::string& text, const TqServeJsonReader& reader,
+                                const TqServeJsonValue& value, TqLayoutDoc& doc);
+
+// The document as one line of compact UTF-8 JSON, its "layout" in `unit`.
+std::string gServeLayoutFileDocJson(const TqLayoutDoc& doc, TqLengthUnit unit);
+
+}  // namespace zarncli
