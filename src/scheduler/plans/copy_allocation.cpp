@@ -1,12 +1,12 @@
 #include "scheduler/plans/copy_allocation.h"
 
 #include <algorithm>
+#include <charconv>
 #include <initializer_list>
 #include <limits>
 #include <map>
-#include <set>
+#include <memory>
 #include <stdexcept>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -28,21 +28,43 @@ const wchar_t* const kCopyUnavailableMessage =
 const wchar_t* const kReleaseUnverified = L"CREW_RELEASE_UNVERIFIED";
 
 // (date, cycle, machine, arm) of a load: the order in which shots are allocated and in which
-// named uses are compared. The texts live in the candidate.
+// named uses are compared. The texts live in the candidate; the date and the machine id also
+// have their place among the candidate's dates and machine ids, which orders them as the
+// texts do without comparing them.
 struct TzShotOrder {
     const std::wstring* date;
     std::int32_t cycleIndex;
     const std::wstring* machineId;
     const std::wstring* armId;
+    std::int32_t dateRank;
+    std::int32_t machineRank;
 };
 
 bool qBefore(const TzShotOrder& a, const TzShotOrder& b) {
-    return std::tie(*a.date, a.cycleIndex, *a.machineId, *a.armId) < std::tie(*b.date, b.cycleIndex, *b.machineId, *b.armId);
+    if (a.dateRank != b.dateRank) return a.dateRank < b.dateRank;
+    if (a.cycleIndex != b.cycleIndex) return a.cycleIndex < b.cycleIndex;
+    if (a.machineRank != b.machineRank) return a.machineRank < b.machineRank;
+    return a.armId != b.armId && *a.armId < *b.armId;
+}
+
+// The place of each text among the distinct texts, in text order.
+std::vector<std::int32_t> gTextRanks(const std::vector<const std::wstring*>& texts) {
+    std::vector<const std::wstring*> sorted = texts;
+    const auto byText = [](const std::wstring* x, const std::wstring* y) { return *x < *y; };
+    std::sort(sorted.begin(), sorted.end(), byText);
+    sorted.erase(std::unique(sorted.begin(), sorted.end(), [](const std::wstring* x, const std::wstring* y) { return *x == *y; }),
+                 sorted.end());
+    std::vector<std::int32_t> ranks;
+    ranks.reserve(texts.size());
+    for (const std::wstring* text : texts)
+        ranks.push_back(static_cast<std::int32_t>(std::lower_bound(sorted.begin(), sorted.end(), text, byText) - sorted.begin()));
+    return ranks;
 }
 
 struct TzShotEntry {
     TzShotOrder order;
     const TzArmLoad* load;
+    std::int32_t carrier;
 };
 
 // The last load on one carrier and date that names a copy as required.
@@ -63,6 +85,30 @@ struct TzCopyState {
     std::int32_t holdingCarrier = -1;
 };
 
+// The mounted set of one carrier day as copy indexes, beside the day's own mounted list and
+// in the same order, so that a shot finds its mounted copies without looking up their ids.
+struct TzMountedIndexes {
+    TzCarrierDayAllocation* day = nullptr;
+    std::vector<int> atEnd;
+    std::size_t shotCount = 0;  // the day's shots in the shot list
+};
+
+// The working lists of one shot; they live in the run and are cleared for every shot, so
+// that a shot allocates nothing for them once the first shots have sized them.
+struct TzShotScratch {
+    std::vector<int> taken;  // kept sorted: the instance ids the load has claimed, as copy indexes
+    std::vector<std::pair<const std::wstring*, std::int64_t>> need;  // by mold id, unordered
+    std::vector<int> retained, removed, added, free, reserved;
+
+    void oClear() {
+        taken.clear();
+        need.clear();
+        retained.clear();
+        removed.clear();
+        added.clear();
+    }
+};
+
 // The state of one call: what is fixed for the whole candidate, then the state of the date
 // being allocated.
 struct TzAllocationRun {
@@ -73,7 +119,11 @@ struct TzAllocationRun {
     std::map<TzCarrierKey, std::int32_t> carrierIndex;
     std::vector<int> byInstance;                                // copy indexes in instance-id order
     std::vector<std::size_t> rankOf;                            // place of each copy in that order
+    bool uniqueIds = false;                                     // no two copies share an instance id
     std::map<const std::vector<int>*, std::vector<int>> sortedCopies;  // of molds listed out of order
+    // By copy index, made on first use; the blocked copies of every shot point into it.
+    std::shared_ptr<std::vector<TzMoldCopy>> copies = std::make_shared<std::vector<TzMoldCopy>>();
+    std::vector<char> copyMade;
     std::vector<std::vector<TzNamedUse>> namedUses;             // by copy
     std::vector<TzShotEntry> shots;
     std::size_t nextShot = 0;
@@ -84,7 +134,9 @@ struct TzAllocationRun {
     const TzCarriedOpenings* openings = nullptr;
     bool perDate = false;  // the openings were carried into the date, not read from the log
     std::vector<TzCopyState> table;
-    std::set<std::size_t> released;  // ranks of copies that left a carrier on this date
+    std::vector<TzMountedIndexes> mounted;  // by carrier
+    TzShotScratch scratch;
+    std::vector<std::size_t> released;      // sorted ranks of copies that left a carrier on this date
     std::vector<const TzCrewRelease*> queue;
     std::size_t nextRelease = 0;
 
@@ -105,12 +157,33 @@ int giCopy(const TzAllocationRun& run, const std::wstring& instanceId) {
     return i;
 }
 
-TzMoldCopy gCopy(const TzAllocationRun& run, int i) {
-    const TqMold& mold = run.manager[i];
-    return {mold.instanceId, mold.name};
+TzMountedIndexes& gMounted(TzAllocationRun& run, std::int32_t carrier) {
+    if (run.mounted.size() < run.carriers.size()) run.mounted.resize(run.carriers.size());
+    return run.mounted[static_cast<std::size_t>(carrier)];
 }
 
-TzCopyHolding gHolding(const TzAllocationRun& run, int i) {
+// The copy's record, made once per call: every list that names the copy shares its texts.
+const TzMoldCopy& gCopy(TzAllocationRun& run, int i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (!run.copyMade[k]) {
+        const TqMold& mold = run.manager[i];
+        (*run.copies)[k] = {mold.instanceId, mold.name};
+        run.copyMade[k] = 1;
+    }
+    return (*run.copies)[k];
+}
+
+// A copy seen in a mounted list: when it is the manager's own copy its shared texts serve.
+void oAdoptCopy(TzAllocationRun& run, int i, const TzMoldCopy& seen) {
+    const auto k = static_cast<std::size_t>(i);
+    if (run.copyMade[k]) return;
+    const TqMold& mold = run.manager[i];
+    if (seen.instanceId != mold.instanceId || seen.moldId != mold.name) return;
+    (*run.copies)[k] = seen;
+    run.copyMade[k] = 1;
+}
+
+TzCopyHolding gHolding(TzAllocationRun& run, int i) {
     const TzCopyState& state = run.table[static_cast<std::size_t>(i)];
     TzCopyHolding holding;
     holding.kind = state.holdingKind;
@@ -122,27 +195,37 @@ TzCopyHolding gHolding(const TzAllocationRun& run, int i) {
     return holding;
 }
 
-void oSetHolding(TzCopyState& state, std::int32_t kind, std::wstring releaseId, std::int32_t carrier) {
+void oSetHolding(TzCopyState& state, std::int32_t kind, const std::wstring& releaseId, std::int32_t carrier) {
     state.holdingKind = kind;
-    state.holdingReleaseId = std::move(releaseId);
+    state.holdingReleaseId = releaseId;  // reuses the buffer of the previous holding
     state.holdingCarrier = carrier;
 }
 
+// A copy leaves its carrier; its record is made now, for the blocked lists that will name it.
 void oLeaveCarrier(TzAllocationRun& run, int i, std::int32_t releaseSlot, std::int64_t blockedUntilSlot) {
+    gCopy(run, i);
     TzCopyState& state = run.table[static_cast<std::size_t>(i)];
     state.location = -1;
     state.releaseSlot = releaseSlot;
     state.blockedUntilSlot = blockedUntilSlot;
-    run.released.insert(run.rankOf[static_cast<std::size_t>(i)]);
+    const std::size_t rank = run.rankOf[static_cast<std::size_t>(i)];
+    const auto at = std::lower_bound(run.released.begin(), run.released.end(), rank);
+    if (at == run.released.end() || *at != rank) run.released.insert(at, rank);
 }
 
-void oSortCopies(std::vector<TzMoldCopy>& copies) {
-    std::stable_sort(copies.begin(), copies.end(),
-                     [](const TzMoldCopy& a, const TzMoldCopy& b) { return a.instanceId < b.instanceId; });
-}
-
-void oEraseCopy(std::vector<TzMoldCopy>& copies, const TzMoldCopy& copy) {
-    std::erase_if(copies, [&](const TzMoldCopy& c) { return c == copy; });
+// Takes every copy equal to the given one off a carrier day's mounted list and its indexes.
+void oEraseMounted(TzCarrierDayAllocation& day, TzMountedIndexes& mounted, const TzMoldCopy& copy) {
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < day.mountedAtEnd.size(); ++k) {
+        if (day.mountedAtEnd[k] == copy) continue;
+        if (kept != k) {
+            day.mountedAtEnd[kept] = std::move(day.mountedAtEnd[k]);
+            mounted.atEnd[kept] = mounted.atEnd[k];
+        }
+        ++kept;
+    }
+    day.mountedAtEnd.resize(kept);
+    mounted.atEnd.resize(kept);
 }
 
 std::wstring gJoined(std::initializer_list<const std::wstring*> parts) {
@@ -165,10 +248,12 @@ void oIndexCopies(TzAllocationRun& run) {
     // an id of its own.
     if (run.manager.instanceIndex.size() == molds.size()) {
         for (const auto& [id, i] : run.manager.instanceIndex) byInstance.push_back(i);
+        run.uniqueIds = true;
     }
     if (byInstance.size() != molds.size() || !std::all_of(byInstance.begin(), byInstance.end(), [&](int i) {
             return i >= 0 && static_cast<std::size_t>(i) < molds.size();
         })) {
+        run.uniqueIds = false;
         byInstance.resize(molds.size());
         for (std::size_t i = 0; i < molds.size(); ++i) byInstance[i] = static_cast<int>(i);
         std::stable_sort(byInstance.begin(), byInstance.end(), [&](int a, int b) {
@@ -178,6 +263,8 @@ void oIndexCopies(TzAllocationRun& run) {
     run.rankOf.resize(molds.size());
     for (std::size_t rank = 0; rank < byInstance.size(); ++rank) run.rankOf[static_cast<std::size_t>(byInstance[rank])] = rank;
     run.namedUses.resize(molds.size());
+    run.copies->resize(molds.size());
+    run.copyMade.assign(molds.size(), 0);
 }
 
 // The copies of the mold in ascending instance id: the manager's list when it is in that order
@@ -197,12 +284,27 @@ const std::vector<int>& gCopiesOfMold(TzAllocationRun& run, const std::wstring& 
 // Every load of the candidate: the shots (of one date when given) in allocation order, and
 // for every copy a required name holds, the last load per date and carrier that names it.
 void oIndexLoads(TzAllocationRun& run, const std::wstring* onlyDate) {
+    std::vector<std::pair<const std::wstring*, std::int32_t>> arms;  // the carriers of one machine day
+    std::vector<const std::wstring*> dates, machines;
     for (const TzMachineDay& day : run.candidate.machineDays) {
+        dates.push_back(&day.date);
+        machines.push_back(&day.machineId);
+    }
+    const std::vector<std::int32_t> dateRanks = gTextRanks(dates);
+    const std::vector<std::int32_t> machineRanks = gTextRanks(machines);
+    std::size_t d = 0;
+    for (const TzMachineDay& day : run.candidate.machineDays) {
+        const std::int32_t dateRank = dateRanks[d];
+        const std::int32_t machineRank = machineRanks[d++];
+        arms.clear();
+        const bool listed = onlyDate == nullptr || day.date == *onlyDate;
         for (const TzCycleSlot& slot : day.cycleSlots) {
             for (const TzArmLoad& load : slot.armLoads) {
-                const TzShotOrder order{&day.date, slot.cycleIndex, &day.machineId, &load.armId};
-                if (onlyDate == nullptr || day.date == *onlyDate) run.shots.push_back({order, &load});
-                const std::int32_t carrier = giCarrier(run, day.machineId, load.armId);
+                const TzShotOrder order{&day.date, slot.cycleIndex, &day.machineId, &load.armId, dateRank, machineRank};
+                auto arm = std::find_if(arms.begin(), arms.end(), [&](const auto& a) { return *a.first == load.armId; });
+                if (arm == arms.end()) arm = arms.insert(arms.end(), {&load.armId, giCarrier(run, day.machineId, load.armId)});
+                const std::int32_t carrier = arm->second;
+                if (listed) run.shots.push_back({order, &load, carrier});
                 for (const TzMoldQty& q : load.moldQtys) {
                     if (q.qAnyCopy) continue;
                     for (const std::wstring& name : q.moldInstanceIds) {
@@ -210,7 +312,7 @@ void oIndexLoads(TzAllocationRun& run, const std::wstring* onlyDate) {
                         if (i < 0) continue;  // a copy no one holds is never reserved
                         std::vector<TzNamedUse>& uses = run.namedUses[static_cast<std::size_t>(i)];
                         const auto same = std::find_if(uses.begin(), uses.end(), [&](const TzNamedUse& use) {
-                            return use.carrier == carrier && *use.greatest.date == day.date;
+                            return use.carrier == carrier && use.greatest.dateRank == dateRank;
                         });
                         if (same == uses.end()) uses.push_back({carrier, order});
                         else if (qBefore(same->greatest, order)) same->greatest = order;
@@ -229,7 +331,7 @@ bool qReservedElsewhere(const TzAllocationRun& run, int i, std::int32_t carrier,
                         bool sameDate) {
     for (const TzNamedUse& use : run.namedUses[static_cast<std::size_t>(i)]) {
         if (use.carrier == carrier || !qBefore(shot, use.greatest)) continue;
-        if (!sameDate || *use.greatest.date == *shot.date) return true;
+        if (!sameDate || use.greatest.dateRank == shot.dateRank) return true;
     }
     return false;
 }
@@ -292,7 +394,7 @@ void oCarryOutQueuedReleases(TzAllocationRun& run, std::int32_t limit) {
         const std::int64_t slot = std::int64_t{release.afterCycle} + 1;
         oLeaveCarrier(run, i, static_cast<std::int32_t>(slot), run.problem.moldTransferLagSlots + slot);
         oSetHolding(run.table[static_cast<std::size_t>(i)], kTakenOff, gTakeoffKey(release), carrier->second);
-        oEraseCopy(day->mountedAtEnd, gCopy(run, i));
+        oEraseMounted(*day, gMounted(run, carrier->second), gCopy(run, i));
         day->executedReleases.push_back(release);
     }
 }
@@ -320,9 +422,9 @@ void oReleaseBeforeShift(TzAllocationRun& run, const TzCrewRelease& release) {
             done.stationId = day->openingState->stationId;
     }
     oLeaveCarrier(run, i, 1, 1);
-    oSetHolding(run.table[static_cast<std::size_t>(i)], kReleasedBeforeShift, gCrewReleaseKey(release),
-                giCarrier(run, release.machineId, release.carrierId));
-    if (day != nullptr) oEraseCopy(day->mountedAtEnd, done.copy);
+    const std::int32_t carrier = giCarrier(run, release.machineId, release.carrierId);
+    oSetHolding(run.table[static_cast<std::size_t>(i)], kReleasedBeforeShift, gCrewReleaseKey(release), carrier);
+    if (day != nullptr) oEraseMounted(*day, gMounted(run, carrier), done.copy);
     run.result.openingReleases.push_back(std::move(done));
 }
 
@@ -334,13 +436,22 @@ struct TzShotWork {
     TzPositionKey position;
     bool positionStopped;
     TzAllocatedShot& shot;
-    std::vector<int> taken;  // kept sorted: the instance ids the load has claimed, as copy indexes
-    std::map<std::wstring, std::int64_t> need;
-    std::vector<int> retained, removed, added;
+    TzShotScratch& lists;
 };
 
-bool qTaken(const TzShotWork& work, int i) { return std::binary_search(work.taken.begin(), work.taken.end(), i); }
-void oTake(TzShotWork& work, int i) { work.taken.insert(std::lower_bound(work.taken.begin(), work.taken.end(), i), i); }
+bool qTaken(const TzShotWork& work, int i) {
+    return std::binary_search(work.lists.taken.begin(), work.lists.taken.end(), i);
+}
+void oTake(TzShotWork& work, int i) {
+    work.lists.taken.insert(std::lower_bound(work.lists.taken.begin(), work.lists.taken.end(), i), i);
+}
+
+std::int64_t& gNeed(TzShotWork& work, const std::wstring& moldId) {
+    auto& need = work.lists.need;
+    const auto found = std::find_if(need.begin(), need.end(), [&](const auto& entry) { return *entry.first == moldId; });
+    if (found != need.end()) return found->second;
+    return need.emplace_back(&moldId, 0).second;
+}
 
 bool qStoppedAt(const TzAllocationRun& run, const TzShotWork& work, int i) {
     if (work.positionStopped) return true;
@@ -367,7 +478,7 @@ void oTakeNamedCopies(TzAllocationRun& run, TzShotWork& work) {
     const std::int32_t c = work.entry.order.cycleIndex;
     for (const TzMoldQty& q : work.entry.load->moldQtys) {
         if (q.moldInstanceIds.empty()) {
-            work.need[q.moldId] += q.qty;
+            gNeed(work, q.moldId) += q.qty;
             continue;
         }
         for (const std::wstring& name : q.moldInstanceIds) {
@@ -381,13 +492,13 @@ void oTakeNamedCopies(TzAllocationRun& run, TzShotWork& work) {
             if (usable) {
                 oTake(work, i);
                 if (here) {
-                    work.retained.push_back(i);
+                    work.lists.retained.push_back(i);
                 } else {
-                    work.added.push_back(i);
+                    work.lists.added.push_back(i);
                     work.shot.copyHolders.push_back(gHolding(run, i));
                 }
             } else if (q.qAnyCopy) {
-                ++work.need[q.moldId];
+                ++gNeed(work, q.moldId);
             } else {
                 oShortOf(run, work, q.moldId, 1, {name}, name);
                 if (qHeldElsewhere(state, work.carrier)) work.shot.copyHolders.push_back(gHolding(run, i));
@@ -396,15 +507,16 @@ void oTakeNamedCopies(TzAllocationRun& run, TzShotWork& work) {
     }
 }
 
-void oKeepOrRemoveMounted(TzAllocationRun& run, TzShotWork& work, const TzCarrierDayAllocation& day) {
-    for (const TzMoldCopy& mounted : day.mountedAtEnd) {
-        const int i = giCopy(run, mounted.instanceId);
+void oKeepOrRemoveMounted(TzAllocationRun& run, TzShotWork& work, const TzCarrierDayAllocation& day,
+                          const TzMountedIndexes& mounted) {
+    for (std::size_t k = 0; k < day.mountedAtEnd.size(); ++k) {
+        const int i = mounted.atEnd[k];
         if (qTaken(work, i)) continue;
-        std::int64_t& n = work.need[mounted.moldId];
+        std::int64_t& n = gNeed(work, day.mountedAtEnd[k].moldId);
         if (n < 1 || qStoppedAt(run, work, i)) {
-            work.removed.push_back(i);
+            work.lists.removed.push_back(i);
         } else {
-            work.retained.push_back(i);
+            work.lists.retained.push_back(i);
             oTake(work, i);
             --n;
         }
@@ -413,10 +525,16 @@ void oKeepOrRemoveMounted(TzAllocationRun& run, TzShotWork& work, const TzCarrie
 
 void oAddFreeCopies(TzAllocationRun& run, TzShotWork& work) {
     const std::int32_t c = work.entry.order.cycleIndex;
-    for (const auto& [moldId, n] : work.need) {
+    auto& need = work.lists.need;
+    std::sort(need.begin(), need.end(), [](const auto& x, const auto& y) { return *x.first < *y.first; });
+    std::vector<int>& free = work.lists.free;
+    std::vector<int>& reserved = work.lists.reserved;
+    for (const auto& [moldIdText, n] : need) {
         if (n < 1) continue;
+        const std::wstring& moldId = *moldIdText;
         const std::vector<int>& copies = gCopiesOfMold(run, moldId);
-        std::vector<int> free, reserved;
+        free.clear();
+        reserved.clear();
         for (const int i : copies) {
             const TzCopyState& state = run.table[static_cast<std::size_t>(i)];
             if (qTaken(work, i) || !state.qAvailable || state.location >= 0 || state.blockedUntilSlot > c ||
@@ -429,7 +547,7 @@ void oAddFreeCopies(TzAllocationRun& run, TzShotWork& work) {
             for (std::int64_t k = 0; k < n; ++k) {
                 const int i = free[static_cast<std::size_t>(k)];
                 oTake(work, i);
-                work.added.push_back(i);
+                work.lists.added.push_back(i);
                 work.shot.copyHolders.push_back(gHolding(run, i));
             }
             continue;
@@ -456,56 +574,91 @@ void oAddFreeCopies(TzAllocationRun& run, TzShotWork& work) {
     }
 }
 
-std::vector<TzMoldCopy> gCopies(const TzAllocationRun& run, const std::vector<int>& indexes) {
+std::vector<TzMoldCopy> gCopies(TzAllocationRun& run, const std::vector<int>& indexes) {
     std::vector<TzMoldCopy> copies;
     copies.reserve(indexes.size());
     for (const int i : indexes) copies.push_back(gCopy(run, i));
     return copies;
 }
 
+// Copy indexes in ascending instance id, equal ids keeping their order. With every id its own,
+// the place in instance-id order decides alone.
+void oSortByInstanceId(TzAllocationRun& run, std::vector<int>& indexes) {
+    if (run.uniqueIds) {
+        std::sort(indexes.begin(), indexes.end(), [&](int x, int y) {
+            return run.rankOf[static_cast<std::size_t>(x)] < run.rankOf[static_cast<std::size_t>(y)];
+        });
+        return;
+    }
+    std::stable_sort(indexes.begin(), indexes.end(), [&](int x, int y) {
+        return gCopy(run, x).instanceId.gText() < gCopy(run, y).instanceId.gText();
+    });
+}
+
+std::wstring gScheduledShotId(const TzAllocationRun& run, const std::wstring& m, const std::wstring& a, std::int32_t c) {
+    // Decimal digits without the formatted-output machinery, which costs more than the rest.
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, c).ptr;
+    const std::wstring cycle(digits, end);
+    const std::wstring& candId = run.candidate.candId;
+    std::wstring id;
+    id.reserve(15 + candId.size() + run.date.size() + m.size() + a.size() + cycle.size());
+    id.append(L"scheduled|").append(candId).append(L"|").append(run.date).append(L"|").append(m);
+    id.append(L"|").append(a).append(L"|").append(cycle);
+    return id;
+}
+
 void oAllocateShot(TzAllocationRun& run, const TzShotEntry& entry) {
     const std::wstring& m = *entry.order.machineId;
     const std::wstring& a = *entry.order.armId;
     const std::int32_t c = entry.order.cycleIndex;
-    TzCarrierDayAllocation& day = run.result.carrierDays.at({run.date, m, a});
+    TzMountedIndexes& mounted = gMounted(run, entry.carrier);
+    if (mounted.day == nullptr) throw std::out_of_range("no carrier day for a shot");
+    TzCarrierDayAllocation& day = *mounted.day;
     TzAllocatedShot shot;
     shot.date = run.date;
     shot.machineId = m;
     shot.carrierId = a;
-    shot.shotId = L"scheduled|" + run.candidate.candId + L"|" + run.date + L"|" + m + L"|" + a + L"|" + std::to_wstring(c);
+    shot.shotId = gScheduledShotId(run, m, a, c);
     shot.sourceCycle = TzSourceCycle{run.date, c};
     shot.provisional = !day.mountedKnown;
 
-    TzShotWork work{entry, giCarrier(run, m, a), TzPositionKey{run.date, m, a, c}, false, shot, {}, {}, {}, {}, {}};
-    const auto stopped = run.problem.stoppedPositions.stoppedPositions.find(work.position);
-    work.positionStopped = stopped != run.problem.stoppedPositions.stoppedPositions.end() && stopped->second.qInStop;
+    TzShotScratch& lists = run.scratch;
+    lists.oClear();
+    const auto& stoppedPositions = run.problem.stoppedPositions.stoppedPositions;
+    const bool anyStop = !stoppedPositions.empty() || !run.problem.stoppedPositions.stoppedCopies.empty();
+    TzShotWork work{entry, entry.carrier, anyStop ? TzPositionKey{run.date, m, a, c} : TzPositionKey{}, false, shot, lists};
+    if (!stoppedPositions.empty()) {
+        const auto stopped = stoppedPositions.find(work.position);
+        work.positionStopped = stopped != stoppedPositions.end() && stopped->second.qInStop;
+    }
 
     oTakeNamedCopies(run, work);
-    oKeepOrRemoveMounted(run, work, day);
+    oKeepOrRemoveMounted(run, work, day, mounted);
     oAddFreeCopies(run, work);
 
-    shot.retained = gCopies(run, work.retained);
-    shot.added = gCopies(run, work.added);
-    shot.loadCopies = shot.retained;
-    shot.loadCopies.insert(shot.loadCopies.end(), shot.added.begin(), shot.added.end());
+    shot.loadCopies.reserve(lists.retained.size() + lists.added.size());
+    for (const int i : lists.retained) shot.loadCopies.push_back(gCopy(run, i));
+    for (const int i : lists.added) shot.loadCopies.push_back(gCopy(run, i));
     if (shot.status == TzTimelineStatus::Complete) {
-        shot.removed = gCopies(run, work.removed);
-        oSortCopies(shot.added);
-        for (const int i : work.removed) {
+        shot.retained = gCopies(run, lists.retained);
+        shot.removed = gCopies(run, lists.removed);
+        oSortByInstanceId(run, lists.added);
+        shot.added = gCopies(run, lists.added);
+        for (const int i : lists.removed) {
             oLeaveCarrier(run, i, c, run.problem.moldTransferLagSlots + std::int64_t{c});
             oSetHolding(run.table[static_cast<std::size_t>(i)], kTakenOff, shot.shotId, work.carrier);
         }
-        for (const int i : work.added) {
+        for (const int i : lists.added) {
             TzCopyState& state = run.table[static_cast<std::size_t>(i)];
             state.location = work.carrier;
             oSetHolding(state, kMounted, shot.shotId, work.carrier);
         }
-        day.mountedAtEnd = shot.retained;
-        day.mountedAtEnd.insert(day.mountedAtEnd.end(), shot.added.begin(), shot.added.end());
-        oSortCopies(day.mountedAtEnd);
-    } else {
-        shot.retained.clear();
-        shot.added.clear();
+        mounted.atEnd = lists.retained;
+        mounted.atEnd.insert(mounted.atEnd.end(), lists.added.begin(), lists.added.end());
+        oSortByInstanceId(run, mounted.atEnd);
+        day.mountedAtEnd.clear();
+        for (const int i : mounted.atEnd) day.mountedAtEnd.push_back(gCopy(run, i));
     }
     shot.mountedAfter = day.mountedAtEnd;
 
@@ -514,19 +667,21 @@ void oAllocateShot(TzAllocationRun& run, const TzShotEntry& entry) {
     std::erase_if(run.released, [&](std::size_t rank) {
         return run.table[static_cast<std::size_t>(run.byInstance[rank])].blockedUntilSlot <= c;
     });
-    shot.blockedCopies.reserve(run.released.size());
+    if (!run.released.empty()) {
+        shot.blockedCopies.table = run.copies;
+        shot.blockedCopies.slots.reserve(run.released.size());
+    }
     for (const std::size_t rank : run.released) {
         const int i = run.byInstance[rank];
         const TzCopyState& state = run.table[static_cast<std::size_t>(i)];
         if (state.releaseSlot >= 0 && state.releaseSlot <= c)
-            shot.blockedCopies.push_back({gCopy(run, i), state.releaseSlot, state.blockedUntilSlot});
+            shot.blockedCopies.slots.push_back({i, state.releaseSlot, state.blockedUntilSlot});
     }
 
     day.status = gReduceTimelineStatus(day.status, shot.status);
     day.diagnostics.insert(day.diagnostics.end(), shot.diagnostics.begin(), shot.diagnostics.end());
     day.shots.push_back(std::move(shot));
 }
-
 
 // --- One date ---------------------------------------------------------------------------
 
@@ -550,14 +705,34 @@ void oOpenCarrierDay(TzAllocationRun& run, const TzMachineDayConfig& config, con
     }
     const bool found = opening != run.openings->carriers.end();
     day.mountedKnown = found && opening->second.mountedKnown;
-    day.mountedAtOpening = found ? opening->second.mountedCopies : std::vector<TzMoldCopy>{};
+    const std::vector<TzMoldCopy> none;
+    const std::vector<TzMoldCopy>& listed = found ? opening->second.mountedCopies : none;
     const std::int32_t carrier = giCarrier(run, m, a);
-    for (const TzMoldCopy& copy : day.mountedAtOpening) {
-        TzCopyState& state = run.table[static_cast<std::size_t>(giCopy(run, copy.instanceId))];
+    std::vector<int> indexes;
+    indexes.reserve(listed.size());
+    for (const TzMoldCopy& copy : listed) {
+        const int i = giCopy(run, copy.instanceId);
+        oAdoptCopy(run, i, copy);
+        TzCopyState& state = run.table[static_cast<std::size_t>(i)];
         state.location = carrier;
         oSetHolding(state, kMounted, {}, carrier);
+        indexes.push_back(i);
     }
-    oSortCopies(day.mountedAtOpening);
+    // Sorted by instance id, the copy indexes following their copies.
+    std::vector<std::size_t> order(listed.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+        return listed[x].instanceId.gText() < listed[y].instanceId.gText();
+    });
+    TzMountedIndexes& mounted = gMounted(run, carrier);
+    mounted.day = &day;
+    mounted.atEnd.clear();
+    day.mountedAtOpening.clear();
+    day.mountedAtOpening.reserve(order.size());
+    for (const std::size_t k : order) {
+        day.mountedAtOpening.push_back(listed[k]);
+        mounted.atEnd.push_back(indexes[k]);
+    }
     day.mountedAtEnd = day.mountedAtOpening;
     if (!day.mountedKnown) {
         oAddTimingDiagnostic(day.status, day.diagnostics, TzTimelineStatus::Incomplete, L"ALLOCATION_OPENING_UNKNOWN",
@@ -579,6 +754,7 @@ void oAllocateDate(TzAllocationRun& run, const std::wstring& date, const std::ve
     run.table.assign(molds.size(), TzCopyState{});
     for (std::size_t i = 0; i < molds.size(); ++i) run.table[i].qAvailable = molds[i].qAvailable;
     run.released.clear();
+    run.mounted.assign(run.carriers.size(), {});
     run.queue.clear();
     run.nextRelease = 0;
 
@@ -586,7 +762,9 @@ void oAllocateDate(TzAllocationRun& run, const std::wstring& date, const std::ve
         for (const auto& [key, opening] : run.openings->carriers) {
             const std::int32_t carrier = giCarrier(run, key.first, key.second);
             for (const TzMoldCopy& copy : opening.mountedCopies) {
-                TzCopyState& state = run.table[static_cast<std::size_t>(giCopy(run, copy.instanceId))];
+                const int i = giCopy(run, copy.instanceId);
+                oAdoptCopy(run, i, copy);
+                TzCopyState& state = run.table[static_cast<std::size_t>(i)];
                 state.location = carrier;
                 oSetHolding(state, kMounted, {}, carrier);
             }
@@ -602,6 +780,14 @@ void oAllocateDate(TzAllocationRun& run, const std::wstring& date, const std::ve
     }
     std::stable_sort(run.queue.begin(), run.queue.end(),
                      [](const TzCrewRelease* x, const TzCrewRelease* y) { return x->afterCycle < y->afterCycle; });
+
+    // Each carrier day's shots are counted first, so that its list is sized once.
+    for (std::size_t s = run.nextShot; s < run.shots.size() && *run.shots[s].order.date == date; ++s) {
+        TzMountedIndexes& mounted = gMounted(run, run.shots[s].carrier);
+        if (mounted.day != nullptr) ++mounted.shotCount;
+    }
+    for (TzMountedIndexes& mounted : run.mounted)
+        if (mounted.day != nullptr) mounted.day->shots.reserve(mounted.day->shots.size() + mounted.shotCount);
 
     while (run.nextShot < run.shots.size() && *run.shots[run.nextShot].order.date == date) {
         const TzShotEntry& entry = run.shots[run.nextShot];

@@ -8,6 +8,7 @@
 #include <compare>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,41 @@ struct TzBlockedCopy {
     bool operator==(const TzBlockedCopy&) const = default;
 };
 
+// A copy inside its transfer lag as its place in the copy table of the allocation.
+struct TzBlockedSlot {
+    std::int32_t copy = 0;
+    std::int32_t releaseSlot = 0;
+    std::int64_t blockedUntilSlot = 0;
+
+    bool operator==(const TzBlockedSlot&) const = default;
+};
+
+// The copies inside their transfer lag at one shot, in ascending instance id. A shot of a busy
+// date lists dozens of them, so each is kept as its place in a copy table that every shot of
+// the allocation shares, and read back as a TzBlockedCopy.
+struct TzBlockedCopies {
+    std::shared_ptr<const std::vector<TzMoldCopy>> table;
+    std::vector<TzBlockedSlot> slots;
+
+    bool empty() const { return slots.empty(); }
+    std::size_t size() const { return slots.size(); }
+    TzBlockedCopy operator[](std::size_t k) const {
+        const TzBlockedSlot& slot = slots[k];
+        return {(*table)[static_cast<std::size_t>(slot.copy)], slot.releaseSlot, slot.blockedUntilSlot};
+    }
+    std::vector<TzBlockedCopy> gCopies() const {
+        std::vector<TzBlockedCopy> copies;
+        copies.reserve(slots.size());
+        for (std::size_t k = 0; k < slots.size(); ++k) copies.push_back((*this)[k]);
+        return copies;
+    }
+
+    friend bool operator==(const TzBlockedCopies& a, const TzBlockedCopies& b) {
+        return (a.table == b.table && a.slots == b.slots) || a.gCopies() == b.gCopies();
+    }
+    friend bool operator==(const TzBlockedCopies& a, const std::vector<TzBlockedCopy>& b) { return a.gCopies() == b; }
+};
+
 // A crew release carried out before the shift, with the unmounting window of its mold on the
 // release's machine.
 struct TzOpeningRelease {
@@ -71,7 +107,7 @@ struct TzAllocatedShot {
     std::vector<TzMoldCopy> removed;           // mounted copies taken off by this shot
     std::vector<TzMoldCopy> added;             // copies mounted by this shot; sorted when complete
     std::vector<TzMoldCopy> mountedAfter;      // the carrier's mounted set after the shot, sorted
-    std::vector<TzBlockedCopy> blockedCopies;  // every copy inside its transfer lag at this cycle
+    TzBlockedCopies blockedCopies;             // every copy inside its transfer lag at this cycle
     bool provisional = false;                  // the carrier's mounted set at the opening was not known
     TzTimelineStatus status = TzTimelineStatus::Complete;
     std::vector<TzTimingDiagnostic> diagnostics;
