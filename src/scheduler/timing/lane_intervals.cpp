@@ -26,6 +26,11 @@ void oCheckPhaseWindow(TzMachineTimeline& timeline, const TzDurationWindow& wind
                                L"The target has no recorded timing basis.");
 }
 
+bool qPhaseWindowSettled(const TzDurationWindow& window) {
+    return window.minimumMinutes >= 0 && window.maximumMinutes >= 0 && window.targetMinutes >= 0 &&
+           window.basis != TzTimingBasis::None;
+}
+
 std::vector<std::int32_t> gRouteStepMinutes(std::int32_t phaseMinutes, const std::vector<TzProcessRouteStep>& steps) {
     std::vector<std::int32_t> shares;
     shares.reserve(steps.size());
@@ -37,8 +42,11 @@ void oAppendLaneInterval(std::vector<TzTimelineLane>& lanes, const std::wstring&
                          TzTimelineInterval&& interval) {
     TzTimelineLane& lane = lanes.at(laneIndex);
     interval.laneId = lane.carrierId;
-    interval.intervalId = idPrefix + L"|" + lane.carrierId + L"|" +
-                          std::wstring(gTimelineIntervalKindText(interval.kind)) + L"|" +
-                          gDecimalText(static_cast<std::int64_t>(lane.intervals.size()) + 1);
+    const std::wstring_view kind = gTimelineIntervalKindText(interval.kind);
+    const std::wstring ordinal = gDecimalText(static_cast<std::int64_t>(lane.intervals.size()) + 1);
+    std::wstring& id = interval.intervalId;
+    id.clear();
+    id.reserve(idPrefix.size() + lane.carrierId.size() + kind.size() + ordinal.size() + 3);
+    id.append(idPrefix).append(1, L'|').append(lane.carrierId).append(1, L'|').append(kind).append(1, L'|').append(ordinal);
     lane.intervals.push_back(std::move(interval));
 }

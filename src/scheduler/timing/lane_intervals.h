@@ -21,6 +21,10 @@ std::wstring_view gTimelineIntervalKindText(TzTimelineIntervalKind kind);
 void oCheckPhaseWindow(TzMachineTimeline& timeline, const TzDurationWindow& window, const std::wstring& ownerId,
                        TzCyclePhase phase, const std::wstring& reference);
 
+// True when oCheckPhaseWindow would find nothing in the window; lets callers skip building its
+// references in the common case.
+bool qPhaseWindowSettled(const TzDurationWindow& window);
+
 // The minutes of each step, the phase's minutes split over the steps' shares in step order.
 std::vector<std::int32_t> gRouteStepMinutes(std::int32_t phaseMinutes, const std::vector<TzProcessRouteStep>& steps);
 

@@ -45,6 +45,14 @@ void oCheckPhaseSourceWindow(const TzDurationWindow& window, bool targetKnown, s
                              L"The shared phase cannot satisfy this mold's known window.", reference);
 }
 
+bool qPhaseSourceWindowSettled(const TzDurationWindow& window, bool targetKnown, std::int32_t targetMinutes,
+                               std::int32_t minimumMinutes) {
+    const bool qOutside = (targetKnown && window.minimumMinutes >= 0 && targetMinutes < window.minimumMinutes) ||
+                          (window.maximumMinutes >= 0 && minimumMinutes > window.maximumMinutes);
+    return window.targetMinutes != -1 && window.minimumMinutes != -1 && window.maximumMinutes != -1 &&
+           !(window.targetMinutes >= 0 && window.basis == TzTimingBasis::None) && !qOutside;
+}
+
 TzLoadPhaseRequirements gResolveLoadPhaseRequirements(const TzProblem& problem, const TzMachineTopology& topology,
                                                       const std::wstring& machineId,
                                                       const std::vector<TzMoldQty>& molds, const std::wstring& date) {

@@ -54,5 +54,10 @@ void oCheckPhaseSourceWindow(const TzDurationWindow& window, bool targetKnown, s
                              std::int32_t minimumMinutes, const std::wstring& reference, TzTimelineStatus& status,
                              std::vector<TzTimingDiagnostic>& diagnostics);
 
+// True when oCheckPhaseSourceWindow would write nothing for these arguments, so that callers
+// can skip building its reference.
+bool qPhaseSourceWindowSettled(const TzDurationWindow& window, bool targetKnown, std::int32_t targetMinutes,
+                               std::int32_t minimumMinutes);
+
 // The first rule of the topology for the phase, or null.
 const TzProcessRouteRule* gFirstRouteRule(const TzMachineTopology& topology, TzCyclePhase phase);

@@ -75,13 +75,15 @@ void oAddServicePhaseItems(TzServiceWork& work, const TzAllocatedShot& allocated
     const std::wstring phaseKey = gCyclePhaseName(phase);
     for (const TzServiceCopy* copy : ordered) {
         const TzDurationWindow& window = gCyclePhaseWindow(copy->cycleTimes, phase);
-        const std::wstring reference = allocatedShot.shotId + L"|" + copy->instanceId + L"|" + phaseKey;
+        // The reference is only built when a finding is written.
+        const auto reference = [&] { return allocatedShot.shotId + L"|" + copy->instanceId + L"|" + phaseKey; };
         if (std::find(copy->servicePhases.begin(), copy->servicePhases.end(), phase) == copy->servicePhases.end())
             oAddTimingDiagnostic(work.status, work.diagnostics, TzTimelineStatus::NotSupported, L"TIMING_ROUTE_MISSING",
-                                 L"The required service phase has no process route.", reference);
+                                 L"The required service phase has no process route.", reference());
         const bool qTargetKnown = window.targetMinutes >= 0;
-        oCheckPhaseSourceWindow(window, qTargetKnown, window.targetMinutes, window.minimumMinutes, reference,
-                                work.status, work.diagnostics);
+        if (!qPhaseSourceWindowSettled(window, qTargetKnown, window.targetMinutes, window.minimumMinutes))
+            oCheckPhaseSourceWindow(window, qTargetKnown, window.targetMinutes, window.minimumMinutes, reference(),
+                                    work.status, work.diagnostics);
         work.totalKnown = work.totalKnown && qTargetKnown;
         if (qTargetKnown) total += window.targetMinutes;
         work.items.push_back({copy->instanceId, copy->moldId, phase, qTargetKnown, window.targetMinutes, window});

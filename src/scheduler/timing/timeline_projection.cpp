@@ -26,7 +26,11 @@ const std::wstring kNoShot;
 struct TzServiceVisit {
     bool qOpen = false;
     int unloadedShot = -1;
-    TzAllocatedShot prepared;  // its shotId is the visit id
+    const TzAllocatedShot* planned = nullptr;  // the allocated shot prepared, in the timeline's allocations
+    TzAllocatedShot terminal;                  // the shot prepared when none is planned
+
+    // The shot the visit prepares; its shotId is the visit id.
+    const TzAllocatedShot& gPrepared() const { return planned != nullptr ? *planned : terminal; }
     int nextShot = -1;         // -1 for a terminal visit
     TzServiceWork work;
     std::size_t nextItem = 0;
@@ -314,9 +318,11 @@ private:
             for (const TzThermalPhaseRequirement& requirement : shot.thermalRequirements) {
                 shot.exposures.push_back(shot.hasSourceCycle ? TzPhaseExposure{requirement.phase}
                                                              : gOpeningExposure(requirement.phase, carrier.stationId));
-                for (const TzPhaseSource& source : requirement.sources)
-                    oCheckPhaseWindow(timeline_, source.window, source.moldId, requirement.phase,
-                                      reference_ + L"|" + shot.shotId + L"|" + gCyclePhaseName(requirement.phase));
+                for (const TzPhaseSource& source : requirement.sources) {
+                    if (!qPhaseWindowSettled(source.window))
+                        oCheckPhaseWindow(timeline_, source.window, source.moldId, requirement.phase,
+                                          reference_ + L"|" + shot.shotId + L"|" + gCyclePhaseName(requirement.phase));
+                }
             }
             for (const TzTimingDiagnostic& diagnostic : shot.requirementDiagnostics) {
                 if (diagnostic.code != L"TIMING_TARGET_OUTSIDE_WINDOW") continue;
@@ -528,7 +534,7 @@ private:
                 oRunItem(laneIndex, carrier, working.position, dwellStart, worked, length, dwellId);
                 ++run;
             }
-            const std::vector<TzServiceItem> served = visit.served;
+            const std::vector<TzServiceItem>& served = visit.served;
             if (carrier.stationId == ring_.loadStationId && visit.nextItem == visit.work.items.size() &&
                 working.position.requiredWorkKnown && !stopping_)
                 oCloseVisit(laneIndex, carrier, dwellStart, dwellStart + worked);
@@ -667,14 +673,18 @@ private:
         visit.unloadedShot = carrier.activeShot;
         const auto next = carrier.shotByCycle.find(carrier.slotCursor);
         visit.nextShot = next == carrier.shotByCycle.end() ? -1 : next->second;
-        visit.prepared = visit.nextShot >= 0 ? gAllocatedShot(gShotId(visit.nextShot)) : gTerminalShot(carrier);
+        if (visit.nextShot >= 0)
+            visit.planned = &gAllocatedShot(gShotId(visit.nextShot));
+        else
+            visit.terminal = gTerminalShot(carrier);
+        const TzAllocatedShot& prepared = visit.gPrepared();
 
         const TzServiceMountedState mounted{carrier.mountedKnown, gServiceCopies(carrier.mountedCopies)};
         const TzServiceShot previous{mounted.copies};
         std::optional<TzServiceShot> nextShot;
-        if (visit.nextShot >= 0 && visit.prepared.status == TzTimelineStatus::Complete)
-            nextShot = TzServiceShot{gServiceCopies(visit.prepared.mountedAfter)};
-        visit.work = gServiceWork(mounted, carrier.activeShot >= 0 ? &previous : nullptr, visit.prepared,
+        if (visit.nextShot >= 0 && prepared.status == TzTimelineStatus::Complete)
+            nextShot = TzServiceShot{gServiceCopies(prepared.mountedAfter)};
+        visit.work = gServiceWork(mounted, carrier.activeShot >= 0 ? &previous : nullptr, prepared,
                                   nextShot ? &*nextShot : nullptr);
         oAdmitTransfers(carrier, dwellStart);
     }
@@ -763,7 +773,7 @@ private:
         bool qBaseKnown = true;
         if (ring_.unloadStationId == ring_.loadStationId)
             base += gPhaseMinutes(visit.work.items, TzCyclePhase::Unmounting, qBaseKnown);
-        for (const TzCopyHolding& holding : visit.prepared.copyHolders) {
+        for (const TzCopyHolding& holding : visit.gPrepared().copyHolders) {
             if (holding.kind == 0) continue;
             TzCopyTransfer transfer;
             transfer.copy = holding.copy.instanceId;
@@ -774,7 +784,7 @@ private:
             transfer.holderCarrierId = holding.carrierId;
             transfer.takerMachineId = config_.machineId;
             transfer.takerCarrierId = carrier.carrierId;
-            transfer.takerShotId = visit.prepared.shotId;
+            transfer.takerShotId = visit.gPrepared().shotId;
             transfer.mountBeginMinute = gMountBegin(visit, base, qBaseKnown, holding.copy);
             transfer.releaseMinute = gReleaseMinute(transfer);
             const TzTransferMinutes minutes = gMoldTransferMinutes(problem_, transfer.holderMachineId, config_);
@@ -811,7 +821,7 @@ private:
     TzServicePrefix gKnownPrefix(const TzCarrierState& carrier) const {
         const TzServiceVisit& visit = carrier.visit;
         TzServicePrefix prefix;
-        const std::wstring& visitId = visit.prepared.shotId;
+        const std::wstring& visitId = visit.gPrepared().shotId;
         if (!carrier.mountedKnown) {
             prefix.eventRef = visitId + L"|service|previousMounted";
             return prefix;
@@ -828,7 +838,7 @@ private:
             prefix.minutes += item.minutes;
             ++prefix.itemCount;
         }
-        if (visit.blocking || visit.prepared.status != TzTimelineStatus::Complete)
+        if (visit.blocking || visit.gPrepared().status != TzTimelineStatus::Complete)
             prefix.eventRef = visitId + L"|service|allocation";
         return prefix;
     }
@@ -843,8 +853,8 @@ private:
                   std::int64_t& elapsed, std::int64_t length, const std::wstring& dwellId) {
         TzServiceVisit& visit = carrier.visit;
         const std::size_t ordinal = visit.nextItem + 1;
-        const TzServiceItem item = visit.work.items[visit.nextItem++];
-        visit.served.push_back(item);
+        visit.served.push_back(visit.work.items[visit.nextItem++]);
+        const TzServiceItem& item = visit.served.back();
         const std::int64_t now = dwellStart + elapsed;
         const bool qTerminal = visit.nextShot < 0;
         const int shotIndex = item.phase == TzCyclePhase::Demolding || qTerminal ? visit.unloadedShot : visit.nextShot;
@@ -871,14 +881,14 @@ private:
         }
         if (shot != nullptr && (position.workShotIds.empty() || position.workShotIds.back() != shot->shotId))
             position.workShotIds.push_back(shot->shotId);
-        const std::wstring phaseName = gCyclePhaseName(item.phase);
-        oCheckPhaseWindow(timeline_, item.window, item.moldId, item.phase,
-                          visit.prepared.shotId + L"|" + item.instanceId + L"|" + phaseName);
+        if (!qPhaseWindowSettled(item.window))
+            oCheckPhaseWindow(timeline_, item.window, item.moldId, item.phase,
+                              visit.gPrepared().shotId + L"|" + item.instanceId + L"|" + gCyclePhaseName(item.phase));
         const TzMoldCopy copy{item.instanceId, item.moldId};
         if (item.phase == TzCyclePhase::Mounting || item.phase == TzCyclePhase::Unmounting) {
             const bool qClaim = item.phase == TzCyclePhase::Mounting;
             timeline_.ownershipTransitions.push_back({item.instanceId, item.moldId, carrier.carrierId,
-                                                      visit.prepared.shotId, static_cast<std::int32_t>(ordinal), qClaim,
+                                                      visit.gPrepared().shotId, static_cast<std::int32_t>(ordinal), qClaim,
                                                       qClaim ? now : now + item.minutes, carrier.stationId});
             if (qClaim)
                 carrier.mountedCopies.push_back(copy);

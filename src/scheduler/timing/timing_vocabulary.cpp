@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include <algorithm>
+#include <numeric>
 #include <stdexcept>
 #include <tuple>
 
@@ -92,15 +93,20 @@ void oAddTimingDiagnostic(TzTimelineStatus& status, std::vector<TzTimingDiagnost
 }
 
 void oSortUniqueTimingDiagnostics(std::vector<TzTimingDiagnostic>& diagnostics) {
-    std::stable_sort(diagnostics.begin(), diagnostics.end(),
-                     [](const TzTimingDiagnostic& a, const TzTimingDiagnostic& b) {
-                         return gDiagnosticOrderKey(a) < gDiagnosticOrderKey(b);
-                     });
-    const auto end = std::unique(diagnostics.begin(), diagnostics.end(),
-                                 [](const TzTimingDiagnostic& a, const TzTimingDiagnostic& b) {
-                                     return gDiagnosticOrderKey(a) == gDiagnosticOrderKey(b);
-                                 });
-    diagnostics.erase(end, diagnostics.end());
+    // Sorting positions rather than the records keeps the three strings of each record from being
+    // moved at every merge step; each kept record is moved once at the end.
+    std::vector<std::size_t> order(diagnostics.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return gDiagnosticOrderKey(diagnostics[a]) < gDiagnosticOrderKey(diagnostics[b]);
+    });
+    std::vector<TzTimingDiagnostic> sorted;
+    sorted.reserve(order.size());
+    for (const std::size_t index : order) {
+        if (!sorted.empty() && gDiagnosticOrderKey(sorted.back()) == gDiagnosticOrderKey(diagnostics[index])) continue;
+        sorted.push_back(std::move(diagnostics[index]));
+    }
+    diagnostics = std::move(sorted);
 }
 
 std::wstring gDecimalText(std::int64_t value) {
