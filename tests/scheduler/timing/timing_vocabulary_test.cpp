@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+namespace timing_vocabulary_test {
 namespace {
 
 using S = TzTimelineStatus;
@@ -83,3 +84,4 @@ TEST(TimingVocabulary, CanonicalOrderDropsRepeatedFindings) {
 }
 
 }  // namespace
+}  // namespace timing_vocabulary_test

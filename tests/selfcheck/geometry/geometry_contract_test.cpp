@@ -13,6 +13,7 @@
 #include "selfcheck/geometry/geometry_contract.h"
 
 namespace zarncli {
+namespace geometry_contract_test {
 namespace {
 
 TqCliLayoutTestResult gPassingStep() {
@@ -118,4 +119,5 @@ TEST(CertifiedAngleTableSection, PassesOnTheLandedKernel) {
 }
 
 }  // namespace
+}  // namespace geometry_contract_test
 }  // namespace zarncli

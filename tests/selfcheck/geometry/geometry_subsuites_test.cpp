@@ -21,6 +21,7 @@
 #include "support/exact_geometry_inputs.h"
 
 namespace zarncli {
+namespace geometry_subsuites_test {
 namespace {
 
 struct TqSubSuite {
@@ -155,4 +156,5 @@ TEST(ArbitraryExactGeometry, TheSummaryCarriesEveryValueInTableOrder) {
 }
 
 }  // namespace
+}  // namespace geometry_subsuites_test
 }  // namespace zarncli
