@@ -12,6 +12,7 @@
 #include "support/error_text.h"
 
 namespace zarncli {
+namespace cli_args_test {
 namespace {
 
 // Argument words as a command receives them, with a null pointer after the last.
@@ -154,4 +155,5 @@ TEST(CliArgs, WholeNumbers) {
 }
 
 }  // namespace
+}  // namespace cli_args_test
 }  // namespace zarncli

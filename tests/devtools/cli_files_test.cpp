@@ -19,6 +19,7 @@
 #include "support/temp_folder.h"
 
 namespace zarncli {
+namespace cli_files_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -146,4 +147,5 @@ TEST(CliFiles, DiagnosticLinesStayOneLine) {
 }
 
 }  // namespace
+}  // namespace cli_files_test
 }  // namespace zarncli

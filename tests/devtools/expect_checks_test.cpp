@@ -6,6 +6,7 @@
 #include <functional>
 
 namespace zarncli {
+namespace expect_checks_test {
 namespace {
 
 TqLayoutDiagnostic gDiagnostic(int code, std::int32_t moldIndex, std::int32_t count) {
@@ -82,4 +83,5 @@ TEST(ExpectChecks, TextInListAndCaseLabels) {
 }
 
 }  // namespace
+}  // namespace expect_checks_test
 }  // namespace zarncli

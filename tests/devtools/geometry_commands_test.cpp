@@ -14,6 +14,7 @@
 #include "support/temp_folder.h"
 
 namespace zarncli {
+namespace geometry_commands_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -61,4 +62,5 @@ TEST(GeometryDumpFolder, AFailedWriteTakesBackTheFolder) {
 }
 
 }  // namespace
+}  // namespace geometry_commands_test
 }  // namespace zarncli

@@ -14,6 +14,7 @@
 #include "support/temp_folder.h"
 
 namespace zarncli {
+namespace layout_batch_check_test {
 namespace {
 
 using zarntest::gOneBoxCaseText;
@@ -150,4 +151,5 @@ TEST(LayoutBatchReport, JsonShape) {
 }
 
 }  // namespace
+}  // namespace layout_batch_check_test
 }  // namespace zarncli

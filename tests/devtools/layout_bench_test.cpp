@@ -11,6 +11,7 @@
 #include "support/temp_folder.h"
 
 namespace zarncli {
+namespace layout_bench_test {
 namespace {
 
 TEST(LayoutSample, FillsTheFactoryWithOneArmOneMachineAndSevenMolds) {
@@ -81,4 +82,5 @@ TEST(LayoutBench, RepeatCountAndCaseWords) {
 }
 
 }  // namespace
+}  // namespace layout_bench_test
 }  // namespace zarncli

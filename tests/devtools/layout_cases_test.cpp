@@ -15,6 +15,7 @@
 #include "support/temp_folder.h"
 
 namespace zarncli {
+namespace layout_cases_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -204,4 +205,5 @@ TEST(LayoutCaseFiles, DefaultFoldersAreSoughtUpward) {
 }
 
 }  // namespace
+}  // namespace layout_cases_test
 }  // namespace zarncli

@@ -12,6 +12,7 @@
 #include "support/user_locale.h"
 
 namespace zarncli {
+namespace layout_check_test {
 namespace {
 
 TqLayoutResult gHandMadeResult() {
@@ -131,4 +132,5 @@ TEST(LayoutCheckCase, ReadingACaseReplacesTheFactory) {
 }
 
 }  // namespace
+}  // namespace layout_check_test
 }  // namespace zarncli

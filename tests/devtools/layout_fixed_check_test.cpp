@@ -19,6 +19,7 @@
 #include "support/temp_folder.h"
 
 namespace zarncli {
+namespace layout_fixed_check_test {
 namespace {
 
 using nlohmann::json;
@@ -113,4 +114,5 @@ TEST_F(LayoutFixedCheck, Paths) {
 }
 
 }  // namespace
+}  // namespace layout_fixed_check_test
 }  // namespace zarncli

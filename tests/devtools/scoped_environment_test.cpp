@@ -9,6 +9,7 @@
 #include "support/error_text.h"
 
 namespace zarncli {
+namespace scoped_environment_test {
 namespace {
 
 constexpr const char* kName = "ZARN_SCOPED_ENVIRONMENT_TEST";
@@ -62,4 +63,5 @@ TEST(ScopedEnvironment, RefusedNamesThrow) {
 }
 
 }  // namespace
+}  // namespace scoped_environment_test
 }  // namespace zarncli

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+namespace arm_specs_test {
 namespace {
 
 TqOffsetArmGeometry gExampleEnvelope() { return TqOffsetArmGeometry{1000.0, -300.0, 300.0, 600.0}; }
@@ -200,3 +201,4 @@ TEST(ArmSpecMaster, IndexKeepsFirstArmAndSkipsEmptyModels) {
 }
 
 }  // namespace
+}  // namespace arm_specs_test

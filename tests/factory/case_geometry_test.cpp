@@ -10,6 +10,7 @@
 #include "geometry/geometry_library.h"
 #include "support/archive_builder.h"
 
+namespace case_geometry_test {
 namespace {
 
 class CaseGeometry : public ::testing::Test {
@@ -67,3 +68,4 @@ TEST_F(CaseGeometry, CopiesShareTheLibraryAssetAndRevisionsMustMatch) {
 }
 
 }  // namespace
+}  // namespace case_geometry_test

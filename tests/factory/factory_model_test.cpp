@@ -2,6 +2,7 @@
 
 #include "factory/factory.h"
 
+namespace factory_model_test {
 namespace {
 
 TqMold gMold(const std::wstring& name, const std::wstring& instanceId = L"") {
@@ -125,3 +126,4 @@ TEST(Factory, EmptinessIgnoresNameAndClearEmptiesAll) {
 }
 
 }  // namespace
+}  // namespace factory_model_test

@@ -8,6 +8,7 @@
 
 #include "factory/layout_profiles.h"
 
+namespace layout_case_test {
 namespace {
 
 using zarncli::gLayoutRequestFromJsonText;
@@ -402,3 +403,4 @@ INSTANTIATE_TEST_SUITE_P(
                 "expected json string"}));
 
 }  // namespace
+}  // namespace layout_case_test

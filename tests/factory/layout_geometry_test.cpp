@@ -10,6 +10,7 @@
 
 #include "support/arm_fixtures.h"
 
+namespace layout_geometry_test {
 namespace {
 
 TqFootprintRect gRect(std::int64_t xMm, std::int64_t yMm, std::int64_t wMm, std::int64_t hMm, bool circle = false,
@@ -255,3 +256,4 @@ TEST(ClosePairs, OnlyTheListedFootprintsArePaired) {
 }
 
 }  // namespace
+}  // namespace layout_geometry_test

@@ -8,6 +8,7 @@
 
 #include "support/arm_fixtures.h"
 
+namespace layout_metrics_test {
 namespace {
 
 TqFootprintRect gRect(int moldIndex, double xMm, double yMm, double wMm, double hMm) {
@@ -229,3 +230,4 @@ TEST(ClearanceMetrics, CertifiedEvaluationKeepsMeasuredClearance) {
 }
 
 }  // namespace
+}  // namespace layout_metrics_test

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+namespace layout_profiles_test {
 namespace {
 
 using namespace zarncli;
@@ -119,3 +120,4 @@ TEST(MoldFootprintShape, RoundOrRectangularAndDiameterShorthand) {
 }
 
 }  // namespace
+}  // namespace layout_profiles_test

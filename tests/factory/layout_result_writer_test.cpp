@@ -8,6 +8,7 @@
 #include <locale>
 #include <sstream>
 
+namespace layout_result_writer_test {
 namespace {
 
 using zarncli::oPrintJsonResult;
@@ -277,3 +278,4 @@ TEST_F(LayoutResultWriter, StreamKeepsFixedNotationAfterwards) {
 }
 
 }  // namespace
+}  // namespace layout_result_writer_test

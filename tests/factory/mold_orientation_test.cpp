@@ -17,6 +17,7 @@
 #include "support/archive_builder.h"
 #include "support/voxel_fixtures.h"
 
+namespace mold_orientation_test {
 namespace {
 
 using namespace zarncli;
@@ -415,3 +416,4 @@ TEST(MoldOrientationKeys, CapabilityKindKeys) {
 }
 
 }  // namespace
+}  // namespace mold_orientation_test

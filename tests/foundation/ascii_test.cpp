@@ -7,6 +7,7 @@
 
 #include "support/user_locale.h"
 
+namespace ascii_test {
 namespace {
 
 using namespace zarncli;
@@ -42,3 +43,4 @@ TEST(AsciiTest, ClassifiesEveryByteByTheClassicSetsOnly) {
 }
 
 }  // namespace
+}  // namespace ascii_test

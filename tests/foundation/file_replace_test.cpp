@@ -18,6 +18,7 @@
 #include "support/forked_child.h"
 #include "support/xlsx_packages.h"
 
+namespace file_replace_test {
 namespace {
 
 using zarncli::TqReplaceOutcome;
@@ -203,3 +204,4 @@ TEST(FileReplace, ASaveKilledAtAnyStepLeavesTheOldOrTheNewFileAndTheNextSaveClea
 }
 
 }  // namespace
+}  // namespace file_replace_test

@@ -7,6 +7,7 @@
 
 #include "foundation/json_scanners.h"
 
+namespace json_reader_test {
 namespace {
 
 struct TqParseErrorCase {
@@ -210,3 +211,4 @@ TEST(JsonReaderTest, ScalarValuesAndTheReadersOwnWhiteSpace) {
 }
 
 }  // namespace
+}  // namespace json_reader_test

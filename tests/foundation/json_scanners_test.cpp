@@ -10,6 +10,7 @@
 #include "support/user_locale.h"
 #include "support/error_text.h"
 
+namespace json_scanners_test {
 namespace {
 
 using namespace zarncli;
@@ -235,3 +236,4 @@ TEST(JsonScannersTest, WithoutRootMembersDropsNamedTopLevelMembers) {
 }
 
 }  // namespace
+}  // namespace json_scanners_test

@@ -9,6 +9,7 @@
 
 #include "support/user_locale.h"
 
+namespace json_write_test {
 namespace {
 
 struct TqQuoteCase {
@@ -51,3 +52,4 @@ TEST(JsonWriteTest, JsonLocaleWritesPlainNumbersUnderAGroupingCommaLocale) {
 }
 
 }  // namespace
+}  // namespace json_write_test

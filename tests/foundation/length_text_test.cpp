@@ -16,6 +16,7 @@
 #include "foundation/utf8.h"
 #include "support/error_text.h"
 
+namespace length_text_test {
 namespace {
 
 using zarncli::gLengthText;
@@ -294,3 +295,4 @@ TEST(DimensionChecks, RangesAndMessages) {
 }
 
 }  // namespace
+}  // namespace length_text_test

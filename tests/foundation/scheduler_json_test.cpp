@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+namespace scheduler_json_test {
 namespace {
 
 using zarncli::TqSchedulerJsonObject;
@@ -182,3 +183,4 @@ TEST(SchedulerJsonObject, CopiesAndMovesOutliveTheirSource) {
 }
 
 }  // namespace
+}  // namespace scheduler_json_test

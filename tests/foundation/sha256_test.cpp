@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+namespace sha256_test {
 namespace {
 
 std::string hexOf(const std::string& message, std::size_t piece) {
@@ -148,3 +149,4 @@ TEST_F(Sha256File, FailuresGiveTheirMessageAndLeaveTheDigest) {
 }
 
 }  // namespace
+}  // namespace sha256_test

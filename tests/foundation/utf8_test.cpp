@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+namespace utf8_test {
 namespace {
 
 std::wstring gUnits(std::initializer_list<std::uint32_t> units) {
@@ -103,3 +104,4 @@ TEST(Utf8Test, DecodeThenEncodeGivesShortestWellFormedText) {
 }
 
 }  // namespace
+}  // namespace utf8_test

@@ -11,6 +11,7 @@
 #include "foundation/int128.h"
 
 namespace zarncli {
+namespace analytic_builder_test {
 namespace {
 
 using testing_shapes::gDescriptorOf;
@@ -317,4 +318,5 @@ TEST(AnalyticBuilder, ADefinitionWithoutAlternativeThrowsBadVariantAccess) {
 }
 
 }  // namespace
+}  // namespace analytic_builder_test
 }  // namespace zarncli

@@ -8,6 +8,7 @@
 #include "geometry/analytic_test_shapes.h"
 
 namespace zarncli {
+namespace analytic_descriptor_test {
 namespace {
 
 using testing_shapes::gDescriptorOf;
@@ -177,4 +178,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace analytic_descriptor_test
 }  // namespace zarncli

@@ -9,6 +9,7 @@
 #include <random>
 
 namespace zarncli {
+namespace analytic_interval_test {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -132,4 +133,5 @@ TEST(AnalyticIntervalTest, ResultsContainEveryPointValue) {
 }
 
 }  // namespace
+}  // namespace analytic_interval_test
 }  // namespace zarncli

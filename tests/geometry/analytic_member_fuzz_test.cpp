@@ -11,6 +11,7 @@
 #include "geometry/analytic_test_shapes.h"
 
 namespace zarncli {
+namespace analytic_member_fuzz_test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -115,4 +116,5 @@ TEST(AnalyticMemberFuzz, MutatedMembersAreAnsweredSafely) {
 }
 
 }  // namespace
+}  // namespace analytic_member_fuzz_test
 }  // namespace zarncli

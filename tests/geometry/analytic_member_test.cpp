@@ -8,6 +8,7 @@
 #include "geometry/analytic_test_shapes.h"
 
 namespace zarncli {
+namespace analytic_member_test {
 namespace {
 
 using testing_shapes::gDescriptorOf;
@@ -300,4 +301,5 @@ TEST(AnalyticMember, AFailedDecodeLeavesTheOutputUntouched) {
 }
 
 }  // namespace
+}  // namespace analytic_member_test
 }  // namespace zarncli

@@ -6,6 +6,7 @@
 #include "geometry/analytic_test_shapes.h"
 
 namespace zarncli {
+namespace analytic_support_test {
 namespace {
 
 using testing_shapes::gDescriptorOf;
@@ -157,4 +158,5 @@ TEST_F(AnalyticSupportTest, PartsThatDoNotExistAreRefused) {
 }
 
 }  // namespace
+}  // namespace analytic_support_test
 }  // namespace zarncli

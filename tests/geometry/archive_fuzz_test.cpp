@@ -16,6 +16,7 @@
 #include "geometry/voxel_member.h"
 #include "support/archive_builder.h"
 
+namespace archive_fuzz_test {
 namespace {
 
 std::atomic<std::size_t> gLargestAllocation{0};
@@ -26,11 +27,12 @@ void oNoteAllocation(std::size_t size) {
 }
 
 }  // namespace
+}  // namespace archive_fuzz_test
 
 // Every allocation through new is measured. Kept out of line so that the compiler does not pair
 // an inlined malloc with a free at a delete site and warn about a mismatch that is not one.
 __attribute__((noinline)) void* operator new(std::size_t size) {
-    oNoteAllocation(size);
+    archive_fuzz_test::oNoteAllocation(size);
     if (void* p = std::malloc(size == 0 ? 1 : size)) {
         return p;
     }
@@ -39,6 +41,7 @@ __attribute__((noinline)) void* operator new(std::size_t size) {
 __attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
 __attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
+namespace archive_fuzz_test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -147,3 +150,4 @@ TEST(GeometryFuzz, MemberDecodersSurviveMutatedMembers) {
 }
 
 }  // namespace
+}  // namespace archive_fuzz_test

@@ -15,6 +15,7 @@
 #include "support/archive_builder.h"
 #include "support/error_text.h"
 
+namespace archive_independent_test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -190,3 +191,4 @@ TEST(ArchiveIndependent, ChangedBytesOrNamesAreRefused) {
 }
 
 }  // namespace
+}  // namespace archive_independent_test

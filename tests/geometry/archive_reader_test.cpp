@@ -15,6 +15,7 @@
 #include "support/archive_builder.h"
 #include "support/error_text.h"
 
+namespace archive_reader_test {
 namespace {
 
 using zarntest::gArchiveMember;
@@ -280,3 +281,4 @@ TEST(GeometryArchive, ManifestParseErrorsPropagate) {
 }
 
 }  // namespace
+}  // namespace archive_reader_test

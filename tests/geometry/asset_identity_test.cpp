@@ -7,6 +7,7 @@
 #include "foundation/json_reader.h"
 #include "foundation/sha256.h"
 
+namespace asset_identity_test {
 namespace {
 
 using zarncli::TqGeometryPayloadMember;
@@ -112,3 +113,4 @@ TEST(GeometryManifestIdentity, RefusesManifestsWithoutOneStringId) {
 }
 
 }  // namespace
+}  // namespace asset_identity_test

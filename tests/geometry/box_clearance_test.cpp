@@ -6,6 +6,7 @@
 #include "geometry/analytic_test_shapes.h"
 
 namespace zarncli {
+namespace box_clearance_test {
 namespace {
 
 using Outcome = TqAnalyticClearOutcome;
@@ -123,4 +124,5 @@ TEST_F(BoxClearanceTest, SupportPointTakesTheBoxMaximumOnZeroComponents) {
 }
 
 }  // namespace
+}  // namespace box_clearance_test
 }  // namespace zarncli

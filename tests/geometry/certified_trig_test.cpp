@@ -11,6 +11,7 @@
 #include "foundation/sha256.h"
 
 namespace zarncli {
+namespace certified_trig_test {
 namespace {
 
 constexpr double kUlp47 = 0x1p-47;
@@ -223,4 +224,5 @@ TEST(CertifiedAngleTrig, DefaultRecordsDescribeHeadingZero) {
 }
 
 }  // namespace
+}  // namespace certified_trig_test
 }  // namespace zarncli

@@ -22,6 +22,7 @@
 #include "geometry/solid_clearance.h"
 
 namespace zarncli {
+namespace clearance_property_test {
 namespace {
 
 using Real = long double;
@@ -556,4 +557,5 @@ TEST_F(ClearancePropertyTest, EnvelopesNeverCertifyTheWrongSide) {
 }
 
 }  // namespace
+}  // namespace clearance_property_test
 }  // namespace zarncli

@@ -6,6 +6,7 @@
 #include "geometry/analytic_test_shapes.h"
 
 namespace zarncli {
+namespace envelope_fit_test {
 namespace {
 
 using Outcome = TqAnalyticClearOutcome;
@@ -136,4 +137,5 @@ TEST_F(EnvelopeTest, ReachRefusesWhatItCannotJudge) {
 }
 
 }  // namespace
+}  // namespace envelope_fit_test
 }  // namespace zarncli

@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace zarncli {
+namespace footprint_clearance_test {
 namespace {
 
 using Outcome = TqAnalyticClearOutcome;
@@ -178,4 +179,5 @@ TEST(FootprintClearanceTest, RefusedInputsAreInconclusive) {
 }
 
 }  // namespace
+}  // namespace footprint_clearance_test
 }  // namespace zarncli

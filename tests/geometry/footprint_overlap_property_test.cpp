@@ -17,6 +17,7 @@
 #include "geometry/analytic_descriptor.h"
 #include "geometry/footprint_clearance.h"
 
+namespace footprint_overlap_property_test {
 namespace {
 
 using zarncli::TqAnalyticClearOutcome;
@@ -291,3 +292,4 @@ TEST(FootprintOverlapProperty, TouchingFootprintsAreClearExactlyWhenTheirInterio
 }
 
 }  // namespace
+}  // namespace footprint_overlap_property_test

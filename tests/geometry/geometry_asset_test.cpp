@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+namespace geometry_asset_test {
 namespace {
 
 using zarncli::TqGeometryDiagnosticCode;
@@ -133,3 +134,4 @@ TEST(GeometryExtents, PaddingIsIgnoredAndEmptyGridsAreZero) {
 }
 
 }  // namespace
+}  // namespace geometry_asset_test

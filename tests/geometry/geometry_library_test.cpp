@@ -15,6 +15,7 @@
 #include "support/archive_builder.h"
 #include "support/error_text.h"
 
+namespace geometry_library_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -201,3 +202,4 @@ TEST(BinaryFileWrite, ReplacesWholeFilesOnly) {
 }
 
 }  // namespace
+}  // namespace geometry_library_test

@@ -6,6 +6,7 @@
 
 #include "support/archive_builder.h"
 
+namespace geometry_manifest_test {
 namespace {
 
 using zarncli::TqGeometryAsset;
@@ -375,3 +376,4 @@ TEST(GeometryManifest, ReadersOnSingleValues) {
 }
 
 }  // namespace
+}  // namespace geometry_manifest_test

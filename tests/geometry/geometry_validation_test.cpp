@@ -10,6 +10,7 @@
 #include "geometry/voxel_member.h"
 #include "support/archive_builder.h"
 
+namespace geometry_validation_test {
 namespace {
 
 using zarncli::TqGeometryAsset;
@@ -404,3 +405,4 @@ TEST(GeometryAssetValidation, GeneratedHeadingsFollowTheAnalyticTable) {
 }
 
 }  // namespace
+}  // namespace geometry_validation_test

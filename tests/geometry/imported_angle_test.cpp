@@ -15,6 +15,7 @@
 #include "foundation/sha256.h"
 #include "support/voxel_fixtures.h"
 
+namespace imported_angle_test {
 namespace {
 
 using zarncli::TqGeometryAsset;
@@ -448,3 +449,4 @@ TEST(ImportedAngleStatusKeys, KeysOfEveryStatus) {
 }
 
 }  // namespace
+}  // namespace imported_angle_test

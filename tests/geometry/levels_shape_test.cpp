@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace zarncli {
+namespace levels_shape_test {
 namespace {
 
 using TqRing = std::vector<TqShapeVertexUm>;
@@ -325,4 +326,5 @@ TEST(LevelsShapeTriangles, RefusesAnInvalidShape) {
 }
 
 }  // namespace
+}  // namespace levels_shape_test
 }  // namespace zarncli

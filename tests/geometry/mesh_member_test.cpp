@@ -10,6 +10,7 @@
 #include "geometry/geometry_validation.h"
 #include "support/archive_builder.h"
 
+namespace mesh_member_test {
 namespace {
 
 using zarncli::TqGeometryDiagnosticCode;
@@ -154,3 +155,4 @@ TEST(GeometryMeshMember, DecoderFindingsInOrder) {
 }
 
 }  // namespace
+}  // namespace mesh_member_test

@@ -10,6 +10,7 @@
 #include "geometry/analytic_test_shapes.h"
 
 namespace zarncli {
+namespace placed_solid_test {
 namespace {
 
 using testing_shapes::gDescriptorOf;
@@ -211,4 +212,5 @@ TEST(PlacedSolidTest, RotateLocalPointBracketsTheTurnedPoint) {
 }
 
 }  // namespace
+}  // namespace placed_solid_test
 }  // namespace zarncli

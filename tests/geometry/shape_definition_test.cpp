@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace zarncli {
+namespace shape_definition_test {
 namespace {
 
 const std::string kHead =
@@ -232,4 +233,5 @@ TEST(ShapeDefinition, EmptyVariantThrowsBadVariantAccess) {
 }
 
 }  // namespace
+}  // namespace shape_definition_test
 }  // namespace zarncli

@@ -12,6 +12,7 @@
 #include "support/counting_new.h"
 
 namespace zarncli {
+namespace solid_clearance_test {
 namespace {
 
 using Outcome = TqAnalyticClearOutcome;
@@ -267,4 +268,5 @@ TEST(SimplexClosestPointTest, FindsTheNearestFeatureAndReducesTheSimplex) {
 }
 
 }  // namespace
+}  // namespace solid_clearance_test
 }  // namespace zarncli

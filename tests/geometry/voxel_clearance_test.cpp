@@ -12,6 +12,7 @@
 #include "layout_state/layout_thread_state.h"
 #include "support/voxel_fixtures.h"
 
+namespace voxel_clearance_test {
 namespace {
 
 using zarncli::TqGeometryVoxelGrid;
@@ -601,3 +602,4 @@ TEST(VoxelCauseKeys, NamesAsTheLayoutResultCountsThem) {
 }
 
 }  // namespace
+}  // namespace voxel_clearance_test

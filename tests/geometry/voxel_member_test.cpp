@@ -7,6 +7,7 @@
 #include "foundation/sha256.h"
 #include "support/archive_builder.h"
 
+namespace voxel_member_test {
 namespace {
 
 using zarncli::TqGeometryDiagnosticCode;
@@ -162,3 +163,4 @@ TEST(GeometryVoxelMember, NamesAreTheHashOfTheEncoding) {
 }
 
 }  // namespace
+}  // namespace voxel_member_test

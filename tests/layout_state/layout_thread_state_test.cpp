@@ -4,6 +4,7 @@
 
 #include <thread>
 
+namespace layout_thread_state_test {
 namespace {
 
 // Each solving thread starts with no policy and a zero count, whatever another thread holds.
@@ -30,7 +31,9 @@ TEST(LayoutThreadState, EveryThreadHasItsOwnPolicyAndCount) {
 }
 
 }  // namespace
+}  // namespace layout_thread_state_test
 
+namespace layout_thread_state_test {
 namespace {
 
 // A thread outside every solve reads zero clearance and no installation.
@@ -50,3 +53,4 @@ TEST(LayoutThreadState, StartsZeroedAndReadsANegativeClearanceAsZero) {
 }
 
 }  // namespace
+}  // namespace layout_thread_state_test

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+namespace search_mode_test {
 namespace {
 
 TEST(SearchModeWords, EightWordsNameBalancedOrDeepAndEverythingElseIsFast) {
@@ -20,3 +21,4 @@ TEST(SearchModeWords, EightWordsNameBalancedOrDeepAndEverythingElseIsFast) {
 }
 
 }  // namespace
+}  // namespace search_mode_test

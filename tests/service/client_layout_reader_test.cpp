@@ -9,6 +9,7 @@
 #include "foundation/utf8.h"
 #include "support/error_text.h"
 
+namespace client_layout_reader_test {
 namespace {
 
 using zarncli::oServeLayoutResult;
@@ -138,3 +139,4 @@ TEST(ClientLayoutReader, RefusesBrokenStructure) {
 }
 
 }  // namespace
+}  // namespace client_layout_reader_test

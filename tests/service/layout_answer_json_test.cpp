@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+namespace layout_answer_json_test {
 namespace {
 
 using namespace zarncli;
@@ -108,3 +109,4 @@ TEST(LayoutAnswerJson, Warnings) {
 }
 
 }  // namespace
+}  // namespace layout_answer_json_test

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+namespace layout_result_json_test {
 namespace {
 
 using zarncli::gServeJsonMinified;
@@ -40,3 +41,4 @@ TEST(ServeLayoutJson, CompactResultKeepsSpacesInsideTexts) {
 }
 
 }  // namespace
+}  // namespace layout_result_json_test

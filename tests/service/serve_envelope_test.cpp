@@ -9,6 +9,7 @@
 #include <locale>
 
 namespace zarncli {
+namespace serve_envelope_test {
 namespace {
 
 TEST(ServeEnvelope, JsonEscapeEscapesQuoteBackslashAndControlBytesOnly) {
@@ -175,4 +176,5 @@ TEST(ServeEnvelope, MemberLookupTakesTheLastDecodedKeyAndCounts) {
 }
 
 }  // namespace
+}  // namespace serve_envelope_test
 }  // namespace zarncli

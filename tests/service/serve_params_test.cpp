@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+namespace serve_params_test {
 namespace {
 
 // Numbers must not notice a user locale with grouping and a decimal comma.
@@ -249,7 +250,9 @@ TEST(ServeValidationParams, PathRuleAndTheRawCaseTexts) {
 }
 
 }  // namespace
+}  // namespace serve_params_test
 
+namespace serve_params_test {
 namespace {
 
 TEST(ServeStatefulCase, CopiesTheRawTextsAndTheLastOfRepeatedKeys) {
@@ -275,3 +278,4 @@ TEST(ServeStatefulCase, CopiesTheRawTextsAndTheLastOfRepeatedKeys) {
 }
 
 }  // namespace
+}  // namespace serve_params_test

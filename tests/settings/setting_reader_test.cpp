@@ -16,6 +16,7 @@
 #include "support/setting_files.h"
 #include "support/temp_folder.h"
 
+namespace setting_reader_test {
 namespace {
 
 using zarntest::gTestFileBytes;
@@ -278,3 +279,4 @@ TEST(SettingReader, ThePathComesFromTheEnvironment) {
 }
 
 }  // namespace
+}  // namespace setting_reader_test

@@ -17,6 +17,7 @@
 #include "support/setting_files.h"
 #include "support/temp_folder.h"
 
+namespace setting_writer_test {
 namespace {
 
 using zarntest::gTestFileBytes;
@@ -198,3 +199,4 @@ TEST(SettingWriter, ASaveEndedAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
 }
 
 }  // namespace
+}  // namespace setting_writer_test

@@ -11,6 +11,7 @@
 #include "support/geometry_reference.h"
 
 namespace zarntest {
+namespace generated_archive_test {
 namespace {
 
 // Whether the plan point lies in a closed occupied column of the grid (any layer).
@@ -70,4 +71,5 @@ TEST(GeneratedArchives, LoadAndCoverTheirShapesAtEveryFamily) {
 }
 
 }  // namespace
+}  // namespace generated_archive_test
 }  // namespace zarntest

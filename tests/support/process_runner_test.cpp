@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 namespace zarntest {
+namespace process_runner_test {
 namespace {
 
 TEST(ProcessRunner, PassesLargeInputThroughWithoutDeadlock) {
@@ -68,4 +69,5 @@ TEST(ProcessRunner, SplitsLines) {
 }
 
 }  // namespace
+}  // namespace process_runner_test
 }  // namespace zarntest

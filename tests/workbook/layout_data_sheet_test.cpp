@@ -11,6 +11,7 @@
 #include "workbook/masterdata_workbook_support.h"
 #include "workbook/xlsx/xlsx_book.h"
 
+namespace layout_data_sheet_test {
 namespace {
 
 struct TqDataSheetFixture {
@@ -229,3 +230,4 @@ TEST(LayoutDataSheetReading, ArmTypesSearchModesAndSizeTexts) {
 }
 
 }  // namespace
+}  // namespace layout_data_sheet_test

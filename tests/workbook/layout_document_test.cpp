@@ -10,6 +10,7 @@
 #include "workbook/layout_rules.h"
 #include "workbook/xlsx/xlsx_book.h"
 
+namespace layout_document_test {
 namespace {
 
 // Sets the display unit of theSetting for one scope.
@@ -165,3 +166,4 @@ TEST(LayoutWorkbookRules, ArmInForceFallsBackToTheMasterdataArms) {
 }
 
 }  // namespace
+}  // namespace layout_document_test

@@ -14,6 +14,7 @@
 #include "support/bmp_pictures.h"
 #include "support/xlsx_packages.h"
 
+namespace layout_picture_3d_test {
 namespace {
 
 constexpr std::uint32_t kCrimson = 0x3C14DC;
@@ -337,7 +338,9 @@ TEST(LayoutPicture3d, AMarkerAngleErrorLeavesNoFile) {
 }
 
 }  // namespace
+}  // namespace layout_picture_3d_test
 
+namespace layout_picture_3d_test {
 namespace {
 
 TEST(LayoutPicture3d, HugeZoomsAndFarFootprintsStayInsideThePixelRange) {
@@ -352,3 +355,4 @@ TEST(LayoutPicture3d, HugeZoomsAndFarFootprintsStayInsideThePixelRange) {
 }
 
 }  // namespace
+}  // namespace layout_picture_3d_test

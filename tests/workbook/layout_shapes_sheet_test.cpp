@@ -9,6 +9,7 @@
 #include "workbook/masterdata_workbook_support.h"
 #include "workbook/xlsx/xlsx_book.h"
 
+namespace layout_shapes_sheet_test {
 namespace {
 
 using TqArchives = std::map<std::string, std::vector<std::uint8_t>>;
@@ -71,3 +72,4 @@ TEST(LayoutShapesSheet, ReadingAppendsRepeatedIdsAndDropsBrokenTexts) {
 }
 
 }  // namespace
+}  // namespace layout_shapes_sheet_test

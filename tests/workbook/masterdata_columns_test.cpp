@@ -11,6 +11,7 @@
 #include "support/xlsx_packages.h"
 #include "workbook/masterdata_workbook_support.h"
 
+namespace masterdata_columns_test {
 namespace {
 
 using nlohmann::json;
@@ -104,3 +105,4 @@ TEST(MasterdataColumns, CellReadersAreTolerantOfEveryKind) {
 }
 
 }  // namespace
+}  // namespace masterdata_columns_test

@@ -11,6 +11,7 @@
 #include "support/xlsx_packages.h"
 #include "workbook/masterdata_workbook.h"
 
+namespace masterdata_loader_test {
 namespace {
 
 using nlohmann::json;
@@ -277,3 +278,4 @@ TEST(MasterdataLoader, SizeTextsAndTokensAreCentimetresInTheClassicLocale) {
 }
 
 }  // namespace
+}  // namespace masterdata_loader_test

@@ -28,6 +28,7 @@
 #include "support/xlsx_packages.h"
 #include "workbook/masterdata_workbook.h"
 
+namespace masterdata_save_faults_test {
 namespace {
 
 using zarncli::TqReplaceStep;
@@ -253,3 +254,4 @@ TEST(MasterdataSaveFaults, AReallyFullDiskFailsTheSaveWithoutATrace) {
 }
 
 }  // namespace
+}  // namespace masterdata_save_faults_test

@@ -15,6 +15,7 @@
 #include "support/xlsx_packages.h"
 #include "workbook/masterdata_workbook.h"
 
+namespace masterdata_write_back_test {
 namespace {
 
 using nlohmann::json;
@@ -341,3 +342,4 @@ TEST(MasterdataWriteBack, SavesKeepThePermissionBitsAndRefuseTargetsThatAreNotFi
 }
 
 }  // namespace
+}  // namespace masterdata_write_back_test

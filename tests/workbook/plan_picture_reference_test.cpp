@@ -20,6 +20,7 @@
 #include "workbook/layout_rules.h"
 #include "workbook/spider_plan.h"
 
+namespace plan_picture_reference_test {
 namespace {
 
 using TqRgb = std::array<std::uint8_t, 3>;
@@ -314,3 +315,4 @@ TEST(PlanPictureReference, WholePicturesEqualTheReference) {
 }
 
 }  // namespace
+}  // namespace plan_picture_reference_test

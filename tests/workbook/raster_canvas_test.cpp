@@ -16,6 +16,7 @@
 #include "support/xlsx_packages.h"
 #include "workbook/masterdata_workbook.h"
 
+namespace raster_canvas_test {
 namespace {
 
 using TqPixelSet = std::set<std::pair<std::int32_t, std::int32_t>>;
@@ -220,3 +221,4 @@ TEST(RasterCanvasBmp, AWriteCutByTheFileSizeLimitLeavesNoFile) {
 }
 
 }  // namespace
+}  // namespace raster_canvas_test

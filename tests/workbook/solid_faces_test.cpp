@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+namespace solid_faces_test {
 namespace {
 
 // A straight arm with a 1300 mm spider and a 200 mm centre gap, seen at the given angles.
@@ -203,3 +204,4 @@ TEST(SolidFaces, MarkerAnglesAndTopDownBoxes) {
 }
 
 }  // namespace
+}  // namespace solid_faces_test

@@ -8,6 +8,7 @@
 
 #include "support/arm_fixtures.h"
 
+namespace spider_plan_test {
 namespace {
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;
@@ -175,3 +176,4 @@ TEST(SpiderPlanPanel, FarFootprintsAndHugeScalesSaturateInsteadOfOverflowing) {
 }
 
 }  // namespace
+}  // namespace spider_plan_test

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+namespace view_projection_test {
 namespace {
 
 constexpr std::uint32_t kFill = 0x00FF00;
@@ -140,3 +141,4 @@ TEST(ViewProjection, DepthSortIsFarthestFirstAndOrdersNotANumber) {
 }
 
 }  // namespace
+}  // namespace view_projection_test

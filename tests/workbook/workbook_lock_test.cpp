@@ -23,6 +23,7 @@
 #include "support/workbook_lock_holder.h"
 #include "support/xlsx_packages.h"
 
+namespace workbook_lock_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -247,3 +248,4 @@ TEST(WorkbookLock, RefusesALockFileThatIsNotAPrivateRegularFileOfOurs) {
 }
 
 }  // namespace
+}  // namespace workbook_lock_test

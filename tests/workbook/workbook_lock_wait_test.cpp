@@ -15,6 +15,7 @@
 #include "workbook/masterdata_workbook.h"
 #include "workbook/workbook_lock.h"
 
+namespace workbook_lock_wait_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -72,3 +73,4 @@ TEST(WorkbookLockWait, ALockHeldElsewherePastTheWaitGivesNoLock) {
 }
 
 }  // namespace
+}  // namespace workbook_lock_wait_test

@@ -6,6 +6,7 @@
 #include "support/error_text.h"
 #include "zip/zip_package.h"
 
+namespace zip_directory_test {
 namespace {
 
 using zarncli::TqZipDirectoryCheck;
@@ -329,3 +330,4 @@ TEST(ZipDirectory, RefusesLocalHeadersThatDisagreeWithTheDirectory) {
 }
 
 }  // namespace
+}  // namespace zip_directory_test

@@ -7,6 +7,7 @@
 #include "support/archive_builder.h"
 #include "support/error_text.h"
 
+namespace zip_package_test {
 namespace {
 
 using zarncli::TqZipExtractResult;
@@ -232,3 +233,4 @@ TEST(ZipExtract, CapHoldsBeforeAllocationAndNamesStayRaw) {
 }
 
 }  // namespace
+}  // namespace zip_package_test

@@ -15,6 +15,7 @@
 #include "support/temp_folder.h"
 
 namespace zarncli {
+namespace dev_host_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -343,4 +344,5 @@ TEST_F(DevHostLayoutCommands, ReportsCarryTheSchemasTheVersionNames) {
 }
 
 }  // namespace
+}  // namespace dev_host_test
 }  // namespace zarncli

@@ -22,6 +22,7 @@
 #include "support/temp_folder.h"
 
 namespace zarncli {
+namespace geometry_commands_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -303,4 +304,5 @@ TEST_F(GeometryCommands, TheDumpFolderReceivesTheTwoDerivedGrids) {
 }
 
 }  // namespace
+}  // namespace geometry_commands_test
 }  // namespace zarncli

@@ -12,6 +12,7 @@
 #include "support/process_runner.h"
 #include "support/temp_folder.h"
 
+namespace masterdata_probe_test {
 namespace {
 
 using nlohmann::json;
@@ -101,3 +102,4 @@ TEST_F(MasterdataProbe, WarningsAndUnusableWorkbooks) {
 }
 
 }  // namespace
+}  // namespace masterdata_probe_test

@@ -18,6 +18,7 @@
 #include "support/pack_fixtures.h"
 #include "support/random_pack_requests.h"
 
+namespace answer_digest_test {
 namespace {
 
 using namespace tqlayout;
@@ -100,3 +101,4 @@ TEST(AnswerDigest, RefinementOutputsOverGeneratedLoads) {
 }
 
 }  // namespace
+}  // namespace answer_digest_test

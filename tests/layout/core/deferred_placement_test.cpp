@@ -6,6 +6,7 @@
 #include "layout/packing/pack_rects.h"
 #include "support/pack_fixtures.h"
 
+namespace deferred_placement_test {
 namespace {
 
 using namespace tqlayout;
@@ -174,3 +175,4 @@ TEST(DualAssignment, PassedDeadlineStopsTheSearchWithNothingMoved) {
 }
 
 }  // namespace
+}  // namespace deferred_placement_test

@@ -12,6 +12,7 @@
 #include "support/pack_fixtures.h"
 #include "support/pack_soundness.h"
 
+namespace ejection_search_test {
 namespace {
 
 using namespace tqlayout;
@@ -282,3 +283,4 @@ TEST(EjectionSearch, SoundnessOverRandomBins) {
 }
 
 }  // namespace
+}  // namespace ejection_search_test

@@ -13,6 +13,7 @@
 #include "support/pack_fixtures.h"
 #include "support/random_pack_requests.h"
 
+namespace greedy_core_test {
 namespace {
 
 using namespace tqlayout;
@@ -301,3 +302,4 @@ TEST(GreedyCore, BrokenLayoutFailsTheSoundnessJudge) {
 }
 
 }  // namespace
+}  // namespace greedy_core_test

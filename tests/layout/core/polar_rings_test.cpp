@@ -14,6 +14,7 @@
 #include "support/pack_fixtures.h"
 #include "support/pack_soundness.h"
 
+namespace polar_rings_test {
 namespace {
 
 using namespace tqlayout;
@@ -296,3 +297,4 @@ TEST(PolarRings, SoundnessCheckCatchesABrokenRing) {
 }
 
 }  // namespace
+}  // namespace polar_rings_test

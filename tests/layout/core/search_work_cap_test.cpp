@@ -10,6 +10,7 @@
 #include "layout_state/layout_thread_state.h"
 #include "support/pack_fixtures.h"
 
+namespace search_work_cap_test {
 namespace {
 
 using namespace tqlayout;
@@ -25,7 +26,7 @@ void oExpectValidPartialLayout(const TqLayoutResult& result, std::int64_t spider
     for (const std::vector<TqFootprintRect>* side : {&result.upperPlacedRects, &result.lowerPlacedRects}) {
         for (std::size_t i = 0; i < side->size(); ++i) {
             EXPECT_TRUE(qRectInsideCircle((*side)[i], spiderRadiusUm));
-            for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(qRectsOverlap((*side)[i], (*side)[j]));
+            for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(::qRectsOverlap((*side)[i], (*side)[j]));
         }
     }
 }
@@ -63,3 +64,4 @@ TEST(SearchWorkCap, FourHundredBoxesStopWithTheSamePartialLayoutEveryTime) {
 }
 
 }  // namespace
+}  // namespace search_work_cap_test

@@ -6,6 +6,7 @@
 
 #include "support/pack_fixtures.h"
 
+namespace unplaced_summary_test {
 namespace {
 
 using namespace tqlayout;
@@ -149,3 +150,4 @@ TEST(UnplacedSummary, StatisticsWithoutMoldsComeFromAreasAlone) {
 }
 
 }  // namespace
+}  // namespace unplaced_summary_test

@@ -7,6 +7,7 @@
 #include "factory/layout_metrics.h"
 #include "support/layout_fixtures.h"
 
+namespace edit_feasibility_test {
 namespace {
 
 using zarntest::gRectAt;
@@ -93,3 +94,4 @@ TEST(EditFeasibility, CustomGeometryNeedsARuleProfile) {
 }
 
 }  // namespace
+}  // namespace edit_feasibility_test

@@ -6,6 +6,7 @@
 
 #include "support/layout_fixtures.h"
 
+namespace edit_metrics_test {
 namespace {
 
 using zarntest::gRectAt;
@@ -64,3 +65,4 @@ TEST(EditMetrics, AnOverlappingShapeMakesTheLayoutInfeasible) {
 }
 
 }  // namespace
+}  // namespace edit_metrics_test

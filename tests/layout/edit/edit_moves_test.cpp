@@ -9,6 +9,7 @@
 #include "layout/edit/edit_feasibility.h"
 #include "support/layout_fixtures.h"
 
+namespace edit_moves_test {
 namespace {
 
 using zarntest::gRectAt;
@@ -135,3 +136,4 @@ TEST(EditMoves, ConstraintListsPutTheEditedFootprintFirst) {
 }
 
 }  // namespace
+}  // namespace edit_moves_test

@@ -18,6 +18,7 @@
 #include "support/user_edit_cases.h"
 
 namespace zarncli {
+namespace user_edit_build_test {
 namespace {
 
 using Error = TqUserEditBuildError;
@@ -381,4 +382,5 @@ TEST(UserEditBuild, BaselinesOfRealSolvesBuild) {
 }
 
 }  // namespace
+}  // namespace user_edit_build_test
 }  // namespace zarncli

@@ -9,6 +9,7 @@
 
 #include "support/user_edit_fixtures.h"
 
+namespace user_edit_canonical_test {
 namespace {
 
 using namespace zarncli;
@@ -208,3 +209,4 @@ TEST(UserEditKeys, ValuesAndTextsOutsideTheTables) {
 }
 
 }  // namespace
+}  // namespace user_edit_canonical_test

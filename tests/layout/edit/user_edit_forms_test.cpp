@@ -14,6 +14,7 @@
 #include "layout/edit/user_edit_authority_context.h"
 #include "support/user_edit_fixtures.h"
 
+namespace user_edit_forms_test {
 namespace {
 
 using namespace zarncli;
@@ -480,3 +481,4 @@ TEST(UserEditForms, DocumentChecksEmptyTheForm) {
 }
 
 }  // namespace
+}  // namespace user_edit_forms_test

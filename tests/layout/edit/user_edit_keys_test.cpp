@@ -11,6 +11,7 @@
 #include "layout/edit/user_edit_strict.h"
 
 namespace zarncli {
+namespace user_edit_keys_test {
 namespace {
 
 struct TqKeyCase {
@@ -58,4 +59,5 @@ TEST(UserEditKeys, TablesGiveTheirKeysAndUnknownOutside) {
 }
 
 }  // namespace
+}  // namespace user_edit_keys_test
 }  // namespace zarncli

@@ -14,6 +14,7 @@
 #include "support/layout_fixtures.h"
 #include "support/user_edit_cases.h"
 
+namespace user_edit_prepare_test {
 namespace {
 
 using namespace zarncli;
@@ -289,3 +290,4 @@ TEST(UserEditPrepare, ARebuildKeepsWhyAMoldIsOffTheArm) {
 }
 
 }  // namespace
+}  // namespace user_edit_prepare_test

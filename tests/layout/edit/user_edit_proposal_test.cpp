@@ -10,6 +10,7 @@
 
 #include "support/user_edit_fixtures.h"
 
+namespace user_edit_proposal_test {
 namespace {
 
 using namespace zarncli;
@@ -234,3 +235,4 @@ TEST(UserEditProposal, WhatTheFingerprintBinds) {
 }
 
 }  // namespace
+}  // namespace user_edit_proposal_test

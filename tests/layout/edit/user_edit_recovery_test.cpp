@@ -11,6 +11,7 @@
 #include "layout/edit/user_edit_prepare.h"
 #include "support/user_edit_cases.h"
 
+namespace user_edit_recovery_test {
 namespace {
 
 using namespace zarncli;
@@ -174,3 +175,4 @@ TEST(UserEditRecovery, RefusalsComeInTheirOrder) {
 }
 
 }  // namespace
+}  // namespace user_edit_recovery_test

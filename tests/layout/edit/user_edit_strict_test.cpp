@@ -14,6 +14,7 @@
 #include "layout/edit/user_edit_prepare.h"
 #include "support/layout_fixtures.h"
 
+namespace user_edit_strict_test {
 namespace {
 
 using namespace zarncli;
@@ -501,3 +502,4 @@ TEST(UserEditStrict, FingerprintListsTheLedgerInCanonicalOrder) {
 }
 
 }  // namespace
+}  // namespace user_edit_strict_test

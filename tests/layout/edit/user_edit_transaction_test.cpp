@@ -12,6 +12,7 @@
 #include "layout/edit/user_edit_forms.h"
 #include "support/user_edit_cases.h"
 
+namespace user_edit_transaction_test {
 namespace {
 
 using zarncli::TqUserEditDocument;
@@ -290,3 +291,4 @@ TEST(UserEditTransaction, RestoreReturnsToTheBaselineInOneRevision) {
 }
 
 }  // namespace
+}  // namespace user_edit_transaction_test

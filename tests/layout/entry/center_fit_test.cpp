@@ -6,6 +6,7 @@
 
 #include "support/pack_fixtures.h"
 
+namespace center_fit_test {
 namespace {
 
 using zarntest::gBoxMold;
@@ -145,3 +146,4 @@ TEST(CenterFit, QuarterTurnSwapsAxes) {
 }
 
 }  // namespace
+}  // namespace center_fit_test

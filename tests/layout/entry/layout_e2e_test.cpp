@@ -20,6 +20,7 @@ namespace zarntest {
 void PrintTo(const TqE2eCase& c, std::ostream* os) { *os << c.name; }
 }  // namespace zarntest
 
+namespace layout_e2e_test {
 namespace {
 
 using zarntest::TqE2eAnswer;
@@ -133,3 +134,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutE2e, ::testing::ValuesIn(zarntest::gE2eCas
                          [](const ::testing::TestParamInfo<TqE2eCase>& info) { return info.param.name; });
 
 }  // namespace
+}  // namespace layout_e2e_test

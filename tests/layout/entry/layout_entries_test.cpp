@@ -11,6 +11,7 @@
 #include "layout/memo/layout_answer_bytes.h"
 #include "layout/memo/layout_memo.h"
 
+namespace layout_entries_test {
 namespace {
 
 // The memo on and emptied for each test, off again afterwards.
@@ -82,3 +83,4 @@ TEST_F(LayoutEntries, EachFormAnswersItsSecondIdenticalQuestionFromTheMemo) {
 }
 
 }  // namespace
+}  // namespace layout_entries_test

@@ -8,6 +8,7 @@
 #include "factory/mold_orientation.h"
 #include "support/pack_fixtures.h"
 
+namespace layout_request_checks_test {
 namespace {
 
 // Molds 0 to 2 are native boxes; mold 3 has a geometry asset that permits 0 and 90 degrees.
@@ -159,3 +160,4 @@ TEST(LayoutRequestChecks, ChangeCountsCompareBeginAndEndByMold) {
 }
 
 }  // namespace
+}  // namespace layout_request_checks_test

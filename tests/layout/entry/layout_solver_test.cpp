@@ -11,6 +11,7 @@
 #include "layout/memo/layout_memo.h"
 #include "support/pack_fixtures.h"
 
+namespace layout_solver_test {
 namespace {
 
 // The sample in a factory whose first two molds are not part of it, so that factory mold
@@ -176,3 +177,4 @@ TEST_F(LayoutSolverMemo, ALookupThatRunsOutOfMemoryStillSolves) {
 }
 
 }  // namespace
+}  // namespace layout_solver_test

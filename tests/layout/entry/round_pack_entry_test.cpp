@@ -9,6 +9,7 @@
 #include "layout/portfolio/result_ranking.h"
 #include "support/pack_fixtures.h"
 
+namespace round_pack_entry_test {
 namespace {
 
 TqLayoutOptions gOptions(TqSearchMode mode, bool qProfile = false) {
@@ -108,3 +109,4 @@ TEST(RoundPackEntry, ProfileAndElapsedTimeOnlyWhenProfiling) {
 }
 
 }  // namespace
+}  // namespace round_pack_entry_test

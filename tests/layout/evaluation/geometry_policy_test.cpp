@@ -7,6 +7,7 @@
 #include "support/layout_fixtures.h"
 #include "support/voxel_fixtures.h"
 
+namespace geometry_policy_test {
 namespace {
 
 using namespace zarntest;
@@ -163,3 +164,4 @@ TEST(GeometryPolicy, ProfileCountersSaturateAndFlag) {
 }
 
 }  // namespace
+}  // namespace geometry_policy_test

@@ -7,6 +7,7 @@
 #include "support/layout_fixtures.h"
 #include "support/voxel_fixtures.h"
 
+namespace layout_geometry_eval_test {
 namespace {
 
 using namespace zarntest;
@@ -175,3 +176,4 @@ TEST(LayoutGeometryEvaluation, NativeMoldsAtMilliDegreesAreCheckedAnalytically) 
 }
 
 }  // namespace
+}  // namespace layout_geometry_eval_test

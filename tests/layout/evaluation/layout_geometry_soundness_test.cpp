@@ -18,6 +18,7 @@
 #include "support/geometry_reference.h"
 #include "support/layout_fixtures.h"
 
+namespace layout_geometry_soundness_test {
 namespace {
 
 using namespace zarntest;
@@ -195,3 +196,4 @@ TEST(LayoutGeometrySoundness, GateAcceptancesHoldAgainstTheReference) {
 }
 
 }  // namespace
+}  // namespace layout_geometry_soundness_test

@@ -11,6 +11,7 @@
 #include "support/layout_fixtures.h"
 #include "support/voxel_fixtures.h"
 
+namespace placed_geometry_test {
 namespace {
 
 using namespace zarntest;
@@ -226,3 +227,4 @@ TEST(PlacedGeometry, NativeAtMilliDegreesIsAnalyticAndVoxelAnglesMustBeQuarterTu
 }
 
 }  // namespace
+}  // namespace placed_geometry_test

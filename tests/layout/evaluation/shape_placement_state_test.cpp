@@ -11,6 +11,7 @@
 #include "support/layout_fixtures.h"
 #include "support/voxel_fixtures.h"
 
+namespace shape_placement_state_test {
 namespace {
 
 using namespace zarntest;
@@ -129,3 +130,4 @@ TEST(ShapePlacementState, AgreesWithTheFullEvaluation) {
 }
 
 }  // namespace
+}  // namespace shape_placement_state_test

@@ -8,6 +8,7 @@
 #include "support/layout_fixtures.h"
 #include "support/voxel_fixtures.h"
 
+namespace shape_raster_prefilter_test {
 namespace {
 
 using namespace zarntest;
@@ -92,3 +93,4 @@ TEST(ShapeRasterPrefilter, CertainRejectsAreRefusedByTheState) {
 }
 
 }  // namespace
+}  // namespace shape_raster_prefilter_test

@@ -11,6 +11,7 @@
 
 #include "layout/memo/canonical_bytes.h"
 
+namespace layout_answer_bytes_test {
 namespace {
 
 std::string gBytes(std::function<void(std::string&)> put) {
@@ -196,3 +197,4 @@ TEST(LayoutAnswerBytes, ABatchCoversItsResultsTagsAndProfile) {
 }
 
 }  // namespace
+}  // namespace layout_answer_bytes_test

@@ -12,6 +12,7 @@
 #include "layout/packing/pack_orders.h"
 #include "layout/portfolio/strategy_portfolio.h"
 
+namespace layout_candidate_batch_test {
 namespace {
 
 TqLayoutOptions gOptions(TqSearchMode mode) {
@@ -76,3 +77,4 @@ TEST(LayoutCandidateBatch, ARunIsRepeatableAndEveryMemberCounts) {
 }
 
 }  // namespace
+}  // namespace layout_candidate_batch_test

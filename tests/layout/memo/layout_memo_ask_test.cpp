@@ -10,6 +10,7 @@
 #include "layout/memo/layout_answer_bytes.h"
 #include "layout_state/layout_thread_state.h"
 
+namespace layout_memo_ask_test {
 namespace {
 
 // A small question and the process memo switched on, emptied and with fresh counters.
@@ -163,3 +164,4 @@ TEST_F(LayoutMemoAsk, FourThreadsFindingAndStoringAtOnceLoseNoCounter) {
 }
 
 }  // namespace
+}  // namespace layout_memo_ask_test

@@ -10,6 +10,7 @@
 
 #include "layout_state/layout_thread_state.h"
 
+namespace layout_memo_key_test {
 namespace {
 
 // One question with every keyed list holding at least two elements, so order changes show.
@@ -313,3 +314,4 @@ TEST(LayoutMemoKey, EachPerThreadSolverVariableRefusesTheQuestion) {
 }
 
 }  // namespace
+}  // namespace layout_memo_key_test

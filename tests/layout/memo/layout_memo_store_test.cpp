@@ -11,6 +11,7 @@
 #include "layout/memo/layout_memo_charge.h"
 #include "layout_state/layout_thread_state.h"
 
+namespace layout_memo_store_test {
 namespace {
 
 constexpr std::uint64_t kFactor = 4;
@@ -333,3 +334,4 @@ TEST(LayoutMemoStore, AnArmedFaultFailsExactlyOneOfManyThreads) {
 }
 
 }  // namespace
+}  // namespace layout_memo_store_test

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+namespace layout_memo_test {
 namespace {
 
 std::string gExpected(const std::string& budget, const std::string& limit, const std::string& factor) {
@@ -50,3 +51,4 @@ TEST(LayoutMemo, CountersReportTheBudgetAsSetWithAQuarterAsEntryLimit) {
 }
 
 }  // namespace
+}  // namespace layout_memo_test

@@ -9,6 +9,7 @@
 #include "factory/layout_case.h"
 #include "layout_state/layout_thread_state.h"
 
+namespace layout_options_test {
 namespace {
 
 constexpr std::int64_t kNsPerMs = 1000000;
@@ -233,3 +234,4 @@ TEST(SolverOptions, SolverTextFollowsTheLanguageFlag) {
 }
 
 }  // namespace
+}  // namespace layout_options_test

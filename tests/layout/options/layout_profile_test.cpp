@@ -10,6 +10,7 @@
 
 #include "layout/options/layout_thread_scopes.h"
 
+namespace layout_profile_test {
 namespace {
 
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
@@ -199,3 +200,4 @@ TEST(LayoutProfile, StagesCountOnlyIntoAnInstalledProfile) {
 }
 
 }  // namespace
+}  // namespace layout_profile_test

@@ -10,6 +10,7 @@
 
 #include "factory/layout_result.h"
 
+namespace layout_thread_scopes_test {
 namespace {
 
 // Every solver variable of the calling thread, the allocation-failure count excepted.
@@ -177,3 +178,4 @@ TEST(LayoutThreadScopes, AnySingleVariableCountsAsInstalled) {
 }
 
 }  // namespace
+}  // namespace layout_thread_scopes_test

@@ -10,6 +10,7 @@
 #include "layout/packing/pack_primitives.h"
 #include "support/pack_fixtures.h"
 
+namespace bin_refinement_test {
 namespace {
 
 using namespace tqlayout;
@@ -197,3 +198,4 @@ TEST(BinRefinement, ThresholdFixturesSitOnTheThreshold) {
 }
 
 }  // namespace
+}  // namespace bin_refinement_test

@@ -12,6 +12,7 @@
 #include "layout/packing/pack_rects.h"
 #include "support/pack_fixtures.h"
 
+namespace candidate_choice_test {
 namespace {
 
 using namespace tqlayout;
@@ -142,3 +143,4 @@ TEST(CandidateChoice, ScoreTerms) {
 }
 
 }  // namespace
+}  // namespace candidate_choice_test

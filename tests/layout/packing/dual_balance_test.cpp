@@ -11,6 +11,7 @@
 #include "layout/packing/pack_rects.h"
 #include "support/pack_fixtures.h"
 
+namespace dual_balance_test {
 namespace {
 
 using namespace tqlayout;
@@ -186,7 +187,9 @@ TEST(DualBalance, RefineBinLeavesLockedBinsAlone) {
 }
 
 }  // namespace
+}  // namespace dual_balance_test
 
+namespace dual_balance_test {
 namespace {
 
 // Crowded, lopsided bins that want many balance moves: the dual refinement makes at most
@@ -217,7 +220,9 @@ TEST(DualBalance, RefineDualBinsStopsAfterSixteenMoves) {
 }
 
 }  // namespace
+}  // namespace dual_balance_test
 
+namespace dual_balance_test {
 namespace {
 
 // A free 1 kg disc and a locked 1 kg disc on the upper spider, a locked 28 kg disc on the
@@ -256,3 +261,4 @@ TEST(DualBalance, GainOfPointTwoIsNotEnough) {
 }
 
 }  // namespace
+}  // namespace dual_balance_test

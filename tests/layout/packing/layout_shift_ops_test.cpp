@@ -7,6 +7,7 @@
 #include "layout/packing/pack_rects.h"
 #include "support/pack_fixtures.h"
 
+namespace layout_shift_ops_test {
 namespace {
 
 using namespace tqlayout;
@@ -87,3 +88,4 @@ TEST(LayoutShiftOps, CollectsEachFeasibleFootprintOnce) {
 }
 
 }  // namespace
+}  // namespace layout_shift_ops_test

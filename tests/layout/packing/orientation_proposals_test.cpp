@@ -10,6 +10,7 @@
 #include "support/pack_fixtures.h"
 #include "support/voxel_fixtures.h"
 
+namespace orientation_proposals_test {
 namespace {
 
 using namespace tqlayout;
@@ -191,3 +192,4 @@ TEST(OrientationProposals, RadialStepsAndRanks) {
 }
 
 }  // namespace
+}  // namespace orientation_proposals_test

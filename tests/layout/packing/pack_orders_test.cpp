@@ -9,6 +9,7 @@
 #include "layout/packing/stable_merge_sort.h"
 #include "support/pack_fixtures.h"
 
+namespace pack_orders_test {
 namespace {
 
 using namespace tqlayout;
@@ -158,3 +159,4 @@ TEST(StableMergeSort, KeepsEqualsInOrderAndSurvivesNonTransitiveComparators) {
 }
 
 }  // namespace
+}  // namespace pack_orders_test

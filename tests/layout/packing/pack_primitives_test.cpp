@@ -12,6 +12,7 @@
 #include "layout_state/layout_thread_state.h"
 #include "support/pack_fixtures.h"
 
+namespace pack_primitives_test {
 namespace {
 
 using namespace tqlayout;
@@ -307,3 +308,4 @@ TEST(PackPrimitives, CandidateScoreAndScatterScore) {
 }
 
 }  // namespace
+}  // namespace pack_primitives_test

@@ -8,6 +8,7 @@
 #include "layout/packing/pack_primitives.h"
 #include "support/pack_fixtures.h"
 
+namespace pack_rects_test {
 namespace {
 
 using namespace tqlayout;
@@ -120,3 +121,4 @@ TEST(PackRects, NativeRectsKeepTheirDeclaredSizes) {
 }
 
 }  // namespace
+}  // namespace pack_rects_test

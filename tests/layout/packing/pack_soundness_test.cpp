@@ -23,6 +23,7 @@
 #include "support/pack_fixtures.h"
 #include "support/random_pack_requests.h"
 
+namespace pack_soundness_test {
 namespace {
 
 using namespace tqlayout;
@@ -202,3 +203,4 @@ TEST(PackSoundness, TheJudgeCatchesABreach) {
 }
 
 }  // namespace
+}  // namespace pack_soundness_test

@@ -8,6 +8,7 @@
 #include "layout/packing/pack_primitives.h"
 #include "support/pack_fixtures.h"
 
+namespace placement_candidates_test {
 namespace {
 
 using namespace tqlayout;
@@ -147,3 +148,4 @@ TEST(PlacementCandidates, DedupeSortsAndTheEnvelopeFilterKeepsOrder) {
 }
 
 }  // namespace
+}  // namespace placement_candidates_test

@@ -12,6 +12,7 @@
 #include "layout_state/layout_thread_state.h"
 #include "support/layout_fixtures.h"
 
+namespace shape_gates_test {
 namespace {
 
 using namespace tqlayout;
@@ -19,7 +20,7 @@ using zarntest::gClearanceRules;
 using zarntest::gRectAt;
 
 constexpr std::int64_t kSpiderRadius = 1000000;
-const TqArmSpec kArm = zarntest::gStraightArm(2000, 6000);
+const TqArmSpec kArm = zarntest::gStraightArm(2000.0, 6000.0);
 
 // Index 0: an imported L that needs the shape gate; 1: a native box that does not.
 std::vector<TqMold> gMolds() {
@@ -191,3 +192,4 @@ TEST(ShapeGates, ProbeLedgerAndDeadlineCallback) {
 }
 
 }  // namespace
+}  // namespace shape_gates_test

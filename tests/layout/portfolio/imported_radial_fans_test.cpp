@@ -4,6 +4,7 @@
 
 #include <vector>
 
+namespace imported_radial_fans_test {
 namespace {
 
 using tqlayout::gTqImportedRadialFanSelections;
@@ -106,3 +107,4 @@ TEST(ImportedRadialFans, CandidateImprovesProtectedOnlyByStandingFeasibilityOrCo
 }
 
 }  // namespace
+}  // namespace imported_radial_fans_test

@@ -13,6 +13,7 @@
 #include "support/pack_fixtures.h"
 #include "support/voxel_fixtures.h"
 
+namespace layout_translation_test {
 namespace {
 
 using namespace tqlayout;
@@ -138,3 +139,4 @@ TEST(LayoutTranslation, AcceptedRefinementsPassTheGeometryPolicy) {
 }
 
 }  // namespace
+}  // namespace layout_translation_test

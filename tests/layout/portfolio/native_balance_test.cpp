@@ -11,6 +11,7 @@
 #include "support/measured_layouts.h"
 #include "support/pack_fixtures.h"
 
+namespace native_balance_test {
 namespace {
 
 using namespace tqlayout;
@@ -171,3 +172,4 @@ TEST(NativeBalanceCandidates, FeasibleDistinctPositionsOnTheNamedSide) {
 }
 
 }  // namespace
+}  // namespace native_balance_test

@@ -4,6 +4,7 @@
 
 #include "support/pack_fixtures.h"
 
+namespace portfolio_seeding_test {
 namespace {
 
 using namespace tqlayout;
@@ -88,3 +89,4 @@ TEST(PortfolioSeeding, SeedsTheBestLayoutLessOneFreeAngleMold) {
 }
 
 }  // namespace
+}  // namespace portfolio_seeding_test

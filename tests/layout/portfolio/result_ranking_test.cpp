@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+namespace result_ranking_test {
 namespace {
 
 TqLayoutResult gResult(std::int32_t placed, bool qFeasible = true) {
@@ -99,3 +100,4 @@ TEST(ResultRanking, ImportedRadialResultsDisplaceOthersOnlyByRealImprovement) {
 }
 
 }  // namespace
+}  // namespace result_ranking_test

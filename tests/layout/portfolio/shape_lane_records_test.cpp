@@ -5,6 +5,7 @@
 #include "support/pack_fixtures.h"
 #include "support/voxel_fixtures.h"
 
+namespace shape_lane_records_test {
 namespace {
 
 using namespace tqlayout;
@@ -115,3 +116,4 @@ TEST(ShapeLaneRecords, RecordsOnlyWhenProfilingPrefilterSkipsAlways) {
 }
 
 }  // namespace
+}  // namespace shape_lane_records_test

@@ -7,6 +7,7 @@
 #include "support/pack_fixtures.h"
 #include "support/voxel_fixtures.h"
 
+namespace shape_search_lanes_test {
 namespace {
 
 using namespace tqlayout;
@@ -227,3 +228,4 @@ TEST(ShapeSearchLanes, RotationFreeCopies) {
 }
 
 }  // namespace
+}  // namespace shape_search_lanes_test

@@ -15,6 +15,7 @@
 #include "support/pack_fixtures.h"
 #include "support/voxel_fixtures.h"
 
+namespace strategy_portfolio_test {
 namespace {
 
 using namespace tqlayout;
@@ -277,3 +278,4 @@ TEST(StrategyPortfolio, DeadlineSkipsImportedLanesEvenAfterTheyRan) {
 }
 
 }  // namespace
+}  // namespace strategy_portfolio_test

@@ -20,6 +20,7 @@
 #include "support/geometry_reference.h"
 #include "support/layout_fixtures.h"
 
+namespace shape_aware_stage_test {
 namespace {
 
 using namespace tqlayout;
@@ -281,3 +282,4 @@ TEST(ShapeAwareChoice, StaircaseLTakesTheNotchOfAPlacedOne) {
 }
 
 }  // namespace
+}  // namespace shape_aware_stage_test

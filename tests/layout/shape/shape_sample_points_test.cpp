@@ -10,6 +10,7 @@
 #include "geometry/geometry_asset.h"
 #include "support/layout_fixtures.h"
 
+namespace shape_sample_points_test {
 namespace {
 
 using namespace tqlayout;
@@ -68,3 +69,4 @@ TEST(ShapeSamplePoints, ContactSlidesSkipConvexLikeShapesAtZeroClearance) {
 }
 
 }  // namespace
+}  // namespace shape_sample_points_test

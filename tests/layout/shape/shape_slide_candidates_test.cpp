@@ -12,6 +12,7 @@
 #include "layout_state/layout_thread_state.h"
 #include "support/layout_fixtures.h"
 
+namespace shape_slide_candidates_test {
 namespace {
 
 using namespace tqlayout;
@@ -175,3 +176,4 @@ TEST(ShapeSlideCandidates, NoFitMap) {
 }
 
 }  // namespace
+}  // namespace shape_slide_candidates_test

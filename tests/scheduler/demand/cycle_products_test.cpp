@@ -9,6 +9,7 @@
 
 #include "support/demand_fixtures.h"
 
+namespace cycle_products_test {
 namespace {
 
 struct TzSplitCase {
@@ -88,3 +89,4 @@ TEST(CycleProducts, OneProductAndMoldsWithoutProducts) {
 }
 
 }  // namespace
+}  // namespace cycle_products_test

@@ -9,6 +9,7 @@
 
 #include "support/demand_fixtures.h"
 
+namespace demand_rollups_test {
 namespace {
 
 // P1: O1 (2, due 2024-03-05) and O2 (3 wanted, due 2024-03-05); P2 served from stock only.
@@ -108,3 +109,4 @@ TEST(DemandSummary, TotalsAndOpenedMachineDays) {
 }
 
 }  // namespace
+}  // namespace demand_rollups_test

@@ -9,6 +9,7 @@
 
 #include "support/demand_fixtures.h"
 
+namespace dispatch_comparison_test {
 namespace {
 
 // Dispatch positions count cycles from 1.
@@ -148,3 +149,4 @@ TEST(DispatchedPlanTest, SharedCycleIsNotDropped) {
 }
 
 }  // namespace
+}  // namespace dispatch_comparison_test

@@ -9,6 +9,7 @@
 
 #include "support/demand_fixtures.h"
 
+namespace incurred_lateness_test {
 namespace {
 
 struct TzLatenessCase {
@@ -84,3 +85,4 @@ TEST(IncurredLateness, OrderOwnersOnly) {
 }
 
 }  // namespace
+}  // namespace incurred_lateness_test

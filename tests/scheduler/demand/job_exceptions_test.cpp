@@ -9,6 +9,7 @@
 
 #include "support/demand_fixtures.h"
 
+namespace job_exceptions_test {
 namespace {
 
 TzArmLoadCandidate gCandidate(const std::wstring& jobId, const std::wstring& reasonCode,
@@ -215,3 +216,4 @@ TEST(JobExceptions, EveryCodeHasItsSentence) {
 }
 
 }  // namespace
+}  // namespace job_exceptions_test

@@ -10,6 +10,7 @@
 
 #include "scheduler/demand/sharing_attributes.h"
 
+namespace job_states_test {
 namespace {
 
 TqMold gMold(const wchar_t* moldId, std::int64_t xMm, std::int64_t zMm, std::int64_t heightMm,
@@ -199,3 +200,4 @@ TEST(JobStates, EligibilityNeedsTheMoldAndTheJobToAllowTheMachine) {
 }
 
 }  // namespace
+}  // namespace job_states_test

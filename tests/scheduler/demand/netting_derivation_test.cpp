@@ -10,6 +10,7 @@
 
 #include "scheduler/problem/problem.h"
 
+namespace netting_derivation_test {
 namespace {
 
 TzProblem gProblem() {
@@ -177,3 +178,4 @@ TEST(NettingDerivation, JobsAndLines) {
 }
 
 }  // namespace
+}  // namespace netting_derivation_test

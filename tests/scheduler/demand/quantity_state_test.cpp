@@ -13,6 +13,7 @@
 #include "scheduler/problem/problem.h"
 #include "support/demand_fixtures.h"
 
+namespace quantity_state_test {
 namespace {
 
 TzProblem gProblem(std::int32_t yield = 1000, std::int32_t partsPerCycle = 1) {
@@ -272,3 +273,4 @@ TEST(QuantityState, BookingALoadLeavesTheOldMapAndSharesUntouchedEntries) {
 }
 
 }  // namespace
+}  // namespace quantity_state_test

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+namespace schedule_score_test {
 namespace {
 
 TEST(ScheduleScore, UtilisationRoundsHalvesUpAndCountsUsedSlots) {
@@ -70,3 +71,4 @@ TEST(ScheduleScore, FreshScoreClaimsKnownOvenTotals) {
 }
 
 }  // namespace
+}  // namespace schedule_score_test

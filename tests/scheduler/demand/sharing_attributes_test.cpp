@@ -8,6 +8,7 @@
 #include "scheduler/demand/sharing_attributes.h"
 #include "support/user_locale.h"
 
+namespace sharing_attributes_test {
 namespace {
 
 TzProblem gProblemWithMold(const TqMold& mold) {
@@ -179,3 +180,4 @@ TEST(SharingAttributes, ValueTextsAndComparisons) {
 }
 
 }  // namespace
+}  // namespace sharing_attributes_test

@@ -6,6 +6,7 @@
 #include "scheduler/demand/sharing_decisions.h"
 #include "support/mold_loads.h"
 
+namespace sharing_decisions_test {
 namespace {
 
 TzSharingRule gRule(const wchar_t* ruleId, TzSharingRuleKind kind, const wchar_t* attribute,
@@ -295,3 +296,4 @@ TEST(SharingDecisions, HistoricalPracticeAndHybrid) {
 }
 
 }  // namespace
+}  // namespace sharing_decisions_test

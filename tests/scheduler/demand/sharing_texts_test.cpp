@@ -6,6 +6,7 @@
 #include "scheduler/demand/sharing_decisions.h"
 #include "scheduler/demand/sharing_texts.h"
 
+namespace sharing_texts_test {
 namespace {
 
 TzProblem gNeutralProblem() {
@@ -121,3 +122,4 @@ TEST(SharingTexts, HandWrittenExplanations) {
 }
 
 }  // namespace
+}  // namespace sharing_texts_test

@@ -16,6 +16,7 @@
 #include "scheduler/problem/problem_reader.h"
 #include "support/scheduler_layout_fixtures.h"
 
+namespace start_by_days_test {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -63,6 +64,7 @@ TzJobStartBy gOnlyRecord(const TzProblem& problem) {
 }
 
 }  // namespace
+}  // namespace start_by_days_test
 
 // Records print their fields, so that a failed comparison says what differs.
 void PrintTo(const TzJobStartBy& record, std::ostream* out) {
@@ -72,6 +74,7 @@ void PrintTo(const TzJobStartBy& record, std::ostream* out) {
          << record.shortStartsQty << " peak " << record.peakDailyStartsQty << " fitAssumed " << record.qFitAssumed;
 }
 
+namespace start_by_days_test {
 namespace {
 
 TzJobStartBy gRecord(std::int64_t planned, const wchar_t* startBy, const wchar_t* firstRun, std::int64_t shortStarts,
@@ -301,7 +304,9 @@ TEST(StartByDays, TheArmWithMoreFreeCyclesIsServedFirst) {
 }
 
 }  // namespace
+}  // namespace start_by_days_test
 
+namespace start_by_days_test {
 namespace {
 
 TEST(StartByDays, OwnersThatMustStartAfterThePlanAreNotPlaced) {
@@ -384,3 +389,4 @@ TEST(StartByDays, OwnersStartingAfterADateAreThoseOfTheWholeWalk) {
 }
 
 }  // namespace
+}  // namespace start_by_days_test

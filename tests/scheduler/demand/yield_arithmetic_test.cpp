@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+namespace yield_arithmetic_test {
 namespace {
 
 using Int128 = __int128;
@@ -130,3 +131,4 @@ TEST(YieldArithmetic, ProductionJobFromAnAccount) {
 }
 
 }  // namespace
+}  // namespace yield_arithmetic_test

@@ -15,6 +15,7 @@
 
 #include "scheduler/plans/copy_allocation.h"
 
+namespace copy_allocation_property_test {
 namespace {
 
 const std::vector<std::wstring> kDates{L"2026-03-02", L"2026-03-03"};
@@ -299,3 +300,4 @@ TEST(MoldCopyAllocationProperty, TheReplayCatchesACopyOnTwoCarriers) {
 }
 
 }  // namespace
+}  // namespace copy_allocation_property_test

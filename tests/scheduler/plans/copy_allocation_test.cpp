@@ -10,6 +10,7 @@
 #include <vector>
 
 
+namespace copy_allocation_test {
 namespace {
 
 const std::wstring kDate = L"2026-03-02";
@@ -464,3 +465,4 @@ TEST(MoldCopyAllocation, RequiredLookupsThrowOutOfRange) {
 }
 
 }  // namespace
+}  // namespace copy_allocation_test

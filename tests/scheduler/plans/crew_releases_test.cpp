@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+namespace crew_releases_test {
 namespace {
 
 const std::wstring kDate = L"2026-03-02";
@@ -146,3 +147,4 @@ TEST(ScheduleCrewReleases, ConcatenatesInDayOrderKeepingDuplicates) {
 }
 
 }  // namespace
+}  // namespace crew_releases_test

@@ -9,6 +9,7 @@
 
 #include "scheduler/plans/log_facts.h"
 
+namespace dispatch_protection_test {
 namespace {
 
 const std::wstring kDate = L"2026-03-02";
@@ -189,3 +190,4 @@ TEST(LogLinesInForce, OnlyTheLastOfAChainStays) {
 }
 
 }  // namespace
+}  // namespace dispatch_protection_test

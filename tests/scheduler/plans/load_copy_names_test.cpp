@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+namespace load_copy_names_test {
 namespace {
 
 TzMoldQty Entry(const std::wstring& mold, std::int32_t qty, std::vector<std::wstring> names = {}, bool anyCopy = false) {
@@ -66,3 +67,4 @@ TEST(NameLoadCopies, WritesTheShotsCopiesIntoTheLoad) {
 }
 
 }  // namespace
+}  // namespace load_copy_names_test

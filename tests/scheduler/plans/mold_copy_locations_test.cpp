@@ -7,6 +7,7 @@
 
 #include "scheduler/problem/problem.h"
 
+namespace mold_copy_locations_test {
 namespace {
 
 // Machines M1 and M2 with arm A each; M1 works 2026-03-02 and 2026-03-03, M2 only 2026-03-04,
@@ -152,3 +153,4 @@ TEST(MoldCopyLocations, ReplacedLinesAreNotApplied) {
 }
 
 }  // namespace
+}  // namespace mold_copy_locations_test

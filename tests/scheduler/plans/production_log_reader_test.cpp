@@ -14,6 +14,7 @@
 #include "scheduler/plans/log_facts.h"
 #include "scheduler/problem/member_range.h"
 
+namespace production_log_reader_test {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -411,3 +412,4 @@ TEST(ProductionLogReader, MinutesAreBoundedBeforeMomentsAreFormed) {
 }
 
 }  // namespace
+}  // namespace production_log_reader_test

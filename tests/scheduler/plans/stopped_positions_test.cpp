@@ -10,6 +10,7 @@
 #include "scheduler/plans/log_facts.h"
 #include "scheduler/problem/problem.h"
 
+namespace stopped_positions_test {
 namespace {
 
 // Machines M1 (arms A and B) and M2 (arm A) on 2026-03-02 to 2026-03-04; windows 480–1200 with
@@ -176,3 +177,4 @@ TEST(StoppedPositions, NoStopGivesEmptyFacts) {
 }
 
 }  // namespace
+}  // namespace stopped_positions_test

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+namespace stored_plan_reader_test {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -211,3 +212,4 @@ TEST(StoredPlanReader, StartsOfOneProductThatCannotBeCountedAreRefused) {
 }
 
 }  // namespace
+}  // namespace stored_plan_reader_test

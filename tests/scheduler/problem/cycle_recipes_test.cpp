@@ -3,6 +3,7 @@
 
 #include "scheduler/problem/cycle_recipes.h"
 
+namespace cycle_recipes_test {
 namespace {
 
 TzDurationWindow gTarget(std::int32_t minutes, TzTimingBasis basis = TzTimingBasis::DerivedFromCount) {
@@ -126,3 +127,4 @@ TEST(SchedulerResolvedRecipe, PrecedenceOfStatements) {
 }
 
 }  // namespace
+}  // namespace cycle_recipes_test

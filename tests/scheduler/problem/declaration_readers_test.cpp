@@ -10,6 +10,7 @@
 #include "scheduler/problem/rule_profile_reader.h"
 #include "scheduler/problem/yield_attribute_readers.h"
 
+namespace declaration_readers_test {
 namespace {
 
 using namespace zarncli;
@@ -257,3 +258,4 @@ TEST(SchedulerRuleProfileReader, ProfileMembers) {
 }
 
 }  // namespace
+}  // namespace declaration_readers_test

@@ -16,6 +16,7 @@
 #include "scheduler/problem/member_range.h"
 #include "scheduler/problem/problem_reader.h"
 
+namespace member_range_test {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -325,3 +326,4 @@ TEST(SchedulerMemberRange, PathsCountSkippedItemsAndFollowTheWrappedForm) {
 }
 
 }  // namespace
+}  // namespace member_range_test

@@ -12,6 +12,7 @@
 #include "foundation/utf8.h"
 #include "scheduler/problem/problem_reader.h"
 
+namespace netting_reader_test {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -236,3 +237,4 @@ TEST(NettingReader, RawFaultsAndWhatStaysAfterAFault) {
 }
 
 }  // namespace
+}  // namespace netting_reader_test

@@ -8,6 +8,7 @@
 #include "scheduler/problem/lookups.h"
 #include "scheduler/problem/problem.h"
 
+namespace problem_model_test {
 namespace {
 
 TEST(SchedulerProblemModel, AFreshProblemCarriesTheDefaults) {
@@ -167,3 +168,4 @@ TEST(SchedulerLookups, ClosedRoutedStations) {
 }
 
 }  // namespace
+}  // namespace problem_model_test

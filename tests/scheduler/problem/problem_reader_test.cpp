@@ -13,6 +13,7 @@
 #include "scheduler/problem/problem_reader.h"
 #include "support/scheduler_problem_documents.h"
 
+namespace problem_reader_test {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -330,3 +331,4 @@ TEST(SchedulerProblemReader, ALogOfSightingsAndStopsReadsEndToEnd) {
 }
 
 }  // namespace
+}  // namespace problem_reader_test

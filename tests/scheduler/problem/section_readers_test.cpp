@@ -12,6 +12,7 @@
 #include "scheduler/problem/mold_readers.h"
 #include "scheduler/problem/small_readers.h"
 
+namespace section_readers_test {
 namespace {
 
 using namespace zarncli;
@@ -199,3 +200,4 @@ TEST(SchedulerSmallReaders, ClearancePairsAndEditPolicy) {
 }
 
 }  // namespace
+}  // namespace section_readers_test

@@ -8,6 +8,7 @@
 
 #include "support/diagnostic_pairs.h"
 
+namespace validate_carrier_openings_test {
 namespace {
 
 const std::wstring kDate = L"2024-03-04";
@@ -204,3 +205,4 @@ TEST(ValidateCarrierOpenings, ThermalAssessmentOfTheOpenLoad) {
 }
 
 }  // namespace
+}  // namespace validate_carrier_openings_test

@@ -5,6 +5,7 @@
 
 #include "support/diagnostic_pairs.h"
 
+namespace validate_jobs_test {
 namespace {
 
 // Machine M1 in the factory, machine M2 named only by a machine day, molds A, B and a
@@ -128,3 +129,4 @@ TEST(ValidateHistoricalPairs, DuplicatesIgnoreOrderButNotMachineScope) {
 }
 
 }  // namespace
+}  // namespace validate_jobs_test

@@ -4,6 +4,7 @@
 
 #include "scheduler/problem/validate_machine_days.h"
 
+namespace validate_machine_days_test {
 namespace {
 
 TzMachineArm gArm(const wchar_t* armId) {
@@ -147,3 +148,4 @@ TEST(ValidateMachineDays, DuplicatesAndTopology) {
 }
 
 }  // namespace
+}  // namespace validate_machine_days_test

@@ -4,6 +4,7 @@
 #include "scheduler/problem/validate_manual_edit.h"
 #include "support/mold_loads.h"
 
+namespace validate_manual_edit_test {
 namespace {
 
 TzProblem gProblem() {
@@ -80,3 +81,4 @@ TEST(ValidateManualEdit, EditSentence) {
 }
 
 }  // namespace
+}  // namespace validate_manual_edit_test

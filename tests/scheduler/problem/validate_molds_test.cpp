@@ -5,14 +5,10 @@
 
 #include "geometry/geometry_asset.h"
 #include "scheduler/problem/validate_molds.h"
+#include "support/diagnostic_pairs.h"
 
+namespace validate_molds_test {
 namespace {
-
-std::vector<std::pair<std::wstring, std::wstring>> gFound(const std::vector<TzDiagnostic>& diagnostics) {
-    std::vector<std::pair<std::wstring, std::wstring>> found;
-    for (const TzDiagnostic& diagnostic : diagnostics) found.emplace_back(diagnostic.code, diagnostic.ref);
-    return found;
-}
 
 const std::string kAssetId = "sha256:" + std::string(64, 'a');
 
@@ -137,3 +133,4 @@ TEST(ValidateMolds, RecipesAndOverrides) {
 }
 
 }  // namespace
+}  // namespace validate_molds_test

@@ -11,6 +11,7 @@
 #include "scheduler/problem/problem_reader.h"
 #include "support/scheduler_problem_documents.h"
 
+namespace validate_problem_test {
 namespace {
 
 // The small generated problem without its sharing rules: a problem whose only finding is the
@@ -195,3 +196,4 @@ TEST(MoldTransferMinutes, HoldingMachineDeclaredLagAndCycle) {
 }
 
 }  // namespace
+}  // namespace validate_problem_test

@@ -6,6 +6,7 @@
 #include "scheduler/demand/sharing_attributes.h"
 #include "scheduler/problem/validate_sharing_rules.h"
 
+namespace validate_sharing_rules_test {
 namespace {
 
 TzAttributeValue gTyped(TzAttributeKind kind, const wchar_t* unit = L"") {
@@ -174,3 +175,4 @@ TEST(ValidateSharingRules, EmptyListIsANotice) {
 }
 
 }  // namespace
+}  // namespace validate_sharing_rules_test

@@ -3,6 +3,7 @@
 
 #include "scheduler/problem/validate_topologies.h"
 
+namespace validate_topologies_test {
 namespace {
 
 using Phase = TzCyclePhase;
@@ -14,7 +15,7 @@ struct Found {
     bool operator==(const Found&) const = default;
 };
 
-std::vector<Found> gFound(const std::vector<TzDiagnostic>& diagnostics) {
+std::vector<Found> gTopologyFound(const std::vector<TzDiagnostic>& diagnostics) {
     std::vector<Found> found;
     for (const TzDiagnostic& diagnostic : diagnostics) found.push_back({diagnostic.code, diagnostic.ref});
     return found;
@@ -76,7 +77,7 @@ struct Fixture {
         std::vector<TzDiagnostic> diagnostics;
         const bool qValid = qValidateMachineTopologies(problem, diagnostics);
         EXPECT_EQ(qValid, diagnostics.empty());
-        return gFound(diagnostics);
+        return gTopologyFound(diagnostics);
     }
 };
 
@@ -112,7 +113,7 @@ TEST(ValidateTopologies, DurationWindows) {
     times.unmounting = gWindow(-2, 5, -1);
     std::vector<TzDiagnostic> diagnostics;
     EXPECT_FALSE(qValidateMoldCycleTimes(times, L"M7", diagnostics));
-    EXPECT_EQ(gFound(diagnostics), (std::vector<Found>{{L"CYCLE_TIME_RANGE_INVALID", L"M7|heating"},
+    EXPECT_EQ(gTopologyFound(diagnostics), (std::vector<Found>{{L"CYCLE_TIME_RANGE_INVALID", L"M7|heating"},
                                                        {L"CYCLE_TIME_VALUE_INVALID", L"M7|unmounting"}}));
 }
 
@@ -299,3 +300,4 @@ TEST(ValidateTopologies, Lookups) {
 }
 
 }  // namespace
+}  // namespace validate_topologies_test

@@ -10,6 +10,7 @@
 #include "support/arm_choice_fixtures.h"
 #include "support/demand_fixtures.h"
 
+namespace arm_candidate_choices_test {
 namespace {
 
 using zarntest::TzArmChoiceFixture;
@@ -197,3 +198,4 @@ TEST(ArmCandidateChoices, PartnerWindow) {
 }
 
 }  // namespace
+}  // namespace arm_candidate_choices_test

@@ -12,6 +12,7 @@
 #include "scheduler/solve/arm_candidate_choices.h"
 #include "support/arm_choice_fixtures.h"
 
+namespace arm_choice_properties_test {
 namespace {
 
 using zarntest::TzArmChoiceFixture;
@@ -141,3 +142,4 @@ TEST(ArmChoiceProperties, RandomBeamStates) {
 }
 
 }  // namespace
+}  // namespace arm_choice_properties_test

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+namespace arm_cycle_bounds_test {
 namespace {
 
 TEST(ArmCycleBounds, DeclaredTurnsCountOnlyWhenAskedAndBelowTheSlots) {
@@ -71,3 +72,4 @@ TEST(ArmCycleBounds, NamesOfBoundsAndReadings) {
 }
 
 }  // namespace
+}  // namespace arm_cycle_bounds_test

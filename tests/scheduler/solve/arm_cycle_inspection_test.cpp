@@ -11,6 +11,7 @@
 #include "scheduler/solve/layout_bridge.h"
 #include "support/scheduler_layout_fixtures.h"
 
+namespace arm_cycle_inspection_test {
 namespace {
 
 const std::wstring kDate = L"2024-03-05";
@@ -187,3 +188,4 @@ TEST(ArmCycleInspection, SolvedLayoutsFollowTheChainFromTheFirstCycle) {
 }
 
 }  // namespace
+}  // namespace arm_cycle_inspection_test

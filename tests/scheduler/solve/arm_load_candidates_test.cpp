@@ -10,6 +10,7 @@
 #include "support/arm_choice_fixtures.h"
 #include "support/demand_fixtures.h"
 
+namespace arm_load_candidates_test {
 namespace {
 
 using zarntest::TzArmChoiceFixture;
@@ -258,3 +259,4 @@ TEST(ArmLoadCandidates, ThermalRefusals) {
 }
 
 }  // namespace
+}  // namespace arm_load_candidates_test

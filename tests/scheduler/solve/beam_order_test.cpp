@@ -6,6 +6,7 @@
 
 #include "scheduler/solve/beam_order.h"
 
+namespace beam_order_test {
 namespace {
 
 TzJob gJob(const wchar_t* jobId, const wchar_t* moldId) {
@@ -132,3 +133,4 @@ TEST(BeamOrder, KeysInTurn) {
 }
 
 }  // namespace
+}  // namespace beam_order_test

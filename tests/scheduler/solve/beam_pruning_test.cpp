@@ -4,6 +4,7 @@
 
 #include "scheduler/solve/beam_pruning.h"
 
+namespace beam_pruning_test {
 namespace {
 
 // value orders the states; tradeoff sets the trade-off text; the id and limit enter only the
@@ -142,3 +143,4 @@ TEST(BeamPruning, TraceCapHolds) {
 }
 
 }  // namespace
+}  // namespace beam_pruning_test

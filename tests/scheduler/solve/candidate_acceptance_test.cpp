@@ -9,6 +9,7 @@
 #include "scheduler/solve/layout_bridge.h"
 #include "support/scheduler_layout_fixtures.h"
 
+namespace candidate_acceptance_test {
 namespace {
 
 std::shared_ptr<const TzProductQuantity> gQuantity(std::int64_t requiredGood, std::int64_t wantedGood) {
@@ -247,3 +248,4 @@ TEST(CandidateAcceptance, LaterLoadOfAnArmWinsAndDates) {
 }
 
 }  // namespace
+}  // namespace candidate_acceptance_test

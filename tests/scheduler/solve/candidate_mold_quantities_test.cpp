@@ -5,6 +5,7 @@
 
 #include "support/demand_fixtures.h"
 
+namespace candidate_mold_quantities_test {
 namespace {
 
 TzMoldQty gMold(const wchar_t* id, int qty) { return TzMoldQty{id, qty, {}, false}; }
@@ -132,3 +133,4 @@ TEST(CandidateMoldQuantities, JobGainsOfALoad) {
 }
 
 }  // namespace
+}  // namespace candidate_mold_quantities_test

@@ -8,6 +8,7 @@
 
 #include "scheduler/problem/problem.h"
 
+namespace fit_judgement_test {
 namespace {
 
 using Code = TqLayoutDiagnosticCode;
@@ -130,3 +131,4 @@ TEST(FitJudgement, OneRepresentationPerMoldAndTheFidelityTheyAllow) {
 }
 
 }  // namespace
+}  // namespace fit_judgement_test

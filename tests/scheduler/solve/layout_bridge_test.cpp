@@ -17,6 +17,7 @@
 #include "support/scheduler_layout_fixtures.h"
 #include "support/user_locale.h"
 
+namespace layout_bridge_test {
 namespace {
 
 using zarntest::gBridgeArm;
@@ -349,3 +350,4 @@ TEST(SchedulerLayoutBridge, AQuestionsOwnFactoryAnswersAsACopyOfTheProblemsFacto
 }
 
 }  // namespace
+}  // namespace layout_bridge_test

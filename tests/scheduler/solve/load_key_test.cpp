@@ -5,6 +5,7 @@
 #include "scheduler/solve/load_key.h"
 #include "scheduler/solve/opening_load_keys.h"
 
+namespace load_key_test {
 namespace {
 
 TzMoldQty gQty(const wchar_t* moldId, std::int32_t qty) {
@@ -64,3 +65,4 @@ TEST(SchedulerLoadKey, OpeningKeysOfTheArmsWhoseMountedSetIsKnown) {
 }
 
 }  // namespace
+}  // namespace load_key_test

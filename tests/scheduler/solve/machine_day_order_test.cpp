@@ -9,6 +9,7 @@
 #include "support/scheduler_layout_fixtures.h"
 #include "support/user_locale.h"
 
+namespace machine_day_order_test {
 namespace {
 
 TzMachineArm gArm(const wchar_t* armId, bool qLayout, std::int64_t spiderMm = 1800, bool qAvailable = true) {
@@ -193,3 +194,4 @@ TEST(MachineDayOrder, AFitQuestionIsAskedOncePerCall) {
 }
 
 }  // namespace
+}  // namespace machine_day_order_test

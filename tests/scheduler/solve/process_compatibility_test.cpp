@@ -6,6 +6,7 @@
 #include "scheduler/solve/process_compatibility.h"
 #include "support/mold_loads.h"
 
+namespace process_compatibility_test {
 namespace {
 
 TzProblem gProblem() {
@@ -107,3 +108,4 @@ TEST(ProcessCompatibility, HistoricalPracticeWarningsAndConflicts) {
 }
 
 }  // namespace
+}  // namespace process_compatibility_test

@@ -13,6 +13,7 @@
 #include "scheduler/problem/validate_problem.h"
 #include "support/scheduler_layout_fixtures.h"
 
+namespace schedule_check_test {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -251,3 +252,4 @@ TEST(ScheduleCheck, AFeasibleLayoutBelowBothClearancesIsRefusedAsInconclusive) {
 }
 
 }  // namespace
+}  // namespace schedule_check_test

@@ -9,6 +9,7 @@
 #include "scheduler/solve/schedule_candidates.h"
 #include "scheduler/solve/schedule_result.h"
 
+namespace schedule_records_test {
 namespace {
 
 TEST(ScheduleRecords, ResultCodeNames) {
@@ -66,3 +67,4 @@ TEST(ScheduleRecords, CrewReleasesThatDifferOnlyInTheirCycle) {
 }
 
 }  // namespace
+}  // namespace schedule_records_test

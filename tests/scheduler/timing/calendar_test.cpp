@@ -8,6 +8,7 @@
 #include <random>
 #include <stdexcept>
 
+namespace calendar_test {
 namespace {
 
 std::wstring gDateText(int year, unsigned month, unsigned day) {
@@ -109,3 +110,4 @@ TEST(SchedulerCalendar, AgreesWithTheStandardCivilCalendar) {
 }
 
 }  // namespace
+}  // namespace calendar_test

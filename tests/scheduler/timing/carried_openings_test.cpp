@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+namespace carried_openings_test {
 namespace {
 
 const std::wstring kDate = L"2026-09-09";
@@ -208,3 +209,4 @@ TEST(CarriedOpenings, IdenticalDisagreementsAreReportedOnce) {
 }
 
 }  // namespace
+}  // namespace carried_openings_test

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+namespace exposure_findings_test {
 namespace {
 
 using B = TzTimingBasis;
@@ -212,3 +213,4 @@ TEST(ExposureFindings, TimelineExposures) {
 }
 
 }  // namespace
+}  // namespace exposure_findings_test

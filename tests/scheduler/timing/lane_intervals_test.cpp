@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+namespace lane_intervals_test {
 namespace {
 
 using W = TzDurationWindow;
@@ -68,3 +69,4 @@ TEST(LaneIntervals, IntervalIdsCountTheLane) {
 }
 
 }  // namespace
+}  // namespace lane_intervals_test

@@ -6,6 +6,7 @@
 
 #include "support/mold_loads.h"
 
+namespace load_thermal_test {
 namespace {
 
 using W = TzDurationWindow;
@@ -225,3 +226,4 @@ TEST(LoadThermalWindows, ProcessStandings) {
 }
 
 }  // namespace
+}  // namespace load_thermal_test

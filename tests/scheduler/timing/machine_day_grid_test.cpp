@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+namespace machine_day_grid_test {
 namespace {
 
 struct PitchCase {
@@ -34,3 +35,4 @@ TEST(MachineDayGridPitch, FollowsNominalThenTurnsThenSlots) {
 }
 
 }  // namespace
+}  // namespace machine_day_grid_test

@@ -6,6 +6,7 @@
 
 #include "support/mold_loads.h"
 
+namespace phase_requirements_test {
 namespace {
 
 using W = TzDurationWindow;
@@ -163,3 +164,4 @@ TEST(LoadPhaseRequirements, SourceWindowCheck) {
 }
 
 }  // namespace
+}  // namespace phase_requirements_test

@@ -7,6 +7,7 @@
 #include <functional>
 #include <stdexcept>
 
+namespace ring_checks_test {
 namespace {
 
 using P = TzCyclePhase;
@@ -205,3 +206,4 @@ TEST(SynchronizedRing, AStationWithoutAWayOnIsALookupFailure) {
 }
 
 }  // namespace
+}  // namespace ring_checks_test

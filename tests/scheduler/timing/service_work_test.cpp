@@ -6,6 +6,7 @@
 
 #include <climits>
 
+namespace service_work_test {
 namespace {
 
 using P = TzCyclePhase;
@@ -169,3 +170,4 @@ TEST(ServiceWork, OrderedSplitMinutes) {
 }
 
 }  // namespace
+}  // namespace service_work_test

@@ -6,6 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
+namespace timing_vocabulary_test {
 namespace {
 
 using S = TzTimelineStatus;
@@ -90,3 +91,4 @@ TEST(TimingVocabulary, DecimalTextMatchesTheStandardConversion) {
 }
 
 }  // namespace
+}  // namespace timing_vocabulary_test

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+namespace transfer_texts_test {
 namespace {
 
 constexpr std::int64_t k0810 = 29815690;  // 2026-09-09 08:10
@@ -57,3 +58,4 @@ TEST(TransferTexts, ClockTextsAndTakeoffKeys) {
 }
 
 }  // namespace
+}  // namespace transfer_texts_test

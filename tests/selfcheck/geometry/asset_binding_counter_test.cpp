@@ -7,6 +7,7 @@
 #include "selfcheck/geometry/asset_fixtures.h"
 
 namespace zarncli {
+namespace asset_binding_counter_test {
 namespace {
 
 TEST(GeometryAssetBindingCounter, CountsFromOneInLowerCaseHex) {
@@ -20,4 +21,5 @@ TEST(GeometryAssetBindingCounter, CountsFromOneInLowerCaseHex) {
 }
 
 }  // namespace
+}  // namespace asset_binding_counter_test
 }  // namespace zarncli

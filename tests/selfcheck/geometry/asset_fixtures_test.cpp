@@ -14,6 +14,7 @@
 #include "selfcheck/geometry/mesh_voxel_fixtures.h"
 
 namespace zarncli {
+namespace asset_fixtures_test {
 namespace {
 
 // The binding number an invented revision carries.
@@ -145,4 +146,5 @@ TEST(GeometryAssetFixtures, BindingInventsAnIdentityOnlyWhenOneIsMissing) {
 }
 
 }  // namespace
+}  // namespace asset_fixtures_test
 }  // namespace zarncli

@@ -13,6 +13,7 @@
 #include "support/error_text.h"
 
 namespace zarncli {
+namespace dense_evaluation_test {
 namespace {
 
 std::uint64_t gOccupiedCount(const TqGeometryVoxelGrid& grid) {
@@ -174,4 +175,5 @@ TEST(DenseGeometry, EvaluationDecidesTheCubeGapAtTheClearance) {
 }
 
 }  // namespace
+}  // namespace dense_evaluation_test
 }  // namespace zarncli

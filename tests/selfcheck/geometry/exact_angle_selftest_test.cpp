@@ -13,6 +13,7 @@
 #include "selfcheck/geometry/stage1_exact_shape_test.h"
 
 namespace zarncli {
+namespace exact_angle_selftest_test {
 namespace {
 
 using TqStrings = std::vector<std::string>;
@@ -404,4 +405,5 @@ TEST(Stage1ExactShapeJudgement, PassesOnlyOnNoTextAndTheDesignedCounts) {
 }
 
 }  // namespace
+}  // namespace exact_angle_selftest_test
 }  // namespace zarncli

@@ -11,6 +11,7 @@
 #include "support/error_text.h"
 
 namespace zarncli {
+namespace gap_evaluation_test {
 namespace {
 
 // The answers of `calls` calls of the predicate on the context.
@@ -154,4 +155,5 @@ TEST(GeometryDeadlinePredicates, ExternalDeadlineIsMovedIntoThePast) {
 }
 
 }  // namespace
+}  // namespace gap_evaluation_test
 }  // namespace zarncli

@@ -13,6 +13,7 @@
 #include "selfcheck/geometry/geometry_contract.h"
 
 namespace zarncli {
+namespace geometry_contract_test {
 namespace {
 
 TqCliLayoutTestResult gPassingStep(TqGeometryContractRun&) {
@@ -140,4 +141,5 @@ TEST(CertifiedAngleTableSection, PassesOnTheLandedKernel) {
 }
 
 }  // namespace
+}  // namespace geometry_contract_test
 }  // namespace zarncli

@@ -19,6 +19,7 @@
 #include "support/exact_geometry_inputs.h"
 
 namespace zarncli {
+namespace geometry_subsuites_test {
 namespace {
 
 struct TqSubSuite {
@@ -132,4 +133,5 @@ TEST(ArbitraryExactGeometry, TheSummaryCarriesEveryValueInTableOrder) {
 }
 
 }  // namespace
+}  // namespace geometry_subsuites_test
 }  // namespace zarncli

@@ -13,6 +13,7 @@
 #include "selfcheck/geometry/voxel_oracle.h"
 
 namespace zarncli {
+namespace imported_angle_contract_test {
 namespace {
 
 TqGeometryVoxelGrid gGrid(std::uint32_t nx, std::uint32_t ny, std::uint32_t nz, std::int32_t ox, std::int32_t oz) {
@@ -177,4 +178,5 @@ TEST_F(ImportedAnglePreparationOutcomes, ADerivedGridMissingANeededCellIsNotEncl
 }
 
 }  // namespace
+}  // namespace imported_angle_contract_test
 }  // namespace zarncli

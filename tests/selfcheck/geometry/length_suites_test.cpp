@@ -11,6 +11,7 @@
 #include "foundation/utf8.h"
 
 namespace zarncli {
+namespace length_suites_test {
 namespace {
 
 struct TqSuiteEntry {
@@ -75,4 +76,5 @@ TEST(LengthRoundTrip, AppendsOneTextOnlyOnFailure) {
 }
 
 }  // namespace
+}  // namespace length_suites_test
 }  // namespace zarncli

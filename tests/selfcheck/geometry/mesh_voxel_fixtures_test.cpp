@@ -12,6 +12,7 @@
 #include "geometry/geometry_validation.h"
 
 namespace zarncli {
+namespace mesh_voxel_fixtures_test {
 namespace {
 
 using TqBounds = std::array<double, 6>;
@@ -197,4 +198,5 @@ TEST(GeometryVoxelFixtures, HeightFieldFillsEachColumnToItsAnswer) {
 }
 
 }  // namespace
+}  // namespace mesh_voxel_fixtures_test
 }  // namespace zarncli

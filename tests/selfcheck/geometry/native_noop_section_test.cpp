@@ -9,6 +9,7 @@
 #include "layout_state/layout_thread_state.h"
 
 namespace zarncli {
+namespace native_noop_section_test {
 namespace {
 
 TqLayoutProfile* gSeenProfile = nullptr;
@@ -37,4 +38,5 @@ TEST(NativeNoOpSection, PutsTheThreadsProfileBackOnReturnAndOnAnException) {
 }
 
 }  // namespace
+}  // namespace native_noop_section_test
 }  // namespace zarncli

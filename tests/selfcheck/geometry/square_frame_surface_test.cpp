@@ -13,6 +13,7 @@
 #include "selfcheck/geometry/mesh_voxel_fixtures.h"
 
 namespace zarncli {
+namespace square_frame_surface_test {
 namespace {
 
 using TqColumn = std::array<double, 4>;  // x0, x1, z0, z1
@@ -213,4 +214,5 @@ TEST(Q4SquareFrameSurface, CellsThatOnlyTouchASolidNeedNotBeOccupied) {
 }
 
 }  // namespace
+}  // namespace square_frame_surface_test
 }  // namespace zarncli

@@ -19,6 +19,7 @@
 #include "zip/zip_package.h"
 
 namespace zarncli {
+namespace synthetic_archive_v3_test {
 namespace {
 
 using TqBytes = std::vector<std::uint8_t>;
@@ -305,4 +306,5 @@ TEST(SyntheticGeometryArchiveV3, ReaderRefusesEachMutationWithItsOwnMessage) {
 }
 
 }  // namespace
+}  // namespace synthetic_archive_v3_test
 }  // namespace zarncli

@@ -16,6 +16,7 @@
 #include "zip/zip_package.h"
 
 namespace zarncli {
+namespace synthetic_archives_test {
 namespace {
 
 using TqBytes = std::vector<std::uint8_t>;
@@ -164,4 +165,5 @@ TEST(SyntheticGeometryArchive, EachBrokenRuleGivesItsOwnOutcome) {
 }
 
 }  // namespace
+}  // namespace synthetic_archives_test
 }  // namespace zarncli

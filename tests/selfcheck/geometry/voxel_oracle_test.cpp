@@ -8,6 +8,7 @@
 #include <random>
 
 namespace zarncli {
+namespace voxel_oracle_test {
 namespace {
 
 const TqVoxelAxisTransform kFlat = gVoxelTestTransform(0, 0, 0, 0);
@@ -128,4 +129,5 @@ TEST(VoxelOracle, VisitorsCountAndAnswerAsTheirSwitchesSay) {
 }
 
 }  // namespace
+}  // namespace voxel_oracle_test
 }  // namespace zarncli

@@ -6,6 +6,7 @@
 #include "support/suite_records.h"
 
 namespace zarncli {
+namespace balance_candidate_pair_suite_test {
 namespace {
 
 TEST(BalanceCandidatePairSuite, EveryRecordPassesUnderItsTitle) {
@@ -14,4 +15,5 @@ TEST(BalanceCandidatePairSuite, EveryRecordPassesUnderItsTitle) {
 }
 
 }  // namespace
+}  // namespace balance_candidate_pair_suite_test
 }  // namespace zarncli

@@ -6,6 +6,7 @@
 #include "support/suite_records.h"
 
 namespace zarncli {
+namespace balance_translation_suite_test {
 namespace {
 
 TEST(BalanceTranslationSuite, EveryRecordPassesUnderItsTitle) {
@@ -15,4 +16,5 @@ TEST(BalanceTranslationSuite, EveryRecordPassesUnderItsTitle) {
 }
 
 }  // namespace
+}  // namespace balance_translation_suite_test
 }  // namespace zarncli

@@ -19,6 +19,7 @@
 #include "support/temp_folder.h"
 
 namespace zarncli {
+namespace layout_test_runner_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -230,4 +231,5 @@ TEST(LayoutTestReport, JsonForm) {
 }
 
 }  // namespace
+}  // namespace layout_test_runner_test
 }  // namespace zarncli

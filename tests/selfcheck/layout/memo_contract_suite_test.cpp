@@ -14,6 +14,7 @@
 #include "support/suite_records.h"
 
 namespace zarncli {
+namespace memo_contract_suite_test {
 namespace {
 
 TEST(MemoContractSuite, EveryRecordPassesUnderItsTitle) {
@@ -40,4 +41,5 @@ TEST(MemoContractSuite, EveryRecordPassesUnderItsTitle) {
 }
 
 }  // namespace
+}  // namespace memo_contract_suite_test
 }  // namespace zarncli

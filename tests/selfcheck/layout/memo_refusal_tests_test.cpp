@@ -9,6 +9,7 @@
 #include "selfcheck/layout/memo_contract_suite.h"
 
 namespace zarncli {
+namespace memo_refusal_tests_test {
 namespace {
 
 TEST(MemoRefusalCheck, FailsOnACounterThatMovedOnce) {
@@ -42,4 +43,5 @@ TEST(MemoContractSuiteList, StaysTwelveLongWhenOneTestFails) {
 }
 
 }  // namespace
+}  // namespace memo_refusal_tests_test
 }  // namespace zarncli

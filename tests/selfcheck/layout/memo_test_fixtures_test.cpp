@@ -10,6 +10,7 @@
 #include "support/error_text.h"
 
 namespace zarncli {
+namespace memo_test_fixtures_test {
 namespace {
 
 TEST(MemoStateGuard, RestoresTheBudgetItFoundAndDisarmsAFault) {
@@ -144,4 +145,5 @@ TEST(MemoTestCall, HoldsTheQuestionTheMemoTestsShare) {
 }
 
 }  // namespace
+}  // namespace memo_test_fixtures_test
 }  // namespace zarncli

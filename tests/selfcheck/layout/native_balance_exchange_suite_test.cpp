@@ -6,6 +6,7 @@
 #include "support/suite_records.h"
 
 namespace zarncli {
+namespace native_balance_exchange_suite_test {
 namespace {
 
 TEST(NativeBalanceExchangeSuite, EveryRecordPassesUnderItsTitle) {
@@ -14,4 +15,5 @@ TEST(NativeBalanceExchangeSuite, EveryRecordPassesUnderItsTitle) {
 }
 
 }  // namespace
+}  // namespace native_balance_exchange_suite_test
 }  // namespace zarncli

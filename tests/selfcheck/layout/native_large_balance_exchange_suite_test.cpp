@@ -6,6 +6,7 @@
 #include "support/suite_records.h"
 
 namespace zarncli {
+namespace native_large_balance_exchange_suite_test {
 namespace {
 
 TEST(NativeLargeBalanceExchangeSuite, EveryRecordPassesUnderItsTitle) {
@@ -15,4 +16,5 @@ TEST(NativeLargeBalanceExchangeSuite, EveryRecordPassesUnderItsTitle) {
 }
 
 }  // namespace
+}  // namespace native_large_balance_exchange_suite_test
 }  // namespace zarncli

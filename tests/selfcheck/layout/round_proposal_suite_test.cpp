@@ -6,6 +6,7 @@
 #include "support/suite_records.h"
 
 namespace zarncli {
+namespace round_proposal_suite_test {
 namespace {
 
 TEST(RoundProposalSuite, EveryRecordPassesUnderItsTitle) {
@@ -14,4 +15,5 @@ TEST(RoundProposalSuite, EveryRecordPassesUnderItsTitle) {
 }
 
 }  // namespace
+}  // namespace round_proposal_suite_test
 }  // namespace zarncli

@@ -6,6 +6,7 @@
 #include "support/suite_records.h"
 
 namespace zarncli {
+namespace round_shape_proxy_suite_test {
 namespace {
 
 TEST(RoundShapeProxySuite, EveryRecordPassesUnderItsTitle) {
@@ -15,4 +16,5 @@ TEST(RoundShapeProxySuite, EveryRecordPassesUnderItsTitle) {
 }
 
 }  // namespace
+}  // namespace round_shape_proxy_suite_test
 }  // namespace zarncli

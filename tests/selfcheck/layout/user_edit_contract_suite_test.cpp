@@ -6,6 +6,7 @@
 #include "support/suite_records.h"
 
 namespace zarncli {
+namespace user_edit_contract_suite_test {
 namespace {
 
 TEST(UserEditContractSuite, EveryRecordPassesUnderItsTitle) {
@@ -24,4 +25,5 @@ TEST(UserEditContractSuite, EveryRecordPassesUnderItsTitle) {
 }
 
 }  // namespace
+}  // namespace user_edit_contract_suite_test
 }  // namespace zarncli

@@ -11,6 +11,7 @@
 #include "selfcheck/layout/user_edit_identity_sections.h"
 
 namespace zarncli {
+namespace user_edit_fixtures_test {
 namespace {
 
 using Error = TqUserEditBuildError;
@@ -173,4 +174,5 @@ TEST(UserEditContractSections, ARefusedBaseStopsOnlyTheSectionsThatReadIt) {
 }
 
 }  // namespace
+}  // namespace user_edit_fixtures_test
 }  // namespace zarncli

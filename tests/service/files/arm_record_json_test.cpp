@@ -10,6 +10,7 @@
 
 #include "service/files/arm_record_json.h"
 
+namespace arm_record_json_test {
 namespace {
 
 using nlohmann::json;
@@ -156,3 +157,4 @@ TEST(ArmRecordRoundTrip, RandomArmsReadBackAsWritten) {
 }
 
 }  // namespace
+}  // namespace arm_record_json_test

@@ -9,6 +9,7 @@
 #include "service/files/masterdata_edit_apply.h"
 #include "support/masterdata_asset_library.h"
 
+namespace masterdata_edit_apply_test {
 namespace {
 
 using zarncli::TqServeArmEdit;
@@ -247,3 +248,4 @@ TEST_F(MasterdataEdits, ArmEditsPickTheRowsVariantAndRefreshDerivedFields) {
 }
 
 }  // namespace
+}  // namespace masterdata_edit_apply_test

@@ -7,6 +7,7 @@
 
 #include "service/files/masterdata_edits.h"
 
+namespace masterdata_edits_test {
 namespace {
 
 struct Read {
@@ -137,3 +138,4 @@ TEST(MasterdataEditReaders, ThrowForShapeFaults) {
 }
 
 }  // namespace
+}  // namespace masterdata_edits_test

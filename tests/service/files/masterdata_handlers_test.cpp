@@ -15,6 +15,7 @@
 #include "support/own_temporary_folder.h"
 #include "support/xlsx_packages.h"
 
+namespace masterdata_handlers_test {
 namespace {
 
 using nlohmann::json;
@@ -222,3 +223,4 @@ TEST(FileErrorParams, NameTheOperationAndEchoTheDocumentIds) {
 }
 
 }  // namespace
+}  // namespace masterdata_handlers_test

@@ -12,6 +12,7 @@
 #include "service/files/mold_geometry_checks.h"
 #include "support/archive_builder.h"
 
+namespace mold_geometry_checks_test {
 namespace {
 
 using zarncli::TqGeometryAsset;
@@ -165,3 +166,4 @@ TEST_F(BoundMold, AFailedCheckLeavesNothingButItsOwnPathAndMessage) {
 }
 
 }  // namespace
+}  // namespace mold_geometry_checks_test

@@ -13,6 +13,7 @@
 #include "service/files/mold_record_json.h"
 #include "support/masterdata_asset_library.h"
 
+namespace mold_record_json_test {
 namespace {
 
 using nlohmann::json;
@@ -274,3 +275,4 @@ TEST(MoldRecordRoundTrip, RandomMoldsReadBackAsWritten) {
 }
 
 }  // namespace
+}  // namespace mold_record_json_test

@@ -10,6 +10,7 @@
 
 #include "support/params_request.h"
 
+namespace setting_document_json_test {
 namespace {
 
 using zarncli::TqServeSettingUpdate;
@@ -191,3 +192,4 @@ TEST(SettingDocumentJson, KindErrorsThrowTheReadersErrorsAndMissingMembersNameTh
 }
 
 }  // namespace
+}  // namespace setting_document_json_test

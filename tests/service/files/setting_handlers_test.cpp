@@ -17,6 +17,7 @@
 #include "support/setting_files.h"
 #include "support/temp_folder.h"
 
+namespace setting_handlers_test {
 namespace {
 
 using zarntest::gTestFileBytes;
@@ -361,3 +362,4 @@ TEST(SettingHandlers, RandomSavesLoadBackAsTheMergeAndNormalisationPredict) {
 }
 
 }  // namespace
+}  // namespace setting_handlers_test

@@ -14,6 +14,7 @@
 #include "support/process_runner.h"
 
 namespace zarncli {
+namespace console_entry_test {
 namespace {
 
 const std::string kVersionText =
@@ -206,4 +207,5 @@ TEST(ConsoleEntry, Utf8BufferReportsARefusingStreamAndFailsTheWideStream) {
 }
 
 }  // namespace
+}  // namespace console_entry_test
 }  // namespace zarncli

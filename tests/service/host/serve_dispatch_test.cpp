@@ -15,6 +15,7 @@
 
 #include "support/edit_case_fixtures.h"
 
+namespace serve_dispatch_test {
 namespace {
 
 using nlohmann::json;
@@ -281,3 +282,4 @@ TEST(ServeDispatch, StatefulMistakesEchoTheIds) {
 }
 
 }  // namespace
+}  // namespace serve_dispatch_test

@@ -8,6 +8,7 @@
 #include "support/edit_case_fixtures.h"
 #include "support/process_runner.h"
 
+namespace serve_edit_assess_test {
 namespace {
 
 std::string gFrame(const std::string& id, const std::string& method, const std::string& params) {
@@ -53,3 +54,4 @@ TEST(ServeEditAssess, BaselineOfTheSolvedLayoutThroughServe) {
 }
 
 }  // namespace
+}  // namespace serve_edit_assess_test

@@ -8,6 +8,7 @@
 #include "support/edit_case_fixtures.h"
 #include "support/process_runner.h"
 
+namespace serve_edit_recover_test {
 namespace {
 
 std::string gFrame(const std::string& id, const std::string& method, const nlohmann::json& params) {
@@ -62,3 +63,4 @@ TEST(ServeEditRecover, TheBaselineIsTakenBackIntoUseThroughServe) {
 }
 
 }  // namespace
+}  // namespace serve_edit_recover_test

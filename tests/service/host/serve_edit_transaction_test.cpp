@@ -11,6 +11,7 @@
 #include "support/edit_case_fixtures.h"
 #include "support/process_runner.h"
 
+namespace serve_edit_transaction_test {
 namespace {
 
 using nlohmann::json;
@@ -119,3 +120,4 @@ TEST(ServeEditTransaction, EditRoadThroughServe) {
 }
 
 }  // namespace
+}  // namespace serve_edit_transaction_test

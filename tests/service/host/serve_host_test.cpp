@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 namespace zarncli {
+namespace serve_host_test {
 namespace {
 
 // Sets or removes one environment variable for the life of the object.
@@ -163,4 +164,5 @@ TEST(ServeHost, RawWritersReportFailureAndBypassTheStdioBuffer) {
 }
 
 }  // namespace
+}  // namespace serve_host_test
 }  // namespace zarncli

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 namespace zarncli {
+namespace serve_input_test {
 namespace {
 
 void oWriteAll(int fd, std::string_view bytes) {
@@ -99,4 +100,5 @@ TEST(ServeInput, KindFollowsTheDescriptor) {
 }
 
 }  // namespace
+}  // namespace serve_input_test
 }  // namespace zarncli

@@ -7,6 +7,7 @@
 #include "support/edit_case_fixtures.h"
 #include "support/process_runner.h"
 
+namespace serve_layout_test {
 namespace {
 
 std::string gFrame(const std::string& id, const std::string& method, const std::string& params) {
@@ -91,3 +92,4 @@ TEST(ServeLayout, InteractiveEditsThroughServe) {
 }
 
 }  // namespace
+}  // namespace serve_layout_test

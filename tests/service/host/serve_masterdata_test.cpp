@@ -27,6 +27,7 @@
 #include "support/xlsx_packages.h"
 #include "workbook/workbook_lock.h"
 
+namespace serve_masterdata_test {
 namespace {
 
 using nlohmann::json;
@@ -313,3 +314,4 @@ TEST(ServeMasterdata, ASaveKilledAtRandomMomentsLeavesTheOldOrTheWholeNewWorkboo
 }
 
 }  // namespace
+}  // namespace serve_masterdata_test

@@ -13,6 +13,7 @@
 #include "support/temp_folder.h"
 
 namespace zarntest {
+namespace serve_protocol_test {
 namespace {
 
 const std::string kReady = R"({"event":"ready","api":"zarn.serve.v1","version":"0.1.9"})";
@@ -356,4 +357,5 @@ TEST(ServeProtocol, NeverConsumesInputPastTheFrameItAnswers) {
 }
 
 }  // namespace
+}  // namespace serve_protocol_test
 }  // namespace zarntest

@@ -14,6 +14,7 @@
 #include "support/temp_folder.h"
 
 namespace zarntest {
+namespace serve_setting_test {
 namespace {
 
 const std::string kReady = R"({"event":"ready","api":"zarn.serve.v1","version":"0.1.9"})";
@@ -174,4 +175,5 @@ TEST(ServeSetting, ASaveOverTheFileSizeLimitFailsAndKeepsTheOldFile) {
 }
 
 }  // namespace
+}  // namespace serve_setting_test
 }  // namespace zarntest

@@ -23,6 +23,7 @@
 extern char** environ;
 
 namespace zarntest {
+namespace serve_stdin_test {
 namespace {
 
 const std::string kReady = R"({"event":"ready","api":"zarn.serve.v1","version":"0.1.9"})";
@@ -281,4 +282,5 @@ TEST(ServeStdin, LeavesExactlyTheFramesItHasNotAnswered) {
 }
 
 }  // namespace
+}  // namespace serve_stdin_test
 }  // namespace zarntest

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+namespace clearance_frontier_test {
 namespace {
 
 using namespace zarncli;
@@ -168,7 +169,9 @@ TEST(ClearanceFrontier, AnswerObject) {
 }
 
 }  // namespace
+}  // namespace clearance_frontier_test
 
+namespace clearance_frontier_test {
 namespace {
 
 TEST(NeedProbeMold, JoinsAfterTheLastCopyAndShiftsLaterIndexes) {
@@ -199,3 +202,4 @@ TEST(NeedProbeMold, JoinsAfterTheLastCopyAndShiftsLaterIndexes) {
 }
 
 }  // namespace
+}  // namespace clearance_frontier_test

@@ -12,6 +12,7 @@
 #include "support/error_text.h"
 #include "support/params_request.h"
 
+namespace edit_assess_handler_test {
 namespace {
 
 using namespace zarncli;
@@ -263,3 +264,4 @@ TEST(EditAssessHandler, BaselineOfASolvedLayout) {
 }
 
 }  // namespace
+}  // namespace edit_assess_handler_test

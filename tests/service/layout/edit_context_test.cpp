@@ -8,6 +8,7 @@
 #include "support/edit_case_fixtures.h"
 #include "support/params_request.h"
 
+namespace edit_context_test {
 namespace {
 
 using namespace zarncli;
@@ -143,3 +144,4 @@ TEST(EditContext, ParamsReaders) {
 }
 
 }  // namespace
+}  // namespace edit_context_test

@@ -9,6 +9,7 @@
 #include "support/edit_case_fixtures.h"
 #include "support/params_request.h"
 
+namespace edit_handlers_test {
 namespace {
 
 using namespace zarncli;
@@ -123,3 +124,4 @@ TEST(EditHandlers, EditMetricsMeasureTheClientLayout) {
 }
 
 }  // namespace
+}  // namespace edit_handlers_test

@@ -11,6 +11,7 @@
 #include "support/imported_case_fixture.h"
 #include "support/params_request.h"
 
+namespace edit_imported_test {
 namespace {
 
 using namespace zarncli;
@@ -140,3 +141,4 @@ TEST(ImportedEditAction, Refusals) {
 }
 
 }  // namespace
+}  // namespace edit_imported_test

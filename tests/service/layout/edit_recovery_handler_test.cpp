@@ -12,6 +12,7 @@
 #include "support/edit_case_fixtures.h"
 #include "support/params_request.h"
 
+namespace edit_recovery_handler_test {
 namespace {
 
 using namespace zarncli;
@@ -150,3 +151,4 @@ TEST(EditRecoveryHandler, Refusals) {
 }
 
 }  // namespace
+}  // namespace edit_recovery_handler_test

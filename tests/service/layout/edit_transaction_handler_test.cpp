@@ -10,6 +10,7 @@
 #include "support/edit_case_fixtures.h"
 #include "support/params_request.h"
 
+namespace edit_transaction_handler_test {
 namespace {
 
 using nlohmann::json;
@@ -149,3 +150,4 @@ TEST(EditTransactionHandler, RefusalsBeforeTheTransaction) {
 }
 
 }  // namespace
+}  // namespace edit_transaction_handler_test

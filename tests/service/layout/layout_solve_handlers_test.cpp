@@ -10,6 +10,7 @@
 #include "support/edit_case_fixtures.h"
 #include "support/params_request.h"
 
+namespace layout_solve_handlers_test {
 namespace {
 
 using namespace zarncli;
@@ -229,3 +230,4 @@ TEST(EditActionHandler, AddedMoldsLeaveCurrentFootprintsWhereTheyAre) {
 }
 
 }  // namespace
+}  // namespace layout_solve_handlers_test

@@ -5,6 +5,7 @@
 #include "support/error_text.h"
 #include "support/params_request.h"
 
+namespace need_probes_test {
 namespace {
 
 using namespace zarncli;
@@ -59,3 +60,4 @@ TEST(NeedProbes, AnswerObject) {
 }
 
 }  // namespace
+}  // namespace need_probes_test

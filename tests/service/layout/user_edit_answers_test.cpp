@@ -8,6 +8,7 @@
 #include "service/layout/user_edit_answers.h"
 #include "support/user_edit_fixtures.h"
 
+namespace user_edit_answers_test {
 namespace {
 
 using namespace zarncli;
@@ -229,3 +230,4 @@ TEST(UserEditAnswers, RefusalParams) {
 }
 
 }  // namespace
+}  // namespace user_edit_answers_test

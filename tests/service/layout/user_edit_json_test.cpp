@@ -17,6 +17,7 @@
 #include "support/user_edit_fixtures.h"
 #include "support/user_locale.h"
 
+namespace user_edit_json_test {
 namespace {
 
 using namespace zarncli;
@@ -223,3 +224,4 @@ TEST(UserEditJson, RuntimeBindings) {
 }
 
 }  // namespace
+}  // namespace user_edit_json_test

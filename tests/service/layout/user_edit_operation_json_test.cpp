@@ -8,6 +8,7 @@
 
 #include "support/user_edit_fixtures.h"
 
+namespace user_edit_operation_json_test {
 namespace {
 
 using namespace zarncli;
@@ -93,3 +94,4 @@ TEST(UserEditOperationJson, ReadingErrors) {
 }
 
 }  // namespace
+}  // namespace user_edit_operation_json_test

@@ -11,6 +11,7 @@
 #include "support/schedule_view_checks.h"
 #include "support/user_locale.h"
 
+namespace schedule_diagnostics_json_test {
 namespace {
 
 using namespace zarncli;
@@ -220,3 +221,4 @@ TEST(ScheduleDiagnosticsJson, TextsAreWrittenAsTheRequestServiceWritesThem) {
 }
 
 }  // namespace
+}  // namespace schedule_diagnostics_json_test

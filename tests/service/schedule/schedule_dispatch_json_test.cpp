@@ -10,6 +10,7 @@
 #include "support/demand_fixtures.h"
 #include "support/schedule_view_checks.h"
 
+namespace schedule_dispatch_json_test {
 namespace {
 
 using namespace zarncli;
@@ -83,3 +84,4 @@ TEST(ScheduleDispatchJson, OwnerObjectsWriteWholeQuantities) {
 }
 
 }  // namespace
+}  // namespace schedule_dispatch_json_test

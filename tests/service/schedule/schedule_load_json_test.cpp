@@ -8,6 +8,7 @@
 #include "service/schedule/schedule_load_json.h"
 #include "support/schedule_view_checks.h"
 
+namespace schedule_load_json_test {
 namespace {
 
 using namespace zarncli;
@@ -67,3 +68,4 @@ TEST(ScheduleLoadJson, CrewReleasesWriteTheCycleOnlyAfterOne) {
 }
 
 }  // namespace
+}  // namespace schedule_load_json_test

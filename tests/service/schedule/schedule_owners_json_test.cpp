@@ -15,6 +15,7 @@
 #include "support/scheduler_problem_documents.h"
 #include "support/user_locale.h"
 
+namespace schedule_owners_json_test {
 namespace {
 
 using namespace zarncli;
@@ -250,3 +251,4 @@ TEST(ScheduleOwnersJson, EachProductsOwnLogLinesGiveTheLatenessOfTheWholeLog) {
 }
 
 }  // namespace
+}  // namespace schedule_owners_json_test

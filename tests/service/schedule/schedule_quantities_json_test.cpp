@@ -9,6 +9,7 @@
 #include "support/schedule_view_checks.h"
 #include "support/user_locale.h"
 
+namespace schedule_quantities_json_test {
 namespace {
 
 using namespace zarncli;
@@ -104,3 +105,4 @@ TEST(ScheduleQuantitiesJson, NettingWritesOrdersAndStockWithAsOfOnlyWhenCounted)
 }
 
 }  // namespace
+}  // namespace schedule_quantities_json_test

@@ -9,6 +9,7 @@
 #include "support/schedule_view_checks.h"
 #include "support/user_locale.h"
 
+namespace schedule_totals_json_test {
 namespace {
 
 using namespace zarncli;
@@ -80,3 +81,4 @@ TEST(ScheduleTotalsJson, TheSummaryWritesThirteenMembersInItsOwnOrder) {
 }
 
 }  // namespace
+}  // namespace schedule_totals_json_test

@@ -19,6 +19,7 @@
 #include "service/schedule/schedule_totals_json.h"
 #include "support/schedule_view_checks.h"
 
+namespace schedule_view_golden_test {
 namespace {
 
 using namespace zarncli;
@@ -92,3 +93,4 @@ TEST_F(ScheduleViewGolden, OwnersProductsNettingAndSummary) {
 }
 
 }  // namespace
+}  // namespace schedule_view_golden_test

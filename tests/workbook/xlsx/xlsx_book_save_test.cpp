@@ -14,6 +14,7 @@
 #include "workbook/xlsx/xlsx_book.h"
 #include "workbook/xlsx/xlsx_scaffold.h"
 
+namespace xlsx_book_save_test {
 namespace {
 
 using namespace zarntest;
@@ -297,3 +298,4 @@ TEST(XlsxBookSave, LoadedBookWithAnAddedSheetAndFailures) {
 }
 
 }  // namespace
+}  // namespace xlsx_book_save_test

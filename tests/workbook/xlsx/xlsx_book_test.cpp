@@ -6,6 +6,7 @@
 
 #include "support/xlsx_packages.h"
 
+namespace xlsx_book_test {
 namespace {
 
 using namespace tqxlsx;
@@ -162,3 +163,4 @@ TEST(XlsxBook, RecordsSettingsWithoutCheckingThem) {
 }
 
 }  // namespace
+}  // namespace xlsx_book_test

@@ -9,6 +9,7 @@
 
 #include "support/process_runner.h"
 
+namespace xlsx_number_test {
 namespace {
 
 using tqxlsx::gNumberText;
@@ -84,3 +85,4 @@ TEST(XlsxNumber, IgnoresAGermanGlobalLocale) {
 }
 
 }  // namespace
+}  // namespace xlsx_number_test

@@ -7,6 +7,7 @@
 #include "support/xlsx_packages.h"
 #include "workbook/xlsx/xlsx_patch_book.h"
 
+namespace xlsx_package_reader_test {
 namespace {
 
 using namespace tqxlsx;
@@ -307,3 +308,4 @@ TEST(XlsxPackageReader, ReadBudgetSumsThePartsOfAPackage) {
 }
 
 }  // namespace
+}  // namespace xlsx_package_reader_test

@@ -5,6 +5,7 @@
 #include "support/xlsx_packages.h"
 #include "workbook/xlsx/xlsx_xml.h"
 
+namespace xlsx_part_store_test {
 namespace {
 
 using namespace tqxlsx;
@@ -174,3 +175,4 @@ TEST(XlsxPartStore, ParsesAndWritesCellReferences) {
 }
 
 }  // namespace
+}  // namespace xlsx_part_store_test

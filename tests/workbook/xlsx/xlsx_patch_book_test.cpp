@@ -5,6 +5,7 @@
 #include "support/xlsx_patch_fixture.h"
 #include "workbook/xlsx/xlsx_scaffold.h"
 
+namespace xlsx_patch_book_test {
 namespace {
 
 using namespace zarntest;
@@ -197,3 +198,4 @@ TEST(XlsxPatchBook, EditsSurviveSwitchingSheetsAndRepeatedSaves) {
 }
 
 }  // namespace
+}  // namespace xlsx_patch_book_test

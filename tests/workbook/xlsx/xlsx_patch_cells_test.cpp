@@ -6,6 +6,7 @@
 #include "support/xlsx_patch_fixture.h"
 #include "workbook/xlsx/xlsx_patch_book.h"
 
+namespace xlsx_patch_cells_test {
 namespace {
 
 using namespace zarntest;
@@ -253,3 +254,4 @@ TEST(XlsxPatchCells, OpenpyxlWorkbookKeepsWhatWasNotTouched) {
 }
 
 }  // namespace
+}  // namespace xlsx_patch_cells_test

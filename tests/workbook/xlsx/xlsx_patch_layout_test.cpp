@@ -6,6 +6,7 @@
 #include "support/xlsx_patch_fixture.h"
 #include "workbook/xlsx/xlsx_patch_book.h"
 
+namespace xlsx_patch_layout_test {
 namespace {
 
 using namespace zarntest;
@@ -191,3 +192,4 @@ TEST(XlsxPatchLayout, PageSettings) {
 }
 
 }  // namespace
+}  // namespace xlsx_patch_layout_test

@@ -7,6 +7,7 @@
 #include "workbook/xlsx/xlsx_patch_book.h"
 #include "workbook/xlsx/xlsx_patch_picture.h"
 
+namespace xlsx_patch_picture_test {
 namespace {
 
 using namespace zarntest;
@@ -212,3 +213,4 @@ TEST(XlsxPatchPicture, EmptyDrawingTargetIsAMissingPart) {
 }
 
 }  // namespace
+}  // namespace xlsx_patch_picture_test

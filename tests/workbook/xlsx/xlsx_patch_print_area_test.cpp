@@ -5,6 +5,7 @@
 #include "support/xlsx_patch_fixture.h"
 #include "workbook/xlsx/xlsx_patch_book.h"
 
+namespace xlsx_patch_print_area_test {
 namespace {
 
 using namespace zarntest;
@@ -126,3 +127,4 @@ TEST(XlsxPatchPrintArea, HiddenStateSetAndRemoved) {
 }
 
 }  // namespace
+}  // namespace xlsx_patch_print_area_test

@@ -4,6 +4,7 @@
 
 #include "support/xlsx_patch_fixture.h"
 
+namespace xlsx_scaffold_test {
 namespace {
 
 using namespace zarntest;
@@ -67,3 +68,4 @@ TEST(XlsxScaffold, WriteFailureIsReported) {
 }
 
 }  // namespace
+}  // namespace xlsx_scaffold_test

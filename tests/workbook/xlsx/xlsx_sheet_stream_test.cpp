@@ -17,6 +17,7 @@
 #include "workbook/xlsx/xlsx_package_reader.h"
 #include "workbook/xlsx/xlsx_xml.h"
 
+namespace xlsx_sheet_stream_test {
 namespace {
 
 using namespace tqxlsx;
@@ -405,3 +406,4 @@ TEST(XlsxSheetStream, DamagedPartsReadAsTheDocumentParseReadsThem) {
 }
 
 }  // namespace
+}  // namespace xlsx_sheet_stream_test

@@ -11,6 +11,7 @@
 
 #include "workbook/xlsx/xlsx_xml.h"
 
+namespace xlsx_xml_memory_test {
 namespace {
 
 using tqxlsx::gXlsxXmlAllocate;
@@ -93,3 +94,4 @@ TEST(XlsxXmlMemory, BlocksFromTheHeapAreFreedAndDocumentsUseTheRegions) {
 }
 
 }  // namespace
+}  // namespace xlsx_xml_memory_test

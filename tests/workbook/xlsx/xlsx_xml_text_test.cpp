@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+namespace xlsx_xml_text_test {
 namespace {
 
 using namespace tqxlsx;
@@ -108,3 +109,4 @@ TEST(XlsxXmlText, StopsAtTheFirstLimitPassed) {
 }
 
 }  // namespace
+}  // namespace xlsx_xml_text_test

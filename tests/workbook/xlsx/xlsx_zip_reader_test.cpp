@@ -11,6 +11,7 @@
 #include "support/archive_builder.h"
 #include "support/xlsx_packages.h"
 
+namespace xlsx_zip_reader_test {
 namespace {
 
 using tqxlsx::XlsxZipReader;
@@ -304,3 +305,4 @@ TEST(XlsxZipReader, ReplacesFilesSafely) {
 }
 
 }  // namespace
+}  // namespace xlsx_zip_reader_test
