@@ -16,6 +16,7 @@
 #include "support/masterdata_workbooks.h"
 #include "support/temp_folder.h"
 
+namespace layout_file_probe_test {
 namespace {
 
 TEST(LayoutFileProbeInProcess, TheInchesFlagIsPutBackAfterTheSave) {
@@ -44,3 +45,4 @@ TEST(LayoutFileProbeInProcess, TheInchesFlagIsPutBackAfterTheSave) {
 }
 
 }  // namespace
+}  // namespace layout_file_probe_test

@@ -19,7 +19,7 @@ TqFootprintRect gRect(std::int64_t xMm, std::int64_t yMm, std::int64_t wMm, std:
 }
 
 using zarntest::gOffsetArm;
-using zarntest::gStraightArm;
+using zarntest::gDeadHeightStraightArm;
 
 TEST(FootprintPairClearance, AxisGapsCirclesAndMixedPairs) {
     struct Case {
@@ -115,7 +115,7 @@ TEST(MoldHeights, NeutralValuesAndRanges) {
     EXPECT_EQ(gPlacedRectWeightKg(molds, gRect(0, 0, 1, 1)), 0);
     EXPECT_EQ(gPlacedRectWeightKg(molds, gRect(0, 0, 1, 1, false, -1)), 0);
 
-    const TqArmSpec straight = gStraightArm(2000, 400);
+    const TqArmSpec straight = gDeadHeightStraightArm(2000, 400);
     double low = 0;
     double high = 0;
     oMoldHRangeMm(true, straight, 400, 300, low, high);
@@ -146,7 +146,7 @@ TEST(Envelope, CircleAndThreeDimensionalTests) {
     EXPECT_TRUE(qRectInsideCircle(gRect(0, 0, 60, 80), 50000));  // corners on the circle
     EXPECT_FALSE(qRectInsideCircle(gRect(0, 0, 60, 82), 50000));
 
-    const TqArmSpec straight = gStraightArm(2000, 400);
+    const TqArmSpec straight = gDeadHeightStraightArm(2000, 400);
     const TqFootprintRect square = gRect(0, 0, 600, 600);
     EXPECT_TRUE(qRectWithinEnvelope3d(square, true, 200, 500, straight, 0));  // none known
     EXPECT_TRUE(qRectWithinEnvelope3d(square, true, 200, 500, straight, 1000));

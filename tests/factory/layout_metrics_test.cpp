@@ -28,10 +28,10 @@ TqMold gMold(double weightKg, std::int64_t heightMm) {
     return mold;
 }
 
-using zarntest::gStraightArm;
+using zarntest::gDeadHeightStraightArm;
 
 TEST(LayoutMetrics, AreaUtilisationAndSizesFromTheArm) {
-    const TqArmSpec arm = gStraightArm(2000, 400);
+    const TqArmSpec arm = gDeadHeightStraightArm(2000, 400);
     TqLayoutResult result;
     result.placedRects = {gRect(0, 0, 0, 1000, 1000)};
     const std::vector<TqMold> molds = {gMold(5, 100)};
@@ -65,7 +65,7 @@ TEST(LayoutMetrics, EmptyResultHasNeutralMeasures) {
 }
 
 TEST(LayoutMetrics, BalanceInertiaAndCentreOfGravity) {
-    const TqArmSpec arm = gStraightArm(2000, 400);
+    const TqArmSpec arm = gDeadHeightStraightArm(2000, 400);
     TqLayoutResult balanced;
     balanced.upperPlacedRects = {gRect(0, 500, 0, 100, 100), gRect(1, -500, 0, 100, 100)};
     oRecomputeLayoutMetrics(balanced, {gMold(10, 100), gMold(10, 100)}, &arm);
@@ -130,7 +130,7 @@ TEST(LayoutMetrics, OffsetArmOneSpiderWithItsRiser) {
 }
 
 TEST(LayoutMetrics, EnvelopeViolationsAndRoundFlags) {
-    const TqArmSpec arm = gStraightArm(2000, 400);  // sphere radius 1000 mm
+    const TqArmSpec arm = gDeadHeightStraightArm(2000, 400);  // sphere radius 1000 mm
     std::vector<TqMold> molds = {gMold(1, 100), gMold(1, 900), gMold(1, 100)};
     molds[2].qCircleFootprint = true;
     molds[2].geometryAssetRevision = "r1";  // a mold with geometry is never round
@@ -159,7 +159,7 @@ TEST(LayoutMetrics, SphereRadiusAndCentreGapRules) {
     EXPECT_EQ(gLayoutSphereRadiusUm(result, offset), 1000001);  // 1000000.5 away from zero
     EXPECT_EQ(gLayoutCenterGapUm(result, offset), 0);
 
-    TqArmSpec straight = gStraightArm(1200, -10);
+    TqArmSpec straight = gDeadHeightStraightArm(1200, -10);
     straight.rotationEnvelopeDiameterUm = 3000001;
     EXPECT_EQ(gLayoutSphereRadiusUm(result, straight), 1500000);
     straight.rotationEnvelopeDiameterUm = 0;

@@ -9,7 +9,7 @@
 
 namespace zarntest {
 
-inline TqArmSpec gStraightArm(std::int64_t spiderMm, std::int64_t deadHeightMm) {
+inline TqArmSpec gDeadHeightStraightArm(std::int64_t spiderMm, std::int64_t deadHeightMm) {
     TqArmSpec arm;
     arm.straightSpiderDiameterUm = spiderMm * 1000;
     arm.centerDeadHeightUm = deadHeightMm * 1000;

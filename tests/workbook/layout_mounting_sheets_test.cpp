@@ -11,6 +11,7 @@
 #include "workbook/layout_mounting_sheets.h"
 #include "workbook/layout_workbook_writer.h"
 
+namespace layout_mounting_sheets_test {
 namespace {
 
 using zarntest::gRectAt;
@@ -183,3 +184,4 @@ TEST(LayoutView3dSheet, ThePictureSitsInA4) {
 }
 
 }  // namespace
+}  // namespace layout_mounting_sheets_test

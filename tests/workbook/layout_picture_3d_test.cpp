@@ -35,7 +35,7 @@ struct TqPictureFixture {
     TqLayoutDoc doc;
 
     TqPictureFixture() {
-        TqArmSpec arm = zarntest::gStraightArm(1300, 200);
+        TqArmSpec arm = zarntest::gDeadHeightStraightArm(1300, 200);
         arm.rotationEnvelopeDiameterUm = 1800000;
         masterdata.arms = {arm};
         const std::int32_t colours[] = {0x2E86DE, 0xE67E22, 0x27AE60, 0x8E44AD};

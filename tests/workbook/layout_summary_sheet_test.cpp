@@ -12,6 +12,7 @@
 #include "workbook/layout_summary_sheet.h"
 #include "workbook/layout_workbook_writer.h"
 
+namespace layout_summary_sheet_test {
 namespace {
 
 using zarntest::gRectAt;
@@ -184,3 +185,4 @@ TEST(LayoutSummarySheet, OffsetArmRiserAndBalanceTexts) {
 }
 
 }  // namespace
+}  // namespace layout_summary_sheet_test

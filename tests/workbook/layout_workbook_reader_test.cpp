@@ -22,6 +22,7 @@
 #include "workbook/masterdata_workbook_support.h"
 #include "workbook/xlsx/xlsx_book.h"
 
+namespace layout_workbook_reader_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -695,3 +696,4 @@ TEST(LayoutWorkbookReader, ReaderStepsOnTheirOwn) {
 }
 
 }  // namespace
+}  // namespace layout_workbook_reader_test

@@ -30,6 +30,7 @@
 #include "workbook/spider_plan.h"
 #include "workbook/xlsx/xlsx_zip_reader.h"
 
+namespace layout_workbook_writer_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -333,3 +334,4 @@ TEST(LayoutWorkbookWriter, NoPictureOutlivesAThrowOrAFolderThatCannotBeMade) {
 }
 
 }  // namespace
+}  // namespace layout_workbook_writer_test

@@ -272,11 +272,11 @@ void oEngineInputs(const TqScene& scene, TqWorkbookData& masterdata, TqLayoutDoc
 }
 
 TEST(PlanPictureReference, WholePicturesEqualTheReference) {
-    TqScene centred{"one mold at the centre, final", zarntest::gStraightArm(1300, 200), {{0x4A90D9, 300, 80}},
+    TqScene centred{"one mold at the centre, final", zarntest::gDeadHeightStraightArm(1300, 200), {{0x4A90D9, 300, 80}},
                     {{0, 0, 0, 400, 400}}, {}};
     centred.arm.rotationEnvelopeDiameterUm = 1800000;
 
-    TqScene outside{"two spiders, one mold outside", zarntest::gStraightArm(1300, 200),
+    TqScene outside{"two spiders, one mold outside", zarntest::gDeadHeightStraightArm(1300, 200),
                     {{0x4A90D9, 300, 80}, {0xE07B39, 450, 40}, {0x6ABF69, 250, 0, true}},
                     {{0, -250, 120, 300, 200}, {1, 560, -80, 260, 300}, {2, 40, -350, 180, 180}},
                     {{2, 0, 0, 500, 500}, {0, 300, 300, 200, 160}}};

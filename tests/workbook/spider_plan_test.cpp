@@ -62,7 +62,7 @@ TqFootprintRect gRect(std::int32_t mold, std::int64_t xMm, std::int64_t yMm, std
 struct TqPanelFixture {
     TqRasterCanvasSlot slot = gNewRasterCanvas(kLayoutPictureWidth, kLayoutPictureHeight);
     std::vector<TqMold> molds = std::vector<TqMold>(3);
-    TqArmSpec arm = zarntest::gStraightArm(1300, 200);
+    TqArmSpec arm = zarntest::gDeadHeightStraightArm(1300, 200);
     TqPlanPanelContext context;
 
     TqPanelFixture() {

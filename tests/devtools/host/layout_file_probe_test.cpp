@@ -14,6 +14,7 @@
 #include "support/temp_folder.h"
 #include "support/xlsx_packages.h"
 
+namespace layout_file_probe_test {
 namespace {
 
 using nlohmann::json;
@@ -111,3 +112,4 @@ TEST_F(LayoutFileProbe, SavesTheLayoutWorkbookAndReportsIt) {
 }
 
 }  // namespace
+}  // namespace layout_file_probe_test

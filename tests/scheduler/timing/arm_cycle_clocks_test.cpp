@@ -5,6 +5,7 @@
 
 #include "scheduler/solve/load_key.h"
 
+namespace arm_cycle_clocks_test {
 namespace {
 
 const std::wstring kDate = L"2026-09-01";
@@ -168,3 +169,4 @@ TEST(ArmCycleClocks, AShotSpanWithoutItsShotIsOutOfRange) {
 }
 
 }  // namespace
+}  // namespace arm_cycle_clocks_test

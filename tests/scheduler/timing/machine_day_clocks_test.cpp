@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+namespace machine_day_clocks_test {
 namespace {
 
 const std::wstring kDate = L"2026-09-01";
@@ -338,3 +339,4 @@ TEST(MachineDayClocks, ExposureFindingsAreGroupedByArmPhaseAndApproval) {
 }
 
 }  // namespace
+}  // namespace machine_day_clocks_test

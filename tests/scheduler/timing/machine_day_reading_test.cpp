@@ -8,6 +8,7 @@
 #include "scheduler/timing/timeline_dates.h"
 #include "support/ring_timeline_fixture.h"
 
+namespace machine_day_reading_test {
 namespace {
 
 using namespace ring_fixture;
@@ -131,3 +132,4 @@ TEST(CandidateTimelines, OwnershipOverlappingAcrossMachinesAndDatesIsNoted) {
 }
 
 }  // namespace
+}  // namespace machine_day_reading_test

@@ -7,6 +7,7 @@
 #include "scheduler/problem/lookups.h"
 #include "support/ring_timeline_fixture.h"
 
+namespace timeline_dates_test {
 namespace {
 
 using namespace ring_fixture;
@@ -296,3 +297,4 @@ TEST(TimelineWalker, ACrewReleaseWithoutStationLeavesTheCarriedCopies) {
 }
 
 }  // namespace
+}  // namespace timeline_dates_test

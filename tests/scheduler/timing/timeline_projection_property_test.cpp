@@ -8,6 +8,7 @@
 #include "scheduler/timing/timeline_projection.h"
 #include "support/ring_timeline_fixture.h"
 
+namespace timeline_projection_property_test {
 namespace {
 
 using namespace ring_fixture;
@@ -104,3 +105,4 @@ TEST(TimelineProperty, RandomRingsKeepTheTimelineInvariants) {
 }
 
 }  // namespace
+}  // namespace timeline_projection_property_test

@@ -11,6 +11,7 @@
 #include "scheduler/timing/transfer_texts.h"
 #include "support/ring_timeline_fixture.h"
 
+namespace timeline_projection_test {
 namespace {
 
 using namespace ring_fixture;
@@ -344,3 +345,4 @@ TEST(TimelineSetUp, ACrewReleaseBeforeTheShiftWritesItsTransitionAtMinuteZero) {
 }
 
 }  // namespace
+}  // namespace timeline_projection_test

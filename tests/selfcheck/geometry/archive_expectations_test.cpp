@@ -14,6 +14,7 @@
 #include "selfcheck/geometry/synthetic_archives.h"
 
 namespace zarncli {
+namespace archive_expectations_test {
 namespace {
 
 std::vector<std::uint8_t> gValidArchive() {
@@ -77,4 +78,5 @@ TEST(TwelveHeadingAnalyticDescriptor, CarriesTheDefinitionIdentitiesAndTwelveHea
 }
 
 }  // namespace
+}  // namespace archive_expectations_test
 }  // namespace zarncli

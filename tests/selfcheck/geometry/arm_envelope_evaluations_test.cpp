@@ -11,6 +11,7 @@
 #include "selfcheck/geometry/asset_fixtures.h"
 
 namespace zarncli {
+namespace arm_envelope_evaluations_test {
 namespace {
 
 bool qAccepted(const TqGeometryEvaluation& e) { return e.qCustomFeasible && e.envelopeConflictCount == 0; }
@@ -91,4 +92,5 @@ TEST(RiserNeighbourGeometryEvaluation, LeavesTheCallersProfileInPlace) {
 }
 
 }  // namespace
+}  // namespace arm_envelope_evaluations_test
 }  // namespace zarncli

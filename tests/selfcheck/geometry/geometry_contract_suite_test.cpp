@@ -15,6 +15,7 @@
 #include "support/suite_records.h"
 
 namespace zarncli {
+namespace geometry_contract_suite_test {
 namespace {
 
 std::vector<TqCliLayoutTestResult> gRunSuite() {
@@ -47,4 +48,5 @@ TEST(GeometryContractSuite, EveryRecordPassesUnderItsTitleAndTheThreadStateIsKep
 }
 
 }  // namespace
+}  // namespace geometry_contract_suite_test
 }  // namespace zarncli

@@ -8,6 +8,7 @@
 #include "selfcheck/geometry/asset_fixtures.h"
 
 namespace zarncli {
+namespace pair_evaluations_test {
 namespace {
 
 TEST(BandLayoutFixture, PlacesTheSecondCubeAtTheGapInWholeMicrometres) {
@@ -57,4 +58,5 @@ TEST(MixedPairGeometryEvaluation, DecidesBothTwinsAtTheClearance) {
 }
 
 }  // namespace
+}  // namespace pair_evaluations_test
 }  // namespace zarncli

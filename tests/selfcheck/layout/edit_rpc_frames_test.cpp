@@ -18,6 +18,7 @@
 #include "service/layout_result_json.h"
 
 namespace zarncli {
+namespace edit_rpc_frames_test {
 namespace {
 
 using Ordered = nlohmann::ordered_json;
@@ -249,4 +250,5 @@ TEST(EditRpcReader, RawValuesFollowTheFirstKeyAndOnlyObjects) {
 }
 
 }  // namespace
+}  // namespace edit_rpc_frames_test
 }  // namespace zarncli

@@ -20,6 +20,7 @@
 #include "support/serve_session.h"
 
 namespace zarncli {
+namespace user_edit_rpc_serve_test {
 namespace {
 
 TqLayoutResult gSolvedCase(std::string_view caseText) {
@@ -225,4 +226,5 @@ TEST(UserEditRpcServe, EditFramesThroughOneServeProcess) {
 }
 
 }  // namespace
+}  // namespace user_edit_rpc_serve_test
 }  // namespace zarncli

@@ -14,6 +14,7 @@
 #include "support/archive_builder.h"
 #include "support/temp_folder.h"
 
+namespace geometry_import_handler_test {
 namespace {
 
 using nlohmann::json;
@@ -133,3 +134,4 @@ TEST_F(GeometryImport, AMissingPathIsAClientMistake) {
 }
 
 }  // namespace
+}  // namespace geometry_import_handler_test

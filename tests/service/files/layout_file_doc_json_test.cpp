@@ -9,6 +9,7 @@
 
 #include "service/files/layout_file_doc_json.h"
 
+namespace layout_file_doc_json_test {
 namespace {
 
 using nlohmann::json;
@@ -164,3 +165,4 @@ TEST(LayoutFileDocJson, ReadCases) {
 }
 
 }  // namespace
+}  // namespace layout_file_doc_json_test

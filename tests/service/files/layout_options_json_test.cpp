@@ -9,6 +9,7 @@
 #include "service/files/layout_options_json.h"
 #include "support/user_edit_fixtures.h"
 
+namespace layout_options_json_test {
 namespace {
 
 const std::string kDefaultRules =
@@ -135,3 +136,4 @@ TEST(LayoutOptionsJson, ReadCases) {
 }
 
 }  // namespace
+}  // namespace layout_options_json_test

@@ -12,6 +12,7 @@
 #include "support/temp_folder.h"
 
 namespace zarntest {
+namespace serve_geometry_import_test {
 namespace {
 
 using nlohmann::json;
@@ -48,4 +49,5 @@ TEST(ServeGeometryImport, ImportsOnceAndThenFindsTheAsset) {
 }
 
 }  // namespace
+}  // namespace serve_geometry_import_test
 }  // namespace zarntest
