@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <stdlib.h>
 #include <string>
 
 #include "foundation/utf8.h"
@@ -188,6 +189,80 @@ TEST(LayoutFileSave, CarriesTheArchivesOfUsedCustomMoldsOnly) {
     plain.molds[0].geometryAssetId = library.absentId;
     zarncli::oCarryLayoutShapes(plain);
     EXPECT_TRUE(plain.shapeArchives.empty());
+}
+
+TEST(LayoutFileOpen, AnswersWhatIsAtThePath) {
+    zarntest::TqTempFolder folder;
+    const std::filesystem::path md = folder / "md.xlsx";
+    ASSERT_TRUE(zarntest::qWriteMasterdataFixture("bench", md));
+    zarntest::oWriteTestFile(folder / "bad.xlsx", "not a workbook\n");
+    const struct {
+        std::filesystem::path path;
+        const char* code;
+        std::string message;
+    } cases[] = {
+        {folder / "absent.xlsx", "file_not_found", "Layout workbook was not found"},
+        {folder / "nofolder" / "absent.xlsx", "file_not_found", "Layout workbook was not found"},
+        {folder.path(), "file_read_failed", "Layout workbook path is not a readable file"},
+        {md, "file_read_failed", "未找到隐藏数据工作表。"},
+        {folder / "bad.xlsx", "file_read_failed",
+         "打开 Excel 文件失败。 XLSX: not a readable xlsx zip: " + (folder / "bad.xlsx").string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        const json answer = gCall(gParams(c.path), false);
+        ASSERT_TRUE(answer.contains("error")) << answer;
+        EXPECT_EQ(answer["error"]["code"], c.code);
+        EXPECT_EQ(answer["error"]["message"], c.message);
+        EXPECT_EQ(answer["error"]["params"]["operation"], "layoutfile.open");
+        oExpectIdsEchoed(answer);
+    }
+    // The message goes out as raw UTF-8, not as escapes.
+    const std::string frame = gParams(md).dump();
+    const TqServeJsonReader reader{frame};
+    std::uint64_t at = 0;
+    const TqServeJsonValue value = reader.gParseValue(at, 0);
+    EXPECT_NE(zarncli::gHandleServeLayoutFileOpen(frame, reader, "9", value, zarncli::TqServeMasterdataState())
+                  .find("未找到隐藏数据工作表。"),
+              std::string::npos);
+}
+
+// A layout saved with a used custom mold opens where the library lacks that mold's asset: the
+// carried archive is installed, and a second open finds it there. The unused mold's archive is
+// not carried, so the new library never holds it.
+TEST(LayoutFileOpen, InstallsTheCarriedArchiveOfAUsedMold) {
+    zarntest::TqTempFolder folder;
+    const std::filesystem::path target = folder / "layout.xlsx";
+    std::string usedId;
+    std::string unusedId;
+    {
+        const zarntest::TqMasterdataAssetLibrary library;
+        usedId = library.imported->assetId;
+        unusedId = library.generated->assetId;
+        json params = gParams(target);
+        params["doc"]["molds"][0]["geometryAssetId"] = usedId;
+        params["doc"]["molds"][1]["geometryAssetId"] = unusedId;
+        params["displayUnit"] = "in";
+        const json saved = gCall(params, true);
+        ASSERT_TRUE(saved.contains("result")) << saved;
+    }
+    const std::filesystem::path library = folder / "empty-library";
+    ::setenv("ZARN_GEOMETRY_LIBRARY_DIR", library.c_str(), 1);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        json params = gParams(target);
+        params.erase("doc");
+        const json answer = gCall(params, false);
+        ASSERT_TRUE(answer.contains("result")) << answer;
+        const json& result = answer["result"];
+        EXPECT_EQ(result["schema"], "zarn.desktop.layoutfile.open.v1");
+        oExpectIdsEchoed(answer);
+        EXPECT_EQ(result["doc"]["layoutName"], "Week 7");
+        EXPECT_EQ(result["doc"]["molds"][0]["geometryAssetId"], usedId);
+        EXPECT_TRUE(std::filesystem::is_regular_file(library / (usedId.substr(7) + ".zarngeom")));
+        EXPECT_FALSE(std::filesystem::exists(library / (unusedId.substr(7) + ".zarngeom")));
+    }
+    ::unsetenv("ZARN_GEOMETRY_LIBRARY_DIR");
 }
 
 }  // namespace
