@@ -1,6 +1,5 @@
 #include "devtools/layout_file_probe.h"
 
-#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 #include <string_view>
@@ -9,12 +8,9 @@
 #include "foundation/utf8.h"
 #include "layout/entry/layout_entries.h"
 #include "settings/setting.h"
-#include "workbook/layout_data_sheet.h"
 #include "workbook/layout_file.h"
-#include "workbook/layout_workbook_reader.h"
+#include "workbook/layout_workbook_target.h"
 #include "workbook/masterdata_workbook.h"
-#include "workbook/masterdata_workbook_support.h"
-#include "workbook/xlsx/xlsx_book.h"
 
 namespace zarncli {
 namespace {
@@ -23,50 +19,7 @@ constexpr const char* kUsage =
     "usage: ZarnCli.exe layoutfile probe <masterdata.xlsx> <out.xlsx> [--unit mm|in] [--language en|cn] "
     "[--arm-index N] [--draft]";
 
-bool qEndsWithXlsx(std::wstring_view path) {
-    if (path.size() < 5) return false;
-    std::wstring tail(path.substr(path.size() - 5));
-    for (wchar_t& c : tail) {
-        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-    }
-    return tail == L".xlsx";
-}
-
-// A regular file whose "Data" sheet carries the layout data title in A1.
-bool qIsLayoutWorkbookFile(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) return false;
-    TqOwnedBook book{tqxlsx::xlCreateXMLBook()};
-    if (!book || !book->load(gWideFromUtf8(path.string()).c_str())) return false;
-    const tqxlsx::Sheet* data = gSheetByName(book.get(), L"Data");
-    return data != nullptr && gCellText(*data, 0, 0) == kLayoutDataTitle;
-}
-
-// The display unit for the time of the save; put back however the save ends.
-class TqInchesFlagScope {
-public:
-    explicit TqInchesFlagScope(bool qInches) : previous_(theSetting.qUseInches) { theSetting.qUseInches = qInches; }
-    ~TqInchesFlagScope() { theSetting.qUseInches = previous_; }
-    TqInchesFlagScope(const TqInchesFlagScope&) = delete;
-    TqInchesFlagScope& operator=(const TqInchesFlagScope&) = delete;
-
-private:
-    bool previous_;
-};
-
 }  // namespace
-
-std::wstring gLayoutWorkbookTargetRefusal(const std::wstring& path) {
-    if (path.empty() || path.find(L'\0') != std::wstring::npos || !qEndsWithXlsx(path))
-        return L"Layout workbook path must name an .xlsx file";
-    const std::string utf8 = gUtf8FromWide(path);
-    const std::filesystem::path target(std::u8string(utf8.begin(), utf8.end()));
-    std::error_code error;
-    const auto status = std::filesystem::symlink_status(target, error);
-    if (status.type() == std::filesystem::file_type::not_found) return L"";
-    if (!qIsLayoutWorkbookFile(target)) return L"Layout workbook target exists and is not a layout workbook file";
-    return L"";
-}
 
 int oRunLayoutFileProbe(int count, const wchar_t* const* words) {
     if (count < 5 || std::wstring_view(words[3]).starts_with(L"--") || std::wstring_view(words[4]).starts_with(L"--"))

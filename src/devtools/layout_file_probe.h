@@ -6,10 +6,6 @@
 
 namespace zarncli {
 
-// The refusal of a save target, empty when the target may be written: the path must name an
-// ".xlsx" file (ASCII case ignored, no NUL), and a file already there must be a layout workbook.
-std::wstring gLayoutWorkbookTargetRefusal(const std::wstring& path);
-
 // 0 when the workbook was saved (the report on standard output), 1 when the save failed (the
 // writer's message on standard error). Argument, target and masterdata errors throw
 // std::runtime_error before anything is solved or written.

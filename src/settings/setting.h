@@ -55,6 +55,20 @@ inline constexpr std::uint64_t kSettingFileMaxBytes = 1024 * 1024;
 // The record a load starts from: the constructor's defaults with balanced instead of fast.
 TqSetting gResetSetting();
 
+// Sets theSetting's inches flag for its lifetime and puts the previous value back however the
+// scope ends, a throw included: a layout workbook write takes its caption and picture unit from
+// the flag, and the flag must not outlive the one write that asked for another unit.
+class TqInchesFlagScope {
+public:
+    explicit TqInchesFlagScope(bool qInches) : previous_(theSetting.qUseInches) { theSetting.qUseInches = qInches; }
+    ~TqInchesFlagScope() { theSetting.qUseInches = previous_; }
+    TqInchesFlagScope(const TqInchesFlagScope&) = delete;
+    TqInchesFlagScope& operator=(const TqInchesFlagScope&) = delete;
+
+private:
+    bool previous_;
+};
+
 // The settings file path from ZARN_SETTING_FILE, else LOCALAPPDATA (else the temporary folder)
 // followed by Kovessa/Quorlix/default/setting.json, as UTF-8 bytes.
 std::string gSettingFilePath();

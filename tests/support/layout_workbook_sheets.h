@@ -13,16 +13,7 @@
 namespace zarntest {
 
 // theSetting's display unit for the life of the object.
-class TqDisplayUnitScope {
-public:
-    explicit TqDisplayUnitScope(bool qInches) : previous_(theSetting.qUseInches) { theSetting.qUseInches = qInches; }
-    ~TqDisplayUnitScope() { theSetting.qUseInches = previous_; }
-    TqDisplayUnitScope(const TqDisplayUnitScope&) = delete;
-    TqDisplayUnitScope& operator=(const TqDisplayUnitScope&) = delete;
-
-private:
-    bool previous_;
-};
+using TqDisplayUnitScope = zarncli::TqInchesFlagScope;
 
 // A new book with one empty sheet to write into.
 struct TqScratchSheet {

@@ -1,0 +1,268 @@
+// layoutfile.save and layoutfile.open in process: the refusals of a save, each echoing the three
+// document ids and writing nothing; the inches flag around a save; the archives a saved layout
+// carries; and what opening finds at a path.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <stdlib.h>
+#include <string>
+
+#include "foundation/utf8.h"
+#include "service/files/file_handlers.h"
+#include "service/files/layout_file_doc_json.h"
+#include "service/files/layout_file_methods.h"
+#include "settings/setting.h"
+#include "support/masterdata_asset_library.h"
+#include "support/masterdata_workbooks.h"
+#include "support/temp_folder.h"
+#include "workbook/layout_workbook_reader.h"
+#include "workbook/masterdata_columns.h"
+#include "workbook/masterdata_workbook_support.h"
+#include "workbook/xlsx/xlsx_book.h"
+
+namespace {
+
+using nlohmann::json;
+
+json gCall(const json& params, bool qSave) {
+    const std::string frame = params.dump();
+    const TqServeJsonReader reader{frame};
+    std::uint64_t at = 0;
+    const TqServeJsonValue value = reader.gParseValue(at, 0);
+    const zarncli::TqServeMasterdataState none;
+    return json::parse(qSave ? zarncli::gHandleServeLayoutFileSave(frame, reader, "9", value)
+                             : zarncli::gHandleServeLayoutFileOpen(frame, reader, "9", value, none));
+}
+
+// Two molds (only the first requested) on one straight arm.
+TqLayoutDoc gDoc() {
+    TqLayoutDoc doc;
+    doc.layoutName = L"Week 7";
+    doc.armIndex = 0;
+    doc.quantities = {1, 0};
+    doc.molds.resize(2);
+    for (std::size_t i = 0; i < 2; ++i) {
+        TqMold& mold = doc.molds[i];
+        mold.name = i == 0 ? L"Tank" : L"Lid";
+        mold.rowExcel = static_cast<std::int32_t>(i + 2);
+        mold.footprintXUm = 400000;
+        mold.footprintZUm = 300000;
+        mold.heightUm = 200000;
+    }
+    doc.arms.resize(1);
+    doc.arms[0].model = L"S1";
+    doc.arms[0].straightSpiderDiameterUm = 1200000;
+    doc.arms[0].rotationEnvelopeDiameterUm = 2400000;
+    return doc;
+}
+
+json gParams(const std::filesystem::path& path, const TqLayoutDoc& doc = gDoc()) {
+    return {{"documentId", "d-1"},
+            {"revision", 3},
+            {"sequence", "s\"7"},
+            {"path", path.string()},
+            {"displayUnit", "mm"},
+            {"doc", json::parse(zarncli::gServeLayoutFileDocJson(doc, TqLengthUnit::Millimetres))}};
+}
+
+std::wstring gSummaryUnit(const std::filesystem::path& path) {
+    TqOwnedBook book{tqxlsx::xlCreateXMLBook()};
+    if (!book->load(gWideFromUtf8(path.string()).c_str())) return L"unreadable";
+    const tqxlsx::Sheet* summary = gSheetByName(book.get(), L"Layout Summary");
+    return summary == nullptr ? L"no summary" : gCellText(*summary, 1, 4);
+}
+
+void oExpectIdsEchoed(const json& answer) {
+    const json& body = answer.contains("result") ? answer["result"] : answer["error"]["params"];
+    EXPECT_EQ(body["documentId"], "d-1");
+    EXPECT_EQ(body["revision"], 3);
+    EXPECT_EQ(body["sequence"], "s\"7");
+}
+
+TEST(LayoutFileSave, RefusalsEchoTheIdsAndWriteNothing) {
+    zarntest::TqTempFolder folder;
+    const std::filesystem::path md = folder / "md.xlsx";
+    ASSERT_TRUE(zarntest::qWriteMasterdataFixture("bench", md));
+    const std::string mdBytes = zarntest::gTestFileBytes(md);
+    const std::filesystem::path target = folder / "sub" / "out.xlsx";
+    const struct {
+        const char* name;
+        std::function<void(json&)> edit;
+        const char* code;
+        const char* message;  // a prefix
+        const char* path;     // a prefix; null for the operation params
+        const char* rule;
+    } cases[] = {
+        {"no doc", [](json& p) { p.erase("doc"); }, "invalid_params", "missing JSON value", "$.params.doc",
+         "zarn.desktop.layoutfile.doc"},
+        {"a string doc", [](json& p) { p["doc"] = "doc"; }, "invalid_params", "frame must contain one JSON object",
+         "$.params.doc", "zarn.desktop.layoutfile.doc"},
+        {"an array doc", [](json& p) { p["doc"] = json::array(); }, "invalid_params",
+         "frame must contain one JSON object", "$.params.doc", "zarn.desktop.layoutfile.doc"},
+        {"a doc without a view", [](json& p) { p["doc"].erase("view"); }, "invalid_params", "view is required",
+         "$.params.doc", "zarn.desktop.layoutfile.doc"},
+        {"a first mold failing", [](json& p) { p["doc"]["molds"][0].erase("rowExcel"); }, "invalid_params",
+         "rowExcel is required", "$.params.doc.molds[0].", "required"},
+        {"no displayUnit", [](json& p) { p.erase("displayUnit"); }, "invalid_params", "displayUnit is required",
+         "$.params.displayUnit", "required"},
+        {"a path not naming .xlsx", [&](json& p) { p["path"] = (folder / "out.xlsx.txt").string(); },
+         "file_write_failed", "Layout workbook path must name an .xlsx file", nullptr, nullptr},
+        {"the masterdata workbook as target", [&](json& p) { p["path"] = md.string(); }, "file_write_failed",
+         "Layout workbook target exists and is not a layout workbook file", nullptr, nullptr},
+        {"a folder named .xlsx as target", [&](json& p) { p["path"] = folder.path().string() + "/sub.XLSX"; },
+         "file_write_failed", "Layout workbook target exists and is not a layout workbook file", nullptr, nullptr},
+    };
+    std::filesystem::create_directory(folder / "sub.XLSX");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        json params = gParams(target);
+        c.edit(params);
+        const json answer = gCall(params, true);
+        ASSERT_TRUE(answer.contains("error")) << answer;
+        const json& error = answer["error"];
+        EXPECT_EQ(error["code"], c.code);
+        EXPECT_EQ(error["message"].get<std::string>().rfind(c.message, 0), 0u) << error;
+        if (c.path != nullptr) {
+            EXPECT_EQ(error["params"]["path"].get<std::string>().rfind(c.path, 0), 0u) << error;
+            EXPECT_EQ(error["params"]["rule"], c.rule);
+        } else {
+            EXPECT_EQ(error["params"]["operation"], "layoutfile.save");
+        }
+        oExpectIdsEchoed(answer);
+        EXPECT_FALSE(std::filesystem::exists(folder / "sub"));
+    }
+    EXPECT_EQ(zarntest::gTestFileBytes(md), mdBytes);
+}
+
+TEST(LayoutFileSave, WritesInTheAskedUnitAndPutsTheFlagBack) {
+    zarntest::TqTempFolder folder;
+    const bool previous = theSetting.qUseInches;
+    const struct {
+        const char* unit;
+        bool qBefore;
+        const wchar_t* caption;
+    } cases[] = {{"in", false, L"in"}, {"mm", true, L"mm"}, {"IN", true, L"mm"}, {"inch", false, L"mm"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        theSetting.qUseInches = c.qBefore;
+        json params = gParams(folder / "sub" / "out.xlsx");
+        params["displayUnit"] = c.unit;
+        const json answer = gCall(params, true);
+        ASSERT_EQ(answer, json::parse(R"({"id":9,"result":{"schema":"zarn.desktop.layoutfile.save.v1",)"
+                                      R"("documentId":"d-1","revision":3,"sequence":"s\"7","saved":true}})"));
+        EXPECT_EQ(theSetting.qUseInches, c.qBefore);
+        EXPECT_EQ(gSummaryUnit(folder / "sub" / "out.xlsx"), c.caption);
+    }
+    // A write that the writer refuses (a shape named without its loaded asset) leaves the flag too.
+    json params = gParams(folder / "refused.xlsx");
+    params["displayUnit"] = "in";
+    params["doc"]["molds"][0]["geometryAssetId"] = "sha256:" + std::string(64, 'd');
+    params["doc"]["molds"][0]["geometryAssetRevision"] = "r1";
+    theSetting.qUseInches = false;
+    const json answer = gCall(params, true);
+    EXPECT_EQ(answer["error"]["code"], "file_write_failed") << answer;
+    EXPECT_EQ(answer["error"]["message"],
+              "Layout save requires every active shape to match its exact loaded asset and revision.");
+    EXPECT_FALSE(std::filesystem::exists(folder / "refused.xlsx"));
+    oExpectIdsEchoed(answer);
+    EXPECT_FALSE(theSetting.qUseInches);
+    theSetting.qUseInches = previous;
+}
+
+TEST(LayoutFileSave, CarriesTheArchivesOfUsedCustomMoldsOnly) {
+    const zarntest::TqMasterdataAssetLibrary library;
+    TqLayoutDoc doc = gDoc();
+    doc.molds[0].geometryAssetId = library.imported->assetId;
+    doc.molds[0].geometryAsset = library.imported;
+    doc.molds[1].geometryAssetId = library.generated->assetId;
+    doc.molds[1].geometryAsset = library.generated;
+    zarncli::oCarryLayoutShapes(doc);
+    ASSERT_EQ(doc.shapeArchives.size(), 1u);
+    const std::filesystem::path file = library.path() / (library.imported->assetId.substr(7) + ".zarngeom");
+    const std::string bytes = zarntest::gTestFileBytes(file);
+    EXPECT_EQ(doc.shapeArchives.at(library.imported->assetId), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+
+    // Without a loaded asset nothing is read, even where the id names no library file.
+    TqLayoutDoc plain = gDoc();
+    plain.molds[0].geometryAssetId = library.absentId;
+    zarncli::oCarryLayoutShapes(plain);
+    EXPECT_TRUE(plain.shapeArchives.empty());
+}
+
+TEST(LayoutFileOpen, AnswersWhatIsAtThePath) {
+    zarntest::TqTempFolder folder;
+    const std::filesystem::path md = folder / "md.xlsx";
+    ASSERT_TRUE(zarntest::qWriteMasterdataFixture("bench", md));
+    zarntest::oWriteTestFile(folder / "bad.xlsx", "not a workbook\n");
+    const struct {
+        std::filesystem::path path;
+        const char* code;
+        std::string message;
+    } cases[] = {
+        {folder / "absent.xlsx", "file_not_found", "Layout workbook was not found"},
+        {folder / "nofolder" / "absent.xlsx", "file_not_found", "Layout workbook was not found"},
+        {folder.path(), "file_read_failed", "Layout workbook path is not a readable file"},
+        {md, "file_read_failed", "未找到隐藏数据工作表。"},
+        {folder / "bad.xlsx", "file_read_failed",
+         "打开 Excel 文件失败。 XLSX: not a readable xlsx zip: " + (folder / "bad.xlsx").string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        const json answer = gCall(gParams(c.path), false);
+        ASSERT_TRUE(answer.contains("error")) << answer;
+        EXPECT_EQ(answer["error"]["code"], c.code);
+        EXPECT_EQ(answer["error"]["message"], c.message);
+        EXPECT_EQ(answer["error"]["params"]["operation"], "layoutfile.open");
+        oExpectIdsEchoed(answer);
+    }
+    // The message goes out as raw UTF-8, not as escapes.
+    const std::string frame = gParams(md).dump();
+    const TqServeJsonReader reader{frame};
+    std::uint64_t at = 0;
+    const TqServeJsonValue value = reader.gParseValue(at, 0);
+    EXPECT_NE(zarncli::gHandleServeLayoutFileOpen(frame, reader, "9", value, zarncli::TqServeMasterdataState())
+                  .find("未找到隐藏数据工作表。"),
+              std::string::npos);
+}
+
+// A layout saved with a used custom mold opens where the library lacks that mold's asset: the
+// carried archive is installed, and a second open finds it there. The unused mold's archive is
+// not carried, so the new library never holds it.
+TEST(LayoutFileOpen, InstallsTheCarriedArchiveOfAUsedMold) {
+    zarntest::TqTempFolder folder;
+    const std::filesystem::path target = folder / "layout.xlsx";
+    std::string usedId;
+    std::string unusedId;
+    {
+        const zarntest::TqMasterdataAssetLibrary library;
+        usedId = library.imported->assetId;
+        unusedId = library.generated->assetId;
+        json params = gParams(target);
+        params["doc"]["molds"][0]["geometryAssetId"] = usedId;
+        params["doc"]["molds"][1]["geometryAssetId"] = unusedId;
+        params["displayUnit"] = "in";
+        const json saved = gCall(params, true);
+        ASSERT_TRUE(saved.contains("result")) << saved;
+    }
+    const std::filesystem::path library = folder / "empty-library";
+    ::setenv("ZARN_GEOMETRY_LIBRARY_DIR", library.c_str(), 1);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        json params = gParams(target);
+        params.erase("doc");
+        const json answer = gCall(params, false);
+        ASSERT_TRUE(answer.contains("result")) << answer;
+        const json& result = answer["result"];
+        EXPECT_EQ(result["schema"], "zarn.desktop.layoutfile.open.v1");
+        oExpectIdsEchoed(answer);
+        EXPECT_EQ(result["doc"]["layoutName"], "Week 7");
+        EXPECT_EQ(result["doc"]["molds"][0]["geometryAssetId"], usedId);
+        EXPECT_TRUE(std::filesystem::is_regular_file(library / (usedId.substr(7) + ".zarngeom")));
+        EXPECT_FALSE(std::filesystem::exists(library / (unusedId.substr(7) + ".zarngeom")));
+    }
+    ::unsetenv("ZARN_GEOMETRY_LIBRARY_DIR");
+}
+
+}  // namespace
