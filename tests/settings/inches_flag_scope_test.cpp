@@ -6,6 +6,7 @@
 
 #include "settings/setting.h"
 
+namespace inches_flag_scope_test {
 namespace {
 
 TEST(InchesFlagScope, PutsTheFlagBackOnReturnAndOnThrow) {
@@ -32,3 +33,4 @@ TEST(InchesFlagScope, PutsTheFlagBackOnReturnAndOnThrow) {
 }
 
 }  // namespace
+}  // namespace inches_flag_scope_test

@@ -22,6 +22,7 @@
 #include "workbook/masterdata_workbook_support.h"
 #include "workbook/xlsx/xlsx_book.h"
 
+namespace layout_file_handlers_test {
 namespace {
 
 using nlohmann::json;
@@ -266,3 +267,4 @@ TEST(LayoutFileOpen, InstallsTheCarriedArchiveOfAUsedMold) {
 }
 
 }  // namespace
+}  // namespace layout_file_handlers_test
