@@ -1,6 +1,7 @@
 // The probe commands of zarn-dev as whole processes: `geometry prepare-angle` of 46 degrees on
 // the version 3 archive with shadow sources (a derived row from the 60-degree row), and
-// `masterdata probe` of an openpyxl workbook of 500 molds and 20 arms. Beside them, what a
+// `masterdata probe` and `layoutfile probe` of an openpyxl workbook of 500 molds and 20 arms
+// (the layout probe solves the first arm and saves the layout workbook). Beside them, what a
 // process costs that does nothing (`zarn-dev version`) and the commands' work in process, so
 // that the process figures split into start-up and work.
 #include <benchmark/benchmark.h>
@@ -95,6 +96,13 @@ void BM_ZarnDevMasterdataProbeProcess(benchmark::State& state) {
                                    {"TMPDIR=" + gBenchFolder().string()});
 }
 BENCHMARK(BM_ZarnDevMasterdataProbeProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ZarnDevLayoutFileProbeProcess(benchmark::State& state) {
+    const std::string out = (gBenchFolder() / "probe-layout.xlsx").string();
+    zarnbench::oTimeZarnDevProcess(state, {"layoutfile", "probe", gMasterdataPath(), out},
+                                   {"TMPDIR=" + gBenchFolder().string()});
+}
+BENCHMARK(BM_ZarnDevLayoutFileProbeProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ZarnDevVersionProcess(benchmark::State& state) { zarnbench::oTimeZarnDevProcess(state, {"version"}); }
 BENCHMARK(BM_ZarnDevVersionProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
