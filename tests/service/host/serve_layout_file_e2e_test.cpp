@@ -2,14 +2,19 @@
 // answers before it: the setting switched to inches, a masterdata workbook of openpyxl loaded,
 // its molds solved on its arm, the layout saved as a workbook (read by openpyxl, its pictures
 // by PIL), a geometry archive imported and bound to a mold, that mold's layout saved with its
-// shape, and a second engine with an empty library opening that workbook.
+// shape, and a second engine with an empty library opening that workbook. Then saves killed at
+// random moments.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -269,6 +274,90 @@ TEST(ServeLayoutFileEndToEnd, TheFileRoadOfAClient) {
     const json& doc = opened["doc"];
     EXPECT_EQ(gCarried(doc), gCarried(shapedDoc));
     EXPECT_EQ(other.gCloseAndWait(), 0);
+}
+
+// Four molds on one straight arm, none placed yet, named `name`.
+json gKillDocument(const std::string& name) {
+    TqLayoutDoc doc;
+    doc.armIndex = 0;
+    doc.quantities = {1, 1, 1, 1};
+    doc.molds.resize(4);
+    for (std::size_t i = 0; i < doc.molds.size(); ++i) {
+        TqMold& mold = doc.molds[i];
+        mold.name = L"Mold " + std::to_wstring(i + 1);
+        mold.rowExcel = static_cast<std::int32_t>(i + 2);
+        mold.footprintXUm = 400000;
+        mold.footprintZUm = 300000;
+        mold.heightUm = 200000;
+        mold.weightKg = 10;
+    }
+    doc.arms.resize(1);
+    doc.arms[0].model = L"S1";
+    doc.arms[0].straightSpiderDiameterUm = 2600000;
+    doc.arms[0].rotationEnvelopeDiameterUm = 3000000;
+    json out = json::parse(zarncli::gServeLayoutFileDocJson(doc, TqLengthUnit::Millimetres));
+    out["layoutName"] = name;
+    return out;
+}
+
+// A save killed at a random moment leaves the target as it was (absent or the old workbook) or
+// a whole new workbook that the independent reader opens; never a part of one.
+TEST(ServeLayoutFileKilledSave, LeavesTheTargetAbsentOldOrWhole) {
+    const zarntest::TqTempFolder folder;
+    std::filesystem::create_directory(folder / "tmp");
+    const std::map<std::string, std::optional<std::string>> env = {{"TMPDIR", (folder / "tmp").string()}};
+    const std::filesystem::path target = folder / "plan.xlsx";
+    const std::string frame =
+        json{{"id", 1}, {"method", "layoutfile.save"}, {"params", gSaveParams(target, gKillDocument("New"), 1)}}.dump();
+
+    // One save that completes gives the old workbook and the time a save takes.
+    std::string old;
+    std::chrono::microseconds saveTime{};
+    {
+        zarntest::TqServeSession serve(env);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(gResult(serve, 1, "layoutfile.save", gSaveParams(target, gKillDocument("Old"), 0))["saved"], true);
+        saveTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        old = zarntest::gTestFileBytes(target);
+    }
+    std::mt19937 random(61);
+    std::uniform_int_distribution<std::int64_t> moment(0, saveTime.count());
+    int kept = 0;
+    int whole = 0;
+    std::vector<std::string> checked;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        const bool qOldThere = round % 2 == 0;
+        if (qOldThere) {
+            zarntest::oWriteTestFile(target, old);
+        } else {
+            std::filesystem::remove(target);
+        }
+        {
+            zarntest::TqServeSession serve(env);
+            serve.oSend(frame + "\n");
+            std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+            serve.oKill();
+        }
+        if (!std::filesystem::exists(target)) {
+            EXPECT_FALSE(qOldThere);
+            ++kept;
+        } else if (qOldThere && zarntest::gTestFileBytes(target) == old) {
+            ++kept;
+        } else {
+            // The independent reader runs once for each new content.
+            const std::string bytes = zarntest::gTestFileBytes(target);
+            if (std::find(checked.begin(), checked.end(), bytes) == checked.end()) {
+                const json check = zarntest::gXlsxCheck(target);
+                ASSERT_FALSE(check.is_null());
+                EXPECT_EQ(gSheetNames(check, true), std::vector<std::string>{"Data"});
+                checked.push_back(bytes);
+            }
+            ++whole;
+        }
+    }
+    std::cout << "killed layout saves (" << saveTime.count() << " us each) left " << kept
+              << " targets as they were and " << whole << " whole new ones\n";
 }
 
 }  // namespace
