@@ -1,0 +1,364 @@
+// The file road of a client through one running `zarncli serve`, each frame made from the
+// answers before it: the setting switched to inches, a masterdata workbook of openpyxl loaded,
+// its molds solved on its arm, the layout saved as a workbook (read by openpyxl, its pictures
+// by PIL), a geometry archive imported and bound to a mold, that mold's layout saved with its
+// shape, and a second engine with an empty library opening that workbook. Then saves killed at
+// random moments.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "service/files/layout_file_doc_json.h"
+#include "support/archive_builder.h"
+#include "support/masterdata_workbooks.h"
+#include "support/process_runner.h"
+#include "support/serve_session.h"
+#include "support/temp_folder.h"
+#include "support/xlsx_packages.h"
+#include "workbook/layout_document.h"
+
+namespace serve_layout_file_e2e_test {
+namespace {
+
+using nlohmann::json;
+
+const json kProductHeader = {"Seq",  "Name", "Size", "Weight", "Colour", "GeometrySourceKind", "ShapeDefinitionId",
+                             "GeometryAssetId", "GeometryAssetRevision"};
+const json kEquipmentRows = {{"Model", "StraightEnvelopeDiaMm", "StraightSpiderDiaMm", "StraightDeadHeightMm",
+                              "MaxLoadWeightKg"},
+                             {"S-2600", 3000, 2600, 400, 800}};
+
+// The answer to the frame, which must be a result.
+json gResult(zarntest::TqServeSession& serve, int id, const std::string& method, const json& params) {
+    const std::string answer = serve.gRoundTrip(json{{"id", id}, {"method", method}, {"params", params}}.dump());
+    const json parsed = json::parse(answer);
+    EXPECT_TRUE(parsed.contains("result")) << method << ": " << answer;
+    return parsed.contains("result") ? parsed["result"] : json::object();
+}
+
+// The layout case of every loaded mold added to the loaded arm.
+json gCase(const json& snapshot) {
+    const json& arm = snapshot["arms"][0];
+    json molds = json::array();
+    json added = json::array();
+    for (const json& mold : snapshot["molds"]) {
+        added.push_back(molds.size());
+        molds.push_back({{"name", mold["name"]},
+                         {"footprintXMm", mold["footprintXMm"]},
+                         {"footprintZMm", mold["footprintZMm"]},
+                         {"heightMm", mold["heightMm"]},
+                         {"weightKg", mold["weightKg"]}});
+    }
+    return {{"schema", "zarn.layout.case.v3"},
+            {"factory",
+             {{"armSpecs",
+               {{{"model", arm["model"]},
+                 {"armType", "Straight"},
+                 {"straightSpiderDiameterMm", arm["straightSpiderDiameterMm"]},
+                 {"rotationEnvelopeDiameterMm", arm["rotationEnvelopeDiameterMm"]},
+                 {"centerDeadHeightMm", arm["centerDeadHeightMm"]}}}},
+              {"machines", {{{"machineId", "M1"}, {"arms", {{{"armId", "A"}, {"jTqArmSpec", 0}}}}}}},
+              {"molds", molds}}},
+            {"request",
+             {{"arm", {{"iTqMachine", 0}, {"iArm", 0}}},
+              {"begin", {{"placements", json::array()}}},
+              {"change", {{"addITqMolds", added}}}}}};
+}
+
+// The document a client makes of the snapshot and a solved layout: the engine's own defaults
+// for the options, view and simulation.
+json gDocument(const json& snapshot, const json& layout, const std::string& name) {
+    json doc = json::parse(zarncli::gServeLayoutFileDocJson(TqLayoutDoc(), TqLengthUnit::Millimetres));
+    doc["layoutName"] = name;
+    doc["armIndex"] = 0;
+    doc["molds"] = snapshot["molds"];
+    // The layout-file form of a mold leaves out the masterdata form's own members.
+    for (json& mold : doc["molds"]) {
+        for (const char* key : {"geometrySourceKind", "shapeDefinitionId", "shapeUnusable"}) mold.erase(key);
+    }
+    doc["arms"] = snapshot["arms"];
+    doc["quantities"] = json::array();
+    for (std::size_t i = 0; i < snapshot["molds"].size(); ++i) doc["quantities"].push_back(1);
+    doc["layout"] = layout;
+    return doc;
+}
+
+json gSaveParams(const std::filesystem::path& path, const json& doc, int revision) {
+    return {{"documentId", "plan"}, {"revision", revision}, {"sequence", revision}, {"path", path.string()},
+            {"displayUnit", "in"},  {"doc", doc}};
+}
+
+// What PIL finds in the package: every picture, and the 2D picture's pixels at the points.
+json gPictures(const std::filesystem::path& package, const std::vector<std::pair<long, long>>& points = {}) {
+    zarntest::TqProcessRequest request;
+    request.args = {std::string(ZARN_TEST_SUPPORT_DIR) + "/layout_workbook_pictures.py", package.string()};
+    for (const auto& [x, y] : points) request.args.push_back(std::to_string(x) + "," + std::to_string(y));
+    const zarntest::TqProcessResult result = zarntest::gRunProcess("/usr/bin/python3", request);
+    EXPECT_EQ(result.exitStatus, 0) << result.stderrText;
+    return result.exitStatus == 0 ? json::parse(result.stdoutText) : json::object();
+}
+
+std::vector<std::string> gSheetNames(const json& check, bool qHidden) {
+    std::vector<std::string> names;
+    for (const json& sheet : check["sheets"]) {
+        const bool hidden = sheet["layout"].value("state", "visible") != "visible";
+        if (hidden == qHidden) names.push_back(sheet["name"]);
+    }
+    return names;
+}
+
+// The pixel at the centre of each footprint box of the 2D plan and its mold's colour as RGB: the
+// upper spider seen from above in the left panel, the lower one seen from below in the right
+// panel, both discs of 325 pixels for the spider radius, centred on row 503. A centre on which a
+// centre-of-gravity square of its panel is drawn is left out.
+std::vector<std::pair<std::pair<long, long>, json>> gFootprintCentres(const json& layout, const json& doc) {
+    const double scale = 325.0 / (doc["arms"][0]["straightSpiderDiameterMm"].get<double>() / 2);
+    std::vector<std::pair<std::pair<long, long>, json>> centres;
+    const struct {
+        const char* rects;
+        double left;
+        double sign;
+    } panels[] = {{"upperPlacedRects", 42, -1}, {"lowerPlacedRects", 765, 1}};
+    for (const auto& panel : panels) {
+        const double cx = panel.left + 693.0 / 2;
+        double mass = 0, sx = 0, sy = 0;
+        for (const json& rect : layout[panel.rects]) {
+            const double weight = doc["molds"][rect["moldIndex"].get<std::size_t>()]["weightKg"].get<double>();
+            mass += weight;
+            sx += weight * rect["xMm"].get<double>();
+            sy += weight * rect["yMm"].get<double>();
+        }
+        const long gx = std::lround(cx + scale * sx / mass);
+        const long gy = std::lround(503 + panel.sign * scale * sy / mass);
+        for (const json& rect : layout[panel.rects]) {
+            const long x = std::lround(cx + scale * rect["xMm"].get<double>());
+            const long y = std::lround(503 + panel.sign * scale * rect["yMm"].get<double>());
+            const long ring = std::max(std::labs(x - gx), std::labs(y - gy));
+            if (ring == 3 || ring == 6) continue;
+            const int rgb = doc["molds"][rect["moldIndex"].get<std::size_t>()]["colorRgb"];
+            centres.push_back({{x, y}, json::array({rgb >> 16 & 255, rgb >> 8 & 255, rgb & 255})});
+        }
+    }
+    return centres;
+}
+
+// The document without what a layout workbook does not keep: the masterdata rows of the molds
+// and arms, and the solver's own end state, result code and search mode.
+json gCarried(json doc) {
+    for (const char* list : {"molds", "arms"}) {
+        for (json& record : doc[list]) record.erase("rowExcel");
+    }
+    for (const char* key : {"end", "resultCode", "searchMode"}) doc["layout"].erase(key);
+    return doc;
+}
+
+TEST(ServeLayoutFileEndToEnd, TheFileRoadOfAClient) {
+    const zarntest::TqTempFolder folder;
+    const std::map<std::string, std::optional<std::string>> env = {
+        {"TMPDIR", (folder / "tmp").string()},
+        {"ZARN_SETTING_FILE", (folder / "setting.json").string()},
+        {"ZARN_GEOMETRY_LIBRARY_DIR", (folder / "library").string()}};
+    std::filesystem::create_directory(folder / "tmp");
+    const std::filesystem::path md = folder / "md.xlsx";
+    const json spec = {
+        {"sheets",
+         {{{"name", "Products"},
+           {"rows",
+            {kProductHeader, {1, "Tank", "40*50*30", 10}, {2, "Box", "30*30*30", 10}, {3, "Lid", "60*40*25", 10}}}},
+          {{"name", "Equipment"}, {"rows", kEquipmentRows}}}}};
+    ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook(spec, md));
+    zarntest::TqServeSession serve(env);
+
+    const json loadedSetting = gResult(serve, 1, "setting.load", json::object());
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "setting.json"));
+    json setting = loadedSetting["setting"];
+    setting["displayUnit"] = "in";
+    EXPECT_EQ(gResult(serve, 2, "setting.save", {{"setting", setting}})["setting"]["displayUnit"], "in");
+
+    const json snapshot = gResult(serve, 3, "masterdata.load", {{"path", md.string()}});
+    ASSERT_EQ(snapshot["molds"].size(), 3u) << snapshot;
+    ASSERT_EQ(snapshot["arms"].size(), 1u) << snapshot;
+    const json solved =
+        gResult(serve, 4, "layout.solve", {{"documentId", "plan"}, {"revision", 0}, {"sequence", 0}, {"case", gCase(snapshot)}});
+    ASSERT_EQ(solved["layout"]["placedCount"], 3) << solved;
+
+    // The layout saved in inches: four sheets that openpyxl reads, two pictures that PIL opens.
+    const std::filesystem::path plain = folder / "plans" / "plain.xlsx";
+    const json plainDoc = gDocument(snapshot, solved["layout"], "Plain");
+    EXPECT_EQ(gResult(serve, 5, "layoutfile.save", gSaveParams(plain, plainDoc, 1))["saved"], true);
+    const json plainCheck = zarntest::gXlsxCheck(plain);
+    EXPECT_EQ(plainCheck["sheets"].size(), 4u);
+    EXPECT_EQ(gSheetNames(plainCheck, false), (std::vector<std::string>{"Layout Summary", "2D Layout", "3D Layout"}));
+    EXPECT_EQ(gSheetNames(plainCheck, true), std::vector<std::string>{"Data"});
+    EXPECT_EQ(plainCheck["sheets"][0]["cells"]["E2"], "in");
+    const auto centres = gFootprintCentres(solved["layout"], plainDoc);
+    ASSERT_EQ(centres.size(), 3u);
+    std::vector<std::pair<long, long>> points;
+    for (const auto& centre : centres) points.push_back(centre.first);
+    const json plainPictures = gPictures(plain, points);
+    EXPECT_EQ(plainPictures["pictures"].size(), 2u) << plainPictures;
+    for (std::size_t i = 0; i < centres.size() && i < plainPictures["pixels"].size(); ++i) {
+        EXPECT_EQ(plainPictures["pixels"][i], centres[i].second) << centres[i].first.first << "," << centres[i].first.second;
+    }
+
+    // An imported shape, bound to the first mold with its footprint and height from its bounds.
+    const std::vector<std::uint8_t> archive = zarntest::gGeometryArchiveBytes(zarntest::gImportedArchiveParts());
+    zarntest::oWriteTestFile(folder / "shell.zarngeom", std::string(archive.begin(), archive.end()));
+    const json imported = gResult(serve, 6, "geometry.import", {{"path", (folder / "shell.zarngeom").string()}});
+    ASSERT_EQ(imported["alreadyPresent"], false) << imported;
+    const json& bounds = imported["boundsMm"];
+    const json edit = {{"rowExcel", snapshot["molds"][0]["rowExcel"]},
+                       {"geometrySourceKind", "importedStep"},
+                       {"shapeDefinitionId", ""},
+                       {"geometryAssetId", imported["assetId"]},
+                       {"geometryAssetRevision", imported["revision"]},
+                       {"footprintXMm", bounds["maxXMm"].get<double>() - bounds["minXMm"].get<double>()},
+                       {"footprintZMm", bounds["maxZMm"].get<double>() - bounds["minZMm"].get<double>()},
+                       {"heightMm", bounds["maxYMm"].get<double>() - bounds["minYMm"].get<double>()}};
+    EXPECT_EQ(gResult(serve, 7, "masterdata.saveMolds",
+                      {{"fingerprint", snapshot["fingerprint"]}, {"edits", json::array({edit})}})["saved"],
+              true);
+    const json shaped = gResult(serve, 8, "masterdata.load", {{"path", md.string()}});
+    ASSERT_EQ(shaped["molds"].size(), 3u) << shaped;
+    EXPECT_EQ(shaped["molds"][0]["geometryAssetId"], imported["assetId"]);
+    for (const json& mold : shaped["molds"]) EXPECT_FALSE(mold.contains("shapeUnusable")) << mold;
+
+    // A bad frame in between is answered, and the loop goes on.
+    json bad = gSaveParams(folder / "plans" / "bad.xlsx", plainDoc, 2);
+    bad.erase("doc");
+    const json refused = json::parse(
+        serve.gRoundTrip(json{{"id", 9}, {"method", "layoutfile.save"}, {"params", bad}}.dump()));
+    EXPECT_EQ(refused["error"]["code"], "invalid_params") << refused;
+    EXPECT_EQ(refused["error"]["params"]["path"], "$.params.doc") << refused;
+    EXPECT_FALSE(std::filesystem::exists(folder / "plans" / "bad.xlsx"));
+
+    const json resolved = gResult(serve, 10, "layout.solve",
+                                  {{"documentId", "plan"}, {"revision", 1}, {"sequence", 1}, {"case", gCase(shaped)}});
+    ASSERT_EQ(resolved["layout"]["placedCount"], 3) << resolved;
+    const std::filesystem::path withShape = folder / "plans" / "shaped.xlsx";
+    const json shapedDoc = gDocument(shaped, resolved["layout"], "Shaped");
+    EXPECT_EQ(gResult(serve, 11, "layoutfile.save", gSaveParams(withShape, shapedDoc, 3))["saved"], true);
+    const json shapedCheck = zarntest::gXlsxCheck(withShape);
+    EXPECT_EQ(gSheetNames(shapedCheck, true), (std::vector<std::string>{"Data", "Shapes"}));
+    EXPECT_EQ(gPictures(withShape)["pictures"].size(), 2u);
+    EXPECT_EQ(serve.gCloseAndWait(), 0);
+    // Only the workbook lock is left in the temporary folder: no picture and no working copy.
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "tmp")) {
+        EXPECT_EQ(entry.path().extension(), ".lock") << entry.path();
+    }
+
+    // A second engine with an empty library opens the workbook and installs the carried archive.
+    const std::filesystem::path library = folder / "other-library";
+    std::map<std::string, std::optional<std::string>> otherEnv = env;
+    otherEnv["ZARN_GEOMETRY_LIBRARY_DIR"] = library.string();
+    zarntest::TqServeSession other(otherEnv);
+    json openParams = gSaveParams(withShape, json(), 4);
+    openParams.erase("doc");
+    openParams["displayUnit"] = "mm";
+    const json opened = gResult(other, 1, "layoutfile.open", openParams);
+    const std::string assetId = imported["assetId"];
+    EXPECT_TRUE(std::filesystem::is_regular_file(library / (assetId.substr(7) + ".zarngeom")));
+    const json& doc = opened["doc"];
+    EXPECT_EQ(gCarried(doc), gCarried(shapedDoc));
+    EXPECT_EQ(other.gCloseAndWait(), 0);
+}
+
+// Four molds on one straight arm, none placed yet, named `name`.
+json gKillDocument(const std::string& name) {
+    TqLayoutDoc doc;
+    doc.armIndex = 0;
+    doc.quantities = {1, 1, 1, 1};
+    doc.molds.resize(4);
+    for (std::size_t i = 0; i < doc.molds.size(); ++i) {
+        TqMold& mold = doc.molds[i];
+        mold.name = L"Mold " + std::to_wstring(i + 1);
+        mold.rowExcel = static_cast<std::int32_t>(i + 2);
+        mold.footprintXUm = 400000;
+        mold.footprintZUm = 300000;
+        mold.heightUm = 200000;
+        mold.weightKg = 10;
+    }
+    doc.arms.resize(1);
+    doc.arms[0].model = L"S1";
+    doc.arms[0].straightSpiderDiameterUm = 2600000;
+    doc.arms[0].rotationEnvelopeDiameterUm = 3000000;
+    json out = json::parse(zarncli::gServeLayoutFileDocJson(doc, TqLengthUnit::Millimetres));
+    out["layoutName"] = name;
+    return out;
+}
+
+// A save killed at a random moment leaves the target as it was (absent or the old workbook) or
+// a whole new workbook that the independent reader opens; never a part of one.
+TEST(ServeLayoutFileKilledSave, LeavesTheTargetAbsentOldOrWhole) {
+    const zarntest::TqTempFolder folder;
+    std::filesystem::create_directory(folder / "tmp");
+    const std::map<std::string, std::optional<std::string>> env = {{"TMPDIR", (folder / "tmp").string()}};
+    const std::filesystem::path target = folder / "plan.xlsx";
+    const std::string frame =
+        json{{"id", 1}, {"method", "layoutfile.save"}, {"params", gSaveParams(target, gKillDocument("New"), 1)}}.dump();
+
+    // One save that completes gives the old workbook and the time a save takes.
+    std::string old;
+    std::chrono::microseconds saveTime{};
+    {
+        zarntest::TqServeSession serve(env);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(gResult(serve, 1, "layoutfile.save", gSaveParams(target, gKillDocument("Old"), 0))["saved"], true);
+        saveTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        old = zarntest::gTestFileBytes(target);
+    }
+    std::mt19937 random(61);
+    std::uniform_int_distribution<std::int64_t> moment(0, saveTime.count());
+    int kept = 0;
+    int whole = 0;
+    std::vector<std::string> checked;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        const bool qOldThere = round % 2 == 0;
+        if (qOldThere) {
+            zarntest::oWriteTestFile(target, old);
+        } else {
+            std::filesystem::remove(target);
+        }
+        {
+            zarntest::TqServeSession serve(env);
+            serve.oSend(frame + "\n");
+            std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+            serve.oKill();
+        }
+        if (!std::filesystem::exists(target)) {
+            EXPECT_FALSE(qOldThere);
+            ++kept;
+        } else if (qOldThere && zarntest::gTestFileBytes(target) == old) {
+            ++kept;
+        } else {
+            // The independent reader runs once for each new content.
+            const std::string bytes = zarntest::gTestFileBytes(target);
+            if (std::find(checked.begin(), checked.end(), bytes) == checked.end()) {
+                const json check = zarntest::gXlsxCheck(target);
+                ASSERT_FALSE(check.is_null());
+                EXPECT_EQ(gSheetNames(check, true), std::vector<std::string>{"Data"});
+                checked.push_back(bytes);
+            }
+            ++whole;
+        }
+    }
+    std::cout << "killed layout saves (" << saveTime.count() << " us each) left " << kept
+              << " targets as they were and " << whole << " whole new ones\n";
+}
+
+}  // namespace
+}  // namespace serve_layout_file_e2e_test
