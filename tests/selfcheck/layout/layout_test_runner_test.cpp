@@ -17,6 +17,7 @@
 #include "support/geometry_suite_titles.h"
 #include "support/memo_suite_titles.h"
 #include "support/temp_folder.h"
+#include "support/user_edit_suite_titles.h"
 
 namespace zarncli {
 namespace layout_test_runner_test {
@@ -73,16 +74,8 @@ const std::vector<std::wstring> kLeadingTitles = [] {
         L"dual mm and inch aliases are rejected",
     };
     titles.insert(titles.end(), zarntest::kGeometrySuiteTitles.begin(), zarntest::kGeometrySuiteTitles.end());
+    titles.insert(titles.end(), zarntest::kUserEditSuiteTitles.begin(), zarntest::kUserEditSuiteTitles.end());
     titles.insert(titles.end(), {
-        L"Need increase keeps mounted poses fixed and handles added copies in order",
-        L"edit document preserves stable identity and exact placed/staged ownership",
-        L"edit document rejects incomplete and duplicate instance identities",
-        L"edit document fails closed on ambiguous or incomplete result ownership",
-        L"edit authority context binds every mold, arm, rule, and solve input",
-        L"edit document fingerprints are canonical and bind authority, revision and pose",
-        L"layout.editAssess binds fixed-v3 baselines authoritatively",
-        L"layout.editPreview and layout.editApply recompute one fixed-v3 proposal",
-        L"exact-angle make-room moves neighbors without changing their angles",
         L"rigid balance translation preserves spacing and respects native and shape envelopes",
         L"native final balance exchanges preserve quantities, limits and manual poses",
         L"native balance resolves a boundary-limited 64-mold group without losing placements",
