@@ -1,5 +1,35 @@
 #include "scheduler/solve/arm_cycle_bounds.h"
 
+#include <algorithm>
+
+#include "scheduler/plans/copy_allocation_records.h"
+#include "scheduler/solve/schedule_records.h"
+
+namespace {
+
+bool qArmLoadedInSlot(const TzCycleSlot& slot, const std::wstring& armId) {
+    return std::any_of(slot.armLoads.begin(), slot.armLoads.end(),
+                       [&](const TzArmLoad& load) { return load.armId == armId; });
+}
+
+bool qMovesCopyOfMold(const std::vector<TzMoldCopy>& copies, const std::wstring& moldId) {
+    return std::any_of(copies.begin(), copies.end(), [&](const TzMoldCopy& copy) { return copy.moldId == moldId; });
+}
+
+// A shot of the slot's own cycle on this carrier that took a copy of the mold off or mounted one.
+bool qArmMovedMoldInCycle(const TzCopyAllocation& allocation, const TzMachineDayConfig& config,
+                          const std::wstring& armId, std::int32_t cycleIndex, const std::wstring& moldId) {
+    const auto day = allocation.carrierDays.find({config.date, config.machineId, armId});
+    if (day == allocation.carrierDays.end()) return false;
+    for (const TzAllocatedShot& shot : day->second.shots) {
+        if (!shot.sourceCycle || shot.sourceCycle->cycleIndex != cycleIndex) continue;
+        if (qMovesCopyOfMold(shot.removed, moldId) || qMovesCopyOfMold(shot.added, moldId)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::wstring_view gCyclesBoundName(TzCyclesBound bound) {
     static constexpr std::wstring_view kNames[] = {L"window",     L"cap",      L"grid",
                                                    L"unresolved", L"exposure", L"lateCopy"};
@@ -31,4 +61,17 @@ std::vector<TzArmCycleBound> gInitialArmCycleBounds(const TzMachineDayConfig& co
         bound.cyclesBound = qDeclaredTurns ? TzCyclesBound::Cap : TzCyclesBound::Grid;
     }
     return bounds;
+}
+
+std::wstring gEarlierDayRefusedArm(const TzMachineDayConfig& config, const TzCopyAllocation& allocation,
+                                   const TzCycleSlot& slot, const std::wstring& moldId) {
+    for (const TzMachineArm& arm : config.arms) {
+        if (qArmLoadedInSlot(slot, arm.armId) &&
+            qArmMovedMoldInCycle(allocation, config, arm.armId, slot.cycleIndex, moldId))
+            return arm.armId;
+    }
+    // No arm moved a copy of the mold: the cycle as a whole is refused through its first arm.
+    for (const TzMachineArm& arm : config.arms)
+        if (qArmLoadedInSlot(slot, arm.armId)) return arm.armId;
+    return {};
 }

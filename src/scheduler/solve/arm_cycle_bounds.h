@@ -68,6 +68,16 @@ std::wstring_view gCyclesBoundName(TzCyclesBound bound);
 // "applied", "unsupported", "stopped"; "none" for every other value.
 std::wstring_view gBoundReadingStateName(TzBoundReadingState state);
 
+struct TzCopyAllocation;
+struct TzCycleSlot;
+
 // One bound per available arm, in arm order: the declared turns (bound "cap") when asked for
 // and at least 1 and below the slots, else the slots (bound "grid"); no witness.
 std::vector<TzArmCycleBound> gInitialArmCycleBounds(const TzMachineDayConfig& config, bool qUseDeclaredTurns);
+
+// The arm to refuse when the cycle `slot` regressed an earlier machine day through a transfer
+// of a copy of `moldId`: the first arm, in configuration order, loaded in the slot whose
+// allocated shot of that cycle took off or mounted such a copy; else the first loaded arm;
+// empty when the slot loads no configured arm.
+std::wstring gEarlierDayRefusedArm(const TzMachineDayConfig& config, const TzCopyAllocation& allocation,
+                                   const TzCycleSlot& slot, const std::wstring& moldId);

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "scheduler/plans/copy_allocation_records.h"
+#include "scheduler/solve/schedule_records.h"
+
 namespace arm_cycle_bounds_test {
 namespace {
 
@@ -69,6 +72,69 @@ TEST(ArmCycleBounds, NamesOfBoundsAndReadings) {
     }
     // A reading nothing has set is "none".
     EXPECT_EQ(gBoundReadingStateName(TzBoundReading{}.state), L"none");
+}
+
+// One shot on a carrier of machine K1 on 2024-03-05: the cycle it allocates (0 for the shot
+// the carrier holds at the opening) and the mold of the copy it takes off or mounts.
+struct ShotSpec {
+    std::wstring armId;
+    std::int32_t sourceCycle;
+    std::wstring removedMold;
+    std::wstring addedMold;
+};
+
+TEST(ArmCycleBounds, EarlierDayRefusedArmByMovedCopiesElseFirstLoadedArm) {
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> loadedArms;  // in the slot's order
+        std::vector<ShotSpec> shots;
+        std::wstring moldId;
+        std::wstring expected;
+    };
+    const std::wstring kNone = L"-";  // no copy of that kind
+    const Case cases[] = {
+        {"a removed copy names its arm", {L"A1", L"A2"}, {{L"A1", 2, kNone, kNone}, {L"A2", 2, L"M1", kNone}}, L"M1", L"A2"},
+        {"an added copy names its arm", {L"A1", L"A2"}, {{L"A2", 2, kNone, L"M1"}}, L"M1", L"A2"},
+        {"the first qualifying arm in configuration order", {L"A2", L"A1"},
+         {{L"A2", 2, L"M1", kNone}, {L"A1", 2, kNone, L"M1"}}, L"M1", L"A1"},
+        {"a shot of another cycle does not count", {L"A1", L"A2"}, {{L"A2", 1, L"M1", kNone}}, L"M1", L"A1"},
+        {"the opening shot does not count", {L"A1", L"A2"}, {{L"A2", 0, L"M1", kNone}}, L"M1", L"A1"},
+        {"another mold does not count", {L"A1", L"A2"}, {{L"A2", 2, L"M2", L"M3"}}, L"M1", L"A1"},
+        {"no shot: the first loaded arm in configuration order", {L"A2", L"A1"}, {}, L"M1", L"A1"},
+        {"an unloaded arm is not named", {L"A2"}, {{L"A1", 2, L"M1", kNone}}, L"M1", L"A2"},
+        {"an empty mold id matches an empty one", {L"A1", L"A2"}, {{L"A2", 2, L"", kNone}}, L"", L"A2"},
+        {"an empty mold id matches no named mold", {L"A1", L"A2"}, {{L"A2", 2, L"M1", kNone}}, L"", L"A1"},
+        {"arms the configuration does not list", {L"Z"}, {{L"Z", 2, L"M1", kNone}}, L"M1", L""},
+    };
+    TzMachineDayConfig config;
+    config.date = L"2024-03-05";
+    config.machineId = L"K1";
+    config.cycleSlotCount = 4;
+    config.arms.resize(3);
+    config.arms[0].armId = L"A1";
+    config.arms[1].armId = L"A2";
+    config.arms[2].armId = L"A3";
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        TzCycleSlot slot;
+        slot.cycleIndex = 2;
+        for (const std::wstring& armId : entry.loadedArms) slot.armLoads.push_back({{}, armId, L"", {}, {}, {}});
+        TzCopyAllocation allocation;
+        // The same carrier on another machine always moves the mold: it must never be read.
+        TzAllocatedShot foreign;
+        foreign.sourceCycle = TzSourceCycle{config.date, 2};
+        foreign.removed.push_back({L"x", entry.moldId});
+        allocation.carrierDays[{config.date, L"K2", L"A1"}].shots.push_back(foreign);
+        for (const ShotSpec& spec : entry.shots) {
+            TzAllocatedShot shot;
+            shot.shotId = spec.armId + L"|" + std::to_wstring(spec.sourceCycle);
+            if (spec.sourceCycle > 0) shot.sourceCycle = TzSourceCycle{config.date, spec.sourceCycle};
+            if (spec.removedMold != kNone) shot.removed.push_back({L"r", spec.removedMold});
+            if (spec.addedMold != kNone) shot.added.push_back({L"a", spec.addedMold});
+            allocation.carrierDays[{config.date, config.machineId, spec.armId}].shots.push_back(shot);
+        }
+        EXPECT_EQ(gEarlierDayRefusedArm(config, allocation, slot, entry.moldId), entry.expected);
+    }
 }
 
 }  // namespace
