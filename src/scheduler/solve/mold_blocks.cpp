@@ -1,0 +1,106 @@
+#include "scheduler/solve/mold_blocks.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "scheduler/plans/crew_releases.h"
+#include "scheduler/timing/carried_openings.h"
+
+namespace {
+
+// Arm id -> mold id -> copies.
+using TzArmMolds = std::map<std::wstring, std::map<std::wstring, std::int32_t>>;
+
+std::int32_t gLargestSlotCountOfDate(const TzProblem& problem, const std::wstring& date) {
+    std::int32_t largest = 0;
+    for (const TzMachineDayConfig& other : problem.machineDayConfigs)
+        if (other.date == date) largest = std::max(largest, other.cycleSlotCount);
+    return largest;
+}
+
+bool qRemovedBeforeShift(const std::vector<TzCrewRelease>& releases, const std::wstring& machineId,
+                         const std::wstring& armId, const std::wstring& instanceId) {
+    return std::any_of(releases.begin(), releases.end(), [&](const TzCrewRelease& release) {
+        return release.machineId == machineId && release.carrierId == armId &&
+               release.moldInstanceId == instanceId && release.afterCycle == 0;
+    });
+}
+
+TzArmMolds gOpeningPlates(const TzProblem& problem, const TzMachineDayConfig& config, const TzTimelineCarry& carry,
+                          const std::vector<TzCrewRelease>& releases) {
+    const TzCarriedOpenings openings = gReconcileTimelineOpenings(problem, config.date, carry.openings);
+    TzArmMolds plate;
+    for (const TzMachineArm& arm : config.arms) {
+        const auto opening = openings.carriers.find({config.machineId, arm.armId});
+        if (opening == openings.carriers.end() || !opening->second.mountedKnown) continue;
+        for (const TzMoldCopy& copy : opening->second.mountedCopies) {
+            if (qRemovedBeforeShift(releases, config.machineId, arm.armId, copy.instanceId)) continue;
+            ++plate[arm.armId][copy.moldId];
+        }
+    }
+    return plate;
+}
+
+const std::wstring& gReleasedMoldId(const TzProblem& problem, const TzCrewRelease& release) {
+    const TqMold* mold = problem.factory.moldManager.gMold(problem.factory.moldManager.giTqMold(release.moldInstanceId));
+    if (mold == nullptr) throw std::out_of_range("crew release of an unknown mold copy");
+    return mold->name;
+}
+
+void oBlockInTransit(TzMoldBlocks& blocks, std::int32_t cycle, std::int32_t lag, const std::wstring& moldId,
+                     std::int32_t copies) {
+    for (std::int64_t blocked = cycle; blocked < std::int64_t{cycle} + lag; ++blocked)
+        blocks[static_cast<std::int32_t>(blocked)][moldId] += copies;
+}
+
+}  // namespace
+
+void oApplyChosenCandMoldBlocks(TzMoldBlocks& blocks, const TzProblem& problem, const TzMachineDayConfig& config,
+                                const TzTimelineCarry& carry, const std::vector<TzMachineDay>& days) {
+    if (days.empty()) throw std::logic_error("mold blocks of no chosen machine day");
+    const std::int32_t maxCycles = gLargestSlotCountOfDate(problem, config.date);
+    const std::vector<TzCrewRelease> releases = gScheduleCrewReleases(days);
+    TzArmMolds plate = gOpeningPlates(problem, config, carry, releases);
+    std::map<std::int32_t, const TzCycleSlot*> slotsByCycle;
+    for (const TzCycleSlot& slot : days.back().cycleSlots) slotsByCycle[slot.cycleIndex] = &slot;
+    const std::int32_t lag = problem.moldTransferLagSlots;
+
+    for (std::int32_t cycle = 1; cycle <= maxCycles; ++cycle) {
+        for (const TzCrewRelease& release : releases) {
+            if (release.machineId != config.machineId || release.afterCycle < 1 || release.afterCycle != cycle - 1)
+                continue;
+            const std::wstring& moldId = gReleasedMoldId(problem, release);
+            std::map<std::wstring, std::int32_t>& carrier = plate.at(release.carrierId);
+            // A plate entry run down to nothing leaves the plate, so a second release of a copy
+            // that is no longer there fails as the first lookup would.
+            if (--carrier.at(moldId) == 0) carrier.erase(moldId);
+            if (lag >= 1) oBlockInTransit(blocks, cycle, lag, moldId, 1);
+        }
+
+        TzArmMolds cycleMolds;
+        if (const auto slot = slotsByCycle.find(cycle); slot != slotsByCycle.end()) {
+            for (const TzArmLoad& load : slot->second->armLoads)
+                for (const TzMoldQty& mold : load.moldQtys) cycleMolds[load.armId][mold.moldId] += mold.qty;
+        }
+
+        for (const auto& [armId, molds] : cycleMolds) {
+            for (const auto& [moldId, qty] : molds) blocks[cycle][moldId] += qty;
+            if (const auto mounted = plate.find(armId); mounted != plate.end() && lag >= 1) {
+                for (const auto& [moldId, qty] : mounted->second) {
+                    const auto stays = molds.find(moldId);
+                    const std::int32_t released = qty - (stays == molds.end() ? 0 : stays->second);
+                    if (released > 0) oBlockInTransit(blocks, cycle, lag, moldId, released);
+                }
+            }
+            plate[armId] = molds;
+        }
+        // An arm without molds in this cycle, or past the end of its day, keeps its plate mounted.
+        for (const auto& [armId, molds] : plate) {
+            if (cycleMolds.count(armId) != 0) continue;
+            for (const auto& [moldId, qty] : molds) blocks[cycle][moldId] += qty;
+        }
+    }
+}
