@@ -1,7 +1,9 @@
 #pragma once
 // The schedule views of one candidate grouped by machine and arm: every cycle of every date
 // on which an arm is available, with its load, and the counts of used and empty cycles and of
-// runs of one load. The view refresh builds them from the candidate's machine days.
+// runs of one load; and what is read from an arm's schedule: its plan on each date, its runs of
+// one load and its runs of one mold with one count. The view refresh builds them from the
+// candidate's machine days.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +34,52 @@ struct TzArmSchedule {
     std::vector<TzArmCycleLoad> cycleLoadSeq;
 
     bool operator==(const TzArmSchedule&) const = default;
+};
+
+// Consecutive cycles of one arm on one date whose loads have the same load key. The load is
+// the first cycle's, with the services and product starts of every cycle of the run merged in.
+struct TzArmRunSegment {
+    TzArmRange armRange;
+    TzArmLoad armLoad;
+    TqArmRef arm;
+    std::wstring date;
+    std::wstring machineId;
+    std::wstring armId;
+    std::int32_t firstCycleIndex = 0;
+    std::int32_t cycleCount = 0;
+    std::vector<TzMoldQty> moldQtys;  // the first cycle's
+
+    bool operator==(const TzArmRunSegment&) const = default;
+};
+
+// One arm on one date: counts of its cycles, loaded and empty, the molds of cycle 1 (empty
+// when the date has no cycle 1) and of the last cycle, the cycles and their runs.
+struct TzArmDayPlan {
+    TqArmRef arm;
+    std::wstring date;
+    std::wstring machineId;
+    std::wstring armId;
+    std::int32_t cycleSlotCount = 0;
+    std::int32_t usedCycleSlotCount = 0;
+    std::int32_t emptyCycleSlotCount = 0;
+    std::vector<TzMoldQty> startingMoldQtys;
+    std::vector<TzMoldQty> endingMoldQtys;
+    std::vector<TzArmCycleLoad> cycleLoadSeq;
+    std::vector<TzArmRunSegment> runSegments;
+
+    bool operator==(const TzArmDayPlan&) const = default;
+};
+
+// Consecutive cycles of one arm on one date that carry the same mold with the same count.
+// moldQty is the first cycle's entry with `qty` summed over the run (the count per cycle is
+// qty / cycleCount); services and product starts are those of that mold, merged over the run.
+struct TzAssignment {
+    TzArmRange armRange;
+    TzMoldQty moldQty;
+    std::vector<TzLoadService> services;
+    std::vector<TzProductStarts> products;
+
+    bool operator==(const TzAssignment&) const = default;
 };
 
 struct TzMachineSchedule {

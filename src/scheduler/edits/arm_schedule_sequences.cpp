@@ -1,0 +1,208 @@
+#include "scheduler/edits/arm_schedule_sequences.h"
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+
+namespace {
+
+void oMergeServices(std::vector<TzLoadService>& into, const TzLoadService& service) {
+    for (TzLoadService& entry : into) {
+        if (entry.ownerId == service.ownerId && entry.productId == service.productId &&
+            entry.moldId == service.moldId) {
+            entry.goodQty += service.goodQty;
+            return;
+        }
+    }
+    into.push_back(service);
+}
+
+void oMergeProducts(std::vector<TzProductStarts>& into, const TzProductStarts& starts) {
+    for (TzProductStarts& entry : into) {
+        if (entry.productId == starts.productId && entry.moldId == starts.moldId) {
+            entry.startsQty += starts.startsQty;
+            return;
+        }
+    }
+    into.push_back(starts);
+}
+
+// The walk's current day plan and run.
+struct TzArmWalk {
+    const TzArmSchedule& schedule;
+    std::vector<TzArmRunSegment>& segments;
+    TzArmDayPlan plan;
+    TzArmRunSegment run;
+    std::wstring runKey;
+
+    void oCloseRun() {
+        if (run.cycleCount >= 1) {
+            segments.push_back(run);
+            plan.runSegments.push_back(run);
+        }
+        run = {};
+    }
+
+    void oStartRun(const TzArmCycleLoad& cycle) {
+        run.armRange = {schedule.arm, {{cycle.date, cycle.cycleIndex}, 1}};
+        run.armLoad = cycle.armLoad;
+        run.arm = schedule.arm;
+        run.date = cycle.date;
+        run.machineId = schedule.machineId;
+        run.armId = schedule.armId;
+        run.firstCycleIndex = cycle.cycleIndex;
+        run.cycleCount = 1;
+        run.moldQtys = cycle.armLoad.moldQtys;
+    }
+
+    void oExtendRun(const TzArmCycleLoad& cycle) {
+        ++run.armRange.cycleRange.cycleCount;
+        ++run.cycleCount;
+        for (const TzLoadService& service : cycle.armLoad.services) oMergeServices(run.armLoad.services, service);
+        for (const TzProductStarts& starts : cycle.armLoad.products) oMergeProducts(run.armLoad.products, starts);
+    }
+};
+
+std::wstring gMoldKey(const TzMoldQty& mold) { return mold.moldId + L"|" + std::to_wstring(mold.qty); }
+
+const TzMoldQty* gCarriedMold(const TzArmCycleLoad& cycle, const std::wstring& moldKey) {
+    for (const TzMoldQty& mold : cycle.armLoad.moldQtys)
+        if (mold.qty >= 1 && gMoldKey(mold) == moldKey) return &mold;
+    return nullptr;
+}
+
+// The runs of one mold key over the cycle loads as stored.
+void oAddAssignmentsOfMoldKey(std::vector<TzAssignment>& assignments, const TzArmSchedule& schedule,
+                              const std::wstring& moldKey) {
+    TzAssignment current;
+    bool qRunOpen = false;
+    TzCycleBegin last;
+    const auto close = [&] {
+        if (current.armRange.cycleRange.cycleCount >= 1) assignments.push_back(current);
+        current = {};
+        qRunOpen = false;
+    };
+    for (const TzArmCycleLoad& cycle : schedule.cycleLoadSeq) {
+        const TzMoldQty* mold = gCarriedMold(cycle, moldKey);
+        if (mold == nullptr) {
+            if (qRunOpen) close();
+            continue;
+        }
+        if (qRunOpen && cycle.date == last.date && cycle.cycleIndex == last.cycleIndex + 1) {
+            ++current.armRange.cycleRange.cycleCount;
+            current.moldQty.qty += mold->qty;
+        } else {
+            close();
+            current.armRange = {schedule.arm, {{cycle.date, cycle.cycleIndex}, 1}};
+            current.moldQty = *mold;
+        }
+        for (const TzLoadService& service : cycle.armLoad.services)
+            if (service.moldId == mold->moldId) oMergeServices(current.services, service);
+        for (const TzProductStarts& starts : cycle.armLoad.products)
+            if (starts.moldId == mold->moldId) oMergeProducts(current.products, starts);
+        last = {cycle.date, cycle.cycleIndex};
+        qRunOpen = true;
+    }
+    close();
+}
+
+}  // namespace
+
+void oWalkArmSchedule(TzArmSchedule& schedule, std::vector<TzArmDayPlan>* dayPlans,
+                      std::vector<TzArmRunSegment>* runSegments) {
+    std::stable_sort(schedule.cycleLoadSeq.begin(), schedule.cycleLoadSeq.end(),
+                     [](const TzArmCycleLoad& a, const TzArmCycleLoad& b) {
+                         return std::tie(a.date, a.cycleIndex) < std::tie(b.date, b.cycleIndex);
+                     });
+    schedule.firstDate.clear();
+    schedule.lastDate.clear();
+    schedule.cycleSlotCount = schedule.usedCycleSlotCount = schedule.emptyCycleSlotCount = 0;
+    if (dayPlans != nullptr) dayPlans->clear();
+    std::vector<TzArmRunSegment> workingSegments;
+    std::vector<TzArmRunSegment>& segments = runSegments != nullptr ? *runSegments : workingSegments;
+    segments.clear();
+
+    TzArmWalk walk{schedule, segments, {}, {}, {}};
+    bool qFirst = true;
+    for (const TzArmCycleLoad& cycle : schedule.cycleLoadSeq) {
+        if (qFirst || cycle.date != walk.plan.date) {
+            walk.oCloseRun();
+            if (dayPlans != nullptr && !qFirst) dayPlans->push_back(std::move(walk.plan));
+            walk.plan = {};
+            walk.plan.arm = schedule.arm;
+            walk.plan.date = cycle.date;
+            walk.plan.machineId = schedule.machineId;
+            walk.plan.armId = schedule.armId;
+            walk.runKey.clear();
+            qFirst = false;
+        }
+        if (schedule.firstDate.empty()) schedule.firstDate = cycle.date;
+        schedule.lastDate = cycle.date;
+        ++schedule.cycleSlotCount;
+        ++walk.plan.cycleSlotCount;
+        walk.plan.cycleLoadSeq.push_back(cycle);
+        if (cycle.cycleIndex == 1) walk.plan.startingMoldQtys = cycle.armLoad.moldQtys;
+        walk.plan.endingMoldQtys = cycle.armLoad.moldQtys;
+
+        const std::wstring key = gLoadKey(cycle.armLoad.moldQtys);
+        if (key.empty()) {
+            ++schedule.emptyCycleSlotCount;
+            ++walk.plan.emptyCycleSlotCount;
+            walk.oCloseRun();
+            walk.runKey.clear();
+            continue;
+        }
+        ++schedule.usedCycleSlotCount;
+        ++walk.plan.usedCycleSlotCount;
+        if (key == walk.runKey && cycle.date == walk.run.date) {
+            walk.oExtendRun(cycle);
+        } else {
+            walk.oCloseRun();
+            walk.runKey = key;
+            walk.oStartRun(cycle);
+        }
+    }
+    if (!qFirst) {
+        walk.oCloseRun();
+        if (dayPlans != nullptr) dayPlans->push_back(std::move(walk.plan));
+    }
+    schedule.runSegmentCount = static_cast<std::int32_t>(segments.size());
+}
+
+std::vector<TzArmDayPlan> gArmDayPlanSeq(const TzArmSchedule& schedule) {
+    TzArmSchedule copy = schedule;
+    std::vector<TzArmDayPlan> plans;
+    oWalkArmSchedule(copy, &plans, nullptr);
+    return plans;
+}
+
+std::vector<TzArmRunSegment> gArmRunSegmentSeq(const TzArmSchedule& schedule) {
+    TzArmSchedule copy = schedule;
+    std::vector<TzArmRunSegment> segments;
+    oWalkArmSchedule(copy, nullptr, &segments);
+    std::stable_sort(segments.begin(), segments.end(), [](const TzArmRunSegment& a, const TzArmRunSegment& b) {
+        return std::tie(a.date, a.machineId, a.armId, a.firstCycleIndex) <
+               std::tie(b.date, b.machineId, b.armId, b.firstCycleIndex);
+    });
+    return segments;
+}
+
+std::vector<TzAssignment> gAssignmentSeq(const TzArmSchedule& schedule) {
+    std::vector<std::wstring> moldKeys;
+    for (const TzArmCycleLoad& cycle : schedule.cycleLoadSeq) {
+        for (const TzMoldQty& mold : cycle.armLoad.moldQtys) {
+            if (mold.qty < 1) continue;
+            const std::wstring key = gMoldKey(mold);
+            if (std::find(moldKeys.begin(), moldKeys.end(), key) == moldKeys.end()) moldKeys.push_back(key);
+        }
+    }
+    std::vector<TzAssignment> assignments;
+    for (const std::wstring& key : moldKeys) oAddAssignmentsOfMoldKey(assignments, schedule, key);
+    std::stable_sort(assignments.begin(), assignments.end(), [](const TzAssignment& a, const TzAssignment& b) {
+        const TzCycleBegin& x = a.armRange.cycleRange.begin;
+        const TzCycleBegin& y = b.armRange.cycleRange.begin;
+        return std::forward_as_tuple(x.date, x.cycleIndex, gMoldKey(a.moldQty)) <
+               std::forward_as_tuple(y.date, y.cycleIndex, gMoldKey(b.moldQty));
+    });
+    return assignments;
+}
