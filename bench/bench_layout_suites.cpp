@@ -50,6 +50,7 @@
 #include "selfcheck/layout/user_edit_identity_sections.h"
 #include "selfcheck/layout/user_edit_placement_tests.h"
 #include "selfcheck/layout/user_edit_transaction_rpc_test.h"
+#include "selfcheck/layout/user_edit_value_case_test.h"
 
 namespace {
 
@@ -119,6 +120,10 @@ BENCHMARK(BM_SingleTest<zarncli::gUserEditTransactionRpcTest>)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingleTest<zarncli::gUserEditMakeRoomConstraintTest>)
     ->Name("BM_UserEditMakeRoomTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gUserEditExactAngleValueCaseTest>)
+    ->Name("BM_UserEditExactAngleValueCaseTest")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingleTest<zarncli::gLayoutMemoKeyTest>)
