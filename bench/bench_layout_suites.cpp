@@ -49,6 +49,7 @@
 #include "selfcheck/layout/user_edit_fixtures.h"
 #include "selfcheck/layout/user_edit_identity_sections.h"
 #include "selfcheck/layout/user_edit_placement_tests.h"
+#include "selfcheck/layout/user_edit_transaction_contract_test.h"
 #include "selfcheck/layout/user_edit_transaction_rpc_test.h"
 #include "selfcheck/layout/user_edit_value_case_test.h"
 
@@ -117,6 +118,9 @@ BENCHMARK(BM_SingleTest<zarncli::gUserEditAssessRpcTest>)
 BENCHMARK(BM_SingleTest<zarncli::gUserEditTransactionRpcTest>)
     ->Name("BM_UserEditTransactionRpcTest")
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gUserEditTransactionContractTest>)
+    ->Name("BM_UserEditTransactionContractTest")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingleTest<zarncli::gUserEditMakeRoomConstraintTest>)
     ->Name("BM_UserEditMakeRoomTest")

@@ -15,6 +15,7 @@ inline const std::vector<std::wstring> kUserEditSuiteTitles = {
     L"edit document fingerprints are canonical and bind authority, revision and pose",
     L"layout.editAssess binds fixed-v3 baselines authoritatively",
     L"layout.editPreview and layout.editApply recompute one fixed-v3 proposal",
+    L"edit transaction rebinds stable identity and gates preview/apply",
     L"the 65-degree sleeve is under-filled by catalogue angles and completed by an exact manual angle",
     L"exact-angle make-room moves neighbors without changing their angles",
 };
