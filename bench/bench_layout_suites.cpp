@@ -47,6 +47,7 @@
 #include "selfcheck/layout/user_edit_authority_sections.h"
 #include "selfcheck/layout/user_edit_contract_suite.h"
 #include "selfcheck/layout/user_edit_fixtures.h"
+#include "selfcheck/layout/user_edit_free_angle_test.h"
 #include "selfcheck/layout/user_edit_identity_sections.h"
 #include "selfcheck/layout/user_edit_placement_tests.h"
 #include "selfcheck/layout/user_edit_transaction_contract_test.h"
@@ -124,6 +125,10 @@ BENCHMARK(BM_SingleTest<zarncli::gUserEditTransactionContractTest>)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingleTest<zarncli::gUserEditMakeRoomConstraintTest>)
     ->Name("BM_UserEditMakeRoomTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gUserEditFreeAngleV2ContractTest>)
+    ->Name("BM_UserEditFreeAngleV2Test")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingleTest<zarncli::gUserEditExactAngleValueCaseTest>)

@@ -3,6 +3,7 @@
 #include "selfcheck/layout/user_edit_assess_rpc_test.h"
 #include "selfcheck/layout/user_edit_authority_sections.h"
 #include "selfcheck/layout/user_edit_fixtures.h"
+#include "selfcheck/layout/user_edit_free_angle_test.h"
 #include "selfcheck/layout/user_edit_identity_sections.h"
 #include "selfcheck/layout/user_edit_placement_tests.h"
 #include "selfcheck/layout/user_edit_transaction_contract_test.h"
@@ -28,6 +29,7 @@ std::vector<TqCliLayoutTestResult> gUserEditContractTests() {
     results.push_back(gUserEditAssessRpcTest());
     results.push_back(gUserEditTransactionRpcTest());
     results.push_back(gUserEditTransactionContractTest());
+    results.push_back(gUserEditFreeAngleV2ContractTest());
     results.push_back(gUserEditExactAngleValueCaseTest());
     results.push_back(gUserEditMakeRoomConstraintTest());
     return results;
