@@ -47,9 +47,12 @@
 #include "selfcheck/layout/user_edit_authority_sections.h"
 #include "selfcheck/layout/user_edit_contract_suite.h"
 #include "selfcheck/layout/user_edit_fixtures.h"
+#include "selfcheck/layout/user_edit_free_angle_test.h"
 #include "selfcheck/layout/user_edit_identity_sections.h"
 #include "selfcheck/layout/user_edit_placement_tests.h"
+#include "selfcheck/layout/user_edit_transaction_contract_test.h"
 #include "selfcheck/layout/user_edit_transaction_rpc_test.h"
+#include "selfcheck/layout/user_edit_value_case_test.h"
 
 namespace {
 
@@ -117,8 +120,19 @@ BENCHMARK(BM_SingleTest<zarncli::gUserEditTransactionRpcTest>)
     ->Name("BM_UserEditTransactionRpcTest")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gUserEditTransactionContractTest>)
+    ->Name("BM_UserEditTransactionContractTest")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingleTest<zarncli::gUserEditMakeRoomConstraintTest>)
     ->Name("BM_UserEditMakeRoomTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gUserEditFreeAngleV2ContractTest>)
+    ->Name("BM_UserEditFreeAngleV2Test")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gUserEditExactAngleValueCaseTest>)
+    ->Name("BM_UserEditExactAngleValueCaseTest")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingleTest<zarncli::gLayoutMemoKeyTest>)

@@ -3,9 +3,12 @@
 #include "selfcheck/layout/user_edit_assess_rpc_test.h"
 #include "selfcheck/layout/user_edit_authority_sections.h"
 #include "selfcheck/layout/user_edit_fixtures.h"
+#include "selfcheck/layout/user_edit_free_angle_test.h"
 #include "selfcheck/layout/user_edit_identity_sections.h"
 #include "selfcheck/layout/user_edit_placement_tests.h"
+#include "selfcheck/layout/user_edit_transaction_contract_test.h"
 #include "selfcheck/layout/user_edit_transaction_rpc_test.h"
+#include "selfcheck/layout/user_edit_value_case_test.h"
 
 namespace zarncli {
 
@@ -25,6 +28,9 @@ std::vector<TqCliLayoutTestResult> gUserEditContractTests() {
 
     results.push_back(gUserEditAssessRpcTest());
     results.push_back(gUserEditTransactionRpcTest());
+    results.push_back(gUserEditTransactionContractTest());
+    results.push_back(gUserEditFreeAngleV2ContractTest());
+    results.push_back(gUserEditExactAngleValueCaseTest());
     results.push_back(gUserEditMakeRoomConstraintTest());
     return results;
 }
