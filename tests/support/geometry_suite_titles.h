@@ -25,6 +25,7 @@ inline const std::vector<std::wstring> kGeometrySuiteTitles = {
     L"mask authority decides the exact 299/300/301 mm boundary",
     L"realistic conservative voxel masks preserve the exact 299/300/301 mm boundary",
     L"mask authority stops safely at its deadline and fails closed",
+    L"mixed asset-backed and native clearance metrics cover every same-spider pair",
 };
 
 }  // namespace zarntest

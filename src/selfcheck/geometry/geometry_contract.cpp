@@ -8,6 +8,7 @@
 #include "selfcheck/geometry/boundary_suites.h"
 #include "selfcheck/geometry/certified_angle_section.h"
 #include "selfcheck/geometry/codec_sections.h"
+#include "selfcheck/geometry/custom_pair_sections.h"
 #include "selfcheck/geometry/imported_angle_contract.h"
 #include "selfcheck/geometry/mask_boundary_section.h"
 #include "selfcheck/geometry/mask_deadline_section.h"
@@ -39,6 +40,7 @@ const std::vector<TqGeometryContractStep>& gGeometryContractSteps() {
         gMaskAuthorityBoundarySection,
         gStepWithoutRun<gRealisticMaskBoundarySection>,
         gMaskAuthorityDeadlineSection,
+        gMixedClearanceMetricsSection,
     };
     return steps;
 }
