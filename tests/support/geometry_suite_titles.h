@@ -26,6 +26,7 @@ inline const std::vector<std::wstring> kGeometrySuiteTitles = {
     L"realistic conservative voxel masks preserve the exact 299/300/301 mm boundary",
     L"mask authority stops safely at its deadline and fails closed",
     L"mixed asset-backed and native clearance metrics cover every same-spider pair",
+    L"mask authority decides custom pairs and fails closed on exhaustion",
 };
 
 }  // namespace zarntest

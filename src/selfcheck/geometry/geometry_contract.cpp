@@ -41,6 +41,7 @@ const std::vector<TqGeometryContractStep>& gGeometryContractSteps() {
         gStepWithoutRun<gRealisticMaskBoundarySection>,
         gMaskAuthorityDeadlineSection,
         gMixedClearanceMetricsSection,
+        gCustomPairMaskAuthoritySection,
     };
     return steps;
 }
