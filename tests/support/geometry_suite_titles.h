@@ -27,6 +27,7 @@ inline const std::vector<std::wstring> kGeometrySuiteTitles = {
     L"mask authority stops safely at its deadline and fails closed",
     L"mixed asset-backed and native clearance metrics cover every same-spider pair",
     L"mask authority decides custom pairs and fails closed on exhaustion",
+    L"every referenced shape is authoritative and missing assets fail closed",
 };
 
 }  // namespace zarntest

@@ -15,6 +15,7 @@
 #include "selfcheck/geometry/native_noop_section.h"
 #include "selfcheck/geometry/native_zero_clearance_section.h"
 #include "selfcheck/geometry/realistic_mask_section.h"
+#include "selfcheck/geometry/referenced_shape_section.h"
 #include "selfcheck/geometry/stage1_exact_shape_test.h"
 #include "selfcheck/geometry/voxel_span_parity.h"
 
@@ -42,6 +43,7 @@ const std::vector<TqGeometryContractStep>& gGeometryContractSteps() {
         gMaskAuthorityDeadlineSection,
         gMixedClearanceMetricsSection,
         gCustomPairMaskAuthoritySection,
+        gReferencedShapeSection,
     };
     return steps;
 }
