@@ -28,6 +28,7 @@ inline const std::vector<std::wstring> kGeometrySuiteTitles = {
     L"mixed asset-backed and native clearance metrics cover every same-spider pair",
     L"mask authority decides custom pairs and fails closed on exhaustion",
     L"every referenced shape is authoritative and missing assets fail closed",
+    L"active-shape authority is deterministic across time budgets",
 };
 
 }  // namespace zarntest

@@ -2,6 +2,7 @@
 // the step list; the frame itself never changes.
 #include "selfcheck/geometry/geometry_contract.h"
 
+#include "selfcheck/geometry/active_shape_sections.h"
 #include "selfcheck/geometry/analytic_distance_section.h"
 #include "selfcheck/geometry/analytic_footprint_section.h"
 #include "selfcheck/geometry/asset_archive_sections.h"
@@ -44,6 +45,7 @@ const std::vector<TqGeometryContractStep>& gGeometryContractSteps() {
         gMixedClearanceMetricsSection,
         gCustomPairMaskAuthoritySection,
         gReferencedShapeSection,
+        gActiveShapeTimeBudgetSection,
     };
     return steps;
 }
