@@ -29,6 +29,8 @@ inline const std::vector<std::wstring> kGeometrySuiteTitles = {
     L"mask authority decides custom pairs and fails closed on exhaustion",
     L"every referenced shape is authoritative and missing assets fail closed",
     L"active-shape authority is deterministic across time budgets",
+    L"active-shape clearance compares molds on the same spider only",
+    L"active-shape collision detects containment in every closed component",
 };
 
 }  // namespace zarntest

@@ -46,6 +46,8 @@ const std::vector<TqGeometryContractStep>& gGeometryContractSteps() {
         gCustomPairMaskAuthoritySection,
         gReferencedShapeSection,
         gActiveShapeTimeBudgetSection,
+        gSameSpiderPairSection,
+        gNestedSolidSection,
     };
     return steps;
 }
