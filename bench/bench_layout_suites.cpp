@@ -1,7 +1,7 @@
 // The verification runs of the developer commands: every built-in entry of `layout test` once
 // per iteration (the length suites, whose range record writes and reads 20000 lengths in both
-// units; the geometry contract suite, its angle table sweep alone and its codec, asset, archive
-// and mask boundary sections together; the user-edit contract suite, its own five sections
+// units; the geometry contract suite, its angle table sweep alone, its codec, asset, archive
+// and mask boundary sections together, and each later section alone; the user-edit contract suite, its own five sections
 // together and its checkpoint, edit-assessment, edit-transaction and make-room tests; the
 // balance, exchange, candidate-pair and round tests; the memo contract suite and each of its
 // twelve tests), the two report printers over 200 entries, and `layout batch-check` and
@@ -19,17 +19,20 @@
 #include "devtools/layout_batch_check.h"
 #include "foundation/utf8.h"
 #include "layout/memo/layout_memo.h"
+#include "selfcheck/geometry/active_shape_sections.h"
 #include "selfcheck/geometry/analytic_distance_section.h"
 #include "selfcheck/geometry/analytic_footprint_section.h"
 #include "selfcheck/geometry/asset_archive_sections.h"
 #include "selfcheck/geometry/certified_angle_section.h"
 #include "selfcheck/geometry/codec_sections.h"
+#include "selfcheck/geometry/custom_pair_sections.h"
 #include "selfcheck/geometry/geometry_contract.h"
 #include "selfcheck/geometry/length_suites.h"
 #include "selfcheck/geometry/mask_boundary_section.h"
 #include "selfcheck/geometry/mask_deadline_section.h"
 #include "selfcheck/geometry/native_zero_clearance_section.h"
 #include "selfcheck/geometry/realistic_mask_section.h"
+#include "selfcheck/geometry/referenced_shape_section.h"
 #include "selfcheck/layout/balance_candidate_pair_test.h"
 #include "selfcheck/layout/balance_translation_test.h"
 #include "selfcheck/layout/layout_test_runner.h"
@@ -237,6 +240,47 @@ void BM_MaskAuthorityDeadlineSection(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MaskAuthorityDeadlineSection)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The mixed metrics, custom pair, referenced-shape, time budget, same-spider and nested solid
+// sections, each over the run fixtures that the mask boundary section (and, from the time budget
+// section on, the referenced-shape section) makes outside the timing.
+template <zarncli::TqCliLayoutTestResult (*Section)(zarncli::TqGeometryContractRun&), bool qAfterReferencedShapes>
+void BM_RunFixtureSection(benchmark::State& state) {
+    oSetLayoutMemoBudget(0, 4);
+    zarncli::TqGeometryContractRun run;
+    bool qFixtures = zarncli::gMaskAuthorityBoundarySection(run).qPassed;
+    if (qAfterReferencedShapes) qFixtures = zarncli::gReferencedShapeSection(run).qPassed && qFixtures;
+    if (!qFixtures) state.SkipWithError("a section that makes the run fixtures failed");
+    for (auto _ : state) {
+        const zarncli::TqCliLayoutTestResult result = Section(run);
+        if (!result.qPassed) state.SkipWithError("the section failed");
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_RunFixtureSection<zarncli::gMixedClearanceMetricsSection, false>)
+    ->Name("BM_MixedClearanceMetricsSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunFixtureSection<zarncli::gCustomPairMaskAuthoritySection, false>)
+    ->Name("BM_CustomPairMaskAuthoritySection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunFixtureSection<zarncli::gReferencedShapeSection, false>)
+    ->Name("BM_ReferencedShapeSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunFixtureSection<zarncli::gActiveShapeTimeBudgetSection, true>)
+    ->Name("BM_ActiveShapeTimeBudgetSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunFixtureSection<zarncli::gSameSpiderPairSection, true>)
+    ->Name("BM_SameSpiderPairSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunFixtureSection<zarncli::gNestedSolidSection, true>)
+    ->Name("BM_NestedSolidSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_GeometryContractSuite(benchmark::State& state) {
     oSetLayoutMemoBudget(0, 4);

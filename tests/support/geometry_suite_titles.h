@@ -25,6 +25,12 @@ inline const std::vector<std::wstring> kGeometrySuiteTitles = {
     L"mask authority decides the exact 299/300/301 mm boundary",
     L"realistic conservative voxel masks preserve the exact 299/300/301 mm boundary",
     L"mask authority stops safely at its deadline and fails closed",
+    L"mixed asset-backed and native clearance metrics cover every same-spider pair",
+    L"mask authority decides custom pairs and fails closed on exhaustion",
+    L"every referenced shape is authoritative and missing assets fail closed",
+    L"active-shape authority is deterministic across time budgets",
+    L"active-shape clearance compares molds on the same spider only",
+    L"active-shape collision detects containment in every closed component",
 };
 
 }  // namespace zarntest

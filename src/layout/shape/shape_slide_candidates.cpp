@@ -77,14 +77,19 @@ void oReportBudgetStopsFrom(TqShapeSearch& s, const std::vector<TqMoldOrient>& a
     for (std::size_t k = first; k < angles.size(); ++k) oReportBudgetStop(s, angles[k]);
 }
 
-// One 3D probe of the mold at (x, y, angle) against the placed molds.
-bool qPositionFree(TqShapeSearch& s, std::int64_t xUm, std::int64_t yUm, TqMoldOrient angle) {
+// A heading of the mold with its footprint there, measured once per heading: measuring an
+// asset-backed mold reads every cell of its grids, far more work than one probe.
+struct TqSlidePose {
+    std::int64_t wUm = 0;
+    std::int64_t hUm = 0;
+    TqMoldOrient angle = 0;
+};
+
+// One 3D probe of the mold at (x, y) in the pose against the placed molds.
+bool qPositionFree(TqShapeSearch& s, std::int64_t xUm, std::int64_t yUm, const TqSlidePose& pose) {
     if (qStop(s)) return false;
-    std::int64_t w = 0;
-    std::int64_t h = 0;
-    if (!qPackRectDimensionsAtOrientation(s.packRect, s.mold, angle, w, h)) return false;
-    if (gpShapeProbeLedger != nullptr && !qTakeShapeProbe(*gpShapeProbeLedger, angle)) return false;
-    const TqFootprintRect footprint{s.packRect.moldIndex, xUm, yUm, w, h, angle, s.packRect.qCircle};
+    if (gpShapeProbeLedger != nullptr && !qTakeShapeProbe(*gpShapeProbeLedger, pose.angle)) return false;
+    const TqFootprintRect footprint{s.packRect.moldIndex, xUm, yUm, pose.wUm, pose.hUm, pose.angle, s.packRect.qCircle};
     TqGeometryEvaluation evaluation;
     evaluation.qProfiling = gpLayoutProfile != nullptr;
     const bool qFree = s.state.qCandidateFeasible(footprint, s.placed, s.molds, evaluation);
@@ -97,12 +102,6 @@ bool qPositionFree(TqShapeSearch& s, std::int64_t xUm, std::int64_t yUm, TqMoldO
     return qFree;
 }
 
-struct TqSlidePose {
-    std::int64_t wUm = 0;
-    std::int64_t hUm = 0;
-    TqMoldOrient angle = 0;
-};
-
 // Moves from a free start in whole steps until blocked, then bisects the last step down to the
 // contact resolution and appends the last free position.
 void oSlide(TqShapeSearch& s, std::vector<TqPlacedCand>& out, std::int64_t x, std::int64_t y, std::int64_t dx,
@@ -112,7 +111,7 @@ void oSlide(TqShapeSearch& s, std::vector<TqPlacedCand>& out, std::int64_t x, st
         oReportBudgetStop(s, pose.angle);
         return;
     }
-    if (!qPositionFree(s, x, y, pose.angle)) return;
+    if (!qPositionFree(s, x, y, pose)) return;
     bool qBlocked = false;
     for (int step = 0; step < stepLimit; ++step) {
         if (qStop(s)) return;
@@ -120,7 +119,7 @@ void oSlide(TqShapeSearch& s, std::vector<TqPlacedCand>& out, std::int64_t x, st
             oReportBudgetStop(s, pose.angle);
             return;
         }
-        if (!qPositionFree(s, x + dx, y + dy, pose.angle)) {
+        if (!qPositionFree(s, x + dx, y + dy, pose)) {
             qBlocked = true;
             break;
         }
@@ -134,7 +133,7 @@ void oSlide(TqShapeSearch& s, std::vector<TqPlacedCand>& out, std::int64_t x, st
         if (qStop(s) || qBudgetExhausted()) break;
         const std::int64_t midX = (x + blockedX) / 2;
         const std::int64_t midY = (y + blockedY) / 2;
-        if (qPositionFree(s, midX, midY, pose.angle)) {
+        if (qPositionFree(s, midX, midY, pose)) {
             x = midX;
             y = midY;
         } else {
@@ -254,7 +253,7 @@ bool qPushDiagonalProbes(TqShapeSearch& s, std::vector<TqPlacedCand>& out, const
             for (const std::int64_t y : {p.yUm - d, p.yUm + d}) {
                 if (!qContactGoOn(s, proposals, angleIndex)) return false;
                 const std::int64_t x = p.xUm + sign * d;
-                if (qPositionFree(s, x, y, pose.angle))
+                if (qPositionFree(s, x, y, pose))
                     out.push_back({x, y, pose.wUm, pose.hUm, pose.angle, 0.0, s.packRect.qCircle});
             }
         }
@@ -287,7 +286,7 @@ bool qFillNoFitMap(TqShapeSearch& s, std::vector<std::uint8_t>& map, std::int32_
                 if (gpShapeProbeLedger != nullptr)
                     gpShapeProbeLedger->prefilterSkips = gWrappingSum(gpShapeProbeLedger->prefilterSkips, 1);
             } else {
-                cell = qPositionFree(s, x, y, pose.angle) ? 1 : 2;
+                cell = qPositionFree(s, x, y, pose) ? 1 : 2;
             }
         }
     }

@@ -2,18 +2,21 @@
 // the step list; the frame itself never changes.
 #include "selfcheck/geometry/geometry_contract.h"
 
+#include "selfcheck/geometry/active_shape_sections.h"
 #include "selfcheck/geometry/analytic_distance_section.h"
 #include "selfcheck/geometry/analytic_footprint_section.h"
 #include "selfcheck/geometry/asset_archive_sections.h"
 #include "selfcheck/geometry/boundary_suites.h"
 #include "selfcheck/geometry/certified_angle_section.h"
 #include "selfcheck/geometry/codec_sections.h"
+#include "selfcheck/geometry/custom_pair_sections.h"
 #include "selfcheck/geometry/imported_angle_contract.h"
 #include "selfcheck/geometry/mask_boundary_section.h"
 #include "selfcheck/geometry/mask_deadline_section.h"
 #include "selfcheck/geometry/native_noop_section.h"
 #include "selfcheck/geometry/native_zero_clearance_section.h"
 #include "selfcheck/geometry/realistic_mask_section.h"
+#include "selfcheck/geometry/referenced_shape_section.h"
 #include "selfcheck/geometry/stage1_exact_shape_test.h"
 #include "selfcheck/geometry/voxel_span_parity.h"
 
@@ -39,6 +42,12 @@ const std::vector<TqGeometryContractStep>& gGeometryContractSteps() {
         gMaskAuthorityBoundarySection,
         gStepWithoutRun<gRealisticMaskBoundarySection>,
         gMaskAuthorityDeadlineSection,
+        gMixedClearanceMetricsSection,
+        gCustomPairMaskAuthoritySection,
+        gReferencedShapeSection,
+        gActiveShapeTimeBudgetSection,
+        gSameSpiderPairSection,
+        gNestedSolidSection,
     };
     return steps;
 }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "factory/arm_specs.h"
+#include "factory/mold.h"
 #include "geometry/geometry_asset.h"
 #include "layout_state/solver_settings.h"
 #include "selfcheck/geometry/layout_test_result.h"
@@ -13,10 +15,16 @@ namespace zarncli {
 
 // What one run keeps from a section for the sections after it: the mask boundary section makes
 // the suite's default rule profile (300 mm clearance) and the 100 mm Cube asset; later sections
-// only read them. Released when the run ends.
+// only read them. The referenced-shape section adds the 100 mm mold bound to the Cube asset,
+// the generated cylinder asset of its version 3 archive, the wide straight arm it judges on and
+// the default rule profile with a 600 mm clearance. Released when the run ends.
 struct TqGeometryContractRun {
     TqLayoutRuleProfile defaultRuleProfile;
     std::shared_ptr<TqGeometryAsset> cubeAsset;
+    TqMold cubeMold;
+    std::shared_ptr<const TqGeometryAsset> generatedCylinderAsset;
+    TqArmSpec wideArm;
+    TqLayoutRuleProfile clearance600Profile;
 };
 
 // One step of the run: a sub-suite or a section, returning its one record.
