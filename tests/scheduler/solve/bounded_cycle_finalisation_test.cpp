@@ -133,20 +133,47 @@ TEST(FinalizeBoundedCycle, ADrainedCycleInsideTheWindowIsAcceptedInOnePass) {
     EXPECT_EQ(build.beamState.score.usedCycleSlotCount, 1);
 }
 
-// M2 holds a1 and takes it off in its cycle-1 visit; M1's K1 mounts a1 by name in cycle 2.
+// M2 holds a1 and takes it off in its cycle-1 visit; M1's K1 mounts a1 by name in cycle 2. With
+// the transfer minutes known the hand-over holds; without them the projection stops at K1's
+// cycle-2 visit, which refuses K1 as an unresolved extension, unless the parent's own reading
+// was not applied: the day is then read as stopped there and nothing is refused.
 TEST(FinalizeBoundedCycle, TwoMachinesHandOneCopyOverWithinTheDay) {
-    TzCycleFixture f;
-    f.ring.problem.moldTransferMinutes = TzMoldTransferMinutes{5, TzTimingBasis::Measured};
-    TzMachineDay& m2 = oPlannedM2(f, TzBoundReadingState::Applied);
-    f.ring.See(L"K1", {L"a1"}, kDate, L"M2");
-    m2.cycleSlots.push_back({1, {Load(L"K1", {AnyOf(L"MB", 1)})}});
-    f.CloseParentCycle(1, {{L"K1", {AnyOf(L"MB", 1)}}});
-    TzCycleBuildState build = f.Build(2, {{L"K1", {Named(L"a1")}}});
-    const TzBoundedCycleProfile profile = f.Finalize(build);
-    EXPECT_EQ(profile.readings, 1);
-    EXPECT_EQ(profile.refusals, 0);
-    EXPECT_EQ(Cand(build).boundReading.state, TzBoundReadingState::Applied);
-    EXPECT_TRUE(f.refused.empty());
+    struct Case {
+        const char* name;
+        bool qMinutesKnown;
+        TzBoundReadingState parentReading;
+    };
+    for (const Case& c : {Case{"minutes known", true, TzBoundReadingState::Applied},
+                          Case{"minutes unknown", false, TzBoundReadingState::Applied},
+                          Case{"parent not applied", false, TzBoundReadingState::None}}) {
+        SCOPED_TRACE(c.name);
+        TzCycleFixture f;
+        if (c.qMinutesKnown) f.ring.problem.moldTransferMinutes = TzMoldTransferMinutes{5, TzTimingBasis::Measured};
+        TzMachineDay& m2 = oPlannedM2(f, TzBoundReadingState::Applied);
+        f.ring.See(L"K1", {L"a1"}, kDate, L"M2");
+        m2.cycleSlots.push_back({1, {Load(L"K1", {AnyOf(L"MB", 1)})}});
+        f.CloseParentCycle(1, {{L"K1", {AnyOf(L"MB", 1)}}});
+        f.parent.machineDayCand.boundReading.state = c.parentReading;
+        TzCycleBuildState build = f.Build(2, {{L"K1", {Named(L"a1")}}});
+        const TzBoundedCycleProfile profile = f.Finalize(build);
+        const std::wstring witness = Shot(L"K1", 2) + L"|service|allocation";
+        if (c.qMinutesKnown || c.parentReading != TzBoundReadingState::Applied) {
+            EXPECT_EQ(profile.readings, 1);
+            EXPECT_EQ(profile.refusals, 0);
+            EXPECT_TRUE(f.refused.empty());
+            const TzBoundReading expected =
+                c.qMinutesKnown ? TzBoundReading{TzBoundReadingState::Applied, L"", L""}
+                                : TzBoundReading{TzBoundReadingState::Stopped, L"TIMING_TRANSFER_UNKNOWN", witness};
+            EXPECT_EQ(Cand(build).boundReading, expected);
+            EXPECT_EQ(Bound(build, L"K1").cycleLimit, 6);
+            continue;
+        }
+        ASSERT_EQ(f.refused.size(), 1u);
+        EXPECT_EQ(f.refused[0].reasonCode, L"unresolved_extension");
+        EXPECT_EQ(f.refused[0].message, L"Adding this load could not be timed (TIMING_TRANSFER_UNKNOWN at " + witness + L").");
+        EXPECT_EQ(Bound(build, L"K1").cycleLimit, 1);
+        EXPECT_EQ(Bound(build, L"K1").witnessCode, L"TIMING_TRANSFER_UNKNOWN");
+    }
 }
 
 TEST(FinalizeBoundedCycle, WindowRefusalsNameTheLatestCycleAndRebuildTwice) {
