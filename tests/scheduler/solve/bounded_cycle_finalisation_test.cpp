@@ -205,19 +205,32 @@ TEST(FinalizeBoundedCycle, WindowRefusalsNameTheLatestCycleAndRebuildTwice) {
     EXPECT_TRUE(Cand(build).cycleSlots[0].armLoads.empty());
 }
 
-// A load the cycle holds without a choice of its own runs past the window: no arm of the cycle
-// can be refused, so the day is read as stopped at that shot and the loop ends.
-TEST(FinalizeBoundedCycle, ALateCycleWithoutAnArmToRefuseIsReadAsStopped) {
-    TzCycleFixture f;
-    oLateWindow(f);
-    TzCycleBuildState build = f.Build(1, {}, {Load(L"K1", {AnyOf(L"MA", 1)})});
-    const TzBoundedCycleProfile profile = f.Finalize(build);
-    EXPECT_EQ(profile.readings, 1);
-    EXPECT_EQ(profile.refusals, 0);
-    EXPECT_TRUE(f.refused.empty());
-    EXPECT_EQ(Cand(build).boundReading,
-              (TzBoundReading{TzBoundReadingState::Stopped, L"TIMELINE_DAY_WINDOW_EXCEEDED", Shot(L"K1", 1)}));
-    EXPECT_EQ(Bound(build, L"K1"), gInitialArmCycleBounds(f.ring.Config(), true).front());
+// Loads the cycle holds without a choice of their own run past the window, or hold a mold past
+// its approved maximum: no arm of the cycle can be refused, so the day is read as stopped at
+// that shot and the loop ends.
+TEST(FinalizeBoundedCycle, ALateOrOverexposedCycleWithoutAnArmToRefuseIsReadAsStopped) {
+    for (const bool qWindow : {true, false}) {
+        SCOPED_TRACE(qWindow);
+        TzCycleFixture f;
+        std::vector<TzArmLoad> carried = {Load(L"K1", {AnyOf(L"MA", 1)})};
+        if (qWindow) {
+            oLateWindow(f);
+        } else {
+            f.ring.Recipe(L"MB").cycleTimes.heating = {50, 100, 300, TzTimingBasis::Measured};
+            carried.push_back(Load(L"K4", {AnyOf(L"MB", 1)}));
+        }
+        TzCycleBuildState build = f.Build(1, {}, carried);
+        const TzBoundedCycleProfile profile = f.Finalize(build);
+        EXPECT_EQ(profile.readings, 1);
+        EXPECT_EQ(profile.refusals, 0);
+        EXPECT_EQ(profile.counterfactualReadings, 0);
+        EXPECT_TRUE(f.refused.empty());
+        const TzBoundReading expected{TzBoundReadingState::Stopped,
+                                      qWindow ? L"TIMELINE_DAY_WINDOW_EXCEEDED" : L"TIMELINE_EXPOSURE_ABOVE_MAXIMUM",
+                                      Shot(L"K1", 1)};
+        EXPECT_EQ(Cand(build).boundReading, expected);
+        EXPECT_EQ(Cand(build).armCycleBounds, gInitialArmCycleBounds(f.ring.Config(), true));
+    }
 }
 
 // MB's 100-minute heating holds K1's MA at cooling past its approved 60-minute maximum. Without
