@@ -1,7 +1,8 @@
 // Timelines and clocks: one machine day of the four-station ring (four carriers, ten cycles of
 // two-mold loads), one fully loaded date of the large generated problem through the date
 // projection, a whole fully loaded candidate of the medium and the large problem through the
-// walker, and the machine-day clocks of the medium candidate.
+// walker, the machine-day clocks of the medium candidate, and the proof of one filled cycle of a
+// machine day of the medium problem beside its date's other loaded machine days.
 #include <benchmark/benchmark.h>
 
 #include <set>
@@ -10,6 +11,10 @@
 
 #include "scheduler/problem/lookups.h"
 #include "scheduler/problem/problem_reader.h"
+#include "scheduler/solve/arm_cycle_bounds.h"
+#include "scheduler/solve/bounded_cycle_close.h"
+#include "scheduler/solve/bounded_cycle_finalisation.h"
+#include "scheduler/solve/candidate_acceptance.h"
 #include "scheduler/timing/machine_day_clocks.h"
 #include "scheduler/timing/timeline_dates.h"
 #include "support/ring_timeline_fixture.h"
@@ -151,11 +156,122 @@ void BM_BuildMachineDayClocksMedium(benchmark::State& state) {
     state.counters["clocks"] = static_cast<double>(clocks);
 }
 
+// The first ring machine of the first date, its cycles before `cycle` closed and `cycle` filled
+// on every arm with the loads of the loaded candidate; the date's other machines planned before
+// it, fully loaded, with readings not yet applied (they were never proved). Every arm of the date is seen empty when the
+// day opens, so that the walk knows what each carrier holds and runs the whole day.
+struct TzFinalizeBench {
+    TzProblem problem;
+    const TzMachineDayConfig* config = nullptr;
+    std::vector<TzMachineDay> days;
+    TzTimelineCarry carry;
+    TzBeamState parent;
+    TzCycleBuildState build;
+};
+
+TzCycleBuildState gFilledCycle(const TzProblem& problem, const TzMachineDayConfig& config, const TzBeamState& parent,
+                               const TzCycleSlot& loads) {
+    TzCycleBuildState build;
+    build.beamState = parent;
+    build.cycleSlot.cycleIndex = loads.cycleIndex;
+    for (const TzArmLoad& load : loads.armLoads) {
+        for (const TzMachineArm& arm : config.arms) {
+            if (arm.armId != load.armId || !arm.qAvailable) continue;
+            TzCandidateChoice choice;
+            choice.candidate.candidateId = L"bench|" + arm.armId + L"|" + std::to_wstring(loads.cycleIndex);
+            choice.candidate.date = config.date;
+            choice.candidate.machineId = config.machineId;
+            choice.candidate.cycleIndex = loads.cycleIndex;
+            choice.candidate.armId = arm.armId;
+            choice.candidate.moldQtys = load.moldQtys;
+            oAddAcceptedCandidate(build.beamState, choice, problem, arm, build.cycleLoadsByArm, build.usedQtyByMold,
+                                  build.cycleSlot, {});
+            build.choicesByArm.emplace(arm.armId, std::move(choice));
+        }
+    }
+    return build;
+}
+
+TzFinalizeBench gFinalizeBench(std::int32_t cycle) {
+    TzFinalizeBench made{gProblem(false), nullptr, {}, {}, {}, {}};
+    TzProblem& problem = made.problem;
+    const std::wstring date = TzTimelineDateWalker(problem, TzFactoryScheduleCand{}).gCarry().nextDate;
+    for (const TzMachineDayConfig& config : problem.machineDayConfigs)
+        if (config.date == date)
+            for (const TzMachineArm& arm : config.arms)
+                problem.moldCopyLocations.moldCopiesLines.push_back({config.machineId, arm.armId, L"seen", date, {}});
+    made.carry = TzTimelineDateWalker(problem, TzFactoryScheduleCand{}).gCarry();
+    const TzFactoryScheduleCand loaded = gLoadedCandidate(problem, made.carry.nextDate);
+    const TzMachineDay* own = nullptr;
+    for (const TzMachineDay& day : loaded.machineDays) {
+        const TzMachineTopology* topology = gMachineTopology(problem, day.machineId);
+        if (own == nullptr && topology != nullptr && topology->dispatchMode == TzDispatchMode::SynchronizedIndex &&
+            static_cast<std::int32_t>(day.cycleSlots.size()) >= cycle)
+            own = &day;
+        else
+            made.days.push_back(day);
+    }
+    if (own == nullptr) throw std::logic_error("no ring machine day to fill");
+    made.config = gMachineDayConfig(problem, own->date, own->machineId);
+    made.parent.machineDayCand.candId = L"bench";
+    made.parent.machineDayCand.date = own->date;
+    made.parent.machineDayCand.machineId = own->machineId;
+    made.parent.machineDayCand.armCycleBounds = gInitialArmCycleBounds(*made.config, true);
+    for (std::int32_t c = 1; c < cycle; ++c) {
+        TzCycleBuildState closed = gFilledCycle(problem, *made.config, made.parent, own->cycleSlots[static_cast<std::size_t>(c - 1)]);
+        oCloseCycleSlot(closed, problem.moldTransferLagSlots);
+        made.parent = closed.beamState;
+    }
+    made.build = gFilledCycle(problem, *made.config, made.parent, own->cycleSlots[static_cast<std::size_t>(cycle - 1)]);
+    return made;
+}
+
+// One call of the finish on a fresh copy of the filled cycle; the summed profile counters are
+// reported per call.
+void BM_FinalizeBoundedCycleMedium(benchmark::State& state) {
+    const TzFinalizeBench bench = gFinalizeBench(static_cast<std::int32_t>(state.range(0)));
+    const TzFactoryScheduleCand schedule;
+    TzBoundedCycleProfile sum;
+    std::int64_t calls = 0;
+    TzBoundReading reading;
+    for (auto _ : state) {
+        TzCycleBuildState build = bench.build;
+        std::vector<TzArmLoadCandidate> refused;
+        const TzBoundedCycleProfile profile = oFinalizeBoundedCycle(
+            build, bench.parent, bench.problem, *bench.config, bench.problem.moldTransferLagSlots, bench.days,
+            bench.carry, refused, schedule);
+        sum.readings += profile.readings;
+        sum.refusals += profile.refusals;
+        sum.counterfactualReadings += profile.counterfactualReadings;
+        sum.prepareUs += profile.prepareUs;
+        sum.projectUs += profile.projectUs;
+        sum.replayUs += profile.replayUs;
+        sum.counterfactualUs += profile.counterfactualUs;
+        reading = build.beamState.machineDayCand.boundReading;
+        ++calls;
+        benchmark::DoNotOptimize(build);
+    }
+    const auto perCall = [&](std::int64_t value) { return static_cast<double>(value) / static_cast<double>(calls); };
+    state.counters["readings"] = perCall(sum.readings);
+    state.counters["refusals"] = perCall(sum.refusals);
+    state.counters["counterfactualReadings"] = perCall(sum.counterfactualReadings);
+    state.counters["prepareUs"] = perCall(sum.prepareUs);
+    state.counters["projectUs"] = perCall(sum.projectUs);
+    state.counters["replayUs"] = perCall(sum.replayUs);
+    state.counters["counterfactualUs"] = perCall(sum.counterfactualUs);
+    state.SetLabel(std::string(gBoundReadingStateName(reading.state).begin(), gBoundReadingStateName(reading.state).end()) +
+                   " " + std::string(reading.code.begin(), reading.code.end()) + " " + std::string(reading.ref.begin(), reading.ref.end()));
+    state.counters["arms"] = static_cast<double>(bench.build.choicesByArm.size());
+    state.counters["days"] = static_cast<double>(bench.days.size());
+}
+
 BENCHMARK(BM_ProjectRingMachineDay)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProjectTimelineDateLarge)->Unit(benchmark::kMillisecond);
 // 0 the medium problem, 1 the large one.
 BENCHMARK(BM_ProjectCandidateTimelines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildMachineDayClocksMedium)->Unit(benchmark::kMillisecond);
+// The cycle filled: the second of the day, or the eighth after seven closed ones.
+BENCHMARK(BM_FinalizeBoundedCycleMedium)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

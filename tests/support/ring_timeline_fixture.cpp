@@ -110,6 +110,20 @@ void TzRingFixture::AddDate(const std::wstring& date) {
     problem.lastDate = std::max(problem.lastDate, date);
 }
 
+void TzRingFixture::AddMachine(const std::wstring& machineId) {
+    TzMachineTopology topology = Topology();
+    topology.machineId = machineId;
+    problem.machineTopologies.push_back(topology);
+    const std::size_t count = problem.machineDayConfigs.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (problem.machineDayConfigs[i].machineId != L"M1") continue;
+        TzMachineDayConfig config = problem.machineDayConfigs[i];
+        config.machineId = machineId;
+        problem.machineDayConfigs.push_back(config);
+    }
+    for (const std::wstring& carrier : topology.carrierIds) See(carrier, {}, kDate, machineId);
+}
+
 void TzRingFixture::Load(const std::wstring& carrier, std::int32_t cycle, std::vector<TzMoldQty> qtys,
                          const std::wstring& date, const std::wstring& machine) {
     auto day = std::find_if(candidate.machineDays.begin(), candidate.machineDays.end(),

@@ -32,6 +32,9 @@ struct TzRingFixture {
     TzMoldCycleRecipe& Recipe(const std::wstring& moldId);
     // Another configured date of M1 with the same arms, window and slots.
     void AddDate(const std::wstring& date);
+    // Another ring machine with M1's stations and carriers on every date of M1, its carriers
+    // seen empty on kDate.
+    void AddMachine(const std::wstring& machineId);
     // Appends an arm load to the candidate's machine day (made when missing).
     void Load(const std::wstring& carrier, std::int32_t cycle, std::vector<TzMoldQty> qtys,
               const std::wstring& date = kDate, const std::wstring& machine = L"M1");

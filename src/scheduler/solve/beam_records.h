@@ -65,3 +65,21 @@ struct TzCycleBuildState {
     std::map<std::wstring, std::int32_t> usedQtyByMold;
     std::map<std::wstring, std::vector<TzMoldQty>> cycleLoadsByArm;
 };
+
+// The counts and steady-clock microseconds of one closing of a cycle: passes that projected the
+// date and read the day, refusals, the time spent building the projected schedules, projecting
+// and reading, rebuilding after refusals, and in the projections that looked for the arm to
+// blame for an exposure. Times never reach a result, so they cannot make a solve differ.
+struct TzBoundedCycleProfile {
+    std::int32_t cycle = 0;
+    std::int32_t readings = 0;
+    std::int32_t refusals = 0;
+    std::int64_t prepareUs = 0;
+    std::int64_t projectUs = 0;
+    std::int64_t replayUs = 0;
+    std::int32_t counterfactualReadings = 0;
+    std::int64_t counterfactualUs = 0;
+    std::int64_t totalUs = 0;
+
+    bool operator==(const TzBoundedCycleProfile&) const = default;
+};

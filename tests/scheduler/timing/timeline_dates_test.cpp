@@ -19,20 +19,6 @@ const TzTimingDiagnostic* gFinding(const TzMachineTimeline& timeline, const std:
     return nullptr;
 }
 
-// A second ring machine M2 with the same stations, carriers and window on every date of M1.
-void oAddMachineM2(TzRingFixture& f) {
-    TzMachineTopology topology = f.Topology();
-    topology.machineId = L"M2";
-    f.problem.machineTopologies.push_back(topology);
-    const std::size_t count = f.problem.machineDayConfigs.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        TzMachineDayConfig config = f.problem.machineDayConfigs[i];
-        config.machineId = L"M2";
-        f.problem.machineDayConfigs.push_back(config);
-    }
-    for (const std::wstring carrier : {L"K1", L"K2", L"K3", L"K4"}) f.See(carrier, {}, kDate, L"M2");
-}
-
 TEST(OwnershipIntervals, OpenClaimAndReleaseTable) {
     using O = TzOwnershipTransition;
     const std::vector<TzOpeningOwnership> opening = {{L"c", L"MA", L"K1"}};
@@ -98,7 +84,7 @@ TEST(TimelineDate, TwoCarriersOwningOneCopyConflict) {
 TEST(TimelineDate, ASecondPassSeesTheReleaseOfAMachineProjectedLater) {
     TzRingFixture f;
     f.problem.moldTransferMinutes = TzMoldTransferMinutes{5, TzTimingBasis::Measured};
-    oAddMachineM2(f);
+    f.AddMachine(L"M2");
     f.See(L"K1", {L"a1"}, kDate, L"M2");
     f.Load(L"K1", 1, {AnyOf(L"MB", 1)}, kDate, L"M2");
     f.Load(L"K1", 1, {AnyOf(L"MB", 1)});
@@ -125,7 +111,7 @@ TEST(TimelineDate, ASecondPassSeesTheReleaseOfAMachineProjectedLater) {
 TEST(TimelineDate, MachinesWaitingForEachOtherAreWordedAsACircle) {
     TzRingFixture f;
     f.problem.moldTransferMinutes = TzMoldTransferMinutes{5, TzTimingBasis::Measured};
-    oAddMachineM2(f);
+    f.AddMachine(L"M2");
     f.Load(L"K1", 1, {AnyOf(L"MA", 1)});
     f.Load(L"K1", 1, {AnyOf(L"MB", 1)}, kDate, L"M2");
     TzTimelineDateWalker walker(f.problem, f.candidate);

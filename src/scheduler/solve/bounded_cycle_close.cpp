@@ -1,0 +1,140 @@
+#include "scheduler/solve/bounded_cycle_close.h"
+
+#include <set>
+#include <string>
+
+#include "scheduler/plans/crew_releases.h"
+#include "scheduler/plans/load_copy_names.h"
+#include "scheduler/plans/log_facts.h"
+#include "scheduler/solve/candidate_acceptance.h"
+
+namespace {
+
+constexpr std::int32_t kCrewBeforeShift = 2;
+constexpr std::int32_t kNeverReleased = 3;
+
+// The running state of one gBoundedCycleDateContext call.
+struct TzOpeningReleaseRun {
+    const TzProblem& problem;
+    TzFactoryScheduleCand& candidate;
+    const std::vector<TzMachineDay>& machineDays;
+    TzBoundedCycleDateContext& context;
+    std::set<std::wstring> keys;  // every release considered in this call, planned or refused
+    bool changed = false;
+
+    void oAddOpeningCrewRelease(const std::wstring& machineId, const std::wstring& carrierId, const TzMoldCopy& copy) {
+        TzCrewRelease release{context.date, machineId, carrierId, copy.instanceId, 0};
+        if (!keys.insert(gCrewReleaseKey(release)).second) return;
+        if (!qCrewReleaseEligible(problem, candidate, context.openings, release, machineDays)) return;
+        candidate.crewReleases.push_back(std::move(release));
+        changed = true;
+    }
+
+    // The copy off its holder, and every copy of the same mold that an opening holds, so that
+    // the allocation may hand out whichever it prefers.
+    void oReleaseCopy(const std::wstring& machineId, const std::wstring& carrierId, const TzMoldCopy& copy) {
+        oAddOpeningCrewRelease(machineId, carrierId, copy);
+        for (const auto& [key, opening] : context.openings.carriers)
+            for (const TzMoldCopy& mounted : opening.mountedCopies)
+                if (mounted.moldId == copy.moldId) oAddOpeningCrewRelease(key.first, key.second, mounted);
+    }
+};
+
+bool qTopologyMachine(const TzProblem& problem, const std::wstring& machineId) {
+    for (const TzMachineTopology& topology : problem.machineTopologies)
+        if (topology.machineId == machineId) return true;
+    return false;
+}
+
+// One projection with every release the projection asks for that may be planned; the used
+// set of its last pass is returned through `used`.
+void oProjectWithOpeningReleases(TzOpeningReleaseRun& run, const TzTimelineDateWalker& walker,
+                                 std::set<std::wstring>& used) {
+    TzBoundedCycleDateContext& context = run.context;
+    do {
+        static_cast<TzTimelineDateContext&>(context) = walker.gPrepareNext();
+        context.timelines = gProjectTimelineDate(run.problem, run.candidate, context);
+        run.changed = false;
+        for (const TzMachineTimeline& timeline : context.timelines)
+            for (const TzCopyTransfer& transfer : timeline.heldTransfers)
+                if (transfer.holderKind == kNeverReleased)
+                    run.oReleaseCopy(transfer.holderMachineId, transfer.holderCarrierId,
+                                     {transfer.copy, transfer.moldId});
+        used.clear();
+        // Machines without a ring never wait in a projection, so their allocation decides.
+        for (const auto& [key, day] : context.copyAllocation.carrierDays) {
+            if (qTopologyMachine(run.problem, key.machineId)) continue;
+            for (const TzAllocatedShot& shot : day.shots) {
+                for (const TzCopyHolding& holding : shot.copyHolders) {
+                    if (shot.status == TzTimelineStatus::Complete) {
+                        if (holding.kind == kCrewBeforeShift) used.insert(holding.releaseId);
+                    } else if (holding.kind == kNeverReleased) {
+                        run.oReleaseCopy(holding.machineId, holding.carrierId, holding.copy);
+                    }
+                }
+            }
+        }
+    } while (run.changed);
+}
+
+}  // namespace
+
+void oCloseCycleSlot(TzCycleBuildState& build, std::int32_t transferLagSlots) {
+    TzBeamState& beam = build.beamState;
+    const TzCycleSlot& slot = build.cycleSlot;
+    for (const TzArmLoad& load : slot.armLoads) {
+        if (load.moldQtys.empty()) continue;
+        ++beam.score.usedCycleSlotCount;
+        break;
+    }
+    oFinalizeCycleCarryover(beam, slot, slot.cycleIndex, transferLagSlots);
+    beam.machineDayCand.cycleSlots.push_back(slot);
+    oRefreshScoreValueFromFields(beam.score);
+}
+
+TzBoundedCycleDateContext gBoundedCycleDateContext(const TzProblem& problem, TzFactoryScheduleCand& candidate,
+                                                   const TzTimelineCarry& carry,
+                                                   const std::vector<TzMachineDay>& machineDays,
+                                                   const std::vector<TzCrewRelease>& baseCrewReleases) {
+    TzBoundedCycleDateContext context;
+    TzOpeningReleaseRun run{problem, candidate, machineDays, context, {}, false};
+    for (const TzCrewRelease& release : candidate.crewReleases) run.keys.insert(gCrewReleaseKey(release));
+    const TzTimelineDateWalker walker(problem, candidate, carry);
+    std::set<std::wstring> used;
+    for (;;) {
+        oProjectWithOpeningReleases(run, walker, used);
+        context.lateTransfers.clear();
+        for (const TzMachineTimeline& timeline : context.timelines) {
+            for (const TzCopyTransfer& transfer : timeline.transfers)
+                if (transfer.holderKind == kCrewBeforeShift) used.insert(transfer.releaseId);
+            for (const TzCopyTransfer& transfer : timeline.heldTransfers)
+                if (transfer.holderKind == kCrewBeforeShift && transfer.arrivalMinute && transfer.mountBeginMinute &&
+                    *transfer.mountBeginMinute < *transfer.arrivalMinute)
+                    context.lateTransfers.push_back(transfer);
+        }
+        std::vector<TzCrewRelease> kept = baseCrewReleases;
+        for (std::size_t i = baseCrewReleases.size(); i < candidate.crewReleases.size(); ++i)
+            if (used.contains(gCrewReleaseKey(candidate.crewReleases[i]))) kept.push_back(candidate.crewReleases[i]);
+        if (kept == candidate.crewReleases) return context;
+        candidate.crewReleases = std::move(kept);
+    }
+}
+
+void oNameCycleSlotCopies(TzCycleBuildState& build, const TzTimelineDateContext& context,
+                          const TzMachineDayConfig& config) {
+    for (TzCycleSlot& slot : build.beamState.machineDayCand.cycleSlots) {
+        for (TzArmLoad& load : slot.armLoads) {
+            const TzCarrierDayAllocation& day =
+                context.copyAllocation.carrierDays.at({config.date, config.machineId, load.armId});
+            for (const TzAllocatedShot& shot : day.shots)
+                if (shot.sourceCycle && shot.sourceCycle->cycleIndex == slot.cycleIndex) oNameLoadCopies(load, shot);
+        }
+    }
+}
+
+void oRebuildCycleMoldUse(TzCycleBuildState& build) {
+    for (const TzArmLoad& load : build.cycleSlot.armLoads) {
+        build.cycleLoadsByArm[load.armId] = load.moldQtys;
+        for (const TzMoldQty& mold : load.moldQtys) build.usedQtyByMold[mold.moldId] += mold.qty;
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Proving a filled cycle of the machine-day beam search. The cycle is closed into the beam
+// state, the date of the machine day is projected with it and read; when a check fails, the
+// arm it names is refused in this cycle (its candidate recorded with a reason and a sentence,
+// its bound set to the witness), the state is rebuilt from its parent without that arm's choice
+// and the proof runs again, until the cycle holds or nothing of it is left to prove.
+#include <cstdint>
+#include <vector>
+
+#include "scheduler/problem/problem.h"
+#include "scheduler/solve/beam_records.h"
+#include "scheduler/solve/schedule_candidates.h"
+#include "scheduler/timing/timeline_dates.h"
+
+// build leaves with its cycle closed into its beam state whatever the outcome; parent is the
+// state it started from; days are the machine days planned before this one; each refusal
+// appends one refused record to candidates; factoryCand is the schedule so far, whose version
+// of this machine day is projected with its later cycles and must keep its copies. A carrier
+// day missing for a load throws std::out_of_range.
+TzBoundedCycleProfile oFinalizeBoundedCycle(TzCycleBuildState& build, const TzBeamState& parent,
+                                            const TzProblem& problem, const TzMachineDayConfig& config,
+                                            std::int32_t lag, const std::vector<TzMachineDay>& days,
+                                            const TzTimelineCarry& carry,
+                                            std::vector<TzArmLoadCandidate>& candidates,
+                                            const TzFactoryScheduleCand& factoryCand);

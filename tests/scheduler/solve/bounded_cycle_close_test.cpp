@@ -1,0 +1,112 @@
+// Closing a filled cycle into its beam state, projecting its date with the opening crew
+// releases that the projection needs, and naming the copies of the closed loads, on the
+// four-station ring.
+#include "scheduler/solve/bounded_cycle_close.h"
+
+#include <gtest/gtest.h>
+
+#include "scheduler/plans/log_facts.h"
+#include "support/ring_timeline_fixture.h"
+
+namespace bounded_cycle_close_test {
+namespace {
+
+using namespace ring_fixture;
+
+TzMoldQty Named(const std::wstring& instanceId) { return {CopyOf(instanceId).moldId, 1, {instanceId}, false}; }
+
+TzTimelineCarry Carry(const TzRingFixture& f) { return TzTimelineDateWalker(f.problem, f.candidate).gCarry(); }
+
+TEST(CloseCycleSlot, CountsOnlyACycleThatCarriesAMold) {
+    struct Case {
+        const char* name;
+        std::vector<TzArmLoad> loads;
+        std::int32_t used;
+    };
+    TzArmLoad empty;
+    empty.armId = L"K1";
+    TzArmLoad loaded = empty;
+    loaded.moldQtys = {AnyOf(L"MA", 1)};
+    for (const Case& c : std::vector<Case>{{"empty loads", {empty, empty}, 0}, {"one mold", {empty, loaded}, 1}}) {
+        SCOPED_TRACE(c.name);
+        TzCycleBuildState build;
+        build.cycleSlot = {2, c.loads};
+        oCloseCycleSlot(build, 1);
+        EXPECT_EQ(build.beamState.score.usedCycleSlotCount, c.used);
+        ASSERT_EQ(build.beamState.machineDayCand.cycleSlots.size(), 1u);
+        EXPECT_EQ(build.beamState.machineDayCand.cycleSlots[0], build.cycleSlot);
+        EXPECT_EQ(build.beamState.previousLoads.at(L"K1"), c.loads.back().moldQtys);
+    }
+}
+
+// K2 opens idle holding a1 and K1 mounts a1 by name in cycle 1: a crew takes a1 off K2 before
+// the shift, and the release stays because K1's transfer uses it.
+TEST(BoundedCycleDateContext, ReleasesACopyHeldOnAnIdleArm) {
+    TzRingFixture f;
+    f.See(L"K2", {L"a1"});
+    f.Load(L"K1", 1, {Named(L"a1")});
+    const TzBoundedCycleDateContext context = gBoundedCycleDateContext(f.problem, f.candidate, Carry(f), {}, {});
+    const TzCrewRelease release{kDate, L"M1", L"K2", L"a1", 0};
+    EXPECT_EQ(f.candidate.crewReleases, std::vector<TzCrewRelease>{release});
+    ASSERT_EQ(context.timelines.size(), 1u);
+    const TzMachineTimeline& timeline = context.timelines[0];
+    EXPECT_TRUE(timeline.qDrained) << timeline.stopCode << L" " << timeline.stopRef;
+    ASSERT_EQ(timeline.transfers.size(), 1u);
+    EXPECT_EQ(timeline.transfers[0].releaseId, gCrewReleaseKey(release));
+    EXPECT_TRUE(context.lateTransfers.empty());
+
+    TzCycleBuildState build;
+    build.beamState.machineDayCand.cycleSlots = f.candidate.machineDays[0].cycleSlots;
+    oNameCycleSlotCopies(build, context, f.Config());
+    EXPECT_EQ(build.beamState.machineDayCand.cycleSlots[0].armLoads[0].moldQtys[0].moldInstanceIds,
+              std::vector<std::wstring>{L"a1"});
+    build.beamState.machineDayCand.cycleSlots[0].armLoads[0].armId = L"K9";
+    EXPECT_THROW(oNameCycleSlotCopies(build, context, f.Config()), std::out_of_range);
+}
+
+// M2 works the date and is already planned, so the copy it holds cannot be released; releasing
+// the other copy of the mold, idle on K3, is allowed but serves no transfer: it is dropped and
+// the date projected again without it.
+TEST(BoundedCycleDateContext, RefusedAndUnusedReleasesLeaveNothingBehind) {
+    TzRingFixture f;
+    f.AddMachine(L"M2");
+    f.See(L"K1", {L"a1"}, kDate, L"M2");
+    f.See(L"K3", {L"a2"});
+    f.Load(L"K1", 1, {Named(L"a1")});
+    TzMachineDay planned;
+    planned.date = kDate;
+    planned.machineId = L"M2";
+    const std::vector<TzCrewRelease> base = {{kDate, L"M1", L"K4", L"b1", 2}};
+    f.candidate.crewReleases = base;
+    const TzBoundedCycleDateContext context =
+        gBoundedCycleDateContext(f.problem, f.candidate, Carry(f), {planned}, base);
+    EXPECT_EQ(f.candidate.crewReleases, base);
+    EXPECT_TRUE(context.copyAllocation.openingReleases.empty());
+    const TzAllocatedShot& shot = context.copyAllocation.carrierDays.at({kDate, L"M1", L"K1"}).shots.at(0);
+    EXPECT_NE(shot.status, TzTimelineStatus::Complete);
+}
+
+// A crew release the state already plans takes a1 off M2, which does not work the date, but the
+// copy needs 500 minutes to arrive: the transfer is collected as late.
+TEST(BoundedCycleDateContext, CollectsACrewTransferThatArrivesLate) {
+    TzRingFixture f;
+    f.problem.moldTransferMinutes = TzMoldTransferMinutes{500, TzTimingBasis::Measured};
+    f.AddMachine(L"M2");
+    f.Config(kDate, L"M2").qAvailable = false;
+    f.See(L"K1", {L"a1"}, kDate, L"M2");
+    f.Load(L"K1", 1, {Named(L"a1")});
+    const std::vector<TzCrewRelease> base = {{kDate, L"M2", L"K1", L"a1", 0}};
+    f.candidate.crewReleases = base;
+    const TzBoundedCycleDateContext context = gBoundedCycleDateContext(f.problem, f.candidate, Carry(f), {}, base);
+    EXPECT_EQ(f.candidate.crewReleases, base);
+    ASSERT_EQ(context.lateTransfers.size(), 1u);
+    const TzCopyTransfer& late = context.lateTransfers[0];
+    EXPECT_EQ(late.copy, L"a1");
+    EXPECT_EQ(late.holderKind, 2);
+    EXPECT_EQ(late.releaseId, gCrewReleaseKey(base[0]));
+    ASSERT_TRUE(late.arrivalMinute && late.mountBeginMinute);
+    EXPECT_LT(*late.mountBeginMinute, *late.arrivalMinute);
+}
+
+}  // namespace
+}  // namespace bounded_cycle_close_test
