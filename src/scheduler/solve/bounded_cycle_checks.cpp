@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "scheduler/problem/problem.h"
+#include "scheduler/solve/arm_cycle_bounds.h"
 
 namespace {
 
@@ -329,32 +330,6 @@ TzBoundedCycleVerdict gBoundedCycleVerdict(const TzBoundedCyclePass& pass) {
     if (!run.qWitness()) run.oOpenCycleAllocation();
     if (!run.qWitness()) run.oReading();
     return std::move(run.verdict);
-}
-
-std::wstring gEarlierDayRefusedArm(const TzMachineDayConfig& config, const TzCopyAllocation& allocation,
-                                   const TzCycleSlot& slot, const std::wstring& moldId) {
-    const auto qLoaded = [&](const TzMachineArm& arm) {
-        for (const TzArmLoad& load : slot.armLoads)
-            if (load.armId == arm.armId) return true;
-        return false;
-    };
-    const auto qMoves = [&](const std::vector<TzMoldCopy>& copies) {
-        for (const TzMoldCopy& copy : copies)
-            if (copy.moldId == moldId) return true;
-        return false;
-    };
-    for (const TzMachineArm& arm : config.arms) {
-        if (!qLoaded(arm)) continue;
-        const auto found = allocation.carrierDays.find({config.date, config.machineId, arm.armId});
-        if (found == allocation.carrierDays.end()) continue;
-        for (const TzAllocatedShot& shot : found->second.shots)
-            if (shot.sourceCycle && shot.sourceCycle->cycleIndex == slot.cycleIndex &&
-                (qMoves(shot.removed) || qMoves(shot.added)))
-                return arm.armId;
-    }
-    for (const TzMachineArm& arm : config.arms)
-        if (qLoaded(arm)) return arm.armId;
-    return {};
 }
 
 std::wstring gReferenceTail(const std::wstring& reference) {

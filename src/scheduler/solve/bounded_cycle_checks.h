@@ -54,11 +54,5 @@ struct TzBoundedCycleVerdict {
 
 TzBoundedCycleVerdict gBoundedCycleVerdict(const TzBoundedCyclePass& pass);
 
-// The arm to refuse when adding the slot regressed another day: the first configured arm
-// loaded in the slot whose shot of that cycle moves a copy of the mold off or onto it, else the
-// first configured arm loaded in the slot; empty when the slot loads no configured arm.
-std::wstring gEarlierDayRefusedArm(const TzMachineDayConfig& config, const TzCopyAllocation& allocation,
-                                   const TzCycleSlot& slot, const std::wstring& moldId);
-
 // The text after the last "|"; the whole text when it has none.
 std::wstring gReferenceTail(const std::wstring& reference);
