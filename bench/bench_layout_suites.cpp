@@ -30,6 +30,7 @@
 #include "selfcheck/geometry/mask_deadline_section.h"
 #include "selfcheck/geometry/native_zero_clearance_section.h"
 #include "selfcheck/geometry/realistic_mask_section.h"
+#include "selfcheck/geometry/shape_aware_contact_sections.h"
 #include "selfcheck/layout/balance_candidate_pair_test.h"
 #include "selfcheck/layout/balance_translation_test.h"
 #include "selfcheck/layout/layout_test_runner.h"
@@ -71,13 +72,19 @@ void BM_LengthGuardSuite(benchmark::State& state) {
 }
 BENCHMARK(BM_LengthGuardSuite)->Unit(benchmark::kMillisecond);
 
+// A failed record stops its benchmark with the record's first failure text.
+void oSkipWithFirstFailure(benchmark::State& state, const zarncli::TqCliLayoutTestResult& result) {
+    const std::string text = result.errors.empty() ? "the test failed" : gUtf8FromWide(result.errors.front());
+    state.SkipWithError(text.c_str());
+}
+
 // One single test of the runner per iteration, with the memo off as in the suite adapters.
 template <zarncli::TqCliLayoutTestResult (*Test)()>
 void BM_SingleTest(benchmark::State& state) {
     oSetLayoutMemoBudget(0, 4);
     for (auto _ : state) {
         const zarncli::TqCliLayoutTestResult result = Test();
-        if (!result.qPassed) state.SkipWithError("the test failed");
+        if (!result.qPassed) oSkipWithFirstFailure(state, result);
         benchmark::DoNotOptimize(result.errors.data());
     }
 }
@@ -223,6 +230,16 @@ void BM_MaskAuthorityDeadlineSection(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MaskAuthorityDeadlineSection)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The shape-aware contact sections, four and two greedy solves on a 1600 mm offset arm.
+BENCHMARK(BM_SingleTest<zarncli::gShapeAwareLConcavitySection>)
+    ->Name("BM_ShapeAwareLConcavitySection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gShapeAwareTriangleSection>)
+    ->Name("BM_ShapeAwareTriangleSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_GeometryContractSuite(benchmark::State& state) {
     oSetLayoutMemoBudget(0, 4);

@@ -25,6 +25,8 @@ inline const std::vector<std::wstring> kGeometrySuiteTitles = {
     L"mask authority decides the exact 299/300/301 mm boundary",
     L"realistic conservative voxel masks preserve the exact 299/300/301 mm boundary",
     L"mask authority stops safely at its deadline and fails closed",
+    L"shape-aware contact candidates recover an L-shape concavity",
+    L"shape-aware candidates recover complementary triangle space",
 };
 
 }  // namespace zarntest

@@ -14,6 +14,7 @@
 #include "selfcheck/geometry/native_noop_section.h"
 #include "selfcheck/geometry/native_zero_clearance_section.h"
 #include "selfcheck/geometry/realistic_mask_section.h"
+#include "selfcheck/geometry/shape_aware_contact_sections.h"
 #include "selfcheck/geometry/stage1_exact_shape_test.h"
 #include "selfcheck/geometry/voxel_span_parity.h"
 
@@ -39,6 +40,8 @@ const std::vector<TqGeometryContractStep>& gGeometryContractSteps() {
         gMaskAuthorityBoundarySection,
         gStepWithoutRun<gRealisticMaskBoundarySection>,
         gMaskAuthorityDeadlineSection,
+        gStepWithoutRun<gShapeAwareLConcavitySection>,
+        gStepWithoutRun<gShapeAwareTriangleSection>,
     };
     return steps;
 }
