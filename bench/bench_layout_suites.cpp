@@ -22,6 +22,7 @@
 #include "selfcheck/geometry/analytic_distance_section.h"
 #include "selfcheck/geometry/analytic_footprint_section.h"
 #include "selfcheck/geometry/asset_archive_sections.h"
+#include "selfcheck/geometry/band_edge_sections.h"
 #include "selfcheck/geometry/certified_angle_section.h"
 #include "selfcheck/geometry/codec_sections.h"
 #include "selfcheck/geometry/geometry_contract.h"
@@ -238,6 +239,30 @@ BENCHMARK(BM_SingleTest<zarncli::gShapeAwareLConcavitySection>)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingleTest<zarncli::gShapeAwareTriangleSection>)
     ->Name("BM_ShapeAwareTriangleSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// A section over the run fixtures that the earlier sections it names make outside the timing
+// (the mask boundary section's rule profile and Cube asset always).
+template <zarncli::TqCliLayoutTestResult (*Section)(zarncli::TqGeometryContractRun&),
+          zarncli::TqCliLayoutTestResult (*... Earlier)(zarncli::TqGeometryContractRun&)>
+void BM_RunSection(benchmark::State& state) {
+    oSetLayoutMemoBudget(0, 4);
+    zarncli::TqGeometryContractRun run;
+    if (!zarncli::gMaskAuthorityBoundarySection(run).qPassed) state.SkipWithError("the mask boundary section failed");
+    if (!(Earlier(run).qPassed && ...)) state.SkipWithError("an earlier section failed");
+    for (auto _ : state) {
+        const zarncli::TqCliLayoutTestResult result = Section(run);
+        if (!result.qPassed) oSkipWithFirstFailure(state, result);
+        benchmark::DoNotOptimize(result.errors.data());
+    }
+}
+BENCHMARK(BM_RunSection<zarncli::gBandEdgeSection>)
+    ->Name("BM_BandEdgeSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSection<zarncli::gMixedPairBoundarySection>)
+    ->Name("BM_MixedPairBoundarySection")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

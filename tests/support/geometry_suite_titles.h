@@ -27,6 +27,8 @@ inline const std::vector<std::wstring> kGeometrySuiteTitles = {
     L"mask authority stops safely at its deadline and fails closed",
     L"shape-aware contact candidates recover an L-shape concavity",
     L"shape-aware candidates recover complementary triangle space",
+    L"band queries pin the traffic-light edges at 150 and 300 mm",
+    L"native masks and asset masks decide mixed pairs at the boundary",
 };
 
 }  // namespace zarntest

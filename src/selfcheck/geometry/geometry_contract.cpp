@@ -5,6 +5,7 @@
 #include "selfcheck/geometry/analytic_distance_section.h"
 #include "selfcheck/geometry/analytic_footprint_section.h"
 #include "selfcheck/geometry/asset_archive_sections.h"
+#include "selfcheck/geometry/band_edge_sections.h"
 #include "selfcheck/geometry/boundary_suites.h"
 #include "selfcheck/geometry/certified_angle_section.h"
 #include "selfcheck/geometry/codec_sections.h"
@@ -42,6 +43,8 @@ const std::vector<TqGeometryContractStep>& gGeometryContractSteps() {
         gMaskAuthorityDeadlineSection,
         gStepWithoutRun<gShapeAwareLConcavitySection>,
         gStepWithoutRun<gShapeAwareTriangleSection>,
+        gBandEdgeSection,
+        gMixedPairBoundarySection,
     };
     return steps;
 }
