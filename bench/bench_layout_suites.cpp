@@ -32,6 +32,7 @@
 #include "selfcheck/geometry/native_zero_clearance_section.h"
 #include "selfcheck/geometry/realistic_mask_section.h"
 #include "selfcheck/geometry/shape_aware_contact_sections.h"
+#include "selfcheck/geometry/span_envelope_sections.h"
 #include "selfcheck/layout/balance_candidate_pair_test.h"
 #include "selfcheck/layout/balance_translation_test.h"
 #include "selfcheck/layout/layout_test_runner.h"
@@ -263,6 +264,14 @@ BENCHMARK(BM_RunSection<zarncli::gBandEdgeSection>)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunSection<zarncli::gMixedPairBoundarySection>)
     ->Name("BM_MixedPairBoundarySection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSection<zarncli::gSpiderTopTrimSection>)
+    ->Name("BM_SpiderTopTrimSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSection<zarncli::gDeviationErosionSection>)
+    ->Name("BM_DeviationErosionSection")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

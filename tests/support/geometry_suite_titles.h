@@ -29,6 +29,8 @@ inline const std::vector<std::wstring> kGeometrySuiteTitles = {
     L"shape-aware candidates recover complementary triangle space",
     L"band queries pin the traffic-light edges at 150 and 300 mm",
     L"native masks and asset masks decide mixed pairs at the boundary",
+    L"the span envelope rejects a mask below the Offset Arm spider top",
+    L"the envelope erodes by the recorded surface deviation",
 };
 
 }  // namespace zarntest

@@ -16,6 +16,7 @@
 #include "selfcheck/geometry/native_zero_clearance_section.h"
 #include "selfcheck/geometry/realistic_mask_section.h"
 #include "selfcheck/geometry/shape_aware_contact_sections.h"
+#include "selfcheck/geometry/span_envelope_sections.h"
 #include "selfcheck/geometry/stage1_exact_shape_test.h"
 #include "selfcheck/geometry/voxel_span_parity.h"
 
@@ -45,6 +46,8 @@ const std::vector<TqGeometryContractStep>& gGeometryContractSteps() {
         gStepWithoutRun<gShapeAwareTriangleSection>,
         gBandEdgeSection,
         gMixedPairBoundarySection,
+        gSpiderTopTrimSection,
+        gDeviationErosionSection,
     };
     return steps;
 }
