@@ -33,6 +33,7 @@
 #include "selfcheck/geometry/realistic_mask_section.h"
 #include "selfcheck/geometry/shape_aware_contact_sections.h"
 #include "selfcheck/geometry/span_envelope_sections.h"
+#include "selfcheck/geometry/staircase_frame_sections.h"
 #include "selfcheck/layout/balance_candidate_pair_test.h"
 #include "selfcheck/layout/balance_translation_test.h"
 #include "selfcheck/layout/layout_test_runner.h"
@@ -272,6 +273,18 @@ BENCHMARK(BM_RunSection<zarncli::gSpiderTopTrimSection>)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunSection<zarncli::gDeviationErosionSection>)
     ->Name("BM_DeviationErosionSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSection<zarncli::gStaircaseLNestSection>)
+    ->Name("BM_StaircaseLNestSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSection<zarncli::gRoundInFrameSection>)
+    ->Name("BM_RoundInFrameSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSection<zarncli::gRoundInFrameFourHeadingSection, zarncli::gRoundInFrameSection>)
+    ->Name("BM_RoundInFrameFourHeadingSection")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

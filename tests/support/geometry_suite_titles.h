@@ -31,6 +31,9 @@ inline const std::vector<std::wstring> kGeometrySuiteTitles = {
     L"native masks and asset masks decide mixed pairs at the boundary",
     L"the span envelope rejects a mask below the Offset Arm spider top",
     L"the envelope erodes by the recorded surface deviation",
+    L"the predicate certifies the staircase L-nest the solver cannot yet find",
+    L"a round mold in its frame gains nothing beyond its box",
+    L"Q4 four-heading round-in-frame null control gains nothing",
 };
 
 }  // namespace zarntest

@@ -18,6 +18,7 @@
 #include "selfcheck/geometry/shape_aware_contact_sections.h"
 #include "selfcheck/geometry/span_envelope_sections.h"
 #include "selfcheck/geometry/stage1_exact_shape_test.h"
+#include "selfcheck/geometry/staircase_frame_sections.h"
 #include "selfcheck/geometry/voxel_span_parity.h"
 
 namespace zarncli {
@@ -48,6 +49,9 @@ const std::vector<TqGeometryContractStep>& gGeometryContractSteps() {
         gMixedPairBoundarySection,
         gSpiderTopTrimSection,
         gDeviationErosionSection,
+        gStaircaseLNestSection,
+        gRoundInFrameSection,
+        gRoundInFrameFourHeadingSection,
     };
     return steps;
 }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "factory/arm_specs.h"
+#include "factory/mold.h"
 #include "geometry/geometry_asset.h"
 #include "layout_state/solver_settings.h"
 #include "selfcheck/geometry/layout_test_result.h"
@@ -12,11 +14,19 @@
 namespace zarncli {
 
 // What one run keeps from a section for the sections after it: the mask boundary section makes
-// the suite's default rule profile (300 mm clearance) and the 100 mm Cube asset; later sections
-// only read them. Released when the run ends.
+// the suite's default rule profile (300 mm clearance) and the 100 mm Cube asset; the staircase
+// section makes the staircase L (asset, mold, a list of two copies, and its straight arm); the
+// round-in-frame section makes its mold and arm. Later sections only read them. Released when
+// the run ends.
 struct TqGeometryContractRun {
     TqLayoutRuleProfile defaultRuleProfile;
     std::shared_ptr<TqGeometryAsset> cubeAsset;
+    std::shared_ptr<TqGeometryAsset> staircaseLAsset;
+    TqMold staircaseLMold;
+    std::vector<TqMold> staircaseMolds;
+    TqArmSpec staircaseArm;
+    TqMold roundInFrameMold;
+    TqArmSpec frameArm;
 };
 
 // One step of the run: a sub-suite or a section, returning its one record.
