@@ -1,7 +1,8 @@
 // The verification runs of the developer commands: every built-in entry of `layout test` once
 // per iteration (the length suites, whose range record writes and reads 20000 lengths in both
-// units; the geometry contract suite, its angle table sweep alone and its codec, asset, archive
-// and mask boundary sections together; the user-edit contract suite, its own five sections
+// units; the geometry contract suite, its angle table sweep alone, its codec, asset, archive
+// and mask boundary sections together, and its later sections one by one, each over the run
+// fixtures of the sections before it; the user-edit contract suite, its own five sections
 // together and its checkpoint, edit-assessment, edit-transaction and make-room tests; the
 // balance, exchange, candidate-pair and round tests; the memo contract suite and each of its
 // twelve tests), the two report printers over 200 entries, and `layout batch-check` and

@@ -9,6 +9,7 @@
 #include "factory/mold.h"
 #include "layout/entry/tq_solver.h"
 #include "layout_state/solver_settings.h"
+#include "selfcheck/geometry/arm_envelope_evaluations.h"
 #include "selfcheck/geometry/asset_fixtures.h"
 #include "selfcheck/geometry/mesh_voxel_fixtures.h"
 
@@ -34,13 +35,9 @@ std::shared_ptr<TqGeometryAsset> gRegionAsset(TqGeometryMesh mesh, bool (*region
 
 TqMold gFixtureMold(const wchar_t* name, std::int64_t sideUm, double weightKg,
                     const std::shared_ptr<const TqGeometryAsset>& asset) {
-    TqMold mold;
+    TqMold mold = gBoundFixtureMold(sideUm, sideUm, 100000, asset);
     mold.name = name;
-    mold.footprintXUm = sideUm;
-    mold.footprintZUm = sideUm;
-    mold.heightUm = 100000;
     mold.weightKg = weightKg;
-    oBindGeometryAssetFixture(mold, asset);
     return mold;
 }
 

@@ -7,6 +7,7 @@
 
 #include "factory/layout_geometry.h"
 #include "layout/entry/tq_solver.h"
+#include "selfcheck/geometry/arm_envelope_evaluations.h"
 #include "selfcheck/geometry/asset_fixtures.h"
 #include "selfcheck/geometry/mesh_voxel_fixtures.h"
 #include "selfcheck/geometry/pair_evaluations.h"
@@ -50,20 +51,9 @@ std::shared_ptr<TqGeometryAsset> gMaskedBoxAsset(double xExtent, double zExtent,
 
 TqMold gNamedMold(const wchar_t* name, std::int64_t xUm, std::int64_t zUm,
                   const std::shared_ptr<const TqGeometryAsset>& asset) {
-    TqMold mold;
+    TqMold mold = gBoundFixtureMold(xUm, zUm, 400000, asset);
     mold.name = name;
-    mold.footprintXUm = xUm;
-    mold.footprintZUm = zUm;
-    mold.heightUm = 400000;
-    oBindGeometryAssetFixture(mold, asset);
     return mold;
-}
-
-TqArmSpec gStraightArm10m() {
-    TqArmSpec arm;
-    arm.rotationEnvelopeDiameterUm = 10000000;
-    arm.spiderDiameterUm = 10000000;
-    return arm;
 }
 
 bool qOneConflict(const TqGeometryEvaluation& e) { return !e.qCustomFeasible && e.pairConflictCount == 1; }
@@ -94,7 +84,7 @@ TqCliLayoutTestResult gStaircaseLNestSection(TqGeometryContractRun& run) {
     run.staircaseLAsset = gMaskedBoxAsset(1400, 1800, 900, qStaircaseLColumn);
     run.staircaseLMold = gNamedMold(L"Synthetic staircase L", 1400000, 1800000, run.staircaseLAsset);
     run.staircaseMolds = {run.staircaseLMold, run.staircaseLMold};
-    run.staircaseArm = gStraightArm10m();
+    run.staircaseArm = gWideStraightArm();
     const TqDiagonalPairContext context{run.staircaseLMold, run.staircaseMolds, run.staircaseArm,
                                         run.defaultRuleProfile};
 
@@ -121,7 +111,7 @@ TqCliLayoutTestResult gRoundInFrameSection(TqGeometryContractRun& run) {
 
     run.roundInFrameMold = gNamedMold(L"Synthetic round mold in frame", 1100000, 1100000,
                                       gMaskedBoxAsset(1100, 1100, 550, qRoundInFrameColumn));
-    run.frameArm = gStraightArm10m();
+    run.frameArm = gWideStraightArm();
     TqMold boxTwin = run.roundInFrameMold;
     oBindGeometryAssetFixture(boxTwin, nullptr);
     boxTwin.qCircleFootprint = false;
