@@ -147,7 +147,11 @@ TqCliLayoutTestResult gRoundInFrameFourHeadingSection(TqGeometryContractRun& run
     options.ruleProfile.moldToMoldClearanceMinUm = 50000;
     options.ruleProfile.moldToMoldClearanceTargetUm = 50000;
     options.qCn = false;
-    const TqLayoutResult solve = TqSolver::gSolveGreedyRoundPack({run.roundInFrameMold}, {2}, run.frameArm, options);
+    // The solver refuses a mold without a weight and would leave no heading to look at, so the
+    // copy weighs 100 kg like the other synthetic molds that the suite solves.
+    TqMold copy = run.roundInFrameMold;
+    copy.weightKg = 100.0;
+    const TqLayoutResult solve = TqSolver::gSolveGreedyRoundPack({copy}, {2}, run.frameArm, options);
     for (const TqFootprintRect& rect : solve.placedRects) {
         if (rect.angleMilliDeg != 0 && rect.angleMilliDeg != 90000) {
             result.errors.push_back(L"the symmetric round-in-frame solve changed under four headings");
