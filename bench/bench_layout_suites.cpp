@@ -1,7 +1,8 @@
 // The verification runs of the developer commands: every built-in entry of `layout test` once
 // per iteration (the length suites, whose range record writes and reads 20000 lengths in both
 // units; the geometry contract suite, its angle table sweep alone, its codec, asset, archive
-// and mask boundary sections together, and each later section alone; the user-edit contract suite, its own five sections
+// and mask boundary sections together, and its later sections one by one, each over the run
+// fixtures of the sections before it; the user-edit contract suite, its own five sections
 // together and its checkpoint, edit-assessment, edit-transaction and make-room tests; the
 // balance, exchange, candidate-pair and round tests; the memo contract suite and each of its
 // twelve tests), the two report printers over 200 entries, and `layout batch-check` and
@@ -23,6 +24,7 @@
 #include "selfcheck/geometry/analytic_distance_section.h"
 #include "selfcheck/geometry/analytic_footprint_section.h"
 #include "selfcheck/geometry/asset_archive_sections.h"
+#include "selfcheck/geometry/band_edge_sections.h"
 #include "selfcheck/geometry/certified_angle_section.h"
 #include "selfcheck/geometry/codec_sections.h"
 #include "selfcheck/geometry/custom_pair_sections.h"
@@ -33,6 +35,9 @@
 #include "selfcheck/geometry/native_zero_clearance_section.h"
 #include "selfcheck/geometry/realistic_mask_section.h"
 #include "selfcheck/geometry/referenced_shape_section.h"
+#include "selfcheck/geometry/shape_aware_contact_sections.h"
+#include "selfcheck/geometry/span_envelope_sections.h"
+#include "selfcheck/geometry/staircase_frame_sections.h"
 #include "selfcheck/layout/balance_candidate_pair_test.h"
 #include "selfcheck/layout/balance_translation_test.h"
 #include "selfcheck/layout/layout_test_runner.h"
@@ -77,13 +82,19 @@ void BM_LengthGuardSuite(benchmark::State& state) {
 }
 BENCHMARK(BM_LengthGuardSuite)->Unit(benchmark::kMillisecond);
 
+// A failed record stops its benchmark with the record's first failure text.
+void oSkipWithFirstFailure(benchmark::State& state, const zarncli::TqCliLayoutTestResult& result) {
+    const std::string text = result.errors.empty() ? "the test failed" : gUtf8FromWide(result.errors.front());
+    state.SkipWithError(text.c_str());
+}
+
 // One single test of the runner per iteration, with the memo off as in the suite adapters.
 template <zarncli::TqCliLayoutTestResult (*Test)()>
 void BM_SingleTest(benchmark::State& state) {
     oSetLayoutMemoBudget(0, 4);
     for (auto _ : state) {
         const zarncli::TqCliLayoutTestResult result = Test();
-        if (!result.qPassed) state.SkipWithError("the test failed");
+        if (!result.qPassed) oSkipWithFirstFailure(state, result);
         benchmark::DoNotOptimize(result.errors.data());
     }
 }
@@ -241,44 +252,83 @@ void BM_MaskAuthorityDeadlineSection(benchmark::State& state) {
 }
 BENCHMARK(BM_MaskAuthorityDeadlineSection)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The mixed metrics, custom pair, referenced-shape, time budget, same-spider and nested solid
-// sections, each over the run fixtures that the mask boundary section (and, from the time budget
-// section on, the referenced-shape section) makes outside the timing.
-template <zarncli::TqCliLayoutTestResult (*Section)(zarncli::TqGeometryContractRun&), bool qAfterReferencedShapes>
-void BM_RunFixtureSection(benchmark::State& state) {
+// The shape-aware contact sections, four and two greedy solves on a 1600 mm offset arm.
+BENCHMARK(BM_SingleTest<zarncli::gShapeAwareLConcavitySection>)
+    ->Name("BM_ShapeAwareLConcavitySection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gShapeAwareTriangleSection>)
+    ->Name("BM_ShapeAwareTriangleSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// A section over the run fixtures that the earlier sections it names make outside the timing
+// (the mask boundary section's rule profile and Cube asset always): the mixed metrics, custom
+// pair, referenced-shape, time budget, same-spider, nested solid, band edge, mixed pair, span
+// envelope, staircase and round-in-frame sections.
+template <zarncli::TqCliLayoutTestResult (*Section)(zarncli::TqGeometryContractRun&),
+          zarncli::TqCliLayoutTestResult (*... Earlier)(zarncli::TqGeometryContractRun&)>
+void BM_RunSection(benchmark::State& state) {
     oSetLayoutMemoBudget(0, 4);
     zarncli::TqGeometryContractRun run;
-    bool qFixtures = zarncli::gMaskAuthorityBoundarySection(run).qPassed;
-    if (qAfterReferencedShapes) qFixtures = zarncli::gReferencedShapeSection(run).qPassed && qFixtures;
-    if (!qFixtures) state.SkipWithError("a section that makes the run fixtures failed");
+    if (!zarncli::gMaskAuthorityBoundarySection(run).qPassed) state.SkipWithError("the mask boundary section failed");
+    if (!(Earlier(run).qPassed && ...)) state.SkipWithError("an earlier section failed");
     for (auto _ : state) {
         const zarncli::TqCliLayoutTestResult result = Section(run);
-        if (!result.qPassed) state.SkipWithError("the section failed");
-        benchmark::DoNotOptimize(result);
+        if (!result.qPassed) oSkipWithFirstFailure(state, result);
+        benchmark::DoNotOptimize(result.errors.data());
     }
 }
-BENCHMARK(BM_RunFixtureSection<zarncli::gMixedClearanceMetricsSection, false>)
+BENCHMARK(BM_RunSection<zarncli::gMixedClearanceMetricsSection>)
     ->Name("BM_MixedClearanceMetricsSection")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RunFixtureSection<zarncli::gCustomPairMaskAuthoritySection, false>)
+BENCHMARK(BM_RunSection<zarncli::gCustomPairMaskAuthoritySection>)
     ->Name("BM_CustomPairMaskAuthoritySection")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RunFixtureSection<zarncli::gReferencedShapeSection, false>)
+BENCHMARK(BM_RunSection<zarncli::gReferencedShapeSection>)
     ->Name("BM_ReferencedShapeSection")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RunFixtureSection<zarncli::gActiveShapeTimeBudgetSection, true>)
+BENCHMARK(BM_RunSection<zarncli::gActiveShapeTimeBudgetSection, zarncli::gReferencedShapeSection>)
     ->Name("BM_ActiveShapeTimeBudgetSection")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RunFixtureSection<zarncli::gSameSpiderPairSection, true>)
+BENCHMARK(BM_RunSection<zarncli::gSameSpiderPairSection, zarncli::gReferencedShapeSection>)
     ->Name("BM_SameSpiderPairSection")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RunFixtureSection<zarncli::gNestedSolidSection, true>)
+BENCHMARK(BM_RunSection<zarncli::gNestedSolidSection, zarncli::gReferencedShapeSection>)
     ->Name("BM_NestedSolidSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSection<zarncli::gBandEdgeSection>)
+    ->Name("BM_BandEdgeSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSection<zarncli::gMixedPairBoundarySection>)
+    ->Name("BM_MixedPairBoundarySection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSection<zarncli::gSpiderTopTrimSection>)
+    ->Name("BM_SpiderTopTrimSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSection<zarncli::gDeviationErosionSection>)
+    ->Name("BM_DeviationErosionSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSection<zarncli::gStaircaseLNestSection>)
+    ->Name("BM_StaircaseLNestSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSection<zarncli::gRoundInFrameSection>)
+    ->Name("BM_RoundInFrameSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSection<zarncli::gRoundInFrameFourHeadingSection, zarncli::gRoundInFrameSection>)
+    ->Name("BM_RoundInFrameFourHeadingSection")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

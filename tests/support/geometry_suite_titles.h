@@ -31,6 +31,15 @@ inline const std::vector<std::wstring> kGeometrySuiteTitles = {
     L"active-shape authority is deterministic across time budgets",
     L"active-shape clearance compares molds on the same spider only",
     L"active-shape collision detects containment in every closed component",
+    L"shape-aware contact candidates recover an L-shape concavity",
+    L"shape-aware candidates recover complementary triangle space",
+    L"band queries pin the traffic-light edges at 150 and 300 mm",
+    L"native masks and asset masks decide mixed pairs at the boundary",
+    L"the span envelope rejects a mask below the Offset Arm spider top",
+    L"the envelope erodes by the recorded surface deviation",
+    L"the predicate certifies the staircase L-nest the solver cannot yet find",
+    L"a round mold in its frame gains nothing beyond its box",
+    L"Q4 four-heading round-in-frame null control gains nothing",
 };
 
 }  // namespace zarntest

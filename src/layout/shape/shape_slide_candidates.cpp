@@ -29,6 +29,13 @@ constexpr std::size_t kCentreSlideCount = 4;
 
 bool qQuarterPair(TqMoldOrient angle) { return angle == 0 || angle == 90000; }
 
+struct TqShapeSearchDims {
+    TqMoldOrient angle = 0;
+    bool qPresent = false;
+    std::int64_t wUm = 0;
+    std::int64_t hUm = 0;
+};
+
 // What one call of a generator knows and has met so far.
 struct TqShapeSearch {
     const TqPackRect& packRect;
@@ -42,7 +49,27 @@ struct TqShapeSearch {
     bool qNonQuarter = false;
     bool qStopped = false;
     std::vector<TqMoldOrient> reported;
+    // The footprint at each heading probed so far: an asset-backed mold's comes from scanning its
+    // voxel grids, and one call probes the same few headings thousands of times.
+    std::vector<TqShapeSearchDims> dims;
 };
+
+// The pack rect's footprint at the heading, false when it has none there; worked out once per
+// heading and call (nothing it reads changes during one call).
+bool qDimensionsAt(TqShapeSearch& s, TqMoldOrient angle, std::int64_t& wUm, std::int64_t& hUm) {
+    for (const TqShapeSearchDims& known : s.dims) {
+        if (known.angle != angle) continue;
+        wUm = known.wUm;
+        hUm = known.hUm;
+        return known.qPresent;
+    }
+    TqShapeSearchDims found{.angle = angle};
+    found.qPresent = qPackRectDimensionsAtOrientation(s.packRect, s.mold, angle, found.wUm, found.hUm);
+    s.dims.push_back(found);
+    wUm = found.wUm;
+    hUm = found.hUm;
+    return found.qPresent;
+}
 
 void oMarkStopped(TqShapeSearch& s) {
     if (s.qStopped) return;
@@ -385,7 +412,7 @@ void oPushContactSlideCands(std::vector<TqPlacedCand>& out, const TqPackRect& pa
     const bool qPrefersHeading = qTqMoldProposalPrefersHeading(mold);
     TqShapeSearch s{
         packRect, mold, placed, state, molds, deadline, deadlineHit, budgetHit, qNonQuarterProposals(proposals),
-        false,    {}};
+        false,    {},   {}};
 
     for (const bool qDiagonal : {false, true}) {
         if (qDiagonal && !s.qNonQuarter) break;
@@ -395,7 +422,7 @@ void oPushContactSlideCands(std::vector<TqPlacedCand>& out, const TqPackRect& pa
                 if (qDiagonal && qQuarterPair(a)) continue;
                 if (!qDiagonal && qStop(s)) return;
                 TqSlidePose pose{0, 0, a};
-                if (!qPackRectDimensionsAtOrientation(packRect, mold, a, pose.wUm, pose.hUm)) continue;
+                if (!qDimensionsAt(s, a, pose.wUm, pose.hUm)) continue;
                 const bool qGoOn = qDiagonal ? qPushDiagonalProbes(s, out, p, proposals, k, pose)
                                              : qPushAxisSlides(s, out, p, proposals, k, pose, clearance, spacing);
                 if (!qGoOn) return;
@@ -419,7 +446,7 @@ void oPushNoFitMapCands(std::vector<TqPlacedCand>& out, const TqPackRect& packRe
     const bool qPrefersHeading = qTqMoldProposalPrefersHeading(mold);
     TqShapeSearch s{
         packRect, mold, placed, state, molds, deadline, deadlineHit, budgetHit, qNonQuarterProposals(proposals),
-        false,    {}};
+        false,    {},   {}};
 
     std::vector<std::uint8_t> map;
     for (const TqMoldOrient a : proposals) {
@@ -429,7 +456,7 @@ void oPushNoFitMapCands(std::vector<TqPlacedCand>& out, const TqPackRect& packRe
             continue;
         }
         TqSlidePose pose{0, 0, a};
-        if (!qPackRectDimensionsAtOrientation(packRect, mold, a, pose.wUm, pose.hUm)) continue;
+        if (!qDimensionsAt(s, a, pose.wUm, pose.hUm)) continue;
         // A square legacy mold turned a quarter repeats its footprint at 0.
         if (a == 90000 && qLegacyTable && packRect.wUm == packRect.hUm) continue;
         const double halfW = static_cast<double>(pose.wUm) / 2000.0;

@@ -6,6 +6,7 @@
 #include "selfcheck/geometry/analytic_distance_section.h"
 #include "selfcheck/geometry/analytic_footprint_section.h"
 #include "selfcheck/geometry/asset_archive_sections.h"
+#include "selfcheck/geometry/band_edge_sections.h"
 #include "selfcheck/geometry/boundary_suites.h"
 #include "selfcheck/geometry/certified_angle_section.h"
 #include "selfcheck/geometry/codec_sections.h"
@@ -17,7 +18,10 @@
 #include "selfcheck/geometry/native_zero_clearance_section.h"
 #include "selfcheck/geometry/realistic_mask_section.h"
 #include "selfcheck/geometry/referenced_shape_section.h"
+#include "selfcheck/geometry/shape_aware_contact_sections.h"
+#include "selfcheck/geometry/span_envelope_sections.h"
 #include "selfcheck/geometry/stage1_exact_shape_test.h"
+#include "selfcheck/geometry/staircase_frame_sections.h"
 #include "selfcheck/geometry/voxel_span_parity.h"
 
 namespace zarncli {
@@ -48,6 +52,15 @@ const std::vector<TqGeometryContractStep>& gGeometryContractSteps() {
         gActiveShapeTimeBudgetSection,
         gSameSpiderPairSection,
         gNestedSolidSection,
+        gStepWithoutRun<gShapeAwareLConcavitySection>,
+        gStepWithoutRun<gShapeAwareTriangleSection>,
+        gBandEdgeSection,
+        gMixedPairBoundarySection,
+        gSpiderTopTrimSection,
+        gDeviationErosionSection,
+        gStaircaseLNestSection,
+        gRoundInFrameSection,
+        gRoundInFrameFourHeadingSection,
     };
     return steps;
 }

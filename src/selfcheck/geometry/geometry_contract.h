@@ -14,10 +14,12 @@
 namespace zarncli {
 
 // What one run keeps from a section for the sections after it: the mask boundary section makes
-// the suite's default rule profile (300 mm clearance) and the 100 mm Cube asset; later sections
-// only read them. The referenced-shape section adds the 100 mm mold bound to the Cube asset,
-// the generated cylinder asset of its version 3 archive, the wide straight arm it judges on and
-// the default rule profile with a 600 mm clearance. Released when the run ends.
+// the suite's default rule profile (300 mm clearance) and the 100 mm Cube asset. The
+// referenced-shape section adds the 100 mm mold bound to the Cube asset, the generated cylinder
+// asset of its version 3 archive, the wide straight arm it judges on and the default rule
+// profile with a 600 mm clearance; the staircase section makes the staircase L (asset, mold, a
+// list of two copies, and its straight arm); the round-in-frame section makes its mold and arm.
+// Later sections only read them. Released when the run ends.
 struct TqGeometryContractRun {
     TqLayoutRuleProfile defaultRuleProfile;
     std::shared_ptr<TqGeometryAsset> cubeAsset;
@@ -25,6 +27,12 @@ struct TqGeometryContractRun {
     std::shared_ptr<const TqGeometryAsset> generatedCylinderAsset;
     TqArmSpec wideArm;
     TqLayoutRuleProfile clearance600Profile;
+    std::shared_ptr<TqGeometryAsset> staircaseLAsset;
+    TqMold staircaseLMold;
+    std::vector<TqMold> staircaseMolds;
+    TqArmSpec staircaseArm;
+    TqMold roundInFrameMold;
+    TqArmSpec frameArm;
 };
 
 // One step of the run: a sub-suite or a section, returning its one record.
