@@ -2,13 +2,12 @@
 
 #include <filesystem>
 
+#include "foundation/json_write.h"
 #include "foundation/length_text.h"
 #include "foundation/utf8.h"
 
 namespace zarncli {
 namespace {
-
-std::wstring gBoolWord(bool value) { return value ? L"true" : L"false"; }
 
 std::wstring gMillimetres(std::int64_t micrometres) {
     return gLengthText(micrometres, TqLengthUnit::Millimetres, 3, true) + L" mm";

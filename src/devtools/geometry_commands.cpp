@@ -53,8 +53,6 @@ std::int32_t gAngleValue(const wchar_t* word, std::wstring_view name) {
 
 std::wstring gQuotedUtf8(const std::string& text) { return gJsonQuote(gWideFromUtf8(text)); }
 
-const wchar_t* gBoolWord(bool value) { return value ? L"true" : L"false"; }
-
 void oPrintValidationJson(const TqGeometryAsset& asset) {
     std::wostream& out = std::wcout;
     oUseJsonLocale(out);

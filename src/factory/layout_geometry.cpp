@@ -6,12 +6,12 @@
 #include <limits>
 
 #include "foundation/int128.h"
+#include "foundation/micrometres.h"
 
 namespace {
 
 constexpr double kToleranceMm = 1e-6;
 
-double gMm(std::int64_t um) { return static_cast<double>(um) / 1000.0; }
 
 // x² + y² as the clearance measure forms it: one fused multiply-add over the rounded y².
 double gSquareSum(double x, double y) { return std::fma(x, x, y * y); }

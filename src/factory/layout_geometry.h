@@ -14,6 +14,11 @@
 #include "factory/mold.h"
 
 bool qHasDualPlacedRects(const TqLayoutResult& result);
+
+// Whether the index names one of the molds.
+inline bool qValidMold(std::int32_t index, const std::vector<TqMold>& molds) {
+    return index >= 0 && static_cast<std::size_t>(index) < molds.size();
+}
 const std::vector<TqFootprintRect>& gUpperPlacedRects(const TqLayoutResult& result);
 const std::vector<TqFootprintRect>& gLowerPlacedRects(const TqLayoutResult& result);
 const std::vector<TqFootprintRect>& gEmptyPlacedRects();

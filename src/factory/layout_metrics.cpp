@@ -8,10 +8,10 @@
 
 #include "factory/layout_geometry.h"
 #include "foundation/int128.h"
+#include "foundation/micrometres.h"
 
 namespace {
 
-double gMm(std::int64_t um) { return static_cast<double>(um) / 1000.0; }
 
 // Sphere radius from the arm when the result does not carry one yet.
 std::int64_t gArmSphereRadiusUm(std::int64_t spiderRadiusUm, const TqArmSpec& arm) {

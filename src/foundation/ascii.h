@@ -79,4 +79,9 @@ inline std::wstring gAsciiLowerText(std::wstring_view text) {
     return out;
 }
 
+// A byte that can stand in a JSON number: digits, signs, the point and the exponent letter.
+constexpr bool qNumberByte(char c) noexcept {
+    return qAsciiDigit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+}
+
 }  // namespace zarncli

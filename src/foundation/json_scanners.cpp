@@ -15,8 +15,6 @@ namespace {
 
 [[noreturn]] void oScanFail(const std::string& message) { throw std::runtime_error(message); }
 
-bool qNumberByte(char c) { return qAsciiDigit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E'; }
-
 void oSkipScanSpace(std::string_view text, std::uint64_t& i) {
     while (i < text.size() && qAsciiSpace(text[i])) ++i;
 }

@@ -11,6 +11,9 @@ namespace zarncli {
 // stream's conversion writes it as UTF-8.
 std::wstring gJsonQuote(std::wstring_view text);
 
+// The JSON (and report) word of a truth value.
+constexpr const wchar_t* gBoolWord(bool value) noexcept { return value ? L"true" : L"false"; }
+
 // Puts the stream (and its buffer) into the classic locale, so numbers are written with a
 // point and without digit grouping whatever the user's locale. Call it before the first number.
 void oUseJsonLocale(std::wostream& stream);

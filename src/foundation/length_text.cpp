@@ -28,8 +28,6 @@ bool fail(std::wstring* message, const wchar_t* reason) {
     return false;
 }
 
-bool qNumberByte(char c) { return qAsciiDigit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E'; }
-
 }  // namespace
 
 bool qParseLengthUm(std::wstring_view text, TqLengthUnit unit, std::int64_t& micrometres, std::wstring* message) {

@@ -3,12 +3,13 @@
 #include <cmath>
 #include <variant>
 
+#include "foundation/micrometres.h"
+
 namespace zarncli {
 namespace {
 
 enum class TqWalk { Done, Failed, Round };
 
-double gD(std::int64_t v) { return static_cast<double>(v); }
 
 // Calls f(x, y, z) for every vertex of a vertex-set part in the fixed order that decides ties
 // between support points. Round parts (cylinder, frustum, sphere) answer Round; a part that

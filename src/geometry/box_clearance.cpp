@@ -2,10 +2,11 @@
 
 #include <vector>
 
+#include "foundation/micrometres.h"
+
 namespace zarncli {
 namespace {
 
-double gD(std::int64_t v) { return static_cast<double>(v); }
 
 double gCentre(std::int64_t lo, std::int64_t hi) { return gD(lo) + (gD(hi) - gD(lo)) * 0.5; }
 

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <variant>
 
+#include "foundation/micrometres.h"
 #include "geometry/analytic_support.h"
 
 namespace zarncli {
 namespace {
 
-double gD(std::int64_t v) { return static_cast<double>(v); }
 
 // Accumulates extreme elements into the reach, taking the larger ends separately.
 struct TqReachBuilder {

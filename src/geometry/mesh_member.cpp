@@ -14,14 +14,14 @@ namespace {
 
 using Code = TqGeometryDiagnosticCode;
 
-constexpr std::uint8_t kMagic[8] = {'T', 'Q', 'G', 'M', 'S', 'H', '1', 0};
+constexpr std::uint8_t kMeshMagic[8] = {'T', 'Q', 'G', 'M', 'S', 'H', '1', 0};
 constexpr std::size_t kHeaderBytes = 24;
 constexpr std::size_t kBoundsBytes = 56;
 constexpr std::size_t kRecordBytes = 12;
 
 using TqMeshCursor = TqLittleEndianReader;
 
-TqGeometryDiagnostic gFinding(Code code, const wchar_t* message) {
+TqGeometryDiagnostic gMeshFinding(Code code, const wchar_t* message) {
     return TqGeometryDiagnostic(code, std::string(kTqGeometryMeshMember), message);
 }
 
@@ -40,7 +40,7 @@ std::vector<std::uint8_t> gEncodeGeometryMesh(const TqGeometryMesh& mesh) {
     const std::array<double, 6> bounds = gGeometryMeshVertexBounds(rounded);
     std::vector<std::uint8_t> bytes;
     bytes.reserve(80 + kRecordBytes * (mesh.vertices.size() + mesh.triangles.size()));
-    bytes.insert(bytes.end(), std::begin(kMagic), std::end(kMagic));
+    bytes.insert(bytes.end(), std::begin(kMeshMagic), std::end(kMeshMagic));
     oAppendLittleEndianU32(bytes, 1);
     oAppendLittleEndianU32(bytes, static_cast<std::uint32_t>(mesh.vertices.size()));
     oAppendLittleEndianU32(bytes, static_cast<std::uint32_t>(mesh.triangles.size()));
@@ -66,15 +66,15 @@ TqGeometryDiagnostic gDecodeGeometryMesh(const std::vector<std::uint8_t>& bytes,
                                          const TqGeometryLimits& limits) {
     mesh = TqGeometryMesh{};
     if (bytes.size() > limits.maxMemberBytes) {
-        return gFinding(Code::TooLarge, L"mesh member exceeds the configured byte limit");
+        return gMeshFinding(Code::TooLarge, L"mesh member exceeds the configured byte limit");
     }
-    if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
-        return gFinding(Code::InvalidSchema, L"mesh magic is invalid or truncated");
+    if (bytes.size() < sizeof kMeshMagic || std::memcmp(bytes.data(), kMeshMagic, sizeof kMeshMagic) != 0) {
+        return gMeshFinding(Code::InvalidSchema, L"mesh magic is invalid or truncated");
     }
     if (bytes.size() < kHeaderBytes) {
-        return gFinding(Code::Truncated, L"mesh header is truncated");
+        return gMeshFinding(Code::Truncated, L"mesh header is truncated");
     }
-    TqMeshCursor cursor{bytes, sizeof kMagic};
+    TqMeshCursor cursor{bytes, sizeof kMeshMagic};
     std::uint32_t version = 0;
     std::uint32_t nV = 0;
     std::uint32_t nT = 0;
@@ -84,13 +84,13 @@ TqGeometryDiagnostic gDecodeGeometryMesh(const std::vector<std::uint8_t>& bytes,
     cursor.qReadU32(nT);
     cursor.qReadU32(reserved);
     if (version != 1 || reserved != 0) {
-        return gFinding(Code::UnsupportedVersion, L"mesh version or reserved flags are unsupported");
+        return gMeshFinding(Code::UnsupportedVersion, L"mesh version or reserved flags are unsupported");
     }
     if (nV > limits.maxMeshVertices || nT > limits.maxMeshTriangles) {
-        return gFinding(Code::TooLarge, L"mesh count exceeds the configured limit");
+        return gMeshFinding(Code::TooLarge, L"mesh count exceeds the configured limit");
     }
     if (cursor.gRemaining() < kBoundsBytes) {
-        return gFinding(Code::Truncated, L"mesh bounds are truncated");
+        return gMeshFinding(Code::Truncated, L"mesh bounds are truncated");
     }
     cursor.qReadF64(mesh.maxSurfaceDeviationMm);
     for (double* b : {&mesh.minX, &mesh.minY, &mesh.minZ, &mesh.maxX, &mesh.maxY, &mesh.maxZ}) {
@@ -101,7 +101,7 @@ TqGeometryDiagnostic gDecodeGeometryMesh(const std::vector<std::uint8_t>& bytes,
     for (std::uint32_t i = 0; i < nV; ++i) {
         std::array<double, 3> v{};
         if (!cursor.qReadF32(v[0]) || !cursor.qReadF32(v[1]) || !cursor.qReadF32(v[2])) {
-            return gFinding(Code::Truncated, L"mesh vertex data is truncated");
+            return gMeshFinding(Code::Truncated, L"mesh vertex data is truncated");
         }
         mesh.vertices.push_back(v);
     }
@@ -109,12 +109,12 @@ TqGeometryDiagnostic gDecodeGeometryMesh(const std::vector<std::uint8_t>& bytes,
     for (std::uint32_t i = 0; i < nT; ++i) {
         std::array<std::uint32_t, 3> t{};
         if (!cursor.qReadU32(t[0]) || !cursor.qReadU32(t[1]) || !cursor.qReadU32(t[2])) {
-            return gFinding(Code::Truncated, L"mesh triangle data is truncated");
+            return gMeshFinding(Code::Truncated, L"mesh triangle data is truncated");
         }
         mesh.triangles.push_back(t);
     }
     if (cursor.gRemaining() != 0) {
-        return gFinding(Code::TrailingBytes, L"mesh contains trailing bytes");
+        return gMeshFinding(Code::TrailingBytes, L"mesh contains trailing bytes");
     }
     return gValidateGeometryMesh(mesh, limits);
 }

@@ -4,12 +4,13 @@
 #include <limits>
 #include <variant>
 
+#include "foundation/micrometres.h"
+
 namespace zarncli {
 namespace {
 
 constexpr double kTwoPow63 = 9223372036854775808.0;
 
-double gD(std::int64_t v) { return static_cast<double>(v); }
 
 bool qNonConvexApex(const TqAnalyticShapeDescriptor& d) {
     return d.kind == TqAnalyticShapeKind::apexShape && !d.qApexConvex;

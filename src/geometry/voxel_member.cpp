@@ -14,11 +14,11 @@ namespace {
 
 using Code = TqGeometryDiagnosticCode;
 
-constexpr std::uint8_t kMagic[8] = {'T', 'Q', 'G', 'V', 'O', 'X', '1', 0};
+constexpr std::uint8_t kVoxelMagic[8] = {'T', 'Q', 'G', 'V', 'O', 'X', '1', 0};
 
 using TqVoxelCursor = TqLittleEndianReader;
 
-TqGeometryDiagnostic gFinding(Code code, const wchar_t* message) { return TqGeometryDiagnostic(code, "zvox", message); }
+TqGeometryDiagnostic gVoxelFinding(Code code, const wchar_t* message) { return TqGeometryDiagnostic(code, "zvox", message); }
 
 }  // namespace
 
@@ -28,7 +28,7 @@ std::vector<std::uint8_t> gEncodeGeometryVoxelGrid(const TqGeometryVoxelGrid& gr
     }
     std::vector<std::uint8_t> bytes;
     bytes.reserve(60 + 8 * grid.words.size());
-    bytes.insert(bytes.end(), std::begin(kMagic), std::end(kMagic));
+    bytes.insert(bytes.end(), std::begin(kVoxelMagic), std::end(kVoxelMagic));
     oAppendLittleEndianU32(bytes, 1);
     oAppendLittleEndianU32(bytes, grid.cellSizeMm);
     oAppendLittleEndianU32(bytes, std::bit_cast<std::uint32_t>(grid.originX));
@@ -50,12 +50,12 @@ TqGeometryDiagnostic gDecodeGeometryVoxelGrid(const std::vector<std::uint8_t>& b
                                               std::uint32_t requiredCellSizeMm, const TqGeometryLimits& limits) {
     grid = TqGeometryVoxelGrid{};
     if (bytes.size() > limits.maxMemberBytes) {
-        return gFinding(Code::TooLarge, L"voxel member exceeds the configured byte limit");
+        return gVoxelFinding(Code::TooLarge, L"voxel member exceeds the configured byte limit");
     }
-    if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
-        return gFinding(Code::InvalidSchema, L"voxel magic is invalid or truncated");
+    if (bytes.size() < sizeof kVoxelMagic || std::memcmp(bytes.data(), kVoxelMagic, sizeof kVoxelMagic) != 0) {
+        return gVoxelFinding(Code::InvalidSchema, L"voxel magic is invalid or truncated");
     }
-    TqVoxelCursor cursor{bytes, sizeof kMagic};
+    TqVoxelCursor cursor{bytes, sizeof kVoxelMagic};
     std::uint32_t version = 0;
     std::uint32_t solid = 0;
     std::uint64_t distanceBits = 0;
@@ -64,28 +64,28 @@ TqGeometryDiagnostic gDecodeGeometryVoxelGrid(const std::vector<std::uint8_t>& b
         !cursor.qReadI32(grid.originY) || !cursor.qReadI32(grid.originZ) || !cursor.qReadU32(grid.countX) ||
         !cursor.qReadU32(grid.countY) || !cursor.qReadU32(grid.countZ) || !cursor.qReadU32(solid) ||
         !cursor.qReadU64(distanceBits) || !cursor.qReadU64(wordCount)) {
-        return gFinding(Code::Truncated, L"voxel header is truncated");
+        return gVoxelFinding(Code::Truncated, L"voxel header is truncated");
     }
     grid.distanceErrorMm = std::bit_cast<double>(distanceBits);
     if (version != 1 || solid >= 2) {
-        return gFinding(Code::UnsupportedVersion, L"voxel version or reserved flags are unsupported");
+        return gVoxelFinding(Code::UnsupportedVersion, L"voxel version or reserved flags are unsupported");
     }
     grid.qSolid = solid == 1;
     const std::uint64_t maxWords = limits.maxVoxelCells / 64 + (limits.maxVoxelCells % 64 != 0 ? 1 : 0);
     if (grid.gCellCount() > limits.maxVoxelCells || wordCount > maxWords) {
-        return gFinding(Code::TooLarge, L"voxel count exceeds the configured limit");
+        return gVoxelFinding(Code::TooLarge, L"voxel count exceeds the configured limit");
     }
     // Room for what the member can actually hold, never more than the header claims.
     grid.words.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(wordCount, cursor.gRemaining() / 8)));
     for (std::uint64_t i = 0; i < wordCount; ++i) {
         std::uint64_t word = 0;
         if (!cursor.qReadU64(word)) {
-            return gFinding(Code::Truncated, L"voxel occupancy data is truncated");
+            return gVoxelFinding(Code::Truncated, L"voxel occupancy data is truncated");
         }
         grid.words.push_back(word);
     }
     if (cursor.gRemaining() != 0) {
-        return gFinding(Code::TrailingBytes, L"voxel member contains trailing bytes");
+        return gVoxelFinding(Code::TrailingBytes, L"voxel member contains trailing bytes");
     }
     return gValidateGeometryVoxelGrid(grid, requiredCellSizeMm, limits);
 }

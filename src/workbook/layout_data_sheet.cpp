@@ -64,8 +64,6 @@ void oHeader(tqxlsx::Sheet* sheet, std::int32_t row, std::initializer_list<const
     for (const wchar_t* name : names) sheet->writeStr(row, column++, name);
 }
 
-std::int64_t gNotNegative(std::int64_t value) { return value < 0 ? 0 : value; }
-
 const std::vector<TqArmSpec>& gArmListInForce(const TqLayoutDoc& doc, const TqWorkbookData& masterdata) {
     return doc.qHasArmSpecs && !doc.arms.empty() ? doc.arms : masterdata.arms;
 }

@@ -40,6 +40,8 @@ void oWritePlacedRectRow(std::int32_t& counter, std::int32_t firstRow, const std
 
 // The cell rounded half away from zero, kept as its low 32 bits.
 std::int32_t giCellInteger(const tqxlsx::Sheet* sheet, std::int32_t row, std::int32_t column);
+// A length or count that a sheet may not hold below zero: negative values read as 0.
+inline std::int64_t gNotNegative(std::int64_t value) { return value < 0 ? 0 : value; }
 // The cell in millimetres as micrometres, rounded half away from zero.
 std::int64_t giCellLengthUm(const tqxlsx::Sheet* sheet, std::int32_t row, std::int32_t column);
 // True from an absolute value of 0.5 up.

@@ -6,6 +6,7 @@
 
 #include "factory/layout_geometry.h"
 #include "factory/layout_metrics.h"
+#include "foundation/micrometres.h"
 #include "workbook/layout_rules.h"
 
 namespace {
@@ -16,7 +17,6 @@ constexpr std::uint32_t kEnvelopeCircle = 0xE5CDB6;
 constexpr std::uint32_t kEnvelopeAxis = 0xC4B3A7;
 constexpr std::uint32_t kCrimson = 0x3C14DC;
 
-double gMm(std::int64_t micrometres) { return static_cast<double>(micrometres) / 1000; }
 
 // The offset arm's members: a post beside the column, an outer beam and the arm to the hub.
 struct TqOffsetMembers {

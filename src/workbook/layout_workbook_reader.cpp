@@ -47,8 +47,6 @@ constexpr std::int32_t kColA = 0, kColB = 1, kColC = 2, kColD = 3, kColE = 4, kC
                        kColI = 8, kColJ = 9, kColK = 10;
 constexpr std::int32_t kOptionRowCount = 25;
 
-std::int64_t gNotNegative(std::int64_t value) { return value < 0 ? 0 : value; }
-
 // Only a positive weight counts; negative values, negative zero (and a NaN) read as 0.
 double gPositiveOrZero(double value) { return value > 0 ? value : 0; }
 

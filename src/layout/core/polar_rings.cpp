@@ -24,7 +24,7 @@ constexpr std::int32_t kFullTurn = 360000;
 constexpr std::size_t kMinRingMembers = 3;
 
 using Angles = std::vector<TqMoldOrient>;
-using Rects = std::vector<TqPackRect>;
+using PackRects = std::vector<TqPackRect>;
 using Placed = std::vector<TqFootprintRect>;
 
 TqMoldOrient gReduceTurn(std::int64_t angle) {
@@ -289,7 +289,7 @@ std::int32_t gTryPlainRings(std::vector<TqRingMember>& members, const Angles& or
 }
 
 // Indexes in `pending` of the twins of `rect`, in pending order.
-std::vector<std::size_t> gTwinIndexes(const Rects& pending, const TqPackRect& rect) {
+std::vector<std::size_t> gTwinIndexes(const PackRects& pending, const TqPackRect& rect) {
     std::vector<std::size_t> out;
     for (std::size_t i = 0; i < pending.size(); ++i) {
         if (qRingTwins(pending[i], rect)) out.push_back(i);
@@ -297,7 +297,7 @@ std::vector<std::size_t> gTwinIndexes(const Rects& pending, const TqPackRect& re
     return out;
 }
 
-void oCommitRing(TqPackBin& bin, Rects& pending, const std::vector<std::size_t>& twins,
+void oCommitRing(TqPackBin& bin, PackRects& pending, const std::vector<std::size_t>& twins,
                  const std::vector<TqRingMember>& members, const TqRingLayout& layout) {
     const bool qLocked = layout.qFan && static_cast<std::size_t>(std::max(bin.lockedCount, 0)) >= bin.placed.size();
     for (std::size_t j = 0; j < members.size(); ++j) {
@@ -307,7 +307,7 @@ void oCommitRing(TqPackBin& bin, Rects& pending, const std::vector<std::size_t>&
             oAddPlacedRect(bin, members[j].rect, layout.cands[j]);
         }
     }
-    Rects rest;
+    PackRects rest;
     rest.reserve(pending.size() - members.size());
     std::size_t next = 0;
     for (std::size_t i = 0; i < pending.size(); ++i) {

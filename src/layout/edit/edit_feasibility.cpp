@@ -6,6 +6,7 @@
 #include "factory/layout_geometry.h"
 #include "factory/layout_metrics.h"
 #include "factory/mold_orientation.h"
+#include "foundation/micrometres.h"
 #include "layout/evaluation/layout_geometry_eval.h"
 
 namespace {
@@ -14,7 +15,6 @@ namespace {
 // must never be refused by rounding.
 constexpr double kTouchToleranceMm = 1e-9;
 
-double gMm(std::int64_t micrometres) { return static_cast<double>(micrometres) / 1000.0; }
 
 bool qValidIndex(const std::vector<TqMold>& molds, std::int32_t index) {
     return index >= 0 && static_cast<std::size_t>(index) < molds.size();

@@ -10,7 +10,7 @@ namespace {
 
 using Error = TqUserEditBuildError;
 
-TqUserEditBuildResult gRefused(Error error, std::int32_t index = -1) {
+TqUserEditBuildResult gBaselineRefused(Error error, std::int32_t index = -1) {
     TqUserEditBuildResult result;
     result.error = error;
     result.bindingIndex = index;
@@ -44,14 +44,14 @@ TqUserEditBuildResult gBuildTqUserEditSolverBaselineDocument(
     const TqLayoutRuleProfile& rules, const std::vector<TqUserEditUnplacedReason>& unplacedReasons,
     std::int32_t operationSequence) {
     const TqArmSpec* catalogueArm = gRequestedArm(factory, request);
-    if (catalogueArm == nullptr) return gRefused(Error::InvalidArmReference);
+    if (catalogueArm == nullptr) return gBaselineRefused(Error::InvalidArmReference);
     TqArmSpec arm = *catalogueArm;
     if (arm.armType == TqArmType::OffsetArm) {
         // The solver may leave the riser unselected (0); any other height must be one the arm has.
         const std::int64_t riserUm = layout.offsetArmRiserHeightUm;
         const std::vector<std::int64_t>& licensed = arm.offsetArmRiserHeightsUm;
         if (riserUm < 0 || (riserUm > 0 && std::find(licensed.begin(), licensed.end(), riserUm) == licensed.end())) {
-            return gRefused(Error::BaselineRiserNotLicensed);
+            return gBaselineRefused(Error::BaselineRiserNotLicensed);
         }
         arm = arm.gWithOffsetArmRiser(riserUm);
     }
@@ -62,15 +62,15 @@ TqUserEditBuildResult gBuildTqUserEditSolverBaselineDocument(
     std::unordered_set<std::int32_t> seen;
     for (std::size_t k = 0; k < targets.size(); ++k) {
         const auto position = static_cast<std::int32_t>(k);
-        if (!seen.insert(targets[k]).second) return gRefused(Error::DuplicateRequestedMoldReference, position);
+        if (!seen.insert(targets[k]).second) return gBaselineRefused(Error::DuplicateRequestedMoldReference, position);
         const TqMold* mold = factory.moldManager.gMold(targets[k]);
-        if (mold == nullptr) return gRefused(Error::InvalidRequestedMoldReference, position);
+        if (mold == nullptr) return gBaselineRefused(Error::InvalidRequestedMoldReference, position);
         molds.push_back(*mold);
     }
     for (std::size_t k = 0; k < molds.size(); ++k) {
         if (!qTqUserEditGeometryAuthorityComplete(
                 gTqUserEditMoldGeometryAuthority(molds[k], kTqUserEditGeometryOracleV2))) {
-            return gRefused(Error::RequestedAuthorityMissing, static_cast<std::int32_t>(k));
+            return gBaselineRefused(Error::RequestedAuthorityMissing, static_cast<std::int32_t>(k));
         }
     }
 

@@ -56,7 +56,7 @@ constexpr std::array<std::string_view, 33> kBuildErrorKeys = {
 
 using Error = TqUserEditBuildError;
 
-TqUserEditBuildResult gRefused(Error error, std::int32_t bindingIndex = -1, std::int32_t layoutIndex = -1) {
+TqUserEditBuildResult gBuildRefused(Error error, std::int32_t bindingIndex = -1, std::int32_t layoutIndex = -1) {
     TqUserEditBuildResult result;
     result.error = error;
     result.bindingIndex = bindingIndex;
@@ -77,19 +77,19 @@ bool qStatedFigureDiffers(std::int64_t stated, std::int64_t expected) {
 TqUserEditBuildResult gHeadCheck(const TqUserEditBuildInput& input, const TqLayoutResult& layout,
                                  const std::vector<TqMold>& molds, const TqArmSpec& arm) {
     const std::size_t bindingCount = input.runtimeBindings.size();
-    if (input.documentId.empty()) return gRefused(Error::InvalidDocumentId);
-    if (input.revision < 0) return gRefused(Error::InvalidRevision);
-    if (input.operationSequence < 0) return gRefused(Error::InvalidOperationSequence);
+    if (input.documentId.empty()) return gBuildRefused(Error::InvalidDocumentId);
+    if (input.revision < 0) return gBuildRefused(Error::InvalidRevision);
+    if (input.operationSequence < 0) return gBuildRefused(Error::InvalidOperationSequence);
     if (layout.requestedCount < 0 || static_cast<std::size_t>(layout.requestedCount) != bindingCount) {
-        return gRefused(Error::BindingCountMismatch);
+        return gBuildRefused(Error::BindingCountMismatch);
     }
-    if (molds.size() != bindingCount) return gRefused(Error::MoldCountMismatch);
+    if (molds.size() != bindingCount) return gBuildRefused(Error::MoldCountMismatch);
     if (!input.unplacedReasons.empty() && input.unplacedReasons.size() != bindingCount) {
-        return gRefused(Error::InvalidUnplacedReasonOverride);
+        return gBuildRefused(Error::InvalidUnplacedReasonOverride);
     }
-    if (!std::isfinite(arm.maxLoadWeightKg)) return gRefused(Error::NonFiniteArmMaximumLoad);
-    if (arm.maxLoadWeightKg < 0) return gRefused(Error::InvalidArmMaximumLoad);
-    if (input.qSingleSpider != arm.qSingleSpider()) return gRefused(Error::InvalidSpiderTopology);
+    if (!std::isfinite(arm.maxLoadWeightKg)) return gBuildRefused(Error::NonFiniteArmMaximumLoad);
+    if (arm.maxLoadWeightKg < 0) return gBuildRefused(Error::InvalidArmMaximumLoad);
+    if (input.qSingleSpider != arm.qSingleSpider()) return gBuildRefused(Error::InvalidSpiderTopology);
 
     // The solver's own figures: an offset arm's sphere radius is rounded to the nearest micrometre.
     TqLayoutResult probe;
@@ -97,23 +97,23 @@ TqUserEditBuildResult gHeadCheck(const TqUserEditBuildInput& input, const TqLayo
     if (qStatedFigureDiffers(layout.spiderRadiusUm, probe.spiderRadiusUm) ||
         qStatedFigureDiffers(layout.sphereRadiusUm, gLayoutSphereRadiusUm(probe, arm)) ||
         qStatedFigureDiffers(layout.centerGapUm, gLayoutCenterGapUm(probe, arm))) {
-        return gRefused(Error::LayoutArmGeometryMismatch);
+        return gBuildRefused(Error::LayoutArmGeometryMismatch);
     }
-    if (layout.offsetArmRiserHeightUm != gExpectedRiserUm(arm)) return gRefused(Error::ActiveRiserMismatch);
+    if (layout.offsetArmRiserHeightUm != gExpectedRiserUm(arm)) return gBuildRefused(Error::ActiveRiserMismatch);
 
     if (qHasDualPlacedRects(layout) && !layout.placedRects.empty()) {
         const std::vector<TqFootprintRect>& combined = layout.placedRects;
         const std::size_t upperCount = layout.upperPlacedRects.size();
         const std::size_t dualCount = upperCount + layout.lowerPlacedRects.size();
         if (combined.size() != dualCount) {
-            return gRefused(Error::PlacedRectRepresentationsMismatch, -1,
+            return gBuildRefused(Error::PlacedRectRepresentationsMismatch, -1,
                             static_cast<std::int32_t>(std::min(combined.size(), dualCount)));
         }
         for (std::size_t k = 0; k < combined.size(); ++k) {
             const TqFootprintRect& side =
                 k < upperCount ? layout.upperPlacedRects[k] : layout.lowerPlacedRects[k - upperCount];
             if (!(combined[k] == side)) {
-                return gRefused(Error::PlacedRectRepresentationsMismatch, -1, static_cast<std::int32_t>(k));
+                return gBuildRefused(Error::PlacedRectRepresentationsMismatch, -1, static_cast<std::int32_t>(k));
             }
         }
     }
@@ -245,15 +245,15 @@ TqUserEditBuildResult gPlaceRects(TqPlacing& placing, const std::vector<TqFootpr
     const auto count = static_cast<std::int32_t>(placing.instances.size());
     for (const TqFootprintRect& rect : rects) {
         const std::int32_t m = rect.moldIndex;
-        if (m < 0 || m >= count) return gRefused(Error::InvalidLayoutIndex, -1, m);
+        if (m < 0 || m >= count) return gBuildRefused(Error::InvalidLayoutIndex, -1, m);
         const auto i = static_cast<std::size_t>(m);
-        if (placing.placed[i]) return gRefused(Error::DuplicateLayoutIndex, -1, m);
+        if (placing.placed[i]) return gBuildRefused(Error::DuplicateLayoutIndex, -1, m);
         TqUserEditInstance& instance = placing.instances[i];
         if (!qTqUserEditGeometryAuthorityComplete(instance.geometryAuthority)) {
-            return gRefused(Error::CandidateAuthorityMissing, m, m);
+            return gBuildRefused(Error::CandidateAuthorityMissing, m, m);
         }
         if (!qTqUserEditHeadingLicensed(placing.requestedMolds[i], rect.angleMilliDeg)) {
-            return gRefused(Error::CandidateHeadingNotLicensed, m, m);
+            return gBuildRefused(Error::CandidateHeadingNotLicensed, m, m);
         }
         instance.state = TqUserEditInstanceState::Candidate;
         instance.pose = TqUserEditPose{side, rect.xUm, rect.yUm, rect.angleMilliDeg};
@@ -269,21 +269,21 @@ TqUserEditBuildResult gPlaceLayout(TqPlacing& placing, const TqLayoutResult& lay
         gPlaceRects(placing, gUpperPlacedRects(layout), qSingleSpider ? TqUserEditSide::Single : TqUserEditSide::Upper);
     if (step.error != Error::None) return step;
     const std::vector<TqFootprintRect>& lower = gLowerPlacedRects(layout);
-    if (qSingleSpider && !lower.empty()) return gRefused(Error::InvalidSpiderTopology);
+    if (qSingleSpider && !lower.empty()) return gBuildRefused(Error::InvalidSpiderTopology);
     step = gPlaceRects(placing, lower, TqUserEditSide::Lower);
     if (step.error != Error::None) return step;
-    if (placing.placedCount != layout.placedCount) return gRefused(Error::PlacedCountMismatch);
+    if (placing.placedCount != layout.placedCount) return gBuildRefused(Error::PlacedCountMismatch);
 
     const auto count = static_cast<std::int32_t>(placing.instances.size());
     for (const std::int32_t u : layout.unplacedRectIndexes) {
-        if (u < 0 || u >= count) return gRefused(Error::InvalidLayoutIndex, -1, u);
+        if (u < 0 || u >= count) return gBuildRefused(Error::InvalidLayoutIndex, -1, u);
         const auto i = static_cast<std::size_t>(u);
-        if (placing.placed[i] || placing.unplaced[i]) return gRefused(Error::DuplicateLayoutIndex, -1, u);
+        if (placing.placed[i] || placing.unplaced[i]) return gBuildRefused(Error::DuplicateLayoutIndex, -1, u);
         placing.unplaced[i] = true;  // the instance is Staged and SolverUnplaced already
     }
     for (std::int32_t i = 0; i < count; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        if (!placing.placed[k] && !placing.unplaced[k]) return gRefused(Error::IncompleteLayoutPartition, i, i);
+        if (!placing.placed[k] && !placing.unplaced[k]) return gBuildRefused(Error::IncompleteLayoutPartition, i, i);
     }
     return {};
 }
@@ -297,7 +297,7 @@ TqUserEditBuildResult gApplyOverrides(std::vector<TqUserEditInstance>& instances
         const auto code = static_cast<std::uint8_t>(reason);
         if (qPlaced ? reason != TqUserEditUnplacedReason::None : (code < 1 || code > 3)) {
             const auto i = static_cast<std::int32_t>(k);
-            return gRefused(Error::InvalidUnplacedReasonOverride, i, i);
+            return gBuildRefused(Error::InvalidUnplacedReasonOverride, i, i);
         }
         if (!qPlaced) instance.unplacedReason = reason;
     }
@@ -377,7 +377,7 @@ TqUserEditBuildResult gBuildTqUserEditDocument(const TqUserEditBuildInput& input
     std::set<std::string_view> physicalIds;
     for (std::size_t k = 0; k < bindings.size(); ++k) {
         const Error error = gBindingError(bindings[k], molds[k], editInstanceIds, typeOrdinals, physicalIds);
-        if (error != Error::None) return gRefused(error, static_cast<std::int32_t>(k));
+        if (error != Error::None) return gBuildRefused(error, static_cast<std::int32_t>(k));
         const TqUserEditGeometryAuthority authority =
             gTqUserEditMoldGeometryAuthority(molds[k], context.geometryOracleVersion);
         document.instances.push_back(gStagedInstance(bindings[k], authority));
@@ -407,7 +407,7 @@ TqUserEditBuildResult gBuildTqUserEditDocument(const TqUserEditBuildInput& input
 
     oSortById(document.instances);
     oSortById(context.requestedMolds);
-    if (!qFillFingerprints(document)) return gRefused(Error::CanonicalizationFailed);
+    if (!qFillFingerprints(document)) return gBuildRefused(Error::CanonicalizationFailed);
 
     TqUserEditBuildResult result;
     result.document = std::move(document);

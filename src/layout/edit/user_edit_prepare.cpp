@@ -57,20 +57,17 @@ std::string_view gTqUserEditTransactionErrorKey(TqUserEditTransactionError error
     return value < kTransactionErrorKeys.size() ? kTransactionErrorKeys[value] : "unknown";
 }
 
-namespace {
-
-// Poses further out than this are no layout on any arm, and keep every sum of coordinates far
-// from overflow.
-inline constexpr std::int64_t kPoseCoordinateLimitUm = 100000000;
-
-bool qPoseSideFitsArm(TqUserEditSide side, const TqArmSpec& arm) {
+bool qTqUserEditPoseSideFitsArm(TqUserEditSide side, const TqArmSpec& arm) {
     if (arm.qSingleSpider()) return side == TqUserEditSide::Single;
     return side == TqUserEditSide::Upper || side == TqUserEditSide::Lower;
 }
 
-bool qPoseCoordinateInRange(std::int64_t valueUm) {
+bool qTqUserEditPoseCoordinateInRange(std::int64_t valueUm) {
+    constexpr std::int64_t kPoseCoordinateLimitUm = 100000000;
     return valueUm >= -kPoseCoordinateLimitUm && valueUm <= kPoseCoordinateLimitUm;
 }
+
+namespace {
 
 bool qSameBinding(const TqUserEditInstance& instance, const TqUserEditInstanceBinding& binding) {
     return instance.moldTypeId == binding.moldTypeId && instance.moldInstanceId == binding.moldInstanceId &&
@@ -81,8 +78,8 @@ bool qSameBinding(const TqUserEditInstance& instance, const TqUserEditInstanceBi
 // fit the arm or its mold cannot stand at that heading.
 bool qPlacedFootprint(const TqUserEditPose& pose, const TqMold& mold, std::int32_t moldIndex, const TqArmSpec& arm,
                       TqFootprintRect& rect) {
-    if (!qPoseSideFitsArm(pose.side, arm)) return false;
-    if (!qPoseCoordinateInRange(pose.xUm) || !qPoseCoordinateInRange(pose.zUm)) return false;
+    if (!qTqUserEditPoseSideFitsArm(pose.side, arm)) return false;
+    if (!qTqUserEditPoseCoordinateInRange(pose.xUm) || !qTqUserEditPoseCoordinateInRange(pose.zUm)) return false;
     if (!qTqMoldManualAngleAuthorized(mold, pose.angleMilliDeg)) return false;
     std::int64_t heightUm = 0;
     rect.moldIndex = moldIndex;

@@ -110,6 +110,12 @@ struct TqUserEditRebuiltDocument {
     bool qBuilt = false;
 };
 
+// Whether a pose's side exists on the arm, and whether a pose coordinate lies within the limit
+// beyond which no arm has a layout (which also keeps every sum of coordinates far from
+// overflow).
+bool qTqUserEditPoseSideFitsArm(TqUserEditSide side, const TqArmSpec& arm);
+bool qTqUserEditPoseCoordinateInRange(std::int64_t valueUm);
+
 // Prepares the input's baseDocument against the rest of the input.
 TqUserEditPreparedBase gPrepareTqUserEditBase(const TqUserEditTransactionInput& input);
 

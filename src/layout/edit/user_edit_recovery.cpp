@@ -26,9 +26,9 @@ constexpr std::array<std::string_view, 12> kRecoveryErrorKeys = {
 };
 
 using TxError = TqUserEditTransactionError;
-using Error = TqUserEditRecoveryError;
+using RecoveryError = TqUserEditRecoveryError;
 
-TqUserEditRecoveryResult gRefused(Error error, TqUserEditBuildError buildError = TqUserEditBuildError::None,
+TqUserEditRecoveryResult gRecoveryRefused(RecoveryError error, TqUserEditBuildError buildError = TqUserEditBuildError::None,
                                   std::int32_t targetIndex = -1) {
     TqUserEditRecoveryResult result;
     result.recoveryError = error;
@@ -40,16 +40,16 @@ TqUserEditRecoveryResult gRefused(Error error, TqUserEditBuildError buildError =
 // The preparation of either document refuses in the transaction's words; the target errors
 // keep their numbers, and everything about the document itself is said for the document at
 // hand (`invalid`, or else `stale`).
-Error gRecoveryError(TxError error, Error invalid, Error stale) {
+RecoveryError gRecoveryError(TxError error, RecoveryError invalid, RecoveryError stale) {
     switch (error) {
-        case TxError::None: return Error::None;
-        case TxError::TargetMoldCountMismatch: return Error::TargetMoldCountMismatch;
-        case TxError::TargetFactoryIndexCountMismatch: return Error::TargetFactoryIndexCountMismatch;
-        case TxError::InvalidTargetFactoryIndex: return Error::InvalidTargetFactoryIndex;
-        case TxError::DuplicateTargetFactoryIndex: return Error::DuplicateTargetFactoryIndex;
+        case TxError::None: return RecoveryError::None;
+        case TxError::TargetMoldCountMismatch: return RecoveryError::TargetMoldCountMismatch;
+        case TxError::TargetFactoryIndexCountMismatch: return RecoveryError::TargetFactoryIndexCountMismatch;
+        case TxError::InvalidTargetFactoryIndex: return RecoveryError::InvalidTargetFactoryIndex;
+        case TxError::DuplicateTargetFactoryIndex: return RecoveryError::DuplicateTargetFactoryIndex;
         case TxError::BaseDocumentInvalid: return invalid;
-        case TxError::RequestedAuthorityMissing: return Error::RequestedAuthorityMissing;
-        case TxError::DocumentRebuildFailed: return Error::DocumentRebuildFailed;
+        case TxError::RequestedAuthorityMissing: return RecoveryError::RequestedAuthorityMissing;
+        case TxError::DocumentRebuildFailed: return RecoveryError::DocumentRebuildFailed;
         default: return stale;
     }
 }
@@ -89,38 +89,38 @@ TqUserEditRecoveryResult gTqUserEditRecoverCurrentDocument(const TqUserEditRecov
     transaction.baseDocument = input.baselineDocument;
 
     if (input.baselineDocument.revision != 0 || input.baselineDocument.operationSequence != 0) {
-        return gRefused(Error::BaselineDocumentInvalid);
+        return gRecoveryRefused(RecoveryError::BaselineDocumentInvalid);
     }
     const TqUserEditPreparedBase baseline = gPrepareTqUserEditBase(transaction);
     if (baseline.transactionError != TxError::None) {
-        return gRefused(
-            gRecoveryError(baseline.transactionError, Error::BaselineDocumentInvalid, Error::BaselineDocumentStale),
+        return gRecoveryRefused(
+            gRecoveryError(baseline.transactionError, RecoveryError::BaselineDocumentInvalid, RecoveryError::BaselineDocumentStale),
             baseline.buildError, baseline.targetIndex);
     }
     const TqAssessedLayout baselineLayout =
         gAssessedLayout(transaction, baseline, baseline.document.layoutContext.solveClearanceUm);
     if (!qCleanPass(baselineLayout.assessment)) {
-        return gRefused(Error::BaselineStrictAssessmentInvalid, baseline.buildError, baseline.targetIndex);
+        return gRecoveryRefused(RecoveryError::BaselineStrictAssessmentInvalid, baseline.buildError, baseline.targetIndex);
     }
 
     transaction.baseDocument = input.document;
     const TqUserEditPreparedBase current = gPrepareTqUserEditBase(transaction);
     if (current.transactionError != TxError::None) {
-        return gRefused(
-            gRecoveryError(current.transactionError, Error::CurrentDocumentInvalid, Error::CurrentDocumentStale),
+        return gRecoveryRefused(
+            gRecoveryError(current.transactionError, RecoveryError::CurrentDocumentInvalid, RecoveryError::CurrentDocumentStale),
             current.buildError, current.targetIndex);
     }
     const TqUserEditDocument& document = current.document;
     if (document.documentId != baseline.document.documentId ||
         document.authorityContextFingerprint != baseline.document.authorityContextFingerprint) {
-        return gRefused(Error::CurrentDocumentStale, current.buildError, current.targetIndex);
+        return gRecoveryRefused(RecoveryError::CurrentDocumentStale, current.buildError, current.targetIndex);
     }
     if (document.revision != document.operationSequence) {
-        return gRefused(Error::CurrentDocumentInvalid, current.buildError, current.targetIndex);
+        return gRecoveryRefused(RecoveryError::CurrentDocumentInvalid, current.buildError, current.targetIndex);
     }
     if (document.revision == 0 &&
         gTqUserEditDocumentCanonical(document) != gTqUserEditDocumentCanonical(baseline.document)) {
-        return gRefused(Error::CurrentDocumentStale, current.buildError, current.targetIndex);
+        return gRecoveryRefused(RecoveryError::CurrentDocumentStale, current.buildError, current.targetIndex);
     }
 
     TqUserEditRecoveryResult result;

@@ -10,6 +10,7 @@
 
 #include "factory/layout_geometry.h"
 #include "factory/mold_orientation.h"
+#include "foundation/micrometres.h"
 #include "geometry/little_endian.h"
 #include "layout/edit/user_edit_canonical.h"
 #include "layout/edit/user_edit_prepare.h"
@@ -38,7 +39,6 @@ constexpr std::int64_t kCountCeiling = std::numeric_limits<std::int32_t>::max();
 
 std::int32_t gSaturatedCount(std::int64_t count) { return static_cast<std::int32_t>(std::min(count, kCountCeiling)); }
 
-double gMm(std::int64_t um) { return static_cast<double>(um) / 1000.0; }
 
 // A micrometre floor that stays inside 64 bits. Not a number gives the lowest bound, so a
 // broken distance can only fail the clearance, never pass it.

@@ -18,13 +18,11 @@ namespace zarncli {
 
 namespace {
 
-using Error = TqUserEditTransactionError;
+using TransactionError = TqUserEditTransactionError;
 
 constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
-// Poses further out than this are no layout on any arm.
-constexpr std::int64_t kPoseCoordinateLimitUm = 100000000;
 
-TqUserEditTransactionResult gRefused(Error error, std::int32_t targetIndex,
+TqUserEditTransactionResult gTransactionRefused(TransactionError error, std::int32_t targetIndex,
                                      TqUserEditBuildError buildError = TqUserEditBuildError::None) {
     TqUserEditTransactionResult result;
     result.transactionError = error;
@@ -33,30 +31,23 @@ TqUserEditTransactionResult gRefused(Error error, std::int32_t targetIndex,
     return result;
 }
 
-bool qSideFitsArm(TqUserEditSide side, const TqArmSpec& arm) {
-    if (arm.qSingleSpider()) return side == TqUserEditSide::Single;
-    return side == TqUserEditSide::Upper || side == TqUserEditSide::Lower;
-}
-
-bool qCoordinateInRange(std::int64_t valueUm) {
-    return valueUm >= -kPoseCoordinateLimitUm && valueUm <= kPoseCoordinateLimitUm;
-}
-
 // The first failing pose check, in the order side, coordinates, heading, extents; None when the
 // mold can stand at the pose.
-Error gPoseError(const TqUserEditPose& pose, const TqMold& mold, const TqArmSpec& arm) {
-    if (!qSideFitsArm(pose.side, arm)) return Error::InvalidPlaceSide;
-    if (!qCoordinateInRange(pose.xUm) || !qCoordinateInRange(pose.zUm)) return Error::PoseCoordinateOutOfRange;
-    if (!qTqMoldManualAngleAuthorized(mold, pose.angleMilliDeg)) return Error::PlaceHeadingNotLicensed;
+TransactionError gPoseError(const TqUserEditPose& pose, const TqMold& mold, const TqArmSpec& arm) {
+    if (!qTqUserEditPoseSideFitsArm(pose.side, arm)) return TransactionError::InvalidPlaceSide;
+    if (!qTqUserEditPoseCoordinateInRange(pose.xUm) || !qTqUserEditPoseCoordinateInRange(pose.zUm)) {
+        return TransactionError::PoseCoordinateOutOfRange;
+    }
+    if (!qTqMoldManualAngleAuthorized(mold, pose.angleMilliDeg)) return TransactionError::PlaceHeadingNotLicensed;
     std::int64_t xUm = 0, zUm = 0, heightUm = 0;
     if (!qTqMoldAuthorityExtentsAtOrientation(mold, pose.angleMilliDeg, xUm, zUm, heightUm, nullptr, true)) {
-        return Error::PlaceFootprintUnavailable;
+        return TransactionError::PlaceFootprintUnavailable;
     }
-    return Error::None;
+    return TransactionError::None;
 }
 
 struct TqOperationOutcome {
-    Error error = Error::None;
+    TransactionError error = TransactionError::None;
     std::int32_t targetIndex = -1;
     TqUserEditBuildError buildError = TqUserEditBuildError::None;
 };
@@ -69,16 +60,16 @@ TqOperationOutcome gApplyArrangement(const TqUserEditTransactionInput& input, st
         TqUserEditInstance& instance = instances[i];
         const auto index = static_cast<std::int32_t>(i);
         if (instance.state == TqUserEditInstanceState::Staged) continue;
-        if (instance.state != TqUserEditInstanceState::Candidate) return {Error::ArrangementPartitionMismatch, index};
+        if (instance.state != TqUserEditInstanceState::Candidate) return {TransactionError::ArrangementPartitionMismatch, index};
         if (cursor >= entries.size() || entries[cursor].editInstanceId != instance.editInstanceId ||
             i >= input.targetMolds.size() ||
-            gPoseError(entries[cursor].pose, input.targetMolds[i], input.arm) != Error::None) {
-            return {Error::ArrangementPartitionMismatch, index};
+            gPoseError(entries[cursor].pose, input.targetMolds[i], input.arm) != TransactionError::None) {
+            return {TransactionError::ArrangementPartitionMismatch, index};
         }
         instance.pose = entries[cursor].pose;
         ++cursor;
     }
-    if (cursor != entries.size()) return {Error::ArrangementPartitionMismatch, addressed};
+    if (cursor != entries.size()) return {TransactionError::ArrangementPartitionMismatch, addressed};
     return {};
 }
 
@@ -89,61 +80,61 @@ TqOperationOutcome gApplyInstanceOperation(const TqUserEditTransactionInput& inp
     const bool qCandidate = instance.state == TqUserEditInstanceState::Candidate;
     switch (operation.kind) {
         case TqUserEditOperationKind::SetAsideInstance:
-            if (operation.pose) return {Error::UnexpectedPlacePose, addressed};
-            if (!operation.arrangement.empty()) return {Error::UnexpectedArrangement, addressed};
-            if (!qCandidate) return {Error::InvalidStateTransition, addressed};
+            if (operation.pose) return {TransactionError::UnexpectedPlacePose, addressed};
+            if (!operation.arrangement.empty()) return {TransactionError::UnexpectedArrangement, addressed};
+            if (!qCandidate) return {TransactionError::InvalidStateTransition, addressed};
             instance.state = TqUserEditInstanceState::Staged;
             instance.pose.reset();
             instance.unplacedReason = TqUserEditUnplacedReason::UserSetAside;
             return {};
         case TqUserEditOperationKind::PlaceInstance:
         case TqUserEditOperationKind::SetPose: {
-            if (!operation.arrangement.empty()) return {Error::UnexpectedArrangement, addressed};
-            if (!operation.pose) return {Error::MissingPlacePose, addressed};
+            if (!operation.arrangement.empty()) return {TransactionError::UnexpectedArrangement, addressed};
+            if (!operation.pose) return {TransactionError::MissingPlacePose, addressed};
             const bool qSetPose = operation.kind == TqUserEditOperationKind::SetPose;
             const bool qStaged = instance.state == TqUserEditInstanceState::Staged;
-            if (qSetPose ? !qCandidate : !qStaged) return {Error::InvalidStateTransition, addressed};
+            if (qSetPose ? !qCandidate : !qStaged) return {TransactionError::InvalidStateTransition, addressed};
             if (static_cast<std::size_t>(addressed) >= input.targetMolds.size()) {
                 throw std::logic_error("edit transaction: prepared instance without a target mold");
             }
-            const Error poseError =
+            const TransactionError poseError =
                 gPoseError(*operation.pose, input.targetMolds[static_cast<std::size_t>(addressed)], input.arm);
-            if (poseError != Error::None) return {poseError, addressed};
+            if (poseError != TransactionError::None) return {poseError, addressed};
             instance.state = TqUserEditInstanceState::Candidate;
             instance.pose = operation.pose;
             instance.unplacedReason = TqUserEditUnplacedReason::None;
             return {};
         }
         case TqUserEditOperationKind::AdoptStrictArrangement:
-            if (operation.pose) return {Error::UnexpectedPlacePose, addressed};
-            if (operation.arrangement.empty()) return {Error::MissingArrangement, addressed};
-            if (!qCandidate) return {Error::InvalidStateTransition, addressed};
+            if (operation.pose) return {TransactionError::UnexpectedPlacePose, addressed};
+            if (operation.arrangement.empty()) return {TransactionError::MissingArrangement, addressed};
+            if (!qCandidate) return {TransactionError::InvalidStateTransition, addressed};
             return gApplyArrangement(input, addressed, instances);
-        default: return {Error::InvalidOperationKind, addressed};
+        default: return {TransactionError::InvalidOperationKind, addressed};
     }
 }
 
 TqOperationOutcome gRestoreBaseline(const TqUserEditTransactionInput& input, const TqUserEditPreparedBase& base,
                                     std::vector<TqUserEditInstance>& instances) {
     const TqUserEditOperation& operation = input.operation;
-    if (!operation.editInstanceId.empty()) return {Error::UnexpectedOperationInstanceId};
-    if (operation.pose) return {Error::UnexpectedPlacePose};
-    if (!operation.arrangement.empty()) return {Error::UnexpectedArrangement};
-    if (!input.baselineDocument) return {Error::BaselineDocumentMissing};
+    if (!operation.editInstanceId.empty()) return {TransactionError::UnexpectedOperationInstanceId};
+    if (operation.pose) return {TransactionError::UnexpectedPlacePose};
+    if (!operation.arrangement.empty()) return {TransactionError::UnexpectedArrangement};
+    if (!input.baselineDocument) return {TransactionError::BaselineDocumentMissing};
     const TqUserEditDocument& baseline = *input.baselineDocument;
     if (baseline.revision != 0 || baseline.operationSequence != 0 ||
         baseline.documentId != input.baseDocument.documentId) {
-        return {Error::BaselineDocumentInvalid};
+        return {TransactionError::BaselineDocumentInvalid};
     }
     TqUserEditTransactionInput baselineInput = input;
     baselineInput.baseDocument = baseline;
     const TqUserEditPreparedBase prepared = gPrepareTqUserEditBase(baselineInput);
-    if (prepared.transactionError != Error::None) {
-        return {Error::BaselineDocumentStale, prepared.targetIndex, prepared.buildError};
+    if (prepared.transactionError != TransactionError::None) {
+        return {TransactionError::BaselineDocumentStale, prepared.targetIndex, prepared.buildError};
     }
     if (prepared.document.authorityContextFingerprint != base.document.authorityContextFingerprint ||
         prepared.document.layoutContext != base.document.layoutContext) {
-        return {Error::BaselineDocumentStale};
+        return {TransactionError::BaselineDocumentStale};
     }
     instances = prepared.instances;
     return {};
@@ -199,8 +190,8 @@ bool qTqUserEditWarningsPermitted(TqUserEditOperationKind kind, const TqUserEdit
 
 TqUserEditTransactionResult gTqUserEditTransaction(const TqUserEditTransactionInput& input) {
     const TqUserEditPreparedBase base = gPrepareTqUserEditBase(input);
-    if (base.transactionError != Error::None) {
-        return gRefused(base.transactionError, base.targetIndex, base.buildError);
+    if (base.transactionError != TransactionError::None) {
+        return gTransactionRefused(base.transactionError, base.targetIndex, base.buildError);
     }
     std::vector<TqUserEditInstance> instances = base.instances;
     const TqUserEditOperation& operation = input.operation;
@@ -211,29 +202,29 @@ TqUserEditTransactionResult gTqUserEditTransaction(const TqUserEditTransactionIn
     if (qRestore) {
         outcome = gRestoreBaseline(input, base, instances);
     } else {
-        if (operation.editInstanceId.empty()) return gRefused(Error::EmptyOperationInstanceId, -1);
+        if (operation.editInstanceId.empty()) return gTransactionRefused(TransactionError::EmptyOperationInstanceId, -1);
         const auto found = std::find_if(
             input.runtimeBindings.begin(), input.runtimeBindings.end(),
             [&](const TqUserEditInstanceBinding& b) { return b.editInstanceId == operation.editInstanceId; });
         if (found == input.runtimeBindings.end() ||
             static_cast<std::size_t>(found - input.runtimeBindings.begin()) >= instances.size()) {
-            return gRefused(Error::OperationInstanceNotFound, -1);
+            return gTransactionRefused(TransactionError::OperationInstanceNotFound, -1);
         }
         targetIndex = static_cast<std::int32_t>(found - input.runtimeBindings.begin());
         outcome = gApplyInstanceOperation(input, targetIndex, instances);
     }
-    if (outcome.error != Error::None) return gRefused(outcome.error, outcome.targetIndex, outcome.buildError);
+    if (outcome.error != TransactionError::None) return gTransactionRefused(outcome.error, outcome.targetIndex, outcome.buildError);
 
     const std::int32_t baseRevision = input.baseDocument.revision;
     const std::int32_t baseSequence = input.baseDocument.operationSequence;
-    if (baseRevision == kInt32Max) return gRefused(Error::RevisionOverflow, -1);
-    if (baseSequence == kInt32Max) return gRefused(Error::OperationSequenceOverflow, -1);
+    if (baseRevision == kInt32Max) return gTransactionRefused(TransactionError::RevisionOverflow, -1);
+    if (baseSequence == kInt32Max) return gTransactionRefused(TransactionError::OperationSequenceOverflow, -1);
 
     TqUserEditDocument edited = base.document;
     edited.instances = instances;
     TqUserEditDocumentProjection projected = gProjectTqUserEditDocument(input, edited);
-    if (projected.transactionError != Error::None) {
-        return gRefused(projected.transactionError, projected.targetIndex);
+    if (projected.transactionError != TransactionError::None) {
+        return gTransactionRefused(projected.transactionError, projected.targetIndex);
     }
 
     TqLayoutResult layout = projected.layout;
@@ -253,17 +244,17 @@ TqUserEditTransactionResult gTqUserEditTransaction(const TqUserEditTransactionIn
         gRebuildTqUserEditDocument(input, layout, projected.instances, baseRevision + 1, baseSequence + 1);
     if (!rebuilt.qBuilt) {
         if (rebuilt.buildError != TqUserEditBuildError::None) {
-            return gRefused(Error::DocumentRebuildFailed, targetIndex, rebuilt.buildError);
+            return gTransactionRefused(TransactionError::DocumentRebuildFailed, targetIndex, rebuilt.buildError);
         }
-        return gRefused(Error::RequestedAuthorityMissing, targetIndex);
+        return gTransactionRefused(TransactionError::RequestedAuthorityMissing, targetIndex);
     }
 
     std::string fingerprint = gTqUserEditProposalFingerprint(base.document, operation, input.editingPermissions,
                                                              rebuilt.document, assessment, layout);
-    if (fingerprint.empty()) return gRefused(Error::ProposalCanonicalizationFailed, targetIndex);
+    if (fingerprint.empty()) return gTransactionRefused(TransactionError::ProposalCanonicalizationFailed, targetIndex);
 
     TqUserEditTransactionResult result;
-    result.transactionError = Error::None;
+    result.transactionError = TransactionError::None;
     result.targetIndex = targetIndex;
     result.document = std::move(rebuilt.document);
     result.layoutProjection = std::move(layout);
@@ -275,11 +266,11 @@ TqUserEditTransactionResult gTqUserEditTransaction(const TqUserEditTransactionIn
 
     if (input.expectedProposalFingerprint) {
         if (*input.expectedProposalFingerprint != result.proposalFingerprint) {
-            result.transactionError = Error::ProposalFingerprintMismatch;
+            result.transactionError = TransactionError::ProposalFingerprintMismatch;
         } else if (qStrictPass(result.strictAssessment, input.rules) || result.qWarningsPermitted) {
             result.qApplied = true;
         } else {
-            result.transactionError = Error::StrictAssessmentRejected;
+            result.transactionError = TransactionError::StrictAssessmentRejected;
         }
     }
     return result;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "factory/mold_orientation.h"
+#include "foundation/micrometres.h"
 #include "layout/options/layout_options.h"
 #include "layout/packing/orientation_proposals.h"
 #include "layout/packing/pack_orders.h"
@@ -19,7 +20,6 @@
 namespace tqlayout {
 namespace {
 
-double gMm(std::int64_t um) { return static_cast<double>(um) / 1000.0; }
 
 double gOverlapMm(double aLo, double aHi, double bLo, double bHi) {
     return std::max(std::min(aHi, bHi) - std::max(aLo, bLo), 0.0);

@@ -14,7 +14,7 @@ namespace tqlayout {
 namespace {
 
 using Mode = TqPackOrderMode;
-using Rects = std::vector<TqPackRect>;
+using PackRects = std::vector<TqPackRect>;
 
 constexpr double kKeyTolerance = 0.0001;
 
@@ -99,7 +99,7 @@ int gChain(Mode mode, const TqPackRect& a, const TqPackRect& b) {
 }
 
 template <class Chain>
-void oSortByChain(Rects& rects, Chain chain) {
+void oSortByChain(PackRects& rects, Chain chain) {
     oStableMergeSort(rects, [&](const TqPackRect& a, const TqPackRect& b) { return chain(a, b) < 0; });
 }
 
@@ -121,7 +121,7 @@ std::wstring_view gPackOrderName(Mode mode) {
     return v >= 1 && v <= 15 ? kNames[static_cast<std::size_t>(v)] : kNames[0];
 }
 
-void oSortPackRects(Rects& rects, Mode mode) {
+void oSortPackRects(PackRects& rects, Mode mode) {
     oSortByChain(rects, [mode](const TqPackRect& a, const TqPackRect& b) { return gChain(mode, a, b); });
     const std::size_t n = rects.size();
     switch (gValue(mode)) {
@@ -141,9 +141,9 @@ void oSortPackRects(Rects& rects, Mode mode) {
     }
 }
 
-void oInterleaveLargeSmall(Rects& rects) {
+void oInterleaveLargeSmall(PackRects& rects) {
     if (rects.size() < 3) return;
-    Rects out;
+    PackRects out;
     out.reserve(rects.size());
     std::size_t front = 0;
     std::size_t back = rects.size() - 1;
@@ -157,20 +157,20 @@ void oInterleaveLargeSmall(Rects& rects) {
     rects = std::move(out);
 }
 
-void oSwapNearRankPairs(Rects& rects) {
+void oSwapNearRankPairs(PackRects& rects) {
     if (rects.size() < 3) return;
     for (std::size_t k = 0; 4 * k + 2 < rects.size(); ++k) std::swap(rects[4 * k + 1], rects[4 * k + 2]);
 }
 
-void oSmallBiasOrder(Rects& rects) {
+void oSmallBiasOrder(PackRects& rects) {
     if (rects.size() < 4) return;
-    Rects small = rects;
+    PackRects small = rects;
     oSortByChain(small, [](const TqPackRect& a, const TqPackRect& b) {
         if (int c = gAsc(a.areaMm2, b.areaMm2)) return c;
         if (int c = gOrdinal(a, b)) return c;
         return a.moldIndex < b.moldIndex ? -1 : (a.moldIndex > b.moldIndex ? 1 : 0);
     });
-    Rects large = rects;
+    PackRects large = rects;
     oSortByChain(large, [](const TqPackRect& a, const TqPackRect& b) {
         if (int c = gDesc(a.areaMm2, b.areaMm2)) return c;
         return gOrdinal(a, b);
@@ -191,7 +191,7 @@ void oSmallBiasOrder(Rects& rects) {
     // The cursor of a group sits at the group's first place in byKey; it starts there.
     std::vector<std::size_t> nextOfGroup(rects.size());
     std::iota(nextOfGroup.begin(), nextOfGroup.end(), std::size_t{0});
-    Rects out;
+    PackRects out;
     out.reserve(rects.size());
     const auto oTake = [&](const TqPackRect& r) {
         const auto group = std::lower_bound(byKey.begin(), byKey.end(), r, [&](std::size_t i, const TqPackRect& key) {
@@ -232,11 +232,11 @@ std::uint32_t gRectShakeHash(const TqPackRect& rect, std::uint32_t seed) {
     return x;
 }
 
-void oHashWindowShuffle(Rects& rects, std::int32_t window, std::uint32_t seed) {
+void oHashWindowShuffle(PackRects& rects, std::int32_t window, std::uint32_t seed) {
     if (window < 2 || static_cast<std::size_t>(window) > rects.size()) return;
     const auto size = static_cast<std::size_t>(window);
     for (std::size_t lo = 0; lo < rects.size(); lo += size) {
-        Rects part(rects.begin() + static_cast<std::ptrdiff_t>(lo),
+        PackRects part(rects.begin() + static_cast<std::ptrdiff_t>(lo),
                    rects.begin() + static_cast<std::ptrdiff_t>(std::min(lo + size, rects.size())));
         oStableMergeSort(part, [seed](const TqPackRect& a, const TqPackRect& b) {
             const std::uint32_t ha = gRectShakeHash(a, seed);
@@ -250,7 +250,7 @@ void oHashWindowShuffle(Rects& rects, std::int32_t window, std::uint32_t seed) {
 std::vector<Mode> gDistinctPackOrders(const std::vector<Mode>& modes, const std::vector<TqMold>& molds,
                                       const std::vector<int>& quantities, const TqArmSpec& arm) {
     if (molds.size() != quantities.size() || arm.gSpiderDiameterUm() < 1) return modes;
-    Rects rects = gBuildPackRects(molds, quantities);
+    PackRects rects = gBuildPackRects(molds, quantities);
     const std::int64_t spiderRadiusUm = arm.gSpiderDiameterUm() / 2;
     bool qAnyRound = false;
     for (TqPackRect& rect : rects) {
@@ -269,7 +269,7 @@ std::vector<Mode> gDistinctPackOrders(const std::vector<Mode>& modes, const std:
             out.push_back(mode);
             continue;
         }
-        Rects copy = rects;
+        PackRects copy = rects;
         oCountSortedPassWork(copy.size());
         oSortPackRects(copy, mode);
         std::vector<std::int32_t> ordinals;

@@ -8,6 +8,7 @@
 
 #include "factory/layout_geometry.h"
 #include "factory/mold_orientation.h"
+#include "foundation/micrometres.h"
 #include "layout/packing/pack_thread_state.h"
 #include "layout_state/layout_thread_state.h"
 
@@ -17,7 +18,6 @@ namespace {
 constexpr double kOverlapSlackMm = 1e-9;
 constexpr double kEnvelopeSlackMm2 = 1e-6;
 
-double gMm(std::int64_t um) { return static_cast<double>(um) / 1000.0; }
 
 double gClearanceMm() { return gMm(gPackClearanceUm()); }
 

@@ -18,8 +18,6 @@
 namespace tqlayout {
 namespace {
 
-// A centre of gravity this close to the axis is balanced; nothing is gained by moving it.
-constexpr double kBalancedOffsetMm = 0.001;
 // The disc search stops once it is this close to the best any single disc allows.
 constexpr double kDiscSlackMm = 0.002;
 constexpr int kBisectionSteps = 32;

@@ -13,6 +13,10 @@
 
 namespace tqlayout {
 
+// A centre of gravity this close to the axis (in the plane or in 3D) is balanced: nothing is
+// gained by moving it further.
+inline constexpr double kBalancedOffsetMm = 0.001;
+
 // Shifts a copy of the result and keeps it when it is accepted. `deadline` may be null.
 void oLayoutRefineTranslation(TqLayoutResult& result, const std::vector<TqMold>& molds, const TqArmSpec& arm,
                               const TqLayoutRuleProfile& rules, const TqSearchDeadline* deadline);

@@ -6,6 +6,7 @@
 
 #include "factory/layout_geometry.h"
 #include "factory/layout_metrics.h"
+#include "foundation/micrometres.h"
 #include "layout/options/layout_options.h"
 #include "layout/options/layout_thread_scopes.h"
 #include "layout/packing/candidate_choice.h"
@@ -22,15 +23,9 @@ namespace {
 
 using Rects = std::vector<TqFootprintRect>;
 
-// A 3D offset this small is balanced: the search has nothing left to win.
-constexpr double kBalancedOffsetMm = 0.001;
 // A move is worth building only when its estimate comes within this of the round's best.
 constexpr double kReachSlackMm = 0.0001;
 constexpr int kRoundLimit = 4;
-
-bool qValidMold(int index, const std::vector<TqMold>& molds) {
-    return index >= 0 && static_cast<std::size_t>(index) < molds.size();
-}
 
 bool qNativeMold(const TqMold& mold) { return mold.geometryAssetId.empty() && mold.geometryAssetRevision.empty(); }
 
@@ -44,7 +39,6 @@ double gFitRadiusMm(const TqMold& mold, const TqArmSpec& arm, std::int64_t spide
     return static_cast<double>(gMoldFitRadiusUm(mold, arm, spiderRadiusUm)) / 1000.0;
 }
 
-double gMm(std::int64_t um) { return static_cast<double>(um) / 1000.0; }
 
 // The placed mass and its first moments in the spider plane, kilograms and kg·mm.
 struct TqPlanarMoments {

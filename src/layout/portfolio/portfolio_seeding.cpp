@@ -22,10 +22,6 @@ std::vector<TqPlacedRect> gPlacedRects(const TqLayoutResult& result) {
     return placed;
 }
 
-bool qValidMold(std::int32_t moldIndex, const std::vector<TqMold>& molds) {
-    return moldIndex >= 0 && static_cast<std::size_t>(moldIndex) < molds.size();
-}
-
 bool qExactMode(std::int32_t mode) { return mode == kTqPlacementExact || mode == kTqPlacementExactAuthorized; }
 
 bool qSamePlace(const TqPlacementConstraint& constraint, const TqPlacedRect& placed) {

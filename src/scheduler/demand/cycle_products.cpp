@@ -22,8 +22,6 @@ struct TzOpenDemand {
     const TzObligation* obligation = nullptr;
 };
 
-std::int64_t gPositive(std::int64_t value) { return std::max<std::int64_t>(0, value); }
-
 std::vector<TzOpenDemand> gOpenDemand(const TzProblem& problem, const std::vector<TzCycleCandidate>& candidates,
                                       const std::wstring& machineId) {
     std::vector<TzOpenDemand> open;

@@ -206,8 +206,6 @@ void oAddPlannedStarts(std::map<std::wstring, TzProductQuantity>& entries, const
     }
 }
 
-std::int64_t gPositive(std::int64_t value) { return std::max<std::int64_t>(0, value); }
-
 // A sum of a product's figures, formed in 128 bits. The readers bound what they accept so that
 // every sum of the state fits 64 bits; one that does not is a broken invariant, never wrapped.
 std::int64_t gSumInt64(TqInt128 sum) {

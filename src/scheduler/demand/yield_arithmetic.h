@@ -20,6 +20,9 @@ struct TzJobQuantities {
     bool operator==(const TzJobQuantities&) const = default;
 };
 
+// A count that cannot fall below nothing: negative values read as 0.
+inline std::int64_t gPositive(std::int64_t value) { return value < 0 ? 0 : value; }
+
 // The least starts whose expected good pieces reach `goodQty`.
 std::int64_t gStartsToReachGood(std::int64_t goodQty, std::int32_t goodPercentTenths);
 // The same capped at the largest 32-bit value; a count below 1 is returned unchanged.

@@ -22,7 +22,7 @@ namespace zarncli {
 
 namespace {
 
-std::wstring gNumber(std::uint64_t value) { return std::to_wstring(value); }
+std::wstring gCountText(std::uint64_t value) { return std::to_wstring(value); }
 
 bool qNeverExpired(const void*) { return false; }
 
@@ -85,9 +85,9 @@ void oCheckLayoutAnalyticAuthority(std::vector<std::wstring>& errors, const TqAn
         e1.geometryAnalyticInconclusive != 0 || e1.geometryAnalyticFallbackQueries != 0 ||
         e1.geometryMask50Checks != 0 || !e1.qCustomFeasible || e1.geometryMask30Checks != 0) {
         errors.push_back(L"laid Frustum clearance authority counters were analytic=" +
-                         gNumber(e1.geometryAnalyticQueries) + L"/" + gNumber(e1.geometryAnalyticClear) + L"/" +
-                         gNumber(e1.geometryAnalyticInconclusive) + L", mask=" + gNumber(e1.geometryMask50Checks) +
-                         L"/" + gNumber(e1.geometryMask30Checks));
+                         gCountText(e1.geometryAnalyticQueries) + L"/" + gCountText(e1.geometryAnalyticClear) + L"/" +
+                         gCountText(e1.geometryAnalyticInconclusive) + L", mask=" + gCountText(e1.geometryMask50Checks) +
+                         L"/" + gCountText(e1.geometryMask30Checks));
     }
 
     TqArmSpec offsetArm;
@@ -115,8 +115,8 @@ void oCheckLayoutAnalyticAuthority(std::vector<std::wstring>& errors, const TqAn
                e.geometryNativeGeneratedPairs == 1 && e.geometryAnalyticQueries == 1 && e.qCustomFeasible;
     };
     const auto gNativeCounts = [](const TqGeometryEvaluation& e) {
-        return gNumber(e.geometryAnalyticQueries) + L":" + gNumber(e.geometryAnalyticClear) + L":" +
-               gNumber(e.geometryAnalyticInconclusive) + L":" + gNumber(e.geometryMask50Checks);
+        return gCountText(e.geometryAnalyticQueries) + L":" + gCountText(e.geometryAnalyticClear) + L":" +
+               gCountText(e.geometryAnalyticInconclusive) + L":" + gCountText(e.geometryMask50Checks);
     };
     if (!qNativeAuthority(eb) || !qNativeAuthority(ec)) {
         errors.push_back(L"native Box/Cylinder analytic authority counts were " + gNativeCounts(eb) + L"/" +
@@ -135,12 +135,12 @@ void oCheckLayoutAnalyticAuthority(std::vector<std::wstring>& errors, const TqAn
         s1.geometryGeneratedImportedPairs != 1 || s1.geometryConvexShadowUnsafeDisagreements != 0 ||
         !s1.qCustomFeasible || s1.geometryConvexShadowVoxelSpanVisits == 0) {
         errors.push_back(L"the laid-curve/imported-mask shadow did not certify every occupied span: " +
-                         gNumber(s1.geometryConvexShadowQueries) + L" queries, " +
-                         gNumber(s1.geometryConvexShadowClear) + L" clear, " +
-                         gNumber(s1.geometryConvexShadowInconclusive) + L" inconclusive, " +
-                         gNumber(s1.geometryConvexShadowVoxelNodeVisits) + L" hierarchy nodes, " +
-                         gNumber(s1.geometryConvexShadowVoxelSpanVisits) + L" spans, " +
-                         gNumber(s1.geometryConvexShadowIterations) + L" convex iterations");
+                         gCountText(s1.geometryConvexShadowQueries) + L" queries, " +
+                         gCountText(s1.geometryConvexShadowClear) + L" clear, " +
+                         gCountText(s1.geometryConvexShadowInconclusive) + L" inconclusive, " +
+                         gCountText(s1.geometryConvexShadowVoxelNodeVisits) + L" hierarchy nodes, " +
+                         gCountText(s1.geometryConvexShadowVoxelSpanVisits) + L" spans, " +
+                         gCountText(s1.geometryConvexShadowIterations) + L" convex iterations");
     }
     if (s1.geometryConvexShadowVoxelNodeVisits != 0) {
         errors.push_back(L"the cache-free imported fixture did not exercise flat span fallback");
@@ -186,10 +186,10 @@ void oCheckLayoutAnalyticAuthority(std::vector<std::wstring>& errors, const TqAn
     if (s4.geometryConvexShadowQueries != 1 || s4.geometryConvexShadowClear != 0 ||
         s4.geometryConvexShadowInconclusive != 1 || s4.geometryConvexShadowUnsafeDisagreements != 0) {
         errors.push_back(L"zero clearance accepted equality with imported surface error: " +
-                         gNumber(s4.geometryConvexShadowQueries) + L" queries, " +
-                         gNumber(s4.geometryConvexShadowClear) + L" clear, " +
-                         gNumber(s4.geometryConvexShadowInconclusive) + L" inconclusive, " +
-                         gNumber(s4.geometryConvexShadowIterations) + L" iterations");
+                         gCountText(s4.geometryConvexShadowQueries) + L" queries, " +
+                         gCountText(s4.geometryConvexShadowClear) + L" clear, " +
+                         gCountText(s4.geometryConvexShadowInconclusive) + L" inconclusive, " +
+                         gCountText(s4.geometryConvexShadowIterations) + L" iterations");
     }
 
     const TqGeometryEvaluation s5 =
@@ -197,8 +197,8 @@ void oCheckLayoutAnalyticAuthority(std::vector<std::wstring>& errors, const TqAn
     if (s5.geometryAnalyticQueries != 1 || s5.geometryAnalyticClear != 1 || s5.geometryMask50Checks != 0 ||
         s5.geometryMask30Checks != 0) {
         errors.push_back(L"deadline-bound analytic authority counters were analytic=" +
-                         gNumber(s5.geometryAnalyticQueries) + L"/" + gNumber(s5.geometryAnalyticClear) +
-                         L", mask=" + gNumber(s5.geometryMask50Checks) + L"/" + gNumber(s5.geometryMask30Checks));
+                         gCountText(s5.geometryAnalyticQueries) + L"/" + gCountText(s5.geometryAnalyticClear) +
+                         L", mask=" + gCountText(s5.geometryMask50Checks) + L"/" + gCountText(s5.geometryMask30Checks));
     }
 }
 

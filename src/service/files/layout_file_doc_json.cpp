@@ -18,8 +18,6 @@ namespace zarncli {
 
 namespace {
 
-constexpr std::string_view kDocPath = "$.params.doc";
-
 const TqServeJsonValue& gDocMember(const TqServeJsonObject& object, std::string_view key) {
     return gServeLayoutFileDocMember(object, key);
 }
@@ -92,7 +90,7 @@ bool qServeLayoutFileDoc(const std::string& text, TqLayoutDoc& doc, std::string&
     const std::vector<TqServeJsonValue> molds = gServeArrayItems(reader, gDocMember(root, "molds"));
     doc.molds.resize(molds.size());
     for (std::size_t i = 0; i < molds.size(); ++i) {
-        const std::string moldPath = std::string(kDocPath) + ".molds[" + std::to_string(i) + "]";
+        const std::string moldPath = std::string(kLayoutFileDocPath) + ".molds[" + std::to_string(i) + "]";
         if (!qServeLayoutFileMold(text, reader, molds[i], moldPath, doc.molds[i], path, rule, message)) return false;
     }
     const std::vector<TqServeJsonValue> arms = gServeArrayItems(reader, gDocMember(root, "arms"));

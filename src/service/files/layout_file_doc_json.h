@@ -12,6 +12,9 @@
 
 namespace zarncli {
 
+// Where the layout document stands in a request; every refusal of it names a path below this.
+inline constexpr std::string_view kLayoutFileDocPath = "$.params.doc";
+
 // Reads the document's own JSON text into `doc`, a freshly built document. False, with the mold
 // reader's path, rule and message, when a mold record fails; the members after "molds" are not
 // read then. Every other fault throws with its message as the text: the reader's syntax and kind

@@ -27,7 +27,6 @@ namespace {
 
 constexpr std::string_view kSave = "layoutfile.save";
 constexpr std::string_view kOpen = "layoutfile.open";
-constexpr std::string_view kDocPath = "$.params.doc";
 constexpr std::string_view kDocRule = "zarn.desktop.layoutfile.doc";
 
 std::string gResult(std::string_view idText, const std::string& answer) {
@@ -90,7 +89,7 @@ std::string gHandleServeLayoutFileSave(std::string_view frame, const TqServeJson
             return gServeError(idText, "invalid_params", message, gServeValidationParams(path, rule, envelope));
         }
     } catch (const std::exception& error) {
-        return gServeError(idText, "invalid_params", error.what(), gServeValidationParams(kDocPath, kDocRule, envelope));
+        return gServeError(idText, "invalid_params", error.what(), gServeValidationParams(kLayoutFileDocPath, kDocRule, envelope));
     }
     doc.filePath = in.path;
     doc.documentId = in.documentId;

@@ -17,7 +17,6 @@ namespace {
 
 constexpr const char* kWorkbookPath = "xl/workbook.xml";
 constexpr const char* kWorkbookRelsPath = "xl/_rels/workbook.xml.rels";
-constexpr const char* kDocRelsNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 // Relationship targets are relative to "xl/"; a leading "/" makes them absolute already.
 std::string gResolvedTarget(std::string_view target) {

@@ -16,11 +16,9 @@ namespace tqxlsx {
 namespace {
 
 constexpr const char* kContentTypesPath = "[Content_Types].xml";
-constexpr const char* kDocRelsNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr const char* kDrawingMainNs = "http://schemas.openxmlformats.org/drawingml/2006/main";
 constexpr const char* kDrawingRelType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing";
 constexpr const char* kImageRelType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
-constexpr const char* kPackageRelsNs = "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr const char* kDrawingContentType = "application/vnd.openxmlformats-officedocument.drawing+xml";
 // An image this large is no picture a workbook should carry; reading it would only exhaust memory.
 constexpr std::streamoff kMaxImageBytes = std::streamoff{256} << 20;

@@ -11,9 +11,7 @@ namespace tqxlsx {
 namespace {
 
 constexpr const char* kContentTypesNs = "http://schemas.openxmlformats.org/package/2006/content-types";
-constexpr const char* kPackageRelsNs = "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr const char* kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-constexpr const char* kDocRelsNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr const char* kSpreadsheetMl = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
 
 pugi::xml_node gAddElement(pugi::xml_node parent, const char* name,

@@ -18,6 +18,10 @@ namespace tqxlsx {
 // parse_default plus parse_ws_pcdata: white-space text between elements is kept.
 inline constexpr unsigned int kXlsxXmlParseOptions = 0x7C;
 inline constexpr std::size_t kXlsxMaxXmlDepth = 64;
+
+// The relationship namespaces of a package's own relationships and of a document's.
+inline constexpr const char* kPackageRelsNs = "http://schemas.openxmlformats.org/package/2006/relationships";
+inline constexpr const char* kDocRelsNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 // Cells ("c") and shared strings ("si") in one part.
 inline constexpr std::size_t kXlsxMaxXmlItems = 10000000;
 inline constexpr std::size_t kXlsxMaxPartTextBytes = std::size_t{256} << 20;
