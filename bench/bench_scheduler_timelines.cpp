@@ -1,13 +1,17 @@
 // Timelines and clocks: one machine day of the four-station ring (four carriers, ten cycles of
 // two-mold loads), one fully loaded date of the large generated problem through the date
 // projection, a whole fully loaded candidate of the medium and the large problem through the
-// walker, and the machine-day clocks of the medium candidate.
+// walker, the machine-day clocks of the medium candidate, and the view refresh of the medium
+// candidate, whole and for its sharing notes, schedules, setups and score fields alone.
 #include <benchmark/benchmark.h>
 
 #include <set>
 #include <string>
 #include <vector>
 
+#include "scheduler/edits/edited_score_fields.h"
+#include "scheduler/edits/schedule_view_refresh.h"
+#include "scheduler/edits/sharing_notes.h"
 #include "scheduler/problem/lookups.h"
 #include "scheduler/problem/problem_reader.h"
 #include "scheduler/timing/machine_day_clocks.h"
@@ -151,11 +155,43 @@ void BM_BuildMachineDayClocksMedium(benchmark::State& state) {
     state.counters["clocks"] = static_cast<double>(clocks);
 }
 
+void BM_RefreshScheduleViewsMedium(benchmark::State& state) {
+    const TzProblem& problem = gProblem(false);
+    const TzFactoryScheduleCand loaded = gLoadedCandidate(problem);
+    TzFactoryScheduleCand candidate = loaded;
+    for (auto _ : state) {
+        candidate = loaded;
+        oRefreshScheduleViews(candidate, problem);
+        benchmark::DoNotOptimize(candidate);
+    }
+    state.counters["machineDays"] = static_cast<double>(candidate.machineDays.size());
+    state.counters["notes"] = static_cast<double>(candidate.diagnostics.size());
+}
+
+// The steps that build on the projection, clocks and quantity state, which are made once
+// before timing: sharing notes, arm and machine schedules, setup walks and score fields.
+void BM_RefreshScheduleViewStepsMedium(benchmark::State& state) {
+    const TzProblem& problem = gProblem(false);
+    TzFactoryScheduleCand refreshed = gLoadedCandidate(problem);
+    oRefreshScheduleViews(refreshed, problem);
+    TzFactoryScheduleCand candidate = refreshed;
+    for (auto _ : state) {
+        candidate.diagnostics.clear();
+        oRefreshSharingNotes(candidate, problem);
+        oRebuildMachineSchedules(candidate, problem);
+        oRefreshEditedScheduleScoreFields(candidate, problem);
+        benchmark::DoNotOptimize(candidate);
+    }
+    state.counters["armSlots"] = static_cast<double>(candidate.score.availableArmSlotCount);
+}
+
 BENCHMARK(BM_ProjectRingMachineDay)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProjectTimelineDateLarge)->Unit(benchmark::kMillisecond);
 // 0 the medium problem, 1 the large one.
 BENCHMARK(BM_ProjectCandidateTimelines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildMachineDayClocksMedium)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshScheduleViewsMedium)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshScheduleViewStepsMedium)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "scheduler/demand/demand_rollups.h"
 #include "scheduler/demand/quantity_state.h"
@@ -28,8 +29,11 @@ bool qCopiedTimelineCode(const std::wstring& code) {
     return code == L"CREW_RELEASE_ASSUMED" || code == L"CREW_RELEASE_UNVERIFIED" || code == L"TRANSFER_MINUTES_DEFAULT";
 }
 
+// The notes were cleared just before, so the set of (code, reference) made here is the whole
+// list's; a busy candidate makes thousands of them.
 void oAddProcessWindowNotes(TzFactoryScheduleCand& cand, const TzProblem& problem) {
     std::vector<TzDiagnostic>& notes = cand.diagnostics;
+    std::set<std::pair<std::wstring, std::wstring>> noted;
     for (const TzMachineDay& day : cand.machineDays) {
         for (const TzCycleSlot& slot : day.cycleSlots) {
             for (const TzArmLoad& load : slot.armLoads) {
@@ -37,11 +41,8 @@ void oAddProcessWindowNotes(TzFactoryScheduleCand& cand, const TzProblem& proble
                 const TzLoadThermalAssessment assessment =
                     gAssessLoadThermalWindows(problem, day.machineId, load.moldQtys, day.date);
                 for (const TzTimingDiagnostic& finding : gLoadThermalDiagnostics(assessment)) {
-                    if (!qProcessWindowCode(finding.code)) continue;
-                    const bool qNoted = std::any_of(notes.begin(), notes.end(), [&](const TzDiagnostic& note) {
-                        return note.code == finding.code && note.ref == loadRef;
-                    });
-                    if (!qNoted) oAddDiagnostic(notes, finding.code, finding.message, loadRef);
+                    if (qProcessWindowCode(finding.code) && noted.emplace(finding.code, loadRef).second)
+                        oAddDiagnostic(notes, finding.code, finding.message, loadRef);
                 }
             }
         }
@@ -118,7 +119,7 @@ std::vector<TzArmSchedule> gArmSchedules(const TzFactoryScheduleCand& cand, cons
     return schedules;
 }
 
-void oRebuildMachineSchedules(TzFactoryScheduleCand& cand, std::vector<TzArmSchedule> schedules) {
+void oSortIntoMachineSchedules(TzFactoryScheduleCand& cand, std::vector<TzArmSchedule> schedules) {
     std::stable_sort(schedules.begin(), schedules.end(), [](const TzArmSchedule& a, const TzArmSchedule& b) {
         if (a.machineId != b.machineId) return a.machineId < b.machineId;
         return a.armId < b.armId;
@@ -162,6 +163,10 @@ void oAddClockNotes(TzFactoryScheduleCand& cand) {
 
 }  // namespace
 
+void oRebuildMachineSchedules(TzFactoryScheduleCand& cand, const TzProblem& problem) {
+    oSortIntoMachineSchedules(cand, gArmSchedules(cand, problem));
+}
+
 void oRefreshScheduleViews(TzFactoryScheduleCand& cand, const TzProblem& problem) {
     cand.firstDate = problem.firstDate;
     cand.lastDate = problem.lastDate;
@@ -174,7 +179,7 @@ void oRefreshScheduleViews(TzFactoryScheduleCand& cand, const TzProblem& problem
     oPruneArmCycleLayouts(cand);
     cand.timelines = gProjectCandidateTimelines(problem, cand);
     oNameCopies(cand);
-    oRebuildMachineSchedules(cand, gArmSchedules(cand, problem));
+    oRebuildMachineSchedules(cand, problem);
     cand.clocks = gBuildMachineDayClocks(problem, cand);
     oAddClockNotes(cand);
     oRefreshEditedScheduleScoreFields(cand, problem);

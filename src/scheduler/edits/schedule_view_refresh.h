@@ -14,6 +14,10 @@
 // its day throws out_of_range while the loads' copies are named.
 void oRefreshScheduleViews(TzFactoryScheduleCand& cand, const TzProblem& problem);
 
+// The arm schedules of the available arms of every configured machine day, over each arm's
+// cycles up to its bound, walked and grouped by machine (machines and arms in id order).
+void oRebuildMachineSchedules(TzFactoryScheduleCand& cand, const TzProblem& problem);
+
 // "{copy} is removed from {machine} arm {arm} before the shift on {date}." for afterCycle 0 or
 // less, else "... after cycle {cycle} on {date}.".
 std::wstring gCopyRemovalSentence(const TzCrewRelease& release);

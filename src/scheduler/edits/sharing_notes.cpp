@@ -1,6 +1,9 @@
 #include "scheduler/edits/sharing_notes.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
+#include <utility>
 
 #include "scheduler/demand/sharing_decisions.h"
 #include "scheduler/demand/sharing_texts.h"
@@ -10,9 +13,51 @@ namespace {
 constexpr std::wstring_view kWarningCode = L"SHARING_RULE_WARNING";
 constexpr std::wstring_view kConflictCode = L"HISTORICAL_COMPATIBILITY_RULE_CONFLICT";
 
+// Where each (code, note reference) stands in the working list, and the loads it lists: a
+// busy candidate raises thousands of findings, which a scan of the list would compare one by one.
+struct TzSharingNoteIndex {
+    std::map<std::pair<std::wstring, std::wstring>, std::size_t> positions;
+    std::vector<std::set<std::wstring>> loads;
+};
+
+void oAddNote(std::vector<TzDiagnostic>& notes, TzSharingNoteIndex* index, std::wstring_view code,
+              const TzSharingExplanation& explanation, const std::wstring& loadRef) {
+    std::wstring noteRef = gSharingNoteRef(explanation);
+    std::size_t position = notes.size();
+    if (index != nullptr) {
+        const auto found = index->positions.find({std::wstring(code), noteRef});
+        if (found != index->positions.end()) position = found->second;
+    } else {
+        position = static_cast<std::size_t>(std::find_if(notes.begin(), notes.end(), [&](const TzDiagnostic& note) {
+                                                 return note.code == code && note.ref == noteRef;
+                                             }) -
+                                             notes.begin());
+    }
+    if (position < notes.size()) {
+        std::vector<std::wstring>& loads = notes[position].sharing.loads;
+        const bool qListed = index != nullptr ? !index->loads[position].insert(loadRef).second
+                                              : std::find(loads.begin(), loads.end(), loadRef) != loads.end();
+        if (!qListed) loads.push_back(loadRef);
+        return;
+    }
+    if (index != nullptr) {
+        index->positions.emplace(std::pair{std::wstring(code), noteRef}, notes.size());
+        index->loads.push_back({loadRef});
+    }
+    TzDiagnostic note;
+    note.code = code;
+    note.message =
+        code == kConflictCode ? gSharingConflictMessage(explanation) : gSharingExplanationSentence(explanation);
+    note.ref = std::move(noteRef);
+    note.sharing = explanation;
+    note.sharing.loads.push_back(loadRef);
+    notes.push_back(std::move(note));
+}
+
 // True when the decision gave anything to note.
-bool qAddWarnings(std::vector<TzDiagnostic>& notes, const TzSharingDecision& decision, const std::wstring& loadRef) {
-    for (const TzSharingExplanation& warning : decision.warnings) oAddSharingNote(notes, kWarningCode, warning, loadRef);
+bool qAddWarnings(std::vector<TzDiagnostic>& notes, TzSharingNoteIndex& index, const TzSharingDecision& decision,
+                  const std::wstring& loadRef) {
+    for (const TzSharingExplanation& warning : decision.warnings) oAddNote(notes, &index, kWarningCode, warning, loadRef);
     return !decision.warnings.empty();
 }
 
@@ -25,26 +70,13 @@ std::wstring gLoadRef(const std::wstring& date, const std::wstring& machineId, s
 
 void oAddSharingNote(std::vector<TzDiagnostic>& notes, std::wstring_view code, const TzSharingExplanation& explanation,
                      const std::wstring& loadRef) {
-    std::wstring noteRef = gSharingNoteRef(explanation);
-    for (TzDiagnostic& note : notes) {
-        if (note.code != code || note.ref != noteRef) continue;
-        std::vector<std::wstring>& loads = note.sharing.loads;
-        if (std::find(loads.begin(), loads.end(), loadRef) == loads.end()) loads.push_back(loadRef);
-        return;
-    }
-    TzDiagnostic note;
-    note.code = code;
-    note.message =
-        code == kConflictCode ? gSharingConflictMessage(explanation) : gSharingExplanationSentence(explanation);
-    note.ref = std::move(noteRef);
-    note.sharing = explanation;
-    note.sharing.loads.push_back(loadRef);
-    notes.push_back(std::move(note));
+    oAddNote(notes, nullptr, code, explanation, loadRef);
 }
 
 void oRefreshSharingNotes(TzFactoryScheduleCand& cand, const TzProblem& problem) {
     cand.sharingRuleWarningCount = 0;
     std::vector<TzDiagnostic> notes;
+    TzSharingNoteIndex index;
     for (const TzMachineDay& day : cand.machineDays) {
         for (const TzCycleSlot& slot : day.cycleSlots) {
             for (const TzArmLoad& load : slot.armLoads) {
@@ -52,21 +84,21 @@ void oRefreshSharingNotes(TzFactoryScheduleCand& cand, const TzProblem& problem)
                 bool qNoted = false;
                 const std::vector<TzMoldQty>& molds = load.moldQtys;
                 for (const TzMoldQty& mold : molds)
-                    qNoted |= qAddWarnings(notes, gSharingEligibilityDecision(problem, mold.moldId, day.machineId),
+                    qNoted |= qAddWarnings(notes, index, gSharingEligibilityDecision(problem, mold.moldId, day.machineId),
                                            loadRef);
                 for (std::size_t i = 0; i < molds.size(); ++i) {
                     for (std::size_t j = i + 1; j < molds.size(); ++j) {
                         const TzSharingDecision pair =
                             gSharingPairDecision(problem, molds[i].moldId, molds[j].moldId, day.machineId);
-                        qNoted |= qAddWarnings(notes, pair, loadRef);
+                        qNoted |= qAddWarnings(notes, index, pair, loadRef);
                         for (const TzSharingExplanation& conflict : pair.practicedOverrides)
-                            oAddSharingNote(notes, kConflictCode, conflict, loadRef);
+                            oAddNote(notes, &index, kConflictCode, conflict, loadRef);
                         qNoted |= !pair.practicedOverrides.empty();
                     }
                 }
                 // Asked for an empty load too: a group rule decides what an empty arm means.
                 const bool qGroupWarned =
-                    qAddWarnings(notes, gSharingGroupDecision(problem, molds, day.machineId), loadRef);
+                    qAddWarnings(notes, index, gSharingGroupDecision(problem, molds, day.machineId), loadRef);
                 if (qGroupWarned || qNoted) ++cand.sharingRuleWarningCount;
             }
         }
