@@ -160,7 +160,9 @@ void BM_RefreshScheduleViewsMedium(benchmark::State& state) {
     const TzFactoryScheduleCand loaded = gLoadedCandidate(problem);
     TzFactoryScheduleCand candidate = loaded;
     for (auto _ : state) {
+        state.PauseTiming();
         candidate = loaded;
+        state.ResumeTiming();
         oRefreshScheduleViews(candidate, problem);
         benchmark::DoNotOptimize(candidate);
     }

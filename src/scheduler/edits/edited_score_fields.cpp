@@ -1,5 +1,7 @@
 #include "scheduler/edits/edited_score_fields.h"
 
+#include <algorithm>
+
 #include "scheduler/demand/demand_rollups.h"
 #include "scheduler/edits/arm_schedule_sequences.h"
 #include "scheduler/edits/arm_setup_walk.h"
@@ -38,12 +40,25 @@ void oRefreshDayThermalFields(TzMachineDay& day, const TzFactoryScheduleCand& ca
     fields.qOverHeatingKnown = true;
     fields.qIdleOvenKnown = true;
     if (!day.qOpen) return;
+    // A day repeats a handful of loads over its cycles: each is assessed once.
+    struct TzAssessed {
+        const std::vector<TzMoldQty>* molds;
+        bool qKnown;
+        std::int64_t minutes;
+    };
+    std::vector<TzAssessed> assessed;
     for (const TzCycleSlot& slot : day.cycleSlots) {
         for (const TzArmLoad& load : slot.armLoads) {
-            const TzLoadThermalAssessment assessment =
-                gAssessLoadThermalWindows(problem, day.machineId, load.moldQtys, day.date);
-            if (assessment.qOverHeatingKnown)
-                fields.overHeatingMinutes += assessment.overHeatingMinutes;
+            auto seen = std::find_if(assessed.begin(), assessed.end(),
+                                     [&](const TzAssessed& a) { return qSameThermalLoad(*a.molds, load.moldQtys); });
+            if (seen == assessed.end()) {
+                const TzLoadThermalAssessment assessment =
+                    gAssessLoadThermalWindows(problem, day.machineId, load.moldQtys, day.date);
+                seen = assessed.insert(assessed.end(), {&load.moldQtys, assessment.qOverHeatingKnown,
+                                                        assessment.overHeatingMinutes});
+            }
+            if (seen->qKnown)
+                fields.overHeatingMinutes += seen->minutes;
             else
                 fields.qOverHeatingKnown = false;
         }
@@ -56,6 +71,11 @@ void oRefreshDayThermalFields(TzMachineDay& day, const TzFactoryScheduleCand& ca
 }
 
 }  // namespace
+
+bool qSameThermalLoad(const std::vector<TzMoldQty>& a, const std::vector<TzMoldQty>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const TzMoldQty& x, const TzMoldQty& y) { return x.moldId == y.moldId; });
+}
 
 void oAddArmDayScoreFields(TzScore& score, const TzArmSchedule& schedule) {
     for (const TzArmDayPlan& plan : gArmDayPlanSeq(schedule)) oAddArmDayBlockScoreFields(score, plan);

@@ -20,5 +20,9 @@ void oRefreshEditedScheduleScoreFields(TzFactoryScheduleCand& cand, const TzProb
 void oRefreshEditedScheduleScopeScoreFields(TzScore& score, const TzProductQuantityMap& quantities,
                                             const std::vector<TzMachineDay>& machineDays);
 
+// True when the two loads list the same mold ids in the same order: the thermal assessment of
+// a load reads nothing else of it, so such loads of one machine day are assessed alike.
+bool qSameThermalLoad(const std::vector<TzMoldQty>& a, const std::vector<TzMoldQty>& b);
+
 // Adds the load-block fields of each of the schedule's day plans, in date order.
 void oAddArmDayScoreFields(TzScore& score, const TzArmSchedule& schedule);

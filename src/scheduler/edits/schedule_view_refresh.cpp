@@ -34,16 +34,25 @@ bool qCopiedTimelineCode(const std::wstring& code) {
 void oAddProcessWindowNotes(TzFactoryScheduleCand& cand, const TzProblem& problem) {
     std::vector<TzDiagnostic>& notes = cand.diagnostics;
     std::set<std::pair<std::wstring, std::wstring>> noted;
+    // A day repeats a handful of loads over its cycles: each is assessed once.
+    std::vector<std::pair<const std::vector<TzMoldQty>*, std::vector<TzTimingDiagnostic>>> assessed;
     for (const TzMachineDay& day : cand.machineDays) {
+        assessed.clear();
         for (const TzCycleSlot& slot : day.cycleSlots) {
             for (const TzArmLoad& load : slot.armLoads) {
-                const std::wstring loadRef = gLoadRef(day.date, day.machineId, slot.cycleIndex, load.armId);
-                const TzLoadThermalAssessment assessment =
-                    gAssessLoadThermalWindows(problem, day.machineId, load.moldQtys, day.date);
-                for (const TzTimingDiagnostic& finding : gLoadThermalDiagnostics(assessment)) {
-                    if (qProcessWindowCode(finding.code) && noted.emplace(finding.code, loadRef).second)
-                        oAddDiagnostic(notes, finding.code, finding.message, loadRef);
+                auto seen = std::find_if(assessed.begin(), assessed.end(),
+                                         [&](const auto& a) { return qSameThermalLoad(*a.first, load.moldQtys); });
+                if (seen == assessed.end()) {
+                    std::vector<TzTimingDiagnostic> findings = gLoadThermalDiagnostics(
+                        gAssessLoadThermalWindows(problem, day.machineId, load.moldQtys, day.date));
+                    std::erase_if(findings, [](const TzTimingDiagnostic& f) { return !qProcessWindowCode(f.code); });
+                    seen = assessed.insert(assessed.end(), {&load.moldQtys, std::move(findings)});
                 }
+                if (seen->second.empty()) continue;
+                const std::wstring loadRef = gLoadRef(day.date, day.machineId, slot.cycleIndex, load.armId);
+                for (const TzTimingDiagnostic& finding : seen->second)
+                    if (noted.emplace(finding.code, loadRef).second)
+                        oAddDiagnostic(notes, finding.code, finding.message, loadRef);
             }
         }
     }

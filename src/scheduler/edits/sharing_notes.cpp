@@ -54,13 +54,6 @@ void oAddNote(std::vector<TzDiagnostic>& notes, TzSharingNoteIndex* index, std::
     notes.push_back(std::move(note));
 }
 
-// True when the decision gave anything to note.
-bool qAddWarnings(std::vector<TzDiagnostic>& notes, TzSharingNoteIndex& index, const TzSharingDecision& decision,
-                  const std::wstring& loadRef) {
-    for (const TzSharingExplanation& warning : decision.warnings) oAddNote(notes, &index, kWarningCode, warning, loadRef);
-    return !decision.warnings.empty();
-}
-
 }  // namespace
 
 std::wstring gLoadRef(const std::wstring& date, const std::wstring& machineId, std::int32_t cycleIndex,
@@ -73,33 +66,66 @@ void oAddSharingNote(std::vector<TzDiagnostic>& notes, std::wstring_view code, c
     oAddNote(notes, nullptr, code, explanation, loadRef);
 }
 
+namespace {
+
+// What the decisions say about one load of a machine day: the findings in the order they are
+// noted, and whether the load counts.
+struct TzLoadFindings {
+    std::vector<std::pair<std::wstring_view, TzSharingExplanation>> findings;
+    bool qCounted = false;
+};
+
+TzLoadFindings gLoadFindings(const TzProblem& problem, const std::vector<TzMoldQty>& molds,
+                             const std::wstring& machineId) {
+    TzLoadFindings load;
+    const auto oAddWarnings = [&](const TzSharingDecision& decision) {
+        for (const TzSharingExplanation& warning : decision.warnings) load.findings.emplace_back(kWarningCode, warning);
+        load.qCounted = load.qCounted || !decision.warnings.empty();
+    };
+    for (const TzMoldQty& mold : molds) oAddWarnings(gSharingEligibilityDecision(problem, mold.moldId, machineId));
+    for (std::size_t i = 0; i < molds.size(); ++i) {
+        for (std::size_t j = i + 1; j < molds.size(); ++j) {
+            const TzSharingDecision pair = gSharingPairDecision(problem, molds[i].moldId, molds[j].moldId, machineId);
+            oAddWarnings(pair);
+            for (const TzSharingExplanation& conflict : pair.practicedOverrides)
+                load.findings.emplace_back(kConflictCode, conflict);
+            load.qCounted = load.qCounted || !pair.practicedOverrides.empty();
+        }
+    }
+    // Asked for an empty load too: a group rule decides what an empty arm means.
+    oAddWarnings(gSharingGroupDecision(problem, molds, machineId));
+    return load;
+}
+
+// Same mold ids with the same counts in the same order: the decisions read nothing else.
+bool qSameSharingLoad(const std::vector<TzMoldQty>& a, const std::vector<TzMoldQty>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TzMoldQty& x, const TzMoldQty& y) {
+        return x.qty == y.qty && x.moldId == y.moldId;
+    });
+}
+
+}  // namespace
+
 void oRefreshSharingNotes(TzFactoryScheduleCand& cand, const TzProblem& problem) {
     cand.sharingRuleWarningCount = 0;
     std::vector<TzDiagnostic> notes;
     TzSharingNoteIndex index;
+    // A day repeats a handful of loads over its cycles: each is decided once.
+    std::vector<std::pair<const std::vector<TzMoldQty>*, TzLoadFindings>> decided;
     for (const TzMachineDay& day : cand.machineDays) {
+        decided.clear();
         for (const TzCycleSlot& slot : day.cycleSlots) {
             for (const TzArmLoad& load : slot.armLoads) {
+                auto seen = std::find_if(decided.begin(), decided.end(),
+                                         [&](const auto& d) { return qSameSharingLoad(*d.first, load.moldQtys); });
+                if (seen == decided.end())
+                    seen = decided.insert(decided.end(),
+                                          {&load.moldQtys, gLoadFindings(problem, load.moldQtys, day.machineId)});
+                if (!seen->second.qCounted) continue;
                 const std::wstring loadRef = gLoadRef(day.date, day.machineId, slot.cycleIndex, load.armId);
-                bool qNoted = false;
-                const std::vector<TzMoldQty>& molds = load.moldQtys;
-                for (const TzMoldQty& mold : molds)
-                    qNoted |= qAddWarnings(notes, index, gSharingEligibilityDecision(problem, mold.moldId, day.machineId),
-                                           loadRef);
-                for (std::size_t i = 0; i < molds.size(); ++i) {
-                    for (std::size_t j = i + 1; j < molds.size(); ++j) {
-                        const TzSharingDecision pair =
-                            gSharingPairDecision(problem, molds[i].moldId, molds[j].moldId, day.machineId);
-                        qNoted |= qAddWarnings(notes, index, pair, loadRef);
-                        for (const TzSharingExplanation& conflict : pair.practicedOverrides)
-                            oAddNote(notes, &index, kConflictCode, conflict, loadRef);
-                        qNoted |= !pair.practicedOverrides.empty();
-                    }
-                }
-                // Asked for an empty load too: a group rule decides what an empty arm means.
-                const bool qGroupWarned =
-                    qAddWarnings(notes, index, gSharingGroupDecision(problem, molds, day.machineId), loadRef);
-                if (qGroupWarned || qNoted) ++cand.sharingRuleWarningCount;
+                for (const auto& [code, explanation] : seen->second.findings)
+                    oAddNote(notes, &index, code, explanation, loadRef);
+                ++cand.sharingRuleWarningCount;
             }
         }
     }
