@@ -1,14 +1,19 @@
 // Timelines and clocks: one machine day of the four-station ring (four carriers, ten cycles of
 // two-mold loads), one fully loaded date of the large generated problem through the date
 // projection, a whole fully loaded candidate of the medium and the large problem through the
-// walker, the machine-day clocks of the medium candidate, and the proof of one filled cycle of a
-// machine day of the medium problem beside its date's other loaded machine days.
+// walker, the machine-day clocks of the medium candidate, the proof of one filled cycle of a
+// machine day of the medium problem beside its date's other loaded machine days, and the view
+// refresh of the medium candidate, whole and for its sharing notes, schedules, setups and score
+// fields alone.
 #include <benchmark/benchmark.h>
 
 #include <set>
 #include <string>
 #include <vector>
 
+#include "scheduler/edits/edited_score_fields.h"
+#include "scheduler/edits/schedule_view_refresh.h"
+#include "scheduler/edits/sharing_notes.h"
 #include "scheduler/problem/lookups.h"
 #include "scheduler/problem/problem_reader.h"
 #include "scheduler/solve/arm_cycle_bounds.h"
@@ -263,6 +268,36 @@ void BM_FinalizeBoundedCycleMedium(benchmark::State& state) {
                    " " + std::string(reading.code.begin(), reading.code.end()) + " " + std::string(reading.ref.begin(), reading.ref.end()));
     state.counters["arms"] = static_cast<double>(bench.build.choicesByArm.size());
     state.counters["days"] = static_cast<double>(bench.days.size());
+void BM_RefreshScheduleViewsMedium(benchmark::State& state) {
+    const TzProblem& problem = gProblem(false);
+    const TzFactoryScheduleCand loaded = gLoadedCandidate(problem);
+    TzFactoryScheduleCand candidate = loaded;
+    for (auto _ : state) {
+        state.PauseTiming();
+        candidate = loaded;
+        state.ResumeTiming();
+        oRefreshScheduleViews(candidate, problem);
+        benchmark::DoNotOptimize(candidate);
+    }
+    state.counters["machineDays"] = static_cast<double>(candidate.machineDays.size());
+    state.counters["notes"] = static_cast<double>(candidate.diagnostics.size());
+}
+
+// The steps that build on the projection, clocks and quantity state, which are made once
+// before timing: sharing notes, arm and machine schedules, setup walks and score fields.
+void BM_RefreshScheduleViewStepsMedium(benchmark::State& state) {
+    const TzProblem& problem = gProblem(false);
+    TzFactoryScheduleCand refreshed = gLoadedCandidate(problem);
+    oRefreshScheduleViews(refreshed, problem);
+    TzFactoryScheduleCand candidate = refreshed;
+    for (auto _ : state) {
+        candidate.diagnostics.clear();
+        oRefreshSharingNotes(candidate, problem);
+        oRebuildMachineSchedules(candidate, problem);
+        oRefreshEditedScheduleScoreFields(candidate, problem);
+        benchmark::DoNotOptimize(candidate);
+    }
+    state.counters["armSlots"] = static_cast<double>(candidate.score.availableArmSlotCount);
 }
 
 BENCHMARK(BM_ProjectRingMachineDay)->Unit(benchmark::kMicrosecond);
@@ -272,6 +307,8 @@ BENCHMARK(BM_ProjectCandidateTimelines)->Arg(0)->Arg(1)->Unit(benchmark::kMillis
 BENCHMARK(BM_BuildMachineDayClocksMedium)->Unit(benchmark::kMillisecond);
 // The cycle filled: the second of the day, or the eighth after seven closed ones.
 BENCHMARK(BM_FinalizeBoundedCycleMedium)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshScheduleViewsMedium)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshScheduleViewStepsMedium)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -19,6 +19,7 @@ struct TzWrappingSum {
 void oQuantityScore(TzScore& score, const TzProductQuantityMap& quantities) {
     TzWrappingSum required, deferrable, lateRequired, lateDeferrable, unmetRequired, deferred;
     for (const auto& [productId, entry] : quantities) {
+        if (!entry) continue;  // a product without quantity state covers nothing
         for (const TzJobAccount& account : entry->accounts) {
             required.oAdd(account.plannedRequiredGoodQty);
             deferrable.oAdd(account.plannedWantedGoodQty);

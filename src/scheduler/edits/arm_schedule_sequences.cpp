@@ -106,14 +106,15 @@ void oAddAssignmentsOfMoldKey(std::vector<TzAssignment>& assignments, const TzAr
     close();
 }
 
-}  // namespace
+bool qCycleBefore(const TzArmCycleLoad& a, const TzArmCycleLoad& b) {
+    return std::tie(a.date, a.cycleIndex) < std::tie(b.date, b.cycleIndex);
+}
 
-void oWalkArmSchedule(TzArmSchedule& schedule, std::vector<TzArmDayPlan>* dayPlans,
-                      std::vector<TzArmRunSegment>* runSegments) {
-    std::stable_sort(schedule.cycleLoadSeq.begin(), schedule.cycleLoadSeq.end(),
-                     [](const TzArmCycleLoad& a, const TzArmCycleLoad& b) {
-                         return std::tie(a.date, a.cycleIndex) < std::tie(b.date, b.cycleIndex);
-                     });
+// The walk over cycle loads already in order; the dates and counts go to `counted`, which may
+// be the walked schedule itself.
+void oWalkOrdered(const TzArmSchedule& ordered, TzArmSchedule& counted, std::vector<TzArmDayPlan>* dayPlans,
+                  std::vector<TzArmRunSegment>* runSegments) {
+    TzArmSchedule& schedule = counted;
     schedule.firstDate.clear();
     schedule.lastDate.clear();
     schedule.cycleSlotCount = schedule.usedCycleSlotCount = schedule.emptyCycleSlotCount = 0;
@@ -122,17 +123,17 @@ void oWalkArmSchedule(TzArmSchedule& schedule, std::vector<TzArmDayPlan>* dayPla
     std::vector<TzArmRunSegment>& segments = runSegments != nullptr ? *runSegments : workingSegments;
     segments.clear();
 
-    TzArmWalk walk{schedule, segments, {}, {}, {}};
+    TzArmWalk walk{ordered, segments, {}, {}, {}};
     bool qFirst = true;
-    for (const TzArmCycleLoad& cycle : schedule.cycleLoadSeq) {
+    for (const TzArmCycleLoad& cycle : ordered.cycleLoadSeq) {
         if (qFirst || cycle.date != walk.plan.date) {
             walk.oCloseRun();
             if (dayPlans != nullptr && !qFirst) dayPlans->push_back(std::move(walk.plan));
             walk.plan = {};
-            walk.plan.arm = schedule.arm;
+            walk.plan.arm = ordered.arm;
             walk.plan.date = cycle.date;
-            walk.plan.machineId = schedule.machineId;
-            walk.plan.armId = schedule.armId;
+            walk.plan.machineId = ordered.machineId;
+            walk.plan.armId = ordered.armId;
             walk.runKey.clear();
             qFirst = false;
         }
@@ -169,17 +170,36 @@ void oWalkArmSchedule(TzArmSchedule& schedule, std::vector<TzArmDayPlan>* dayPla
     schedule.runSegmentCount = static_cast<std::int32_t>(segments.size());
 }
 
-std::vector<TzArmDayPlan> gArmDayPlanSeq(const TzArmSchedule& schedule) {
+// Walks the schedule as it is when its cycle loads are in order already (as the view refresh
+// leaves them), else a copy put in order, so that the schedule itself is left unchanged.
+void oWalkUnchanged(const TzArmSchedule& schedule, std::vector<TzArmDayPlan>* dayPlans,
+                    std::vector<TzArmRunSegment>* runSegments) {
+    if (std::is_sorted(schedule.cycleLoadSeq.begin(), schedule.cycleLoadSeq.end(), qCycleBefore)) {
+        TzArmSchedule counted;
+        oWalkOrdered(schedule, counted, dayPlans, runSegments);
+        return;
+    }
     TzArmSchedule copy = schedule;
+    oWalkArmSchedule(copy, dayPlans, runSegments);
+}
+
+}  // namespace
+
+void oWalkArmSchedule(TzArmSchedule& schedule, std::vector<TzArmDayPlan>* dayPlans,
+                      std::vector<TzArmRunSegment>* runSegments) {
+    std::stable_sort(schedule.cycleLoadSeq.begin(), schedule.cycleLoadSeq.end(), qCycleBefore);
+    oWalkOrdered(schedule, schedule, dayPlans, runSegments);
+}
+
+std::vector<TzArmDayPlan> gArmDayPlanSeq(const TzArmSchedule& schedule) {
     std::vector<TzArmDayPlan> plans;
-    oWalkArmSchedule(copy, &plans, nullptr);
+    oWalkUnchanged(schedule, &plans, nullptr);
     return plans;
 }
 
 std::vector<TzArmRunSegment> gArmRunSegmentSeq(const TzArmSchedule& schedule) {
-    TzArmSchedule copy = schedule;
     std::vector<TzArmRunSegment> segments;
-    oWalkArmSchedule(copy, nullptr, &segments);
+    oWalkUnchanged(schedule, nullptr, &segments);
     std::stable_sort(segments.begin(), segments.end(), [](const TzArmRunSegment& a, const TzArmRunSegment& b) {
         return std::tie(a.date, a.machineId, a.armId, a.firstCycleIndex) <
                std::tie(b.date, b.machineId, b.armId, b.firstCycleIndex);

@@ -307,6 +307,8 @@ TEST(MoldCopyAllocation, EdgeCasesThroughBothEntries) {
          [](const TzCopyAllocation& a) {
              EXPECT_EQ(Day(a, L"M1", L"A").executedReleases.size(), 1u);
              EXPECT_EQ(Ids(Day(a, L"M1", L"A").mountedAtEnd), L"");
+             // The arm still opened the day with the copy: the setup walk reads the opening.
+             EXPECT_EQ(Ids(Day(a, L"M1", L"A").mountedAtOpening), L"k1");
              // The queue runs by cycle: the release after cycle 8 comes first and finds no k1.
              EXPECT_EQ(Codes(a.diagnostics), std::vector<std::wstring>{L"CREW_RELEASE_UNVERIFIED 2026-03-02|M1|B|k1"});
          }},

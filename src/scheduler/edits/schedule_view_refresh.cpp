@@ -1,0 +1,206 @@
+#include "scheduler/edits/schedule_view_refresh.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "scheduler/demand/demand_rollups.h"
+#include "scheduler/demand/quantity_state.h"
+#include "scheduler/edits/arm_schedule_sequences.h"
+#include "scheduler/edits/edited_score_fields.h"
+#include "scheduler/edits/sharing_notes.h"
+#include "scheduler/plans/load_copy_names.h"
+#include "scheduler/problem/validate_manual_edit.h"
+#include "scheduler/solve/arm_day_plans.h"
+#include "scheduler/solve/fit_judgement.h"
+#include "scheduler/timing/load_thermal.h"
+#include "scheduler/timing/machine_day_clocks.h"
+#include "scheduler/timing/timeline_dates.h"
+
+namespace {
+
+bool qProcessWindowCode(const std::wstring& code) {
+    return code == L"PROCESS_WINDOW_UNVERIFIED" || code == L"PROCESS_STANDING_UNVERIFIED" ||
+           code == L"PROCESS_CONDITIONAL" || code == L"PROCESS_TARGET_REDUCED" ||
+           code == L"PROCESS_PRACTICED_AS_APPROVED";
+}
+
+bool qCopiedTimelineCode(const std::wstring& code) {
+    return code == L"CREW_RELEASE_ASSUMED" || code == L"CREW_RELEASE_UNVERIFIED" || code == L"TRANSFER_MINUTES_DEFAULT";
+}
+
+// The notes were cleared just before, so the set of (code, reference) made here is the whole
+// list's; a busy candidate makes thousands of them.
+void oAddProcessWindowNotes(TzFactoryScheduleCand& cand, const TzProblem& problem) {
+    std::vector<TzDiagnostic>& notes = cand.diagnostics;
+    std::set<std::pair<std::wstring, std::wstring>> noted;
+    // A day repeats a handful of loads over its cycles: each is assessed once.
+    std::vector<std::pair<const std::vector<TzMoldQty>*, std::vector<TzTimingDiagnostic>>> assessed;
+    for (const TzMachineDay& day : cand.machineDays) {
+        assessed.clear();
+        for (const TzCycleSlot& slot : day.cycleSlots) {
+            for (const TzArmLoad& load : slot.armLoads) {
+                auto seen = std::find_if(assessed.begin(), assessed.end(),
+                                         [&](const auto& a) { return qSameThermalLoad(*a.first, load.moldQtys); });
+                if (seen == assessed.end()) {
+                    std::vector<TzTimingDiagnostic> findings = gLoadThermalDiagnostics(
+                        gAssessLoadThermalWindows(problem, day.machineId, load.moldQtys, day.date));
+                    std::erase_if(findings, [](const TzTimingDiagnostic& f) { return !qProcessWindowCode(f.code); });
+                    seen = assessed.insert(assessed.end(), {&load.moldQtys, std::move(findings)});
+                }
+                if (seen->second.empty()) continue;
+                const std::wstring loadRef = gLoadRef(day.date, day.machineId, slot.cycleIndex, load.armId);
+                for (const TzTimingDiagnostic& finding : seen->second)
+                    if (noted.emplace(finding.code, loadRef).second)
+                        oAddDiagnostic(notes, finding.code, finding.message, loadRef);
+            }
+        }
+    }
+}
+
+void oRefreshFitWitnesses(TzFactoryScheduleCand& cand, const TzProblem& problem) {
+    for (TzArmCycleLayout& layout : cand.armCycleLayouts) {
+        TzFitRepresentations fit = gFitRepresentationsForLoad(problem, layout.moldQtys);
+        layout.fitRepresentations = std::move(fit.representations);
+        layout.fitFidelity = fit.fidelity;
+        const TzFitWitness witness = gFitWitnessFromLayout(layout.layoutResult);
+        layout.fitFailureClass = witness.failureClass;
+        layout.fitClaim = witness.claim;
+    }
+}
+
+// Keeps, in order, the layouts that some load still names.
+void oPruneArmCycleLayouts(TzFactoryScheduleCand& cand) {
+    std::set<std::wstring> named;
+    for (const TzMachineDay& day : cand.machineDays)
+        for (const TzCycleSlot& slot : day.cycleSlots)
+            for (const TzArmLoad& load : slot.armLoads)
+                if (!load.layoutRecordKey.empty()) named.insert(load.layoutRecordKey);
+    std::erase_if(cand.armCycleLayouts,
+                  [&](const TzArmCycleLayout& layout) { return !named.contains(layout.layoutRecordKey); });
+}
+
+void oNameCopies(TzFactoryScheduleCand& cand) {
+    if (cand.timelines.empty()) return;
+    for (TzMachineDay& day : cand.machineDays) {
+        for (TzCycleSlot& slot : day.cycleSlots) {
+            for (TzArmLoad& load : slot.armLoads) {
+                for (const TzMachineTimeline& timeline : cand.timelines) {
+                    if (timeline.originDate != day.date || timeline.machineId != day.machineId) continue;
+                    // Every loaded arm of a projected day has an allocation; a missing one is a
+                    // broken projection and ends the refresh.
+                    const TzCarrierDayAllocation& allocation =
+                        timeline.carrierAllocations.at(TzCarrierDayKey{day.date, day.machineId, load.armId});
+                    for (const TzAllocatedShot& shot : allocation.shots)
+                        if (shot.sourceCycle && shot.sourceCycle->cycleIndex == slot.cycleIndex)
+                            oNameLoadCopies(load, shot);
+                }
+            }
+        }
+    }
+}
+
+// One arm schedule per available arm of a configured machine day, over the arm's cycles up to
+// its first bound (the day's slot count without one).
+std::vector<TzArmSchedule> gArmSchedules(const TzFactoryScheduleCand& cand, const TzProblem& problem) {
+    std::vector<TzArmSchedule> schedules;
+    for (const TzMachineDay& day : cand.machineDays) {
+        const TzMachineDayConfig* config = gMachineDayConfig(problem, day.date, day.machineId);
+        if (config == nullptr) continue;
+        for (const TzMachineArm& arm : config->arms) {
+            if (!arm.qAvailable) continue;
+            auto schedule = std::find_if(schedules.begin(), schedules.end(), [&](const TzArmSchedule& s) {
+                return s.machineId == day.machineId && s.armId == arm.armId;
+            });
+            if (schedule == schedules.end()) {
+                schedule = schedules.emplace(schedules.end());
+                schedule->arm = arm.armRef;
+                schedule->machineId = day.machineId;
+                schedule->armId = arm.armId;
+            }
+            std::int32_t cycleCount = day.cycleSlotCount;
+            const auto bound = std::find_if(day.armCycleBounds.begin(), day.armCycleBounds.end(),
+                                            [&](const TzArmCycleBound& b) { return b.armId == arm.armId; });
+            if (bound != day.armCycleBounds.end()) cycleCount = bound->cycleLimit;
+            oAddArmCycleLoads(*schedule, day.cycleSlots, day.date, cycleCount);
+        }
+    }
+    return schedules;
+}
+
+void oSortIntoMachineSchedules(TzFactoryScheduleCand& cand, std::vector<TzArmSchedule> schedules) {
+    std::stable_sort(schedules.begin(), schedules.end(), [](const TzArmSchedule& a, const TzArmSchedule& b) {
+        if (a.machineId != b.machineId) return a.machineId < b.machineId;
+        return a.armId < b.armId;
+    });
+    cand.machineSchedules.clear();
+    for (TzArmSchedule& schedule : schedules) {
+        oWalkArmSchedule(schedule, nullptr, nullptr);
+        auto machine = std::find_if(cand.machineSchedules.begin(), cand.machineSchedules.end(),
+                                    [&](const TzMachineSchedule& m) { return m.machineId == schedule.machineId; });
+        if (machine == cand.machineSchedules.end()) {
+            machine = cand.machineSchedules.emplace(cand.machineSchedules.end());
+            machine->machineId = schedule.machineId;
+        }
+        machine->cycleSlotCount += schedule.cycleSlotCount;
+        machine->usedCycleSlotCount += schedule.usedCycleSlotCount;
+        machine->emptyCycleSlotCount += schedule.emptyCycleSlotCount;
+        machine->runSegmentCount += schedule.runSegmentCount;
+        machine->armSchedules.push_back(std::move(schedule));
+        machine->armScheduleCount = static_cast<std::int32_t>(machine->armSchedules.size());
+    }
+    for (TzMachineSchedule& machine : cand.machineSchedules)
+        machine.openedDayCount = static_cast<std::int32_t>(
+            std::count_if(cand.machineDays.begin(), cand.machineDays.end(),
+                          [&](const TzMachineDay& day) { return day.machineId == machine.machineId; }));
+}
+
+// The clocks get the crew-release and transfer notes of their day's timelines; then every
+// clock's findings follow the candidate's notes, clock by clock.
+void oAddClockNotes(TzFactoryScheduleCand& cand) {
+    for (TzMachineDayClock& clock : cand.clocks) {
+        for (const TzMachineTimeline& timeline : cand.timelines) {
+            if (timeline.originDate != clock.date || timeline.machineId != clock.machineId) continue;
+            for (const TzTimingDiagnostic& finding : timeline.diagnostics)
+                if (qCopiedTimelineCode(finding.code))
+                    oAddDiagnostic(clock.diagnostics, finding.code, finding.message, finding.reference);
+        }
+    }
+    for (const TzMachineDayClock& clock : cand.clocks)
+        cand.diagnostics.insert(cand.diagnostics.end(), clock.diagnostics.begin(), clock.diagnostics.end());
+}
+
+}  // namespace
+
+void oRebuildMachineSchedules(TzFactoryScheduleCand& cand, const TzProblem& problem) {
+    oSortIntoMachineSchedules(cand, gArmSchedules(cand, problem));
+}
+
+void oRefreshScheduleViews(TzFactoryScheduleCand& cand, const TzProblem& problem) {
+    cand.firstDate = problem.firstDate;
+    cand.lastDate = problem.lastDate;
+    cand.products = gQuantityState(problem, cand.machineDays, cand.storedLoads);
+    oRefreshLoadServices(cand);
+    cand.diagnostics.clear();
+    oAddProcessWindowNotes(cand, problem);
+    oRefreshSharingNotes(cand, problem);
+    oRefreshFitWitnesses(cand, problem);
+    oPruneArmCycleLayouts(cand);
+    cand.timelines = gProjectCandidateTimelines(problem, cand);
+    oNameCopies(cand);
+    oRebuildMachineSchedules(cand, problem);
+    cand.clocks = gBuildMachineDayClocks(problem, cand);
+    oAddClockNotes(cand);
+    oRefreshEditedScheduleScoreFields(cand, problem);
+}
+
+std::wstring gCopyRemovalSentence(const TzCrewRelease& release) {
+    const std::wstring sentence = release.afterCycle <= 0
+                                      ? L"{copy} is removed from {machine} arm {arm} before the shift on {date}."
+                                      : L"{copy} is removed from {machine} arm {arm} after cycle {cycle} on {date}.";
+    return gEditSentence(sentence, {{L"{copy}", release.moldInstanceId},
+                                    {L"{machine}", release.machineId},
+                                    {L"{arm}", release.carrierId},
+                                    {L"{cycle}", std::to_wstring(release.afterCycle)},
+                                    {L"{date}", release.date}});
+}
