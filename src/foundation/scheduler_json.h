@@ -52,6 +52,10 @@ std::vector<std::string> gJsonArrayObjects(const TqSchedulerJsonObject& object, 
 // The string items of an array value as wide text, other items skipped.
 std::vector<std::wstring> gJsonArrayStrings(const TqSchedulerJsonObject& object, std::string_view key);
 
+// The raw text of a value of this object's text, as it stands there.
+inline std::string gJsonValueText(const TqSchedulerJsonObject& object, const TqServeJsonValue& value) {
+    return object.text.substr(value.begin, value.end - value.begin);
+}
 // The decoded text of a string value of this object's text ("expected json string" otherwise).
 std::wstring gJsonMemberString(const TqSchedulerJsonObject& object, const TqServeJsonValue& value);
 // The members of an object value of this object's text; any other kind throws

@@ -28,10 +28,6 @@ std::string gItemPath(std::string_view list, std::size_t index) {
     return std::string(list) + "[" + std::to_string(index) + "]";
 }
 
-std::string gValueText(const TqSchedulerJsonObject& object, const TqServeJsonValue& value) {
-    return object.text.substr(value.begin, value.end - value.begin);
-}
-
 // The member's value when present and of a string kind; adds the shared string sentences.
 const TqServeJsonMember* gStringMember(std::vector<TzDiagnostic>& issues, const TqSchedulerJsonObject& object,
                                        std::string_view key, const std::string& path, bool qRequired, bool& qAccepted) {
@@ -58,7 +54,7 @@ bool qObjectItem(std::vector<TzDiagnostic>& issues, const TqSchedulerJsonObject&
         oAddSchedulerNettingIssue(issues, path, L"must be an object.");
         return false;
     }
-    out = TqSchedulerJsonObject(gValueText(owner, item), true);
+    out = TqSchedulerJsonObject(gJsonValueText(owner, item), true);
     return true;
 }
 
@@ -295,7 +291,7 @@ void oApplySchedulerNetting(TzProblem& problem, const TqSchedulerJsonObject& pro
         oAddSchedulerDeclarationIssue(problem.declarationIssues, L"NETTING_UNREADABLE", unreadable, L"");
         return;
     }
-    if (!qSchedulerNettingFromJson(gValueText(problemObject, nettingMembers[0]->value), problemObject, problem)) {
+    if (!qSchedulerNettingFromJson(gJsonValueText(problemObject, nettingMembers[0]->value), problemObject, problem)) {
         problem.orders.clear();
         return;
     }

@@ -43,10 +43,6 @@ std::string gKey(const TqSchedulerJsonObject& object, const TqServeJsonMember& m
     return gJsonStringAt(object.text, member.keyOffset);
 }
 
-std::string gValueText(const TqSchedulerJsonObject& object, const TqServeJsonValue& value) {
-    return object.text.substr(value.begin, value.end - value.begin);
-}
-
 void oReadTransferMinutes(TzProblem& problem, const TqSchedulerJsonObject& object) {
     for (const TqServeJsonMember& member : object.members) {
         if (gKey(object, member) != "moldTransferMinutes") continue;
@@ -253,7 +249,7 @@ TzProblem gSchedulerProblemFromJsonText(std::string_view text) {
     // The bare form reads the problem from the document itself, without a copy of its text.
     std::optional<TqSchedulerJsonObject> wrappedObject;
     if (wrapped != nullptr && wrapped->value.kind == TqServeJsonKind::Object) {
-        wrappedObject.emplace(gValueText(document, wrapped->value), true);
+        wrappedObject.emplace(gJsonValueText(document, wrapped->value), true);
     }
     const TqSchedulerJsonObject& problemObject = wrappedObject ? *wrappedObject : document;
     TzProblem problem;
@@ -284,7 +280,7 @@ TzProblem gSchedulerProblemFromJsonText(std::string_view text) {
     // The log is a member of the document itself, also when the problem is wrapped.
     const TqServeJsonMember* log = gFindJsonMember(document, "log");
     problem.productionLog = gWithinSchedulerPlace("$", [&] {
-        return gServeProductionLog(log == nullptr ? std::string("[]") : gValueText(document, log->value),
+        return gServeProductionLog(log == nullptr ? std::string("[]") : gJsonValueText(document, log->value),
                                    problem.cyclesLinesByPosition, {});
     });
     oApplySchedulerNetting(problem, problemObject);
