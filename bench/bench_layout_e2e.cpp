@@ -1,13 +1,13 @@
-// The layout solver judged on whole cases. The heading-table gate on the off-centre L and the
-// staircase fixtures: five samples per heading table, every solve within 15 s, the four-heading
-// p95 at most twice the two-heading one, stable fingerprints, and for the staircase the half
-// turn probed, never budget-stopped and the certified nest recovered. Packing quality: equal
-// round molds against the best-known packings of n equal circles in a circle, and the mixed
-// boxes of the sample scaled to 20 and 40 copies with their utilisation and balance.
+// The layout solver judged on whole cases. The heading-table gate of `layout q4-perf` on the
+// off-centre L and the staircase fixtures: five samples per heading table, every solve within
+// 15 s, the four-heading p95 at most twice the two-heading one, stable fingerprints, reconciled
+// counters, and for the staircase the half turn probed, never budget-stopped and the certified
+// nest recovered. Packing quality: equal round molds against the best-known packings of n equal
+// circles in a circle, and the mixed boxes of the sample scaled to 20 and 40 copies with their
+// utilisation and balance.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -15,85 +15,41 @@
 #include <vector>
 
 #include "devtools/layout_sample.h"
+#include "devtools/q4_report.h"
 #include "factory/factory.h"
 #include "layout/entry/layout_solver.h"
 #include "layout/entry/tq_solver.h"
 #include "layout/memo/layout_memo.h"
 #include "support/pack_fixtures.h"
-#include "support/q4_fixtures.h"
 
 namespace {
 
-std::int32_t gCountAt(const TqOrientationCounts& counts, std::int32_t heading) {
-    const auto it = counts.find(heading);
-    return it == counts.end() ? 0 : it->second;
-}
-
-double gNearestRank(std::vector<double> values, double p) {
-    if (values.empty()) return 0.0;
-    std::ranges::sort(values);
-    const auto k = static_cast<std::size_t>(std::ceil(p * static_cast<double>(values.size())));
-    return values[k == 0 ? 0 : std::min(k - 1, values.size() - 1)];
-}
-
-struct TqTableRun {
-    std::vector<double> wallMs;
-    std::vector<double> solveMs;
-    bool qStable = true;
-    bool qRecovery = true;  // half turn probed, never budget-stopped, nest recovered
-    std::int32_t placed = 0;
-};
-
-TqTableRun gRunTable(const zarntest::TqQ4PerformanceFixture& fixture, bool qFourHeadings) {
-    const std::vector<TqMold> molds = zarntest::gQ4PerformanceTableMolds(fixture.molds, qFourHeadings);
-    TqTableRun run;
-    std::string firstHash;
-    for (int sample = 1; sample <= 5; ++sample) {
-        const auto start = std::chrono::steady_clock::now();
-        const TqLayoutResult result = TqSolver::gSolveGreedyRoundPackConstrained(
-            molds, fixture.quantities, fixture.arm, fixture.placementConstraints, fixture.options);
-        const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - start;
-        run.wallMs.push_back(wall.count());
-        run.solveMs.push_back(result.profile.elapsedMs);
-        const std::string hash = zarntest::gQ4PerformanceResultHash(result);
-        if (sample == 1) firstHash = hash;
-        run.qStable = run.qStable && hash == firstHash;
-        run.placed = result.placedCount;
-        if (qFourHeadings && fixture.qExpectsExactRecovery) {
-            run.qRecovery = run.qRecovery && gCountAt(result.profile.geometryShapeProbesByOrientation, 180000) >= 1 &&
-                            gCountAt(result.profile.geometryShapeBudgetStopsByOrientation, 180000) == 0 &&
-                            zarntest::qQ4PerformanceExactRecovery(result);
-        }
-    }
-    return run;
-}
-
-void oQ4Gate(benchmark::State& state, zarntest::TqQ4PerformanceFixture (*fixtureOf)()) {
+// Both heading tables of the fixture, judged by the gates of `layout q4-perf`.
+void oQ4Gate(benchmark::State& state, zarncli::TqQ4PerformanceFixture (*fixtureOf)()) {
     oSetLayoutMemoBudget(0, 4);
-    const zarntest::TqQ4PerformanceFixture fixture = fixtureOf();
-    TqTableRun two;
-    TqTableRun four;
+    zarncli::TqQ4PerformanceFixtureResult result;
+    result.fixture = fixtureOf();
     for (auto _ : state) {
-        two = gRunTable(fixture, false);
-        four = gRunTable(fixture, true);
+        result.twoHeadings = zarncli::gRunQ4PerformanceTable(result.fixture, false);
+        result.fourHeadings = zarncli::gRunQ4PerformanceTable(result.fixture, true);
     }
-    const double p95Two = gNearestRank(two.solveMs, 0.95);
-    const double p95Four = gNearestRank(four.solveMs, 0.95);
-    const double maxWall = std::max(std::ranges::max(two.wallMs), std::ranges::max(four.wallMs));
-    const bool qRatio = p95Two > 0 && p95Four <= 2.0 * p95Two;
-    state.counters["p95TwoMs"] = p95Two;
-    state.counters["p95FourMs"] = p95Four;
-    state.counters["p95Ratio"] = p95Two > 0 ? p95Four / p95Two : 0.0;
-    state.counters["maxWallMs"] = maxWall;
-    state.counters["stable"] = two.qStable && four.qStable;
-    state.counters["recovery180"] = four.qRecovery;
-    state.counters["placedTwo"] = two.placed;
-    state.counters["placedFour"] = four.placed;
-    state.counters["passed"] = qRatio && maxWall <= 15000.0 && two.qStable && four.qStable && four.qRecovery;
+    zarncli::oEvaluateQ4PerformanceFixture(result);
+    const zarncli::TqQ4PerformanceSummary& two = result.twoHeadings.summary;
+    const zarncli::TqQ4PerformanceSummary& four = result.fourHeadings.summary;
+    state.counters["p95TwoMs"] = two.solveP95Ms;
+    state.counters["p95FourMs"] = four.solveP95Ms;
+    state.counters["p95Ratio"] = two.solveP95Ms > 0 ? four.solveP95Ms / two.solveP95Ms : 0.0;
+    state.counters["maxWallMs"] = std::max(two.wallMaxMs, four.wallMaxMs);
+    state.counters["stable"] = two.qHashesStable && four.qHashesStable;
+    state.counters["reconciled"] = two.qCounterMapsReconcile && four.qCounterMapsReconcile;
+    state.counters["recovery180"] = result.qRecovery180Healthy;
+    state.counters["placedTwo"] = result.twoHeadings.runs.empty() ? 0 : result.twoHeadings.runs.back().placedCount;
+    state.counters["placedFour"] = result.fourHeadings.runs.empty() ? 0 : result.fourHeadings.runs.back().placedCount;
+    state.counters["passed"] = result.qPassed;
 }
 
-void BM_Q4GateOffCentreL(benchmark::State& state) { oQ4Gate(state, zarntest::gQ4OrdinarySelectorFixture); }
-void BM_Q4GateStaircase(benchmark::State& state) { oQ4Gate(state, zarntest::gQ4PerformanceRecoveryFixture); }
+void BM_Q4GateOffCentreL(benchmark::State& state) { oQ4Gate(state, zarncli::gQ4OrdinarySelectorFixture); }
+void BM_Q4GateStaircase(benchmark::State& state) { oQ4Gate(state, zarncli::gQ4PerformanceRecoveryFixture); }
 BENCHMARK(BM_Q4GateOffCentreL)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Q4GateStaircase)->Iterations(1)->Unit(benchmark::kMillisecond);
 

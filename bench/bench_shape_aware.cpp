@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "devtools/q4_fixtures.h"
 #include "layout/core/greedy_core.h"
 #include "layout/packing/pack_rects.h"
 #include "layout/shape/shape_aware_stage.h"
@@ -14,8 +15,7 @@
 namespace {
 
 void BM_StaircaseLIntoTheNotch(benchmark::State& state) {
-    const auto asset = std::make_shared<const zarncli::TqGeometryAsset>(zarntest::gStaircaseLAsset());
-    const std::vector<TqMold> molds = {zarntest::gStaircaseLMold(asset)};
+    const std::vector<TqMold> molds = {zarncli::gQ4PerformanceRecoveryFixture().molds[0]};
     const TqArmSpec arm = zarntest::gUniformOffsetArm(3200.0);
     const std::int64_t spiderRadius = 1600000;
     const tqlayout::TqPackRect rect = tqlayout::gPackRectFromMold(0, molds, arm, spiderRadius);

@@ -11,7 +11,8 @@ built=$SECONDS
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
-ctest --test-dir build/test --output-on-failure --parallel "$(nproc)" --timeout 600 || status=$?
+# The timed gates (label perf) mean nothing under the sanitizers; scripts/perf-gate.sh runs them.
+ctest --test-dir build/test --output-on-failure --parallel "$(nproc)" --timeout 600 -LE perf || status=$?
 tested=$SECONDS
 
 log=build/test/Testing/Temporary/LastTest.log

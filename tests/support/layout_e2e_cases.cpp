@@ -8,9 +8,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "devtools/q4_fixtures.h"
+#include "devtools/q4_runs.h"
 #include "factory/factory.h"
 #include "factory/layout_case.h"
 #include "foundation/sha256.h"
+#include "foundation/utf8.h"
 #include "geometry/geometry_library.h"
 #include "layout/entry/layout_entries.h"
 #include "layout/entry/layout_solver.h"
@@ -20,7 +23,6 @@
 #include "layout/options/layout_options.h"
 #include "layout_state/layout_thread_state.h"
 #include "support/archive_builder.h"
-#include "support/q4_fixtures.h"
 
 namespace zarntest {
 namespace {
@@ -75,9 +77,9 @@ std::string gSha256Text(const std::string& bytes) {
 }
 
 TqE2eAnswer gSolveRecovery() {
-    const TqQ4PerformanceFixture fixture = gQ4PerformanceRecoveryFixture();
+    const zarncli::TqQ4PerformanceFixture fixture = zarncli::gQ4PerformanceRecoveryFixture();
     TqE2eAnswer answer;
-    answer.context.molds = gQ4PerformanceTableMolds(fixture.molds, true);
+    answer.context.molds = zarncli::gQ4PerformanceTableMolds(fixture.molds, true);
     answer.context.quantities = fixture.quantities;
     answer.context.arm = fixture.arm;
     answer.context.rules = fixture.options.ruleProfile;
@@ -85,7 +87,7 @@ TqE2eAnswer gSolveRecovery() {
     answer.result = TqSolver::gSolveGreedyRoundPackConstrained(answer.context.molds, fixture.quantities, fixture.arm,
                                                                fixture.placementConstraints, fixture.options);
     answer.workSteps = tqlayout::gLayoutWorkStepCount - before;
-    answer.digest = gQ4PerformanceResultHash(answer.result);
+    answer.digest = gUtf8FromWide(zarncli::gQ4PerformanceResultHash(answer.result));
     return answer;
 }
 

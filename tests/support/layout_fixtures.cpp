@@ -169,27 +169,6 @@ zarncli::TqGeometryAsset gImportedFrameAsset() {
     return asset;
 }
 
-zarncli::TqGeometryAsset gStaircaseLAsset() {
-    const zarncli::TqGeometryColumnPredicate qLeg = [](double x0, double x1, double z0, double z1) {
-        return x1 > -700 && z1 > -900 && ((x0 < 700 && z0 < -400) || (x0 < -200 && z0 < 900));
-    };
-    zarncli::TqGeometryAsset asset = gImportedVoxelAsset(
-        {{0, zarncli::gGeometryColumnMaskFixture(50, -900, 900, 400, qLeg),
-          zarncli::gGeometryColumnMaskFixture(30, -900, 900, 400, qLeg)}});
-    asset.assetId = "sha256:5ca1ab1e5ca1ab1e5ca1ab1e5ca1ab1e5ca1ab1e5ca1ab1e5ca1ab1e5ca1ab1e";
-    return asset;
-}
-
-TqMold gStaircaseLMold(std::shared_ptr<const zarncli::TqGeometryAsset> asset) {
-    TqMold mold = gAssetMold(std::move(asset));
-    mold.name = L"staircase L";
-    mold.footprintXUm = 1400000;
-    mold.footprintZUm = 1800000;
-    mold.heightUm = 400000;
-    mold.weightKg = 100.0;
-    return mold;
-}
-
 zarncli::TqGeometryAsset gGeneratedAsset(const zarncli::TqShapeDefinition& definition) {
     const std::string id = zarncli::gTqGeneratedShapeDefinitionId(definition);
     const std::string sha = zarncli::gTqGeneratedShapeDefinitionSha256(definition);

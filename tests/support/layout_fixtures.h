@@ -29,12 +29,6 @@ TqMold gMissingAssetMold();
 zarncli::TqGeometryAsset gImportedLAsset();
 // Imported frame: a 5 x 2 x 5 ring of 30 mm cells around an empty 3 x 3 core.
 zarncli::TqGeometryAsset gImportedFrameAsset();
-// The staircase L: a 1400 x 1800 x 400 mm box of which the grids keep two 500 mm legs, one
-// along the low-z edge and one along the low-x edge (inner corner at x -200, z -400); search
-// grid 50 mm, refine grid 30 mm, both from that column predicate, at the four quarter turns.
-zarncli::TqGeometryAsset gStaircaseLAsset();
-// The staircase L mold: footprint 1400 x 1800 mm, height 400 mm, 100 kg, bound to the asset.
-TqMold gStaircaseLMold(std::shared_ptr<const zarncli::TqGeometryAsset> asset);
 // A generated asset carrying the analytic member of the definition and no orientation rows.
 zarncli::TqGeometryAsset gGeneratedAsset(const zarncli::TqShapeDefinition& definition);
 

@@ -17,6 +17,7 @@
 #include "devtools/layout_file_probe.h"
 #include "devtools/layout_sample.h"
 #include "devtools/masterdata_probe.h"
+#include "devtools/q4_report.h"
 #include "foundation/utf8.h"
 #include "selfcheck/layout/layout_test_runner.h"
 #include "service/host/console_entry.h"
@@ -43,6 +44,7 @@ constexpr TqDevCommandRow kDevCommands[] = {
     {L"layout", L"batch-check", oRunLayoutBatchCheck},
     {L"layout", L"bench", oRunLayoutBench},
     {L"layout", L"test", oRunLayoutTests},
+    {L"layout", L"q4-perf", oRunLayoutQ4Performance},
     {L"masterdata", L"probe", oRunMasterdataProbe},
     {L"layoutfile", L"probe", oRunLayoutFileProbe},
     {L"geometry", L"validate", oRunGeometryValidate},

@@ -96,6 +96,9 @@ void oRecordShapeLane(TqLayoutProfile& profile, const TqLaneOutcome& outcome, co
     record.budgetStopsByOrientation = ledger.budgetStopsByOrientation;
     oAddCounts(profile.geometryShapeProbesByOrientation, ledger.probesByOrientation);
     oAddCounts(profile.geometryShapeBudgetStopsByOrientation, ledger.budgetStopsByOrientation);
+    // The totals are the probes and budget stops over all lanes, so they sum what the maps hold.
+    oAddSaturating(profile.geometryShapeProbes, ledger.probes, profile.qGeometryProfileCounterOverflow);
+    oAddSaturating(profile.geometryShapeBudgetStops, ledger.budgetStops, profile.qGeometryProfileCounterOverflow);
     profile.geometryShapeLanes.push_back(std::move(record));
 }
 

@@ -41,8 +41,9 @@ struct TqLaneOutcome {
     std::int32_t geometryDeadlineSkipsBefore = 0;  // the profile's count when the lane began
 };
 
-// Counts the ledger's prefilter skips into the profile always; the lane record and the
-// per-angle sums only when profiling.
+// Counts the ledger's prefilter skips into the profile always; the lane record, the per-angle
+// sums and the probe and budget-stop totals (saturating, with the overflow flag) only when
+// profiling.
 void oRecordShapeLane(TqLayoutProfile& profile, const TqLaneOutcome& outcome, const TqShapeProbeLedger& ledger,
                       bool qProfiling);
 

@@ -10,10 +10,10 @@
 #include <ostream>
 #include <string>
 
+#include "devtools/q4_runs.h"
 #include "layout/memo/layout_memo.h"
 #include "layout/options/layout_options.h"
 #include "support/layout_e2e_cases.h"
-#include "support/q4_fixtures.h"
 
 namespace zarntest {
 // Names the case in test listings instead of dumping its bytes.
@@ -89,7 +89,7 @@ const std::map<std::string, TqExpectedOutcome>& gExpected() {
         {"staircase_recovery",
          {2, TqLayoutResultCode::Feasible,
           [](const TqLayoutResult& r) {
-              EXPECT_TRUE(zarntest::qQ4PerformanceExactRecovery(r));
+              EXPECT_TRUE(zarncli::qQ4PerformanceExactRecovery(r));
               EXPECT_GE(r.profile.geometryShapeProbesByOrientation.count(180000)
                             ? r.profile.geometryShapeProbesByOrientation.at(180000)
                             : 0,
@@ -98,6 +98,11 @@ const std::map<std::string, TqExpectedOutcome>& gExpected() {
                             ? r.profile.geometryShapeBudgetStopsByOrientation.at(180000)
                             : 0,
                         0);
+              // The profile's totals are the sums of its per-heading maps.
+              EXPECT_EQ(zarncli::gQ4PerformanceCounterSum(r.profile.geometryShapeProbesByOrientation),
+                        static_cast<std::uint32_t>(r.profile.geometryShapeProbes));
+              EXPECT_EQ(zarncli::gQ4PerformanceCounterSum(r.profile.geometryShapeBudgetStopsByOrientation),
+                        static_cast<std::uint32_t>(r.profile.geometryShapeBudgetStops));
           }}},
     };
     return expected;

@@ -113,6 +113,21 @@ TEST(ShapeLaneRecords, RecordsOnlyWhenProfilingPrefilterSkipsAlways) {
     EXPECT_EQ(profiled.geometryShapeProbesByOrientation.at(45000), 30);
     EXPECT_EQ(profiled.geometryShapeBudgetStopsByOrientation.at(45000), 2);
     EXPECT_EQ(profiled.geometryShapePrefilterSkips, 5);
+    EXPECT_EQ(quiet.geometryShapeProbes, 0);
+    EXPECT_EQ(quiet.geometryShapeBudgetStops, 0);
+
+    // The totals sum every lane, as the maps do, and stop at the counter's limit.
+    oRecordShapeLane(profiled, outcome, ledger, true);
+    EXPECT_EQ(profiled.geometryShapeProbes, 140);
+    EXPECT_EQ(profiled.geometryShapeBudgetStops, 4);
+    EXPECT_EQ(profiled.geometryShapeProbesByOrientation.at(0) + profiled.geometryShapeProbesByOrientation.at(45000),
+              140);
+    EXPECT_FALSE(profiled.qGeometryProfileCounterOverflow);
+    profiled.geometryShapeProbes = 2147483600;
+    oRecordShapeLane(profiled, outcome, ledger, true);
+    EXPECT_EQ(profiled.geometryShapeProbes, 2147483647);
+    EXPECT_EQ(profiled.geometryShapeBudgetStops, 6);
+    EXPECT_TRUE(profiled.qGeometryProfileCounterOverflow);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <set>
 #include <tuple>
 
+#include "devtools/q4_fixtures.h"
 #include "layout/core/greedy_core.h"
 #include "layout/options/layout_thread_scopes.h"
 #include "layout/packing/orientation_proposals.h"
@@ -260,8 +261,7 @@ zarntest::TqReferenceSolid gStaircaseSolid(TqFootprintRect rect) {
 // The second staircase L slid into the first one's notch: the footprints overlap, so only the
 // 3D check can let it in, and the true shapes stay apart.
 TEST(ShapeAwareChoice, StaircaseLTakesTheNotchOfAPlacedOne) {
-    const auto asset = std::make_shared<const zarncli::TqGeometryAsset>(zarntest::gStaircaseLAsset());
-    const std::vector<TqMold> molds = {zarntest::gStaircaseLMold(asset)};
+    const std::vector<TqMold> molds = {zarncli::gQ4PerformanceRecoveryFixture().molds[0]};
     const TqArmSpec arm = zarntest::gUniformOffsetArm(3200.0);
     const std::int64_t spiderRadius = 1600000;
     const std::vector<TqFootprintRect> placed = {{0, 0, 0, 1400000, 1800000, 0, false}};
