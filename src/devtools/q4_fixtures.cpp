@@ -167,7 +167,7 @@ TqQ4PerformanceFixture gQ4PerformanceSyntheticFixture() {
     TqMold l = surface.lMold;
     l.name = L"Q4 performance square asymmetric L";
     l.weightKg = 100.0;
-    return gFixture(L"synthetic_square_frame_heading_gate",
+    return gFixture(kQ4SquareFrameFixtureId,
                     L"fixed LWH 2000 mm square frame with a baked-180 asymmetric-L cavity plus one 1000 mm square "
                     L"asymmetric L",
                     {frame, l}, L"Q4 synthetic Offset 3000", 3000000, 0);

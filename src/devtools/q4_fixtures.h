@@ -47,6 +47,8 @@ TqQ4PerformanceFixture gQ4OrdinarySelectorFixture();
 // A 2000 mm square frame pinned at the origin and an asymmetric L that only nests inside it
 // turned half a turn, on a 3000 mm spider.
 TqQ4PerformanceFixture gQ4PerformanceSyntheticFixture();
+// Its fixture id, by which the runs and the report single it out.
+inline constexpr const wchar_t* kQ4SquareFrameFixtureId = L"synthetic_square_frame_heading_gate";
 // Two copies of one staircase L on a roomy 5000 mm spider: the first pinned at the origin, the
 // second certified to nest at (720, 720) mm turned half a turn.
 TqQ4PerformanceFixture gQ4PerformanceRecoveryFixture();

@@ -14,8 +14,6 @@
 namespace zarncli {
 namespace {
 
-const wchar_t* const kSquareFrameFixtureId = L"synthetic_square_frame_heading_gate";
-
 const wchar_t* gBool(bool q) { return q ? L"true" : L"false"; }
 
 // Lengths go out as millimetres with the stream's decimals.
@@ -25,20 +23,15 @@ bool qFiveRuns(const TqQ4PerformanceTable& table) {
     return table.runs.size() == static_cast<std::size_t>(kQ4PerformanceSampleCount);
 }
 
-std::int32_t gCountOrZero(const TqMoldOrientCounters& counters, std::int32_t heading) {
-    const auto it = counters.find(heading);
-    return it == counters.end() ? 0 : it->second;
-}
-
 bool qRecovery180Holds(const TqQ4PerformanceRun& run) {
     const auto stops = run.budgetStopsByHeading.find(180000);
-    return gCountOrZero(run.probesByHeading, 180000) >= 1 &&
+    return gQ4CountOrZero(run.probesByHeading, 180000) >= 1 &&
            (stops == run.budgetStopsByHeading.end() || stops->second == 0) && run.qExactRecovery;
 }
 
 void oPrintCounts(std::wostream& out, const TqMoldOrientCounters& counters) {
-    out << L"{\"LWH\":" << gCountOrZero(counters, 0) << L",\"WLH\":" << gCountOrZero(counters, 90000)
-        << L",\"LWH180\":" << gCountOrZero(counters, 180000) << L",\"WLH270\":" << gCountOrZero(counters, 270000)
+    out << L"{\"LWH\":" << gQ4CountOrZero(counters, 0) << L",\"WLH\":" << gQ4CountOrZero(counters, 90000)
+        << L",\"LWH180\":" << gQ4CountOrZero(counters, 180000) << L",\"WLH270\":" << gQ4CountOrZero(counters, 270000)
         << L'}';
 }
 
@@ -198,7 +191,7 @@ void oEvaluateQ4PerformanceFixture(TqQ4PerformanceFixtureResult& result) {
         if (!result.qRecovery180Healthy)
             fail(L"the four-heading recovery starved 180 degrees or missed its certified 720 mm nest");
     }
-    if (result.fixture.id == kSquareFrameFixtureId) {
+    if (result.fixture.id == kQ4SquareFrameFixtureId) {
         result.qSyntheticTwoHeadingProbeCoverageHealthy =
             qFiveRuns(two) && std::all_of(two.runs.begin(), two.runs.end(), [](const TqQ4PerformanceRun& run) {
                 return run.qSyntheticTwoHeadingProbeCoverage;
@@ -207,7 +200,7 @@ void oEvaluateQ4PerformanceFixture(TqQ4PerformanceFixtureResult& result) {
             fail(L"the synthetic two-heading baseline did not probe both LWH and WLH in every sample");
         result.qSyntheticLwh180PlacementHealthy =
             qFiveRuns(four) && std::all_of(four.runs.begin(), four.runs.end(), [](const TqQ4PerformanceRun& run) {
-                return run.qSyntheticLwh180Placement && gCountOrZero(run.probesByHeading, 180000) > 0;
+                return run.qSyntheticLwh180Placement && gQ4CountOrZero(run.probesByHeading, 180000) > 0;
             });
         if (!result.qSyntheticLwh180PlacementHealthy)
             fail(L"the four-heading synthetic fixture missed its pinned LWH180 placement");

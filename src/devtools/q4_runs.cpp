@@ -10,8 +10,6 @@
 namespace zarncli {
 namespace {
 
-const wchar_t* const kSquareFrameFixtureId = L"synthetic_square_frame_heading_gate";
-
 // FNV-1a over the eight bytes of each mixed value, least significant first.
 struct TqQ4Fingerprint {
     std::uint64_t h = 0x14650fb0739d0383ull;
@@ -56,15 +54,10 @@ bool qTwoPlacedOnTheUpperSpider(const TqLayoutResult& result) {
            result.lowerPlacedRects.empty();
 }
 
-std::int32_t gCountOrZero(const TqMoldOrientCounters& counters, std::int32_t heading) {
-    const auto it = counters.find(heading);
-    return it == counters.end() ? 0 : it->second;
-}
-
 // Whether the table goes on after this run: only the square frame stops early, once a run
 // misses what its table exists to show.
 bool qSquareFrameRunFailsItsTable(const TqQ4PerformanceRun& run, bool qFourHeadings) {
-    if (qFourHeadings) return !run.qSyntheticLwh180Placement || gCountOrZero(run.probesByHeading, 180000) < 1;
+    if (qFourHeadings) return !run.qSyntheticLwh180Placement || gQ4CountOrZero(run.probesByHeading, 180000) < 1;
     return !run.qSyntheticTwoHeadingProbeCoverage;
 }
 
@@ -130,6 +123,11 @@ std::uint32_t gQ4PerformanceCounterSum(const TqMoldOrientCounters& counters) {
     return sum;
 }
 
+std::int32_t gQ4CountOrZero(const TqMoldOrientCounters& counters, std::int32_t heading) {
+    const auto it = counters.find(heading);
+    return it == counters.end() ? 0 : it->second;
+}
+
 std::int32_t& gQ4HeadingCount(TqMoldOrientCounters& counters, std::int32_t headingIndex) {
     if (headingIndex < 0 || headingIndex >= 4) throw std::invalid_argument("invalid quarter-turn mold angle index");
     return counters[headingIndex * 90000];
@@ -141,7 +139,7 @@ bool qQ4PerformanceExactRecovery(const TqLayoutResult& result) {
 }
 
 bool qQ4PerformanceSyntheticLwh180Placement(const TqLayoutResult& result, const TqQ4PerformanceFixture& fixture) {
-    if (fixture.id != kSquareFrameFixtureId || fixture.placementConstraints.size() != 1) return false;
+    if (fixture.id != kQ4SquareFrameFixtureId || fixture.placementConstraints.size() != 1) return false;
     const TqPlacementConstraint& pin = fixture.placementConstraints.front();
     if (pin.mode != kTqPlacementExact || pin.moldIndex != 0 || pin.angleMilliDeg != 0 || !pin.upper || pin.xUm != 0 ||
         pin.zUm != 0) {
@@ -181,7 +179,7 @@ TqQ4PerformanceRun gRunQ4PerformanceSample(const TqQ4PerformanceFixture& fixture
         gQ4PerformanceCounterSum(run.budgetStopsByHeading) == static_cast<std::uint32_t>(run.totalBudgetStops);
     run.qExactRecovery = qFourHeadings && fixture.qExpectsExactRecovery && qQ4PerformanceExactRecovery(result);
     run.qSyntheticLwh180Placement = qFourHeadings && qQ4PerformanceSyntheticLwh180Placement(result, fixture);
-    run.qSyntheticTwoHeadingProbeCoverage = !qFourHeadings && fixture.id == kSquareFrameFixtureId &&
+    run.qSyntheticTwoHeadingProbeCoverage = !qFourHeadings && fixture.id == kQ4SquareFrameFixtureId &&
                                             gQ4HeadingCount(run.probesByHeading, 0) >= 1 &&
                                             gQ4HeadingCount(run.probesByHeading, 1) > 0;
     return run;
@@ -194,7 +192,7 @@ TqQ4PerformanceTable gRunQ4PerformanceTable(const TqQ4PerformanceFixture& fixtur
         const std::vector<TqMold> molds = gQ4PerformanceTableMolds(fixture.molds, qFourHeadings);
         for (std::int32_t sample = 1; sample <= kQ4PerformanceSampleCount; ++sample) {
             table.runs.push_back(gRunQ4PerformanceSample(fixture, molds, qFourHeadings, sample));
-            if (fixture.id == kSquareFrameFixtureId && qSquareFrameRunFailsItsTable(table.runs.back(), qFourHeadings))
+            if (fixture.id == kQ4SquareFrameFixtureId && qSquareFrameRunFailsItsTable(table.runs.back(), qFourHeadings))
                 break;
         }
     }

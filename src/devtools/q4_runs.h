@@ -68,6 +68,8 @@ std::uint32_t gQ4PerformanceCounterSum(const TqMoldOrientCounters& counters);
 // The count of heading index * 90000, inserted at 0 when absent; an index of 4 or more throws
 // std::invalid_argument.
 std::int32_t& gQ4HeadingCount(TqMoldOrientCounters& counters, std::int32_t headingIndex);
+// The count at a heading (milli-degrees); 0 when the heading is absent.
+std::int32_t gQ4CountOrZero(const TqMoldOrientCounters& counters, std::int32_t heading);
 
 // The staircase's certified nest: mold 0 at the origin at 0 degrees and mold 1 at (720, 720) mm
 // at 180 degrees, both on the upper spider and nothing else placed.
