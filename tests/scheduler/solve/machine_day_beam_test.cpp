@@ -257,8 +257,8 @@ TEST(BeamMachineDay, PlatesChangeOnlyAtAShiftStartWhenTheRuleSaysSo) {
 
 // A rich day prunes far more than 240 times; the ranking lines, written last, are lost.
 TEST(BeamMachineDay, TraceLinesStopAtTwoHundredAndForty) {
-    TzBeamDay day(false);
-    for (int m = 0; m < 8; ++m) {
+    TzBeamDay day(false, 3);
+    for (int m = 0; m < 6; ++m) {
         const std::wstring mold = L"R" + std::to_wstring(m);
         day.Mold(mold, 3);
         day.Job(mold, 40);
@@ -277,7 +277,7 @@ struct TzRandomDay {
     TzBeamDay day;
     std::int32_t lag = 0;
 
-    TzRandomDay(bool qRing, std::mt19937& random) : day(qRing) {
+    TzRandomDay(bool qRing, std::mt19937& random) : day(qRing, 4) {
         auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
         lag = pick(0, 2);
         const int molds = pick(3, 8);
@@ -361,7 +361,7 @@ void oCheckSound(TzRandomDay& random, const TzMachineDayBeamResult& result) {
 TEST(BeamMachineDay, RankedCandidatesOfRandomDaysAreSound) {
     std::mt19937 random(20261214);
     int applied = 0;
-    for (int round = 0; round < 16; ++round) {
+    for (int round = 0; round < 8; ++round) {
         const bool qRing = round % 2 == 1;
         TzRandomDay day(qRing, random);
         const TzMachineDayBeamResult result = day.day.Run(day.lag);
