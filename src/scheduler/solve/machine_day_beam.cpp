@@ -229,7 +229,7 @@ TzMachineDayBeamResult gBeamMachineDay(const TzProblem& problem, const TzMachine
                                        const std::vector<TzJobState>& jobStates, std::int32_t transferLagSlots,
                                        const TzMoldBlocks& moldBlocks, const std::vector<TzMachineDay>& machineDays,
                                        const TzTimelineCarry& carry, const TzProductQuantityMap& productQuantities,
-                                       const TzFactoryScheduleCand& currentCand) {
+                                       const TzFactoryScheduleCand& currentCand, TzMachineDaySearchCounts* counts) {
     TzMachineDaySearch search{problem, config, transferLagSlots, machineDays, carry, currentCand, nullptr, 1, {}, {}};
     for (const TzMachineDay& day : currentCand.machineDays) {
         if (day.date != config.date || day.machineId != config.machineId) continue;
@@ -243,5 +243,9 @@ TzMachineDayBeamResult gBeamMachineDay(const TzProblem& problem, const TzMachine
         if (c >= storedPrefixEnd && search.qDayDone(level, c)) break;
     }
     search.oRank(level);
+    if (counts != nullptr) {
+        counts->proposals = search.counter - 1;
+        counts->layoutQuestions = static_cast<std::int64_t>(search.layoutCache.size());
+    }
     return std::move(search.result);
 }

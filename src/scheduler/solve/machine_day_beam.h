@@ -13,6 +13,13 @@
 #include "scheduler/solve/schedule_candidates.h"
 #include "scheduler/timing/timeline_dates.h"
 
+// What one search asked for, for timing reports: the arm-load candidates it proposed and the
+// distinct layout questions it put to the layout solver.
+struct TzMachineDaySearchCounts {
+    std::int64_t proposals = 0;
+    std::int64_t layoutQuestions = 0;
+};
+
 // jobStates, productQuantities and moldBlocks are those of the whole-schedule state being
 // extended; machineDays are the machine days of the same date it planned before; currentCand is
 // the seed candidate of the solve (empty without one). Always returns at least one candidate.
@@ -20,4 +27,5 @@ TzMachineDayBeamResult gBeamMachineDay(const TzProblem& problem, const TzMachine
                                        const std::vector<TzJobState>& jobStates, std::int32_t transferLagSlots,
                                        const TzMoldBlocks& moldBlocks, const std::vector<TzMachineDay>& machineDays,
                                        const TzTimelineCarry& carry, const TzProductQuantityMap& productQuantities,
-                                       const TzFactoryScheduleCand& currentCand);
+                                       const TzFactoryScheduleCand& currentCand,
+                                       TzMachineDaySearchCounts* counts = nullptr);
