@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "projectable_scheduler_problem.h"
 #include "scheduler/edits/edited_score_fields.h"
 #include "scheduler/edits/schedule_view_refresh.h"
 #include "scheduler/edits/sharing_notes.h"
 #include "scheduler/problem/lookups.h"
-#include "scheduler/problem/problem_reader.h"
 #include "scheduler/solve/arm_cycle_bounds.h"
 #include "scheduler/solve/bounded_cycle_close.h"
 #include "scheduler/solve/bounded_cycle_finalisation.h"
@@ -26,21 +26,6 @@
 #include "support/scheduler_problem_documents.h"
 
 namespace {
-
-// The generated turrets route cooling as alternatives and route no service phase, which the
-// ring checks refuse before any walk; here they route every phase in order so that the
-// benchmarks time the walk itself.
-TzProblem gProjectableProblem(const TqProblemDocumentSize& size) {
-    TzProblem problem = zarncli::gSchedulerProblemFromJsonText(gSchedulerProblemDocument(size));
-    for (TzMachineTopology& topology : problem.machineTopologies) {
-        for (TzProcessRouteRule& rule : topology.processRouteRules) rule.mode = TzRouteMode::OrderedSplit;
-        for (const auto& [phase, station] : std::vector<std::pair<TzCyclePhase, const wchar_t*>>{
-                 {TzCyclePhase::Demolding, L"UNLOAD-1"}, {TzCyclePhase::Unmounting, L"UNLOAD-1"},
-                 {TzCyclePhase::Mounting, L"LOAD-1"}, {TzCyclePhase::ChargeAndClose, L"LOAD-1"}})
-            topology.processRouteRules.push_back({phase, TzRouteMode::OrderedSplit, {{station, 1000}}});
-    }
-    return problem;
-}
 
 const TzProblem& gProblem(bool qLarge) {
     static const TzProblem medium = gProjectableProblem(gMediumProblemDocumentSize());

@@ -5,6 +5,7 @@
 // quantity state without loads and the job states in beam order).
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scheduler/demand/job_states.h"
@@ -24,6 +25,33 @@ inline TzSharingRule gMaterialSharingRule() {
     rule.missing = TzSharingMissing::Pass;
     rule.reasonCode = L"material_mismatch";
     return rule;
+}
+
+// A job (order) of `qty` pieces due on `dueDate`, all of them required when `required`, on a
+// product of its own unless one is named.
+inline TzJob& oAddDemandJob(TzProblem& problem, const std::wstring& jobId, const std::wstring& moldId,
+                            std::int32_t qty, bool required = true, std::wstring productId = L"",
+                            const std::wstring& dueDate = L"2024-03-08") {
+    if (productId.empty()) productId = L"P-" + jobId;
+    bool known = false;
+    for (const TzNettingProduct& product : problem.products) known = known || product.productId == productId;
+    if (!known) problem.products.push_back({productId, productId, moldId, std::nullopt, L"2024-03-01"});
+    TzNettingOrder order;
+    order.orderId = jobId;
+    order.number = jobId;
+    order.productId = productId;
+    order.orderedQty = order.maxQty = qty;
+    order.minQty = required ? qty : 0;
+    order.dueDate = dueDate;
+    problem.orders.push_back(order);
+    TzJob& job = problem.jobs.emplace_back();
+    job.jobId = jobId;
+    job.productId = productId;
+    job.moldId = moldId;
+    job.targetToMakeGoodQty = job.maxToMakeGoodQty = qty;
+    job.minToMakeGoodQty = required ? qty : 0;
+    job.dueDate = order.dueDate;
+    return job;
 }
 
 struct TzArmChoiceFixture {
@@ -58,30 +86,9 @@ struct TzArmChoiceFixture {
         return *this;
     }
 
-    // A job (order) of `qty` pieces, all of them required when `required`, on a product of its
-    // own unless one is named.
     TzJob& oJob(const std::wstring& jobId, const std::wstring& moldId, std::int32_t qty, bool required = true,
                 std::wstring productId = L"") {
-        if (productId.empty()) productId = L"P-" + jobId;
-        bool known = false;
-        for (const TzNettingProduct& product : problem.products) known = known || product.productId == productId;
-        if (!known) problem.products.push_back({productId, productId, moldId, std::nullopt, L"2024-03-01"});
-        TzNettingOrder order;
-        order.orderId = jobId;
-        order.number = jobId;
-        order.productId = productId;
-        order.orderedQty = order.maxQty = qty;
-        order.minQty = required ? qty : 0;
-        order.dueDate = L"2024-03-08";
-        problem.orders.push_back(order);
-        TzJob& job = problem.jobs.emplace_back();
-        job.jobId = jobId;
-        job.productId = productId;
-        job.moldId = moldId;
-        job.targetToMakeGoodQty = job.maxToMakeGoodQty = qty;
-        job.minToMakeGoodQty = required ? qty : 0;
-        job.dueDate = order.dueDate;
-        return job;
+        return oAddDemandJob(problem, jobId, moldId, qty, required, std::move(productId));
     }
 
     // Job states keep pointers into the problem: add every job before taking the state.

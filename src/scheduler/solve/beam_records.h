@@ -83,3 +83,18 @@ struct TzBoundedCycleProfile {
 
     bool operator==(const TzBoundedCycleProfile&) const = default;
 };
+
+// What one machine-day search hands back: up to three ranked machine-day candidates, best
+// first, each with the job states, product quantities and accepted candidates of the state it
+// came from; the candidates remembered as rejected and the trace lines (240 at most each); and
+// the profile of every closed cycle-build state in closing order.
+struct TzMachineDayBeamResult {
+    std::vector<TzJobState> bestJobStates;
+    std::vector<std::vector<TzJobState>> candJobStates;
+    std::vector<TzProductQuantityMap> candProductQuantities;
+    std::vector<std::vector<TzArmLoadCandidate>> candAcceptedCandidates;
+    std::vector<TzMachineDayCand> machineDayCands;
+    std::vector<TzArmLoadCandidate> rejectedCandidates;
+    std::vector<TzBeamTrace> beamTraces;
+    std::vector<TzBoundedCycleProfile> cycleProfiles;
+};

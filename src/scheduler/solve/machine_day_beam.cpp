@@ -1,0 +1,251 @@
+#include "scheduler/solve/machine_day_beam.h"
+
+#include <algorithm>
+#include <string>
+
+#include "scheduler/demand/demand_rollups.h"
+#include "scheduler/plans/dispatch_protection.h"
+#include "scheduler/plans/log_facts.h"
+#include "scheduler/solve/arm_candidate_choices.h"
+#include "scheduler/solve/arm_cycle_bounds.h"
+#include "scheduler/solve/arm_day_plans.h"
+#include "scheduler/solve/beam_pruning.h"
+#include "scheduler/solve/bounded_cycle_close.h"
+#include "scheduler/solve/bounded_cycle_finalisation.h"
+#include "scheduler/solve/candidate_acceptance.h"
+#include "scheduler/solve/candidate_mold_quantities.h"
+#include "scheduler/solve/opening_load_keys.h"
+#include "scheduler/timing/arm_cycle_clocks.h"
+
+namespace {
+
+std::wstring gBeamCandId(const TzMachineDayConfig& config, std::size_t rank) {
+    return config.date + L"|" + config.machineId + L"|beam_abstract_" + std::to_wstring(rank);
+}
+
+bool qLoadsMolds(const TzCycleSlot& slot) {
+    return std::any_of(slot.armLoads.begin(), slot.armLoads.end(),
+                       [](const TzArmLoad& load) { return !load.moldQtys.empty(); });
+}
+
+// The values every state and arm of one search shares.
+struct TzMachineDaySearch {
+    const TzProblem& problem;
+    const TzMachineDayConfig& config;
+    std::int32_t lag;
+    const std::vector<TzMachineDay>& machineDays;
+    const TzTimelineCarry& carry;
+    const TzFactoryScheduleCand& currentCand;
+    const TzMachineDay* storedDay = nullptr;
+    std::int32_t counter = 1;
+    TzLayoutCache layoutCache;
+    TzMachineDayBeamResult result;
+
+    TzBeamState gInitialState(const std::vector<TzJobState>& jobStates, const TzMoldBlocks& moldBlocks,
+                              const TzProductQuantityMap& productQuantities) const {
+        TzBeamState state;
+        state.jobStates = jobStates;
+        state.productQuantities = productQuantities;
+        state.moldBlocks = moldBlocks;
+        TzMachineDayCand& cand = state.machineDayCand;
+        cand.candId = gBeamCandId(config, 1);
+        cand.date = config.date;
+        cand.machineId = config.machineId;
+        cand.armCycleBounds = gInitialArmCycleBounds(config, true);
+        cand.boundReading = {TzBoundReadingState::None, L"", L""};
+        if (storedDay != nullptr) cand.crewReleases = storedDay->crewReleases;
+        state.previousLoadKeys = gOpeningLoadKeys(problem, config, carry.openings);
+        TzScore quantities;
+        oQuantityScore(quantities, productQuantities);
+        state.score.cycleSlotCount = config.cycleSlotCount;
+        state.score.unmetRequiredDemandGoodQty = quantities.unmetRequiredDemandGoodQty;
+        oRefreshScoreValueFromFields(state.score);
+        return state;
+    }
+
+    // The highest cycle of the stored day that loads a mold; 0 without one.
+    std::int32_t gStoredPrefixEnd() const {
+        std::int32_t end = 0;
+        if (storedDay == nullptr) return end;
+        for (const TzCycleSlot& slot : storedDay->cycleSlots)
+            if (qLoadsMolds(slot)) end = std::max(end, slot.cycleIndex);
+        return end;
+    }
+
+    TzCycleBuildState gCycleBuildState(const TzBeamState& state, std::size_t parentIndex, std::int32_t c) const {
+        TzCycleBuildState build;
+        build.parentIndex = static_cast<std::int64_t>(parentIndex);
+        build.beamState = state;
+        build.cycleSlot.cycleIndex = c;
+        if (storedDay != nullptr) {
+            for (const TzCycleSlot& slot : storedDay->cycleSlots) {
+                if (slot.cycleIndex != c) continue;
+                build.cycleSlot.armLoads = slot.armLoads;
+                break;
+            }
+        }
+        oRebuildCycleMoldUse(build);
+        return build;
+    }
+
+    // The floor holds the arm in cycle c: a dispatch covers it, a stop makes it impossible, or
+    // the crew works on it after the previous cycle.
+    bool qArmHeld(const TzMachineArm& arm, std::int32_t c) const {
+        if (gLogLineAtPosition(currentCand.dispatchLines, config.date, config.machineId, arm.armId, c) != nullptr)
+            return true;
+        const TzStopRef* stop =
+            gStoppedRefAtPosition(problem.stoppedPositions, config.date, config.machineId, arm.armId, c, {});
+        if (stop != nullptr && stop->qInStop) return true;
+        if (storedDay == nullptr) return false;
+        return std::any_of(storedDay->crewReleases.begin(), storedDay->crewReleases.end(),
+                           [&](const TzCrewRelease& release) {
+                               return release.carrierId == arm.armId && release.afterCycle >= 1 &&
+                                      release.afterCycle == c - 1;
+                           });
+    }
+
+    // A copy the crew took off the arm before cycle c does not bring its mold back on that arm
+    // the same day. A release naming a copy the mold manager does not know filters nothing.
+    bool qBringsReleasedMoldBack(const TzMachineArm& arm, std::int32_t c, const TzCandidateChoice& choice) const {
+        if (storedDay == nullptr) return false;
+        const TqMoldManager& molds = problem.factory.moldManager;
+        for (const TzCrewRelease& release : storedDay->crewReleases) {
+            if (release.carrierId != arm.armId || release.afterCycle >= c) continue;
+            const int index = molds.giTqMold(release.moldInstanceId);
+            if (index < 0) continue;
+            if (gMoldQtyInLoadByMoldId(choice.candidate.moldQtys, molds.gMold(index)->name) > 0) return true;
+        }
+        return false;
+    }
+
+    bool qReplacesPlateInsideShift(const TzCycleBuildState& build, const TzMachineArm& arm, std::int32_t c,
+                                   const TzCandidateChoice& choice) const {
+        if (!problem.scheduleRuleProfile.moldChangesOnlyAtShiftStart) return false;
+        return !gPlateReplacedInsideShift(problem, config, build.beamState.machineDayCand.cycleSlots, arm.armId, c,
+                                          gLoadKey(choice.candidate.moldQtys))
+                    .empty();
+    }
+
+    std::int32_t gArmCycleLimit(const TzBeamState& state, const std::wstring& armId) const {
+        for (const TzArmCycleBound& bound : state.machineDayCand.armCycleBounds)
+            if (bound.armId == armId) return bound.cycleLimit;
+        return config.cycleSlotCount;
+    }
+
+    void oExtendByArm(std::vector<TzCycleBuildState>& builds, const TzMachineArm& arm, std::int32_t c) {
+        std::vector<TzCycleBuildState> next;
+        for (TzCycleBuildState& build : builds) {
+            if (c > gArmCycleLimit(build.beamState, arm.armId)) {
+                next.push_back(std::move(build));
+                continue;
+            }
+            std::vector<TzCandidateChoice> choices =
+                gArmCandidateChoices(config, arm, problem, build.beamState, build.cycleLoadsByArm, build.usedQtyByMold,
+                                     c, counter, layoutCache, result.rejectedCandidates);
+            std::erase_if(choices, [&](const TzCandidateChoice& choice) {
+                return qBringsReleasedMoldBack(arm, c, choice) || qReplacesPlateInsideShift(build, arm, c, choice);
+            });
+            if (choices.empty()) {
+                oRefreshScoreValueFromFields(build.beamState.score);
+                next.push_back(std::move(build));
+                continue;
+            }
+            for (const TzCandidateChoice& choice : choices) {
+                TzCycleBuildState& extended = next.emplace_back(build);
+                extended.choicesByArm.insert_or_assign(arm.armId, choice);
+                oAddAcceptedCandidate(extended.beamState, choice, problem, arm, extended.cycleLoadsByArm,
+                                      extended.usedQtyByMold, extended.cycleSlot, currentCand.armCycleLayouts);
+            }
+        }
+        builds = std::move(next);
+        oPruneCycleBuildStates(builds, config, c, arm.armId, result.beamTraces);
+    }
+
+    std::vector<TzBeamState> gBuildCycle(const std::vector<TzBeamState>& level, std::int32_t c) {
+        std::vector<TzCycleBuildState> builds;
+        builds.reserve(level.size());
+        for (std::size_t i = 0; i < level.size(); ++i) builds.push_back(gCycleBuildState(level[i], i, c));
+        for (const TzMachineArm& arm : config.arms) {
+            if (!arm.qAvailable || qArmHeld(arm, c)) continue;
+            oExtendByArm(builds, arm, c);
+        }
+        std::vector<TzBeamState> next;
+        next.reserve(builds.size());
+        for (TzCycleBuildState& build : builds) {
+            const TzBeamState& parent = level[static_cast<std::size_t>(build.parentIndex)];
+            result.cycleProfiles.push_back(oFinalizeBoundedCycle(build, parent, problem, config, lag, machineDays,
+                                                                 carry, result.rejectedCandidates, currentCand));
+            next.push_back(std::move(build.beamState));
+        }
+        oPruneBeamStates(next, config, c, result.beamTraces);
+        return next;
+    }
+
+    bool qDayDone(const std::vector<TzBeamState>& level, std::int32_t c) const {
+        const std::vector<TzJobState>& jobs = level.front().jobStates;
+        if (std::none_of(jobs.begin(), jobs.end(), [](const TzJobState& job) { return job.remainingGoodQty > 0; }))
+            return true;
+        return std::none_of(level.begin(), level.end(), [&](const TzBeamState& state) {
+            const std::vector<TzArmCycleBound>& bounds = state.machineDayCand.armCycleBounds;
+            return std::any_of(bounds.begin(), bounds.end(),
+                               [&](const TzArmCycleBound& bound) { return bound.cycleLimit > c; });
+        });
+    }
+
+    void oRank(std::vector<TzBeamState>& level) {
+        const std::int32_t n = config.cycleSlotCount;
+        oPruneBeamStates(level, config, n, result.beamTraces);
+        const auto qApplied = [](const TzBeamState& state) {
+            return state.machineDayCand.boundReading.state == TzBoundReadingState::Applied;
+        };
+        if (std::any_of(level.begin(), level.end(), qApplied))
+            std::erase_if(level, [&](const TzBeamState& state) { return !qApplied(state); });
+        const std::size_t ranked = std::min<std::size_t>(level.size(), 3);
+        for (std::size_t k = 1; k <= ranked; ++k) {
+            TzBeamState state = level[k - 1];
+            TzMachineDayCand& cand = state.machineDayCand;
+            cand.candId = gBeamCandId(config, k);
+            while (static_cast<std::int64_t>(cand.cycleSlots.size()) < n)
+                cand.cycleSlots.push_back({static_cast<std::int32_t>(cand.cycleSlots.size() + 1), {}});
+            oRefreshArmDayMetrics(state.score, config, cand);
+            state.score.rejectedCandidateCount = static_cast<std::int32_t>(result.rejectedCandidates.size());
+            oRefreshScoreValueFromFields(state.score);
+            cand.score = state.score;
+            oRememberBeamTrace(result.beamTraces,
+                               gBeamTrace(config, n, L"", L"cand_rank", L"ranked_machine_day_cand",
+                                          static_cast<std::int32_t>(ranked), 0, static_cast<std::int32_t>(k), state));
+            if (k == 1) result.bestJobStates = state.jobStates;
+            result.machineDayCands.push_back(std::move(cand));
+            result.candJobStates.push_back(std::move(state.jobStates));
+            result.candProductQuantities.push_back(std::move(state.productQuantities));
+            result.candAcceptedCandidates.push_back(std::move(state.acceptedCandidates));
+        }
+    }
+};
+
+}  // namespace
+
+TzMachineDayBeamResult gBeamMachineDay(const TzProblem& problem, const TzMachineDayConfig& config,
+                                       const std::vector<TzJobState>& jobStates, std::int32_t transferLagSlots,
+                                       const TzMoldBlocks& moldBlocks, const std::vector<TzMachineDay>& machineDays,
+                                       const TzTimelineCarry& carry, const TzProductQuantityMap& productQuantities,
+                                       const TzFactoryScheduleCand& currentCand, TzMachineDaySearchCounts* counts) {
+    TzMachineDaySearch search{problem, config, transferLagSlots, machineDays, carry, currentCand, nullptr, 1, {}, {}};
+    for (const TzMachineDay& day : currentCand.machineDays) {
+        if (day.date != config.date || day.machineId != config.machineId) continue;
+        search.storedDay = &day;
+        break;
+    }
+    const std::int32_t storedPrefixEnd = search.gStoredPrefixEnd();
+    std::vector<TzBeamState> level{search.gInitialState(jobStates, moldBlocks, productQuantities)};
+    for (std::int32_t c = 1; c <= config.cycleSlotCount; ++c) {
+        level = search.gBuildCycle(level, c);
+        if (c >= storedPrefixEnd && search.qDayDone(level, c)) break;
+    }
+    search.oRank(level);
+    if (counts != nullptr) {
+        counts->proposals = search.counter - 1;
+        counts->layoutQuestions = static_cast<std::int64_t>(search.layoutCache.size());
+    }
+    return std::move(search.result);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Planning one machine on one date by a small beam over its cycles and arms. Each cycle, every
+// kept state is extended arm by arm by the arm's candidate choices (or left empty on that arm),
+// pruned to six after every arm, then every state's cycle is closed and proved by projection
+// and the states are pruned again. The three best states become the machine-day candidates.
+// Arms that the floor already holds in a cycle (a dispatch, a stop, a crew at work) keep what
+// the seed candidate has there and get no new choice.
+#include <cstdint>
+#include <vector>
+
+#include "scheduler/problem/problem.h"
+#include "scheduler/solve/beam_records.h"
+#include "scheduler/solve/schedule_candidates.h"
+#include "scheduler/timing/timeline_dates.h"
+
+// What one search asked for, for timing reports: the arm-load candidates it proposed and the
+// distinct layout questions it put to the layout solver.
+struct TzMachineDaySearchCounts {
+    std::int64_t proposals = 0;
+    std::int64_t layoutQuestions = 0;
+};
+
+// jobStates, productQuantities and moldBlocks are those of the whole-schedule state being
+// extended; machineDays are the machine days of the same date it planned before; currentCand is
+// the seed candidate of the solve (empty without one). Always returns at least one candidate.
+TzMachineDayBeamResult gBeamMachineDay(const TzProblem& problem, const TzMachineDayConfig& config,
+                                       const std::vector<TzJobState>& jobStates, std::int32_t transferLagSlots,
+                                       const TzMoldBlocks& moldBlocks, const std::vector<TzMachineDay>& machineDays,
+                                       const TzTimelineCarry& carry, const TzProductQuantityMap& productQuantities,
+                                       const TzFactoryScheduleCand& currentCand,
+                                       TzMachineDaySearchCounts* counts = nullptr);
