@@ -48,6 +48,7 @@
 #include "selfcheck/layout/memo_refusal_tests.h"
 #include "selfcheck/layout/native_balance_exchange_tests.h"
 #include "selfcheck/layout/orientation_wire_suite.h"
+#include "selfcheck/layout/quarter_turn_guard_tests.h"
 #include "selfcheck/layout/round_tests.h"
 #include "selfcheck/layout/user_edit_assess_rpc_test.h"
 #include "selfcheck/layout/user_edit_authority_sections.h"
@@ -341,6 +342,22 @@ BENCHMARK(BM_SingleTest<zarncli::gD1GeneralAngleCarrierTest>)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingleTest<zarncli::gD2V3AngleBoundaryTest>)
     ->Name("BM_D2V3AngleBoundaryTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gQ31BlockedSolveTest>)
+    ->Name("BM_Q31BlockedSolveTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gQ31SolverProposalTest>)
+    ->Name("BM_Q31SolverProposalTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gQ32RotateSuccessorTest>)
+    ->Name("BM_Q32RotateSuccessorTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gQ32MarkerAssignmentTest>)
+    ->Name("BM_Q32MarkerAssignmentTest")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -1,14 +1,15 @@
 #include "selfcheck/layout/orientation_wire_suite.h"
 
 #include "selfcheck/layout/angle_carrier_tests.h"
+#include "selfcheck/layout/quarter_turn_guard_tests.h"
 
 namespace zarncli {
 
 std::vector<TqCliLayoutTestResult> gOrientationWireContractTests() {
     using TqTest = TqCliLayoutTestResult (*)();
     static constexpr TqTest kTests[] = {
-        gD1GeneralAngleCarrierTest,
-        gD2V3AngleBoundaryTest,
+        gD1GeneralAngleCarrierTest, gD2V3AngleBoundaryTest,  gQ31BlockedSolveTest,
+        gQ31SolverProposalTest,     gQ32RotateSuccessorTest, gQ32MarkerAssignmentTest,
     };
     std::vector<TqCliLayoutTestResult> results;
     for (const TqTest test : kTests) results.push_back(test());
