@@ -50,6 +50,7 @@
 #include "selfcheck/layout/orientation_wire_suite.h"
 #include "selfcheck/layout/quarter_turn_guard_tests.h"
 #include "selfcheck/layout/round_tests.h"
+#include "selfcheck/layout/serve_rotate_test.h"
 #include "selfcheck/layout/user_edit_assess_rpc_test.h"
 #include "selfcheck/layout/user_edit_authority_sections.h"
 #include "selfcheck/layout/user_edit_contract_suite.h"
@@ -358,6 +359,10 @@ BENCHMARK(BM_SingleTest<zarncli::gQ32RotateSuccessorTest>)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingleTest<zarncli::gQ32MarkerAssignmentTest>)
     ->Name("BM_Q32MarkerAssignmentTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gQ32ServeRotateTest>)
+    ->Name("BM_Q32ServeRotateTest")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

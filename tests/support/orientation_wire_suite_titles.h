@@ -13,6 +13,7 @@ inline const std::vector<std::wstring> kOrientationWireSuiteTitles = {
     L"Q3.1 solver proposals remain 0 and 90 degrees",
     L"Q3.2 licensed manual rotation successor",
     L"Q3.2 report markers distinguish all four headings",
+    L"D2 manual rotate follows legacy and baked-angle paths",
 };
 
 }  // namespace zarntest
