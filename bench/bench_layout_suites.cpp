@@ -2,7 +2,8 @@
 // per iteration (the length suites, whose range record writes and reads 20000 lengths in both
 // units; the geometry contract suite, its angle table sweep alone, its codec, asset, archive
 // and mask boundary sections together, and its later sections one by one, each over the run
-// fixtures of the sections before it; the user-edit contract suite, its own five sections
+// fixtures of the sections before it; the orientation wire contract suite and each of its
+// tests; the user-edit contract suite, its own five sections
 // together and its checkpoint, edit-assessment, edit-transaction and make-room tests; the
 // balance, exchange, candidate-pair and round tests; the memo contract suite and each of its
 // twelve tests), the two report printers over 200 entries, and `layout batch-check` and
@@ -38,6 +39,7 @@
 #include "selfcheck/geometry/shape_aware_contact_sections.h"
 #include "selfcheck/geometry/span_envelope_sections.h"
 #include "selfcheck/geometry/staircase_frame_sections.h"
+#include "selfcheck/layout/angle_carrier_tests.h"
 #include "selfcheck/layout/balance_candidate_pair_test.h"
 #include "selfcheck/layout/balance_translation_test.h"
 #include "selfcheck/layout/layout_test_runner.h"
@@ -50,7 +52,10 @@
 #include "selfcheck/layout/memo_key_test.h"
 #include "selfcheck/layout/memo_refusal_tests.h"
 #include "selfcheck/layout/native_balance_exchange_tests.h"
+#include "selfcheck/layout/orientation_wire_suite.h"
+#include "selfcheck/layout/quarter_turn_guard_tests.h"
 #include "selfcheck/layout/round_tests.h"
+#include "selfcheck/layout/serve_rotate_test.h"
 #include "selfcheck/layout/user_edit_assess_rpc_test.h"
 #include "selfcheck/layout/user_edit_authority_sections.h"
 #include "selfcheck/layout/user_edit_contract_suite.h"
@@ -380,6 +385,45 @@ void BM_UserEditContractSuite(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UserEditContractSuite)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The orientation wire contract suite: each of its tests alone, then the whole suite.
+BENCHMARK(BM_SingleTest<zarncli::gD1GeneralAngleCarrierTest>)
+    ->Name("BM_D1GeneralAngleCarrierTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gD2V3AngleBoundaryTest>)
+    ->Name("BM_D2V3AngleBoundaryTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gQ31BlockedSolveTest>)
+    ->Name("BM_Q31BlockedSolveTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gQ31SolverProposalTest>)
+    ->Name("BM_Q31SolverProposalTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gQ32RotateSuccessorTest>)
+    ->Name("BM_Q32RotateSuccessorTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gQ32MarkerAssignmentTest>)
+    ->Name("BM_Q32MarkerAssignmentTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gQ32ServeRotateTest>)
+    ->Name("BM_Q32ServeRotateTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_OrientationWireContractSuite(benchmark::State& state) {
+    oSetLayoutMemoBudget(0, 4);
+    for (auto _ : state) {
+        const std::vector<zarncli::TqCliLayoutTestResult> results = zarncli::gOrientationWireContractTests();
+        benchmark::DoNotOptimize(results.data());
+    }
+}
+BENCHMARK(BM_OrientationWireContractSuite)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // 200 entries, every fifth failed with two texts that need escaping.
 std::vector<zarncli::TqCliLayoutTestResult> gReportEntries() {

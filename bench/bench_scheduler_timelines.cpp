@@ -253,6 +253,8 @@ void BM_FinalizeBoundedCycleMedium(benchmark::State& state) {
                    " " + std::string(reading.code.begin(), reading.code.end()) + " " + std::string(reading.ref.begin(), reading.ref.end()));
     state.counters["arms"] = static_cast<double>(bench.build.choicesByArm.size());
     state.counters["days"] = static_cast<double>(bench.days.size());
+}
+
 void BM_RefreshScheduleViewsMedium(benchmark::State& state) {
     const TzProblem& problem = gProblem(false);
     const TzFactoryScheduleCand loaded = gLoadedCandidate(problem);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <variant>
 
 #include "geometry/analytic_builder.h"
@@ -111,6 +112,28 @@ bool qPreparationExtents(const TqImportedAnglePreparation& p, std::int32_t angle
 }
 
 }  // namespace
+
+TqMoldOrient gTqCheckedMoldOrient(std::int64_t milliDeg) {
+    if (milliDeg < 0 || milliDeg >= kFullTurn) {
+        throw std::invalid_argument("mold angle must be in [0, 360000) milli-degrees");
+    }
+    return static_cast<TqMoldOrient>(milliDeg);
+}
+
+std::int32_t gTqMoldOrientQuarterTurnIndex(TqMoldOrient orientation) {
+    if (orientation % kQuarterTurn != 0) throw std::invalid_argument("mold angle is not a quarter turn");
+    if (orientation < 0 || orientation >= kFullTurn) throw std::invalid_argument("invalid quarter-turn mold angle");
+    return orientation / kQuarterTurn;
+}
+
+TqOrientMarker gTqOrientMarkerAssignment(TqMoldOrient orientation) {
+    if (orientation % kQuarterTurn != 0 || orientation < 0 || orientation >= kFullTurn) {
+        throw std::invalid_argument("v2 report marker requires a quarter-turn mold angle");
+    }
+    const std::int32_t index = orientation / kQuarterTurn;
+    const bool qFirstFace = index % 2 == 0;
+    return {qFirstFace ? 1 : 0, qFirstFace ? 0 : 1, index >= 2};
+}
 
 bool qTqGeometryOrientationEnabled(const TqGeometryAsset& asset, TqMoldOrient orientation) {
     return gTqGeometryOrientation(asset, gOrientationMilliDeg(orientation)) != nullptr;

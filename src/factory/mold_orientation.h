@@ -25,6 +25,29 @@ using ::TqMoldOrient;
 
 inline std::int32_t gOrientationMilliDeg(TqMoldOrient orientation) { return orientation; }
 
+// The one checked way to make an angle from outside data: the value itself when it lies in
+// [0, 360000), else std::invalid_argument "mold angle must be in [0, 360000) milli-degrees".
+TqMoldOrient gTqCheckedMoldOrient(std::int64_t milliDeg);
+
+// 0 to 3 for 0, 90000, 180000 and 270000. std::invalid_argument "mold angle is not a quarter
+// turn" for an angle that is no whole multiple of 90000, "invalid quarter-turn mold angle" for
+// a multiple outside one turn.
+std::int32_t gTqMoldOrientQuarterTurnIndex(TqMoldOrient orientation);
+
+// Where the reports draw a box mold's orientation marker: which of the two side faces carries
+// it (exactly one selector is 1) and whether it points down rather than up.
+struct TqOrientMarker {
+    std::int32_t firstFace = 0;
+    std::int32_t secondFace = 0;
+    bool qVerticalReversed = false;
+
+    bool operator==(const TqOrientMarker&) const = default;
+};
+
+// The marker of a quarter turn; any other angle throws std::invalid_argument "v2 report marker
+// requires a quarter-turn mold angle" (no angle is rounded to its nearest quarter turn).
+TqOrientMarker gTqOrientMarkerAssignment(TqMoldOrient orientation);
+
 enum class TqMoldManualAngleCapabilityKind : std::uint8_t {
     CatalogueOnly = 1,                 // only the permitted orientations
     AnalyticMilliDegree = 2,           // any milli-degree, from an analytic shape

@@ -41,15 +41,9 @@ constexpr std::array<std::pair<std::string_view, TqLayoutDiagnosticCode>, 5> kDi
 
 std::int32_t gLow32(std::int64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
 
-// A stored angle is a 32-bit value; read as unsigned it must lie below one full turn, which
-// refuses negative angles too.
+// A stored angle is a 32-bit value that must lie in one turn.
 TqMoldOrient gCheckedAngle(const TqServeJsonObject& object) {
-    const std::int32_t angle = gLow32(object.gInteger("angleMilliDeg"));
-    if (static_cast<std::uint32_t>(angle) >= 360000u) {
-        throw TqServeMemberRangeError("mold angle must be in [0, 360000) milli-degrees",
-                                      object.gRequired("angleMilliDeg").begin);
-    }
-    return angle;
+    return gServeCheckedMoldOrient(gLow32(object.gInteger("angleMilliDeg")), object.gRequired("angleMilliDeg").begin);
 }
 
 std::int64_t gLength(const TqServeJsonObject& object, std::string_view key) {

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "factory/mold_orientation.h"
 #include "foundation/json_scanners.h"
 #include "service/serve_params.h"
 
@@ -96,6 +97,14 @@ TqServeMemberRangeError::TqServeMemberRangeError(const std::string& message, std
     : std::invalid_argument(message), TqServeMemberFault{offset, {}, "range", {}} {}
 
 TqServeMemberRangeError::~TqServeMemberRangeError() = default;
+
+std::int32_t gServeCheckedMoldOrient(std::int64_t milliDeg, std::uint64_t offset) {
+    try {
+        return gTqCheckedMoldOrient(milliDeg);
+    } catch (const std::invalid_argument& error) {
+        throw TqServeMemberRangeError(error.what(), offset);
+    }
+}
 
 TqServeMemberKindError::TqServeMemberKindError(const std::string& message, std::uint64_t offset)
     : TqServeJsonParseError(message, offset), TqServeMemberFault{offset, {}, "type", {}} {}

@@ -52,6 +52,10 @@ public:
     ~TqServeMemberKindError() override;
 };
 
+// A mold angle read from a member, made by the factory's checked maker: an angle outside one
+// turn throws TqServeMemberRangeError with the maker's message at the member's offset.
+std::int32_t gServeCheckedMoldOrient(std::int64_t milliDeg, std::uint64_t offset);
+
 // Throws TqServeMemberKindError "JSON value must be an object" or "... an array" at the value.
 [[noreturn]] void oThrowServeMemberKind(const std::string& message, std::uint64_t offset);
 // The items of an array value; any other kind throws TqServeMemberKindError.

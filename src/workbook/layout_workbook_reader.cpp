@@ -396,9 +396,7 @@ std::int32_t giFindArmSpec(const TqWorkbookData& snapshot, std::wstring_view mod
 }
 
 std::int32_t gCheckedMoldAngle(std::int32_t angleMilliDeg) {
-    if (angleMilliDeg < 0 || angleMilliDeg >= 360000)
-        throw std::invalid_argument("mold angle must be in [0, 360000) milli-degrees");
-    return angleMilliDeg;
+    return zarncli::gTqCheckedMoldOrient(angleMilliDeg);
 }
 
 void oNormalizeArmSpec(TqArmSpec& arm) {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 #include "factory/layout_geometry.h"
+#include "factory/mold_orientation.h"
 
 namespace {
 
@@ -52,10 +52,8 @@ void oAddOrientationMarker(const TqScenePictureState& state, TqSceneFaceGroup& g
                            bool qUpper, double h0, double h1) {
     const std::int32_t angle = rect.angleMilliDeg;
     if (angle % 90000 != 0) return;
-    if (angle < 0 || angle > 270000) {
-        throw std::invalid_argument("v2 report marker requires a quarter-turn mold angle");
-    }
-    const bool qFlipped = angle == 180000 || angle == 270000;
+    const zarncli::TqOrientMarker marker = zarncli::gTqOrientMarkerAssignment(angle);
+    const bool qFlipped = marker.qVerticalReversed;
     const double rx0 = static_cast<double>(rect.xUm) / 1000 - static_cast<double>(rect.wUm) / 2000;
     const double rx1 = static_cast<double>(rect.xUm) / 1000 + static_cast<double>(rect.wUm) / 2000;
     const double zc = -static_cast<double>(rect.yUm) / 1000;
@@ -73,7 +71,7 @@ void oAddOrientationMarker(const TqScenePictureState& state, TqSceneFaceGroup& g
     const bool qPointsUp = qUpper != qFlipped;
     const double base = qPointsUp ? low : high;
     const double tip = qPointsUp ? high : low;
-    const bool qZSideGreen = angle == 0 || angle == 180000;
+    const bool qZSideGreen = marker.firstFace == 1;
     TqSceneFace zSide = gTriangleFace(state.camera, qZSideGreen ? kSeaGreen : kMarkerWhite,
                                       {rx0 + 0.1 * (rx1 - rx0), fz, base}, {rx0 + 0.9 * (rx1 - rx0), fz, base},
                                       {rcx, fz, tip}, gStateDepth(state, rcx, fz, hm) + 0.02);

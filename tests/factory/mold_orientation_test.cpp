@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -413,6 +414,60 @@ TEST(MoldOrientationKeys, CapabilityKindKeys) {
         EXPECT_EQ(gTqMoldManualAngleCapabilityKey(static_cast<Kind>(i)), expected[i]);
     }
     EXPECT_EQ(gOrientationMilliDeg(-5), -5);
+}
+
+// The checked maker, the quarter-turn index and the report marker refuse exactly what lies
+// outside their domain, with their own texts; nothing is rounded to a neighbouring angle.
+TEST(MoldOrientationChecked, MakerIndexAndMarkerRefuseOutsideTheirDomain) {
+    const std::string kRange = "mold angle must be in [0, 360000) milli-degrees";
+    for (const std::int64_t angle : {0LL, 1LL, 30000LL, 359999LL}) EXPECT_EQ(gTqCheckedMoldOrient(angle), angle);
+    for (const std::int64_t angle : {-1LL, 360000LL, -360000LL, 4294967296LL}) {
+        try {
+            gTqCheckedMoldOrient(angle);
+            ADD_FAILURE() << angle << " was accepted";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_EQ(error.what(), kRange) << angle;
+        }
+    }
+
+    struct TqRow {
+        std::int32_t angle;
+        std::int32_t index;  // -1 when refused
+        const char* message;
+    };
+    const TqRow rows[] = {{0, 0, ""},
+                          {90000, 1, ""},
+                          {180000, 2, ""},
+                          {270000, 3, ""},
+                          {45000, -1, "mold angle is not a quarter turn"},
+                          {359999, -1, "mold angle is not a quarter turn"},
+                          {-90000, -1, "invalid quarter-turn mold angle"},
+                          {360000, -1, "invalid quarter-turn mold angle"}};
+    for (const TqRow& row : rows) {
+        if (row.index >= 0) {
+            EXPECT_EQ(gTqMoldOrientQuarterTurnIndex(row.angle), row.index);
+            continue;
+        }
+        try {
+            gTqMoldOrientQuarterTurnIndex(row.angle);
+            ADD_FAILURE() << row.angle << " has an index";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_EQ(std::string(error.what()), row.message) << row.angle;
+        }
+    }
+
+    EXPECT_EQ(gTqOrientMarkerAssignment(0), (TqOrientMarker{1, 0, false}));
+    EXPECT_EQ(gTqOrientMarkerAssignment(90000), (TqOrientMarker{0, 1, false}));
+    EXPECT_EQ(gTqOrientMarkerAssignment(180000), (TqOrientMarker{1, 0, true}));
+    EXPECT_EQ(gTqOrientMarkerAssignment(270000), (TqOrientMarker{0, 1, true}));
+    for (const std::int32_t angle : {99, 30000, 90001, 359999, -90000, 360000}) {
+        try {
+            gTqOrientMarkerAssignment(angle);
+            ADD_FAILURE() << angle << " has a marker";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_EQ(std::string(error.what()), "v2 report marker requires a quarter-turn mold angle") << angle;
+        }
+    }
 }
 
 }  // namespace

@@ -59,9 +59,7 @@ bool qAnalyticNative(const TqMold& mold, std::int32_t angle) {
 }
 
 std::int32_t gResidualAngle(std::int32_t angle, std::int32_t gridAngle) {
-    const std::int64_t r = (static_cast<std::int64_t>(angle) + 360000 - gridAngle) % 360000;
-    if (r < 0) throw std::invalid_argument("mold angle must be in [0, 360000) milli-degrees");
-    return static_cast<std::int32_t>(r);
+    return zarncli::gTqCheckedMoldOrient((static_cast<std::int64_t>(angle) + 360000 - gridAngle) % 360000);
 }
 
 bool qNear(double a, double b) { return std::fabs(a - b) <= kCertifyToleranceMm; }

@@ -15,6 +15,7 @@
 #include "selfcheck/layout/balance_translation_test.h"
 #include "selfcheck/layout/memo_contract_suite.h"
 #include "selfcheck/layout/native_balance_exchange_tests.h"
+#include "selfcheck/layout/orientation_wire_suite.h"
 #include "selfcheck/layout/round_tests.h"
 #include "selfcheck/layout/user_edit_contract_suite.h"
 #include "service/host/version_document.h"
@@ -73,6 +74,7 @@ int oRunLayoutTests(int count, const wchar_t* const* words) {
     oAppend(results, gLengthContractTests());
     oAppend(results, gLengthGuardTests());
     oAppend(results, gGeometryContractTests());
+    oAppend(results, gOrientationWireContractTests());
     oAppend(results, gUserEditContractTests());
     results.push_back(gLayoutBalanceTranslationTest());
     results.push_back(gNativeBalanceExchangeTest());

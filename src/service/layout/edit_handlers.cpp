@@ -187,11 +187,9 @@ std::string gHandleServeMakeRoomAction(std::string_view idText, const TqServeEdi
                                        const TqServeEditContext& context) {
     const TqFootprintRect& selected = gSelected(context, params);
     const TqMold& mold = context.molds[static_cast<std::size_t>(selected.moldIndex)];
-    if (static_cast<std::uint32_t>(params.targetAngleMilliDeg) >= 360000u) {
-        throw std::invalid_argument("mold angle must be in [0, 360000) milli-degrees");
-    }
+    const TqMoldOrient targetAngle = gTqCheckedMoldOrient(params.targetAngleMilliDeg);
     TqFootprintRect target;
-    if (!qSetRectAngleAtCenterForEdit(selected, mold, params.targetAngleMilliDeg, target)) {
+    if (!qSetRectAngleAtCenterForEdit(selected, mold, targetAngle, target)) {
         return gServeRejectedEditAction(idText, params, context.layout, "angle_authority_unavailable",
                                         "The requested angle has no exact geometry authority for this mold", "");
     }
@@ -224,11 +222,11 @@ std::string gHandleServeEditAction(std::string_view frame, const TqServeJsonRead
     }
     if (params.action == "rotate") return gHandleServeRotateAction(idText, params, context, nullptr);
     if (params.action == "makeRoom") {
-        // The one range the action's own reader leaves open, refused where the angle stands.
-        if (static_cast<std::uint32_t>(params.targetAngleMilliDeg) >= 360000u) {
-            throw TqServeMemberRangeError("mold angle must be in [0, 360000) milli-degrees",
-                                          TqServeJsonObject(frame, reader, paramsValue).gFind("targetAngleMilliDeg")->begin);
-        }
+        // The one range the action's own reader leaves open, refused where the angle stands. An
+        // absent angle reads as 0, which is in range, so the params' own offset is never used.
+        const TqServeJsonObject members(frame, reader, paramsValue);
+        const TqServeJsonValue* angle = members.gFind("targetAngleMilliDeg");
+        gServeCheckedMoldOrient(params.targetAngleMilliDeg, angle != nullptr ? angle->begin : paramsValue.begin);
         return gHandleServeMakeRoomAction(idText, params, context);
     }
     return gSpiderMoveAction(idText, params, context);

@@ -150,12 +150,8 @@ TqUserEditPose gPoseFrom(const TqServeJsonObject& object) {
     pose.side = gServeUserEditSide(object.gText("side"));
     pose.xUm = object.gInteger("xUm");
     pose.zUm = object.gInteger("zUm");
-    pose.angleMilliDeg = object.gInteger32("angleMilliDeg");
-    // Taken as unsigned, a negative angle is refused by the same bound.
-    if (static_cast<std::uint32_t>(pose.angleMilliDeg) >= 360000u) {
-        throw TqServeMemberRangeError("mold angle must be in [0, 360000) milli-degrees",
-                                      object.gRequired("angleMilliDeg").begin);
-    }
+    pose.angleMilliDeg =
+        gServeCheckedMoldOrient(object.gInteger32("angleMilliDeg"), object.gRequired("angleMilliDeg").begin);
     return pose;
 }
 

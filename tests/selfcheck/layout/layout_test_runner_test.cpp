@@ -16,6 +16,7 @@
 #include "support/error_text.h"
 #include "support/geometry_suite_titles.h"
 #include "support/memo_suite_titles.h"
+#include "support/orientation_wire_suite_titles.h"
 #include "support/temp_folder.h"
 #include "support/user_edit_suite_titles.h"
 
@@ -58,7 +59,7 @@ TqCliLayoutCase gReadOneCase(const std::string& text) {
 }
 
 // The built-in entries in the runner's order: the length suites, the geometry contract suite,
-// the user-edit contract suite, the balance and round tests, then (after the case files) the
+// the orientation wire contract suite, the user-edit contract suite, the balance and round tests, then (after the case files) the
 // memo contract suite. The list grows as suites land.
 const std::vector<std::wstring> kLeadingTitles = [] {
     std::vector<std::wstring> titles = {
@@ -74,6 +75,8 @@ const std::vector<std::wstring> kLeadingTitles = [] {
         L"dual mm and inch aliases are rejected",
     };
     titles.insert(titles.end(), zarntest::kGeometrySuiteTitles.begin(), zarntest::kGeometrySuiteTitles.end());
+    titles.insert(titles.end(), zarntest::kOrientationWireSuiteTitles.begin(),
+                  zarntest::kOrientationWireSuiteTitles.end());
     titles.insert(titles.end(), zarntest::kUserEditSuiteTitles.begin(), zarntest::kUserEditSuiteTitles.end());
     titles.insert(titles.end(), {
         L"rigid balance translation preserves spacing and respects native and shape envelopes",

@@ -1,0 +1,21 @@
+#include "selfcheck/layout/orientation_wire_suite.h"
+
+#include "selfcheck/layout/angle_carrier_tests.h"
+#include "selfcheck/layout/quarter_turn_guard_tests.h"
+#include "selfcheck/layout/serve_rotate_test.h"
+
+namespace zarncli {
+
+std::vector<TqCliLayoutTestResult> gOrientationWireContractTests() {
+    using TqTest = TqCliLayoutTestResult (*)();
+    static constexpr TqTest kTests[] = {
+        gD1GeneralAngleCarrierTest, gD2V3AngleBoundaryTest,  gQ31BlockedSolveTest,
+        gQ31SolverProposalTest,     gQ32RotateSuccessorTest, gQ32MarkerAssignmentTest,
+        gQ32ServeRotateTest,
+    };
+    std::vector<TqCliLayoutTestResult> results;
+    for (const TqTest test : kTests) results.push_back(test());
+    return results;
+}
+
+}  // namespace zarncli

@@ -1,0 +1,17 @@
+#pragma once
+// The orientation wire contract suite: mold angles, held as whole milli-degrees, travel
+// unchanged through every carrier of the layout side (the angle maker and the per-heading
+// counters, version 3 cases and results, manual rotation and the serve edit action), the
+// version 3 boundaries refuse malformed or unpermitted angles, and the legacy quarter-turn
+// behaviour stays as it was. It runs its tests one after another and returns one record each,
+// in a fixed order. It judges nothing itself and catches nothing: an exception leaves the suite
+// and the records gathered so far with it.
+#include <vector>
+
+#include "selfcheck/geometry/layout_test_result.h"
+
+namespace zarncli {
+
+std::vector<TqCliLayoutTestResult> gOrientationWireContractTests();
+
+}  // namespace zarncli

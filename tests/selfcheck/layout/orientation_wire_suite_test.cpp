@@ -1,0 +1,71 @@
+// Runner entry: the orientation wire contract suite, its titles in the suite's order; and the
+// fixture builders its tests send, where a mistake would hide behind a passing record.
+#include "selfcheck/layout/orientation_wire_suite.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+
+#include "selfcheck/layout/angle_carrier_tests.h"
+#include "selfcheck/layout/serve_rotate_test.h"
+#include "support/orientation_wire_suite_titles.h"
+#include "support/suite_records.h"
+
+namespace zarncli {
+namespace orientation_wire_suite_test {
+namespace {
+
+TEST(OrientationWireSuite, EveryRecordPassesUnderItsTitle) {
+    zarntest::oExpectSuiteRecords(gOrientationWireContractTests(), zarntest::kOrientationWireSuiteTitles);
+}
+
+// The angle member goes in verbatim, so a malformed one reaches the case reader as it is.
+TEST(OrientationWireSuite, CaseTextsCarryTheAngleVerbatim) {
+    const std::string q31 = gQ31LayoutCaseJson(R"("angleMilliDeg":30000)");
+    const nlohmann::json parsed = nlohmann::json::parse(q31);
+    EXPECT_EQ(parsed["request"]["begin"]["placements"][0]["angleMilliDeg"], 30000);
+    EXPECT_EQ(parsed["factory"]["molds"][0]["name"], "Q31 Mold");
+    EXPECT_EQ(q31.find('\n'), std::string::npos);
+    EXPECT_EQ(q31.find(": "), std::string::npos);
+    EXPECT_NE(gQ31LayoutCaseJson(R"("angleMilliDeg":30000.5)").find(R"({"iTqMold":0,"angleMilliDeg":30000.5,"qUpper")"),
+              std::string::npos);
+    const nlohmann::json q32 = nlohmann::json::parse(gQ32CaseJson("90000"));
+    EXPECT_EQ(q32["request"]["begin"]["placements"][0]["angleMilliDeg"], 90000);
+    EXPECT_EQ(q32["factory"]["arm"]["model"], "Q32");
+    const nlohmann::json frame = nlohmann::json::parse(gQ32EditActionFrame(gQ32CaseJson("0"), "{}"));
+    EXPECT_EQ(frame["method"], "layout.editAction");
+    EXPECT_EQ(frame["params"]["action"], "rotate");
+    EXPECT_EQ(frame["params"]["pane"], "upper2d");
+}
+
+// Only exactly 90 and 270 degrees exchange the axes; an angle off the quarter turns is refused
+// before anything is built.
+TEST(OrientationWireSuite, SingleRectLayoutSwapsOnlyAtCrosswiseQuarterTurns) {
+    struct TqRow {
+        std::int32_t angle;
+        std::int64_t w;
+        std::int64_t h;
+    };
+    for (const TqRow& row : {TqRow{0, 500000, 400000}, TqRow{90000, 400000, 500000}, TqRow{270000, 400000, 500000},
+                             TqRow{450000, 500000, 400000}, TqRow{-90000, 500000, 400000}}) {
+        const TqLayoutResult layout = gQ32SingleRectLayout(row.angle, 500000, 400000);
+        ASSERT_EQ(layout.placedRects.size(), 1u) << row.angle;
+        EXPECT_EQ(layout.placedRects[0].wUm, row.w) << row.angle;
+        EXPECT_EQ(layout.placedRects[0].hUm, row.h) << row.angle;
+        EXPECT_EQ(layout.placedRects[0].angleMilliDeg, row.angle);
+        ASSERT_EQ(layout.endPlacements.size(), 1u);
+        EXPECT_EQ(layout.endPlacements[0].angleMilliDeg, row.angle);
+    }
+    try {
+        gQ32SingleRectLayout(30000, 500000, 400000);
+        ADD_FAILURE() << "30000 was accepted";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_EQ(std::string(error.what()), "axis swapping requires a quarter-turn mold angle");
+    }
+}
+
+}  // namespace
+}  // namespace orientation_wire_suite_test
+}  // namespace zarncli
