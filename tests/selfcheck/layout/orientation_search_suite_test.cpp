@@ -1,0 +1,18 @@
+// Orientation wire entries of the heading search: each runs on the landed solver and must pass
+// under its own title.
+#include <gtest/gtest.h>
+
+#include "selfcheck/layout/thirty_degree_search_test.h"
+#include "support/suite_records.h"
+
+namespace zarncli {
+namespace orientation_search_suite_test {
+namespace {
+
+TEST(OrientationSearchSuite, ThirtyDegreeSearchPasses) {
+    zarntest::oExpectSuiteRecords({gD4ThirtyDegreeSearchTest()}, {L"D4 bounded search recovers a baked 30-degree fit"});
+}
+
+}  // namespace
+}  // namespace orientation_search_suite_test
+}  // namespace zarncli
