@@ -2,6 +2,7 @@
 // under its own title.
 #include <gtest/gtest.h>
 
+#include "selfcheck/layout/fifteen_degree_refinement_test.h"
 #include "selfcheck/layout/thirty_degree_search_test.h"
 #include "support/suite_records.h"
 
@@ -11,6 +12,11 @@ namespace {
 
 TEST(OrientationSearchSuite, ThirtyDegreeSearchPasses) {
     zarntest::oExpectSuiteRecords({gD4ThirtyDegreeSearchTest()}, {L"D4 bounded search recovers a baked 30-degree fit"});
+}
+
+TEST(OrientationSearchSuite, FifteenDegreeRefinementPasses) {
+    zarntest::oExpectSuiteRecords({gD4FifteenDegreeRefinementTest()},
+                                  {L"D4 imported 15-degree headings refine only an under-filled 30-degree result"});
 }
 
 }  // namespace
