@@ -2,6 +2,7 @@
 // under its own title.
 #include <gtest/gtest.h>
 
+#include "selfcheck/layout/exact_radial_fan_test.h"
 #include "selfcheck/layout/fifteen_degree_refinement_test.h"
 #include "selfcheck/layout/thirty_degree_search_test.h"
 #include "support/suite_records.h"
@@ -17,6 +18,11 @@ TEST(OrientationSearchSuite, ThirtyDegreeSearchPasses) {
 TEST(OrientationSearchSuite, FifteenDegreeRefinementPasses) {
     zarntest::oExpectSuiteRecords({gD4FifteenDegreeRefinementTest()},
                                   {L"D4 imported 15-degree headings refine only an under-filled 30-degree result"});
+}
+
+TEST(OrientationSearchSuite, ExactRadialFanProposalsPass) {
+    zarntest::oExpectSuiteRecords({gExactRadialFanProposalContractTest()},
+                                  {L"the exact/imported radial fans stay finite, asset-scoped, and union-bounded"});
 }
 
 }  // namespace
