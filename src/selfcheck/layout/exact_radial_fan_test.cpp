@@ -48,6 +48,14 @@ bool qContains(const TqAngles& angles, TqMoldOrient angle) {
     return std::find(angles.begin(), angles.end(), angle) != angles.end();
 }
 
+// Under the fan policy in force: the five headings 72000 apart are proposed, and 72000 is an
+// allowed exact angle while 71000, off the fan, is not.
+bool qFiveBearingFanInForce(const TqMold& mold) {
+    return tqlayout::gTqMoldProposalOrientations(mold) == kFiveBearingFan &&
+           tqlayout::qTqMoldProposalAllowsExactAngle(mold, 72000) &&
+           !tqlayout::qTqMoldProposalAllowsExactAngle(mold, 71000);
+}
+
 // The imported control mold: the twelve headings of a version 3 archive, no analytic authority.
 TqMold gControlMold() {
     TqMold mold = gSuiteMold(300000, 200000, 100000, 10.0, false);
@@ -89,9 +97,7 @@ void oCheckExactFans(TqCliLayoutTestResult& result) {
         const TqShapeProposalPolicy policy =
             gFanPolicy(TqShapeProposalKind::ExactRadialFan, 0, 5, candidate, nullptr, 0);
         const TqPolicyScope scope(tqlayout::gpShapeProposalPolicy, &policy);
-        if (tqlayout::gTqMoldProposalOrientations(candidate) != kFiveBearingFan ||
-            !tqlayout::qTqMoldProposalAllowsExactAngle(candidate, 72000) ||
-            tqlayout::qTqMoldProposalAllowsExactAngle(candidate, 71000)) {
+        if (!qFiveBearingFanInForce(candidate)) {
             result.errors.push_back(L"the five-bearing exact radial fan changed its finite angle contract");
         }
         TqMold foreign = candidate;
@@ -125,9 +131,7 @@ void oCheckImportedFans(TqCliLayoutTestResult& result, const TqMold& control,
         const TqShapeProposalPolicy policy =
             gFanPolicy(TqShapeProposalKind::ImportedRadialFan, 0, 5, control, &registry, 0);
         const TqPolicyScope scope(tqlayout::gpShapeProposalPolicy, &policy);
-        if (tqlayout::gTqMoldProposalOrientations(control) != kFiveBearingFan ||
-            !tqlayout::qTqMoldProposalAllowsExactAngle(control, 72000) ||
-            tqlayout::qTqMoldProposalAllowsExactAngle(control, 71000)) {
+        if (!qFiveBearingFanInForce(control)) {
             result.errors.push_back(L"the imported radial fan did not stay inside its frozen whole-degree authority set");
         }
     }
