@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "selfcheck/layout/exact_radial_fan_test.h"
+#include "selfcheck/layout/exact_radial_witness_test.h"
 #include "selfcheck/layout/fifteen_degree_refinement_test.h"
 #include "selfcheck/layout/thirty_degree_search_test.h"
 #include "support/suite_records.h"
@@ -23,6 +24,11 @@ TEST(OrientationSearchSuite, FifteenDegreeRefinementPasses) {
 TEST(OrientationSearchSuite, ExactRadialFanProposalsPass) {
     zarntest::oExpectSuiteRecords({gExactRadialFanProposalContractTest()},
                                   {L"the exact/imported radial fans stay finite, asset-scoped, and union-bounded"});
+}
+
+TEST(OrientationSearchSuite, ExactRadialRetainedWitnessPasses) {
+    zarntest::oExpectSuiteRecords({gExactRadialRetainedManualWitnessTest()},
+                                  {L"the exact radial lane keeps a strict-valid manual pose and rejects an invalid one"});
 }
 
 }  // namespace
