@@ -122,7 +122,8 @@ void oCheckImportedFans(TqCliLayoutTestResult& result, const TqMold& control,
         const TqAngles proposals = tqlayout::gTqMoldProposalOrientations(control);
         if (proposals.size() != 12 || qContains(proposals, 72000) ||
             tqlayout::qTqMoldProposalAllowsExactAngle(control, 72000)) {
-            result.errors.push_back(L"an imported shape entered automatic search without frozen pre-search preparation");
+            result.errors.push_back(
+                L"an imported shape entered automatic search without frozen pre-search preparation");
         }
     }
     oFreezeAngles(result, control, registry, {72000, 144000, 216000, 288000},
@@ -132,7 +133,8 @@ void oCheckImportedFans(TqCliLayoutTestResult& result, const TqMold& control,
             gFanPolicy(TqShapeProposalKind::ImportedRadialFan, 0, 5, control, &registry, 0);
         const TqPolicyScope scope(tqlayout::gpShapeProposalPolicy, &policy);
         if (!qFiveBearingFanInForce(control)) {
-            result.errors.push_back(L"the imported radial fan did not stay inside its frozen whole-degree authority set");
+            result.errors.push_back(
+                L"the imported radial fan did not stay inside its frozen whole-degree authority set");
         }
     }
     oFreezeAngles(result, control, registry, {102000, 174000, 246000, 318000},

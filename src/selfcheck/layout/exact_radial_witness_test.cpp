@@ -97,9 +97,9 @@ TqCliLayoutTestResult gExactRadialRetainedManualWitnessTest() {
         TqSolver::gSolveGreedyRoundPackConstrained(molds, quantities, arm, {constraint}, options);
     bool qPoseKept = false;
     for (const TqFootprintRect& rect : witness->qUpper ? retained.upperPlacedRects : retained.lowerPlacedRects) {
-        qPoseKept = qPoseKept || (rect.moldIndex == witness->rect.moldIndex &&
-                                  rect.angleMilliDeg == witness->rect.angleMilliDeg && rect.xUm == witness->rect.xUm &&
-                                  rect.yUm == witness->rect.yUm);
+        qPoseKept = qPoseKept ||
+                    (rect.moldIndex == witness->rect.moldIndex && rect.angleMilliDeg == witness->rect.angleMilliDeg &&
+                     rect.xUm == witness->rect.xUm && rect.yUm == witness->rect.yUm);
     }
     if (!qPoseKept || retained.placedCount < automatic.placedCount || !qHasTag(retained)) {
         result.errors.push_back(L"the exact radial lane did not preserve the full manual placement constraint payload");

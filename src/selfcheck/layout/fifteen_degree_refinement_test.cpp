@@ -31,9 +31,9 @@ bool qRefinementBaseTag(const std::wstring& tag) { return tag.starts_with(kRefin
 
 // What a candidate batch tells about its fifteen-degree base lane.
 struct TqRefinementFacts {
-    bool qBaseLane = false;       // the profile lists a base lane
-    bool qBaseFull = false;       // a candidate of a base lane is full
-    bool qOthersNotFull = true;   // no candidate of any other lane is full
+    bool qBaseLane = false;      // the profile lists a base lane
+    bool qBaseFull = false;      // a candidate of a base lane is full
+    bool qOthersNotFull = true;  // no candidate of any other lane is full
     bool qAnyBaseCandidate = false;
 };
 
@@ -98,7 +98,9 @@ void oRunRefinementChecks(TqCliLayoutTestResult& result) {
     for (const TqShapeLaneProfile& lane : radial.profile.geometryShapeLanes) {
         qRadialLane = qRadialLane || lane.id == L"fifteen-refinement-radial-ring";
     }
-    if (!qRadialLane) result.errors.push_back(L"the under-filled radial group did not receive its 15-degree offset lane");
+    if (!qRadialLane) {
+        result.errors.push_back(L"the under-filled radial group did not receive its 15-degree offset lane");
+    }
 
     const TqMold protectedThirty = gD4RefinementMold(true);
     const TqLayoutCandidateBatch full =
@@ -114,8 +116,8 @@ void oRunRefinementChecks(TqCliLayoutTestResult& result) {
 TqMold gD4RefinementMold(bool qProtectedThirtyDegrees) {
     TqMold mold = gSuiteMold(300000, 250000, 100000, 10.0, false);
     mold.name = qProtectedThirtyDegrees ? L"D4 protected 30-degree mold" : L"D4 15-degree-only mold";
-    oBindGeometryAssetFixture(mold,
-                              gLoadGeometryPackageBytes(gGeometryPackageV3FifteenDegreeFixture(qProtectedThirtyDegrees)));
+    oBindGeometryAssetFixture(
+        mold, gLoadGeometryPackageBytes(gGeometryPackageV3FifteenDegreeFixture(qProtectedThirtyDegrees)));
     return mold;
 }
 

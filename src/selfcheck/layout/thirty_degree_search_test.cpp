@@ -94,8 +94,8 @@ std::wstring gPolarRingFailure(const TqLayoutCandidateBatch& batch) {
             candidate.algorithm.find(L"/PolarRing") != std::wstring::npos && qAllThirty) {
             return {};
         }
-        detail += L" [" + candidate.algorithm + L" feasible=" + (candidate.feasible ? L"1" : L"0") +
-                  L" placed=" + std::to_wstring(candidate.placedCount) + L" angles=" + angles + L"]";
+        detail += L" [" + candidate.algorithm + L" feasible=" + (candidate.feasible ? L"1" : L"0") + L" placed=" +
+                  std::to_wstring(candidate.placedCount) + L" angles=" + angles + L"]";
     }
     return L"the polar-ring path did not use its baked 30-degree dimensions" + detail;
 }
@@ -176,7 +176,8 @@ void oRunThirtyDegreeChecks(TqCliLayoutTestResult& result) {
     const bool qExtents = qTqMoldEffectiveExtentsAtOrientation(mold, 0, zero.xUm, zero.zUm, heightUm) &&
                           qTqMoldEffectiveExtentsAtOrientation(mold, kThirtyMilliDeg, thirty.xUm, thirty.zUm, heightUm);
     if (!qExtents || !(zero.xUm > thirty.xUm) || !(zero.zUm > thirty.zUm)) {
-        result.errors.push_back(L"the search fixture did not preserve its wide quarter-turn and narrow 30-degree grids");
+        result.errors.push_back(
+            L"the search fixture did not preserve its wide quarter-turn and narrow 30-degree grids");
     }
 
     const TqArmSpec tightArm = gArm(440000);
@@ -201,8 +202,8 @@ void oRunThirtyDegreeChecks(TqCliLayoutTestResult& result) {
         result.errors.push_back(L"the centered-fit path did not use its baked zero-degree dimensions");
     }
 
-    const std::wstring polarFailure = gPolarRingFailure(
-        TqSolver::gSolveGreedyRoundPackCandidatesConstrained({mold}, {4}, tightArm, {}, options));
+    const std::wstring polarFailure =
+        gPolarRingFailure(TqSolver::gSolveGreedyRoundPackCandidatesConstrained({mold}, {4}, tightArm, {}, options));
     if (!polarFailure.empty()) result.errors.push_back(polarFailure);
 
     const std::shared_ptr<const TqGeometryAsset> catalogue = gV3Asset(false, true);
@@ -215,8 +216,9 @@ void oRunThirtyDegreeChecks(TqCliLayoutTestResult& result) {
     }
 
     TqMold fourHeadingMold = mold;
-    oBindGeometryAssetFixture(fourHeadingMold, gLoadGeometryPackageBytes(gGeometryPackageFixture(
-                                                   false, kTqSyntheticBoxValidation, true, true, "zarn.geometry.asset.v3")));
+    oBindGeometryAssetFixture(
+        fourHeadingMold, gLoadGeometryPackageBytes(gGeometryPackageFixture(false, kTqSyntheticBoxValidation, true, true,
+                                                                           "zarn.geometry.asset.v3")));
     if (!qMixedLanesStayWithinAssets(mold, fourHeadingMold)) {
         result.errors.push_back(L"mixed search lanes leaked headings across assets");
     }

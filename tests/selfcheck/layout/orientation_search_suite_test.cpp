@@ -27,8 +27,9 @@ TEST(OrientationSearchSuite, ExactRadialFanProposalsPass) {
 }
 
 TEST(OrientationSearchSuite, ExactRadialRetainedWitnessPasses) {
-    zarntest::oExpectSuiteRecords({gExactRadialRetainedManualWitnessTest()},
-                                  {L"the exact radial lane keeps a strict-valid manual pose and rejects an invalid one"});
+    zarntest::oExpectSuiteRecords(
+        {gExactRadialRetainedManualWitnessTest()},
+        {L"the exact radial lane keeps a strict-valid manual pose and rejects an invalid one"});
 }
 
 }  // namespace
