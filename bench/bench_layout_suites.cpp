@@ -5,7 +5,8 @@
 // fixtures of the sections before it; the orientation wire contract suite and each of its
 // tests; the user-edit contract suite, its own five sections
 // together and its checkpoint, edit-assessment, edit-transaction and make-room tests; the
-// balance, exchange, candidate-pair and round tests; the memo contract suite and each of its
+// balance, exchange, candidate-pair and round tests; the orientation wire suite's 30- and 15-degree
+// searches and its two radial fan tests; the memo contract suite and each of its
 // twelve tests), the two report printers over 200 entries, and `layout batch-check` and
 // `layout test` over the project's case folder,
 // in process with standard output sent to a string stream. The memo is off outside the memo
@@ -42,6 +43,9 @@
 #include "selfcheck/layout/angle_carrier_tests.h"
 #include "selfcheck/layout/balance_candidate_pair_test.h"
 #include "selfcheck/layout/balance_translation_test.h"
+#include "selfcheck/layout/exact_radial_fan_test.h"
+#include "selfcheck/layout/exact_radial_witness_test.h"
+#include "selfcheck/layout/fifteen_degree_refinement_test.h"
 #include "selfcheck/layout/layout_test_runner.h"
 #include "selfcheck/layout/memo_accounting_tests.h"
 #include "selfcheck/layout/memo_batch_tests.h"
@@ -56,6 +60,7 @@
 #include "selfcheck/layout/quarter_turn_guard_tests.h"
 #include "selfcheck/layout/round_tests.h"
 #include "selfcheck/layout/serve_rotate_test.h"
+#include "selfcheck/layout/thirty_degree_search_test.h"
 #include "selfcheck/layout/user_edit_assess_rpc_test.h"
 #include "selfcheck/layout/user_edit_authority_sections.h"
 #include "selfcheck/layout/user_edit_contract_suite.h"
@@ -152,6 +157,22 @@ BENCHMARK(BM_SingleTest<zarncli::gUserEditFreeAngleV2ContractTest>)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingleTest<zarncli::gUserEditExactAngleValueCaseTest>)
     ->Name("BM_UserEditExactAngleValueCaseTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gD4ThirtyDegreeSearchTest>)
+    ->Name("BM_D4ThirtyDegreeSearchTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gD4FifteenDegreeRefinementTest>)
+    ->Name("BM_D4FifteenDegreeRefinementTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gExactRadialFanProposalContractTest>)
+    ->Name("BM_ExactRadialFanProposalTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gExactRadialRetainedManualWitnessTest>)
+    ->Name("BM_ExactRadialRetainedWitnessTest")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingleTest<zarncli::gLayoutMemoKeyTest>)

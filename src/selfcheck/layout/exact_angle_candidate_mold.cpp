@@ -4,24 +4,24 @@
 #include <string>
 
 #include "geometry/geometry_asset.h"
-#include "geometry/shape_definition.h"
 #include "selfcheck/geometry/archive_expectations.h"
 #include "selfcheck/geometry/asset_fixtures.h"
 
 namespace zarncli {
 
-TqMold gExactAngleValueCaseCandidateMold() {
-    const TqShapeDefinition box = TqBoxDefinition{300000, 900000, 400000};
-    const std::string definitionId = gTqGeneratedShapeDefinitionId(box);
-    const std::string definitionDigest = gTqGeneratedShapeDefinitionSha256(box);
+TqMold gTwelveHeadingGeneratedMold(const TqShapeDefinition& definition, const std::string& revision,
+                                   const wchar_t* name, std::int64_t footprintXUm, std::int64_t footprintZUm,
+                                   std::int64_t heightUm, double weightKg) {
+    const std::string definitionId = gTqGeneratedShapeDefinitionId(definition);
+    const std::string definitionDigest = gTqGeneratedShapeDefinitionSha256(definition);
 
     auto asset = std::make_shared<TqGeometryAsset>();
     asset->schema = "zarn.geometry.asset.v3";
     asset->assetId = definitionDigest;
-    asset->revision = "exact-angle-value-case";
+    asset->revision = revision;
     asset->shapeDefinitionId = definitionId;
     asset->shapeDefinitionSha256 = definitionDigest;
-    asset->analytic = gTwelveHeadingAnalyticDescriptor(box);
+    asset->analytic = gTwelveHeadingAnalyticDescriptor(definition);
     for (std::int32_t angle = 0; angle < 360000; angle += 30000) {
         TqGeometryOrientation orientation;
         orientation.angleMilliDeg = angle;
@@ -32,15 +32,20 @@ TqMold gExactAngleValueCaseCandidateMold() {
     asset->qValidated = true;
 
     TqMold mold;
-    mold.name = L"65-degree sleeve candidate";
-    mold.footprintXUm = 900000;
-    mold.footprintZUm = 400000;
-    mold.heightUm = 300000;
-    mold.weightKg = 20.0;
+    mold.name = name;
+    mold.footprintXUm = footprintXUm;
+    mold.footprintZUm = footprintZUm;
+    mold.heightUm = heightUm;
+    mold.weightKg = weightKg;
     mold.geometrySourceKind = "generatedDefinition";
     mold.shapeDefinitionId = definitionId;
     oBindGeometryAssetFixture(mold, asset);
     return mold;
+}
+
+TqMold gExactAngleValueCaseCandidateMold() {
+    return gTwelveHeadingGeneratedMold(TqBoxDefinition{300000, 900000, 400000}, "exact-angle-value-case",
+                                       L"65-degree sleeve candidate", 900000, 400000, 300000, 20.0);
 }
 
 }  // namespace zarncli

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "layout/options/layout_thread_scopes.h"
+#include "layout/packing/orientation_proposals.h"
 #include "layout/packing/pack_primitives.h"
 
 namespace zarncli {
@@ -24,6 +26,43 @@ TqLayoutRuleProfile gSuiteRuleProfile(std::int64_t clearanceUm) {
     rules.moldToMoldClearanceMinUm = clearanceUm;
     rules.moldToMoldClearanceTargetUm = clearanceUm;
     return rules;
+}
+
+TqLayoutOptions gSuiteSearchOptions() {
+    TqLayoutOptions options;
+    options.ruleProfile = gSuiteRuleProfile(0);
+    TqLayoutSearchProfile& search = options.searchProfile;
+    search.mode = TqSearchMode::fast;
+    search.timeBudgetMs = 25;
+    search.qTimeBudgetStated = false;
+    search.maxSequenceVariants = 1;
+    search.randomSeed = 1;
+    search.qDeterministic = true;
+    search.qProfile = true;
+    search.qLoadOnly = false;
+    search.qUseGreedy = true;
+    search.qUseSequenceVns = false;
+    search.qUseEvolutionaryDecoder = false;
+    search.qUsePolarRings = false;
+    search.qUseExactRadialAngles = true;
+    search.qUseImportedRadialAngles = false;
+    options.qCn = false;
+    return options;
+}
+
+tqlayout::TqShapeProposalPolicy gSuiteProposalPolicy(tqlayout::TqShapeProposalKind kind, std::int32_t headingMilliDeg,
+                                                     std::int32_t baseMilliDeg) {
+    tqlayout::TqShapeProposalPolicy policy;
+    policy.kind = static_cast<std::uint32_t>(kind);
+    policy.headingMilliDeg = headingMilliDeg;
+    policy.baseMilliDeg = baseMilliDeg;
+    return policy;
+}
+
+std::vector<TqMoldOrient> gSuiteProposalHeadings(const TqMold& mold, const tqlayout::TqShapeProposalPolicy& policy) {
+    const tqlayout::TqThreadValueScope<const tqlayout::TqShapeProposalPolicy*> scope(tqlayout::gpShapeProposalPolicy,
+                                                                                     &policy);
+    return tqlayout::gTqMoldProposalOrientations(mold);
 }
 
 TqArmSpec gSuiteStraightArm(std::int64_t diameterUm, std::int64_t centerDeadHeightUm, bool qDefaultSpiders) {

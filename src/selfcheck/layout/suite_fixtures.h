@@ -11,6 +11,7 @@
 #include "factory/arm_specs.h"
 #include "factory/layout_result.h"
 #include "factory/mold.h"
+#include "layout_state/layout_thread_state.h"
 #include "layout_state/solver_settings.h"
 
 namespace zarncli {
@@ -18,6 +19,20 @@ namespace zarncli {
 // "default_layout_v1" with the default switches and weights and `clearanceUm` as both the
 // minimum and the target mold-to-mold clearance.
 TqLayoutRuleProfile gSuiteRuleProfile(std::int64_t clearanceUm);
+
+// Options of the suites that run whole solves: the rules above without clearance, one fast
+// deterministic, profiled greedy sequence (seed 1, 25 ms not stated by the caller) with exact
+// radial angles on and every other lane off, English solver texts. Callers change what differs.
+TqLayoutOptions gSuiteSearchOptions();
+
+// A proposal policy of `kind` with its heading and base (the grid angle of an expansion base)
+// set and nothing else.
+tqlayout::TqShapeProposalPolicy gSuiteProposalPolicy(tqlayout::TqShapeProposalKind kind, std::int32_t headingMilliDeg,
+                                                     std::int32_t baseMilliDeg);
+
+// The proposal headings of `mold` with `policy` installed on the thread for this one call; the
+// policy in force before is back afterwards, also when the call throws.
+std::vector<TqMoldOrient> gSuiteProposalHeadings(const TqMold& mold, const tqlayout::TqShapeProposalPolicy& policy);
 
 // A straight arm whose rotation envelope, spider and straight spider diameters are all
 // `diameterUm`; no weight cap, no model text; with the arm's own default spiders when asked.
