@@ -14,6 +14,10 @@ inline const std::vector<std::wstring> kOrientationWireSuiteTitles = {
     L"Q3.2 licensed manual rotation successor",
     L"Q3.2 report markers distinguish all four headings",
     L"D2 manual rotate follows legacy and baked-angle paths",
+    L"D4 bounded search recovers a baked 30-degree fit",
+    L"D4 imported 15-degree headings refine only an under-filled 30-degree result",
+    L"the exact/imported radial fans stay finite, asset-scoped, and union-bounded",
+    L"the exact radial lane keeps a strict-valid manual pose and rejects an invalid one",
 };
 
 }  // namespace zarntest

@@ -1,17 +1,29 @@
 #include "selfcheck/layout/orientation_wire_suite.h"
 
 #include "selfcheck/layout/angle_carrier_tests.h"
+#include "selfcheck/layout/exact_radial_fan_test.h"
+#include "selfcheck/layout/exact_radial_witness_test.h"
+#include "selfcheck/layout/fifteen_degree_refinement_test.h"
 #include "selfcheck/layout/quarter_turn_guard_tests.h"
 #include "selfcheck/layout/serve_rotate_test.h"
+#include "selfcheck/layout/thirty_degree_search_test.h"
 
 namespace zarncli {
 
 std::vector<TqCliLayoutTestResult> gOrientationWireContractTests() {
     using TqTest = TqCliLayoutTestResult (*)();
     static constexpr TqTest kTests[] = {
-        gD1GeneralAngleCarrierTest, gD2V3AngleBoundaryTest,  gQ31BlockedSolveTest,
-        gQ31SolverProposalTest,     gQ32RotateSuccessorTest, gQ32MarkerAssignmentTest,
+        gD1GeneralAngleCarrierTest,
+        gD2V3AngleBoundaryTest,
+        gQ31BlockedSolveTest,
+        gQ31SolverProposalTest,
+        gQ32RotateSuccessorTest,
+        gQ32MarkerAssignmentTest,
         gQ32ServeRotateTest,
+        gD4ThirtyDegreeSearchTest,
+        gD4FifteenDegreeRefinementTest,
+        gExactRadialFanProposalContractTest,
+        gExactRadialRetainedManualWitnessTest,
     };
     std::vector<TqCliLayoutTestResult> results;
     for (const TqTest test : kTests) results.push_back(test());
