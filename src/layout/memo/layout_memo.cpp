@@ -11,7 +11,9 @@
 #include "layout/memo/layout_memo_charge.h"
 #include "layout_state/layout_thread_state.h"
 
-namespace {
+// The store's own records. TqLayoutMemoStore is declared in the header, so the types of its
+// fields live in a named namespace of this file's rather than an anonymous one.
+namespace tqlayoutmemo {
 
 enum class TqMemoKind { result, batch };
 
@@ -36,6 +38,12 @@ struct TqMemoEntry {
     std::uint64_t chargedBytes = 0;
     TqMemoRecencyList::iterator recency;  // lets a hit move the entry to the front at once
 };
+
+}  // namespace tqlayoutmemo
+
+using namespace tqlayoutmemo;
+
+namespace {
 
 // Whether factor × raw exceeds the limit, without overflowing the product.
 bool qChargeExceeds(std::uint64_t factor, std::uint64_t rawBytes, std::uint64_t limit) {
