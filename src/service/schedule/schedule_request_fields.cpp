@@ -1,0 +1,53 @@
+#include "service/schedule/schedule_request_fields.h"
+
+#include <cstddef>
+#include <limits>
+
+#include "foundation/utf8.h"
+#include "service/serve_envelope.h"
+#include "service/serve_params.h"
+
+namespace zarncli {
+
+std::string gServeScheduleText(std::string_view frame, const std::vector<TqServeJsonMember>& members,
+                               std::string_view key) {
+    return gServeText(frame, gServeRequired(frame, members, key));
+}
+
+std::wstring gServeScheduleIdentifier(std::string_view frame, const std::vector<TqServeJsonMember>& members,
+                                      std::string_view key) {
+    return gWideFromUtf8(gServeScheduleText(frame, members, key));
+}
+
+std::uint64_t gServeScheduleUnsigned(std::string_view rawText) {
+    std::size_t at = 0;
+    while (at < rawText.size() && rawText[at] == '0') ++at;
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t value = 0;
+    for (; at < rawText.size() && rawText[at] >= '0' && rawText[at] <= '9'; ++at) {
+        const auto digit = static_cast<std::uint64_t>(rawText[at] - '0');
+        if (value > (kMax - digit) / 10) return 0;  // beyond 64 bits
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+std::uint64_t gServeScheduleInteger(std::string_view frame, const TqServeJsonReader& reader,
+                                    const std::vector<TqServeJsonMember>& members, std::string_view key) {
+    const TqServeJsonValue value = gServeRequired(frame, members, key);
+    return gServeScheduleUnsigned(reader.text.substr(value.begin, value.end - value.begin));
+}
+
+std::int32_t gServeCopyCount(std::string_view frame, const TqServeJsonReader& reader,
+                             const std::vector<TqServeJsonMember>& members) {
+    if (!gServeMember(frame, members, "copyCount")) return 1;
+    // Taken as the 32-bit count the answers carry: the low 32 bits, as a signed number.
+    return static_cast<std::int32_t>(gServeScheduleInteger(frame, reader, members, "copyCount"));
+}
+
+std::string gServeCopyCountJson(std::int32_t copyCount) {
+    if (copyCount < 2) return {};
+    return ",\"copyCount\":" + std::to_string(copyCount);
+}
+
+}  // namespace zarncli

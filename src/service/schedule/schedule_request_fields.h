@@ -1,0 +1,38 @@
+#pragma once
+// Readers of the members of one params object of the schedule methods, and the writer of the
+// copy count member of their answers. Each reader takes the last member with its key, so a
+// repeated key counts by its last occurrence. The text and integer readers need the member to
+// be present: a handler tests presence first, and an absent member is a broken invariant
+// (std::logic_error naming the key).
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/json_reader.h"
+
+namespace zarncli {
+
+// The decoded UTF-8 text of the member's JSON string; any other value throws the decoder's error.
+std::string gServeScheduleText(std::string_view frame, const std::vector<TqServeJsonMember>& members,
+                               std::string_view key);
+// The same text as wide text.
+std::wstring gServeScheduleIdentifier(std::string_view frame, const std::vector<TqServeJsonMember>& members,
+                                      std::string_view key);
+
+// The leading decimal digits of a value's raw text as an unsigned 64-bit number. It never
+// fails: leading zeros are skipped, anything that does not start with a digit after them
+// (a sign, a quote, a literal, a container) reads as 0, a fraction or an exponent is cut off,
+// and a number beyond 64 bits reads as 0. Callers' own rules decide what a 0 means.
+std::uint64_t gServeScheduleUnsigned(std::string_view rawText);
+// gServeScheduleUnsigned of the member's raw value text.
+std::uint64_t gServeScheduleInteger(std::string_view frame, const TqServeJsonReader& reader,
+                                    const std::vector<TqServeJsonMember>& members, std::string_view key);
+
+// The "copyCount" member taken as a 32-bit signed count; 1 when the object has none.
+std::int32_t gServeCopyCount(std::string_view frame, const TqServeJsonReader& reader,
+                             const std::vector<TqServeJsonMember>& members);
+// ",\"copyCount\":<count>" for a count of 2 or more; nothing for a single copy or less.
+std::string gServeCopyCountJson(std::int32_t copyCount);
+
+}  // namespace zarncli

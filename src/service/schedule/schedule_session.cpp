@@ -1,0 +1,40 @@
+#include "service/schedule/schedule_session.h"
+
+#include "service/serve_envelope.h"
+
+namespace zarncli {
+
+bool qServeScheduleSessionRoom(const TqServeScheduleSessionMap& sessions, std::string_view documentId) {
+    return sessions.size() < kServeScheduleSessionLimit || sessions.count(std::string(documentId)) != 0;
+}
+
+const TqServeScheduleSession* gServeScheduleSession(const TqServeScheduleSessionMap& sessions,
+                                                    std::string_view documentId) {
+    const auto found = sessions.find(std::string(documentId));
+    return found == sessions.end() ? nullptr : &found->second;
+}
+
+TqServeScheduleSession* gServeScheduleSession(TqServeScheduleSessionMap& sessions, std::string_view documentId) {
+    const auto found = sessions.find(std::string(documentId));
+    return found == sessions.end() ? nullptr : &found->second;
+}
+
+std::string gServeScheduleLookupError(std::string_view idText, std::string_view documentId,
+                                      const TqServeScheduleSession* session,
+                                      const std::optional<std::uint64_t>& revision,
+                                      TqServeScheduleLookupParams params) {
+    const bool qBare = params == TqServeScheduleLookupParams::Empty;
+    std::string paramsText = "{\"documentId\":\"" + gJsonEscape(documentId) + '"';
+    if (session == nullptr) {
+        return gServeError(idText, "document_not_found", "The schedule document is not open",
+                           qBare ? "{}" : paramsText + '}');
+    }
+    if (revision && *revision != session->revision) {
+        paramsText += ",\"currentRevision\":" + std::to_string(session->revision) + '}';
+        return gServeError(idText, "revision_conflict", "The schedule document revision is stale",
+                           qBare ? "{}" : paramsText);
+    }
+    return {};
+}
+
+}  // namespace zarncli
