@@ -30,6 +30,7 @@
 #include "selfcheck/geometry/certified_angle_section.h"
 #include "selfcheck/geometry/codec_sections.h"
 #include "selfcheck/geometry/custom_pair_sections.h"
+#include "selfcheck/geometry/heading_extent_sections.h"
 #include "selfcheck/geometry/geometry_contract.h"
 #include "selfcheck/geometry/length_suites.h"
 #include "selfcheck/geometry/mask_boundary_section.h"
@@ -291,7 +292,7 @@ BENCHMARK(BM_SingleTest<zarncli::gShapeAwareTriangleSection>)
 // A section over the run fixtures that the earlier sections it names make outside the timing
 // (the mask boundary section's rule profile and Cube asset always): the mixed metrics, custom
 // pair, referenced-shape, time budget, same-spider, nested solid, band edge, mixed pair, span
-// envelope, staircase and round-in-frame sections.
+// envelope, staircase, round-in-frame, quarter-turn mask, state sweep and effective extents sections.
 template <zarncli::TqCliLayoutTestResult (*Section)(zarncli::TqGeometryContractRun&),
           zarncli::TqCliLayoutTestResult (*... Earlier)(zarncli::TqGeometryContractRun&)>
 void BM_RunSection(benchmark::State& state) {
@@ -355,6 +356,26 @@ BENCHMARK(BM_RunSection<zarncli::gRoundInFrameSection>)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunSection<zarncli::gRoundInFrameFourHeadingSection, zarncli::gRoundInFrameSection>)
     ->Name("BM_RoundInFrameFourHeadingSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The quarter-turn mask section (sixteen evaluations and four shape-aware tails), the
+// incremental state sweep and the effective extents over the staircase fixtures, and the
+// generated extents of a freshly loaded cylinder archive.
+BENCHMARK(BM_RunSection<zarncli::gQ4SquareAsymmetricMaskSection>)
+    ->Name("BM_Q4SquareAsymmetricMaskSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSection<zarncli::gIncrementalStateSweepSection, zarncli::gStaircaseLNestSection>)
+    ->Name("BM_IncrementalStateSweepSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSection<zarncli::gEffectiveExtentsSection, zarncli::gStaircaseLNestSection>)
+    ->Name("BM_EffectiveExtentsSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gGeneratedExtentsSection>)
+    ->Name("BM_GeneratedExtentsSection")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -40,6 +40,10 @@ inline const std::vector<std::wstring> kGeometrySuiteTitles = {
     L"the predicate certifies the staircase L-nest the solver cannot yet find",
     L"a round mold in its frame gains nothing beyond its box",
     L"Q4 four-heading round-in-frame null control gains nothing",
+    L"Q4 square-bounds asymmetric masks require every licensed heading",
+    L"the incremental state agrees with the full evaluation at every swept offset",
+    L"effective extents read occupied cells, not grid dimensions",
+    L"generated packing extents come from the exact analytic descriptor",
 };
 
 }  // namespace zarntest

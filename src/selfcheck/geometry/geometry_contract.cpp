@@ -11,6 +11,7 @@
 #include "selfcheck/geometry/certified_angle_section.h"
 #include "selfcheck/geometry/codec_sections.h"
 #include "selfcheck/geometry/custom_pair_sections.h"
+#include "selfcheck/geometry/heading_extent_sections.h"
 #include "selfcheck/geometry/imported_angle_contract.h"
 #include "selfcheck/geometry/mask_boundary_section.h"
 #include "selfcheck/geometry/mask_deadline_section.h"
@@ -61,6 +62,10 @@ const std::vector<TqGeometryContractStep>& gGeometryContractSteps() {
         gStaircaseLNestSection,
         gRoundInFrameSection,
         gRoundInFrameFourHeadingSection,
+        gQ4SquareAsymmetricMaskSection,
+        gIncrementalStateSweepSection,
+        gEffectiveExtentsSection,
+        gStepWithoutRun<gGeneratedExtentsSection>,
     };
     return steps;
 }

@@ -9,36 +9,13 @@
 #include "layout/entry/tq_solver.h"
 #include "selfcheck/geometry/arm_envelope_evaluations.h"
 #include "selfcheck/geometry/asset_fixtures.h"
+#include "selfcheck/geometry/mask_region_predicates.h"
 #include "selfcheck/geometry/mesh_voxel_fixtures.h"
 #include "selfcheck/geometry/pair_evaluations.h"
 
 namespace zarncli {
 
 namespace {
-
-// Plan-view regions of the masks, asked once per column with its bounds in millimetres.
-// A bar x -700..700 over z -900..-400 and a stem x -700..-200 over z -900..900.
-bool qStaircaseLColumn(double x0, double x1, double z0, double z1) {
-    return z1 > -900 && x1 > -700 && ((z0 < -400 && x0 < 700) || (z0 < 900 && x0 < -200));
-}
-
-// The coordinate of [lo, hi] nearest to 0.
-double gNearestToAxis(double lo, double hi) { return lo > 0 ? lo : (hi < 0 ? hi : 0); }
-
-// A square frame of 1100 mm with 60 mm walls, and a disk of radius 490 mm touching its inner
-// faces; a column whose nearest point lies exactly 490 mm out belongs to the disk.
-bool qRoundInFrameColumn(double x0, double x1, double z0, double z1) {
-    const auto qOverlaps = [&](double xa, double xb, double za, double zb) {
-        return x0 < xb && x1 > xa && z0 < zb && z1 > za;
-    };
-    if (qOverlaps(-550, -490, -550, 550) || qOverlaps(490, 550, -550, 550) || qOverlaps(-550, 550, -550, -490) ||
-        qOverlaps(-550, 550, 490, 550)) {
-        return true;
-    }
-    const double nx = gNearestToAxis(x0, x1);
-    const double nz = gNearestToAxis(z0, z1);
-    return nx * nx + nz * nz <= 240100;
-}
 
 // A box mesh of the extents standing for a shape the masks draw over [-half, half].
 std::shared_ptr<TqGeometryAsset> gMaskedBoxAsset(double xExtent, double zExtent, double half,
