@@ -201,8 +201,11 @@ TqCliLayoutTestResult gQ32ServeRotateTest() {
                                 gAnswersText(scratch, {&r}));
     }
 
-    const fs::path folder = fs::path(gDefaultLayoutCasesPath()).parent_path() / "out" / "q32-tests";
+    const fs::path out = fs::path(gDefaultLayoutCasesPath()).parent_path() / "out";
+    const fs::path folder = out / "q32-tests";
     std::error_code ignored;
+    const bool qOutExisted = fs::exists(out, ignored);
+    const bool qFolderExisted = fs::exists(folder, ignored);
     fs::create_directories(folder, ignored);
     fs::path archivePath;
     try {
@@ -211,6 +214,10 @@ TqCliLayoutTestResult gQ32ServeRotateTest() {
         result.errors.push_back(L"the v3 edit path threw: " + gWideFromUtf8(error.what()));
     }
     if (!archivePath.empty()) fs::remove(archivePath, ignored);
+    // The working folder is left as it was found: a folder made here goes again once it is empty
+    // (removing a folder that still holds anything fails and keeps it).
+    if (!qFolderExisted) fs::remove(folder, ignored);
+    if (!qOutExisted) fs::remove(out, ignored);
 
     oFinishLayoutTestResult(result);
     return result;

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 
+#include "devtools/layout_cases.h"
 #include "selfcheck/layout/angle_carrier_tests.h"
 #include "selfcheck/layout/serve_rotate_test.h"
 #include "support/orientation_wire_suite_titles.h"
@@ -17,8 +19,15 @@ namespace zarncli {
 namespace orientation_wire_suite_test {
 namespace {
 
+// The serve rotate test works under the working folder's out/q32-tests; the suite leaves both
+// folders as it found them (in a fresh suite root, absent).
 TEST(OrientationWireSuite, EveryRecordPassesUnderItsTitle) {
+    const std::filesystem::path out = std::filesystem::path(gDefaultLayoutCasesPath()).parent_path() / "out";
+    const bool qOut = std::filesystem::exists(out);
+    const bool qFolder = std::filesystem::exists(out / "q32-tests");
     zarntest::oExpectSuiteRecords(gOrientationWireContractTests(), zarntest::kOrientationWireSuiteTitles);
+    EXPECT_EQ(std::filesystem::exists(out), qOut);
+    EXPECT_EQ(std::filesystem::exists(out / "q32-tests"), qFolder);
 }
 
 // The angle member goes in verbatim, so a malformed one reaches the case reader as it is.
