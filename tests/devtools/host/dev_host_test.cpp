@@ -6,7 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <filesystem>
 #include <locale>
 
@@ -297,25 +296,20 @@ TEST_F(DevHostLayoutCommands, BenchLinesAndCaseNames) {
     EXPECT_TRUE(one.stdoutText.starts_with("repeat: 1\n")) << one.stdoutText;
 }
 
+// Every `layout test` run goes through all the built-in suites, so one run of the built program
+// shows the text form and the status; the JSON form and its schema are checked by the
+// layout_test_runner CTest entry, which runs the program once over the project's case files.
 TEST_F(DevHostLayoutCommands, TestStatusIsTheVerdict) {
     zarntest::oWriteTestFile(folder / "ok.json", zarntest::gOneBoxCaseText(R"("expect": {"placedCount": 1},)"));
-    const TqProcessResult passed = gRunDev({"layout", "test", folder.path().string()});
-    EXPECT_EQ(passed.exitStatus, 0) << passed.stderrText;
-    // The built-in suites come first and the memo contract suite last, around the case file.
-    EXPECT_NE(passed.stdoutText.find("\nPASS ok.json\nPASS layout memo key: "), std::string::npos) << passed.stdoutText;
-    EXPECT_TRUE(passed.stdoutText.ends_with("\nlayout test: 89 passed, 0 failed\n")) << passed.stdoutText;
-
     zarntest::oWriteTestFile(folder / "wrong.json", zarntest::gOneBoxCaseText(R"("expect": {"placedCount": 2},)"));
-    const TqProcessResult failed = gRunDev({"layout", "test", "--json", folder.path().string()});
-    EXPECT_EQ(failed.exitStatus, 1);
-    const nlohmann::json report = nlohmann::json::parse(failed.stdoutText);
-    EXPECT_EQ(report["failed"], 1);
-    const nlohmann::json& cases = report["cases"];
-    EXPECT_NE(std::find(cases.begin(), cases.end(),
-                        nlohmann::json::parse(
-                            R"({"case": "wrong.json", "ok": false, "errors": ["placedCount: expected 2, got 1"]})")),
-              cases.end())
-        << failed.stdoutText;
+    const TqProcessResult run = gRunDev({"layout", "test", folder.path().string()});
+    EXPECT_EQ(run.exitStatus, 1) << run.stderrText;
+    // The built-in suites come first and the memo contract suite last, around the case files.
+    EXPECT_NE(run.stdoutText.find("\nPASS ok.json\nFAIL wrong.json\n  placedCount: expected 2, got 1\n"
+                                  "PASS layout memo key: "),
+              std::string::npos)
+        << run.stdoutText;
+    EXPECT_TRUE(run.stdoutText.ends_with("\nlayout test: 89 passed, 1 failed\n")) << run.stdoutText;
 
     const zarntest::TqTempFolder empty;
     const TqProcessResult none = gRunDev({"layout", "test", empty.path().string()});
@@ -324,8 +318,8 @@ TEST_F(DevHostLayoutCommands, TestStatusIsTheVerdict) {
     EXPECT_EQ(none.stderrText, "error: no json case files found\n");
 }
 
-// The version document names the schemas of the reports the two commands write.
-TEST_F(DevHostLayoutCommands, ReportsCarryTheSchemasTheVersionNames) {
+// The version document names the schema of the batch report.
+TEST_F(DevHostLayoutCommands, BatchReportCarriesTheSchemaTheVersionNames) {
     zarntest::oWriteTestFile(folder / "a.json", zarntest::gOneBoxCaseText(R"("expect": {},)"));
     TqProcessRequest request;
     request.args = {"version", "--json"};
@@ -338,9 +332,6 @@ TEST_F(DevHostLayoutCommands, ReportsCarryTheSchemasTheVersionNames) {
     const nlohmann::json batchReport = nlohmann::json::parse(zarntest::gTestFileBytes(out));
     EXPECT_EQ(batchReport["schema"], version["layoutBatchResultSchema"]);
     EXPECT_EQ(batchReport["results"][0]["case"], "a.json");
-
-    const TqProcessResult test = gRunDev({"layout", "test", folder.path().string(), "--json"});
-    EXPECT_EQ(nlohmann::json::parse(test.stdoutText)["schema"], version["layoutTestSchema"]);
 }
 
 }  // namespace

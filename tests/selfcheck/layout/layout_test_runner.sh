@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # CTest layout_test_runner: `zarn-dev layout test --json` with no case path, run in a suite root
 # of its own that holds a fresh copy of the case folder, so that the default case folder is
-# found there and every work file stays under the build tree.
+# found there and every work file stays under the build tree. It is the one run of the JSON form
+# through the built program: the report names the schema that `version --json` names.
 #   layout_test_runner.sh <zarn-dev> <cli/cases> <suite root> <built-in entry count>
 set -uo pipefail
 dev=$1 cases=$2 root=$3 builtin=$4
@@ -23,6 +24,10 @@ if ! grep -qx '  "failed": 0,' <<<"$report"; then echo 'layout_test_runner: the 
 if ! grep -qx "  \"passed\": $expected," <<<"$report"; then
   echo "layout_test_runner: the report does not say \"passed\": $expected ($builtin built-in entries, $case_files case files)"
   fail=1
+fi
+schema=$("$dev" version --json | sed -n 's/.*"layoutTestSchema": *"\([^"]*\)".*/\1/p')
+if [ -z "$schema" ] || ! grep -qx "  \"schema\": \"$schema\"," <<<"$report"; then
+  echo "layout_test_runner: the report does not carry the schema \"$schema\" that version --json names"; fail=1
 fi
 entries=$(grep -c '^    {"case": ' <<<"$report")
 if [ "$entries" -ne "$expected" ]; then echo "layout_test_runner: $entries entries, expected $expected"; fail=1; fi

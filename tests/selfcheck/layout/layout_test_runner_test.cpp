@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -31,10 +33,11 @@ struct TqRunnerRun {
     std::wstring out;
 };
 
-// The command in process over one folder, with more words after the path.
-TqRunnerRun gRunTests(const fs::path& folder, std::vector<std::wstring> more = {}) {
-    std::vector<std::wstring> words = {L"zarn-dev", L"layout", L"test", gWideFromUtf8(folder.string())};
-    words.insert(words.end(), more.begin(), more.end());
+// The command in process over one folder, with form words before the path.
+TqRunnerRun gRunTests(const fs::path& folder, std::vector<std::wstring> formWords = {}) {
+    std::vector<std::wstring> words = {L"zarn-dev", L"layout", L"test"};
+    words.insert(words.end(), formWords.begin(), formWords.end());
+    words.push_back(gWideFromUtf8(folder.string()));
     std::vector<const wchar_t*> pointers;
     for (const std::wstring& word : words) pointers.push_back(word.c_str());
     const zarntest::TqCapturedWideStream out(std::wcout);
@@ -42,13 +45,6 @@ TqRunnerRun gRunTests(const fs::path& folder, std::vector<std::wstring> more = {
     run.status = oRunLayoutTests(static_cast<int>(pointers.size()), pointers.data());
     run.out = out.gText();
     return run;
-}
-
-std::vector<std::wstring> gLines(const std::wstring& text) {
-    std::vector<std::wstring> lines;
-    std::wistringstream in(text);
-    for (std::wstring line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 TqCliLayoutCase gReadOneCase(const std::string& text) {
@@ -91,43 +87,49 @@ const std::vector<std::wstring> kLeadingTitles = [] {
 const std::vector<std::wstring>& kTrailingTitles = zarntest::kMemoSuiteTitles;
 
 // The imported batch title of the memo suite without its run-time figures.
-std::vector<std::wstring> gLinesWithoutFigures(const std::wstring& text) {
-    std::vector<std::wstring> lines = gLines(text);
-    const std::wstring imported = L"PASS " + kTrailingTitles[zarntest::kMemoSuiteImportedBatchRecord];
-    for (std::wstring& line : lines) {
-        if (line.starts_with(imported)) line.resize(imported.size());
-    }
-    return lines;
+std::wstring gTitleWithoutFigures(std::wstring title) {
+    const std::wstring& imported = kTrailingTitles[zarntest::kMemoSuiteImportedBatchRecord];
+    if (title.starts_with(imported)) title.resize(imported.size());
+    return title;
 }
 
-TEST(LayoutTestRunner, BuiltInEntriesInOrderAroundOneEntryPerCaseFile) {
+// One whole run serves every check on the runner's own output, since each run goes through all
+// the built-in suites: the entries in order around one per case file, a failing case file and
+// the status it sets, and the form words ("--json" anywhere after the program; "--out" and its
+// value are never the case path).
+TEST(LayoutTestRunner, OneRunOverBuiltInEntriesAndCaseFiles) {
     const zarntest::TqTempFolder folder;
     zarntest::oWriteTestFile(folder / "b.json", zarntest::gOneBoxCaseText(R"("expect": {"placedCount": 1},)"));
     zarntest::oWriteTestFile(folder / "a.json", zarntest::gOneBoxCaseText(R"("expect": {"feasible": true},)"));
-    const TqRunnerRun run = gRunTests(folder.path());
-    EXPECT_EQ(run.status, 0);
-    std::vector<std::wstring> expected;
-    for (const std::wstring& title : kLeadingTitles) expected.push_back(L"PASS " + title);
-    expected.push_back(L"PASS a.json");
-    expected.push_back(L"PASS b.json");
-    for (const std::wstring& title : kTrailingTitles) expected.push_back(L"PASS " + title);
-    expected.push_back(L"layout test: " + std::to_wstring(expected.size()) + L" passed, 0 failed");
-    EXPECT_EQ(gLinesWithoutFigures(run.out), expected) << run.out;
-}
-
-TEST(LayoutTestRunner, ACaseWithoutExpectFailsFirstAndSetsTheStatus) {
-    const zarntest::TqTempFolder folder;
     zarntest::oWriteTestFile(folder / "bare.json", zarntest::gOneBoxCaseText());
-    const TqRunnerRun run = gRunTests(folder.path(), {L"--json"});
+    const TqRunnerRun run = gRunTests(folder.path(), {L"--json", L"--out", L"ignored.json"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find(L"\"failed\": 1,\n"), std::wstring::npos) << run.out;
-    // The memo contract suite follows the case files.
+
+    std::vector<std::wstring> expected = kLeadingTitles;
+    expected.insert(expected.end(), {L"a.json", L"b.json", L"bare.json"});
+    expected.insert(expected.end(), kTrailingTitles.begin(), kTrailingTitles.end());
+    EXPECT_TRUE(run.out.starts_with(L"{\n  \"schema\": \"zarn.layout.test.v1\",\n  \"passed\": " +
+                                    std::to_wstring(expected.size() - 1) + L",\n  \"failed\": 1,\n"))
+        << run.out;
+    // The case is still solved and its checks still run after the first failure; the memo
+    // contract suite follows the case files.
     EXPECT_NE(
         run.out.find(L"\n    {\"case\": \"bare.json\", \"ok\": false, \"errors\": [\"missing expect object\"]},\n"),
         std::wstring::npos)
         << run.out;
 
-    // The case is still solved and its checks still run after the first failure.
+    const nlohmann::json report = nlohmann::json::parse(gUtf8FromWide(run.out));
+    std::vector<std::wstring> titles;
+    for (const nlohmann::json& entry : report.at("cases")) {
+        const std::wstring title = gTitleWithoutFigures(gWideFromUtf8(entry.at("case").get<std::string>()));
+        EXPECT_EQ(entry.at("ok").get<bool>(), title != L"bare.json") << gUtf8FromWide(title);
+        titles.push_back(title);
+    }
+    EXPECT_EQ(titles, expected);
+    EXPECT_FALSE(fs::exists("ignored.json"));
+}
+
+TEST(LayoutTestRunner, ACaseWithoutExpectStillRunsItsChecks) {
     const TqCliLayoutTestResult entry = gRunLayoutTest(gReadOneCase(zarntest::gOneBoxCaseText()));
     EXPECT_EQ(entry.errors, (std::vector<std::wstring>{L"missing expect object"}));
     EXPECT_FALSE(entry.qPassed);
@@ -165,22 +167,6 @@ TEST(LayoutTestRunner, ReadingErrorsEndTheRunBeforeAnyReport) {
     EXPECT_EQ(zarntest::gErrorText([&] { gRunTests(folder.path()); }),
               "use either minimumActualMm or minimumActualIn, not both");
     EXPECT_EQ(out.gText(), L"");
-}
-
-// "--json" anywhere after the program selects the JSON form; "--out" and its value are never
-// the case path.
-TEST(LayoutTestRunner, CasePathAndFormWords) {
-    const zarntest::TqTempFolder folder;
-    zarntest::oWriteTestFile(folder / "a.json", zarntest::gOneBoxCaseText(R"("expect": {},)"));
-    const std::wstring path = gWideFromUtf8(folder.path().string());
-    const std::vector<const wchar_t*> words = {L"zarn-dev", L"layout",       L"test",     L"--json",
-                                               L"--out",    L"ignored.json", path.c_str()};
-    const zarntest::TqCapturedWideStream out(std::wcout);
-    EXPECT_EQ(oRunLayoutTests(static_cast<int>(words.size()), words.data()), 0);
-    const std::size_t entries = kLeadingTitles.size() + 1 + kTrailingTitles.size();
-    EXPECT_TRUE(out.gText().starts_with(L"{\n  \"schema\": \"zarn.layout.test.v1\",\n  \"passed\": " +
-                                        std::to_wstring(entries) + L",\n"))
-        << out.gText();
 }
 
 std::vector<TqCliLayoutTestResult> gHandMadeResults() {
