@@ -4,6 +4,8 @@
 #include <string>
 #include <tuple>
 
+#include "foundation/decimal_text.h"
+
 namespace {
 
 void oMergeServices(std::vector<TzLoadService>& into, const TzLoadService& service) {
@@ -27,43 +29,51 @@ void oMergeProducts(std::vector<TzProductStarts>& into, const TzProductStarts& s
     into.push_back(starts);
 }
 
-// The walk's current day plan and run.
+// The walk's current day plan and run. Loads are copied into runs and plans only when the
+// caller asks for them: the machine schedules need the counts alone.
 struct TzArmWalk {
     const TzArmSchedule& schedule;
-    std::vector<TzArmRunSegment>& segments;
+    std::vector<TzArmRunSegment>* segments;  // null when no run is wanted
+    bool qPlans;
     TzArmDayPlan plan;
     TzArmRunSegment run;
     std::wstring runKey;
+    std::int32_t runCount = 0;
+
+    bool qCopies() const { return segments != nullptr || qPlans; }
 
     void oCloseRun() {
         if (run.cycleCount >= 1) {
-            segments.push_back(run);
-            plan.runSegments.push_back(run);
+            ++runCount;
+            if (segments != nullptr) segments->push_back(run);
+            if (qPlans) plan.runSegments.push_back(std::move(run));
         }
         run = {};
     }
 
     void oStartRun(const TzArmCycleLoad& cycle) {
+        run.date = cycle.date;
+        run.cycleCount = 1;
+        if (!qCopies()) return;
         run.armRange = {schedule.arm, {{cycle.date, cycle.cycleIndex}, 1}};
         run.armLoad = cycle.armLoad;
         run.arm = schedule.arm;
-        run.date = cycle.date;
         run.machineId = schedule.machineId;
         run.armId = schedule.armId;
         run.firstCycleIndex = cycle.cycleIndex;
-        run.cycleCount = 1;
         run.moldQtys = cycle.armLoad.moldQtys;
     }
 
     void oExtendRun(const TzArmCycleLoad& cycle) {
-        ++run.armRange.cycleRange.cycleCount;
         ++run.cycleCount;
+        if (!qCopies()) return;
+        ++run.armRange.cycleRange.cycleCount;
         for (const TzLoadService& service : cycle.armLoad.services) oMergeServices(run.armLoad.services, service);
         for (const TzProductStarts& starts : cycle.armLoad.products) oMergeProducts(run.armLoad.products, starts);
     }
 };
 
-std::wstring gMoldKey(const TzMoldQty& mold) { return mold.moldId + L"|" + std::to_wstring(mold.qty); }
+std::wstring gMoldKey(const TzMoldQty& mold) { return mold.moldId + L"|" + gDecimalText(mold.qty); }
 
 const TzMoldQty* gCarriedMold(const TzArmCycleLoad& cycle, const std::wstring& moldKey) {
     for (const TzMoldQty& mold : cycle.armLoad.moldQtys)
@@ -119,11 +129,9 @@ void oWalkOrdered(const TzArmSchedule& ordered, TzArmSchedule& counted, std::vec
     schedule.lastDate.clear();
     schedule.cycleSlotCount = schedule.usedCycleSlotCount = schedule.emptyCycleSlotCount = 0;
     if (dayPlans != nullptr) dayPlans->clear();
-    std::vector<TzArmRunSegment> workingSegments;
-    std::vector<TzArmRunSegment>& segments = runSegments != nullptr ? *runSegments : workingSegments;
-    segments.clear();
+    if (runSegments != nullptr) runSegments->clear();
 
-    TzArmWalk walk{ordered, segments, {}, {}, {}};
+    TzArmWalk walk{ordered, runSegments, dayPlans != nullptr, {}, {}, {}};
     bool qFirst = true;
     for (const TzArmCycleLoad& cycle : ordered.cycleLoadSeq) {
         if (qFirst || cycle.date != walk.plan.date) {
@@ -141,11 +149,13 @@ void oWalkOrdered(const TzArmSchedule& ordered, TzArmSchedule& counted, std::vec
         schedule.lastDate = cycle.date;
         ++schedule.cycleSlotCount;
         ++walk.plan.cycleSlotCount;
-        walk.plan.cycleLoadSeq.push_back(cycle);
-        if (cycle.cycleIndex == 1) walk.plan.startingMoldQtys = cycle.armLoad.moldQtys;
-        walk.plan.endingMoldQtys = cycle.armLoad.moldQtys;
+        if (dayPlans != nullptr) {
+            walk.plan.cycleLoadSeq.push_back(cycle);
+            if (cycle.cycleIndex == 1) walk.plan.startingMoldQtys = cycle.armLoad.moldQtys;
+            walk.plan.endingMoldQtys = cycle.armLoad.moldQtys;
+        }
 
-        const std::wstring key = gLoadKey(cycle.armLoad.moldQtys);
+        std::wstring key = gLoadKey(cycle.armLoad.moldQtys);
         if (key.empty()) {
             ++schedule.emptyCycleSlotCount;
             ++walk.plan.emptyCycleSlotCount;
@@ -159,7 +169,7 @@ void oWalkOrdered(const TzArmSchedule& ordered, TzArmSchedule& counted, std::vec
             walk.oExtendRun(cycle);
         } else {
             walk.oCloseRun();
-            walk.runKey = key;
+            walk.runKey = std::move(key);
             walk.oStartRun(cycle);
         }
     }
@@ -167,7 +177,7 @@ void oWalkOrdered(const TzArmSchedule& ordered, TzArmSchedule& counted, std::vec
         walk.oCloseRun();
         if (dayPlans != nullptr) dayPlans->push_back(std::move(walk.plan));
     }
-    schedule.runSegmentCount = static_cast<std::int32_t>(segments.size());
+    schedule.runSegmentCount = walk.runCount;
 }
 
 // Walks the schedule as it is when its cycle loads are in order already (as the view refresh

@@ -1,7 +1,6 @@
 #include "scheduler/plans/copy_allocation.h"
 
 #include <algorithm>
-#include <charconv>
 #include <initializer_list>
 #include <limits>
 #include <map>
@@ -10,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/decimal_text.h"
 #include "scheduler/plans/crew_releases.h"
 #include "scheduler/plans/log_facts.h"
 #include "scheduler/problem/cycle_recipes.h"
@@ -596,10 +596,7 @@ void oSortByInstanceId(TzAllocationRun& run, std::vector<int>& indexes) {
 }
 
 std::wstring gScheduledShotId(const TzAllocationRun& run, const std::wstring& m, const std::wstring& a, std::int32_t c) {
-    // Decimal digits without the formatted-output machinery, which costs more than the rest.
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, c).ptr;
-    const std::wstring cycle(digits, end);
+    const std::wstring cycle = gDecimalText(c);
     const std::wstring& candId = run.candidate.candId;
     std::wstring id;
     id.reserve(15 + candId.size() + run.date.size() + m.size() + a.size() + cycle.size());

@@ -1,17 +1,11 @@
 #include "scheduler/solve/beam_order.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "foundation/decimal_text.h"
 #include "scheduler/plans/log_facts.h"
 
 namespace {
-
-void oAppendNumber(std::wstring& text, long long value) {
-    char digits[24];
-    const auto written = std::to_chars(digits, digits + sizeof digits, value);
-    for (const char* c = digits; c != written.ptr; ++c) text += static_cast<wchar_t>(*c);
-}
 
 void oAppendRemainingDemand(std::wstring& text, const std::vector<TzJobState>& jobStates) {
     for (const TzJobState& state : jobStates) {
@@ -23,7 +17,7 @@ void oAppendRemainingDemand(std::wstring& text, const std::vector<TzJobState>& j
             text += L':';
         }
         text += L':';
-        oAppendNumber(text, state.remainingGoodQty);
+        oAppendDecimal(text, state.remainingGoodQty);
         text += L';';
     }
 }
@@ -51,7 +45,7 @@ bool qCycleBuildStateBetter(const TzCycleBuildState& a, const TzCycleBuildState&
 
 std::wstring gCycleSlotSignature(const TzCycleSlot& slot) {
     std::wstring text = L"C";
-    oAppendNumber(text, slot.cycleIndex);
+    oAppendDecimal(text, slot.cycleIndex);
     text += L'[';
     for (const TzArmLoad& load : slot.armLoads) {
         text += load.armId;
@@ -90,7 +84,7 @@ TzSignatureParts gBeamStateSignatureParts(const TzBeamState& state) {
         parts.tail += L"|limit:";
         parts.tail += bound.armId;
         parts.tail += L':';
-        oAppendNumber(parts.tail, bound.cycleLimit);
+        oAppendDecimal(parts.tail, bound.cycleLimit);
     }
     for (const TzCrewRelease& release : state.machineDayCand.crewReleases) {
         parts.tail += L'|';
@@ -104,19 +98,19 @@ TzSignatureParts gBeamStateTradeoffSignatureParts(const TzBeamState& state) {
     TzSignatureParts parts;
     std::wstring& text = parts.head;
     text = L"req:";
-    oAppendNumber(text, score.requiredDemandCoveredGoodQty);
+    oAppendDecimal(text, score.requiredDemandCoveredGoodQty);
     text += L"|total:";
-    oAppendNumber(text, score.totalDemandCoveredGoodQty);
+    oAppendDecimal(text, score.totalDemandCoveredGoodQty);
     text += L"|lateReq:";
-    oAppendNumber(text, score.lateRequiredDemandGoodQty);
+    oAppendDecimal(text, score.lateRequiredDemandGoodQty);
     text += L"|lateDef:";
-    oAppendNumber(text, score.lateDeferrableDemandGoodQty);
+    oAppendDecimal(text, score.lateDeferrableDemandGoodQty);
     text += L"|changes:";
-    oAppendNumber(text, score.moldChangeoverCount);
+    oAppendDecimal(text, score.moldChangeoverCount);
     text += L"|setup:";
-    oAppendNumber(text, score.setupPersistenceCount);
+    oAppendDecimal(text, score.setupPersistenceCount);
     text += L"|used:";
-    oAppendNumber(text, score.usedCycleSlotCount);
+    oAppendDecimal(text, score.usedCycleSlotCount);
     parts.tail = L"|previous:";
     parts.tail += gPreviousLoadSignature(state);
     return parts;

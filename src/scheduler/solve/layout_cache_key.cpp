@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/decimal_text.h"
 #include "geometry/certified_trig.h"
 #include "scheduler/solve/layout_bridge.h"
 
@@ -15,11 +16,7 @@ namespace {
 struct TzCacheKeyWriter {
     std::wstring key;
 
-    void oDigits(std::int64_t value) {
-        char digits[24];
-        const auto written = std::to_chars(digits, digits + sizeof digits, value);
-        key.append(digits, written.ptr);
-    }
+    void oDigits(std::int64_t value) { oAppendDecimal(key, value); }
     void oNumber(std::int64_t value) {
         oDigits(value);
         key += L'|';

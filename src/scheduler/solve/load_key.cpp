@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "foundation/decimal_text.h"
+
 namespace {
 
 void oAppendEscapedMoldId(std::wstring& text, const std::wstring& moldId) {
@@ -43,7 +45,7 @@ std::wstring gLoadKey(const std::vector<TzMoldQty>& moldQtys) {
         if (!key.empty()) key += L'+';
         oAppendEscapedMoldId(key, *moldId);
         key += L':';
-        key += std::to_wstring(qty);
+        oAppendDecimal(key, qty);
     }
     return key;
 }

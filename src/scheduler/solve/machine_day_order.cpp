@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include "foundation/decimal_text.h"
 #include "scheduler/demand/job_states.h"
 #include "scheduler/demand/sharing_decisions.h"
 #include "scheduler/demand/yield_arithmetic.h"
@@ -14,12 +15,6 @@
 namespace {
 
 constexpr std::int64_t kMaxSizeUm = std::numeric_limits<std::int64_t>::max();
-
-void oAppendDecimal(std::wstring& out, std::int64_t value) {
-    char digits[24];
-    const auto written = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, written.ptr);
-}
 
 // Fixed notation with six decimals, independent of any locale.
 void oAppendWeight(std::wstring& out, double kilograms) {

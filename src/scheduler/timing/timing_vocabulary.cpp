@@ -1,6 +1,5 @@
 #include "scheduler/timing/timing_vocabulary.h"
 
-#include <charconv>
 
 #include <algorithm>
 #include <numeric>
@@ -109,8 +108,3 @@ void oSortUniqueTimingDiagnostics(std::vector<TzTimingDiagnostic>& diagnostics) 
     diagnostics = std::move(sorted);
 }
 
-std::wstring gDecimalText(std::int64_t value) {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    return std::wstring(digits, result.ptr);
-}

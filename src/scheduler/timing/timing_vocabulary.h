@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/decimal_text.h"
 #include "scheduler/problem/process_records.h"
 #include "scheduler/timing/calendar.h"
 
@@ -53,10 +54,6 @@ std::wstring_view gTimingDiagnosticSeverityText(TzTimingDiagnosticSeverity sever
 // for every other given status.
 void oAddTimingDiagnostic(TzTimelineStatus& status, std::vector<TzTimingDiagnostic>& diagnostics,
                           TzTimelineStatus given, std::wstring code, std::wstring message, std::wstring reference);
-
-// The decimal text of a number, as std::to_wstring writes it but without going through the
-// wide printf family (ids and references are built for every dwell, move and interval).
-std::wstring gDecimalText(std::int64_t value);
 
 // Sorts stably by (code, reference, severity) and keeps the first of every run that agrees on
 // those three; messages take no part, so a finding repeated in other words disappears.
