@@ -46,24 +46,11 @@ void oAppendSetupTransitionJson(std::string& out, const TzArmSetupTransition& tr
     out += '}';
 }
 
-// The elements of the list that `qKeep` accepts, as an array in list order.
-template <typename TzList, typename TzKeep, typename TzWrite>
-std::string gFilteredArrayText(const TzList& list, TzKeep&& qKeep, TzWrite&& oWrite) {
-    std::string out = "[";
-    for (const auto& element : list) {
-        if (!qKeep(element)) continue;
-        if (out.size() > 1) out += ',';
-        oWrite(out, element);
-    }
-    out += ']';
-    return out;
-}
-
 }  // namespace
 
 std::string gServeScheduleAssignmentsJson(const TzArmSchedule* armSchedule, const std::wstring& date) {
     if (armSchedule == nullptr) return "[]";
-    return gFilteredArrayText(
+    return gJsonFilteredArrayText(
         gAssignmentSeq(*armSchedule),
         [&](const TzAssignment& assignment) { return assignment.armRange.cycleRange.begin.date == date; },
         oAppendAssignmentJson);
@@ -76,7 +63,7 @@ std::string gServeScheduleAssignmentJson(const TzAssignment& assignment) {
 std::string gServeScheduleSetupTransitionsJson(const TzArmSchedule* armSchedule, const std::wstring& date,
                                                const std::vector<TzMachineTimeline>& timelines) {
     if (armSchedule == nullptr) return "[]";
-    return gFilteredArrayText(
+    return gJsonFilteredArrayText(
         gArmSetupWalk(*armSchedule, timelines).transitions,
         [&](const TzArmSetupTransition& transition) { return transition.toDate == date; },
         oAppendSetupTransitionJson);

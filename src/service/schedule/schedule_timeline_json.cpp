@@ -16,12 +16,6 @@ namespace {
 
 using TzShotIndex = std::unordered_map<std::wstring_view, const TzProjectedArmShot*>;
 
-void oAppendOptionalIntegerMember(std::string& out, const char* keyText, const std::optional<std::int64_t>& value) {
-    if (!value) return;
-    out += keyText;
-    oAppendJsonInteger(out, *value);
-}
-
 void oAppendTimingDiagnosticJson(std::string& out, const TzTimingDiagnostic& diagnostic) {
     out += "{\"code\":";
     oAppendJsonString(out, diagnostic.code);
@@ -73,10 +67,10 @@ void oAppendTransferJson(std::string& out, const TzCopyTransfer& transfer) {
     oAppendJsonString(out, transfer.takerShotId);
     out += "},\"basis\":";
     oAppendJsonString(out, gTimingBasisText(transfer.basis));
-    oAppendOptionalIntegerMember(out, ",\"release\":", transfer.releaseMinute);
-    oAppendOptionalIntegerMember(out, ",\"minutes\":", transfer.transferMinutes);
-    oAppendOptionalIntegerMember(out, ",\"arrival\":", transfer.arrivalMinute);
-    oAppendOptionalIntegerMember(out, ",\"mountBegin\":", transfer.mountBeginMinute);
+    oAppendJsonOptionalIntegerMember(out, ",\"release\":", transfer.releaseMinute);
+    oAppendJsonOptionalIntegerMember(out, ",\"minutes\":", transfer.transferMinutes);
+    oAppendJsonOptionalIntegerMember(out, ",\"arrival\":", transfer.arrivalMinute);
+    oAppendJsonOptionalIntegerMember(out, ",\"mountBegin\":", transfer.mountBeginMinute);
     out += '}';
 }
 
@@ -204,8 +198,8 @@ std::string gServeScheduleTimelineSpanFields(const TzMachineTimeline& timeline,
                                              const std::optional<std::int64_t>& beginOffset,
                                              const std::optional<std::int64_t>& endOffset) {
     std::string out;
-    oAppendOptionalIntegerMember(out, ",\"beginOffset\":", beginOffset);
-    oAppendOptionalIntegerMember(out, ",\"endOffset\":", endOffset);
+    oAppendJsonOptionalIntegerMember(out, ",\"beginOffset\":", beginOffset);
+    oAppendJsonOptionalIntegerMember(out, ",\"endOffset\":", endOffset);
     if (beginOffset && !endOffset && qServeScheduleTimelineStopped(timeline)) out += ",\"stopped\":true";
     return out;
 }
