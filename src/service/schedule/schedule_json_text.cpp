@@ -19,6 +19,12 @@ void oAppendJsonIntegerMembers(std::string& out, std::initializer_list<TzJsonInt
     }
 }
 
+void oAppendJsonOptionalIntegerMember(std::string& out, const char* keyText, const std::optional<std::int64_t>& value) {
+    if (!value) return;
+    out += keyText;
+    oAppendJsonInteger(out, *value);
+}
+
 // Most ids and dates are printable ASCII without a quote or backslash: such a text is its own
 // UTF-8 and needs no escape, so it is copied straight in. Every other text goes through the
 // request service's own writer.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,9 @@ struct TzJsonIntegerMember {
 
 // Each member's key text followed by its value in decimal, in the order given.
 void oAppendJsonIntegerMembers(std::string& out, std::initializer_list<TzJsonIntegerMember> members);
+
+// The key text and the value when there is one; nothing when it is absent.
+void oAppendJsonOptionalIntegerMember(std::string& out, const char* keyText, const std::optional<std::int64_t>& value);
 
 inline void oAppendJsonTruth(std::string& out, bool value) { out += value ? "true" : "false"; }
 
@@ -66,6 +70,20 @@ template <typename TzList, typename TzWrite>
 std::string gJsonArrayText(const TzList& list, TzWrite&& oWrite) {
     std::string out;
     oAppendJsonArray(out, list, oWrite);
+    return out;
+}
+
+// The array of the list's elements that `qKeep(element)` accepts, each written by
+// `oWrite(out, element)`, in list order.
+template <typename TzList, typename TzKeep, typename TzWrite>
+std::string gJsonFilteredArrayText(const TzList& list, TzKeep&& qKeep, TzWrite&& oWrite) {
+    std::string out = "[";
+    for (const auto& element : list) {
+        if (!qKeep(element)) continue;
+        if (out.size() > 1) out += ',';
+        oWrite(out, element);
+    }
+    out += ']';
     return out;
 }
 
