@@ -26,13 +26,18 @@ std::string gMachineId(std::int32_t m) { return std::to_string(1800 + 100 * (m %
 std::string gMoldId(std::int32_t k) { return gNumbered("MOLD-", k, 4); }
 std::string gProductId(std::int32_t p) { return gNumbered("P-", p, 5); }
 
-// 2026-01-01 plus d days, d below 365.
-std::string gDate(std::int32_t d) {
+}  // namespace
+
+std::string gProblemDocumentDate(std::int32_t d) {
     static constexpr int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     int month = 0;
     while (d >= kMonthDays[month]) d -= kMonthDays[month++];
     return "2026-" + gNumbered("", month + 1, 2) + "-" + gNumbered("", d + 1, 2);
 }
+
+namespace {
+
+std::string gDate(std::int32_t d) { return gProblemDocumentDate(d); }
 
 bool qSynchronized(std::int32_t m) { return m % 4 == 3; }
 
@@ -69,22 +74,29 @@ void oAppendMachineDay(std::string& out, const TqProblemDocumentSize& size, std:
         out += '}';
         return;
     }
+    oAppendTurretMachineDayTail(out, size.armsPerMachine, random.gNext(40) != 0);
+    out += '}';
+}
+
+}  // namespace
+
+void oAppendTurretMachineDayTail(std::string& out, std::int32_t arms, bool qCoolStationAvailable) {
     out += R"(,"stationAvailability":[{"stationId":"HEAT-1","qAvailable":true},{"stationId":"COOL-1","qAvailable":)";
-    out += random.gNext(40) == 0 ? "false" : "true";
+    out += qCoolStationAvailable ? "true" : "false";
     out += R"(},{"stationId":"LOAD-1","qAvailable":true},{"stationId":"UNLOAD-1","qAvailable":true}],)";
     out += R"("carrierOpeningStates":[)";
-    for (std::int32_t a = 0; a < size.armsPerMachine; ++a) {
+    for (std::int32_t a = 0; a < arms; ++a) {
         if (a > 0) out += ',';
         out += R"({"carrierId":"A)" + std::to_string(a + 1) + R"(","stationId":")" + kTurretStations[a % 4];
         // No shot is under way: a shot in progress needs mounted copies that the log does not place.
         out += R"(","openingShotState":"noActiveShot"})";
     }
-    out += "]}";
+    out += ']';
 }
 
-void oAppendTopology(std::string& out, const TqProblemDocumentSize& size, std::int32_t m) {
-    out += R"({"machineId":")" + gMachineId(m) + R"(","dispatchMode":"synchronizedIndex","carrierIds":[)";
-    for (std::int32_t a = 0; a < size.armsPerMachine; ++a)
+void oAppendTurretTopology(std::string& out, const std::string& machineId, std::int32_t arms) {
+    out += R"({"machineId":")" + machineId + R"(","dispatchMode":"synchronizedIndex","carrierIds":[)";
+    for (std::int32_t a = 0; a < arms; ++a)
         out += std::string(a > 0 ? "," : "") + "\"A" + std::to_string(a + 1) + '"';
     out += R"(],"stationInstances":[{"stationId":"LOAD-1","capabilities":["load"]},)";
     out +=
@@ -102,6 +114,8 @@ void oAppendTopology(std::string& out, const TqProblemDocumentSize& size, std::i
     out +=
         R"("durationSharePermille":1000}]},{"phase":"cooling","mode":"alternatives","steps":[{"stationId":"COOL-1"}]}]})";
 }
+
+namespace {
 
 void oAppendMold(std::string& out, const TqProblemDocumentSize& size, std::int32_t k, TqDocumentRandom& random) {
     static constexpr const char* kMaterials[] = {"PE", "PP", "PVC"};
@@ -222,13 +236,7 @@ std::string gProductionLogText(std::int32_t lines, std::int32_t products, std::i
     return out + "]";
 }
 
-std::string gSchedulerProblemDocument(const TqProblemDocumentSize& size) {
-    TqDocumentRandom random;
-    std::string out;
-    out.reserve(static_cast<std::size_t>(size.machines * size.dates) * 1200 +
-                static_cast<std::size_t>(size.orders) * 220);
-    out += R"({"schema":"zarn.scheduler.problem.v2","plan":{"schema":"zarn.schedule.plan.v3","firstDate":")";
-    out += gDate(0) + R"(","lastDate":")" + gDate(size.dates - 1) + R"(","loads":[]},"moldTransferLagSlots":1,)";
+void oAppendProblemDocumentRules(std::string& out) {
     out += R"("moldTransferMinutes":{"defaultMinutes":45,"basis":"standard"},)";
     out += R"("objectiveProfile":{"rates":{"unmetRequiredGoodQty":600,"lateRequiredPieceDays":10,)";
     out += R"("wantedShortGoodQty":5,"openedMachineDayCount":4,"moldChangeoverCount":1}},)";
@@ -244,7 +252,18 @@ std::string gSchedulerProblemDocument(const TqProblemDocumentSize& size) {
     out += R"("machineAttribute":"diameterClass","comparison":"atLeast","reasonCode":"machine_ineligible"},)";
     out += R"({"ruleId":"four-per-arm","kind":"maximumCountPerArm","attribute":"insertFitted","count":4,)";
     out += R"("effect":"warn","reasonCode":"too_many"}]},)";
-    out += R"("editPolicy":{"machineDayStartMinute":420,"machineDayEndMinute":1380},"machineDayConfigs":[)";
+    out += R"("editPolicy":{"machineDayStartMinute":420,"machineDayEndMinute":1380},)";
+}
+
+std::string gSchedulerProblemDocument(const TqProblemDocumentSize& size) {
+    TqDocumentRandom random;
+    std::string out;
+    out.reserve(static_cast<std::size_t>(size.machines * size.dates) * 1200 +
+                static_cast<std::size_t>(size.orders) * 220);
+    out += R"({"schema":"zarn.scheduler.problem.v2","plan":{"schema":"zarn.schedule.plan.v3","firstDate":")";
+    out += gDate(0) + R"(","lastDate":")" + gDate(size.dates - 1) + R"(","loads":[]},"moldTransferLagSlots":1,)";
+    oAppendProblemDocumentRules(out);
+    out += R"("machineDayConfigs":[)";
     bool qFirst = true;
     for (std::int32_t d = 0; d < size.dates; ++d) {
         for (std::int32_t m = 0; m < size.machines; ++m) {
@@ -270,7 +289,7 @@ std::string gSchedulerProblemDocument(const TqProblemDocumentSize& size) {
         if (!qSynchronized(m)) continue;
         if (!qFirst) out += ',';
         qFirst = false;
-        oAppendTopology(out, size, m);
+        oAppendTurretTopology(out, gMachineId(m), size.armsPerMachine);
     }
     out += R"(],"molds":[)";
     for (std::int32_t k = 0; k < size.moldTypes; ++k) {
