@@ -35,6 +35,27 @@ void oAppendArm(std::string& out, std::size_t a, bool qGeometry) {
     out += '}';
 }
 
+// A synchronized ring of three stations, the arms its carriers: one service station where molds
+// are demolded, taken off, mounted and charged, then heating and cooling.
+constexpr const char* kRingStations[] = {"SERVICE-1", "HEAT-1", "COOL-1"};
+
+void oAppendTopology(std::string& out, const std::string& machineId, std::size_t arms) {
+    out += R"({"machineId":")" + machineId + R"(","dispatchMode":"synchronizedIndex","carrierIds":[)";
+    for (std::size_t a = 0; a < arms; ++a) out += std::string(a > 0 ? "," : "") + "\"A" + std::to_string(a + 1) + '"';
+    out += R"(],"stationInstances":[{"stationId":"SERVICE-1","capabilities":["load","unload"]},)";
+    out += R"({"stationId":"HEAT-1","capabilities":["heat"]},{"stationId":"COOL-1","capabilities":["cool"]}],)";
+    out += R"("movementResources":[{"resourceId":"INDEXER","maximumConcurrentMoves":1}],"transitions":[)";
+    for (std::size_t t = 0; t < 3; ++t) {
+        out += std::string(t > 0 ? "," : "") + R"({"transitionId":"T)" + std::to_string(t + 1);
+        out += R"(","fromStationId":")" + std::string(kRingStations[t]) + R"(","toStationId":")";
+        out += std::string(kRingStations[(t + 1) % 3]) + R"(","duration":{"targetMinutes":2,"basis":"measured"},)";
+        out += R"("movementResourceIds":["INDEXER"],"coupledMoveId":"index"})";
+    }
+    out += R"(],"processRouteRules":[{"phase":"heating","mode":"orderedSplit","steps":[{"stationId":"HEAT-1",)";
+    out += R"("durationSharePermille":1000}]},{"phase":"cooling","mode":"orderedSplit","steps":[{"stationId":"COOL-1",)";
+    out += R"("durationSharePermille":1000}]}]})";
+}
+
 void oAppendMachineDay(std::string& out, const TqGeneratedScheduleSpec& spec, std::size_t m, std::int32_t d) {
     const TqGeneratedMachine& machine = spec.machines[m];
     const bool qAvailable = std::find(spec.unavailableDays.begin(), spec.unavailableDays.end(),
@@ -49,7 +70,15 @@ void oAppendMachineDay(std::string& out, const TqGeneratedScheduleSpec& spec, st
         oAppendArm(out, a, machine.armGeometry[a]);
     }
     out += ']';
-    if (machine.qTurret) oAppendTurretMachineDayTail(out, static_cast<std::int32_t>(machine.armGeometry.size()), true);
+    if (machine.qTurret) {
+        out += R"(,"stationAvailability":[{"stationId":"SERVICE-1","qAvailable":true},{"stationId":"HEAT-1",)";
+        out += R"("qAvailable":true},{"stationId":"COOL-1","qAvailable":true}],"carrierOpeningStates":[)";
+        for (std::size_t a = 0; a < machine.armGeometry.size(); ++a) {
+            out += std::string(a > 0 ? "," : "") + R"({"carrierId":"A)" + std::to_string(a + 1) + R"(","stationId":")";
+            out += std::string(kRingStations[a % 3]) + R"(","openingShotState":"noActiveShot"})";
+        }
+        out += ']';
+    }
     out += '}';
 }
 
@@ -130,7 +159,7 @@ std::string gGeneratedScheduleDocument(const TqGeneratedScheduleSpec& spec) {
         if (!spec.machines[m].qTurret) continue;
         if (!qFirst) out += ',';
         qFirst = false;
-        oAppendTurretTopology(out, gMachineId(m), static_cast<std::int32_t>(spec.machines[m].armGeometry.size()));
+        oAppendTopology(out, gMachineId(m), spec.machines[m].armGeometry.size());
     }
     out += R"(],"molds":[)";
     for (std::size_t k = 0; k < spec.molds.size(); ++k) {
@@ -151,7 +180,22 @@ std::string gGeneratedScheduleDocument(const TqGeneratedScheduleSpec& spec) {
         out += gProblemDocumentDate(mold.dueDay) + R"(","priority":)" + std::to_string(mold.priority);
         out += R"(,"minQty":0,"maxQty":)" + std::to_string(mold.orderedQty + 20) + R"(,"closed":false})";
     }
-    out += R"(]},"log":[]})";
+    // Every turret carrier is seen empty before each date, so the openings are known.
+    out += R"(]},"log":[)";
+    std::int32_t line = 0;
+    for (std::int32_t d = 0; d < spec.dates; ++d) {
+        for (std::size_t m = 0; m < spec.machines.size(); ++m) {
+            if (!spec.machines[m].qTurret) continue;
+            for (std::size_t a = 0; a < spec.machines[m].armGeometry.size(); ++a) {
+                if (line++ > 0) out += ',';
+                out += R"({"lineId":"L-)" + std::to_string(line);
+                out += R"(","kind":"moldCopies","date":")" + gProblemDocumentDate(d) + R"(","minuteOfDay":300,)";
+                out += R"("machineId":")" + gMachineId(m) + R"(","armId":"A)" + std::to_string(a + 1);
+                out += R"(","event":"seen","moldInstanceIds":[],"enteredAt":{"date":"2026-12-31","minuteOfDay":0}})";
+            }
+        }
+    }
+    out += "]}";
     return out;
 }
 
