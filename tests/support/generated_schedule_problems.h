@@ -1,10 +1,12 @@
 #pragma once
 // Seeded random scheduler problems for property tests of the whole solve: two or three machines,
-// some on a synchronized turret, one to three arms each with or without layout geometry, two to
-// four plan dates, three to eight molds of one to three copies in random materials (so that the
-// same-material sharing rule matters), a transfer lag of 0 to 2 slots, and one product and order
-// per mold. A seed picks a spec; the spec is written as a problem document that the problem
-// reader takes and that passes problem validation. Equal seeds give byte-equal documents.
+// some on a synchronized turret (a ring of a service station, heating and cooling whose timing
+// the projection supports, every carrier seen empty before each date), one to three arms each
+// with or without layout geometry, two to four plan dates, three to eight molds of one to three
+// copies in random materials (so that the same-material sharing rule matters), a transfer lag
+// of 0 to 2 slots, and one product and order per mold. A seed picks a spec; the spec is written
+// as a problem document that the problem reader takes and that passes problem validation.
+// Equal seeds give byte-equal documents.
 #include <cstdint>
 #include <string>
 #include <utility>

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <map>
 #include <set>
 
 #include "foundation/utf8.h"
@@ -22,6 +23,8 @@ namespace {
 
 struct TqFaultList {
     std::vector<std::string> lines;
+    // Fresh layouts by question: a load kept over several cycles is asked about once.
+    std::map<std::wstring, TqLayoutResult> layouts;
     void oAdd(const std::wstring& at, const std::string& text) { lines.push_back(gUtf8FromWide(at) + ": " + text); }
 };
 
@@ -57,7 +60,11 @@ void oCheckLayout(TqFaultList& faults, const std::wstring& at, const TzProblem& 
         counts.push_back(entry.qty);
         copies += entry.qty;
     }
-    const TqLayoutResult answer = gSolveSchedulerLayout(problem, arm.armSpec, molds, counts);
+    std::wstring key = gSchedulerLayoutCacheKey(problem, arm.armSpec, molds, counts);
+    auto known = faults.layouts.find(key);
+    if (known == faults.layouts.end())
+        known = faults.layouts.emplace(std::move(key), gSolveSchedulerLayout(problem, arm.armSpec, molds, counts)).first;
+    const TqLayoutResult& answer = known->second;
     if (!answer.feasible || answer.placedCount != copies) {
         faults.oAdd(at, "a fresh layout places " + std::to_string(answer.placedCount) + " of " + std::to_string(copies) +
                             " copies (" + gUtf8FromWide(gLayoutResultCodeKey(answer.resultCode)) + ")");

@@ -26,18 +26,13 @@ std::string gMachineId(std::int32_t m) { return std::to_string(1800 + 100 * (m %
 std::string gMoldId(std::int32_t k) { return gNumbered("MOLD-", k, 4); }
 std::string gProductId(std::int32_t p) { return gNumbered("P-", p, 5); }
 
-}  // namespace
-
-std::string gProblemDocumentDate(std::int32_t d) {
+// 2026-01-01 plus d days, d below 365.
+std::string gDate(std::int32_t d) {
     static constexpr int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     int month = 0;
     while (d >= kMonthDays[month]) d -= kMonthDays[month++];
     return "2026-" + gNumbered("", month + 1, 2) + "-" + gNumbered("", d + 1, 2);
 }
-
-namespace {
-
-std::string gDate(std::int32_t d) { return gProblemDocumentDate(d); }
 
 bool qSynchronized(std::int32_t m) { return m % 4 == 3; }
 
@@ -74,29 +69,22 @@ void oAppendMachineDay(std::string& out, const TqProblemDocumentSize& size, std:
         out += '}';
         return;
     }
-    oAppendTurretMachineDayTail(out, size.armsPerMachine, random.gNext(40) != 0);
-    out += '}';
-}
-
-}  // namespace
-
-void oAppendTurretMachineDayTail(std::string& out, std::int32_t arms, bool qCoolStationAvailable) {
     out += R"(,"stationAvailability":[{"stationId":"HEAT-1","qAvailable":true},{"stationId":"COOL-1","qAvailable":)";
-    out += qCoolStationAvailable ? "true" : "false";
+    out += random.gNext(40) == 0 ? "false" : "true";
     out += R"(},{"stationId":"LOAD-1","qAvailable":true},{"stationId":"UNLOAD-1","qAvailable":true}],)";
     out += R"("carrierOpeningStates":[)";
-    for (std::int32_t a = 0; a < arms; ++a) {
+    for (std::int32_t a = 0; a < size.armsPerMachine; ++a) {
         if (a > 0) out += ',';
         out += R"({"carrierId":"A)" + std::to_string(a + 1) + R"(","stationId":")" + kTurretStations[a % 4];
         // No shot is under way: a shot in progress needs mounted copies that the log does not place.
         out += R"(","openingShotState":"noActiveShot"})";
     }
-    out += ']';
+    out += "]}";
 }
 
-void oAppendTurretTopology(std::string& out, const std::string& machineId, std::int32_t arms) {
-    out += R"({"machineId":")" + machineId + R"(","dispatchMode":"synchronizedIndex","carrierIds":[)";
-    for (std::int32_t a = 0; a < arms; ++a)
+void oAppendTopology(std::string& out, const TqProblemDocumentSize& size, std::int32_t m) {
+    out += R"({"machineId":")" + gMachineId(m) + R"(","dispatchMode":"synchronizedIndex","carrierIds":[)";
+    for (std::int32_t a = 0; a < size.armsPerMachine; ++a)
         out += std::string(a > 0 ? "," : "") + "\"A" + std::to_string(a + 1) + '"';
     out += R"(],"stationInstances":[{"stationId":"LOAD-1","capabilities":["load"]},)";
     out +=
@@ -114,8 +102,6 @@ void oAppendTurretTopology(std::string& out, const std::string& machineId, std::
     out +=
         R"("durationSharePermille":1000}]},{"phase":"cooling","mode":"alternatives","steps":[{"stationId":"COOL-1"}]}]})";
 }
-
-namespace {
 
 void oAppendMold(std::string& out, const TqProblemDocumentSize& size, std::int32_t k, TqDocumentRandom& random) {
     static constexpr const char* kMaterials[] = {"PE", "PP", "PVC"};
@@ -236,6 +222,8 @@ std::string gProductionLogText(std::int32_t lines, std::int32_t products, std::i
     return out + "]";
 }
 
+std::string gProblemDocumentDate(std::int32_t d) { return gDate(d); }
+
 void oAppendProblemDocumentRules(std::string& out) {
     out += R"("moldTransferMinutes":{"defaultMinutes":45,"basis":"standard"},)";
     out += R"("objectiveProfile":{"rates":{"unmetRequiredGoodQty":600,"lateRequiredPieceDays":10,)";
@@ -289,7 +277,7 @@ std::string gSchedulerProblemDocument(const TqProblemDocumentSize& size) {
         if (!qSynchronized(m)) continue;
         if (!qFirst) out += ',';
         qFirst = false;
-        oAppendTurretTopology(out, gMachineId(m), size.armsPerMachine);
+        oAppendTopology(out, size, m);
     }
     out += R"(],"molds":[)";
     for (std::int32_t k = 0; k < size.moldTypes; ++k) {

@@ -43,9 +43,3 @@ std::string gProblemDocumentDate(std::int32_t d);
 // the sharing rules (same material, wall delta, machine class, four inserts per arm) and the
 // edit window 420 to 1380.
 void oAppendProblemDocumentRules(std::string& out);
-// A synchronized turret of four stations (LOAD-1, HEAT-1, COOL-1 with pre-cooling, UNLOAD-1)
-// whose carriers are the arms A1 to A<arms>, as one object of "machineTopologies".
-void oAppendTurretTopology(std::string& out, const std::string& machineId, std::int32_t arms);
-// The station availability and carrier openings (no shot under way) of a turret machine day,
-// each member preceded by a comma, to follow the "arms" member of a machine-day object.
-void oAppendTurretMachineDayTail(std::string& out, std::int32_t arms, bool qCoolStationAvailable);
