@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <exception>
-#include <map>
 #include <set>
 
 #include "foundation/utf8.h"
@@ -23,8 +22,7 @@ namespace {
 
 struct TqFaultList {
     std::vector<std::string> lines;
-    // Fresh layouts by question: a load kept over several cycles is asked about once.
-    std::map<std::wstring, TqLayoutResult> layouts;
+    TqSoundnessLayoutCache& layouts;
     void oAdd(const std::wstring& at, const std::string& text) { lines.push_back(gUtf8FromWide(at) + ": " + text); }
 };
 
@@ -188,8 +186,10 @@ void oRunCheck(TqFaultList& faults, const char* name, Check check) {
 
 }  // namespace
 
-std::vector<std::string> gScheduleCandidateFaults(const TzProblem& problem, const TzFactoryScheduleCand& candidate) {
-    TqFaultList faults;
+std::vector<std::string> gScheduleCandidateFaults(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
+                                                  TqSoundnessLayoutCache* layoutCache) {
+    TqSoundnessLayoutCache ownLayouts;
+    TqFaultList faults{{}, layoutCache != nullptr ? *layoutCache : ownLayouts};
     oRunCheck(faults, "machine days", [&] { oCheckMachineDays(faults, problem, candidate); });
     oRunCheck(faults, "copy allocation", [&] { oCheckCopies(faults, problem, candidate); });
     oRunCheck(faults, "applied readings", [&] { oCheckAppliedReadings(faults, problem, candidate); });
