@@ -222,13 +222,9 @@ std::string gProductionLogText(std::int32_t lines, std::int32_t products, std::i
     return out + "]";
 }
 
-std::string gSchedulerProblemDocument(const TqProblemDocumentSize& size) {
-    TqDocumentRandom random;
-    std::string out;
-    out.reserve(static_cast<std::size_t>(size.machines * size.dates) * 1200 +
-                static_cast<std::size_t>(size.orders) * 220);
-    out += R"({"schema":"zarn.scheduler.problem.v2","plan":{"schema":"zarn.schedule.plan.v3","firstDate":")";
-    out += gDate(0) + R"(","lastDate":")" + gDate(size.dates - 1) + R"(","loads":[]},"moldTransferLagSlots":1,)";
+std::string gProblemDocumentDate(std::int32_t d) { return gDate(d); }
+
+void oAppendProblemDocumentRules(std::string& out) {
     out += R"("moldTransferMinutes":{"defaultMinutes":45,"basis":"standard"},)";
     out += R"("objectiveProfile":{"rates":{"unmetRequiredGoodQty":600,"lateRequiredPieceDays":10,)";
     out += R"("wantedShortGoodQty":5,"openedMachineDayCount":4,"moldChangeoverCount":1}},)";
@@ -244,7 +240,18 @@ std::string gSchedulerProblemDocument(const TqProblemDocumentSize& size) {
     out += R"("machineAttribute":"diameterClass","comparison":"atLeast","reasonCode":"machine_ineligible"},)";
     out += R"({"ruleId":"four-per-arm","kind":"maximumCountPerArm","attribute":"insertFitted","count":4,)";
     out += R"("effect":"warn","reasonCode":"too_many"}]},)";
-    out += R"("editPolicy":{"machineDayStartMinute":420,"machineDayEndMinute":1380},"machineDayConfigs":[)";
+    out += R"("editPolicy":{"machineDayStartMinute":420,"machineDayEndMinute":1380},)";
+}
+
+std::string gSchedulerProblemDocument(const TqProblemDocumentSize& size) {
+    TqDocumentRandom random;
+    std::string out;
+    out.reserve(static_cast<std::size_t>(size.machines * size.dates) * 1200 +
+                static_cast<std::size_t>(size.orders) * 220);
+    out += R"({"schema":"zarn.scheduler.problem.v2","plan":{"schema":"zarn.schedule.plan.v3","firstDate":")";
+    out += gDate(0) + R"(","lastDate":")" + gDate(size.dates - 1) + R"(","loads":[]},"moldTransferLagSlots":1,)";
+    oAppendProblemDocumentRules(out);
+    out += R"("machineDayConfigs":[)";
     bool qFirst = true;
     for (std::int32_t d = 0; d < size.dates; ++d) {
         for (std::int32_t m = 0; m < size.machines; ++m) {

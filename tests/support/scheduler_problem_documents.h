@@ -34,3 +34,12 @@ std::string gSchedulerProblemDocument(const TqProblemDocumentSize& size);
 // dispatches, with every tenth line a correction of a count. Product ids are those of the
 // documents.
 std::string gProductionLogText(std::int32_t lines, std::int32_t products, std::int32_t dates);
+
+// Pieces of the documents for other generators of problem documents.
+// 2026-01-01 plus d days, d below 365.
+std::string gProblemDocumentDate(std::int32_t d);
+// The members from "moldTransferMinutes" through "editPolicy", each followed by a comma: the
+// transfer minutes, objective rates, clearance, layout rule and search profiles (fast, 25 ms),
+// the sharing rules (same material, wall delta, machine class, four inserts per arm) and the
+// edit window 420 to 1380.
+void oAppendProblemDocumentRules(std::string& out);

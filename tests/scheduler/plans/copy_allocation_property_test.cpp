@@ -1,6 +1,5 @@
-// Random candidates allocated whole, then replayed shot by shot by a checker that knows nothing
-// of how the allocation chooses: it only follows the copies from the sightings through the
-// shots and the crew releases that the allocation says it carried out.
+// Random candidates allocated whole, then replayed shot by shot by the checker of the test
+// support, which knows nothing of how the allocation chooses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "scheduler/plans/copy_allocation.h"
+#include "support/copy_replay_checks.h"
 
 namespace copy_allocation_property_test {
 namespace {
@@ -28,7 +28,6 @@ struct RandomCase {
     TzFactoryScheduleCand candidate;
 };
 
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 RandomCase MakeCase(std::uint32_t seed) {
     std::mt19937 rng(seed);
@@ -129,127 +128,14 @@ RandomCase MakeCase(std::uint32_t seed) {
     return c;
 }
 
-using TzCarrier = std::pair<std::wstring, std::wstring>;
-
 std::set<std::wstring> IdSet(const std::vector<TzMoldCopy>& copies) {
     std::set<std::wstring> ids;
     for (const TzMoldCopy& copy : copies) ids.insert(copy.instanceId);
     return ids;
 }
 
-const TzArmLoad* FindLoad(const TzFactoryScheduleCand& candidate, const TzAllocatedShot& shot) {
-    for (const TzMachineDay& day : candidate.machineDays) {
-        if (day.date != shot.date || day.machineId != shot.machineId) continue;
-        for (const TzCycleSlot& slot : day.cycleSlots) {
-            if (slot.cycleIndex != shot.sourceCycle->cycleIndex) continue;
-            for (const TzArmLoad& load : slot.armLoads)
-                if (load.armId == shot.carrierId) return &load;
-        }
-    }
-    return nullptr;
-}
-
-// Everything the replay finds wrong, in words.
 std::vector<std::string> Violations(const RandomCase& c, const TzCopyAllocation& a) {
-    std::vector<std::string> found;
-    const auto fault = [&](const std::string& text) { found.push_back(text); };
-    const TqMoldManager& manager = c.problem.factory.moldManager;
-    const std::int64_t lag = c.problem.moldTransferLagSlots;
-    for (const std::wstring& date : kDates) {
-        // Where the sightings up to this date put each copy.
-        std::map<TzCarrier, std::set<std::wstring>> on;
-        for (const TzMoldCopiesLine& line : c.problem.moldCopyLocations.moldCopiesLines) {
-            if (line.date > date) continue;
-            for (auto& [carrier, ids] : on)
-                for (const TzMoldCopy& copy : line.copies) ids.erase(copy.instanceId);
-            on[{line.machineId, line.armId}] = IdSet(line.copies);
-        }
-        std::map<std::wstring, TzCarrier> where;
-        for (const auto& [carrier, ids] : on)
-            for (const std::wstring& id : ids) where[id] = carrier;
-        std::map<std::wstring, std::int64_t> freeFrom;
-
-        const auto takeOff = [&](const TzCarrier& carrier, const std::wstring& id, std::int64_t from, const char* how) {
-            if (!on[carrier].erase(id)) fault(Narrow(id) + " " + how + " from a carrier that does not hold it");
-            where.erase(id);
-            freeFrom[id] = from;
-        };
-
-        for (const auto& [key, day] : a.carrierDays) {
-            if (key.date != date) continue;
-            if (IdSet(day.mountedAtOpening) != on[{key.machineId, key.carrierId}])
-                fault("opening of " + Narrow(key.machineId + L"|" + key.carrierId) + " is not the sighted one");
-        }
-        for (const TzOpeningRelease& done : a.openingReleases)
-            if (done.release.date == date)
-                takeOff({done.release.machineId, done.release.carrierId}, done.copy.instanceId, 1, "released before the shift");
-
-        std::vector<const TzAllocatedShot*> shots;
-        std::vector<TzCrewRelease> releases;
-        for (const auto& [key, day] : a.carrierDays) {
-            if (key.date != date) continue;
-            for (const TzAllocatedShot& shot : day.shots)
-                if (shot.sourceCycle) shots.push_back(&shot);
-            releases.insert(releases.end(), day.executedReleases.begin(), day.executedReleases.end());
-        }
-        std::sort(shots.begin(), shots.end(), [](const TzAllocatedShot* x, const TzAllocatedShot* y) {
-            return std::tie(x->sourceCycle->cycleIndex, x->machineId, x->carrierId) <
-                   std::tie(y->sourceCycle->cycleIndex, y->machineId, y->carrierId);
-        });
-        std::stable_sort(releases.begin(), releases.end(),
-                         [](const TzCrewRelease& x, const TzCrewRelease& y) { return x.afterCycle < y.afterCycle; });
-        std::size_t nextRelease = 0;
-        const auto releaseBefore = [&](std::int64_t cycle) {
-            for (; nextRelease < releases.size() && releases[nextRelease].afterCycle < cycle; ++nextRelease) {
-                const TzCrewRelease& r = releases[nextRelease];
-                takeOff({r.machineId, r.carrierId}, r.moldInstanceId, r.afterCycle + 1 + lag, "released after a cycle");
-            }
-        };
-
-        for (const TzAllocatedShot* shot : shots) {
-            const std::int32_t cycle = shot->sourceCycle->cycleIndex;
-            releaseBefore(cycle);
-            const TzCarrier carrier{shot->machineId, shot->carrierId};
-            const std::string at = Narrow(shot->shotId) + ": ";
-            const std::set<std::wstring> before = on[carrier];
-            const std::set<std::wstring> after = IdSet(shot->mountedAfter);
-            if (shot->status != TzTimelineStatus::Complete) {
-                if (after != before) fault(at + "an incomplete shot moved copies");
-                continue;
-            }
-            const TzArmLoad* load = FindLoad(c.candidate, *shot);
-            if (load == nullptr) {
-                fault(at + "no such load");
-                continue;
-            }
-            std::map<std::wstring, std::int64_t> wanted, held;
-            for (const TzMoldQty& q : load->moldQtys) {
-                wanted[q.moldId] += q.moldInstanceIds.empty() ? q.qty : static_cast<std::int64_t>(q.moldInstanceIds.size());
-                for (const std::wstring& name : q.moldInstanceIds)
-                    if (!q.qAnyCopy && !IdSet(shot->loadCopies).contains(name)) fault(at + "lacks required " + Narrow(name));
-            }
-            std::erase_if(wanted, [](const auto& entry) { return entry.second == 0; });
-            for (const TzMoldCopy& copy : shot->loadCopies) ++held[copy.moldId];
-            if (held != wanted) fault(at + "holds other quantities than its load");
-            if (IdSet(shot->loadCopies) != after || shot->loadCopies.size() != after.size())
-                fault(at + "mounts other copies than it holds");
-            for (const std::wstring& id : before)
-                if (!after.contains(id)) takeOff(carrier, id, cycle + lag, "taken off");
-            for (const std::wstring& id : after) {
-                if (before.contains(id)) continue;
-                if (where.contains(id)) fault(at + Narrow(id) + " is still on " + Narrow(where[id].first + L"|" + where[id].second));
-                if (freeFrom.contains(id) && cycle < freeFrom[id]) fault(at + Narrow(id) + " mounted inside its lag");
-                if (!manager[manager.giTqMold(id)].qAvailable) fault(at + Narrow(id) + " is not available");
-                where[id] = carrier;
-            }
-            on[carrier] = after;
-        }
-        releaseBefore(std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1);
-        for (const auto& [key, day] : a.carrierDays)
-            if (key.date == date && IdSet(day.mountedAtEnd) != on[{key.machineId, key.carrierId}])
-                fault("end of " + Narrow(key.machineId + L"|" + key.carrierId) + " is not the replayed one");
-    }
-    return found;
+    return zarntest::gCopyReplayFaults(c.problem, c.candidate, a);
 }
 
 TEST(MoldCopyAllocationProperty, RandomCandidatesReplayWithoutFault) {
