@@ -36,9 +36,11 @@
 #include "selfcheck/geometry/mask_boundary_section.h"
 #include "selfcheck/geometry/mask_deadline_section.h"
 #include "selfcheck/geometry/native_zero_clearance_section.h"
+#include "selfcheck/geometry/probe_ledger_sections.h"
 #include "selfcheck/geometry/realistic_mask_section.h"
 #include "selfcheck/geometry/referenced_shape_section.h"
 #include "selfcheck/geometry/shape_aware_contact_sections.h"
+#include "selfcheck/geometry/sloped_slide_sections.h"
 #include "selfcheck/geometry/span_envelope_sections.h"
 #include "selfcheck/geometry/staircase_frame_sections.h"
 #include "selfcheck/layout/angle_carrier_tests.h"
@@ -292,7 +294,8 @@ BENCHMARK(BM_SingleTest<zarncli::gShapeAwareTriangleSection>)
 // A section over the run fixtures that the earlier sections it names make outside the timing
 // (the mask boundary section's rule profile and Cube asset always): the mixed metrics, custom
 // pair, referenced-shape, time budget, same-spider, nested solid, band edge, mixed pair, span
-// envelope, staircase, round-in-frame, quarter-turn mask, state sweep and effective extents sections.
+// envelope, staircase, round-in-frame, quarter-turn mask, state sweep, effective extents, sloped top,
+// symmetric pair, contact slide and probe ledger sections.
 template <zarncli::TqCliLayoutTestResult (*Section)(zarncli::TqGeometryContractRun&),
           zarncli::TqCliLayoutTestResult (*... Earlier)(zarncli::TqGeometryContractRun&)>
 void BM_RunSection(benchmark::State& state) {
@@ -376,6 +379,29 @@ BENCHMARK(BM_RunSection<zarncli::gEffectiveExtentsSection, zarncli::gStaircaseLN
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingleTest<zarncli::gGeneratedExtentsSection>)
     ->Name("BM_GeneratedExtentsSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The sloped top and symmetric pair evaluations, the contact slide of a second staircase L, the
+// two starved tails and the section of exhausted four-heading passes.
+BENCHMARK(BM_RunSection<zarncli::gSlopedTopSphereSection>)
+    ->Name("BM_SlopedTopSphereSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSection<zarncli::gSymmetricPairSection>)
+    ->Name("BM_SymmetricPairSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSection<zarncli::gContactSlideNestSection, zarncli::gStaircaseLNestSection>)
+    ->Name("BM_ContactSlideNestSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSection<zarncli::gStarvedProbeLedgerSection, zarncli::gStaircaseLNestSection>)
+    ->Name("BM_StarvedProbeLedgerSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSection<zarncli::gQ4ExhaustedProbePassSection, zarncli::gStaircaseLNestSection>)
+    ->Name("BM_Q4ExhaustedProbePassSection")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -44,6 +44,11 @@ inline const std::vector<std::wstring> kGeometrySuiteTitles = {
     L"the incremental state agrees with the full evaluation at every swept offset",
     L"effective extents read occupied cells, not grid dimensions",
     L"generated packing extents come from the exact analytic descriptor",
+    L"a sloped top fits the sphere where its box twin cannot",
+    L"the predicate certifies the symmetric pair the centre seed forbids",
+    L"the contact slide settles the second L into the notch",
+    L"a starved probe ledger stops cleanly and deterministically",
+    L"Q4 exhausted probe passes report every skipped licensed heading",
 };
 
 }  // namespace zarntest

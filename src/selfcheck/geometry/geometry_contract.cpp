@@ -17,9 +17,11 @@
 #include "selfcheck/geometry/mask_deadline_section.h"
 #include "selfcheck/geometry/native_noop_section.h"
 #include "selfcheck/geometry/native_zero_clearance_section.h"
+#include "selfcheck/geometry/probe_ledger_sections.h"
 #include "selfcheck/geometry/realistic_mask_section.h"
 #include "selfcheck/geometry/referenced_shape_section.h"
 #include "selfcheck/geometry/shape_aware_contact_sections.h"
+#include "selfcheck/geometry/sloped_slide_sections.h"
 #include "selfcheck/geometry/span_envelope_sections.h"
 #include "selfcheck/geometry/stage1_exact_shape_test.h"
 #include "selfcheck/geometry/staircase_frame_sections.h"
@@ -66,6 +68,11 @@ const std::vector<TqGeometryContractStep>& gGeometryContractSteps() {
         gIncrementalStateSweepSection,
         gEffectiveExtentsSection,
         gStepWithoutRun<gGeneratedExtentsSection>,
+        gSlopedTopSphereSection,
+        gSymmetricPairSection,
+        gContactSlideNestSection,
+        gStarvedProbeLedgerSection,
+        gQ4ExhaustedProbePassSection,
     };
     return steps;
 }
