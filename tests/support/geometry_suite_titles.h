@@ -44,6 +44,9 @@ inline const std::vector<std::wstring> kGeometrySuiteTitles = {
     L"the incremental state agrees with the full evaluation at every swept offset",
     L"effective extents read occupied cells, not grid dimensions",
     L"generated packing extents come from the exact analytic descriptor",
+    L"active-shape placement is authoritative and deterministic",
+    L"the no-fit map settles the drop-in into the pocket",
+    L"the raster prefilter skips only cells the probe itself rejects",
 };
 
 }  // namespace zarntest
