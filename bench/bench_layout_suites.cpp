@@ -22,6 +22,7 @@
 #include "devtools/layout_batch_check.h"
 #include "foundation/utf8.h"
 #include "layout/memo/layout_memo.h"
+#include "selfcheck/geometry/active_shape_placement_section.h"
 #include "selfcheck/geometry/active_shape_sections.h"
 #include "selfcheck/geometry/analytic_distance_section.h"
 #include "selfcheck/geometry/analytic_footprint_section.h"
@@ -37,6 +38,8 @@
 #include "selfcheck/geometry/mask_deadline_section.h"
 #include "selfcheck/geometry/native_zero_clearance_section.h"
 #include "selfcheck/geometry/probe_ledger_sections.h"
+#include "selfcheck/geometry/pocket_map_section.h"
+#include "selfcheck/geometry/prefilter_sections.h"
 #include "selfcheck/geometry/realistic_mask_section.h"
 #include "selfcheck/geometry/referenced_shape_section.h"
 #include "selfcheck/geometry/shape_aware_contact_sections.h"
@@ -402,6 +405,21 @@ BENCHMARK(BM_RunSection<zarncli::gStarvedProbeLedgerSection, zarncli::gStaircase
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunSection<zarncli::gQ4ExhaustedProbePassSection, zarncli::gStaircaseLNestSection>)
     ->Name("BM_Q4ExhaustedProbePassSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+// Active-shape placement (two evaluations, three reassessments, two centre fits and three greedy
+// solves), the no-fit-map pocket (a placement and the probe passes of the budget hand-off) and
+// the raster prefilter sweeps over the staircase, pocket and judged-gate scenarios.
+BENCHMARK(BM_RunSection<zarncli::gActiveShapePlacementSection>)
+    ->Name("BM_ActiveShapePlacementSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSection<zarncli::gNoFitMapPocketSection>)
+    ->Name("BM_NoFitMapPocketSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSection<zarncli::gRasterPrefilterSection, zarncli::gStaircaseLNestSection>)
+    ->Name("BM_RasterPrefilterSection")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "factory/mold_orientation.h"
 #include "layout/entry/tq_solver.h"
 
 namespace zarncli {
@@ -31,10 +32,7 @@ struct TqQ4Fingerprint {
             oMixSigned(rect.yUm);
             oMixSigned(rect.wUm);
             oMixSigned(rect.hUm);
-            if (rect.angleMilliDeg % 90000 != 0) throw std::invalid_argument("mold angle is not a quarter turn");
-            const std::int32_t quarter = rect.angleMilliDeg / 90000;
-            if (quarter < 0 || quarter > 3) throw std::invalid_argument("invalid quarter-turn mold angle");
-            oMix(static_cast<std::uint64_t>(quarter));
+            oMix(static_cast<std::uint64_t>(gTqMoldOrientQuarterTurnIndex(rect.angleMilliDeg)));
         }
     }
 };

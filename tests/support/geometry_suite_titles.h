@@ -49,6 +49,9 @@ inline const std::vector<std::wstring> kGeometrySuiteTitles = {
     L"the contact slide settles the second L into the notch",
     L"a starved probe ledger stops cleanly and deterministically",
     L"Q4 exhausted probe passes report every skipped licensed heading",
+    L"active-shape placement is authoritative and deterministic",
+    L"the no-fit map settles the drop-in into the pocket",
+    L"the raster prefilter skips only cells the probe itself rejects",
 };
 
 }  // namespace zarntest

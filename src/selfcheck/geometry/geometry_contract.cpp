@@ -2,6 +2,7 @@
 // the step list; the frame itself never changes.
 #include "selfcheck/geometry/geometry_contract.h"
 
+#include "selfcheck/geometry/active_shape_placement_section.h"
 #include "selfcheck/geometry/active_shape_sections.h"
 #include "selfcheck/geometry/analytic_distance_section.h"
 #include "selfcheck/geometry/analytic_footprint_section.h"
@@ -18,6 +19,8 @@
 #include "selfcheck/geometry/native_noop_section.h"
 #include "selfcheck/geometry/native_zero_clearance_section.h"
 #include "selfcheck/geometry/probe_ledger_sections.h"
+#include "selfcheck/geometry/pocket_map_section.h"
+#include "selfcheck/geometry/prefilter_sections.h"
 #include "selfcheck/geometry/realistic_mask_section.h"
 #include "selfcheck/geometry/referenced_shape_section.h"
 #include "selfcheck/geometry/shape_aware_contact_sections.h"
@@ -73,6 +76,9 @@ const std::vector<TqGeometryContractStep>& gGeometryContractSteps() {
         gContactSlideNestSection,
         gStarvedProbeLedgerSection,
         gQ4ExhaustedProbePassSection,
+        gActiveShapePlacementSection,
+        gNoFitMapPocketSection,
+        gRasterPrefilterSection,
     };
     return steps;
 }

@@ -12,9 +12,12 @@ namespace zarncli {
 
 namespace {
 
-// The spider radius of the starved tail, and of the map and budget probes.
+// The spider radius of the starved tail, and of the map and budget probes. The map and budget
+// probes stand in for the shape-aware tail's own no-fit map, which works at the arm's sphere
+// radius (1790 mm on the pocket section's arm): at any other radius the reference map covers
+// another area, and allowances derived from it no longer meet the tail's own stops.
 constexpr std::int64_t kStarvedTailRadiusUm = 5000000;
-constexpr std::int64_t kBudgetProbeRadiusUm = 1789000;
+constexpr std::int64_t kBudgetProbeRadiusUm = 1790000;
 
 TqLayoutProfile gCollectingLayoutProfile() {
     TqLayoutProfile profile;

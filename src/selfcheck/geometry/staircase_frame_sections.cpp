@@ -10,20 +10,16 @@
 #include "selfcheck/geometry/arm_envelope_evaluations.h"
 #include "selfcheck/geometry/asset_fixtures.h"
 #include "selfcheck/geometry/mask_region_predicates.h"
-#include "selfcheck/geometry/mesh_voxel_fixtures.h"
 #include "selfcheck/geometry/pair_evaluations.h"
+#include "selfcheck/geometry/pocket_fixtures.h"
 
 namespace zarncli {
 
 namespace {
 
-// A box mesh of the extents standing for a shape the masks draw over [-half, half].
-std::shared_ptr<TqGeometryAsset> gMaskedBoxAsset(double xExtent, double zExtent, double half,
-                                                 bool (*region)(double, double, double, double)) {
-    TqGeometryMesh mesh = gGeometryBoxFixture(xExtent, zExtent, 400);
-    mesh.maxSurfaceDeviationMm = 0;
-    return gGeometryGridAssetFixture(std::move(mesh), gGeometryColumnMaskFixture(50, -half, half, 400, region),
-                                     gGeometryColumnMaskFixture(30, -half, half, 400, region));
+// A 400 mm high box mesh of the extents standing for a shape the masks draw over [-half, half].
+std::shared_ptr<TqGeometryAsset> gMaskedBoxAsset(double xExtent, double zExtent, double half, TqPlanRegion region) {
+    return gRegionMaskAssetFixture(xExtent, zExtent, 400, half, region);
 }
 
 TqMold gNamedMold(const wchar_t* name, std::int64_t xUm, std::int64_t zUm,
