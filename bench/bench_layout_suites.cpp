@@ -63,8 +63,12 @@
 #include "selfcheck/layout/memo_refusal_tests.h"
 #include "selfcheck/layout/native_balance_exchange_tests.h"
 #include "selfcheck/layout/orientation_wire_suite.h"
+#include "selfcheck/layout/q4_contract_tests.h"
+#include "selfcheck/layout/q4_heading_gate_tests.h"
+#include "selfcheck/layout/q4_selector_gate_test.h"
 #include "selfcheck/layout/quarter_turn_guard_tests.h"
 #include "selfcheck/layout/round_tests.h"
+#include "selfcheck/layout/scheduler_continuity_tests.h"
 #include "selfcheck/layout/serve_rotate_test.h"
 #include "selfcheck/layout/thirty_degree_search_test.h"
 #include "selfcheck/layout/user_edit_assess_rpc_test.h"
@@ -501,6 +505,32 @@ BENCHMARK(BM_SingleTest<zarncli::gQ32ServeRotateTest>)
     ->Name("BM_Q32ServeRotateTest")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gQ34SchedulerContinuityOrientationTest>)
+    ->Name("BM_Q34SchedulerContinuityOrientationTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gQ4SchedulerLicensedContinuityTest>)
+    ->Name("BM_Q4SchedulerLicensedContinuityTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gQ4OrdinarySelectorGeometryGateTest>)
+    ->Name("BM_Q4OrdinarySelectorGeometryGateTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gQ4PerformanceSyntheticHeadingGateTest>)
+    ->Name("BM_Q4PerformanceSyntheticHeadingGateTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gQ4PolarProductionGeometryGateTest>)
+    ->Name("BM_Q4PolarProductionGeometryGateTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gQ4ProfileCounterContractTest>)
+    ->Name("BM_Q4ProfileCounterContractTest")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SingleTest<zarncli::gQ4PerformanceReproducibilityContractTest>)
+    ->Name("BM_Q4PerformanceReproducibilityContractTest")
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_OrientationWireContractSuite(benchmark::State& state) {
     oSetLayoutMemoBudget(0, 4);

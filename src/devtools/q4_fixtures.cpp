@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "selfcheck/geometry/asset_fixtures.h"
+#include "selfcheck/geometry/mask_region_predicates.h"
 #include "selfcheck/geometry/mesh_voxel_fixtures.h"
 #include "selfcheck/geometry/square_frame_surface.h"
 
@@ -41,19 +42,6 @@ TqQ4PerformanceFixture gFixture(const wchar_t* id, const wchar_t* description, s
     fixture.placementConstraints = {gPinOfMoldZero(pinXUm, 0)};
     fixture.options = gQ4PerformanceOptions(true);
     return fixture;
-}
-
-// A generated asset: schema only until its mesh and grids are set and it is marked ready.
-std::shared_ptr<TqGeometryAsset> gGeneratedAsset(TqGeometryMesh mesh, TqGeometryVoxelGrid search,
-                                                 TqGeometryVoxelGrid refine) {
-    auto asset = std::make_shared<TqGeometryAsset>();
-    asset->schema = std::string(kTqGeometryAssetSchema);
-    asset->collisionMesh = std::move(mesh);
-    oSetGeometryAssetGrids(*asset, std::move(search), std::move(refine));
-    asset->qAuthoritative = true;
-    asset->qConservativeSolid = true;
-    asset->qValidated = true;
-    return asset;
 }
 
 TqMold gBoundMold(const wchar_t* name, std::int64_t footprintXUm, std::int64_t footprintZUm, std::int64_t heightUm,
@@ -140,12 +128,9 @@ TqQ4PerformanceFixture gQ4OrdinarySelectorFixture() {
     oSetGeometryMeshBounds(mesh, {-500, 0, -500, -300, 100, 500});
     mesh.maxSurfaceDeviationMm = 0;
     mesh.qWatertight = true;
-    // The columns that overlap the open plan rectangle of either box.
-    const TqGeometryColumnPredicate qL = [](double x0, double x1, double z0, double z1) {
-        return (x0 < -401 && x1 > -500 && z0 < 100 && z1 > -100) || (x0 < -300 && x1 > -400 && z0 < 500 && z1 > -500);
-    };
-    const auto asset = gGeneratedAsset(std::move(mesh), gGeometryColumnMaskFixture(50, -500, 500, 100, qL),
-                                       gGeometryColumnMaskFixture(30, -500, 500, 100, qL));
+    const auto asset =
+        gGeometryGridAssetFixture(std::move(mesh), gGeometryColumnMaskFixture(50, -500, 500, 100, qOffCentreLColumn),
+                                  gGeometryColumnMaskFixture(30, -500, 500, 100, qOffCentreLColumn));
     const TqMold l = gBoundMold(L"Q4 performance off-centre L", 200000, 1000000, 100000, asset);
     // A mold without geometry that keeps the L's height and weight.
     TqMold blocker = l;
@@ -178,11 +163,9 @@ TqQ4PerformanceFixture gQ4PerformanceRecoveryFixture() {
     mesh.maxSurfaceDeviationMm = 0;
     // Two 500 mm legs of the box, along its low-z and its low-x edge, meeting at x -200, z -400;
     // the mesh stays the whole box and only the grids carry the L.
-    const TqGeometryColumnPredicate qStaircase = [](double x0, double x1, double z0, double z1) {
-        return x1 > -700 && z1 > -900 && ((x0 < 700 && z0 < -400) || (x0 < -200 && z0 < 900));
-    };
-    const auto asset = gGeneratedAsset(std::move(mesh), gGeometryColumnMaskFixture(50, -900, 900, 400, qStaircase),
-                                       gGeometryColumnMaskFixture(30, -900, 900, 400, qStaircase));
+    const auto asset =
+        gGeometryGridAssetFixture(std::move(mesh), gGeometryColumnMaskFixture(50, -900, 900, 400, qStaircaseLColumn),
+                                  gGeometryColumnMaskFixture(30, -900, 900, 400, qStaircaseLColumn));
     const TqMold staircase = gBoundMold(L"Q4 performance staircase L", 1400000, 1800000, 400000, asset);
     TqQ4PerformanceFixture fixture =
         gFixture(L"staircase_l_recovery",

@@ -18,6 +18,13 @@ inline const std::vector<std::wstring> kOrientationWireSuiteTitles = {
     L"D4 imported 15-degree headings refine only an under-filled 30-degree result",
     L"the exact/imported radial fans stay finite, asset-scoped, and union-bounded",
     L"the exact radial lane keeps a strict-valid manual pose and rejects an invalid one",
+    L"Stage 1 scheduler continuity preserves a certified 45-degree manual pose",
+    L"Q4 synthetic begin state and scheduler continuity retain a licensed 180-degree heading",
+    L"Q4 ordinary selector skips a rectangle-valid custom collision for LWH180",
+    L"Q4 performance square-frame fixture pins LWH180 at the shared origin",
+    L"Q4 polar ring skips rectangle-valid custom collisions for WLH270",
+    L"Q4 profile counters report their saturation",
+    L"Q4 performance result hashes are canonical",
 };
 
 }  // namespace zarntest

@@ -42,6 +42,15 @@ bool qStaircaseLColumn(double xMin, double xMax, double zMin, double zMax) {
     return zMax > -900 && xMax > -700 && ((zMin < -400 && xMin < 700) || (zMin < 900 && xMin < -200));
 }
 
+bool qOffCentreLColumn(double xMin, double xMax, double zMin, double zMax) {
+    const TqColumn c{xMin, xMax, zMin, zMax};
+    return c.qOverlaps({-500, -401, -100, 100}) || c.qOverlaps({-400, -300, -500, 500});
+}
+
+bool qOffCentreBarColumn(double xMin, double xMax, double zMin, double zMax) {
+    return TqColumn{xMin, xMax, zMin, zMax}.qOverlaps({-450, -350, 0, 10});
+}
+
 bool qRoundInFrameColumn(double xMin, double xMax, double zMin, double zMax) {
     const TqColumn c{xMin, xMax, zMin, zMax};
     const TqOpenRect walls[] = {

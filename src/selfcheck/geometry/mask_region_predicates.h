@@ -18,6 +18,11 @@ bool qLowerTriangleColumn(double xMin, double xMax, double zMin, double zMax);
 bool qUpperTriangleColumn(double xMin, double xMax, double zMin, double zMax);
 // A bottom bar x -700..700 by z -900..-400 and a left bar x -700..-200 by z -900..900.
 bool qStaircaseLColumn(double xMin, double xMax, double zMin, double zMax);
+// An L wholly on the -x side of its origin: a foot x -500..-401 by z -100..100 and a bar
+// x -400..-300 by z -500..500, a one-millimetre gap between them.
+bool qOffCentreLColumn(double xMin, double xMax, double zMin, double zMax);
+// A thin bar off the origin: the open rectangle x -450..-350 by z 0..10.
+bool qOffCentreBarColumn(double xMin, double xMax, double zMin, double zMax);
 // A 1100 mm square frame with 60 mm walls and a disc of radius 490 touching the inner wall
 // faces; the disc includes its rim (the column's nearest point at most 490 from the origin).
 bool qRoundInFrameColumn(double xMin, double xMax, double zMin, double zMax);

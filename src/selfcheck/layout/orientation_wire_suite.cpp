@@ -4,7 +4,11 @@
 #include "selfcheck/layout/exact_radial_fan_test.h"
 #include "selfcheck/layout/exact_radial_witness_test.h"
 #include "selfcheck/layout/fifteen_degree_refinement_test.h"
+#include "selfcheck/layout/q4_contract_tests.h"
+#include "selfcheck/layout/q4_heading_gate_tests.h"
+#include "selfcheck/layout/q4_selector_gate_test.h"
 #include "selfcheck/layout/quarter_turn_guard_tests.h"
+#include "selfcheck/layout/scheduler_continuity_tests.h"
 #include "selfcheck/layout/serve_rotate_test.h"
 #include "selfcheck/layout/thirty_degree_search_test.h"
 
@@ -24,6 +28,13 @@ std::vector<TqCliLayoutTestResult> gOrientationWireContractTests() {
         gD4FifteenDegreeRefinementTest,
         gExactRadialFanProposalContractTest,
         gExactRadialRetainedManualWitnessTest,
+        gQ34SchedulerContinuityOrientationTest,
+        gQ4SchedulerLicensedContinuityTest,
+        gQ4OrdinarySelectorGeometryGateTest,
+        gQ4PerformanceSyntheticHeadingGateTest,
+        gQ4PolarProductionGeometryGateTest,
+        gQ4ProfileCounterContractTest,
+        gQ4PerformanceReproducibilityContractTest,
     };
     std::vector<TqCliLayoutTestResult> results;
     for (const TqTest test : kTests) results.push_back(test());

@@ -309,7 +309,7 @@ TEST_F(DevHostLayoutCommands, TestStatusIsTheVerdict) {
                                   "PASS layout memo key: "),
               std::string::npos)
         << run.stdoutText;
-    EXPECT_TRUE(run.stdoutText.ends_with("\nlayout test: 97 passed, 1 failed\n")) << run.stdoutText;
+    EXPECT_TRUE(run.stdoutText.ends_with("\nlayout test: 104 passed, 1 failed\n")) << run.stdoutText;
 
     const zarntest::TqTempFolder empty;
     const TqProcessResult none = gRunDev({"layout", "test", empty.path().string()});

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "devtools/layout_cases.h"
+#include "layout_state/layout_thread_state.h"
 #include "selfcheck/layout/angle_carrier_tests.h"
 #include "selfcheck/layout/serve_rotate_test.h"
 #include "support/orientation_wire_suite_titles.h"
@@ -20,7 +21,8 @@ namespace orientation_wire_suite_test {
 namespace {
 
 // The serve rotate test works under the working folder's out/q32-tests; the suite leaves both
-// folders as it found them (in a fresh suite root, absent).
+// folders as it found them (in a fresh suite root, absent), and the per-thread layout state
+// that the gate tests install is gone again.
 TEST(OrientationWireSuite, EveryRecordPassesUnderItsTitle) {
     const std::filesystem::path out = std::filesystem::path(gDefaultLayoutCasesPath()).parent_path() / "out";
     const bool qOut = std::filesystem::exists(out);
@@ -28,6 +30,7 @@ TEST(OrientationWireSuite, EveryRecordPassesUnderItsTitle) {
     zarntest::oExpectSuiteRecords(gOrientationWireContractTests(), zarntest::kOrientationWireSuiteTitles);
     EXPECT_EQ(std::filesystem::exists(out), qOut);
     EXPECT_EQ(std::filesystem::exists(out / "q32-tests"), qFolder);
+    EXPECT_FALSE(tqlayout::qLayoutThreadStateInstalled());
 }
 
 // The angle member goes in verbatim, so a malformed one reaches the case reader as it is.
