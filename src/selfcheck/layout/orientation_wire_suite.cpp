@@ -1,9 +1,13 @@
 #include "selfcheck/layout/orientation_wire_suite.h"
 
 #include "selfcheck/layout/angle_carrier_tests.h"
+#include "selfcheck/layout/carried_shapes_test.h"
 #include "selfcheck/layout/exact_radial_fan_test.h"
 #include "selfcheck/layout/exact_radial_witness_test.h"
 #include "selfcheck/layout/fifteen_degree_refinement_test.h"
+#include "selfcheck/layout/layout_doc_codec_test.h"
+#include "selfcheck/layout/layout_workbook_test.h"
+#include "selfcheck/layout/masterdata_source_test.h"
 #include "selfcheck/layout/quarter_turn_guard_tests.h"
 #include "selfcheck/layout/serve_rotate_test.h"
 #include "selfcheck/layout/thirty_degree_search_test.h"
@@ -19,6 +23,10 @@ std::vector<TqCliLayoutTestResult> gOrientationWireContractTests() {
         gQ31SolverProposalTest,
         gQ32RotateSuccessorTest,
         gQ32MarkerAssignmentTest,
+        gQ32LayoutDocCodecTest,
+        gQ32WorkbookTest,
+        gLayoutCarriesShapesTest,
+        gMasterdataSourceTest,
         gQ32ServeRotateTest,
         gD4ThirtyDegreeSearchTest,
         gD4FifteenDegreeRefinementTest,

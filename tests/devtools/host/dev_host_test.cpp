@@ -303,7 +303,7 @@ TEST_F(DevHostLayoutCommands, TestStatusIsTheVerdict) {
     EXPECT_EQ(passed.exitStatus, 0) << passed.stderrText;
     // The built-in suites come first and the memo contract suite last, around the case file.
     EXPECT_NE(passed.stdoutText.find("\nPASS ok.json\nPASS layout memo key: "), std::string::npos) << passed.stdoutText;
-    EXPECT_TRUE(passed.stdoutText.ends_with("\nlayout test: 89 passed, 0 failed\n")) << passed.stdoutText;
+    EXPECT_TRUE(passed.stdoutText.ends_with("\nlayout test: 93 passed, 0 failed\n")) << passed.stdoutText;
 
     zarntest::oWriteTestFile(folder / "wrong.json", zarntest::gOneBoxCaseText(R"("expect": {"placedCount": 2},)"));
     const TqProcessResult failed = gRunDev({"layout", "test", "--json", folder.path().string()});
