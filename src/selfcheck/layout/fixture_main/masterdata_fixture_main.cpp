@@ -8,6 +8,27 @@
 #include "foundation/utf8.h"
 #include "selfcheck/layout/masterdata_source_fixture.h"
 
+namespace {
+
+// The reason as one line: control characters escaped.
+std::string gOneLine(const std::string& text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string line;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            line += "\\u00";
+            line += kHex[byte >> 4];
+            line += kHex[byte & 0xF];
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc != 2 || argv[1][0] == '\0') {
         std::fputs("usage: zarn-masterdata-fixture <path of the workbook to write>\n", stderr);
@@ -15,7 +36,7 @@ int main(int argc, char** argv) {
     }
     std::wstring error;
     if (!zarncli::qWriteMasterdataSourceFixture(std::filesystem::path(argv[1]), error)) {
-        std::fprintf(stderr, "error: %s\n", gUtf8FromWide(error).c_str());
+        std::fprintf(stderr, "error: %s\n", gOneLine(gUtf8FromWide(error)).c_str());
         return 1;
     }
     return 0;
