@@ -49,10 +49,14 @@
 #include "selfcheck/layout/angle_carrier_tests.h"
 #include "selfcheck/layout/balance_candidate_pair_test.h"
 #include "selfcheck/layout/balance_translation_test.h"
+#include "selfcheck/layout/carried_shapes_test.h"
 #include "selfcheck/layout/exact_radial_fan_test.h"
 #include "selfcheck/layout/exact_radial_witness_test.h"
 #include "selfcheck/layout/fifteen_degree_refinement_test.h"
+#include "selfcheck/layout/layout_doc_codec_test.h"
 #include "selfcheck/layout/layout_test_runner.h"
+#include "selfcheck/layout/layout_workbook_test.h"
+#include "selfcheck/layout/masterdata_source_test.h"
 #include "selfcheck/layout/memo_accounting_tests.h"
 #include "selfcheck/layout/memo_batch_tests.h"
 #include "selfcheck/layout/memo_contract_suite.h"
@@ -499,6 +503,22 @@ BENCHMARK(BM_SingleTest<zarncli::gQ32RotateSuccessorTest>)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingleTest<zarncli::gQ32MarkerAssignmentTest>)
     ->Name("BM_Q32MarkerAssignmentTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gQ32LayoutDocCodecTest>)
+    ->Name("BM_Q32LayoutDocCodecTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gQ32WorkbookTest>)
+    ->Name("BM_Q32WorkbookTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gLayoutCarriesShapesTest>)
+    ->Name("BM_LayoutCarriesShapesTest")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gMasterdataSourceTest>)
+    ->Name("BM_MasterdataSourceTest")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingleTest<zarncli::gQ32ServeRotateTest>)

@@ -8,7 +8,9 @@
 # the whole test run on a two-core machine.
 cmake_policy(VERSION 3.25)
 
-function(zarn_suite_entries program workdir labels granularity listing)
+# A program that runs in a suite root names the CTest setup step of that root (`fixture`), which
+# every entry then requires.
+function(zarn_suite_entries program workdir labels granularity listing fixture)
   if(NOT EXISTS "${program}")
     add_test("${listing}_NOT_BUILT" "${program}")
     return()
@@ -27,6 +29,9 @@ function(zarn_suite_entries program workdir labels granularity listing)
     set(properties "WORKING_DIRECTORY \"${workdir}\"")
     if(NOT labels STREQUAL "")
       string(APPEND properties " LABELS \"${labels}\"")
+    endif()
+    if(NOT fixture STREQUAL "")
+      string(APPEND properties " FIXTURES_REQUIRED \"${fixture}\"")
     endif()
     set(text "")
     set(suite "")

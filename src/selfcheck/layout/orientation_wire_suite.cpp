@@ -1,9 +1,13 @@
 #include "selfcheck/layout/orientation_wire_suite.h"
 
 #include "selfcheck/layout/angle_carrier_tests.h"
+#include "selfcheck/layout/carried_shapes_test.h"
 #include "selfcheck/layout/exact_radial_fan_test.h"
 #include "selfcheck/layout/exact_radial_witness_test.h"
 #include "selfcheck/layout/fifteen_degree_refinement_test.h"
+#include "selfcheck/layout/layout_doc_codec_test.h"
+#include "selfcheck/layout/layout_workbook_test.h"
+#include "selfcheck/layout/masterdata_source_test.h"
 #include "selfcheck/layout/q4_contract_tests.h"
 #include "selfcheck/layout/q4_heading_gate_tests.h"
 #include "selfcheck/layout/q4_selector_gate_test.h"
@@ -23,6 +27,10 @@ std::vector<TqCliLayoutTestResult> gOrientationWireContractTests() {
         gQ31SolverProposalTest,
         gQ32RotateSuccessorTest,
         gQ32MarkerAssignmentTest,
+        gQ32LayoutDocCodecTest,
+        gQ32WorkbookTest,
+        gLayoutCarriesShapesTest,
+        gMasterdataSourceTest,
         gQ32ServeRotateTest,
         gD4ThirtyDegreeSearchTest,
         gD4FifteenDegreeRefinementTest,

@@ -53,10 +53,12 @@ const std::string kOneMoldTooWide = R"({"schema": "zarn.layout.case.v3", "option
     ]},
   "request": {"arm": {"iTqMachine": 0, "iArm": 0}, "change": {"addITqMolds": [0, 1]}}})";
 
-TqProcessResult gRunDev(std::vector<std::string> args, std::map<std::string, std::optional<std::string>> env = {}) {
+TqProcessResult gRunDev(std::vector<std::string> args, std::map<std::string, std::optional<std::string>> env = {},
+                        int timeoutMs = 120000) {
     TqProcessRequest request;
     request.args = std::move(args);
     request.env = std::move(env);
+    request.timeoutMs = timeoutMs;
     return zarntest::gRunZarnProgram(ZARN_DEV_PATH, request);
 }
 
@@ -302,14 +304,15 @@ TEST_F(DevHostLayoutCommands, BenchLinesAndCaseNames) {
 TEST_F(DevHostLayoutCommands, TestStatusIsTheVerdict) {
     zarntest::oWriteTestFile(folder / "ok.json", zarntest::gOneBoxCaseText(R"("expect": {"placedCount": 1},)"));
     zarntest::oWriteTestFile(folder / "wrong.json", zarntest::gOneBoxCaseText(R"("expect": {"placedCount": 2},)"));
-    const TqProcessResult run = gRunDev({"layout", "test", folder.path().string()});
+    // A whole run takes minutes under the sanitizers on a busy machine; CTest's own limit is ten.
+    const TqProcessResult run = gRunDev({"layout", "test", folder.path().string()}, {}, 540000);
     EXPECT_EQ(run.exitStatus, 1) << run.stderrText;
     // The built-in suites come first and the memo contract suite last, around the case files.
     EXPECT_NE(run.stdoutText.find("\nPASS ok.json\nFAIL wrong.json\n  placedCount: expected 2, got 1\n"
                                   "PASS layout memo key: "),
               std::string::npos)
         << run.stdoutText;
-    EXPECT_TRUE(run.stdoutText.ends_with("\nlayout test: 104 passed, 1 failed\n")) << run.stdoutText;
+    EXPECT_TRUE(run.stdoutText.ends_with("\nlayout test: 108 passed, 1 failed\n")) << run.stdoutText;
 
     const zarntest::TqTempFolder empty;
     const TqProcessResult none = gRunDev({"layout", "test", empty.path().string()});

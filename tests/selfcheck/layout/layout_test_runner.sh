@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # CTest layout_test_runner: `zarn-dev layout test --json` with no case path, run in a suite root
 # of its own that holds a fresh copy of the case folder, so that the default case folder is
-# found there and every work file stays under the build tree. It is the one run of the JSON form
-# through the built program: the report names the schema that `version --json` names.
+# found there and every work file stays under the build tree. The masterdata workbook that a CTest
+# setup step wrote into the root (desktop/e2e/fixtures) stays; the case folder and the work
+# folders beside it are made afresh. It is the one run of the JSON form through the built
+# program: the report names the schema that `version --json` names.
 #   layout_test_runner.sh <zarn-dev> <cli/cases> <suite root> <built-in entry count>
 set -uo pipefail
 dev=$1 cases=$2 root=$3 builtin=$4
 
-rm -rf "$root"
+rm -rf "$root/cli"
 mkdir -p "$root/cli"
 cp -R "$cases" "$root/cli/cases"
 cd "$root"

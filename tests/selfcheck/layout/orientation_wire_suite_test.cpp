@@ -11,26 +11,49 @@
 
 #include "devtools/layout_cases.h"
 #include "layout_state/layout_thread_state.h"
+#include "foundation/utf8.h"
 #include "selfcheck/layout/angle_carrier_tests.h"
+#include "selfcheck/layout/carried_shapes_test.h"
 #include "selfcheck/layout/serve_rotate_test.h"
 #include "support/orientation_wire_suite_titles.h"
 #include "support/suite_records.h"
+#include "support/temp_folder.h"
 
 namespace zarncli {
 namespace orientation_wire_suite_test {
 namespace {
 
-// The serve rotate test works under the working folder's out/q32-tests; the suite leaves both
-// folders as it found them (in a fresh suite root, absent), and the per-thread layout state
-// that the gate tests install is gone again.
+bool qEmptyFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    return std::filesystem::is_directory(folder, error) && std::filesystem::is_empty(folder, error) && !error;
+}
+
+// The tests work under the working folder's "out": the workbook and masterdata source tests keep
+// their folders and remove every file they wrote in them, the serve rotate test shares the
+// workbook test's folder, and the carried-shapes test removes its folder whole.
 TEST(OrientationWireSuite, EveryRecordPassesUnderItsTitle) {
     const std::filesystem::path out = std::filesystem::path(gDefaultLayoutCasesPath()).parent_path() / "out";
-    const bool qOut = std::filesystem::exists(out);
-    const bool qFolder = std::filesystem::exists(out / "q32-tests");
     zarntest::oExpectSuiteRecords(gOrientationWireContractTests(), zarntest::kOrientationWireSuiteTitles);
-    EXPECT_EQ(std::filesystem::exists(out), qOut);
-    EXPECT_EQ(std::filesystem::exists(out / "q32-tests"), qFolder);
     EXPECT_FALSE(tqlayout::qLayoutThreadStateInstalled());
+    EXPECT_TRUE(qEmptyFolder(out / "q32-tests"));
+    EXPECT_TRUE(qEmptyFolder(out / "masterdata-source-tests"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(out / "layout-carried-shapes")));
+}
+
+// The carried-shapes test removes a symbolic link standing for its folder without touching
+// what the link points at.
+TEST(OrientationWireSuite, CarriedShapesRemovesALinkedFolderNotItsTarget) {
+    const std::filesystem::path out = std::filesystem::path(gDefaultLayoutCasesPath()).parent_path() / "out";
+    const std::filesystem::path target = out / "carried-link-target";
+    std::filesystem::create_directories(target);
+    zarntest::oWriteTestFile(target / "keep.txt", "kept");
+    std::filesystem::remove_all(out / "layout-carried-shapes");
+    std::filesystem::create_directory_symlink(target, out / "layout-carried-shapes");
+    const TqCliLayoutTestResult record = gLayoutCarriesShapesTest();
+    EXPECT_TRUE(record.qPassed) << (record.errors.empty() ? "" : gUtf8FromWide(record.errors[0]));
+    EXPECT_EQ(zarntest::gTestFileBytes(target / "keep.txt"), "kept");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(out / "layout-carried-shapes")));
+    std::filesystem::remove_all(target);
 }
 
 // The angle member goes in verbatim, so a malformed one reaches the case reader as it is.
