@@ -53,12 +53,10 @@ const std::string kOneMoldTooWide = R"({"schema": "zarn.layout.case.v3", "option
     ]},
   "request": {"arm": {"iTqMachine": 0, "iArm": 0}, "change": {"addITqMolds": [0, 1]}}})";
 
-TqProcessResult gRunDev(std::vector<std::string> args, std::map<std::string, std::optional<std::string>> env = {},
-                        int timeoutMs = 120000) {
+TqProcessResult gRunDev(std::vector<std::string> args, std::map<std::string, std::optional<std::string>> env = {}) {
     TqProcessRequest request;
     request.args = std::move(args);
     request.env = std::move(env);
-    request.timeoutMs = timeoutMs;
     return zarntest::gRunZarnProgram(ZARN_DEV_PATH, request);
 }
 
@@ -298,24 +296,11 @@ TEST_F(DevHostLayoutCommands, BenchLinesAndCaseNames) {
     EXPECT_TRUE(one.stdoutText.starts_with("repeat: 1\n")) << one.stdoutText;
 }
 
-// Every `layout test` run goes through all the built-in suites, so one run of the built program
-// shows the text form and the status; the JSON form and its schema are checked by the
-// layout_test_runner CTest entry, which runs the program once over the project's case files.
-TEST_F(DevHostLayoutCommands, TestStatusIsTheVerdict) {
-    zarntest::oWriteTestFile(folder / "ok.json", zarntest::gOneBoxCaseText(R"("expect": {"placedCount": 1},)"));
-    zarntest::oWriteTestFile(folder / "wrong.json", zarntest::gOneBoxCaseText(R"("expect": {"placedCount": 2},)"));
-    // A whole run takes minutes under the sanitizers on a busy machine; CTest's own limit is ten.
-    const TqProcessResult run = gRunDev({"layout", "test", folder.path().string()}, {}, 540000);
-    EXPECT_EQ(run.exitStatus, 1) << run.stderrText;
-    // The built-in suites come first and the memo contract suite last, around the case files.
-    EXPECT_NE(run.stdoutText.find("\nPASS ok.json\nFAIL wrong.json\n  placedCount: expected 2, got 1\n"
-                                  "PASS layout memo key: "),
-              std::string::npos)
-        << run.stdoutText;
-    EXPECT_TRUE(run.stdoutText.ends_with("\nlayout test: 108 passed, 1 failed\n")) << run.stdoutText;
-
-    const zarntest::TqTempFolder empty;
-    const TqProcessResult none = gRunDev({"layout", "test", empty.path().string()});
+// A folder without case files ends the run before any suite: nothing on standard output and
+// status 2. The whole runs of the built program (text and JSON forms, the status a failing case
+// file sets) are the CTest entries labelled whole-run, which the optimised stage runs.
+TEST_F(DevHostLayoutCommands, AFolderWithoutCaseFilesIsAnError) {
+    const TqProcessResult none = gRunDev({"layout", "test", folder.path().string()});
     EXPECT_EQ(none.exitStatus, 2);
     EXPECT_EQ(none.stdoutText, "");
     EXPECT_EQ(none.stderrText, "error: no json case files found\n");
