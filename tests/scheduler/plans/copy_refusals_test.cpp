@@ -230,6 +230,23 @@ TEST(GiveCopies, LeavesTheCandidateAloneWhenNothingCanBeReleased) {
     EXPECT_EQ(HolderText(kept[0]), L"a1@M2/K1");
     EXPECT_EQ(dispatched, dispatchedBefore);
 
+    // A holder whose last load is in cycle 2 would release after it; its cycle 2 is dispatched.
+    TzFactoryScheduleCand afterTwo = Candidate({Timeline(L"M1", {{L"K1", Day({}, {Refused(3)})}}),
+                                                Timeline(L"M2", {{L"K1", Day({}, {Shot(L"M2", L"K1", 2, {L"a1"})})}})});
+    TzMachineDay holderDay;
+    holderDay.date = kDate;
+    holderDay.machineId = L"M2";
+    TzArmLoad holderLoad;
+    holderLoad.armId = L"K1";
+    holderLoad.moldQtys = {{L"MA", 1, {}, false}};
+    holderDay.cycleSlots.push_back({2, {holderLoad}});
+    afterTwo.machineDays.push_back(holderDay);
+    afterTwo.dispatchLines.push_back(dispatch);
+    afterTwo.dispatchLines[0].positions[0].cycleIndex = 2;
+    const TzFactoryScheduleCand afterTwoBefore = afterTwo;
+    EXPECT_EQ(gGiveCopies(afterTwo, problem, nullptr, handed).size(), 1u);
+    EXPECT_EQ(afterTwo, afterTwoBefore);
+
     // The removal is already on the floor's dispatch.
     TzFactoryScheduleCand recorded = dispatchedBefore;
     recorded.dispatchLines[0].positions[0].armId = L"K4";
