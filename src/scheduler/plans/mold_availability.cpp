@@ -42,12 +42,31 @@ public:
         oNumberMolds();
     }
 
+    // Only the cycles in which some machine day of the date has a slot are walked: a cycle
+    // without loads judges nothing, and the copies released in it block only loaded cycles
+    // that matter. So the work follows the loads, never the slot count alone.
     std::vector<TzDiagnostic> gDiagnostics() {
         for (const auto& [date, work] : dates_) {
             if (work.slotCount < 1) continue;
+            loadedCycles_.clear();
+            for (const TzMachineDay* day : work.days)
+                for (const TzCycleSlot& slot : day->cycleSlots)
+                    if (slot.cycleIndex >= 1 && slot.cycleIndex <= work.slotCount)
+                        loadedCycles_.push_back(slot.cycleIndex);
+            std::sort(loadedCycles_.begin(), loadedCycles_.end());
+            loadedCycles_.erase(std::unique(loadedCycles_.begin(), loadedCycles_.end()), loadedCycles_.end());
             previous_.clear();
-            blocks_.assign(static_cast<std::size_t>(work.slotCount) + 1, {});
-            for (std::int32_t cycle = 1; cycle <= work.slotCount; ++cycle) oCheckCycle(date, work, cycle);
+            blocks_.clear();
+            std::int32_t previousCycle = 0;
+            for (const std::int32_t cycle : loadedCycles_) {
+                // The cycle after the previous one carries nothing: everything is released there.
+                if (!previous_.empty() && previousCycle + 1 < cycle) {
+                    oBlockReleased({}, previousCycle + 1, work.slotCount);
+                    previous_.clear();
+                }
+                oCheckCycle(date, work, cycle);
+                previousCycle = cycle;
+            }
         }
         return std::move(diagnostics_);
     }
@@ -118,11 +137,13 @@ private:
     }
 
     // Copies that an arm carried last cycle and does not carry now stay in transfer for the lag,
-    // from this cycle on; an arm that keeps a copy releases nothing.
+    // from this cycle on; an arm that keeps a copy releases nothing. Only loaded cycles keep
+    // their blocks.
     void oBlockReleased(const std::vector<TzArmMoldLoad>& current, std::int32_t cycle, std::int32_t slotCount) {
         const std::int32_t lag = problem_.moldTransferLagSlots;
         if (lag < 1 || previous_.empty()) return;
         const std::int64_t last = std::min<std::int64_t>(std::int64_t{cycle} + lag - 1, slotCount);
+        const auto first = std::lower_bound(loadedCycles_.begin(), loadedCycles_.end(), cycle);
         auto now = current.begin();
         for (const TzArmMoldLoad& before : previous_) {
             while (now != current.end() && std::tie(now->position, now->mold) < std::tie(before.position, before.mold))
@@ -130,7 +151,8 @@ private:
             const bool qKept = now != current.end() && now->position == before.position && now->mold == before.mold;
             const std::int64_t released = before.qty - (qKept ? now->qty : 0);
             if (released < 1) continue;
-            for (std::int64_t j = cycle; j <= last; ++j) blocks_[static_cast<std::size_t>(j)][before.mold] += released;
+            for (auto blocked = first; blocked != loadedCycles_.end() && *blocked <= last; ++blocked)
+                blocks_[*blocked][before.mold] += released;
         }
     }
 
@@ -141,6 +163,7 @@ private:
         return available;
     }
 
+    // A mold that is only blocked in the cycle is never refused, so only active molds are judged.
     void oCheckCycle(const std::wstring& date, const TzAvailabilityDate& work, std::int32_t cycle) {
         std::vector<TzArmMoldLoad> current = gCycleLoads(work, cycle);
         oBlockReleased(current, cycle, work.slotCount);
@@ -149,14 +172,11 @@ private:
             if (active_[static_cast<std::size_t>(load.mold)] == 0) molds.push_back(load.mold);
             active_[static_cast<std::size_t>(load.mold)] += load.qty;
         }
-        const std::map<std::int32_t, std::int64_t>& blocked = blocks_[static_cast<std::size_t>(cycle)];
-        for (const auto& [mold, count] : blocked) molds.push_back(mold);
         std::sort(molds.begin(), molds.end());
-        molds.erase(std::unique(molds.begin(), molds.end()), molds.end());
+        const std::map<std::int32_t, std::int64_t>& blocked = blocks_[cycle];
         for (const std::int32_t mold : molds) {
-            const std::int64_t active = active_[static_cast<std::size_t>(mold)];
             const auto block = blocked.find(mold);
-            oJudge(date, cycle, mold, active, block == blocked.end() ? 0 : block->second);
+            oJudge(date, cycle, mold, active_[static_cast<std::size_t>(mold)], block == blocked.end() ? 0 : block->second);
         }
         for (const TzArmMoldLoad& load : current) active_[static_cast<std::size_t>(load.mold)] = 0;
         previous_ = std::move(current);
@@ -198,7 +218,8 @@ private:
     std::unordered_map<std::wstring, std::int32_t> positions_;
     std::wstring key_;
     std::vector<TzArmMoldLoad> previous_;
-    std::vector<std::map<std::int32_t, std::int64_t>> blocks_;  // by cycle, then mold number
+    std::vector<std::int32_t> loadedCycles_;  // of the date, ascending
+    std::map<std::int32_t, std::map<std::int32_t, std::int64_t>> blocks_;  // by cycle, then mold number
     std::vector<TzDiagnostic> diagnostics_;
 };
 

@@ -158,6 +158,15 @@ TEST(MoldAvailability, ReadsOnlyConfiguredSlotsOfEveryConfiguration) {
     EXPECT_TRUE(gCheckScheduleMoldAvailability(repeated, problem).accepted);
 }
 
+TEST(MoldAvailability, WorksOnTheLoadedCyclesOfAHugeDay) {
+    TzProblem problem = Problem(2147483647);
+    problem.machineDayConfigs.front().cycleSlotCount = 2147483647;
+    const TzScheduleEditResult result = gCheckScheduleMoldAvailability(
+        Candidate({{kDay1, L"A", 1, L"M1", 1}, {kDay1, L"B", 2147483647, L"M1", 1}}), problem);
+    ASSERT_EQ(result.reasons.size(), 1u);
+    EXPECT_EQ(result.reasons[0].ref, L"2026-09-09|2147483647|M1|active=1|blocked=1|available=1");
+}
+
 TEST(MoldQtyInMachineDayArmCycle, LooksOnlyAtTheFirstDayOfTheDateAndMachine) {
     TzFactoryScheduleCand candidate = Candidate({{kDay1, L"A", 2, L"M3", 2}});
     candidate.machineDays.front().cycleSlots.front().armLoads.front().moldQtys.push_back({L"M3", 1, {}, false});
