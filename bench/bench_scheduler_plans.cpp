@@ -1,21 +1,26 @@
 // The mold-copy steps on the large generated problem (20 machines x 4 arms x 60 dates, 1200
 // mold copies): the copy allocation of one date whose every slot is loaded (20 x 4 arms x up to
 // 12 cycles), which the cycle finalisation runs once per pass; the stopped positions and copy
-// locations that the reader resolves from the problem's log; and a report of two billion
-// cycles, filed and found at both ends.
+// locations that the reader resolves from the problem's log; a report of two billion cycles,
+// filed and found at both ends; and the mold availability check and the stored plan of a
+// candidate whose every slot of every date is loaded.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "loaded_scheduler_candidate.h"
 #include "scheduler/plans/copy_allocation.h"
 #include "scheduler/plans/dispatch_protection.h"
 #include "scheduler/plans/log_facts.h"
+#include "scheduler/plans/mold_availability.h"
 #include "scheduler/plans/mold_copy_locations.h"
+#include "scheduler/plans/stored_plan.h"
 #include "scheduler/problem/problem_reader.h"
 #include "support/scheduler_problem_documents.h"
 
@@ -130,11 +135,59 @@ void BM_ReportOfTwoBillionCycles(benchmark::State& state) {
     }
 }
 
+std::int64_t gLoadCount(const TzFactoryScheduleCand& candidate) {
+    std::int64_t loads = 0;
+    for (const TzMachineDay& day : candidate.machineDays)
+        for (const TzCycleSlot& slot : day.cycleSlots) loads += static_cast<std::int64_t>(slot.armLoads.size());
+    return loads;
+}
+
+// The post-edit step runs the check on every manual edit of a whole candidate.
+void BM_CheckMoldAvailabilityOfLoadedLargeCandidate(benchmark::State& state) {
+    const TzProblem& problem = gLargeProblem();
+    const TzFactoryScheduleCand candidate = gLoadedCandidate(problem);
+    std::size_t reasons = 0;
+    for (auto _ : state) {
+        const TzScheduleEditResult result = gCheckScheduleMoldAvailability(candidate, problem);
+        reasons = result.reasons.size();
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["loads"] = static_cast<double>(gLoadCount(candidate));
+    state.counters["reasons"] = static_cast<double>(reasons);
+}
+
+// Every load of the loaded candidate starts one product per mold.
+void BM_StoredPlanOfLoadedLargeCandidate(benchmark::State& state) {
+    const TzProblem& problem = gLargeProblem();
+    TzFactoryScheduleCand candidate = gLoadedCandidate(problem);
+    for (TzMachineDay& day : candidate.machineDays)
+        for (TzCycleSlot& slot : day.cycleSlots)
+            for (TzArmLoad& load : slot.armLoads)
+                for (const TzMoldQty& qty : load.moldQtys) load.products.push_back({L"P-" + qty.moldId, qty.moldId, 4});
+    candidate.firstDate = problem.firstDate;
+    candidate.lastDate = problem.lastDate;
+    // Each plan is freed outside the timing once the next one is made, so the making reuses
+    // the memory of the plan before instead of asking the kernel for fresh pages every time.
+    std::optional<TzStoredPlan> previous;
+    std::size_t entries = 0;
+    for (auto _ : state) {
+        TzStoredPlan plan = gStoredPlan(candidate);
+        benchmark::DoNotOptimize(plan);
+        state.PauseTiming();
+        entries = plan.loads.size();
+        previous = std::move(plan);
+        state.ResumeTiming();
+    }
+    state.counters["loads"] = static_cast<double>(entries);
+}
+
 // A change of molds on every arm every cycle, every fourth cycle, and once at the opening only.
 BENCHMARK(BM_AllocateMoldCopiesForLoadedDate)->Arg(1)->Arg(4)->Arg(12)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ResolveStoppedPositions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResolveMoldCopyLocations)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportOfTwoBillionCycles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CheckMoldAvailabilityOfLoadedLargeCandidate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoredPlanOfLoadedLargeCandidate)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

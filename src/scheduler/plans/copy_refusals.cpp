@@ -1,0 +1,295 @@
+#include "scheduler/plans/copy_refusals.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <set>
+
+#include "foundation/ascii.h"
+#include "foundation/decimal_text.h"
+#include "scheduler/edits/schedule_view_refresh.h"
+#include "scheduler/plans/dispatch_protection.h"
+#include "scheduler/plans/log_facts.h"
+#include "scheduler/plans/mold_availability.h"
+#include "scheduler/problem/validate_manual_edit.h"
+
+namespace {
+
+constexpr std::int32_t kMountedOnCarrier = 3;
+
+bool qMakesImpossible(const TzStopRef* stop) { return stop != nullptr && stop->qInStop; }
+
+// A copy that may answer the refusal: the named copy itself, or, for a load that asked for any
+// copy, a copy of the mold that no stop keeps off the refused position.
+bool qQualifies(const TzMoldCopy& copy, const TzCopyRefusal& refusal, const TzProblem& problem) {
+    if (!refusal.moldInstanceId.empty()) return copy.instanceId == refusal.moldInstanceId;
+    if (copy.moldId != refusal.moldId) return false;
+    return !qMakesImpossible(gStoppedRefAtPosition(problem.stoppedPositions, refusal.date, refusal.machineId,
+                                                   refusal.armId, refusal.cycleIndex,
+                                                   {TzMoldQty{copy.moldId, 1, {copy.instanceId}, false}}));
+}
+
+// The carrier of the date whose last shot before the refused cycle is the earliest (a copy
+// mounted since the opening first) and that still has a qualifying copy mounted then; the
+// first in walk order among equals. A carrier busy in the refused cycle, or opening on a shot,
+// never gives its copy.
+std::optional<TzCopyHolding> gMountedHolder(const TzCopyRefusal& refusal, const TzFactoryScheduleCand& candidate,
+                                            const TzProblem& problem) {
+    std::optional<TzCopyHolding> holder;
+    std::int32_t bound = refusal.cycleIndex;
+    for (const TzMachineTimeline& timeline : candidate.timelines) {
+        if (timeline.date != refusal.date) continue;
+        for (const auto& [key, day] : timeline.carrierAllocations) {
+            const std::vector<TzMoldCopy>* mounted = &day.mountedAtOpening;
+            std::int32_t last = 0;
+            bool qBusy = false;
+            for (const TzAllocatedShot& shot : day.shots) {
+                if (!shot.sourceCycle) continue;
+                if (shot.sourceCycle->cycleIndex == refusal.cycleIndex) {
+                    qBusy = true;
+                } else if (shot.sourceCycle->cycleIndex < refusal.cycleIndex) {
+                    mounted = &shot.mountedAfter;
+                    last = shot.sourceCycle->cycleIndex;
+                }
+            }
+            if (qBusy || last >= bound) continue;
+            if (last == 0 && day.openingState && day.openingState->openingShotState != TzOpeningShotState::NoActiveShot)
+                continue;
+            std::vector<TzMoldCopy> copies = *mounted;
+            if (last == 0) {
+                for (const TzCrewReleaseEvent& release : timeline.crewReleases)
+                    if (release.release.carrierId == key.carrierId) std::erase(copies, release.copy);
+            }
+            for (const TzCrewRelease& release : day.executedReleases) {
+                if (release.afterCycle < last || release.afterCycle >= refusal.cycleIndex) continue;
+                std::erase_if(copies, [&](const TzMoldCopy& copy) { return copy.instanceId == release.moldInstanceId; });
+            }
+            const auto copy = std::find_if(copies.begin(), copies.end(),
+                                           [&](const TzMoldCopy& c) { return qQualifies(c, refusal, problem); });
+            if (copy == copies.end()) continue;
+            holder = TzCopyHolding{*copy, kMountedOnCarrier, L"", key.machineId, key.carrierId};
+            bound = last;
+        }
+    }
+    return holder;
+}
+
+std::wstring gRefusalSentence(const wchar_t* sentence, const TzCopyRefusal& refusal, const std::wstring& copy = L"",
+                              const std::wstring& machineId = L"", const std::wstring& armId = L"") {
+    return gEditSentence(sentence, {{L"{mold}", refusal.moldId},
+                                    {L"{date}", refusal.date},
+                                    {L"{cycle}", gDecimalText(refusal.cycleIndex)},
+                                    {L"{copy}", copy},
+                                    {L"{machine}", machineId},
+                                    {L"{arm}", armId}});
+}
+
+// Explains one unallocated mold of a shot.
+void oExplainGap(TzCopyRefusal& refusal, const TzAllocatedShot& shot, const TzFactoryScheduleCand& candidate,
+                 const TzProblem& problem) {
+    refusal.holder = gMountedHolder(refusal, candidate, problem);
+    if (!refusal.holder) {
+        const auto held = std::find_if(shot.copyHolders.begin(), shot.copyHolders.end(), [&](const TzCopyHolding& h) {
+            return qQualifies(h.copy, refusal, problem);
+        });
+        if (held != shot.copyHolders.end()) refusal.holder = *held;
+    }
+    if (refusal.holder) {
+        refusal.reasonCode = L"mold_copy_held";
+        refusal.message = gRefusalSentence(
+            L"No free copy of {mold} on {date}, cycle {cycle}: {copy} is still mounted on {machine} arm {arm}.", refusal,
+            refusal.holder->copy.instanceId, refusal.holder->machineId, refusal.holder->carrierId);
+        return;
+    }
+    const TqMoldManager& manager = problem.factory.moldManager;
+    TzMoldQty plate{refusal.moldId, 0, {}, false};
+    for (const int index : manager.giTqMoldsByMoldId(refusal.moldId)) plate.moldInstanceIds.push_back(manager[index].instanceId);
+    plate.qty = static_cast<std::int32_t>(plate.moldInstanceIds.size());
+    const TzStopRef* stop = gStoppedRefAtPosition(problem.stoppedPositions, refusal.date, refusal.machineId,
+                                                  refusal.armId, refusal.cycleIndex, {plate});
+    if (qMakesImpossible(stop)) {
+        refusal.reasonCode = L"stop_impossible";
+        refusal.message =
+            gStopImpossibleSentence(*stop, refusal.date, refusal.machineId, refusal.armId, refusal.cycleIndex);
+        return;
+    }
+    refusal.reasonCode = L"mold_copy_in_transfer";
+    refusal.message =
+        gRefusalSentence(L"No free copy of {mold} on {date}, cycle {cycle}: the mold transfer lag has not passed.", refusal);
+}
+
+// The number after the last "|" of a shot id: leading blanks and a sign allowed, digits up to
+// the first other character, saturated at the ends of the range; 0 when no digit follows.
+std::int32_t gShotCycle(const std::wstring& shotId) {
+    const std::size_t bar = shotId.rfind(L'|');
+    std::size_t at = bar == std::wstring::npos ? 0 : bar + 1;
+    while (at < shotId.size() && zarncli::qAsciiSpace(shotId[at])) ++at;
+    bool qNegative = false;
+    if (at < shotId.size() && (shotId[at] == L'+' || shotId[at] == L'-')) qNegative = shotId[at++] == L'-';
+    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    std::int64_t magnitude = 0;
+    for (; at < shotId.size() && zarncli::qAsciiDigit(shotId[at]); ++at)
+        magnitude = std::min(kLimit, magnitude * 10 + (shotId[at] - L'0'));
+    const std::int64_t value = qNegative ? -magnitude : magnitude;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+TzCopyRefusal gLateCopyRefusal(const TzMachineTimeline& timeline, const TzCopyTransfer& transfer) {
+    TzCopyRefusal refusal;
+    refusal.date = timeline.date;
+    refusal.machineId = transfer.takerMachineId;
+    refusal.armId = transfer.takerCarrierId;
+    refusal.cycleIndex = gShotCycle(transfer.takerShotId);
+    refusal.moldId = transfer.moldId;
+    refusal.moldInstanceId = transfer.copy;
+    refusal.reasonCode = L"copy_arrives_late";
+    refusal.message = gRefusalSentence(
+        L"No free copy of {mold} on {date}, cycle {cycle}: {copy} from {machine} arm {arm} does not arrive before this "
+        L"cycle's mounting.",
+        refusal, transfer.copy, transfer.holderMachineId, transfer.holderCarrierId);
+    return refusal;
+}
+
+TzPositionKey gRefusalPosition(const TzCopyRefusal& refusal) {
+    return {refusal.date, refusal.machineId, refusal.armId, refusal.cycleIndex};
+}
+
+// The copies of each refusal that a followed stored candidate used at the refusal's position.
+using TzFollowMap = std::map<std::wstring, std::int32_t>;
+
+TzFollowMap gFollowMap(const TzFactoryScheduleCand& stored, const TzProblem& problem) {
+    TzFollowMap follow;
+    for (const TzCopyRefusal& refusal : gCopyRefusals(stored, problem))
+        follow[gCopyRefusalKey(refusal)] =
+            gMoldQtyInMachineDayArmCycle(stored.machineDays, gRefusalPosition(refusal), refusal.moldId);
+    return follow;
+}
+
+std::vector<TzCopyRefusal> gFollowedRefusals(const TzFactoryScheduleCand& candidate, const TzProblem& problem,
+                                             const TzFollowMap& follow) {
+    std::vector<TzCopyRefusal> refusals = gCopyRefusals(candidate, problem);
+    if (follow.empty()) return refusals;
+    std::erase_if(refusals, [&](const TzCopyRefusal& refusal) {
+        const auto stored = follow.find(gCopyRefusalKey(refusal));
+        return stored != follow.end() &&
+               gMoldQtyInMachineDayArmCycle(candidate.machineDays, gRefusalPosition(refusal), refusal.moldId) <=
+                   stored->second;
+    });
+    return refusals;
+}
+
+// The last cycle before `cycleIndex` in which the arm carries a load on the first machine day
+// of the date and machine; 0 when none.
+std::int32_t gLastLoadBefore(const TzFactoryScheduleCand& candidate, const std::wstring& date,
+                             const std::wstring& machineId, const std::wstring& armId, std::int32_t cycleIndex) {
+    const auto day = std::find_if(candidate.machineDays.begin(), candidate.machineDays.end(),
+                                  [&](const TzMachineDay& d) { return d.date == date && d.machineId == machineId; });
+    if (day == candidate.machineDays.end()) return 0;
+    std::int32_t last = 0;
+    for (const TzCycleSlot& slot : day->cycleSlots) {
+        if (slot.cycleIndex >= cycleIndex || slot.cycleIndex <= last) continue;
+        if (std::any_of(slot.armLoads.begin(), slot.armLoads.end(),
+                        [&](const TzArmLoad& load) { return load.armId == armId; }))
+            last = slot.cycleIndex;
+    }
+    return last;
+}
+
+bool qDispatchRecordsRemoval(const TzFactoryScheduleCand& candidate, const std::wstring& key) {
+    for (const TzProductionLogLine& line : candidate.dispatchLines)
+        for (const TzDispatchMoldRemoval& removal : line.moldRemovals)
+            if (gCrewReleaseKey(removal) == key) return true;
+    return false;
+}
+
+// One pass over the refusals of the earliest date; true when it planned a release.
+bool qPlanReleasePass(TzFactoryScheduleCand& candidate, const std::vector<TzCopyRefusal>& refusals,
+                      std::vector<TzCrewRelease>& planned) {
+    const std::wstring date =
+        std::min_element(refusals.begin(), refusals.end(), [](const TzCopyRefusal& a, const TzCopyRefusal& b) {
+            return a.date < b.date;
+        })->date;
+    std::set<std::wstring> seen;
+    bool qPlanned = false;
+    for (const TzCopyRefusal& refusal : refusals) {
+        if (refusal.date != date || !refusal.holder) continue;
+        const TzCopyHolding& holder = *refusal.holder;
+        const TzCrewRelease release{
+            date, holder.machineId, holder.carrierId, holder.copy.instanceId,
+            gLastLoadBefore(candidate, date, holder.machineId, holder.carrierId, refusal.cycleIndex)};
+        if (gLogLineAtPosition(candidate.dispatchLines, date, release.machineId, release.carrierId,
+                               std::max(release.afterCycle, 1)) != nullptr)
+            continue;
+        const std::wstring key = gCrewReleaseKey(release);
+        if (qDispatchRecordsRemoval(candidate, key)) continue;
+        if (std::any_of(planned.begin(), planned.end(),
+                        [&](const TzCrewRelease& p) { return qSameCrewRelease(p, release); }))
+            continue;
+        if (!seen.insert(key).second) continue;
+        planned.push_back(release);
+        std::erase_if(candidate.crewReleases, [&](const TzCrewRelease& r) { return gCrewReleaseKey(r) == key; });
+        candidate.crewReleases.push_back(release);
+        qPlanned = true;
+    }
+    return qPlanned;
+}
+
+}  // namespace
+
+std::wstring gCopyRefusalKey(const TzCopyRefusal& refusal) {
+    std::wstring key = refusal.date + L"|" + refusal.machineId + L"|" + refusal.armId + L"|";
+    oAppendDecimal(key, refusal.cycleIndex);
+    return key + L"|" + refusal.moldId + L"|" + refusal.moldInstanceId;
+}
+
+std::vector<TzCopyRefusal> gCopyRefusals(const TzFactoryScheduleCand& candidate, const TzProblem& problem) {
+    std::vector<TzCopyRefusal> refusals;
+    for (const TzMachineTimeline& timeline : candidate.timelines) {
+        for (const auto& [key, day] : timeline.carrierAllocations) {
+            for (const TzAllocatedShot& shot : day.shots) {
+                for (const TzMoldQty& unallocated : shot.unallocatedMolds) {
+                    TzCopyRefusal refusal;
+                    refusal.date = shot.date;
+                    refusal.machineId = shot.machineId;
+                    refusal.armId = shot.carrierId;
+                    refusal.cycleIndex = shot.sourceCycle ? shot.sourceCycle->cycleIndex : 0;
+                    refusal.moldId = unallocated.moldId;
+                    if (!unallocated.moldInstanceIds.empty()) refusal.moldInstanceId = unallocated.moldInstanceIds.front();
+                    oExplainGap(refusal, shot, candidate, problem);
+                    refusals.push_back(std::move(refusal));
+                }
+            }
+        }
+        if (timeline.stopTransfer && timeline.stopTransfer->holderKind != kMountedOnCarrier)
+            refusals.push_back(gLateCopyRefusal(timeline, *timeline.stopTransfer));
+    }
+    return refusals;
+}
+
+std::vector<TzCopyRefusal> gGiveCopies(TzFactoryScheduleCand& candidate, const TzProblem& problem,
+                                       const TzFactoryScheduleCand* storedCandidate,
+                                       std::vector<TzCrewRelease>& crewReleases) {
+    const TzFollowMap follow = storedCandidate != nullptr ? gFollowMap(*storedCandidate, problem) : TzFollowMap{};
+    std::vector<TzCopyRefusal> refusals = gFollowedRefusals(candidate, problem, follow);
+    std::vector<TzCrewRelease> planned;
+    while (!refusals.empty() && qPlanReleasePass(candidate, refusals, planned)) {
+        oRefreshScheduleViews(candidate, problem);
+        refusals = gFollowedRefusals(candidate, problem, follow);
+    }
+    for (const TzCrewRelease& release : planned)
+        if (std::any_of(candidate.crewReleases.begin(), candidate.crewReleases.end(),
+                        [&](const TzCrewRelease& kept) { return qSameCrewRelease(kept, release); }))
+            crewReleases.push_back(release);
+    return refusals;
+}
+
+std::wstring gStopImpossibleSentence(const TzStopRef& stop, const std::wstring& date, const std::wstring& machineId,
+                                     const std::wstring& armId, std::int32_t cycleIndex) {
+    return gEditSentence(L"Stop {line} makes {machine} / {arm} cycle {cycle} on {date} impossible.",
+                         {{L"{line}", stop.lineId},
+                          {L"{machine}", machineId},
+                          {L"{arm}", armId},
+                          {L"{cycle}", gDecimalText(cycleIndex)},
+                          {L"{date}", date}});
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Why a load of a candidate found no physical copy, and the crew releases that free a copy
+// still mounted on another arm. The copy allocation lists what a shot could not get; each gap
+// becomes a refusal with a reason: the copy is held on another arm, a stop makes the position
+// impossible, the copy is still in transfer, or a copy transfer arrives too late. Giving copies
+// plans a release on the holding arm after its last load before the refused cycle, refreshes
+// the candidate's views so that the allocation runs again, and repeats while something is
+// released. The post-edit step of manual edits and the reopening of stored plans give copies.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scheduler/plans/copy_allocation_records.h"
+#include "scheduler/plans/copy_facts.h"
+#include "scheduler/problem/problem.h"
+#include "scheduler/solve/schedule_candidates.h"
+
+struct TzCopyRefusal {
+    std::wstring date;
+    std::wstring machineId;
+    std::wstring armId;
+    std::int32_t cycleIndex = 0;  // from 1
+    std::wstring moldId;
+    std::wstring moldInstanceId;  // empty when the load asked for any copy of the mold
+    std::optional<TzCopyHolding> holder;
+    std::wstring reasonCode;  // "mold_copy_held", "stop_impossible", "mold_copy_in_transfer", "copy_arrives_late"
+    std::wstring message;
+
+    bool operator==(const TzCopyRefusal&) const = default;
+};
+
+// date "|" machine "|" arm "|" cycle "|" mold "|" named copy.
+std::wstring gCopyRefusalKey(const TzCopyRefusal& refusal);
+
+// The refusals of the candidate's timelines, in timeline order: per carrier day in key order
+// every shot's unallocated molds, then the late copy transfer that stopped the timeline.
+std::vector<TzCopyRefusal> gCopyRefusals(const TzFactoryScheduleCand& candidate, const TzProblem& problem);
+
+// Gives the candidate, in place, the crew releases that free held copies, pass by pass on the
+// earliest date that still has a refusal, and returns the refusals left. With a stored
+// candidate, a refusal that it had at the same position for at least as many copies of the
+// mold is tolerated. The planned releases that stay in the candidate are appended to
+// `crewReleases`. Without a release to plan the candidate is left as it was.
+std::vector<TzCopyRefusal> gGiveCopies(TzFactoryScheduleCand& candidate, const TzProblem& problem,
+                                       const TzFactoryScheduleCand* storedCandidate,
+                                       std::vector<TzCrewRelease>& crewReleases);
+
+// "Stop {line} makes {machine} / {arm} cycle {cycle} on {date} impossible."
+std::wstring gStopImpossibleSentence(const TzStopRef& stop, const std::wstring& date, const std::wstring& machineId,
+                                     const std::wstring& armId, std::int32_t cycleIndex);

@@ -1,0 +1,27 @@
+#pragma once
+// Whether a whole-schedule candidate ever asks for more copies of a mold than exist: per date
+// and cycle, the copies its arms carry (active) against the copies the mold manager has
+// (available), counting as well the copies that an arm gave up and that are still inside the
+// problem's transfer lag (blocked). It counts copies, never names them; which physical copy
+// goes where is the copy allocation's business. Also the quantity of one mold at one position
+// of a list of machine days.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "scheduler/edits/schedule_edit_result.h"
+#include "scheduler/problem/problem.h"
+#include "scheduler/solve/schedule_candidates.h"
+
+// Accepted and green without a finding; otherwise refused and red, with every finding
+// ("mold_capacity_exceeded", "mold_transfer_lag_conflict") as a reason, dates, cycles and mold
+// ids ascending. Only the dates and cycles the problem configures are looked at; the lag
+// starts afresh on every date.
+TzScheduleEditResult gCheckScheduleMoldAvailability(const TzFactoryScheduleCand& candidate, const TzProblem& problem);
+TzScheduleEditResult gScheduleMoldAvailabilityDiagnostics(const TzFactoryScheduleCand& candidate,
+                                                          const TzProblem& problem);
+
+// The mold's quantity in the arm's load at the position, searched only in the first machine
+// day of the position's date and machine; 0 when that day lacks the arm in that cycle.
+std::int32_t gMoldQtyInMachineDayArmCycle(const std::vector<TzMachineDay>& machineDays, const TzPositionKey& position,
+                                          const std::wstring& moldId);

@@ -1,0 +1,183 @@
+#include "scheduler/plans/mold_availability.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "support/mold_loads.h"
+
+namespace mold_availability_test {
+namespace {
+
+const std::wstring kDay1 = L"2026-09-09";
+const std::wstring kDay2 = L"2026-09-10";
+
+struct Use {
+    std::wstring date;
+    std::wstring arm;
+    std::int32_t cycle;
+    std::wstring mold;
+    std::int32_t qty;
+};
+
+// Machine M1 with four slots on both days; one copy of each of the molds M1 and M2, two of M3.
+TzProblem Problem(std::int32_t lag = 1) {
+    TzProblem problem;
+    problem.moldTransferLagSlots = lag;
+    for (const std::wstring& date : {kDay1, kDay2}) {
+        TzMachineDayConfig config;
+        config.date = date;
+        config.machineId = L"M1";
+        config.cycleSlotCount = 4;
+        problem.machineDayConfigs.push_back(config);
+    }
+    for (const auto& [mold, copy, available] : std::vector<std::tuple<std::wstring, std::wstring, bool>>{
+             {L"M1", L"m1a", true}, {L"M2", L"m2a", true}, {L"M3", L"m3a", true}, {L"M3", L"m3b", true}}) {
+        TqMold record;
+        record.name = mold;
+        record.instanceId = copy;
+        record.qAvailable = available;
+        problem.factory.moldManager.oAdd(record);
+    }
+    return problem;
+}
+
+TzFactoryScheduleCand Candidate(const std::vector<Use>& uses) {
+    TzFactoryScheduleCand candidate;
+    for (const Use& use : uses) {
+        auto day = std::find_if(candidate.machineDays.begin(), candidate.machineDays.end(),
+                                [&](const TzMachineDay& d) { return d.date == use.date; });
+        if (day == candidate.machineDays.end()) {
+            day = candidate.machineDays.insert(candidate.machineDays.end(), TzMachineDay{});
+            day->date = use.date;
+            day->machineId = L"M1";
+        }
+        auto slot = std::find_if(day->cycleSlots.begin(), day->cycleSlots.end(),
+                                 [&](const TzCycleSlot& s) { return s.cycleIndex == use.cycle; });
+        if (slot == day->cycleSlots.end()) slot = day->cycleSlots.insert(day->cycleSlots.end(), {use.cycle, {}});
+        TzArmLoad load;
+        load.armId = use.arm;
+        load.moldQtys = gMoldLoad({{use.mold, use.qty}});
+        slot->armLoads.push_back(load);
+    }
+    return candidate;
+}
+
+struct AvailabilityCase {
+    const char* what;
+    std::int32_t lag;
+    std::vector<Use> uses;
+    std::vector<std::pair<std::wstring, std::wstring>> findings;  // code, reference
+};
+
+TEST(MoldAvailability, CountsActiveBlockedAndAvailableCopies) {
+    const AvailabilityCase cases[] = {
+        {"nothing planned", 1, {}, {}},
+        {"one copy on two arms in one cycle",
+         1,
+         {{kDay1, L"A", 1, L"M1", 1}, {kDay1, L"B", 1, L"M1", 1}},
+         {{L"mold_capacity_exceeded", L"2026-09-09|1|M1|active=2|blocked=0|available=1"}}},
+        {"a copy moved to another arm in the next cycle is still in transfer",
+         1,
+         {{kDay1, L"A", 1, L"M1", 1}, {kDay1, L"B", 2, L"M1", 1}},
+         {{L"mold_transfer_lag_conflict", L"2026-09-09|2|M1|active=1|blocked=1|available=1"}}},
+        {"the same move a cycle later has passed the lag", 1, {{kDay1, L"A", 1, L"M1", 1}, {kDay1, L"B", 3, L"M1", 1}}, {}},
+        {"lag 2 blocks two cycles",
+         2,
+         {{kDay1, L"A", 1, L"M1", 1}, {kDay1, L"B", 3, L"M1", 1}},
+         {{L"mold_transfer_lag_conflict", L"2026-09-09|3|M1|active=1|blocked=1|available=1"}}},
+        {"lag 0 blocks nothing", 0, {{kDay1, L"A", 1, L"M1", 1}, {kDay1, L"B", 2, L"M1", 1}}, {}},
+        {"an arm that keeps its copy releases nothing",
+         1,
+         {{kDay1, L"A", 1, L"M1", 1}, {kDay1, L"A", 2, L"M1", 1}, {kDay1, L"A", 3, L"M1", 1}},
+         {}},
+        {"an arm whose copies drop from 2 to 1 releases one",
+         1,
+         {{kDay1, L"A", 1, L"M3", 2}, {kDay1, L"A", 2, L"M3", 1}, {kDay1, L"B", 2, L"M3", 1}},
+         {{L"mold_transfer_lag_conflict", L"2026-09-09|2|M3|active=2|blocked=1|available=2"}}},
+        {"the lag starts afresh on the next date", 1, {{kDay1, L"A", 4, L"M1", 1}, {kDay2, L"B", 1, L"M1", 1}}, {}},
+        {"a mold only blocked in a cycle is not judged", 1, {{kDay1, L"A", 1, L"M1", 1}}, {}},
+        {"a mold the factory does not know",
+         1,
+         {{kDay1, L"A", 2, L"MX", 1}},
+         {{L"mold_capacity_exceeded", L"2026-09-09|2|MX|active=1|blocked=0|available=0"}}},
+        {"slots outside 1 to the day's count are never counted",
+         1,
+         {{kDay1, L"A", 0, L"MX", 1}, {kDay1, L"A", 5, L"MX", 1}},
+         {}},
+        {"findings by date, cycle and mold",
+         1,
+         {{kDay2, L"A", 1, L"M2", 2}, {kDay1, L"A", 2, L"M2", 2}, {kDay1, L"B", 2, L"M1", 2}, {kDay1, L"A", 1, L"MX", 1}},
+         {{L"mold_capacity_exceeded", L"2026-09-09|1|MX|active=1|blocked=0|available=0"},
+          {L"mold_capacity_exceeded", L"2026-09-09|2|M1|active=2|blocked=0|available=1"},
+          {L"mold_capacity_exceeded", L"2026-09-09|2|M2|active=2|blocked=0|available=1"},
+          {L"mold_capacity_exceeded", L"2026-09-10|1|M2|active=2|blocked=0|available=1"}}},
+    };
+    for (const AvailabilityCase& c : cases) {
+        const TzScheduleEditResult result = gCheckScheduleMoldAvailability(Candidate(c.uses), Problem(c.lag));
+        std::vector<std::pair<std::wstring, std::wstring>> findings;
+        for (const TzDiagnostic& reason : result.reasons) findings.emplace_back(reason.code, reason.ref);
+        EXPECT_EQ(findings, c.findings) << c.what;
+        EXPECT_EQ(result.accepted, c.findings.empty()) << c.what;
+        EXPECT_EQ(result.fitSignal, c.findings.empty() ? TzFitSignal::Green : TzFitSignal::Red) << c.what;
+        EXPECT_EQ(result.reasonCode, c.findings.empty() ? L"" : c.findings.front().first) << c.what;
+        EXPECT_TRUE(result.timings.empty()) << c.what;
+        EXPECT_EQ(result, gScheduleMoldAvailabilityDiagnostics(Candidate(c.uses), Problem(c.lag))) << c.what;
+    }
+}
+
+TEST(MoldAvailability, WritesTheSentencesOfItsFindings) {
+    const TzScheduleEditResult capacity =
+        gCheckScheduleMoldAvailability(Candidate({{kDay1, L"A", 1, L"M1", 2}}), Problem());
+    EXPECT_EQ(capacity.message, L"No free copy of M1 on 2026-09-09, cycle 1.");
+    EXPECT_EQ(capacity.reasons.at(0).message, capacity.message);
+    const TzScheduleEditResult lag = gCheckScheduleMoldAvailability(
+        Candidate({{kDay1, L"A", 1, L"M1", 1}, {kDay1, L"B", 2, L"M1", 1}}), Problem());
+    EXPECT_EQ(lag.message, L"No free copy of M1 on 2026-09-09, cycle 2: the mold transfer lag has not passed.");
+}
+
+TEST(MoldAvailability, ReadsOnlyConfiguredSlotsOfEveryConfiguration) {
+    const TzFactoryScheduleCand twoArms = Candidate({{kDay1, L"A", 3, L"M1", 1}, {kDay1, L"B", 3, L"M1", 1}});
+    TzProblem problem = Problem();
+    for (TzMachineDayConfig& config : problem.machineDayConfigs) config.cycleSlotCount = 0;
+    EXPECT_TRUE(gCheckScheduleMoldAvailability(twoArms, problem).accepted);
+    // An unavailable configuration counts its slots like any other, and the largest count of a
+    // date holds for every machine of it.
+    TzMachineDayConfig other = problem.machineDayConfigs.front();
+    other.machineId = L"M9";
+    other.qAvailable = false;
+    other.cycleSlotCount = 3;
+    problem.machineDayConfigs.push_back(other);
+    EXPECT_EQ(gCheckScheduleMoldAvailability(twoArms, problem).reasonCode, L"mold_capacity_exceeded");
+    // A second slot with the same index, and a day of a date without configuration, are ignored.
+    TzFactoryScheduleCand repeated = Candidate({{kDay1, L"A", 3, L"M1", 1}, {L"2026-09-30", L"A", 1, L"M1", 9}});
+    repeated.machineDays.front().cycleSlots.push_back({3, repeated.machineDays.front().cycleSlots.front().armLoads});
+    EXPECT_TRUE(gCheckScheduleMoldAvailability(repeated, problem).accepted);
+}
+
+TEST(MoldAvailability, WorksOnTheLoadedCyclesOfAHugeDay) {
+    TzProblem problem = Problem(2147483647);
+    problem.machineDayConfigs.front().cycleSlotCount = 2147483647;
+    const TzScheduleEditResult result = gCheckScheduleMoldAvailability(
+        Candidate({{kDay1, L"A", 1, L"M1", 1}, {kDay1, L"B", 2147483647, L"M1", 1}}), problem);
+    ASSERT_EQ(result.reasons.size(), 1u);
+    EXPECT_EQ(result.reasons[0].ref, L"2026-09-09|2147483647|M1|active=1|blocked=1|available=1");
+}
+
+TEST(MoldQtyInMachineDayArmCycle, LooksOnlyAtTheFirstDayOfTheDateAndMachine) {
+    TzFactoryScheduleCand candidate = Candidate({{kDay1, L"A", 2, L"M3", 2}});
+    candidate.machineDays.front().cycleSlots.front().armLoads.front().moldQtys.push_back({L"M3", 1, {}, false});
+    TzMachineDay later = Candidate({{kDay1, L"B", 2, L"M1", 1}}).machineDays.front();
+    candidate.machineDays.push_back(later);
+    EXPECT_EQ(gMoldQtyInMachineDayArmCycle(candidate.machineDays, {kDay1, L"M1", L"A", 2}, L"M3"), 3);
+    EXPECT_EQ(gMoldQtyInMachineDayArmCycle(candidate.machineDays, {kDay1, L"M1", L"A", 2}, L"M1"), 0);
+    EXPECT_EQ(gMoldQtyInMachineDayArmCycle(candidate.machineDays, {kDay1, L"M1", L"B", 2}, L"M1"), 0);
+    EXPECT_EQ(gMoldQtyInMachineDayArmCycle(candidate.machineDays, {kDay1, L"M1", L"A", 1}, L"M3"), 0);
+    EXPECT_EQ(gMoldQtyInMachineDayArmCycle(candidate.machineDays, {kDay2, L"M1", L"A", 2}, L"M3"), 0);
+}
+
+}  // namespace
+}  // namespace mold_availability_test
