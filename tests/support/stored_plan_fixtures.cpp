@@ -9,19 +9,24 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 Json gStoredRecipe(int heatMin, int heatMax) {
-    return {{"standing", "approved"},
-            {"heating", {{"minimumMinutes", heatMin}, {"targetMinutes", heatMin + 2}, {"maximumMinutes", heatMax},
-                         {"basis", "measured"}}},
-            {"cooling", {{"minimumMinutes", 15}, {"targetMinutes", 20}, {"maximumMinutes", 30}, {"basis", "measured"}}}};
+    return {
+        {"standing", "approved"},
+        {"heating",
+         {{"minimumMinutes", heatMin},
+          {"targetMinutes", heatMin + 2},
+          {"maximumMinutes", heatMax},
+          {"basis", "measured"}}},
+        {"cooling", {{"minimumMinutes", 15}, {"targetMinutes", 20}, {"maximumMinutes", 30}, {"basis", "measured"}}}};
 }
 
 Json gStoredMold(const char* moldId, int sizeMm, int copies, const char* processClass, int heatMin = 18,
                  int heatMax = 26) {
     std::vector<std::string> ids;
     for (int i = 1; i <= copies; ++i) ids.push_back(std::string(moldId) + "#" + std::to_string(i));
-    return {{"moldId", moldId},          {"footprintXMm", sizeMm}, {"footprintZMm", sizeMm},
-            {"heightMm", 300},           {"weightKg", 10},         {"paramMatch", processClass},
-            {"moldInstanceIds", ids},    {"cycleRecipe", gStoredRecipe(heatMin, heatMax)}};
+    return {{"moldId", moldId},       {"footprintXMm", sizeMm},
+            {"footprintZMm", sizeMm}, {"heightMm", 300},
+            {"weightKg", 10},         {"paramMatch", processClass},
+            {"moldInstanceIds", ids}, {"cycleRecipe", gStoredRecipe(heatMin, heatMax)}};
 }
 
 }  // namespace
@@ -79,7 +84,8 @@ TzStoredPlanLoadEntry gStoredLoad(const std::wstring& armId, std::int32_t cycleI
     load.armId = armId;
     load.cycleIndex = cycleIndex;
     for (const auto& [moldId, qty] : molds) load.molds.push_back({moldId, qty, {}, false});
-    for (const TqStoredStarts& starts : products) load.products.push_back({starts.productId, starts.moldId, starts.startsQty});
+    for (const TqStoredStarts& starts : products)
+        load.products.push_back({starts.productId, starts.moldId, starts.startsQty});
     return load;
 }
 

@@ -12,8 +12,8 @@
 namespace {
 
 TzStoredPlanRejection gDispatchedPositionRejection(const std::wstring& date, const std::wstring& machineId,
-                                         const std::wstring& armId, std::int32_t cycleIndex, const wchar_t* reasonCode,
-                                         const wchar_t* message) {
+                                                   const std::wstring& armId, std::int32_t cycleIndex,
+                                                   const wchar_t* reasonCode, const wchar_t* message) {
     TzStoredPlanRejection rejection;
     rejection.date = date;
     rejection.machineId = machineId;
@@ -30,10 +30,11 @@ bool qCheckDispatchesHavePositions(TzResult& result, const TzStoredPlan& plan,
                                    const std::vector<TzProductionLogLine>& logLines) {
     for (const TzProductionLogLine& line : logLines) {
         if (line.kind != L"dispatch" || line.date < plan.firstDate || !line.positions.empty()) continue;
-        oRefuseStoredPlan(result,
-                          gDispatchedPositionRejection(line.date, line.machineId, L"", 0, L"dispatch_position_unavailable",
-                                             L"The dispatched machine-day has no position."),
-                          &line, protection);
+        oRefuseStoredPlan(
+            result,
+            gDispatchedPositionRejection(line.date, line.machineId, L"", 0, L"dispatch_position_unavailable",
+                                         L"The dispatched machine-day has no position."),
+            &line, protection);
         return false;
     }
     return true;
@@ -46,10 +47,11 @@ bool qCheckDispatchedMachineDays(TzResult& result, const TzProblem& problem,
     for (const TzProductionLogLine& line : protection) {
         const TzMachineDayConfig* config = gMachineDayConfig(problem, line.date, line.machineId);
         if (config == nullptr || !config->qAvailable) {
-            oRefuseStoredPlan(result,
-                              gDispatchedPositionRejection(line.date, line.machineId, L"", 0, L"dispatch_position_unavailable",
-                                                 L"The machine-day is unavailable."),
-                              &line, protection);
+            oRefuseStoredPlan(
+                result,
+                gDispatchedPositionRejection(line.date, line.machineId, L"", 0, L"dispatch_position_unavailable",
+                                             L"The machine-day is unavailable."),
+                &line, protection);
             return false;
         }
         for (const TzDispatchPosition& position : line.positions) {
@@ -60,11 +62,11 @@ bool qCheckDispatchedMachineDays(TzResult& result, const TzProblem& problem,
             if (!qArmGone && lastCycle <= config->cycleSlotCount) continue;
             const std::int32_t cycle =
                 qArmGone ? position.cycleIndex : std::max(position.cycleIndex, config->cycleSlotCount + 1);
-            oRefuseStoredPlan(result,
-                              gDispatchedPositionRejection(line.date, line.machineId, position.armId, cycle,
-                                                 L"dispatch_position_unavailable",
-                                                 L"The position is no longer available."),
-                              nullptr, protection);
+            oRefuseStoredPlan(
+                result,
+                gDispatchedPositionRejection(line.date, line.machineId, position.armId, cycle,
+                                             L"dispatch_position_unavailable", L"The position is no longer available."),
+                nullptr, protection);
             return false;
         }
     }
@@ -79,13 +81,13 @@ bool qCheckLoadsAfterDispatchedRemovals(TzResult& result, TzStoredPlan& plan,
             if (removal.afterCycle == 0) continue;
             for (auto load = plan.loads.begin(); load != plan.loads.end();) {
                 if (load->date != removal.date || load->machineId != removal.machineId ||
-                    load->armId != removal.carrierId || std::int64_t{load->cycleIndex} != removal.afterCycle + std::int64_t{1}) {
+                    load->armId != removal.carrierId ||
+                    std::int64_t{load->cycleIndex} != removal.afterCycle + std::int64_t{1}) {
                     ++load;
                     continue;
                 }
-                const TzStoredPlanRejection rejection =
-                    gStoredPlanRejection(*load, L"stored_crew_release_invalid",
-                                         L"The load follows a dispatched mold removal on this arm.");
+                const TzStoredPlanRejection rejection = gStoredPlanRejection(
+                    *load, L"stored_crew_release_invalid", L"The load follows a dispatched mold removal on this arm.");
                 if (!qTakeOff || qStoredLoadProtected(protection, *load)) {
                     oRefuseStoredPlan(result, rejection, &line, protection);
                     return false;
@@ -123,8 +125,8 @@ bool qStoredLoadProtected(const std::vector<TzProductionLogLine>& protection, co
 void oRefuseStoredPlan(TzResult& result, TzStoredPlanRejection rejection, const TzProductionLogLine* line,
                        const std::vector<TzProductionLogLine>& protection) {
     if (line == nullptr) {
-        line = gLogLineAtPosition(protection, rejection.date, rejection.machineId, rejection.armId,
-                                  rejection.cycleIndex);
+        line =
+            gLogLineAtPosition(protection, rejection.date, rejection.machineId, rejection.armId, rejection.cycleIndex);
     }
     if (line != nullptr) {
         rejection.message = (line->kind == L"cycles" ? L"Report " : L"Dispatch ") + line->lineId +
@@ -175,7 +177,8 @@ bool qCrewReleaseCoveredByDispatch(const TzCrewRelease& release, const std::vect
 void oReconcileStoredPlanWithProtection(TzStoredPlan& plan, std::vector<TzProductionLogLine>& protection,
                                         const std::vector<TzProductionLogLine>& logLines,
                                         TzFactoryScheduleCand& candidate) {
-    std::erase_if(plan.loads, [&](const TzStoredPlanLoadEntry& load) { return qStoredLoadProtected(protection, load); });
+    std::erase_if(plan.loads,
+                  [&](const TzStoredPlanLoadEntry& load) { return qStoredLoadProtected(protection, load); });
     std::erase_if(plan.crewReleases, [&](const TzCrewRelease& release) {
         return qCrewReleaseCoveredByDispatch(release, protection, logLines);
     });
@@ -260,10 +263,9 @@ void oTakeOffHeldCopies(TzStoredPlanLoadEntry& load, const TzDispatchedCopies& c
             for (auto it = first; it != last; ++it) {
                 const TzDispatchedCopyHolder& holder = it->second;
                 const bool qSameCycle = holder.cycleIndex == load.cycleIndex;
-                const bool qNeededLater =
-                    holder.cycleIndex > load.cycleIndex &&
-                    (holder.machineId != load.machineId || holder.armId != load.armId) &&
-                    std::int64_t{load.cycleIndex} + transferLagSlots >= holder.cycleIndex;
+                const bool qNeededLater = holder.cycleIndex > load.cycleIndex &&
+                                          (holder.machineId != load.machineId || holder.armId != load.armId) &&
+                                          std::int64_t{load.cycleIndex} + transferLagSlots >= holder.cycleIndex;
                 if (!qSameCycle && !qNeededLater) continue;
                 std::wstring message = L"No free copy of " + entry.moldId + L" on " + load.date + L", cycle " +
                                        gDecimalText(load.cycleIndex) + L": " + copy +

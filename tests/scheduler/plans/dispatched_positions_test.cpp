@@ -28,9 +28,8 @@ TzStoredPlanLoadEntry gWithCopies(TzStoredPlanLoadEntry load, std::vector<std::w
 }
 
 TEST(DispatchedPositions, RefusalNamesTheLineThatProtectsThePosition) {
-    const std::vector<TzProductionLogLine> protection =
-        gResolveDispatchProtection({gDispatchOf(L"L1", {gStoredLoad(L"A", 2, {{L"M3", 1}})}),
-                                    gCyclesReport(L"C1", L"B", 1, 3)});
+    const std::vector<TzProductionLogLine> protection = gResolveDispatchProtection(
+        {gDispatchOf(L"L1", {gStoredLoad(L"A", 2, {{L"M3", 1}})}), gCyclesReport(L"C1", L"B", 1, 3)});
     struct Case {
         const wchar_t* armId;
         std::int32_t cycle;
@@ -41,8 +40,7 @@ TEST(DispatchedPositions, RefusalNamesTheLineThatProtectsThePosition) {
         TzResult result;
         result.takenOff.resize(1);
         result.independentLayoutSolves = 3;
-        TzStoredPlanRejection rejection =
-            gStoredPlanRejection(gStoredLoad(c.armId, c.cycle, {}), L"code", L"Old.");
+        TzStoredPlanRejection rejection = gStoredPlanRejection(gStoredLoad(c.armId, c.cycle, {}), L"code", L"Old.");
         oRefuseStoredPlan(result, rejection, nullptr, protection);
         rejection.message = c.message;
         EXPECT_TRUE(result.qStoredPlanRejected);
@@ -94,7 +92,8 @@ TEST(DispatchedPositions, ReconcilingReplacesProtectedLoadsAndTakesPastLinesOut)
 }
 
 TEST(DispatchedPositions, CrewReleasesGiveWayToWhatDispatchesHold) {
-    TzProductionLogLine line = gDispatchOf(L"L1", {gStoredLoad(L"A", 1, {{L"M3", 1}}), gStoredLoad(L"A", 3, {{L"M3", 1}})});
+    TzProductionLogLine line =
+        gDispatchOf(L"L1", {gStoredLoad(L"A", 1, {{L"M3", 1}}), gStoredLoad(L"A", 3, {{L"M3", 1}})});
     const std::vector<TzProductionLogLine> log = {line};
     const std::vector<TzProductionLogLine> protection = gResolveDispatchProtection(log);
     const TzCrewRelease beforeShift{L"2024-03-05", L"R1", L"A", L"M3#1", 0};
@@ -132,11 +131,13 @@ TEST(DispatchedPositions, DispatchedDaysAndPositionsMustStillExist) {
         const wchar_t* message;
     };
     TzProductionLogLine noPositions = gDispatchOf(L"L1", {});
-    TzProductionLogLine closedDay = gDispatchOf(L"L2", {gStoredLoad(L"A", 1, {{L"M3", 1}}, {}, L"2024-03-06")}, L"2024-03-06");
+    TzProductionLogLine closedDay =
+        gDispatchOf(L"L2", {gStoredLoad(L"A", 1, {{L"M3", 1}}, {}, L"2024-03-06")}, L"2024-03-06");
     const Case cases[] = {
         {"a dispatch without positions", noPositions, L"", 0,
          L"Dispatch L1 protects this position. The dispatched machine-day has no position."},
-        {"a closed machine day", closedDay, L"", 0, L"Dispatch L2 protects this position. The machine-day is unavailable."},
+        {"a closed machine day", closedDay, L"", 0,
+         L"Dispatch L2 protects this position. The machine-day is unavailable."},
         {"a cycle beyond the slots", gDispatchOf(L"L3", {gStoredLoad(L"A", 5, {{L"M3", 1}})}), L"A", 5,
          L"Dispatch L3 protects this position. The position is no longer available."},
         {"a closed arm", gDispatchOf(L"L4", {gStoredLoad(L"C", 1, {{L"M3", 1}})}), L"C", 1,
@@ -197,9 +198,10 @@ TEST(DispatchedPositions, ProtectedLoadsComeFirstThenByPosition) {
         {gStoredLoad(L"B", 1, {{L"M4", 1}}), gStoredLoad(L"A", 3, {{L"M3", 1}}), gStoredLoad(L"B", 4, {{L"M3", 2}}),
          gStoredLoad(L"A", 3, {{L"M4", 2}}), gStoredLoad(L"A", 1, {}, {}, L"2024-03-05", L"R0")},
         protection);
-    EXPECT_EQ(sorted, (std::vector{gStoredLoad(L"B", 4, {{L"M3", 2}}), gStoredLoad(L"A", 1, {}, {}, L"2024-03-05", L"R0"),
-                                   gStoredLoad(L"A", 3, {{L"M3", 1}}), gStoredLoad(L"A", 3, {{L"M4", 2}}),
-                                   gStoredLoad(L"B", 1, {{L"M4", 1}})}));
+    EXPECT_EQ(sorted,
+              (std::vector{gStoredLoad(L"B", 4, {{L"M3", 2}}), gStoredLoad(L"A", 1, {}, {}, L"2024-03-05", L"R0"),
+                           gStoredLoad(L"A", 3, {{L"M3", 1}}), gStoredLoad(L"A", 3, {{L"M4", 2}}),
+                           gStoredLoad(L"B", 1, {{L"M4", 1}})}));
 }
 
 TEST(DispatchedPositions, CopiesHeldByDispatchedLoadsWithinTheTransferLag) {
