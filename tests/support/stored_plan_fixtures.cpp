@@ -40,13 +40,13 @@ Json gStoredPlanDocument() {
                    {"machineId": "R2", "arms": [{"armId": "A"}]}],
       "machineDayConfigs": [
         {"date": "2024-03-05", "machineId": "R1", "cycleSlotCount": 4, "arms": [
-          {"armId": "A", "straightSpiderDiameterMm": 1600, "centerDeadHeightMm": 300, "maxLoadWeightKg": 500},
-          {"armId": "B", "straightSpiderDiameterMm": 1600, "centerDeadHeightMm": 300, "maxLoadWeightKg": 500},
+          {"armId": "A", "model": "RS-1600", "straightSpiderDiameterMm": 1600, "centerDeadHeightMm": 300, "maxLoadWeightKg": 500},
+          {"armId": "B", "model": "RS-1600", "straightSpiderDiameterMm": 1600, "centerDeadHeightMm": 300, "maxLoadWeightKg": 500},
           {"armId": "C", "qAvailable": false, "straightSpiderDiameterMm": 1600, "centerDeadHeightMm": 300,
            "maxLoadWeightKg": 500}]},
         {"date": "2024-03-06", "machineId": "R1", "qAvailable": false, "cycleSlotCount": 4, "arms": [{"armId": "A"}]},
         {"date": "2024-03-05", "machineId": "R2", "cycleSlotCount": 4, "arms": [
-          {"armId": "A", "straightSpiderDiameterMm": 1600, "centerDeadHeightMm": 300, "maxLoadWeightKg": 500}]}],
+          {"armId": "A", "model": "RS-1600", "straightSpiderDiameterMm": 1600, "centerDeadHeightMm": 300, "maxLoadWeightKg": 500}]}],
       "molds": [],
       "products": [
         {"productId": "P1", "name": "P1", "moldId": "M3", "heldSince": "2024-03-01"},

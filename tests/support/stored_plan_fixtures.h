@@ -1,7 +1,7 @@
 #pragma once
 // A small problem for reopening stored plans, and stored loads and log lines written in one
 // line each. Machine R1 on 2024-03-05 runs four cycle slots on arms A and B (one straight
-// 1600 mm arm specification) beside the closed arm C; R1 is closed on 2024-03-06, and R2 runs
+// 1600 mm arm specification, model RS-1600) beside the closed arm C; R1 is closed on 2024-03-06, and R2 runs
 // arm A on 2024-03-05. Molds (approved heating 18 to 26 minutes unless named otherwise): M3
 // (300 mm, copies M3#1 and M3#2, three pieces a cycle, process class P1), M4 (400 mm, copies
 // M4#1 and M4#2, class P1), X (300 mm, class P2), D (300 mm, heating 30 to 40 minutes), N
