@@ -145,6 +145,9 @@ TEST(StoredLoadChecks, TakeOffRemovesFailingMoldsThenWholeLoads) {
     TzStoredPlanLoadEntry unknownProduct = gStoredLoad(L"B", 1, {{L"M4", 1}}, {{L"PZ", L"M4", 1}});
     TzStoredPlanLoadEntry partly = gStoredLoad(L"B", 2, {{L"M4", 1}, {L"X", 1}}, {{L"P4", L"M4", 1}, {L"PX", L"X", 1}});
     partly.molds[1].moldInstanceIds = {L"X#1"};
+    const TzStoredPlanLoadEntry productTwice =
+        gStoredLoad(L"B", 3, {{L"M4", 1}}, {{L"P4", L"M4", 1}, {L"P4", L"M4", 2}});
+    const TzStoredPlanLoadEntry unaccounted = gStoredLoad(L"B", 4, {{L"M3", 1}, {L"N", 1}}, {{L"P1", L"M3", 1}});
     const std::vector<TzProductionLogLine> protection = gResolveDispatchProtection(
         {gDispatchOf(L"L1", {[] {
                          TzStoredPlanLoadEntry held = gStoredLoad(L"A", 2, {{L"X", 1}}, {}, L"2024-03-05", L"R2");
@@ -154,22 +157,24 @@ TEST(StoredLoadChecks, TakeOffRemovesFailingMoldsThenWholeLoads) {
                      L"2024-03-05", L"R2")});
     TzResult result;
     std::vector<TzStoredPlanLoadEntry> accepted;
-    EXPECT_TRUE(qPassStoredLoads(result, accepted, problem, {twoFaults, gValid(), duplicate, unknownProduct, partly},
+    EXPECT_TRUE(qPassStoredLoads(result, accepted, problem,
+                                 {twoFaults, gValid(), duplicate, unknownProduct, partly, productTwice, unaccounted},
                                  protection, gDispatchedCopies(protection), true));
     EXPECT_FALSE(result.qStoredPlanRejected);
     EXPECT_EQ(accepted, (std::vector{gValid(), gStoredLoad(L"B", 2, {{L"M4", 1}}, {{L"P4", L"M4", 1}})}));
 
     struct Entry {
         const wchar_t* code;
-        const wchar_t* moldId;  // of the entry's molds, empty when it holds the whole load
         std::vector<TzMoldQty> molds;
     };
     const std::vector<Entry> expected = {
-        {L"EDIT_MOLD_UNKNOWN", L"Z", gStoredLoad(L"A", 1, {{L"Z", 1}}).molds},
-        {L"mold_capacity_exceeded", L"M3", gStoredLoad(L"A", 1, {{L"M3", 3}}).molds},
-        {L"stored_load_duplicate", L"", duplicate.molds},
-        {L"stored_product_unknown", L"", unknownProduct.molds},
-        {L"mold_copy_held", L"X", {partly.molds[1]}},
+        {L"EDIT_MOLD_UNKNOWN", gStoredLoad(L"A", 1, {{L"Z", 1}}).molds},
+        {L"mold_capacity_exceeded", gStoredLoad(L"A", 1, {{L"M3", 3}}).molds},
+        {L"stored_load_duplicate", duplicate.molds},
+        {L"stored_product_unknown", unknownProduct.molds},
+        {L"mold_copy_held", {partly.molds[1]}},
+        {L"stored_product_duplicate", productTwice.molds},
+        {L"stored_product_starts_invalid", unaccounted.molds},
     };
     ASSERT_EQ(result.takenOff.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
