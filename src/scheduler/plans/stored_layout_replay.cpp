@@ -27,7 +27,7 @@ const TzMachineArm& gStoredLoadArm(const TzMachineDayConfig& config, const TzSto
     return *arm;
 }
 
-bool qSharesMold(const std::vector<TzMoldQty>& a, const std::vector<TzMoldQty>& b) {
+bool qStoredLoadsShareMold(const std::vector<TzMoldQty>& a, const std::vector<TzMoldQty>& b) {
     return std::any_of(a.begin(), a.end(), [&](const TzMoldQty& x) {
         return std::any_of(b.begin(), b.end(), [&](const TzMoldQty& y) { return x.moldId == y.moldId; });
     });
@@ -112,7 +112,7 @@ bool qReplayStoredLayouts(TzResult& result, TzFactoryScheduleCand& candidate, co
                 record.moldQtys = load.molds;
                 if (previous != nullptr && previous->date == load.date && previous->machineId == load.machineId &&
                     previous->armId == load.armId && std::int64_t{previous->cycleIndex} + 1 == load.cycleIndex &&
-                    qSharesMold(previous->molds, load.molds)) {
+                    qStoredLoadsShareMold(previous->molds, load.molds)) {
                     ++result.constrainedLayoutSolves;
                     qApplySchedulerContinuityLayout(record.layoutResult, problem, armSpec, load.molds,
                                                     candidate.armCycleLayouts.back().layoutResult, previous->molds);

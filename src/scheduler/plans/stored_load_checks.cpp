@@ -66,7 +66,7 @@ std::optional<TzStoredLoadRejection> gStoredMoldRejection(const TzProblem& probl
     return out;
 }
 
-bool qProblemHasProduct(const TzProblem& problem, const std::wstring& productId) {
+bool qStoredProductDeclared(const TzProblem& problem, const std::wstring& productId) {
     return std::any_of(problem.products.begin(), problem.products.end(),
                        [&](const TzNettingProduct& product) { return product.productId == productId; });
 }
@@ -84,7 +84,7 @@ std::optional<TzStoredLoadRejection> gStoredProductRejection(const TzProblem& pr
         } else if (entry.startsQty < 1) {
             oSetStoredLoadRejection(out, load, L"stored_product_starts_invalid", L"Product starts must be positive.",
                                     L"");
-        } else if (!qProblemHasProduct(problem, entry.productId)) {
+        } else if (!qStoredProductDeclared(problem, entry.productId)) {
             oSetStoredLoadRejection(out, load, L"stored_product_unknown",
                                     L"A stored product is not defined in the problem.", L"");
         } else if (!totals.contains(entry.moldId)) {
