@@ -142,13 +142,16 @@ struct TzTakenOffEntry : TzStoredPlanRejection {
     bool operator==(const TzTakenOffEntry&) const = default;
 };
 
-// A position that a production log line dated before the plan window protects.
+// A position that a production log line dated before the plan window protects. Like the
+// protection's own positions it holds the cycles cycleIndex to cycleIndex + cycleCount - 1, so a
+// long run of reported cycles stays one record.
 struct TzProtectedPosition {
     std::wstring date;
     std::wstring machineId;
     std::wstring armId;
     std::int32_t cycleIndex = 0;
     std::wstring lineId;
+    std::int64_t cycleCount = 1;
 
     bool operator==(const TzProtectedPosition&) const = default;
 };

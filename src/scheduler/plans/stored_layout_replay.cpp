@@ -1,0 +1,140 @@
+#include "scheduler/plans/stored_layout_replay.h"
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+
+#include "foundation/decimal_text.h"
+#include "scheduler/edits/manual_edit.h"
+#include "scheduler/plans/dispatched_positions.h"
+#include "scheduler/problem/problem.h"
+#include "scheduler/solve/arm_cycle_bounds.h"
+#include "scheduler/solve/layout_bridge.h"
+#include "scheduler/solve/schedule_check.h"
+
+namespace {
+
+const TzMachineDayConfig& gStoredLoadConfig(const TzProblem& problem, const TzStoredPlanLoadEntry& load) {
+    const TzMachineDayConfig* config = gMachineDayConfig(problem, load.date, load.machineId);
+    if (config == nullptr) throw std::logic_error("a checked stored load names a machine day the problem lacks");
+    return *config;
+}
+
+const TzMachineArm& gStoredLoadArm(const TzMachineDayConfig& config, const TzStoredPlanLoadEntry& load) {
+    const auto arm = std::find_if(config.arms.begin(), config.arms.end(),
+                                  [&](const TzMachineArm& a) { return a.armId == load.armId; });
+    if (arm == config.arms.end()) throw std::logic_error("a checked stored load names an arm its day lacks");
+    return *arm;
+}
+
+bool qStoredLoadsShareMold(const std::vector<TzMoldQty>& a, const std::vector<TzMoldQty>& b) {
+    return std::any_of(a.begin(), a.end(), [&](const TzMoldQty& x) {
+        return std::any_of(b.begin(), b.end(), [&](const TzMoldQty& y) { return x.moldId == y.moldId; });
+    });
+}
+
+// The cached answer of the load's question, solved on a miss.
+const TqLayoutResult& gStoredLoadLayout(TzResult& result, TzStoredLayoutCache& cache, const TzProblem& problem,
+                                        const TqArmSpec& armSpec, const std::vector<TqMold>& molds,
+                                        const std::vector<std::int32_t>& counts) {
+    const std::wstring key = gSchedulerLayoutCacheKey(problem, armSpec, molds, counts);
+    auto found = cache.find(key);
+    if (found == cache.end()) {
+        ++result.independentLayoutSolves;
+        found = cache.emplace(key, gSolveSchedulerLayout(problem, armSpec, molds, counts)).first;
+    }
+    return found->second;
+}
+
+}  // namespace
+
+TzArmLoad& gStoredArmLoad(TzFactoryScheduleCand& candidate, const TzProblem& problem,
+                          const TzStoredPlanLoadEntry& load) {
+    const TzMachineDayConfig& config = gStoredLoadConfig(problem, load);
+    const TzMachineArm& arm = gStoredLoadArm(config, load);
+    auto day = std::find_if(candidate.machineDays.begin(), candidate.machineDays.end(), [&](const TzMachineDay& d) {
+        return d.date == load.date && d.machineId == load.machineId;
+    });
+    if (day == candidate.machineDays.end()) {
+        TzMachineDay made;
+        made.machineDayId = load.date + L"|" + load.machineId + L"|stored";
+        made.date = load.date;
+        made.machineId = load.machineId;
+        made.qOpen = config.qAvailable;
+        made.cycleSlotCount = config.cycleSlotCount;
+        made.armCycleBounds = gInitialArmCycleBounds(config, false);
+        candidate.machineDays.push_back(std::move(made));
+        day = candidate.machineDays.end() - 1;
+    }
+    auto slot = std::find_if(day->cycleSlots.begin(), day->cycleSlots.end(),
+                             [&](const TzCycleSlot& s) { return s.cycleIndex == load.cycleIndex; });
+    if (slot == day->cycleSlots.end()) {
+        day->cycleSlots.push_back({load.cycleIndex, {}});
+        slot = day->cycleSlots.end() - 1;
+    }
+    TzArmLoad armLoad;
+    armLoad.arm = arm.armRef;
+    armLoad.armId = load.armId;
+    armLoad.moldQtys = load.molds;
+    armLoad.products = load.products;
+    slot->armLoads.push_back(std::move(armLoad));
+    return slot->armLoads.back();
+}
+
+bool qReplayStoredLayouts(TzResult& result, TzFactoryScheduleCand& candidate, const TzProblem& problem,
+                          const std::vector<TzStoredPlanLoadEntry>& loads,
+                          const std::vector<TzProductionLogLine>& protection, bool qTakeOff,
+                          TzStoredLayoutCache& cache) {
+    candidate.machineDays.clear();
+    const TzStoredPlanLoadEntry* previous = nullptr;
+    for (const TzStoredPlanLoadEntry& load : loads) {
+        const TqArmSpec& armSpec = gStoredLoadArm(gStoredLoadConfig(problem, load), load).armSpec;
+        const TzManualEdit edit{L"stored", load.date, load.machineId, load.cycleIndex, load.armId, load.molds};
+        std::vector<TqMold> molds;
+        std::vector<std::int32_t> counts;
+        std::vector<TzDiagnostic> diagnostics;
+        bool refused = false;
+        std::optional<TzStoredPlanRejection> failure;
+        if (!qBuildManualEditLayoutInput(molds, counts, problem, edit, diagnostics, refused)) {
+            if (diagnostics.empty()) throw std::logic_error("a checked stored load has no layout input");
+            failure = gStoredPlanRejection(load, diagnostics.back().code, diagnostics.back().message);
+        } else {
+            TzArmCycleLayout record;
+            record.layoutResult = gStoredLoadLayout(result, cache, problem, armSpec, molds, counts);
+            const TqLayoutResult& layout = record.layoutResult;
+            if (!layout.feasible || !layout.clearanceMetrics.qMeetsHardMinimum ||
+                layout.placedCount != layout.requestedCount) {
+                failure = gStoredPlanRejection(load, L"SCHEDULE_CHECK_LAYOUT_FAILED",
+                                               L"The stored mold group does not fit on its arm.");
+            } else {
+                record.layoutRecordKey =
+                    L"stored-layout-" + gDecimalText(static_cast<std::int64_t>(candidate.armCycleLayouts.size()) + 1);
+                record.moldQtys = load.molds;
+                if (previous != nullptr && previous->date == load.date && previous->machineId == load.machineId &&
+                    previous->armId == load.armId && std::int64_t{previous->cycleIndex} + 1 == load.cycleIndex &&
+                    qStoredLoadsShareMold(previous->molds, load.molds)) {
+                    ++result.constrainedLayoutSolves;
+                    qApplySchedulerContinuityLayout(record.layoutResult, problem, armSpec, load.molds,
+                                                    candidate.armCycleLayouts.back().layoutResult, previous->molds);
+                }
+                TzArmLoad& armLoad = gStoredArmLoad(candidate, problem, load);
+                armLoad.layoutRecordKey = record.layoutRecordKey;
+                record.arm = armLoad.arm;
+                record.date = load.date;
+                record.cycleIndex = load.cycleIndex;
+                candidate.armCycleLayouts.push_back(std::move(record));
+                previous = &load;
+                continue;
+            }
+        }
+        if (!qTakeOff || qStoredLoadProtected(protection, load)) {
+            oRefuseStoredPlan(result, *failure, nullptr, protection);
+            return false;
+        }
+        TzTakenOffEntry entry;
+        static_cast<TzStoredPlanRejection&>(entry) = *failure;
+        entry.molds = load.molds;
+        result.takenOff.push_back(std::move(entry));
+    }
+    return true;
+}
