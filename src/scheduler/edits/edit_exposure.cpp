@@ -59,6 +59,51 @@ bool qWorseCreatedExposure(const TzPositionExposure& candidate, const TzPosition
     return candidate.excess.moldId < current.excess.moldId;
 }
 
+namespace {
+
+bool qSameExcessValues(const TzExposureExcess& a, const TzExposureExcess& b) {
+    return a.actualMinutes == b.actualMinutes && a.maximumMinutes == b.maximumMinutes && a.basis == b.basis &&
+           a.standing == b.standing && a.qApproved == b.qApproved;
+}
+
+}  // namespace
+
+TzCreatedExposures gCreatedEditExposures(const TzExposureMap& before, const TzExposureMap& after,
+                                         const TzExposureMapping& mapping, std::int32_t copyCount,
+                                         const TzEditMoldQtyAt& unchangedQty, const TzEditMoldQtyAt& workingQty,
+                                         TzEditDays& touchedDays) {
+    std::map<TzEditPosition, std::int64_t> credits;
+    for (const auto& [target, source] : mapping)
+        if (source) credits[*source] += copyCount;
+
+    TzCreatedExposures worst;
+    for (const auto& [key, placed] : after) {
+        const TzEditPosition& position = key.position;
+        const TzExposureExcess& a = placed.excess;
+        const auto earlier = before.find(key);
+        const TzExposureExcess* b = earlier == before.end() ? nullptr : &earlier->second.excess;
+        if (b == nullptr || !qSameExcessValues(a, *b)) touchedDays.insert({position.date, position.machineId});
+
+        bool created = false;
+        if (const auto target = mapping.find(position); target != mapping.end()) {
+            const TzPositionExposure* source =
+                target->second ? gFindPositionExposure(before, *target->second, key.phase) : nullptr;
+            const auto credit = credits.find(position);
+            const bool keepsCopies = unchangedQty(position) > (credit == credits.end() ? 0 : credit->second);
+            created = qCreatedExposure(a, b, keepsCopies, true, source == nullptr ? nullptr : &source->excess);
+        } else if (workingQty(position) >= 1) {
+            created = qCreatedExposure(a, b, true, false, nullptr);
+        }
+        if (!created) continue;
+        touchedDays.insert({position.date, position.machineId});
+        std::optional<TzPositionExposure>& kind = a.qApproved ? worst.certified : worst.uncertified;
+        if (!kind || qWorseCreatedExposure(placed, *kind)) kind = placed;
+    }
+    for (const auto& [key, placed] : before)
+        if (!after.contains(key)) touchedDays.insert({key.position.date, key.position.machineId});
+    return worst;
+}
+
 std::wstring gExposureExcessSentence(const TzPositionExposure& placed, bool qReplayed) {
     const TzExposureExcess& excess = placed.excess;
     std::wstring phase(gExposurePhaseVerb(excess.phase));

@@ -6,7 +6,9 @@
 // a certified one it creates refuses the edit unless a saved edit is replayed.
 #include <compare>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,29 @@ bool qCreatedExposure(const TzExposureExcess& a, const TzExposureExcess* b, bool
 // Whether `candidate` replaces `current` as the worst created excess of its kind: larger, then
 // on equal size ending later, then of a smaller phase, then of a smaller mold id.
 bool qWorseCreatedExposure(const TzPositionExposure& candidate, const TzPositionExposure& current);
+
+// The worst created certified and the worst created uncertified excess of an edit; either may
+// be absent.
+struct TzCreatedExposures {
+    std::optional<TzPositionExposure> certified;
+    std::optional<TzPositionExposure> uncertified;
+
+    bool operator==(const TzCreatedExposures&) const = default;
+};
+
+// The copies of a position's mold at the position in one candidate.
+using TzEditMoldQtyAt = std::function<std::int32_t(const TzEditPosition&)>;
+
+// Compares the excesses before and after an edit. Every source position of the mapping is
+// credited with `copyCount` per target that takes from it. A target position keeps copies of its
+// own when it held more copies before than its credits, and its excess is judged against the one
+// before (when it keeps copies) and the one its source had; any other position's excess counts
+// only against the one before, and not at all when no copy of its mold is left there. The day of
+// every excess that changed, appeared, disappeared or was created is added to `touchedDays`.
+TzCreatedExposures gCreatedEditExposures(const TzExposureMap& before, const TzExposureMap& after,
+                                         const TzExposureMapping& mapping, std::int32_t copyCount,
+                                         const TzEditMoldQtyAt& unchangedQty, const TzEditMoldQtyAt& workingQty,
+                                         TzEditDays& touchedDays);
 
 // "after this edit, {machine} arm {arm} on {date}: cycle {cycle} {phase}s {minutes} min, above
 // {maximum}", or, replayed, "this saved edit makes ... {phase} {minutes} min, above {maximum};

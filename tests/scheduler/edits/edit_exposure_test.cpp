@@ -208,5 +208,84 @@ TEST(EditExposure, ExcessesOfTimelinesAreFiledByPositionAndPhaseFirstComeFirstKe
     EXPECT_THROW(gExposureExcessesByPosition(f.problem, {unconfigured}), std::logic_error);
 }
 
+TEST(EditExposure, TheComparisonFindsWhatTheEditCreatedAndTheDaysItTouched) {
+    const std::wstring d = L"2026-06-25";
+    const auto at = [&](const std::wstring& arm, std::int32_t cycle) { return TzEditPosition{d, L"M1", arm, cycle, L"MA"}; };
+    struct Entry {
+        TzEditPosition position;
+        std::int64_t actual;
+        bool certified;
+        std::wstring shot;
+        std::int64_t end = 0;
+    };
+    const auto map = [&](const std::vector<Entry>& entries) {
+        TzExposureMap m;
+        for (const Entry& e : entries) {
+            TzPositionExposure p;
+            p.excess = gExcess(e.actual, 40, e.certified);
+            p.excess.armId = e.position.armId;
+            p.excess.cycleIndex = e.position.cycleIndex;
+            p.excess.shotId = e.shot;
+            p.absoluteMinute = e.end;
+            p.date = d;
+            p.machineId = L"M1";
+            m.emplace(TzExposureKey{e.position, TzCyclePhase::Heating}, p);
+        }
+        return m;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Entry> before;
+        std::vector<Entry> after;
+        TzExposureMapping mapping;
+        std::map<TzEditPosition, std::int32_t> unchangedQty;
+        std::map<TzEditPosition, std::int32_t> workingQty;
+        std::wstring certified;    // shot of the worst created certified excess, empty when none
+        std::wstring uncertified;  // the same for uncertified ones
+        bool touched;
+    };
+    const std::vector<Case> cases = {
+        {"the same excess where nothing was edited", {{at(L"K1", 1), 45, true, L"s1"}}, {{at(L"K1", 1), 45, true, L"s1"}},
+         {}, {}, {{at(L"K1", 1), 1}}, L"", L"", false},
+        {"an excess that disappears", {{at(L"K1", 1), 45, true, L"s1"}}, {}, {}, {}, {}, L"", L"", true},
+        {"an excess that grew where nothing was edited", {{at(L"K1", 1), 45, true, L"s1"}},
+         {{at(L"K1", 1), 46, true, L"s1"}}, {}, {}, {{at(L"K1", 1), 1}}, L"s1", L"", true},
+        {"no copy of the mold left there", {{at(L"K1", 1), 45, true, L"s1"}}, {{at(L"K1", 1), 46, true, L"s1"}}, {},
+         {}, {}, L"", L"", true},
+        {"a moved excess that did not grow", {{at(L"K1", 1), 45, true, L"s1"}}, {{at(L"K2", 3), 45, true, L"s2"}},
+         {{at(L"K2", 3), at(L"K1", 1)}}, {}, {}, L"", L"", true},
+        {"a moved excess that grew", {{at(L"K1", 1), 45, true, L"s1"}}, {{at(L"K2", 3), 47, true, L"s2"}},
+         {{at(L"K2", 3), at(L"K1", 1)}}, {}, {}, L"s2", L"", true},
+        {"a job's target has no source", {}, {{at(L"K2", 3), 41, true, L"s2"}, {at(L"K2", 4), 41, false, L"s3"}},
+         {{at(L"K2", 3), std::nullopt}, {at(L"K2", 4), std::nullopt}}, {}, {}, L"s2", L"s3", true},
+        {"a target that keeps copies of its own and grew", {{at(L"K1", 1), 50, true, L"s1"}, {at(L"K2", 3), 44, true, L"s0"}},
+         {{at(L"K2", 3), 45, true, L"s2"}}, {{at(L"K2", 3), at(L"K1", 1)}}, {{at(L"K2", 3), 2}}, {}, L"s2", L"", true},
+        // Shifted by one cycle: cycle 2 gives its copies away as it takes those of cycle 1, so it
+        // keeps none of its own and is judged only against cycle 1's certified excess.
+        {"a run shifted onto itself", {{at(L"K1", 1), 45, true, L"s1"}, {at(L"K1", 2), 50, false, L"s2"}},
+         {{at(L"K1", 2), 45, true, L"t2"}, {at(L"K1", 3), 50, false, L"t3"}},
+         {{at(L"K1", 2), at(L"K1", 1)}, {at(L"K1", 3), at(L"K1", 2)}}, {{at(L"K1", 1), 1}, {at(L"K1", 2), 1}}, {}, L"",
+         L"t3", true},
+        {"equal sizes: the later end", {}, {{at(L"K2", 3), 45, true, L"s2", 100}, {at(L"K2", 4), 45, true, L"s3", 200}},
+         {{at(L"K2", 3), std::nullopt}, {at(L"K2", 4), std::nullopt}}, {}, {}, L"s3", L"", true},
+    };
+    for (const Case& c : cases) {
+        TzEditDays touched = {{L"2026-01-01", L"M0"}};
+        const auto lookup = [](const std::map<TzEditPosition, std::int32_t>& quantities) {
+            return [&quantities](const TzEditPosition& p) {
+                const auto found = quantities.find(p);
+                return found == quantities.end() ? 0 : found->second;
+            };
+        };
+        const TzCreatedExposures created = gCreatedEditExposures(map(c.before), map(c.after), c.mapping, 1,
+                                                                 lookup(c.unchangedQty), lookup(c.workingQty), touched);
+        EXPECT_EQ(created.certified ? created.certified->excess.shotId : L"", c.certified) << c.name;
+        EXPECT_EQ(created.uncertified ? created.uncertified->excess.shotId : L"", c.uncertified) << c.name;
+        TzEditDays expected = {{L"2026-01-01", L"M0"}};
+        if (c.touched) expected.insert({d, L"M1"});
+        EXPECT_EQ(touched, expected) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace edit_exposure_test
