@@ -46,6 +46,25 @@ void oAddEditStarts(std::vector<TzProductStarts>& products, const std::vector<Tz
     }
 }
 
+// Takes `count` copies off one at a time, as qRemoveMoldQty with a single copy would, but a
+// whole entry at once: a load of two billion copies costs no more than one of two. False when
+// the copies ran out first (what could be taken stays taken, as one at a time would leave it).
+bool qRemoveMoldCopies(std::vector<TzMoldQty>& qtys, const std::wstring& moldId, std::int64_t count) {
+    while (count > 0) {
+        const auto entry = std::find_if(qtys.begin(), qtys.end(),
+                                        [&](const TzMoldQty& q) { return !q.moldId.empty() && q.moldId == moldId; });
+        if (entry == qtys.end() || entry->qty < 1) return false;
+        const std::int64_t taken = std::min<std::int64_t>(entry->qty, count);
+        entry->qty -= static_cast<std::int32_t>(taken);
+        const auto dropped = static_cast<std::ptrdiff_t>(
+            std::min<std::int64_t>(taken, static_cast<std::int64_t>(entry->moldInstanceIds.size())));
+        entry->moldInstanceIds.erase(entry->moldInstanceIds.begin(), entry->moldInstanceIds.begin() + dropped);
+        if (entry->qty == 0) qtys.erase(entry);
+        count -= taken;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::int32_t gEditPartsPerCycle(const TzProblem& problem, const std::wstring& moldId) {
@@ -135,14 +154,12 @@ TzMachineDay& gEnsureEditMachineDay(TzFactoryScheduleCand& candidate, const TzPr
 void oRemoveMovedCopies(TzMachineDay& sourceDay, const TzAssignmentMove& move, std::int32_t partsPerCycle,
                         std::vector<std::vector<TzProductStarts>>* removedStarts) {
     if (removedStarts != nullptr) removedStarts->clear();
-    const TzMoldQty one{move.moldId, 1, {}, false};
     for (std::int64_t i = 0; i < move.cycleCount; ++i) {
         const std::int64_t cycle = std::int64_t{move.sourceBeginCycleIndex} + i;
         TzCycleSlot* slot = cycle > kLastCycle ? nullptr : gEditSlot(sourceDay, cycle);
         TzArmLoad* load = slot == nullptr ? nullptr : gEditSlotLoad(*slot, move.sourceArmId);
         if (load == nullptr) return;
-        for (std::int32_t c = 0; c < move.copyCount; ++c)
-            if (!qRemoveMoldQty(load->moldQtys, one)) return;
+        if (!qRemoveMoldCopies(load->moldQtys, move.moldId, move.copyCount)) return;
         load->layoutRecordKey.clear();
         std::vector<TzProductStarts> taken;
         oRemoveProductStarts(taken, *load, move.moldId, std::int64_t{move.copyCount} * partsPerCycle);
@@ -246,16 +263,13 @@ void oMutateAssignmentUnschedule(TzFactoryScheduleCand& candidate, const TzProbl
     const std::int64_t first = unschedule.beginCycleIndex;
     const std::int64_t last = first + std::int64_t{unschedule.cycleCount} - 1;
     const std::int64_t starts = std::int64_t{gEditPartsPerCycle(problem, unschedule.moldId)} * unschedule.copyCount;
-    const TzMoldQty one{unschedule.moldId, 1, {}, false};
     // The selected cycles are visited through the day's own slots, so a range of any length
     // costs no more than the day has cycles.
     for (TzCycleSlot& slot : day->cycleSlots) {
         if (slot.cycleIndex < first || slot.cycleIndex > last) continue;
         TzArmLoad* load = gEditSlotLoad(slot, unschedule.armId);
         if (load == nullptr) continue;
-        // A removal that fails leaves the list as it was, so every later one fails too.
-        for (std::int32_t c = 0; c < unschedule.copyCount; ++c)
-            if (!qRemoveMoldQty(load->moldQtys, one)) break;
+        qRemoveMoldCopies(load->moldQtys, unschedule.moldId, unschedule.copyCount);
         std::vector<TzProductStarts> dropped;
         oRemoveProductStarts(dropped, *load, unschedule.moldId, starts);
         load->layoutRecordKey.clear();

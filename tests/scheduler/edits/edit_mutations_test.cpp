@@ -277,6 +277,29 @@ TEST(EditMutations, ExtremeBeginsAndCountsStayInsideTheCandidate) {
             EXPECT_LE(mapping.size(), 1U);
         }
     }
+    // Copy counts of two billion are taken off an entry at once, and spread over entries as
+    // single removals would take them.
+    struct Case {
+        std::vector<TzMoldQty> before;
+        std::int32_t copies;
+        std::vector<TzMoldQty> after;
+    };
+    const std::vector<Case> cases = {
+        {{{L"MA", kMax, {}, false}}, kMax, {}},
+        {{{L"MA", kMax, {}, false}}, kMax - 1, {{L"MA", 1, {}, false}}},
+        {{Named(L"MA", {L"a1"}), {L"MB", 1, {}, false}, {L"MA", kMax, {L"a2", L"a3"}, false}}, kMax,
+         {{L"MB", 1, {}, false}, {L"MA", 1, {}, false}}},
+        {{{L"MA", 2, {}, false}, {L"MA", 0, {}, false}, {L"MA", 5, {}, false}}, kMax,
+         {{L"MA", 0, {}, false}, {L"MA", 5, {}, false}}},  // an empty entry stops single removals too
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.Load(L"K1", 1, c.before);
+        f.Load(L"K2", 1, {{L"MB", 1, {}, false}});
+        oMutateAssignmentUnschedule(f.candidate, f.problem, {kDate, L"M1", L"K1", L"MA", 1, 1, c.copies});
+        const TzArmLoad* load = gLoad(f.candidate.machineDays[0], 1, L"K1");
+        EXPECT_EQ(load == nullptr ? std::vector<TzMoldQty>{} : load->moldQtys, c.after) << c.copies;
+    }
 }
 
 }  // namespace
