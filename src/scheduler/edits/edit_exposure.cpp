@@ -109,9 +109,10 @@ std::wstring gExposureExcessSentence(const TzPositionExposure& placed, bool qRep
     std::wstring phase(gExposurePhaseVerb(excess.phase));
     if (!qReplayed) phase += L"s";
     const std::wstring sentence =
-        qReplayed ? L"this saved edit makes {machine} arm {arm} on {date}: cycle {cycle} {phase} {minutes} min, above "
-                    L"{maximum}; it was accepted before the maximum was enforced"
-                  : L"after this edit, {machine} arm {arm} on {date}: cycle {cycle} {phase} {minutes} min, above {maximum}";
+        qReplayed
+            ? L"this saved edit makes {machine} arm {arm} on {date}: cycle {cycle} {phase} {minutes} min, above "
+              L"{maximum}; it was accepted before the maximum was enforced"
+            : L"after this edit, {machine} arm {arm} on {date}: cycle {cycle} {phase} {minutes} min, above {maximum}";
     return gEditSentence(sentence, {{L"{machine}", placed.machineId},
                                     {L"{arm}", excess.armId},
                                     {L"{date}", placed.date},

@@ -41,8 +41,10 @@ void oAddEditStarts(std::vector<TzProductStarts>& products, const std::vector<Tz
         const auto same = std::find_if(products.begin(), products.end(), [&](const TzProductStarts& p) {
             return p.productId == entry.productId && p.moldId == entry.moldId;
         });
-        if (same == products.end()) products.push_back(entry);
-        else same->startsQty += entry.startsQty;
+        if (same == products.end())
+            products.push_back(entry);
+        else
+            same->startsQty += entry.startsQty;
     }
 }
 
@@ -86,9 +88,8 @@ void oAddMoldQty(std::vector<TzMoldQty>& qtys, const TzMoldQty& added) {
 }
 
 bool qRemoveMoldQty(std::vector<TzMoldQty>& qtys, const TzMoldQty& removed) {
-    const auto entry = std::find_if(qtys.begin(), qtys.end(), [&](const TzMoldQty& q) {
-        return !q.moldId.empty() && q.moldId == removed.moldId;
-    });
+    const auto entry = std::find_if(
+        qtys.begin(), qtys.end(), [&](const TzMoldQty& q) { return !q.moldId.empty() && q.moldId == removed.moldId; });
     if (entry == qtys.end() || entry->qty < removed.qty) return false;
     entry->qty -= removed.qty;
     const std::size_t dropped =
@@ -113,8 +114,10 @@ void oRemoveProductStarts(std::vector<TzProductStarts>& out, TzArmLoad& load, co
         out.push_back({it->productId, moldId, taken});
         it->startsQty -= taken;
         const bool covered = taken >= remaining;
-        if (it->startsQty == 0) it = load.products.erase(it);
-        else ++it;
+        if (it->startsQty == 0)
+            it = load.products.erase(it);
+        else
+            ++it;
         if (covered) return;
         remaining -= taken;
     }
@@ -125,8 +128,8 @@ TzArmLoad& gEditArmLoad(TzCycleSlot& slot, const TzProblem& problem, const std::
     if (TzArmLoad* load = gEditSlotLoad(slot, armId)) return *load;
     const TzMachineDayConfig* config = gMachineDayConfig(problem, date, machineId);
     if (config == nullptr) throw std::logic_error("edited arm load: no machine-day configuration for its day");
-    const auto arm = std::find_if(config->arms.begin(), config->arms.end(),
-                                  [&](const TzMachineArm& a) { return a.armId == armId; });
+    const auto arm =
+        std::find_if(config->arms.begin(), config->arms.end(), [&](const TzMachineArm& a) { return a.armId == armId; });
     if (arm == config->arms.end()) throw std::logic_error("edited arm load: the configuration lists no such arm");
     TzArmLoad load;
     load.arm = arm->armRef;
@@ -176,11 +179,10 @@ TzExposureMapping gExposureMoveMapping(const TzAssignmentMove& move, const std::
             const std::int64_t source = std::int64_t{move.sourceBeginCycleIndex} + k;
             // Ranges that leave the cycle numbers have been refused by the edit's checks.
             if (target > kLastCycle || source > kLastCycle) return mapping;
-            mapping.try_emplace(
-                TzEditPosition{segment.date, segment.machineId, segment.armId, static_cast<std::int32_t>(target),
-                               move.moldId},
-                TzEditPosition{move.sourceDate, move.sourceMachineId, move.sourceArmId,
-                               static_cast<std::int32_t>(source), move.moldId});
+            mapping.try_emplace(TzEditPosition{segment.date, segment.machineId, segment.armId,
+                                               static_cast<std::int32_t>(target), move.moldId},
+                                TzEditPosition{move.sourceDate, move.sourceMachineId, move.sourceArmId,
+                                               static_cast<std::int32_t>(source), move.moldId});
         }
     }
     return mapping;
@@ -221,7 +223,8 @@ void oMutateAssignmentMove(TzFactoryScheduleCand& candidate, const TzProblem& pr
             TzCycleSlot& slot = gEnsureEditSlot(target, static_cast<std::int32_t>(cycle));
             TzArmLoad& load = gEditArmLoad(slot, problem, segment.date, segment.machineId, segment.armId);
             load.layoutRecordKey.clear();
-            if (k >= 0 && std::cmp_less(k, pieces.size())) oAddMoldQty(load.moldQtys, pieces[static_cast<std::size_t>(k)]);
+            if (k >= 0 && std::cmp_less(k, pieces.size()))
+                oAddMoldQty(load.moldQtys, pieces[static_cast<std::size_t>(k)]);
             if (k >= 0 && std::cmp_less(k, removedStarts.size()))
                 oAddEditStarts(load.products, removedStarts[static_cast<std::size_t>(k)]);
         }

@@ -89,11 +89,12 @@ void oCheckEditedDayTiming(TzScheduleEditResult& result, const TzFactorySchedule
             std::wstring evidence = timing.stopEvidence.empty() ? L"no timeline" : timing.stopEvidence;
             if (!timing.stopEvidencePlace.empty()) evidence += L" at " + timing.stopEvidencePlace;
             oAppendEditReasons(
-                result, {{L"EDIT_TIMING_NOT_PROJECTED",
-                          gEditSentence(L"the edited day {date} {machine} could not be timed to its end: {evidence}",
-                                        {{L"{date}", clock.date}, {L"{machine}", clock.machineId}, {L"{evidence}", evidence}}),
-                          clock.date + L"|" + clock.machineId,
-                          {}}});
+                result,
+                {{L"EDIT_TIMING_NOT_PROJECTED",
+                  gEditSentence(L"the edited day {date} {machine} could not be timed to its end: {evidence}",
+                                {{L"{date}", clock.date}, {L"{machine}", clock.machineId}, {L"{evidence}", evidence}}),
+                  clock.date + L"|" + clock.machineId,
+                  {}}});
         }
 
         for (const TzArmClock& arm : clock.armClocks) {
@@ -109,11 +110,10 @@ void oCheckEditedDayTiming(TzScheduleEditResult& result, const TzFactorySchedule
             if (!finding.code.starts_with(L"PROCESS_CLOCK_")) continue;
             if (finding.code == L"PROCESS_CLOCK_WINDOW_EXCEEDED") continue;
             if (!projected && qSkippedWhenNotProjected(finding.code)) continue;
-            if (before != nullptr && std::any_of(before->diagnostics.begin(), before->diagnostics.end(),
-                                                 [&](const TzDiagnostic& d) {
-                                                     return d.code == finding.code && d.message == finding.message &&
-                                                            d.ref == finding.ref;
-                                                 }))
+            if (before != nullptr &&
+                std::any_of(before->diagnostics.begin(), before->diagnostics.end(), [&](const TzDiagnostic& d) {
+                    return d.code == finding.code && d.message == finding.message && d.ref == finding.ref;
+                }))
                 continue;
             oAppendEditNoteOnce(result, finding);
         }
@@ -122,8 +122,10 @@ void oCheckEditedDayTiming(TzScheduleEditResult& result, const TzFactorySchedule
             if (timeline.date != clock.date || timeline.machineId != clock.machineId) continue;
             for (const TzTimingDiagnostic& finding : timeline.diagnostics)
                 if (finding.code == L"TIMELINE_CROSS_MACHINE_CLOCK_UNVERIFIED")
-                    oAppendEditNoteOnce(result, {finding.code, clock.machineId + L" on " + clock.date + L": " + finding.message,
-                                                 finding.reference, {}});
+                    oAppendEditNoteOnce(result, {finding.code,
+                                                 clock.machineId + L" on " + clock.date + L": " + finding.message,
+                                                 finding.reference,
+                                                 {}});
         }
         result.timing.push_back(std::move(timing));
     }

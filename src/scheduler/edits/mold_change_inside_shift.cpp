@@ -10,12 +10,13 @@ void oAddMoldChangeInsideShift(TzScheduleEditResult& result, const std::wstring&
                                const std::wstring& armId, std::int32_t cycle) {
     const std::wstring number = std::to_wstring(cycle);
     oAppendEditReasons(
-        result, {{L"MOLD_CHANGE_INSIDE_SHIFT",
-                  gEditSentence(L"{machine} arm {arm} changes its mold plate at cycle {cycle} on {date}, inside a "
-                                L"shift; this plant changes plates only at a shift's start.",
-                                {{L"{machine}", machineId}, {L"{arm}", armId}, {L"{cycle}", number}, {L"{date}", date}}),
-                  date + L"|" + machineId + L"|" + armId + L"|" + number,
-                  {}}});
+        result,
+        {{L"MOLD_CHANGE_INSIDE_SHIFT",
+          gEditSentence(L"{machine} arm {arm} changes its mold plate at cycle {cycle} on {date}, inside a "
+                        L"shift; this plant changes plates only at a shift's start.",
+                        {{L"{machine}", machineId}, {L"{arm}", armId}, {L"{cycle}", number}, {L"{date}", date}}),
+          date + L"|" + machineId + L"|" + armId + L"|" + number,
+          {}}});
 }
 
 TzPlateChangePair gPlateChangeAt(const TzProblem& problem, const std::vector<TzMachineDay>& machineDays,

@@ -47,8 +47,7 @@ std::int32_t gEditArmCycleLimit(const std::vector<TzMachineDay>& machineDays, co
     return config.cycleSlotCount;
 }
 
-std::vector<const TzMachineDayConfig*> gSameMachineConfigsFrom(const TzProblem& problem,
-                                                               const std::wstring& machineId,
+std::vector<const TzMachineDayConfig*> gSameMachineConfigsFrom(const TzProblem& problem, const std::wstring& machineId,
                                                                const TzJobAssignment& target) {
     std::vector<const TzMachineDayConfig*> configs;
     for (const TzMachineDayConfig& config : problem.machineDayConfigs)
@@ -71,14 +70,13 @@ bool qEditTargetSegments(const TzProblem& problem, const TzFactoryScheduleCand& 
                          TzScheduleEditResult& refusal) {
     segments.clear();
     const TzMachineDayConfig* config = gMachineDayConfig(problem, target.date, target.machineId);
-    if (target.date < problem.firstDate || target.date > problem.lastDate || config == nullptr ||
-        !config->qAvailable) {
-        refusal = gRefusedScheduleEdit(L"target_machine_day_not_available", L"Target machine-day is not available.", {});
+    if (target.date < problem.firstDate || target.date > problem.lastDate || config == nullptr || !config->qAvailable) {
+        refusal =
+            gRefusedScheduleEdit(L"target_machine_day_not_available", L"Target machine-day is not available.", {});
         return false;
     }
     if (!qArmAvailableIn(*config, target.armId)) {
-        refusal =
-            gRefusedScheduleEdit(L"target_arm_not_found", L"Target arm was not found or is not available.", {});
+        refusal = gRefusedScheduleEdit(L"target_arm_not_found", L"Target arm was not found or is not available.", {});
         return false;
     }
     const std::int32_t limit = gEditArmCycleLimit(candidate.machineDays, *config, target.armId);
@@ -124,7 +122,8 @@ TzScheduleEditResult gDispatchProtectedEdit(const TzMachineDay& machineDay, cons
                                       : L"Dispatch {line} protects {machine} on {date}; schedule changes are blocked.";
     return gRefusedScheduleEdit(
         L"dispatch_protected",
-        gEditSentence(sentence, {{L"{line}", line.lineId}, {L"{machine}", machineDay.machineId}, {L"{date}", machineDay.date}}),
+        gEditSentence(sentence,
+                      {{L"{line}", line.lineId}, {L"{machine}", machineDay.machineId}, {L"{date}", machineDay.date}}),
         {});
 }
 
@@ -180,10 +179,10 @@ const TzMachineDay& gEditMachineDay(const std::vector<TzMachineDay>& machineDays
     return scratch;
 }
 
-bool qCheckEditLayoutCycles(const TzProblem& problem, const TzMachineDay& machineDay,
-                            const TzJobAssignment& segment, const std::wstring& operation, const TzMoldQty& added,
-                            bool qPreview, TzFitSignal& fold, std::vector<TzDiagnostic>& warnings,
-                            std::vector<TzDiagnostic>& findings, TzScheduleEditResult& refusal) {
+bool qCheckEditLayoutCycles(const TzProblem& problem, const TzMachineDay& machineDay, const TzJobAssignment& segment,
+                            const std::wstring& operation, const TzMoldQty& added, bool qPreview, TzFitSignal& fold,
+                            std::vector<TzDiagnostic>& warnings, std::vector<TzDiagnostic>& findings,
+                            TzScheduleEditResult& refusal) {
     for (std::int64_t i = 0; i < segment.cycleCount; ++i) {
         const std::int64_t cycle64 = std::int64_t{segment.beginCycleIndex} + i;
         if (cycle64 > std::numeric_limits<std::int32_t>::max()) break;  // no cycle has such a number

@@ -33,8 +33,7 @@ std::int32_t gEditArmCycleLimit(const std::vector<TzMachineDay>& machineDays, co
 
 // The machine's configurations dated from the target's date and inside the plan window,
 // stably by date.
-std::vector<const TzMachineDayConfig*> gSameMachineConfigsFrom(const TzProblem& problem,
-                                                               const std::wstring& machineId,
+std::vector<const TzMachineDayConfig*> gSameMachineConfigsFrom(const TzProblem& problem, const std::wstring& machineId,
                                                                const TzJobAssignment& target);
 
 // The message followed by " Arm {arm} is limited through cycle {limit}." when the limit lies
@@ -67,7 +66,7 @@ const TzMachineDay& gEditMachineDay(const std::vector<TzMachineDay>& machineDays
 // appended to `warnings`. A failing cycle ends a check at once (false, refusal from its
 // diagnostics); a preview instead collects its diagnostics in `findings`, each ref replaced by
 // date|machine|arm|cycle and the diagnostic's own ref after one more "|" when it has one.
-bool qCheckEditLayoutCycles(const TzProblem& problem, const TzMachineDay& machineDay,
-                            const TzJobAssignment& segment, const std::wstring& operation, const TzMoldQty& added,
-                            bool qPreview, TzFitSignal& fold, std::vector<TzDiagnostic>& warnings,
-                            std::vector<TzDiagnostic>& findings, TzScheduleEditResult& refusal);
+bool qCheckEditLayoutCycles(const TzProblem& problem, const TzMachineDay& machineDay, const TzJobAssignment& segment,
+                            const std::wstring& operation, const TzMoldQty& added, bool qPreview, TzFitSignal& fold,
+                            std::vector<TzDiagnostic>& warnings, std::vector<TzDiagnostic>& findings,
+                            TzScheduleEditResult& refusal);

@@ -68,8 +68,8 @@ TEST(EditExposure, CreatedExposureMatchesTheReferenceOverEveryFlagAndValueClass)
                     for (bool reference : {false, true}) {
                         const bool got = qCreatedExposure(a, b ? &*b : nullptr, before, reference, c ? &*c : nullptr);
                         ASSERT_EQ(got, qReferenceCreated(a, b, before, reference, c))
-                            << a.actualMinutes << "/" << a.maximumMinutes << " before " << before << " ref " << reference
-                            << " b " << (b ? b->actualMinutes : -1) << "/" << (b ? b->maximumMinutes : -1)
+                            << a.actualMinutes << "/" << a.maximumMinutes << " before " << before << " ref "
+                            << reference << " b " << (b ? b->actualMinutes : -1) << "/" << (b ? b->maximumMinutes : -1)
                             << " c " << (c ? c->actualMinutes : -1) << "/" << (c ? c->maximumMinutes : -1);
                         created += got;
                         brokenMisses += got != qReferenceCreated(a, b, before, reference, c, true);
@@ -161,7 +161,7 @@ TEST(EditExposure, ExcessesOfTimelinesAreFiledByPositionAndPhaseFirstComeFirstKe
     timeline.originDate = kDate;
     timeline.originMinuteOfDay = 420;
     timeline.projectedShots = {gShot(L"s1", L"K1", 1, L"MA", 45, 90), gShot(L"s2", L"K2", 2, L"MB", 50, std::nullopt),
-                               gShot(L"s1", L"K1", 1, L"MA", 45, 120),  // the last end of the witness counts
+                               gShot(L"s1", L"K1", 1, L"MA", 45, 120),   // the last end of the witness counts
                                gShot(L"s3", L"K1", 1, L"MA", 60, 200)};  // the same keys again: dropped
     TzMachineTimeline later = timeline;
     later.originMinuteOfDay += 1000;
@@ -210,7 +210,9 @@ TEST(EditExposure, ExcessesOfTimelinesAreFiledByPositionAndPhaseFirstComeFirstKe
 
 TEST(EditExposure, TheComparisonFindsWhatTheEditCreatedAndTheDaysItTouched) {
     const std::wstring d = L"2026-06-25";
-    const auto at = [&](const std::wstring& arm, std::int32_t cycle) { return TzEditPosition{d, L"M1", arm, cycle, L"MA"}; };
+    const auto at = [&](const std::wstring& arm, std::int32_t cycle) {
+        return TzEditPosition{d, L"M1", arm, cycle, L"MA"};
+    };
     struct Entry {
         TzEditPosition position;
         std::int64_t actual;
@@ -245,29 +247,90 @@ TEST(EditExposure, TheComparisonFindsWhatTheEditCreatedAndTheDaysItTouched) {
         bool touched;
     };
     const std::vector<Case> cases = {
-        {"the same excess where nothing was edited", {{at(L"K1", 1), 45, true, L"s1"}}, {{at(L"K1", 1), 45, true, L"s1"}},
-         {}, {}, {{at(L"K1", 1), 1}}, L"", L"", false},
+        {"the same excess where nothing was edited",
+         {{at(L"K1", 1), 45, true, L"s1"}},
+         {{at(L"K1", 1), 45, true, L"s1"}},
+         {},
+         {},
+         {{at(L"K1", 1), 1}},
+         L"",
+         L"",
+         false},
         {"an excess that disappears", {{at(L"K1", 1), 45, true, L"s1"}}, {}, {}, {}, {}, L"", L"", true},
-        {"an excess that grew where nothing was edited", {{at(L"K1", 1), 45, true, L"s1"}},
-         {{at(L"K1", 1), 46, true, L"s1"}}, {}, {}, {{at(L"K1", 1), 1}}, L"s1", L"", true},
-        {"no copy of the mold left there", {{at(L"K1", 1), 45, true, L"s1"}}, {{at(L"K1", 1), 46, true, L"s1"}}, {},
-         {}, {}, L"", L"", true},
-        {"a moved excess that did not grow", {{at(L"K1", 1), 45, true, L"s1"}}, {{at(L"K2", 3), 45, true, L"s2"}},
-         {{at(L"K2", 3), at(L"K1", 1)}}, {}, {}, L"", L"", true},
-        {"a moved excess that grew", {{at(L"K1", 1), 45, true, L"s1"}}, {{at(L"K2", 3), 47, true, L"s2"}},
-         {{at(L"K2", 3), at(L"K1", 1)}}, {}, {}, L"s2", L"", true},
-        {"a job's target has no source", {}, {{at(L"K2", 3), 41, true, L"s2"}, {at(L"K2", 4), 41, false, L"s3"}},
-         {{at(L"K2", 3), std::nullopt}, {at(L"K2", 4), std::nullopt}}, {}, {}, L"s2", L"s3", true},
-        {"a target that keeps copies of its own and grew", {{at(L"K1", 1), 50, true, L"s1"}, {at(L"K2", 3), 44, true, L"s0"}},
-         {{at(L"K2", 3), 45, true, L"s2"}}, {{at(L"K2", 3), at(L"K1", 1)}}, {{at(L"K2", 3), 2}}, {}, L"s2", L"", true},
+        {"an excess that grew where nothing was edited",
+         {{at(L"K1", 1), 45, true, L"s1"}},
+         {{at(L"K1", 1), 46, true, L"s1"}},
+         {},
+         {},
+         {{at(L"K1", 1), 1}},
+         L"s1",
+         L"",
+         true},
+        {"no copy of the mold left there",
+         {{at(L"K1", 1), 45, true, L"s1"}},
+         {{at(L"K1", 1), 46, true, L"s1"}},
+         {},
+         {},
+         {},
+         L"",
+         L"",
+         true},
+        {"a moved excess that did not grow",
+         {{at(L"K1", 1), 45, true, L"s1"}},
+         {{at(L"K2", 3), 45, true, L"s2"}},
+         {{at(L"K2", 3), at(L"K1", 1)}},
+         {},
+         {},
+         L"",
+         L"",
+         true},
+        {"a moved excess that grew",
+         {{at(L"K1", 1), 45, true, L"s1"}},
+         {{at(L"K2", 3), 47, true, L"s2"}},
+         {{at(L"K2", 3), at(L"K1", 1)}},
+         {},
+         {},
+         L"s2",
+         L"",
+         true},
+        {"a job's target has no source",
+         {},
+         {{at(L"K2", 3), 41, true, L"s2"}, {at(L"K2", 4), 41, false, L"s3"}},
+         {{at(L"K2", 3), std::nullopt}, {at(L"K2", 4), std::nullopt}},
+         {},
+         {},
+         L"s2",
+         L"s3",
+         true},
+        {"a target that keeps copies of its own and grew",
+         {{at(L"K1", 1), 50, true, L"s1"}, {at(L"K2", 3), 44, true, L"s0"}},
+         {{at(L"K2", 3), 45, true, L"s2"}},
+         {{at(L"K2", 3), at(L"K1", 1)}},
+         {{at(L"K2", 3), 2}},
+         {},
+         L"s2",
+         L"",
+         true},
         // Shifted by one cycle: cycle 2 gives its copies away as it takes those of cycle 1, so it
         // keeps none of its own and is judged only against cycle 1's certified excess.
-        {"a run shifted onto itself", {{at(L"K1", 1), 45, true, L"s1"}, {at(L"K1", 2), 50, false, L"s2"}},
+        {"a run shifted onto itself",
+         {{at(L"K1", 1), 45, true, L"s1"}, {at(L"K1", 2), 50, false, L"s2"}},
          {{at(L"K1", 2), 45, true, L"t2"}, {at(L"K1", 3), 50, false, L"t3"}},
-         {{at(L"K1", 2), at(L"K1", 1)}, {at(L"K1", 3), at(L"K1", 2)}}, {{at(L"K1", 1), 1}, {at(L"K1", 2), 1}}, {}, L"",
-         L"t3", true},
-        {"equal sizes: the later end", {}, {{at(L"K2", 3), 45, true, L"s2", 100}, {at(L"K2", 4), 45, true, L"s3", 200}},
-         {{at(L"K2", 3), std::nullopt}, {at(L"K2", 4), std::nullopt}}, {}, {}, L"s3", L"", true},
+         {{at(L"K1", 2), at(L"K1", 1)}, {at(L"K1", 3), at(L"K1", 2)}},
+         {{at(L"K1", 1), 1}, {at(L"K1", 2), 1}},
+         {},
+         L"",
+         L"t3",
+         true},
+        {"equal sizes: the later end",
+         {},
+         {{at(L"K2", 3), 45, true, L"s2", 100}, {at(L"K2", 4), 45, true, L"s3", 200}},
+         {{at(L"K2", 3), std::nullopt}, {at(L"K2", 4), std::nullopt}},
+         {},
+         {},
+         L"s3",
+         L"",
+         true},
     };
     for (const Case& c : cases) {
         TzEditDays touched = {{L"2026-01-01", L"M0"}};

@@ -116,15 +116,25 @@ TEST(EditMutations, AddingMergesOnlyIntoAnEntryOfTheSameKind) {
         std::vector<TzMoldQty> after;
     };
     const std::vector<Case> cases = {
-        {"carried with ids merges", {Named(L"MA", {L"a1"}, true)}, Named(L"MA", {L"a2"}, true),
+        {"carried with ids merges",
+         {Named(L"MA", {L"a1"}, true)},
+         Named(L"MA", {L"a2"}, true),
          {Named(L"MA", {L"a1", L"a2"}, true)}},
-        {"uncarried is appended", {Named(L"MA", {L"a1"})}, Named(L"MA", {L"a2"}, true),
+        {"uncarried is appended",
+         {Named(L"MA", {L"a1"})},
+         Named(L"MA", {L"a2"}, true),
          {Named(L"MA", {L"a1"}), Named(L"MA", {L"a2"}, true)}},
-        {"ids against none is appended", {{L"MA", 2, {}, false}}, Named(L"MA", {L"a1"}),
+        {"ids against none is appended",
+         {{L"MA", 2, {}, false}},
+         Named(L"MA", {L"a1"}),
          {{L"MA", 2, {}, false}, Named(L"MA", {L"a1"})}},
-        {"counts without ids add", {{L"MB", 1, {}, false}, {L"MA", 2, {}, false}}, {L"MA", 3, {}, false},
+        {"counts without ids add",
+         {{L"MB", 1, {}, false}, {L"MA", 2, {}, false}},
+         {L"MA", 3, {}, false},
          {{L"MB", 1, {}, false}, {L"MA", 5, {}, false}}},
-        {"an empty mold id never merges", {{L"", 1, {}, false}}, {L"", 1, {}, false},
+        {"an empty mold id never merges",
+         {{L"", 1, {}, false}},
+         {L"", 1, {}, false},
          {{L"", 1, {}, false}, {L"", 1, {}, false}}},
     };
     for (const Case& c : cases) {
@@ -143,12 +153,21 @@ TEST(EditMutations, RemovingTakesFromTheFirstEntryOfTheMoldOrNothing) {
         std::vector<TzMoldQty> after;
     };
     const std::vector<Case> cases = {
-        {"ids from the front", {Named(L"MA", {L"a1", L"a2", L"a3"})}, {L"MA", 2, {}, false}, true,
+        {"ids from the front",
+         {Named(L"MA", {L"a1", L"a2", L"a3"})},
+         {L"MA", 2, {}, false},
+         true,
          {Named(L"MA", {L"a3"})}},
-        {"an emptied entry goes", {Named(L"MB", {L"b1"}), Named(L"MA", {L"a1"})}, {L"MA", 1, {}, false}, true,
+        {"an emptied entry goes",
+         {Named(L"MB", {L"b1"}), Named(L"MA", {L"a1"})},
+         {L"MA", 1, {}, false},
+         true,
          {Named(L"MB", {L"b1"})}},
-        {"short of the first entry", {Named(L"MA", {L"a1"}), Named(L"MA", {L"a2", L"a3"})}, {L"MA", 2, {}, false},
-         false, {Named(L"MA", {L"a1"}), Named(L"MA", {L"a2", L"a3"})}},
+        {"short of the first entry",
+         {Named(L"MA", {L"a1"}), Named(L"MA", {L"a2", L"a3"})},
+         {L"MA", 2, {}, false},
+         false,
+         {Named(L"MA", {L"a1"}), Named(L"MA", {L"a2", L"a3"})}},
         {"no such mold", {Named(L"MA", {L"a1"})}, {L"MB", 1, {}, false}, false, {Named(L"MA", {L"a1"})}},
         {"a count beyond its ids", {{L"MA", 3, {L"a1"}, false}}, {L"MA", 2, {}, false}, true, {{L"MA", 1, {}, false}}},
     };
@@ -172,7 +191,9 @@ TEST(EditMutations, StartsAreTakenOffInTheLoadsOrderUpToTheCount) {
         {"part of the first", 1, {{L"P1", L"MA", 1}}, {{L"P1", L"MA", 1}, {L"P9", L"MB", 7}, {L"P2", L"MA", 3}}},
         {"exactly the first", 2, {{L"P1", L"MA", 2}}, {{L"P9", L"MB", 7}, {L"P2", L"MA", 3}}},
         {"into the second", 4, {{L"P1", L"MA", 2}, {L"P2", L"MA", 2}}, {{L"P9", L"MB", 7}, {L"P2", L"MA", 1}}},
-        {"more than there is", std::numeric_limits<std::int64_t>::max(), {{L"P1", L"MA", 2}, {L"P2", L"MA", 3}},
+        {"more than there is",
+         std::numeric_limits<std::int64_t>::max(),
+         {{L"P1", L"MA", 2}, {L"P2", L"MA", 3}},
          {{L"P9", L"MB", 7}}},
     };
     for (const Case& c : cases) {
@@ -287,9 +308,11 @@ TEST(EditMutations, ExtremeBeginsAndCountsStayInsideTheCandidate) {
     const std::vector<Case> cases = {
         {{{L"MA", kMax, {}, false}}, kMax, {}},
         {{{L"MA", kMax, {}, false}}, kMax - 1, {{L"MA", 1, {}, false}}},
-        {{Named(L"MA", {L"a1"}), {L"MB", 1, {}, false}, {L"MA", kMax, {L"a2", L"a3"}, false}}, kMax,
+        {{Named(L"MA", {L"a1"}), {L"MB", 1, {}, false}, {L"MA", kMax, {L"a2", L"a3"}, false}},
+         kMax,
          {{L"MB", 1, {}, false}, {L"MA", 1, {}, false}}},
-        {{{L"MA", 2, {}, false}, {L"MA", 0, {}, false}, {L"MA", 5, {}, false}}, kMax,
+        {{{L"MA", 2, {}, false}, {L"MA", 0, {}, false}, {L"MA", 5, {}, false}},
+         kMax,
          {{L"MA", 0, {}, false}, {L"MA", 5, {}, false}}},  // an empty entry stops single removals too
     };
     for (const Case& c : cases) {

@@ -69,7 +69,7 @@ TEST(EditedDayTiming, TouchedChangedAndNewDaysAreReportedAndOnlyThey) {
     before.timelines = {gTimeline(kD1), gTimeline(kD2)};
     TzFactoryScheduleCand after = before;
     after.clocks[1].armClocks[0].clockCycles[0].shotId = L"moved";  // D2 changed
-    after.clocks.push_back(gClock(kD3, {gCycle(1, 600)}));         // D3 is new
+    after.clocks.push_back(gClock(kD3, {gCycle(1, 600)}));          // D3 is new
     after.timelines.push_back(gTimeline(kD3));
     // Members the comparison does not read leave a day unchanged.
     after.clocks[0].armClocks[0].cyclesWithinWindow = 9;
@@ -112,7 +112,9 @@ TEST(EditedDayTiming, DaysThatCannotBeTimedToTheirEndAreNoted) {
         {"a timeline of another day", {gTimeline(kD2)}, L"no timeline"},
         {"stopped with a place", {gTimeline(kD1, false, L"TRANSFER_WAIT", L"K2|s4")}, L"TRANSFER_WAIT at K2|s4"},
         {"stopped without a place", {gTimeline(kD1, false, L"TRANSFER_WAIT")}, L"TRANSFER_WAIT"},
-        {"not supported though drained", {gTimeline(kD1, true, L"", L"", TzTimelineStatus::NotSupported)}, L"no timeline"},
+        {"not supported though drained",
+         {gTimeline(kD1, true, L"", L"", TzTimelineStatus::NotSupported)},
+         L"no timeline"},
         {"the first timeline counts", {gTimeline(kD1, false, L"FIRST"), gTimeline(kD1)}, L"FIRST"},
         {"projected", {gTimeline(kD1, true, L"", L"", TzTimelineStatus::Conflict)}, L""},
     };
@@ -128,8 +130,9 @@ TEST(EditedDayTiming, DaysThatCannotBeTimedToTheirEndAreNoted) {
         oCheckEditedDayTiming(result, {}, after, {});
         std::vector<std::wstring> expected;
         if (!c.evidence.empty())
-            expected.push_back(L"EDIT_TIMING_NOT_PROJECTED the edited day 2026-06-25 M1 could not be timed to its end: " +
-                               c.evidence + L" [2026-06-25|M1]");
+            expected.push_back(
+                L"EDIT_TIMING_NOT_PROJECTED the edited day 2026-06-25 M1 could not be timed to its end: " + c.evidence +
+                L" [2026-06-25|M1]");
         else
             for (const TzDiagnostic& f : findings) expected.push_back(f.code + L" " + f.message + L" [r]");
         if (!c.evidence.empty()) expected.push_back(L"PROCESS_CLOCK_SLOW slow [r]");
@@ -144,8 +147,9 @@ TEST(EditedDayTiming, DaysThatCannotBeTimedToTheirEndAreNoted) {
 TEST(EditedDayTiming, OnlyTheLatestWindowOverrunOfTheChangedDaysIsReported) {
     TzFactoryScheduleCand after;
     after.clocks = {
-        gClock(kD1, {gCycle(1, 600), gCycle(2, 1500, false, L"s12"), gCycle(3, 2000, false, L""),
-                     gCycle(4, 2000, false, L"s14", TzClockCycleSource::Grid)},
+        gClock(kD1,
+               {gCycle(1, 600), gCycle(2, 1500, false, L"s12"), gCycle(3, 2000, false, L""),
+                gCycle(4, 2000, false, L"s14", TzClockCycleSource::Grid)},
                {{L"PROCESS_CLOCK_WINDOW_EXCEEDED", L"late", L"r", {}}}),
         gClock(kD2, {gCycle(2, 70, false, L"s22"), gCycle(3, 70, false, L"s23")}),
         gClock(kD3, {gCycle(1, 2000, false, L"s31")}),  // unchanged, so not a candidate
@@ -155,8 +159,9 @@ TEST(EditedDayTiming, OnlyTheLatestWindowOverrunOfTheChangedDaysIsReported) {
     before.clocks = {after.clocks[2]};
     before.timelines = {after.timelines[2]};
 
-    const std::wstring note = L"EDIT_WINDOW_EXCEEDED after this edit, K1's cycle 2 ends at 01:10, after the 22:00 window "
-                              L"[2026-06-26|M1|s22]";
+    const std::wstring note =
+        L"EDIT_WINDOW_EXCEEDED after this edit, K1's cycle 2 ends at 01:10, after the 22:00 window "
+        L"[2026-06-26|M1|s22]";
     struct Case {
         TzFitSignal before;
         TzFitSignal after;
@@ -177,9 +182,10 @@ TEST(EditedDayTiming, OnlyTheLatestWindowOverrunOfTheChangedDaysIsReported) {
     after.clocks.erase(after.clocks.begin() + 1);
     TzScheduleEditResult result = gGreen();
     oCheckEditedDayTiming(result, before, after, {});
-    EXPECT_EQ(gNotes(result), std::vector<std::wstring>{L"EDIT_WINDOW_EXCEEDED after this edit, K1's cycle 2 ends at "
-                                                        L"2026-06-26 01:00 (production day 2026-06-25), after the 22:00 "
-                                                        L"window [2026-06-25|M1|s12]"});
+    EXPECT_EQ(gNotes(result),
+              std::vector<std::wstring>{L"EDIT_WINDOW_EXCEEDED after this edit, K1's cycle 2 ends at "
+                                        L"2026-06-26 01:00 (production day 2026-06-25), after the 22:00 "
+                                        L"window [2026-06-25|M1|s12]"});
 }
 
 TEST(EditedDayTiming, FindingsTheEditCreatedAreNotedOnce) {

@@ -94,8 +94,9 @@ TEST(MoldChangeInsideShift, TheNoteNamesMachineArmCycleAndDate) {
     oAddMoldChangeInsideShift(result, kDay, L"M1", L"K1", 4);
     ASSERT_EQ(result.reasons.size(), 1U);
     EXPECT_EQ(result.reasons[0].code, L"MOLD_CHANGE_INSIDE_SHIFT");
-    EXPECT_EQ(result.reasons[0].message, L"M1 arm K1 changes its mold plate at cycle 4 on 2026-06-25, inside a shift; "
-                                         L"this plant changes plates only at a shift's start.");
+    EXPECT_EQ(result.reasons[0].message,
+              L"M1 arm K1 changes its mold plate at cycle 4 on 2026-06-25, inside a shift; "
+              L"this plant changes plates only at a shift's start.");
     EXPECT_EQ(result.reasons[0].ref, L"2026-06-25|M1|K1|4");
     EXPECT_EQ(result.message, result.reasons[0].message);
     EXPECT_EQ(result.fitSignal, TzFitSignal::Unset);

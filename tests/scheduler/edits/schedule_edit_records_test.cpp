@@ -28,8 +28,8 @@ TEST(ScheduleEditRecords, FitSignalsFoldRedOverNoneOverYellowOverGreen) {
 
 TEST(ScheduleEditRecords, PositionsOrderByDateMachineArmCycleThenMold) {
     const std::vector<TzEditPosition> ordered = {
-        {L"2026-06-24", L"M2", L"A9", 9, L"Z"}, {L"2026-06-25", L"M1", L"A1", 1, L"B"},
-        {L"2026-06-25", L"M1", L"A1", 2, L"A"}, {L"2026-06-25", L"M1", L"A1", 10, L"A"},
+        {L"2026-06-24", L"M2", L"A9", 9, L"Z"},  {L"2026-06-25", L"M1", L"A1", 1, L"B"},
+        {L"2026-06-25", L"M1", L"A1", 2, L"A"},  {L"2026-06-25", L"M1", L"A1", 10, L"A"},
         {L"2026-06-25", L"M1", L"A10", 1, L"A"}, {L"2026-06-25", L"M1", L"A2", 1, L"A"},
         {L"2026-06-25", L"M10", L"A1", 1, L"A"}, {L"2026-06-25", L"M10", L"A1", 1, L"AB"},
         {L"2026-06-25", L"M10", L"A1", 1, L"B"}, {L"2026-06-25", L"m1", L"A1", 1, L"A"}};

@@ -41,10 +41,11 @@ struct Plan {
     Plan() {
         problem.firstDate = L"2026-06-24";
         problem.lastDate = L"2026-06-28";
-        problem.machineDayConfigs = {gConfig(L"2026-06-29", L"M1", 5), gConfig(L"2026-06-23", L"M1", 5),
-                                     gConfig(L"2026-06-28", L"M1", 5), gConfig(L"2026-06-25", L"M1", 8),
-                                     gConfig(L"2026-06-26", L"M1", 5, false), gConfig(L"2026-06-27", L"M1", 5, true, false),
-                                     gConfig(L"2026-06-24", L"M2", kMax)};
+        problem.machineDayConfigs = {
+            gConfig(L"2026-06-29", L"M1", 5),        gConfig(L"2026-06-23", L"M1", 5),
+            gConfig(L"2026-06-28", L"M1", 5),        gConfig(L"2026-06-25", L"M1", 8),
+            gConfig(L"2026-06-26", L"M1", 5, false), gConfig(L"2026-06-27", L"M1", 5, true, false),
+            gConfig(L"2026-06-24", L"M2", kMax)};
         TzMachineDay day;
         day.date = L"2026-06-25";
         day.machineId = L"M1";
@@ -83,26 +84,106 @@ TEST(SharedEditChecks, TargetsSpreadOverTheMachinesAvailableDaysOrAreRefused) {
     };
     const std::wstring notAvailable = L"Target machine-day is not available.";
     const std::wstring noArm = L"Target arm was not found or is not available.";
-    const std::wstring shortMove = L"Configured same-machine same-arm machine-days do not have enough cycle slots "
-                                   L"for the selected assignment move.";
-    const std::wstring shortJob = L"Configured same-machine same-arm machine-days do not have enough cycle slots "
-                                  L"for the requested job assignment.";
+    const std::wstring shortMove =
+        L"Configured same-machine same-arm machine-days do not have enough cycle slots "
+        L"for the selected assignment move.";
+    const std::wstring shortJob =
+        L"Configured same-machine same-arm machine-days do not have enough cycle slots "
+        L"for the requested job assignment.";
     const std::vector<Case> cases = {
-        {"before the window", L"2026-06-23", L"M1", L"A1", 1, 1, false, L"target_machine_day_not_available", notAvailable, {}},
-        {"after the window", L"2026-06-29", L"M1", L"A1", 1, 1, true, L"target_machine_day_not_available", notAvailable, {}},
-        {"not configured", L"2026-06-24", L"M1", L"A1", 1, 1, false, L"target_machine_day_not_available", notAvailable, {}},
-        {"not available", L"2026-06-26", L"M1", L"A1", 1, 1, false, L"target_machine_day_not_available", notAvailable, {}},
+        {"before the window",
+         L"2026-06-23",
+         L"M1",
+         L"A1",
+         1,
+         1,
+         false,
+         L"target_machine_day_not_available",
+         notAvailable,
+         {}},
+        {"after the window",
+         L"2026-06-29",
+         L"M1",
+         L"A1",
+         1,
+         1,
+         true,
+         L"target_machine_day_not_available",
+         notAvailable,
+         {}},
+        {"not configured",
+         L"2026-06-24",
+         L"M1",
+         L"A1",
+         1,
+         1,
+         false,
+         L"target_machine_day_not_available",
+         notAvailable,
+         {}},
+        {"not available",
+         L"2026-06-26",
+         L"M1",
+         L"A1",
+         1,
+         1,
+         false,
+         L"target_machine_day_not_available",
+         notAvailable,
+         {}},
         {"arm not available", L"2026-06-25", L"M1", L"A2", 1, 1, false, L"target_arm_not_found", noArm, {}},
         {"arm not listed", L"2026-06-25", L"M1", L"A3", 1, 1, true, L"target_arm_not_found", noArm, {}},
         {"begin at the limit", L"2026-06-25", L"M1", L"A1", 5, 1, false, L"", L"", {{L"2026-06-25", 5, 1}}},
-        {"begin above a bounded arm", L"2026-06-25", L"M1", L"A1", 6, 1, false, L"cycle_range_out_of_bounds",
-         L"Job assignment starts outside the target machine-day cycle range. Arm A1 is limited through cycle 5.", {}},
-        {"begin above the slots", L"2026-06-28", L"M1", L"A1", 6, 1, true, L"cycle_range_out_of_bounds",
-         L"Assignment move starts outside the target machine-day cycle range.", {}},
-        {"spills over to the next usable day", L"2026-06-25", L"M1", L"A1", 4, 6, true, L"", L"",
+        {"begin above a bounded arm",
+         L"2026-06-25",
+         L"M1",
+         L"A1",
+         6,
+         1,
+         false,
+         L"cycle_range_out_of_bounds",
+         L"Job assignment starts outside the target machine-day cycle range. Arm A1 is limited through cycle 5.",
+         {}},
+        {"begin above the slots",
+         L"2026-06-28",
+         L"M1",
+         L"A1",
+         6,
+         1,
+         true,
+         L"cycle_range_out_of_bounds",
+         L"Assignment move starts outside the target machine-day cycle range.",
+         {}},
+        {"spills over to the next usable day",
+         L"2026-06-25",
+         L"M1",
+         L"A1",
+         4,
+         6,
+         true,
+         L"",
+         L"",
          {{L"2026-06-25", 4, 2}, {L"2026-06-28", 1, 4}}},
-        {"days run out for a move", L"2026-06-25", L"M1", L"A1", 4, 8, true, L"assignment_move_capacity_short", shortMove, {}},
-        {"days run out for a job", L"2026-06-25", L"M1", L"A1", 4, 8, false, L"job_assignment_capacity_short", shortJob, {}},
+        {"days run out for a move",
+         L"2026-06-25",
+         L"M1",
+         L"A1",
+         4,
+         8,
+         true,
+         L"assignment_move_capacity_short",
+         shortMove,
+         {}},
+        {"days run out for a job",
+         L"2026-06-25",
+         L"M1",
+         L"A1",
+         4,
+         8,
+         false,
+         L"job_assignment_capacity_short",
+         shortJob,
+         {}},
         {"no cycles", L"2026-06-25", L"M1", L"A1", 2, 0, false, L"", L"", {}},
     };
     const Plan plan;
@@ -164,8 +245,9 @@ TEST(SharedEditChecks, DispatchesReportsAndCoveredReleasesProtectTheirCycles) {
     Plan plan;
     TzProductionLogLine release = gLine(L"L2", L"dispatch", L"2026-06-20", 1);
     release.moldRemovals = {gRemoval(0), gRemoval(3)};
-    plan.candidate.dispatchLines = {gLine(L"L1", L"dispatch", L"2026-06-25", 7), gLine(L"R1", L"cycles", L"2026-06-25", 6, kMax),
-                                    release, gLine(L"L3", L"dispatch", L"2026-06-28", 2)};
+    plan.candidate.dispatchLines = {gLine(L"L1", L"dispatch", L"2026-06-25", 7),
+                                    gLine(L"R1", L"cycles", L"2026-06-25", 6, kMax), release,
+                                    gLine(L"L3", L"dispatch", L"2026-06-28", 2)};
     const TzMachineDay& day = plan.candidate.machineDays[0];
     struct Case {
         std::int32_t begin;
@@ -176,18 +258,13 @@ TEST(SharedEditChecks, DispatchesReportsAndCoveredReleasesProtectTheirCycles) {
     const std::wstring r1 = L"Report R1 protects M1 on 2026-06-25; schedule changes are blocked.";
     const std::wstring l2 = L"Dispatch L2 protects M1 on 2026-06-25; schedule changes are blocked.";
     const std::vector<Case> cases = {
-        {1, 3, L""},          // the release after cycle 3 protects cycle 4, not 3
-        {4, 1, l2},           // ...and the one before the shift protects none
-        {5, 1, L""},
-        {5, 2, r1},           // the report holds 6 onwards
-        {7, 1, l1},           // both hold 7: the first line listed
-        {kMax, 1, r1},        // the report's run reaches the last cycle number
-        {1, kMax, r1},        // dispatched cycles come before covered releases
-        {kMax, kMax, r1},
-        {0, 0, L""},
-        {1, 0, L""},
-        {kMax, 0, L""},
-        {0, 1, L""},
+        {1, 3, L""},                   // the release after cycle 3 protects cycle 4, not 3
+        {4, 1, l2},                    // ...and the one before the shift protects none
+        {5, 1, L""},      {5, 2, r1},  // the report holds 6 onwards
+        {7, 1, l1},                    // both hold 7: the first line listed
+        {kMax, 1, r1},                 // the report's run reaches the last cycle number
+        {1, kMax, r1},                 // dispatched cycles come before covered releases
+        {kMax, kMax, r1}, {0, 0, L""}, {1, 0, L""}, {kMax, 0, L""}, {0, 1, L""},
     };
     for (const Case& c : cases) {
         const TzScheduleEditResult result = gCheckEditPositions(plan.candidate, day, L"A1", c.begin, c.count);
@@ -276,7 +353,8 @@ TEST(SharedEditChecks, APreviewCollectsEveryFailingCycleAndACheckStopsAtTheFirst
     ASSERT_FALSE(refusal.reasons.empty());
     // The first failing cycle's own diagnostics, with their own refs.
     EXPECT_EQ(refusal.reasonCode, refusal.reasons[0].code);
-    for (const TzDiagnostic& reason : refusal.reasons) EXPECT_EQ(reason.ref.find(kDate + L"|M1|K1|"), std::wstring::npos);
+    for (const TzDiagnostic& reason : refusal.reasons)
+        EXPECT_EQ(reason.ref.find(kDate + L"|M1|K1|"), std::wstring::npos);
 
     // No cycles: nothing is asked and the fold stays.
     fold = TzFitSignal::Green;
@@ -309,7 +387,8 @@ TEST(SharedEditChecks, ExtremeBeginsAndCountsAreWorkedOutIn64Bits) {
                 EXPECT_FALSE(ok) << begin << "+" << count;
                 EXPECT_EQ(refusal.reasonCode, L"assignment_move_capacity_short");
             }
-            EXPECT_TRUE(gCheckEditPositions(plan.candidate, plan.candidate.machineDays[0], L"A1", begin, count).accepted);
+            EXPECT_TRUE(
+                gCheckEditPositions(plan.candidate, plan.candidate.machineDays[0], L"A1", begin, count).accepted);
         }
     }
 }
