@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "scheduler/edits/schedule_edit_result.h"
+#include "scheduler/edits/schedule_edit_records.h"
 #include "scheduler/problem/problem.h"
 #include "scheduler/solve/schedule_candidates.h"
 

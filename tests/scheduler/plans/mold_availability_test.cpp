@@ -124,7 +124,7 @@ TEST(MoldAvailability, CountsActiveBlockedAndAvailableCopies) {
         EXPECT_EQ(result.accepted, c.findings.empty()) << c.what;
         EXPECT_EQ(result.fitSignal, c.findings.empty() ? TzFitSignal::Green : TzFitSignal::Red) << c.what;
         EXPECT_EQ(result.reasonCode, c.findings.empty() ? L"" : c.findings.front().first) << c.what;
-        EXPECT_TRUE(result.timings.empty()) << c.what;
+        EXPECT_TRUE(result.timing.empty()) << c.what;
         EXPECT_EQ(result, gScheduleMoldAvailabilityDiagnostics(Candidate(c.uses), Problem(c.lag))) << c.what;
     }
 }
