@@ -49,8 +49,7 @@ bool qCycleBuildStateBetter(const TzCycleBuildState& a, const TzCycleBuildState&
     return qBeamStateBetter(a.beamState, b.beamState);
 }
 
-std::wstring gCycleSlotSignature(const TzCycleSlot& slot) {
-    std::wstring text = L"C";
+void oAppendCycleSlotLoads(std::wstring& text, const TzCycleSlot& slot) {
     oAppendNumber(text, slot.cycleIndex);
     text += L'[';
     for (const TzArmLoad& load : slot.armLoads) {
@@ -60,6 +59,11 @@ std::wstring gCycleSlotSignature(const TzCycleSlot& slot) {
         text += L';';
     }
     text += L']';
+}
+
+std::wstring gCycleSlotSignature(const TzCycleSlot& slot) {
+    std::wstring text = L"C";
+    oAppendCycleSlotLoads(text, slot);
     return text;
 }
 
