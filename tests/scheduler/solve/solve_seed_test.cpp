@@ -23,7 +23,7 @@ TzProblem gProblem() {
     TzProblem problem;
     problem.firstDate = kDay;
     problem.lastDate = L"2026-09-02";
-    for (const std::wstring date : {kDay, std::wstring(L"2026-09-02")}) {
+    for (const std::wstring& date : {kDay, std::wstring(L"2026-09-02")}) {
         TzMachineDayConfig& config = problem.machineDayConfigs.emplace_back();
         config.date = date;
         config.machineId = L"M1";
