@@ -54,13 +54,15 @@ const TzArmLoad* gAcceptedLoad(const std::vector<TzMachineDay>& machineDays, con
 std::vector<TzArmCycleLayout> gAcceptedLayouts(const TzWholeScheduleState& state, const TzFactoryScheduleCand& cand,
                                                const TzFactoryScheduleCand& seedCand) {
     std::vector<TzArmCycleLayout> layouts;
-    for (const TzArmLoadCandidate& accepted : state.acceptedCandidates) {
-        if (!accepted.accepted || accepted.layoutRecordKey.empty()) continue;
-        const TzArmLoad* load = gAcceptedLoad(cand.machineDays, accepted);
-        if (load == nullptr) continue;
-        layouts.push_back({accepted.layoutRecordKey, load->arm, accepted.date, accepted.cycleIndex, load->moldQtys,
-                           accepted.layoutResult, accepted.fitRepresentations, accepted.fitFidelity,
-                           accepted.fitFailureClass, accepted.fitClaim});
+    for (const TzArmLoadCandidateNode* node : gChainNodesOldestFirst(state.acceptedCandidates)) {
+        for (const TzArmLoadCandidate& accepted : node->candidates) {
+            if (!accepted.accepted || accepted.layoutRecordKey.empty()) continue;
+            const TzArmLoad* load = gAcceptedLoad(cand.machineDays, accepted);
+            if (load == nullptr) continue;
+            layouts.push_back({accepted.layoutRecordKey, load->arm, accepted.date, accepted.cycleIndex, load->moldQtys,
+                               accepted.layoutResult, accepted.fitRepresentations, accepted.fitFidelity,
+                               accepted.fitFailureClass, accepted.fitClaim});
+        }
     }
     layouts.insert(layouts.end(), seedCand.armCycleLayouts.begin(), seedCand.armCycleLayouts.end());
     return layouts;
@@ -150,9 +152,8 @@ TzResult gSolveSchedule(const TzProblem& problem, const TzFactoryScheduleCand* s
     if (!finals.empty()) {
         const TzWholeScheduleState& best = finals.front();
         result.score = best.score;
-        result.candidates = best.acceptedCandidates;
-        const std::vector<TzArmLoadCandidate> rejected = gRejectedCandidatesOldestFirst(best.rejectedCandidates);
-        result.candidates.insert(result.candidates.end(), rejected.begin(), rejected.end());
+        oAppendChainCandidates(result.candidates, best.acceptedCandidates);
+        oAppendChainCandidates(result.candidates, best.rejectedCandidates);
         oSummarizeDemand(result.summary, best.products, {});
         result.jobExceptions = gJobExceptions(problem, best.jobStates, result.candidates, best.products);
     }

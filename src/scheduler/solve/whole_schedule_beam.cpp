@@ -106,7 +106,7 @@ TzMoldBlocks gWholeDayBlocks(const TzProblem& problem, const TzMachineDayConfig&
 void oAddWholeChild(const TzProblem& problem, const TzMachineDayConfig& config, const TzWholeScheduleState& state,
                     const std::vector<TzMachineDay>& sameDate, const TzSolveSeed& seed,
                     const TzMachineDayBeamResult& answer, std::size_t i,
-                    const std::shared_ptr<const TzRejectedCandidateNode>& node,
+                    const TzArmLoadCandidateChain& node,
                     std::vector<TzWholeScheduleState>& successors) {
     const TzMachineDayCand& cand = answer.machineDayCands[i];
     TzWholeScheduleState child = state;
@@ -126,8 +126,7 @@ void oAddWholeChild(const TzProblem& problem, const TzMachineDayConfig& config, 
         child.machineDays.push_back(std::move(day));
     oApplyChosenCandMoldBlocks(child.moldBlocksByDate[config.date], problem, config, state.carry, blockingDays);
     oAddMachineDayScore(child.score, cand.score);
-    const std::vector<TzArmLoadCandidate>& accepted = answer.candAcceptedCandidates.at(i);
-    child.acceptedCandidates.insert(child.acceptedCandidates.end(), accepted.begin(), accepted.end());
+    child.acceptedCandidates = gExtendedChain(child.acceptedCandidates, answer.candAcceptedCandidates.at(i));
     child.rejectedCandidates = node;
     successors.push_back(std::move(child));
 }
@@ -163,10 +162,7 @@ void oAddWholeSuccessors(const TzProblem& problem, const TzMachineDayConfig& con
     oAppendWithinInspectionLimit(result.debugMachineDayCands, answer.machineDayCands,
                                  result.summary.debugMachineDayCandOmittedCount);
 
-    std::shared_ptr<const TzRejectedCandidateNode> node = state.rejectedCandidates;
-    if (!answer.rejectedCandidates.empty())
-        node = std::make_shared<const TzRejectedCandidateNode>(
-            TzRejectedCandidateNode{state.rejectedCandidates, answer.rejectedCandidates});
+    const TzArmLoadCandidateChain node = gExtendedChain(state.rejectedCandidates, answer.rejectedCandidates);
     const std::int32_t rejected = static_cast<std::int32_t>(answer.rejectedCandidates.size());
 
     const bool qHasDays = !state.machineDays.empty();
@@ -287,12 +283,20 @@ std::vector<TzWholeScheduleState> gWholeScheduleFinalStates(const TzProblem& pro
     return gSelectWholeScheduleStates(std::move(states), kWholeScheduleFinalCount);
 }
 
-std::vector<TzArmLoadCandidate> gRejectedCandidatesOldestFirst(
-    const std::shared_ptr<const TzRejectedCandidateNode>& node) {
-    std::vector<const TzRejectedCandidateNode*> chain;
-    for (const TzRejectedCandidateNode* at = node.get(); at != nullptr; at = at->parent.get()) chain.push_back(at);
-    std::vector<TzArmLoadCandidate> candidates;
-    for (auto at = chain.rbegin(); at != chain.rend(); ++at)
-        candidates.insert(candidates.end(), (*at)->candidates.begin(), (*at)->candidates.end());
-    return candidates;
+std::vector<const TzArmLoadCandidateNode*> gChainNodesOldestFirst(const TzArmLoadCandidateChain& chain) {
+    std::vector<const TzArmLoadCandidateNode*> nodes;
+    for (const TzArmLoadCandidateNode* at = chain.get(); at != nullptr; at = at->parent.get()) nodes.push_back(at);
+    std::reverse(nodes.begin(), nodes.end());
+    return nodes;
+}
+
+void oAppendChainCandidates(std::vector<TzArmLoadCandidate>& out, const TzArmLoadCandidateChain& chain) {
+    for (const TzArmLoadCandidateNode* node : gChainNodesOldestFirst(chain))
+        out.insert(out.end(), node->candidates.begin(), node->candidates.end());
+}
+
+TzArmLoadCandidateChain gExtendedChain(const TzArmLoadCandidateChain& chain,
+                                       const std::vector<TzArmLoadCandidate>& candidates) {
+    if (candidates.empty()) return chain;
+    return std::make_shared<const TzArmLoadCandidateNode>(TzArmLoadCandidateNode{chain, candidates});
 }

@@ -71,6 +71,12 @@ std::vector<TzWholeScheduleState> gWholeScheduleBeamStep(const TzProblem& proble
 std::vector<TzWholeScheduleState> gWholeScheduleFinalStates(const TzProblem& problem,
                                                             const std::vector<TzWholeScheduleState>& kept);
 
-// The candidates of every node of the chain, oldest machine day first, each node's in its order.
-std::vector<TzArmLoadCandidate> gRejectedCandidatesOldestFirst(
-    const std::shared_ptr<const TzRejectedCandidateNode>& node);
+// The nodes of the chain, oldest machine day first.
+std::vector<const TzArmLoadCandidateNode*> gChainNodesOldestFirst(const TzArmLoadCandidateChain& chain);
+
+// Appends the candidates of every node of the chain, oldest machine day first, each node's in its order.
+void oAppendChainCandidates(std::vector<TzArmLoadCandidate>& out, const TzArmLoadCandidateChain& chain);
+
+// The chain with one more node holding the candidates; the chain itself when there are none.
+TzArmLoadCandidateChain gExtendedChain(const TzArmLoadCandidateChain& chain,
+                                       const std::vector<TzArmLoadCandidate>& candidates);

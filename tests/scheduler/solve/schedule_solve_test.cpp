@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -175,6 +176,37 @@ TEST(SolveSchedule, CandidatesAreNumberedRankedAndSummarised) {
     const std::vector<std::wstring> codes = gCodes(result.diagnostics);
     EXPECT_EQ(std::vector<std::wstring>(codes.begin() + static_cast<std::ptrdiff_t>(best.diagnostics.size()), codes.end()),
               (std::vector<std::wstring>{L"DEMAND_DEFERRED", L"SCHEDULE_SOLVER_ABSTRACT_BEAM", L"SCHEDULE_MOLD_TRANSFER_LAG"}));
+}
+
+// With layout geometry on every arm, each load accepted from a layout-backed candidate names a
+// layout record of its candidate, made from that load.
+TEST(SolveSchedule, LayoutBackedLoadsGetTheirLayoutRecords) {
+    Json document = gDocument();
+    for (Json& config : document["machineDayConfigs"])
+        for (Json& arm : config["arms"])
+            arm.update({{"straightSpiderDiameterMm", 1600}, {"centerDeadHeightMm", 300}, {"maxLoadWeightKg", 500}});
+    oAddOrder(document, "O1", 3, 3, "2024-03-08");
+    const TzResult result = gSolveSchedule(gProblem(document), nullptr);
+    ASSERT_FALSE(result.factoryScheduleCands.empty());
+    for (const TzFactoryScheduleCand& cand : result.factoryScheduleCands) {
+        std::size_t named = 0;
+        for (const TzMachineDay& day : cand.machineDays)
+            for (const TzCycleSlot& slot : day.cycleSlots)
+                for (const TzArmLoad& load : slot.armLoads) {
+                    ASSERT_FALSE(load.layoutRecordKey.empty()) << cand.candId;
+                    ++named;
+                    const auto record = std::find_if(
+                        cand.armCycleLayouts.begin(), cand.armCycleLayouts.end(),
+                        [&](const TzArmCycleLayout& layout) { return layout.layoutRecordKey == load.layoutRecordKey; });
+                    ASSERT_NE(record, cand.armCycleLayouts.end()) << load.layoutRecordKey;
+                    EXPECT_EQ(record->date, day.date);
+                    EXPECT_EQ(record->cycleIndex, slot.cycleIndex);
+                    EXPECT_EQ(record->arm, load.arm);
+                    EXPECT_EQ(record->moldQtys, load.moldQtys);
+                    EXPECT_TRUE(record->layoutResult.feasible);
+                }
+        EXPECT_EQ(cand.armCycleLayouts.size(), named) << cand.candId;
+    }
 }
 
 // R1 is dispatched on 2024-03-04 in every cycle of both arms, with one piece of X on A1 in

@@ -198,11 +198,12 @@ TEST(WholeScheduleBeam, ADayThatLoadsNothingKeepsEachStateOnce) {
         EXPECT_EQ(kept[0].machineDays, state.machineDays);
         ASSERT_NE(kept[0].rejectedCandidates, nullptr);
         EXPECT_EQ(kept[0].rejectedCandidates->parent, nullptr);
-        const std::vector<TzArmLoadCandidate> rejected = gRejectedCandidatesOldestFirst(kept[0].rejectedCandidates);
+        std::vector<TzArmLoadCandidate> rejected;
+        oAppendChainCandidates(rejected, kept[0].rejectedCandidates);
         ASSERT_FALSE(rejected.empty());
         EXPECT_EQ(kept[0].score.rejectedCandidateCount,
                   state.score.rejectedCandidateCount + static_cast<std::int32_t>(rejected.size()));
-        EXPECT_TRUE(kept[0].acceptedCandidates.empty());
+        EXPECT_EQ(kept[0].acceptedCandidates, nullptr);
         EXPECT_FALSE(result.debugMachineDayCands.empty());
     }
 }
@@ -228,13 +229,15 @@ TEST(WholeScheduleBeam, ChildrenReplaceTheSeededDayOfADispatchedMachineDay) {
             const TzMachineDay& day = child.machineDays[0];
             EXPECT_NE(day.machineDayId, seeded.machineDayId);
             EXPECT_EQ(day.date, fixture.Config().date);
-            EXPECT_FALSE(child.acceptedCandidates.empty());
+            ASSERT_NE(child.acceptedCandidates, nullptr);
+            EXPECT_EQ(child.acceptedCandidates->parent, nullptr);
+            EXPECT_FALSE(child.acceptedCandidates->candidates.empty());
             EXPECT_LT(child.jobStates[0].remainingGoodQty, 3);
             EXPECT_GT(child.score.requiredDemandCoveredGoodQty, 0);
             EXPECT_EQ(child.score.totalDemandCoveredGoodQty, child.score.requiredDemandCoveredGoodQty);
         }
         EXPECT_TRUE(std::any_of(kept.begin(), kept.end(),
-                                [](const TzWholeScheduleState& s) { return !s.acceptedCandidates.empty(); }));
+                                [](const TzWholeScheduleState& s) { return s.acceptedCandidates != nullptr; }));
     }
 }
 
