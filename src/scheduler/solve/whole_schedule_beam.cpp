@@ -103,13 +103,13 @@ TzMoldBlocks gWholeDayBlocks(const TzProblem& problem, const TzMachineDayConfig&
     return blocks;
 }
 
-void oAddWholeChild(const TzProblem& problem, const TzMachineDayConfig& config, const TzWholeScheduleState& state,
+// `child` is a copy of the state being extended.
+void oAddWholeChild(const TzProblem& problem, const TzMachineDayConfig& config, TzWholeScheduleState child,
                     const std::vector<TzMachineDay>& sameDate, const TzSolveSeed& seed,
                     const TzMachineDayBeamResult& answer, std::size_t i,
                     const TzArmLoadCandidateChain& node,
                     std::vector<TzWholeScheduleState>& successors) {
     const TzMachineDayCand& cand = answer.machineDayCands[i];
-    TzWholeScheduleState child = state;
     child.jobStates = answer.candJobStates.at(i);
     child.products = answer.candProductQuantities.at(i);
     TzMachineDay day = gMachineDayFromCand(config, cand);
@@ -124,7 +124,7 @@ void oAddWholeChild(const TzProblem& problem, const TzMachineDayConfig& config, 
         *seeded = std::move(day);
     else
         child.machineDays.push_back(std::move(day));
-    oApplyChosenCandMoldBlocks(child.moldBlocksByDate[config.date], problem, config, state.carry, blockingDays);
+    oApplyChosenCandMoldBlocks(child.moldBlocksByDate[config.date], problem, config, child.carry, blockingDays);
     oAddMachineDayScore(child.score, cand.score);
     child.acceptedCandidates = gExtendedChain(child.acceptedCandidates, answer.candAcceptedCandidates.at(i));
     child.rejectedCandidates = node;
@@ -172,13 +172,17 @@ void oAddWholeSuccessors(const TzProblem& problem, const TzMachineDayConfig& con
         empty.score.rejectedCandidateCount = gWholeAdd32(empty.score.rejectedCandidateCount, rejected);
         successors.push_back(std::move(empty));
     }
-    bool qChild = false;
-    for (std::size_t i = 0; i < answer.machineDayCands.size(); ++i) {
-        if (!qWholeDayLoadsMolds(answer.machineDayCands[i])) continue;
-        oAddWholeChild(problem, config, state, sameDate, seed, answer, i, node, successors);
-        qChild = true;
+    std::vector<std::size_t> loading;
+    for (std::size_t i = 0; i < answer.machineDayCands.size(); ++i)
+        if (qWholeDayLoadsMolds(answer.machineDayCands[i])) loading.push_back(i);
+    // The last child takes the state itself instead of a copy.
+    for (std::size_t k = 0; k < loading.size(); ++k) {
+        if (k + 1 < loading.size())
+            oAddWholeChild(problem, config, state, sameDate, seed, answer, loading[k], node, successors);
+        else
+            oAddWholeChild(problem, config, std::move(state), sameDate, seed, answer, loading[k], node, successors);
     }
-    if (!qChild && !qHasDays) {
+    if (loading.empty() && !qHasDays) {
         state.rejectedCandidates = node;
         state.score.rejectedCandidateCount = gWholeAdd32(state.score.rejectedCandidateCount, rejected);
         successors.push_back(std::move(state));
