@@ -1,0 +1,138 @@
+// The whole schedule solve end to end, over the hand-written problem documents and the small
+// generated one: every answer is sound when judged from outside the solver, and the answer is
+// the same bytes whatever the layout memo holds, when four threads solve at once, and in a
+// child process that reads the documents from files.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "layout/memo/layout_memo.h"
+#include "support/generated_schedule_problems.h"
+#include "support/process_runner.h"
+#include "support/schedule_e2e_cases.h"
+#include "support/schedule_result_dump.h"
+#include "support/temp_folder.h"
+
+namespace schedule_e2e_test {
+namespace {
+
+using zarntest::TqScheduleE2eCase;
+
+constexpr std::uint32_t kPropertySeeds = 4;
+
+const std::vector<TqScheduleE2eCase>& gCases() {
+    static const std::vector<TqScheduleE2eCase> cases = zarntest::gScheduleE2eCases();
+    return cases;
+}
+
+std::string gDigest(const TqScheduleE2eCase& c) {
+    return zarntest::gScheduleResultDigest(zarntest::gSolveScheduleE2e(zarntest::gScheduleE2eProblem(c.document)));
+}
+
+// The digests with the memo off, the state every test leaves behind.
+const std::map<std::string, std::string>& gReferenceDigests() {
+    static const std::map<std::string, std::string> digests = [] {
+        oSetLayoutMemoBudget(0, 4);
+        std::map<std::string, std::string> byName;
+        for (const TqScheduleE2eCase& c : gCases()) byName[c.name] = gDigest(c);
+        return byName;
+    }();
+    return digests;
+}
+
+class ScheduleE2e : public ::testing::Test {
+protected:
+    void TearDown() override { oSetLayoutMemoBudget(0, 4); }
+};
+
+TEST_F(ScheduleE2e, EveryAnswerIsSoundAndTheFixturesKeepTheirCodes) {
+    const std::map<std::string, TzResultCode> codes = {
+        {"one-machine-met-early.json", TzResultCode::Ok},
+        {"two-machines-short.json", TzResultCode::Partial},
+        {"undeclared-product.json", TzResultCode::InvalidProblem},
+    };
+    zarntest::TqSoundnessLayoutCache layouts;
+    for (const TqScheduleE2eCase& c : gCases()) {
+        const TzProblem problem = zarntest::gScheduleE2eProblem(c.document);
+        const TzResult result = zarntest::gSolveScheduleE2e(problem);
+        EXPECT_EQ(zarntest::gScheduleResultFaults(problem, result, &layouts), std::vector<std::string>{}) << c.name;
+        if (const auto code = codes.find(c.name); code != codes.end()) {
+            EXPECT_EQ(result.resultCode, code->second) << c.name;
+        }
+        if (result.resultCode != TzResultCode::InvalidProblem) {
+            EXPECT_FALSE(result.factoryScheduleCands.empty()) << c.name;
+        }
+    }
+}
+
+// The property over seeded random problems (machines with and without a turret, arms with and
+// without layout geometry, two to four dates, three to eight molds of one to three copies, lags
+// of 0 to 2 slots, random sharing materials): every candidate of every answer is sound. The
+// seeds are sized to seconds under the sanitizers (24 seeds passed when the harness was written).
+TEST_F(ScheduleE2e, GeneratedProblemsGiveSoundAnswers) {
+    zarntest::TqSoundnessLayoutCache layouts;
+    for (std::uint32_t seed = 0; seed < kPropertySeeds; ++seed) {
+        const TzProblem problem = zarntest::gGeneratedScheduleProblem(seed);
+        const TzResult result = zarntest::gSolveScheduleE2e(problem);
+        EXPECT_NE(result.resultCode, TzResultCode::InvalidProblem) << "seed " << seed;
+        EXPECT_EQ(zarntest::gScheduleResultFaults(problem, result, &layouts), std::vector<std::string>{})
+            << "seed " << seed;
+    }
+}
+
+TEST_F(ScheduleE2e, TheLayoutMemoChangesNoAnswer) {
+    std::uint64_t evictions = 0;
+    for (const TqScheduleE2eCase& c : gCases()) {
+        const std::string& reference = gReferenceDigests().at(c.name);
+        oSetLayoutMemoBudget(0, 4);
+        oSetLayoutMemoBudget(std::uint64_t{1} << 28, 4);
+        EXPECT_EQ(gDigest(c), reference) << c.name << ", memo cold";
+        EXPECT_EQ(gDigest(c), reference) << c.name << ", memo warm";
+        oSetLayoutMemoBudget(0, 4);
+        oSetLayoutMemoBudget(64 * 1024, 4);
+        EXPECT_EQ(gDigest(c), reference) << c.name << ", 64 KiB memo";
+        evictions += gLayoutMemo().gCounters().evictions;
+    }
+    EXPECT_GE(evictions, 1u) << "the 64 KiB memo never evicted, so it proves nothing";
+}
+
+// Four threads solve at once, each alternating between two problems, with the memo shared.
+TEST_F(ScheduleE2e, FourThreadsAtOnceGiveTheSameAnswers) {
+    const std::map<std::string, std::string>& reference = gReferenceDigests();
+    oSetLayoutMemoBudget(std::uint64_t{1} << 28, 4);
+    const std::vector<TqScheduleE2eCase>& cases = gCases();
+    std::vector<std::vector<std::string>> mismatches(4);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (std::size_t round = 0; round < 2; ++round) {
+                const TqScheduleE2eCase& c = cases[(t + round) % cases.size()];
+                if (gDigest(c) != reference.at(c.name)) mismatches[t].push_back(c.name);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (std::size_t t = 0; t < 4; ++t) EXPECT_EQ(mismatches[t], std::vector<std::string>{}) << "thread " << t;
+}
+
+TEST_F(ScheduleE2e, AChildProcessReadingTheFilesPrintsTheSameDigests) {
+    const zarntest::TqTempFolder folder;
+    zarntest::TqProcessRequest request;
+    std::string expected;
+    for (const TqScheduleE2eCase& c : gCases()) {
+        const std::string name = c.name.ends_with(".json") ? c.name : c.name + ".json";
+        zarntest::oWriteTestFile(folder / name, c.document);
+        request.args.push_back((folder / name).string());
+        expected += name + ' ' + gReferenceDigests().at(c.name) + '\n';
+    }
+    request.timeoutMs = 540000;
+    const zarntest::TqProcessResult child = zarntest::gRunProcess(ZARN_SCHEDULE_E2E_DRIVER, request);
+    EXPECT_EQ(child.exitStatus, 0) << child.stderrText;
+    EXPECT_EQ(child.stdoutText, expected);
+}
+
+}  // namespace
+}  // namespace schedule_e2e_test
