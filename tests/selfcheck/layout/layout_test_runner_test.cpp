@@ -1,10 +1,8 @@
-// The `layout test` runner: its entries in order, the checks of one case file, the exit status
-// and the two report forms.
+// The `layout test` runner: the checks of one case file, reading errors that end a run before any
+// report, and the two report forms.
 #include "selfcheck/layout/layout_test_runner.h"
 
 #include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <iostream>
@@ -16,11 +14,7 @@
 #include "support/captured_stream.h"
 #include "support/dev_case_texts.h"
 #include "support/error_text.h"
-#include "support/geometry_suite_titles.h"
-#include "support/memo_suite_titles.h"
-#include "support/orientation_wire_suite_titles.h"
 #include "support/temp_folder.h"
-#include "support/user_edit_suite_titles.h"
 
 namespace zarncli {
 namespace layout_test_runner_test {
@@ -54,81 +48,9 @@ TqCliLayoutCase gReadOneCase(const std::string& text) {
     return std::move(cases.at(0));
 }
 
-// The built-in entries in the runner's order: the length suites, the geometry contract suite,
-// the orientation wire contract suite, the user-edit contract suite, the balance and round tests, then (after the case files) the
-// memo contract suite. The list grows as suites land.
-const std::vector<std::wstring> kLeadingTitles = [] {
-    std::vector<std::wstring> titles = {
-        L"length 3.2 in is exact",
-        L"length 0.01 in is exact",
-        L"length 1/8 in decimal is exact",
-        L"length 1/16 in rounds once to micrometres",
-        L"negative 1/16 in rounds away from zero",
-        L"length one micrometre round-trips",
-        L"length formatters round-trip canonical micrometres across the supported range",
-        L"over-range lengths are rejected at parse and validation",
-        L"exponent and excess-precision length text is rejected",
-        L"dual mm and inch aliases are rejected",
-    };
-    titles.insert(titles.end(), zarntest::kGeometrySuiteTitles.begin(), zarntest::kGeometrySuiteTitles.end());
-    titles.insert(titles.end(), zarntest::kOrientationWireSuiteTitles.begin(),
-                  zarntest::kOrientationWireSuiteTitles.end());
-    titles.insert(titles.end(), zarntest::kUserEditSuiteTitles.begin(), zarntest::kUserEditSuiteTitles.end());
-    titles.insert(titles.end(), {
-        L"rigid balance translation preserves spacing and respects native and shape envelopes",
-        L"native final balance exchanges preserve quantities, limits and manual poses",
-        L"native balance resolves a boundary-limited 64-mold group without losing placements",
-        L"shared native balance candidates retain both independent stable winners",
-        L"round automatic headings collapse without changing the protected proposal pair",
-        L"round custom shapes preserve protected rectangular seeds with unchanged exact geometry",
-    });
-    return titles;
-}();
-const std::vector<std::wstring>& kTrailingTitles = zarntest::kMemoSuiteTitles;
-
-// The imported batch title of the memo suite without its run-time figures.
-std::wstring gTitleWithoutFigures(std::wstring title) {
-    const std::wstring& imported = kTrailingTitles[zarntest::kMemoSuiteImportedBatchRecord];
-    if (title.starts_with(imported)) title.resize(imported.size());
-    return title;
-}
-
-// One whole run serves every check on the runner's own output, since each run goes through all
-// the built-in suites: the entries in order around one per case file, a failing case file and
-// the status it sets, and the form words ("--json" anywhere after the program; "--out" and its
-// value are never the case path).
-TEST(LayoutTestRunner, OneRunOverBuiltInEntriesAndCaseFiles) {
-    const zarntest::TqTempFolder folder;
-    zarntest::oWriteTestFile(folder / "b.json", zarntest::gOneBoxCaseText(R"("expect": {"placedCount": 1},)"));
-    zarntest::oWriteTestFile(folder / "a.json", zarntest::gOneBoxCaseText(R"("expect": {"feasible": true},)"));
-    zarntest::oWriteTestFile(folder / "bare.json", zarntest::gOneBoxCaseText());
-    const TqRunnerRun run = gRunTests(folder.path(), {L"--json", L"--out", L"ignored.json"});
-    EXPECT_EQ(run.status, 1);
-
-    std::vector<std::wstring> expected = kLeadingTitles;
-    expected.insert(expected.end(), {L"a.json", L"b.json", L"bare.json"});
-    expected.insert(expected.end(), kTrailingTitles.begin(), kTrailingTitles.end());
-    EXPECT_TRUE(run.out.starts_with(L"{\n  \"schema\": \"zarn.layout.test.v1\",\n  \"passed\": " +
-                                    std::to_wstring(expected.size() - 1) + L",\n  \"failed\": 1,\n"))
-        << run.out;
-    // The case is still solved and its checks still run after the first failure; the memo
-    // contract suite follows the case files.
-    EXPECT_NE(
-        run.out.find(L"\n    {\"case\": \"bare.json\", \"ok\": false, \"errors\": [\"missing expect object\"]},\n"),
-        std::wstring::npos)
-        << run.out;
-
-    const nlohmann::json report = nlohmann::json::parse(gUtf8FromWide(run.out));
-    std::vector<std::wstring> titles;
-    for (const nlohmann::json& entry : report.at("cases")) {
-        const std::wstring title = gTitleWithoutFigures(gWideFromUtf8(entry.at("case").get<std::string>()));
-        EXPECT_EQ(entry.at("ok").get<bool>(), title != L"bare.json") << gUtf8FromWide(title);
-        titles.push_back(title);
-    }
-    EXPECT_EQ(titles, expected);
-    EXPECT_FALSE(fs::exists("ignored.json"));
-}
-
+// A whole run of the runner goes through every built-in suite, which takes minutes under the
+// sanitizers: the whole runs of the built program (tests/whole) check the entries' order, the
+// report forms and the status in the optimised stage. These tests take the runner's parts.
 TEST(LayoutTestRunner, ACaseWithoutExpectStillRunsItsChecks) {
     const TqCliLayoutTestResult entry = gRunLayoutTest(gReadOneCase(zarntest::gOneBoxCaseText()));
     EXPECT_EQ(entry.errors, (std::vector<std::wstring>{L"missing expect object"}));
