@@ -1,7 +1,7 @@
 // The step that closes every manual edit, over two small ring machines: the order of the
 // availability and copy refusals, the choice of the earliest copy refusal, the notes of removed
 // copies and of plate changes inside a shift, removals that the carried openings contradict,
-// protected and stopped target cycles, exposure the edit created, timing kept only by previews,
+// protected and stopped target cycles, timing kept only by previews,
 // the output candidate written only for an accepted edit, and extreme begins and counts.
 #include "scheduler/edits/post_edit_checks.h"
 
@@ -9,7 +9,6 @@
 
 #include <limits>
 #include <stdexcept>
-#include "scheduler/edits/edit_exposure.h"
 
 #include "scheduler/edits/schedule_view_refresh.h"
 #include "scheduler/plans/log_facts.h"
