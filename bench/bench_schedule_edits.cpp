@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "scheduler/edits/edit_exposure.h"
@@ -186,6 +187,7 @@ void BM_FinishJobAssignmentOfTheMediumPlan(benchmark::State& state) {
         benchmark::DoNotOptimize(result.accepted);
     }
     state.counters["accepted"] = result.accepted ? 1 : 0;
+    state.SetLabel(std::string(result.reasonCode.begin(), result.reasonCode.end()));
     state.counters["timingDays"] = static_cast<double>(result.timing.size());
     state.counters["reasons"] = static_cast<double>(result.reasons.size());
 }
