@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <set>
 
 #include "scheduler/edits/edit_mutations.h"
+#include "scheduler/plans/copy_refusals.h"
 #include "scheduler/plans/dispatch_protection.h"
+#include "scheduler/plans/log_facts.h"
 #include "scheduler/problem/validate_manual_edit.h"
 #include "scheduler/solve/schedule_check.h"
 
@@ -127,8 +131,36 @@ TzScheduleEditResult gDispatchProtectedEdit(const TzMachineDay& machineDay, cons
         {});
 }
 
+namespace {
+
+// The cycles from first through last at which a stop fact holds the arm or a copy of the plate,
+// ascending.
+std::set<std::int32_t> gStopFactCycles(const TzStoppedPositions& stopped, const TzMachineDay& machineDay,
+                                       const std::wstring& armId, const std::vector<TzMoldQty>& plate,
+                                       std::int64_t first, std::int64_t last) {
+    std::set<std::int32_t> cycles;
+    if (last < 1 || first > std::numeric_limits<std::int32_t>::max()) return cycles;
+    const auto low = static_cast<std::int32_t>(std::max<std::int64_t>(first, std::numeric_limits<std::int32_t>::min()));
+    auto collect = [&](const std::map<TzPositionKey, TzStopRef>& facts) {
+        for (auto it = facts.lower_bound({machineDay.date, machineDay.machineId, armId, low});
+             it != facts.end() && it->first.date == machineDay.date && it->first.machineId == machineDay.machineId &&
+             it->first.armId == armId && it->first.cycleIndex <= last;
+             ++it)
+            cycles.insert(it->first.cycleIndex);
+    };
+    collect(stopped.stoppedPositions);
+    for (const TzMoldQty& entry : plate)
+        for (const std::wstring& instanceId : entry.moldInstanceIds)
+            if (const auto copy = stopped.stoppedCopies.find(instanceId); copy != stopped.stoppedCopies.end())
+                collect(copy->second);
+    return cycles;
+}
+
+}  // namespace
+
 TzScheduleEditResult gCheckEditPositions(const TzFactoryScheduleCand& candidate, const TzMachineDay& machineDay,
-                                         const std::wstring& armId, std::int32_t begin, std::int32_t count) {
+                                         const std::wstring& armId, std::int32_t begin, std::int32_t count,
+                                         const TzStoppedPositions* stopped, const std::vector<TzMoldQty>& plate) {
     const std::int64_t first = begin;
     const std::int64_t last = first + std::int64_t{count} - 1;
     const std::vector<TzProductionLogLine>& lines = candidate.dispatchLines;
@@ -146,6 +178,17 @@ TzScheduleEditResult gCheckEditPositions(const TzFactoryScheduleCand& candidate,
                 continue;
             const std::int64_t next = std::int64_t{release.afterCycle} + 1;
             if (first <= next && next <= last) return gDispatchProtectedEdit(machineDay, line);
+        }
+    }
+    if (stopped != nullptr && count >= 1) {
+        // Only the cycles that a stop fact names can be impossible, so the range is never walked.
+        for (const std::int32_t cycle : gStopFactCycles(*stopped, machineDay, armId, plate, first, last)) {
+            const TzStopRef* stop =
+                gStoppedRefAtPosition(*stopped, machineDay.date, machineDay.machineId, armId, cycle, plate);
+            if (stop == nullptr || !stop->qInStop) continue;
+            return gRefusedScheduleEdit(
+                L"stop_impossible",
+                gStopImpossibleSentence(*stop, machineDay.date, machineDay.machineId, armId, cycle), {});
         }
     }
     TzScheduleEditResult accepted;

@@ -44,9 +44,13 @@ std::wstring gArmLimitSentence(const std::wstring& message, const std::wstring& 
 // Refuses dispatch_protected for the first cycle from begin through begin + count - 1 of the arm
 // that a protecting line of the candidate dispatches on the machine day, else for the first
 // covered crew release that takes a copy off the arm after a cycle so that the next cycle falls
-// in the range; otherwise accepted and green.
+// in the range. With stop facts, then refuses stop_impossible for the first cycle of the range
+// that a stop makes impossible, for the arm or for a copy named in `plate`; otherwise accepted
+// and green.
 TzScheduleEditResult gCheckEditPositions(const TzFactoryScheduleCand& candidate, const TzMachineDay& machineDay,
-                                         const std::wstring& armId, std::int32_t begin, std::int32_t count);
+                                         const std::wstring& armId, std::int32_t begin, std::int32_t count,
+                                         const TzStoppedPositions* stopped = nullptr,
+                                         const std::vector<TzMoldQty>& plate = {});
 
 // "Dispatch {line} protects {machine} on {date}; schedule changes are blocked.", with "Report"
 // for a cycles report.

@@ -25,10 +25,11 @@ std::wstring gPlateReplacedInsideShift(const TzProblem& problem, const TzMachine
     if (key == plateKey) return {};
     const auto [windowStart, windowEnd] = gMachineDayWindow(problem, config);
     if (config.shiftBoundaryMinutes.empty()) return key;
-    const auto pitch = static_cast<std::int32_t>(gMachineDayGridPitch(config, windowStart, windowEnd));
-    const std::int32_t a = windowStart + pitch * (previous - 1);
-    const std::int32_t b = windowStart + pitch * (cycle - 1);
-    for (const std::int32_t boundary : config.shiftBoundaryMinutes) {
+    // Cycles up to the largest 32-bit index put their starts far past a day's minutes.
+    const std::int64_t pitch = gMachineDayGridPitch(config, windowStart, windowEnd);
+    const std::int64_t a = std::int64_t{windowStart} + pitch * (std::int64_t{previous} - 1);
+    const std::int64_t b = std::int64_t{windowStart} + pitch * (std::int64_t{cycle} - 1);
+    for (const std::int64_t boundary : config.shiftBoundaryMinutes) {
         if (a < boundary && boundary <= b) return {};
     }
     return key;

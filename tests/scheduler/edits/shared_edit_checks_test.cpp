@@ -289,6 +289,47 @@ TEST(SharedEditChecks, DispatchesReportsAndCoveredReleasesProtectTheirCycles) {
               &plan.candidate.machineDays[0]);
 }
 
+// Arm stops at cycles 3 (in force) and 1 (only after an unconfirmed end), a copy stop of c7 at
+// cycle 2 and one on another arm: the first impossible cycle of the range refuses, looked up
+// for the arm and for the copies named in the plate, never by walking the range.
+TEST(SharedEditChecks, AStopMakesTheFirstImpossibleCycleOfTheRangeRefuse) {
+    Plan plan;
+    const TzMachineDay& day = plan.candidate.machineDays[0];
+    TzStoppedPositions stopped;
+    stopped.stoppedPositions[{day.date, L"M1", L"A1", 3}] = TzStopRef{L"s3", true, 0};
+    stopped.stoppedPositions[{day.date, L"M1", L"A1", 1}] = TzStopRef{L"s1", false, 1};
+    stopped.stoppedPositions[{day.date, L"M1", L"A2", 1}] = TzStopRef{L"s9", true, 2};
+    stopped.stoppedCopies[L"c7"][{day.date, L"M1", L"A1", 2}] = TzStopRef{L"s7", true, 3};
+    const std::vector<TzMoldQty> plate = {{L"MLD", 1, {L"c7"}, false}};
+    struct Case {
+        std::int32_t begin;
+        std::int32_t count;
+        bool qStops;
+        bool qPlate;
+        std::wstring message;  // empty when accepted
+    };
+    const std::vector<Case> cases = {
+        {1, 5, true, true, L"Stop s7 makes M1 / A1 cycle 2 on 2026-06-25 impossible."},
+        {1, 5, true, false, L"Stop s3 makes M1 / A1 cycle 3 on 2026-06-25 impossible."},
+        {1, kMax, true, false, L"Stop s3 makes M1 / A1 cycle 3 on 2026-06-25 impossible."},
+        {1, 1, true, true, L""},
+        {4, kMax, true, true, L""},
+        {kMax, kMax, true, true, L""},
+        {0, 0, true, true, L""},
+        {1, 5, false, true, L""},
+    };
+    for (const Case& c : cases) {
+        const TzScheduleEditResult result = gCheckEditPositions(plan.candidate, day, L"A1", c.begin, c.count,
+                                                                c.qStops ? &stopped : nullptr,
+                                                                c.qPlate ? plate : std::vector<TzMoldQty>{});
+        if (c.message.empty()) {
+            EXPECT_TRUE(result.accepted) << c.begin << "+" << c.count;
+            continue;
+        }
+        EXPECT_EQ(result, gRefusedScheduleEdit(L"stop_impossible", c.message, L"")) << c.begin << "+" << c.count;
+    }
+}
+
 TEST(SharedEditChecks, APartOfALoadWithSeveralProductsCannotBeSelected) {
     struct Case {
         std::int32_t copies;

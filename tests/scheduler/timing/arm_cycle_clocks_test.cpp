@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "scheduler/solve/load_key.h"
 
 namespace arm_cycle_clocks_test {
@@ -37,6 +39,8 @@ TEST(PlateReplacedInsideShift, BoundariesBetweenTheTwoGridStarts) {
     const std::vector<Case> cases = {
         {{}, 5, next, previous},    {{420}, 5, next, previous}, {{540}, 5, next, L""}, {{480}, 5, next, previous},
         {{600}, 5, next, L""},      {{420}, 5, previous, L""},  {{420}, 1, next, L""},
+        // The last 32-bit cycle starts far past the day; its grid start is computed in 64 bits.
+        {{600}, std::numeric_limits<std::int32_t>::max(), next, L""},
     };
     for (const Case& c : cases) {
         config.shiftBoundaryMinutes = c.boundaries;
