@@ -138,6 +138,9 @@ TEST(PostEditChecks, ARemovedCopyIsNotedAndLowersOnlyGreen) {
         EXPECT_EQ(result.reasons[0].ref, L"crew|2026-09-01|M2|K1|a1");
         EXPECT_EQ(f.output, f.working);
         EXPECT_EQ(f.output.crewReleases.size(), 1u);
+        // An edited candidate has every carrier allocation the view refresh asks for.
+        TzFactoryScheduleCand again = f.output;
+        EXPECT_NO_THROW(oRefreshScheduleViews(again, f.problem));
     }
 }
 

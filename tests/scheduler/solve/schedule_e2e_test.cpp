@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "layout/memo/layout_memo.h"
+#include "scheduler/edits/schedule_view_refresh.h"
+#include "scheduler/solve/result_summaries.h"
 #include "support/generated_schedule_problems.h"
 #include "support/process_runner.h"
 #include "support/schedule_e2e_cases.h"
@@ -62,8 +64,14 @@ TEST_F(ScheduleE2e, EveryAnswerIsSoundAndTheFixturesKeepTheirCodes) {
         if (const auto code = codes.find(c.name); code != codes.end()) {
             EXPECT_EQ(result.resultCode, code->second) << c.name;
         }
-        if (result.resultCode != TzResultCode::InvalidProblem) {
-            EXPECT_FALSE(result.factoryScheduleCands.empty()) << c.name;
+        if (result.resultCode == TzResultCode::InvalidProblem) continue;
+        EXPECT_FALSE(result.factoryScheduleCands.empty()) << c.name;
+        // Solved and empty candidates have every carrier allocation the view refresh asks for.
+        std::vector<TzFactoryScheduleCand> refreshed = result.factoryScheduleCands;
+        for (const TzFactoryScheduleCand& empty : gEmptyScheduleResult(problem).factoryScheduleCands)
+            refreshed.push_back(empty);
+        for (TzFactoryScheduleCand& candidate : refreshed) {
+            EXPECT_NO_THROW(oRefreshScheduleViews(candidate, problem)) << c.name << " " << candidate.candId;
         }
     }
 }
