@@ -2,14 +2,17 @@
 // availability and copy refusals, the choice of the earliest copy refusal, the notes of removed
 // copies and of plate changes inside a shift, removals that the carried openings contradict,
 // protected and stopped target cycles, timing kept only by previews,
-// the output candidate written only for an accepted edit, and extreme begins and counts.
+// the output candidate written only for an accepted edit, exposure excesses the edit creates,
+// and extreme begins and counts.
 #include "scheduler/edits/post_edit_checks.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
+#include "scheduler/edits/edit_exposure.h"
 #include "scheduler/edits/schedule_view_refresh.h"
 #include "scheduler/plans/log_facts.h"
 #include "support/ring_timeline_fixture.h"
@@ -222,6 +225,54 @@ TEST(PostEditChecks, ProtectedOrStoppedTargetCyclesOfAMoveRefuse) {
     EXPECT_EQ(f.output, f.working);
     // The same accepted edit as a check keeps no timing.
     EXPECT_TRUE(f.Finish(false).timing.empty());
+}
+
+// The ring indexes all carriers together, so a carrier heats as long as the slowest station
+// holds the ring. MA allows no more heating than its 30-minute target; the edit loads MB, which
+// cools for 50 minutes, on the carriers ahead of K1, so K1's heating of MA outgrows its maximum.
+TEST(PostEditChecks, AnExposureExcessTheEditCreates) {
+    struct Case {
+        const char* name;
+        TzProcessStanding standing;
+        bool qReplay;
+        std::wstring code;
+        std::wstring message;
+    };
+    const std::vector<Case> cases = {
+        {"certified", TzProcessStanding::Approved, false, L"exposure_exceeded",
+         L"after this edit, M1 arm K1 on 2026-09-01: cycle 3 heats 50 min, above MA's approved 30-minute maximum"},
+        {"certified and replayed", TzProcessStanding::Approved, true, L"EDIT_EXPOSURE_REPLAYED",
+         L"this saved edit makes M1 arm K1 on 2026-09-01: cycle 3 heat 50 min, above MA's approved 30-minute "
+         L"maximum; it was accepted before the maximum was enforced"},
+        {"uncertified", TzProcessStanding::Unknown, false, L"EDIT_EXPOSURE_UNCERTIFIED",
+         L"after this edit, M1 arm K1 on 2026-09-01: cycle 3 heats 50 min, above MA's 30-minute maximum (measured, "
+         L"standing unknown)"},
+    };
+    for (const Case& c : cases) {
+        Edit f;
+        f.Recipe(L"MA").standing = c.standing;
+        f.Recipe(L"MA").cycleTimes.heating = {15, 30, 30, TzTimingBasis::Measured};
+        f.Recipe(L"MB").cycleTimes.cooling = {25, 50, 150, TzTimingBasis::Measured};
+        for (std::int32_t cycle = 1; cycle <= 3; ++cycle) f.Load(L"K1", cycle, {ring_fixture::AnyOf(L"MA", 1)});
+        f.Begin();
+        // MA alone on the ring heats for exactly its target.
+        ASSERT_TRUE(gExposureExcessesByPosition(f.problem, f.unchanged.timelines).empty()) << c.name;
+        for (const wchar_t* carrier : {L"K2", L"K3", L"K4"})
+            for (std::int32_t cycle = 1; cycle <= 3; ++cycle) f.Load(carrier, cycle, {ring_fixture::AnyOf(L"MB", 1)});
+        const TzScheduleEditResult result = f.Finish(false, c.qReplay);
+        const std::vector<std::wstring> codes = gCodes(result);
+        if (c.code == L"exposure_exceeded") {
+            EXPECT_EQ(result, gRefusedScheduleEdit(c.code, c.message, L"")) << c.name;
+            EXPECT_EQ(f.output.candId, L"untouched") << c.name;
+            continue;
+        }
+        ASSERT_TRUE(result.accepted) << c.name << " " << result.reasonCode << " " << result.message;
+        EXPECT_EQ(result.fitSignal, TzFitSignal::Yellow) << c.name;
+        const auto found = std::find(codes.begin(), codes.end(), c.code);
+        ASSERT_NE(found, codes.end()) << c.name;
+        EXPECT_EQ(result.reasons[static_cast<std::size_t>(found - codes.begin())].message, c.message) << c.name;
+        EXPECT_EQ(f.output, f.working) << c.name;
+    }
 }
 
 // Begins and counts of 0, 1 and the largest 32-bit value: no overflow and no walk of the range.
