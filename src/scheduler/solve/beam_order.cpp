@@ -43,8 +43,7 @@ bool qCycleBuildStateBetter(const TzCycleBuildState& a, const TzCycleBuildState&
     return qBeamStateBetter(a.beamState, b.beamState);
 }
 
-std::wstring gCycleSlotSignature(const TzCycleSlot& slot) {
-    std::wstring text = L"C";
+void oAppendCycleSlotLoads(std::wstring& text, const TzCycleSlot& slot) {
     oAppendDecimal(text, slot.cycleIndex);
     text += L'[';
     for (const TzArmLoad& load : slot.armLoads) {
@@ -54,6 +53,11 @@ std::wstring gCycleSlotSignature(const TzCycleSlot& slot) {
         text += L';';
     }
     text += L']';
+}
+
+std::wstring gCycleSlotSignature(const TzCycleSlot& slot) {
+    std::wstring text = L"C";
+    oAppendCycleSlotLoads(text, slot);
     return text;
 }
 

@@ -12,6 +12,9 @@
 bool qBeamStateBetter(const TzBeamState& a, const TzBeamState& b);
 bool qCycleBuildStateBetter(const TzCycleBuildState& a, const TzCycleBuildState& b);
 
+// The cycle index, "[", each arm load as arm id "=" load key ";", and "]".
+void oAppendCycleSlotLoads(std::wstring& text, const TzCycleSlot& slot);
+// "C" and the slot's loads as above.
 std::wstring gCycleSlotSignature(const TzCycleSlot& slot);
 std::wstring gRemainingDemandSignature(const std::vector<TzJobState>& jobStates);
 std::wstring gPreviousLoadSignature(const TzBeamState& state);

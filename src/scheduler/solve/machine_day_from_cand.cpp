@@ -22,3 +22,15 @@ TzMachineDay gMachineDayFromCand(const TzMachineDayConfig& config, const TzMachi
     day.cycleSlots = cand.cycleSlots;
     return day;
 }
+
+TzMachineDay gConfiguredMachineDay(const TzMachineDayConfig& config, std::wstring_view suffix) {
+    TzMachineDay day;
+    day.machineDayId = config.date + L"|" + config.machineId;
+    day.machineDayId += suffix;
+    day.date = config.date;
+    day.machineId = config.machineId;
+    day.qOpen = config.qAvailable;
+    day.cycleSlotCount = config.cycleSlotCount;
+    day.armCycleBounds = gInitialArmCycleBounds(config, false);
+    return day;
+}

@@ -1,0 +1,197 @@
+#include "scheduler/solve/schedule_solve.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "scheduler/demand/demand_rollups.h"
+#include "scheduler/demand/job_exceptions.h"
+#include "scheduler/demand/job_states.h"
+#include "scheduler/demand/quantity_state.h"
+#include "scheduler/edits/schedule_view_refresh.h"
+#include "scheduler/plans/crew_releases.h"
+#include "scheduler/problem/validate_problem.h"
+#include "scheduler/solve/machine_day_order.h"
+#include "scheduler/solve/result_summaries.h"
+#include "scheduler/solve/solve_seed.h"
+
+namespace {
+
+using TzSolveClock = std::chrono::steady_clock;
+
+std::int64_t gSolveMicrosSince(TzSolveClock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(TzSolveClock::now() - start).count();
+}
+
+TzWholeScheduleState gInitialWholeState(const TzProblem& problem, const TzSolveSeed& seed) {
+    TzWholeScheduleState state;
+    state.machineDays = seed.seedCand.machineDays;
+    state.products = gQuantityState(problem, state.machineDays, seed.seedCand.storedLoads);
+    state.jobStates = gJobStates(problem, state.products);
+    oQuantityScore(state.score, state.products);
+    oRefreshScoreValueFromFields(state.score);
+    state.carry = TzTimelineDateWalker(problem, TzFactoryScheduleCand{}).gCarry();
+    return state;
+}
+
+// The load the accepted candidate became in the schedule; null when it is not there.
+const TzArmLoad* gAcceptedLoad(const std::vector<TzMachineDay>& machineDays, const TzArmLoadCandidate& accepted) {
+    for (const TzMachineDay& day : machineDays) {
+        if (day.date != accepted.date || day.machineId != accepted.machineId) continue;
+        for (const TzCycleSlot& slot : day.cycleSlots) {
+            if (slot.cycleIndex != accepted.cycleIndex) continue;
+            for (const TzArmLoad& load : slot.armLoads)
+                if (load.armId == accepted.armId) return &load;
+            return nullptr;
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+// One record per accepted candidate with a layout whose load is found, then the seed's records.
+std::vector<TzArmCycleLayout> gAcceptedLayouts(const TzWholeScheduleState& state, const TzFactoryScheduleCand& cand,
+                                               const TzFactoryScheduleCand& seedCand) {
+    std::vector<TzArmCycleLayout> layouts;
+    for (const TzArmLoadCandidateNode* node : gChainNodesOldestFirst(state.acceptedCandidates)) {
+        for (const TzArmLoadCandidate& accepted : node->candidates) {
+            if (!accepted.accepted || accepted.layoutRecordKey.empty()) continue;
+            const TzArmLoad* load = gAcceptedLoad(cand.machineDays, accepted);
+            if (load == nullptr) continue;
+            layouts.push_back({accepted.layoutRecordKey, load->arm, accepted.date, accepted.cycleIndex, load->moldQtys,
+                               accepted.layoutResult, accepted.fitRepresentations, accepted.fitFidelity,
+                               accepted.fitFailureClass, accepted.fitClaim});
+        }
+    }
+    layouts.insert(layouts.end(), seedCand.armCycleLayouts.begin(), seedCand.armCycleLayouts.end());
+    return layouts;
+}
+
+void oAddSolveNotes(TzResult& result, const TzProblem& problem) {
+    oAddDemandDiagnostics(result.diagnostics, result.summary,
+                          L"Required demand remains after available machine-day capacity.");
+    if (result.score.lateRequiredDemandGoodQty >= 1)
+        oAddDiagnostic(result.diagnostics, L"DEMAND_LATE_REQUIRED", L"Required demand is scheduled after its due date.",
+                       std::to_wstring(result.score.lateRequiredDemandGoodQty));
+    oAddDiagnostic(result.diagnostics, L"SCHEDULE_SOLVER_ABSTRACT_BEAM",
+                   L"Small deterministic beam generated arm-load candidates and ranked whole-schedule cands with an MVP "
+                   L"opened-machine-day penalty. Global repair is not implemented in this slice.",
+                   L"");
+    oAddDiagnostic(result.diagnostics, L"SCHEDULE_MOLD_TRANSFER_LAG",
+                   L"Mold availability uses same-day mold tokens with same-arm setup persistence and transfer lag slots.",
+                   std::to_wstring(problem.moldTransferLagSlots));
+}
+
+}  // namespace
+
+void oLabelTradeoffs(std::vector<TzFactoryScheduleCand>& cands) {
+    if (cands.empty()) return;
+    std::int32_t highestTotal = 0, lowestChanges = 1000000000, highestUtil = 0;
+    std::size_t fewestDays = 1000000000;
+    for (const TzFactoryScheduleCand& cand : cands) {
+        highestTotal = std::max(highestTotal, cand.score.totalDemandCoveredGoodQty);
+        lowestChanges = std::min(lowestChanges, cand.score.moldChangeoverCount);
+        highestUtil = std::max(highestUtil, cand.score.armSlotUtilizationPct);
+        fewestDays = std::min(fewestDays, cand.machineDays.size());
+    }
+    const TzScore& first = cands.front().score;
+    const std::size_t firstDays = cands.front().machineDays.size();
+    cands.front().tradeoffLabel = L"balanced";
+    for (std::size_t i = 1; i < cands.size(); ++i) {
+        const TzScore& score = cands[i].score;
+        const std::size_t days = cands[i].machineDays.size();
+        const std::int32_t total = score.totalDemandCoveredGoodQty;
+        const std::int32_t changes = score.moldChangeoverCount;
+        std::wstring& label = cands[i].tradeoffLabel;
+        if (total == first.totalDemandCoveredGoodQty && changes == first.moldChangeoverCount &&
+            score.armSlotUtilizationPct == first.armSlotUtilizationPct && days == firstDays)
+            label = L"layout-variant";
+        else if (total == highestTotal && changes > lowestChanges)
+            label = L"max-coverage";
+        else if (total < highestTotal && changes <= lowestChanges)
+            label = L"low-changeover";
+        else if (total < highestTotal && changes > lowestChanges && days <= fewestDays)
+            label = L"few-machine-days";
+        else
+            label = score.armSlotUtilizationPct < highestUtil ? L"candidate" : L"high-utilization";
+    }
+}
+
+TzResult gSolveSchedule(const TzProblem& problem, const TzFactoryScheduleCand* storedCand, TzSolveProfile* profile) {
+    TzSolveProfile ownProfile;
+    TzSolveProfile& timing = profile != nullptr ? *profile : ownProfile;
+    const auto solveStart = TzSolveClock::now();
+    TzResult result = gFreshResult(problem);
+    if (!qValidateProblem(problem, result.diagnostics)) {
+        result.resultCode = TzResultCode::InvalidProblem;
+        return result;
+    }
+    const TzSolveSeed seed = gSolveSeed(problem, storedCand);
+    std::vector<TzWholeScheduleState> kept{gInitialWholeState(problem, seed)};
+
+    auto start = TzSolveClock::now();
+    const auto order = gMachineDaySolveOrder(problem);
+    timing.orderUs += gSolveMicrosSince(start);
+
+    start = TzSolveClock::now();
+    for (const TzMachineDayConfig& config : order) {
+        if (!config.qAvailable) continue;
+        if (seed.fullyDispatchedMachineDays.contains({config.date, config.machineId})) continue;
+        if (std::none_of(kept.begin(), kept.end(),
+                         [](const TzWholeScheduleState& state) { return qHasRemainingDemand(state.jobStates); }))
+            break;
+        ++timing.machineDaysVisited;
+        kept = gWholeScheduleBeamStep(problem, config, kept, seed, result, &timing.beam);
+    }
+    timing.machineDayStepsUs += gSolveMicrosSince(start);
+
+    start = TzSolveClock::now();
+    std::int64_t refreshUs = 0;
+    const std::vector<TzWholeScheduleState> finals = gWholeScheduleFinalStates(problem, kept);
+    if (!finals.empty()) {
+        const TzWholeScheduleState& best = finals.front();
+        result.score = best.score;
+        oAppendChainCandidates(result.candidates, best.acceptedCandidates);
+        oAppendChainCandidates(result.candidates, best.rejectedCandidates);
+        oSummarizeDemand(result.summary, best.products, {});
+        result.jobExceptions = gJobExceptions(problem, best.jobStates, result.candidates, best.products);
+    }
+    for (std::size_t i = 0; i < finals.size(); ++i) {
+        const TzWholeScheduleState& state = finals[i];
+        if (state.machineDays.empty()) continue;
+        const std::int32_t number = static_cast<std::int32_t>(i + 1);
+        TzFactoryScheduleCand cand;
+        cand.candId = L"factory_schedule_cand_" + std::to_wstring(number);
+        cand.rank = number;
+        cand.score = state.score;
+        cand.machineDays = state.machineDays;
+        cand.crewReleases = gScheduleCrewReleases(cand.machineDays);
+        cand.dispatchLines = seed.seedCand.dispatchLines;
+        cand.storedLoads = seed.seedCand.storedLoads;
+        cand.pastProtectedPositions = seed.seedCand.pastProtectedPositions;
+        const auto refreshStart = TzSolveClock::now();
+        oRefreshScheduleViews(cand, problem);
+        refreshUs += gSolveMicrosSince(refreshStart);
+        if (number == 1) {
+            oSummarizeDemand(result.summary, cand.products, cand.machineDays);
+            result.summary.sharingRuleWarningCount = cand.sharingRuleWarningCount;
+            result.score = cand.score;
+            result.diagnostics.insert(result.diagnostics.end(), cand.diagnostics.begin(), cand.diagnostics.end());
+        }
+        cand.armCycleLayouts = gAcceptedLayouts(state, cand, seed.seedCand);
+        result.factoryScheduleCands.push_back(std::move(cand));
+    }
+    oLabelTradeoffs(result.factoryScheduleCands);
+    result.summary.factoryScheduleCandCount = static_cast<std::int32_t>(result.factoryScheduleCands.size());
+    result.summary.beamTraceCount = static_cast<std::int32_t>(result.beamTraces.size());
+    result.summary.debugMachineDayCandCount = static_cast<std::int32_t>(result.debugMachineDayCands.size());
+    const bool qMet = result.summary.unmetRequiredGoodQty < 1;
+    result.resultCode = qMet ? TzResultCode::Ok : TzResultCode::Partial;
+    result.ok = qMet;
+    oAddSolveNotes(result, problem);
+    timing.viewRefreshUs += refreshUs;
+    timing.finalisationUs += gSolveMicrosSince(start) - refreshUs;
+    timing.totalUs += gSolveMicrosSince(solveStart);
+    return result;
+}

@@ -1,0 +1,306 @@
+#include "scheduler/solve/whole_schedule_beam.h"
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
+#include "scheduler/demand/demand_rollups.h"
+#include "scheduler/demand/job_exceptions.h"
+#include "scheduler/plans/crew_releases.h"
+#include "scheduler/solve/machine_day_beam.h"
+#include "scheduler/solve/machine_day_from_cand.h"
+#include "scheduler/solve/mold_blocks.h"
+#include "scheduler/solve/whole_schedule_signatures.h"
+
+namespace {
+
+std::int32_t gWholeAdd32(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+std::int64_t gWholeAdd64(std::int64_t a, std::int64_t b) {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+}
+
+std::int64_t gWholeMicrosSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::int32_t gWholeSortKey(const TzWholeScheduleState& state) {
+    const std::uint32_t days = static_cast<std::uint32_t>(std::max<std::size_t>(state.machineDays.size(), 1));
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(state.score.scoreValue) - 8000u * days);
+}
+
+bool qWholeDayLoadsMolds(const TzMachineDayCand& cand) {
+    return std::any_of(cand.cycleSlots.begin(), cand.cycleSlots.end(), [](const TzCycleSlot& slot) {
+        return std::any_of(slot.armLoads.begin(), slot.armLoads.end(),
+                           [](const TzArmLoad& load) { return !load.moldQtys.empty(); });
+    });
+}
+
+// Appends what stays within the limit and counts the rest as omitted.
+template <typename T>
+void oAppendWithinInspectionLimit(std::vector<T>& kept, const std::vector<T>& more, std::int32_t& omitted) {
+    const std::size_t room = kept.size() < kMaxInspectionEntries ? kMaxInspectionEntries - kept.size() : 0;
+    const std::size_t taken = std::min(room, more.size());
+    kept.insert(kept.end(), more.begin(), more.begin() + static_cast<std::ptrdiff_t>(taken));
+    omitted = gWholeAdd32(omitted, static_cast<std::int32_t>(more.size() - taken));
+}
+
+// The candidate's figures added to the state's; the demand still open is the candidate's.
+void oAddMachineDayScore(TzScore& score, const TzScore& day) {
+    for (auto field : {&TzScore::totalDemandCoveredGoodQty, &TzScore::requiredDemandCoveredGoodQty,
+                       &TzScore::deferrableDemandCoveredGoodQty, &TzScore::lateRequiredDemandGoodQty,
+                       &TzScore::lateDeferrableDemandGoodQty, &TzScore::cycleSlotCount, &TzScore::usedCycleSlotCount,
+                       &TzScore::armLoadCount, &TzScore::availableArmSlotCount, &TzScore::usedArmSlotCount,
+                       &TzScore::emptyArmSlotCount, &TzScore::openedArmDayCount, &TzScore::armRunSegmentCount,
+                       &TzScore::stableArmDayCount, &TzScore::fragmentedArmRunCount, &TzScore::carryOutArmDayCount,
+                       &TzScore::moldChangeoverCount, &TzScore::setupPersistenceCount,
+                       &TzScore::abstractCandidateCount, &TzScore::layoutBackedCandidateCount,
+                       &TzScore::rejectedCandidateCount})
+        score.*field = gWholeAdd32(score.*field, day.*field);
+    score.overHeatingMinutes = gWholeAdd64(score.overHeatingMinutes, day.overHeatingMinutes);
+    score.idleOvenMinutes = gWholeAdd64(score.idleOvenMinutes, day.idleOvenMinutes);
+    score.unmetRequiredDemandGoodQty = day.unmetRequiredDemandGoodQty;
+    score.deferredDemandGoodQty = day.deferredDemandGoodQty;
+    score.qOverHeatingKnown = score.qOverHeatingKnown && day.qOverHeatingKnown;
+    score.qIdleOvenKnown = score.qIdleOvenKnown && day.qIdleOvenKnown;
+    oRefreshScoreValueFromFields(score);
+}
+
+// Projects the state's schedule over every plan date before the configuration's date.
+void oAdvanceWholeCarry(const TzProblem& problem, const TzMachineDayConfig& config, TzWholeScheduleState& state,
+                        TzWholeScheduleCounts* counts) {
+    // An empty carry date means the walk has no date left: the carry stays as it is.
+    if (state.carry.nextDate.empty() || !(state.carry.nextDate < config.date)) return;
+    const auto start = std::chrono::steady_clock::now();
+    TzFactoryScheduleCand schedule;
+    schedule.machineDays = state.machineDays;
+    schedule.crewReleases = gScheduleCrewReleases(state.machineDays);
+    TzTimelineDateWalker walker(problem, schedule, state.carry);
+    while (!walker.qDone() && walker.gCarry().nextDate < config.date) {
+        walker.gProjectPrepared(walker.gPrepareNext());
+        if (counts != nullptr) ++counts->carryProjections;
+    }
+    state.carry = walker.gCarry();
+    if (counts != nullptr) counts->carryUs += gWholeMicrosSince(start);
+}
+
+// The day's blocks of the state, with those of same-date machine days that are fully
+// dispatched and release a copy after a cycle.
+TzMoldBlocks gWholeDayBlocks(const TzProblem& problem, const TzMachineDayConfig& config, TzWholeScheduleState& state,
+                             const std::vector<TzMachineDay>& sameDate, const TzSolveSeed& seed) {
+    TzMoldBlocks blocks = state.moldBlocksByDate[config.date];
+    for (const TzMachineDay& day : sameDate) {
+        if (!seed.fullyDispatchedMachineDays.contains({day.date, day.machineId})) continue;
+        if (std::none_of(day.crewReleases.begin(), day.crewReleases.end(),
+                         [](const TzCrewRelease& release) { return release.afterCycle > 0; }))
+            continue;
+        const TzMachineDayConfig* dayConfig = gMachineDayConfig(problem, day.date, day.machineId);
+        if (dayConfig == nullptr) continue;
+        oApplyChosenCandMoldBlocks(blocks, problem, *dayConfig, state.carry, {day});
+    }
+    return blocks;
+}
+
+// `child` is a copy of the state being extended.
+void oAddWholeChild(const TzProblem& problem, const TzMachineDayConfig& config, TzWholeScheduleState child,
+                    const std::vector<TzMachineDay>& sameDate, const TzSolveSeed& seed,
+                    const TzMachineDayBeamResult& answer, std::size_t i,
+                    const TzArmLoadCandidateChain& node,
+                    std::vector<TzWholeScheduleState>& successors) {
+    const TzMachineDayCand& cand = answer.machineDayCands[i];
+    child.jobStates = answer.candJobStates.at(i);
+    child.products = answer.candProductQuantities.at(i);
+    TzMachineDay day = gMachineDayFromCand(config, cand);
+    std::vector<TzMachineDay> blockingDays = sameDate;
+    blockingDays.push_back(day);
+    auto seeded = child.machineDays.end();
+    if (seed.dispatchedMachineDays.contains({config.date, config.machineId}))
+        seeded = std::find_if(child.machineDays.begin(), child.machineDays.end(), [&](const TzMachineDay& held) {
+            return held.date == config.date && held.machineId == config.machineId;
+        });
+    if (seeded != child.machineDays.end())
+        *seeded = std::move(day);
+    else
+        child.machineDays.push_back(std::move(day));
+    oApplyChosenCandMoldBlocks(child.moldBlocksByDate[config.date], problem, config, child.carry, blockingDays);
+    oAddMachineDayScore(child.score, cand.score);
+    child.acceptedCandidates = gExtendedChain(child.acceptedCandidates, answer.candAcceptedCandidates.at(i));
+    child.rejectedCandidates = node;
+    successors.push_back(std::move(child));
+}
+
+// The successors of one state for the machine day, in order: the state unchanged when its
+// demand is met; else the state with the day left empty (when it holds machine days), one child
+// per loading candidate, and the state itself when it has neither machine days nor children.
+void oAddWholeSuccessors(const TzProblem& problem, const TzMachineDayConfig& config, TzWholeScheduleState state,
+                         const TzSolveSeed& seed, TzResult& result, std::vector<TzWholeScheduleState>& successors,
+                         TzWholeScheduleCounts* counts) {
+    if (!qHasRemainingDemand(state.jobStates)) {
+        successors.push_back(std::move(state));
+        return;
+    }
+    oAdvanceWholeCarry(problem, config, state, counts);
+    std::vector<TzMachineDay> sameDate;
+    for (const TzMachineDay& day : state.machineDays)
+        if (day.date == config.date && day.machineId != config.machineId) sameDate.push_back(day);
+    const TzMoldBlocks blocks = gWholeDayBlocks(problem, config, state, sameDate, seed);
+
+    const auto start = std::chrono::steady_clock::now();
+    TzMachineDaySearchCounts searchCounts;
+    const TzMachineDayBeamResult answer =
+        gBeamMachineDay(problem, config, state.jobStates, problem.moldTransferLagSlots, blocks, sameDate, state.carry,
+                        state.products, seed.seedCand, &searchCounts);
+    if (counts != nullptr) {
+        ++counts->machineDayBeams;
+        counts->proposals += searchCounts.proposals;
+        counts->layoutQuestions += searchCounts.layoutQuestions;
+        counts->beamUs += gWholeMicrosSince(start);
+    }
+    oAppendWithinInspectionLimit(result.beamTraces, answer.beamTraces, result.summary.beamTraceOmittedCount);
+    oAppendWithinInspectionLimit(result.debugMachineDayCands, answer.machineDayCands,
+                                 result.summary.debugMachineDayCandOmittedCount);
+
+    const TzArmLoadCandidateChain node = gExtendedChain(state.rejectedCandidates, answer.rejectedCandidates);
+    const std::int32_t rejected = static_cast<std::int32_t>(answer.rejectedCandidates.size());
+
+    const bool qHasDays = !state.machineDays.empty();
+    if (qHasDays) {
+        TzWholeScheduleState empty = state;
+        empty.rejectedCandidates = node;
+        empty.score.rejectedCandidateCount = gWholeAdd32(empty.score.rejectedCandidateCount, rejected);
+        successors.push_back(std::move(empty));
+    }
+    std::vector<std::size_t> loading;
+    for (std::size_t i = 0; i < answer.machineDayCands.size(); ++i)
+        if (qWholeDayLoadsMolds(answer.machineDayCands[i])) loading.push_back(i);
+    // The last child takes the state itself instead of a copy.
+    for (std::size_t k = 0; k < loading.size(); ++k) {
+        if (k + 1 < loading.size())
+            oAddWholeChild(problem, config, state, sameDate, seed, answer, loading[k], node, successors);
+        else
+            oAddWholeChild(problem, config, std::move(state), sameDate, seed, answer, loading[k], node, successors);
+    }
+    if (loading.empty() && !qHasDays) {
+        state.rejectedCandidates = node;
+        state.score.rejectedCandidateCount = gWholeAdd32(state.score.rejectedCandidateCount, rejected);
+        successors.push_back(std::move(state));
+    }
+}
+
+}  // namespace
+
+bool qWholeScheduleStateBefore(const TzWholeScheduleState& a, const TzWholeScheduleState& b) {
+    const std::int32_t keyA = gWholeSortKey(a), keyB = gWholeSortKey(b);
+    if (keyA != keyB) return keyA > keyB;
+    const TzScore& sa = a.score;
+    const TzScore& sb = b.score;
+    if (sa.requiredDemandCoveredGoodQty != sb.requiredDemandCoveredGoodQty)
+        return sa.requiredDemandCoveredGoodQty > sb.requiredDemandCoveredGoodQty;
+    if (sa.totalDemandCoveredGoodQty != sb.totalDemandCoveredGoodQty)
+        return sa.totalDemandCoveredGoodQty > sb.totalDemandCoveredGoodQty;
+    if (sa.lateRequiredDemandGoodQty != sb.lateRequiredDemandGoodQty)
+        return sa.lateRequiredDemandGoodQty < sb.lateRequiredDemandGoodQty;
+    if (sa.moldChangeoverCount != sb.moldChangeoverCount) return sa.moldChangeoverCount < sb.moldChangeoverCount;
+    if (sa.setupPersistenceCount != sb.setupPersistenceCount)
+        return sa.setupPersistenceCount > sb.setupPersistenceCount;
+    return a.machineDays.size() < b.machineDays.size();
+}
+
+std::int64_t gWholeScheduleObjective(const TzProblem& problem, const TzWholeScheduleState& state) {
+    TzResultSummary summary;
+    oSummarizeDemand(summary, state.products, state.machineDays);
+    const TzObjectiveRates& rates = problem.objectiveRates;
+    const auto term = [](std::int64_t rate, std::int64_t value) {
+        return static_cast<std::uint64_t>(rate) * static_cast<std::uint64_t>(value);
+    };
+    return static_cast<std::int64_t>(
+        term(rates.unmetRequiredGoodQty, summary.unmetRequiredGoodQty) +
+        term(rates.lateRequiredPieceDays, summary.lateRequiredPieceDays) +
+        term(rates.wantedShortGoodQty, summary.wantedShortGoodQty) +
+        term(rates.openedMachineDayCount, summary.openedMachineDayCount) +
+        term(rates.moldChangeoverCount, state.score.moldChangeoverCount));
+}
+
+void oSelectWholeScheduleState(const std::vector<TzWholeScheduleState>& offered, std::size_t index,
+                               std::vector<std::wstring>& loadSignatures, std::vector<std::wstring>& tradeoffSignatures,
+                               TzWholeScheduleSelection& selection, bool qDiverse, std::size_t limit) {
+    if (selection.chosen.size() >= limit) return;
+    loadSignatures.resize(offered.size());
+    tradeoffSignatures.resize(offered.size());
+    // A state's load signature is empty only without machine days, so empty means "not yet" only
+    // for states that have some.
+    const auto load = [&](std::size_t at) -> const std::wstring& {
+        if (loadSignatures[at].empty() && !offered[at].machineDays.empty())
+            loadSignatures[at] = gWholeScheduleLoadSignature(offered[at].machineDays);
+        return loadSignatures[at];
+    };
+    const std::wstring& own = load(index);
+    for (const std::size_t chosen : selection.chosen)
+        if (load(chosen) == own) return;
+    if (tradeoffSignatures[index].empty()) tradeoffSignatures[index] = gWholeScheduleTradeoffSignature(offered[index]);
+    const std::wstring& tradeoff = tradeoffSignatures[index];
+    const std::vector<std::wstring>& seen = selection.seenTradeoffs;
+    if (qDiverse && std::find(seen.begin(), seen.end(), tradeoff) != seen.end()) return;
+    selection.seenTradeoffs.push_back(tradeoff);
+    selection.chosen.push_back(index);
+}
+
+std::vector<TzWholeScheduleState> gSelectWholeScheduleStates(std::vector<TzWholeScheduleState> sorted,
+                                                             std::size_t limit) {
+    TzWholeScheduleSelection selection;
+    std::vector<std::wstring> loadSignatures, tradeoffSignatures;
+    for (const bool qDiverse : {true, false})
+        for (std::size_t i = 0; i < sorted.size(); ++i)
+            oSelectWholeScheduleState(sorted, i, loadSignatures, tradeoffSignatures, selection, qDiverse, limit);
+    std::vector<TzWholeScheduleState> kept;
+    kept.reserve(selection.chosen.size());
+    for (const std::size_t i : selection.chosen) kept.push_back(std::move(sorted[i]));
+    return kept;
+}
+
+std::vector<TzWholeScheduleState> gWholeScheduleBeamStep(const TzProblem& problem, const TzMachineDayConfig& config,
+                                                         const std::vector<TzWholeScheduleState>& kept,
+                                                         const TzSolveSeed& seed, TzResult& result,
+                                                         TzWholeScheduleCounts* counts) {
+    std::vector<TzWholeScheduleState> successors;
+    for (const TzWholeScheduleState& state : kept)
+        oAddWholeSuccessors(problem, config, state, seed, result, successors, counts);
+    std::stable_sort(successors.begin(), successors.end(), qWholeScheduleStateBefore);
+    return gSelectWholeScheduleStates(std::move(successors), kWholeScheduleBeamWidth);
+}
+
+std::vector<TzWholeScheduleState> gWholeScheduleFinalStates(const TzProblem& problem,
+                                                            const std::vector<TzWholeScheduleState>& kept) {
+    std::vector<TzWholeScheduleState> states = kept;
+    std::size_t best = 0;
+    std::optional<std::int64_t> lowest;
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        const std::int64_t objective = gWholeScheduleObjective(problem, states[i]);
+        if (lowest && objective >= *lowest) continue;
+        lowest = objective;
+        best = i;
+    }
+    if (best > 0) std::rotate(states.begin(), states.begin() + static_cast<std::ptrdiff_t>(best),
+                              states.begin() + static_cast<std::ptrdiff_t>(best) + 1);
+    return gSelectWholeScheduleStates(std::move(states), kWholeScheduleFinalCount);
+}
+
+std::vector<const TzArmLoadCandidateNode*> gChainNodesOldestFirst(const TzArmLoadCandidateChain& chain) {
+    std::vector<const TzArmLoadCandidateNode*> nodes;
+    for (const TzArmLoadCandidateNode* at = chain.get(); at != nullptr; at = at->parent.get()) nodes.push_back(at);
+    std::reverse(nodes.begin(), nodes.end());
+    return nodes;
+}
+
+void oAppendChainCandidates(std::vector<TzArmLoadCandidate>& out, const TzArmLoadCandidateChain& chain) {
+    for (const TzArmLoadCandidateNode* node : gChainNodesOldestFirst(chain))
+        out.insert(out.end(), node->candidates.begin(), node->candidates.end());
+}
+
+TzArmLoadCandidateChain gExtendedChain(const TzArmLoadCandidateChain& chain,
+                                       const std::vector<TzArmLoadCandidate>& candidates) {
+    if (candidates.empty()) return chain;
+    return std::make_shared<const TzArmLoadCandidateNode>(TzArmLoadCandidateNode{chain, candidates});
+}

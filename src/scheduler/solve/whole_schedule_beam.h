@@ -1,0 +1,82 @@
+#pragma once
+// The solve's outer beam over whole schedules. For each machine day in solve order every kept
+// state gives its successors: itself with the day left empty, and one child per machine-day
+// candidate of the day's beam search that loads a mold; the successors are sorted and at most
+// six kept, states of distinct trade-offs first, never two of one load signature. After the
+// last machine day the state of the lowest weighted objective goes first and at most three
+// states are kept. The candidates that a machine day examined and did not accept are held once,
+// in a chain shared by every descendant.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scheduler/problem/problem.h"
+#include "scheduler/solve/schedule_result.h"
+#include "scheduler/solve/solve_seed.h"
+#include "scheduler/solve/whole_schedule_state.h"
+
+inline constexpr std::size_t kWholeScheduleBeamWidth = 6;
+inline constexpr std::size_t kWholeScheduleFinalCount = 3;
+
+// What the steps of one solve did, for timing reports: the machine-day searches run with their
+// proposals and layout questions, the dates projected to advance carries, and steady-clock
+// microseconds spent in the searches. Times never reach a result.
+struct TzWholeScheduleCounts {
+    std::int64_t machineDayBeams = 0;
+    std::int64_t proposals = 0;
+    std::int64_t layoutQuestions = 0;
+    std::int64_t carryProjections = 0;
+    std::int64_t beamUs = 0;
+    std::int64_t carryUs = 0;
+};
+
+// True when a sorts before b: the higher score value less 8000 per machine day (a state without
+// machine days counting one; 32-bit arithmetic that wraps), more required cover, more total
+// cover, less late required demand, fewer changeovers, more setup persistence, fewer machine days.
+bool qWholeScheduleStateBefore(const TzWholeScheduleState& a, const TzWholeScheduleState& b);
+
+// The weighted objective of a state by the problem's rates, in 64-bit arithmetic that wraps.
+std::int64_t gWholeScheduleObjective(const TzProblem& problem, const TzWholeScheduleState& state);
+
+// The states offered in order and the signatures that selection has seen so far.
+struct TzWholeScheduleSelection {
+    std::vector<std::size_t> chosen;  // places in the offered list, in order of selection
+    std::vector<std::wstring> seenTradeoffs;
+};
+
+// Offers the state at `index` of `offered`: nothing happens when `limit` states are chosen, when
+// a chosen state has its load signature, or (with qDiverse) when its trade-off signature was
+// seen; otherwise its trade-off signature is seen and the state chosen. `loadSignatures` and
+// `tradeoffSignatures` hold each offered state's texts, computed when first needed.
+void oSelectWholeScheduleState(const std::vector<TzWholeScheduleState>& offered, std::size_t index,
+                               std::vector<std::wstring>& loadSignatures, std::vector<std::wstring>& tradeoffSignatures,
+                               TzWholeScheduleSelection& selection, bool qDiverse, std::size_t limit);
+
+// A pass with qDiverse over the sorted states, then one without; the chosen states in order.
+std::vector<TzWholeScheduleState> gSelectWholeScheduleStates(std::vector<TzWholeScheduleState> sorted,
+                                                             std::size_t limit);
+
+// One machine day: the successors of every kept state, sorted stably and selected down to six.
+// Beam traces and debug machine-day candidates go to the result up to 240 each, the rest counted
+// as omitted in its summary. A machine-day answer without product quantities for one of its
+// candidates throws std::out_of_range.
+std::vector<TzWholeScheduleState> gWholeScheduleBeamStep(const TzProblem& problem, const TzMachineDayConfig& config,
+                                                         const std::vector<TzWholeScheduleState>& kept,
+                                                         const TzSolveSeed& seed, TzResult& result,
+                                                         TzWholeScheduleCounts* counts = nullptr);
+
+// The kept states with the first of the lowest objective moved to the front, selected down to three.
+std::vector<TzWholeScheduleState> gWholeScheduleFinalStates(const TzProblem& problem,
+                                                            const std::vector<TzWholeScheduleState>& kept);
+
+// The nodes of the chain, oldest machine day first.
+std::vector<const TzArmLoadCandidateNode*> gChainNodesOldestFirst(const TzArmLoadCandidateChain& chain);
+
+// Appends the candidates of every node of the chain, oldest machine day first, each node's in its order.
+void oAppendChainCandidates(std::vector<TzArmLoadCandidate>& out, const TzArmLoadCandidateChain& chain);
+
+// The chain with one more node holding the candidates; the chain itself when there are none.
+TzArmLoadCandidateChain gExtendedChain(const TzArmLoadCandidateChain& chain,
+                                       const std::vector<TzArmLoadCandidate>& candidates);
