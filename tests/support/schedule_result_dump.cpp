@@ -457,10 +457,10 @@ void oDump(TqDumpWriter& w, const char* name, const TzStoredPlanLoadEntry& r) {
     ZD(date), ZD(machineId), ZD(armId), ZD(cycleIndex), ZD(molds), ZD(products);
 }
 
-ZARN_DUMPED_RECORD(TzProtectedPosition, 136);
+ZARN_DUMPED_RECORD(TzProtectedPosition, 144);
 void oDump(TqDumpWriter& w, const char* name, const TzProtectedPosition& r) {
     const TqRecordScope scope(w, name);
-    ZD(date), ZD(machineId), ZD(armId), ZD(cycleIndex), ZD(lineId);
+    ZD(date), ZD(machineId), ZD(armId), ZD(cycleIndex), ZD(lineId), ZD(cycleCount);
 }
 
 ZARN_DUMPED_RECORD(TzStoredPlanRejection, 568);
