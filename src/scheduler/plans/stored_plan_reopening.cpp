@@ -212,7 +212,8 @@ TzReopenPass gReopenPass(const TzProblem& problem, const TzStoredPlan& storedPla
     if (!qReplayStoredLayouts(result, candidate, problem, accepted, protection, qTakeOff, cache)) return pass;
     if (result.takenOff.size() > placedMark) {
         std::vector<TzTakenOffEntry> after(result.takenOff.begin() + placedMark, result.takenOff.end());
-        oAskRepeat(pass, gReducedPlan(plan, after), beforeCount, std::move(after));
+        TzStoredPlan reduced = gReducedPlan(plan, after);
+        oAskRepeat(pass, std::move(reduced), beforeCount, std::move(after));
         return pass;
     }
 
