@@ -245,7 +245,7 @@ TzReopenPass gReopenPass(const TzProblem& problem, const TzStoredPlan& storedPla
 }  // namespace
 
 TzResult gLoadScheduleFromStoredPlan(const TzProblem& problem, const TzStoredPlan& storedPlan, bool takeOff,
-                                     const std::vector<TzProductionLogLine>& logLines) {
+                                     const std::vector<TzProductionLogLine>& logLines, std::int32_t* repeats) {
     // The removals of every pass that asked for a repetition wrap the final pass's own: the
     // earliest pass's outermost, as a recursion would return them.
     std::vector<TzTakenOffEntry> before;
@@ -254,6 +254,7 @@ TzResult gLoadScheduleFromStoredPlan(const TzProblem& problem, const TzStoredPla
     while (true) {
         TzReopenPass pass = gReopenPass(problem, plan, takeOff, logLines);
         if (!pass.qRepeat) {
+            if (repeats != nullptr) *repeats = static_cast<std::int32_t>(afters.size());
             TzResult result = std::move(pass.result);
             before.insert(before.end(), result.takenOff.begin(), result.takenOff.end());
             for (auto it = afters.rbegin(); it != afters.rend(); ++it) before.insert(before.end(), it->begin(), it->end());

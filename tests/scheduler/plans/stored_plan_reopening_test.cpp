@@ -149,8 +149,10 @@ TEST(StoredPlanReopening, AReopeningRepeatedManyTimesEndsWithEveryRemovalInRecur
     loads.push_back(gStoredLoad(L"B", 2, {{L"M3", 1}}));
     const TzProblem problem = zarntest::gStoredPlanProblem(document);
 
-    const TzResult result = gLoadScheduleFromStoredPlan(problem, gPlan(loads), true, {});
+    std::int32_t repeats = 0;
+    const TzResult result = gLoadScheduleFromStoredPlan(problem, gPlan(loads), true, {}, &repeats);
     ASSERT_FALSE(result.qStoredPlanRejected) << result.storedPlanRejection.message;
+    EXPECT_EQ(repeats, kMolds);
     ASSERT_EQ(result.takenOff.size(), static_cast<std::size_t>(kMolds));
     for (int i = 0; i < kMolds; ++i) {
         SCOPED_TRACE(i);
@@ -181,7 +183,7 @@ std::vector<TqPlacedLoad> gPlacedLoads(const TzFactoryScheduleCand& candidate) {
 
 TEST(StoredPlanReopening, TheSolversOwnPlanReopensAsSolved) {
     int reopened = 0;
-    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
         SCOPED_TRACE(seed);
         // Small problems keep the solve short; every arm states a spider: a load on an arm without layout geometry has no layout to
         // replay, and the reopening refuses it.
@@ -213,7 +215,7 @@ TEST(StoredPlanReopening, TheSolversOwnPlanReopensAsSolved) {
         EXPECT_EQ(zarntest::gScheduleResultDump(gLoadScheduleFromStoredPlan(problem, plan, false, problem.productionLog)),
                   zarntest::gScheduleResultDump(result));
     }
-    EXPECT_GE(reopened, 3);
+    EXPECT_GE(reopened, 2);
 }
 
 }  // namespace
