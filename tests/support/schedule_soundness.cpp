@@ -8,6 +8,7 @@
 #include "scheduler/demand/quantity_state.h"
 #include "scheduler/edits/manual_edit.h"
 #include "scheduler/plans/copy_allocation.h"
+#include "scheduler/plans/mold_availability.h"
 #include "scheduler/problem/validate_manual_edit.h"
 #include "scheduler/solve/layout_bridge.h"
 #include "scheduler/solve/process_compatibility.h"
@@ -192,6 +193,10 @@ std::vector<std::string> gScheduleCandidateFaults(const TzProblem& problem, cons
     TqFaultList faults{{}, layoutCache != nullptr ? *layoutCache : ownLayouts};
     oRunCheck(faults, "machine days", [&] { oCheckMachineDays(faults, problem, candidate); });
     oRunCheck(faults, "copy allocation", [&] { oCheckCopies(faults, problem, candidate); });
+    oRunCheck(faults, "mold availability", [&] {
+        for (const TzDiagnostic& reason : gCheckScheduleMoldAvailability(candidate, problem).reasons)
+            faults.oAdd(reason.ref, "mold availability " + gUtf8FromWide(reason.code));
+    });
     oRunCheck(faults, "applied readings", [&] { oCheckAppliedReadings(faults, problem, candidate); });
     oRunCheck(faults, "product starts", [&] { oCheckStarts(faults, problem, candidate); });
     return faults.lines;

@@ -6,7 +6,8 @@
 // every load passes the manual-edit checks of its position (shape and process compatibility),
 // its thermal window does not fail and, on an arm with layout geometry, a fresh layout answer
 // places every copy and passes the independent layout answer checks; the mold-copy allocation
-// completes every shot and its replay finds no fault; every machine day whose bound reading is
+// completes every shot and its replay finds no fault; no date and cycle asks for more copies
+// of a mold than the mold availability check allows; every machine day whose bound reading is
 // applied is bound-clean on a fresh projection of the candidate's timelines; and no product
 // plans more starts than it allows.
 #include <map>

@@ -124,6 +124,9 @@ TEST(ScheduleSoundness, EachCheckCatchesTheCandidateThatBreaksIt) {
         {"copy on two carriers at once",
          [](TzProblem&, TzFactoryScheduleCand& c) { gM2(c).cycleSlots[0].armLoads[0] = gLoad(L"A1", L"MOLD-0001", 1, 1); },
          "the copy allocation leaves the shot"},
+        {"more copies than the mold has",
+         [](TzProblem&, TzFactoryScheduleCand& c) { gM2(c).cycleSlots[0].armLoads[0] = gLoad(L"A1", L"MOLD-0001", 1, 1); },
+         "2026-01-01|1|MOLD-0001|active=2|blocked=0|available=1: mold availability mold_capacity_exceeded"},
         {"applied reading without timing", [](TzProblem&, TzFactoryScheduleCand& c) {
              gM2(c).boundReading.state = TzBoundReadingState::Applied;
          },

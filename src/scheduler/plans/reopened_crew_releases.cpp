@@ -1,0 +1,170 @@
+#include "scheduler/plans/reopened_crew_releases.h"
+
+#include <algorithm>
+#include <set>
+
+#include "scheduler/edits/schedule_view_refresh.h"
+#include "scheduler/plans/crew_releases.h"
+#include "scheduler/plans/dispatch_protection.h"
+#include "scheduler/plans/dispatched_positions.h"
+#include "scheduler/plans/log_facts.h"
+#include "scheduler/problem/problem.h"
+#include "scheduler/timing/timeline_dates.h"
+
+namespace {
+
+TzStoredPlanRejection gReleaseRejection(const TzCrewRelease& release, std::int32_t cycleIndex, std::wstring message) {
+    TzStoredPlanRejection rejection;
+    rejection.date = release.date;
+    rejection.machineId = release.machineId;
+    rejection.armId = release.carrierId;
+    rejection.cycleIndex = cycleIndex;
+    rejection.reasonCode = L"stored_crew_release_invalid";
+    rejection.message = std::move(message);
+    return rejection;
+}
+
+bool qOwnerDeclared(const TzProblem& problem, const TzCrewRelease& release) {
+    for (const TzMachineTopology& topology : problem.machineTopologies) {
+        if (topology.machineId != release.machineId) continue;
+        if (std::find(topology.carrierIds.begin(), topology.carrierIds.end(), release.carrierId) !=
+            topology.carrierIds.end()) {
+            return true;
+        }
+    }
+    const TqMachine* machine = problem.factory.machineManager.gMachine(release.machineId);
+    if (machine != nullptr && machine->gFindArm(release.carrierId) != nullptr) return true;
+    for (const TzMachineDayConfig& config : problem.machineDayConfigs) {
+        if (config.machineId != release.machineId) continue;
+        for (const TzMachineArm& arm : config.arms) {
+            if (arm.armId == release.carrierId) return true;
+        }
+    }
+    return false;
+}
+
+// The message of the first check the release fails, empty when it passes.
+std::wstring gReleaseFault(const TzProblem& problem, const TzCrewRelease& release, std::set<std::wstring>& seenKeys) {
+    const bool qNewKey = seenKeys.insert(gCrewReleaseKey(release)).second;
+    const bool qDateConfigured =
+        std::any_of(problem.machineDayConfigs.begin(), problem.machineDayConfigs.end(),
+                    [&](const TzMachineDayConfig& config) { return config.date == release.date; });
+    if (!qNewKey || problem.factory.moldManager.giTqMold(release.moldInstanceId) < 0 || !qDateConfigured) {
+        return L"The crew release has a duplicate or unknown date or copy.";
+    }
+    if (!qOwnerDeclared(problem, release)) return L"The crew release names an owner the factory does not declare.";
+    return {};
+}
+
+TzTakenOffEntry gDroppedReleaseEntry(const TzCrewRelease& release) {
+    TzTakenOffEntry entry;
+    entry.date = release.date;
+    entry.machineId = release.machineId;
+    entry.armId = release.carrierId;
+    entry.cycleIndex = 0;
+    entry.reasonCode = L"stored_crew_release_dropped";
+    entry.message = L"The planned removal of " + release.moldInstanceId + L" from " + release.machineId + L" arm " +
+                    release.carrierId + L" before the shift on " + release.date + L" is dropped.";
+    return entry;
+}
+
+}  // namespace
+
+const TzProductionLogLine* gProtectingLineRecordingRelease(const std::vector<TzProductionLogLine>& protection,
+                                                           const TzCrewRelease& release) {
+    const std::wstring key = gCrewReleaseKey(release);
+    for (const TzProductionLogLine& line : protection) {
+        for (const TzDispatchMoldRemoval& removal : line.moldRemovals) {
+            if (gCrewReleaseKey(removal) == key) return &line;
+        }
+    }
+    return nullptr;
+}
+
+bool qPlaceReopenedCrewReleases(TzResult& result, TzFactoryScheduleCand& candidate, const TzProblem& problem,
+                                const std::vector<TzCrewRelease>& releases,
+                                const std::vector<TzProductionLogLine>& protection, bool qTakeOff) {
+    std::vector<TzCrewRelease> valid;
+    std::set<std::wstring> seenKeys;
+    for (const TzCrewRelease& release : releases) {
+        const std::wstring fault = gReleaseFault(problem, release, seenKeys);
+        if (fault.empty()) {
+            valid.push_back(release);
+            continue;
+        }
+        const TzProductionLogLine* line = gProtectingLineRecordingRelease(protection, release);
+        if (!qTakeOff || line != nullptr) {
+            oRefuseStoredPlan(result, gReleaseRejection(release, release.afterCycle, fault), line, protection);
+            return false;
+        }
+    }
+    if (valid.empty()) return true;
+
+    // Each date sees the releases kept on earlier dates and on itself, since the projection that
+    // carries the openings into the next date reads the candidate's releases.
+    std::set<std::wstring> droppedKeys;
+    TzTimelineCarry carry = TzTimelineDateWalker(problem, candidate).gCarry();
+    while (!carry.nextDate.empty()) {
+        const TzTimelineDateContext context = TzTimelineDateWalker(problem, candidate, carry).gPrepareNext();
+        for (const TzCrewRelease& release : valid) {
+            if (release.date != context.date) continue;
+            const bool qKept = release.afterCycle != 0 ||
+                               qCrewReleaseOpeningVerifiable(problem, release, &context.openings) ||
+                               !qCrewReleaseOpeningContradicted(release, context.openings);
+            if (qKept) {
+                candidate.crewReleases.push_back(release);
+                continue;
+            }
+            const std::wstring key = gCrewReleaseKey(release);
+            const TzProductionLogLine* line = gProtectingLineRecordingRelease(protection, release);
+            if (!qTakeOff || line != nullptr) {
+                oRefuseStoredPlan(result,
+                                  gReleaseRejection(release, 0, L"The crew release contradicts this date's known opening."),
+                                  line, protection);
+                return false;
+            }
+            droppedKeys.insert(key);
+            result.takenOff.push_back(gDroppedReleaseEntry(release));
+        }
+        TzTimelineDateWalker projector(problem, candidate, carry);
+        projector.gProjectPrepared(projector.gPrepareNext());
+        carry = projector.gCarry();
+    }
+    std::erase_if(valid, [&](const TzCrewRelease& release) { return droppedKeys.count(gCrewReleaseKey(release)) > 0; });
+    candidate.crewReleases = std::move(valid);
+    return true;
+}
+
+bool qVerifyDispatchedRemovals(TzResult& result, const TzFactoryScheduleCand& candidate,
+                               const std::vector<TzProductionLogLine>& protection) {
+    for (const TzProductionLogLine& line : protection) {
+        for (const TzDispatchMoldRemoval& removal : line.moldRemovals) {
+            const std::wstring reference =
+                removal.date + L"|" + removal.machineId + L"|" + removal.carrierId + L"|" + removal.moldInstanceId;
+            for (const TzMachineTimeline& timeline : candidate.timelines) {
+                for (const TzTimingDiagnostic& diagnostic : timeline.diagnostics) {
+                    if (diagnostic.code != L"CREW_RELEASE_UNVERIFIED" || diagnostic.reference != reference) continue;
+                    oRefuseStoredPlan(result, gReleaseRejection(removal, removal.afterCycle, diagnostic.message), &line,
+                                      protection);
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+std::vector<TzTakenOffEntry> gCopyRemovalEntries(const std::vector<TzCrewRelease>& plannedReleases) {
+    std::vector<TzTakenOffEntry> entries;
+    for (const TzCrewRelease& release : plannedReleases) {
+        TzTakenOffEntry entry;
+        entry.date = release.date;
+        entry.machineId = release.machineId;
+        entry.armId = release.carrierId;
+        entry.cycleIndex = release.afterCycle;
+        entry.reasonCode = L"EDIT_COPY_REMOVED";
+        entry.message = gCopyRemovalSentence(release);
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The crew releases of a reopened stored plan: each is checked against the problem (no
+// duplicate, a known copy and date, an owner the factory declares), then placed date by date
+// while the openings each date inherits are projected, so that a release before the shift whose
+// copy the known opening shows elsewhere is dropped or refuses the plan. Once the views are
+// refreshed, every removal a protecting log line carries must be verifiable. With molds taken
+// off, the copies that other arms still hold are freed by planned releases, each recorded.
+#include <vector>
+
+#include "scheduler/plans/stored_plan_records.h"
+#include "scheduler/problem/production_log_records.h"
+#include "scheduler/solve/schedule_result.h"
+
+struct TzProblem;
+
+// Checks and places the plan's releases into the candidate's crewReleases (in the plan's
+// order). False when a release refuses the plan; the result is then refused. With `qTakeOff` a
+// failing release that no protecting line records is dropped, silently when it fails its own
+// checks and with a "stored_crew_release_dropped" entry when its date's opening contradicts it.
+bool qPlaceReopenedCrewReleases(TzResult& result, TzFactoryScheduleCand& candidate, const TzProblem& problem,
+                                const std::vector<TzCrewRelease>& releases,
+                                const std::vector<TzProductionLogLine>& protection, bool qTakeOff);
+
+// After the view refresh: false (and the result refused) when a timeline cannot verify a
+// removal that a protecting line carries.
+bool qVerifyDispatchedRemovals(TzResult& result, const TzFactoryScheduleCand& candidate,
+                               const std::vector<TzProductionLogLine>& protection);
+
+// One "EDIT_COPY_REMOVED" entry, without molds, per release planned to free a copy.
+std::vector<TzTakenOffEntry> gCopyRemovalEntries(const std::vector<TzCrewRelease>& plannedReleases);
+
+// The protecting line that carries a removal with the release's key, or null.
+const TzProductionLogLine* gProtectingLineRecordingRelease(const std::vector<TzProductionLogLine>& protection,
+                                                           const TzCrewRelease& release);

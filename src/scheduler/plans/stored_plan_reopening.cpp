@@ -1,0 +1,268 @@
+#include "scheduler/plans/stored_plan_reopening.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "scheduler/demand/job_exceptions.h"
+#include "scheduler/edits/schedule_view_refresh.h"
+#include "scheduler/plans/copy_refusals.h"
+#include "scheduler/plans/dispatch_protection.h"
+#include "scheduler/plans/dispatched_positions.h"
+#include "scheduler/plans/mold_availability.h"
+#include "scheduler/plans/reopened_crew_releases.h"
+#include "scheduler/plans/reopened_product_starts.h"
+#include "scheduler/plans/stored_layout_replay.h"
+#include "scheduler/plans/stored_load_checks.h"
+#include "scheduler/problem/lookups.h"
+#include "scheduler/problem/problem.h"
+#include "scheduler/problem/validate_problem.h"
+#include "scheduler/solve/result_summaries.h"
+
+namespace {
+
+// One pass over a plan. A pass that took something off after loads were placed asks for a
+// repetition over the reduced plan: its result is then the repetition's, with `before` (the
+// removals of loads outside the plan and after dispatched removals, which the reduced plan no
+// longer holds) in front and `after` (what this pass took off from placing the loads on) behind.
+struct TzReopenPass {
+    TzResult result;
+    bool qRepeat = false;
+    TzStoredPlan nextPlan;
+    std::vector<TzTakenOffEntry> before;
+    std::vector<TzTakenOffEntry> after;
+};
+
+bool qOutsidePlanDates(const TzStoredPlan& plan, const std::wstring& date) {
+    return date < plan.firstDate || date > plan.lastDate;
+}
+
+bool qSamePosition(const TzStoredPlanLoadEntry& load, const TzStoredPlanRejection& at) {
+    return load.date == at.date && load.machineId == at.machineId && load.armId == at.armId &&
+           load.cycleIndex == at.cycleIndex;
+}
+
+void oTakeOffOutsideLoads(TzResult& result, TzStoredPlan& plan, const std::vector<TzProductionLogLine>& protection) {
+    std::vector<TzStoredPlanLoadEntry> kept;
+    for (TzStoredPlanLoadEntry& load : plan.loads) {
+        if (!qOutsidePlanDates(plan, load.date) || qStoredLoadProtected(protection, load)) {
+            kept.push_back(std::move(load));
+            continue;
+        }
+        TzTakenOffEntry entry;
+        static_cast<TzStoredPlanRejection&>(entry) =
+            gStoredPlanRejection(load, L"outside_plan_dates", L"The load is outside the plan's dates.");
+        entry.molds = load.molds;
+        result.takenOff.push_back(std::move(entry));
+    }
+    plan.loads = std::move(kept);
+    std::erase_if(plan.crewReleases, [&](const TzCrewRelease& release) {
+        return qOutsidePlanDates(plan, release.date) &&
+               gProtectingLineRecordingRelease(protection, release) == nullptr;
+    });
+}
+
+// The mold id a reason of the availability check concerns: the third field of its reference.
+std::wstring gReasonMoldId(const std::wstring& reference) {
+    std::size_t begin = 0;
+    for (int field = 0; field < 2; ++field) {
+        begin = reference.find(L'|', begin);
+        if (begin == std::wstring::npos) return {};
+        ++begin;
+    }
+    return reference.substr(begin, reference.find(L'|', begin) - begin);
+}
+
+// The accepted loads placed again one at a time into a copy of the candidate without cycle
+// slots, so that the load that first asks for a copy too many is the one refused or reduced.
+bool qPlaceWithinMoldAvailability(TzResult& result, std::vector<TzStoredPlanLoadEntry>& accepted,
+                                  const TzFactoryScheduleCand& candidate, const TzProblem& problem,
+                                  const std::vector<TzProductionLogLine>& protection, bool qTakeOff) {
+    TzFactoryScheduleCand trial = candidate;
+    for (TzMachineDay& day : trial.machineDays) day.cycleSlots.clear();
+    for (TzStoredPlanLoadEntry& load : accepted) {
+        TzArmLoad& armLoad = gStoredArmLoad(trial, problem, load);
+        const TzScheduleEditResult check = gCheckScheduleMoldAvailability(trial, problem);
+        if (check.accepted) continue;
+        if (!qTakeOff || qStoredLoadProtected(protection, load)) {
+            oRefuseStoredPlan(result, gStoredPlanRejection(load, check.reasonCode, check.message), nullptr,
+                              protection);
+            return false;
+        }
+        for (const TzDiagnostic& reason : check.reasons) {
+            oTakeOffLoadMold(load, gReasonMoldId(reason.ref), gStoredPlanRejection(load, reason.code, reason.message),
+                             result.takenOff);
+        }
+        armLoad.moldQtys = load.molds;
+        armLoad.products = load.products;
+    }
+    std::erase_if(accepted, [](const TzStoredPlanLoadEntry& load) { return load.molds.empty(); });
+    return true;
+}
+
+// The working plan without the molds that the given entries took off at their positions; the
+// loads this leaves without molds are omitted. Every entry here names a position of the plan
+// that carries its molds, so a repetition always works on less.
+TzStoredPlan gReducedPlan(const TzStoredPlan& plan, const std::vector<TzTakenOffEntry>& entries) {
+    TzStoredPlan reduced = plan;
+    std::vector<bool> touched(reduced.loads.size(), false);
+    for (std::size_t i = 0; i < reduced.loads.size(); ++i) {
+        TzStoredPlanLoadEntry& load = reduced.loads[i];
+        for (const TzTakenOffEntry& entry : entries) {
+            if (!qSamePosition(load, entry)) continue;
+            for (const TzMoldQty& mold : entry.molds) {
+                oRemoveLoadMold(load, mold.moldId);
+                touched[i] = true;
+            }
+        }
+    }
+    std::vector<TzStoredPlanLoadEntry> kept;
+    for (std::size_t i = 0; i < reduced.loads.size(); ++i) {
+        if (!touched[i] || !reduced.loads[i].molds.empty()) kept.push_back(std::move(reduced.loads[i]));
+    }
+    reduced.loads = std::move(kept);
+    if (reduced == plan) throw std::logic_error("a repeated reopening would not reduce the stored plan");
+    return reduced;
+}
+
+void oAskRepeat(TzReopenPass& pass, TzStoredPlan nextPlan, std::size_t beforeCount,
+                std::vector<TzTakenOffEntry> after) {
+    pass.qRepeat = true;
+    pass.nextPlan = std::move(nextPlan);
+    pass.before.assign(pass.result.takenOff.begin(), pass.result.takenOff.begin() + beforeCount);
+    pass.after = std::move(after);
+}
+
+// Copies held on other arms are freed by planned releases; refusals that remain take the
+// refused mold off the loads at their positions and ask for a repetition.
+void oGiveReopenedCopies(TzReopenPass& pass, TzFactoryScheduleCand& candidate, const TzProblem& problem,
+                         const TzStoredPlan& plan, const std::vector<TzProductionLogLine>& protection,
+                         std::size_t beforeCount) {
+    std::vector<TzCrewRelease> planned;
+    const std::vector<TzCopyRefusal> refusals = gGiveCopies(candidate, problem, nullptr, planned);
+    if (refusals.empty()) {
+        const std::vector<TzTakenOffEntry> entries = gCopyRemovalEntries(planned);
+        pass.result.takenOff.insert(pass.result.takenOff.end(), entries.begin(), entries.end());
+        return;
+    }
+    TzStoredPlan next = plan;
+    std::vector<TzTakenOffEntry> local;
+    for (const TzCopyRefusal& refusal : refusals) {
+        TzStoredPlanRejection at;
+        at.date = refusal.date;
+        at.machineId = refusal.machineId;
+        at.armId = refusal.armId;
+        at.cycleIndex = refusal.cycleIndex;
+        at.reasonCode = refusal.reasonCode;
+        at.message = refusal.message;
+        if (gLogLineAtPosition(protection, at.date, at.machineId, at.armId, at.cycleIndex) != nullptr) {
+            oRefuseStoredPlan(pass.result, at, nullptr, protection);
+            return;
+        }
+        for (TzStoredPlanLoadEntry& load : next.loads) {
+            if (!qSamePosition(load, at)) continue;
+            oTakeOffLoadMold(load, refusal.moldId, gStoredPlanRejection(load, at.reasonCode, at.message), local);
+        }
+    }
+    std::erase_if(next.loads, [&](const TzStoredPlanLoadEntry& load) {
+        return load.molds.empty() && std::any_of(local.begin(), local.end(), [&](const TzTakenOffEntry& entry) {
+                   return qSamePosition(load, entry);
+               });
+    });
+    if (next == plan) throw std::logic_error("a copy refusal would not reduce the stored plan");
+    oAskRepeat(pass, std::move(next), beforeCount, std::move(local));
+}
+
+TzReopenPass gReopenPass(const TzProblem& problem, const TzStoredPlan& storedPlan, bool qTakeOff,
+                         const std::vector<TzProductionLogLine>& logLines) {
+    TzReopenPass pass;
+    TzResult& result = pass.result;
+    TzStoredPlan plan = storedPlan;
+    std::vector<TzProductionLogLine> protection = gResolveDispatchProtection(logLines);
+    TzFactoryScheduleCand candidate;
+    oReconcileStoredPlanWithProtection(plan, protection, logLines, candidate);
+    oTakeOffOutsideLoads(result, plan, protection);
+    oAddProtectionFacts(plan, protection);
+
+    result.summary = gSummary(problem);
+    if (!qValidateProblem(problem, result.diagnostics)) {
+        result.resultCode = TzResultCode::InvalidProblem;
+        return pass;
+    }
+    if (!qCheckDispatchedPositions(result, plan, problem, protection, logLines, qTakeOff)) return pass;
+    const std::size_t beforeCount = result.takenOff.size();
+
+    const std::vector<TzStoredPlanLoadEntry> sorted = gSortedStoredLoads(plan.loads, protection);
+    candidate.firstDate = plan.firstDate;
+    candidate.lastDate = plan.lastDate;
+    candidate.candId = L"stored-plan";
+    candidate.rank = 1;
+    const TzDispatchedCopies heldCopies = protection.empty() ? TzDispatchedCopies{} : gDispatchedCopies(protection);
+    std::vector<TzStoredPlanLoadEntry> accepted;
+    if (!qPassStoredLoads(result, accepted, problem, sorted, protection, heldCopies, qTakeOff)) return pass;
+    oBalanceReopenedProductStarts(problem, accepted);
+
+    for (const TzStoredPlanLoadEntry& load : accepted) gStoredArmLoad(candidate, problem, load);
+    const std::size_t placedMark = result.takenOff.size();
+    if (!gCheckScheduleMoldAvailability(candidate, problem).accepted &&
+        !qPlaceWithinMoldAvailability(result, accepted, candidate, problem, protection, qTakeOff)) {
+        return pass;
+    }
+    TzStoredLayoutCache cache;
+    if (!qReplayStoredLayouts(result, candidate, problem, accepted, protection, qTakeOff, cache)) return pass;
+    if (result.takenOff.size() > placedMark) {
+        std::vector<TzTakenOffEntry> after(result.takenOff.begin() + placedMark, result.takenOff.end());
+        TzStoredPlan reduced = gReducedPlan(plan, after);
+        oAskRepeat(pass, std::move(reduced), beforeCount, std::move(after));
+        return pass;
+    }
+
+    for (TzMachineDay& day : candidate.machineDays) {
+        std::stable_sort(day.cycleSlots.begin(), day.cycleSlots.end(),
+                         [](const TzCycleSlot& a, const TzCycleSlot& b) { return a.cycleIndex < b.cycleIndex; });
+    }
+    if (!qPlaceReopenedCrewReleases(result, candidate, problem, plan.crewReleases, protection, qTakeOff)) return pass;
+    oRefreshScheduleViews(candidate, problem);
+    if (!qVerifyDispatchedRemovals(result, candidate, protection)) return pass;
+    if (qTakeOff) {
+        oGiveReopenedCopies(pass, candidate, problem, plan, protection, beforeCount);
+        if (pass.qRepeat || result.qStoredPlanRejected) return pass;
+    }
+
+    result.diagnostics.insert(result.diagnostics.end(), candidate.diagnostics.begin(), candidate.diagnostics.end());
+    result.score = candidate.score;
+    result.summary = gPlanSummary(problem, candidate);
+    result.ok = candidate.score.unmetRequiredDemandGoodQty == 0;
+    result.resultCode = result.ok ? TzResultCode::Ok : TzResultCode::Partial;
+    result.jobExceptions = gComputedJobExceptions(problem, candidate.products);
+    result.factoryScheduleCands.push_back(std::move(candidate));
+    oAddDiagnostic(result.diagnostics, L"STORED_PLAN_LAYOUT_SOLVES", L"Layout oracle calls while loading the stored plan.",
+                   L"independent=" + std::to_wstring(result.independentLayoutSolves) +
+                       L"|constrained=" + std::to_wstring(result.constrainedLayoutSolves));
+    return pass;
+}
+
+}  // namespace
+
+TzResult gLoadScheduleFromStoredPlan(const TzProblem& problem, const TzStoredPlan& storedPlan, bool takeOff,
+                                     const std::vector<TzProductionLogLine>& logLines, std::int32_t* repeats) {
+    // The removals of every pass that asked for a repetition wrap the final pass's own: the
+    // earliest pass's outermost, as a recursion would return them.
+    std::vector<TzTakenOffEntry> before;
+    std::vector<std::vector<TzTakenOffEntry>> afters;
+    TzStoredPlan plan = storedPlan;
+    while (true) {
+        TzReopenPass pass = gReopenPass(problem, plan, takeOff, logLines);
+        if (!pass.qRepeat) {
+            if (repeats != nullptr) *repeats = static_cast<std::int32_t>(afters.size());
+            TzResult result = std::move(pass.result);
+            before.insert(before.end(), result.takenOff.begin(), result.takenOff.end());
+            for (auto it = afters.rbegin(); it != afters.rend(); ++it) before.insert(before.end(), it->begin(), it->end());
+            result.takenOff = std::move(before);
+            return result;
+        }
+        before.insert(before.end(), pass.before.begin(), pass.before.end());
+        afters.push_back(std::move(pass.after));
+        plan = std::move(pass.nextPlan);
+    }
+}

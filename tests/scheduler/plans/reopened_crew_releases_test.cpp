@@ -1,0 +1,147 @@
+// The crew releases of a reopened stored plan: the checks of each release, the walk that drops
+// or refuses a release its date's opening contradicts, the plan's order kept, and the copies
+// freed with molds taken off.
+#include "scheduler/plans/reopened_crew_releases.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scheduler/edits/schedule_view_refresh.h"
+#include "scheduler/plans/stored_plan_reopening.h"
+#include "support/stored_plan_fixtures.h"
+
+namespace reopened_crew_releases_test {
+namespace {
+
+using zarntest::gStoredLoad;
+
+const std::wstring kDate = L"2024-03-05";
+
+TzStoredPlan gPlan(std::vector<TzStoredPlanLoadEntry> loads, std::vector<TzCrewRelease> releases) {
+    return {L"2024-03-04", L"2024-03-10", std::move(loads), std::move(releases)};
+}
+
+TzCrewRelease gRelease(const std::wstring& carrierId, const std::wstring& copy, std::int32_t afterCycle,
+                       const std::wstring& date = kDate, const std::wstring& machineId = L"R1") {
+    return {date, machineId, carrierId, copy, afterCycle};
+}
+
+// The problem with copy M3#1 seen on arm B of R1 on the plan's date.
+TzProblem gSightedProblem() {
+    TzProblem problem = zarntest::gStoredPlanProblem();
+    problem.moldCopyLocations.moldCopiesLines.push_back({L"R1", L"B", L"seen", kDate, {{L"M3#1", L"M3"}}});
+    return problem;
+}
+
+TEST(ReopenedCrewReleases, AFailingReleaseRefusesWithoutTakeOffAndIsDroppedSilentlyWithIt) {
+    const TzProblem problem = zarntest::gStoredPlanProblem();
+    const TzStoredPlanLoadEntry load = gStoredLoad(L"A", 1, {{L"M3", 1}});
+    struct Case {
+        const char* name;
+        TzCrewRelease release;
+        std::int32_t cycleIndex;
+        const wchar_t* message;
+    };
+    const std::wstring unknown = L"The crew release has a duplicate or unknown date or copy.";
+    const Case cases[] = {
+        {"same key, other cycle", gRelease(L"A", L"M3#1", 3), 3, unknown.c_str()},
+        {"unknown copy", gRelease(L"A", L"M3#9", 2), 2, unknown.c_str()},
+        {"date not configured", gRelease(L"A", L"M3#1", 2, L"2024-03-08"), 2, unknown.c_str()},
+        {"undeclared carrier", gRelease(L"Z", L"M3#1", 2), 2,
+         L"The crew release names an owner the factory does not declare."},
+        {"undeclared machine", gRelease(L"A", L"M3#1", 2, kDate, L"R9"), 2,
+         L"The crew release names an owner the factory does not declare."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TzStoredPlan plan = gPlan({load}, {gRelease(L"A", L"M3#1", 2), c.release});
+        const TzResult refused = gLoadScheduleFromStoredPlan(problem, plan, false, {});
+        ASSERT_TRUE(refused.qStoredPlanRejected);
+        EXPECT_EQ(refused.storedPlanRejection.reasonCode, L"stored_crew_release_invalid");
+        EXPECT_EQ(refused.storedPlanRejection.message, c.message);
+        EXPECT_EQ(refused.storedPlanRejection.armId, c.release.carrierId);
+        EXPECT_EQ(refused.storedPlanRejection.cycleIndex, c.cycleIndex);
+
+        const TzResult reopened = gLoadScheduleFromStoredPlan(problem, plan, true, {});
+        ASSERT_FALSE(reopened.qStoredPlanRejected);
+        EXPECT_TRUE(reopened.takenOff.empty());
+        EXPECT_EQ(reopened.factoryScheduleCands.at(0).crewReleases,
+                  std::vector<TzCrewRelease>{gRelease(L"A", L"M3#1", 2)});
+    }
+}
+
+TEST(ReopenedCrewReleases, AReleaseARecordedDispatchCarriesRefusesEvenWithTakeOff) {
+    const TzProblem problem = zarntest::gStoredPlanProblem();
+    TzProductionLogLine dispatch = zarntest::gDispatchOf(L"D7", {gStoredLoad(L"B", 1, {{L"M4", 1}})});
+    TzDispatchMoldRemoval removal;
+    static_cast<TzCrewRelease&>(removal) = gRelease(L"B", L"M4#9", 1);
+    dispatch.moldRemovals.push_back(removal);
+    // The dispatch's removal joins the plan's releases and names a copy the problem lacks.
+    const TzStoredPlan plan = gPlan({}, {});
+    const TzResult result = gLoadScheduleFromStoredPlan(problem, plan, true, {dispatch});
+    ASSERT_TRUE(result.qStoredPlanRejected);
+    EXPECT_EQ(result.storedPlanRejection.message,
+              L"Dispatch D7 protects this position. The crew release has a duplicate or unknown date or copy.");
+}
+
+TEST(ReopenedCrewReleases, AContradictedReleaseBeforeTheShiftRefusesOrIsDroppedWithItsSentence) {
+    const TzProblem problem = gSightedProblem();
+    const TzStoredPlan plan = gPlan({gStoredLoad(L"A", 2, {{L"M4", 1}})},
+                                    {gRelease(L"A", L"M3#1", 0), gRelease(L"A", L"M4#2", 2)});
+
+    const TzResult refused = gLoadScheduleFromStoredPlan(problem, plan, false, {});
+    ASSERT_TRUE(refused.qStoredPlanRejected);
+    EXPECT_EQ(refused.storedPlanRejection.reasonCode, L"stored_crew_release_invalid");
+    EXPECT_EQ(refused.storedPlanRejection.message, L"The crew release contradicts this date's known opening.");
+    EXPECT_EQ(refused.storedPlanRejection.cycleIndex, 0);
+
+    const TzResult reopened = gLoadScheduleFromStoredPlan(problem, plan, true, {});
+    ASSERT_FALSE(reopened.qStoredPlanRejected);
+    ASSERT_GE(reopened.takenOff.size(), 1u);
+    const TzTakenOffEntry& dropped = reopened.takenOff[0];
+    EXPECT_EQ(dropped.reasonCode, L"stored_crew_release_dropped");
+    EXPECT_EQ(dropped.message, L"The planned removal of M3#1 from R1 arm A before the shift on 2024-03-05 is dropped.");
+    EXPECT_EQ(dropped.armId, L"A");
+    EXPECT_EQ(dropped.cycleIndex, 0);
+    EXPECT_TRUE(dropped.molds.empty());
+    // The release after a cycle is kept without a look at the opening.
+    EXPECT_EQ(reopened.factoryScheduleCands.at(0).crewReleases,
+              std::vector<TzCrewRelease>{gRelease(L"A", L"M4#2", 2)});
+}
+
+TEST(ReopenedCrewReleases, KeptReleasesFollowThePlansOrderNotTheDates) {
+    TzProblem problem = zarntest::gStoredPlanProblem();
+    // A release before the shift whose opening is neither verifiable nor contradicted is kept.
+    const std::vector<TzCrewRelease> releases = {gRelease(L"A", L"M4#1", 2), gRelease(L"A", L"M3#2", 0),
+                                                 gRelease(L"A", L"M3#1", 1, kDate, L"R2")};
+    const TzResult result = gLoadScheduleFromStoredPlan(problem, gPlan({}, releases), false, {});
+    ASSERT_FALSE(result.qStoredPlanRejected) << result.storedPlanRejection.message;
+    EXPECT_EQ(result.factoryScheduleCands.at(0).crewReleases, releases);
+}
+
+TEST(ReopenedCrewReleases, CopiesHeldOnAnotherArmAreFreedOnlyWithTakeOff) {
+    const TzProblem problem = zarntest::gStoredPlanProblem();
+    // X has one copy: arm A carries it in cycle 1, arm B needs it in cycle 3.
+    const TzStoredPlan plan = gPlan({gStoredLoad(L"A", 1, {{L"X", 1}}), gStoredLoad(L"B", 3, {{L"X", 1}})}, {});
+
+    const TzResult kept = gLoadScheduleFromStoredPlan(problem, plan, false, {});
+    ASSERT_FALSE(kept.qStoredPlanRejected) << kept.storedPlanRejection.message;
+    EXPECT_TRUE(kept.takenOff.empty());
+    EXPECT_TRUE(kept.factoryScheduleCands.at(0).crewReleases.empty());
+
+    const TzResult freed = gLoadScheduleFromStoredPlan(problem, plan, true, {});
+    ASSERT_FALSE(freed.qStoredPlanRejected) << freed.storedPlanRejection.message;
+    const std::vector<TzCrewRelease>& planned = freed.factoryScheduleCands.at(0).crewReleases;
+    ASSERT_EQ(planned.size(), 1u);
+    ASSERT_EQ(freed.takenOff.size(), 1u);
+    EXPECT_EQ(freed.takenOff[0].reasonCode, L"EDIT_COPY_REMOVED");
+    EXPECT_EQ(freed.takenOff[0].message, gCopyRemovalSentence(planned[0]));
+    EXPECT_EQ(freed.takenOff[0].armId, planned[0].carrierId);
+    EXPECT_EQ(freed.takenOff[0].cycleIndex, planned[0].afterCycle);
+    EXPECT_TRUE(freed.takenOff[0].molds.empty());
+}
+
+}  // namespace
+}  // namespace reopened_crew_releases_test
