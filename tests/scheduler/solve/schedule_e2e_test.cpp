@@ -11,6 +11,8 @@
 
 #include "layout/memo/layout_memo.h"
 #include "scheduler/edits/schedule_view_refresh.h"
+#include "scheduler/plans/stored_plan.h"
+#include "scheduler/plans/stored_plan_reopening.h"
 #include "scheduler/solve/result_summaries.h"
 #include "support/generated_schedule_problems.h"
 #include "support/process_runner.h"
@@ -88,6 +90,32 @@ TEST_F(ScheduleE2e, GeneratedProblemsGiveSoundAnswers) {
         EXPECT_NE(result.resultCode, TzResultCode::InvalidProblem) << "seed " << seed;
         EXPECT_EQ(zarntest::gScheduleResultFaults(problem, result, &layouts), std::vector<std::string>{})
             << "seed " << seed;
+    }
+}
+
+// The first candidate's stored plan reopens as it was solved, and the reopened candidate is
+// sound and has every carrier allocation the view refresh asks for. Over the hand-written
+// problems only: the generated one's production log reports cycles on a machine that no machine
+// day configures, and a reopening refuses every plan under such a report.
+TEST_F(ScheduleE2e, TheFirstCandidatesStoredPlanReopens) {
+    zarntest::TqSoundnessLayoutCache layouts;
+    for (const TqScheduleE2eCase& c : gCases()) {
+        if (!c.name.ends_with(".json")) continue;
+        const TzProblem problem = zarntest::gScheduleE2eProblem(c.document);
+        const TzResult solved = zarntest::gSolveScheduleE2e(problem);
+        if (solved.factoryScheduleCands.empty()) continue;
+        const TzStoredPlan plan = gStoredPlan(solved.factoryScheduleCands[0]);
+        const TzResult reopened = gLoadScheduleFromStoredPlan(problem, plan, false, problem.productionLog);
+        ASSERT_FALSE(reopened.qStoredPlanRejected)
+            << c.name << ": " << std::string(reopened.storedPlanRejection.message.begin(),
+                                             reopened.storedPlanRejection.message.end());
+        EXPECT_EQ(reopened.resultCode, solved.resultCode) << c.name;
+        EXPECT_TRUE(reopened.takenOff.empty()) << c.name;
+        ASSERT_EQ(reopened.factoryScheduleCands.size(), 1u) << c.name;
+        TzFactoryScheduleCand candidate = reopened.factoryScheduleCands[0];
+        EXPECT_EQ(zarntest::gScheduleCandidateFaults(problem, candidate, &layouts), std::vector<std::string>{})
+            << c.name;
+        EXPECT_NO_THROW(oRefreshScheduleViews(candidate, problem)) << c.name;
     }
 }
 
