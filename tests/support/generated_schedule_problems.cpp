@@ -56,14 +56,14 @@ void oAppendTopology(std::string& out, const std::string& machineId, std::size_t
     out += R"("durationSharePermille":1000}]}]})";
 }
 
-void oAppendMachineDay(std::string& out, const TqGeneratedScheduleSpec& spec, std::size_t m, std::int32_t d) {
-    const TqGeneratedMachine& machine = spec.machines[m];
-    const bool qAvailable = std::find(spec.unavailableDays.begin(), spec.unavailableDays.end(),
-                                      std::pair{static_cast<std::int32_t>(m), d}) == spec.unavailableDays.end();
+void oAppendMachineDay(std::string& out, const TqGeneratedScheduleOutline& outline, std::size_t m, std::int32_t d) {
+    const TqGeneratedMachine& machine = outline.machines[m];
+    const bool qAvailable = std::find(outline.unavailableDays.begin(), outline.unavailableDays.end(),
+                                      std::pair{static_cast<std::int32_t>(m), d}) == outline.unavailableDays.end();
     out += R"({"date":")" + gProblemDocumentDate(d) + R"(","machineId":")" + gMachineId(m) + R"(","qAvailable":)";
     out += qAvailable ? "true" : "false";
-    out += R"(,"cycleSlotCount":)" + std::to_string(spec.cycleSlots);
-    out += R"(,"nominalCycleMinutes":60,"declaredTurnsPerArm":)" + std::to_string(spec.cycleSlots);
+    out += R"(,"cycleSlotCount":)" + std::to_string(outline.cycleSlots);
+    out += R"(,"nominalCycleMinutes":60,"declaredTurnsPerArm":)" + std::to_string(outline.cycleSlots);
     out += R"(,"machineDayStartMinute":420,"machineDayEndMinute":1380,"shiftBoundaryMinutes":[660,900,1140],"arms":[)";
     for (std::size_t a = 0; a < machine.armGeometry.size(); ++a) {
         if (a > 0) out += ',';
@@ -102,20 +102,20 @@ void oAppendMold(std::string& out, const TqGeneratedMold& mold, std::size_t k) {
 
 }  // namespace
 
-TqGeneratedScheduleSpec gGeneratedScheduleSpec(std::uint32_t seed) {
+TqGeneratedScheduleOutline gGeneratedScheduleOutline(std::uint32_t seed) {
     static constexpr const char* kMaterials[] = {"PE", "PP", "PVC"};
     TqSpecRandom random(seed);
-    TqGeneratedScheduleSpec spec;
-    spec.machines.resize(static_cast<std::size_t>(random.gIn(2, 3)));
-    for (TqGeneratedMachine& machine : spec.machines) {
+    TqGeneratedScheduleOutline outline;
+    outline.machines.resize(static_cast<std::size_t>(random.gIn(2, 3)));
+    for (TqGeneratedMachine& machine : outline.machines) {
         machine.qTurret = random.qOneIn(2);
         machine.armGeometry.resize(static_cast<std::size_t>(random.gIn(1, 3)));
         for (std::size_t a = 0; a < machine.armGeometry.size(); ++a) machine.armGeometry[a] = !random.qOneIn(3);
     }
-    spec.dates = random.gIn(2, 4);
-    spec.lagSlots = random.gIn(0, 2);
-    spec.molds.resize(static_cast<std::size_t>(random.gIn(3, 8)));
-    for (TqGeneratedMold& mold : spec.molds) {
+    outline.dates = random.gIn(2, 4);
+    outline.lagSlots = random.gIn(0, 2);
+    outline.molds.resize(static_cast<std::size_t>(random.gIn(3, 8)));
+    for (TqGeneratedMold& mold : outline.molds) {
         mold.copies = random.gIn(1, 3);
         mold.material = kMaterials[random.gIn(0, 2)];
         mold.footprintXMm = 10 * random.gIn(30, 60);
@@ -125,55 +125,55 @@ TqGeneratedScheduleSpec gGeneratedScheduleSpec(std::uint32_t seed) {
         mold.partsPerCycle = random.gIn(1, 2);
         mold.qRecipe = random.qOneIn(2);
         mold.orderedQty = random.gIn(2, 30);
-        mold.dueDay = random.gIn(0, spec.dates - 1);
+        mold.dueDay = random.gIn(0, outline.dates - 1);
         mold.priority = random.gIn(0, 2);
     }
-    for (std::int32_t m = 0; m < static_cast<std::int32_t>(spec.machines.size()); ++m)
-        for (std::int32_t d = 0; d < spec.dates; ++d)
-            if (random.qOneIn(8)) spec.unavailableDays.emplace_back(m, d);
-    return spec;
+    for (std::int32_t m = 0; m < static_cast<std::int32_t>(outline.machines.size()); ++m)
+        for (std::int32_t d = 0; d < outline.dates; ++d)
+            if (random.qOneIn(8)) outline.unavailableDays.emplace_back(m, d);
+    return outline;
 }
 
-std::string gGeneratedScheduleDocument(const TqGeneratedScheduleSpec& spec) {
+std::string gGeneratedScheduleDocument(const TqGeneratedScheduleOutline& outline) {
     std::string out = R"({"schema":"zarn.scheduler.problem.v2","plan":{"schema":"zarn.schedule.plan.v3","firstDate":")";
-    out += gProblemDocumentDate(0) + R"(","lastDate":")" + gProblemDocumentDate(spec.dates - 1);
-    out += R"(","loads":[]},"moldTransferLagSlots":)" + std::to_string(spec.lagSlots) + ',';
+    out += gProblemDocumentDate(0) + R"(","lastDate":")" + gProblemDocumentDate(outline.dates - 1);
+    out += R"(","loads":[]},"moldTransferLagSlots":)" + std::to_string(outline.lagSlots) + ',';
     oAppendProblemDocumentRules(out);
     out += R"("machineDayConfigs":[)";
-    for (std::int32_t d = 0; d < spec.dates; ++d) {
-        for (std::size_t m = 0; m < spec.machines.size(); ++m) {
+    for (std::int32_t d = 0; d < outline.dates; ++d) {
+        for (std::size_t m = 0; m < outline.machines.size(); ++m) {
             if (d > 0 || m > 0) out += ',';
-            oAppendMachineDay(out, spec, m, d);
+            oAppendMachineDay(out, outline, m, d);
         }
     }
     out += R"(],"machines":[)";
-    for (std::size_t m = 0; m < spec.machines.size(); ++m) {
+    for (std::size_t m = 0; m < outline.machines.size(); ++m) {
         out += std::string(m > 0 ? "," : "") + R"({"machineId":")" + gMachineId(m) + R"(","arms":[)";
-        for (std::size_t a = 0; a < spec.machines[m].armGeometry.size(); ++a)
+        for (std::size_t a = 0; a < outline.machines[m].armGeometry.size(); ++a)
             out += std::string(a > 0 ? "," : "") + R"({"armId":"A)" + std::to_string(a + 1) + R"("})";
         out += "]}";
     }
     out += R"(],"machineTopologies":[)";
     bool qFirst = true;
-    for (std::size_t m = 0; m < spec.machines.size(); ++m) {
-        if (!spec.machines[m].qTurret) continue;
+    for (std::size_t m = 0; m < outline.machines.size(); ++m) {
+        if (!outline.machines[m].qTurret) continue;
         if (!qFirst) out += ',';
         qFirst = false;
-        oAppendTopology(out, gMachineId(m), spec.machines[m].armGeometry.size());
+        oAppendTopology(out, gMachineId(m), outline.machines[m].armGeometry.size());
     }
     out += R"(],"molds":[)";
-    for (std::size_t k = 0; k < spec.molds.size(); ++k) {
+    for (std::size_t k = 0; k < outline.molds.size(); ++k) {
         if (k > 0) out += ',';
-        oAppendMold(out, spec.molds[k], k);
+        oAppendMold(out, outline.molds[k], k);
     }
     out += R"(],"products":[)";
-    for (std::size_t k = 0; k < spec.molds.size(); ++k) {
+    for (std::size_t k = 0; k < outline.molds.size(); ++k) {
         out += std::string(k > 0 ? "," : "") + R"({"productId":")" + gProductId(k) + R"(","moldId":")" + gMoldId(k);
         out += R"(","name":"Tank )" + std::to_string(k) + R"(","heldSince":"2025-12-01"})";
     }
     out += R"(],"netting":{"orders":[)";
-    for (std::size_t k = 0; k < spec.molds.size(); ++k) {
-        const TqGeneratedMold& mold = spec.molds[k];
+    for (std::size_t k = 0; k < outline.molds.size(); ++k) {
+        const TqGeneratedMold& mold = outline.molds[k];
         out += std::string(k > 0 ? "," : "") + R"({"orderId":"O-)" + std::to_string(k) + R"(","number":"SO-)" +
                std::to_string(k) + R"(","customer":"Customer )" + std::to_string(k) + R"(","productId":")";
         out += gProductId(k) + R"(","orderedQty":)" + std::to_string(mold.orderedQty) + R"(,"dueDate":")";
@@ -183,10 +183,10 @@ std::string gGeneratedScheduleDocument(const TqGeneratedScheduleSpec& spec) {
     // Every turret carrier is seen empty before each date, so the openings are known.
     out += R"(]},"log":[)";
     std::int32_t line = 0;
-    for (std::int32_t d = 0; d < spec.dates; ++d) {
-        for (std::size_t m = 0; m < spec.machines.size(); ++m) {
-            if (!spec.machines[m].qTurret) continue;
-            for (std::size_t a = 0; a < spec.machines[m].armGeometry.size(); ++a) {
+    for (std::int32_t d = 0; d < outline.dates; ++d) {
+        for (std::size_t m = 0; m < outline.machines.size(); ++m) {
+            if (!outline.machines[m].qTurret) continue;
+            for (std::size_t a = 0; a < outline.machines[m].armGeometry.size(); ++a) {
                 if (line++ > 0) out += ',';
                 out += R"({"lineId":"L-)" + std::to_string(line);
                 out += R"(","kind":"moldCopies","date":")" + gProblemDocumentDate(d) + R"(","minuteOfDay":300,)";
@@ -200,7 +200,7 @@ std::string gGeneratedScheduleDocument(const TqGeneratedScheduleSpec& spec) {
 }
 
 TzProblem gGeneratedScheduleProblem(std::uint32_t seed) {
-    return zarncli::gSchedulerProblemFromJsonText(gGeneratedScheduleDocument(gGeneratedScheduleSpec(seed)));
+    return zarncli::gSchedulerProblemFromJsonText(gGeneratedScheduleDocument(gGeneratedScheduleOutline(seed)));
 }
 
 }  // namespace zarntest

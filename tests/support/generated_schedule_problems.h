@@ -4,8 +4,8 @@
 // the projection supports, every carrier seen empty before each date), one to three arms each
 // with or without layout geometry, two to four plan dates, three to eight molds of one to three
 // copies in random materials (so that the same-material sharing rule matters), a transfer lag
-// of 0 to 2 slots, and one product and order per mold. A seed picks a spec; the spec is written
-// as a problem document that the problem reader takes and that passes problem validation.
+// of 0 to 2 slots, and one product and order per mold. A seed picks an outline; the outline is
+// written as a problem document that the problem reader takes and that passes problem validation.
 // Equal seeds give byte-equal documents.
 #include <cstdint>
 #include <string>
@@ -36,7 +36,7 @@ struct TqGeneratedMold {
     std::int32_t priority = 0;
 };
 
-struct TqGeneratedScheduleSpec {
+struct TqGeneratedScheduleOutline {
     std::vector<TqGeneratedMachine> machines;  // M1, M2 ...
     std::int32_t dates = 2;                    // from 2026-01-01
     std::int32_t cycleSlots = 4;               // per machine day
@@ -45,11 +45,11 @@ struct TqGeneratedScheduleSpec {
     std::vector<std::pair<std::int32_t, std::int32_t>> unavailableDays;  // (machine, day)
 };
 
-TqGeneratedScheduleSpec gGeneratedScheduleSpec(std::uint32_t seed);
+TqGeneratedScheduleOutline gGeneratedScheduleOutline(std::uint32_t seed);
 
-std::string gGeneratedScheduleDocument(const TqGeneratedScheduleSpec& spec);
+std::string gGeneratedScheduleDocument(const TqGeneratedScheduleOutline& outline);
 
-// The document of the seed's spec, read by the problem reader.
+// The document of the seed's outline, read by the problem reader.
 TzProblem gGeneratedScheduleProblem(std::uint32_t seed);
 
 }  // namespace zarntest

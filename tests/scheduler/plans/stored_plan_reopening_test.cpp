@@ -187,15 +187,15 @@ TEST(StoredPlanReopening, TheSolversOwnPlanReopensAsSolved) {
         SCOPED_TRACE(seed);
         // Small problems keep the solve short; every arm states a spider: a load on an arm without layout geometry has no layout to
         // replay, and the reopening refuses it.
-        zarntest::TqGeneratedScheduleSpec spec = zarntest::gGeneratedScheduleSpec(seed);
-        for (zarntest::TqGeneratedMachine& machine : spec.machines) {
+        zarntest::TqGeneratedScheduleOutline outline = zarntest::gGeneratedScheduleOutline(seed);
+        for (zarntest::TqGeneratedMachine& machine : outline.machines) {
             for (auto&& geometry : machine.armGeometry) geometry = true;
         }
-        spec.dates = 1;
-        spec.cycleSlots = std::min(spec.cycleSlots, 3);
-        if (spec.molds.size() > 4) spec.molds.resize(4);
-        std::erase_if(spec.unavailableDays, [](const std::pair<std::int32_t, std::int32_t>& day) { return day.second > 0; });
-        const TzProblem problem = zarncli::gSchedulerProblemFromJsonText(zarntest::gGeneratedScheduleDocument(spec));
+        outline.dates = 1;
+        outline.cycleSlots = std::min(outline.cycleSlots, 3);
+        if (outline.molds.size() > 4) outline.molds.resize(4);
+        std::erase_if(outline.unavailableDays, [](const std::pair<std::int32_t, std::int32_t>& day) { return day.second > 0; });
+        const TzProblem problem = zarncli::gSchedulerProblemFromJsonText(zarntest::gGeneratedScheduleDocument(outline));
         const TzResult solved = gSolveSchedule(problem, nullptr);
         if (solved.factoryScheduleCands.empty()) continue;
         const TzFactoryScheduleCand& original = solved.factoryScheduleCands[0];

@@ -15,8 +15,8 @@ namespace generated_schedule_problems_test {
 namespace {
 
 using zarntest::gGeneratedScheduleDocument;
-using zarntest::gGeneratedScheduleSpec;
-using zarntest::TqGeneratedScheduleSpec;
+using zarntest::gGeneratedScheduleOutline;
+using zarntest::TqGeneratedScheduleOutline;
 
 TEST(GeneratedScheduleProblems, EverySeedReadsAndValidates) {
     for (std::uint32_t seed = 0; seed < 50; ++seed) {
@@ -36,20 +36,20 @@ TEST(GeneratedScheduleProblems, EqualSeedsGiveEqualDocumentsAndTheSeedsSpreadOut
     std::set<bool> turrets, geometry;
     std::set<std::string> materials;
     for (std::uint32_t seed = 0; seed < 50; ++seed) {
-        const TqGeneratedScheduleSpec spec = gGeneratedScheduleSpec(seed);
-        const std::string document = gGeneratedScheduleDocument(spec);
-        EXPECT_EQ(document, gGeneratedScheduleDocument(gGeneratedScheduleSpec(seed)));
+        const TqGeneratedScheduleOutline outline = gGeneratedScheduleOutline(seed);
+        const std::string document = gGeneratedScheduleDocument(outline);
+        EXPECT_EQ(document, gGeneratedScheduleDocument(gGeneratedScheduleOutline(seed)));
         documents.insert(document);
-        machineCounts.insert(spec.machines.size());
-        for (const zarntest::TqGeneratedMachine& machine : spec.machines) {
+        machineCounts.insert(outline.machines.size());
+        for (const zarntest::TqGeneratedMachine& machine : outline.machines) {
             turrets.insert(machine.qTurret);
             armCounts.insert(machine.armGeometry.size());
             for (const bool q : machine.armGeometry) geometry.insert(q);
         }
-        dates.insert(spec.dates);
-        lags.insert(spec.lagSlots);
-        moldCounts.insert(spec.molds.size());
-        for (const zarntest::TqGeneratedMold& mold : spec.molds) {
+        dates.insert(outline.dates);
+        lags.insert(outline.lagSlots);
+        moldCounts.insert(outline.molds.size());
+        for (const zarntest::TqGeneratedMold& mold : outline.molds) {
             copies.insert(mold.copies);
             materials.insert(mold.material);
         }

@@ -20,16 +20,16 @@ using zarntest::gScheduleCandidateFaults;
 // dates, M2 unavailable on the second. MOLD-0000 (two copies) and MOLD-0001 are PE with
 // recipes, MOLD-0002 is PP.
 TzProblem gProblem() {
-    zarntest::TqGeneratedScheduleSpec spec;
-    spec.machines = {{true, {true, true}}, {false, {true, false}}};
-    spec.dates = 2;
-    spec.cycleSlots = 3;
-    spec.molds = {{2, "PE", 400, 400, 300, 30, 1, true, 10, 1, 0},
+    zarntest::TqGeneratedScheduleOutline outline;
+    outline.machines = {{true, {true, true}}, {false, {true, false}}};
+    outline.dates = 2;
+    outline.cycleSlots = 3;
+    outline.molds = {{2, "PE", 400, 400, 300, 30, 1, true, 10, 1, 0},
                   {1, "PE", 450, 400, 300, 30, 1, true, 10, 1, 0},
                   {1, "PP", 400, 450, 300, 30, 1, false, 10, 1, 0}};
-    spec.lagSlots = 1;
-    spec.unavailableDays = {{1, 1}};
-    return zarncli::gSchedulerProblemFromJsonText(zarntest::gGeneratedScheduleDocument(spec));
+    outline.lagSlots = 1;
+    outline.unavailableDays = {{1, 1}};
+    return zarncli::gSchedulerProblemFromJsonText(zarntest::gGeneratedScheduleDocument(outline));
 }
 
 TzArmLoad gLoad(const std::wstring& armId, const std::wstring& moldId, std::int32_t qty, std::int32_t product) {
