@@ -32,16 +32,29 @@ std::shared_ptr<TqGeometryAsset> gPocketDropInAsset() {
     return gRegionMaskAssetFixture(300, 300, 300, 150, qDropInColumn);
 }
 
-TqArmSpec gPocketArm() {
+TqArmSpec gStraightFixtureArm(std::int64_t envelopeDiameterUm, std::int64_t spiderDiameterUm) {
     TqArmSpec arm;
     arm.armType = TqArmType::Straight;
-    arm.rotationEnvelopeDiameterUm = 3580000;
-    arm.spiderDiameterUm = 3580000;
+    arm.rotationEnvelopeDiameterUm = envelopeDiameterUm;
+    arm.spiderDiameterUm = spiderDiameterUm;
     return arm;
 }
 
+TqArmSpec gPocketArm() { return gStraightFixtureArm(3580000, 3580000); }
+
 TqFootprintRect gPocketRingRect() {
     return {.moldIndex = 0, .xUm = 0, .yUm = 0, .wUm = 2400000, .hUm = 2400000, .angleMilliDeg = 0};
+}
+
+tqlayout::TqPackRect gPocketDropInPackRect() {
+    tqlayout::TqPackRect rect;
+    rect.moldIndex = 1;
+    rect.instanceOrdinal = 1;
+    rect.wUm = 300000;
+    rect.hUm = 300000;
+    rect.heightUm = 300000;
+    rect.fitRadiusUm = 1790000;
+    return rect;
 }
 
 }  // namespace zarncli

@@ -10,6 +10,7 @@
 #include "factory/layout_result.h"
 #include "factory/mold.h"
 #include "geometry/geometry_asset.h"
+#include "layout/packing/pack_records.h"
 
 namespace zarncli {
 
@@ -26,9 +27,14 @@ TqMold gNamedFixtureMold(const wchar_t* name, std::int64_t xUm, std::int64_t zUm
 
 std::shared_ptr<TqGeometryAsset> gPocketRingAsset();
 std::shared_ptr<TqGeometryAsset> gPocketDropInAsset();
+// A straight arm with the rotation envelope and spider diameters; every other field zero.
+TqArmSpec gStraightFixtureArm(std::int64_t envelopeDiameterUm, std::int64_t spiderDiameterUm);
 // Straight, rotation envelope and spider 3580 mm across; every other field zero.
 TqArmSpec gPocketArm();
 // Mold 0, the ring, at the origin: 2400 by 2400 mm, angle 0, not round.
 TqFootprintRect gPocketRingRect();
+// The drop-in offered for the pocket: mold 1, copy 1, 300 mm on every side, fit radius 1790 mm,
+// every other field zero.
+tqlayout::TqPackRect gPocketDropInPackRect();
 
 }  // namespace zarncli

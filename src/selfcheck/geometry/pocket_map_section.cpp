@@ -1,6 +1,5 @@
 #include "selfcheck/geometry/pocket_map_section.h"
 
-#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,6 +12,7 @@
 #include "layout/shape/shape_aware_stage.h"
 #include "layout/shape/shape_slide_candidates.h"
 #include "selfcheck/geometry/asset_fixtures.h"
+#include "selfcheck/geometry/millimetre_text.h"
 #include "selfcheck/geometry/pocket_fixtures.h"
 #include "selfcheck/geometry/shape_probe_harness.h"
 
@@ -24,14 +24,6 @@ constexpr std::int64_t kSpiderRadiusUm = 1790000;
 
 TqFootprintRect gDropInRect(std::int64_t xUm) {
     return {.moldIndex = 1, .xUm = xUm, .yUm = 0, .wUm = 300000, .hUm = 300000, .angleMilliDeg = 0};
-}
-
-// Millimetres with six decimals, from micrometres.
-std::wstring gMmText(std::int64_t um) {
-    char text[64];
-    const std::to_chars_result written =
-        std::to_chars(text, text + sizeof text, static_cast<double>(um) / 1000.0, std::chars_format::fixed, 6);
-    return std::wstring(text, written.ptr);
 }
 
 void oCheckCertifiedCentre(std::vector<std::wstring>& errors, const std::vector<TqMold>& molds, const TqArmSpec& arm,
@@ -53,14 +45,7 @@ void oCheckMapFindsPocket(std::vector<std::wstring>& errors, const std::vector<T
     tqlayout::TqPackBin bin;
     bin.qUpper = true;
     bin.placed = {gPocketRingRect()};
-    tqlayout::TqPackRect rect;
-    rect.moldIndex = 1;
-    rect.instanceOrdinal = 1;
-    rect.wUm = 300000;
-    rect.hUm = 300000;
-    rect.heightUm = 300000;
-    rect.fitRadiusUm = kSpiderRadiusUm;
-    std::vector<tqlayout::TqPackRect> rects = {rect};
+    std::vector<tqlayout::TqPackRect> rects = {gPocketDropInPackRect()};
     if (!tqlayout::qTryPlaceShapeAwareRectsSingle(bin, rects, molds, arm, kSpiderRadiusUm, rules, nullptr, nullptr) ||
         bin.placed.size() != 2) {
         errors.push_back(L"the drop-in was not placed - the map missed the pocket");
@@ -68,8 +53,8 @@ void oCheckMapFindsPocket(std::vector<std::wstring>& errors, const std::vector<T
     }
     const TqFootprintRect& placed = bin.placed.back();
     if (!(placed.xUm > 550000 && placed.xUm < 650000 && placed.yUm > -50000 && placed.yUm < 50000)) {
-        errors.push_back(L"the drop-in landed outside the cavity (x " + gMmText(placed.xUm) + L" mm, z " +
-                         gMmText(placed.yUm) + L" mm)");
+        errors.push_back(L"the drop-in landed outside the cavity (x " + gSixDecimalMillimetres(placed.xUm) +
+                         L" mm, z " + gSixDecimalMillimetres(placed.yUm) + L" mm)");
     }
 }
 

@@ -14,14 +14,6 @@ namespace zarncli {
 
 namespace {
 
-TqArmSpec gSquareStraightArm(std::int64_t diameterUm) {
-    TqArmSpec arm;
-    arm.armType = TqArmType::Straight;
-    arm.rotationEnvelopeDiameterUm = diameterUm;
-    arm.spiderDiameterUm = diameterUm;
-    return arm;
-}
-
 TqFootprintRect gRect(std::int32_t moldIndex, std::int64_t xUm, std::int64_t wUm, std::int64_t hUm,
                       std::int32_t angleMilliDeg) {
     return {.moldIndex = moldIndex, .xUm = xUm, .yUm = 0, .wUm = wUm, .hUm = hUm, .angleMilliDeg = angleMilliDeg};
@@ -95,8 +87,8 @@ void oCheckJudgedGate(TqCliLayoutTestResult& result, const TqLayoutRuleProfile& 
     const std::vector<TqMold> molds = {
         legacy, gNamedFixtureMold(L"Synthetic far custom", 300000, 300000, 300000, gPocketDropInAsset()), zeroOnly};
     const std::vector<TqFootprintRect> placed = {gRect(0, 0, 600000, 600000, 0), gRect(1, 2000000, 300000, 300000, 0)};
-    TqShapePlacementState state = TqShapePlacementState::gBuild(placed, true, molds, gSquareStraightArm(5000000),
-                                                                2500000, rules, nullptr, nullptr, false);
+    TqShapePlacementState state = TqShapePlacementState::gBuild(
+        placed, true, molds, gStraightFixtureArm(5000000, 5000000), 2500000, rules, nullptr, nullptr, false);
     const TqFootprintRect candidate = gRect(2, 0, 300000, 400000, 90000);
     const TqShapeRasterPrefilter p = state.gBuildRasterPrefilter(candidate, molds, kPrefilterLatticeStepUm, 55);
     TqGeometryEvaluation evaluation;

@@ -18,13 +18,27 @@ namespace zarncli {
 // The pitch of the placement lattice the prefilters are built on and swept over.
 inline constexpr std::int64_t kPrefilterLatticeStepUm = 50000;
 
+// What a sweep found: the cells marked, how many of them the probe accepted, and the whole
+// lattice row by row, one byte per cell, 1 where marked.
+struct TqPrefilterSweep {
+    std::uint32_t skipped = 0;
+    std::uint32_t accepted = 0;
+    std::vector<std::uint8_t> marks;
+};
+
+// Visits rows j from -radius to radius and within each row cells i likewise; a marked cell is
+// probed with the candidate moved to (i, j) * 50 mm and a fresh evaluation.
+TqPrefilterSweep gSweepRasterPrefilter(TqShapePlacementState& state, const TqShapeRasterPrefilter& prefilter,
+                                       const std::vector<TqFootprintRect>& placed, const std::vector<TqMold>& molds,
+                                       const TqFootprintRect& candidate, std::uint32_t radius);
+
 // Visits rows j from -radius to radius and within each row cells i likewise; a marked cell
 // raises `skipped` (set to 0 first) and probes the candidate moved to (i, j) * 50 mm with a fresh
 // evaluation. When any marked cell is accepted, appends "<label>: <count> skipped cells were
 // accepted by the probe" once, with the total.
-void oCheckRasterPrefilterSweep(TqCliLayoutTestResult& result, const std::wstring& label,
-                                TqShapePlacementState& state, const TqShapeRasterPrefilter& prefilter,
-                                const std::vector<TqFootprintRect>& placed, const std::vector<TqMold>& molds,
-                                const TqFootprintRect& candidate, std::uint32_t radius, std::uint32_t& skipped);
+void oCheckRasterPrefilterSweep(TqCliLayoutTestResult& result, const std::wstring& label, TqShapePlacementState& state,
+                                const TqShapeRasterPrefilter& prefilter, const std::vector<TqFootprintRect>& placed,
+                                const std::vector<TqMold>& molds, const TqFootprintRect& candidate,
+                                std::uint32_t radius, std::uint32_t& skipped);
 
 }  // namespace zarncli

@@ -11,21 +11,12 @@
 #include "layout_state/solver_settings.h"
 #include "selfcheck/geometry/arm_envelope_evaluations.h"
 #include "selfcheck/geometry/asset_fixtures.h"
+#include "selfcheck/geometry/mask_region_predicates.h"
 #include "selfcheck/geometry/mesh_voxel_fixtures.h"
 
 namespace zarncli {
 
 namespace {
-
-// Plan-view regions of the masks, asked once per column with its bounds in millimetres.
-// An L of 400 mm arms in a 1000 mm square, arms along -x and -z; its free square is x -100..500,
-// z -100..500.
-bool qLAssemblyColumn(double x0, double x1, double z0, double z1) {
-    return (x0 < -100 && x1 > -500 && z0 < 500 && z1 > -500) || (x0 < 500 && x1 > -100 && z0 < -100 && z1 > -500);
-}
-// The half-planes below x + z = 0 and above x + z = 200, both bounds inclusive.
-bool qLowerTriangleColumn(double x0, double, double z0, double) { return x0 + z0 <= 0; }
-bool qUpperTriangleColumn(double, double x1, double, double z1) { return x1 + z1 >= 200; }
 
 // A 1000 by 1000 by 100 mm mold whose masks draw the region and whose mesh is the given solid.
 std::shared_ptr<TqGeometryAsset> gRegionAsset(TqGeometryMesh mesh, bool (*region)(double, double, double, double)) {

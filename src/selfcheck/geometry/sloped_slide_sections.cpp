@@ -1,6 +1,5 @@
 #include "selfcheck/geometry/sloped_slide_sections.h"
 
-#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "selfcheck/geometry/arm_envelope_evaluations.h"
 #include "selfcheck/geometry/asset_fixtures.h"
 #include "selfcheck/geometry/mask_region_predicates.h"
+#include "selfcheck/geometry/millimetre_text.h"
 #include "selfcheck/geometry/mesh_voxel_fixtures.h"
 
 namespace zarncli {
@@ -28,14 +28,6 @@ std::shared_ptr<TqGeometryAsset> gZeroDeviationBoxAsset(double xExtent, double z
 }
 
 bool qInsideEnvelope(const TqGeometryEvaluation& e) { return e.qCustomFeasible && e.envelopeConflictCount == 0; }
-
-// Millimetres with six decimals; to_chars never looks at the user's locale.
-std::wstring gSixDecimalMillimetres(std::int64_t um) {
-    char text[64];
-    const std::to_chars_result written =
-        std::to_chars(text, text + sizeof text, static_cast<double>(um) / 1000.0, std::chars_format::fixed, 6);
-    return std::wstring(text, written.ptr);
-}
 
 }  // namespace
 
