@@ -29,19 +29,23 @@
 #include "selfcheck/geometry/asset_archive_sections.h"
 #include "selfcheck/geometry/band_edge_sections.h"
 #include "selfcheck/geometry/certified_angle_section.h"
+#include "selfcheck/geometry/certified_metrics_section.h"
 #include "selfcheck/geometry/codec_sections.h"
 #include "selfcheck/geometry/custom_pair_sections.h"
 #include "selfcheck/geometry/heading_extent_sections.h"
 #include "selfcheck/geometry/geometry_contract.h"
 #include "selfcheck/geometry/length_suites.h"
+#include "selfcheck/geometry/manual_seed_section.h"
 #include "selfcheck/geometry/mask_boundary_section.h"
 #include "selfcheck/geometry/mask_deadline_section.h"
 #include "selfcheck/geometry/native_zero_clearance_section.h"
 #include "selfcheck/geometry/probe_ledger_sections.h"
 #include "selfcheck/geometry/pocket_map_section.h"
 #include "selfcheck/geometry/prefilter_sections.h"
+#include "selfcheck/geometry/prefilter_truth_table_section.h"
 #include "selfcheck/geometry/realistic_mask_section.h"
 #include "selfcheck/geometry/referenced_shape_section.h"
+#include "selfcheck/geometry/search_clear_sections.h"
 #include "selfcheck/geometry/shape_aware_contact_sections.h"
 #include "selfcheck/geometry/sloped_slide_sections.h"
 #include "selfcheck/geometry/span_envelope_sections.h"
@@ -428,6 +432,32 @@ BENCHMARK(BM_RunSection<zarncli::gNoFitMapPocketSection>)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunSection<zarncli::gRasterPrefilterSection, zarncli::gStaircaseLNestSection>)
     ->Name("BM_RasterPrefilterSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The four-heading prefilter truth table (three arm cases, each with four 50 mm L sweeps and four
+// 1 mm box lattices), the search-level Clear with its 89 by 89 sweep, the off-lattice drop-in
+// placement, the certified metrics over the staircase nest and the generated cylinders, and the
+// manual seeds with their evaluations.
+BENCHMARK(BM_RunSection<zarncli::gQ4PrefilterTruthTableSection>)
+    ->Name("BM_Q4PrefilterTruthTableSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSection<zarncli::gSearchLevelClearSection>)
+    ->Name("BM_SearchLevelClearSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSection<zarncli::gOffLatticeMapSeedSection>)
+    ->Name("BM_OffLatticeMapSeedSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSection<zarncli::gCertifiedClearanceMetricsSection, zarncli::gReferencedShapeSection,
+                        zarncli::gStaircaseLNestSection>)
+    ->Name("BM_CertifiedClearanceMetricsSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSection<zarncli::gManualAssetSeedSection>)
+    ->Name("BM_ManualAssetSeedSection")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -52,6 +52,11 @@ inline const std::vector<std::wstring> kGeometrySuiteTitles = {
     L"active-shape placement is authoritative and deterministic",
     L"the no-fit map settles the drop-in into the pocket",
     L"the raster prefilter skips only cells the probe itself rejects",
+    L"Q4 four-heading prefilter truth table stays one-sided at 299/300/301 mm",
+    L"a search-level Clear accepts what the acceptance masks alone would reject",
+    L"the map seed releases off the raster lattice",
+    L"certified custom clearance metrics survive the declared-box update",
+    L"a manually placed asset-backed mold is judged by its active shape",
 };
 
 }  // namespace zarntest

@@ -9,11 +9,13 @@
 #include "selfcheck/geometry/asset_archive_sections.h"
 #include "selfcheck/geometry/band_edge_sections.h"
 #include "selfcheck/geometry/boundary_suites.h"
+#include "selfcheck/geometry/certified_metrics_section.h"
 #include "selfcheck/geometry/certified_angle_section.h"
 #include "selfcheck/geometry/codec_sections.h"
 #include "selfcheck/geometry/custom_pair_sections.h"
 #include "selfcheck/geometry/heading_extent_sections.h"
 #include "selfcheck/geometry/imported_angle_contract.h"
+#include "selfcheck/geometry/manual_seed_section.h"
 #include "selfcheck/geometry/mask_boundary_section.h"
 #include "selfcheck/geometry/mask_deadline_section.h"
 #include "selfcheck/geometry/native_noop_section.h"
@@ -21,8 +23,10 @@
 #include "selfcheck/geometry/probe_ledger_sections.h"
 #include "selfcheck/geometry/pocket_map_section.h"
 #include "selfcheck/geometry/prefilter_sections.h"
+#include "selfcheck/geometry/prefilter_truth_table_section.h"
 #include "selfcheck/geometry/realistic_mask_section.h"
 #include "selfcheck/geometry/referenced_shape_section.h"
+#include "selfcheck/geometry/search_clear_sections.h"
 #include "selfcheck/geometry/shape_aware_contact_sections.h"
 #include "selfcheck/geometry/sloped_slide_sections.h"
 #include "selfcheck/geometry/span_envelope_sections.h"
@@ -79,6 +83,11 @@ const std::vector<TqGeometryContractStep>& gGeometryContractSteps() {
         gActiveShapePlacementSection,
         gNoFitMapPocketSection,
         gRasterPrefilterSection,
+        gQ4PrefilterTruthTableSection,
+        gSearchLevelClearSection,
+        gOffLatticeMapSeedSection,
+        gCertifiedClearanceMetricsSection,
+        gManualAssetSeedSection,
     };
     return steps;
 }
