@@ -52,6 +52,10 @@ inline const std::vector<std::wstring> kGeometrySuiteTitles = {
     L"active-shape placement is authoritative and deterministic",
     L"the no-fit map settles the drop-in into the pocket",
     L"the raster prefilter skips only cells the probe itself rejects",
+    L"Q4 exact seeds obey each mold's licensed heading table",
+    L"the table-licensed 180-degree predicate and gate agree",
+    L"Q4 table-licensed 180-degree search recovers the staircase L-nest",
+    L"the orientation carrier keeps its hashes and order",
 };
 
 }  // namespace zarntest
