@@ -16,8 +16,7 @@ constexpr std::int64_t kSeedSpiderRadiusUm = 1500000;
 void oCheckExactHeadingSeed(const TqExactHeadingSeedContext& context, const TqMold& mold, const std::wstring& label,
                             bool qSingleBin) {
     const std::vector<TqMold> molds = {mold};
-    std::vector<tqlayout::TqPackRect> rects = {
-        tqlayout::gPackRectFromMold(0, molds, context.arm, kSeedSpiderRadiusUm)};
+    std::vector<tqlayout::TqPackRect> rects = {tqlayout::gPackRectFromMold(0, molds, context.arm, kSeedSpiderRadiusUm)};
     tqlayout::TqPackBin upper;
     tqlayout::TqPackBin lower;
     lower.qUpper = false;

@@ -15,21 +15,21 @@ constexpr double kFaceToFaceGapMm = 300.0;
 
 // The mask's z runs against the layout's second axis, so the first copy mirrors it; the second
 // copy turns x back and keeps z, which together is a half turn about the vertical axis.
-TqVoxelAxisTransform gFirstCopy() {
+TqVoxelAxisTransform gFaceToFaceFirstCopy() {
     TqVoxelAxisTransform transform;
     transform.axisZ = {0.0, 0.0, -1.0};
     return transform;
 }
 
-TqVoxelAxisTransform gHalfTurnedCopy(double offsetMm) {
+TqVoxelAxisTransform gFaceToFaceHalfTurnedCopy(double offsetMm) {
     TqVoxelAxisTransform transform;
     transform.origin = {offsetMm, 0.0, -offsetMm};
     transform.axisX = {-1.0, 0.0, 0.0};
     return transform;
 }
 
-TqVoxelDecision gGridAgainstItself(const TqGeometryVoxelGrid& grid, const TqVoxelAxisTransform& first,
-                                   const TqVoxelAxisTransform& second) {
+TqVoxelDecision gFaceToFaceGridDecision(const TqGeometryVoxelGrid& grid, const TqVoxelAxisTransform& first,
+                                        const TqVoxelAxisTransform& second) {
     TqVoxelSpanCache firstCache;
     TqVoxelSpanCache secondCache;
     TqVoxelWorkBudget budget(1048576, 16777216);
@@ -40,7 +40,7 @@ std::int32_t gCountAtHalfTurn(const TqOrientationCounts& counts) {
     return gHeadingCountAtQuarterTurn(counts, static_cast<std::uint64_t>(gQuarterTurnIndex(180000)));
 }
 
-void oAppendField(std::wstring& line, const wchar_t* key, std::int64_t value) {
+void oAppendStatsField(std::wstring& line, const wchar_t* key, std::int64_t value) {
     line += key;
     oAppendDecimal(line, value);
 }
@@ -49,10 +49,11 @@ void oAppendField(std::wstring& line, const wchar_t* key, std::int64_t value) {
 
 std::uint32_t gFaceToFaceVoxelClearance(const TqGeometryAsset& asset, double offsetMm) {
     if (asset.voxelGrids.size() < 2) throw std::invalid_argument("the face-to-face asset lacks its two voxel grids");
-    const TqVoxelAxisTransform first = gFirstCopy();
-    const TqVoxelAxisTransform second = gHalfTurnedCopy(offsetMm);
-    TqVoxelDecision decision = gGridAgainstItself(asset.voxelGrids[0].grid, first, second);
-    if (decision == TqVoxelDecision::NotClear) decision = gGridAgainstItself(asset.voxelGrids[1].grid, first, second);
+    const TqVoxelAxisTransform first = gFaceToFaceFirstCopy();
+    const TqVoxelAxisTransform second = gFaceToFaceHalfTurnedCopy(offsetMm);
+    TqVoxelDecision decision = gFaceToFaceGridDecision(asset.voxelGrids[0].grid, first, second);
+    if (decision == TqVoxelDecision::NotClear)
+        decision = gFaceToFaceGridDecision(asset.voxelGrids[1].grid, first, second);
     return static_cast<std::uint32_t>(decision);
 }
 
@@ -64,18 +65,18 @@ TqGeometryEvaluation gFaceToFacePairEvaluation(const TqMold& mold, const TqArmSp
 
 std::wstring gLayoutProbeStatsLine(const TqLayoutResult& result) {
     std::wstring line;
-    oAppendField(line, L" placed=", result.placedCount);
-    oAppendField(line, L" feasible=", result.feasible ? 1 : 0);
-    oAppendField(line, L" probes180=", gCountAtHalfTurn(result.profile.geometryShapeProbesByOrientation));
-    oAppendField(line, L" stops180=", gCountAtHalfTurn(result.profile.geometryShapeBudgetStopsByOrientation));
+    oAppendStatsField(line, L" placed=", result.placedCount);
+    oAppendStatsField(line, L" feasible=", result.feasible ? 1 : 0);
+    oAppendStatsField(line, L" probes180=", gCountAtHalfTurn(result.profile.geometryShapeProbesByOrientation));
+    oAppendStatsField(line, L" stops180=", gCountAtHalfTurn(result.profile.geometryShapeBudgetStopsByOrientation));
     line += L" algo=";
     line += result.algorithm;
-    oAppendField(line, L" upper=", static_cast<std::int64_t>(result.upperPlacedRects.size()));
-    oAppendField(line, L" lower=", static_cast<std::int64_t>(result.lowerPlacedRects.size()));
+    oAppendStatsField(line, L" upper=", static_cast<std::int64_t>(result.upperPlacedRects.size()));
+    oAppendStatsField(line, L" lower=", static_cast<std::int64_t>(result.lowerPlacedRects.size()));
     for (const TqFootprintRect& rect : result.placedRects) {
-        oAppendField(line, L" [", rect.xUm);
-        oAppendField(line, L",", rect.yUm);
-        oAppendField(line, L",", rect.angleMilliDeg);
+        oAppendStatsField(line, L" [", rect.xUm);
+        oAppendStatsField(line, L",", rect.yUm);
+        oAppendStatsField(line, L",", rect.angleMilliDeg);
         line += L']';
     }
     return line;

@@ -11,19 +11,19 @@ namespace zarncli {
 namespace {
 
 // The staircase L's footprint at heading 0, and turned a quarter as the second mold.
-TqFootprintRect gR0() {
+TqFootprintRect gCarrierR0() {
     return {.moldIndex = 0, .xUm = -450000, .yUm = 275000, .wUm = 1400000, .hUm = 1800000, .angleMilliDeg = 0};
 }
-TqFootprintRect gR90() {
+TqFootprintRect gCarrierR90() {
     return {.moldIndex = 1, .xUm = 725000, .yUm = -325000, .wUm = 1800000, .hUm = 1400000, .angleMilliDeg = 90000};
 }
 
-TqFootprintRect gTurned(TqFootprintRect rect, std::int32_t angle) {
+TqFootprintRect gCarrierTurned(TqFootprintRect rect, std::int32_t angle) {
     rect.angleMilliDeg = angle;
     return rect;
 }
 
-std::uint64_t gHash(const std::vector<TqFootprintRect>& rects) {
+std::uint64_t gCarrierHash(const std::vector<TqFootprintRect>& rects) {
     return TqShapePlacementState::gGenerationHash(rects);
 }
 
@@ -34,21 +34,21 @@ TqCliLayoutTestResult gOrientationCarrierSection() {
     result.title = L"the orientation carrier keeps its hashes and order";
     std::vector<std::wstring>& errors = result.errors;
 
-    if (gHash({gR0()}) == gHash({gTurned(gR0(), 180000)})) {
+    if (gCarrierHash({gCarrierR0()}) == gCarrierHash({gCarrierTurned(gCarrierR0(), 180000)})) {
         errors.push_back(L"the generation hash merged 0 and 180 degrees");
     }
-    if (gHash({gR90()}) == gHash({gTurned(gR90(), 270000)})) {
+    if (gCarrierHash({gCarrierR90()}) == gCarrierHash({gCarrierTurned(gCarrierR90(), 270000)})) {
         errors.push_back(L"the generation hash merged 90 and 270 degrees");
     }
-    const std::vector<TqFootprintRect> listA = {gR0(), gR90()};
-    const std::uint64_t first = gHash(listA);
-    const std::uint64_t second = gHash(listA);
-    if (first != second || gHash(std::vector<TqFootprintRect>{gR0(), gR90()}) != first) {
+    const std::vector<TqFootprintRect> listA = {gCarrierR0(), gCarrierR90()};
+    const std::uint64_t first = gCarrierHash(listA);
+    const std::uint64_t second = gCarrierHash(listA);
+    if (first != second || gCarrierHash(std::vector<TqFootprintRect>{gCarrierR0(), gCarrierR90()}) != first) {
         errors.push_back(L"the fixed 0/90 generation hash was not stable");
     }
 
-    const tqlayout::TqPlacedCand wlh{.xUm = 100, .yUm = -200, .wUm = 300, .hUm = 400, .angleMilliDeg = 90000,
-                                     .score = 5.0};
+    const tqlayout::TqPlacedCand wlh{
+        .xUm = 100, .yUm = -200, .wUm = 300, .hUm = 400, .angleMilliDeg = 90000, .score = 5.0};
     tqlayout::TqPlacedCand lwh = wlh;
     lwh.angleMilliDeg = 0;
     tqlayout::TqCands candidates = {wlh, lwh};

@@ -53,10 +53,10 @@ TqGeometryEvaluation gEvaluate(const TqLayoutResult& result, const std::vector<T
 TqGeometryEvaluation gPairAt(const TqMold& footprintMold, const std::vector<TqMold>& molds, const TqArmSpec& arm,
                              const TqLayoutRuleProfile& ruleProfile, double xMm, double yMm,
                              std::int32_t secondAngleMilliDeg = 0) {
-    const TqLayoutResult result = gFixtureResult(
-        {gRect(0, 0, 0, footprintMold),
-         gRect(1, gMicrometres(xMm), gMicrometres(yMm), footprintMold, secondAngleMilliDeg)},
-        true);
+    const TqLayoutResult result =
+        gFixtureResult({gRect(0, 0, 0, footprintMold),
+                        gRect(1, gMicrometres(xMm), gMicrometres(yMm), footprintMold, secondAngleMilliDeg)},
+                       true);
     return gEvaluate(result, molds, arm, ruleProfile);
 }
 

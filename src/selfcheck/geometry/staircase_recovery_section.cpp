@@ -23,8 +23,8 @@ namespace {
 
 using tqlayout::TqPlacedCand;
 
-constexpr std::int32_t kHalfTurn = 180000;
-constexpr std::int32_t kThreeQuarterTurn = 270000;
+constexpr std::int32_t kRecoveryHalfTurn = 180000;
+constexpr std::int32_t kRecoveryThreeQuarterTurn = 270000;
 
 // What the section works on: two 100 kg staircase L's, the 5000 mm offset arm and its spider
 // radius, the rules the proposers judge under and the placed L at the spider centre.
@@ -45,12 +45,12 @@ TqArmSpec gFiveMetreOffsetArm() {
     return arm;
 }
 
-TqFootprintRect gLRect(std::int32_t moldIndex, std::int64_t xUm, std::int64_t yUm, std::int32_t angle) {
+TqFootprintRect gRecoveryLRect(std::int32_t moldIndex, std::int64_t xUm, std::int64_t yUm, std::int32_t angle) {
     return {.moldIndex = moldIndex, .xUm = xUm, .yUm = yUm, .wUm = 1400000, .hUm = 1800000, .angleMilliDeg = angle};
 }
 
 // The mold pinned at the position at heading 0 on the upper spider.
-TqPlacementConstraint gPin(std::int32_t moldIndex, std::int64_t xUm, std::int64_t zUm) {
+TqPlacementConstraint gRecoveryPin(std::int32_t moldIndex, std::int64_t xUm, std::int64_t zUm) {
     TqPlacementConstraint pin;
     pin.moldIndex = moldIndex;
     pin.copyHandle = -1;
@@ -73,19 +73,19 @@ TqLayoutOptions gRecoverySolveOptions(const TqLayoutRuleProfile& rules) {
     return options;
 }
 
-std::int32_t gCountAt(const TqOrientationCounts& counts, std::int32_t heading) {
+std::int32_t gRecoveryCountAt(const TqOrientationCounts& counts, std::int32_t heading) {
     return gHeadingCountAtQuarterTurn(counts, static_cast<std::uint64_t>(gQuarterTurnIndex(heading)));
 }
 
-enum class TqProposer { ContactSlide, NoFitMap };
+enum class TqRecoveryProposer { ContactSlide, NoFitMap };
 
 // The proposer's candidates for mold 1 beside the placed L, from a freshly built state.
-std::vector<TqPlacedCand> gProposals(const TqRecoveryWorld& world, TqProposer proposer) {
+std::vector<TqPlacedCand> gRecoveryProposals(const TqRecoveryWorld& world, TqRecoveryProposer proposer) {
     TqShapePlacementState state = TqShapePlacementState::gBuild(
         world.placed, true, world.molds, world.arm, world.spiderRadiusUm, world.proposerRules, nullptr, nullptr, false);
     const tqlayout::TqPackRect packRect = tqlayout::gPackRectFromMold(1, world.molds, world.arm, world.spiderRadiusUm);
     std::vector<TqPlacedCand> candidates;
-    if (proposer == TqProposer::ContactSlide) {
+    if (proposer == TqRecoveryProposer::ContactSlide) {
         tqlayout::oPushContactSlideCands(candidates, packRect, world.placed, state, world.molds, world.proposerRules,
                                          nullptr, nullptr, nullptr);
     } else {
@@ -96,30 +96,30 @@ std::vector<TqPlacedCand> gProposals(const TqRecoveryWorld& world, TqProposer pr
 }
 
 // The same under a ledger of 50000 probes of its own.
-std::vector<TqPlacedCand> gLedgeredProposals(const TqRecoveryWorld& world, TqProposer proposer) {
+std::vector<TqPlacedCand> gLedgeredRecoveryProposals(const TqRecoveryWorld& world, TqRecoveryProposer proposer) {
     tqlayout::TqShapeProbeLedger ledger;
     ledger.remainingProbes = 50000;
     const tqlayout::TqThreadValueScope<tqlayout::TqShapeProbeLedger*> scope(tqlayout::gpShapeProbeLedger, &ledger);
-    return gProposals(world, proposer);
+    return gRecoveryProposals(world, proposer);
 }
 
 // A leading run at half a turn, then at least one candidate at another heading.
 bool qHalfTurnFirst(const std::vector<TqPlacedCand>& candidates) {
-    if (candidates.empty() || candidates.front().angleMilliDeg != kHalfTurn) return false;
+    if (candidates.empty() || candidates.front().angleMilliDeg != kRecoveryHalfTurn) return false;
     const auto fallback = std::find_if(candidates.begin(), candidates.end(),
-                                       [](const TqPlacedCand& c) { return c.angleMilliDeg != kHalfTurn; });
+                                       [](const TqPlacedCand& c) { return c.angleMilliDeg != kRecoveryHalfTurn; });
     return fallback != candidates.end();
 }
 
 void oCheckContactProposer(const TqRecoveryWorld& world, std::vector<std::wstring>& errors) {
-    const std::vector<TqPlacedCand> candidates = gProposals(world, TqProposer::ContactSlide);
+    const std::vector<TqPlacedCand> candidates = gRecoveryProposals(world, TqRecoveryProposer::ContactSlide);
     const bool qNest = std::any_of(candidates.begin(), candidates.end(), [](const TqPlacedCand& c) {
-        return c.xUm == 720000 && c.yUm == 720000 && c.angleMilliDeg == kHalfTurn;
+        return c.xUm == 720000 && c.yUm == 720000 && c.angleMilliDeg == kRecoveryHalfTurn;
     });
     if (qNest) return;
     std::wstring text = L"the licensed contact proposer did not emit the 720 mm 180-degree nest";
     for (const TqPlacedCand& c : candidates) {
-        if (c.angleMilliDeg != kHalfTurn) continue;
+        if (c.angleMilliDeg != kRecoveryHalfTurn) continue;
         text += L" [";
         oAppendDecimal(text, c.xUm);
         text += L',';
@@ -132,33 +132,35 @@ void oCheckContactProposer(const TqRecoveryWorld& world, std::vector<std::wstrin
 void oCheckTargetFirstLanes(const TqRecoveryWorld& world, std::vector<std::wstring>& errors) {
     tqlayout::TqShapeProposalPolicy policy;
     policy.kind = static_cast<std::uint32_t>(tqlayout::TqShapeProposalKind::PreferredHeading);
-    policy.headingMilliDeg = kHalfTurn;
-    const tqlayout::TqThreadValueScope<const tqlayout::TqShapeProposalPolicy*> scope(tqlayout::gpShapeProposalPolicy, &policy);
-    const bool qContact = qHalfTurnFirst(gLedgeredProposals(world, TqProposer::ContactSlide));
-    const bool qMap = qHalfTurnFirst(gLedgeredProposals(world, TqProposer::NoFitMap));
+    policy.headingMilliDeg = kRecoveryHalfTurn;
+    const tqlayout::TqThreadValueScope<const tqlayout::TqShapeProposalPolicy*> scope(tqlayout::gpShapeProposalPolicy,
+                                                                                     &policy);
+    const bool qContact = qHalfTurnFirst(gLedgeredRecoveryProposals(world, TqRecoveryProposer::ContactSlide));
+    const bool qMap = qHalfTurnFirst(gLedgeredRecoveryProposals(world, TqRecoveryProposer::NoFitMap));
     if (!qContact || !qMap) {
-        errors.push_back(L"the Q6 180-degree lane did not keep contact and map candidates target-first before fallback headings");
+        errors.push_back(
+            L"the Q6 180-degree lane did not keep contact and map candidates target-first before fallback headings");
     }
 }
 
 // The first placed rect of the mold, or null.
-const TqFootprintRect* gFirstRectOf(const TqLayoutResult& solve, std::int32_t moldIndex) {
+const TqFootprintRect* gFirstRecoveryRectOf(const TqLayoutResult& solve, std::int32_t moldIndex) {
     const auto found = std::find_if(solve.placedRects.begin(), solve.placedRects.end(),
                                     [moldIndex](const TqFootprintRect& r) { return r.moldIndex == moldIndex; });
     return found == solve.placedRects.end() ? nullptr : &*found;
 }
 
-bool qRectAt(const TqFootprintRect* rect, std::int64_t xUm, std::int64_t yUm, std::int32_t angle) {
+bool qRecoveryRectAt(const TqFootprintRect* rect, std::int64_t xUm, std::int64_t yUm, std::int32_t angle) {
     return rect != nullptr && rect->xUm == xUm && rect->yUm == yUm && rect->angleMilliDeg == angle;
 }
 
 bool qFoundTheNest(const TqLayoutResult& solve) {
     return solve.feasible && solve.placedCount == 2 && solve.upperPlacedRects.size() == 2 &&
-           solve.lowerPlacedRects.empty() && qRectAt(gFirstRectOf(solve, 0), 0, 0, 0) &&
-           qRectAt(gFirstRectOf(solve, 1), 720000, 720000, kHalfTurn);
+           solve.lowerPlacedRects.empty() && qRecoveryRectAt(gFirstRecoveryRectOf(solve, 0), 0, 0, 0) &&
+           qRecoveryRectAt(gFirstRecoveryRectOf(solve, 1), 720000, 720000, kRecoveryHalfTurn);
 }
 
-void oAddCounts(TqOrientationCounts& into, const TqOrientationCounts& counts) {
+void oAddLaneHeadingCounts(TqOrientationCounts& into, const TqOrientationCounts& counts) {
     for (const auto& [heading, count] : counts) into[heading] += count;
 }
 
@@ -180,8 +182,8 @@ void oCheckLaneReconciliation(const TqLayoutProfile& profile, std::vector<std::w
         probes += lane.probes;
         stops += lane.budgetStops;
         skips += lane.prefilterSkips;
-        oAddCounts(probesByHeading, lane.probesByOrientation);
-        oAddCounts(stopsByHeading, lane.budgetStopsByOrientation);
+        oAddLaneHeadingCounts(probesByHeading, lane.probesByOrientation);
+        oAddLaneHeadingCounts(stopsByHeading, lane.budgetStopsByOrientation);
     }
     const bool qTotals = profile.geometryShapeTotalProbeLimit == budgets && profile.geometryShapeProbes == probes &&
                          profile.geometryShapeBudgetStops == stops && profile.geometryShapePrefilterSkips == skips &&
@@ -212,8 +214,9 @@ bool qFastPathKeptToItsHeadings(const TqLayoutResult& solve) {
     const TqLayoutProfile& profile = solve.profile;
     return qListsUnplaced(solve, 2) && solve.placedCount == 2 && solve.qCustomEvaluated && solve.qCustomFeasible &&
            profile.geometryShapeExpansionProbeLimit == 0 && profile.geometryShapeTotalProbeLimit == 50000 &&
-           profile.geometryShapeLanes.size() == 1 && gCountAt(profile.geometryShapeProbesByOrientation, kHalfTurn) == 0 &&
-           gCountAt(profile.geometryShapeProbesByOrientation, kThreeQuarterTurn) == 0;
+           profile.geometryShapeLanes.size() == 1 &&
+           gRecoveryCountAt(profile.geometryShapeProbesByOrientation, kRecoveryHalfTurn) == 0 &&
+           gRecoveryCountAt(profile.geometryShapeProbesByOrientation, kRecoveryThreeQuarterTurn) == 0;
 }
 
 }  // namespace
@@ -234,14 +237,14 @@ TqCliLayoutTestResult gHalfTurnStaircaseRecoverySection(TqGeometryContractRun& r
         std::max(world.proposerRules.moldToMoldClearanceMinUm, world.proposerRules.moldToMoldClearanceTargetUm);
     world.proposerRules.moldToMoldClearanceMinUm = clearanceUm;
     world.proposerRules.moldToMoldClearanceTargetUm = clearanceUm;
-    world.placed = {gLRect(0, 0, 0, 0)};
+    world.placed = {gRecoveryLRect(0, 0, 0, 0)};
 
     TqLayoutResult nest;
     nest.feasible = true;
     nest.resultCode = TqLayoutResultCode::Feasible;
     nest.spiderRadiusUm = world.spiderRadiusUm;
     nest.sphereRadiusUm = world.spiderRadiusUm;
-    nest.upperPlacedRects = {gLRect(0, 0, 0, 0), gLRect(1, 720000, 720000, kHalfTurn)};
+    nest.upperPlacedRects = {gRecoveryLRect(0, 0, 0, 0), gRecoveryLRect(1, 720000, 720000, kRecoveryHalfTurn)};
     if (!gEvaluateLayoutGeometry(nest, world.molds, world.arm, run.defaultRuleProfile, nullptr, nullptr, nullptr, false,
                                  false)
              .qCustomFeasible) {
@@ -252,7 +255,7 @@ TqCliLayoutTestResult gHalfTurnStaircaseRecoverySection(TqGeometryContractRun& r
     oCheckTargetFirstLanes(world, errors);
 
     const TqLayoutOptions options = gRecoverySolveOptions(run.defaultRuleProfile);
-    const TqPlacementConstraint centrePin = gPin(0, 0, 0);
+    const TqPlacementConstraint centrePin = gRecoveryPin(0, 0, 0);
     const TqLayoutResult recovery =
         TqSolver::gSolveGreedyRoundPackConstrained(world.molds, {1, 1}, world.arm, {centrePin}, options);
     if (!qFoundTheNest(recovery)) {
@@ -260,23 +263,25 @@ TqCliLayoutTestResult gHalfTurnStaircaseRecoverySection(TqGeometryContractRun& r
                          gLayoutProbeStatsLine(recovery));
     }
     const TqLayoutProfile& profile = recovery.profile;
-    if (!profile.qShapeProbeProfile || gCountAt(profile.geometryShapeProbesByOrientation, kHalfTurn) < 1 ||
-        gCountAt(profile.geometryShapeBudgetStopsByOrientation, kHalfTurn) != 0) {
+    if (!profile.qShapeProbeProfile ||
+        gRecoveryCountAt(profile.geometryShapeProbesByOrientation, kRecoveryHalfTurn) < 1 ||
+        gRecoveryCountAt(profile.geometryShapeBudgetStopsByOrientation, kRecoveryHalfTurn) != 0) {
         errors.push_back(L"the recovery did not record a non-starved 180-degree probe");
     }
     oCheckLaneReconciliation(profile, errors);
 
     const TqLayoutResult twoCopies =
         TqSolver::gSolveGreedyRoundPackConstrained({lMold}, {2}, world.arm, {centrePin}, options);
-    const bool qHalfTurnCopy = std::any_of(twoCopies.placedRects.begin(), twoCopies.placedRects.end(),
-                                           [](const TqFootprintRect& r) { return r.angleMilliDeg == kHalfTurn; });
+    const bool qHalfTurnCopy =
+        std::any_of(twoCopies.placedRects.begin(), twoCopies.placedRects.end(),
+                    [](const TqFootprintRect& r) { return r.angleMilliDeg == kRecoveryHalfTurn; });
     if (!qHalfTurnCopy || twoCopies.placedCount != 2) {
         errors.push_back(L"the Q6 quantity-two recovery mistook an unplaced instance id for a mold id");
     }
 
-    const TqLayoutResult fastPath = TqSolver::gSolveGreedyRoundPackConstrained(
-        {lMold, lMold, gOversizedNativeMold(lMold)}, {1, 1, 1}, world.arm,
-        {centrePin, gPin(1, -800000, -800000)}, options);
+    const TqLayoutResult fastPath =
+        TqSolver::gSolveGreedyRoundPackConstrained({lMold, lMold, gOversizedNativeMold(lMold)}, {1, 1, 1}, world.arm,
+                                                   {centrePin, gRecoveryPin(1, -800000, -800000)}, options);
     if (!qFastPathKeptToItsHeadings(fastPath)) {
         errors.push_back(L"the Q6 fast path searched irrelevant added headings for an unplaced two-heading mold");
     }

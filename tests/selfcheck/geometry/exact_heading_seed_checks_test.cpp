@@ -48,9 +48,8 @@ TEST(ExactHeadingSeedChecks, PassOnlyWhenTheSeedLandsAtHalfATurn) {
         const TqMold& mold;
         bool qFails;
     } cases[] = {
-        {false, 180000, usable, false},  {true, 180000, usable, false},
-        {false, 90000, usable, true},    {true, 0, usable, true},
-        {false, 180000, unusable, true}, {true, 180000, unusable, true},
+        {false, 180000, usable, false}, {true, 180000, usable, false},   {false, 90000, usable, true},
+        {true, 0, usable, true},        {false, 180000, unusable, true}, {true, 180000, unusable, true},
     };
     for (const auto& row : cases) {
         TqPlacementConstraint pin;

@@ -112,8 +112,9 @@ TEST(LayoutProbeStatsLine, ReadsCountsPlacementsAndAMissingHalfTurnAsZero) {
     } cases[] = {
         {empty, L" placed=0 feasible=0 probes180=0 stops180=0 algo= upper=0 lower=0"},
         {withoutHalfTurn, L" placed=0 feasible=0 probes180=0 stops180=0 algo=greedy upper=0 lower=0"},
-        {placed, L" placed=2 feasible=1 probes180=17 stops180=3 algo=greedy/ExactRadialV1/x upper=1 lower=1"
-                 L" [0,0,0] [-720000,5,180000]"},
+        {placed,
+         L" placed=2 feasible=1 probes180=17 stops180=3 algo=greedy/ExactRadialV1/x upper=1 lower=1"
+         L" [0,0,0] [-720000,5,180000]"},
     };
     for (const auto& row : cases) {
         EXPECT_EQ(gLayoutProbeStatsLine(row.result), row.line);
