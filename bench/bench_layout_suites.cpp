@@ -32,6 +32,7 @@
 #include "selfcheck/geometry/certified_metrics_section.h"
 #include "selfcheck/geometry/codec_sections.h"
 #include "selfcheck/geometry/custom_pair_sections.h"
+#include "selfcheck/geometry/heading_licence_sections.h"
 #include "selfcheck/geometry/heading_extent_sections.h"
 #include "selfcheck/geometry/geometry_contract.h"
 #include "selfcheck/geometry/length_suites.h"
@@ -39,6 +40,7 @@
 #include "selfcheck/geometry/mask_boundary_section.h"
 #include "selfcheck/geometry/mask_deadline_section.h"
 #include "selfcheck/geometry/native_zero_clearance_section.h"
+#include "selfcheck/geometry/orientation_carrier_section.h"
 #include "selfcheck/geometry/probe_ledger_sections.h"
 #include "selfcheck/geometry/pocket_map_section.h"
 #include "selfcheck/geometry/prefilter_sections.h"
@@ -50,6 +52,7 @@
 #include "selfcheck/geometry/sloped_slide_sections.h"
 #include "selfcheck/geometry/span_envelope_sections.h"
 #include "selfcheck/geometry/staircase_frame_sections.h"
+#include "selfcheck/geometry/staircase_recovery_section.h"
 #include "selfcheck/layout/angle_carrier_tests.h"
 #include "selfcheck/layout/balance_candidate_pair_test.h"
 #include "selfcheck/layout/balance_translation_test.h"
@@ -432,6 +435,25 @@ BENCHMARK(BM_RunSection<zarncli::gNoFitMapPocketSection>)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunSection<zarncli::gRasterPrefilterSection, zarncli::gStaircaseLNestSection>)
     ->Name("BM_RasterPrefilterSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+// The exact half-turn seeds and their solve, the face-to-face clearance and pair evaluation of
+// the staircase L, its half-turn recovery on an offset arm (three constrained solves), and the
+// orientation carrier's hashes and candidate order.
+BENCHMARK(BM_RunSection<zarncli::gQ4ExactSeedLicenceSection>)
+    ->Name("BM_Q4ExactSeedLicenceSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSection<zarncli::gLicensedHalfTurnGateSection, zarncli::gStaircaseLNestSection>)
+    ->Name("BM_LicensedHalfTurnGateSection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSection<zarncli::gHalfTurnStaircaseRecoverySection, zarncli::gStaircaseLNestSection>)
+    ->Name("BM_HalfTurnStaircaseRecoverySection")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleTest<zarncli::gOrientationCarrierSection>)
+    ->Name("BM_OrientationCarrierSection")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

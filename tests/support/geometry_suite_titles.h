@@ -57,6 +57,10 @@ inline const std::vector<std::wstring> kGeometrySuiteTitles = {
     L"the map seed releases off the raster lattice",
     L"certified custom clearance metrics survive the declared-box update",
     L"a manually placed asset-backed mold is judged by its active shape",
+    L"Q4 exact seeds obey each mold's licensed heading table",
+    L"the table-licensed 180-degree predicate and gate agree",
+    L"Q4 table-licensed 180-degree search recovers the staircase L-nest",
+    L"the orientation carrier keeps its hashes and order",
 };
 
 }  // namespace zarntest

@@ -13,6 +13,7 @@
 #include "selfcheck/geometry/certified_angle_section.h"
 #include "selfcheck/geometry/codec_sections.h"
 #include "selfcheck/geometry/custom_pair_sections.h"
+#include "selfcheck/geometry/heading_licence_sections.h"
 #include "selfcheck/geometry/heading_extent_sections.h"
 #include "selfcheck/geometry/imported_angle_contract.h"
 #include "selfcheck/geometry/manual_seed_section.h"
@@ -20,6 +21,7 @@
 #include "selfcheck/geometry/mask_deadline_section.h"
 #include "selfcheck/geometry/native_noop_section.h"
 #include "selfcheck/geometry/native_zero_clearance_section.h"
+#include "selfcheck/geometry/orientation_carrier_section.h"
 #include "selfcheck/geometry/probe_ledger_sections.h"
 #include "selfcheck/geometry/pocket_map_section.h"
 #include "selfcheck/geometry/prefilter_sections.h"
@@ -32,6 +34,7 @@
 #include "selfcheck/geometry/span_envelope_sections.h"
 #include "selfcheck/geometry/stage1_exact_shape_test.h"
 #include "selfcheck/geometry/staircase_frame_sections.h"
+#include "selfcheck/geometry/staircase_recovery_section.h"
 #include "selfcheck/geometry/voxel_span_parity.h"
 
 namespace zarncli {
@@ -88,6 +91,10 @@ const std::vector<TqGeometryContractStep>& gGeometryContractSteps() {
         gOffLatticeMapSeedSection,
         gCertifiedClearanceMetricsSection,
         gManualAssetSeedSection,
+        gQ4ExactSeedLicenceSection,
+        gLicensedHalfTurnGateSection,
+        gHalfTurnStaircaseRecoverySection,
+        gStepWithoutRun<gOrientationCarrierSection>,
     };
     return steps;
 }

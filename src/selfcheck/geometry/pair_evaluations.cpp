@@ -51,9 +51,11 @@ TqGeometryEvaluation gEvaluate(const TqLayoutResult& result, const std::vector<T
 }
 
 TqGeometryEvaluation gPairAt(const TqMold& footprintMold, const std::vector<TqMold>& molds, const TqArmSpec& arm,
-                             const TqLayoutRuleProfile& ruleProfile, double xMm, double yMm) {
+                             const TqLayoutRuleProfile& ruleProfile, double xMm, double yMm,
+                             std::int32_t secondAngleMilliDeg = 0) {
     const TqLayoutResult result =
-        gFixtureResult({gRect(0, 0, 0, footprintMold), gRect(1, gMicrometres(xMm), gMicrometres(yMm), footprintMold)},
+        gFixtureResult({gRect(0, 0, 0, footprintMold),
+                        gRect(1, gMicrometres(xMm), gMicrometres(yMm), footprintMold, secondAngleMilliDeg)},
                        true);
     return gEvaluate(result, molds, arm, ruleProfile);
 }
@@ -106,6 +108,12 @@ TqGeometryEvaluation gMixedPairGeometryEvaluation(std::shared_ptr<const TqGeomet
 
 TqGeometryEvaluation gDiagonalPairGeometryEvaluation(const TqDiagonalPairContext& context, double offsetMm) {
     return gPairAt(context.footprintMold, context.molds, context.arm, context.ruleProfile, offsetMm, offsetMm);
+}
+
+TqGeometryEvaluation gTurnedDiagonalPairGeometryEvaluation(const TqDiagonalPairContext& context, double offsetMm,
+                                                           std::int32_t secondAngleMilliDeg) {
+    return gPairAt(context.footprintMold, context.molds, context.arm, context.ruleProfile, offsetMm, offsetMm,
+                   secondAngleMilliDeg);
 }
 
 TqGeometryEvaluation gOffsetPairGeometryEvaluation(const TqOffsetPairContext& context,

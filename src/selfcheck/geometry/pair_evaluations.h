@@ -56,6 +56,10 @@ TqGeometryEvaluation gMixedPairGeometryEvaluation(std::shared_ptr<const TqGeomet
 // The footprint mold's rect at the origin and again at (offset, offset), molds 0 and 1.
 TqGeometryEvaluation gDiagonalPairGeometryEvaluation(const TqDiagonalPairContext& context, double offsetMm);
 
+// The same with the second rect turned to the angle (milli-degrees); the first stays at 0.
+TqGeometryEvaluation gTurnedDiagonalPairGeometryEvaluation(const TqDiagonalPairContext& context, double offsetMm,
+                                                           std::int32_t secondAngleMilliDeg);
+
 // The footprint mold's rect at the origin and again at (x, y), molds 0 and 1 of the given list.
 TqGeometryEvaluation gOffsetPairGeometryEvaluation(const TqOffsetPairContext& context,
                                                    const std::vector<TqMold>& molds, double xMm, double yMm);
