@@ -10,9 +10,10 @@ flavour=${1:-release}
 case "$flavour" in
   release) args=(-DCMAKE_BUILD_TYPE=Release -DZARN_TESTS=OFF -DZARN_BENCHMARKS=OFF) ;;
   # Line tables only (-g1): sanitizer reports keep their files and lines, the build stays lean.
-  # The test files themselves without: they are most of the build's time (tests/CMakeLists.txt).
+  # The test files themselves without, and with the address checks alone: they are most of the
+  # build's time (tests/CMakeLists.txt).
   test)    args=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DZARN_TESTS=ON -DZARN_SANITIZE=ON -DZARN_BENCHMARKS=OFF
-                 -DZARN_TEST_DEBUG_INFO=OFF) ;;
+                 -DZARN_TEST_DEBUG_INFO=OFF -DZARN_TEST_UBSAN=OFF) ;;
   bench)   args=(-DCMAKE_BUILD_TYPE=Release -DZARN_TESTS=OFF -DZARN_BENCHMARKS=ON) ;;
   *) echo "unknown build flavour: $flavour" >&2; exit 2 ;;
 esac
