@@ -1,6 +1,8 @@
 // The schedule snapshot of a solved document: the small and medium generated problems (routes
 // made projectable and valid) solved once, their result and first candidate held as a session,
-// then the snapshot written and measured against its byte limit as schedule.snapshot does.
+// then the snapshot written and measured against its byte limit as schedule.snapshot does. Beside
+// them the medium problem with every arm loaded in every cycle and its views refreshed, a plan
+// fuller than the solve's that is made in a moment.
 // Reported: the snapshot's bytes, its limit, the machine-day configurations and the bytes per
 // configuration.
 #include <benchmark/benchmark.h>
@@ -10,7 +12,9 @@
 #include <map>
 #include <string>
 
+#include "loaded_scheduler_candidate.h"
 #include "projectable_scheduler_problem.h"
+#include "scheduler/edits/schedule_view_refresh.h"
 #include "scheduler/solve/schedule_solve.h"
 #include "service/schedule/schedule_dispatch_json.h"
 #include "service/schedule/schedule_machine_days_json.h"
@@ -39,13 +43,27 @@ zarncli::TqServeScheduleSession gSolvedSession(const TqProblemDocumentSize& size
     return session;
 }
 
-// 0 the small problem, 1 the medium one; each solved once per process.
+zarncli::TqServeScheduleSession gLoadedSession(const TqProblemDocumentSize& size) {
+    zarncli::TqServeScheduleSession session;
+    session.documentId = "plan-A";
+    session.problem = gSolvableProblem(size);
+    session.selected = gLoadedCandidate(session.problem);
+    oRefreshScheduleViews(session.selected, session.problem);
+    session.qSelected = true;
+    session.resultCode = 1;
+    return session;
+}
+
+// 0 the small problem solved, 1 the medium one solved, 2 the medium one loaded; each made once
+// per process.
 const zarncli::TqServeScheduleSession& gSession(std::int64_t which) {
     static std::map<std::int64_t, zarncli::TqServeScheduleSession> sessions;
     auto found = sessions.find(which);
     if (found == sessions.end()) {
-        found = sessions.emplace(which, gSolvedSession(which == 0 ? gSmallProblemDocumentSize()
-                                                                  : gMediumProblemDocumentSize()))
+        found = sessions
+                    .emplace(which, which == 2   ? gLoadedSession(gMediumProblemDocumentSize())
+                                    : which == 0 ? gSolvedSession(gSmallProblemDocumentSize())
+                                                 : gSolvedSession(gMediumProblemDocumentSize()))
                     .first;
     }
     return found->second;
@@ -104,7 +122,7 @@ void BM_SnapshotMembersOfASolvedDocument(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SnapshotOfASolvedDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SnapshotMembersOfASolvedDocument)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotOfASolvedDocument)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotMembersOfASolvedDocument)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

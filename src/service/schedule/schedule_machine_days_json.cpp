@@ -61,12 +61,11 @@ void oAppendMachineDayCycleSpans(std::string& out, const TzMachineDayConfig& con
     out += ']';
 }
 
-}  // namespace
-
-std::string gServeScheduleMachineDayJson(const TqServeScheduleSession& session, const TzMachineDayConfig& config,
-                                         const TzMachineTimeline* timeline, const TzMachineDayClock& clock) {
+void oAppendOneMachineDayJson(std::string& out, const TqServeScheduleSession& session,
+                                   const TzMachineDayConfig& config, const TzMachineTimeline* timeline,
+                                   const TzMachineDayClock& clock, TqServeScheduleArmRunsCache& runs) {
     const TzMachineDay* machineDay = gServeScheduleMachineDay(session, config);
-    std::string out = "{\"machineDayId\":";
+    out += "{\"machineDayId\":";
     if (machineDay != nullptr) {
         oAppendJsonString(out, machineDay->machineDayId);
     } else {
@@ -105,7 +104,8 @@ std::string gServeScheduleMachineDayJson(const TqServeScheduleSession& session, 
     // Arm clocks follow the configuration's arms by position, not by id.
     for (std::size_t i = 0; i < config.arms.size(); ++i) {
         if (i > 0) out += ',';
-        out += gServeScheduleArmJson(session, config, config.arms[i], machineDay, timeline, clock.armClocks.at(i));
+        out += gServeScheduleArmJson(session, config, config.arms[i], machineDay, timeline, clock.armClocks.at(i),
+                                     runs);
     }
     out += ']';
     if (timeline != nullptr) {
@@ -113,25 +113,47 @@ std::string gServeScheduleMachineDayJson(const TqServeScheduleSession& session, 
         out += gServeScheduleTimelineJson(*timeline, session.problem);
     }
     out += '}';
+}
+
+}  // namespace
+
+std::string gServeScheduleMachineDayJson(const TqServeScheduleSession& session, const TzMachineDayConfig& config,
+                                         const TzMachineTimeline* timeline, const TzMachineDayClock& clock) {
+    std::string out;
+    TqServeScheduleArmRunsCache runs;
+    oAppendOneMachineDayJson(out, session, config, timeline, clock, runs);
     return out;
 }
 
-std::string gServeScheduleMachineDaysJson(const TqServeScheduleSession& session) {
-    if (!session.qSelected) return "[]";
+void oAppendScheduleMachineDaysJson(std::string& out, const TqServeScheduleSession& session, std::size_t roomAfter) {
+    if (!session.qSelected) {
+        out += "[]";
+        return;
+    }
     const auto clocks = gFirstRecordByMachineDay(session.selected.clocks);
     const auto timelines = gFirstRecordByMachineDay(session.selected.timelines);
-    std::string out = "[";
-    bool qFirst = true;
+    // An arm's runs are worked out once for all the dates it is written on.
+    TqServeScheduleArmRunsCache runs;
+    // Each day is written apart and the whole text joined into room made once: a long array
+    // grown in place would be copied over and over into fresh memory.
+    std::vector<std::string> days;
+    days.reserve(session.problem.machineDayConfigs.size());
+    std::size_t room = 2 + roomAfter;
     for (const TzMachineDayConfig& config : session.problem.machineDayConfigs) {
         const TzMachineDayRecordKey key{config.date, config.machineId};
         const auto timeline = timelines.find(key);
         const TzMachineDayClock& clock = *clocks.at(key);
-        if (!qFirst) out += ',';
-        qFirst = false;
-        out += gServeScheduleMachineDayJson(session, config, timeline == timelines.end() ? nullptr : timeline->second,
-                                            clock);
+        oAppendOneMachineDayJson(days.emplace_back(), session, config,
+                                 timeline == timelines.end() ? nullptr : timeline->second, clock, runs);
+        room += days.back().size() + 1;
     }
-    out += ']';
+    out.reserve(out.size() + room);
+    oAppendJsonArray(out, days, [](std::string& text, const std::string& day) { text += day; });
+}
+
+std::string gServeScheduleMachineDaysJson(const TqServeScheduleSession& session) {
+    std::string out;
+    oAppendScheduleMachineDaysJson(out, session);
     return out;
 }
 

@@ -72,22 +72,26 @@ std::string gServeScheduleSnapshotJson(const TqServeScheduleSession& session) {
     out += qInvalid ? "[]" : gServeScheduleOwnersJson(problem, selected.products, session.jobExceptions);
     out += ",\"products\":";
     out += qInvalid ? "[]" : gServeScheduleProductQuantitiesJson(selected.products);
-    out += ",\"machineDays\":";
-    out += gServeScheduleMachineDaysJson(session);
+    // The members after the machine days are written first, so that the largest member is
+    // placed once into room made for the whole text.
+    std::string tail;
     if (session.qSelected && !selected.crewReleases.empty()) {
-        out += ",\"crewReleases\":";
-        out += gServeScheduleCrewReleasesJson(selected.crewReleases);
+        tail += ",\"crewReleases\":";
+        tail += gServeScheduleCrewReleasesJson(selected.crewReleases);
     }
-    out += gServeScheduleProtectionJson(session);
-    out += gServePastProtectedPositionsJson(selected);
-    out += gServeStoppedPositionsJson(problem, selected);
-    out += gServeMoldCopyLocationsJson(problem);
-    out += gServeDispatchedPlanTestJson(problem, selected);
+    tail += gServeScheduleProtectionJson(session);
+    tail += gServePastProtectedPositionsJson(selected);
+    tail += gServeStoppedPositionsJson(problem, selected);
+    tail += gServeMoldCopyLocationsJson(problem);
+    tail += gServeDispatchedPlanTestJson(problem, selected);
     if (problem.netting.qDerived) {
-        out += ",\"netting\":";
-        out += gServeScheduleNettingJson(problem.netting);
+        tail += ",\"netting\":";
+        tail += gServeScheduleNettingJson(problem.netting);
     }
-    out += '}';
+    tail += '}';
+    out += ",\"machineDays\":";
+    oAppendScheduleMachineDaysJson(out, session, tail.size());
+    out += tail;
     return out;
 }
 

@@ -14,6 +14,7 @@
 #include "service/schedule/schedule_arm_json.h"
 #include "service/schedule/schedule_machine_days_json.h"
 #include "service/schedule/schedule_session.h"
+#include "service/schedule/schedule_session_lookups.h"
 #include "service/schedule/schedule_timeline_json.h"
 #include "service/serve_envelope.h"
 #include "support/ring_timeline_fixture.h"
@@ -241,41 +242,55 @@ TEST(ScheduleMachineDaysJson, AConfigurationWithoutItsClockFailsTheWholeArray) {
     EXPECT_THROW(gServeScheduleMachineDaysJson(f.session), std::out_of_range);
 }
 
-// A refreshed ring candidate: every arm entry is the arm writer's text for the arm clock at the
-// same position, the machine day is the planned one, and the timeline is the timeline writer's
-// text, each placed unchanged.
+// A refreshed ring candidate over two dates: every arm entry is the arm writer's text for the
+// arm clock at the same position (the arm's runs, worked out once for both dates, give each date
+// what the arm writer alone gives it), the machine day is the planned one, and the timeline is
+// the timeline writer's text, each placed unchanged.
 TEST(ScheduleMachineDaysJson, ARefreshedRingDayPlacesItsArmEntriesAndTimelineUnchanged) {
     using ring_fixture::AnyOf;
+    const std::wstring nextDay = L"2026-09-02";
     ring_fixture::TzRingFixture ring(4, 3, 4);
+    ring.AddDate(nextDay);
     ring.Load(L"K1", 1, {AnyOf(L"MA", 1)});
+    ring.Load(L"K1", 2, {AnyOf(L"MB", 1)});
     ring.Load(L"K2", 2, {AnyOf(L"MB", 1)});
+    ring.Load(L"K1", 1, {AnyOf(L"MB", 1)}, nextDay);
+    ring.Load(L"K1", 2, {AnyOf(L"MA", 1)}, nextDay);
     oRefreshScheduleViews(ring.candidate, ring.problem);
     TqServeScheduleSession session;
     session.problem = ring.problem;
     session.selected = ring.candidate;
     session.qSelected = true;
-    ASSERT_EQ(session.selected.timelines.size(), 1U);
-    ASSERT_EQ(session.selected.clocks.size(), 1U);
-    const TzMachineDayConfig& config = session.problem.machineDayConfigs[0];
-    const TzMachineDayClock& clock = session.selected.clocks[0];
-    const TzMachineTimeline& timeline = session.selected.timelines[0];
-    const TzMachineDay* day = ring.MachineDay();
-    ASSERT_NE(day, nullptr);
+    ASSERT_EQ(session.selected.timelines.size(), 2U);
+    ASSERT_EQ(session.selected.clocks.size(), 2U);
 
-    const std::string written = gServeScheduleMachineDaysJson(session);
-    EXPECT_EQ(written, "[" + gServeScheduleMachineDayJson(session, config, &timeline, clock) + "]");
-    std::string arms = "[";
-    for (std::size_t i = 0; i < config.arms.size(); ++i) {
-        if (i > 0) arms += ',';
-        arms += gServeScheduleArmJson(session, config, config.arms[i], &session.selected.machineDays[0], &timeline,
-                                      clock.armClocks.at(i));
+    std::string expected = "[";
+    for (std::size_t d = 0; d < 2; ++d) {
+        const TzMachineDayConfig& config = session.problem.machineDayConfigs[d];
+        const TzMachineDayClock& clock = session.selected.clocks[d];
+        const TzMachineTimeline& timeline = session.selected.timelines[d];
+        ASSERT_EQ(clock.date, config.date);
+        ASSERT_EQ(timeline.date, config.date);
+        const TzMachineDay* day = gServeScheduleMachineDay(session, config);
+        ASSERT_NE(day, nullptr);
+        const std::string written = gServeScheduleMachineDayJson(session, config, &timeline, clock);
+        std::string arms = "[";
+        for (std::size_t i = 0; i < config.arms.size(); ++i) {
+            if (i > 0) arms += ',';
+            arms += gServeScheduleArmJson(session, config, config.arms[i], day, &timeline, clock.armClocks.at(i));
+        }
+        arms += "]";
+        const std::string tail =
+            ",\"arms\":" + arms + ",\"timeline\":" + gServeScheduleTimelineJson(timeline, session.problem) + "}";
+        ASSERT_GE(written.size(), tail.size());
+        EXPECT_EQ(written.substr(written.size() - tail.size()), tail);
+        EXPECT_EQ(nlohmann::json::parse(written)["machineDayId"], nlohmann::json::parse(gServeJsonString(day->machineDayId)));
+        EXPECT_EQ(nlohmann::json::parse(written)["arms"][0]["assignments"].size(), 2U);
+        if (d > 0) expected += ',';
+        expected += written;
     }
-    arms += "]";
-    const std::string tail = ",\"arms\":" + arms + ",\"timeline\":" + gServeScheduleTimelineJson(timeline, session.problem) + "}]";
-    ASSERT_GE(written.size(), tail.size());
-    EXPECT_EQ(written.substr(written.size() - tail.size()), tail);
-    const nlohmann::json parsed = nlohmann::json::parse(written);
-    EXPECT_EQ(parsed[0]["machineDayId"], nlohmann::json::parse(gServeJsonString(day->machineDayId)));
+    expected += ']';
+    EXPECT_EQ(gServeScheduleMachineDaysJson(session), expected);
 }
 
 }  // namespace
