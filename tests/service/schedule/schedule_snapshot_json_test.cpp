@@ -122,6 +122,11 @@ TEST(ScheduleSnapshotJson, AFullSessionWritesEveryMemberInItsPlace) {
     EXPECT_EQ(parsed["stoppedPositions"][0]["mark"], "impossible");
     EXPECT_EQ(parsed["dispatchedPlanTest"]["referenceLineId"], "d1");
     EXPECT_EQ(parsed["netting"], nlohmann::json::parse(gServeScheduleNettingJson(session.problem.netting)));
+
+    TqServeScheduleSession noCopies = session;
+    noCopies.problem.moldCopyLocations.copyLocations.clear();
+    EXPECT_NE(gServeScheduleSnapshotJson(noCopies).find(R"(,"moldCopyLocations":[],"dispatchedPlanTest":{)"),
+              std::string::npos);
 }
 
 // Without a selected candidate the candidate's identity, crew releases and protection go; the
