@@ -1,8 +1,8 @@
 // The schedule snapshot of a solved document: the small and medium generated problems (routes
 // made projectable and valid) solved once, their result and first candidate held as a session,
 // then the snapshot written and measured against its byte limit as schedule.snapshot does. Beside
-// them the medium problem with every arm loaded in every cycle and its views refreshed, a plan
-// fuller than the solve's that is made in a moment.
+// them the medium and large problems with every arm loaded in every cycle and their views
+// refreshed: plans fuller than a solve's that are made in moments (the large solve takes hours).
 // Reported: the snapshot's bytes, its limit, the machine-day configurations and the bytes per
 // configuration.
 #include <benchmark/benchmark.h>
@@ -54,14 +54,15 @@ zarncli::TqServeScheduleSession gLoadedSession(const TqProblemDocumentSize& size
     return session;
 }
 
-// 0 the small problem solved, 1 the medium one solved, 2 the medium one loaded; each made once
-// per process.
+// 0 the small problem solved, 1 the medium one solved, 2 the medium one loaded, 3 the large one
+// loaded; each made once per process.
 const zarncli::TqServeScheduleSession& gSession(std::int64_t which) {
     static std::map<std::int64_t, zarncli::TqServeScheduleSession> sessions;
     auto found = sessions.find(which);
     if (found == sessions.end()) {
         found = sessions
-                    .emplace(which, which == 2   ? gLoadedSession(gMediumProblemDocumentSize())
+                    .emplace(which, which == 3   ? gLoadedSession(gLargeProblemDocumentSize())
+                                    : which == 2 ? gLoadedSession(gMediumProblemDocumentSize())
                                     : which == 0 ? gSolvedSession(gSmallProblemDocumentSize())
                                                  : gSolvedSession(gMediumProblemDocumentSize()))
                     .first;
@@ -122,7 +123,7 @@ void BM_SnapshotMembersOfASolvedDocument(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SnapshotOfASolvedDocument)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotOfASolvedDocument)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SnapshotMembersOfASolvedDocument)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
