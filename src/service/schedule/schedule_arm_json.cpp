@@ -1,5 +1,6 @@
 #include "service/schedule/schedule_arm_json.h"
 
+#include "scheduler/edits/arm_schedule_sequences.h"
 #include "service/schedule/schedule_arm_clock_json.h"
 #include "service/schedule/schedule_arm_timeline_json.h"
 #include "service/schedule/schedule_arm_runs_json.h"
@@ -48,6 +49,14 @@ void oAppendArmBlocks(std::string& out, const TzMachineDayConfig& config, const 
 std::string gServeScheduleArmJson(const TqServeScheduleSession& session, const TzMachineDayConfig& config,
                                   const TzMachineArm& arm, const TzMachineDay* machineDay,
                                   const TzMachineTimeline* timeline, const TzArmClock& armClock) {
+    TqServeScheduleArmRunsCache runs;
+    return gServeScheduleArmJson(session, config, arm, machineDay, timeline, armClock, runs);
+}
+
+std::string gServeScheduleArmJson(const TqServeScheduleSession& session, const TzMachineDayConfig& config,
+                                  const TzMachineArm& arm, const TzMachineDay* machineDay,
+                                  const TzMachineTimeline* timeline, const TzArmClock& armClock,
+                                  TqServeScheduleArmRunsCache& runs) {
     const TzArmSchedule* armSchedule = gServeScheduleArmSchedule(session, config.machineId, arm.armId);
     std::string out = "{\"armId\":";
     oAppendJsonString(out, arm.armId);
@@ -58,10 +67,20 @@ std::string gServeScheduleArmJson(const TqServeScheduleSession& session, const T
     oAppendJsonIntegerMembers(out, {{",\"cycleLimit\":", gArmCycleLimit(config, arm, machineDay)}});
     out += ",\"blocks\":";
     oAppendArmBlocks(out, config, arm, machineDay);
-    out += ",\"assignments\":";
-    out += gServeScheduleAssignmentsJson(armSchedule, config.date);
-    out += ",\"setupTransitions\":";
-    out += gServeScheduleSetupTransitionsJson(armSchedule, config.date, session.selected.timelines);
+    if (armSchedule == nullptr) {
+        out += ",\"assignments\":[],\"setupTransitions\":[]";
+    } else {
+        auto found = runs.find(armSchedule);
+        if (found == runs.end()) {
+            TqServeScheduleArmRuns worked{gAssignmentSeq(*armSchedule),
+                                          gArmSetupWalk(*armSchedule, session.selected.timelines).transitions};
+            found = runs.emplace(armSchedule, std::move(worked)).first;
+        }
+        out += ",\"assignments\":";
+        out += gServeScheduleAssignmentsJson(found->second.assignments, config.date);
+        out += ",\"setupTransitions\":";
+        out += gServeScheduleSetupTransitionsJson(found->second.transitions, config.date);
+    }
     out += gServeScheduleArmTimelineFields(timeline, config, arm.armId);
     out += gServeScheduleArmClockFields(armClock);
     out += '}';

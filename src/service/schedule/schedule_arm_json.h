@@ -3,7 +3,12 @@
 // availability, the cycles it may run, the blocks it carries cycle by cycle, the assignments
 // and setup transitions of its schedule on the day's date, its lane of the day's projected
 // timeline and its process clock. It reads the session and the records handed to it only.
+#include <map>
 #include <string>
+#include <vector>
+
+#include "scheduler/edits/arm_schedule_records.h"
+#include "scheduler/edits/arm_setup_walk.h"
 
 struct TzArmClock;
 struct TzMachineArm;
@@ -22,5 +27,22 @@ struct TqServeScheduleSession;
 std::string gServeScheduleArmJson(const TqServeScheduleSession& session, const TzMachineDayConfig& config,
                                   const TzMachineArm& arm, const TzMachineDay* machineDay,
                                   const TzMachineTimeline* timeline, const TzArmClock& armClock);
+
+// An arm schedule's assignment sequence and setup walk span all its dates, and a snapshot writes
+// the arm once per date: a writer of many machine days works each out once per arm schedule and
+// keeps it here. The entries point at the schedules of one candidate, which must not change while
+// the record is in use.
+struct TqServeScheduleArmRuns {
+    std::vector<TzAssignment> assignments;
+    std::vector<TzArmSetupTransition> transitions;
+};
+using TqServeScheduleArmRunsCache = std::map<const TzArmSchedule*, TqServeScheduleArmRuns>;
+
+// The same object as above, the arm schedule's runs taken from `runs` (worked out and kept there
+// the first time).
+std::string gServeScheduleArmJson(const TqServeScheduleSession& session, const TzMachineDayConfig& config,
+                                  const TzMachineArm& arm, const TzMachineDay* machineDay,
+                                  const TzMachineTimeline* timeline, const TzArmClock& armClock,
+                                  TqServeScheduleArmRunsCache& runs);
 
 }  // namespace zarncli

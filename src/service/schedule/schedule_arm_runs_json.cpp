@@ -50,9 +50,12 @@ void oAppendSetupTransitionJson(std::string& out, const TzArmSetupTransition& tr
 
 std::string gServeScheduleAssignmentsJson(const TzArmSchedule* armSchedule, const std::wstring& date) {
     if (armSchedule == nullptr) return "[]";
+    return gServeScheduleAssignmentsJson(gAssignmentSeq(*armSchedule), date);
+}
+
+std::string gServeScheduleAssignmentsJson(const std::vector<TzAssignment>& assignments, const std::wstring& date) {
     return gJsonFilteredArrayText(
-        gAssignmentSeq(*armSchedule),
-        [&](const TzAssignment& assignment) { return assignment.armRange.cycleRange.begin.date == date; },
+        assignments, [&](const TzAssignment& assignment) { return assignment.armRange.cycleRange.begin.date == date; },
         oAppendAssignmentJson);
 }
 
@@ -63,9 +66,13 @@ std::string gServeScheduleAssignmentJson(const TzAssignment& assignment) {
 std::string gServeScheduleSetupTransitionsJson(const TzArmSchedule* armSchedule, const std::wstring& date,
                                                const std::vector<TzMachineTimeline>& timelines) {
     if (armSchedule == nullptr) return "[]";
+    return gServeScheduleSetupTransitionsJson(gArmSetupWalk(*armSchedule, timelines).transitions, date);
+}
+
+std::string gServeScheduleSetupTransitionsJson(const std::vector<TzArmSetupTransition>& transitions,
+                                               const std::wstring& date) {
     return gJsonFilteredArrayText(
-        gArmSetupWalk(*armSchedule, timelines).transitions,
-        [&](const TzArmSetupTransition& transition) { return transition.toDate == date; },
+        transitions, [&](const TzArmSetupTransition& transition) { return transition.toDate == date; },
         oAppendSetupTransitionJson);
 }
 

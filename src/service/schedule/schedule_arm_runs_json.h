@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scheduler/edits/arm_schedule_records.h"
+#include "scheduler/edits/arm_setup_walk.h"
 #include "scheduler/problem/process_records.h"
 #include "scheduler/timing/machine_timeline.h"
 
@@ -16,6 +17,8 @@ namespace zarncli {
 // {"moldId","beginCycleIndex","cycleCount","copyCount","services","products"}, "copyCount"
 // being the copies per cycle (the summed count over the cycle count, truncated).
 std::string gServeScheduleAssignmentsJson(const TzArmSchedule* armSchedule, const std::wstring& date);
+// The same from the arm's assignment sequence worked out already.
+std::string gServeScheduleAssignmentsJson(const std::vector<TzAssignment>& assignments, const std::wstring& date);
 // One element of that array; 0 copies per cycle for a run of no cycles.
 std::string gServeScheduleAssignmentJson(const TzAssignment& assignment);
 
@@ -23,6 +26,9 @@ std::string gServeScheduleAssignmentJson(const TzAssignment& assignment);
 // {"fromMolds","toDate","toCycleIndex","toMolds"}.
 std::string gServeScheduleSetupTransitionsJson(const TzArmSchedule* armSchedule, const std::wstring& date,
                                                const std::vector<TzMachineTimeline>& timelines);
+// The same from the transitions of the arm's setup walk worked out already.
+std::string gServeScheduleSetupTransitionsJson(const std::vector<TzArmSetupTransition>& transitions,
+                                               const std::wstring& date);
 
 // {"blockId","cycleIndex","molds","products","services"}; the block id is date "|" machine "|"
 // arm "|" cycle, its parts taken as they are.
