@@ -1,0 +1,25 @@
+#pragma once
+// The "machineDays" of a schedule snapshot: one object per machine-day configuration of the
+// session's problem, with the configuration's own figures, the window, pitch and timing state
+// of the day's process clock, the grid of cycle spans, one entry per arm and the projected
+// timeline of the day. Read only.
+#include <string>
+
+struct TzMachineDayClock;
+struct TzMachineDayConfig;
+struct TzMachineTimeline;
+
+namespace zarncli {
+
+struct TqServeScheduleSession;
+
+// The array; [] without a selected candidate. A configuration whose clock the candidate lacks
+// throws std::out_of_range, and nothing is returned.
+std::string gServeScheduleMachineDaysJson(const TqServeScheduleSession& session);
+
+// One machine day's object. `timeline` may be null (no "timeline" member); `clock` is the clock
+// of the configuration's date and machine, its arm clocks in the configuration's arm order.
+std::string gServeScheduleMachineDayJson(const TqServeScheduleSession& session, const TzMachineDayConfig& config,
+                                         const TzMachineTimeline* timeline, const TzMachineDayClock& clock);
+
+}  // namespace zarncli
