@@ -1,12 +1,13 @@
 // schedule.open and schedule.snapshot in process: an empty open of the large generated problem
 // (20 machines x 4 arms x 60 dates, 5,000 orders), the empty and solved opens of smaller ones,
-// and the snapshot of an open medium document. Each reports the snapshot's bytes, the session's
+// and the snapshot of an open medium document, in process and through `zarncli serve`. Each reports the snapshot's bytes, the session's
 // memory estimate and the number of machine-day configurations.
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
 #include <string>
 
+#include "serve_child.h"
 #include "foundation/json_scanners.h"
 #include "service/schedule/schedule_handlers.h"
 #include "service/schedule/schedule_session_bytes.h"
@@ -89,11 +90,30 @@ void BM_SnapshotOfTheOpenMediumDocument(benchmark::State& state) {
     state.counters["answerBytes"] = static_cast<double>(bytes);
 }
 
+// The same snapshot asked of `zarncli serve` through a pipe: the request, the answer of 1.2 MB
+// written and read back line by line.
+void BM_SnapshotOfTheOpenMediumDocumentThroughServe(benchmark::State& state) {
+    zarnbench::TqServeChild child(zarnbench::kPipe, zarnbench::gExecZarnCliServe);
+    std::string open = gOpenParams(gMediumProblemDocumentSize(), "empty", false);
+    open = R"({"id":1,"method":"schedule.open",)" + open.substr(1) + "\n";
+    const std::string opened = child.gRoundTrip(open);
+    if (opened.find("\"result\"") == std::string::npos) state.SkipWithError("the open failed");
+    const std::string frame = R"({"id":2,"method":"schedule.snapshot","params":{"documentId":"bench"}})"
+                              "\n";
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = child.gRoundTrip(frame).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["answerBytes"] = static_cast<double>(bytes);
+}
+
 }  // namespace
 
 BENCHMARK(BM_OpenEmptyLargeDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenEmptyMediumDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenSolvedSmallDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SnapshotOfTheOpenMediumDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotOfTheOpenMediumDocumentThroughServe)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
