@@ -227,6 +227,40 @@ TEST(ServeScheduleOpen, ADispatchLineReopensThePlanEvenForAnEmptyOpen) {
     EXPECT_TRUE(result.contains("protectedPositions"));
 }
 
+// With a dispatch line the plan is reopened whatever the base plan: "automatic" solves again
+// from the reopened plan, any other word keeps the reopened plan. Without one, "automatic"
+// solves from nothing and never looks at the stored loads.
+TEST(ServeScheduleOpen, TheBasePlanDecidesWhetherAReopenedPlanIsSolvedAgain) {
+    Json dispatched = gBaseOpen("automatic");
+    dispatched["log"] = Json::array({{{"lineId", "D1"},
+                                      {"kind", "dispatch"},
+                                      {"enteredAt", {{"date", "2026-08-31"}, {"minuteOfDay", 0}}},
+                                      {"date", "2026-09-01"},
+                                      {"machineId", "TQ-1"},
+                                      {"owners", Json::array()},
+                                      {"positions", Json::array({{{"armId", "A1"},
+                                                                  {"cycleIndex", 1},
+                                                                  {"beginMinuteOfDay", 480},
+                                                                  {"endMinuteOfDay", 540},
+                                                                  {"basis", "estimated"}}})},
+                                      {"loads", Json::array({gLoadOf("M1", "M1-1", 1)})},
+                                      {"moldRemovals", Json::array()}}});
+    dispatched["log"][0]["loads"][0]["products"] =
+        Json::array({{{"productId", "PJ1"}, {"moldId", "M1"}, {"startsQty", 1}}});
+    Json kept = dispatched;
+    kept["basePlan"] = "solve";
+    const Json unusedLoads = gWithLoads(gBaseOpen("automatic"), Json::array({gLoadOf("ZZ", "ZZ-1", 2)}));
+    const std::vector<std::string> lines = gAnswers({gOpen(1, dispatched), gOpen(2, kept), gOpen(3, unusedLoads)});
+    const Json solved = Json::parse(lines[0]).at("result");
+    EXPECT_NE(solved.at("selected").at("candId"), "stored-plan");
+    EXPECT_GT(solved.at("summary").at("plannedGoodQty"), 1);
+    EXPECT_TRUE(solved.contains("protectedPositions"));
+    EXPECT_EQ(Json::parse(lines[1]).at("result").at("selected").at("candId"), "stored-plan");
+    const Json fresh = Json::parse(lines[2]).at("result");
+    EXPECT_NE(fresh.at("selected").at("candId"), "stored-plan");
+    EXPECT_EQ(fresh.at("revision"), 3);
+}
+
 TEST(ServeScheduleOpen, BadFramesBetweenGoodOnesAreAnsweredAndTheSessionsStay) {
     const std::vector<std::string> lines = gAnswers({
         gOpen(1, gBaseOpen("empty")),
@@ -303,6 +337,18 @@ TEST(ServeScheduleOpen, TheSnapshotLimitAnswersExactlyTheLimitAndRefusesOneByteM
     EXPECT_EQ(gError(lines[1]).dump(),
               R"({"code":"response_too_large","message":"The compact schedule snapshot exceeds its board-projection limit","params":{"snapshotBytes":4097,"limitBytes":4096,"machineDayCount":0}})");
     EXPECT_EQ(gError(lines[2]).at("code"), "document_not_found");
+
+    // A replacing open over the limit leaves the document at its old revision: a hundred copies
+    // more of the mold take a hundred places in the snapshot's mold-copy locations.
+    Json padded = problem;
+    for (int i = 0; i < 100; ++i) padded["molds"][0]["moldInstanceIds"].push_back("M1-extra-" + std::to_string(i));
+    const std::vector<std::string> replaced = gAnswers({
+        gOpen(1, gScheduleOpenParams(problem, "empty", "x")),
+        gOpen(2, gScheduleOpenParams(padded, "empty", "x")),
+        gSnapshot(3, R"({"documentId":"x","revision":1})"),
+    });
+    EXPECT_EQ(gError(replaced[1]).value("code", ""), "response_too_large");
+    EXPECT_EQ(gResultText(replaced[2]), gResultText(replaced[0]));
 }
 
 }  // namespace
