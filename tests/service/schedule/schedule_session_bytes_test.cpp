@@ -29,6 +29,7 @@ constexpr std::size_t kHeader = alignof(std::max_align_t);
 }  // namespace
 }  // namespace schedule_session_bytes_test
 
+// Every unaligned form is replaced, so that no block passes between these and the library's own.
 void* operator new(std::size_t size) {
     void* block = std::malloc(size + schedule_session_bytes_test::kHeader);
     if (block == nullptr) throw std::bad_alloc();
@@ -44,7 +45,20 @@ void operator delete(void* p) noexcept {
     --schedule_session_bytes_test::gLiveBlocks;
     std::free(block);
 }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return operator new(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { operator delete(p); }
 
 namespace schedule_session_bytes_test {
 namespace {
