@@ -21,20 +21,6 @@ namespace {
 
 constexpr std::uint64_t kMemoBytes = std::uint64_t{256} << 20;
 
-// The projectable problem, whose load and unload stations also change tools, since its routes
-// mount and unmount there: so it validates.
-TzProblem gSolvableProblem(const TqProblemDocumentSize& size) {
-    TzProblem problem = gProjectableProblem(size);
-    for (TzMachineTopology& topology : problem.machineTopologies)
-        for (TzStationInstance& station : topology.stationInstances) {
-            if (station.stationId != L"LOAD-1" && station.stationId != L"UNLOAD-1") continue;
-            std::vector<TzStationCapability>& capabilities = station.capabilities;
-            if (std::find(capabilities.begin(), capabilities.end(), TzStationCapability::ToolChange) == capabilities.end())
-                capabilities.push_back(TzStationCapability::ToolChange);
-        }
-    return problem;
-}
-
 const TzProblem& gSolveProblem(std::int64_t which) {
     static const TzProblem small = gSolvableProblem(gSmallProblemDocumentSize());
     static const TzProblem medium = gSolvableProblem(gMediumProblemDocumentSize());

@@ -2,6 +2,7 @@
 // The generated scheduler problems made projectable. The generated turrets route cooling as
 // alternatives and route no service phase, which the ring checks refuse before any walk; here
 // they route every phase in order so that the benchmarks time the walk itself.
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -17,5 +18,19 @@ inline TzProblem gProjectableProblem(const TqProblemDocumentSize& size) {
                  {TzCyclePhase::Mounting, L"LOAD-1"}, {TzCyclePhase::ChargeAndClose, L"LOAD-1"}})
             topology.processRouteRules.push_back({phase, TzRouteMode::OrderedSplit, {{station, 1000}}});
     }
+    return problem;
+}
+
+// The projectable problem, whose load and unload stations also change tools, since its routes
+// mount and unmount there: so it validates and solves.
+inline TzProblem gSolvableProblem(const TqProblemDocumentSize& size) {
+    TzProblem problem = gProjectableProblem(size);
+    for (TzMachineTopology& topology : problem.machineTopologies)
+        for (TzStationInstance& station : topology.stationInstances) {
+            if (station.stationId != L"LOAD-1" && station.stationId != L"UNLOAD-1") continue;
+            std::vector<TzStationCapability>& capabilities = station.capabilities;
+            if (std::find(capabilities.begin(), capabilities.end(), TzStationCapability::ToolChange) == capabilities.end())
+                capabilities.push_back(TzStationCapability::ToolChange);
+        }
     return problem;
 }
