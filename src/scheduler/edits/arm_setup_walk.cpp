@@ -36,15 +36,22 @@ TzArmSetupWalk gArmSetupWalk(const TzArmSchedule& schedule, const std::vector<Tz
     TzArmSetupWalk walk;
     const std::wstring* currentDate = nullptr;
     TzProjectedOpeningPlate plate;
+    // A date's opening plate is looked up only once a load of that date needs it: a date without
+    // loads never reads it, and the lookup scans every timeline.
+    bool qPlatePending = false;
     for (const TzArmCycleLoad& cycle : schedule.cycleLoadSeq) {
         if (currentDate == nullptr || *currentDate != cycle.date) {
             currentDate = &cycle.date;
-            plate = gProjectedOpeningPlate(timelines, cycle.date, schedule.machineId, schedule.armId);
+            qPlatePending = true;
         }
         const std::vector<TzMoldQty>& molds = cycle.armLoad.moldQtys;
         std::wstring loadKey = gLoadKey(molds);
         // An empty cycle leaves the plate as it was.
         if (loadKey.empty()) continue;
+        if (qPlatePending) {
+            plate = gProjectedOpeningPlate(timelines, cycle.date, schedule.machineId, schedule.armId);
+            qPlatePending = false;
+        }
         if (plate.qKnown && !plate.plateKey.empty()) {
             if (loadKey == plate.plateKey)
                 ++walk.setupPersistenceCount;

@@ -22,12 +22,14 @@ struct TqZarnServeHost::TqState {
     zarncli::TqServeScheduleSessionMap sessions;
     std::uint64_t maxFrameBytes = zarncli::kServeDefaultMaxFrameBytes;
     std::string startupDiagnostic;
+    std::vector<std::string> budgetDiagnostics;
 };
 
 TqZarnServeHost::TqZarnServeHost() : pState_(std::make_unique<TqState>()) {
     bool qUnusable = false;
     pState_->maxFrameBytes = zarncli::gZarnServeMaxFrameBytes(qUnusable);
     if (qUnusable) pState_->startupDiagnostic = "invalid ZARN_SERVE_MAX_FRAME_BYTES; using 8388608";
+    pState_->sessions.budgets = zarncli::gZarnScheduleBudgets(pState_->budgetDiagnostics);
 }
 
 TqZarnServeHost::~TqZarnServeHost() = default;
@@ -35,6 +37,13 @@ TqZarnServeHost::~TqZarnServeHost() = default;
 std::uint64_t TqZarnServeHost::gMaxFrameBytes() const { return pState_->maxFrameBytes; }
 
 std::string TqZarnServeHost::gStartupDiagnostic() const { return pState_->startupDiagnostic; }
+
+std::vector<std::string> TqZarnServeHost::gStartupDiagnostics() const {
+    std::vector<std::string> lines;
+    if (!pState_->startupDiagnostic.empty()) lines.push_back(pState_->startupDiagnostic);
+    lines.insert(lines.end(), pState_->budgetDiagnostics.begin(), pState_->budgetDiagnostics.end());
+    return lines;
+}
 
 std::string TqZarnServeHost::gReadyEvent() const { return zarncli::gZarnServeReadyEvent(); }
 
@@ -108,6 +117,20 @@ std::uint64_t gZarnServeMaxFrameBytes(bool& qUnusable) {
                                           qUnusable);
 }
 
+TqServeScheduleBudgets gZarnScheduleBudgets(std::vector<std::string>& diagnostics) {
+    TqServeScheduleBudgets budgets;
+    const auto read = [&](const char* name, std::uint64_t defaultValue) {
+        bool qUnusable = false;
+        const std::uint64_t value =
+            gDecimalSettingFromEnvironment({name, defaultValue, 1, 18446744073709551615ULL}, qUnusable);
+        if (qUnusable) diagnostics.push_back(std::string("invalid ") + name + "; using " + gDecimal(defaultValue));
+        return value;
+    };
+    budgets.sessionBytes = read("ZARN_SCHEDULE_SESSION_BYTES", kServeScheduleDefaultSessionBytes);
+    budgets.totalBytes = read("ZARN_SCHEDULE_TOTAL_BYTES", kServeScheduleDefaultTotalBytes);
+    return budgets;
+}
+
 std::string gZarnServeReadyEvent() {
     return std::string("{\"event\":\"ready\",\"api\":\"") + kZarnServeApi + "\",\"version\":\"" +
            gJsonEscape(gUtf8FromWide(kZarnVersion)) + "\"}";
@@ -169,8 +192,7 @@ int oRunServe() { return oRunServeReading(gServeInputKind(STDIN_FILENO)); }
 
 int oRunServeReading(TqServeInputKind inputKind) {
     TqZarnServeHost host;
-    const std::string startup = host.gStartupDiagnostic();
-    if (!startup.empty()) oServeDiagnostic(startup);
+    for (const std::string& startup : host.gStartupDiagnostics()) oServeDiagnostic(startup);
     if (!qWriteServeFrame(host.gReadyEvent())) {
         oServeDiagnostic("serve could not write ready event");
         return 1;

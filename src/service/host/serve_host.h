@@ -8,8 +8,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "service/host/serve_input.h"
+#include "service/schedule/schedule_session.h"
 
 class TqZarnServeHost {
 public:
@@ -21,6 +23,8 @@ public:
     std::uint64_t gMaxFrameBytes() const;
     // Empty unless the frame-limit setting was unusable.
     std::string gStartupDiagnostic() const;
+    // Every start-up diagnostic line: the frame limit's, then the schedule budgets'.
+    std::vector<std::string> gStartupDiagnostics() const;
     std::string gReadyEvent() const;
 
     // The response line of one frame; never throws for a bad request. When handling failed
@@ -39,6 +43,11 @@ inline constexpr std::uint64_t kServeDefaultMaxFrameBytes = 8388608;
 // The frame limit from ZARN_SERVE_MAX_FRAME_BYTES: decimal digits from 1 to 2147483647, else
 // 8388608 with `qUnusable` set (unset or empty gives 8388608 without it).
 std::uint64_t gZarnServeMaxFrameBytes(bool& qUnusable);
+
+// The schedule session budgets from ZARN_SCHEDULE_SESSION_BYTES and ZARN_SCHEDULE_TOTAL_BYTES:
+// decimal digits from 1 up, else the default with a line "invalid <name>; using <default>"
+// added to `diagnostics` (unset or empty gives the default without one).
+TqServeScheduleBudgets gZarnScheduleBudgets(std::vector<std::string>& diagnostics);
 
 // {"event":"ready","api":"zarn.serve.v1","version":"0.1.9"}
 std::string gZarnServeReadyEvent();

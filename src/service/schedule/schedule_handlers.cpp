@@ -1,22 +1,13 @@
 #include "service/schedule/schedule_handlers.h"
 
-// The schedule methods are not served yet: each answers as an unexpected failure would, so
-// that the protocol stays whole and the sessions stay as they were.
+// The schedule methods not served yet: each answers as an unexpected failure would, so that the
+// protocol stays whole and the sessions stay as they were. "schedule.open" and
+// "schedule.snapshot" have files of their own.
 
 namespace zarncli {
 
-std::string gHandleServeScheduleOpen(std::string_view, const TqServeJsonReader&, const std::string& idText,
-                                     const TqServeJsonValue&, TqServeScheduleSessionMap&) {
-    return gServeInternalError(idText);
-}
-
 std::string gHandleServeScheduleRecordReading(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                               const TqServeJsonValue&, TqServeScheduleSessionMap&) {
-    return gServeInternalError(idText);
-}
-
-std::string gHandleServeScheduleSnapshot(std::string_view, const TqServeJsonReader&, const std::string& idText,
-                                         const TqServeJsonValue&, const TqServeScheduleSessionMap&) {
     return gServeInternalError(idText);
 }
 

@@ -2,7 +2,10 @@
 
 #include <cstddef>
 #include <limits>
+#include <optional>
+#include <stdexcept>
 
+#include "foundation/json_scanners.h"
 #include "foundation/utf8.h"
 #include "service/serve_envelope.h"
 #include "service/serve_params.h"
@@ -48,6 +51,44 @@ std::int32_t gServeCopyCount(std::string_view frame, const TqServeJsonReader& re
 std::string gServeCopyCountJson(std::int32_t copyCount) {
     if (copyCount < 2) return {};
     return ",\"copyCount\":" + std::to_string(copyCount);
+}
+
+bool qServeScheduleParamsObject(const TqServeJsonReader& reader, const TqServeJsonValue& params,
+                                std::vector<TqServeJsonMember>& members, TqServeScheduleViolation& violation) {
+    if (params.kind != TqServeJsonKind::Object) {
+        violation = {"$.params", "type", "params has the wrong JSON type"};
+        return false;
+    }
+    members.clear();
+    std::uint64_t at = params.begin;
+    reader.gParseValue(at, 0, &members);
+    return true;
+}
+
+bool qServeScheduleRequiredText(std::string_view frame, const std::vector<TqServeJsonMember>& members,
+                                std::string_view key, std::string_view path, std::string& out,
+                                TqServeScheduleViolation& violation) {
+    const std::optional<TqServeJsonMember> member = gServeMember(frame, members, key);
+    const std::string memberPath = std::string(path) + "." + std::string(key);
+    if (!member) {
+        violation = {memberPath, "required", std::string(key) + " is required"};
+        return false;
+    }
+    if (member->value.kind == TqServeJsonKind::String) {
+        try {
+            out = gJsonStringAt(frame, member->value.begin);
+            return true;
+        } catch (const std::runtime_error&) {
+            // A string the decoder refuses is the client's mistake too.
+        }
+    }
+    violation = {memberPath, "type", std::string(key) + " has the wrong JSON type"};
+    return false;
+}
+
+std::string gServeScheduleInvalidParams(std::string_view idText, const TqServeScheduleViolation& violation) {
+    return gServeError(idText, "invalid_params", violation.message,
+                       gServeValidationParams(violation.path, violation.rule));
 }
 
 }  // namespace zarncli

@@ -35,4 +35,28 @@ std::int32_t gServeCopyCount(std::string_view frame, const TqServeJsonReader& re
 // ",\"copyCount\":<count>" for a count of 2 or more; nothing for a single copy or less.
 std::string gServeCopyCountJson(std::int32_t copyCount);
 
+// A client mistake in the params of a schedule method: where ("$.params.documentId"), the rule
+// broken ("type", "required", or a reader's own) and the message that names the member. Such a
+// mistake is answered "invalid_params", never as an engine fault.
+struct TqServeScheduleViolation {
+    std::string path;
+    std::string rule;
+    std::string message;
+};
+
+// The members of the params value; false with path "$.params", rule "type" when it is not an
+// object.
+bool qServeScheduleParamsObject(const TqServeJsonReader& reader, const TqServeJsonValue& params,
+                                std::vector<TqServeJsonMember>& members, TqServeScheduleViolation& violation);
+
+// The decoded text of the last member `key` of an object at `path`: false with rule "required"
+// ("<key> is required") when it is absent, or rule "type" ("<key> has the wrong JSON type")
+// when it is no string or a string that does not decode.
+bool qServeScheduleRequiredText(std::string_view frame, const std::vector<TqServeJsonMember>& members,
+                                std::string_view key, std::string_view path, std::string& out,
+                                TqServeScheduleViolation& violation);
+
+// The "invalid_params" error line of a violation; its params hold "path" and "rule" only.
+std::string gServeScheduleInvalidParams(std::string_view idText, const TqServeScheduleViolation& violation);
+
 }  // namespace zarncli

@@ -37,4 +37,15 @@ std::string gServeScheduleLookupError(std::string_view idText, std::string_view 
     return {};
 }
 
+std::string gServeScheduleResult(std::string_view idText, std::string_view result) {
+    std::string answer;
+    answer.reserve(idText.size() + result.size() + 20);
+    answer += "{\"id\":";
+    answer += idText;
+    answer += ",\"result\":";
+    answer += result;
+    answer += '}';
+    return answer;
+}
+
 }  // namespace zarncli

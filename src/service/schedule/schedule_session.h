@@ -55,8 +55,21 @@ struct TqServeScheduleSession {
     std::uint64_t residentBytes = 0;
 };
 
-// The host's sessions by document id, ordered by byte-wise comparison of the ids.
-using TqServeScheduleSessionMap = std::map<std::string, TqServeScheduleSession>;
+// The memory the resident sessions may hold: each session, and all of them together. A new or
+// replacing session whose estimate exceeds either is refused.
+inline constexpr std::uint64_t kServeScheduleDefaultSessionBytes = 1073741824;
+inline constexpr std::uint64_t kServeScheduleDefaultTotalBytes = 4294967296;
+struct TqServeScheduleBudgets {
+    std::uint64_t sessionBytes = kServeScheduleDefaultSessionBytes;
+    std::uint64_t totalBytes = kServeScheduleDefaultTotalBytes;
+};
+
+// The host's sessions by document id, ordered by byte-wise comparison of the ids, with the
+// memory budgets the host read at start.
+struct TqServeScheduleSessionMap : std::map<std::string, TqServeScheduleSession> {
+    using std::map<std::string, TqServeScheduleSession>::map;
+    TqServeScheduleBudgets budgets;
+};
 
 // No more sessions than this are resident; only a new document id is refused at the limit.
 inline constexpr std::size_t kServeScheduleSessionLimit = 32;
@@ -81,5 +94,8 @@ std::string gServeScheduleLookupError(std::string_view idText, std::string_view 
                                       const TqServeScheduleSession* session,
                                       const std::optional<std::uint64_t>& revision,
                                       TqServeScheduleLookupParams params = TqServeScheduleLookupParams::Document);
+
+// The success line {"id":<id>,"result":<result>} of a schedule method.
+std::string gServeScheduleResult(std::string_view idText, std::string_view result);
 
 }  // namespace zarncli

@@ -1,0 +1,161 @@
+#include "service/schedule/schedule_open.h"
+
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#include "foundation/utf8.h"
+#include "scheduler/edits/schedule_view_refresh.h"
+#include "scheduler/plans/stored_plan.h"
+#include "scheduler/plans/stored_plan_reader.h"
+#include "scheduler/plans/stored_plan_reopening.h"
+#include "scheduler/problem/problem_reader.h"
+#include "scheduler/solve/result_summaries.h"
+#include "scheduler/solve/schedule_solve.h"
+#include "service/schedule/schedule_session_bytes.h"
+#include "service/schedule/schedule_snapshot_json.h"
+#include "service/schedule/schedule_stored_plan_json.h"
+#include "service/serve_envelope.h"
+#include "service/serve_params.h"
+
+namespace zarncli {
+namespace {
+
+constexpr std::string_view kProblemPath = "$.params.problem";
+constexpr std::string_view kProblemRule = "zarn.scheduler.problem.v2";
+
+bool qReopensStoredPlan(const TqServeScheduleOpenParams& open, const TzProblem& problem) {
+    if (open.basePlan == "stored") return true;
+    for (const TzProductionLogLine& line : problem.productionLog) {
+        if (line.kind == L"dispatch" || line.kind == L"cycles") return true;
+    }
+    return false;
+}
+
+std::string gProblemRefused(std::string_view idText, std::string_view message) {
+    return gServeScheduleInvalidParams(idText, {std::string(kProblemPath), std::string(kProblemRule), std::string(message)});
+}
+
+// The reopening road: the stored plan against the problem and its production log, solved once
+// more from the reopened candidate when the base plan is "automatic". Fills `result`, or returns
+// the error line that refuses the open.
+std::string gReopenedResult(std::string_view idText, const TqServeScheduleOpenParams& open,
+                            TqServeScheduleOpening& opening, TzResult& result) {
+    TqServeScheduleSession& session = opening.session;
+    result = gLoadScheduleFromStoredPlan(session.problem, open.plan, open.qTakeOff, session.problem.productionLog);
+    if (result.qStoredPlanRejected) return gServeStoredPlanRejected(idText, result.storedPlanRejection);
+    opening.takenOff = gServeTakenOffListJson(result.takenOff);
+    const bool qInvalid = result.resultCode == TzResultCode::InvalidProblem;
+    if (qInvalid && !open.qTakeOff) {
+        std::string message = "The stored plan problem is invalid";
+        if (!result.diagnostics.empty()) message += ": " + gUtf8FromWide(result.diagnostics.front().message);
+        return gProblemRefused(idText, message);
+    }
+    if (open.basePlan == "automatic" && !qInvalid) {
+        // A reopening that is not invalid always has its candidate; should it have none, the
+        // schedule is solved from nothing rather than from an empty stand-in.
+        const TzFactoryScheduleCand* reopened =
+            result.factoryScheduleCands.empty() ? nullptr : &result.factoryScheduleCands.front();
+        if (reopened != nullptr) {
+            session.selected.storedLoads = reopened->storedLoads;
+            session.selected.pastProtectedPositions = reopened->pastProtectedPositions;
+        }
+        TzResult solved = gSolveSchedule(session.problem, reopened);
+        result = std::move(solved);
+    }
+    return {};
+}
+
+}  // namespace
+
+bool qServeScheduleOpenParams(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& params,
+                              TqServeScheduleOpenParams& open, TqServeScheduleViolation& violation) {
+    std::vector<TqServeJsonMember> members;
+    if (!qServeScheduleParamsObject(reader, params, members, violation)) return false;
+    if (!qServeScheduleRequiredText(frame, members, "documentId", "$.params", open.documentId, violation)) return false;
+    if (!qServeScheduleRequiredText(frame, members, "basePlan", "$.params", open.basePlan, violation)) return false;
+    const std::optional<TqServeJsonMember> takeOff = gServeMember(frame, members, "takeOff");
+    open.qTakeOff = takeOff && frame.substr(takeOff->value.begin, takeOff->value.end - takeOff->value.begin) == "true";
+    std::optional<TqServeJsonMember> plan;
+    if (!qServeSchemaMember(frame, members, "plan", TqServeJsonKind::Object, true, "$.params", plan, violation.path,
+                            violation.rule, violation.message)) {
+        return false;
+    }
+    return qServeStoredPlan(frame, reader, plan->value, "$.params.plan", open.plan, violation.path, violation.rule,
+                            violation.message);
+}
+
+TqServeScheduleOpening gServeScheduleOpening(std::string_view idText, std::string_view paramsText,
+                                             const TqServeScheduleOpenParams& open, std::uint64_t revision) {
+    TqServeScheduleOpening opening;
+    TqServeScheduleSession& session = opening.session;
+    session.documentId = open.documentId;
+    session.revision = revision;
+    try {
+        session.problem = gSchedulerProblemFromJsonText(paramsText);
+    } catch (const std::runtime_error& refusal) {
+        opening.error = gProblemRefused(idText, refusal.what());
+        return opening;
+    } catch (const std::out_of_range& refusal) {
+        // A number beyond what the reader converts is the document's fault as well.
+        opening.error = gProblemRefused(idText, refusal.what());
+        return opening;
+    }
+    oSetPlanWindow(session.problem, open.plan.firstDate, open.plan.lastDate);
+
+    TzResult result;
+    if (qReopensStoredPlan(open, session.problem)) {
+        opening.error = gReopenedResult(idText, open, opening, result);
+        if (!opening.error.empty()) return opening;
+    } else if (open.basePlan == "empty") {
+        result = gEmptyScheduleResult(session.problem);
+    } else {
+        result = gSolveSchedule(session.problem, nullptr);
+    }
+
+    session.resultCode = static_cast<std::int32_t>(result.resultCode);
+    session.summary = result.summary;
+    session.diagnostics = std::move(result.diagnostics);
+    session.jobExceptions = std::move(result.jobExceptions);
+    if (!result.factoryScheduleCands.empty()) {
+        session.selected = std::move(result.factoryScheduleCands.front());
+        session.qSelected = true;
+    } else if (result.resultCode != TzResultCode::InvalidProblem) {
+        oRefreshScheduleViews(session.selected, session.problem);
+    }
+    return opening;
+}
+
+std::string gHandleServeScheduleOpen(std::string_view frame, const TqServeJsonReader& reader, const std::string& idText,
+                                     const TqServeJsonValue& params, TqServeScheduleSessionMap& sessions) {
+    TqServeScheduleOpenParams open;
+    TqServeScheduleViolation violation;
+    if (!qServeScheduleOpenParams(frame, reader, params, open, violation)) {
+        return gServeScheduleInvalidParams(idText, violation);
+    }
+    const TqServeScheduleSession* old = gServeScheduleSession(sessions, open.documentId);
+    if (old == nullptr && sessions.size() >= kServeScheduleSessionLimit) {
+        return gServeError(idText, "session_limit", "The resident solver schedule-session limit was reached",
+                           "{\"limit\":" + std::to_string(kServeScheduleSessionLimit) + "}");
+    }
+    TqServeScheduleOpening opening = gServeScheduleOpening(
+        idText, frame.substr(params.begin, params.end - params.begin), open, old == nullptr ? 1 : old->revision + 1);
+    if (!opening.error.empty()) return opening.error;
+    TqServeScheduleSession& session = opening.session;
+
+    std::string refusal = gServeScheduleMemoryRefusal(idText, sessions, session);
+    if (!refusal.empty()) return refusal;
+
+    std::string snapshot = gServeScheduleSnapshotJson(session);
+    const std::uint64_t limit = gServeScheduleSnapshotByteLimit(session);
+    if (snapshot.size() > limit) return gServeScheduleSnapshotTooLarge(idText, session, snapshot.size(), limit);
+    if (!opening.takenOff.empty()) {
+        snapshot.insert(snapshot.size() - 1, ",\"takenOff\":" + opening.takenOff);
+    }
+
+    std::string answer = gServeScheduleResult(idText, snapshot);
+    sessions.insert_or_assign(open.documentId, std::move(session));
+    return answer;
+}
+
+}  // namespace zarncli

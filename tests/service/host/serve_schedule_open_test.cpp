@@ -1,0 +1,356 @@
+// schedule.open and schedule.snapshot through the real binary: the roads of an open, the
+// snapshot and its lookup errors, the bound on resident sessions by count and by memory, the
+// refusals that leave a session as it was, and bad frames between good ones.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/process_runner.h"
+#include "support/schedule_open_fixtures.h"
+
+namespace zarntest {
+namespace serve_schedule_open_test {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The answer lines of one serve run over the frames, the ready line left out.
+std::vector<std::string> gAnswers(const std::vector<std::string>& frames,
+                                  const std::map<std::string, std::optional<std::string>>& env = {}) {
+    std::string input;
+    for (const std::string& frame : frames) input += frame + "\n";
+    const TqProcessResult result = gRunServe(input, env);
+    std::vector<std::string> lines = gServeAnswerLines(result);
+    EXPECT_EQ(lines.size(), frames.size() + 1) << result.stderrText;
+    if (!lines.empty()) lines.erase(lines.begin());
+    lines.resize(frames.size());
+    return lines;
+}
+
+// The result text of a success line {"id":n,"result":...}.
+std::string gResultText(const std::string& line) {
+    const std::size_t at = line.find(",\"result\":");
+    if (at == std::string::npos) return "no result in " + line;
+    return line.substr(at + 10, line.size() - at - 11);
+}
+
+Json gError(const std::string& line) { return Json::parse(line).value("error", Json()); }
+
+std::string gOpen(int id, const Json& params) { return gScheduleFrame(id, "schedule.open", params); }
+std::string gSnapshot(int id, const std::string& paramsText) {
+    return gScheduleFrame(id, "schedule.snapshot", paramsText);
+}
+
+Json gBaseOpen(const std::string& basePlan) { return gScheduleOpenParams(gScheduleBaseProblem(), basePlan); }
+
+Json gLoadOf(const std::string& moldId, const std::string& copy, int cycleIndex) {
+    return {{"date", "2026-09-01"},
+            {"machineId", "TQ-1"},
+            {"armId", "A1"},
+            {"cycleIndex", cycleIndex},
+            {"molds", Json::array({{{"moldId", moldId}, {"moldInstanceIds", {copy}}}})},
+            {"products", Json::array()}};
+}
+
+Json gWithLoads(Json params, const Json& loads) {
+    params["plan"]["loads"] = loads;
+    return params;
+}
+
+TEST(ServeScheduleOpen, EmptyOpenAnswersTheSnapshotThatSnapshotRepeats) {
+    const std::vector<std::string> lines = gAnswers({
+        gOpen(1, gBaseOpen("empty")),
+        gSnapshot(2, R"({"documentId":"plan-A"})"),
+        gSnapshot(3, R"({"documentId":"plan-A","revision":0})"),
+        gSnapshot(4, R"({"documentId":"plan-A","revision":"1"})"),
+        gSnapshot(5, R"({"documentId":"plan-A","revision":1.9})"),
+        gSnapshot(6, R"({"documentId":"plan-B"})"),
+        gOpen(7, gBaseOpen("empty")),
+        gSnapshot(8, R"({"documentId":"plan-A","revision":2})"),
+    });
+    const Json open = Json::parse(lines[0]).at("result");
+    EXPECT_EQ(open.at("schema"), "zarn.schedule.snapshot.v1");
+    EXPECT_EQ(open.at("revision"), 1);
+    EXPECT_EQ(open.at("resultCode"), "partial");
+    EXPECT_EQ(open.at("selected").at("candId"), "manual-empty");
+    EXPECT_EQ(open.at("machineDays").at(0).at("machineDayId"), "2026-09-01|TQ-1|manual_empty");
+    for (const char* absent : {"crewReleases", "protectedPositions", "pastProtectedPositions", "takenOff"}) {
+        EXPECT_FALSE(open.contains(absent)) << absent;
+    }
+    // Every copy of the problem is where no log line saw it, and the netting closes the document.
+    std::vector<std::string> keys;
+    for (const auto& member : open.items()) keys.push_back(member.key());
+    ASSERT_GE(keys.size(), 2U);
+    EXPECT_EQ(keys[keys.size() - 2], "moldCopyLocations");
+    EXPECT_EQ(keys.back(), "netting");
+    EXPECT_EQ(open.at("moldCopyLocations").dump(),
+              R"([{"moldInstanceId":"M1-1","place":"unknown"},{"moldInstanceId":"M1-2","place":"unknown"}])");
+
+    EXPECT_EQ(gResultText(lines[1]), gResultText(lines[0]));
+    const std::string stale =
+        R"({"code":"revision_conflict","message":"The schedule document revision is stale","params":{"documentId":"plan-A","currentRevision":1}})";
+    EXPECT_EQ(gError(lines[2]).dump(), stale);
+    EXPECT_EQ(gError(lines[3]).dump(), stale);
+    EXPECT_EQ(gResultText(lines[4]), gResultText(lines[0]));
+    EXPECT_EQ(lines[5],
+              R"({"id":6,"error":{"code":"document_not_found","message":"The schedule document is not open","params":{"documentId":"plan-B"}}})");
+    EXPECT_EQ(Json::parse(lines[6]).at("result").at("revision"), 2);
+    EXPECT_EQ(gResultText(lines[7]), gResultText(lines[6]));
+}
+
+TEST(ServeScheduleOpen, ThirtyTwoDocumentsStayResidentAndOnlyANewOneIsRefused) {
+    std::vector<std::string> frames;
+    for (int i = 0; i < 33; ++i) {
+        frames.push_back(gOpen(i + 1, gScheduleOpenParams(gScheduleBaseProblem(), "empty", "doc-" + std::to_string(i))));
+    }
+    frames.push_back(gOpen(34, gScheduleOpenParams(gScheduleBaseProblem(), "empty", "doc-7")));
+    frames.push_back(gSnapshot(35, R"({"documentId":"doc-31","revision":1})"));
+    const std::vector<std::string> lines = gAnswers(frames);
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(Json::parse(lines[i]).at("result").at("revision"), 1) << i;
+    EXPECT_EQ(lines[32],
+              R"({"id":33,"error":{"code":"session_limit","message":"The resident solver schedule-session limit was reached","params":{"limit":32}}})");
+    EXPECT_EQ(Json::parse(lines[33]).at("result").at("revision"), 2);
+    EXPECT_EQ(Json::parse(lines[34]).at("result").at("documentId"), "doc-31");
+}
+
+// Every refused open between two snapshots: the second snapshot is byte for byte the first.
+TEST(ServeScheduleOpen, RefusedOpensAnswerTheirErrorAndChangeNothing) {
+    struct Case {
+        std::string label;
+        std::string params;
+        std::string error;
+    };
+    Json noPlan = gBaseOpen("empty");
+    noPlan.erase("plan");
+    Json arrayPlan = gBaseOpen("empty");
+    arrayPlan["plan"] = Json::array();
+    Json oldPlan = gBaseOpen("empty");
+    oldPlan["plan"]["schema"] = "zarn.schedule.plan.v2";
+    Json extraPlan = gBaseOpen("empty");
+    extraPlan["plan"]["extra"] = 1;
+    Json noId = gBaseOpen("empty");
+    noId.erase("documentId");
+    Json numberBase = gBaseOpen("empty");
+    numberBase["basePlan"] = 3;
+    Json oldProblem = gBaseOpen("empty");
+    oldProblem["problem"]["schema"] = "zarn.scheduler.problem.v1";
+    const Json undeclared = gScheduleOpenParams(gScheduleUndeclaredProductProblem(), "stored");
+    Json stringTakeOff = undeclared;
+    stringTakeOff["takeOff"] = "true";
+    const std::string invalid = R"({"code":"invalid_params","message":")";
+    const std::vector<Case> cases = {
+        {"plan absent", noPlan.dump(), invalid + R"(plan is required","params":{"path":"$.params.plan","rule":"required"}})"},
+        {"plan array", arrayPlan.dump(),
+         invalid + R"(plan has the wrong JSON type","params":{"path":"$.params.plan","rule":"type"}})"},
+        {"plan v2", oldPlan.dump(),
+         invalid + R"(Unsupported stored plan schema","params":{"path":"$.params.plan.schema","rule":"enum"}})"},
+        {"plan extra member", extraPlan.dump(),
+         invalid +
+             R"($.params.plan contains an unsupported property","params":{"path":"$.params.plan.extra","rule":"additionalProperties"}})"},
+        {"params array", "[]", invalid + R"(params has the wrong JSON type","params":{"path":"$.params","rule":"type"}})"},
+        {"no documentId", noId.dump(),
+         invalid + R"(documentId is required","params":{"path":"$.params.documentId","rule":"required"}})"},
+        {"basePlan number", numberBase.dump(),
+         invalid + R"(basePlan has the wrong JSON type","params":{"path":"$.params.basePlan","rule":"type"}})"},
+        {"problem schema v1", oldProblem.dump(),
+         invalid +
+             R"(The schedule problem schema is not supported.","params":{"path":"$.params.problem","rule":"zarn.scheduler.problem.v2"}})"},
+        {"stored invalid problem", undeclared.dump(),
+         invalid +
+             R"(The stored plan problem is invalid: Product unknown is not defined.","params":{"path":"$.params.problem","rule":"zarn.scheduler.problem.v2"}})"},
+        {"takeOff string", stringTakeOff.dump(),
+         invalid +
+             R"(The stored plan problem is invalid: Product unknown is not defined.","params":{"path":"$.params.problem","rule":"zarn.scheduler.problem.v2"}})"},
+        {"rejected load", gWithLoads(gBaseOpen("stored"), Json::array({gLoadOf("ZZ", "ZZ-1", 2)})).dump(),
+         R"({"code":"stored_plan_rejected","message":"2026-09-01 / TQ-1 / A1 / cycle 2: A stored mold is not defined in the problem.","params":{"date":"2026-09-01","machineId":"TQ-1","armId":"A1","cycleIndex":2,"reasonCode":"EDIT_MOLD_UNKNOWN"}})"},
+    };
+    std::vector<std::string> frames = {gOpen(1, gBaseOpen("empty")), gSnapshot(2, R"({"documentId":"plan-A"})")};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        frames.push_back(gScheduleFrame(static_cast<int>(10 + i), "schedule.open", cases[i].params));
+    }
+    frames.push_back(gSnapshot(3, R"({"documentId":"plan-A","revision":1})"));
+    const std::vector<std::string> lines = gAnswers(frames);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(gError(lines[2 + i]).dump(), cases[i].error) << cases[i].label;
+    }
+    EXPECT_EQ(gResultText(lines.back()), gResultText(lines[1]));
+}
+
+TEST(ServeScheduleOpen, StoredOpensTakeOffLoadsOnlyWhenAsked) {
+    Json takeOffInvalid = gScheduleOpenParams(gScheduleUndeclaredProductProblem(), "stored");
+    takeOffInvalid["takeOff"] = true;
+    Json takeOffLoad = gWithLoads(gBaseOpen("stored"), Json::array({gLoadOf("ZZ", "ZZ-1", 2)}));
+    takeOffLoad["takeOff"] = true;
+    const std::vector<std::string> lines = gAnswers({
+        gOpen(1, gBaseOpen("stored")),
+        gOpen(2, takeOffInvalid),
+        gOpen(3, takeOffLoad),
+    });
+    const Json holding = Json::parse(lines[0]).at("result");
+    EXPECT_EQ(holding.at("selected").at("candId"), "stored-plan");
+    EXPECT_FALSE(holding.contains("takenOff"));
+    EXPECT_EQ(Json::parse(lines[1]).at("result").at("resultCode"), "invalid_problem");
+    const Json reduced = Json::parse(lines[2]).at("result");
+    ASSERT_TRUE(reduced.contains("takenOff")) << lines[2];
+    std::string lastKey;
+    for (const auto& member : reduced.items()) lastKey = member.key();
+    EXPECT_EQ(lastKey, "takenOff");
+    EXPECT_EQ(reduced.at("takenOff").dump(),
+              R"([{"date":"2026-09-01","machineId":"TQ-1","armId":"A1","cycleIndex":2,"reasonCode":"EDIT_MOLD_UNKNOWN","message":"A stored mold is not defined in the problem.","molds":[{"moldId":"ZZ","moldInstanceIds":["ZZ-1"]}]}])");
+}
+
+TEST(ServeScheduleOpen, ADispatchLineReopensThePlanEvenForAnEmptyOpen) {
+    Json params = gBaseOpen("empty");
+    params["log"] = Json::array({{{"lineId", "D1"},
+                                  {"kind", "dispatch"},
+                                  {"enteredAt", {{"date", "2026-08-31"}, {"minuteOfDay", 0}}},
+                                  {"date", "2026-09-01"},
+                                  {"machineId", "TQ-1"},
+                                  {"owners", Json::array()},
+                                  {"positions", Json::array({{{"armId", "A1"},
+                                                              {"cycleIndex", 1},
+                                                              {"beginMinuteOfDay", 480},
+                                                              {"endMinuteOfDay", 540},
+                                                              {"basis", "estimated"}}})},
+                                  {"loads", Json::array({gLoadOf("M1", "M1-1", 1)})},
+                                  {"moldRemovals", Json::array()}}});
+    params["log"][0]["loads"][0]["products"] =
+        Json::array({{{"productId", "PJ1"}, {"moldId", "M1"}, {"startsQty", 1}}});
+    const std::vector<std::string> lines = gAnswers({gOpen(1, params)});
+    const Json result = Json::parse(lines[0]).at("result");
+    EXPECT_EQ(result.at("selected").at("candId"), "stored-plan");
+    EXPECT_EQ(result.at("summary").at("plannedStartsQty"), 1);
+    EXPECT_TRUE(result.contains("protectedPositions"));
+}
+
+// With a dispatch line the plan is reopened whatever the base plan: "automatic" solves again
+// from the reopened plan, any other word keeps the reopened plan. Without one, "automatic"
+// solves from nothing and never looks at the stored loads.
+TEST(ServeScheduleOpen, TheBasePlanDecidesWhetherAReopenedPlanIsSolvedAgain) {
+    Json dispatched = gBaseOpen("automatic");
+    dispatched["log"] = Json::array({{{"lineId", "D1"},
+                                      {"kind", "dispatch"},
+                                      {"enteredAt", {{"date", "2026-08-31"}, {"minuteOfDay", 0}}},
+                                      {"date", "2026-09-01"},
+                                      {"machineId", "TQ-1"},
+                                      {"owners", Json::array()},
+                                      {"positions", Json::array({{{"armId", "A1"},
+                                                                  {"cycleIndex", 1},
+                                                                  {"beginMinuteOfDay", 480},
+                                                                  {"endMinuteOfDay", 540},
+                                                                  {"basis", "estimated"}}})},
+                                      {"loads", Json::array({gLoadOf("M1", "M1-1", 1)})},
+                                      {"moldRemovals", Json::array()}}});
+    dispatched["log"][0]["loads"][0]["products"] =
+        Json::array({{{"productId", "PJ1"}, {"moldId", "M1"}, {"startsQty", 1}}});
+    Json kept = dispatched;
+    kept["basePlan"] = "solve";
+    const Json unusedLoads = gWithLoads(gBaseOpen("automatic"), Json::array({gLoadOf("ZZ", "ZZ-1", 2)}));
+    const std::vector<std::string> lines = gAnswers({gOpen(1, dispatched), gOpen(2, kept), gOpen(3, unusedLoads)});
+    const Json solved = Json::parse(lines[0]).at("result");
+    EXPECT_NE(solved.at("selected").at("candId"), "stored-plan");
+    EXPECT_GT(solved.at("summary").at("plannedGoodQty"), 1);
+    EXPECT_TRUE(solved.contains("protectedPositions"));
+    EXPECT_EQ(Json::parse(lines[1]).at("result").at("selected").at("candId"), "stored-plan");
+    const Json fresh = Json::parse(lines[2]).at("result");
+    EXPECT_NE(fresh.at("selected").at("candId"), "stored-plan");
+    EXPECT_EQ(fresh.at("revision"), 3);
+}
+
+TEST(ServeScheduleOpen, BadFramesBetweenGoodOnesAreAnsweredAndTheSessionsStay) {
+    const std::vector<std::string> lines = gAnswers({
+        gOpen(1, gBaseOpen("empty")),
+        "not json",
+        gSnapshot(2, "\"plan-A\""),
+        gSnapshot(3, "{}"),
+        gSnapshot(4, R"({"documentId":7})"),
+        R"({"id":5,"method":"schedule.snapshot"})",
+        gSnapshot(6, R"({"documentId":"plan-A"})"),
+    });
+    EXPECT_EQ(gError(lines[1]).at("code"), "internal_error");
+    EXPECT_EQ(gError(lines[2]).dump(),
+              R"({"code":"invalid_params","message":"params has the wrong JSON type","params":{"path":"$.params","rule":"type"}})");
+    EXPECT_EQ(gError(lines[3]).dump(),
+              R"({"code":"invalid_params","message":"documentId is required","params":{"path":"$.params.documentId","rule":"required"}})");
+    EXPECT_EQ(gError(lines[4]).dump(),
+              R"({"code":"invalid_params","message":"documentId has the wrong JSON type","params":{"path":"$.params.documentId","rule":"type"}})");
+    EXPECT_EQ(gError(lines[5]).at("params").at("path"), "$.params");
+    EXPECT_EQ(gResultText(lines[6]), gResultText(lines[0]));
+}
+
+TEST(ServeScheduleOpen, SessionsThatWouldExceedTheirMemoryBudgetAreRefused) {
+    const std::string refusal = R"("code":"session_limit","message":"The resident schedule sessions would exceed their memory budget")";
+    const std::vector<std::string> small =
+        gAnswers({gOpen(1, gBaseOpen("empty")), gSnapshot(2, R"({"documentId":"plan-A"})")},
+                 {{"ZARN_SCHEDULE_SESSION_BYTES", "1000"}});
+    EXPECT_NE(small[0].find(refusal), std::string::npos) << small[0];
+    const Json params = gError(small[0]).value("params", Json::object());
+    EXPECT_EQ(params.value("limitBytes", 0), 1000);
+    const std::uint64_t estimate = params.value("sessionBytes", std::uint64_t{0});
+    EXPECT_GT(estimate, 1000U);
+    EXPECT_EQ(gError(small[1]).value("code", ""), "document_not_found");
+
+    // Room for one session in the total: a second document is refused with what is left, while
+    // the first can still be replaced.
+    const std::uint64_t total = estimate + estimate / 2;
+    const std::vector<std::string> lines =
+        gAnswers({gOpen(1, gScheduleOpenParams(gScheduleBaseProblem(), "empty", "doc-1")),
+                  gOpen(2, gScheduleOpenParams(gScheduleBaseProblem(), "empty", "doc-2")),
+                  gOpen(3, gScheduleOpenParams(gScheduleBaseProblem(), "empty", "doc-1"))},
+                 {{"ZARN_SCHEDULE_TOTAL_BYTES", std::to_string(total)}});
+    ASSERT_TRUE(Json::parse(lines[0]).contains("result")) << lines[0];
+    EXPECT_NE(lines[1].find(refusal), std::string::npos) << lines[1];
+    EXPECT_EQ(gError(lines[1]).value("params", Json::object()).dump(),
+              "{\"sessionBytes\":" + std::to_string(estimate) + ",\"limitBytes\":" + std::to_string(total - estimate) +
+                  "}");
+    EXPECT_EQ(Json::parse(lines[2]).value("result", Json::object()).value("revision", 0), 2);
+}
+
+TEST(ServeScheduleOpen, UnusableBudgetsKeepTheirDefaultsWithAStartupLine) {
+    const TqProcessResult result =
+        gRunServe("", {{"ZARN_SCHEDULE_SESSION_BYTES", "12x"}, {"ZARN_SCHEDULE_TOTAL_BYTES", "0"}});
+    EXPECT_EQ(result.stderrText,
+              "invalid ZARN_SCHEDULE_SESSION_BYTES; using 1073741824\n"
+              "invalid ZARN_SCHEDULE_TOTAL_BYTES; using 4294967296\n");
+    EXPECT_EQ(result.exitStatus, 0);
+}
+
+// A problem without machine-day configurations gets the bare 4096 bytes; the document id, which
+// the snapshot carries once, pads it to the limit exactly and one byte over.
+TEST(ServeScheduleOpen, TheSnapshotLimitAnswersExactlyTheLimitAndRefusesOneByteMore) {
+    Json problem = gScheduleBaseProblem();
+    problem["machineDayConfigs"] = Json::array();
+    const std::vector<std::string> probe = gAnswers({gOpen(1, gScheduleOpenParams(problem, "empty", "x"))});
+    const std::size_t bare = gResultText(probe[0]).size();
+    ASSERT_LT(bare, 4096U) << probe[0];
+    const std::string exact(4096 - bare + 1, 'x');
+    const std::vector<std::string> lines = gAnswers({
+        gOpen(1, gScheduleOpenParams(problem, "empty", exact)),
+        gOpen(2, gScheduleOpenParams(problem, "empty", exact + "x")),
+        gSnapshot(3, "{\"documentId\":\"" + exact + "x\"}"),
+    });
+    EXPECT_EQ(gResultText(lines[0]).size(), 4096U);
+    EXPECT_EQ(gError(lines[1]).dump(),
+              R"({"code":"response_too_large","message":"The compact schedule snapshot exceeds its board-projection limit","params":{"snapshotBytes":4097,"limitBytes":4096,"machineDayCount":0}})");
+    EXPECT_EQ(gError(lines[2]).at("code"), "document_not_found");
+
+    // A replacing open over the limit leaves the document at its old revision: a hundred copies
+    // more of the mold take a hundred places in the snapshot's mold-copy locations.
+    Json padded = problem;
+    for (int i = 0; i < 100; ++i) padded["molds"][0]["moldInstanceIds"].push_back("M1-extra-" + std::to_string(i));
+    const std::vector<std::string> replaced = gAnswers({
+        gOpen(1, gScheduleOpenParams(problem, "empty", "x")),
+        gOpen(2, gScheduleOpenParams(padded, "empty", "x")),
+        gSnapshot(3, R"({"documentId":"x","revision":1})"),
+    });
+    EXPECT_EQ(gError(replaced[1]).value("code", ""), "response_too_large");
+    EXPECT_EQ(gResultText(replaced[2]), gResultText(replaced[0]));
+}
+
+}  // namespace
+}  // namespace serve_schedule_open_test
+}  // namespace zarntest

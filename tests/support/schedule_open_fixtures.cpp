@@ -1,0 +1,82 @@
+#include "support/schedule_open_fixtures.h"
+
+namespace zarntest {
+
+nlohmann::ordered_json gScheduleBaseProblem() {
+    nlohmann::ordered_json arm = {{"armId", "A1"},
+                                  {"armIndex", 0},
+                                  {"qAvailable", true},
+                                  {"model", "straight2600"},
+                                  {"armType", "Straight"},
+                                  {"straightSpiderDiameterMm", 2600},
+                                  {"rotationEnvelopeDiameterMm", 2600},
+                                  {"centerDeadHeightMm", 420}};
+    nlohmann::ordered_json days = nlohmann::ordered_json::array();
+    for (const char* date : {"2026-09-01", "2026-09-02"}) {
+        days.push_back({{"date", date},
+                        {"machineId", "TQ-1"},
+                        {"qAvailable", true},
+                        {"cycleSlotCount", 4},
+                        {"arms", nlohmann::ordered_json::array({arm})}});
+    }
+    nlohmann::ordered_json problem;
+    problem["schema"] = "zarn.scheduler.problem.v2";
+    problem["basePlan"] = "automatic";
+    problem["plan"] = {{"schema", "zarn.schedule.plan.v3"},
+                       {"firstDate", "2026-09-01"},
+                       {"lastDate", "2026-09-02"},
+                       {"loads", nlohmann::ordered_json::array()}};
+    problem["moldTransferLagSlots"] = 0;
+    problem["moldToMoldClearance"] = {{"minMm", 150}, {"targetMm", 300}};
+    problem["machineDayConfigs"] = days;
+    problem["molds"] = nlohmann::ordered_json::array({{{"moldId", "M1"},
+                                                       {"moldInstanceIds", {"M1-1", "M1-2"}},
+                                                       {"partsPerCycle", 1},
+                                                       {"footprintXMm", 600},
+                                                       {"footprintZMm", 600},
+                                                       {"heightMm", 300},
+                                                       {"weightKg", 40}}});
+    problem["netting"] = {{"orders", nlohmann::ordered_json::array({{{"orderId", "J1"},
+                                                                     {"number", "J1"},
+                                                                     {"productId", "PJ1"},
+                                                                     {"orderedQty", 16},
+                                                                     {"dueDate", "2026-09-02"},
+                                                                     {"priority", 50}}})}};
+    problem["products"] = nlohmann::ordered_json::array(
+        {{{"productId", "PJ1"}, {"name", "PJ1"}, {"heldSince", "2026-08-31"}, {"moldId", "M1"}}});
+    return problem;
+}
+
+nlohmann::ordered_json gScheduleUndeclaredProductProblem() {
+    nlohmann::ordered_json problem = gScheduleBaseProblem();
+    problem.erase("netting");
+    problem["netting"] = {{"orders", nlohmann::ordered_json::array({{{"orderId", "J1"},
+                                                                     {"number", "J1"},
+                                                                     {"orderedQty", 16},
+                                                                     {"dueDate", "2026-09-02"},
+                                                                     {"productId", "unknown"}}})}};
+    return problem;
+}
+
+nlohmann::ordered_json gScheduleOpenParams(const nlohmann::ordered_json& problem, const std::string& basePlan,
+                                           const std::string& documentId) {
+    nlohmann::ordered_json inner = problem;
+    inner.erase("plan");
+    inner.erase("basePlan");
+    nlohmann::ordered_json params;
+    params["documentId"] = documentId;
+    params["basePlan"] = basePlan;
+    params["problem"] = inner;
+    params["plan"] = problem.at("plan");
+    return params;
+}
+
+std::string gScheduleFrame(int id, const std::string& method, const nlohmann::ordered_json& params) {
+    return gScheduleFrame(id, method, params.dump());
+}
+
+std::string gScheduleFrame(int id, const std::string& method, const std::string& paramsText) {
+    return "{\"id\":" + std::to_string(id) + ",\"method\":\"" + method + "\",\"params\":" + paramsText + "}";
+}
+
+}  // namespace zarntest
