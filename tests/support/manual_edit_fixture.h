@@ -1,7 +1,7 @@
 #pragma once
 // A small plan for the tests of the four manual schedule edits: the ring machine M1 of the ring
 // fixture (four carriers K1 to K4, six cycle slots) on two dates, 2026-09-01 and 2026-09-02,
-// molds MA and MB of four copies each, the products P-A of MA and P-B, P-C, P-D of MB. Runs are
+// molds MA and MB of four copies each that change arms without a transfer lag, the products P-A of MA and P-B, P-C, P-D of MB. Runs are
 // loaded cycle by cycle with their product starts; product limits, dispatch lines and stops are
 // added by the tests.
 #include <cstdint>
@@ -20,6 +20,9 @@ inline const std::wstring kDay2 = L"2026-09-02";
 struct TzEditPlan : ring_fixture::TzRingFixture {
     TzEditPlan() {
         AddDate(kDay2);
+        // Copies change arms between cycles without a transfer lag.
+        problem.moldTransferMinutes = TzMoldTransferMinutes{0, TzTimingBasis::Measured};
+        problem.moldTransferLagSlots = 0;
         for (const auto& [product, mold] : std::vector<std::pair<std::wstring, std::wstring>>{
                  {L"P-A", L"MA"}, {L"P-B", L"MB"}, {L"P-C", L"MB"}, {L"P-D", L"MB"}}) {
             TzNettingProduct record;
