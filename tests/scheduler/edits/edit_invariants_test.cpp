@@ -19,8 +19,9 @@
 namespace edit_invariants_test {
 namespace {
 
-// Sized to a few seconds under the sanitizers.
-constexpr std::uint32_t kSeeds = 2;
+// One seed keeps the test near ten seconds under the sanitizers (most of it the edits' view
+// refreshes); its draw catches a mutation that leaves slots unsorted or empty loads behind.
+constexpr std::uint32_t kSeeds = 1;
 constexpr int kOperationsPerSeed = 1000;
 
 struct TzSolved {
@@ -108,16 +109,23 @@ public:
         return {Date(), Machine(), Arm(), Cycle(), Mold()};
     }
 
-    // Mostly an arm of a configured machine day, else anything.
-    TzHeld Target() {
+    // Mostly an arm of a configured machine day, often one the candidate already holds (where a
+    // new cycle lands among cycles already there), else anything.
+    TzHeld Target(const TzFactoryScheduleCand& candidate) {
         if (problem_.machineDayConfigs.empty() || Int(0, 3) == 0) return {Date(), Machine(), Arm(), Cycle(), Mold()};
-        const TzMachineDayConfig& config = problem_.machineDayConfigs[static_cast<std::size_t>(
+        const TzMachineDayConfig* config = &problem_.machineDayConfigs[static_cast<std::size_t>(
             Int(0, static_cast<std::int32_t>(problem_.machineDayConfigs.size()) - 1))];
-        const std::wstring arm =
-            config.arms.empty() ? Arm()
-                                : config.arms[static_cast<std::size_t>(Int(0, static_cast<std::int32_t>(config.arms.size()) - 1))]
-                                      .armId;
-        return {config.date, config.machineId, arm, Int(0, config.cycleSlotCount + 1), Mold()};
+        if (!candidate.machineDays.empty() && Coin()) {
+            const TzMachineDay& day = candidate.machineDays[static_cast<std::size_t>(
+                Int(0, static_cast<std::int32_t>(candidate.machineDays.size()) - 1))];
+            for (const TzMachineDayConfig& held : problem_.machineDayConfigs)
+                if (held.date == day.date && held.machineId == day.machineId) config = &held;
+        }
+        const std::wstring arm = config->arms.empty() ? Arm()
+                                                      : config->arms[static_cast<std::size_t>(Int(
+                                                                         0, static_cast<std::int32_t>(config->arms.size()) - 1))]
+                                                            .armId;
+        return {config->date, config->machineId, arm, Int(0, config->cycleSlotCount + 1), Mold()};
     }
 
 private:
@@ -161,7 +169,7 @@ TzScheduleEditResult gApplyRandomEdit(TzDraw& draw, TzFactoryScheduleCand& candi
     const bool qReplay = draw.Coin();
     switch (kind) {
         case 0: {
-            const TzHeld target = draw.Target();
+            const TzHeld target = draw.Target(candidate);
             const TzAssignmentMove move{source.date,  source.machineId, source.armId, target.date,
                                         target.machineId, target.armId, source.moldId, source.cycle,
                                         target.cycle, count,            copies};
@@ -169,7 +177,7 @@ TzScheduleEditResult gApplyRandomEdit(TzDraw& draw, TzFactoryScheduleCand& candi
         }
         case 1: {
             const std::wstring product = draw.Product();
-            const TzHeld target = draw.Target();
+            const TzHeld target = draw.Target(candidate);
             const TzJobAssignment job{target.date,          target.machineId, target.armId, product,
                                       draw.MoldOf(product), target.cycle,     count,        copies};
             return gApplyJobAssignment(candidate, problem, job, qReplay);
