@@ -66,6 +66,18 @@ TEST(RunResize, RefusalsComeInCheckOrder) {
               gRefusedScheduleEdit(L"run_size_unchanged", L"Choose a different number of cycles for the run.", L""));
 }
 
+// A run that ends on the last 32-bit cycle of a day that long has no cycle after it to grow into.
+TEST(RunResize, ARunEndingOnTheLast32BitCycleCannotGrow) {
+    Plan plan;
+    plan.Config().cycleSlotCount = kMax;
+    plan.candidate.machineDays[0].cycleSlotCount = kMax;
+    plan.Load(L"K4", kMax, {gCopies(L"MB", 1)});
+    plan.Slot(kMax).armLoads.back().products = {{L"P-B", L"MB", 3}};
+    const TzScheduleEditResult result = gCheckRunResize(plan.candidate, plan.problem, gResize(L"K4", kMax, 1, 2, 1), false);
+    EXPECT_EQ(result, gRefusedScheduleEdit(L"cycle_range_out_of_bounds",
+                                           L"Job assignment starts outside the target machine-day cycle range.", L""));
+}
+
 TEST(RunResize, AShrinkUnschedulesTheTail) {
     for (const std::int32_t newCount : {0, 1}) {
         Plan plan;
