@@ -7,6 +7,13 @@ TzFitSignal gFoldFitSignal(TzFitSignal a, TzFitSignal b) {
     return TzFitSignal::Green;
 }
 
+TzScheduleEditResult gAcceptedScheduleEdit() {
+    TzScheduleEditResult result;
+    result.accepted = true;
+    result.fitSignal = TzFitSignal::Green;
+    return result;
+}
+
 TzScheduleEditResult gRefusedScheduleEdit(const std::wstring& code, const std::wstring& message,
                                           const std::wstring& ref) {
     TzScheduleEditResult result;
@@ -36,4 +43,13 @@ void oAppendEditReasons(TzScheduleEditResult& result, const std::vector<TzDiagno
         result.reasonCode = result.reasons.front().code;
         result.message = result.reasons.front().message;
     }
+}
+
+TzScheduleEditResult gEditChecksVerdict(TzFitSignal fold, const std::vector<TzDiagnostic>& warnings,
+                                        const std::vector<TzDiagnostic>& findings) {
+    if (!findings.empty()) return gRefusedScheduleEditFromReasons(findings);
+    TzScheduleEditResult provisional = gAcceptedScheduleEdit();
+    provisional.fitSignal = fold;
+    oAppendEditReasons(provisional, warnings);
+    return provisional;
 }

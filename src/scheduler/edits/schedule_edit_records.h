@@ -136,6 +136,9 @@ struct TzEditDayKey {
 // The machine days an edit takes copies from, then every day its post-edit step touches.
 using TzEditDays = std::set<TzEditDayKey>;
 
+// Accepted and green, with no reasons: what a check that finds nothing to say gives.
+TzScheduleEditResult gAcceptedScheduleEdit();
+
 // Not accepted, red, with the one reason {code, message, ref} as its first.
 TzScheduleEditResult gRefusedScheduleEdit(const std::wstring& code, const std::wstring& message,
                                           const std::wstring& ref);
@@ -143,6 +146,11 @@ TzScheduleEditResult gRefusedScheduleEdit(const std::wstring& code, const std::w
 // Not accepted, red, with these reasons; the first gives reasonCode and message (empty when
 // there is none).
 TzScheduleEditResult gRefusedScheduleEditFromReasons(const std::vector<TzDiagnostic>& reasons);
+
+// The verdict of an edit's layout checks: refused with the findings a preview gathered when
+// there are any, else accepted with the fold of their fit signals and their warnings.
+TzScheduleEditResult gEditChecksVerdict(TzFitSignal fold, const std::vector<TzDiagnostic>& warnings,
+                                        const std::vector<TzDiagnostic>& findings);
 
 // Appends the reasons; a result without a reason code then takes the first reason's code and
 // message. Neither acceptance nor the fit signal changes.
