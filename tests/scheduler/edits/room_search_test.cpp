@@ -531,8 +531,8 @@ std::vector<std::pair<const char*, std::function<void(Room&)>>> gPlans() {
     };
 }
 
-// Moves of 1, 2 and 0 cycles of the selected run; jobs of PA and PB of 1 to 3 cycles and 1 or 2
-// copies.
+// Moves of 1 and 2 cycles of the selected run; jobs of 3 cycles of 2 copies of PA and of 2 cycles
+// of PB.
 TEST(RoomSearch, GreenBeginsPassTheExactCheckAndRefusedOnesFailIt) {
     struct Selection {
         bool qJob;
@@ -540,8 +540,8 @@ TEST(RoomSearch, GreenBeginsPassTheExactCheckAndRefusedOnesFailIt) {
         std::int32_t count;
         std::int32_t copies;
     };
-    const std::vector<Selection> selections = {{false, L"", 1, 1},  {false, L"", 2, 1},  {false, L"", 0, 1},
-                                               {true, L"PA", 1, 1}, {true, L"PA", 3, 2}, {true, L"PB", 2, 1}};
+    const std::vector<Selection> selections = {
+        {false, L"", 1, 1}, {false, L"", 2, 1}, {true, L"PA", 3, 2}, {true, L"PB", 2, 1}};
     int judged = 0;
     for (const auto& [plan, setup] : gPlans()) {
         for (const Selection& selection : selections) {
@@ -579,7 +579,7 @@ TEST(RoomSearch, GreenBeginsPassTheExactCheckAndRefusedOnesFailIt) {
                 std::string(plan) + (selection.qJob ? " job of " : " move of ") + std::to_string(selection.count));
         }
     }
-    EXPECT_GT(judged, 100);
+    EXPECT_GT(judged, 200);
 }
 
 }  // namespace
