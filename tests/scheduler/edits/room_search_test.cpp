@@ -17,7 +17,7 @@
 #include <tuple>
 
 #include "scheduler/edits/manual_edit_wrappers.h"
-#include "support/ring_timeline_fixture.h"
+#include "support/manual_edit_fixture.h"
 
 namespace room_search_test {
 namespace {
@@ -63,55 +63,37 @@ std::vector<std::string> gLines(const std::vector<TzRoomStretch>& stretches) {
     return lines;
 }
 
-// Carriers K1 and K2 with 6 cycles on 2026-09-01 and 2026-09-02; products PA (mold MA) and PB
-// (mold MB) without quantity state; by default the selected run is MA on K1 cycles 1 and 2 of
-// the first date.
-struct Room : ring_fixture::TzRingFixture {
+// The edit plan with its machine's arms cut to K1 and K2; products P-A (mold MA) and P-B (mold
+// MB) without quantity state; by default the selected run is MA on K1 cycles 1 and 2 of the
+// first date.
+struct Room : manual_edit_fixture::TzEditPlan {
     TzAssignmentMove move{kDate, L"M1", L"K1", L"", L"", L"", L"MA", 1, 0, 2, 1};
-    TzJobAssignment job{L"", L"", L"", L"PA", L"MA", 0, 2, 1};
+    TzJobAssignment job{L"", L"", L"", L"P-A", L"MA", 0, 2, 1};
 
-    Room() : TzRingFixture(4, 2, 6) {
-        AddDate(kNext);
-        problem.products = {{L"PA", L"A", L"MA", {}, L""}, {L"PB", L"B", L"MB", {}, L""}};
-        candidate.products[L"PA"] = nullptr;
-        candidate.products[L"PB"] = nullptr;
-        Load(L"K1", 1, {AnyOf(L"MA", 1)});
-        Load(L"K1", 2, {AnyOf(L"MA", 1)});
+    Room() {
+        for (TzMachineDayConfig& config : problem.machineDayConfigs) {
+            config.arms.resize(2);
+            std::erase_if(config.carrierOpeningStates, [](const TzCarrierOpeningState& state) {
+                return state.carrierId != L"K1" && state.carrierId != L"K2";
+            });
+        }
+        candidate.products[L"P-A"] = nullptr;
+        candidate.products[L"P-B"] = nullptr;
+        Run(L"K1", 1, 2, {AnyOf(L"MA", 1)});
     }
     TzMachineDay& Day(const std::wstring& date = kDate) {
         for (TzMachineDay& day : candidate.machineDays)
             if (day.date == date) return day;
         throw std::logic_error("no such machine day");
     }
-    void Protect(const std::wstring& arm, std::int32_t cycle, std::int32_t count, const std::wstring& date = kDate) {
-        TzProductionLogLine line;
-        line.lineId = L"L1";
-        line.kind = L"dispatch";
-        line.date = date;
-        line.machineId = L"M1";
-        TzDispatchPosition position;
-        position.armId = arm;
-        position.cycleIndex = cycle;
-        position.cycleCount = count;
-        line.positions = {position};
-        candidate.dispatchLines.push_back(line);
+    void Protect(const std::wstring& arm, std::int32_t cycle, std::int32_t count) {
+        for (std::int32_t c = cycle; c < cycle + count; ++c) Dispatch(L"L1", arm, c);
     }
     void Unavailable(const std::wstring& instanceId) {
         problem.factory.moldManager[problem.factory.moldManager.giTqMold(instanceId)].qAvailable = false;
     }
-    void PartsPerCycle(const std::wstring& mold, std::int32_t parts) {
-        for (TqMold& record : problem.factory.moldManager.molds)
-            if (record.name == mold) record.partsPerCycle = parts;
-    }
-    // A quantity state of PA counted through `countThrough` that allows `allowed` more starts.
-    void Limits(const std::wstring& countThrough, std::int64_t allowed) {
-        auto quantity = std::make_shared<TzProductQuantity>();
-        quantity->productId = L"PA";
-        quantity->moldId = L"MA";
-        quantity->countThroughDay = countThrough;
-        quantity->allowedStartsQty = allowed;
-        candidate.products[L"PA"] = quantity;
-    }
+    // A quantity state of P-A counted through `countThrough` that allows `allowed` more starts.
+    void Limits(const std::wstring& countThrough, std::int64_t allowed) { Quantity(L"P-A", countThrough, allowed); }
 };
 
 const std::vector<std::wstring> kFirst = {kDate};
@@ -180,10 +162,7 @@ TEST(RoomSearch, MovesFindTheirStretchesAndWhyTheyHaveNoRoom) {
           "09-02 M1 K2 1-6 red target_machine_day_not_available"}},
         {"an arm limited to 0 cycles or loaded throughout has no stretch; an unavailable arm is refused",
          [](Room& r) {
-             TzArmCycleBound none;
-             none.armId = L"K2";
-             none.cycleLimit = 0;
-             r.Day().armCycleBounds = {none};
+             r.Bound(L"K2", 0);
              for (std::int32_t cycle = 3; cycle <= 6; ++cycle) r.Load(L"K1", cycle, {AnyOf(L"MB", 1)});
              r.Config(kNext).arms[1].qAvailable = false;
          },
@@ -323,11 +302,11 @@ TEST(RoomSearch, AJobSelectionIsItsProductMoldAndCounts) {
     EXPECT_EQ(gJobAssignmentRoom(room.candidate, room.problem, placed, nullptr), plain);
 
     // A product the problem lacks has no stretches; one without a quantity entry is an error.
-    room.problem.products.pop_back();
-    room.job.productId = L"PB";
+    std::erase_if(room.problem.products, [](const TzNettingProduct& p) { return p.productId == L"P-B"; });
+    room.job.productId = L"P-B";
     room.job.moldId = L"MB";
     EXPECT_TRUE(gJobAssignmentRoom(room.candidate, room.problem, room.job, nullptr).empty());
-    room.candidate.products.erase(L"PB");
+    room.candidate.products.erase(L"P-B");
     EXPECT_THROW(gJobAssignmentRoom(room.candidate, room.problem, room.job, nullptr), std::out_of_range);
 }
 
@@ -518,7 +497,7 @@ std::vector<std::pair<const char*, std::function<void(Room&)>>> gPlans() {
         {"a protected and a stopped cycle",
          [](Room& r) {
              r.Protect(L"K2", 3, 1);
-             r.problem.stoppedPositions.stoppedPositions[{kNext, L"M1", L"K1", 4}] = TzStopRef{L"S1", true, 0};
+             r.Stop(L"K1", 4, kNext);
              r.Load(L"K2", 6, {AnyOf(L"MB", 1)}, kNext);
          }},
         {"two copies of MA",
@@ -541,7 +520,7 @@ TEST(RoomSearch, GreenBeginsPassTheExactCheckAndRefusedOnesFailIt) {
         std::int32_t copies;
     };
     const std::vector<Selection> selections = {
-        {false, L"", 1, 1}, {false, L"", 2, 1}, {true, L"PA", 3, 2}, {true, L"PB", 2, 1}};
+        {false, L"", 1, 1}, {false, L"", 2, 1}, {true, L"P-A", 3, 2}, {true, L"P-B", 2, 1}};
     int judged = 0;
     for (const auto& [plan, setup] : gPlans()) {
         for (const Selection& selection : selections) {
@@ -554,7 +533,7 @@ TEST(RoomSearch, GreenBeginsPassTheExactCheckAndRefusedOnesFailIt) {
                         L"",
                         L"",
                         selection.product,
-                        selection.product == std::wstring(L"PA") ? L"MA" : L"MB",
+                        selection.product == std::wstring(L"P-A") ? L"MA" : L"MB",
                         0,
                         selection.count,
                         selection.copies};
