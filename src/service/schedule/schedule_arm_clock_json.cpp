@@ -38,6 +38,15 @@ void oAppendClockCyclesJson(std::string& out, const TzArmClock& clock) {
 
 }  // namespace
 
+const char* gServeScheduleTimingStateJson(TzClockTimingState state) {
+    switch (state) {
+        case TzClockTimingState::Projected: return "\"projected\"";
+        case TzClockTimingState::Nominal: return "\"nominal\"";
+        case TzClockTimingState::Derived: return "\"derived\"";
+        default: return "\"unknown\"";
+    }
+}
+
 std::string gServeScheduleClockCyclesJson(const TzArmClock& clock) { return gJsonText(clock, oAppendClockCyclesJson); }
 
 std::string gServeScheduleArmClockFields(const TzArmClock& clock) {

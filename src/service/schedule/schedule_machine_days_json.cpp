@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "service/schedule/schedule_arm_clock_json.h"
 #include "service/schedule/schedule_arm_json.h"
 #include "service/schedule/schedule_json_text.h"
 #include "service/schedule/schedule_session.h"
@@ -23,15 +24,6 @@ std::map<TzMachineDayRecordKey, const TzRecord*> gFirstRecordByMachineDay(const 
     std::map<TzMachineDayRecordKey, const TzRecord*> table;
     for (const TzRecord& record : records) table.emplace(TzMachineDayRecordKey{record.date, record.machineId}, &record);
     return table;
-}
-
-const char* gMachineDayTimingStateText(TzClockTimingState state) {
-    switch (state) {
-        case TzClockTimingState::Projected: return "\"projected\"";
-        case TzClockTimingState::Nominal: return "\"nominal\"";
-        case TzClockTimingState::Derived: return "\"derived\"";
-        default: return "\"unknown\"";
-    }
 }
 
 void oAppendMachineDayKnownMinutes(std::string& out, bool qKnown, std::int64_t minutes) {
@@ -97,7 +89,7 @@ void oAppendOneMachineDayJson(std::string& out, const TqServeScheduleSession& se
     oAppendMachineDayKnownMinutes(out, clock.qIdleOvenKnown, clock.idleOvenMinutes);
     oAppendJsonIntegerMembers(out, {{",\"openIssueCount\":", static_cast<std::int64_t>(clock.diagnostics.size())}});
     out += ",\"timingState\":";
-    out += gMachineDayTimingStateText(clock.timingState);
+    out += gServeScheduleTimingStateJson(clock.timingState);
     out += ",\"cycleSpans\":";
     oAppendMachineDayCycleSpans(out, config, clock);
     out += ",\"arms\":[";

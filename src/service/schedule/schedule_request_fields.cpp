@@ -53,6 +53,14 @@ std::string gServeCopyCountJson(std::int32_t copyCount) {
     return ",\"copyCount\":" + std::to_string(copyCount);
 }
 
+TqServeScheduleViolation gServeScheduleMissingMember(std::string_view path, std::string_view key) {
+    return {std::string(path) + "." + std::string(key), "required", std::string(key) + " is required"};
+}
+
+TqServeScheduleViolation gServeScheduleWrongKind(std::string_view path, std::string_view key) {
+    return {std::string(path) + "." + std::string(key), "type", std::string(key) + " has the wrong JSON type"};
+}
+
 bool qServeScheduleParamsObject(const TqServeJsonReader& reader, const TqServeJsonValue& params,
                                 std::vector<TqServeJsonMember>& members, TqServeScheduleViolation& violation) {
     if (params.kind != TqServeJsonKind::Object) {
@@ -69,9 +77,8 @@ bool qServeScheduleRequiredText(std::string_view frame, const std::vector<TqServ
                                 std::string_view key, std::string_view path, std::string& out,
                                 TqServeScheduleViolation& violation) {
     const std::optional<TqServeJsonMember> member = gServeMember(frame, members, key);
-    const std::string memberPath = std::string(path) + "." + std::string(key);
     if (!member) {
-        violation = {memberPath, "required", std::string(key) + " is required"};
+        violation = gServeScheduleMissingMember(path, key);
         return false;
     }
     if (member->value.kind == TqServeJsonKind::String) {
@@ -82,7 +89,7 @@ bool qServeScheduleRequiredText(std::string_view frame, const std::vector<TqServ
             // A string the decoder refuses is the client's mistake too.
         }
     }
-    violation = {memberPath, "type", std::string(key) + " has the wrong JSON type"};
+    violation = gServeScheduleWrongKind(path, key);
     return false;
 }
 

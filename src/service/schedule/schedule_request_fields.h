@@ -44,6 +44,11 @@ struct TqServeScheduleViolation {
     std::string message;
 };
 
+// The violations of a member `key` of an object at `path`: absent (rule "required", "<key> is
+// required") or of the wrong JSON kind (rule "type", "<key> has the wrong JSON type").
+TqServeScheduleViolation gServeScheduleMissingMember(std::string_view path, std::string_view key);
+TqServeScheduleViolation gServeScheduleWrongKind(std::string_view path, std::string_view key);
+
 // The members of the params value; false with path "$.params", rule "type" when it is not an
 // object.
 bool qServeScheduleParamsObject(const TqServeJsonReader& reader, const TqServeJsonValue& params,
