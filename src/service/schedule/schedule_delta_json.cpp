@@ -82,21 +82,22 @@ std::string gServeScheduleDeltaJson(const TqServeScheduleSession& first, const T
     out += ",\"owners\":";
     oAppendSides(out, gOwnersJson(first), gOwnersJson(second));
     out += ",\"changes\":";
-    oAppendJsonArray(out, gDeltaChanges(first, second), [](std::string& text, const TqServeScheduleDeltaChange& change) {
-        text += "{\"date\":";
-        oAppendJsonString(text, change.date);
-        text += ",\"machineId\":";
-        oAppendJsonString(text, change.machineId);
-        text += ",\"armId\":";
-        oAppendJsonString(text, change.armId);
-        text += ",\"cycleIndex\":";
-        oAppendJsonInteger(text, change.cycleIndex);
-        text += ",\"before\":";
-        text += change.before;
-        text += ",\"after\":";
-        text += change.after;
-        text += '}';
-    });
+    oAppendJsonArray(out, gDeltaChanges(first, second),
+                     [](std::string& text, const TqServeScheduleDeltaChange& change) {
+                         text += "{\"date\":";
+                         oAppendJsonString(text, change.date);
+                         text += ",\"machineId\":";
+                         oAppendJsonString(text, change.machineId);
+                         text += ",\"armId\":";
+                         oAppendJsonString(text, change.armId);
+                         text += ",\"cycleIndex\":";
+                         oAppendJsonInteger(text, change.cycleIndex);
+                         text += ",\"before\":";
+                         text += change.before;
+                         text += ",\"after\":";
+                         text += change.after;
+                         text += '}';
+                     });
     out += '}';
     return out;
 }

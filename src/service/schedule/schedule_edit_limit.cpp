@@ -22,8 +22,8 @@ std::uint64_t gServeScheduleApplyByteLimit(const TqServeScheduleSession& session
     constexpr std::uint64_t kDayBound = std::uint64_t{1} << 50;
     if (dayCount >= kDayBound || slotCount > (std::uint64_t{1} << 53) - 5 - 8 * dayCount)
         return kServeScheduleEditAnswerCap;
-    const std::uint64_t base = std::min<std::uint64_t>(8192 + 16384 * dayCount + 2048 * slotCount,
-                                                       kServeScheduleEditAnswerCap);
+    const std::uint64_t base =
+        std::min<std::uint64_t>(8192 + 16384 * dayCount + 2048 * slotCount, kServeScheduleEditAnswerCap);
     return base + std::min(kServeScheduleEditAnswerCap - base, extraBytes);
 }
 

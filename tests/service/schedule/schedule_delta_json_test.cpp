@@ -66,7 +66,8 @@ TqServeScheduleSession gSession(const std::vector<TzMachineDayConfig>& configs, 
         }
         auto slot = std::find_if(day->cycleSlots.begin(), day->cycleSlots.end(),
                                  [&](const TzCycleSlot& s) { return s.cycleIndex == placed.cycleIndex; });
-        if (slot == day->cycleSlots.end()) slot = day->cycleSlots.insert(day->cycleSlots.end(), {placed.cycleIndex, {}});
+        if (slot == day->cycleSlots.end())
+            slot = day->cycleSlots.insert(day->cycleSlots.end(), {placed.cycleIndex, {}});
         slot->armLoads.push_back(placed.load);
     }
     return session;
@@ -78,7 +79,8 @@ std::vector<std::string> gChangeKeys(const std::string& delta) {
     std::vector<std::string> keys;
     for (const auto& change : parsed.at("changes"))
         keys.push_back(change.at("date").get<std::string>() + " " + change.at("machineId").get<std::string>() + " " +
-                       change.at("armId").get<std::string>() + " " + std::to_string(change.at("cycleIndex").get<int>()) +
+                       change.at("armId").get<std::string>() + " " +
+                       std::to_string(change.at("cycleIndex").get<int>()) +
                        (change.at("before").is_null() ? " -" : " B") + (change.at("after").is_null() ? " -" : " A"));
     return keys;
 }
@@ -128,33 +130,35 @@ std::vector<TqDeltaCase> gDeltaCases() {
     const TzMachineDayConfig day1 = gConfig(L"2026-09-01", L"K1", 12, {L"A2", L"A10"});
     const TzMachineDayConfig day0 = gConfig(L"2026-08-31", L"K1", 1, {L"A1"});
     std::vector<TqDeltaCase> cases;
-    cases.push_back({"text order of arms, number order of cycles, earlier date first",
-                     gSession({day1, day0}, {}),
-                     gSession({day1, day0}, {{L"2026-09-01", L"K1", 10, gLoad(L"A2", L"M1")},
-                                             {L"2026-09-01", L"K1", 2, gLoad(L"A2", L"M1")},
-                                             {L"2026-09-01", L"K1", 10, gLoad(L"A10", L"M1")},
-                                             {L"2026-08-31", L"K1", 1, gLoad(L"A1", L"M1")}}),
-                     {"2026-08-31 K1 A1 1 - A", "2026-09-01 K1 A10 10 - A", "2026-09-01 K1 A2 2 - A",
-                      "2026-09-01 K1 A2 10 - A"}});
+    cases.push_back(
+        {"text order of arms, number order of cycles, earlier date first",
+         gSession({day1, day0}, {}),
+         gSession({day1, day0}, {{L"2026-09-01", L"K1", 10, gLoad(L"A2", L"M1")},
+                                 {L"2026-09-01", L"K1", 2, gLoad(L"A2", L"M1")},
+                                 {L"2026-09-01", L"K1", 10, gLoad(L"A10", L"M1")},
+                                 {L"2026-08-31", L"K1", 1, gLoad(L"A1", L"M1")}}),
+         {"2026-08-31 K1 A1 1 - A", "2026-09-01 K1 A10 10 - A", "2026-09-01 K1 A2 2 - A", "2026-09-01 K1 A2 10 - A"}});
     cases.push_back({"a load of product starts alone is no load",
-                     gSession({day0}, {}), gSession({day0}, {{L"2026-08-31", L"K1", 1, gLoad(L"A1", L"M1", true)}}),
+                     gSession({day0}, {}),
+                     gSession({day0}, {{L"2026-08-31", L"K1", 1, gLoad(L"A1", L"M1", true)}}),
                      {}});
     cases.push_back({"a changed mold is a change with both sides",
                      gSession({day0}, {{L"2026-08-31", L"K1", 1, gLoad(L"A1", L"M1")}}),
-                     gSession({day0}, {{L"2026-08-31", L"K1", 1, gLoad(L"A1", L"M2")}}), {"2026-08-31 K1 A1 1 B A"}});
+                     gSession({day0}, {{L"2026-08-31", L"K1", 1, gLoad(L"A1", L"M2")}}),
+                     {"2026-08-31 K1 A1 1 B A"}});
     cases.push_back({"no selected candidate reads as no machine days",
                      gSession({day0}, {{L"2026-08-31", L"K1", 1, gLoad(L"A1", L"M1")}}, false),
-                     gSession({day0}, {{L"2026-08-31", L"K1", 1, gLoad(L"A1", L"M1")}}), {"2026-08-31 K1 A1 1 - A"}});
-    cases.push_back({"loads outside the configured slots and arms are not visited",
-                     gSession({day0, gConfig(L"2026-09-02", L"K1", 0, {L"A1"}), gConfig(L"2026-09-03", L"K1", -3, {L"A1"})},
-                              {}),
-                     gSession({day0, gConfig(L"2026-09-04", L"K1", 1, {L"A1"})},
-                              {{L"2026-08-31", L"K1", 2, gLoad(L"A1", L"M1")},
-                               {L"2026-08-31", L"K1", 1, gLoad(L"B1", L"M1")},
-                               {L"2026-09-02", L"K1", 1, gLoad(L"A1", L"M1")},
-                               {L"2026-09-03", L"K1", 1, gLoad(L"A1", L"M1")},
-                               {L"2026-09-04", L"K1", 1, gLoad(L"A1", L"M1")}}),
-                     {}});
+                     gSession({day0}, {{L"2026-08-31", L"K1", 1, gLoad(L"A1", L"M1")}}),
+                     {"2026-08-31 K1 A1 1 - A"}});
+    cases.push_back(
+        {"loads outside the configured slots and arms are not visited",
+         gSession({day0, gConfig(L"2026-09-02", L"K1", 0, {L"A1"}), gConfig(L"2026-09-03", L"K1", -3, {L"A1"})}, {}),
+         gSession({day0, gConfig(L"2026-09-04", L"K1", 1, {L"A1"})}, {{L"2026-08-31", L"K1", 2, gLoad(L"A1", L"M1")},
+                                                                      {L"2026-08-31", L"K1", 1, gLoad(L"B1", L"M1")},
+                                                                      {L"2026-09-02", L"K1", 1, gLoad(L"A1", L"M1")},
+                                                                      {L"2026-09-03", L"K1", 1, gLoad(L"A1", L"M1")},
+                                                                      {L"2026-09-04", L"K1", 1, gLoad(L"A1", L"M1")}}),
+         {}});
     cases.push_back({"the first load of an arm in the first slot of a cycle counts",
                      gSession({day0}, {{L"2026-08-31", L"K1", 1, gLoad(L"A1", L"M1")}}),
                      gSession({day0}, {{L"2026-08-31", L"K1", 1, gLoad(L"A1", L"M1")},

@@ -53,8 +53,8 @@ TqServeScheduleSession gSession(std::int32_t requiredQty) {
     return session;
 }
 
-const std::vector<std::wstring> kKeptCodes = {L"ZETA", L"HISTORICAL_COMPATIBILITY_RULE_CONFLICT_2", L"SHARINGRULE",
-                                              L"DEMAND", L"process_window", L"ALPHA"};
+const std::vector<std::wstring> kKeptCodes = {
+    L"ZETA", L"HISTORICAL_COMPATIBILITY_RULE_CONFLICT_2", L"SHARINGRULE", L"DEMAND", L"process_window", L"ALPHA"};
 
 TEST(ScheduleSessionRefresh, DropsTheRecomputedFamiliesAndAppendsTheNewNotes) {
     struct TqCase {
