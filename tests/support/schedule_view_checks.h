@@ -19,3 +19,9 @@ inline void oExpectViewMembers(const std::string& written, const std::string& ex
         EXPECT_TRUE(nlohmann::json::accept("{" + written.substr(1) + "}")) << written;
     }
 }
+
+// The result summary of a session whose totals are all zero.
+inline const std::string kServeScheduleZeroSummaryJson =
+    R"({"jobCount":0,"targetToMakeGoodQty":0,"plannedGoodQty":0,"plannedStartsQty":0,"fromStockGoodQty":0,)"
+    R"("notPlacedGoodQty":0,"surplusGoodQty":0,"unmetRequiredGoodQty":0,"lateRequiredGoodQty":0,)"
+    R"("lateRequiredPieceDays":0,"wantedShortGoodQty":0,"openedMachineDayCount":0,"sharingRuleWarningCount":0})";

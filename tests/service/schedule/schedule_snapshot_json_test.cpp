@@ -22,10 +22,7 @@ namespace {
 
 using namespace zarncli;
 
-const std::string kZeroSummary =
-    R"({"jobCount":0,"targetToMakeGoodQty":0,"plannedGoodQty":0,"plannedStartsQty":0,"fromStockGoodQty":0,)"
-    R"("notPlacedGoodQty":0,"surplusGoodQty":0,"unmetRequiredGoodQty":0,"lateRequiredGoodQty":0,)"
-    R"("lateRequiredPieceDays":0,"wantedShortGoodQty":0,"openedMachineDayCount":0,"sharingRuleWarningCount":0})";
+const std::string& kZeroSummary = kServeScheduleZeroSummaryJson;
 
 std::vector<std::string> Keys(const std::string& snapshot) {
     const nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(snapshot);

@@ -1,0 +1,105 @@
+#include "service/schedule/schedule_delta_json.h"
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+#include "service/schedule/schedule_json_text.h"
+#include "service/schedule/schedule_load_json.h"
+#include "service/schedule/schedule_owners_json.h"
+#include "service/schedule/schedule_session.h"
+#include "service/schedule/schedule_session_lookups.h"
+#include "service/schedule/schedule_totals_json.h"
+
+namespace zarncli {
+namespace {
+
+// The first load of the arm in the day's first slot of the cycle; null when either is missing.
+const TzArmLoad* gCycleLoad(const TzMachineDay* day, std::int32_t cycleIndex, const std::wstring& armId) {
+    if (day == nullptr) return nullptr;
+    const auto slot = std::find_if(day->cycleSlots.begin(), day->cycleSlots.end(),
+                                   [&](const TzCycleSlot& s) { return s.cycleIndex == cycleIndex; });
+    if (slot == day->cycleSlots.end()) return nullptr;
+    const auto load = std::find_if(slot->armLoads.begin(), slot->armLoads.end(),
+                                   [&](const TzArmLoad& l) { return l.armId == armId; });
+    return load == slot->armLoads.end() ? nullptr : &*load;
+}
+
+std::vector<TqServeScheduleDeltaChange> gDeltaChanges(const TqServeScheduleSession& first,
+                                                      const TqServeScheduleSession& second) {
+    std::vector<TqServeScheduleDeltaChange> changes;
+    // Only the first session's configurations are visited: a day that the edit's problem alone
+    // configures has no "before" to compare with.
+    for (const TzMachineDayConfig& config : first.problem.machineDayConfigs) {
+        const TzMachineDay* firstDay = gServeScheduleMachineDay(first, config);
+        const TzMachineDay* secondDay = gServeScheduleMachineDay(second, config);
+        for (const TzMachineArm& arm : config.arms) {
+            for (std::int32_t k = 1; k <= config.cycleSlotCount; ++k) {
+                std::string before = gServeScheduleLoadContentJson(gCycleLoad(firstDay, k, arm.armId));
+                std::string after = gServeScheduleLoadContentJson(gCycleLoad(secondDay, k, arm.armId));
+                if (before == after) continue;
+                changes.push_back({config.date, config.machineId, arm.armId, k, std::move(before), std::move(after)});
+            }
+        }
+    }
+    std::stable_sort(changes.begin(), changes.end(), qServeScheduleDeltaChangeLess);
+    return changes;
+}
+
+void oAppendSides(std::string& out, const std::string& before, const std::string& after) {
+    out += "{\"before\":";
+    out += before;
+    out += ",\"after\":";
+    out += after;
+    out += '}';
+}
+
+std::string gOwnersJson(const TqServeScheduleSession& session) {
+    return gServeScheduleOwnersJson(session.problem, session.selected.products, session.jobExceptions);
+}
+
+}  // namespace
+
+std::string gServeScheduleLoadContentJson(const TzArmLoad* load) {
+    if (load == nullptr || (load->moldQtys.empty() && load->services.empty())) return "null";
+    std::string out = "{\"molds\":";
+    out += gServeScheduleMoldsJson(load->moldQtys);
+    out += ",\"products\":";
+    out += gServeScheduleProductsJson(load->products);
+    out += ",\"services\":";
+    out += gServeScheduleServicesJson(load->services);
+    out += '}';
+    return out;
+}
+
+bool qServeScheduleDeltaChangeLess(const TqServeScheduleDeltaChange& a, const TqServeScheduleDeltaChange& b) {
+    return std::tie(a.date, a.machineId, a.armId, a.cycleIndex) < std::tie(b.date, b.machineId, b.armId, b.cycleIndex);
+}
+
+std::string gServeScheduleDeltaJson(const TqServeScheduleSession& first, const TqServeScheduleSession& second) {
+    std::string out = "{\"summary\":";
+    oAppendSides(out, gServeScheduleSummaryJson(first.summary), gServeScheduleSummaryJson(second.summary));
+    out += ",\"owners\":";
+    oAppendSides(out, gOwnersJson(first), gOwnersJson(second));
+    out += ",\"changes\":";
+    oAppendJsonArray(out, gDeltaChanges(first, second),
+                     [](std::string& text, const TqServeScheduleDeltaChange& change) {
+                         text += "{\"date\":";
+                         oAppendJsonString(text, change.date);
+                         text += ",\"machineId\":";
+                         oAppendJsonString(text, change.machineId);
+                         text += ",\"armId\":";
+                         oAppendJsonString(text, change.armId);
+                         text += ",\"cycleIndex\":";
+                         oAppendJsonInteger(text, change.cycleIndex);
+                         text += ",\"before\":";
+                         text += change.before;
+                         text += ",\"after\":";
+                         text += change.after;
+                         text += '}';
+                     });
+    out += '}';
+    return out;
+}
+
+}  // namespace zarncli

@@ -1,0 +1,36 @@
+#pragma once
+// What a manual edit changes in a schedule document, as the compact JSON "delta" of the preview
+// and apply answers: the plan totals and the demand owners before and after, and every arm cycle
+// of the first session's configured machine days whose load differs between the two sessions,
+// sorted by date, machine, arm and cycle. Both sessions are only read.
+#include <cstdint>
+#include <string>
+
+#include "scheduler/solve/schedule_records.h"
+
+namespace zarncli {
+
+struct TqServeScheduleSession;
+
+// One arm cycle whose load text differs between the two sessions.
+struct TqServeScheduleDeltaChange {
+    std::wstring date;
+    std::wstring machineId;
+    std::wstring armId;
+    std::int32_t cycleIndex = 0;  // from 1
+    std::string before;           // load text in the first session
+    std::string after;            // load text in the second session
+};
+
+// The delta from `first` (before the edit) to `second` (after it).
+std::string gServeScheduleDeltaJson(const TqServeScheduleSession& first, const TqServeScheduleSession& second);
+
+// {"molds","products","services"} of the load; null for no load and for a load that holds
+// neither molds nor services (product starts alone make no load).
+std::string gServeScheduleLoadContentJson(const TzArmLoad* load);
+
+// Date, machine id and arm id in text order, then the cycle index in number order: on one
+// machine day arm "A10" comes before "A2", cycle 2 before cycle 10.
+bool qServeScheduleDeltaChangeLess(const TqServeScheduleDeltaChange& a, const TqServeScheduleDeltaChange& b);
+
+}  // namespace zarncli
