@@ -39,7 +39,7 @@ struct TzChoiceCall {
     std::wstring previousLoadKey;
     std::wstring pairReason;
     std::wstring groupReason;
-    TzAllocationIndexes indexes;
+    TzProposalMemo memo;
     TzPhysicalGroups keptGroups;
     std::vector<TzCandidateChoice> choices;
     // The group of each open job's mold, by job index; null for a job without remaining demand.
@@ -50,7 +50,7 @@ struct TzChoiceCall {
     }
     void oPropose(const std::vector<TzCandidateMoldUse>& uses, const std::wstring& reasonCode) {
         oTryAddCandidateChoice(config, arm, problem, beamState, uses, cycleIndex, counter, reasonCode,
-                               previousLoadKey, layoutCache, rejectedCandidates, keptGroups, choices, &indexes);
+                               previousLoadKey, layoutCache, rejectedCandidates, keptGroups, choices, &memo);
     }
     void oRefuse(const std::vector<TzCandidateMoldUse>& uses, const std::wstring& reasonCode,
                  const TzSharingExplanation* sharing = nullptr) {
@@ -62,7 +62,7 @@ struct TzChoiceCall {
         TzArmLoadCandidate candidate =
             gArmLoadCandidate(config, arm, beamState.jobStates, uses, cycleIndex, counter, reasonCode);
         if (sharing != nullptr) candidate.sharing = *sharing;
-        oAssessCandidateEvidence(candidate, problem);
+        oAssessCandidateEvidence(candidate, problem, &memo);
         oRememberRejectedCandidate(rejectedCandidates, candidate);
     }
 };
@@ -265,7 +265,7 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
                       gArmPreviousLoadKey(beamState, arm.armId, cycleIndex),
                       gPairReasonCode(problem),
                       gMoldGroupReasonCode(problem),
-                      gAllocationIndexes(problem, beamState.jobStates),
+                      {TzAllocationMemo{gAllocationIndexes(problem, beamState.jobStates), {}, {}}, {}, {}, {}},
                       {},
                       {},
                       {}};

@@ -106,9 +106,8 @@ void oSetProducts(const TzProblem& problem, const TzBeamState& beamState, TzArmL
                              *productsByMold);
 }
 
-// Private quantities of the choice from the candidate's products; its gains and jobs emptied.
-void oStartAllocationFromProducts(const TzProblem& problem, const TzBeamState& beamState,
-                                  TzCandidateChoice& choice) {
+// The choice's gains, jobs and private quantities emptied.
+void oResetAllocation(TzCandidateChoice& choice) {
     TzArmLoadCandidate& candidate = choice.candidate;
     choice.jobTakes.clear();
     choice.productQuantities.clear();
@@ -116,6 +115,13 @@ void oStartAllocationFromProducts(const TzProblem& problem, const TzBeamState& b
     candidate.jobId.clear();
     candidate.productId.clear();
     candidate.moldId = candidate.moldQtys.empty() ? std::wstring() : candidate.moldQtys.front().moldId;
+}
+
+// Private quantities of the choice from the candidate's products; its gains and jobs emptied.
+void oStartAllocationFromProducts(const TzProblem& problem, const TzBeamState& beamState,
+                                  TzCandidateChoice& choice) {
+    TzArmLoadCandidate& candidate = choice.candidate;
+    oResetAllocation(choice);
     for (const TzProductStarts& starts : candidate.products)
         choice.productQuantities.emplace(starts.productId, beamState.productQuantities.at(starts.productId));
     oAddProductStarts(problem, choice.productQuantities, candidate.date, candidate.machineId, candidate.armId,
@@ -211,12 +217,53 @@ void oAllocateCandidateProducts(const TzProblem& problem, const TzBeamState& bea
 }
 
 void oSetCandidateProducts(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
-                           const TzAllocationIndexes& indexes) {
-    oSetProducts(problem, beamState, choice.candidate, &indexes.productsByMold);
+                           TzAllocationMemo& memo) {
+    TzArmLoadCandidate& candidate = choice.candidate;
+    candidate.products.clear();
+    for (const TzMoldQty& moldQty : candidate.moldQtys) {
+        auto [entry, made] = memo.productsByMoldQty.try_emplace({moldQty.moldId, moldQty.qty});
+        if (made) {
+            try {
+                entry->second = gCycleProducts(problem, beamState.productQuantities, candidate.machineId, {moldQty},
+                                               memo.indexes.productsByMold);
+            } catch (...) {
+                memo.productsByMoldQty.erase(entry);
+                throw;
+            }
+        }
+        candidate.products.insert(candidate.products.end(), entry->second.begin(), entry->second.end());
+    }
 }
 
 void oFinishCandidateAllocation(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
-                                const TzAllocationIndexes& indexes) {
-    oStartAllocationFromProducts(problem, beamState, choice);
-    oAddIndexedJobGains(beamState, choice, indexes.jobsByProduct);
+                                TzAllocationMemo& memo) {
+    TzArmLoadCandidate& candidate = choice.candidate;
+    bool qEachProductOnce = true;
+    for (std::size_t i = 0; i < candidate.products.size() && qEachProductOnce; ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (candidate.products[j].productId == candidate.products[i].productId) qEachProductOnce = false;
+    if (!qEachProductOnce) {
+        // Starts of one product from two entries add up in one quantity; nothing to share.
+        oStartAllocationFromProducts(problem, beamState, choice);
+    } else {
+        oResetAllocation(choice);
+        for (const TzProductStarts& starts : candidate.products) {
+            const std::shared_ptr<const TzProductQuantity>& before = beamState.productQuantities.at(starts.productId);
+            auto [entry, made] =
+                memo.quantityAfterStarts.try_emplace({before.get(), starts.moldId, starts.startsQty});
+            if (made) {
+                try {
+                    TzProductQuantityMap one{{starts.productId, before}};
+                    oAddProductStarts(problem, one, candidate.date, candidate.machineId, candidate.armId,
+                                      candidate.cycleIndex, {starts});
+                    entry->second = std::move(one.begin()->second);
+                } catch (...) {
+                    memo.quantityAfterStarts.erase(entry);
+                    throw;
+                }
+            }
+            choice.productQuantities.emplace(starts.productId, entry->second);
+        }
+    }
+    oAddIndexedJobGains(beamState, choice, memo.indexes.jobsByProduct);
 }
