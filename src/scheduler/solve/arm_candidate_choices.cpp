@@ -63,7 +63,7 @@ struct TzChoiceCall {
             gArmLoadCandidate(config, arm, beamState.jobStates, uses, cycleIndex, counter, reasonCode);
         if (sharing != nullptr) candidate.sharing = *sharing;
         oAssessCandidateEvidence(candidate, problem, &memo);
-        oRememberRejectedCandidate(rejectedCandidates, candidate);
+        oRememberRejectedCandidate(rejectedCandidates, std::move(candidate));
     }
 };
 
@@ -265,7 +265,7 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
                       gArmPreviousLoadKey(beamState, arm.armId, cycleIndex),
                       gPairReasonCode(problem),
                       gMoldGroupReasonCode(problem),
-                      {TzAllocationMemo{gAllocationIndexes(problem, beamState.jobStates), {}, {}}, {}, {}, {}},
+                      {TzAllocationMemo{gAllocationIndexes(problem, beamState.jobStates), {}, {}, {}}, {}, {}, {}},
                       {},
                       {},
                       {}};
@@ -312,13 +312,20 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
         oProposePairs(call, i, partners);
     }
 
-    std::vector<TzCandidateChoice> choices = std::move(call.choices);
-    std::stable_sort(choices.begin(), choices.end(), qCandidateChoiceBetter);
+    // The order is found on places rather than by moving the heavy records about.
+    std::vector<std::size_t> order(call.choices.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&call](std::size_t a, std::size_t b) {
+        return qCandidateChoiceBetter(call.choices[a], call.choices[b]);
+    });
+    std::vector<TzCandidateChoice> choices;
+    choices.reserve(order.size());
+    for (const std::size_t i : order) choices.push_back(std::move(call.choices[i]));
     while (choices.size() > kArmChoiceLimit) {
         TzArmLoadCandidate dropped = std::move(choices.back().candidate);
         choices.pop_back();
         dropped.reasonCode = L"arm_candidate_limit";
-        oRememberRejectedCandidate(rejectedCandidates, dropped);
+        oRememberRejectedCandidate(rejectedCandidates, std::move(dropped));
     }
     return choices;
 }

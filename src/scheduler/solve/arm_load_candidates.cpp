@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "foundation/decimal_text.h"
+
 #include "scheduler/demand/job_states.h"
 #include "scheduler/demand/quantity_state.h"
 #include "scheduler/demand/sharing_decisions.h"
@@ -69,7 +71,8 @@ void oRememberProposal(TzProposal& proposal, const TzProblem& problem, const TzB
                        std::vector<TzArmLoadCandidate>& rejectedCandidates) {
     if (rejectedCandidates.size() >= kRejectedCandidateLimit) return;
     proposal.oFinish(problem, beamState);
-    oRememberRejectedCandidate(rejectedCandidates, proposal.choice.candidate);
+    // The refused proposal is not looked at again.
+    oRememberRejectedCandidate(rejectedCandidates, std::move(proposal.choice.candidate));
 }
 
 // The sharing and thermal checks of a built proposal; a refusal is remembered.
@@ -152,8 +155,17 @@ TzArmLoadCandidate gArmLoadCandidate(const TzMachineDayConfig& config, const TzM
                                      const std::vector<TzCandidateMoldUse>& moldUses, std::int32_t cycleIndex,
                                      std::int32_t& counter, const std::wstring& reasonCode) {
     TzArmLoadCandidate candidate;
-    candidate.candidateId = config.date + L"|" + config.machineId + L"|C" + std::to_wstring(cycleIndex) + L"|" +
-                            arm.armId + L"|" + std::to_wstring(counter);
+    std::wstring& id = candidate.candidateId;
+    id.reserve(config.date.size() + config.machineId.size() + arm.armId.size() + 32);
+    id += config.date;
+    id += L"|";
+    id += config.machineId;
+    id += L"|C";
+    oAppendDecimal(id, cycleIndex);
+    id += L"|";
+    id += arm.armId;
+    id += L"|";
+    oAppendDecimal(id, counter);
     counter = gWrapped(static_cast<std::uint32_t>(counter) + 1u);
     candidate.date = config.date;
     candidate.machineId = config.machineId;
@@ -256,6 +268,10 @@ void oRememberRejectedCandidate(std::vector<TzArmLoadCandidate>& list, const TzA
     if (list.size() < kRejectedCandidateLimit) list.push_back(candidate);
 }
 
+void oRememberRejectedCandidate(std::vector<TzArmLoadCandidate>& list, TzArmLoadCandidate&& candidate) {
+    if (list.size() < kRejectedCandidateLimit) list.push_back(std::move(candidate));
+}
+
 std::int32_t gCandidateRankValue(const std::vector<TzJobState>& jobStates,
                                  const std::vector<TzCandidateMoldUse>& moldUses,
                                  const std::vector<TzCandidateServiceChange>& serviceChanges,
@@ -265,13 +281,20 @@ std::int32_t gCandidateRankValue(const std::vector<TzJobState>& jobStates,
         std::int64_t weight = 0;
     };
     std::uint32_t value = 0;
-    std::map<std::wstring, Weighted> byMold;
+    // A load has few molds, so a short list found by the id does; the per-mold shares are summed
+    // in 32 bits, where the order does not matter.
+    std::vector<std::pair<const std::wstring*, Weighted>> byMold;
+    const auto weightedOf = [&byMold](const std::wstring& moldId) -> Weighted& {
+        for (auto& [id, weighted] : byMold)
+            if (*id == moldId) return weighted;
+        return byMold.emplace_back(&moldId, Weighted{}).second;
+    };
     for (const TzCandidateServiceChange& change : serviceChanges) {
         value += 1000u * static_cast<std::uint32_t>(change.requiredGain) +
                  300u * static_cast<std::uint32_t>(change.deferrableGain);
         const TzJobState& state = jobStates.at(static_cast<std::size_t>(change.jobIndex));
         if (state.job == nullptr) throw std::logic_error("a service change names a job state without its job");
-        Weighted& weighted = byMold[state.job->moldId];
+        Weighted& weighted = weightedOf(state.job->moldId);
         const std::int64_t merit = std::int64_t{state.job->priority} + gJobSortRankBonus(state);
         // Wrapped like the 64-bit sums they stand for; the products stay far inside 64 bits.
         weighted.sum = static_cast<std::int64_t>(static_cast<std::uint64_t>(weighted.sum) +

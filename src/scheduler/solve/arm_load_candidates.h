@@ -73,6 +73,7 @@ bool qApplyLayoutCheck(TzArmLoadCandidate& candidate, const TzMachineArm& arm, c
 
 // Keeps a copy while the list holds fewer than kRejectedCandidateLimit entries.
 void oRememberRejectedCandidate(std::vector<TzArmLoadCandidate>& list, const TzArmLoadCandidate& candidate);
+void oRememberRejectedCandidate(std::vector<TzArmLoadCandidate>& list, TzArmLoadCandidate&& candidate);
 
 // Demand served, the jobs' priority and rank bonus weighted by their gains per mold, the arm's
 // previous plate kept (+500) or changed (-250), copies and molds; wraps in 32 bits.

@@ -134,15 +134,10 @@ void oStartAllocation(const TzProblem& problem, const TzBeamState& beamState, Tz
     oStartAllocationFromProducts(problem, beamState, choice);
 }
 
-// The gain of job state i, when its product is one the choice touches and its cover changes.
-void oAddJobGain(const TzBeamState& beamState, TzCandidateChoice& choice, std::size_t i) {
+// The gain of job state i from its account before and after the choice, when its cover changes.
+void oAddJobGainOfAccounts(TzCandidateChoice& choice, std::size_t i, const TzJob& job, const TzJobAccount* was,
+                           const TzJobAccount* now) {
     TzArmLoadCandidate& candidate = choice.candidate;
-    const TzJob* job = beamState.jobStates[i].job;
-    if (job == nullptr) return;
-    const auto after = choice.productQuantities.find(job->productId);
-    if (after == choice.productQuantities.end()) return;
-    const TzJobAccount* was = gAccountOf(*beamState.productQuantities.at(job->productId), job->jobId);
-    const TzJobAccount* now = gAccountOf(*after->second, job->jobId);
     if (was == nullptr || now == nullptr)
         throw std::logic_error("a job of a touched product has no account in its product quantity");
     const std::int32_t required = gWrapped(now->plannedRequiredGoodQty - was->plannedRequiredGoodQty);
@@ -151,11 +146,21 @@ void oAddJobGain(const TzBeamState& beamState, TzCandidateChoice& choice, std::s
     const auto index = static_cast<std::int32_t>(i);
     choice.jobTakes.push_back(TzCandidateServiceChange{index, gWrapped(std::int64_t{required} + deferrable),
                                                        required, deferrable});
-    candidate.jobIds.push_back(job->jobId);
+    candidate.jobIds.push_back(job.jobId);
     if (candidate.jobId.empty()) {
-        candidate.jobId = job->jobId;
-        candidate.productId = job->productId;
+        candidate.jobId = job.jobId;
+        candidate.productId = job.productId;
     }
+}
+
+// The gain of job state i, when its product is one the choice touches and its cover changes.
+void oAddJobGain(const TzBeamState& beamState, TzCandidateChoice& choice, std::size_t i) {
+    const TzJob* job = beamState.jobStates[i].job;
+    if (job == nullptr) return;
+    const auto after = choice.productQuantities.find(job->productId);
+    if (after == choice.productQuantities.end()) return;
+    oAddJobGainOfAccounts(choice, i, *job, gAccountOf(*beamState.productQuantities.at(job->productId), job->jobId),
+                          gAccountOf(*after->second, job->jobId));
 }
 
 }  // namespace
@@ -203,6 +208,7 @@ void oAllocateCandidateProducts(const TzProblem& problem, const TzBeamState& bea
 
 TzAllocationIndexes gAllocationIndexes(const TzProblem& problem, const std::vector<TzJobState>& jobStates) {
     TzAllocationIndexes indexes;
+    indexes.jobsByProduct.reserve(problem.products.size());
     for (std::size_t i = 0; i < jobStates.size(); ++i) {
         if (jobStates[i].job != nullptr)
             indexes.jobsByProduct[jobStates[i].job->productId].push_back(static_cast<std::int32_t>(i));
@@ -235,6 +241,55 @@ void oSetCandidateProducts(const TzProblem& problem, const TzBeamState& beamStat
     }
 }
 
+namespace {
+
+// The account of a job in a quantity of its product, looked for first in the beam state's
+// quantity and then known by its place; a place that holds another owner is searched again.
+const TzJobAccount* gMemoAccountOf(const TzProductQuantity& quantity, const TzJob& job, std::size_t jobIndex,
+                                   std::vector<std::int64_t>& places) {
+    std::int64_t& place = places[jobIndex];
+    if (place == -2) {
+        const TzJobAccount* found = gAccountOf(quantity, job.jobId);
+        place = found == nullptr ? -1 : found - quantity.accounts.data();
+        return found;
+    }
+    // Working a quantity out again changes no account's owner or place, so the first account of
+    // the owner there is the first here.
+    if (place >= 0 && static_cast<std::size_t>(place) < quantity.accounts.size() &&
+        quantity.accounts[static_cast<std::size_t>(place)].ownerId == job.jobId)
+        return &quantity.accounts[static_cast<std::size_t>(place)];
+    return gAccountOf(quantity, job.jobId);
+}
+
+// The gains of every job of the touched products, in job-state order; each product's quantities
+// before and after are found once.
+void oAddMemoJobGains(const TzBeamState& beamState, TzCandidateChoice& choice, TzAllocationMemo& memo) {
+    struct Touched {
+        std::int32_t jobIndex;
+        const TzProductQuantity* before;
+        const TzProductQuantity* after;
+    };
+    std::vector<Touched> touched;
+    for (const auto& [productId, quantity] : choice.productQuantities) {
+        const auto jobs = memo.indexes.jobsByProduct.find(productId);
+        if (jobs == memo.indexes.jobsByProduct.end()) continue;
+        const TzProductQuantity* before = beamState.productQuantities.at(productId).get();
+        for (const std::int32_t i : jobs->second) touched.push_back({i, before, quantity.get()});
+    }
+    std::sort(touched.begin(), touched.end(),
+              [](const Touched& a, const Touched& b) { return a.jobIndex < b.jobIndex; });
+    if (memo.accountPlaceByJob.size() != beamState.jobStates.size())
+        memo.accountPlaceByJob.assign(beamState.jobStates.size(), -2);
+    for (const Touched& entry : touched) {
+        const auto i = static_cast<std::size_t>(entry.jobIndex);
+        const TzJob& job = *beamState.jobStates[i].job;
+        const TzJobAccount* was = gMemoAccountOf(*entry.before, job, i, memo.accountPlaceByJob);
+        oAddJobGainOfAccounts(choice, i, job, was, gMemoAccountOf(*entry.after, job, i, memo.accountPlaceByJob));
+    }
+}
+
+}  // namespace
+
 void oFinishCandidateAllocation(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
                                 TzAllocationMemo& memo) {
     TzArmLoadCandidate& candidate = choice.candidate;
@@ -265,5 +320,5 @@ void oFinishCandidateAllocation(const TzProblem& problem, const TzBeamState& bea
             choice.productQuantities.emplace(starts.productId, entry->second);
         }
     }
-    oAddIndexedJobGains(beamState, choice, memo.indexes.jobsByProduct);
+    oAddMemoJobGains(beamState, choice, memo);
 }

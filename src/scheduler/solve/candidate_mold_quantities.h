@@ -74,6 +74,9 @@ struct TzAllocationMemo {
     std::map<std::pair<std::wstring, std::int32_t>, std::vector<TzProductStarts>> productsByMoldQty;
     std::map<std::tuple<const TzProductQuantity*, std::wstring, std::int64_t>, std::shared_ptr<const TzProductQuantity>>
         quantityAfterStarts;
+    // Where each job's account stands among its product's accounts, by job index; -2 until
+    // looked for, -1 for none.
+    std::vector<std::int64_t> accountPlaceByJob;
 };
 // The same allocation in two steps, for callers that may drop the candidate on its products
 // alone: the first sets only the candidate's products; the second, run only after the first,
