@@ -26,6 +26,28 @@ struct TzMoldGroup {
 
 using TzMoldGroups = std::map<std::wstring, TzMoldGroup>;
 
+// The number of choices at which the call drops those that rank below the limit.
+constexpr std::size_t kPrunedChoiceCount = 64;
+
+// The choices best first, in their order of arrival among equals.
+void oOrderChoices(std::vector<TzCandidateChoice>& choices) {
+    // The order is found on places rather than by moving the heavy records about.
+    std::vector<std::size_t> order(choices.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&choices](std::size_t a, std::size_t b) {
+        return qCandidateChoiceBetter(choices[a], choices[b]);
+    });
+    std::vector<TzCandidateChoice> ordered;
+    ordered.reserve(order.size());
+    for (const std::size_t i : order) ordered.push_back(std::move(choices[i]));
+    choices = std::move(ordered);
+}
+
+void oKeepBestChoices(std::vector<TzCandidateChoice>& choices) {
+    oOrderChoices(choices);
+    choices.erase(choices.begin() + static_cast<std::ptrdiff_t>(kArmChoiceLimit), choices.end());
+}
+
 // Everything one call hands to its proposals.
 struct TzChoiceCall {
     const TzMachineDayConfig& config;
@@ -51,6 +73,10 @@ struct TzChoiceCall {
     void oPropose(const std::vector<TzCandidateMoldUse>& uses, const std::wstring& reasonCode) {
         oTryAddCandidateChoice(config, arm, problem, beamState, uses, cycleIndex, counter, reasonCode,
                                previousLoadKey, layoutCache, rejectedCandidates, keptGroups, choices, &memo);
+        // Once the list of refusals is full, a choice ranked below the limit can never be kept
+        // nor remembered (later choices only push it further down), so it goes at once.
+        if (choices.size() >= kPrunedChoiceCount && rejectedCandidates.size() >= kRejectedCandidateLimit)
+            oKeepBestChoices(choices);
     }
     void oRefuse(const std::vector<TzCandidateMoldUse>& uses, const std::wstring& reasonCode,
                  const TzSharingExplanation* sharing = nullptr) {
@@ -312,15 +338,8 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
         oProposePairs(call, i, partners);
     }
 
-    // The order is found on places rather than by moving the heavy records about.
-    std::vector<std::size_t> order(call.choices.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&call](std::size_t a, std::size_t b) {
-        return qCandidateChoiceBetter(call.choices[a], call.choices[b]);
-    });
-    std::vector<TzCandidateChoice> choices;
-    choices.reserve(order.size());
-    for (const std::size_t i : order) choices.push_back(std::move(call.choices[i]));
+    std::vector<TzCandidateChoice> choices = std::move(call.choices);
+    oOrderChoices(choices);
     while (choices.size() > kArmChoiceLimit) {
         TzArmLoadCandidate dropped = std::move(choices.back().candidate);
         choices.pop_back();
