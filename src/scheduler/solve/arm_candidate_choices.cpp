@@ -29,24 +29,22 @@ using TzMoldGroups = std::map<std::wstring, TzMoldGroup>;
 // The number of choices at which the call drops those that rank below the limit.
 constexpr std::size_t kPrunedChoiceCount = 64;
 
-// The choices best first, in their order of arrival among equals.
-void oOrderChoices(std::vector<TzCandidateChoice>& choices) {
-    // The order is found on places rather than by moving the heavy records about.
+// The first `count` choices best first, in their order of arrival among equals; the rest go.
+// The order is found on places rather than by moving the heavy records about.
+void oOrderChoices(std::vector<TzCandidateChoice>& choices, std::size_t count) {
     std::vector<std::size_t> order(choices.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&choices](std::size_t a, std::size_t b) {
         return qCandidateChoiceBetter(choices[a], choices[b]);
     });
+    if (order.size() > count) order.resize(count);
     std::vector<TzCandidateChoice> ordered;
     ordered.reserve(order.size());
     for (const std::size_t i : order) ordered.push_back(std::move(choices[i]));
     choices = std::move(ordered);
 }
 
-void oKeepBestChoices(std::vector<TzCandidateChoice>& choices) {
-    oOrderChoices(choices);
-    choices.erase(choices.begin() + static_cast<std::ptrdiff_t>(kArmChoiceLimit), choices.end());
-}
+void oKeepBestChoices(std::vector<TzCandidateChoice>& choices) { oOrderChoices(choices, kArmChoiceLimit); }
 
 // Everything one call hands to its proposals.
 struct TzChoiceCall {
@@ -339,7 +337,7 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
     }
 
     std::vector<TzCandidateChoice> choices = std::move(call.choices);
-    oOrderChoices(choices);
+    oOrderChoices(choices, choices.size());
     while (choices.size() > kArmChoiceLimit) {
         TzArmLoadCandidate dropped = std::move(choices.back().candidate);
         choices.pop_back();

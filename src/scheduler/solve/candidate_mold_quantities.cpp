@@ -208,7 +208,6 @@ void oAllocateCandidateProducts(const TzProblem& problem, const TzBeamState& bea
 
 TzAllocationIndexes gAllocationIndexes(const TzProblem& problem, const std::vector<TzJobState>& jobStates) {
     TzAllocationIndexes indexes;
-    indexes.jobsByProduct.reserve(problem.products.size());
     for (std::size_t i = 0; i < jobStates.size(); ++i) {
         if (jobStates[i].job != nullptr)
             indexes.jobsByProduct[jobStates[i].job->productId].push_back(static_cast<std::int32_t>(i));
