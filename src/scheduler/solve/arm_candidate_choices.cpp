@@ -289,7 +289,7 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
                       gArmPreviousLoadKey(beamState, arm.armId, cycleIndex),
                       gPairReasonCode(problem),
                       gMoldGroupReasonCode(problem),
-                      {TzAllocationMemo{gAllocationIndexes(problem, beamState.jobStates), {}, {}, {}}, {}, {}, {}},
+                      {TzAllocationMemo{gAllocationIndexes(problem, beamState.jobStates), {}, {}, {}, {}}, {}, {}, {}},
                       {},
                       {},
                       {}};

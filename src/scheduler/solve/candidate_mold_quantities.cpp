@@ -226,15 +226,18 @@ void oSetCandidateProducts(const TzProblem& problem, const TzBeamState& beamStat
     TzArmLoadCandidate& candidate = choice.candidate;
     candidate.products.clear();
     for (const TzMoldQty& moldQty : candidate.moldQtys) {
-        auto [entry, made] = memo.productsByMoldQty.try_emplace({moldQty.moldId, moldQty.qty});
-        if (made) {
-            try {
-                entry->second = gCycleProducts(problem, beamState.productQuantities, candidate.machineId, {moldQty},
-                                               memo.indexes.productsByMold);
-            } catch (...) {
-                memo.productsByMoldQty.erase(entry);
-                throw;
-            }
+        auto entry = memo.productsByMoldQty.find({moldQty.moldId, moldQty.qty});
+        if (entry == memo.productsByMoldQty.end()) {
+            auto demand = memo.cycleDemandByMold.find(moldQty.moldId);
+            if (demand == memo.cycleDemandByMold.end())
+                demand = memo.cycleDemandByMold
+                             .emplace(moldQty.moldId,
+                                      gMoldCycleDemand(problem, beamState.productQuantities, candidate.machineId,
+                                                       moldQty.moldId, memo.indexes.productsByMold))
+                             .first;
+            std::vector<TzProductStarts> products;
+            oAppendMoldCycleProducts(products, demand->second, moldQty.qty);
+            entry = memo.productsByMoldQty.emplace(std::pair{moldQty.moldId, moldQty.qty}, std::move(products)).first;
         }
         candidate.products.insert(candidate.products.end(), entry->second.begin(), entry->second.end());
     }
