@@ -11,16 +11,8 @@
 
 namespace {
 
-struct TzCycleCandidate {
-    const TzProductQuantity* entry = nullptr;
-    std::int64_t startsGiven = 0;
-    std::int64_t openGoodQty = 0;
-};
-
-struct TzOpenDemand {
-    std::size_t candidate = 0;
-    const TzObligation* obligation = nullptr;
-};
+using TzCycleCandidate = TzMoldCycleDemand::TzCandidate;
+using TzOpenDemand = TzMoldCycleDemand::TzOpen;
 
 std::vector<TzOpenDemand> gOpenDemand(const TzProblem& problem, const std::vector<TzCycleCandidate>& candidates,
                                       const std::wstring& machineId) {
@@ -44,9 +36,9 @@ std::vector<TzOpenDemand> gOpenDemand(const TzProblem& problem, const std::vecto
     return open;
 }
 
-void oShareCycle(const TzProblem& problem, const std::wstring& machineId, std::vector<TzCycleCandidate>& candidates,
+void oShareCycle(const std::vector<TzOpenDemand>& open, std::vector<TzCycleCandidate>& candidates,
                  std::int64_t capacity) {
-    for (const TzOpenDemand& demand : gOpenDemand(problem, candidates, machineId)) {
+    for (const TzOpenDemand& demand : open) {
         TzCycleCandidate& candidate = candidates[demand.candidate];
         const TzProductQuantity& entry = *candidate.entry;
         candidate.openGoodQty += demand.obligation->remainingGoodQty;
@@ -86,15 +78,13 @@ std::vector<TzProductStarts> gSharedCycleProducts(const TzProblem& problem, cons
             candidates.push_back({quantities.at(product.productId).get()});
         });
         if (candidates.empty()) continue;
-        const TqMold* mold = problem.factory.moldManager.gMoldByMoldId(moldQty.moldId);
-        if (mold == nullptr) throw std::out_of_range("cycle products of an unknown mold");
-        // A negative copy count would hand out negative starts; it makes nothing.
-        const std::int64_t capacity = std::int64_t{mold->partsPerCycle} * std::max<std::int32_t>(0, moldQty.qty);
-        oShareCycle(problem, machineId, candidates, capacity);
-        for (const TzCycleCandidate& candidate : candidates) {
-            if (candidate.startsGiven > 0)
-                productStarts.push_back({candidate.entry->productId, moldQty.moldId, candidate.startsGiven});
-        }
+        TzMoldCycleDemand demand;
+        demand.mold = problem.factory.moldManager.gMoldByMoldId(moldQty.moldId);
+        if (demand.mold == nullptr) throw std::out_of_range("cycle products of an unknown mold");
+        demand.moldId = moldQty.moldId;
+        demand.open = gOpenDemand(problem, candidates, machineId);
+        demand.candidates = std::move(candidates);
+        oAppendMoldCycleProducts(productStarts, demand, moldQty.qty);
     }
     return productStarts;
 }
@@ -108,6 +98,35 @@ std::vector<TzProductStarts> gCycleProducts(const TzProblem& problem, const TzPr
                                     for (const TzNettingProduct& product : problem.products)
                                         if (product.moldId == moldId) take(product);
                                 });
+}
+
+TzMoldCycleDemand gMoldCycleDemand(const TzProblem& problem, const TzProductQuantityMap& quantities,
+                                    const std::wstring& machineId, const std::wstring& moldId,
+                                    const TzProductIndexesByMold& productsByMold) {
+    TzMoldCycleDemand demand;
+    demand.moldId = moldId;
+    const auto found = productsByMold.find(moldId);
+    if (found == productsByMold.end()) return demand;
+    for (const std::size_t i : found->second)
+        demand.candidates.push_back({quantities.at(problem.products.at(i).productId).get()});
+    if (demand.candidates.empty()) return demand;
+    demand.mold = problem.factory.moldManager.gMoldByMoldId(moldId);
+    if (demand.mold == nullptr) throw std::out_of_range("cycle products of an unknown mold");
+    demand.open = gOpenDemand(problem, demand.candidates, machineId);
+    return demand;
+}
+
+void oAppendMoldCycleProducts(std::vector<TzProductStarts>& productStarts, const TzMoldCycleDemand& demand,
+                              std::int32_t copies) {
+    if (demand.candidates.empty()) return;
+    std::vector<TzCycleCandidate> candidates = demand.candidates;
+    // A negative copy count would hand out negative starts; it makes nothing.
+    const std::int64_t capacity = std::int64_t{demand.mold->partsPerCycle} * std::max<std::int32_t>(0, copies);
+    oShareCycle(demand.open, candidates, capacity);
+    for (const TzCycleCandidate& candidate : candidates) {
+        if (candidate.startsGiven > 0)
+            productStarts.push_back({candidate.entry->productId, demand.moldId, candidate.startsGiven});
+    }
 }
 
 TzProductIndexesByMold gProductIndexesByMold(const TzProblem& problem) {

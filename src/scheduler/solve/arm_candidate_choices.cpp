@@ -26,6 +26,26 @@ struct TzMoldGroup {
 
 using TzMoldGroups = std::map<std::wstring, TzMoldGroup>;
 
+// The number of choices at which the call drops those that rank below the limit.
+constexpr std::size_t kPrunedChoiceCount = 64;
+
+// The first `count` choices best first, in their order of arrival among equals; the rest go.
+// The order is found on places rather than by moving the heavy records about.
+void oOrderChoices(std::vector<TzCandidateChoice>& choices, std::size_t count) {
+    std::vector<std::size_t> order(choices.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&choices](std::size_t a, std::size_t b) {
+        return qCandidateChoiceBetter(choices[a], choices[b]);
+    });
+    if (order.size() > count) order.resize(count);
+    std::vector<TzCandidateChoice> ordered;
+    ordered.reserve(order.size());
+    for (const std::size_t i : order) ordered.push_back(std::move(choices[i]));
+    choices = std::move(ordered);
+}
+
+void oKeepBestChoices(std::vector<TzCandidateChoice>& choices) { oOrderChoices(choices, kArmChoiceLimit); }
+
 // Everything one call hands to its proposals.
 struct TzChoiceCall {
     const TzMachineDayConfig& config;
@@ -39,7 +59,7 @@ struct TzChoiceCall {
     std::wstring previousLoadKey;
     std::wstring pairReason;
     std::wstring groupReason;
-    TzAllocationIndexes indexes;
+    TzProposalMemo memo;
     TzPhysicalGroups keptGroups;
     std::vector<TzCandidateChoice> choices;
     // The group of each open job's mold, by job index; null for a job without remaining demand.
@@ -50,7 +70,11 @@ struct TzChoiceCall {
     }
     void oPropose(const std::vector<TzCandidateMoldUse>& uses, const std::wstring& reasonCode) {
         oTryAddCandidateChoice(config, arm, problem, beamState, uses, cycleIndex, counter, reasonCode,
-                               previousLoadKey, layoutCache, rejectedCandidates, keptGroups, choices, &indexes);
+                               previousLoadKey, layoutCache, rejectedCandidates, keptGroups, choices, &memo);
+        // Once the list of refusals is full, a choice ranked below the limit can never be kept
+        // nor remembered (later choices only push it further down), so it goes at once.
+        if (choices.size() >= kPrunedChoiceCount && rejectedCandidates.size() >= kRejectedCandidateLimit)
+            oKeepBestChoices(choices);
     }
     void oRefuse(const std::vector<TzCandidateMoldUse>& uses, const std::wstring& reasonCode,
                  const TzSharingExplanation* sharing = nullptr) {
@@ -62,8 +86,8 @@ struct TzChoiceCall {
         TzArmLoadCandidate candidate =
             gArmLoadCandidate(config, arm, beamState.jobStates, uses, cycleIndex, counter, reasonCode);
         if (sharing != nullptr) candidate.sharing = *sharing;
-        oAssessCandidateEvidence(candidate, problem);
-        oRememberRejectedCandidate(rejectedCandidates, candidate);
+        oAssessCandidateEvidence(candidate, problem, &memo);
+        oRememberRejectedCandidate(rejectedCandidates, std::move(candidate));
     }
 };
 
@@ -265,7 +289,7 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
                       gArmPreviousLoadKey(beamState, arm.armId, cycleIndex),
                       gPairReasonCode(problem),
                       gMoldGroupReasonCode(problem),
-                      gAllocationIndexes(problem, beamState.jobStates),
+                      {TzAllocationMemo{gAllocationIndexes(problem, beamState.jobStates), {}, {}, {}, {}}, {}, {}, {}},
                       {},
                       {},
                       {}};
@@ -313,12 +337,12 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
     }
 
     std::vector<TzCandidateChoice> choices = std::move(call.choices);
-    std::stable_sort(choices.begin(), choices.end(), qCandidateChoiceBetter);
+    oOrderChoices(choices, choices.size());
     while (choices.size() > kArmChoiceLimit) {
         TzArmLoadCandidate dropped = std::move(choices.back().candidate);
         choices.pop_back();
         dropped.reasonCode = L"arm_candidate_limit";
-        oRememberRejectedCandidate(rejectedCandidates, dropped);
+        oRememberRejectedCandidate(rejectedCandidates, std::move(dropped));
     }
     return choices;
 }

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "foundation/decimal_text.h"
+
 #include "scheduler/demand/job_states.h"
 #include "scheduler/demand/quantity_state.h"
 #include "scheduler/demand/sharing_decisions.h"
@@ -38,12 +40,12 @@ bool qProductsTakeTheStarts(const TzMachineDayConfig& config, const TzBeamState&
 // proposal that is dropped, or refused once the list of refusals is full, never pays for it.
 struct TzProposal {
     TzCandidateChoice choice;
-    const TzAllocationIndexes* indexes = nullptr;
+    TzProposalMemo* memo = nullptr;
     bool allocated = false;
 
     void oFinish(const TzProblem& problem, const TzBeamState& beamState) {
         if (allocated) return;
-        oFinishCandidateAllocation(problem, beamState, choice, *indexes);
+        oFinishCandidateAllocation(problem, beamState, choice, memo->allocation);
         allocated = true;
     }
 };
@@ -51,13 +53,13 @@ struct TzProposal {
 TzProposal gProposal(const TzMachineDayConfig& config, const TzMachineArm& arm, const TzProblem& problem,
                      const TzBeamState& beamState, const std::vector<TzCandidateMoldUse>& moldUses,
                      std::int32_t cycleIndex, std::int32_t& counter, const std::wstring& reasonCode,
-                     const TzAllocationIndexes* indexes) {
+                     TzProposalMemo* memo) {
     TzProposal proposal;
-    proposal.indexes = indexes;
+    proposal.memo = memo;
     TzCandidateChoice& choice = proposal.choice;
     choice.candidate = gArmLoadCandidate(config, arm, beamState.jobStates, moldUses, cycleIndex, counter, reasonCode);
-    if (indexes != nullptr) {
-        oSetCandidateProducts(problem, beamState, choice, *indexes);
+    if (memo != nullptr) {
+        oSetCandidateProducts(problem, beamState, choice, memo->allocation);
     } else {
         oAllocateCandidateProducts(problem, beamState, choice);
         proposal.allocated = true;
@@ -69,7 +71,8 @@ void oRememberProposal(TzProposal& proposal, const TzProblem& problem, const TzB
                        std::vector<TzArmLoadCandidate>& rejectedCandidates) {
     if (rejectedCandidates.size() >= kRejectedCandidateLimit) return;
     proposal.oFinish(problem, beamState);
-    oRememberRejectedCandidate(rejectedCandidates, proposal.choice.candidate);
+    // The refused proposal is not looked at again.
+    oRememberRejectedCandidate(rejectedCandidates, std::move(proposal.choice.candidate));
 }
 
 // The sharing and thermal checks of a built proposal; a refusal is remembered.
@@ -78,11 +81,12 @@ bool qPassesSharingAndThermal(TzProposal& proposal, const TzProblem& problem, co
     TzArmLoadCandidate& candidate = proposal.choice.candidate;
     if (!qApplyCandidateSharingGroupCheck(candidate, problem)) {
         // The evidence only informs the remembered record.
-        if (rejectedCandidates.size() < kRejectedCandidateLimit) oAssessCandidateEvidence(candidate, problem);
+        if (rejectedCandidates.size() < kRejectedCandidateLimit)
+            oAssessCandidateEvidence(candidate, problem, proposal.memo);
         oRememberProposal(proposal, problem, beamState, rejectedCandidates);
         return false;
     }
-    if (!qApplyCandidateThermalCheck(candidate, problem)) {
+    if (!qApplyCandidateThermalCheck(candidate, problem, proposal.memo)) {
         oRememberProposal(proposal, problem, beamState, rejectedCandidates);
         return false;
     }
@@ -110,6 +114,40 @@ void oKeepChoice(TzProposal&& proposal, const TzProblem& problem, const TzBeamSt
     choices.push_back(std::move(choice));
 }
 
+// The layout question's key; with a memo, from the parts it keeps.
+std::wstring gLayoutQuestionKey(const TzProblem& problem, const TqArmSpec& armSpec,
+                                const std::vector<const TqMold*>& molds, const std::vector<std::int32_t>& counts,
+                                TzProposalMemo* memo) {
+    if (memo == nullptr) {
+        std::vector<TqMold> copies;
+        copies.reserve(molds.size());
+        for (const TqMold* mold : molds) copies.push_back(*mold);
+        return gSchedulerLayoutCacheKey(problem, armSpec, copies, counts);
+    }
+    if (memo->layoutKeyPrefix.empty()) memo->layoutKeyPrefix = gSchedulerLayoutCacheKeyPrefix(problem, armSpec);
+    std::wstring key;
+    key.reserve(memo->layoutKeyPrefix.size() + 160 * molds.size() + 8);
+    key = memo->layoutKeyPrefix;
+    oAppendSchedulerLayoutCacheKeyCount(key, static_cast<std::int64_t>(molds.size()));
+    for (std::size_t i = 0; i < molds.size(); ++i) {
+        oAppendSchedulerLayoutCacheKeyCount(key, counts.at(i));
+        auto [text, made] = memo->layoutMoldTexts.try_emplace(molds[i]);
+        if (made) text->second = gSchedulerLayoutCacheKeyMoldText(*molds[i]);
+        key += text->second;
+    }
+    return key;
+}
+
+TzCandidateEvidence gCandidateEvidence(const TzArmLoadCandidate& candidate, const TzProblem& problem) {
+    TzCandidateEvidence evidence;
+    evidence.thermalAssessment =
+        gAssessLoadThermalWindows(problem, candidate.machineId, candidate.moldQtys, candidate.date);
+    TzFitRepresentations fit = gFitRepresentationsForLoad(problem, candidate.moldQtys);
+    evidence.fitRepresentations = std::move(fit.representations);
+    evidence.fitFidelity = fit.fidelity;
+    return evidence;
+}
+
 }  // namespace
 
 TzArmLoadCandidate gArmLoadCandidate(const TzMachineDayConfig& config, const TzMachineArm& arm,
@@ -117,8 +155,17 @@ TzArmLoadCandidate gArmLoadCandidate(const TzMachineDayConfig& config, const TzM
                                      const std::vector<TzCandidateMoldUse>& moldUses, std::int32_t cycleIndex,
                                      std::int32_t& counter, const std::wstring& reasonCode) {
     TzArmLoadCandidate candidate;
-    candidate.candidateId = config.date + L"|" + config.machineId + L"|C" + std::to_wstring(cycleIndex) + L"|" +
-                            arm.armId + L"|" + std::to_wstring(counter);
+    std::wstring& id = candidate.candidateId;
+    id.reserve(config.date.size() + config.machineId.size() + arm.armId.size() + 32);
+    id += config.date;
+    id += L"|";
+    id += config.machineId;
+    id += L"|C";
+    oAppendDecimal(id, cycleIndex);
+    id += L"|";
+    id += arm.armId;
+    id += L"|";
+    oAppendDecimal(id, counter);
     counter = gWrapped(static_cast<std::uint32_t>(counter) + 1u);
     candidate.date = config.date;
     candidate.machineId = config.machineId;
@@ -142,16 +189,27 @@ TzArmLoadCandidate gArmLoadCandidate(const TzMachineDayConfig& config, const TzM
     return candidate;
 }
 
-void oAssessCandidateEvidence(TzArmLoadCandidate& candidate, const TzProblem& problem) {
-    candidate.thermalAssessment =
-        gAssessLoadThermalWindows(problem, candidate.machineId, candidate.moldQtys, candidate.date);
-    TzFitRepresentations fit = gFitRepresentationsForLoad(problem, candidate.moldQtys);
-    candidate.fitRepresentations = std::move(fit.representations);
-    candidate.fitFidelity = fit.fidelity;
+void oAssessCandidateEvidence(TzArmLoadCandidate& candidate, const TzProblem& problem, TzProposalMemo* memo) {
+    if (memo == nullptr) {
+        TzCandidateEvidence evidence = gCandidateEvidence(candidate, problem);
+        candidate.thermalAssessment = std::move(evidence.thermalAssessment);
+        candidate.fitRepresentations = std::move(evidence.fitRepresentations);
+        candidate.fitFidelity = evidence.fitFidelity;
+        return;
+    }
+    std::vector<std::wstring> moldIds;
+    moldIds.reserve(candidate.moldQtys.size());
+    for (const TzMoldQty& entry : candidate.moldQtys) moldIds.push_back(entry.moldId);
+    auto found = memo->evidenceByMolds.find(moldIds);
+    if (found == memo->evidenceByMolds.end())
+        found = memo->evidenceByMolds.emplace(std::move(moldIds), gCandidateEvidence(candidate, problem)).first;
+    candidate.thermalAssessment = found->second.thermalAssessment;
+    candidate.fitRepresentations = found->second.fitRepresentations;
+    candidate.fitFidelity = found->second.fitFidelity;
 }
 
-bool qApplyCandidateThermalCheck(TzArmLoadCandidate& candidate, const TzProblem& problem) {
-    oAssessCandidateEvidence(candidate, problem);
+bool qApplyCandidateThermalCheck(TzArmLoadCandidate& candidate, const TzProblem& problem, TzProposalMemo* memo) {
+    oAssessCandidateEvidence(candidate, problem, memo);
     if (candidate.thermalAssessment.thermalState != TzThermalState::Fail) return true;
     for (const TzTimingDiagnostic& finding : gLoadThermalDiagnostics(candidate.thermalAssessment)) {
         if (finding.severity != TzTimingDiagnosticSeverity::Error) continue;
@@ -173,21 +231,25 @@ bool qApplyCandidateSharingGroupCheck(TzArmLoadCandidate& candidate, const TzPro
 
 bool qApplyLayoutCheck(TzArmLoadCandidate& candidate, const TzMachineArm& arm, const TzProblem& problem,
                        const std::vector<TzJobState>& jobStates, const std::vector<TzCandidateMoldUse>& moldUses,
-                       TzLayoutCache& layoutCache, const TqLayoutResult** layoutOut) {
+                       TzLayoutCache& layoutCache, const TqLayoutResult** layoutOut, TzProposalMemo* memo) {
     if (!arm.qHasLayoutGeometry) return true;
-    std::vector<TqMold> molds;
+    std::vector<const TqMold*> molds;
     std::vector<std::int32_t> counts;
     molds.reserve(moldUses.size());
     counts.reserve(moldUses.size());
     for (const TzCandidateMoldUse& use : moldUses) {
-        molds.push_back(*gUseJob(jobStates, use).mold);
+        molds.push_back(gUseJob(jobStates, use).mold);
         counts.push_back(use.moldQty);
     }
-    std::wstring key = gSchedulerLayoutCacheKey(problem, arm.armSpec, molds, counts);
+    std::wstring key = gLayoutQuestionKey(problem, arm.armSpec, molds, counts, memo);
     auto entry = layoutCache.find(key);
-    if (entry == layoutCache.end())
-        entry = layoutCache.emplace(std::move(key), gCheckSchedulerEmptyArmLoad(problem, arm.armSpec, molds, counts))
+    if (entry == layoutCache.end()) {
+        std::vector<TqMold> copies;
+        copies.reserve(molds.size());
+        for (const TqMold* mold : molds) copies.push_back(*mold);
+        entry = layoutCache.emplace(std::move(key), gCheckSchedulerEmptyArmLoad(problem, arm.armSpec, copies, counts))
                     .first;
+    }
     const TqLayoutResult& answer = entry->second;
     if (layoutOut != nullptr) *layoutOut = &answer;
 
@@ -206,6 +268,10 @@ void oRememberRejectedCandidate(std::vector<TzArmLoadCandidate>& list, const TzA
     if (list.size() < kRejectedCandidateLimit) list.push_back(candidate);
 }
 
+void oRememberRejectedCandidate(std::vector<TzArmLoadCandidate>& list, TzArmLoadCandidate&& candidate) {
+    if (list.size() < kRejectedCandidateLimit) list.push_back(std::move(candidate));
+}
+
 std::int32_t gCandidateRankValue(const std::vector<TzJobState>& jobStates,
                                  const std::vector<TzCandidateMoldUse>& moldUses,
                                  const std::vector<TzCandidateServiceChange>& serviceChanges,
@@ -215,13 +281,20 @@ std::int32_t gCandidateRankValue(const std::vector<TzJobState>& jobStates,
         std::int64_t weight = 0;
     };
     std::uint32_t value = 0;
-    std::map<std::wstring, Weighted> byMold;
+    // A load has few molds, so a short list found by the id does; the per-mold shares are summed
+    // in 32 bits, where the order does not matter.
+    std::vector<std::pair<const std::wstring*, Weighted>> byMold;
+    const auto weightedOf = [&byMold](const std::wstring& moldId) -> Weighted& {
+        for (auto& [id, weighted] : byMold)
+            if (*id == moldId) return weighted;
+        return byMold.emplace_back(&moldId, Weighted{}).second;
+    };
     for (const TzCandidateServiceChange& change : serviceChanges) {
         value += 1000u * static_cast<std::uint32_t>(change.requiredGain) +
                  300u * static_cast<std::uint32_t>(change.deferrableGain);
         const TzJobState& state = jobStates.at(static_cast<std::size_t>(change.jobIndex));
         if (state.job == nullptr) throw std::logic_error("a service change names a job state without its job");
-        Weighted& weighted = byMold[state.job->moldId];
+        Weighted& weighted = weightedOf(state.job->moldId);
         const std::int64_t merit = std::int64_t{state.job->priority} + gJobSortRankBonus(state);
         // Wrapped like the 64-bit sums they stand for; the products stay far inside 64 bits.
         weighted.sum = static_cast<std::int64_t>(static_cast<std::uint64_t>(weighted.sum) +
@@ -257,14 +330,14 @@ void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm
                             std::int32_t cycleIndex, std::int32_t& counter, const std::wstring& reasonCode,
                             const std::wstring& previousLoadKey, TzLayoutCache& layoutCache,
                             std::vector<TzArmLoadCandidate>& rejectedCandidates, TzPhysicalGroups& keptGroups,
-                            std::vector<TzCandidateChoice>& choices, const TzAllocationIndexes* indexes) {
+                            std::vector<TzCandidateChoice>& choices, TzProposalMemo* memo) {
     const std::vector<TzJobState>& jobStates = beamState.jobStates;
     TzProposal proposal =
-        gProposal(config, arm, problem, beamState, moldUses, cycleIndex, counter, reasonCode, indexes);
+        gProposal(config, arm, problem, beamState, moldUses, cycleIndex, counter, reasonCode, memo);
     if (!qProductsTakeTheStarts(config, beamState, proposal.choice.candidate)) return;
     if (!qPassesSharingAndThermal(proposal, problem, beamState, rejectedCandidates)) return;
     const TqLayoutResult* answer = nullptr;
-    if (qApplyLayoutCheck(proposal.choice.candidate, arm, problem, jobStates, moldUses, layoutCache, &answer)) {
+    if (qApplyLayoutCheck(proposal.choice.candidate, arm, problem, jobStates, moldUses, layoutCache, &answer, memo)) {
         oKeepChoice(std::move(proposal), problem, beamState, moldUses, previousLoadKey, keptGroups, choices);
         return;
     }
@@ -278,14 +351,15 @@ void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm
         if (tried == placed) return;
     const std::vector<TzCandidateMoldUse> partialUses{gMoldUse(moldUses.front().jobIndex, placed)};
     TzProposal partial =
-        gProposal(config, arm, problem, beamState, partialUses, cycleIndex, counter, reasonCode, indexes);
+        gProposal(config, arm, problem, beamState, partialUses, cycleIndex, counter, reasonCode, memo);
     if (!qPassesSharingAndThermal(partial, problem, beamState, rejectedCandidates)) return;
     const TqMold& mold = *gUseJob(jobStates, partialUses.front()).mold;
-    std::wstring key = gSchedulerLayoutCacheKey(problem, arm.armSpec, {mold}, {placed});
+    std::wstring key = gLayoutQuestionKey(problem, arm.armSpec, {&mold}, {placed}, memo);
     if (layoutCache.find(key) == layoutCache.end())
         layoutCache.emplace(std::move(key),
                             gCheckSchedulerSingleMoldPartialArmLoad(problem, arm.armSpec, mold, placed, *answer));
-    if (!qApplyLayoutCheck(partial.choice.candidate, arm, problem, jobStates, partialUses, layoutCache)) {
+    if (!qApplyLayoutCheck(partial.choice.candidate, arm, problem, jobStates, partialUses, layoutCache, nullptr,
+                           memo)) {
         oRememberLayoutRefusal(partial, problem, beamState, rejectedCandidates);
         return;
     }

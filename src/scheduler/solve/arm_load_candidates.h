@@ -30,26 +30,50 @@ using TzLayoutCache = std::unordered_map<std::wstring, TqLayoutResult>;
 using TzPhysicalGroup = std::vector<std::pair<std::wstring, std::int32_t>>;
 using TzPhysicalGroups = std::set<TzPhysicalGroup>;
 
+// The evidence of a load that depends only on its molds in their order: the thermal windows of
+// its molds on the machine and date, and how each mold's fit is represented.
+struct TzCandidateEvidence {
+    TzLoadThermalAssessment thermalAssessment;
+    std::vector<TzMoldFitRepresentation> fitRepresentations;
+    TzFitFidelity fitFidelity = TzFitFidelity::Conservative;
+};
+
+// What the proposals of one beam state for one arm, machine, date and cycle share, kept as it is
+// first worked out: the allocation memo, the evidence of each list of mold ids (copy counts do
+// not change it), and the parts of the layout questions' keys (the prefix empty until asked).
+// Mold records are known by their place in the problem, which outlives the memo.
+struct TzProposalMemo {
+    TzAllocationMemo allocation;
+    std::map<std::vector<std::wstring>, TzCandidateEvidence> evidenceByMolds;
+    std::wstring layoutKeyPrefix;
+    std::unordered_map<const TqMold*, std::wstring> layoutMoldTexts;
+};
+
 // The id is date "|" machine "|C" cycle "|" arm "|" counter; the counter then rises by one.
 TzArmLoadCandidate gArmLoadCandidate(const TzMachineDayConfig& config, const TzMachineArm& arm,
                                      const std::vector<TzJobState>& jobStates,
                                      const std::vector<TzCandidateMoldUse>& moldUses, std::int32_t cycleIndex,
                                      std::int32_t& counter, const std::wstring& reasonCode);
 
-void oAssessCandidateEvidence(TzArmLoadCandidate& candidate, const TzProblem& problem);
+// With a memo, the evidence of a mold list already assessed is taken from it.
+void oAssessCandidateEvidence(TzArmLoadCandidate& candidate, const TzProblem& problem,
+                              TzProposalMemo* memo = nullptr);
 // Assesses the evidence; a thermal "fail" refuses with "process_forbidden" or
 // "process_window_conflict" after its first error finding.
-bool qApplyCandidateThermalCheck(TzArmLoadCandidate& candidate, const TzProblem& problem);
+bool qApplyCandidateThermalCheck(TzArmLoadCandidate& candidate, const TzProblem& problem,
+                                 TzProposalMemo* memo = nullptr);
 bool qApplyCandidateSharingGroupCheck(TzArmLoadCandidate& candidate, const TzProblem& problem);
 // Passes at once on an arm without layout geometry. Otherwise the answer of the cache (asked of
 // the empty-arm test when missing) must be feasible and place every copy; `layoutOut`, when
 // given, receives the cached answer, which lives as long as the cache.
 bool qApplyLayoutCheck(TzArmLoadCandidate& candidate, const TzMachineArm& arm, const TzProblem& problem,
                        const std::vector<TzJobState>& jobStates, const std::vector<TzCandidateMoldUse>& moldUses,
-                       TzLayoutCache& layoutCache, const TqLayoutResult** layoutOut = nullptr);
+                       TzLayoutCache& layoutCache, const TqLayoutResult** layoutOut = nullptr,
+                       TzProposalMemo* memo = nullptr);
 
 // Keeps a copy while the list holds fewer than kRejectedCandidateLimit entries.
 void oRememberRejectedCandidate(std::vector<TzArmLoadCandidate>& list, const TzArmLoadCandidate& candidate);
+void oRememberRejectedCandidate(std::vector<TzArmLoadCandidate>& list, TzArmLoadCandidate&& candidate);
 
 // Demand served, the jobs' priority and rank bonus weighted by their gains per mold, the arm's
 // previous plate kept (+500) or changed (-250), copies and molds; wraps in 32 bits.
@@ -64,13 +88,13 @@ TzPhysicalGroup gPhysicalGroup(const std::vector<TzMoldQty>& moldQtys);
 // Builds, checks and ranks one proposal and appends it to `choices` when its physical group is
 // new among `keptGroups`. A proposal whose products may not take the starts vanishes; a refused
 // one is remembered; a single-mold load that placed fewer copies than asked is retried once with
-// the copies that were placed, when that count is not one the enumeration tries anyway. With
-// `indexes` (made by gAllocationIndexes for the beam state) the products and job gains are found
-// without a walk over every product and job state.
+// the copies that were placed, when that count is not one the enumeration tries anyway. With a
+// memo (its indexes made by gAllocationIndexes for the beam state) the products and job gains are
+// found without a walk over every product and job state, and what the proposals share is worked
+// out once.
 void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm& arm, const TzProblem& problem,
                             const TzBeamState& beamState, const std::vector<TzCandidateMoldUse>& moldUses,
                             std::int32_t cycleIndex, std::int32_t& counter, const std::wstring& reasonCode,
                             const std::wstring& previousLoadKey, TzLayoutCache& layoutCache,
                             std::vector<TzArmLoadCandidate>& rejectedCandidates, TzPhysicalGroups& keptGroups,
-                            std::vector<TzCandidateChoice>& choices,
-                            const TzAllocationIndexes* indexes = nullptr);
+                            std::vector<TzCandidateChoice>& choices, TzProposalMemo* memo = nullptr);

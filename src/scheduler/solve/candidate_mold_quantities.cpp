@@ -106,9 +106,8 @@ void oSetProducts(const TzProblem& problem, const TzBeamState& beamState, TzArmL
                              *productsByMold);
 }
 
-// Private quantities of the choice from the candidate's products; its gains and jobs emptied.
-void oStartAllocationFromProducts(const TzProblem& problem, const TzBeamState& beamState,
-                                  TzCandidateChoice& choice) {
+// The choice's gains, jobs and private quantities emptied.
+void oResetAllocation(TzCandidateChoice& choice) {
     TzArmLoadCandidate& candidate = choice.candidate;
     choice.jobTakes.clear();
     choice.productQuantities.clear();
@@ -116,6 +115,13 @@ void oStartAllocationFromProducts(const TzProblem& problem, const TzBeamState& b
     candidate.jobId.clear();
     candidate.productId.clear();
     candidate.moldId = candidate.moldQtys.empty() ? std::wstring() : candidate.moldQtys.front().moldId;
+}
+
+// Private quantities of the choice from the candidate's products; its gains and jobs emptied.
+void oStartAllocationFromProducts(const TzProblem& problem, const TzBeamState& beamState,
+                                  TzCandidateChoice& choice) {
+    TzArmLoadCandidate& candidate = choice.candidate;
+    oResetAllocation(choice);
     for (const TzProductStarts& starts : candidate.products)
         choice.productQuantities.emplace(starts.productId, beamState.productQuantities.at(starts.productId));
     oAddProductStarts(problem, choice.productQuantities, candidate.date, candidate.machineId, candidate.armId,
@@ -128,15 +134,10 @@ void oStartAllocation(const TzProblem& problem, const TzBeamState& beamState, Tz
     oStartAllocationFromProducts(problem, beamState, choice);
 }
 
-// The gain of job state i, when its product is one the choice touches and its cover changes.
-void oAddJobGain(const TzBeamState& beamState, TzCandidateChoice& choice, std::size_t i) {
+// The gain of job state i from its account before and after the choice, when its cover changes.
+void oAddJobGainOfAccounts(TzCandidateChoice& choice, std::size_t i, const TzJob& job, const TzJobAccount* was,
+                           const TzJobAccount* now) {
     TzArmLoadCandidate& candidate = choice.candidate;
-    const TzJob* job = beamState.jobStates[i].job;
-    if (job == nullptr) return;
-    const auto after = choice.productQuantities.find(job->productId);
-    if (after == choice.productQuantities.end()) return;
-    const TzJobAccount* was = gAccountOf(*beamState.productQuantities.at(job->productId), job->jobId);
-    const TzJobAccount* now = gAccountOf(*after->second, job->jobId);
     if (was == nullptr || now == nullptr)
         throw std::logic_error("a job of a touched product has no account in its product quantity");
     const std::int32_t required = gWrapped(now->plannedRequiredGoodQty - was->plannedRequiredGoodQty);
@@ -145,11 +146,21 @@ void oAddJobGain(const TzBeamState& beamState, TzCandidateChoice& choice, std::s
     const auto index = static_cast<std::int32_t>(i);
     choice.jobTakes.push_back(TzCandidateServiceChange{index, gWrapped(std::int64_t{required} + deferrable),
                                                        required, deferrable});
-    candidate.jobIds.push_back(job->jobId);
+    candidate.jobIds.push_back(job.jobId);
     if (candidate.jobId.empty()) {
-        candidate.jobId = job->jobId;
-        candidate.productId = job->productId;
+        candidate.jobId = job.jobId;
+        candidate.productId = job.productId;
     }
+}
+
+// The gain of job state i, when its product is one the choice touches and its cover changes.
+void oAddJobGain(const TzBeamState& beamState, TzCandidateChoice& choice, std::size_t i) {
+    const TzJob* job = beamState.jobStates[i].job;
+    if (job == nullptr) return;
+    const auto after = choice.productQuantities.find(job->productId);
+    if (after == choice.productQuantities.end()) return;
+    oAddJobGainOfAccounts(choice, i, *job, gAccountOf(*beamState.productQuantities.at(job->productId), job->jobId),
+                          gAccountOf(*after->second, job->jobId));
 }
 
 }  // namespace
@@ -211,12 +222,105 @@ void oAllocateCandidateProducts(const TzProblem& problem, const TzBeamState& bea
 }
 
 void oSetCandidateProducts(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
-                           const TzAllocationIndexes& indexes) {
-    oSetProducts(problem, beamState, choice.candidate, &indexes.productsByMold);
+                           TzAllocationMemo& memo) {
+    TzArmLoadCandidate& candidate = choice.candidate;
+    candidate.products.clear();
+    for (const TzMoldQty& moldQty : candidate.moldQtys) {
+        auto entry = memo.productsByMoldQty.find({moldQty.moldId, moldQty.qty});
+        if (entry == memo.productsByMoldQty.end()) {
+            auto demand = memo.cycleDemandByMold.find(moldQty.moldId);
+            if (demand == memo.cycleDemandByMold.end())
+                demand = memo.cycleDemandByMold
+                             .emplace(moldQty.moldId,
+                                      gMoldCycleDemand(problem, beamState.productQuantities, candidate.machineId,
+                                                       moldQty.moldId, memo.indexes.productsByMold))
+                             .first;
+            std::vector<TzProductStarts> products;
+            oAppendMoldCycleProducts(products, demand->second, moldQty.qty);
+            entry = memo.productsByMoldQty.emplace(std::pair{moldQty.moldId, moldQty.qty}, std::move(products)).first;
+        }
+        candidate.products.insert(candidate.products.end(), entry->second.begin(), entry->second.end());
+    }
 }
 
+namespace {
+
+// The account of a job in a quantity of its product, looked for first in the beam state's
+// quantity and then known by its place; a place that holds another owner is searched again.
+const TzJobAccount* gMemoAccountOf(const TzProductQuantity& quantity, const TzJob& job, std::size_t jobIndex,
+                                   std::vector<std::int64_t>& places) {
+    std::int64_t& place = places[jobIndex];
+    if (place == -2) {
+        const TzJobAccount* found = gAccountOf(quantity, job.jobId);
+        place = found == nullptr ? -1 : found - quantity.accounts.data();
+        return found;
+    }
+    // Working a quantity out again changes no account's owner or place, so the first account of
+    // the owner there is the first here.
+    if (place >= 0 && static_cast<std::size_t>(place) < quantity.accounts.size() &&
+        quantity.accounts[static_cast<std::size_t>(place)].ownerId == job.jobId)
+        return &quantity.accounts[static_cast<std::size_t>(place)];
+    return gAccountOf(quantity, job.jobId);
+}
+
+// The gains of every job of the touched products, in job-state order; each product's quantities
+// before and after are found once.
+void oAddMemoJobGains(const TzBeamState& beamState, TzCandidateChoice& choice, TzAllocationMemo& memo) {
+    struct Touched {
+        std::int32_t jobIndex;
+        const TzProductQuantity* before;
+        const TzProductQuantity* after;
+    };
+    std::vector<Touched> touched;
+    for (const auto& [productId, quantity] : choice.productQuantities) {
+        const auto jobs = memo.indexes.jobsByProduct.find(productId);
+        if (jobs == memo.indexes.jobsByProduct.end()) continue;
+        const TzProductQuantity* before = beamState.productQuantities.at(productId).get();
+        for (const std::int32_t i : jobs->second) touched.push_back({i, before, quantity.get()});
+    }
+    std::sort(touched.begin(), touched.end(),
+              [](const Touched& a, const Touched& b) { return a.jobIndex < b.jobIndex; });
+    if (memo.accountPlaceByJob.size() != beamState.jobStates.size())
+        memo.accountPlaceByJob.assign(beamState.jobStates.size(), -2);
+    for (const Touched& entry : touched) {
+        const auto i = static_cast<std::size_t>(entry.jobIndex);
+        const TzJob& job = *beamState.jobStates[i].job;
+        const TzJobAccount* was = gMemoAccountOf(*entry.before, job, i, memo.accountPlaceByJob);
+        oAddJobGainOfAccounts(choice, i, job, was, gMemoAccountOf(*entry.after, job, i, memo.accountPlaceByJob));
+    }
+}
+
+}  // namespace
+
 void oFinishCandidateAllocation(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
-                                const TzAllocationIndexes& indexes) {
-    oStartAllocationFromProducts(problem, beamState, choice);
-    oAddIndexedJobGains(beamState, choice, indexes.jobsByProduct);
+                                TzAllocationMemo& memo) {
+    TzArmLoadCandidate& candidate = choice.candidate;
+    bool qEachProductOnce = true;
+    for (std::size_t i = 0; i < candidate.products.size() && qEachProductOnce; ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (candidate.products[j].productId == candidate.products[i].productId) qEachProductOnce = false;
+    if (!qEachProductOnce) {
+        // Starts of one product from two entries add up in one quantity; nothing to share.
+        oStartAllocationFromProducts(problem, beamState, choice);
+    } else {
+        oResetAllocation(choice);
+        for (const TzProductStarts& starts : candidate.products) {
+            const std::shared_ptr<const TzProductQuantity>& before = beamState.productQuantities.at(starts.productId);
+            auto [entry, made] =
+                memo.quantityAfterStarts.try_emplace({before.get(), starts.moldId, starts.startsQty});
+            if (made) {
+                try {
+                    TzProductQuantityMap one{{starts.productId, before}};
+                    oAddProductStarts(problem, one, candidate.date, candidate.machineId, candidate.armId,
+                                      candidate.cycleIndex, {starts});
+                    entry->second = std::move(one.begin()->second);
+                } catch (...) {
+                    memo.quantityAfterStarts.erase(entry);
+                    throw;
+                }
+            }
+            choice.productQuantities.emplace(starts.productId, entry->second);
+        }
+    }
+    oAddMemoJobGains(beamState, choice, memo);
 }

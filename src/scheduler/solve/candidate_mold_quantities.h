@@ -4,8 +4,11 @@
 // copy counts a candidate tries, and what a candidate load does to the demand of each job.
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <utility>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -59,10 +62,28 @@ struct TzAllocationIndexes {
 TzAllocationIndexes gAllocationIndexes(const TzProblem& problem, const std::vector<TzJobState>& jobStates);
 void oAllocateCandidateProducts(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
                                 const TzAllocationIndexes& indexes);
+
+// The indexes together with what the allocations of one beam state's candidates for one arm,
+// machine, date and cycle have in common, kept as they are first worked out: the products one
+// copy count of a mold makes (each mold entry of a load is shared out on its own against the
+// state's quantities, from the mold's open demand ordered once), and the quantity a product stands at after given starts of a mold (its
+// planned start differs between such candidates only in its count). The quantities are shared,
+// read-only, by every choice that makes the same starts.
+struct TzAllocationMemo {
+    TzAllocationIndexes indexes;
+    std::map<std::wstring, TzMoldCycleDemand> cycleDemandByMold;
+    std::map<std::pair<std::wstring, std::int32_t>, std::vector<TzProductStarts>> productsByMoldQty;
+    std::map<std::tuple<const TzProductQuantity*, std::wstring, std::int64_t>, std::shared_ptr<const TzProductQuantity>>
+        quantityAfterStarts;
+    // Where each job's account stands among its product's accounts, by job index; -2 until
+    // looked for, -1 for none.
+    std::vector<std::int64_t> accountPlaceByJob;
+};
 // The same allocation in two steps, for callers that may drop the candidate on its products
 // alone: the first sets only the candidate's products; the second, run only after the first,
-// does the rest.
+// does the rest. Every candidate given one memo must be of its beam state, arm, machine, date
+// and cycle.
 void oSetCandidateProducts(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
-                           const TzAllocationIndexes& indexes);
+                           TzAllocationMemo& memo);
 void oFinishCandidateAllocation(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
-                                const TzAllocationIndexes& indexes);
+                                TzAllocationMemo& memo);

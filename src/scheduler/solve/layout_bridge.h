@@ -27,6 +27,13 @@
 // arm's workbook row takes no part. Counts below 1 are written although they add no copy.
 std::wstring gSchedulerLayoutCacheKey(const TzProblem& problem, const TqArmSpec& armSpec,
                                       const std::vector<TqMold>& molds, const std::vector<std::int32_t>& counts);
+// The same key in parts, for callers that ask many questions of one arm: the text before the
+// molds, one mold record's text after its count, and a number with its closing "|" (the mold
+// count, then before each mold its count). The key is the prefix, the mold count, and each
+// mold's count and text.
+std::wstring gSchedulerLayoutCacheKeyPrefix(const TzProblem& problem, const TqArmSpec& armSpec);
+std::wstring gSchedulerLayoutCacheKeyMoldText(const TqMold& mold);
+void oAppendSchedulerLayoutCacheKeyCount(std::wstring& key, std::int64_t count);
 
 // Adds the arm specification, the machine "SchedulerLayoutMachine" with its one arm "A", and
 // `counts[i]` copies of each mold i (grouped by mold, in list order) to `factory`, and makes

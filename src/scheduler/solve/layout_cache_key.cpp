@@ -98,8 +98,7 @@ void oWriteRulesAndSearch(TzCacheKeyWriter& out, const TqSolverSettings& setting
     }
 }
 
-void oWriteMold(TzCacheKeyWriter& out, const TqMold& mold, std::int32_t count) {
-    out.oNumber(count);
+void oWriteMold(TzCacheKeyWriter& out, const TqMold& mold) {
     out.oText(mold.name);
     out.oText(mold.instanceId);
     out.oNumber(mold.footprintXUm);
@@ -125,15 +124,35 @@ void oWriteMold(TzCacheKeyWriter& out, const TqMold& mold, std::int32_t count) {
 
 }  // namespace
 
-std::wstring gSchedulerLayoutCacheKey(const TzProblem& problem, const TqArmSpec& armSpec,
-                                      const std::vector<TqMold>& molds, const std::vector<std::int32_t>& counts) {
+std::wstring gSchedulerLayoutCacheKeyPrefix(const TzProblem& problem, const TqArmSpec& armSpec) {
     TzCacheKeyWriter out;
-    out.key.reserve(512 + 160 * molds.size());
+    out.key.reserve(512);
     out.key = L"zarn.scheduler.layout-cache.v2|";
     oWriteArmSpec(out, armSpec);
     oWriteRulesAndSearch(out, gSchedulerLayoutSettings(problem));
-    out.oNumber(static_cast<std::int64_t>(molds.size()));
-    if (counts.size() != molds.size()) throw std::logic_error("a layout question needs one count per mold");
-    for (std::size_t i = 0; i < molds.size(); ++i) oWriteMold(out, molds[i], counts[i]);
     return std::move(out.key);
+}
+
+std::wstring gSchedulerLayoutCacheKeyMoldText(const TqMold& mold) {
+    TzCacheKeyWriter out;
+    oWriteMold(out, mold);
+    return std::move(out.key);
+}
+
+void oAppendSchedulerLayoutCacheKeyCount(std::wstring& key, std::int64_t count) {
+    oAppendDecimal(key, count);
+    key += L'|';
+}
+
+std::wstring gSchedulerLayoutCacheKey(const TzProblem& problem, const TqArmSpec& armSpec,
+                                      const std::vector<TqMold>& molds, const std::vector<std::int32_t>& counts) {
+    std::wstring key = gSchedulerLayoutCacheKeyPrefix(problem, armSpec);
+    key.reserve(key.size() + 160 * molds.size() + 8);
+    oAppendSchedulerLayoutCacheKeyCount(key, static_cast<std::int64_t>(molds.size()));
+    if (counts.size() != molds.size()) throw std::logic_error("a layout question needs one count per mold");
+    for (std::size_t i = 0; i < molds.size(); ++i) {
+        oAppendSchedulerLayoutCacheKeyCount(key, counts[i]);
+        key += gSchedulerLayoutCacheKeyMoldText(molds[i]);
+    }
+    return key;
 }
