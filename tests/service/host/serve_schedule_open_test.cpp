@@ -56,6 +56,26 @@ Json gLoadOf(const std::string& moldId, const std::string& copy, int cycleIndex)
             {"products", Json::array()}};
 }
 
+// One dispatch line of the base problem: cycle 1 of A1 on 2026-09-01 with a copy of M1 making
+// one start of PJ1.
+Json gDispatchLog() {
+    Json line = {{"lineId", "D1"},
+                 {"kind", "dispatch"},
+                 {"enteredAt", {{"date", "2026-08-31"}, {"minuteOfDay", 0}}},
+                 {"date", "2026-09-01"},
+                 {"machineId", "TQ-1"},
+                 {"owners", Json::array()},
+                 {"positions", Json::array({{{"armId", "A1"},
+                                             {"cycleIndex", 1},
+                                             {"beginMinuteOfDay", 480},
+                                             {"endMinuteOfDay", 540},
+                                             {"basis", "estimated"}}})},
+                 {"loads", Json::array({gLoadOf("M1", "M1-1", 1)})},
+                 {"moldRemovals", Json::array()}};
+    line["loads"][0]["products"] = Json::array({{{"productId", "PJ1"}, {"moldId", "M1"}, {"startsQty", 1}}});
+    return Json::array({line});
+}
+
 Json gWithLoads(Json params, const Json& loads) {
     params["plan"]["loads"] = loads;
     return params;
@@ -205,21 +225,7 @@ TEST(ServeScheduleOpen, StoredOpensTakeOffLoadsOnlyWhenAsked) {
 
 TEST(ServeScheduleOpen, ADispatchLineReopensThePlanEvenForAnEmptyOpen) {
     Json params = gBaseOpen("empty");
-    params["log"] = Json::array({{{"lineId", "D1"},
-                                  {"kind", "dispatch"},
-                                  {"enteredAt", {{"date", "2026-08-31"}, {"minuteOfDay", 0}}},
-                                  {"date", "2026-09-01"},
-                                  {"machineId", "TQ-1"},
-                                  {"owners", Json::array()},
-                                  {"positions", Json::array({{{"armId", "A1"},
-                                                              {"cycleIndex", 1},
-                                                              {"beginMinuteOfDay", 480},
-                                                              {"endMinuteOfDay", 540},
-                                                              {"basis", "estimated"}}})},
-                                  {"loads", Json::array({gLoadOf("M1", "M1-1", 1)})},
-                                  {"moldRemovals", Json::array()}}});
-    params["log"][0]["loads"][0]["products"] =
-        Json::array({{{"productId", "PJ1"}, {"moldId", "M1"}, {"startsQty", 1}}});
+    params["log"] = gDispatchLog();
     const std::vector<std::string> lines = gAnswers({gOpen(1, params)});
     const Json result = Json::parse(lines[0]).at("result");
     EXPECT_EQ(result.at("selected").at("candId"), "stored-plan");
@@ -232,21 +238,7 @@ TEST(ServeScheduleOpen, ADispatchLineReopensThePlanEvenForAnEmptyOpen) {
 // solves from nothing and never looks at the stored loads.
 TEST(ServeScheduleOpen, TheBasePlanDecidesWhetherAReopenedPlanIsSolvedAgain) {
     Json dispatched = gBaseOpen("automatic");
-    dispatched["log"] = Json::array({{{"lineId", "D1"},
-                                      {"kind", "dispatch"},
-                                      {"enteredAt", {{"date", "2026-08-31"}, {"minuteOfDay", 0}}},
-                                      {"date", "2026-09-01"},
-                                      {"machineId", "TQ-1"},
-                                      {"owners", Json::array()},
-                                      {"positions", Json::array({{{"armId", "A1"},
-                                                                  {"cycleIndex", 1},
-                                                                  {"beginMinuteOfDay", 480},
-                                                                  {"endMinuteOfDay", 540},
-                                                                  {"basis", "estimated"}}})},
-                                      {"loads", Json::array({gLoadOf("M1", "M1-1", 1)})},
-                                      {"moldRemovals", Json::array()}}});
-    dispatched["log"][0]["loads"][0]["products"] =
-        Json::array({{{"productId", "PJ1"}, {"moldId", "M1"}, {"startsQty", 1}}});
+    dispatched["log"] = gDispatchLog();
     Json kept = dispatched;
     kept["basePlan"] = "solve";
     const Json unusedLoads = gWithLoads(gBaseOpen("automatic"), Json::array({gLoadOf("ZZ", "ZZ-1", 2)}));
