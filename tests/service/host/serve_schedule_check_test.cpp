@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/process_runner.h"
@@ -204,6 +205,110 @@ TEST(ServeScheduleCheck, DocumentsThatCannotBeCheckedAnswerInTheirOrder) {
             R"(,"result":{"schema":"zarn.schedule.check.v1","documentId":"loose","revision":1,"sequence":3,"accepted":false,"fitSignal":"grey","reasons":[{"code":"journal_requires_deterministic_problem","message":"Manual planning requires deterministic layout search so the durable journal can be replayed.","ref":""}]}})")
             << operations[i].dump();
     }
+}
+
+Json gInvalid(const std::string& path, const std::string& rule, const std::string& message) {
+    return {{"code", "invalid_params"}, {"message", message}, {"params", {{"path", path}, {"rule", rule}}}};
+}
+
+// Every required member of the params and of each operation type, removed and made the wrong
+// kind, and the integers out of their range: each answers invalid_params naming the member, and
+// the document is still there to be checked afterwards. "revision" and "sequence" are read
+// leniently: only their absence is a mistake of the frame.
+TEST(ServeScheduleCheck, MalformedFramesAnswerInvalidParamsWithPathAndRule) {
+    struct Case {
+        std::string label;
+        std::string params;
+        Json error;
+    };
+    Json resize = gRun("runResize", 1, 2);
+    resize["newCycleCount"] = 1;
+    const std::vector<Json> operations = {
+        gJob("2026-09-01", "A1", "PJ1", "M1", 3, 2),
+        gMove(1, "2026-09-02", 1, 2),
+        gRun("runUnschedule", 1, 2),
+        resize,
+        {{"type", "planDates"}, {"firstDate", "2026-09-01"}, {"lastDate", "2026-09-02"}}};
+    std::vector<Case> cases = {
+        {"params array", "[]", gInvalid("$.params", "type", "params has the wrong JSON type")},
+        {"operation array", gCheckParams(Json::array()).dump(),
+         gInvalid("$.params.operation", "type", "operation has the wrong JSON type")},
+        {"operation type number", gCheckParams({{"type", 1}}).dump(),
+         gInvalid("$.params.operation.type", "type", "type has the wrong JSON type")},
+        {"operation type absent", gCheckParams(Json::object()).dump(),
+         gInvalid("$.params.operation.type", "required", "type is required")},
+    };
+    Json numberId = gCheckParams(operations[0]);
+    numberId["documentId"] = 7;
+    cases.push_back({"documentId number", numberId.dump(),
+                     gInvalid("$.params.documentId", "type", "documentId has the wrong JSON type")});
+    for (const char* key : {"documentId", "revision", "sequence", "operation"}) {
+        Json params = gCheckParams(operations[0]);
+        params.erase(key);
+        cases.push_back({std::string(key) + " absent", params.dump(),
+                         gInvalid(std::string("$.params.") + key, "required", std::string(key) + " is required")});
+    }
+    for (const Json& operation : operations) {
+        for (const auto& member : operation.items()) {
+            const std::string key = member.key();
+            if (key == "type") continue;
+            const std::string label = operation.at("type").get<std::string>() + "." + key;
+            const std::string path = "$.params.operation." + key;
+            Json without = operation;
+            without.erase(key);
+            cases.push_back(
+                {label + " absent", gCheckParams(without).dump(), gInvalid(path, "required", key + " is required")});
+            Json wrong = operation;
+            wrong[key] = member.value().is_string() ? Json(7) : Json("7");
+            cases.push_back({label + " wrong kind", gCheckParams(wrong).dump(),
+                             gInvalid(path, "type", key + " has the wrong JSON type")});
+        }
+    }
+    const std::string cycles = "cycleCount must be an integer from 0 to 2147483647";
+    const std::string copies = "copyCount must be an integer from 1 to 2147483647";
+    const std::string job = gJob("2026-09-01", "A1", "PJ1", "M1", 3, 2).dump();
+    const std::string params = R"({"documentId":"plan-A","revision":1,"sequence":7,"operation":)";
+    auto withMember = [&](const std::string& member) {
+        return params + job.substr(0, job.size() - 1) + "," + member + "}}";
+    };
+    for (const auto& [member, path, rule, message] :
+         std::vector<std::tuple<std::string, std::string, std::string, std::string>>{
+             {R"("cycleCount":-1)", "cycleCount", "integer", cycles},
+             {R"("cycleCount":1.5)", "cycleCount", "integer", cycles},
+             {R"("cycleCount":1e2)", "cycleCount", "integer", cycles},
+             {R"("cycleCount":4294967297)", "cycleCount", "integer", cycles},
+             {R"("copyCount":0)", "copyCount", "integer", copies},
+             {R"("copyCount":4294967295)", "copyCount", "integer", copies},
+             {R"("copyCount":"2")", "copyCount", "type", "copyCount has the wrong JSON type"},
+         }) {
+        cases.push_back({member, withMember(member), gInvalid("$.params.operation." + path, rule, message)});
+    }
+    cases.push_back(
+        {"plan dates reversed",
+         gCheckParams({{"type", "planDates"}, {"firstDate", "2026-09-02"}, {"lastDate", "2026-09-01"}}).dump(),
+         gInvalid("$.params.operation.firstDate", "planDates",
+                  "Plan dates must be YYYY-MM-DD, with firstDate no later than lastDate.")});
+
+    std::vector<std::string> frames = {gScheduleFrame(1, "schedule.open", gStoredRunOpen())};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        frames.push_back(gScheduleFrame(static_cast<int>(10 + i), "schedule.check", cases[i].params));
+    }
+    // Lenient numbers: a text revision reads as 0 and is stale, a text sequence reads as 0.
+    Json textRevision = gCheckParams(operations[0]);
+    textRevision["revision"] = "1";
+    Json textSequence = gCheckParams(operations[0]);
+    textSequence["sequence"] = "7";
+    frames.push_back(gCheck(2, textRevision));
+    frames.push_back(gCheck(3, textSequence));
+    const std::vector<std::string> lines = gAnswers(frames);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(gError(lines[1 + i]).dump(), cases[i].error.dump()) << cases[i].label << ": " << cases[i].params;
+    }
+    EXPECT_EQ(gError(lines[lines.size() - 2]).value("code", ""), "revision_conflict");
+    const Json checked = Json::parse(lines.back()).value("result", Json());
+    ASSERT_TRUE(checked.is_object()) << lines.back();
+    EXPECT_EQ(checked.at("sequence"), 0);
+    EXPECT_EQ(checked.at("accepted"), true);
 }
 
 }  // namespace
