@@ -26,18 +26,8 @@ std::string gHandleServeScheduleTargets(std::string_view, const TqServeJsonReade
     return gServeInternalError(idText);
 }
 
-std::string gHandleServeSchedulePreview(std::string_view, const TqServeJsonReader&, const std::string& idText,
-                                        const TqServeJsonValue&, TqServeScheduleSessionMap&) {
-    return gServeInternalError(idText);
-}
-
 std::string gHandleServeScheduleCheck(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                       const TqServeJsonValue&, const TqServeScheduleSessionMap&) {
-    return gServeInternalError(idText);
-}
-
-std::string gHandleServeScheduleApply(std::string_view, const TqServeJsonReader&, const std::string& idText,
-                                      const TqServeJsonValue&, TqServeScheduleSessionMap&) {
     return gServeInternalError(idText);
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+// The answers of a manual schedule edit: the preview document "zarn.schedule.preview.v1" that
+// schedule.preview answers, the apply document "zarn.schedule.apply.v1" that the preview writes
+// at once and schedule.apply later returns unchanged, and the "response_too_large" error line of
+// an edit answer over its byte limit (gServeScheduleApplyByteLimit).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct TzScheduleEditResult;
+
+namespace zarncli {
+
+struct TqServeScheduleSession;
+
+// An edit result is accepted when its accepted flag is set and its fit signal is green or
+// yellow; grey, red and any other signal are refusals whatever the flag says.
+bool qServeScheduleEditAccepted(const TzScheduleEditResult& result);
+
+// The preview document over the open session; "applyToken" and "delta" are written only for an
+// accepted result (null otherwise), "timing" only when the result has timings.
+std::string gServeSchedulePreviewResultJson(const TqServeScheduleSession& session, std::uint64_t sequence,
+                                            const TzScheduleEditResult& editResult, std::string_view applyToken,
+                                            std::string_view delta);
+// The apply document over the edited working copy, whose revision is already the next one.
+std::string gServeScheduleApplyResultJson(const TqServeScheduleSession& session, std::uint64_t sequence,
+                                          const TzScheduleEditResult& editResult, std::string_view delta,
+                                          std::string_view snapshot);
+// The whole error line of an edit answer of `responseBytes` over `limitBytes`.
+std::string gServeScheduleEditTooLarge(std::string_view idText, const TqServeScheduleSession& session,
+                                       std::uint64_t responseBytes, std::uint64_t limitBytes);
+
+}  // namespace zarncli
