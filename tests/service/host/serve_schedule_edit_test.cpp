@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <map>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@ namespace serve_schedule_edit_test {
 namespace {
 
 using Json = nlohmann::ordered_json;
+using TqEnv = std::map<std::string, std::optional<std::string>>;
 
 // Two cycles of PJ1 on M1 from cycle 1 of arm A1 on the first plan day, `copies` copies.
 Json gAssignment(int copies = 2, const std::string& productId = "PJ1") {
@@ -129,6 +132,34 @@ TEST(ServeScheduleEdit, OneCopyMatchesAnAbsentCopyCount) {
     TqEditServe edit;
     const std::string token = edit.gPreview(1, 1, gAssignment(1)).at("applyToken");
     EXPECT_EQ(edit.gApplyCode(gWithToken(gParams(1, 1, gAssignment(0)), token)), "ok");
+}
+
+TEST(ServeScheduleEdit, PreviewOverTheSessionBudgetKeepsNothing) {
+    // The estimate of the opened session, read from the refusal under a tiny budget, is then the
+    // whole budget: the open fits, a preview that would keep a second plan does not.
+    std::uint64_t openBytes = 0;
+    {
+        TqServeSession tiny(TqEnv{{"ZARN_SCHEDULE_SESSION_BYTES", "1000"}});
+        const Json refused = Json::parse(
+            tiny.gRoundTrip(gScheduleFrame(1, "schedule.open", gScheduleOpenParams(gScheduleBaseProblem(), "empty"))));
+        openBytes = refused.at("error").at("params").at("sessionBytes");
+    }
+    TqServeSession serve(TqEnv{{"ZARN_SCHEDULE_SESSION_BYTES", std::to_string(openBytes)}});
+    const Json open = Json::parse(
+        serve.gRoundTrip(gScheduleFrame(1, "schedule.open", gScheduleOpenParams(gScheduleBaseProblem(), "empty"))));
+    ASSERT_TRUE(open.contains("result")) << open.dump();
+    const Json preview =
+        Json::parse(serve.gRoundTrip(gScheduleFrame(2, "schedule.preview", gParams(1, 1, gAssignment()))));
+    ASSERT_TRUE(preview.contains("error")) << preview.dump();
+    EXPECT_EQ(preview.at("error").at("code"), "session_limit");
+    EXPECT_EQ(preview.at("error").at("params").at("limitBytes"), openBytes);
+    const Json apply = Json::parse(
+        serve.gRoundTrip(gScheduleFrame(3, "schedule.apply", gWithToken(gParams(1, 1, gAssignment()), ""))));
+    EXPECT_EQ(apply.at("error").at("code"), "preview_conflict");
+    // A refused preview keeps nothing and is still answered.
+    const Json refused =
+        Json::parse(serve.gRoundTrip(gScheduleFrame(4, "schedule.preview", gParams(1, 2, gAssignment(2, "nope")))));
+    EXPECT_EQ(refused.at("result").at("accepted"), false) << refused.dump();
 }
 
 TEST(ServeScheduleEdit, PreviewAnswerAtItsLimitIsSentAndOneByteMoreRefused) {
