@@ -128,6 +128,53 @@ TEST(ServeScheduleEdit, ApplyTakesOnlyTheExactPreview) {
     EXPECT_EQ(applied.at("result").at("snapshot").at("revision"), 2);
 }
 
+TEST(ServeScheduleEdit, MalformedParamsAnswerInvalidParamsWithPathAndRule) {
+    // Each required member removed, then made a number where a text belongs or the reverse.
+    // "revision" and "sequence" of another kind read as 0, which only fails the match later.
+    const struct {
+        const char* member;  // under params; "operation.<key>" for a member of the operation
+        bool qApplyOnly;
+        Json wrongKind;
+    } members[] = {
+        {"documentId", false, 5},
+        {"revision", false, nullptr},
+        {"sequence", false, nullptr},
+        {"operation", false, "productAssignment"},
+        {"operation.type", false, 1},
+        {"operation.productId", false, 3},
+        {"operation.cycleCount", false, "2"},
+        {"applyToken", true, 7},
+    };
+    TqEditServe edit;
+    for (const char* method : {"schedule.preview", "schedule.apply"}) {
+        const bool qApply = std::string(method) == "schedule.apply";
+        for (const auto& m : members) {
+            if (m.qApplyOnly && !qApply) continue;
+            const std::string key = m.member;
+            const std::string path = "$.params." + key;
+            for (const bool qRemove : {true, false}) {
+                if (!qRemove && m.wrongKind.is_null()) continue;
+                Json params = gWithToken(gParams(1, 1, gAssignment()), "t");
+                if (!qApply) params.erase("applyToken");
+                Json& holder = key.starts_with("operation.") ? params["operation"] : params;
+                const std::string name = key.starts_with("operation.") ? key.substr(10) : key;
+                if (qRemove) {
+                    holder.erase(name);
+                } else {
+                    holder[name] = m.wrongKind;
+                }
+                const Json answer = edit.gSend(method, params);
+                const std::string label = std::string(method) + " " + key + (qRemove ? " removed" : " wrong kind");
+                ASSERT_TRUE(answer.contains("error")) << label;
+                EXPECT_EQ(answer.at("error").at("code"), "invalid_params") << label << answer.dump();
+                const std::string text = answer.dump();
+                EXPECT_NE(text.find("\"" + path + "\""), std::string::npos) << label << text;
+                EXPECT_NE(text.find(qRemove ? "\"required\"" : "\"type\""), std::string::npos) << label << text;
+            }
+        }
+    }
+}
+
 TEST(ServeScheduleEdit, OneCopyMatchesAnAbsentCopyCount) {
     TqEditServe edit;
     const std::string token = edit.gPreview(1, 1, gAssignment(1)).at("applyToken");
