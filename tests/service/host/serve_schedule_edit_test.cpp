@@ -181,6 +181,25 @@ TEST(ServeScheduleEdit, OneCopyMatchesAnAbsentCopyCount) {
     EXPECT_EQ(edit.gApplyCode(gWithToken(gParams(1, 1, gAssignment(0)), token)), "ok");
 }
 
+TEST(ServeScheduleEdit, PlanDatesAndGenerateSchedulePreviewAndApply) {
+    TqEditServe edit;
+    const Json window = {{"type", "planDates"}, {"firstDate", "2026-09-02"}, {"lastDate", "2026-09-02"}};
+    const Json dates = edit.gPreview(1, 1, window);
+    EXPECT_EQ(dates.at("fitSignal"), "green");
+    const Json moved = edit.gSend("schedule.apply", gWithToken(gParams(1, 1, window), dates.at("applyToken")));
+    ASSERT_TRUE(moved.contains("result")) << moved.dump();
+    EXPECT_EQ(moved.at("result").at("snapshot").at("firstDate"), "2026-09-02");
+    EXPECT_EQ(moved.at("result").at("snapshot").at("revision"), 2);
+
+    const Json generate = {{"type", "generateSchedule"}};
+    const Json solved = edit.gPreview(2, 2, generate);
+    EXPECT_EQ(solved.at("reasons").at(0).at("code"), "schedule_generate_ready") << solved.dump();
+    const Json applied = edit.gSend("schedule.apply", gWithToken(gParams(2, 2, generate), solved.at("applyToken")));
+    ASSERT_TRUE(applied.contains("result")) << applied.dump();
+    EXPECT_EQ(applied.at("result").at("revision"), 3);
+    EXPECT_NE(applied.at("result").at("snapshot").at("selected").at("candId"), "manual-empty");
+}
+
 TEST(ServeScheduleEdit, PreviewOverTheSessionBudgetKeepsNothing) {
     // The estimate of the opened session, read from the refusal under a tiny budget, is then the
     // whole budget: the open fits, a preview that would keep a second plan does not.
