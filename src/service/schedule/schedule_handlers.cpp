@@ -1,8 +1,8 @@
 #include "service/schedule/schedule_handlers.h"
 
 // The schedule methods not served yet: each answers as an unexpected failure would, so that the
-// protocol stays whole and the sessions stay as they were. "schedule.open" and
-// "schedule.snapshot" have files of their own.
+// protocol stays whole and the sessions stay as they were. The methods served have files of
+// their own.
 
 namespace zarncli {
 
@@ -23,16 +23,6 @@ std::string gHandleServeScheduleLayout(std::string_view, const TqServeJsonReader
 
 std::string gHandleServeScheduleTargets(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                         const TqServeJsonValue&, const TqServeScheduleSessionMap&) {
-    return gServeInternalError(idText);
-}
-
-std::string gHandleServeSchedulePreview(std::string_view, const TqServeJsonReader&, const std::string& idText,
-                                        const TqServeJsonValue&, TqServeScheduleSessionMap&) {
-    return gServeInternalError(idText);
-}
-
-std::string gHandleServeScheduleApply(std::string_view, const TqServeJsonReader&, const std::string& idText,
-                                      const TqServeJsonValue&, TqServeScheduleSessionMap&) {
     return gServeInternalError(idText);
 }
 

@@ -1,0 +1,215 @@
+#include "service/schedule/schedule_preview.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "scheduler/edits/manual_edit_wrappers.h"
+#include "scheduler/plans/stored_plan.h"
+#include "scheduler/plans/stored_plan_reopening.h"
+#include "scheduler/solve/schedule_solve.h"
+#include "service/schedule/schedule_delta_json.h"
+#include "service/schedule/schedule_edit_answers.h"
+#include "service/schedule/schedule_edit_limit.h"
+#include "service/schedule/schedule_handlers.h"
+#include "service/schedule/schedule_operation.h"
+#include "service/schedule/schedule_session_bytes.h"
+#include "service/schedule/schedule_session_refresh.h"
+#include "service/schedule/schedule_snapshot_json.h"
+#include "service/schedule/schedule_stored_plan_json.h"
+
+namespace zarncli {
+namespace {
+
+TzScheduleEditResult gRefusal(TzFitSignal signal, std::wstring code, std::wstring message) {
+    TzScheduleEditResult result;
+    result.fitSignal = signal;
+    result.reasons.push_back(TzDiagnostic{code, message, L"", {}});
+    result.reasonCode = std::move(code);
+    result.message = std::move(message);
+    return result;
+}
+
+// What an operation made of the working copy: the edit result, the edited candidate, the solve
+// result of a re-solve and the taken-off list of a plan-dates reopen.
+struct TqPreviewOutcome {
+    TzScheduleEditResult result;
+    TzFactoryScheduleCand edited;
+    bool qSolved = false;
+    TzResult solved;
+    std::string takenOff;
+};
+
+TqPreviewOutcome gPreviewOutcome(const TqServeScheduleSession& session, TqServeScheduleSession& copy,
+                                 const TqServeScheduleEditParams& request) {
+    TqPreviewOutcome outcome;
+    const TqServeScheduleOperation& operation = request.operation;
+    if (!session.problem.layoutSearchProfile.qDeterministic) {
+        outcome.result = gRefusal(TzFitSignal::Unset, L"journal_requires_deterministic_problem",
+                                  L"Manual planning requires deterministic layout search so the durable journal can "
+                                  L"be replayed.");
+        return outcome;
+    }
+    if (operation.type == TqServeScheduleOperationType::GenerateSchedule) {
+        outcome.solved = gSolveSchedule(session.problem, &session.selected);
+        outcome.qSolved = true;
+        outcome.result = gServeScheduleGenerateResult(outcome.solved);
+        if (!outcome.solved.factoryScheduleCands.empty()) {
+            outcome.edited = std::move(outcome.solved.factoryScheduleCands.front());
+        }
+        return outcome;
+    }
+    if (operation.type == TqServeScheduleOperationType::PlanDates) {
+        TzStoredPlan plan = gStoredPlan(session.selected);
+        plan.firstDate = operation.firstDate;
+        plan.lastDate = operation.lastDate;
+        oSetPlanWindow(copy.problem, operation.firstDate, operation.lastDate);
+        TzResult reopened = gLoadScheduleFromStoredPlan(copy.problem, plan, false, session.problem.productionLog);
+        if (reopened.qStoredPlanRejected) {
+            outcome.result = gRefusal(TzFitSignal::Red, reopened.storedPlanRejection.reasonCode,
+                                      reopened.storedPlanRejection.message);
+            return outcome;
+        }
+        if (reopened.factoryScheduleCands.empty()) {
+            // A reopen that neither refuses nor yields a plan leaves nothing to apply.
+            outcome.result = gRefusal(TzFitSignal::Red, L"schedule_plan_missing",
+                                      L"The opened problem did not produce a selected plan to edit.");
+            return outcome;
+        }
+        outcome.result.accepted = true;
+        outcome.result.fitSignal = TzFitSignal::Green;
+        outcome.edited = std::move(reopened.factoryScheduleCands.front());
+        if (!reopened.takenOff.empty()) outcome.takenOff = gServeTakenOffListJson(reopened.takenOff);
+        return outcome;
+    }
+    if (!session.qSelected) {
+        outcome.result = gRefusal(TzFitSignal::Unset, L"schedule_plan_missing",
+                                  L"The opened problem did not produce a selected plan to edit.");
+        return outcome;
+    }
+    outcome.result =
+        gServePreviewScheduleOperation(session.selected, session.problem, operation, outcome.edited, request.replay);
+    return outcome;
+}
+
+}  // namespace
+
+TzScheduleEditResult gServeScheduleGenerateResult(const TzResult& result) {
+    TzScheduleEditResult edit;
+    if (result.resultCode == TzResultCode::InvalidProblem) {
+        edit.fitSignal = TzFitSignal::Red;
+        edit.reasonCode = L"schedule_generate_invalid_problem";
+        edit.message = L"The automatic plan cannot be generated from the current inputs.";
+        edit.reasons = result.diagnostics;
+    } else if (result.factoryScheduleCands.empty()) {
+        edit.fitSignal = TzFitSignal::Red;
+        edit.reasonCode = L"schedule_generate_plan_missing";
+        edit.message = L"The automatic planner did not produce a selectable plan.";
+    } else {
+        edit.accepted = true;
+        edit.fitSignal = TzFitSignal::Green;
+        edit.reasonCode = L"schedule_generate_ready";
+        edit.message = L"The automatic plan is ready to apply.";
+    }
+    if (edit.reasons.empty()) edit.reasons.push_back(TzDiagnostic{edit.reasonCode, edit.message, L"", {}});
+    return edit;
+}
+
+TzScheduleEditResult gServePreviewScheduleOperation(const TzFactoryScheduleCand& selected, const TzProblem& problem,
+                                                    const TqServeScheduleOperation& operation,
+                                                    TzFactoryScheduleCand& edited, bool replay) {
+    switch (operation.type) {
+        case TqServeScheduleOperationType::RunMove:
+            return gPreviewAssignmentMove(selected, problem, operation.move, edited, replay);
+        case TqServeScheduleOperationType::ProductAssignment:
+            return gPreviewJobAssignment(selected, problem, operation.jobAssignment, edited, replay);
+        case TqServeScheduleOperationType::RunUnschedule:
+            return gPreviewAssignmentUnschedule(selected, problem, operation.unschedule, edited, replay);
+        case TqServeScheduleOperationType::RunResize:
+            return gPreviewRunResize(selected, problem, operation.resize, edited, replay);
+        default: throw std::logic_error("Schedule operation type is not previewable");
+    }
+}
+
+std::string gHandleServeSchedulePreview(std::string_view frame, const TqServeJsonReader& reader,
+                                        const std::string& idText, const TqServeJsonValue& params,
+                                        TqServeScheduleSessionMap& sessions) {
+    TqServeScheduleEditParams request;
+    TqServeScheduleViolation violation;
+    if (!qServeScheduleEditParams(frame, reader, params, false, request, violation)) {
+        return gServeScheduleInvalidParams(idText, violation);
+    }
+    TqServeScheduleSession* found = gServeScheduleSession(sessions, request.documentId);
+    std::string error = gServeScheduleLookupError(idText, request.documentId, found, request.revision);
+    if (!error.empty()) return error;
+    TqServeScheduleSession& session = *found;
+
+    // From here on no earlier preview of the document can be applied, whatever the outcome.
+    session.pendingPreview = TqServeSchedulePendingPreview{};
+    session.residentBytes = gServeScheduleSessionBytes(session);
+    TqServeScheduleSession copy = session;
+    TqPreviewOutcome outcome = gPreviewOutcome(session, copy, request);
+    const bool accepted = qServeScheduleEditAccepted(outcome.result);
+
+    std::string token;
+    std::string delta;
+    std::string applyAnswer;
+    if (accepted) {
+        copy.selected = std::move(outcome.edited);
+        copy.qSelected = true;
+        if (outcome.qSolved) {
+            copy.resultCode = static_cast<std::int32_t>(outcome.solved.resultCode);
+            copy.summary = outcome.solved.summary;
+            copy.diagnostics = std::move(outcome.solved.diagnostics);
+            copy.jobExceptions = std::move(outcome.solved.jobExceptions);
+        } else {
+            oRefreshServeScheduleSessionAfterEdit(copy);
+        }
+        delta = gServeScheduleDeltaJson(session, copy);
+        token = gServeSchedulePreviewToken();
+        copy.revision = session.revision + 1;
+        copy.pendingPreview = TqServeSchedulePendingPreview{};
+
+        std::string snapshot = gServeScheduleSnapshotJson(copy);
+        if (!outcome.takenOff.empty()) snapshot.insert(snapshot.size() - 1, ",\"takenOff\":" + outcome.takenOff);
+        const std::uint64_t snapshotLimit = gServeScheduleSnapshotByteLimit(copy);
+        if (snapshot.size() > snapshotLimit) {
+            return gServeScheduleSnapshotTooLarge(idText, copy, snapshot.size(), snapshotLimit);
+        }
+        applyAnswer = gServeScheduleApplyResultJson(copy, request.sequence, outcome.result, delta, snapshot);
+        const std::uint64_t applyLimit = gServeScheduleApplyByteLimit(copy, snapshot.size());
+        if (applyAnswer.size() > applyLimit) {
+            return gServeScheduleEditTooLarge(idText, copy, applyAnswer.size(), applyLimit);
+        }
+    }
+
+    std::string answer = gServeSchedulePreviewResultJson(session, request.sequence, outcome.result, token, delta);
+    if (!outcome.takenOff.empty()) answer.insert(answer.size() - 1, ",\"takenOff\":" + outcome.takenOff);
+    const std::uint64_t limit = gServeScheduleApplyByteLimit(session, 0);
+    if (answer.size() > limit) return gServeScheduleEditTooLarge(idText, session, answer.size(), limit);
+
+    if (accepted) {
+        TqServeSchedulePendingPreview& pending = session.pendingPreview;
+        pending.qPending = true;
+        pending.revision = session.revision;
+        pending.sequence = request.sequence;
+        pending.operation = request.operation.canonicalJson;
+        pending.applyToken = std::move(token);
+        pending.selected = std::move(copy.selected);
+        pending.problem = std::move(copy.problem);
+        pending.resultCode = copy.resultCode;
+        pending.summary = copy.summary;
+        pending.diagnostics = std::move(copy.diagnostics);
+        pending.jobExceptions = std::move(copy.jobExceptions);
+        pending.applyAnswer = std::move(applyAnswer);
+        // The kept preview counts in the session's memory; over a budget nothing stays pending.
+        std::string refusal = gServeScheduleMemoryRefusal(idText, sessions, session);
+        if (!refusal.empty()) {
+            session.pendingPreview = TqServeSchedulePendingPreview{};
+            session.residentBytes = gServeScheduleSessionBytes(session);
+            return refusal;
+        }
+    }
+    return gServeScheduleResult(idText, answer);
+}
+
+}  // namespace zarncli
