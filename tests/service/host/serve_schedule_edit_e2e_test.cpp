@@ -1,5 +1,5 @@
 // A manual schedule edit end to end through one held-open `zarncli serve`: open an empty plan,
-// preview and apply a two-copy product assignment with the token the preview handed out, see
+// check, preview and apply a two-copy product assignment with the token the preview handed out, see
 // the edited plan in the next snapshot, have stale applies refused, and send bad frames between
 // good ones without changing the document.
 #include <gtest/gtest.h>
@@ -47,6 +47,13 @@ TEST(ServeScheduleEditE2e, PreviewApplyAndStaleAppliesThroughServe) {
     ASSERT_EQ(open.at("result").at("revision"), 1) << open.dump();
     const Json before = Json::parse(serve.gRoundTrip(gScheduleFrame(2, "schedule.snapshot", snapshotFrame)));
     EXPECT_TRUE(before.at("result").at("machineDays").at(0).at("arms").at(0).value("blocks", Json::array()).empty());
+
+    const Json check =
+        Json::parse(serve.gRoundTrip(gScheduleFrame(20, "schedule.check", gEditParams(1, 6, gAssignment()))))
+            .at("result");
+    EXPECT_EQ(check.at("schema"), "zarn.schedule.check.v1");
+    EXPECT_EQ(check.at("accepted"), true) << check.dump();
+    EXPECT_EQ(check.at("sequence"), 6);
 
     const Json preview =
         Json::parse(serve.gRoundTrip(gScheduleFrame(3, "schedule.preview", gEditParams(1, 7, gAssignment()))))
@@ -115,7 +122,11 @@ TEST(ServeScheduleEditE2e, PreviewApplyAndStaleAppliesThroughServe) {
     };
     for (const std::string& frame : bad) {
         const Json answer = Json::parse(serve.gRoundTrip(frame));
-        EXPECT_TRUE(answer.contains("error")) << frame << " -> " << answer.dump();
+        ASSERT_TRUE(answer.contains("error")) << frame << " -> " << answer.dump();
+        // Past the frame that is not JSON, every one is a client mistake in the params.
+        if (frame != bad[0]) {
+            EXPECT_EQ(answer.at("error").at("code"), "invalid_params") << frame;
+        }
     }
     EXPECT_EQ(serve.gRoundTrip(gScheduleFrame(5, "schedule.snapshot", snapshotFrame)), snapshotLine);
     EXPECT_EQ(serve.gCloseAndWait(), 0);
