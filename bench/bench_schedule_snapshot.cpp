@@ -18,6 +18,7 @@
 #include "scheduler/solve/schedule_solve.h"
 #include "service/schedule/schedule_dispatch_json.h"
 #include "service/schedule/schedule_machine_days_json.h"
+#include "service/schedule/schedule_open.h"
 #include "service/schedule/schedule_owners_json.h"
 #include "service/schedule/schedule_positions_json.h"
 #include "service/schedule/schedule_quantities_json.h"
@@ -31,15 +32,7 @@ zarncli::TqServeScheduleSession gSolvedSession(const TqProblemDocumentSize& size
     zarncli::TqServeScheduleSession session;
     session.documentId = "plan-A";
     session.problem = gSolvableProblem(size);
-    TzResult result = gSolveSchedule(session.problem, nullptr);
-    session.resultCode = static_cast<std::int32_t>(result.resultCode);
-    session.summary = result.summary;
-    session.diagnostics = std::move(result.diagnostics);
-    session.jobExceptions = std::move(result.jobExceptions);
-    if (!result.factoryScheduleCands.empty()) {
-        session.selected = std::move(result.factoryScheduleCands.front());
-        session.qSelected = true;
-    }
+    zarncli::oAdoptScheduleResult(session, gSolveSchedule(session.problem, nullptr));
     return session;
 }
 

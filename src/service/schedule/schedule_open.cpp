@@ -85,6 +85,19 @@ bool qServeScheduleOpenParams(std::string_view frame, const TqServeJsonReader& r
                             violation.message);
 }
 
+void oAdoptScheduleResult(TqServeScheduleSession& session, TzResult&& result) {
+    session.resultCode = static_cast<std::int32_t>(result.resultCode);
+    session.summary = result.summary;
+    session.diagnostics = std::move(result.diagnostics);
+    session.jobExceptions = std::move(result.jobExceptions);
+    if (!result.factoryScheduleCands.empty()) {
+        session.selected = std::move(result.factoryScheduleCands.front());
+        session.qSelected = true;
+    } else if (result.resultCode != TzResultCode::InvalidProblem) {
+        oRefreshScheduleViews(session.selected, session.problem);
+    }
+}
+
 TqServeScheduleOpening gServeScheduleOpening(std::string_view idText, std::string_view paramsText,
                                              const TqServeScheduleOpenParams& open, std::uint64_t revision) {
     TqServeScheduleOpening opening;
@@ -113,16 +126,7 @@ TqServeScheduleOpening gServeScheduleOpening(std::string_view idText, std::strin
         result = gSolveSchedule(session.problem, nullptr);
     }
 
-    session.resultCode = static_cast<std::int32_t>(result.resultCode);
-    session.summary = result.summary;
-    session.diagnostics = std::move(result.diagnostics);
-    session.jobExceptions = std::move(result.jobExceptions);
-    if (!result.factoryScheduleCands.empty()) {
-        session.selected = std::move(result.factoryScheduleCands.front());
-        session.qSelected = true;
-    } else if (result.resultCode != TzResultCode::InvalidProblem) {
-        oRefreshScheduleViews(session.selected, session.problem);
-    }
+    oAdoptScheduleResult(session, std::move(result));
     return opening;
 }
 

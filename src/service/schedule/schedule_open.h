@@ -9,6 +9,7 @@
 
 #include "foundation/json_reader.h"
 #include "scheduler/plans/stored_plan_records.h"
+#include "scheduler/solve/schedule_result.h"
 #include "service/schedule/schedule_request_fields.h"
 #include "service/schedule/schedule_session.h"
 
@@ -32,6 +33,11 @@ struct TqServeScheduleOpening {
     std::string takenOff;  // the taken-off notes as an array, empty when none
     std::string error;     // the whole error line; empty when the session was built
 };
+
+// Takes the result of solving, reopening or the empty schedule into the session: its code,
+// summary, diagnostics and job exceptions, and its first candidate as the selected one. Without
+// a candidate the session's empty candidate gets its views, unless the problem was invalid.
+void oAdoptScheduleResult(TqServeScheduleSession& session, TzResult&& result);
 
 // Reads the problem out of the params text, sets its plan window and builds the schedule on the
 // road that "basePlan" and the production log choose. `revision` is the new session's.
