@@ -1,5 +1,6 @@
 #include "scheduler/solve/arm_load_candidates.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "foundation/decimal_text.h"
@@ -35,18 +36,137 @@ bool qProductsTakeTheStarts(const TzMachineDayConfig& config, const TzBeamState&
     return true;
 }
 
-// One proposal's choice. With the indexes only the candidate's products are set at first; the
-// rest of the allocation is made when the choice is kept or its refusal is remembered, so a
-// proposal that is dropped, or refused once the list of refusals is full, never pays for it.
+// The load a candidate carries and what its checks read: its machine, cycle, reason, mold
+// entries and copies; the id, date and arm are set by oSetCandidateIdentity.
+void oSetCandidateLoad(TzArmLoadCandidate& candidate, const TzMachineDayConfig& config,
+                       const std::vector<TzJobState>& jobStates, const std::vector<TzCandidateMoldUse>& moldUses,
+                       std::int32_t cycleIndex, const std::wstring& reasonCode) {
+    candidate.machineId = config.machineId;
+    candidate.cycleIndex = cycleIndex;
+    candidate.reasonCode = reasonCode;
+    std::uint32_t total = 0;
+    candidate.moldQtys.reserve(moldUses.size());
+    for (const TzCandidateMoldUse& use : moldUses) {
+        const TzJob& job = *gUseJob(jobStates, use).job;
+        candidate.moldQtys.push_back(TzMoldQty{job.moldId, use.moldQty, {}, false});
+        total += static_cast<std::uint32_t>(use.moldQty);
+    }
+    candidate.moldQty = gWrapped(total);
+}
+
+void oSetCandidateIdentity(TzArmLoadCandidate& candidate, const TzMachineDayConfig& config, const TzMachineArm& arm,
+                           std::int32_t cycleIndex, std::int32_t serial) {
+    std::wstring& id = candidate.candidateId;
+    id.clear();
+    id.reserve(config.date.size() + config.machineId.size() + arm.armId.size() + 32);
+    id += config.date;
+    id += L"|";
+    id += config.machineId;
+    id += L"|C";
+    oAppendDecimal(id, cycleIndex);
+    id += L"|";
+    id += arm.armId;
+    id += L"|";
+    oAppendDecimal(id, serial);
+    candidate.date = config.date;
+    candidate.armId = arm.armId;
+}
+
+TzCandidateEvidence gCandidateEvidence(const TzProblem& problem, const std::wstring& machineId,
+                                       const std::vector<TzMoldQty>& moldQtys, const std::wstring& date) {
+    TzCandidateEvidence evidence;
+    evidence.thermalAssessment = gAssessLoadThermalWindows(problem, machineId, moldQtys, date);
+    TzFitRepresentations fit = gFitRepresentationsForLoad(problem, moldQtys);
+    evidence.fitRepresentations = std::move(fit.representations);
+    evidence.fitFidelity = fit.fidelity;
+    return evidence;
+}
+
+// The evidence of the candidate's mold list, from the memo (worked out there when new).
+const TzCandidateEvidence& gMemoEvidence(TzProposalMemo& memo, const TzProblem& problem,
+                                         const std::wstring& machineId, const std::vector<TzMoldQty>& moldQtys,
+                                         const std::wstring& date) {
+    std::vector<std::wstring> moldIds;
+    moldIds.reserve(moldQtys.size());
+    for (const TzMoldQty& entry : moldQtys) moldIds.push_back(entry.moldId);
+    auto found = memo.evidenceByMolds.find(moldIds);
+    if (found == memo.evidenceByMolds.end())
+        found = memo.evidenceByMolds.emplace(std::move(moldIds), gCandidateEvidence(problem, machineId, moldQtys, date))
+                    .first;
+    return found->second;
+}
+
+void oSetCandidateEvidence(TzArmLoadCandidate& candidate, const TzCandidateEvidence& evidence) {
+    candidate.thermalAssessment = evidence.thermalAssessment;
+    candidate.fitRepresentations = evidence.fitRepresentations;
+    candidate.fitFidelity = evidence.fitFidelity;
+}
+
+// A thermal "fail" names the first error finding as the reason.
+void oSetThermalRefusal(TzArmLoadCandidate& candidate, const TzLoadThermalAssessment& assessment) {
+    for (const TzTimingDiagnostic& finding : gLoadThermalDiagnostics(assessment)) {
+        if (finding.severity != TzTimingDiagnosticSeverity::Error) continue;
+        candidate.reasonCode =
+            finding.code == L"PROCESS_FORBIDDEN" ? L"process_forbidden" : L"process_window_conflict";
+        break;
+    }
+}
+
+// The layout fields of a candidate from the answer to its question; whether it fits.
+bool qSetCandidateLayoutAnswer(TzArmLoadCandidate& candidate, const TqLayoutResult& answer) {
+    const TzFitWitness witness = gFitWitnessFromLayout(answer);
+    candidate.fitFailureClass = witness.failureClass;
+    candidate.fitClaim = witness.claim;
+    candidate.source = TzArmLoadCandidateSource::LayoutBacked;
+    oSetCandidateLayoutFields(candidate, answer);
+    if (!answer.feasible || answer.placedCount < candidate.moldQty) return false;
+    candidate.layoutRecordKey = candidate.candidateId + L"|layout";
+    candidate.layoutResult = answer;
+    return true;
+}
+
+bool qLayoutFits(const TqLayoutResult& answer, std::int32_t moldQty) {
+    return answer.feasible && answer.placedCount >= moldQty;
+}
+
+// One proposal's choice. At first only what the checks read is set: the load, its products, and
+// where its evidence and layout answer are. The rest of the record (its id, date and arm, copies
+// of the evidence and of the layout answer, the allocation) is made only when the choice is kept
+// or its refusal is remembered, so a proposal that is dropped, or refused once the list of
+// refusals is full, never pays for it.
 struct TzProposal {
     TzCandidateChoice choice;
+    const TzMachineDayConfig* config = nullptr;
+    const TzMachineArm* arm = nullptr;
     TzProposalMemo* memo = nullptr;
+    std::int32_t serial = 0;
+    const TzCandidateEvidence* memoEvidence = nullptr;
+    std::optional<TzCandidateEvidence> ownEvidence;
+    const TqLayoutResult* layout = nullptr;
     bool allocated = false;
+    bool completed = false;
 
-    void oFinish(const TzProblem& problem, const TzBeamState& beamState) {
-        if (allocated) return;
-        oFinishCandidateAllocation(problem, beamState, choice, memo->allocation);
+    bool qHasEvidence() const { return memoEvidence != nullptr || ownEvidence.has_value(); }
+    const TzCandidateEvidence& gEvidence(const TzProblem& problem) {
+        if (memoEvidence != nullptr) return *memoEvidence;
+        if (ownEvidence) return *ownEvidence;
+        const TzArmLoadCandidate& candidate = choice.candidate;
+        if (memo != nullptr) {
+            memoEvidence = &gMemoEvidence(*memo, problem, candidate.machineId, candidate.moldQtys, config->date);
+            return *memoEvidence;
+        }
+        ownEvidence = gCandidateEvidence(problem, candidate.machineId, candidate.moldQtys, config->date);
+        return *ownEvidence;
+    }
+    void oComplete(const TzProblem& problem, const TzBeamState& beamState) {
+        if (completed) return;
+        TzArmLoadCandidate& candidate = choice.candidate;
+        oSetCandidateIdentity(candidate, *config, *arm, candidate.cycleIndex, serial);
+        if (qHasEvidence()) oSetCandidateEvidence(candidate, gEvidence(problem));
+        if (layout != nullptr) qSetCandidateLayoutAnswer(candidate, *layout);
+        if (!allocated) oFinishCandidateAllocation(problem, beamState, choice, memo->allocation);
         allocated = true;
+        completed = true;
     }
 };
 
@@ -55,12 +175,17 @@ TzProposal gProposal(const TzMachineDayConfig& config, const TzMachineArm& arm, 
                      std::int32_t cycleIndex, std::int32_t& counter, const std::wstring& reasonCode,
                      TzProposalMemo* memo) {
     TzProposal proposal;
+    proposal.config = &config;
+    proposal.arm = &arm;
     proposal.memo = memo;
+    proposal.serial = counter;
+    counter = gWrapped(static_cast<std::uint32_t>(counter) + 1u);
     TzCandidateChoice& choice = proposal.choice;
-    choice.candidate = gArmLoadCandidate(config, arm, beamState.jobStates, moldUses, cycleIndex, counter, reasonCode);
+    oSetCandidateLoad(choice.candidate, config, beamState.jobStates, moldUses, cycleIndex, reasonCode);
     if (memo != nullptr) {
         oSetCandidateProducts(problem, beamState, choice, memo->allocation);
     } else {
+        oSetCandidateIdentity(choice.candidate, config, arm, cycleIndex, proposal.serial);
         oAllocateCandidateProducts(problem, beamState, choice);
         proposal.allocated = true;
     }
@@ -70,7 +195,7 @@ TzProposal gProposal(const TzMachineDayConfig& config, const TzMachineArm& arm, 
 void oRememberProposal(TzProposal& proposal, const TzProblem& problem, const TzBeamState& beamState,
                        std::vector<TzArmLoadCandidate>& rejectedCandidates) {
     if (rejectedCandidates.size() >= kRejectedCandidateLimit) return;
-    proposal.oFinish(problem, beamState);
+    proposal.oComplete(problem, beamState);
     // The refused proposal is not looked at again.
     oRememberRejectedCandidate(rejectedCandidates, std::move(proposal.choice.candidate));
 }
@@ -81,12 +206,13 @@ bool qPassesSharingAndThermal(TzProposal& proposal, const TzProblem& problem, co
     TzArmLoadCandidate& candidate = proposal.choice.candidate;
     if (!qApplyCandidateSharingGroupCheck(candidate, problem)) {
         // The evidence only informs the remembered record.
-        if (rejectedCandidates.size() < kRejectedCandidateLimit)
-            oAssessCandidateEvidence(candidate, problem, proposal.memo);
+        if (rejectedCandidates.size() < kRejectedCandidateLimit) proposal.gEvidence(problem);
         oRememberProposal(proposal, problem, beamState, rejectedCandidates);
         return false;
     }
-    if (!qApplyCandidateThermalCheck(candidate, problem, proposal.memo)) {
+    const TzLoadThermalAssessment& thermal = proposal.gEvidence(problem).thermalAssessment;
+    if (thermal.thermalState == TzThermalState::Fail) {
+        oSetThermalRefusal(candidate, thermal);
         oRememberProposal(proposal, problem, beamState, rejectedCandidates);
         return false;
     }
@@ -95,6 +221,8 @@ bool qPassesSharingAndThermal(TzProposal& proposal, const TzProblem& problem, co
 
 void oRememberLayoutRefusal(TzProposal& proposal, const TzProblem& problem, const TzBeamState& beamState,
                             std::vector<TzArmLoadCandidate>& rejectedCandidates) {
+    if (rejectedCandidates.size() >= kRejectedCandidateLimit) return;
+    proposal.oComplete(problem, beamState);
     TzArmLoadCandidate& candidate = proposal.choice.candidate;
     candidate.reasonCode = L"layout_" + candidate.layoutResultCode;
     oRememberProposal(proposal, problem, beamState, rejectedCandidates);
@@ -106,7 +234,7 @@ void oKeepChoice(TzProposal&& proposal, const TzProblem& problem, const TzBeamSt
                  TzPhysicalGroups& keptGroups, std::vector<TzCandidateChoice>& choices) {
     TzPhysicalGroup group = gPhysicalGroup(proposal.choice.candidate.moldQtys);
     if (keptGroups.find(group) != keptGroups.end()) return;
-    proposal.oFinish(problem, beamState);
+    proposal.oComplete(problem, beamState);
     TzCandidateChoice& choice = proposal.choice;
     choice.rankValue =
         gCandidateRankValue(beamState.jobStates, moldUses, choice.jobTakes, choice.candidate, previousLoadKey);
@@ -138,101 +266,11 @@ std::wstring gLayoutQuestionKey(const TzProblem& problem, const TqArmSpec& armSp
     return key;
 }
 
-TzCandidateEvidence gCandidateEvidence(const TzArmLoadCandidate& candidate, const TzProblem& problem) {
-    TzCandidateEvidence evidence;
-    evidence.thermalAssessment =
-        gAssessLoadThermalWindows(problem, candidate.machineId, candidate.moldQtys, candidate.date);
-    TzFitRepresentations fit = gFitRepresentationsForLoad(problem, candidate.moldQtys);
-    evidence.fitRepresentations = std::move(fit.representations);
-    evidence.fitFidelity = fit.fidelity;
-    return evidence;
-}
-
-}  // namespace
-
-TzArmLoadCandidate gArmLoadCandidate(const TzMachineDayConfig& config, const TzMachineArm& arm,
-                                     const std::vector<TzJobState>& jobStates,
-                                     const std::vector<TzCandidateMoldUse>& moldUses, std::int32_t cycleIndex,
-                                     std::int32_t& counter, const std::wstring& reasonCode) {
-    TzArmLoadCandidate candidate;
-    std::wstring& id = candidate.candidateId;
-    id.reserve(config.date.size() + config.machineId.size() + arm.armId.size() + 32);
-    id += config.date;
-    id += L"|";
-    id += config.machineId;
-    id += L"|C";
-    oAppendDecimal(id, cycleIndex);
-    id += L"|";
-    id += arm.armId;
-    id += L"|";
-    oAppendDecimal(id, counter);
-    counter = gWrapped(static_cast<std::uint32_t>(counter) + 1u);
-    candidate.date = config.date;
-    candidate.machineId = config.machineId;
-    candidate.cycleIndex = cycleIndex;
-    candidate.armId = arm.armId;
-    candidate.reasonCode = reasonCode;
-    std::uint32_t total = 0;
-    for (const TzCandidateMoldUse& use : moldUses) {
-        const TzJob& job = *gUseJob(jobStates, use).job;
-        candidate.moldQtys.push_back(TzMoldQty{job.moldId, use.moldQty, {}, false});
-        total += static_cast<std::uint32_t>(use.moldQty);
-    }
-    candidate.moldQty = gWrapped(total);
-    if (!moldUses.empty()) {
-        const TzJob& first = *gUseJob(jobStates, moldUses.front()).job;
-        candidate.jobId = first.jobId;
-        candidate.jobIds = {first.jobId};
-        candidate.productId = first.productId;
-        candidate.moldId = first.moldId;
-    }
-    return candidate;
-}
-
-void oAssessCandidateEvidence(TzArmLoadCandidate& candidate, const TzProblem& problem, TzProposalMemo* memo) {
-    if (memo == nullptr) {
-        TzCandidateEvidence evidence = gCandidateEvidence(candidate, problem);
-        candidate.thermalAssessment = std::move(evidence.thermalAssessment);
-        candidate.fitRepresentations = std::move(evidence.fitRepresentations);
-        candidate.fitFidelity = evidence.fitFidelity;
-        return;
-    }
-    std::vector<std::wstring> moldIds;
-    moldIds.reserve(candidate.moldQtys.size());
-    for (const TzMoldQty& entry : candidate.moldQtys) moldIds.push_back(entry.moldId);
-    auto found = memo->evidenceByMolds.find(moldIds);
-    if (found == memo->evidenceByMolds.end())
-        found = memo->evidenceByMolds.emplace(std::move(moldIds), gCandidateEvidence(candidate, problem)).first;
-    candidate.thermalAssessment = found->second.thermalAssessment;
-    candidate.fitRepresentations = found->second.fitRepresentations;
-    candidate.fitFidelity = found->second.fitFidelity;
-}
-
-bool qApplyCandidateThermalCheck(TzArmLoadCandidate& candidate, const TzProblem& problem, TzProposalMemo* memo) {
-    oAssessCandidateEvidence(candidate, problem, memo);
-    if (candidate.thermalAssessment.thermalState != TzThermalState::Fail) return true;
-    for (const TzTimingDiagnostic& finding : gLoadThermalDiagnostics(candidate.thermalAssessment)) {
-        if (finding.severity != TzTimingDiagnosticSeverity::Error) continue;
-        candidate.reasonCode =
-            finding.code == L"PROCESS_FORBIDDEN" ? L"process_forbidden" : L"process_window_conflict";
-        break;
-    }
-    return false;
-}
-
-bool qApplyCandidateSharingGroupCheck(TzArmLoadCandidate& candidate, const TzProblem& problem) {
-    TzSharingDecision decision = gSharingGroupDecision(problem, candidate.moldQtys, candidate.machineId);
-    if (!decision.qAllowed) {
-        candidate.reasonCode = std::move(decision.reasonCode);
-        candidate.sharing = std::move(decision.explanation);
-    }
-    return decision.qAllowed;
-}
-
-bool qApplyLayoutCheck(TzArmLoadCandidate& candidate, const TzMachineArm& arm, const TzProblem& problem,
-                       const std::vector<TzJobState>& jobStates, const std::vector<TzCandidateMoldUse>& moldUses,
-                       TzLayoutCache& layoutCache, const TqLayoutResult** layoutOut, TzProposalMemo* memo) {
-    if (!arm.qHasLayoutGeometry) return true;
+// The cache's answer to the layout question of a load, asked of the empty-arm test when missing.
+const TqLayoutResult& gLayoutAnswer(const TzMachineArm& arm, const TzProblem& problem,
+                                    const std::vector<TzJobState>& jobStates,
+                                    const std::vector<TzCandidateMoldUse>& moldUses, TzLayoutCache& layoutCache,
+                                    TzProposalMemo* memo) {
     std::vector<const TqMold*> molds;
     std::vector<std::int32_t> counts;
     molds.reserve(moldUses.size());
@@ -250,18 +288,62 @@ bool qApplyLayoutCheck(TzArmLoadCandidate& candidate, const TzMachineArm& arm, c
         entry = layoutCache.emplace(std::move(key), gCheckSchedulerEmptyArmLoad(problem, arm.armSpec, copies, counts))
                     .first;
     }
-    const TqLayoutResult& answer = entry->second;
-    if (layoutOut != nullptr) *layoutOut = &answer;
+    return entry->second;
+}
 
-    const TzFitWitness witness = gFitWitnessFromLayout(answer);
-    candidate.fitFailureClass = witness.failureClass;
-    candidate.fitClaim = witness.claim;
-    candidate.source = TzArmLoadCandidateSource::LayoutBacked;
-    oSetCandidateLayoutFields(candidate, answer);
-    if (!answer.feasible || answer.placedCount < candidate.moldQty) return false;
-    candidate.layoutRecordKey = candidate.candidateId + L"|layout";
-    candidate.layoutResult = answer;
-    return true;
+}  // namespace
+
+TzArmLoadCandidate gArmLoadCandidate(const TzMachineDayConfig& config, const TzMachineArm& arm,
+                                     const std::vector<TzJobState>& jobStates,
+                                     const std::vector<TzCandidateMoldUse>& moldUses, std::int32_t cycleIndex,
+                                     std::int32_t& counter, const std::wstring& reasonCode) {
+    TzArmLoadCandidate candidate;
+    oSetCandidateLoad(candidate, config, jobStates, moldUses, cycleIndex, reasonCode);
+    oSetCandidateIdentity(candidate, config, arm, cycleIndex, counter);
+    counter = gWrapped(static_cast<std::uint32_t>(counter) + 1u);
+    if (!moldUses.empty()) {
+        const TzJob& first = *gUseJob(jobStates, moldUses.front()).job;
+        candidate.jobId = first.jobId;
+        candidate.jobIds = {first.jobId};
+        candidate.productId = first.productId;
+        candidate.moldId = first.moldId;
+    }
+    return candidate;
+}
+
+void oAssessCandidateEvidence(TzArmLoadCandidate& candidate, const TzProblem& problem, TzProposalMemo* memo) {
+    if (memo == nullptr) {
+        oSetCandidateEvidence(candidate,
+                              gCandidateEvidence(problem, candidate.machineId, candidate.moldQtys, candidate.date));
+        return;
+    }
+    oSetCandidateEvidence(candidate,
+                          gMemoEvidence(*memo, problem, candidate.machineId, candidate.moldQtys, candidate.date));
+}
+
+bool qApplyCandidateThermalCheck(TzArmLoadCandidate& candidate, const TzProblem& problem, TzProposalMemo* memo) {
+    oAssessCandidateEvidence(candidate, problem, memo);
+    if (candidate.thermalAssessment.thermalState != TzThermalState::Fail) return true;
+    oSetThermalRefusal(candidate, candidate.thermalAssessment);
+    return false;
+}
+
+bool qApplyCandidateSharingGroupCheck(TzArmLoadCandidate& candidate, const TzProblem& problem) {
+    TzSharingDecision decision = gSharingGroupDecision(problem, candidate.moldQtys, candidate.machineId);
+    if (!decision.qAllowed) {
+        candidate.reasonCode = std::move(decision.reasonCode);
+        candidate.sharing = std::move(decision.explanation);
+    }
+    return decision.qAllowed;
+}
+
+bool qApplyLayoutCheck(TzArmLoadCandidate& candidate, const TzMachineArm& arm, const TzProblem& problem,
+                       const std::vector<TzJobState>& jobStates, const std::vector<TzCandidateMoldUse>& moldUses,
+                       TzLayoutCache& layoutCache, const TqLayoutResult** layoutOut, TzProposalMemo* memo) {
+    if (!arm.qHasLayoutGeometry) return true;
+    const TqLayoutResult& answer = gLayoutAnswer(arm, problem, jobStates, moldUses, layoutCache, memo);
+    if (layoutOut != nullptr) *layoutOut = &answer;
+    return qSetCandidateLayoutAnswer(candidate, answer);
 }
 
 void oRememberRejectedCandidate(std::vector<TzArmLoadCandidate>& list, const TzArmLoadCandidate& candidate) {
@@ -336,16 +418,21 @@ void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm
         gProposal(config, arm, problem, beamState, moldUses, cycleIndex, counter, reasonCode, memo);
     if (!qProductsTakeTheStarts(config, beamState, proposal.choice.candidate)) return;
     if (!qPassesSharingAndThermal(proposal, problem, beamState, rejectedCandidates)) return;
-    const TqLayoutResult* answer = nullptr;
-    if (qApplyLayoutCheck(proposal.choice.candidate, arm, problem, jobStates, moldUses, layoutCache, &answer, memo)) {
+    if (!arm.qHasLayoutGeometry) {
+        oKeepChoice(std::move(proposal), problem, beamState, moldUses, previousLoadKey, keptGroups, choices);
+        return;
+    }
+    const TqLayoutResult& answer = gLayoutAnswer(arm, problem, jobStates, moldUses, layoutCache, memo);
+    proposal.layout = &answer;
+    if (qLayoutFits(answer, proposal.choice.candidate.moldQty)) {
         oKeepChoice(std::move(proposal), problem, beamState, moldUses, previousLoadKey, keptGroups, choices);
         return;
     }
     oRememberLayoutRefusal(proposal, problem, beamState, rejectedCandidates);
 
-    if (moldUses.size() != 1 || answer == nullptr) return;
+    if (moldUses.size() != 1) return;
     const std::int32_t asked = moldUses.front().moldQty;
-    const std::int32_t placed = answer->placedCount;
+    const std::int32_t placed = answer.placedCount;
     if (placed <= 0 || placed >= asked) return;
     for (const std::int32_t tried : gCandidateMoldQtys(asked))
         if (tried == placed) return;
@@ -357,9 +444,10 @@ void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm
     std::wstring key = gLayoutQuestionKey(problem, arm.armSpec, {&mold}, {placed}, memo);
     if (layoutCache.find(key) == layoutCache.end())
         layoutCache.emplace(std::move(key),
-                            gCheckSchedulerSingleMoldPartialArmLoad(problem, arm.armSpec, mold, placed, *answer));
-    if (!qApplyLayoutCheck(partial.choice.candidate, arm, problem, jobStates, partialUses, layoutCache, nullptr,
-                           memo)) {
+                            gCheckSchedulerSingleMoldPartialArmLoad(problem, arm.armSpec, mold, placed, answer));
+    const TqLayoutResult& partialAnswer = gLayoutAnswer(arm, problem, jobStates, partialUses, layoutCache, memo);
+    partial.layout = &partialAnswer;
+    if (!qLayoutFits(partialAnswer, partial.choice.candidate.moldQty)) {
         oRememberLayoutRefusal(partial, problem, beamState, rejectedCandidates);
         return;
     }
