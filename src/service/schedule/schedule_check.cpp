@@ -14,9 +14,7 @@ namespace {
 // of empty fields, which the scheduler refuses.
 TzScheduleEditResult gCheckOperation(const TqServeScheduleSession& session, const TqServeScheduleOperation& operation) {
     if (!session.problem.layoutSearchProfile.qDeterministic) {
-        return gServeScheduleGrey(
-            L"journal_requires_deterministic_problem",
-            L"Manual planning requires deterministic layout search so the durable journal can be replayed.", L"");
+        return gServeScheduleNotDeterministic();
     }
     switch (operation.type) {
         case TqServeScheduleOperationType::RunResize:
@@ -46,6 +44,12 @@ TzScheduleEditResult gServeScheduleGrey(const std::wstring& code, const std::wst
     result.accepted = true;
     result.fitSignal = TzFitSignal::Unset;
     return result;
+}
+
+TzScheduleEditResult gServeScheduleNotDeterministic() {
+    return gServeScheduleGrey(
+        L"journal_requires_deterministic_problem",
+        L"Manual planning requires deterministic layout search so the durable journal can be replayed.", L"");
 }
 
 bool qServeScheduleEditAccepted(const TzScheduleEditResult& result) {

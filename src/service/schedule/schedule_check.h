@@ -16,6 +16,10 @@ const char* gServeScheduleFitSignal(TzFitSignal fitSignal);
 TzScheduleEditResult gServeScheduleGrey(const std::wstring& code, const std::wstring& message,
                                         const std::wstring& reference);
 
+// The grey answer to any edit of a problem whose layout search is not deterministic: a manual
+// plan must replay the same from its journal.
+TzScheduleEditResult gServeScheduleNotDeterministic();
+
 // Accepted only when the scheduler accepts the edit and its fit is green or yellow.
 bool qServeScheduleEditAccepted(const TzScheduleEditResult& result);
 

@@ -20,14 +20,7 @@
 namespace zarncli {
 namespace {
 
-TzScheduleEditResult gRefusal(TzFitSignal signal, std::wstring code, std::wstring message) {
-    TzScheduleEditResult result;
-    result.fitSignal = signal;
-    result.reasons.push_back(TzDiagnostic{code, message, L"", {}});
-    result.reasonCode = std::move(code);
-    result.message = std::move(message);
-    return result;
-}
+constexpr const wchar_t* kPlanMissing = L"The opened problem did not produce a selected plan to edit.";
 
 // What an operation made of the working copy: the edit result, the edited candidate, the solve
 // result of a re-solve and the taken-off list of a plan-dates reopen.
@@ -44,9 +37,7 @@ TqPreviewOutcome gPreviewOutcome(const TqServeScheduleSession& session, TqServeS
     TqPreviewOutcome outcome;
     const TqServeScheduleOperation& operation = request.operation;
     if (!session.problem.layoutSearchProfile.qDeterministic) {
-        outcome.result = gRefusal(TzFitSignal::Unset, L"journal_requires_deterministic_problem",
-                                  L"Manual planning requires deterministic layout search so the durable journal can "
-                                  L"be replayed.");
+        outcome.result = gServeScheduleNotDeterministic();
         return outcome;
     }
     if (operation.type == TqServeScheduleOperationType::GenerateSchedule) {
@@ -65,14 +56,13 @@ TqPreviewOutcome gPreviewOutcome(const TqServeScheduleSession& session, TqServeS
         oSetPlanWindow(copy.problem, operation.firstDate, operation.lastDate);
         TzResult reopened = gLoadScheduleFromStoredPlan(copy.problem, plan, false, session.problem.productionLog);
         if (reopened.qStoredPlanRejected) {
-            outcome.result = gRefusal(TzFitSignal::Red, reopened.storedPlanRejection.reasonCode,
-                                      reopened.storedPlanRejection.message);
+            outcome.result = gRefusedScheduleEdit(reopened.storedPlanRejection.reasonCode,
+                                                  reopened.storedPlanRejection.message, L"");
             return outcome;
         }
         if (reopened.factoryScheduleCands.empty()) {
             // A reopen that neither refuses nor yields a plan leaves nothing to apply.
-            outcome.result = gRefusal(TzFitSignal::Red, L"schedule_plan_missing",
-                                      L"The opened problem did not produce a selected plan to edit.");
+            outcome.result = gRefusedScheduleEdit(L"schedule_plan_missing", kPlanMissing, L"");
             return outcome;
         }
         outcome.result.accepted = true;
@@ -82,8 +72,7 @@ TqPreviewOutcome gPreviewOutcome(const TqServeScheduleSession& session, TqServeS
         return outcome;
     }
     if (!session.qSelected) {
-        outcome.result = gRefusal(TzFitSignal::Unset, L"schedule_plan_missing",
-                                  L"The opened problem did not produce a selected plan to edit.");
+        outcome.result = gServeScheduleGrey(L"schedule_plan_missing", kPlanMissing, L"");
         return outcome;
     }
     outcome.result =
