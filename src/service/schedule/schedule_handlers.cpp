@@ -16,11 +16,6 @@ std::string gHandleServeScheduleStartBy(std::string_view, const TqServeJsonReade
     return gServeInternalError(idText);
 }
 
-std::string gHandleServeScheduleLayout(std::string_view, const TqServeJsonReader&, const std::string& idText,
-                                       const TqServeJsonValue&, const TqServeScheduleSessionMap&, std::string&) {
-    return gServeInternalError(idText);
-}
-
 std::string gHandleServeScheduleTargets(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                         const TqServeJsonValue&, const TqServeScheduleSessionMap&) {
     return gServeInternalError(idText);
