@@ -3,6 +3,7 @@
 #include "service/schedule/schedule_handlers.h"
 #include "service/schedule/schedule_operation.h"
 #include "service/schedule/schedule_session_bytes.h"
+#include "service/schedule/schedule_start_by.h"
 #include "service/serve_envelope.h"
 
 // schedule.apply: adopts the pending preview that the request names exactly and returns the
@@ -34,7 +35,7 @@ std::string gHandleServeScheduleApply(std::string_view frame, const TqServeJsonR
 
     session.revision += 1;
     // A new plan window changes every job's start-by day.
-    if (request.operation.type == TqServeScheduleOperationType::PlanDates) session.qStartByDays = false;
+    if (request.operation.type == TqServeScheduleOperationType::PlanDates) oClearServeScheduleStartBy(session);
     session.problem = std::move(pending.problem);
     session.selected = std::move(pending.selected);
     session.qSelected = true;

@@ -1,0 +1,78 @@
+// schedule.startBy through the request dispatch on the medium generated problem (routes made
+// projectable and valid) solved once per process and held as an open document: the first
+// question, which walks the machine days for every job, and the questions after it, which answer
+// from the rows the session keeps. Reported: the answer's bytes, its limit and the owner rows.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "projectable_scheduler_problem.h"
+#include "scheduler/solve/schedule_solve.h"
+#include "service/host/serve_dispatch.h"
+#include "service/schedule/schedule_open.h"
+#include "service/schedule/schedule_session.h"
+#include "service/schedule/schedule_start_by.h"
+
+namespace {
+
+constexpr const char* kStartByFrame =
+    R"({"id":1,"method":"schedule.startBy","params":{"documentId":"plan-A","revision":1}})";
+
+zarncli::TqServeScheduleSessionMap& gSolvedMediumSessions() {
+    static zarncli::TqServeScheduleSessionMap sessions = [] {
+        zarncli::TqServeScheduleSessionMap made;
+        zarncli::TqServeScheduleSession& session = made["plan-A"];
+        session.documentId = "plan-A";
+        session.problem = gSolvableProblem(gMediumProblemDocumentSize());
+        zarncli::oAdoptScheduleResult(session, gSolveSchedule(session.problem, nullptr));
+        return made;
+    }();
+    return sessions;
+}
+
+std::string gStartByAnswer(zarncli::TqServeScheduleSessionMap& sessions) {
+    zarncli::TqServeMasterdataState masterdata;
+    std::string internalError;
+    return zarncli::gHandleServeFrame(kStartByFrame, masterdata, sessions, internalError);
+}
+
+void oReport(benchmark::State& state, const zarncli::TqServeScheduleSessionMap& sessions, const std::string& answer) {
+    const zarncli::TqServeScheduleSession& session = sessions.at("plan-A");
+    state.counters["bytes"] = static_cast<double>(answer.size());
+    state.counters["limitBytes"] = static_cast<double>(zarncli::gServeScheduleStartByByteLimit(session));
+    state.counters["owners"] = static_cast<double>(session.startByDays.size());
+    state.counters["jobs"] = static_cast<double>(session.problem.jobs.size());
+    state.counters["refused"] = answer.find("\"error\"") != std::string::npos ? 1 : 0;
+}
+
+// Each iteration empties the cache first, so each is a first question.
+void BM_FirstStartByOfASolvedDocument(benchmark::State& state) {
+    zarncli::TqServeScheduleSessionMap& sessions = gSolvedMediumSessions();
+    std::string answer;
+    for (auto _ : state) {
+        state.PauseTiming();
+        zarncli::oClearServeScheduleStartBy(sessions.at("plan-A"));
+        state.ResumeTiming();
+        answer = gStartByAnswer(sessions);
+        benchmark::DoNotOptimize(answer.size());
+    }
+    oReport(state, sessions, answer);
+}
+
+void BM_CachedStartByOfASolvedDocument(benchmark::State& state) {
+    zarncli::TqServeScheduleSessionMap& sessions = gSolvedMediumSessions();
+    std::string answer = gStartByAnswer(sessions);
+    for (auto _ : state) {
+        answer = gStartByAnswer(sessions);
+        benchmark::DoNotOptimize(answer.size());
+    }
+    oReport(state, sessions, answer);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FirstStartByOfASolvedDocument)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CachedStartByOfASolvedDocument)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
