@@ -14,7 +14,7 @@
 namespace zarncli {
 namespace {
 
-using Code = TqAnalyticShapeDiagnosticCode;
+using AnalyticCode = TqAnalyticShapeDiagnosticCode;
 
 // Points of a real footprint lie within +-1e8 (Um2 for footprints, micrometres for polygon-prism
 // vertices), so a point beyond this bound cannot belong to a valid polygon; the orientation
@@ -59,7 +59,7 @@ bool qEdgesMeet(const TqAnalyticPointUm2& a, const TqAnalyticPointUm2& b, const 
            (cda == 0 && qWithinClosedBox(a, c, d)) || (cdb == 0 && qWithinClosedBox(b, c, d));
 }
 
-TqAnalyticShapeDiagnostic gFinding(Code code, const char* message) { return TqAnalyticShapeDiagnostic{code, message}; }
+TqAnalyticShapeDiagnostic gFinding(AnalyticCode code, const char* message) { return TqAnalyticShapeDiagnostic{code, message}; }
 
 }  // namespace
 
@@ -95,34 +95,34 @@ bool qTqAnalyticFootprintPolygonValid(const std::vector<TqAnalyticPointUm2>& poi
 
 TqAnalyticShapeDiagnostic gValidateTqAnalyticShapeDescriptor(const TqAnalyticShapeDescriptor& descriptor) {
     if (!qCanonicalIdentity(descriptor.shapeDefinitionId) || !qCanonicalIdentity(descriptor.shapeDefinitionSha256)) {
-        return gFinding(Code::IdentityMismatch, "shape definition identities are not canonical SHA-256");
+        return gFinding(AnalyticCode::IdentityMismatch, "shape definition identities are not canonical SHA-256");
     }
     if (!qTqShapeDefinitionValid(descriptor.definition)) {
-        return gFinding(Code::InvalidDefinition, "shape definition is invalid or noncanonical");
+        return gFinding(AnalyticCode::InvalidDefinition, "shape definition is invalid or noncanonical");
     }
     if (descriptor.shapeDefinitionId != gTqGeneratedShapeDefinitionId(descriptor.definition) ||
         descriptor.shapeDefinitionSha256 != gTqGeneratedShapeDefinitionSha256(descriptor.definition)) {
-        return gFinding(Code::IdentityMismatch, "shape definition bytes and identities disagree");
+        return gFinding(AnalyticCode::IdentityMismatch, "shape definition bytes and identities disagree");
     }
     const TqAnalyticShapeProfile profile = gTqAnalyticShapeProfile(descriptor.definition);
     if (descriptor.kind != profile.kind) {
-        return gFinding(Code::InvalidDefinition, "shape kind and definition disagree");
+        return gFinding(AnalyticCode::InvalidDefinition, "shape kind and definition disagree");
     }
     if (descriptor.boundsUm2 != profile.boundsUm2 || descriptor.carrierBoundsUm2 != profile.carrierBoundsUm2 ||
         descriptor.carrierMarginUm2 != profile.carrierMarginUm2) {
-        return gFinding(Code::BoundsMismatch, "shape bounds or legacy carrier certificate disagree");
+        return gFinding(AnalyticCode::BoundsMismatch, "shape bounds or legacy carrier certificate disagree");
     }
     if (descriptor.qFullBaseFootprint != profile.qFullBaseFootprint ||
         descriptor.footprintUm2 != profile.footprintUm2 ||
         (!descriptor.footprintUm2.empty() && !qTqAnalyticFootprintPolygonValid(descriptor.footprintUm2))) {
-        return gFinding(Code::FootprintMismatch, "shape footprint does not match its definition");
+        return gFinding(AnalyticCode::FootprintMismatch, "shape footprint does not match its definition");
     }
     const auto triangles = gTqAnalyticFootprintTriangles(descriptor.footprintUm2);
     if (descriptor.footprintTriangles != triangles || (!descriptor.footprintUm2.empty() && triangles.empty())) {
-        return gFinding(Code::TriangulationMismatch, "convex decomposition is incomplete or noncanonical");
+        return gFinding(AnalyticCode::TriangulationMismatch, "convex decomposition is incomplete or noncanonical");
     }
     if (descriptor.headingTable != gTqAnalyticHeadingTable(descriptor.footprintUm2)) {
-        return gFinding(Code::HeadingTableMismatch, "heading table differs from the certified transform intervals");
+        return gFinding(AnalyticCode::HeadingTableMismatch, "heading table differs from the certified transform intervals");
     }
     return TqAnalyticShapeDiagnostic{};
 }

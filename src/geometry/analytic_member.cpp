@@ -14,7 +14,7 @@
 namespace zarncli {
 namespace {
 
-using Code = TqAnalyticShapeDiagnosticCode;
+using AnalyticCode = TqAnalyticShapeDiagnosticCode;
 
 constexpr std::array<std::uint8_t, 8> kMagic{'T', 'Q', 'A', 'N', 'L', 'Y', '1', 0};
 constexpr std::uint32_t kVersion = 1;
@@ -165,7 +165,7 @@ struct TqMemberCursor {
 
 std::size_t gRemaining(const TqMemberCursor& cursor) { return cursor.bytes.size() - cursor.position; }
 
-bool qFail(TqMemberCursor& cursor, Code code) {
+bool qFail(TqMemberCursor& cursor, AnalyticCode code) {
     if (!cursor.failure) cursor.failure = TqAnalyticShapeDiagnostic{code, kMalformed};
     return false;
 }
@@ -173,7 +173,7 @@ bool qFail(TqMemberCursor& cursor, Code code) {
 bool qReadU32(TqMemberCursor& cursor, std::uint32_t& value) {
     if (cursor.failure) return false;
     TqLittleEndianReader reader{cursor.bytes, cursor.position};
-    if (!reader.qReadU32(value)) return qFail(cursor, Code::Truncated);
+    if (!reader.qReadU32(value)) return qFail(cursor, AnalyticCode::Truncated);
     cursor.position = reader.at;
     return true;
 }
@@ -181,7 +181,7 @@ bool qReadU32(TqMemberCursor& cursor, std::uint32_t& value) {
 bool qReadI64(TqMemberCursor& cursor, std::int64_t& value) {
     if (cursor.failure) return false;
     TqLittleEndianReader reader{cursor.bytes, cursor.position};
-    if (!reader.qReadI64(value)) return qFail(cursor, Code::Truncated);
+    if (!reader.qReadI64(value)) return qFail(cursor, AnalyticCode::Truncated);
     cursor.position = reader.at;
     return true;
 }
@@ -189,7 +189,7 @@ bool qReadI64(TqMemberCursor& cursor, std::int64_t& value) {
 bool qReadText(TqMemberCursor& cursor, std::string& text) {
     std::uint32_t length = 0;
     if (!qReadU32(cursor, length)) return false;
-    if (gRemaining(cursor) < length) return qFail(cursor, Code::Truncated);
+    if (gRemaining(cursor) < length) return qFail(cursor, AnalyticCode::Truncated);
     const auto* first = reinterpret_cast<const char*>(cursor.bytes.data() + cursor.position);
     text.assign(first, length);
     cursor.position += length;
@@ -197,7 +197,7 @@ bool qReadText(TqMemberCursor& cursor, std::string& text) {
 }
 
 // Reads a count and refuses it above its limit with the list's own code.
-bool qReadCount(TqMemberCursor& cursor, std::uint32_t limit, Code code, std::uint32_t& count) {
+bool qReadCount(TqMemberCursor& cursor, std::uint32_t limit, AnalyticCode code, std::uint32_t& count) {
     if (!qReadU32(cursor, count)) return false;
     if (count > limit) return qFail(cursor, code);
     return true;
@@ -211,7 +211,7 @@ std::size_t gReservation(const TqMemberCursor& cursor, std::uint32_t count, std:
 
 bool qReadVertices(TqMemberCursor& cursor, std::vector<TqShapeVertexUm>& vertices) {
     std::uint32_t count = 0;
-    if (!qReadCount(cursor, kMaxPolygonVertices, Code::InvalidDefinition, count)) return false;
+    if (!qReadCount(cursor, kMaxPolygonVertices, AnalyticCode::InvalidDefinition, count)) return false;
     vertices.reserve(gReservation(cursor, count, 16));
     for (std::uint32_t i = 0; i < count; ++i) {
         TqShapeVertexUm v;
@@ -293,7 +293,7 @@ bool qReadPayload(TqMemberCursor& cursor, std::uint32_t kind, TqShapeDefinition&
         case 8: {
             TqLevelsShapeDefinition d;
             std::uint32_t levelCount = 0;
-            if (!qReadCount(cursor, kMaxLevels, Code::InvalidDefinition, levelCount)) return false;
+            if (!qReadCount(cursor, kMaxLevels, AnalyticCode::InvalidDefinition, levelCount)) return false;
             d.levels.reserve(gReservation(cursor, levelCount, 12));
             for (std::uint32_t k = 0; k < levelCount; ++k) {
                 TqLevelsShapeLevel level;
@@ -311,7 +311,7 @@ bool qReadPayload(TqMemberCursor& cursor, std::uint32_t kind, TqShapeDefinition&
             definition = d;
             return true;
         }
-        default: return qFail(cursor, Code::InvalidDefinition);
+        default: return qFail(cursor, AnalyticCode::InvalidDefinition);
     }
 }
 
@@ -329,7 +329,7 @@ bool qReadBody(TqMemberCursor& cursor, std::uint32_t kind, TqAnalyticShapeDescri
     }
 
     std::uint32_t pointCount = 0;
-    if (!qReadCount(cursor, kMaxFootprintPoints, Code::FootprintMismatch, pointCount)) return false;
+    if (!qReadCount(cursor, kMaxFootprintPoints, AnalyticCode::FootprintMismatch, pointCount)) return false;
     d.footprintUm2.reserve(gReservation(cursor, pointCount, 16));
     for (std::uint32_t i = 0; i < pointCount; ++i) {
         TqAnalyticPointUm2 p;
@@ -338,13 +338,13 @@ bool qReadBody(TqMemberCursor& cursor, std::uint32_t kind, TqAnalyticShapeDescri
     }
 
     std::uint32_t triangleCount = 0;
-    if (!qReadCount(cursor, kMaxTriangles, Code::TriangulationMismatch, triangleCount)) return false;
+    if (!qReadCount(cursor, kMaxTriangles, AnalyticCode::TriangulationMismatch, triangleCount)) return false;
     d.footprintTriangles.reserve(gReservation(cursor, triangleCount, 4 + 4 * kMinTriangleIndices));
     for (std::uint32_t t = 0; t < triangleCount; ++t) {
         std::uint32_t indexCount = 0;
         if (!qReadU32(cursor, indexCount)) return false;
         if (indexCount < kMinTriangleIndices || indexCount > kMaxTriangleIndices) {
-            return qFail(cursor, Code::TriangulationMismatch);
+            return qFail(cursor, AnalyticCode::TriangulationMismatch);
         }
         std::vector<std::uint32_t> indices;
         indices.reserve(gReservation(cursor, indexCount, 4));
@@ -357,13 +357,13 @@ bool qReadBody(TqMemberCursor& cursor, std::uint32_t kind, TqAnalyticShapeDescri
     }
 
     std::uint32_t rowCount = 0;
-    if (!qReadCount(cursor, kMaxHeadingRows, Code::HeadingTableMismatch, rowCount)) return false;
+    if (!qReadCount(cursor, kMaxHeadingRows, AnalyticCode::HeadingTableMismatch, rowCount)) return false;
     d.headingTable.reserve(gReservation(cursor, rowCount, 8));
     for (std::uint32_t r = 0; r < rowCount; ++r) {
         TqAnalyticHeadingVertices row;
         std::uint32_t vertexCount = 0;
         if (!qReadU32(cursor, row.headingMilliDeg) ||
-            !qReadCount(cursor, kMaxRowVertices, Code::HeadingTableMismatch, vertexCount)) {
+            !qReadCount(cursor, kMaxRowVertices, AnalyticCode::HeadingTableMismatch, vertexCount)) {
             return false;
         }
         row.vertices.reserve(gReservation(cursor, vertexCount, 32));
@@ -382,10 +382,10 @@ bool qReadBody(TqMemberCursor& cursor, std::uint32_t kind, TqAnalyticShapeDescri
 
 TqAnalyticShapeDiagnostic gDecodeInto(const std::vector<std::uint8_t>& bytes, TqAnalyticShapeDescriptor& decoded) {
     if (bytes.size() > kTqAnalyticShapeMemberMaxBytes) {
-        return {Code::TooLarge, "analytic shape member exceeds 1 MiB"};
+        return {AnalyticCode::TooLarge, "analytic shape member exceeds 1 MiB"};
     }
     if (bytes.size() < kHeaderBytes || !std::equal(kMagic.begin(), kMagic.end(), bytes.begin())) {
-        return {Code::Truncated, "analytic shape member has no complete header"};
+        return {AnalyticCode::Truncated, "analytic shape member has no complete header"};
     }
     TqMemberCursor cursor{bytes, kMagic.size(), std::nullopt};
     std::uint32_t version = 0;
@@ -394,7 +394,7 @@ TqAnalyticShapeDiagnostic gDecodeInto(const std::vector<std::uint8_t>& bytes, Tq
     qReadU32(cursor, version);
     qReadU32(cursor, kind);
     qReadU32(cursor, fullBase);
-    if (version != kVersion || fullBase > 1) return {Code::UnsupportedVersion, kMalformed};
+    if (version != kVersion || fullBase > 1) return {AnalyticCode::UnsupportedVersion, kMalformed};
 
     decoded.kind = static_cast<TqAnalyticShapeKind>(kind);
     decoded.qFullBaseFootprint = fullBase == 1;
@@ -402,13 +402,13 @@ TqAnalyticShapeDiagnostic gDecodeInto(const std::vector<std::uint8_t>& bytes, Tq
         !qReadBody(cursor, kind, decoded)) {
         return *cursor.failure;
     }
-    if (gRemaining(cursor) != 0) return {Code::TrailingBytes, kMalformed};
+    if (gRemaining(cursor) != 0) return {AnalyticCode::TrailingBytes, kMalformed};
 
     TqAnalyticShapeDiagnostic finding = gValidateTqAnalyticShapeDescriptor(decoded);
-    if (finding.code != Code::Ok) return finding;
+    if (finding.code != AnalyticCode::Ok) return finding;
     oTqAnalyticApexTriangles(decoded.definition, decoded.apexTriangles, decoded.qApexConvex);
     if (gEncodeValidated(decoded) != bytes) {
-        return {Code::NonCanonicalEncoding, "analytic shape member is not in canonical binary form"};
+        return {AnalyticCode::NonCanonicalEncoding, "analytic shape member is not in canonical binary form"};
     }
     return {};
 }
@@ -416,7 +416,7 @@ TqAnalyticShapeDiagnostic gDecodeInto(const std::vector<std::uint8_t>& bytes, Tq
 }  // namespace
 
 std::vector<std::uint8_t> gEncodeTqAnalyticShapeDescriptor(const TqAnalyticShapeDescriptor& descriptor) {
-    if (gValidateTqAnalyticShapeDescriptor(descriptor).code != Code::Ok) return {};
+    if (gValidateTqAnalyticShapeDescriptor(descriptor).code != AnalyticCode::Ok) return {};
     std::vector<std::uint8_t> bytes = gEncodeValidated(descriptor);
     if (bytes.size() > kTqAnalyticShapeMemberMaxBytes) return {};
     return bytes;
@@ -427,12 +427,12 @@ TqAnalyticShapeDiagnostic gDecodeTqAnalyticShapeDescriptor(const std::vector<std
     try {
         TqAnalyticShapeDescriptor decoded;
         TqAnalyticShapeDiagnostic finding = gDecodeInto(bytes, decoded);
-        if (finding.code == Code::Ok) out = std::move(decoded);
+        if (finding.code == AnalyticCode::Ok) out = std::move(decoded);
         return finding;
     } catch (const std::bad_alloc&) {
-        return {Code::TooLarge, "analytic shape member exceeds bounded memory"};
+        return {AnalyticCode::TooLarge, "analytic shape member exceeds bounded memory"};
     } catch (const std::length_error&) {
-        return {Code::TooLarge, "analytic shape member exceeds bounded memory"};
+        return {AnalyticCode::TooLarge, "analytic shape member exceeds bounded memory"};
     }
 }
 

@@ -12,7 +12,7 @@ namespace zarncli {
 
 namespace {
 
-[[noreturn]] void oRefuse(const std::string& message) { throw std::runtime_error(message); }
+[[noreturn]] void oRefuseManifest(const std::string& message) { throw std::runtime_error(message); }
 
 std::string_view gValueText(std::string_view text, const TqServeJsonValue& value) {
     return text.substr(static_cast<std::size_t>(value.begin), static_cast<std::size_t>(value.end - value.begin));
@@ -67,7 +67,7 @@ TqGeometryManifestMap gUniqueGeometryManifestMembers(std::string_view text,
     for (const TqServeJsonMember& member : members) {
         std::string key = gJsonStringAt(text, member.keyOffset);
         if (map.count(key) != 0) {
-            oRefuse("geometry manifest has duplicate " + std::string(context) + " member: " + key);
+            oRefuseManifest("geometry manifest has duplicate " + std::string(context) + " member: " + key);
         }
         map.emplace(std::move(key), member.value);
     }
@@ -78,7 +78,7 @@ TqServeJsonValue gRequiredGeometryManifestMember(const TqGeometryManifestMap& ma
                                                  std::string_view context) {
     const TqServeJsonValue* value = gFind(map, key);
     if (value == nullptr) {
-        oRefuse("geometry manifest is missing required " + std::string(context) + " member: " + std::string(key));
+        oRefuseManifest("geometry manifest is missing required " + std::string(context) + " member: " + std::string(key));
     }
     return *value;
 }
@@ -87,7 +87,7 @@ std::string gRequiredGeometryManifestString(std::string_view text, const TqGeome
                                             std::string_view key, std::string_view context) {
     const TqServeJsonValue value = gRequiredGeometryManifestMember(map, key, context);
     if (value.kind != TqServeJsonKind::String) {
-        oRefuse("geometry manifest " + std::string(context) + "." + std::string(key) + " must be a string");
+        oRefuseManifest("geometry manifest " + std::string(context) + "." + std::string(key) + " must be a string");
     }
     return gJsonStringAt(text, value.begin);
 }
@@ -103,18 +103,18 @@ std::string gOptionalGeometryManifestString(std::string_view text, const TqGeome
 std::int32_t gGeometryManifestInteger(std::string_view text, const TqServeJsonValue& value, std::string_view label) {
     const std::string message = "geometry manifest " + std::string(label) + " must be an integer";
     if (value.kind != TqServeJsonKind::Number) {
-        oRefuse(message);
+        oRefuseManifest(message);
     }
     const std::string_view token = gValueText(text, value);
     const std::string_view digits = !token.empty() && token.front() == '-' ? token.substr(1) : token;
     std::int32_t result = 0;
     const char* end = token.data() + token.size();
     if (digits.empty() || digits.front() < '0' || digits.front() > '9') {
-        oRefuse(message);
+        oRefuseManifest(message);
     }
     const auto [ptr, ec] = std::from_chars(token.data(), end, result);
     if (ec != std::errc() || ptr != end) {
-        oRefuse(message);
+        oRefuseManifest(message);
     }
     return result;
 }
@@ -123,7 +123,7 @@ bool gRequiredGeometryManifestBool(std::string_view text, const TqGeometryManife
                                    std::string_view key) {
     const TqServeJsonValue value = gRequiredGeometryManifestMember(validation, key, "validation");
     if (value.kind != TqServeJsonKind::Boolean) {
-        oRefuse("geometry manifest validation." + std::string(key) + " must be a boolean");
+        oRefuseManifest("geometry manifest validation." + std::string(key) + " must be a boolean");
     }
     return gValueText(text, value) == "true";
 }
@@ -133,7 +133,7 @@ std::uint64_t gGeometryManifestCount(const TqGeometryManifestMap& validation, st
     const TqServeJsonValue value = gRequiredGeometryManifestMember(validation, key, "validation");
     std::uint64_t count = 0;
     if (value.kind != TqServeJsonKind::Number || !qWholeUnsigned(gValueText(text, value), count)) {
-        oRefuse("geometry manifest validation." + std::string(key) + " must be an integer");
+        oRefuseManifest("geometry manifest validation." + std::string(key) + " must be an integer");
     }
     return count;
 }
@@ -146,17 +146,17 @@ void oReadGeometryManifestRootFields(std::string_view text, const TqGeometryMani
 
 void oCheckGeometryManifestSchema(const TqGeometryAsset& asset) {
     if (asset.schema != kTqGeometryAssetSchema) {
-        oRefuse("geometry manifest schema is unsupported");
+        oRefuseManifest("geometry manifest schema is unsupported");
     }
 }
 
 void oCheckGeometryManifestIdAndUnits(std::string_view text, const TqGeometryManifestMap& root,
                                       const TqGeometryAsset& asset) {
     if (!qTqGeometryAssetId(asset.assetId)) {
-        oRefuse("geometry manifest assetId is not canonical SHA-256");
+        oRefuseManifest("geometry manifest assetId is not canonical SHA-256");
     }
     if (gRequiredGeometryManifestString(text, root, "units", "root") != "mm") {
-        oRefuse("geometry manifest units must be mm");
+        oRefuseManifest("geometry manifest units must be mm");
     }
 }
 
@@ -164,14 +164,14 @@ void oApplyGeometryManifestSources(std::string_view text, const TqServeJsonReade
                                    const TqGeometryManifestMap& root, TqGeometryAsset& asset) {
     const TqServeJsonValue sources = gRequiredGeometryManifestMember(root, "sources", "root");
     if (sources.kind != TqServeJsonKind::Array) {
-        oRefuse("geometry manifest sources must be an array");
+        oRefuseManifest("geometry manifest sources must be an array");
     }
     static const std::set<std::string> kGeneratedMembers = {"format", "generatorProfile", "included",         "name",
                                                             "role",   "sha256",           "shapeDefinitionId"};
     const std::string contract = "generated shape source contract is unsupported";
     for (const TqServeJsonValue& entry : reader.gArrayItems(sources)) {
         if (entry.kind != TqServeJsonKind::Object) {
-            oRefuse("geometry manifest source entry must be an object");
+            oRefuseManifest("geometry manifest source entry must be an object");
         }
         const TqGeometryManifestMap source = gObjectMap(text, reader, entry, "source");
         const std::string format = gOptionalGeometryManifestString(text, source, "format", "source");
@@ -179,29 +179,29 @@ void oApplyGeometryManifestSources(std::string_view text, const TqServeJsonReade
             continue;
         }
         if (qGenerated(asset)) {
-            oRefuse("geometry manifest has multiple generated shape sources");
+            oRefuseManifest("geometry manifest has multiple generated shape sources");
         }
         bool qExactMembers = source.size() == kGeneratedMembers.size();
         for (const auto& [key, value] : source) {
             qExactMembers = qExactMembers && kGeneratedMembers.count(key) != 0;
         }
         if (!qExactMembers) {
-            oRefuse("generated shape source has unknown or missing members");
+            oRefuseManifest("generated shape source has unknown or missing members");
         }
         if (format != "zarn.shape.definition.v1" ||
             gRequiredGeometryManifestString(text, source, "generatorProfile", "source") != "zarn.shape.generator.v1" ||
             gRequiredGeometryManifestString(text, source, "name", "source") != "shape-definition.json" ||
             gRequiredGeometryManifestString(text, source, "role", "source") != "mold_shell") {
-            oRefuse(contract);
+            oRefuseManifest(contract);
         }
         const TqServeJsonValue included = gRequiredGeometryManifestMember(source, "included", "source");
         if (included.kind != TqServeJsonKind::Boolean || gValueText(text, included) != "false") {
-            oRefuse("generated shape definition must remain an external source");
+            oRefuseManifest("generated shape definition must remain an external source");
         }
         asset.shapeDefinitionSha256 = gRequiredGeometryManifestString(text, source, "sha256", "source");
         asset.shapeDefinitionId = gRequiredGeometryManifestString(text, source, "shapeDefinitionId", "source");
         if (!qTqGeometryAssetId(asset.shapeDefinitionSha256) || !qTqGeometryAssetId(asset.shapeDefinitionId)) {
-            oRefuse("generated shape source identities must be canonical lowercase sha256");
+            oRefuseManifest("generated shape source identities must be canonical lowercase sha256");
         }
     }
 }
@@ -213,12 +213,12 @@ void oApplyGeometryManifestAnalyticBinding(std::string_view text, const TqServeJ
     std::string binding;
     if (const TqServeJsonValue* states = gFind(root, "states")) {
         if (states->kind != TqServeJsonKind::Object) {
-            oRefuse("geometry manifest states must be an object");
+            oRefuseManifest("geometry manifest states must be an object");
         }
         const TqGeometryManifestMap statesMap = gObjectMap(text, reader, *states, "states");
         if (const TqServeJsonValue* cycleSolid = gFind(statesMap, "cycleSolid")) {
             if (cycleSolid->kind != TqServeJsonKind::Object) {
-                oRefuse("geometry manifest states.cycleSolid must be an object");
+                oRefuseManifest("geometry manifest states.cycleSolid must be an object");
             }
             const TqGeometryManifestMap cycleMap = gObjectMap(text, reader, *cycleSolid, "cycleSolid");
             if (gFind(cycleMap, "analytic") != nullptr) {
@@ -229,12 +229,12 @@ void oApplyGeometryManifestAnalyticBinding(std::string_view text, const TqServeJ
     }
     if (!qGenerated(asset)) {
         if (qHasAnalyticMember || qBinding) {
-            oRefuse("imported geometry archive cannot carry generated analytic authority");
+            oRefuseManifest("imported geometry archive cannot carry generated analytic authority");
         }
         return;
     }
     if (!qHasAnalyticMember || !qBinding || binding != "analytic.zshape") {
-        oRefuse("generated geometry archive is missing its analytic member binding");
+        oRefuseManifest("generated geometry archive is missing its analytic member binding");
     }
 }
 
@@ -242,12 +242,12 @@ void oApplyGeometryManifestMountFrame(std::string_view text, const TqServeJsonRe
                                       const TqGeometryManifestMap& root, const TqGeometryAsset& asset) {
     const TqServeJsonValue frame = gRequiredGeometryManifestMember(root, "mountFrame", "root");
     if (frame.kind != TqServeJsonKind::Object) {
-        oRefuse("geometry manifest mountFrame must be an object");
+        oRefuseManifest("geometry manifest mountFrame must be an object");
     }
     const TqGeometryManifestMap frameMap = gObjectMap(text, reader, frame, "mountFrame");
     if (gRequiredGeometryManifestString(text, frameMap, "coordinateSystem", "mountFrame") !=
         "right-handed-x-right-y-mount-normal-z-forward") {
-        oRefuse("geometry manifest mount coordinate system is unsupported");
+        oRefuseManifest("geometry manifest mount coordinate system is unsupported");
     }
     if (!qGenerated(asset)) {
         return;
@@ -255,17 +255,17 @@ void oApplyGeometryManifestMountFrame(std::string_view text, const TqServeJsonRe
     const std::string identity = "generated shape sourceToMount must be an identity matrix";
     const TqServeJsonValue matrix = gRequiredGeometryManifestMember(frameMap, "sourceToMount", "mountFrame");
     if (matrix.kind != TqServeJsonKind::Array) {
-        oRefuse(identity);
+        oRefuseManifest(identity);
     }
     const std::vector<TqServeJsonValue> items = reader.gArrayItems(matrix);
     if (items.size() != 16) {
-        oRefuse(identity);
+        oRefuseManifest(identity);
     }
     for (std::size_t i = 0; i < items.size(); ++i) {
         double value = 0.0;
         if (items[i].kind != TqServeJsonKind::Number || !qWholeDouble(gValueText(text, items[i]), value) ||
             !std::isfinite(value) || value != (i % 5 == 0 ? 1.0 : 0.0)) {
-            oRefuse(identity);
+            oRefuseManifest(identity);
         }
     }
 }
@@ -275,21 +275,21 @@ void oApplyGeometryManifestOrientations(std::string_view text, const TqServeJson
     asset.orientations.clear();
     const TqServeJsonValue frame = gRequiredGeometryManifestMember(root, "mountFrame", "root");
     if (frame.kind != TqServeJsonKind::Object) {
-        oRefuse("geometry manifest mountFrame must be an object");
+        oRefuseManifest("geometry manifest mountFrame must be an object");
     }
     const TqGeometryManifestMap frameMap = gObjectMap(text, reader, frame, "mountFrame");
     const TqServeJsonValue list = gRequiredGeometryManifestMember(frameMap, "orientations", "mountFrame");
     if (list.kind != TqServeJsonKind::Array) {
-        oRefuse("geometry manifest mountFrame.orientations must be an array");
+        oRefuseManifest("geometry manifest mountFrame.orientations must be an array");
     }
     for (const TqServeJsonValue& entry : reader.gArrayItems(list)) {
         if (entry.kind != TqServeJsonKind::Object) {
-            oRefuse("geometry manifest orientation entry must be an object");
+            oRefuseManifest("geometry manifest orientation entry must be an object");
         }
         const TqGeometryManifestMap map = gObjectMap(text, reader, entry, "orientation");
         for (const auto& [key, value] : map) {  // ascending key order
             if (key != "angleMilliDeg" && key != "gridAngleMilliDeg" && key != "search" && key != "refine") {
-                oRefuse("geometry manifest has unknown orientation member: " + key);
+                oRefuseManifest("geometry manifest has unknown orientation member: " + key);
             }
         }
         const TqServeJsonValue angle = gRequiredGeometryManifestMember(map, "angleMilliDeg", "orientation");
@@ -307,14 +307,14 @@ void oApplyGeometryManifestValidation(std::string_view text, const TqGeometryMan
                                       TqGeometryAsset& asset) {
     const TqServeJsonValue* validation = gFind(root, "validation");
     if (validation == nullptr || validation->kind != TqServeJsonKind::Object) {
-        oRefuse("geometry manifest validation must be a required object");
+        oRefuseManifest("geometry manifest validation must be a required object");
     }
     const TqServeJsonReader reader{text};
     const TqGeometryManifestMap map = gObjectMap(text, reader, *validation, "validation");
     for (const auto& [key, value] : map) {
         if (key != "authoritative" && key != "watertight" && key != "triangleCount" && key != "closedComponentCount" &&
             key != "openComponentCount" && key != "maxSurfaceDeviationMm") {
-            oRefuse("geometry manifest has unknown validation member: " + key);
+            oRefuseManifest("geometry manifest has unknown validation member: " + key);
         }
     }
     asset.qAuthoritative = gRequiredGeometryManifestBool(text, map, "authoritative");
@@ -322,31 +322,31 @@ void oApplyGeometryManifestValidation(std::string_view text, const TqGeometryMan
 
     const TqServeJsonValue triangles = gRequiredGeometryManifestMember(map, "triangleCount", "validation");
     if (triangles.kind != TqServeJsonKind::Number) {
-        oRefuse("geometry manifest validation.triangleCount must be an integer");
+        oRefuseManifest("geometry manifest validation.triangleCount must be an integer");
     }
     std::uint64_t triangleCount = 0;
     if (!qWholeUnsigned(gValueText(text, triangles), triangleCount) ||
         triangleCount != asset.collisionMesh.triangles.size()) {
-        oRefuse("geometry manifest triangle count does not match collision.zmesh");
+        oRefuseManifest("geometry manifest triangle count does not match collision.zmesh");
     }
 
     asset.closedComponentCount = gGeometryManifestCount(map, text, "closedComponentCount");
     asset.openComponentCount = gGeometryManifestCount(map, text, "openComponentCount");
     if (asset.closedComponentCount == 0 && asset.openComponentCount == 0) {
-        oRefuse("geometry manifest records no retained source component");
+        oRefuseManifest("geometry manifest records no retained source component");
     }
     if (asset.closedComponentCount == 0 && asset.qAuthoritative) {
-        oRefuse("geometry manifest claims authority with no certified closed component");
+        oRefuseManifest("geometry manifest claims authority with no certified closed component");
     }
 
     const TqServeJsonValue deviation = gRequiredGeometryManifestMember(map, "maxSurfaceDeviationMm", "validation");
     if (deviation.kind != TqServeJsonKind::Number) {
-        oRefuse("geometry manifest validation.maxSurfaceDeviationMm must be a number");
+        oRefuseManifest("geometry manifest validation.maxSurfaceDeviationMm must be a number");
     }
     double value = 0.0;
     if (!qWholeDouble(gValueText(text, deviation), value) || !std::isfinite(value) || value < 0.0 ||
         value != asset.collisionMesh.maxSurfaceDeviationMm) {
-        oRefuse("geometry manifest surface deviation does not match collision.zmesh");
+        oRefuseManifest("geometry manifest surface deviation does not match collision.zmesh");
     }
 }
 

@@ -350,7 +350,7 @@ void oAddArmHeaders(tqxlsx::Sheet& sheet, TqArmSheetColumns& c, const TqWorkbook
     }
 }
 
-std::wstring gRiserHeightsText(const std::vector<std::int64_t>& heights) {
+std::wstring gWriteBackRiserHeightsText(const std::vector<std::int64_t>& heights) {
     std::wstring text;
     for (std::size_t i = 0; i < heights.size(); ++i) {
         if (i > 0) {
@@ -372,7 +372,7 @@ void oWriteArm(tqxlsx::Sheet& sheet, const TqArmSheetColumns& c, const TqArmSpec
             continue;
         }
         if (write.micrometres == nullptr) {
-            sheet.writeStr(row, column, gRiserHeightsText(arm.offsetArmRiserHeightsUm).c_str());
+            sheet.writeStr(row, column, gWriteBackRiserHeightsText(arm.offsetArmRiserHeightsUm).c_str());
         } else {
             sheet.writeNum(row, column, static_cast<double>(std::max<std::int64_t>(arm.*write.micrometres, 0)) / 1000);
         }

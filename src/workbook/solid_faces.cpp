@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::uint32_t kPlateRimEdge = 0xC1A78A;
 constexpr std::uint32_t kSteelBlue = 0xB48246;
-constexpr std::uint32_t kStructureEdge = 0x84776C;
+constexpr std::uint32_t kSolidStructureEdge = 0x84776C;
 constexpr std::uint32_t kSeaGreen = 0x578B2E;
 constexpr std::uint32_t kMarkerWhite = 0xFDFDFD;
 
@@ -178,7 +178,7 @@ void oAddBoxFaces(TqScenePictureState& state, double x0, double x1, double z0, d
                   std::uint32_t color) {
     const std::uint32_t colors[6] = {gShadedColor(color, 0.62), gShadedColor(color, 0.82), gShadedColor(color, 0.56),
                                      gShadedColor(color, 0.72), gShadedColor(color, 0.68), gShadedColor(color, 0.92)};
-    oAppendBox(state, state.structureFaces, colors, kStructureEdge, x0, x1, z0, z1, h0, h1);
+    oAppendBox(state, state.structureFaces, colors, kSolidStructureEdge, x0, x1, z0, z1, h0, h1);
 }
 
 void oAddRoundMoldGroup(const TqScenePictureState& state, std::vector<TqSceneFaceGroup>& groups,

@@ -20,7 +20,7 @@ namespace {
 
 using Rects = std::vector<TqFootprintRect>;
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kBalancePi = std::numbers::pi;
 constexpr std::array<double, 11> kTurnDeg = {0, 3, -3, 5, -5, 7.5, -7.5, 10, -10, 15, -15};
 constexpr std::array<std::int64_t, 12> kRadialOffsetsUm = {0,      25000,  50000,  80000,  120000,  180000,
                                                            240000, -25000, -50000, -80000, -120000, -180000};
@@ -272,13 +272,13 @@ bool qSearchSide(TqBalanceSearch& s, const TqPackBin& bin, const TqPackBin& othe
         }
         if (variants.empty()) continue;
         const std::int64_t r0 = gRoundUm(d0 * 1000.0);
-        for (double beta : {thetaC, thetaC + kPi / 2, thetaC - kPi / 2, a0}) {
+        for (double beta : {thetaC, thetaC + kBalancePi / 2, thetaC - kBalancePi / 2, a0}) {
             for (double deg : kTurnDeg) {
                 // A deadline that has passed ends the search as a gate out of time does, with
                 // nothing applied. It is polled once per ray: a ray's dozen radii per variant
                 // are a few microseconds of work, a rect with many variants far more.
                 if (qPackDeadlinePassed()) return false;
-                const TqRay ray = gRay(beta + deg * kPi / 180.0);
+                const TqRay ray = gRay(beta + deg * kBalancePi / 180.0);
                 for (const TqFootprintRect& v : variants) {
                     const std::int64_t rmax = gMaxRadiusAlongRayUm(ray.cosPhi, ray.sinPhi, v.wUm, v.hUm, f, v.qCircle);
                     const std::int64_t start = std::min(rmax, r0);

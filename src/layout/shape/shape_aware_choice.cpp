@@ -134,7 +134,7 @@ bool qPassesRectangleTests(const TqPlacedCand& c, const TqPackRect& rect, const 
     return true;
 }
 
-int gDeadlineSkip() {
+int gShapeChoiceDeadlineSkip() {
     oCountInLayoutProfile(&TqLayoutProfile::geometryDeadlineSkips);
     return kShapeCandUndecided;
 }
@@ -205,7 +205,7 @@ int qChooseFirstFeasibleShapeCand(const std::vector<TqPlacedCand>& cands, const 
     if (mold == nullptr) return kShapeCandNone;
     for (std::size_t k = 0; k < cands.size(); ++k) {
         const TqPlacedCand& c = cands[k];
-        if (qSearchExpired(deadline)) return gDeadlineSkip();
+        if (qSearchExpired(deadline)) return gShapeChoiceDeadlineSkip();
         if (gpShapeProbeLedger != nullptr && !qTakeShapeProbe(*gpShapeProbeLedger, c.angleMilliDeg)) {
             if (qTqMoldProposalUsesNonLegacyOrientationTable(*mold) && !qSearchExpired(deadline) &&
                 gpShapeProbeLedger->remainingProbes <= 0) {
@@ -215,7 +215,7 @@ int qChooseFirstFeasibleShapeCand(const std::vector<TqPlacedCand>& cands, const 
         }
         if (!qMoldGeometryBoundAt(*mold, c.angleMilliDeg) &&
             !qPassesRectangleTests(c, rect, placed, molds, arm, spiderRadiusUm)) {
-            if (qSearchExpired(deadline)) return gDeadlineSkip();
+            if (qSearchExpired(deadline)) return gShapeChoiceDeadlineSkip();
             continue;
         }
         TqGeometryEvaluation evaluation;
@@ -228,7 +228,7 @@ int qChooseFirstFeasibleShapeCand(const std::vector<TqPlacedCand>& cands, const 
             oCountInLayoutProfile(&TqLayoutProfile::geometryCandidateFeasibleCount);
             return kShapeCandChosen;
         }
-        if (evaluation.qDeadlineExpired || qSearchExpired(deadline)) return gDeadlineSkip();
+        if (evaluation.qDeadlineExpired || qSearchExpired(deadline)) return gShapeChoiceDeadlineSkip();
     }
     return kShapeCandNone;
 }

@@ -33,7 +33,7 @@ std::int32_t gCapped(std::int64_t value) { return static_cast<std::int32_t>(std:
 
 // An account quantity beyond 32 bits is a broken invariant of the quantity state, never
 // wrapped silently.
-std::int32_t gInt32(std::int64_t value) {
+std::int32_t gYieldInt32(std::int64_t value) {
     if (value < std::numeric_limits<std::int32_t>::min() || value > kInt32Max) {
         throw std::out_of_range("job quantity is outside the 32-bit range");
     }
@@ -91,8 +91,8 @@ TzJob gProductionJob(const TzJobAccount& account) {
     job.productId = account.productId;
     job.moldId = account.moldId;
     job.demandKind = account.demandKind;
-    job.targetToMakeGoodQty = gInt32(account.targetToMakeGoodQty);
-    job.minToMakeGoodQty = gInt32(account.minToMakeGoodQty);
+    job.targetToMakeGoodQty = gYieldInt32(account.targetToMakeGoodQty);
+    job.minToMakeGoodQty = gYieldInt32(account.minToMakeGoodQty);
     job.maxToMakeGoodQty = gCapped(account.maxToMakeGoodQty);
     return job;
 }

@@ -24,7 +24,7 @@ constexpr std::int32_t kNoMinimum = std::numeric_limits<std::int32_t>::min();
 
 std::string gMemberPath(const std::string& path, std::string_view key) { return path + "." + std::string(key); }
 
-std::string gItemPath(std::string_view list, std::size_t index) {
+std::string gNettingItemPath(std::string_view list, std::size_t index) {
     return std::string(list) + "[" + std::to_string(index) + "]";
 }
 
@@ -261,14 +261,14 @@ bool qSchedulerNettingFromJson(std::string_view nettingText, const TqSchedulerJs
     if (!qSchedulerNettingList(issues, problemObject, "products", "problem", productItems)) return false;
     for (std::size_t i = 0; i < productItems.size(); ++i) {
         TzNettingProduct product;
-        if (!qReadProduct(issues, problemObject, productItems[i], gItemPath("products", i), product)) return false;
+        if (!qReadProduct(issues, problemObject, productItems[i], gNettingItemPath("products", i), product)) return false;
         problem.products.push_back(std::move(product));
     }
     std::vector<TqServeJsonValue> orderItems;
     if (!qSchedulerNettingList(issues, netting, "orders", "netting", orderItems)) return false;
     for (std::size_t i = 0; i < orderItems.size(); ++i) {
         TzNettingOrder order;
-        if (!qReadOrder(issues, netting, orderItems[i], gItemPath("netting.orders", i), order)) return false;
+        if (!qReadOrder(issues, netting, orderItems[i], gNettingItemPath("netting.orders", i), order)) return false;
         problem.orders.push_back(std::move(order));
     }
     return true;

@@ -31,7 +31,7 @@ void oRemoveQuietly(const fs::path& path) {
 
 std::wstring gWidePath(const fs::path& path) { return gWideFromUtf8(path.string()); }
 
-bool qOpen(const fs::path& workbook, const TqWorkbookData& masterdata, TqLayoutDoc& doc, std::wstring& message) {
+bool qOpenWorkbookCase(const fs::path& workbook, const TqWorkbookData& masterdata, TqLayoutDoc& doc, std::wstring& message) {
     return TqLayoutFile::gLoadWorkbook(gWidePath(workbook), masterdata, doc, message, TqLayoutAssetLookup{});
 }
 
@@ -68,7 +68,7 @@ void oRunShapedSection(const fs::path& workbook, TqCliLayoutTestResult& result) 
         return;
     }
     TqLayoutDoc reopened;
-    const bool qOpened = qOpen(workbook, masterdata, reopened, message);
+    const bool qOpened = qOpenWorkbookCase(workbook, masterdata, reopened, message);
     if (!qOpened || !qKeepsActiveShape(doc, reopened)) {
         result.errors.push_back(L"workbook 17 lost runtime shape authority: " + message);
     } else if (!qKeepsHeadingRulesAndWorker(reopened)) {
@@ -78,7 +78,7 @@ void oRunShapedSection(const fs::path& workbook, TqCliLayoutTestResult& result) 
     TqWorkbookData missing = masterdata;
     missing.molds[0].geometryAsset = nullptr;  // the id and revision stay
     TqLayoutDoc withoutShape;
-    if (qOpen(workbook, missing, withoutShape, message)) {
+    if (qOpenWorkbookCase(workbook, missing, withoutShape, message)) {
         result.errors.push_back(L"workbook 17 opened without its saved active shape");
     }
 
@@ -88,7 +88,7 @@ void oRunShapedSection(const fs::path& workbook, TqCliLayoutTestResult& result) 
     otherAsset->revision = "mismatched-revision";
     other.molds[0].geometryAsset = otherAsset;
     TqLayoutDoc withOtherShape;
-    if (qOpen(workbook, other, withOtherShape, message)) {
+    if (qOpenWorkbookCase(workbook, other, withOtherShape, message)) {
         result.errors.push_back(L"workbook 17 accepted a different active shape than the saved identity");
     }
 }
@@ -107,7 +107,7 @@ void oRunSharedSeqSection(const fs::path& workbook, TqCliLayoutTestResult& resul
     oRemoveQuietly(workbook);
     TqLayoutDoc reopened;
     if (!TqLayoutFile::gSaveWorkbook(gWidePath(workbook), masterdata, doc, message) ||
-        !qOpen(workbook, masterdata, reopened, message)) {
+        !qOpenWorkbookCase(workbook, masterdata, reopened, message)) {
         result.errors.push_back(L"the shared-seq workbook did not round-trip: " + message);
     } else {
         std::size_t secondMoldRects = 0;
@@ -135,7 +135,7 @@ void oRunOwnMoldsSection(const fs::path& workbook, TqCliLayoutTestResult& result
     TqLayoutDoc withOwn;
     TqLayoutDoc withBeside;
     if (!TqLayoutFile::gSaveWorkbook(gWidePath(workbook), beside, doc, message) ||
-        !qOpen(workbook, own, withOwn, message) || !qOpen(workbook, beside, withBeside, message)) {
+        !qOpenWorkbookCase(workbook, own, withOwn, message) || !qOpenWorkbookCase(workbook, beside, withBeside, message)) {
         result.errors.push_back(L"the own-molds workbook did not round-trip: " + message);
     } else if (withOwn.molds.size() != 2 || withOwn.molds[0].name != doc.molds[0].name ||
                withBeside.layout.upperWeightKg + withBeside.layout.lowerWeightKg != 80.0) {

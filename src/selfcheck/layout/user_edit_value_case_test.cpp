@@ -91,13 +91,13 @@ bool qTwelveCatalogueHeadings(const TqMold& candidate) {
            std::find(headings.begin(), headings.end(), kFrameAngleMilliDeg) == headings.end();
 }
 
-std::wstring gFlag(bool value) { return value ? L"1" : L"0"; }
+std::wstring gValueCaseFlag(bool value) { return value ? L"1" : L"0"; }
 
 std::wstring gCatalogueSolveText(const TqLayoutResult& solved, bool qStaged) {
-    return L"the 30-degree catalogue solve was feasible=" + gFlag(solved.feasible) +
+    return L"the 30-degree catalogue solve was feasible=" + gValueCaseFlag(solved.feasible) +
            L", placed=" + std::to_wstring(solved.placedCount) + L"/" + std::to_wstring(solved.requestedCount) +
            L", upper/lower=" + std::to_wstring(solved.upperPlacedRects.size()) + L"/" +
-           std::to_wstring(solved.lowerPlacedRects.size()) + L", staged=" + gFlag(qStaged) +
+           std::to_wstring(solved.lowerPlacedRects.size()) + L", staged=" + gValueCaseFlag(qStaged) +
            L", reason=" + solved.reason;
 }
 
@@ -112,7 +112,7 @@ std::wstring gPreviewText(const TqUserEditTransactionResult& preview) {
     return L"the exact 65-degree edit was error=" +
            std::to_wstring(static_cast<std::int32_t>(preview.transactionError)) +
            L", status=" + std::to_wstring(static_cast<int>(assessment.status)) + L", complete/certified=" +
-           gFlag(assessment.complete) + L"/" + gFlag(assessment.minimumClearanceLowerBoundCertified) +
+           gValueCaseFlag(assessment.complete) + L"/" + gValueCaseFlag(assessment.minimumClearanceLowerBoundCertified) +
            L", placed=" + std::to_wstring(projection.placedCount) + L", violations=" + codes + L", geometry=" +
            std::to_wstring(projection.pairConflictCount) + L"/" + std::to_wstring(projection.envelopeConflictCount) +
            L"/" + std::to_wstring(projection.voxelInconclusiveCount);

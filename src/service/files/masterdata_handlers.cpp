@@ -52,7 +52,7 @@ bool qRefusedBeforeEdits(std::string_view idText, const TqServeMissingMember& mi
     return !answer.empty();
 }
 
-std::string gResult(std::string_view idText, const std::string& result) {
+std::string gMasterdataResult(std::string_view idText, const std::string& result) {
     std::string out;
     out.reserve(idText.size() + result.size() + 16);
     out += "{\"id\":";
@@ -158,7 +158,7 @@ std::string gWriteBackAndCommit(std::string_view idText, TqServeMasterdataState&
     state.data = std::move(copy);
     ++state.generation;
     state.fingerprint = std::move(written);
-    return gResult(idText, gServeMasterdataSaveJson(state));
+    return gMasterdataResult(idText, gServeMasterdataSaveJson(state));
 }
 
 }  // namespace
@@ -190,7 +190,7 @@ std::string gHandleServeMasterdataLoad(std::string_view frame, const TqServeJson
     ++masterdata.generation;
     masterdata.fingerprint = std::move(fingerprint);
     masterdata.qLoaded = true;
-    return gResult(idText, gServeMasterdataSnapshotJson(masterdata));
+    return gMasterdataResult(idText, gServeMasterdataSnapshotJson(masterdata));
 }
 
 std::string gHandleServeSaveMolds(std::string_view frame, const TqServeJsonReader& reader, const std::string& idText,

@@ -16,25 +16,25 @@ namespace zarncli {
 
 namespace {
 
-void oKey(std::string& out, std::string_view key) { oAppendJsonKey(out, key); }
+void oMoldKey(std::string& out, std::string_view key) { oAppendJsonKey(out, key); }
 
-void oInteger(std::string& out, std::string_view key, std::int64_t value) {
-    oKey(out, key);
+void oMoldInteger(std::string& out, std::string_view key, std::int64_t value) {
+    oMoldKey(out, key);
     out += std::to_string(value);
 }
 
-void oLength(std::string& out, std::string_view key, std::int64_t micrometres) {
-    oKey(out, key);
+void oMoldLength(std::string& out, std::string_view key, std::int64_t micrometres) {
+    oMoldKey(out, key);
     out += gServeJsonMillimetres(micrometres);
 }
 
 void oWide(std::string& out, std::string_view key, const std::wstring& text) {
-    oKey(out, key);
+    oMoldKey(out, key);
     out += gServeJsonString(text);
 }
 
 void oNarrow(std::string& out, std::string_view key, const std::string& text) {
-    oKey(out, key);
+    oMoldKey(out, key);
     out += '"';
     out += gJsonEscape(text);
     out += '"';
@@ -80,25 +80,25 @@ private:
 
 void oAppendServeMoldJson(std::string& out, const TqMold& mold, bool qIncludeGeometrySource) {
     out += '{';
-    oInteger(out, "rowExcel", mold.rowExcel);
-    oInteger(out, "seq", mold.seq);
+    oMoldInteger(out, "rowExcel", mold.rowExcel);
+    oMoldInteger(out, "seq", mold.seq);
     oWide(out, "client", mold.client);
     oWide(out, "name", mold.name);
-    oInteger(out, "minimumStock", mold.minimumStock);
-    oInteger(out, "moldCount", mold.moldCount);
-    oInteger(out, "partsPerCycle", mold.partsPerCycle);
-    oInteger(out, "panelCount", mold.panelCount);
-    oInteger(out, "minimumMachine", mold.minimumMachine);
+    oMoldInteger(out, "minimumStock", mold.minimumStock);
+    oMoldInteger(out, "moldCount", mold.moldCount);
+    oMoldInteger(out, "partsPerCycle", mold.partsPerCycle);
+    oMoldInteger(out, "panelCount", mold.panelCount);
+    oMoldInteger(out, "minimumMachine", mold.minimumMachine);
     oWide(out, "minMachineId", mold.minMachineId);
-    oLength(out, "footprintXMm", mold.footprintXUm);
-    oLength(out, "footprintZMm", mold.footprintZUm);
-    oLength(out, "heightMm", mold.heightUm);
-    oKey(out, "weightKg");
+    oMoldLength(out, "footprintXMm", mold.footprintXUm);
+    oMoldLength(out, "footprintZMm", mold.footprintZUm);
+    oMoldLength(out, "heightMm", mold.heightUm);
+    oMoldKey(out, "weightKg");
     out += gServeJsonDouble(mold.weightKg);
-    oKey(out, "baseWallThicknessMm");
+    oMoldKey(out, "baseWallThicknessMm");
     out += gServeJsonDerivedMillimetres(mold.baseWallThicknessMm);
-    oInteger(out, "heatMinutes", mold.heatMinutes);
-    oKey(out, "qCircleFootprint");
+    oMoldInteger(out, "heatMinutes", mold.heatMinutes);
+    oMoldKey(out, "qCircleFootprint");
     out += mold.qCircleFootprint ? "true" : "false";
     if (qIncludeGeometrySource && !mold.geometrySourceKind.empty()) {
         oNarrow(out, "geometrySourceKind", mold.geometrySourceKind);
@@ -114,11 +114,11 @@ void oAppendServeMoldJson(std::string& out, const TqMold& mold, bool qIncludeGeo
     // The masterdata load leaves a mold without its asset when the library lacks it or the
     // asset failed the checks; the client must not take such a shape for a usable one.
     if (qIncludeGeometrySource && qNamesAsset && mold.geometryAsset == nullptr) {
-        oKey(out, "shapeUnusable");
+        oMoldKey(out, "shapeUnusable");
         out += "true";
     }
     oWide(out, "sizeText", mold.sizeText);
-    oInteger(out, "colorRgb", mold.colorRgb);
+    oMoldInteger(out, "colorRgb", mold.colorRgb);
     oWide(out, "colorHex", mold.colorHex);
     oWide(out, "actualEquipment", mold.actualEquipment);
     oWide(out, "changeFrequency", mold.changeFrequency);

@@ -13,7 +13,7 @@ namespace zarncli {
 
 namespace {
 
-std::string gQuoted(std::string_view word) {
+std::string gUserEditQuoted(std::string_view word) {
     std::string out;
     out.reserve(word.size() + 2);
     out += '"';
@@ -25,7 +25,7 @@ std::string gQuoted(std::string_view word) {
 std::string gViolationJson(const TqUserEditViolation& violation) {
     std::string out;
     TqUserEditJsonWriter writer(out);
-    writer.oRaw("code", gQuoted(gTqUserEditViolationCodeKey(violation.code)));
+    writer.oRaw("code", gUserEditQuoted(gTqUserEditViolationCodeKey(violation.code)));
     std::string& ids = writer.gMember("editInstanceIds");
     ids += '[';
     for (std::size_t i = 0; i < violation.editInstanceIds.size(); ++i) {
@@ -52,7 +52,7 @@ std::string_view gTransactionStatusWord(const TqUserEditTransactionResult& resul
 void oAppendRefusalDetails(TqUserEditJsonWriter& writer, std::int32_t targetIndex, TqUserEditBuildError buildError) {
     if (targetIndex >= 0) writer.oInteger("targetIndex", targetIndex);
     if (buildError != TqUserEditBuildError{}) {
-        writer.oRaw("documentBuildError", gQuoted(gTqUserEditBuildErrorKey(buildError)));
+        writer.oRaw("documentBuildError", gUserEditQuoted(gTqUserEditBuildErrorKey(buildError)));
     }
 }
 
@@ -65,7 +65,7 @@ std::string_view gServeUserEditStrictStatusKey(TqUserEditStrictStatus status) {
 std::string gServeUserEditStrictAssessmentJson(const TqUserEditStrictAssessment& assessment) {
     std::string out;
     TqUserEditJsonWriter writer(out);
-    writer.oRaw("status", gQuoted(gServeUserEditStrictStatusKey(assessment.status)));
+    writer.oRaw("status", gUserEditQuoted(gServeUserEditStrictStatusKey(assessment.status)));
     writer.oBool("complete", assessment.complete);
     writer.oBool("violationLedgerComplete", assessment.violationLedgerComplete);
     writer.oBool("minimumClearanceLowerBoundCertified", assessment.minimumClearanceLowerBoundCertified);
@@ -110,7 +110,7 @@ std::string gServeUserEditTransactionResultJson(const TqUserEditOperation& opera
     TqUserEditJsonWriter writer(out);
     writer.oRaw("schema", "\"zarn.layout.edit-transaction.v1\"");
     writer.oRaw("phase", qApply ? "\"Apply\"" : "\"Preview\"");
-    writer.oRaw("status", gQuoted(gTransactionStatusWord(result, rules, qApply)));
+    writer.oRaw("status", gUserEditQuoted(gTransactionStatusWord(result, rules, qApply)));
     writer.oRaw("operation", gServeUserEditOperationJson(operation));
     writer.oRaw("editingPermissions", gServeUserEditPermissionsJson(editingPermissions));
     writer.oRaw("usedPermissions", gServeUserEditPermissionsJson(result.usedPermissions));
@@ -171,7 +171,7 @@ std::string gServeUserEditTransactionErrorParams(std::string_view methodName,
     std::string out;
     TqUserEditJsonWriter writer(out);
     writer.oText("operation", methodName);
-    writer.oRaw("transactionError", gQuoted(gTqUserEditTransactionErrorKey(result.transactionError)));
+    writer.oRaw("transactionError", gUserEditQuoted(gTqUserEditTransactionErrorKey(result.transactionError)));
     oAppendRefusalDetails(writer, result.targetIndex, result.documentBuildError);
     writer.oClose();
     return out;
@@ -181,7 +181,7 @@ std::string gServeUserEditRecoveryErrorParams(const TqUserEditRecoveryResult& re
     std::string out;
     TqUserEditJsonWriter writer(out);
     writer.oRaw("operation", "\"layout.editRecover\"");
-    writer.oRaw("recoveryError", gQuoted(gTqUserEditRecoveryErrorKey(result.recoveryError)));
+    writer.oRaw("recoveryError", gUserEditQuoted(gTqUserEditRecoveryErrorKey(result.recoveryError)));
     oAppendRefusalDetails(writer, result.targetIndex, result.documentBuildError);
     writer.oClose();
     return out;

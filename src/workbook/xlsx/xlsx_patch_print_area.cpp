@@ -12,7 +12,7 @@ namespace tqxlsx {
 
 namespace {
 
-constexpr const char* kWorkbookPath = "xl/workbook.xml";
+constexpr const char* kPrintAreaWorkbookPath = "xl/workbook.xml";
 constexpr const char* kPrintAreaName = "_xlnm.Print_Area";
 
 // The children of a workbook in the order its schema requires.
@@ -111,12 +111,12 @@ bool XlsxPatchBook::usePrintArea(std::int32_t firstRow, std::int32_t lastRow, st
         return false;
     }
     pugi::xml_document doc;
-    if (!qLoadXmlPart(book, kWorkbookPath, doc)) {
+    if (!qLoadXmlPart(book, kPrintAreaWorkbookPath, doc)) {
         return false;
     }
     pugi::xml_node workbook = doc.child("workbook");
     if (!workbook.child("definedNames") && !workbook.child("sheets")) {
-        return oPutXmlPart(book, kWorkbookPath, doc);
+        return oPutXmlPart(book, kPrintAreaWorkbookPath, doc);
     }
     pugi::xml_node definedNames = gEnsureDefinedNames(workbook);
     pugi::xml_node target;
@@ -139,7 +139,7 @@ bool XlsxPatchBook::usePrintArea(std::int32_t firstRow, std::int32_t lastRow, st
         reference += ":" + gAbsoluteCellRef(lastRow, lastColumn);
     }
     target.text().set(reference.c_str());
-    return oPutXmlPart(book, kWorkbookPath, doc);
+    return oPutXmlPart(book, kPrintAreaWorkbookPath, doc);
 }
 
 bool XlsxPatchBook::useSheetHidden(bool hidden) {
@@ -148,7 +148,7 @@ bool XlsxPatchBook::useSheetHidden(bool hidden) {
         return false;
     }
     pugi::xml_document doc;
-    if (!qLoadXmlPart(book, kWorkbookPath, doc)) {
+    if (!qLoadXmlPart(book, kPrintAreaWorkbookPath, doc)) {
         return false;
     }
     pugi::xml_node sheet = gNthChild(doc.child("workbook").child("sheets"), "sheet", book.activeIndex);
@@ -161,7 +161,7 @@ bool XlsxPatchBook::useSheetHidden(bool hidden) {
     } else {
         sheet.remove_attribute("state");
     }
-    return oPutXmlPart(book, kWorkbookPath, doc);
+    return oPutXmlPart(book, kPrintAreaWorkbookPath, doc);
 }
 
 }  // namespace tqxlsx
