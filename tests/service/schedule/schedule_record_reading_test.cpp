@@ -119,6 +119,23 @@ TEST(ScheduleRecordReading, OneLineCarriesAnIncreaseUpToTheLargest32BitQuantity)
     EXPECT_NE(next.find(R"("goodQty":1,)"), std::string::npos) << next.substr(0, 400);
 }
 
+TEST(ScheduleRecordReading, OnlyTheReadingsOwnMembersCountAndTheLastOfARepeatedOne) {
+    TqServeScheduleSessionMap sessions = gOpenedWithPendingPreview();
+    const std::string params =
+        R"({"documentId":"plan-A","revision":1,"reading":{"throughDay":"2026-08-01",)"
+        R"("enteredAt":{"revision":9,"date":"2026-09-02","minuteOfDay":5,"throughDay":"2026-09-02"},)"
+        R"("lines":[{"revision":8,"orderId":"J1","shippedQty":2,"date":"2026-01-01"}],)"
+        R"("revision":3,"throughDay":"2026-09-01"}})";
+    const zarntest::TqParamsRequest request("{\"params\":" + params + "}");
+    const std::string answer =
+        zarncli::gHandleServeScheduleRecordReading(request.frame, request.reader, "5", request.params, sessions);
+    EXPECT_EQ(
+        answer.find(
+            R"({"id":5,"result":{"lines":[{"lineId":"l3-1","kind":"delivery","enteredAt":{"date":"2026-09-02","minuteOfDay":5},"productId":"PJ1","goodQty":2,"date":"2026-09-01","orderId":"J1"}])"),
+        0u)
+        << answer.substr(0, 400);
+}
+
 TEST(ScheduleRecordReading, DeliveryLineTextsAreEscaped) {
     TzProductionLogLine line;
     line.lineId = L"l12-3";
