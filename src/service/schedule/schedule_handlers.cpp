@@ -6,11 +6,6 @@
 
 namespace zarncli {
 
-std::string gHandleServeScheduleRecordReading(std::string_view, const TqServeJsonReader&, const std::string& idText,
-                                              const TqServeJsonValue&, TqServeScheduleSessionMap&) {
-    return gServeInternalError(idText);
-}
-
 std::string gHandleServeScheduleTargets(std::string_view, const TqServeJsonReader&, const std::string& idText,
                                         const TqServeJsonValue&, const TqServeScheduleSessionMap&) {
     return gServeInternalError(idText);
