@@ -21,9 +21,4 @@ std::string gHandleServeScheduleLayout(std::string_view, const TqServeJsonReader
     return gServeInternalError(idText);
 }
 
-std::string gHandleServeScheduleTargets(std::string_view, const TqServeJsonReader&, const std::string& idText,
-                                        const TqServeJsonValue&, const TqServeScheduleSessionMap&) {
-    return gServeInternalError(idText);
-}
-
 }  // namespace zarncli
