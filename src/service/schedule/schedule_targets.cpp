@@ -134,7 +134,12 @@ std::string gHandleServeScheduleTargets(std::string_view frame, const TqServeJso
     if (!session->qSelected) {
         return gServeError(idText, "schedule_plan_missing", "The schedule has no selected plan", "{}");
     }
-    const std::vector<std::wstring>* filter = request.qDates ? &request.dates : nullptr;
+    const std::set<std::wstring> dates = gTargetsDates(session->problem, request);
+    // The room search tests each configuration's date against its filter one by one; the
+    // configured dates among those asked keep the same days and keep a long filter from costing
+    // its length once per configuration.
+    const std::vector<std::wstring> configuredFilter(dates.begin(), dates.end());
+    const std::vector<std::wstring>* filter = request.qDates ? &configuredFilter : nullptr;
     std::vector<TzRoomStretch> stretches;
     if (request.qProduct) {
         if (!gCheckJobAssignmentSelection(session->selected, session->problem, request.productSelection).accepted) {
@@ -154,7 +159,7 @@ std::string gHandleServeScheduleTargets(std::string_view frame, const TqServeJso
     body += "\",\"revision\":" + std::to_string(session->revision);
     body += ",\"sequence\":" + std::to_string(request.sequence);
     body += ",\"dates\":";
-    oAppendJsonArray(body, gTargetsDates(session->problem, request),
+    oAppendJsonArray(body, dates,
                      [](std::string& out, const std::wstring& date) { oAppendJsonString(out, date); });
     body += ",\"stretches\":";
     oAppendRoomStretchesJson(body, stretches);
