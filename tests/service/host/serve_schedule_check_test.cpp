@@ -8,7 +8,6 @@
 #include <tuple>
 #include <vector>
 
-#include "support/process_runner.h"
 #include "support/schedule_open_fixtures.h"
 
 namespace zarntest {
