@@ -1,5 +1,9 @@
 #include "support/schedule_open_fixtures.h"
 
+#include <gtest/gtest.h>
+
+#include "support/process_runner.h"
+
 namespace zarntest {
 
 nlohmann::ordered_json gScheduleBaseProblem() {
@@ -71,12 +75,41 @@ nlohmann::ordered_json gScheduleOpenParams(const nlohmann::ordered_json& problem
     return params;
 }
 
+nlohmann::ordered_json gScheduleStoredRunOpenParams(const nlohmann::ordered_json& problem) {
+    nlohmann::ordered_json params = gScheduleOpenParams(problem, "stored");
+    nlohmann::ordered_json loads = nlohmann::ordered_json::array();
+    for (int cycle : {1, 2}) {
+        loads.push_back(
+            {{"date", "2026-09-01"},
+             {"machineId", "TQ-1"},
+             {"armId", "A1"},
+             {"cycleIndex", cycle},
+             {"molds", nlohmann::ordered_json::array({{{"moldId", "M1"}, {"moldInstanceIds", {"M1-1"}}}})},
+             {"products",
+              nlohmann::ordered_json::array({{{"productId", "PJ1"}, {"moldId", "M1"}, {"startsQty", 1}}})}});
+    }
+    params["plan"]["loads"] = loads;
+    return params;
+}
+
 std::string gScheduleFrame(int id, const std::string& method, const nlohmann::ordered_json& params) {
     return gScheduleFrame(id, method, params.dump());
 }
 
 std::string gScheduleFrame(int id, const std::string& method, const std::string& paramsText) {
     return "{\"id\":" + std::to_string(id) + ",\"method\":\"" + method + "\",\"params\":" + paramsText + "}";
+}
+
+std::vector<std::string> gScheduleServeAnswers(const std::vector<std::string>& frames) {
+    std::string input;
+    for (const std::string& frame : frames) input += frame + "\n";
+    const TqProcessResult result = gRunServe(input);
+    std::vector<std::string> lines = gServeAnswerLines(result);
+    EXPECT_EQ(lines.size(), frames.size() + 1) << result.stderrText;
+    EXPECT_EQ(result.stderrText.find("internal_error"), std::string::npos) << result.stderrText;
+    if (!lines.empty()) lines.erase(lines.begin());
+    lines.resize(frames.size());
+    return lines;
 }
 
 }  // namespace zarntest

@@ -5,6 +5,7 @@
 // 2026-09-02) and its variants.
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace zarntest {
 
@@ -18,8 +19,16 @@ nlohmann::ordered_json gScheduleUndeclaredProductProblem();
 nlohmann::ordered_json gScheduleOpenParams(const nlohmann::ordered_json& problem, const std::string& basePlan,
                                            const std::string& documentId = "plan-A");
 
+// The params of schedule.open "stored" of the problem whose plan holds M1-1 on cycles 1 and 2 of
+// 2026-09-01 on A1, one start of PJ1 in each.
+nlohmann::ordered_json gScheduleStoredRunOpenParams(const nlohmann::ordered_json& problem = gScheduleBaseProblem());
+
 // One request line without its line feed: {"id":<id>,"method":<method>,"params":<params>}.
 std::string gScheduleFrame(int id, const std::string& method, const nlohmann::ordered_json& params);
 std::string gScheduleFrame(int id, const std::string& method, const std::string& paramsText);
+
+// The answer lines of one serve run over the frames, the ready line left out; the test fails
+// when a line is missing or the engine reports an internal error.
+std::vector<std::string> gScheduleServeAnswers(const std::vector<std::string>& frames);
 
 }  // namespace zarntest

@@ -1,10 +1,8 @@
 #include "service/schedule/schedule_operation.h"
 
-#include <charconv>
 #include <optional>
 #include <vector>
 
-#include "foundation/utf8.h"
 #include "scheduler/problem/diagnostics.h"
 #include "service/schedule/schedule_json_text.h"
 #include "service/serve_envelope.h"
@@ -15,94 +13,38 @@ namespace zarncli {
 namespace {
 
 constexpr std::string_view kOperationPath = "$.params.operation";
-constexpr std::int64_t kOperationIntegerMaximum = 2147483647;
 
-// The members of one operation object and the first mistake found in them.
-struct TqOperationMemberReader {
-    std::string_view frame;
-    const TqServeJsonReader& reader;
-    std::vector<TqServeJsonMember> members;
-    TqServeScheduleViolation& violation;
-
-    bool qText(std::string_view key, std::wstring& out) {
-        std::string text;
-        if (!qServeScheduleRequiredText(frame, members, key, kOperationPath, text, violation)) return false;
-        out = gWideFromUtf8(text);
-        return true;
-    }
-
-    // A cycle index or count is a plain decimal number within the 32-bit slots the scheduler
-    // counts in; taking the low bits of a larger one would edit another run than the one named.
-    bool qIntegerValue(std::string_view key, const TqServeJsonValue& value, std::int32_t minimum, std::int32_t& out) {
-        if (value.kind != TqServeJsonKind::Number) {
-            violation = gServeScheduleWrongKind(kOperationPath, key);
-            return false;
-        }
-        const std::string_view digits = reader.text.substr(value.begin, value.end - value.begin);
-        std::int64_t number = -1;
-        const bool qPlain = !digits.empty() && digits.size() <= 10 &&
-                            digits.find_first_not_of("0123456789") == std::string_view::npos;
-        if (qPlain) std::from_chars(digits.data(), digits.data() + digits.size(), number);
-        if (number < minimum || number > kOperationIntegerMaximum) {
-            violation = {std::string(kOperationPath) + "." + std::string(key), "integer",
-                         std::string(key) + " must be an integer from " + std::to_string(minimum) + " to " +
-                             std::to_string(kOperationIntegerMaximum)};
-            return false;
-        }
-        out = static_cast<std::int32_t>(number);
-        return true;
-    }
-
-    bool qInteger(std::string_view key, std::int32_t& out) {
-        const std::optional<TqServeJsonMember> member = gServeMember(frame, members, key);
-        if (!member) {
-            violation = gServeScheduleMissingMember(kOperationPath, key);
-            return false;
-        }
-        return qIntegerValue(key, member->value, 0, out);
-    }
-
-    bool qCopyCount(std::int32_t& out) {
-        const std::optional<TqServeJsonMember> member = gServeMember(frame, members, "copyCount");
-        if (!member) {
-            out = 1;
-            return true;
-        }
-        return qIntegerValue("copyCount", member->value, 1, out);
-    }
-};
-
-bool qReadRunMove(TqOperationMemberReader& r, TzAssignmentMove& m) {
+bool qReadRunMove(TqServeScheduleMemberReader& r, TzAssignmentMove& m) {
     return r.qText("sourceDate", m.sourceDate) && r.qText("sourceMachineId", m.sourceMachineId) &&
-           r.qText("sourceArmId", m.sourceArmId) && r.qInteger("sourceBeginCycleIndex", m.sourceBeginCycleIndex) &&
+           r.qText("sourceArmId", m.sourceArmId) && r.qCount("sourceBeginCycleIndex", m.sourceBeginCycleIndex) &&
            r.qText("targetDate", m.targetDate) && r.qText("targetMachineId", m.targetMachineId) &&
-           r.qText("targetArmId", m.targetArmId) && r.qInteger("targetBeginCycleIndex", m.targetBeginCycleIndex) &&
-           r.qText("moldId", m.moldId) && r.qInteger("cycleCount", m.cycleCount) && r.qCopyCount(m.copyCount);
+           r.qText("targetArmId", m.targetArmId) && r.qCount("targetBeginCycleIndex", m.targetBeginCycleIndex) &&
+           r.qText("moldId", m.moldId) && r.qCount("cycleCount", m.cycleCount) && r.qCopyCount(m.copyCount);
 }
 
-bool qReadProductAssignment(TqOperationMemberReader& r, TzJobAssignment& j) {
+bool qReadProductAssignment(TqServeScheduleMemberReader& r, TzJobAssignment& j) {
     return r.qText("date", j.date) && r.qText("machineId", j.machineId) && r.qText("armId", j.armId) &&
            r.qText("productId", j.productId) && r.qText("moldId", j.moldId) &&
-           r.qInteger("beginCycleIndex", j.beginCycleIndex) && r.qInteger("cycleCount", j.cycleCount) &&
+           r.qCount("beginCycleIndex", j.beginCycleIndex) && r.qCount("cycleCount", j.cycleCount) &&
            r.qCopyCount(j.copyCount);
 }
 
-bool qReadRunUnschedule(TqOperationMemberReader& r, TzAssignmentUnschedule& u) {
+bool qReadRunUnschedule(TqServeScheduleMemberReader& r, TzAssignmentUnschedule& u) {
     return r.qText("date", u.date) && r.qText("machineId", u.machineId) && r.qText("armId", u.armId) &&
-           r.qText("moldId", u.moldId) && r.qInteger("beginCycleIndex", u.beginCycleIndex) &&
-           r.qInteger("cycleCount", u.cycleCount) && r.qCopyCount(u.copyCount);
+           r.qText("moldId", u.moldId) && r.qCount("beginCycleIndex", u.beginCycleIndex) &&
+           r.qCount("cycleCount", u.cycleCount) && r.qCopyCount(u.copyCount);
 }
 
-bool qReadRunResize(TqOperationMemberReader& r, TqServeScheduleOperation& operation) {
+bool qReadRunResize(TqServeScheduleMemberReader& r, TqServeScheduleOperation& operation) {
     const TzAssignmentUnschedule& run = operation.unschedule;
     if (!qReadRunUnschedule(r, operation.unschedule)) return false;
     operation.resize = {run.date, run.machineId, run.armId, run.moldId, run.beginCycleIndex, run.cycleCount,
                         run.copyCount, 0};
-    return r.qInteger("newCycleCount", operation.resize.newCycleCount);
+    return r.qCount("newCycleCount", operation.resize.newCycleCount);
 }
 
 // The window a planDates edit asks for must be one that opening the document would accept.
-bool qReadPlanDates(TqOperationMemberReader& r, TqServeScheduleOperation& operation) {
+bool qReadPlanDates(TqServeScheduleMemberReader& r, TqServeScheduleOperation& operation) {
     if (!r.qText("firstDate", operation.firstDate) || !r.qText("lastDate", operation.lastDate)) return false;
     if (qDateWritten(operation.firstDate) && qDateWritten(operation.lastDate) &&
         operation.firstDate <= operation.lastDate) {
@@ -122,7 +64,7 @@ const std::pair<std::string_view, TqServeScheduleOperationType> kOperationTypeTe
     {"generateSchedule", TqServeScheduleOperationType::GenerateSchedule},
 };
 
-bool qReadOperationMembers(TqOperationMemberReader& r, TqServeScheduleOperation& operation) {
+bool qReadOperationMembers(TqServeScheduleMemberReader& r, TqServeScheduleOperation& operation) {
     std::string typeText;
     if (!qServeScheduleRequiredText(r.frame, r.members, "type", kOperationPath, typeText, r.violation)) return false;
     for (const auto& [text, type] : kOperationTypeTexts) {
@@ -178,7 +120,7 @@ bool qServeScheduleOperation(std::string_view frame, const TqServeJsonReader& re
         violation = {std::string(kOperationPath), "type", "operation has the wrong JSON type"};
         return false;
     }
-    TqOperationMemberReader r{frame, reader, {}, violation};
+    TqServeScheduleMemberReader r{frame, reader, kOperationPath, {}, violation};
     std::uint64_t at = value.begin;
     reader.gParseValue(at, 0, &r.members);
     if (!qReadOperationMembers(r, operation)) return false;

@@ -1,5 +1,6 @@
 #include "service/schedule/schedule_request_fields.h"
 
+#include <charconv>
 #include <cstddef>
 #include <limits>
 #include <optional>
@@ -91,6 +92,54 @@ bool qServeScheduleRequiredText(std::string_view frame, const std::vector<TqServ
     }
     violation = gServeScheduleWrongKind(path, key);
     return false;
+}
+
+bool qServeScheduleCount(const TqServeJsonReader& reader, const TqServeJsonValue& value, std::string_view path,
+                         std::string_view key, std::int32_t minimum, std::int32_t& out,
+                         TqServeScheduleViolation& violation) {
+    constexpr std::int64_t kCountMaximum = 2147483647;
+    if (value.kind != TqServeJsonKind::Number) {
+        violation = gServeScheduleWrongKind(path, key);
+        return false;
+    }
+    const std::string_view digits = reader.text.substr(value.begin, value.end - value.begin);
+    std::int64_t number = -1;
+    const bool qPlain =
+        !digits.empty() && digits.size() <= 10 && digits.find_first_not_of("0123456789") == std::string_view::npos;
+    if (qPlain) std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (number < minimum || number > kCountMaximum) {
+        violation = {std::string(path) + "." + std::string(key), "integer",
+                     std::string(key) + " must be an integer from " + std::to_string(minimum) + " to " +
+                         std::to_string(kCountMaximum)};
+        return false;
+    }
+    out = static_cast<std::int32_t>(number);
+    return true;
+}
+
+bool TqServeScheduleMemberReader::qText(std::string_view key, std::wstring& out) {
+    std::string text;
+    if (!qServeScheduleRequiredText(frame, members, key, path, text, violation)) return false;
+    out = gWideFromUtf8(text);
+    return true;
+}
+
+bool TqServeScheduleMemberReader::qCount(std::string_view key, std::int32_t& out) {
+    const std::optional<TqServeJsonMember> member = gServeMember(frame, members, key);
+    if (!member) {
+        violation = gServeScheduleMissingMember(path, key);
+        return false;
+    }
+    return qServeScheduleCount(reader, member->value, path, key, 0, out, violation);
+}
+
+bool TqServeScheduleMemberReader::qCopyCount(std::int32_t& out) {
+    const std::optional<TqServeJsonMember> member = gServeMember(frame, members, "copyCount");
+    if (!member) {
+        out = 1;
+        return true;
+    }
+    return qServeScheduleCount(reader, member->value, path, "copyCount", 1, out, violation);
 }
 
 std::string gServeScheduleInvalidParams(std::string_view idText, const TqServeScheduleViolation& violation) {

@@ -61,6 +61,29 @@ bool qServeScheduleRequiredText(std::string_view frame, const std::vector<TqServ
                                 std::string_view key, std::string_view path, std::string& out,
                                 TqServeScheduleViolation& violation);
 
+// A count or cycle index of an edit or a selection, the member `key` of an object at `path`: a
+// plain decimal number from `minimum` to 2147483647, the 32-bit slots the scheduler counts in
+// (taking the low bits of a larger one would name another run than the one sent). False with
+// rule "integer" for any other number, rule "type" for another JSON kind.
+bool qServeScheduleCount(const TqServeJsonReader& reader, const TqServeJsonValue& value, std::string_view path,
+                         std::string_view key, std::int32_t minimum, std::int32_t& out,
+                         TqServeScheduleViolation& violation);
+
+// The members of one object of the params at `path` (an edit operation, a selection) read one
+// by one, keeping the first mistake: texts required, counts required from 0, the copy count 1
+// when absent and from 1 otherwise, each under qServeScheduleCount's rule.
+struct TqServeScheduleMemberReader {
+    std::string_view frame;
+    const TqServeJsonReader& reader;
+    std::string_view path;
+    std::vector<TqServeJsonMember> members;
+    TqServeScheduleViolation& violation;
+
+    bool qText(std::string_view key, std::wstring& out);
+    bool qCount(std::string_view key, std::int32_t& out);
+    bool qCopyCount(std::int32_t& out);
+};
+
 // The "invalid_params" error line of a violation; its params hold "path" and "rule" only.
 std::string gServeScheduleInvalidParams(std::string_view idText, const TqServeScheduleViolation& violation);
 

@@ -8,7 +8,6 @@
 #include <tuple>
 #include <vector>
 
-#include "support/process_runner.h"
 #include "support/schedule_open_fixtures.h"
 
 namespace zarntest {
@@ -16,35 +15,6 @@ namespace serve_schedule_check_test {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::vector<std::string> gAnswers(const std::vector<std::string>& frames) {
-    std::string input;
-    for (const std::string& frame : frames) input += frame + "\n";
-    const TqProcessResult result = gRunServe(input);
-    std::vector<std::string> lines = gServeAnswerLines(result);
-    EXPECT_EQ(lines.size(), frames.size() + 1) << result.stderrText;
-    EXPECT_EQ(result.stderrText.find("internal_error"), std::string::npos) << result.stderrText;
-    if (!lines.empty()) lines.erase(lines.begin());
-    lines.resize(frames.size());
-    return lines;
-}
-
-// The base problem opened "stored" with M1-1 on cycles 1 and 2 of 2026-09-01, one start of PJ1
-// in each.
-Json gStoredRunOpen(const Json& problem = gScheduleBaseProblem()) {
-    Json params = gScheduleOpenParams(problem, "stored");
-    Json loads = Json::array();
-    for (int cycle : {1, 2}) {
-        loads.push_back({{"date", "2026-09-01"},
-                         {"machineId", "TQ-1"},
-                         {"armId", "A1"},
-                         {"cycleIndex", cycle},
-                         {"molds", Json::array({{{"moldId", "M1"}, {"moldInstanceIds", {"M1-1"}}}})},
-                         {"products", Json::array({{{"productId", "PJ1"}, {"moldId", "M1"}, {"startsQty", 1}}})}});
-    }
-    params["plan"]["loads"] = loads;
-    return params;
-}
 
 Json gJob(const std::string& date, const std::string& armId, const std::string& productId, const std::string& moldId,
           int begin, int count) {
@@ -114,11 +84,11 @@ TEST(ServeScheduleCheck, EachRefusalOfTheSchedulerIsAnsweredWithItsReason) {
          "source_machine_day_not_found",
          "Selected source machine-day was not found."},
     };
-    std::vector<std::string> frames = {gScheduleFrame(1, "schedule.open", gStoredRunOpen())};
+    std::vector<std::string> frames = {gScheduleFrame(1, "schedule.open", gScheduleStoredRunOpenParams())};
     for (std::size_t i = 0; i < cases.size(); ++i) {
         frames.push_back(gCheck(static_cast<int>(10 + i), gCheckParams(cases[i].operation, 1, static_cast<int>(i))));
     }
-    const std::vector<std::string> lines = gAnswers(frames);
+    const std::vector<std::string> lines = gScheduleServeAnswers(frames);
     ASSERT_TRUE(Json::parse(lines[0]).contains("result")) << lines[0];
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Json result = Json::parse(lines[1 + i]).value("result", Json());
@@ -138,8 +108,8 @@ TEST(ServeScheduleCheck, AnAcceptedCheckEchoesItsSequenceAndLeavesTheDocument) {
     replayed["replay"] = true;
     Json huge = gCheckParams(gJob("2026-09-01", "A1", "PJ1", "M1", 3, 2));
     huge["sequence"] = 4294967297ULL;
-    const std::vector<std::string> lines = gAnswers({
-        gScheduleFrame(1, "schedule.open", gStoredRunOpen()),
+    const std::vector<std::string> lines = gScheduleServeAnswers({
+        gScheduleFrame(1, "schedule.open", gScheduleStoredRunOpenParams()),
         gScheduleFrame(2, "schedule.snapshot", std::string(R"({"documentId":"plan-A"})")),
         gCheck(3, gCheckParams(gJob("2026-09-01", "A1", "PJ1", "M1", 3, 2), 1, 0)),
         gCheck(4, replayed),
@@ -161,7 +131,7 @@ TEST(ServeScheduleCheck, AnAcceptedCheckEchoesItsSequenceAndLeavesTheDocument) {
 TEST(ServeScheduleCheck, DocumentsThatCannotBeCheckedAnswerInTheirOrder) {
     Json loose = gScheduleBaseProblem();
     loose["layoutSearchProfile"] = {{"qDeterministic", false}};
-    Json looseOpen = gStoredRunOpen(loose);
+    Json looseOpen = gScheduleStoredRunOpenParams(loose);
     looseOpen["documentId"] = "loose";
     Json planless = gScheduleOpenParams(gScheduleUndeclaredProductProblem(), "automatic", "planless");
     Json planlessLoose = gScheduleUndeclaredProductProblem();
@@ -188,7 +158,7 @@ TEST(ServeScheduleCheck, DocumentsThatCannotBeCheckedAnswerInTheirOrder) {
     for (std::size_t i = 0; i < operations.size(); ++i) {
         frames.push_back(gCheck(static_cast<int>(10 + i), gCheckParams(operations[i], 1, 3, "loose")));
     }
-    const std::vector<std::string> lines = gAnswers(frames);
+    const std::vector<std::string> lines = gScheduleServeAnswers(frames);
     EXPECT_EQ(
         gError(lines[3]).dump(),
         R"({"code":"document_not_found","message":"The schedule document is not open","params":{"documentId":"nowhere"}})");
@@ -289,7 +259,7 @@ TEST(ServeScheduleCheck, MalformedFramesAnswerInvalidParamsWithPathAndRule) {
          gInvalid("$.params.operation.firstDate", "planDates",
                   "Plan dates must be YYYY-MM-DD, with firstDate no later than lastDate.")});
 
-    std::vector<std::string> frames = {gScheduleFrame(1, "schedule.open", gStoredRunOpen())};
+    std::vector<std::string> frames = {gScheduleFrame(1, "schedule.open", gScheduleStoredRunOpenParams())};
     for (std::size_t i = 0; i < cases.size(); ++i) {
         frames.push_back(gScheduleFrame(static_cast<int>(10 + i), "schedule.check", cases[i].params));
     }
@@ -300,7 +270,7 @@ TEST(ServeScheduleCheck, MalformedFramesAnswerInvalidParamsWithPathAndRule) {
     textSequence["sequence"] = "7";
     frames.push_back(gCheck(2, textRevision));
     frames.push_back(gCheck(3, textSequence));
-    const std::vector<std::string> lines = gAnswers(frames);
+    const std::vector<std::string> lines = gScheduleServeAnswers(frames);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(gError(lines[1 + i]).dump(), cases[i].error.dump()) << cases[i].label << ": " << cases[i].params;
     }
