@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -164,6 +165,7 @@ int gServeLoopOver(zarncli::TqServeScheduleSessionMap sessions) {
                 zarncli::gHandleServeFrame(std::string_view(pending).substr(0, end), masterdata, sessions, internalError);
             pending.erase(0, end + 1);
             if (!zarncli::qWriteServeFrame(answer)) return 1;
+            zarncli::oReleaseServeScheduleRetired(sessions);
             continue;
         }
         const ssize_t got = ::read(0, buffer, sizeof buffer);
@@ -188,7 +190,9 @@ void BM_PreviewOfAFourCycleJobAssignmentThroughServe(benchmark::State& state) {
     state.SetLabel(solved.operation);
 }
 
-// Each apply adopts a fresh preview of the solved session; the copy and the preview are not timed.
+// Each apply adopts a fresh preview of the solved session; the copy and the preview are not timed,
+// nor the release of the replaced problem and plan, which serve does after writing the answer
+// (its cost is the parts benchmark's release counters).
 void BM_ApplyOfAFourCycleJobAssignment(benchmark::State& state) {
     const TqSolvedEdit& solved = gSolvedEdit(state.range(0));
     std::size_t bytes = 0;
@@ -203,6 +207,7 @@ void BM_ApplyOfAFourCycleJobAssignment(benchmark::State& state) {
         state.PauseTiming();
         if (answer.find("\"result\"") == std::string::npos) state.SkipWithError(answer.substr(0, 300).c_str());
         bytes = answer.size();
+        zarncli::oReleaseServeScheduleRetired(sessions);
         sessions.clear();
         state.ResumeTiming();
     }
@@ -210,8 +215,38 @@ void BM_ApplyOfAFourCycleJobAssignment(benchmark::State& state) {
     state.SetLabel(solved.operation);
 }
 
+// Milliseconds of one call of `part`.
+template <typename TzPart>
+double gPartMilliseconds(TzPart&& part) {
+    const auto begin = std::chrono::steady_clock::now();
+    part();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// The apply's costly parts apart, as counters in milliseconds: the memory estimate of the adopted
+// session, the release of the replaced problem and of the replaced plan, and the answer line around the kept
+// result.
+void BM_ApplyPartsOfAFourCycleJobAssignment(benchmark::State& state) {
+    const TqSolvedEdit& solved = gSolvedEdit(state.range(0));
+    for (auto _ : state) {
+        zarncli::TqServeScheduleSessionMap sessions = solved.sessions;
+        gPreview(sessions, solved.operation);
+        zarncli::TqServeScheduleSession& session = sessions.at("plan-A");
+        const std::string kept = session.pendingPreview.applyAnswer;
+        state.counters["sessionBytesMs"] = gPartMilliseconds([&] {
+            benchmark::DoNotOptimize(zarncli::gServeScheduleSessionBytes(session));
+        });
+        state.counters["releaseProblemMs"] = gPartMilliseconds([&] { session.problem = TzProblem{}; });
+        state.counters["releasePlanMs"] = gPartMilliseconds([&] { session.selected = TzFactoryScheduleCand{}; });
+        state.counters["answerLineMs"] = gPartMilliseconds([&] {
+            benchmark::DoNotOptimize(zarncli::gServeScheduleResult("1", kept).size());
+        });
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_ApplyPartsOfAFourCycleJobAssignment)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewOfAFourCycleJobAssignment)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewOfAFourCycleJobAssignmentThroughServe)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyOfAFourCycleJobAssignment)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
