@@ -30,18 +30,21 @@ TqServeSession::TqServeSession(const std::map<std::string, std::optional<std::st
     int in[2];
     int out[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
-    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    // The file has no name from the start, so that nothing is left behind however the test ends.
+    char errorName[] = "/tmp/zarn-serve-stderr-XXXXXX";
+    errorFile_ = ::mkostemp(errorName, O_CLOEXEC);
+    if (errorFile_ < 0) throw std::runtime_error("cannot make the file for standard error");
+    ::unlink(errorName);
     pid_ = ::fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
         ::signal(SIGPIPE, SIG_DFL);
-        if (::dup2(in[0], 0) < 0 || ::dup2(out[1], 1) < 0 || ::dup2(devNull, 2) < 0) ::_exit(127);
+        if (::dup2(in[0], 0) < 0 || ::dup2(out[1], 1) < 0 || ::dup2(errorFile_, 2) < 0) ::_exit(127);
         ::execve(argv[0], argv, envp.data());
         ::_exit(127);
     }
     ::close(in[0]);
     ::close(out[1]);
-    ::close(devNull);
     toChild_ = in[1];
     fromChild_ = out[0];
     const std::string ready = gReadLine();
@@ -52,6 +55,7 @@ TqServeSession::~TqServeSession() {
     if (toChild_ >= 0) ::close(toChild_);
     if (fromChild_ >= 0) ::close(fromChild_);
     if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    if (errorFile_ >= 0) ::close(errorFile_);
 }
 
 void TqServeSession::oSend(const std::string& bytes) {
@@ -106,6 +110,19 @@ int TqServeSession::gCloseAndWait() {
     const pid_t reaped = ::waitpid(pid_, &status, 0);
     pid_ = -1;
     return reaped > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string TqServeSession::gStandardError() const {
+    std::string text;
+    char buffer[65536];
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(errorFile_, buffer, sizeof buffer, at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw std::runtime_error(std::string("cannot read serve's standard error: ") + std::strerror(errno));
+        if (got == 0) return text;
+        text.append(buffer, static_cast<std::size_t>(got));
+        at += got;
+    }
 }
 
 }  // namespace zarntest

@@ -1,7 +1,8 @@
 #pragma once
 // A `zarncli serve` child held open across requests, for black-box tests that act between two
 // frames (take a lock, kill the engine in the middle of a save). Its environment is the test's
-// without any ZARN_* variable, plus the given changes; standard error is discarded.
+// without any ZARN_* variable, plus the given changes; standard error goes to an unnamed
+// temporary file that the test may read back.
 #include <sys/types.h>
 
 #include <map>
@@ -32,11 +33,14 @@ public:
     // Closes the child's input, so that its request loop ends, and reaps it: its exit status, or
     // -1 when it did not exit normally (or was reaped already).
     int gCloseAndWait();
+    // Everything the child has written to its standard error so far.
+    std::string gStandardError() const;
 
 private:
     pid_t pid_ = -1;
     int toChild_ = -1;
     int fromChild_ = -1;
+    int errorFile_ = -1;
     std::string pending_;
 };
 

@@ -47,10 +47,13 @@ std::vector<std::string> TqZarnServeHost::gStartupDiagnostics() const {
 
 std::string TqZarnServeHost::gReadyEvent() const { return zarncli::gZarnServeReadyEvent(); }
 
+void TqZarnServeHost::oAfterAnswer() { zarncli::oReleaseServeScheduleRetired(pState_->sessions); }
+
 std::string TqZarnServeHost::gHandle(std::string_view frame, std::string* pInternalError) {
     std::string ownError;
     std::string& internalError = pInternalError != nullptr ? *pInternalError : ownError;
     internalError.clear();
+    oAfterAnswer();
     if (frame.size() > pState_->maxFrameBytes) return zarncli::gServeRequestTooLarge(pState_->maxFrameBytes);
     try {
         return zarncli::gHandleServeFrame(frame, pState_->masterdata, pState_->sessions, internalError);
@@ -242,6 +245,7 @@ int oRunServeReading(TqServeInputKind inputKind) {
                 oServeDiagnostic("serve stdout write failed");
                 return 1;
             }
+            host.oAfterAnswer();
             frame.clear();
             qDropping = false;
         }

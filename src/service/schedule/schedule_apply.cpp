@@ -36,6 +36,10 @@ std::string gHandleServeScheduleApply(std::string_view frame, const TqServeJsonR
     session.revision += 1;
     // A new plan window changes every job's start-by day.
     if (request.operation.type == TqServeScheduleOperationType::PlanDates) oClearServeScheduleStartBy(session);
+    // The replaced problem and plan are released after the answer is written, not here.
+    oReleaseServeScheduleRetired(sessions);
+    sessions.retired.problems.push_back(std::move(session.problem));
+    sessions.retired.plans.push_back(std::move(session.selected));
     session.problem = std::move(pending.problem);
     session.selected = std::move(pending.selected);
     session.qSelected = true;

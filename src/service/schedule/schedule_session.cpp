@@ -4,6 +4,11 @@
 
 namespace zarncli {
 
+void oReleaseServeScheduleRetired(TqServeScheduleSessionMap& sessions) {
+    sessions.retired.problems.clear();
+    sessions.retired.plans.clear();
+}
+
 bool qServeScheduleSessionRoom(const TqServeScheduleSessionMap& sessions, std::string_view documentId) {
     return sessions.size() < kServeScheduleSessionLimit || sessions.count(std::string(documentId)) != 0;
 }

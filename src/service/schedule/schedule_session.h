@@ -64,12 +64,24 @@ struct TqServeScheduleBudgets {
     std::uint64_t totalBytes = kServeScheduleDefaultTotalBytes;
 };
 
+// The problem and plan that an apply replaced. Releasing a large plan takes longer than the
+// apply itself, so the host releases them once the apply's answer is written.
+struct TqServeScheduleRetired {
+    std::vector<TzProblem> problems;
+    std::vector<TzFactoryScheduleCand> plans;
+};
+
 // The host's sessions by document id, ordered by byte-wise comparison of the ids, with the
-// memory budgets the host read at start.
+// memory budgets the host read at start and what the last apply replaced.
 struct TqServeScheduleSessionMap : std::map<std::string, TqServeScheduleSession> {
     using std::map<std::string, TqServeScheduleSession>::map;
     TqServeScheduleBudgets budgets;
+    TqServeScheduleRetired retired;
 };
+
+// Releases what an apply replaced; the host calls it after writing each answer and before
+// handling each frame, so that it never outlives the request that made it.
+void oReleaseServeScheduleRetired(TqServeScheduleSessionMap& sessions);
 
 // No more sessions than this are resident; only a new document id is refused at the limit.
 inline constexpr std::size_t kServeScheduleSessionLimit = 32;

@@ -1,13 +1,16 @@
 // A manual schedule edit end to end through one held-open `zarncli serve`: open an empty plan,
 // check, preview and apply a two-copy product assignment with the token the preview handed out, see
 // the edited plan in the next snapshot, have stale applies refused, and send bad frames between
-// good ones without changing the document.
+// good ones without changing the document. Then a solved plan of a generated problem loses its
+// first loaded block the same way; and no engine fault shows on standard error but the one line
+// the frame that is not JSON leaves there.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <string>
 
 #include "support/schedule_open_fixtures.h"
+#include "support/scheduler_problem_documents.h"
 #include "support/serve_session.h"
 
 namespace zarntest {
@@ -123,13 +126,90 @@ TEST(ServeScheduleEditE2e, PreviewApplyAndStaleAppliesThroughServe) {
     for (const std::string& frame : bad) {
         const Json answer = Json::parse(serve.gRoundTrip(frame));
         ASSERT_TRUE(answer.contains("error")) << frame << " -> " << answer.dump();
-        // Past the frame that is not JSON, every one is a client mistake in the params.
-        if (frame != bad[0]) {
+        // The frame that is not JSON is the request loop's one unexpected failure, with a null id;
+        // every other one is a client mistake in the params.
+        if (frame == bad[0]) {
+            EXPECT_EQ(answer.at("error").at("code"), "internal_error");
+            EXPECT_TRUE(answer.at("id").is_null());
+        } else {
             EXPECT_EQ(answer.at("error").at("code"), "invalid_params") << frame;
         }
     }
     EXPECT_EQ(serve.gRoundTrip(gScheduleFrame(5, "schedule.snapshot", snapshotFrame)), snapshotLine);
+
+    // A solved plan of the small generated problem: its first block with molds unscheduled.
+    TqProblemDocumentSize small = gSmallProblemDocumentSize();
+    small.logLines = 0;
+    const Json realOpen = Json::parse(serve.gRoundTrip(gScheduleFrame(
+        30, "schedule.open",
+        gScheduleOpenParams(Json::parse(gSchedulerProblemDocument(small)), "automatic", "real"))));
+    ASSERT_TRUE(realOpen.contains("result")) << realOpen.dump().substr(0, 2000);
+    const std::string realSnapshotFrame = R"({"documentId":"real"})";
+    const Json solved = Json::parse(serve.gRoundTrip(gScheduleFrame(31, "schedule.snapshot", realSnapshotFrame)));
+    ASSERT_TRUE(solved.contains("result")) << solved.dump().substr(0, 2000);
+    Json first;  // the block, copied: the arm's "blocks" is read by value
+    Json unschedule;
+    for (const Json& day : solved.at("result").at("machineDays")) {
+        for (const Json& arm : day.at("arms")) {
+            for (const Json& block : arm.value("blocks", Json::array())) {
+                if (!first.is_null() || block.at("molds").empty()) continue;
+                first = block;
+                const Json& mold = block.at("molds").at(0);
+                unschedule = {{"type", "runUnschedule"},
+                              {"date", day.at("date")},
+                              {"machineId", day.at("machineId")},
+                              {"armId", arm.at("armId")},
+                              {"moldId", mold.at("moldId")},
+                              {"beginCycleIndex", block.at("cycleIndex")},
+                              {"cycleCount", 1},
+                              {"copyCount", mold.at("moldInstanceIds").size()}};
+            }
+        }
+    }
+    ASSERT_FALSE(first.is_null()) << "the solved plan loads no mold";
+    const std::string firstBlockId = first.at("blockId");
+    const std::uint64_t realRevision = realOpen.at("result").at("revision");
+    Json realEdit = {{"documentId", "real"}, {"revision", realRevision}, {"sequence", 1}, {"operation", unschedule}};
+    const Json realCheck = Json::parse(serve.gRoundTrip(gScheduleFrame(32, "schedule.check", realEdit))).at("result");
+    EXPECT_EQ(realCheck.at("accepted"), true) << unschedule.dump() << " -> " << realCheck.dump();
+    const Json realPreview =
+        Json::parse(serve.gRoundTrip(gScheduleFrame(33, "schedule.preview", realEdit))).at("result");
+    ASSERT_EQ(realPreview.at("accepted"), true) << unschedule.dump() << " -> " << realPreview.dump();
+    const Json& realChanges = realPreview.at("delta").at("changes");
+    ASSERT_FALSE(realChanges.empty()) << realPreview.dump();
+    for (const char* key : {"date", "machineId", "armId"}) EXPECT_EQ(realChanges[0].at(key), unschedule.at(key));
+    EXPECT_EQ(realChanges[0].at("cycleIndex"), first.at("cycleIndex"));
+    EXPECT_EQ(realChanges[0].at("before").at("molds"), first.at("molds")) << realChanges.dump();
+    realEdit["applyToken"] = realPreview.at("applyToken");
+    const Json realApplied = Json::parse(serve.gRoundTrip(gScheduleFrame(34, "schedule.apply", realEdit)));
+    ASSERT_TRUE(realApplied.contains("result")) << realApplied.dump().substr(0, 2000);
+    EXPECT_EQ(realApplied.at("result").at("revision"), realRevision + 1);
+    // The same apply again is stale.
+    const Json realStale = Json::parse(serve.gRoundTrip(gScheduleFrame(35, "schedule.apply", realEdit)));
+    ASSERT_TRUE(realStale.contains("error")) << realStale.dump().substr(0, 2000);
+    EXPECT_EQ(realStale.at("error").at("code"), "revision_conflict");
+    const Json realAfter =
+        Json::parse(serve.gRoundTrip(gScheduleFrame(36, "schedule.snapshot", realSnapshotFrame))).at("result");
+    EXPECT_EQ(realAfter.at("revision"), realRevision + 1);
+    for (const Json& day : realAfter.at("machineDays")) {
+        for (const Json& arm : day.at("arms")) {
+            for (const Json& block : arm.value("blocks", Json::array())) {
+                if (block.at("blockId") != firstBlockId) continue;
+                for (const Json& mold : block.at("molds")) EXPECT_NE(mold.at("moldId"), unschedule.at("moldId"));
+            }
+        }
+    }
+
     EXPECT_EQ(serve.gCloseAndWait(), 0);
+    // The line that is not JSON leaves its one "serve internal_error" line; no request past it
+    // may leave another.
+    const std::string standardError = serve.gStandardError();
+    std::size_t faults = 0;
+    for (std::size_t at = standardError.find("serve internal_error"); at != std::string::npos;
+         at = standardError.find("serve internal_error", at + 1)) {
+        ++faults;
+    }
+    EXPECT_EQ(faults, 1u) << standardError;
 }
 
 }  // namespace
