@@ -1,7 +1,9 @@
 // A manual schedule edit end to end through one held-open `zarncli serve`: open an empty plan,
 // check, preview and apply a two-copy product assignment with the token the preview handed out, see
 // the edited plan in the next snapshot, have stale applies refused, and send bad frames between
-// good ones without changing the document. Then a solved plan of a generated problem loses its
+// good ones without changing the document. On the edited plan, ask the room a product still has,
+// record a shipping reading, ask the start-by days and the layout of a cycle, and see the
+// reading's document in the next snapshot. Then a solved plan of a generated problem loses its
 // first loaded block the same way; and no engine fault shows on standard error but the one line
 // the frame that is not JSON leaves there.
 #include <gtest/gtest.h>
@@ -136,6 +138,71 @@ TEST(ServeScheduleEditE2e, PreviewApplyAndStaleAppliesThroughServe) {
         }
     }
     EXPECT_EQ(serve.gRoundTrip(gScheduleFrame(5, "schedule.snapshot", snapshotFrame)), snapshotLine);
+
+    // On the edited plan: the room PJ1 still has, a reading of shipped pieces, the start-by days
+    // and the layout of the first cycle, then the document the reading left.
+    const Json targetsParams = {
+        {"documentId", "plan-A"},
+        {"revision", 2},
+        {"sequence", 10},
+        {"selection", {{"kind", "product"}, {"productId", "PJ1"}, {"moldId", "M1"}, {"cycleCount", 2}}}};
+    // Both copies of M1 fill every cycle of the first day, so the only room is on the second.
+    EXPECT_EQ(serve.gRoundTrip(gScheduleFrame(40, "schedule.targets", targetsParams)),
+              R"({"id":40,"result":{"schema":"zarn.schedule.targets.v1","documentId":"plan-A","revision":2,)"
+              R"("sequence":10,"dates":["2026-09-01","2026-09-02"],"stretches":[{"date":"2026-09-02",)"
+              R"("machineId":"TQ-1","armId":"A1","beginCycleIndex":1,"endCycleIndex":4,"qRoom":true,)"
+              R"("validBegins":[[1,3]]}]}})");
+
+    const Json reading = {{"revision", 1},
+                          {"throughDay", "2026-09-01"},
+                          {"enteredAt", {{"date", "2026-09-02"}, {"minuteOfDay", 600}}},
+                          {"lines", Json::array({{{"orderId", "J1"}, {"shippedQty", 5}}})}};
+    const std::string readingText = gResultText(serve.gRoundTrip(gScheduleFrame(
+        41, "schedule.recordReading", Json{{"documentId", "plan-A"}, {"revision", 2}, {"reading", reading}})));
+    const std::size_t readingSnapshotAt = readingText.find(",\"snapshot\":");
+    ASSERT_NE(readingSnapshotAt, std::string::npos) << readingText.substr(0, 2000);
+    EXPECT_EQ(readingText.substr(0, readingSnapshotAt),
+              R"({"lines":[{"lineId":"l1-1","kind":"delivery","enteredAt":{"date":"2026-09-02","minuteOfDay":600},)"
+              R"("productId":"PJ1","goodQty":5,"date":"2026-09-01","orderId":"J1"}],"lowerShippedTotals":[])");
+    const std::string readingSnapshot =
+        readingText.substr(readingSnapshotAt + 12, readingText.size() - readingSnapshotAt - 13);
+    const Json afterReading = Json::parse(readingSnapshot);
+    EXPECT_EQ(afterReading.at("revision"), 3);
+    const Json& order = afterReading.at("netting").at("orders").at(0);
+    EXPECT_EQ(order.at("deliveredGoodQty"), 5) << order.dump();
+    EXPECT_EQ(order.at("targetToMakeGoodQty"), 11) << order.dump();
+
+    // Start-by counts the 11 pieces the reading leaves J1 to make.
+    const std::string startBy =
+        R"({"schema":"zarn.schedule.startby.v1","documentId":"plan-A","revision":3,"owners":[{"ownerId":"J1",)"
+        R"("plannedStartsQty":11,"startByDate":"2026-09-01","shortStartsQty":0,"peakDailyStartsQty":8,)"
+        R"("qFitAssumed":false}]})";
+    EXPECT_EQ(gResultText(serve.gRoundTrip(gScheduleFrame(42, "schedule.startBy", snapshotFrame))), startBy);
+    EXPECT_EQ(gResultText(serve.gRoundTrip(
+                  gScheduleFrame(43, "schedule.startBy", std::string(R"({"documentId":"plan-A","revision":3})")))),
+              startBy);
+
+    const Json layoutParams = {{"documentId", "plan-A"}, {"revision", 3}, {"date", "2026-09-01"},
+                               {"machineId", "TQ-1"},    {"armId", "A1"}, {"cycleIndex", 1}};
+    const std::string layoutLine = serve.gRoundTrip(gScheduleFrame(44, "schedule.layout", layoutParams));
+    const Json layout = Json::parse(layoutLine).value("result", Json());
+    ASSERT_TRUE(layout.is_object()) << layoutLine.substr(0, 2000);
+    EXPECT_EQ(layout.at("schema"), "zarn.schedule.layout-inspection.v1");
+    EXPECT_EQ(layout.at("revision"), 3);
+    EXPECT_EQ(layout.at("cycleIndex"), 1);
+    ASSERT_EQ(layout.at("molds").size(), 1u) << layout.at("molds").dump();
+    EXPECT_EQ(layout.at("molds").at(0).at("moldId"), "M1");
+    EXPECT_EQ(layout.at("molds").at(0).at("quantity"), 2);
+    EXPECT_EQ(layout.at("sharing").dump(), "[]");
+    EXPECT_EQ(layout.at("layout").at("feasible"), true) << layout.at("layout").dump();
+    EXPECT_EQ(layout.at("layout").at("requestedCount"), 2);
+    EXPECT_EQ(layout.at("layout").at("placedCount"), 2);
+
+    // The snapshot at revision 3 is the one the reading answered: the edit's four blocks kept.
+    EXPECT_EQ(gResultText(serve.gRoundTrip(
+                  gScheduleFrame(45, "schedule.snapshot", std::string(R"({"documentId":"plan-A","revision":3})")))),
+              readingSnapshot);
+    EXPECT_EQ(afterReading.at("machineDays"), snapshot.at("machineDays"));
 
     // A solved plan of the small generated problem: its first block with molds unscheduled.
     TqProblemDocumentSize small = gSmallProblemDocumentSize();
