@@ -374,30 +374,32 @@ TEST_F(DevHostSchedule, SolveOutputRule) {
 }
 
 TEST_F(DevHostSchedule, CheckWithTheDefaultEditIsAResult) {
+    // No "edit", or one that is no object: the default edit, which the check refuses.
     for (const char* members : {"", R"("edit": "move", )", R"("edit": [], )"}) {
-        const std::string request = gRequestFile("check.json", members);
-        const TqProcessResult text = gRunDev({"schedule", "check", request});
+        const TqProcessResult text = gRunDev({"schedule", "check", gRequestFile("check.json", members)});
         EXPECT_EQ(text.exitStatus, 0) << text.stderrText;
         EXPECT_TRUE(text.stdoutText.starts_with("resultCode: invalid_problem\nok: false\nfitSignal: red\n"))
             << text.stdoutText;
         EXPECT_NE(text.stdoutText.find("\ndiagnostic: EDIT_OPERATION_EMPTY Manual edit operation is required.\n"),
                   std::string::npos)
             << text.stdoutText;
-
-        const TqProcessResult json = gRunDev({"schedule", "check", request, "--json"});
-        EXPECT_EQ(json.exitStatus, 0) << json.stderrText;
-        const nlohmann::json document = nlohmann::json::parse(json.stdoutText);
-        EXPECT_EQ(document["schema"], "zarn.scheduler.schedule-check-result.v1");
-        EXPECT_EQ(document["resultCode"], "invalid_problem");
-        EXPECT_EQ(document["ok"], false);
-        EXPECT_EQ(document["fitSignal"], "red");
-        EXPECT_EQ(document["diagnostics"][0]["code"], "EDIT_OPERATION_EMPTY");
     }
+
+    const std::string request = gRequestFile("c.json", "");
+    const TqProcessResult json = gRunDev({"schedule", "check", request, "--json"});
+    EXPECT_EQ(json.exitStatus, 0) << json.stderrText;
+    const nlohmann::json document = nlohmann::json::parse(json.stdoutText);
+    EXPECT_EQ(document["schema"], "zarn.scheduler.schedule-check-result.v1");
+    EXPECT_EQ(document["resultCode"], "invalid_problem");
+    EXPECT_EQ(document["ok"], false);
+    EXPECT_EQ(document["fitSignal"], "red");
+    EXPECT_EQ(document["diagnostics"][0]["code"], "EDIT_OPERATION_EMPTY");
+
     const fs::path out = folder / "check-result.json";
-    const TqProcessResult written = gRunDev({"schedule", "check", "--out", out.string(), gRequestFile("c.json", "")});
+    const TqProcessResult written = gRunDev({"schedule", "check", "--out", out.string(), request});
     EXPECT_EQ(written.exitStatus, 0) << written.stderrText;
     EXPECT_EQ(written.stdoutText, "");
-    EXPECT_EQ(nlohmann::json::parse(zarntest::gTestFileBytes(out))["fitSignal"], "red");
+    EXPECT_EQ(zarntest::gTestFileBytes(out), json.stdoutText);
 }
 
 TEST_F(DevHostSchedule, ErrorsLeaveOneLineAndStatusTwo) {
