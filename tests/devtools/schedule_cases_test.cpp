@@ -188,9 +188,16 @@ TEST(ScheduleCaseText, ExpectationTextAndBlocks) {
     EXPECT_TRUE(scalarBlock.expect.qExpectPresent);
     EXPECT_FALSE(scalarBlock.expect.ok.has_value());
 
-    // An expectation that does not read fails the case.
-    EXPECT_EQ(gErrorText([&] { gScheduleCaseFromJsonText(gCaseText(kAutomatic + R"("expect": {"ok": 1}, )"), L"c"); }),
-              "expected json bool");
+    // An expectation that does not read fails the case, before the problem is read.
+    for (const auto& [expect, error] : std::vector<std::pair<std::string, std::string>>{
+             {R"({"ok": 1})", "expected json bool"},
+             {R"({"parseErrorContains": 3})", "expected json string"},
+             {R"({"ok": 1, "parseErrorContains": "schema"})", "expected json bool"},
+         }) {
+        std::string text = gCaseText(kAutomatic + R"("expect": )" + expect + ", ");
+        text.replace(text.find("zarn.scheduler.problem.v2"), 25, "zarn.scheduler.problem.v1");
+        EXPECT_EQ(gErrorText([&] { gScheduleCaseFromJsonText(text, L"c"); }), error) << expect;
+    }
 }
 
 TEST(ScheduleCaseText, AnExpectedProblemRefusal) {
