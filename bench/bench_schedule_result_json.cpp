@@ -15,7 +15,9 @@
 
 #include "devtools/schedule_result_json.h"
 #include "large_scheduler_problem.h"
+#include "loaded_scheduler_candidate.h"
 #include "projectable_scheduler_problem.h"
+#include "scheduler/edits/schedule_view_refresh.h"
 #include "scheduler/solve/schedule_solve.h"
 
 namespace {
@@ -58,7 +60,8 @@ struct TqSolvedProblem {
     double solveMs = 0;
 };
 
-// 0 small, 1 medium, 2 large (projectable, as the solve benchmark), 3 large (valid sections only).
+// 0 small, 1 medium, 2 large (projectable, as the solve benchmark), 3 large (valid sections only),
+// 4 large (projectable) with every arm loaded and no solve.
 // The medium solve takes minutes and the large ones much longer.
 const TqSolvedProblem& gSolved(std::int64_t which) {
     static std::map<std::int64_t, TqSolvedProblem> solved;
@@ -67,8 +70,16 @@ const TqSolvedProblem& gSolved(std::int64_t which) {
     TqSolvedProblem made;
     made.problem = which == 0   ? gSolvableProblem(gSmallProblemDocumentSize())
                    : which == 1 ? gSolvableProblem(gMediumProblemDocumentSize())
-                   : which == 2 ? gSolvableProblem(gLargeProblemDocumentSize())
-                                : gValidLargeProblem();
+                   : which == 3 ? gValidLargeProblem()
+                                : gSolvableProblem(gLargeProblemDocumentSize());
+    if (which == 4) {
+        TzFactoryScheduleCand loaded = gLoadedCandidate(made.problem);
+        oRefreshScheduleViews(loaded, made.problem);
+        made.result.resultCode = TzResultCode::Ok;
+        made.result.ok = true;
+        made.result.factoryScheduleCands.push_back(std::move(loaded));
+        return solved.emplace(which, std::move(made)).first->second;
+    }
     const auto begin = std::chrono::steady_clock::now();
     made.result = gSolveSchedule(made.problem, nullptr);
     made.solveMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
@@ -100,6 +111,6 @@ void BM_PrintJsonScheduleResult(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PrintJsonScheduleResult)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrintJsonScheduleResult)->Arg(3)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintJsonScheduleResult)->Arg(3)->Arg(2)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -99,7 +99,8 @@ void oPrintJsonScheduleResult(std::wostream& stream, const TzResult& result, con
     // could not plan at all still shows its demand, through an empty candidate refreshed
     // against it. An invalid problem has no demand to show.
     const bool qInvalid = result.resultCode == TzResultCode::InvalidProblem;
-    const TzFactoryScheduleCand* viewCand = result.factoryScheduleCands.empty() ? nullptr : &result.factoryScheduleCands.front();
+    const TzFactoryScheduleCand* viewCand =
+        qInvalid || result.factoryScheduleCands.empty() ? nullptr : &result.factoryScheduleCands.front();
     TzFactoryScheduleCand emptyCand;
     if (viewCand == nullptr && !qInvalid) {
         oRefreshScheduleViews(emptyCand, problem);

@@ -366,6 +366,10 @@ TEST(ScheduleResultJson, ArmSchedulesCarryTheirViews) {
     EXPECT_EQ(arm["assignments"][0]["moldQty"]["qty"], 4);
 }
 
+TzProblem gSmallProblem() {
+    return gSchedulerProblemFromJsonText(gSchedulerProblemDocument(gSmallProblemDocumentSize()));
+}
+
 TEST(ScheduleResultJson, InvalidProblemHasNoOwnersOrProducts) {
     TzResult result;
     result.resultCode = TzResultCode::InvalidProblem;
@@ -378,10 +382,16 @@ TEST(ScheduleResultJson, InvalidProblemHasNoOwnersOrProducts) {
         {"factoryScheduleCands", "[]"},        {"debugMachineDayCands", "[]"}};
     for (const auto& member : expected)
         EXPECT_NE(std::find(members.begin(), members.end(), member), members.end()) << member.first;
-}
 
-TzProblem gSmallProblem() {
-    return gSchedulerProblemFromJsonText(gSchedulerProblemDocument(gSmallProblemDocumentSize()));
+    // Even a candidate with demand in its views shows none for an invalid problem.
+    const TzProblem problem = gSmallProblem();
+    TzFactoryScheduleCand refreshed;
+    oRefreshScheduleViews(refreshed, problem);
+    ASSERT_FALSE(refreshed.products.empty());
+    result.factoryScheduleCands = {refreshed};
+    const Json parsed = Json::parse(gDocument(result, problem));
+    EXPECT_EQ(parsed["owners"], Json::array());
+    EXPECT_EQ(parsed["products"], Json::array());
 }
 
 // Without a candidate a valid problem still shows its demand with nothing planned.
