@@ -7,9 +7,12 @@
 #include <atomic>
 #include <cerrno>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 
+#include "devtools/cli_args.h"
 #include "foundation/utf8.h"
+#include "service/host/version_document.h"
 
 namespace zarncli {
 namespace {
@@ -142,6 +145,21 @@ void oPrintDiagnosticLine(std::wstring_view text) {
     }
     line += L'\n';
     std::wcerr << line << std::flush;
+}
+
+void oEmitCliOutput(int count, const wchar_t* const* words, const TqCliOutputForm& json, const TqCliOutputForm& text) {
+    const std::wstring outPath = gOutPathArg(count, words);
+    if (!outPath.empty()) {
+        std::wostringstream document;
+        json(document);
+        oWriteFileUtf8(outPath, document.str());
+        return;
+    }
+    if (qJsonArg(count, words)) {
+        json(std::wcout);
+    } else {
+        text(std::wcout);
+    }
 }
 
 }  // namespace zarncli

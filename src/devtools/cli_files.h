@@ -4,6 +4,8 @@
 // place: a temporary file beside the target is written, synced and renamed over it, so a failed
 // write leaves an older result whole. Failures throw std::runtime_error whose text is the message.
 #include <cstdint>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,12 @@ void oWriteFileUtf8(const std::wstring& path, const std::wstring& text);
 // Refuses an output path that names the same file (device and inode, links followed) as one of
 // the inputs, before any work is done: "output file must not be an input file".
 void oRefuseOutputOverInputs(const std::wstring& outPath, const std::vector<std::wstring>& inputPaths);
+
+// The output rule of the result commands: with "--out" the JSON form goes to that file only,
+// "--json" or not, through a buffer; otherwise "--json" writes the JSON form and its absence
+// the text form to standard output.
+using TqCliOutputForm = std::function<void(std::wostream& stream)>;
+void oEmitCliOutput(int count, const wchar_t* const* words, const TqCliOutputForm& json, const TqCliOutputForm& text);
 
 // One line on standard error; control characters are escaped so that it stays one line.
 void oPrintDiagnosticLine(std::wstring_view text);

@@ -39,18 +39,9 @@ TqLayoutRequest gLayoutRequestFromJsonFile(const std::wstring& path, TqSolverSet
 void oEmitLayoutOutput(int count, const wchar_t* const* words, const TqLayoutOutputForm& json,
                        const TqLayoutOutputForm& text) {
     const TqLengthUnit unit = gDisplayUnitArg(count, words);
-    const std::wstring outPath = gOutPathArg(count, words);
-    if (!outPath.empty()) {
-        std::wostringstream document;
-        json(document, unit);
-        oWriteFileUtf8(outPath, document.str());
-        return;
-    }
-    if (qJsonArg(count, words)) {
-        json(std::wcout, unit);
-    } else {
-        text(std::wcout, unit);
-    }
+    oEmitCliOutput(
+        count, words, [&](std::wostream& stream) { json(stream, unit); },
+        [&](std::wostream& stream) { text(stream, unit); });
 }
 
 void oEmitLayoutResult(const TqLayoutResult& result, int count, const wchar_t* const* words) {

@@ -18,6 +18,7 @@
 #include "devtools/layout_sample.h"
 #include "devtools/masterdata_probe.h"
 #include "devtools/q4_report.h"
+#include "devtools/schedule_commands.h"
 #include "foundation/utf8.h"
 #include "selfcheck/layout/layout_test_runner.h"
 #include "service/host/console_entry.h"
@@ -49,6 +50,8 @@ constexpr TqDevCommandRow kDevCommands[] = {
     {L"layoutfile", L"probe", oRunLayoutFileProbe},
     {L"geometry", L"validate", oRunGeometryValidate},
     {L"geometry", L"prepare-angle", oRunGeometryPrepareAngle},
+    {L"schedule", L"solve", oRunScheduleSolve},
+    {L"schedule", L"check", oRunScheduleCheck},
 };
 
 std::wstring_view gWord(int count, const wchar_t* const* words, int at) {

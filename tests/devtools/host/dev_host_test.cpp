@@ -1,5 +1,6 @@
 // The developer command host through the built zarn-dev: command words, help, statuses, the
-// output rule of `layout check` and the start-up it shares with zarncli.
+// output rule of `layout check` and of the schedule commands, and the start-up it shares with
+// zarncli.
 #include "devtools/host/dev_host.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include "support/dev_case_texts.h"
 #include "support/process_runner.h"
+#include "support/scheduler_problem_documents.h"
 #include "support/temp_folder.h"
 
 namespace zarncli {
@@ -58,6 +60,23 @@ TqProcessResult gRunDev(std::vector<std::string> args, std::map<std::string, std
     request.args = std::move(args);
     request.env = std::move(env);
     return zarntest::gRunZarnProgram(ZARN_DEV_PATH, request);
+}
+
+// "--out" writes the JSON form that "--json" prints, with or without "--json", and nothing to
+// standard output; `args` are the command's words without the option.
+void oExpectOutWritesTheJsonForm(const zarntest::TqTempFolder& folder, const std::vector<std::string>& args,
+                                 const std::string& jsonForm) {
+    for (const bool qJson : {false, true}) {
+        const fs::path out = folder / (qJson ? "r2.json" : "r.json");
+        std::vector<std::string> outArgs = args;
+        outArgs.insert(outArgs.end(), {"--out", out.string()});
+        if (qJson) outArgs.push_back("--json");
+        const TqProcessResult written = gRunDev(outArgs);
+        EXPECT_EQ(written.exitStatus, 0) << written.stderrText;
+        EXPECT_EQ(written.stdoutText, "");
+        EXPECT_EQ(written.stderrText, "wrote " + out.string() + "\n");
+        EXPECT_EQ(zarntest::gTestFileBytes(out), jsonForm);
+    }
 }
 
 TEST(DevHost, HelpAndUnknownWords) {
@@ -138,17 +157,7 @@ TEST_F(DevHostLayoutCheck, OutputRule) {
     EXPECT_EQ(document["schema"], "zarn.layout.result.v3");
     EXPECT_FALSE(document.contains("display"));
 
-    // "--out" writes the JSON form, with or without "--json", and nothing to standard output.
-    for (const bool qJson : {false, true}) {
-        const fs::path out = folder / (qJson ? "r2.json" : "r.json");
-        std::vector<std::string> args = {"layout", "check", "--out", out.string(), casePath().string()};
-        if (qJson) args.push_back("--json");
-        const TqProcessResult written = gRunDev(args);
-        EXPECT_EQ(written.exitStatus, 0) << written.stderrText;
-        EXPECT_EQ(written.stdoutText, "");
-        EXPECT_EQ(written.stderrText, "wrote " + out.string() + "\n");
-        EXPECT_EQ(zarntest::gTestFileBytes(out), json.stdoutText);
-    }
+    oExpectOutWritesTheJsonForm(folder, {"layout", "check", casePath().string()}, json.stdoutText);
 
     const TqProcessResult inches = gRunDev({"layout", "check", casePath().string(), "--json", "--unit", "in"});
     ASSERT_EQ(inches.exitStatus, 0) << inches.stderrText;
@@ -320,6 +329,114 @@ TEST_F(DevHostLayoutCommands, BatchReportCarriesTheSchemaTheVersionNames) {
     const nlohmann::json batchReport = nlohmann::json::parse(zarntest::gTestFileBytes(out));
     EXPECT_EQ(batchReport["schema"], version["layoutBatchResultSchema"]);
     EXPECT_EQ(batchReport["results"][0]["case"], "a.json");
+}
+
+// One machine with two arms over two dates, two molds and four orders: a solve of a moment.
+const std::string& gTinyProblemDocument() {
+    static const std::string document = gSchedulerProblemDocument({1, 2, 2, 2, 2, 3, 4, 4});
+    return document;
+}
+
+// The schedule commands on a small generated problem, each through the whole program.
+class DevHostSchedule : public ::testing::Test {
+protected:
+    void SetUp() override { zarntest::oWriteTestFile(problemPath(), gTinyProblemDocument()); }
+    fs::path problemPath() const { return folder / "p.json"; }
+    // The problem document with `members` inserted as its first root members, as a file.
+    std::string gRequestFile(const std::string& name, const std::string& members) const {
+        zarntest::oWriteTestFile(folder / name, "{" + members + gTinyProblemDocument().substr(1));
+        return (folder / name).string();
+    }
+
+    zarntest::TqTempFolder folder;
+};
+
+TEST_F(DevHostSchedule, SolveOutputRule) {
+    const TqProcessResult json = gRunDev({"schedule", "solve", "--json", problemPath().string()});
+    ASSERT_EQ(json.exitStatus, 0) << json.stderrText;
+    EXPECT_EQ(json.stderrText, "");
+    const nlohmann::json document = nlohmann::json::parse(json.stdoutText);
+    EXPECT_EQ(document["schema"], "zarn.scheduler.schedule-result.v1");
+    EXPECT_NE(document["resultCode"], "invalid_problem");
+    EXPECT_FALSE(document["factoryScheduleCands"].empty());
+
+    oExpectOutWritesTheJsonForm(folder, {"schedule", "solve", problemPath().string()}, json.stdoutText);
+
+    const TqProcessResult text = gRunDev({"schedule", "solve", problemPath().string()});
+    ASSERT_EQ(text.exitStatus, 0) << text.stderrText;
+    const std::vector<std::string> lines = zarntest::gLines(text.stdoutText);
+    ASSERT_GE(lines.size(), 16u);
+    EXPECT_EQ(lines[0], "resultCode: " + document["resultCode"].get<std::string>());
+    EXPECT_EQ(lines[4], "jobCount: " + std::to_string(document["summary"]["jobCount"].get<int>()));
+    EXPECT_EQ(lines[14], "jobExceptionCount: " + std::to_string(document["jobExceptions"].size()));
+    EXPECT_EQ(lines[15], "candidateCount: " + std::to_string(document["candidates"].size()));
+    EXPECT_EQ(lines.size(), 16 + document["jobExceptions"].size() + document["diagnostics"].size());
+}
+
+TEST_F(DevHostSchedule, CheckWithTheDefaultEditIsAResult) {
+    // No "edit", or one that is no object: the default edit, which the check refuses.
+    for (const char* members : {"", R"("edit": "move", )", R"("edit": [], )"}) {
+        const TqProcessResult text = gRunDev({"schedule", "check", gRequestFile("check.json", members)});
+        EXPECT_EQ(text.exitStatus, 0) << text.stderrText;
+        EXPECT_TRUE(text.stdoutText.starts_with("resultCode: invalid_problem\nok: false\nfitSignal: red\n"))
+            << text.stdoutText;
+        EXPECT_NE(text.stdoutText.find("\ndiagnostic: EDIT_OPERATION_EMPTY Manual edit operation is required.\n"),
+                  std::string::npos)
+            << text.stdoutText;
+    }
+
+    const std::string request = gRequestFile("c.json", "");
+    const TqProcessResult json = gRunDev({"schedule", "check", request, "--json"});
+    EXPECT_EQ(json.exitStatus, 0) << json.stderrText;
+    const nlohmann::json document = nlohmann::json::parse(json.stdoutText);
+    EXPECT_EQ(document["schema"], "zarn.scheduler.schedule-check-result.v1");
+    EXPECT_EQ(document["resultCode"], "invalid_problem");
+    EXPECT_EQ(document["ok"], false);
+    EXPECT_EQ(document["fitSignal"], "red");
+    EXPECT_EQ(document["diagnostics"][0]["code"], "EDIT_OPERATION_EMPTY");
+
+    const fs::path out = folder / "check-result.json";
+    const TqProcessResult written = gRunDev({"schedule", "check", "--out", out.string(), request});
+    EXPECT_EQ(written.exitStatus, 0) << written.stderrText;
+    EXPECT_EQ(written.stdoutText, "");
+    EXPECT_EQ(zarntest::gTestFileBytes(out), json.stdoutText);
+}
+
+TEST_F(DevHostSchedule, ErrorsLeaveOneLineAndStatusTwo) {
+    const std::string path = problemPath().string();
+    const std::string problem = zarntest::gTestFileBytes(problemPath());
+    zarntest::oWriteTestFile(folder / "broken.json", problem.substr(0, problem.size() / 2));
+    zarntest::oWriteTestFile(folder / "old.json", "older result");
+    const std::string oldPath = (folder / "old.json").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"schedule", "solve", "--json"}, "error: missing path argument: <problem.json>\n"},
+        {{"schedule", "check", "--out", oldPath}, "error: missing path argument: <check.json>\n"},
+        {{"schedule", "solve", folder.path().string()}, "error: could not open case file\n"},
+        {{"schedule", "check", (folder / "missing.json").string()}, "error: could not open case file\n"},
+        {{"schedule", "solve", path, "--out", path}, "error: output file must not be an input file\n"},
+        {{"schedule", "check", path, "--out", path}, "error: output file must not be an input file\n"},
+        {{"schedule", "solve", path, "--out", folder.path().string()}, "error: could not open output file\n"},
+        {{"schedule", "Solve", path}, "error: unknown command: schedule Solve\n"},
+    };
+    for (const Case& c : cases) {
+        const TqProcessResult result = gRunDev(c.args);
+        EXPECT_EQ(result.stderrText, c.err) << zarntest::gArgsLabel(c.args);
+        EXPECT_EQ(result.exitStatus, 2) << zarntest::gArgsLabel(c.args);
+    }
+    // Text that is no JSON fails in the problem reader, for a check request as for a problem.
+    for (const char* command : {"solve", "check"}) {
+        const TqProcessResult result = gRunDev({"schedule", command, (folder / "broken.json").string()});
+        EXPECT_EQ(result.exitStatus, 2);
+        EXPECT_EQ(result.stdoutText, "");
+        EXPECT_TRUE(result.stderrText.starts_with("error: ")) << result.stderrText;
+        EXPECT_EQ(zarntest::gLines(result.stderrText).size(), 1u) << result.stderrText;
+    }
+    EXPECT_EQ(zarntest::gTestFileBytes(problemPath()), problem);
+    EXPECT_EQ(zarntest::gTestFileBytes(folder / "old.json"), "older result");
 }
 
 }  // namespace
