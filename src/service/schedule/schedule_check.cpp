@@ -68,7 +68,7 @@ std::string gHandleServeScheduleCheck(std::string_view frame, const TqServeJsonR
     std::string error = gServeScheduleLookupError(idText, request.documentId, session, request.revision);
     if (!error.empty()) return error;
     if (!session->qSelected) {
-        return gServeError(idText, "schedule_plan_missing", "The schedule has no selected plan", "{}");
+        return gServeSchedulePlanMissingError(idText);
     }
     const TzScheduleEditResult result = gCheckOperation(*session, request.operation);
     std::string out = "{\"schema\":\"zarn.schedule.check.v1\",\"documentId\":\"";

@@ -185,14 +185,9 @@ bool qServeScheduleEditParams(std::string_view frame, const TqServeJsonReader& r
                               bool readApplyToken, TqServeScheduleEditParams& out,
                               TqServeScheduleViolation& violation) {
     std::vector<TqServeJsonMember> members;
-    if (!qServeScheduleParamsObject(reader, params, members, violation)) return false;
-    if (!qServeScheduleRequiredText(frame, members, "documentId", "$.params", out.documentId, violation)) return false;
-    for (const auto& [key, value] : {std::pair{"revision", &out.revision}, std::pair{"sequence", &out.sequence}}) {
-        if (!gServeMember(frame, members, key)) {
-            violation = gServeScheduleMissingMember("$.params", key);
-            return false;
-        }
-        *value = gServeScheduleInteger(frame, reader, members, key);
+    if (!qServeScheduleRequestHead(frame, reader, params, members, out.documentId, out.revision, out.sequence,
+                                   violation)) {
+        return false;
     }
     const std::optional<TqServeJsonMember> operation = gServeMember(frame, members, "operation");
     if (!operation) {

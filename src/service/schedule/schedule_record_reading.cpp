@@ -287,7 +287,7 @@ std::string gHandleServeScheduleRecordReading(std::string_view frame, const TqSe
     if (!error.empty()) return error;
     TqServeScheduleSession& session = *found;
     if (!session.qSelected) {
-        return gServeError(idText, "schedule_plan_missing", "The schedule has no selected plan", "{}");
+        return gServeSchedulePlanMissingError(idText);
     }
 
     std::vector<TqServeJsonMember> members;

@@ -147,4 +147,20 @@ std::string gServeScheduleInvalidParams(std::string_view idText, const TqServeSc
                        gServeValidationParams(violation.path, violation.rule));
 }
 
+bool qServeScheduleRequestHead(std::string_view frame, const TqServeJsonReader& reader,
+                               const TqServeJsonValue& params, std::vector<TqServeJsonMember>& members,
+                               std::string& documentId, std::uint64_t& revision, std::uint64_t& sequence,
+                               TqServeScheduleViolation& violation) {
+    if (!qServeScheduleParamsObject(reader, params, members, violation)) return false;
+    if (!qServeScheduleRequiredText(frame, members, "documentId", "$.params", documentId, violation)) return false;
+    for (const auto& [key, value] : {std::pair{"revision", &revision}, std::pair{"sequence", &sequence}}) {
+        if (!gServeMember(frame, members, key)) {
+            violation = gServeScheduleMissingMember("$.params", key);
+            return false;
+        }
+        *value = gServeScheduleInteger(frame, reader, members, key);
+    }
+    return true;
+}
+
 }  // namespace zarncli

@@ -61,6 +61,14 @@ bool qServeScheduleRequiredText(std::string_view frame, const std::vector<TqServ
                                 std::string_view key, std::string_view path, std::string& out,
                                 TqServeScheduleViolation& violation);
 
+// The head every edit-like request shares: the params object's members, "documentId" (a
+// required text) and "revision" and "sequence", required but read leniently (another kind reads
+// as 0 and fails the revision check later). False with the first violation.
+bool qServeScheduleRequestHead(std::string_view frame, const TqServeJsonReader& reader,
+                               const TqServeJsonValue& params, std::vector<TqServeJsonMember>& members,
+                               std::string& documentId, std::uint64_t& revision, std::uint64_t& sequence,
+                               TqServeScheduleViolation& violation);
+
 // A count or cycle index of an edit or a selection, the member `key` of an object at `path`: a
 // plain decimal number from `minimum` to 2147483647, the 32-bit slots the scheduler counts in
 // (taking the low bits of a larger one would name another run than the one sent). False with

@@ -53,4 +53,8 @@ std::string gServeScheduleResult(std::string_view idText, std::string_view resul
     return answer;
 }
 
+std::string gServeSchedulePlanMissingError(std::string_view idText) {
+    return gServeError(idText, "schedule_plan_missing", "The schedule has no selected plan", "{}");
+}
+
 }  // namespace zarncli

@@ -107,6 +107,10 @@ std::string gServeScheduleLookupError(std::string_view idText, std::string_view 
                                       const std::optional<std::uint64_t>& revision,
                                       TqServeScheduleLookupParams params = TqServeScheduleLookupParams::Document);
 
+// The "schedule_plan_missing" error line, with {} as params, of a method that needs the
+// selected plan of a session that has none.
+std::string gServeSchedulePlanMissingError(std::string_view idText);
+
 // The success line {"id":<id>,"result":<result>} of a schedule method.
 std::string gServeScheduleResult(std::string_view idText, std::string_view result);
 

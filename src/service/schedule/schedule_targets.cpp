@@ -88,14 +88,9 @@ bool qServeScheduleTargetsParams(std::string_view frame, const TqServeJsonReader
                                  const TqServeJsonValue& params, TqServeScheduleTargetsParams& out,
                                  TqServeScheduleViolation& violation) {
     std::vector<TqServeJsonMember> members;
-    if (!qServeScheduleParamsObject(reader, params, members, violation)) return false;
-    if (!qServeScheduleRequiredText(frame, members, "documentId", "$.params", out.documentId, violation)) return false;
-    for (const auto& [key, value] : {std::pair{"revision", &out.revision}, std::pair{"sequence", &out.sequence}}) {
-        if (!gServeMember(frame, members, key)) {
-            violation = gServeScheduleMissingMember("$.params", key);
-            return false;
-        }
-        *value = gServeScheduleInteger(frame, reader, members, key);
+    if (!qServeScheduleRequestHead(frame, reader, params, members, out.documentId, out.revision, out.sequence,
+                                   violation)) {
+        return false;
     }
     const std::optional<TqServeJsonMember> selection = gServeMember(frame, members, "selection");
     if (!selection) {
@@ -132,7 +127,7 @@ std::string gHandleServeScheduleTargets(std::string_view frame, const TqServeJso
     std::string error = gServeScheduleLookupError(idText, request.documentId, session, request.revision);
     if (!error.empty()) return error;
     if (!session->qSelected) {
-        return gServeError(idText, "schedule_plan_missing", "The schedule has no selected plan", "{}");
+        return gServeSchedulePlanMissingError(idText);
     }
     const std::set<std::wstring> dates = gTargetsDates(session->problem, request);
     // The room search tests each configuration's date against its filter one by one; the
