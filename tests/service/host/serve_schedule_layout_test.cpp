@@ -10,7 +10,6 @@
 #include <tuple>
 #include <vector>
 
-#include "support/process_runner.h"
 #include "support/schedule_open_fixtures.h"
 
 namespace zarntest {
@@ -18,18 +17,6 @@ namespace serve_schedule_layout_test {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::vector<std::string> gAnswers(const std::vector<std::string>& frames) {
-    std::string input;
-    for (const std::string& frame : frames) input += frame + "\n";
-    const TqProcessResult result = gRunServe(input);
-    std::vector<std::string> lines = gServeAnswerLines(result);
-    EXPECT_EQ(lines.size(), frames.size() + 1) << result.stderrText;
-    EXPECT_EQ(result.stderrText.find("internal_error"), std::string::npos) << result.stderrText;
-    if (!lines.empty()) lines.erase(lines.begin());
-    lines.resize(frames.size());
-    return lines;
-}
 
 Json gLoad(int cycle, const std::vector<std::string>& copies) {
     return {{"date", "2026-09-01"},
@@ -56,7 +43,7 @@ std::string gLayout(int id, const Json& params) { return gScheduleFrame(id, "sch
 Json gError(const std::string& line) { return Json::parse(line).value("error", Json()); }
 
 TEST(ServeScheduleLayout, InspectsTheMoldsOfOneArmCycle) {
-    const std::vector<std::string> lines = gAnswers({
+    const std::vector<std::string> lines = gScheduleServeAnswers({
         gScheduleFrame(1, "schedule.open", gStoredOpen()),
         gLayout(2, gLayoutParams(1)),
         gLayout(3, gLayoutParams(2, 1.9)),
@@ -110,7 +97,7 @@ TEST(ServeScheduleLayout, CyclesThatCannotBeShownAnswerLayoutUnavailable) {
     };
     std::vector<std::string> frames = {gScheduleFrame(1, "schedule.open", gStoredOpen())};
     for (std::size_t i = 0; i < std::size(cases); ++i) frames.push_back(gLayout(static_cast<int>(10 + i), cases[i].params));
-    const std::vector<std::string> lines = gAnswers(frames);
+    const std::vector<std::string> lines = gScheduleServeAnswers(frames);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(lines[1 + i],
                   R"({"id":)" + std::to_string(10 + i) +
@@ -167,7 +154,7 @@ TEST(ServeScheduleLayout, LookupsAndMalformedFramesLeaveTheDocument) {
         frames.push_back(gScheduleFrame(static_cast<int>(10 + i), "schedule.layout", cases[i].params));
     }
     frames.push_back(gScheduleFrame(3, "schedule.snapshot", std::string(R"({"documentId":"plan-A","revision":1})")));
-    const std::vector<std::string> lines = gAnswers(frames);
+    const std::vector<std::string> lines = gScheduleServeAnswers(frames);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(gError(lines[2 + i]).dump(), cases[i].error.dump()) << cases[i].label << ": " << cases[i].params;
     }
