@@ -3,7 +3,7 @@
 // cold (emptied before every solve) or warm (kept from the solve before). The medium and large
 // problems run as one iteration. Reported per solve: the machine days visited, machine-day
 // searches, their proposals and layout questions, the dates projected to advance carries, the
-// layout memo's solves and hits, and the split of the time by stage.
+// layout memo's solves and hits, the loads of the first candidate's stored plan, and the split of the time by stage.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 
 #include "layout/memo/layout_memo.h"
 #include "projectable_scheduler_problem.h"
+#include "scheduler/plans/stored_plan.h"
 #include "scheduler/problem/validate_problem.h"
 #include "scheduler/solve/schedule_solve.h"
 
@@ -55,7 +56,7 @@ void BM_SolveSchedule(benchmark::State& state) {
     if (qWarm) benchmark::DoNotOptimize(gSolveSchedule(problem, nullptr));
     TzSolveProfile profile;
     std::uint64_t misses = 0, hits = 0;
-    std::int64_t solves = 0, candidates = 0;
+    std::int64_t solves = 0, candidates = 0, planLoads = 0;
     for (auto _ : state) {
         if (!qWarm) {
             state.PauseTiming();
@@ -69,6 +70,11 @@ void BM_SolveSchedule(benchmark::State& state) {
         misses += after.misses - before.misses;
         hits += after.resultHits + after.batchHits - before.resultHits - before.batchHits;
         candidates += static_cast<std::int64_t>(result.factoryScheduleCands.size());
+        // The size of the plan a document would store for the first candidate, out of the timing.
+        state.PauseTiming();
+        if (!result.factoryScheduleCands.empty())
+            planLoads += static_cast<std::int64_t>(gStoredPlan(result.factoryScheduleCands.front()).loads.size());
+        state.ResumeTiming();
         ++solves;
         benchmark::DoNotOptimize(result);
     }
@@ -82,6 +88,7 @@ void BM_SolveSchedule(benchmark::State& state) {
     state.counters["memoHits"] = perSolve(static_cast<double>(hits));
     state.counters["carryProjections"] = perSolve(static_cast<double>(profile.beam.carryProjections));
     state.counters["candidates"] = perSolve(static_cast<double>(candidates));
+    state.counters["planLoads"] = perSolve(static_cast<double>(planLoads));
     state.counters["orderMs"] = perSolve(static_cast<double>(profile.orderUs) / 1000.0);
     state.counters["machineDayStepsMs"] = perSolve(static_cast<double>(profile.machineDayStepsUs) / 1000.0);
     state.counters["searchMs"] = perSolve(static_cast<double>(profile.beam.beamUs) / 1000.0);
