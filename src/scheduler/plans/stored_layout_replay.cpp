@@ -88,7 +88,16 @@ bool qReplayStoredLayouts(TzResult& result, TzFactoryScheduleCand& candidate, co
     candidate.machineDays.clear();
     const TzStoredPlanLoadEntry* previous = nullptr;
     for (const TzStoredPlanLoadEntry& load : loads) {
-        const TqArmSpec& armSpec = gStoredLoadArm(gStoredLoadConfig(problem, load), load).armSpec;
+        const TzMachineArm& arm = gStoredLoadArm(gStoredLoadConfig(problem, load), load);
+        if (!arm.qHasLayoutGeometry) {
+            // The solver plans arms without layout geometry without a layout ("abstract_only"),
+            // so their stored loads come back the same way; asking the layout input of them
+            // would refuse every plan the solver made on such an arm.
+            gStoredArmLoad(candidate, problem, load);
+            previous = &load;
+            continue;
+        }
+        const TqArmSpec& armSpec = arm.armSpec;
         const TzManualEdit edit{L"stored", load.date, load.machineId, load.cycleIndex, load.armId, load.molds};
         std::vector<TqMold> molds;
         std::vector<std::int32_t> counts;

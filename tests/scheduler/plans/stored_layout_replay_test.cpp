@@ -25,8 +25,8 @@ struct TqReplay {
 };
 
 TqReplay gReplay(const std::vector<TzStoredPlanLoadEntry>& loads, bool qTakeOff = false,
-                 const std::vector<TzProductionLogLine>& protection = {}) {
-    static const TzProblem problem = zarntest::gStoredPlanProblem();
+                 const std::vector<TzProductionLogLine>& protection = {},
+                 const TzProblem& problem = zarntest::gStoredPlanProblem()) {
     TqReplay replay;
     TzStoredLayoutCache cache;
     replay.qPlaced = qReplayStoredLayouts(replay.result, replay.candidate, problem, loads, protection, qTakeOff, cache);
@@ -138,6 +138,26 @@ TEST(StoredLayoutReplay, ALoadThatNoLongerFitsRefusesOrIsTakenOff) {
     EXPECT_EQ(taken.result.constrainedLayoutSolves, 1);
     ASSERT_EQ(taken.candidate.armCycleLayouts.size(), 2u);
     EXPECT_EQ(taken.candidate.armCycleLayouts[1].layoutRecordKey, L"stored-layout-2");
+}
+
+TEST(StoredLayoutReplay, ALoadOnAnArmWithoutLayoutGeometryComesBackWithoutALayout) {
+    const zarntest::TqCountedLayoutSolves solves;
+    TzProblem problem = zarntest::gStoredPlanProblem();
+    problem.machineDayConfigs.at(0).arms.at(0).qHasLayoutGeometry = false;  // arm A of R1
+    const TqReplay replay = gReplay({gStoredLoad(L"A", 2, {{L"M3", 1}}), gStoredLoad(L"A", 3, {{L"M3", 1}}),
+                                     gStoredLoad(L"B", 3, {{L"M3", 1}})},
+                                    false, {}, problem);
+    ASSERT_TRUE(replay.qPlaced);
+    EXPECT_EQ(replay.result.independentLayoutSolves, 1);
+    EXPECT_EQ(replay.result.constrainedLayoutSolves, 0);
+    ASSERT_EQ(replay.candidate.armCycleLayouts.size(), 1u);
+    EXPECT_EQ(replay.candidate.armCycleLayouts[0].layoutRecordKey, L"stored-layout-1");
+    const std::vector<TzCycleSlot>& slots = replay.candidate.machineDays.at(0).cycleSlots;
+    ASSERT_EQ(slots.size(), 2u);
+    EXPECT_EQ(slots[0].armLoads.at(0).layoutRecordKey, L"");
+    ASSERT_EQ(slots[1].armLoads.size(), 2u);
+    EXPECT_EQ(slots[1].armLoads[0].layoutRecordKey, L"");
+    EXPECT_EQ(slots[1].armLoads[1].layoutRecordKey, L"stored-layout-1");
 }
 
 }  // namespace

@@ -185,12 +185,8 @@ TEST(StoredPlanReopening, TheSolversOwnPlanReopensAsSolved) {
     int reopened = 0;
     for (std::uint32_t seed = 1; seed <= 4; ++seed) {
         SCOPED_TRACE(seed);
-        // Small problems keep the solve short; every arm states a spider: a load on an arm without layout geometry has no layout to
-        // replay, and the reopening refuses it.
+        // Small problems keep the solve short; arms with and without layout geometry as generated.
         zarntest::TqGeneratedScheduleOutline outline = zarntest::gGeneratedScheduleOutline(seed);
-        for (zarntest::TqGeneratedMachine& machine : outline.machines) {
-            for (auto&& geometry : machine.armGeometry) geometry = true;
-        }
         outline.dates = 1;
         outline.cycleSlots = std::min(outline.cycleSlots, 3);
         if (outline.molds.size() > 4) outline.molds.resize(4);
