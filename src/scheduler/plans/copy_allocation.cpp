@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <deque>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
@@ -29,9 +31,9 @@ const wchar_t* const kCopyUnavailableMessage =
 const wchar_t* const kReleaseUnverified = L"CREW_RELEASE_UNVERIFIED";
 
 // (date, cycle, machine, arm) of a load: the order in which shots are allocated and in which
-// named uses are compared. The texts live in the candidate; the date and the machine id also
-// have their place among the candidate's dates and machine ids, which orders them as the
-// texts do without comparing them.
+// named uses are compared. The texts live in the candidate; the date, the machine id and the
+// arm id also have their place among the candidate's dates, machine ids and arm ids, which
+// orders them as the texts do without comparing them.
 struct TzShotOrder {
     const std::wstring* date;
     std::int32_t cycleIndex;
@@ -39,13 +41,14 @@ struct TzShotOrder {
     const std::wstring* armId;
     std::int32_t dateRank;
     std::int32_t machineRank;
+    std::int32_t armRank = 0;  // set once every carrier of the candidate is known
 };
 
 bool qBefore(const TzShotOrder& a, const TzShotOrder& b) {
     if (a.dateRank != b.dateRank) return a.dateRank < b.dateRank;
     if (a.cycleIndex != b.cycleIndex) return a.cycleIndex < b.cycleIndex;
     if (a.machineRank != b.machineRank) return a.machineRank < b.machineRank;
-    return a.armId != b.armId && *a.armId < *b.armId;
+    return a.armRank < b.armRank;
 }
 
 // The place of each text among the distinct texts, in text order.
@@ -93,7 +96,9 @@ struct TzCopyState {
     std::int32_t releaseSlot = -1;
     std::int64_t blockedUntilSlot = 0;
     std::int32_t holdingKind = 0;
-    std::wstring holdingReleaseId;
+    // The shot id or release key of the holding, owned by the shot or by the run's release
+    // keys; null for none.
+    const std::wstring* holdingReleaseId = nullptr;
     std::int32_t holdingCarrier = -1;
 };
 
@@ -206,6 +211,7 @@ struct TzAllocationRun {
     TzShotScratch scratch;
     TzReleasedCopies released;
     std::vector<const TzCrewRelease*> queue;
+    std::deque<std::wstring> releaseKeys;  // of the crew releases carried out, which holdings point at
     std::size_t nextRelease = 0;
 
     TzAllocationRun(const TzProblem& p, const TzFactoryScheduleCand& c)
@@ -274,15 +280,15 @@ TzCopyHolding gHolding(TzAllocationRun& run, int i) {
     holding.kind = state.holdingKind;
     if (state.holdingKind == 0) return holding;
     holding.copy = gCopy(run, i);
-    holding.releaseId = state.holdingReleaseId;
+    if (state.holdingReleaseId != nullptr) holding.releaseId = *state.holdingReleaseId;
     holding.machineId = run.carriers[static_cast<std::size_t>(state.holdingCarrier)].first;
     holding.carrierId = run.carriers[static_cast<std::size_t>(state.holdingCarrier)].second;
     return holding;
 }
 
-void oSetHolding(TzCopyState& state, std::int32_t kind, const std::wstring& releaseId, std::int32_t carrier) {
+void oSetHolding(TzCopyState& state, std::int32_t kind, const std::wstring* releaseId, std::int32_t carrier) {
     state.holdingKind = kind;
-    state.holdingReleaseId = releaseId;  // reuses the buffer of the previous holding
+    state.holdingReleaseId = releaseId;
     state.holdingCarrier = carrier;
 }
 
@@ -410,7 +416,7 @@ void oIndexLoads(TzAllocationRun& run, const std::wstring* onlyDate) {
         const bool listed = onlyDate == nullptr || day.date == *onlyDate;
         for (const TzCycleSlot& slot : day.cycleSlots) {
             for (const TzArmLoad& load : slot.armLoads) {
-                const TzShotOrder order{&day.date, slot.cycleIndex, &day.machineId, &load.armId, dateRank, machineRank};
+                const TzShotOrder order{&day.date, slot.cycleIndex, &day.machineId, &load.armId, dateRank, machineRank, 0};
                 auto arm = std::find_if(arms.begin(), arms.end(), [&](const auto& a) { return *a.first == load.armId; });
                 if (arm == arms.end()) arm = arms.insert(arms.end(), {&load.armId, giCarrier(run, day.machineId, load.armId)});
                 const std::int32_t carrier = arm->second;
@@ -424,6 +430,7 @@ void oIndexLoads(TzAllocationRun& run, const std::wstring* onlyDate) {
                         const auto same = std::find_if(uses.begin(), uses.end(), [&](const TzNamedUse& use) {
                             return use.carrier == carrier && use.greatest.dateRank == dateRank;
                         });
+                        // Loads of one carrier and date differ by their cycles alone.
                         if (same == uses.end()) uses.push_back({carrier, order});
                         else if (qBefore(same->greatest, order)) same->greatest = order;
                     }
@@ -431,6 +438,13 @@ void oIndexLoads(TzAllocationRun& run, const std::wstring* onlyDate) {
             }
         }
     }
+    std::vector<const std::wstring*> armIds;
+    armIds.reserve(run.carriers.size());
+    for (const TzCarrierKey& key : run.carriers) armIds.push_back(&key.second);
+    const std::vector<std::int32_t> armRanks = gTextRanks(armIds);
+    for (TzShotEntry& shot : run.shots) shot.order.armRank = armRanks[static_cast<std::size_t>(shot.carrier)];
+    for (std::vector<TzNamedUse>& uses : run.namedUses)
+        for (TzNamedUse& use : uses) use.greatest.armRank = armRanks[static_cast<std::size_t>(use.carrier)];
     std::stable_sort(run.shots.begin(), run.shots.end(),
                      [](const TzShotEntry& a, const TzShotEntry& b) { return qBefore(a.order, b.order); });
 }
@@ -503,7 +517,8 @@ void oCarryOutQueuedReleases(TzAllocationRun& run, std::int32_t limit) {
         }
         const std::int64_t slot = std::int64_t{release.afterCycle} + 1;
         oLeaveCarrier(run, i, static_cast<std::int32_t>(slot), run.problem.moldTransferLagSlots + slot);
-        oSetHolding(run.table[static_cast<std::size_t>(i)], kTakenOff, gTakeoffKey(release), carrier);
+        oSetHolding(run.table[static_cast<std::size_t>(i)], kTakenOff, &run.releaseKeys.emplace_back(gTakeoffKey(release)),
+                    carrier);
         oEraseMounted(*day, gMounted(run, carrier), gCopy(run, i));
         day->executedReleases.push_back(release);
     }
@@ -533,7 +548,8 @@ void oReleaseBeforeShift(TzAllocationRun& run, const TzCrewRelease& release) {
     }
     oLeaveCarrier(run, i, 1, 1);
     const std::int32_t carrier = giCarrier(run, release.machineId, release.carrierId);
-    oSetHolding(run.table[static_cast<std::size_t>(i)], kReleasedBeforeShift, gCrewReleaseKey(release), carrier);
+    oSetHolding(run.table[static_cast<std::size_t>(i)], kReleasedBeforeShift,
+                &run.releaseKeys.emplace_back(gCrewReleaseKey(release)), carrier);
     if (day != nullptr) oEraseMounted(*day, gMounted(run, carrier), done.copy);
     run.result.openingReleases.push_back(std::move(done));
 }
@@ -739,6 +755,9 @@ void oAllocateShot(TzAllocationRun& run, const TzShotEntry& entry) {
     TzMountedIndexes& mounted = gMounted(run, entry.carrier);
     if (mounted.day == nullptr) throw std::out_of_range("no carrier day for a shot");
     TzCarrierDayAllocation& day = *mounted.day;
+    // The copies' holdings point at the shot ids of the date, so the day's shots, sized for the
+    // date beforehand, must not move.
+    if (day.shots.size() == day.shots.capacity()) throw std::logic_error("carrier day shots not sized for the date");
     TzAllocatedShot& shot = day.shots.emplace_back();
     shot.date = run.date;
     shot.machineId = m;
@@ -782,12 +801,12 @@ void oAllocateShot(TzAllocationRun& run, const TzShotEntry& entry) {
         shot.added = gCopies(run, lists.added);
         for (const int i : lists.removed) {
             oLeaveCarrier(run, i, c, run.problem.moldTransferLagSlots + std::int64_t{c});
-            oSetHolding(run.table[static_cast<std::size_t>(i)], kTakenOff, shot.shotId, work.carrier);
+            oSetHolding(run.table[static_cast<std::size_t>(i)], kTakenOff, &shot.shotId, work.carrier);
         }
         for (const int i : lists.added) {
             TzCopyState& state = run.table[static_cast<std::size_t>(i)];
             state.location = work.carrier;
-            oSetHolding(state, kMounted, shot.shotId, work.carrier);
+            oSetHolding(state, kMounted, &shot.shotId, work.carrier);
         }
         mounted.atEnd = lists.retained;
         mounted.atEnd.insert(mounted.atEnd.end(), lists.added.begin(), lists.added.end());
@@ -798,13 +817,18 @@ void oAllocateShot(TzAllocationRun& run, const TzShotEntry& entry) {
     shot.mountedAfter = day.mountedAtEnd;
 
     run.released.oPrune(c);
-    for (const TzBlockedSlot& slot : run.released.slots) {
-        if (slot.releaseSlot < 0 || slot.releaseSlot > c || slot.blockedUntilSlot <= c) continue;
-        if (shot.blockedCopies.slots.empty()) {
-            shot.blockedCopies.table = run.copies;
-            shot.blockedCopies.slots.reserve(run.released.slots.size());
-        }
-        shot.blockedCopies.slots.push_back(slot);
+    const std::vector<TzBlockedSlot>& released = run.released.slots;
+    const auto blocked = [c](const TzBlockedSlot& slot) {
+        return slot.releaseSlot >= 0 && slot.releaseSlot <= c && slot.blockedUntilSlot > c;
+    };
+    if (!released.empty()) shot.blockedCopies.table = run.copies;
+    // Usually every copy left is blocked; a copy released in this very cycle within a lag of
+    // none is not.
+    if (std::all_of(released.begin(), released.end(), blocked)) {
+        shot.blockedCopies.slots = released;
+    } else {
+        shot.blockedCopies.slots.reserve(released.size());
+        std::copy_if(released.begin(), released.end(), std::back_inserter(shot.blockedCopies.slots), blocked);
     }
 
     day.status = gReduceTimelineStatus(day.status, shot.status);
@@ -858,7 +882,7 @@ void oOpenCarrierDay(TzAllocationRun& run, const TzMachineDayConfig& config, con
         oAdoptCopy(run, i, copy);
         TzCopyState& state = run.table[static_cast<std::size_t>(i)];
         state.location = carrier;
-        oSetHolding(state, kMounted, {}, carrier);
+        oSetHolding(state, kMounted, nullptr, carrier);
         indexes.push_back(i);
     }
     // Sorted by instance id, the copy indexes following their copies.
@@ -909,7 +933,7 @@ void oAllocateDate(TzAllocationRun& run, const std::wstring& date, const std::ve
                 oAdoptCopy(run, i, copy);
                 TzCopyState& state = run.table[static_cast<std::size_t>(i)];
                 state.location = carrier;
-                oSetHolding(state, kMounted, {}, carrier);
+                oSetHolding(state, kMounted, nullptr, carrier);
             }
         }
     }
