@@ -118,21 +118,31 @@ struct TzReleasedCopies {
     std::vector<std::size_t> ranks;  // place of each copy in instance-id order, ascending
     std::vector<TzBlockedSlot> slots;
     std::int32_t prunedAt = std::numeric_limits<std::int32_t>::min();  // the cycle last pruned for
+    // Bounds of the release and free slots listed: exact after a prune, and only ever widened
+    // by a mark, so that they can prove every copy listed blocked without visiting each.
+    std::int32_t lowestRelease = 0, highestRelease = 0;
+    std::int64_t lowestFree = 0;
 
     void oClear() {
         ranks.clear();
         slots.clear();
         prunedAt = std::numeric_limits<std::int32_t>::min();
     }
+    void oWiden(const TzBlockedSlot& slot, bool first) {
+        lowestRelease = first ? slot.releaseSlot : std::min(lowestRelease, slot.releaseSlot);
+        highestRelease = first ? slot.releaseSlot : std::max(highestRelease, slot.releaseSlot);
+        lowestFree = first ? slot.blockedUntilSlot : std::min(lowestFree, slot.blockedUntilSlot);
+    }
     void oMark(std::size_t rank, const TzBlockedSlot& slot) {
         const auto at = std::lower_bound(ranks.begin(), ranks.end(), rank);
         const auto k = at - ranks.begin();
         if (at != ranks.end() && *at == rank) {
             slots[static_cast<std::size_t>(k)] = slot;
-            return;
+        } else {
+            ranks.insert(at, rank);
+            slots.insert(slots.begin() + k, slot);
         }
-        ranks.insert(at, rank);
-        slots.insert(slots.begin() + k, slot);
+        oWiden(slot, slots.size() == 1);
     }
     // Copies whose lag ran out by the cycle leave the list for good: the cycles of a date only
     // rise, and a copy that leaves a carrier again is marked again.
@@ -143,10 +153,15 @@ struct TzReleasedCopies {
         for (std::size_t k = 0; k < slots.size(); ++k) {
             if (slots[k].blockedUntilSlot <= cycle) continue;
             ranks[kept] = ranks[k];
-            slots[kept++] = slots[k];
+            slots[kept] = slots[k];
+            oWiden(slots[kept], kept == 0);
+            ++kept;
         }
         ranks.resize(kept);
         slots.resize(kept);
+    }
+    bool qAllBlockedAt(std::int32_t cycle) const {
+        return slots.empty() || (lowestRelease >= 0 && highestRelease <= cycle && lowestFree > cycle);
     }
 };
 
@@ -318,7 +333,10 @@ void oEraseMounted(TzCarrierDayAllocation& day, TzMountedIndexes& mounted, const
 }
 
 std::wstring gJoined(std::initializer_list<const std::wstring*> parts) {
+    std::size_t size = parts.size();
+    for (const std::wstring* part : parts) size += part->size();
     std::wstring text;
+    text.reserve(size);
     bool first = true;
     for (const std::wstring* part : parts) {
         if (!first) text += L'|';
@@ -824,7 +842,7 @@ void oAllocateShot(TzAllocationRun& run, const TzShotEntry& entry) {
     if (!released.empty()) shot.blockedCopies.table = run.copies;
     // Usually every copy left is blocked; a copy released in this very cycle within a lag of
     // none is not.
-    if (std::all_of(released.begin(), released.end(), blocked)) {
+    if (run.released.qAllBlockedAt(c)) {
         shot.blockedCopies.slots = released;
     } else {
         shot.blockedCopies.slots.reserve(released.size());
@@ -857,8 +875,10 @@ void oOpenCarrierDay(TzAllocationRun& run, const TzMachineDayConfig& config, con
     const std::wstring& a = arm.armId;
     TzCarrierDayAllocation& day = run.result.carrierDays[{run.date, m, a}];
     const auto opening = run.openings->carriers.find({m, a});
+    const bool found = opening != run.openings->carriers.end();
     if (run.perDate) {
-        const TzCarriedOpening& carried = run.openings->carriers.at({m, a});
+        if (!found) throw std::out_of_range("no carried opening for a carrier of the date");
+        const TzCarriedOpening& carried = opening->second;
         day.openingKnown = carried.activeShotKnown && !carried.stationId.empty();
         day.openingState = carried.observedOpening;
     } else {
@@ -870,7 +890,6 @@ void oOpenCarrierDay(TzAllocationRun& run, const TzMachineDayConfig& config, con
             day.openingState = state;
         }
     }
-    const bool found = opening != run.openings->carriers.end();
     day.mountedKnown = found && opening->second.mountedKnown;
     const std::vector<TzMoldCopy> none;
     const std::vector<TzMoldCopy>& listed = found ? opening->second.mountedCopies : none;
@@ -905,13 +924,13 @@ void oOpenCarrierDay(TzAllocationRun& run, const TzMachineDayConfig& config, con
         oAddTimingDiagnostic(day.status, day.diagnostics, TzTimelineStatus::Incomplete, L"ALLOCATION_OPENING_UNKNOWN",
                              L"This carrier has no observed opening state.", gJoined({&run.date, &m, &a}));
     } else if (day.openingState && day.openingState->openingShotState != TzOpeningShotState::NoActiveShot) {
-        TzAllocatedShot shot;
+        TzAllocatedShot& shot = day.shots.emplace_back();
         shot.date = run.date;
         shot.machineId = m;
         shot.carrierId = a;
-        shot.shotId = L"opening|" + run.candidate.candId + L"|" + run.date + L"|" + m + L"|" + a;
+        static const std::wstring kOpening = L"opening";
+        shot.shotId = gJoined({&kOpening, &run.candidate.candId, &run.date, &m, &a});
         shot.mountedAfter = day.mountedAtOpening;
-        day.shots.push_back(std::move(shot));
     }
 }
 
