@@ -102,11 +102,15 @@ struct TzCopyState {
     std::int32_t holdingCarrier = -1;
 };
 
-// The mounted set of one carrier day as copy indexes, beside the day's own mounted list and
-// in the same order, so that a shot finds its mounted copies without looking up their ids.
+// The mounted set of one carrier day as copy indexes, so that a shot finds its mounted copies
+// without looking up their ids. Until the day's first complete shot they follow the day's own
+// mounted list, the copies as the opening recorded them; from then on they alone are the
+// mounted set, as the copy records of the call, and the day's list is written at the end of
+// the date instead of after every shot.
 struct TzMountedIndexes {
     TzCarrierDayAllocation* day = nullptr;
     std::vector<int> atEnd;
+    bool indexed = false;       // atEnd alone holds the mounted set
     std::size_t shotCount = 0;  // the day's shots in the shot list
 };
 
@@ -289,16 +293,15 @@ void oAdoptCopy(TzAllocationRun& run, int i, const TzMoldCopy& seen) {
     run.copyMade[k] = 1;
 }
 
-TzCopyHolding gHolding(TzAllocationRun& run, int i) {
-    const TzCopyState& state = run.table[static_cast<std::size_t>(i)];
-    TzCopyHolding holding;
-    holding.kind = state.holdingKind;
-    if (state.holdingKind == 0) return holding;
+// Writes a holding of the copy into a record that the list holding it has made in place.
+void oWriteHolding(TzAllocationRun& run, TzCopyHolding& holding, int i, std::int32_t kind,
+                   const std::wstring* releaseId, std::int32_t carrier) {
+    holding.kind = kind;
+    if (kind == 0) return;
     holding.copy = gCopy(run, i);
-    if (state.holdingReleaseId != nullptr) holding.releaseId = *state.holdingReleaseId;
-    holding.machineId = run.carriers[static_cast<std::size_t>(state.holdingCarrier)].first;
-    holding.carrierId = run.carriers[static_cast<std::size_t>(state.holdingCarrier)].second;
-    return holding;
+    if (releaseId != nullptr) holding.releaseId = *releaseId;
+    holding.machineId = run.carriers[static_cast<std::size_t>(carrier)].first;
+    holding.carrierId = run.carriers[static_cast<std::size_t>(carrier)].second;
 }
 
 void oSetHolding(TzCopyState& state, std::int32_t kind, const std::wstring* releaseId, std::int32_t carrier) {
@@ -318,7 +321,12 @@ void oLeaveCarrier(TzAllocationRun& run, int i, std::int32_t releaseSlot, std::i
 }
 
 // Takes every copy equal to the given one off a carrier day's mounted list and its indexes.
-void oEraseMounted(TzCarrierDayAllocation& day, TzMountedIndexes& mounted, const TzMoldCopy& copy) {
+void oEraseMounted(TzAllocationRun& run, TzCarrierDayAllocation& day, TzMountedIndexes& mounted,
+                   const TzMoldCopy& copy) {
+    if (mounted.indexed) {
+        std::erase_if(mounted.atEnd, [&](int i) { return gCopy(run, i) == copy; });
+        return;
+    }
     std::size_t kept = 0;
     for (std::size_t k = 0; k < day.mountedAtEnd.size(); ++k) {
         if (day.mountedAtEnd[k] == copy) continue;
@@ -537,7 +545,7 @@ void oCarryOutQueuedReleases(TzAllocationRun& run, std::int32_t limit) {
         oLeaveCarrier(run, i, static_cast<std::int32_t>(slot), run.problem.moldTransferLagSlots + slot);
         oSetHolding(run.table[static_cast<std::size_t>(i)], kTakenOff, &run.releaseKeys.emplace_back(gTakeoffKey(release)),
                     carrier);
-        oEraseMounted(*day, gMounted(run, carrier), gCopy(run, i));
+        oEraseMounted(run, *day, gMounted(run, carrier), gCopy(run, i));
         day->executedReleases.push_back(release);
     }
 }
@@ -568,7 +576,7 @@ void oReleaseBeforeShift(TzAllocationRun& run, const TzCrewRelease& release) {
     const std::int32_t carrier = giCarrier(run, release.machineId, release.carrierId);
     oSetHolding(run.table[static_cast<std::size_t>(i)], kReleasedBeforeShift,
                 &run.releaseKeys.emplace_back(gCrewReleaseKey(release)), carrier);
-    if (day != nullptr) oEraseMounted(*day, gMounted(run, carrier), done.copy);
+    if (day != nullptr) oEraseMounted(run, *day, gMounted(run, carrier), done.copy);
     run.result.openingReleases.push_back(std::move(done));
 }
 
@@ -656,11 +664,11 @@ void oTakeNamedCopies(TzAllocationRun& run, TzShotWork& work) {
 
 void oKeepOrRemoveMounted(TzAllocationRun& run, TzShotWork& work, const TzCarrierDayAllocation& day,
                           const TzMountedIndexes& mounted) {
-    for (std::size_t k = 0; k < day.mountedAtEnd.size(); ++k) {
+    for (std::size_t k = 0; k < mounted.atEnd.size(); ++k) {
         const int i = mounted.atEnd[k];
         if (qTaken(work, i)) continue;
         // A copy listed as the mold manager holds it tells its mold's group.
-        const std::wstring& moldId = day.mountedAtEnd[k].moldId;
+        const std::wstring& moldId = mounted.indexed ? gCopy(run, i).moldId : day.mountedAtEnd[k].moldId;
         const std::int32_t own = run.moldOf[static_cast<std::size_t>(i)];
         const bool ownMold = own >= 0 && *run.molds[static_cast<std::size_t>(own)].moldId == moldId;
         std::int64_t& n = gNeed(work, moldId, ownMold ? own : kGroupUnresolved);
@@ -801,12 +809,10 @@ void oAllocateShot(TzAllocationRun& run, const TzShotEntry& entry) {
     // The holdings as they stand before this shot moves any copy.
     shot.copyHolders.reserve(lists.holders.size());
     for (const auto& [i, takenHere] : lists.holders) {
-        if (!takenHere) {
-            shot.copyHolders.push_back(gHolding(run, i));
-            continue;
-        }
-        const TzCarrierKey& key = run.carriers[static_cast<std::size_t>(work.carrier)];
-        shot.copyHolders.push_back({gCopy(run, i), kMounted, shot.shotId, key.first, key.second});
+        TzCopyHolding& holding = shot.copyHolders.emplace_back();
+        const TzCopyState& state = run.table[static_cast<std::size_t>(i)];
+        if (takenHere) oWriteHolding(run, holding, i, kMounted, &shot.shotId, work.carrier);
+        else oWriteHolding(run, holding, i, state.holdingKind, state.holdingReleaseId, state.holdingCarrier);
     }
 
     shot.loadCopies.reserve(lists.retained.size() + lists.added.size());
@@ -829,10 +835,9 @@ void oAllocateShot(TzAllocationRun& run, const TzShotEntry& entry) {
         mounted.atEnd = lists.retained;
         mounted.atEnd.insert(mounted.atEnd.end(), lists.added.begin(), lists.added.end());
         oSortByInstanceId(run, mounted.atEnd);
-        day.mountedAtEnd.clear();
-        for (const int i : mounted.atEnd) day.mountedAtEnd.push_back(gCopy(run, i));
+        mounted.indexed = true;
     }
-    shot.mountedAfter = day.mountedAtEnd;
+    shot.mountedAfter = mounted.indexed ? gCopies(run, mounted.atEnd) : day.mountedAtEnd;
 
     run.released.oPrune(c);
     const std::vector<TzBlockedSlot>& released = run.released.slots;
@@ -983,6 +988,8 @@ void oAllocateDate(TzAllocationRun& run, const std::wstring& date, const std::ve
         oAllocateShot(run, entry);
     }
     oCarryOutQueuedReleases(run, kEndOfDate);
+    for (TzMountedIndexes& mounted : run.mounted)
+        if (mounted.day != nullptr && mounted.indexed) mounted.day->mountedAtEnd = gCopies(run, mounted.atEnd);
 }
 
 void oCloseAllocation(TzCopyAllocation& result) {
