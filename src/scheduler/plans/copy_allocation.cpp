@@ -52,16 +52,14 @@ bool qBefore(const TzShotOrder& a, const TzShotOrder& b) {
 }
 
 // The place of each text among the distinct texts, in text order.
-std::vector<std::int32_t> gTextRanks(const std::vector<const std::wstring*>& texts) {
-    std::vector<const std::wstring*> sorted = texts;
-    const auto byText = [](const std::wstring* x, const std::wstring* y) { return *x < *y; };
-    std::sort(sorted.begin(), sorted.end(), byText);
-    sorted.erase(std::unique(sorted.begin(), sorted.end(), [](const std::wstring* x, const std::wstring* y) { return *x == *y; }),
-                 sorted.end());
+std::vector<std::int32_t> gTextRanks(const std::vector<std::wstring_view>& texts) {
+    std::vector<std::wstring_view> sorted = texts;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     std::vector<std::int32_t> ranks;
     ranks.reserve(texts.size());
-    for (const std::wstring* text : texts)
-        ranks.push_back(static_cast<std::int32_t>(std::lower_bound(sorted.begin(), sorted.end(), text, byText) - sorted.begin()));
+    for (const std::wstring_view text : texts)
+        ranks.push_back(static_cast<std::int32_t>(std::lower_bound(sorted.begin(), sorted.end(), text) - sorted.begin()));
     return ranks;
 }
 
@@ -205,8 +203,10 @@ struct TzAllocationRun {
     const TzProblem& problem;
     const TzFactoryScheduleCand& candidate;
     const TqMoldManager& manager;
-    std::vector<TzCarrierKey> carriers;  // interned (machine id, carrier id)
-    std::map<std::wstring, std::map<std::wstring, std::int32_t, std::less<>>, std::less<>> carrierIndex;
+    // Interned (machine id, carrier id). The texts belong to the candidate, the problem or the
+    // openings, which all outlive the call.
+    std::vector<std::pair<std::wstring_view, std::wstring_view>> carriers;
+    std::map<std::pair<std::wstring_view, std::wstring_view>, std::int32_t> carrierIndex;
     std::vector<int> byInstance;                                // copy indexes in instance-id order
     std::vector<std::size_t> rankOf;                            // place of each copy in that order
     bool uniqueIds = false;                                     // no two copies share an instance id
@@ -239,17 +239,15 @@ struct TzAllocationRun {
 
 // The carrier's place among the interned carriers, -1 when it has none.
 std::int32_t giKnownCarrier(const TzAllocationRun& run, const std::wstring& machineId, const std::wstring& carrierId) {
-    const auto machine = run.carrierIndex.find(machineId);
-    if (machine == run.carrierIndex.end()) return -1;
-    const auto carrier = machine->second.find(carrierId);
-    return carrier == machine->second.end() ? -1 : carrier->second;
+    const auto carrier = run.carrierIndex.find({machineId, carrierId});
+    return carrier == run.carrierIndex.end() ? -1 : carrier->second;
 }
 
 std::int32_t giCarrier(TzAllocationRun& run, const std::wstring& machineId, const std::wstring& carrierId) {
     const std::int32_t known = giKnownCarrier(run, machineId, carrierId);
     if (known >= 0) return known;
     const auto carrier = static_cast<std::int32_t>(run.carriers.size());
-    run.carrierIndex[machineId].emplace(carrierId, carrier);
+    run.carrierIndex.emplace(std::pair<std::wstring_view, std::wstring_view>{machineId, carrierId}, carrier);
     run.carriers.emplace_back(machineId, carrierId);
     return carrier;
 }
@@ -266,20 +264,22 @@ TzMountedIndexes& gMounted(TzAllocationRun& run, std::int32_t carrier) {
 }
 
 // The copy's record, made once per call: every list that names the copy shares its texts.
-const TzMoldCopy& gCopy(TzAllocationRun& run, int i) {
-    const auto k = static_cast<std::size_t>(i);
-    if (!run.copyMade[k]) {
-        const TqMold& mold = run.manager[i];
-        const std::int32_t group = run.moldOf[k];
-        if (group < 0 || *run.molds[static_cast<std::size_t>(group)].moldId != mold.name) {
-            (*run.copies)[k] = {mold.instanceId, mold.name};
-        } else {
-            TzSharedText& moldId = run.molds[static_cast<std::size_t>(group)].text;
-            if (moldId.empty()) moldId = mold.name;
-            (*run.copies)[k] = {mold.instanceId, moldId};
-        }
-        run.copyMade[k] = 1;
+[[gnu::noinline]] void oMakeCopy(TzAllocationRun& run, std::size_t k) {
+    const TqMold& mold = run.manager[static_cast<int>(k)];
+    const std::int32_t group = run.moldOf[k];
+    if (group < 0 || *run.molds[static_cast<std::size_t>(group)].moldId != mold.name) {
+        (*run.copies)[k] = {mold.instanceId, mold.name};
+    } else {
+        TzSharedText& moldId = run.molds[static_cast<std::size_t>(group)].text;
+        if (moldId.empty()) moldId = mold.name;
+        (*run.copies)[k] = {mold.instanceId, moldId};
     }
+    run.copyMade[k] = 1;
+}
+
+inline const TzMoldCopy& gCopy(TzAllocationRun& run, int i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (!run.copyMade[k]) oMakeCopy(run, k);
     return (*run.copies)[k];
 }
 
@@ -427,10 +427,10 @@ std::int32_t giMoldGroup(const TzAllocationRun& run, const std::wstring& moldId)
 // for every copy a required name holds, the last load per date and carrier that names it.
 void oIndexLoads(TzAllocationRun& run, const std::wstring* onlyDate) {
     std::vector<std::pair<const std::wstring*, std::int32_t>> arms;  // the carriers of one machine day
-    std::vector<const std::wstring*> dates, machines;
+    std::vector<std::wstring_view> dates, machines;
     for (const TzMachineDay& day : run.candidate.machineDays) {
-        dates.push_back(&day.date);
-        machines.push_back(&day.machineId);
+        dates.push_back(day.date);
+        machines.push_back(day.machineId);
     }
     const std::vector<std::int32_t> dateRanks = gTextRanks(dates);
     const std::vector<std::int32_t> machineRanks = gTextRanks(machines);
@@ -464,9 +464,9 @@ void oIndexLoads(TzAllocationRun& run, const std::wstring* onlyDate) {
             }
         }
     }
-    std::vector<const std::wstring*> armIds;
+    std::vector<std::wstring_view> armIds;
     armIds.reserve(run.carriers.size());
-    for (const TzCarrierKey& key : run.carriers) armIds.push_back(&key.second);
+    for (const auto& [machineId, armId] : run.carriers) armIds.push_back(armId);
     const std::vector<std::int32_t> armRanks = gTextRanks(armIds);
     for (TzShotEntry& shot : run.shots) shot.order.armRank = armRanks[static_cast<std::size_t>(shot.carrier)];
     for (std::vector<TzNamedUse>& uses : run.namedUses)
@@ -601,8 +601,9 @@ void oTake(TzShotWork& work, int i) {
 
 std::int64_t& gNeed(TzShotWork& work, const std::wstring& moldId, std::int32_t group = kGroupUnresolved) {
     auto& need = work.lists.need;
-    const auto found = std::find_if(need.begin(), need.end(),
-                                    [&](const TzNeed& entry) { return entry.moldId == &moldId || *entry.moldId == moldId; });
+    const auto found = std::find_if(need.begin(), need.end(), [&](const TzNeed& entry) {
+        return entry.moldId == &moldId || (group >= 0 && entry.group == group) || *entry.moldId == moldId;
+    });
     if (found == need.end()) return need.push_back({&moldId, group, 0}), need.back().n;
     if (found->group == kGroupUnresolved) found->group = group;
     return found->n;
