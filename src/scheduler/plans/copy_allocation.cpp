@@ -420,7 +420,7 @@ std::int32_t giMoldGroup(const TzAllocationRun& run, const std::wstring& moldId)
         if (group >= 0 && run.molds[static_cast<std::size_t>(group)].listed == &listed) return group;
     }
     const auto same = std::find_if(run.molds.begin(), run.molds.end(), [&](const TzMoldGroup& g) { return g.listed == &listed; });
-    return static_cast<std::int32_t>(same - run.molds.begin());
+    return same == run.molds.end() ? -1 : static_cast<std::int32_t>(same - run.molds.begin());
 }
 
 // Every load of the candidate: the shots (of one date when given) in allocation order, and
