@@ -1,15 +1,18 @@
 #include "scheduler/plans/copy_allocation.h"
 
 #include <algorithm>
+#include <charconv>
+#include <deque>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "foundation/decimal_text.h"
 #include "scheduler/plans/crew_releases.h"
 #include "scheduler/plans/log_facts.h"
 #include "scheduler/problem/cycle_recipes.h"
@@ -28,9 +31,9 @@ const wchar_t* const kCopyUnavailableMessage =
 const wchar_t* const kReleaseUnverified = L"CREW_RELEASE_UNVERIFIED";
 
 // (date, cycle, machine, arm) of a load: the order in which shots are allocated and in which
-// named uses are compared. The texts live in the candidate; the date and the machine id also
-// have their place among the candidate's dates and machine ids, which orders them as the
-// texts do without comparing them.
+// named uses are compared. The texts live in the candidate; the date, the machine id and the
+// arm id also have their place among the candidate's dates, machine ids and arm ids, which
+// orders them as the texts do without comparing them.
 struct TzShotOrder {
     const std::wstring* date;
     std::int32_t cycleIndex;
@@ -38,26 +41,25 @@ struct TzShotOrder {
     const std::wstring* armId;
     std::int32_t dateRank;
     std::int32_t machineRank;
+    std::int32_t armRank = 0;  // set once every carrier of the candidate is known
 };
 
 bool qBefore(const TzShotOrder& a, const TzShotOrder& b) {
     if (a.dateRank != b.dateRank) return a.dateRank < b.dateRank;
     if (a.cycleIndex != b.cycleIndex) return a.cycleIndex < b.cycleIndex;
     if (a.machineRank != b.machineRank) return a.machineRank < b.machineRank;
-    return a.armId != b.armId && *a.armId < *b.armId;
+    return a.armRank < b.armRank;
 }
 
 // The place of each text among the distinct texts, in text order.
-std::vector<std::int32_t> gTextRanks(const std::vector<const std::wstring*>& texts) {
-    std::vector<const std::wstring*> sorted = texts;
-    const auto byText = [](const std::wstring* x, const std::wstring* y) { return *x < *y; };
-    std::sort(sorted.begin(), sorted.end(), byText);
-    sorted.erase(std::unique(sorted.begin(), sorted.end(), [](const std::wstring* x, const std::wstring* y) { return *x == *y; }),
-                 sorted.end());
+std::vector<std::int32_t> gTextRanks(const std::vector<std::wstring_view>& texts) {
+    std::vector<std::wstring_view> sorted = texts;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     std::vector<std::int32_t> ranks;
     ranks.reserve(texts.size());
-    for (const std::wstring* text : texts)
-        ranks.push_back(static_cast<std::int32_t>(std::lower_bound(sorted.begin(), sorted.end(), text, byText) - sorted.begin()));
+    for (const std::wstring_view text : texts)
+        ranks.push_back(static_cast<std::int32_t>(std::lower_bound(sorted.begin(), sorted.end(), text) - sorted.begin()));
     return ranks;
 }
 
@@ -65,6 +67,17 @@ struct TzShotEntry {
     TzShotOrder order;
     const TzArmLoad* load;
     std::int32_t carrier;
+};
+
+// One mold id of the mold manager: its copies and, made on first use, the text that every
+// copy record of the mold shares.
+struct TzMoldGroup {
+    const std::wstring* moldId;
+    const std::vector<int>* listed;  // the manager's copies of the mold
+    bool checked = false;            // whether listed is known to be in instance-id order
+    bool inOrder = false;
+    std::vector<int> sorted;  // listed in instance-id order, when it is not so already
+    TzSharedText text;
 };
 
 // The last load on one carrier and date that names a copy as required.
@@ -81,24 +94,98 @@ struct TzCopyState {
     std::int32_t releaseSlot = -1;
     std::int64_t blockedUntilSlot = 0;
     std::int32_t holdingKind = 0;
-    std::wstring holdingReleaseId;
+    // The shot id or release key of the holding, owned by the shot or by the run's release
+    // keys; null for none.
+    const std::wstring* holdingReleaseId = nullptr;
     std::int32_t holdingCarrier = -1;
 };
 
-// The mounted set of one carrier day as copy indexes, beside the day's own mounted list and
-// in the same order, so that a shot finds its mounted copies without looking up their ids.
+// The mounted set of one carrier day as copy indexes, so that a shot finds its mounted copies
+// without looking up their ids. Until the day's first complete shot they follow the day's own
+// mounted list, the copies as the opening recorded them; from then on they alone are the
+// mounted set, as the copy records of the call, and the day's list is written at the end of
+// the date instead of after every shot.
 struct TzMountedIndexes {
     TzCarrierDayAllocation* day = nullptr;
     std::vector<int> atEnd;
+    bool indexed = false;       // atEnd alone holds the mounted set
     std::size_t shotCount = 0;  // the day's shots in the shot list
+};
+
+// The copies that left a carrier on the date being allocated and may still be inside their
+// transfer lag, in instance-id order, each as it will be listed among a shot's blocked copies.
+// They are kept apart from the copy table so that a shot copies its blocked list from one
+// contiguous list instead of visiting the table.
+struct TzReleasedCopies {
+    std::vector<std::size_t> ranks;  // place of each copy in instance-id order, ascending
+    std::vector<TzBlockedSlot> slots;
+    std::int32_t prunedAt = std::numeric_limits<std::int32_t>::min();  // the cycle last pruned for
+    // Bounds of the release and free slots listed: exact after a prune, and only ever widened
+    // by a mark, so that they can prove every copy listed blocked without visiting each.
+    std::int32_t lowestRelease = 0, highestRelease = 0;
+    std::int64_t lowestFree = 0;
+
+    void oClear() {
+        ranks.clear();
+        slots.clear();
+        prunedAt = std::numeric_limits<std::int32_t>::min();
+    }
+    void oWiden(const TzBlockedSlot& slot, bool first) {
+        lowestRelease = first ? slot.releaseSlot : std::min(lowestRelease, slot.releaseSlot);
+        highestRelease = first ? slot.releaseSlot : std::max(highestRelease, slot.releaseSlot);
+        lowestFree = first ? slot.blockedUntilSlot : std::min(lowestFree, slot.blockedUntilSlot);
+    }
+    void oMark(std::size_t rank, const TzBlockedSlot& slot) {
+        const auto at = std::lower_bound(ranks.begin(), ranks.end(), rank);
+        const auto k = at - ranks.begin();
+        if (at != ranks.end() && *at == rank) {
+            slots[static_cast<std::size_t>(k)] = slot;
+        } else {
+            ranks.insert(at, rank);
+            slots.insert(slots.begin() + k, slot);
+        }
+        oWiden(slot, slots.size() == 1);
+    }
+    // Copies whose lag ran out by the cycle leave the list for good: the cycles of a date only
+    // rise, and a copy that leaves a carrier again is marked again.
+    void oPrune(std::int32_t cycle) {
+        if (cycle == prunedAt) return;
+        prunedAt = cycle;
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < slots.size(); ++k) {
+            if (slots[k].blockedUntilSlot <= cycle) continue;
+            ranks[kept] = ranks[k];
+            slots[kept] = slots[k];
+            oWiden(slots[kept], kept == 0);
+            ++kept;
+        }
+        ranks.resize(kept);
+        slots.resize(kept);
+    }
+    bool qAllBlockedAt(std::int32_t cycle) const {
+        return slots.empty() || (lowestRelease >= 0 && highestRelease <= cycle && lowestFree > cycle);
+    }
+};
+
+constexpr std::int32_t kGroupUnresolved = -2;
+
+// The copies of one mold that a load still lacks, with the mold's group once known (-1 when
+// the mold manager holds no copy of it, kGroupUnresolved until a copy or a lookup tells).
+struct TzNeed {
+    const std::wstring* moldId;
+    std::int32_t group;
+    std::int64_t n;
 };
 
 // The working lists of one shot; they live in the run and are cleared for every shot, so
 // that a shot allocates nothing for them once the first shots have sized them.
 struct TzShotScratch {
     std::vector<int> taken;  // kept sorted: the instance ids the load has claimed, as copy indexes
-    std::vector<std::pair<const std::wstring*, std::int64_t>> need;  // by mold id, unordered
+    std::vector<TzNeed> need;  // one per mold id, unordered
     std::vector<int> retained, removed, added, free, reserved;
+    // The copies whose holdings join the shot's holders, in order; true for a copy that this
+    // very shot has taken, which it lists as mounted by the shot.
+    std::vector<std::pair<int, bool>> holders;
 
     void oClear() {
         taken.clear();
@@ -106,6 +193,7 @@ struct TzShotScratch {
         retained.clear();
         removed.clear();
         added.clear();
+        holders.clear();
     }
 };
 
@@ -115,12 +203,15 @@ struct TzAllocationRun {
     const TzProblem& problem;
     const TzFactoryScheduleCand& candidate;
     const TqMoldManager& manager;
-    std::vector<TzCarrierKey> carriers;  // interned (machine id, carrier id)
-    std::map<TzCarrierKey, std::int32_t> carrierIndex;
+    // Interned (machine id, carrier id). The texts belong to the candidate, the problem or the
+    // openings, which all outlive the call.
+    std::vector<std::pair<std::wstring_view, std::wstring_view>> carriers;
+    std::map<std::pair<std::wstring_view, std::wstring_view>, std::int32_t> carrierIndex;
     std::vector<int> byInstance;                                // copy indexes in instance-id order
     std::vector<std::size_t> rankOf;                            // place of each copy in that order
     bool uniqueIds = false;                                     // no two copies share an instance id
-    std::map<const std::vector<int>*, std::vector<int>> sortedCopies;  // of molds listed out of order
+    std::vector<TzMoldGroup> molds;                             // in mold id order
+    std::vector<std::int32_t> moldOf;                           // group of each copy, -1 for none
     // By copy index, made on first use; the blocked copies of every shot point into it.
     std::shared_ptr<std::vector<TzMoldCopy>> copies = std::make_shared<std::vector<TzMoldCopy>>();
     std::vector<char> copyMade;
@@ -135,20 +226,30 @@ struct TzAllocationRun {
     bool perDate = false;  // the openings were carried into the date, not read from the log
     std::vector<TzCopyState> table;
     std::vector<TzMountedIndexes> mounted;  // by carrier
+    std::vector<char> stopsOnCarrier;       // by carrier: a stop holds one of its positions on the date
     TzShotScratch scratch;
-    std::vector<std::size_t> released;      // sorted ranks of copies that left a carrier on this date
+    TzReleasedCopies released;
     std::vector<const TzCrewRelease*> queue;
+    std::deque<std::wstring> releaseKeys;  // of the crew releases carried out, which holdings point at
     std::size_t nextRelease = 0;
 
     TzAllocationRun(const TzProblem& p, const TzFactoryScheduleCand& c)
         : problem(p), candidate(c), manager(p.factory.moldManager) {}
 };
 
+// The carrier's place among the interned carriers, -1 when it has none.
+std::int32_t giKnownCarrier(const TzAllocationRun& run, const std::wstring& machineId, const std::wstring& carrierId) {
+    const auto carrier = run.carrierIndex.find({machineId, carrierId});
+    return carrier == run.carrierIndex.end() ? -1 : carrier->second;
+}
+
 std::int32_t giCarrier(TzAllocationRun& run, const std::wstring& machineId, const std::wstring& carrierId) {
-    const auto [it, added] =
-        run.carrierIndex.try_emplace({machineId, carrierId}, static_cast<std::int32_t>(run.carriers.size()));
-    if (added) run.carriers.push_back(it->first);
-    return it->second;
+    const std::int32_t known = giKnownCarrier(run, machineId, carrierId);
+    if (known >= 0) return known;
+    const auto carrier = static_cast<std::int32_t>(run.carriers.size());
+    run.carrierIndex.emplace(std::pair<std::wstring_view, std::wstring_view>{machineId, carrierId}, carrier);
+    run.carriers.emplace_back(machineId, carrierId);
+    return carrier;
 }
 
 int giCopy(const TzAllocationRun& run, const std::wstring& instanceId) {
@@ -163,13 +264,22 @@ TzMountedIndexes& gMounted(TzAllocationRun& run, std::int32_t carrier) {
 }
 
 // The copy's record, made once per call: every list that names the copy shares its texts.
-const TzMoldCopy& gCopy(TzAllocationRun& run, int i) {
-    const auto k = static_cast<std::size_t>(i);
-    if (!run.copyMade[k]) {
-        const TqMold& mold = run.manager[i];
+[[gnu::noinline]] void oMakeCopy(TzAllocationRun& run, std::size_t k) {
+    const TqMold& mold = run.manager[static_cast<int>(k)];
+    const std::int32_t group = run.moldOf[k];
+    if (group < 0 || *run.molds[static_cast<std::size_t>(group)].moldId != mold.name) {
         (*run.copies)[k] = {mold.instanceId, mold.name};
-        run.copyMade[k] = 1;
+    } else {
+        TzSharedText& moldId = run.molds[static_cast<std::size_t>(group)].text;
+        if (moldId.empty()) moldId = mold.name;
+        (*run.copies)[k] = {mold.instanceId, moldId};
     }
+    run.copyMade[k] = 1;
+}
+
+inline const TzMoldCopy& gCopy(TzAllocationRun& run, int i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (!run.copyMade[k]) oMakeCopy(run, k);
     return (*run.copies)[k];
 }
 
@@ -183,21 +293,20 @@ void oAdoptCopy(TzAllocationRun& run, int i, const TzMoldCopy& seen) {
     run.copyMade[k] = 1;
 }
 
-TzCopyHolding gHolding(TzAllocationRun& run, int i) {
-    const TzCopyState& state = run.table[static_cast<std::size_t>(i)];
-    TzCopyHolding holding;
-    holding.kind = state.holdingKind;
-    if (state.holdingKind == 0) return holding;
+// Writes a holding of the copy into a record that the list holding it has made in place.
+void oWriteHolding(TzAllocationRun& run, TzCopyHolding& holding, int i, std::int32_t kind,
+                   const std::wstring* releaseId, std::int32_t carrier) {
+    holding.kind = kind;
+    if (kind == 0) return;
     holding.copy = gCopy(run, i);
-    holding.releaseId = state.holdingReleaseId;
-    holding.machineId = run.carriers[static_cast<std::size_t>(state.holdingCarrier)].first;
-    holding.carrierId = run.carriers[static_cast<std::size_t>(state.holdingCarrier)].second;
-    return holding;
+    if (releaseId != nullptr) holding.releaseId = *releaseId;
+    holding.machineId = run.carriers[static_cast<std::size_t>(carrier)].first;
+    holding.carrierId = run.carriers[static_cast<std::size_t>(carrier)].second;
 }
 
-void oSetHolding(TzCopyState& state, std::int32_t kind, const std::wstring& releaseId, std::int32_t carrier) {
+void oSetHolding(TzCopyState& state, std::int32_t kind, const std::wstring* releaseId, std::int32_t carrier) {
     state.holdingKind = kind;
-    state.holdingReleaseId = releaseId;  // reuses the buffer of the previous holding
+    state.holdingReleaseId = releaseId;
     state.holdingCarrier = carrier;
 }
 
@@ -208,13 +317,16 @@ void oLeaveCarrier(TzAllocationRun& run, int i, std::int32_t releaseSlot, std::i
     state.location = -1;
     state.releaseSlot = releaseSlot;
     state.blockedUntilSlot = blockedUntilSlot;
-    const std::size_t rank = run.rankOf[static_cast<std::size_t>(i)];
-    const auto at = std::lower_bound(run.released.begin(), run.released.end(), rank);
-    if (at == run.released.end() || *at != rank) run.released.insert(at, rank);
+    run.released.oMark(run.rankOf[static_cast<std::size_t>(i)], {i, releaseSlot, blockedUntilSlot});
 }
 
 // Takes every copy equal to the given one off a carrier day's mounted list and its indexes.
-void oEraseMounted(TzCarrierDayAllocation& day, TzMountedIndexes& mounted, const TzMoldCopy& copy) {
+void oEraseMounted(TzAllocationRun& run, TzCarrierDayAllocation& day, TzMountedIndexes& mounted,
+                   const TzMoldCopy& copy) {
+    if (mounted.indexed) {
+        std::erase_if(mounted.atEnd, [&](int i) { return gCopy(run, i) == copy; });
+        return;
+    }
     std::size_t kept = 0;
     for (std::size_t k = 0; k < day.mountedAtEnd.size(); ++k) {
         if (day.mountedAtEnd[k] == copy) continue;
@@ -229,7 +341,10 @@ void oEraseMounted(TzCarrierDayAllocation& day, TzMountedIndexes& mounted, const
 }
 
 std::wstring gJoined(std::initializer_list<const std::wstring*> parts) {
+    std::size_t size = parts.size();
+    for (const std::wstring* part : parts) size += part->size();
     std::wstring text;
+    text.reserve(size);
     bool first = true;
     for (const std::wstring* part : parts) {
         if (!first) text += L'|';
@@ -263,32 +378,59 @@ void oIndexCopies(TzAllocationRun& run) {
     run.rankOf.resize(molds.size());
     for (std::size_t rank = 0; rank < byInstance.size(); ++rank) run.rankOf[static_cast<std::size_t>(byInstance[rank])] = rank;
     run.namedUses.resize(molds.size());
+    run.moldOf.assign(molds.size(), -1);
+    run.molds.reserve(run.manager.moldIdIndexes.size());
+    for (const auto& [moldId, listed] : run.manager.moldIdIndexes) {
+        for (const int i : listed)
+            if (i >= 0 && static_cast<std::size_t>(i) < molds.size())
+                run.moldOf[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(run.molds.size());
+        run.molds.push_back({&moldId, &listed, false, false, {}, {}});
+    }
     run.copies->resize(molds.size());
     run.copyMade.assign(molds.size(), 0);
 }
 
 // The copies of the mold in ascending instance id: the manager's list when it is in that order
 // already (as copies are usually added), else a sorted copy kept for the call.
-const std::vector<int>& gCopiesOfMold(TzAllocationRun& run, const std::wstring& moldId) {
+const std::vector<int>& gCopiesOfMold(TzAllocationRun& run, std::int32_t group) {
     static const std::vector<int> none;
+    if (group < 0) return none;
+    TzMoldGroup& mold = run.molds[static_cast<std::size_t>(group)];
+    if (!mold.checked) {
+        const auto byRank = [&](int a, int b) {
+            return run.rankOf[static_cast<std::size_t>(a)] < run.rankOf[static_cast<std::size_t>(b)];
+        };
+        mold.checked = true;
+        mold.inOrder = std::is_sorted(mold.listed->begin(), mold.listed->end(), byRank);
+        if (!mold.inOrder) {
+            mold.sorted = *mold.listed;
+            std::stable_sort(mold.sorted.begin(), mold.sorted.end(), byRank);
+        }
+    }
+    return mold.inOrder ? *mold.listed : mold.sorted;
+}
+
+// The group of a mold id, -1 when the mold manager holds no copy of it.
+std::int32_t giMoldGroup(const TzAllocationRun& run, const std::wstring& moldId) {
     const auto found = run.manager.moldIdIndexes.find(moldId);
-    if (found == run.manager.moldIdIndexes.end()) return none;
+    if (found == run.manager.moldIdIndexes.end()) return -1;
     const std::vector<int>& listed = found->second;
-    const auto byRank = [&](int a, int b) { return run.rankOf[static_cast<std::size_t>(a)] < run.rankOf[static_cast<std::size_t>(b)]; };
-    if (std::is_sorted(listed.begin(), listed.end(), byRank)) return listed;
-    const auto [sorted, added] = run.sortedCopies.try_emplace(&listed, listed);
-    if (added) std::stable_sort(sorted->second.begin(), sorted->second.end(), byRank);
-    return sorted->second;
+    if (!listed.empty() && listed.front() >= 0 && static_cast<std::size_t>(listed.front()) < run.moldOf.size()) {
+        const std::int32_t group = run.moldOf[static_cast<std::size_t>(listed.front())];
+        if (group >= 0 && run.molds[static_cast<std::size_t>(group)].listed == &listed) return group;
+    }
+    const auto same = std::find_if(run.molds.begin(), run.molds.end(), [&](const TzMoldGroup& g) { return g.listed == &listed; });
+    return same == run.molds.end() ? -1 : static_cast<std::int32_t>(same - run.molds.begin());
 }
 
 // Every load of the candidate: the shots (of one date when given) in allocation order, and
 // for every copy a required name holds, the last load per date and carrier that names it.
 void oIndexLoads(TzAllocationRun& run, const std::wstring* onlyDate) {
     std::vector<std::pair<const std::wstring*, std::int32_t>> arms;  // the carriers of one machine day
-    std::vector<const std::wstring*> dates, machines;
+    std::vector<std::wstring_view> dates, machines;
     for (const TzMachineDay& day : run.candidate.machineDays) {
-        dates.push_back(&day.date);
-        machines.push_back(&day.machineId);
+        dates.push_back(day.date);
+        machines.push_back(day.machineId);
     }
     const std::vector<std::int32_t> dateRanks = gTextRanks(dates);
     const std::vector<std::int32_t> machineRanks = gTextRanks(machines);
@@ -300,7 +442,7 @@ void oIndexLoads(TzAllocationRun& run, const std::wstring* onlyDate) {
         const bool listed = onlyDate == nullptr || day.date == *onlyDate;
         for (const TzCycleSlot& slot : day.cycleSlots) {
             for (const TzArmLoad& load : slot.armLoads) {
-                const TzShotOrder order{&day.date, slot.cycleIndex, &day.machineId, &load.armId, dateRank, machineRank};
+                const TzShotOrder order{&day.date, slot.cycleIndex, &day.machineId, &load.armId, dateRank, machineRank, 0};
                 auto arm = std::find_if(arms.begin(), arms.end(), [&](const auto& a) { return *a.first == load.armId; });
                 if (arm == arms.end()) arm = arms.insert(arms.end(), {&load.armId, giCarrier(run, day.machineId, load.armId)});
                 const std::int32_t carrier = arm->second;
@@ -314,6 +456,7 @@ void oIndexLoads(TzAllocationRun& run, const std::wstring* onlyDate) {
                         const auto same = std::find_if(uses.begin(), uses.end(), [&](const TzNamedUse& use) {
                             return use.carrier == carrier && use.greatest.dateRank == dateRank;
                         });
+                        // Loads of one carrier and date differ by their cycles alone.
                         if (same == uses.end()) uses.push_back({carrier, order});
                         else if (qBefore(same->greatest, order)) same->greatest = order;
                     }
@@ -321,6 +464,13 @@ void oIndexLoads(TzAllocationRun& run, const std::wstring* onlyDate) {
             }
         }
     }
+    std::vector<std::wstring_view> armIds;
+    armIds.reserve(run.carriers.size());
+    for (const auto& [machineId, armId] : run.carriers) armIds.push_back(armId);
+    const std::vector<std::int32_t> armRanks = gTextRanks(armIds);
+    for (TzShotEntry& shot : run.shots) shot.order.armRank = armRanks[static_cast<std::size_t>(shot.carrier)];
+    for (std::vector<TzNamedUse>& uses : run.namedUses)
+        for (TzNamedUse& use : uses) use.greatest.armRank = armRanks[static_cast<std::size_t>(use.carrier)];
     std::stable_sort(run.shots.begin(), run.shots.end(),
                      [](const TzShotEntry& a, const TzShotEntry& b) { return qBefore(a.order, b.order); });
 }
@@ -379,10 +529,10 @@ void oCarryOutQueuedReleases(TzAllocationRun& run, std::int32_t limit) {
         TzCarrierDayAllocation* day = gCarrierDay(run, release.machineId, release.carrierId);
         const TzMachineDayConfig* config = gMachineDayConfig(run.problem, run.date, release.machineId);
         const TzMachineTopology* topology = gMachineTopology(run.problem, release.machineId);
-        const auto carrier = run.carrierIndex.find({release.machineId, release.carrierId});
+        const std::int32_t carrier = giKnownCarrier(run, release.machineId, release.carrierId);
         const bool verified =
-            day != nullptr && config != nullptr && config->qAvailable && carrier != run.carrierIndex.end() &&
-            run.table[static_cast<std::size_t>(i)].location == carrier->second && !qLoadedNextCycle(run, release) &&
+            day != nullptr && config != nullptr && config->qAvailable && carrier >= 0 &&
+            run.table[static_cast<std::size_t>(i)].location == carrier && !qLoadedNextCycle(run, release) &&
             (topology == nullptr || topology->dispatchMode != TzDispatchMode::SynchronizedIndex ||
              qCompleteShotInCycle(*day, release.afterCycle));
         if (!verified) {
@@ -393,8 +543,9 @@ void oCarryOutQueuedReleases(TzAllocationRun& run, std::int32_t limit) {
         }
         const std::int64_t slot = std::int64_t{release.afterCycle} + 1;
         oLeaveCarrier(run, i, static_cast<std::int32_t>(slot), run.problem.moldTransferLagSlots + slot);
-        oSetHolding(run.table[static_cast<std::size_t>(i)], kTakenOff, gTakeoffKey(release), carrier->second);
-        oEraseMounted(*day, gMounted(run, carrier->second), gCopy(run, i));
+        oSetHolding(run.table[static_cast<std::size_t>(i)], kTakenOff, &run.releaseKeys.emplace_back(gTakeoffKey(release)),
+                    carrier);
+        oEraseMounted(run, *day, gMounted(run, carrier), gCopy(run, i));
         day->executedReleases.push_back(release);
     }
 }
@@ -423,8 +574,9 @@ void oReleaseBeforeShift(TzAllocationRun& run, const TzCrewRelease& release) {
     }
     oLeaveCarrier(run, i, 1, 1);
     const std::int32_t carrier = giCarrier(run, release.machineId, release.carrierId);
-    oSetHolding(run.table[static_cast<std::size_t>(i)], kReleasedBeforeShift, gCrewReleaseKey(release), carrier);
-    if (day != nullptr) oEraseMounted(*day, gMounted(run, carrier), done.copy);
+    oSetHolding(run.table[static_cast<std::size_t>(i)], kReleasedBeforeShift,
+                &run.releaseKeys.emplace_back(gCrewReleaseKey(release)), carrier);
+    if (day != nullptr) oEraseMounted(run, *day, gMounted(run, carrier), done.copy);
     run.result.openingReleases.push_back(std::move(done));
 }
 
@@ -433,7 +585,8 @@ void oReleaseBeforeShift(TzAllocationRun& run, const TzCrewRelease& release) {
 struct TzShotWork {
     const TzShotEntry& entry;
     std::int32_t carrier;
-    TzPositionKey position;
+    bool mayStop;          // a stop line holds a position of the carrier on the date
+    TzPositionKey position;  // made only when mayStop
     bool positionStopped;
     TzAllocatedShot& shot;
     TzShotScratch& lists;
@@ -446,17 +599,20 @@ void oTake(TzShotWork& work, int i) {
     work.lists.taken.insert(std::lower_bound(work.lists.taken.begin(), work.lists.taken.end(), i), i);
 }
 
-std::int64_t& gNeed(TzShotWork& work, const std::wstring& moldId) {
+std::int64_t& gNeed(TzShotWork& work, const std::wstring& moldId, std::int32_t group = kGroupUnresolved) {
     auto& need = work.lists.need;
-    const auto found = std::find_if(need.begin(), need.end(), [&](const auto& entry) { return *entry.first == moldId; });
-    if (found != need.end()) return found->second;
-    return need.emplace_back(&moldId, 0).second;
+    const auto found = std::find_if(need.begin(), need.end(), [&](const TzNeed& entry) {
+        return entry.moldId == &moldId || (group >= 0 && entry.group == group) || *entry.moldId == moldId;
+    });
+    if (found == need.end()) return need.push_back({&moldId, group, 0}), need.back().n;
+    if (found->group == kGroupUnresolved) found->group = group;
+    return found->n;
 }
 
 bool qStoppedAt(const TzAllocationRun& run, const TzShotWork& work, int i) {
     if (work.positionStopped) return true;
     const auto& copies = run.problem.stoppedPositions.stoppedCopies;
-    if (copies.empty()) return false;
+    if (!work.mayStop || copies.empty()) return false;
     const auto found = copies.find(run.manager[i].instanceId);
     return found != copies.end() && found->second.contains(work.position);
 }
@@ -495,13 +651,13 @@ void oTakeNamedCopies(TzAllocationRun& run, TzShotWork& work) {
                     work.lists.retained.push_back(i);
                 } else {
                     work.lists.added.push_back(i);
-                    work.shot.copyHolders.push_back(gHolding(run, i));
+                    work.lists.holders.emplace_back(i, false);
                 }
             } else if (q.qAnyCopy) {
                 ++gNeed(work, q.moldId);
             } else {
                 oShortOf(run, work, q.moldId, 1, {name}, name);
-                if (qHeldElsewhere(state, work.carrier)) work.shot.copyHolders.push_back(gHolding(run, i));
+                if (qHeldElsewhere(state, work.carrier)) work.lists.holders.emplace_back(i, false);
             }
         }
     }
@@ -509,10 +665,14 @@ void oTakeNamedCopies(TzAllocationRun& run, TzShotWork& work) {
 
 void oKeepOrRemoveMounted(TzAllocationRun& run, TzShotWork& work, const TzCarrierDayAllocation& day,
                           const TzMountedIndexes& mounted) {
-    for (std::size_t k = 0; k < day.mountedAtEnd.size(); ++k) {
+    for (std::size_t k = 0; k < mounted.atEnd.size(); ++k) {
         const int i = mounted.atEnd[k];
         if (qTaken(work, i)) continue;
-        std::int64_t& n = gNeed(work, day.mountedAtEnd[k].moldId);
+        // A copy listed as the mold manager holds it tells its mold's group.
+        const std::wstring& moldId = mounted.indexed ? gCopy(run, i).moldId : day.mountedAtEnd[k].moldId;
+        const std::int32_t own = run.moldOf[static_cast<std::size_t>(i)];
+        const bool ownMold = own >= 0 && *run.molds[static_cast<std::size_t>(own)].moldId == moldId;
+        std::int64_t& n = gNeed(work, moldId, ownMold ? own : kGroupUnresolved);
         if (n < 1 || qStoppedAt(run, work, i)) {
             work.lists.removed.push_back(i);
         } else {
@@ -526,13 +686,15 @@ void oKeepOrRemoveMounted(TzAllocationRun& run, TzShotWork& work, const TzCarrie
 void oAddFreeCopies(TzAllocationRun& run, TzShotWork& work) {
     const std::int32_t c = work.entry.order.cycleIndex;
     auto& need = work.lists.need;
-    std::sort(need.begin(), need.end(), [](const auto& x, const auto& y) { return *x.first < *y.first; });
+    std::sort(need.begin(), need.end(), [](const TzNeed& x, const TzNeed& y) { return *x.moldId < *y.moldId; });
     std::vector<int>& free = work.lists.free;
     std::vector<int>& reserved = work.lists.reserved;
-    for (const auto& [moldIdText, n] : need) {
+    for (TzNeed& entry : need) {
+        const std::int64_t n = entry.n;
         if (n < 1) continue;
-        const std::wstring& moldId = *moldIdText;
-        const std::vector<int>& copies = gCopiesOfMold(run, moldId);
+        if (entry.group == kGroupUnresolved) entry.group = giMoldGroup(run, *entry.moldId);
+        const std::wstring& moldId = *entry.moldId;
+        const std::vector<int>& copies = gCopiesOfMold(run, entry.group);
         free.clear();
         reserved.clear();
         for (const int i : copies) {
@@ -548,7 +710,7 @@ void oAddFreeCopies(TzAllocationRun& run, TzShotWork& work) {
                 const int i = free[static_cast<std::size_t>(k)];
                 oTake(work, i);
                 work.lists.added.push_back(i);
-                work.shot.copyHolders.push_back(gHolding(run, i));
+                work.lists.holders.emplace_back(i, false);
             }
             continue;
         }
@@ -561,14 +723,13 @@ void oAddFreeCopies(TzAllocationRun& run, TzShotWork& work) {
             const TzCopyState& state = run.table[static_cast<std::size_t>(i)];
             if (!anyCopy) {
                 if (!qHeldElsewhere(state, work.carrier)) continue;
-                work.shot.copyHolders.push_back(gHolding(run, i));
+                work.lists.holders.emplace_back(i, false);
                 break;
             }
             if (qTaken(work, i)) {
-                const TzCarrierKey& key = run.carriers[static_cast<std::size_t>(work.carrier)];
-                work.shot.copyHolders.push_back({gCopy(run, i), kMounted, work.shot.shotId, key.first, key.second});
+                work.lists.holders.emplace_back(i, true);
             } else if (qHeldElsewhere(state, work.carrier) || state.blockedUntilSlot > c) {
-                work.shot.copyHolders.push_back(gHolding(run, i));
+                work.lists.holders.emplace_back(i, false);
             }
         }
     }
@@ -595,14 +756,23 @@ void oSortByInstanceId(TzAllocationRun& run, std::vector<int>& indexes) {
     });
 }
 
-std::wstring gScheduledShotId(const TzAllocationRun& run, const std::wstring& m, const std::wstring& a, std::int32_t c) {
-    const std::wstring cycle = gDecimalText(c);
+// "scheduled|" candId "|" date "|" machine "|" arm "|" cycle, written into a text sized once.
+void oScheduledShotId(std::wstring& id, const TzAllocationRun& run, const std::wstring& m, const std::wstring& a,
+                      std::int32_t c) {
+    constexpr std::wstring_view kHead = L"scheduled|";
+    char digits[12];
+    const auto cycleEnd = std::to_chars(digits, digits + sizeof digits, c).ptr;
     const std::wstring& candId = run.candidate.candId;
-    std::wstring id;
-    id.reserve(15 + candId.size() + run.date.size() + m.size() + a.size() + cycle.size());
-    id.append(L"scheduled|").append(candId).append(L"|").append(run.date).append(L"|").append(m);
-    id.append(L"|").append(a).append(L"|").append(cycle);
-    return id;
+    const std::size_t cycleSize = static_cast<std::size_t>(cycleEnd - digits);
+    id.resize(kHead.size() + candId.size() + run.date.size() + m.size() + a.size() + 4 + cycleSize);
+    wchar_t* out = id.data();
+    const auto put = [&](std::wstring_view part) { out = std::copy(part.begin(), part.end(), out); };
+    put(kHead);
+    for (const std::wstring* part : {&candId, &run.date, &m, &a}) {
+        put(*part);
+        *out++ = L'|';
+    }
+    std::copy(digits, cycleEnd, out);
 }
 
 void oAllocateShot(TzAllocationRun& run, const TzShotEntry& entry) {
@@ -612,20 +782,24 @@ void oAllocateShot(TzAllocationRun& run, const TzShotEntry& entry) {
     TzMountedIndexes& mounted = gMounted(run, entry.carrier);
     if (mounted.day == nullptr) throw std::out_of_range("no carrier day for a shot");
     TzCarrierDayAllocation& day = *mounted.day;
-    TzAllocatedShot shot;
+    // The copies' holdings point at the shot ids of the date, so the day's shots, sized for the
+    // date beforehand, must not move.
+    if (day.shots.size() == day.shots.capacity()) throw std::logic_error("carrier day shots not sized for the date");
+    TzAllocatedShot& shot = day.shots.emplace_back();
     shot.date = run.date;
     shot.machineId = m;
     shot.carrierId = a;
-    shot.shotId = gScheduledShotId(run, m, a, c);
+    oScheduledShotId(shot.shotId, run, m, a, c);
     shot.sourceCycle = TzSourceCycle{run.date, c};
     shot.provisional = !day.mountedKnown;
 
     TzShotScratch& lists = run.scratch;
     lists.oClear();
     const auto& stoppedPositions = run.problem.stoppedPositions.stoppedPositions;
-    const bool anyStop = !stoppedPositions.empty() || !run.problem.stoppedPositions.stoppedCopies.empty();
-    TzShotWork work{entry, entry.carrier, anyStop ? TzPositionKey{run.date, m, a, c} : TzPositionKey{}, false, shot, lists};
-    if (!stoppedPositions.empty()) {
+    const bool mayStop = run.stopsOnCarrier[static_cast<std::size_t>(entry.carrier)] != 0;
+    TzShotWork work{entry, entry.carrier, mayStop, mayStop ? TzPositionKey{run.date, m, a, c} : TzPositionKey{}, false,
+                    shot, lists};
+    if (mayStop) {
         const auto stopped = stoppedPositions.find(work.position);
         work.positionStopped = stopped != stoppedPositions.end() && stopped->second.qInStop;
     }
@@ -633,6 +807,14 @@ void oAllocateShot(TzAllocationRun& run, const TzShotEntry& entry) {
     oTakeNamedCopies(run, work);
     oKeepOrRemoveMounted(run, work, day, mounted);
     oAddFreeCopies(run, work);
+    // The holdings as they stand before this shot moves any copy.
+    shot.copyHolders.reserve(lists.holders.size());
+    for (const auto& [i, takenHere] : lists.holders) {
+        TzCopyHolding& holding = shot.copyHolders.emplace_back();
+        const TzCopyState& state = run.table[static_cast<std::size_t>(i)];
+        if (takenHere) oWriteHolding(run, holding, i, kMounted, &shot.shotId, work.carrier);
+        else oWriteHolding(run, holding, i, state.holdingKind, state.holdingReleaseId, state.holdingCarrier);
+    }
 
     shot.loadCopies.reserve(lists.retained.size() + lists.added.size());
     for (const int i : lists.retained) shot.loadCopies.push_back(gCopy(run, i));
@@ -644,51 +826,65 @@ void oAllocateShot(TzAllocationRun& run, const TzShotEntry& entry) {
         shot.added = gCopies(run, lists.added);
         for (const int i : lists.removed) {
             oLeaveCarrier(run, i, c, run.problem.moldTransferLagSlots + std::int64_t{c});
-            oSetHolding(run.table[static_cast<std::size_t>(i)], kTakenOff, shot.shotId, work.carrier);
+            oSetHolding(run.table[static_cast<std::size_t>(i)], kTakenOff, &shot.shotId, work.carrier);
         }
         for (const int i : lists.added) {
             TzCopyState& state = run.table[static_cast<std::size_t>(i)];
             state.location = work.carrier;
-            oSetHolding(state, kMounted, shot.shotId, work.carrier);
+            oSetHolding(state, kMounted, &shot.shotId, work.carrier);
         }
         mounted.atEnd = lists.retained;
         mounted.atEnd.insert(mounted.atEnd.end(), lists.added.begin(), lists.added.end());
         oSortByInstanceId(run, mounted.atEnd);
-        day.mountedAtEnd.clear();
-        for (const int i : mounted.atEnd) day.mountedAtEnd.push_back(gCopy(run, i));
+        mounted.indexed = true;
     }
-    shot.mountedAfter = day.mountedAtEnd;
+    shot.mountedAfter = mounted.indexed ? gCopies(run, mounted.atEnd) : day.mountedAtEnd;
 
-    // Copies whose lag ran out leave the walk for good: the cycles of a date only rise, and a
-    // copy that leaves a carrier again comes back into it.
-    std::erase_if(run.released, [&](std::size_t rank) {
-        return run.table[static_cast<std::size_t>(run.byInstance[rank])].blockedUntilSlot <= c;
-    });
-    if (!run.released.empty()) {
-        shot.blockedCopies.table = run.copies;
-        shot.blockedCopies.slots.reserve(run.released.size());
-    }
-    for (const std::size_t rank : run.released) {
-        const int i = run.byInstance[rank];
-        const TzCopyState& state = run.table[static_cast<std::size_t>(i)];
-        if (state.releaseSlot >= 0 && state.releaseSlot <= c)
-            shot.blockedCopies.slots.push_back({i, state.releaseSlot, state.blockedUntilSlot});
+    run.released.oPrune(c);
+    const std::vector<TzBlockedSlot>& released = run.released.slots;
+    const auto blocked = [c](const TzBlockedSlot& slot) {
+        return slot.releaseSlot >= 0 && slot.releaseSlot <= c && slot.blockedUntilSlot > c;
+    };
+    if (!released.empty()) shot.blockedCopies.table = run.copies;
+    // Usually every copy left is blocked; a copy released in this very cycle within a lag of
+    // none is not.
+    if (run.released.qAllBlockedAt(c)) {
+        shot.blockedCopies.slots = released;
+    } else {
+        shot.blockedCopies.slots.reserve(released.size());
+        std::copy_if(released.begin(), released.end(), std::back_inserter(shot.blockedCopies.slots), blocked);
     }
 
     day.status = gReduceTimelineStatus(day.status, shot.status);
     day.diagnostics.insert(day.diagnostics.end(), shot.diagnostics.begin(), shot.diagnostics.end());
-    day.shots.push_back(std::move(shot));
 }
 
 // --- One date ---------------------------------------------------------------------------
+
+// Marks the carriers of which a stop line holds a position of the date, for themselves or for
+// one of the copies, so that the shots of every other carrier skip the stop lookups.
+void oMarkStoppedCarriers(TzAllocationRun& run) {
+    run.stopsOnCarrier.assign(run.carriers.size(), 0);
+    const auto mark = [&](const std::map<TzPositionKey, TzStopRef>& positions) {
+        const TzPositionKey first{run.date, {}, {}, std::numeric_limits<std::int32_t>::min()};
+        for (auto it = positions.lower_bound(first); it != positions.end() && it->first.date == run.date; ++it) {
+            const std::int32_t carrier = giKnownCarrier(run, it->first.machineId, it->first.armId);
+            if (carrier >= 0) run.stopsOnCarrier[static_cast<std::size_t>(carrier)] = 1;
+        }
+    };
+    mark(run.problem.stoppedPositions.stoppedPositions);
+    for (const auto& [instanceId, positions] : run.problem.stoppedPositions.stoppedCopies) mark(positions);
+}
 
 void oOpenCarrierDay(TzAllocationRun& run, const TzMachineDayConfig& config, const TzMachineArm& arm) {
     const std::wstring& m = config.machineId;
     const std::wstring& a = arm.armId;
     TzCarrierDayAllocation& day = run.result.carrierDays[{run.date, m, a}];
     const auto opening = run.openings->carriers.find({m, a});
+    const bool found = opening != run.openings->carriers.end();
     if (run.perDate) {
-        const TzCarriedOpening& carried = run.openings->carriers.at({m, a});
+        if (!found) throw std::out_of_range("no carried opening for a carrier of the date");
+        const TzCarriedOpening& carried = opening->second;
         day.openingKnown = carried.activeShotKnown && !carried.stationId.empty();
         day.openingState = carried.observedOpening;
     } else {
@@ -700,7 +896,6 @@ void oOpenCarrierDay(TzAllocationRun& run, const TzMachineDayConfig& config, con
             day.openingState = state;
         }
     }
-    const bool found = opening != run.openings->carriers.end();
     day.mountedKnown = found && opening->second.mountedKnown;
     const std::vector<TzMoldCopy> none;
     const std::vector<TzMoldCopy>& listed = found ? opening->second.mountedCopies : none;
@@ -712,7 +907,7 @@ void oOpenCarrierDay(TzAllocationRun& run, const TzMachineDayConfig& config, con
         oAdoptCopy(run, i, copy);
         TzCopyState& state = run.table[static_cast<std::size_t>(i)];
         state.location = carrier;
-        oSetHolding(state, kMounted, {}, carrier);
+        oSetHolding(state, kMounted, nullptr, carrier);
         indexes.push_back(i);
     }
     // Sorted by instance id, the copy indexes following their copies.
@@ -735,13 +930,13 @@ void oOpenCarrierDay(TzAllocationRun& run, const TzMachineDayConfig& config, con
         oAddTimingDiagnostic(day.status, day.diagnostics, TzTimelineStatus::Incomplete, L"ALLOCATION_OPENING_UNKNOWN",
                              L"This carrier has no observed opening state.", gJoined({&run.date, &m, &a}));
     } else if (day.openingState && day.openingState->openingShotState != TzOpeningShotState::NoActiveShot) {
-        TzAllocatedShot shot;
+        TzAllocatedShot& shot = day.shots.emplace_back();
         shot.date = run.date;
         shot.machineId = m;
         shot.carrierId = a;
-        shot.shotId = L"opening|" + run.candidate.candId + L"|" + run.date + L"|" + m + L"|" + a;
+        static const std::wstring kOpening = L"opening";
+        shot.shotId = gJoined({&kOpening, &run.candidate.candId, &run.date, &m, &a});
         shot.mountedAfter = day.mountedAtOpening;
-        day.shots.push_back(std::move(shot));
     }
 }
 
@@ -750,7 +945,7 @@ void oAllocateDate(TzAllocationRun& run, const std::wstring& date, const std::ve
     const std::vector<TqMold>& molds = run.manager.gMolds();
     run.table.assign(molds.size(), TzCopyState{});
     for (std::size_t i = 0; i < molds.size(); ++i) run.table[i].qAvailable = molds[i].qAvailable;
-    run.released.clear();
+    run.released.oClear();
     run.mounted.assign(run.carriers.size(), {});
     run.queue.clear();
     run.nextRelease = 0;
@@ -763,12 +958,13 @@ void oAllocateDate(TzAllocationRun& run, const std::wstring& date, const std::ve
                 oAdoptCopy(run, i, copy);
                 TzCopyState& state = run.table[static_cast<std::size_t>(i)];
                 state.location = carrier;
-                oSetHolding(state, kMounted, {}, carrier);
+                oSetHolding(state, kMounted, nullptr, carrier);
             }
         }
     }
     for (const TzMachineDayConfig* config : configs)
         for (const TzMachineArm& arm : config->arms) oOpenCarrierDay(run, *config, arm);
+    oMarkStoppedCarriers(run);
 
     for (const TzCrewRelease& release : run.candidate.crewReleases) {
         if (release.date != date) continue;
@@ -793,6 +989,8 @@ void oAllocateDate(TzAllocationRun& run, const std::wstring& date, const std::ve
         oAllocateShot(run, entry);
     }
     oCarryOutQueuedReleases(run, kEndOfDate);
+    for (TzMountedIndexes& mounted : run.mounted)
+        if (mounted.day != nullptr && mounted.indexed) mounted.day->mountedAtEnd = gCopies(run, mounted.atEnd);
 }
 
 void oCloseAllocation(TzCopyAllocation& result) {
