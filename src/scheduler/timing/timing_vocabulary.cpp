@@ -1,10 +1,12 @@
 #include "scheduler/timing/timing_vocabulary.h"
 
-
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <stdexcept>
 #include <tuple>
+
+#include "scheduler/problem/validate_topologies.h"
 
 namespace {
 
@@ -45,6 +47,29 @@ std::wstring_view gCyclePhaseProse(TzCyclePhase phase) {
         case TzCyclePhase::Unmounting: return L"unmounting";
         default: return L"unknown";
     }
+}
+
+const std::wstring& gCyclePhaseKey(TzCyclePhase phase) {
+    static const std::array<std::wstring, 8> keys = [] {
+        std::array<std::wstring, 8> made;
+        for (std::size_t i = 0; i < made.size(); ++i) made[i] = gCyclePhaseName(static_cast<TzCyclePhase>(i));
+        return made;
+    }();
+    const auto index = static_cast<std::size_t>(phase);
+    // Every value outside the table reads as None does ("unknown").
+    return index < keys.size() ? keys[index] : keys[0];
+}
+
+std::wstring gJoinedReference(std::initializer_list<std::wstring_view> parts) {
+    std::size_t size = parts.size();
+    for (const std::wstring_view part : parts) size += part.size();
+    std::wstring joined;
+    joined.reserve(size);
+    for (const std::wstring_view& part : parts) {
+        if (&part != parts.begin()) joined += L'|';
+        joined.append(part);
+    }
+    return joined;
 }
 
 std::int32_t gTimingBasisRank(TzTimingBasis basis) {
@@ -92,13 +117,23 @@ void oAddTimingDiagnostic(TzTimelineStatus& status, std::vector<TzTimingDiagnost
 }
 
 void oSortUniqueTimingDiagnostics(std::vector<TzTimingDiagnostic>& diagnostics) {
+    const auto qBefore = [&](std::size_t a, std::size_t b) {
+        return gDiagnosticOrderKey(diagnostics[a]) < gDiagnosticOrderKey(diagnostics[b]);
+    };
+    // A list that was put in order once and then extended (the date projection adds a few
+    // findings to each projected timeline) keeps its ordered head: only the tail is sorted and
+    // merged in, the head first among equals as a stable sort of the whole would have it.
+    std::size_t head = diagnostics.empty() ? 0 : 1;
+    while (head < diagnostics.size() && qBefore(head - 1, head)) ++head;
+    if (head == diagnostics.size()) return;  // strictly increasing: in order and without repeats
+
     // Sorting positions rather than the records keeps the three strings of each record from being
     // moved at every merge step; each kept record is moved once at the end.
     std::vector<std::size_t> order(diagnostics.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return gDiagnosticOrderKey(diagnostics[a]) < gDiagnosticOrderKey(diagnostics[b]);
-    });
+    const auto tail = order.begin() + static_cast<std::ptrdiff_t>(head);
+    std::stable_sort(tail, order.end(), qBefore);
+    std::inplace_merge(order.begin(), tail, order.end(), qBefore);
     std::vector<TzTimingDiagnostic> sorted;
     sorted.reserve(order.size());
     for (const std::size_t index : order) {
@@ -107,4 +142,3 @@ void oSortUniqueTimingDiagnostics(std::vector<TzTimingDiagnostic>& diagnostics) 
     }
     diagnostics = std::move(sorted);
 }
-
