@@ -1,6 +1,7 @@
 #include "scheduler/timing/timeline_projection.h"
 
 #include <algorithm>
+#include <charconv>
 #include <set>
 #include <stdexcept>
 
@@ -75,18 +76,22 @@ bool qContainsPrefix(const std::wstring& text, const std::wstring& prefix) {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
-// The load's distinct mold ids in order, each preceded by its length so that two different sets
-// never share a key.
-std::wstring gMoldSetKey(const std::vector<TzMoldQty>& load) {
+// Writes into key the load's distinct mold ids in order, each preceded by its length so that two
+// different sets never share a key.
+void oWriteMoldSetKey(const std::vector<TzMoldQty>& load, std::wstring& key) {
     std::vector<const std::wstring*> ids;
     ids.reserve(load.size());
-    for (const TzMoldQty& entry : load) ids.push_back(&entry.moldId);
+    std::size_t size = 0;
+    for (const TzMoldQty& entry : load) {
+        ids.push_back(&entry.moldId);
+        size += entry.moldId.size() + 1;
+    }
     std::sort(ids.begin(), ids.end(), [](const std::wstring* a, const std::wstring* b) { return *a < *b; });
     ids.erase(std::unique(ids.begin(), ids.end(), [](const std::wstring* a, const std::wstring* b) { return *a == *b; }),
               ids.end());
-    std::wstring key;
+    key.clear();
+    key.reserve(size);
     for (const std::wstring* id : ids) key.append(1, static_cast<wchar_t>(id->size())).append(*id);
-    return key;
 }
 
 // A load's requirements, resolved once per distinct set of molds within one projection.
@@ -187,6 +192,9 @@ private:
         }
         cycleCount_ = machineDay_ != nullptr && machineDay_->cycleSlotCount >= 1 ? machineDay_->cycleSlotCount
                                                                                   : config_.cycleSlotCount;
+        std::size_t shotCount = 0;
+        for (const auto& [dayKey, day] : timeline_.carrierAllocations) shotCount += day.shots.size();
+        timeline_.projectedShots.reserve(shotCount);
         for (const std::wstring& carrierId : ring_.carrierIds) oAddCarrier(carrierId);
         oReserve();
         oBuildServiceCopies();
@@ -260,11 +268,11 @@ private:
     }
 
     TzResolvedLoad& gResolvedLoad(const std::vector<TzMoldQty>& load) {
-        std::wstring cacheKey = gMoldSetKey(load);
-        auto found = requirementCache_.find(cacheKey);
+        oWriteMoldSetKey(load, moldSetKey_);
+        auto found = requirementCache_.find(moldSetKey_);
         if (found == requirementCache_.end())
             found = requirementCache_
-                        .emplace(std::move(cacheKey),
+                        .emplace(moldSetKey_,
                                  TzResolvedLoad{gResolveLoadPhaseRequirements(problem_, *topology_, config_.machineId,
                                                                               load, config_.date)})
                         .first;
@@ -303,6 +311,7 @@ private:
 
         TzTimelineLane lane;
         lane.carrierId = carrierId;
+        lane.cycleSpans.reserve(static_cast<std::size_t>(std::max(cycleCount_, 0)));
         for (std::int32_t cycle = 1; cycle <= cycleCount_; ++cycle)
             lane.cycleSpans.push_back({config_.date, cycle, TzCycleSpanKind::Nominal, {}, {}, {}, {}});
         for (const TzMoldCopy& copy : day.mountedAtOpening)
@@ -436,6 +445,17 @@ private:
         return stationId == ring_.unloadStationId || stationId == ring_.loadStationId;
     }
 
+    // The timeline key followed by the kind ("|dwell|", "|move|") and the number.
+    std::wstring gNumberedId(std::wstring_view kind, std::size_t number) const {
+        char digits[24];
+        const char* const first = digits;
+        const char* const last = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        std::wstring id;
+        id.reserve(key_.size() + kind.size() + static_cast<std::size_t>(last - first));
+        id.append(key_).append(kind).append(first, last);
+        return id;
+    }
+
     TzTimelineInterval& gNewInterval(std::size_t laneIndex, TzTimelineIntervalKind kind) {
         return gAppendedLaneInterval(timeline_.lanes[laneIndex], laneIdHeads_[laneIndex], kind);
     }
@@ -451,27 +471,29 @@ private:
             const std::int64_t dwellStart = offset;
             stopping_ = false;
             stopPrefix_ = 0;
-            std::vector<TzWorkingPosition> working;
-            working.reserve(carriers_.size());
-            for (TzCarrierState& carrier : carriers_) working.push_back(gStationWork(carrier, dwellStart));
+            working_.clear();
+            for (TzCarrierState& carrier : carriers_) working_.push_back(gStationWork(carrier, dwellStart));
 
             std::int64_t length = stopping_ ? stopPrefix_ : 0;
             if (!stopping_) {
-                for (const TzWorkingPosition& position : working)
+                for (const TzWorkingPosition& position : working_)
                     length = std::max(length, position.position.requiredWorkMinutes);
             }
             const std::int64_t dwellEnd = dwellStart + length;
             // Only a dwell of at least one minute is recorded, and only such a dwell is referred to.
-            const std::wstring dwellId =
-                length >= 1 ? key_ + L"|dwell|" + gDecimalText(static_cast<std::int64_t>(timeline_.dwells.size()) + 1)
-                            : std::wstring();
+            const std::size_t dwellNumber = timeline_.dwells.size() + 1;
+            std::wstring dwellId = length >= 1 ? gNumberedId(L"|dwell|", dwellNumber) : std::wstring();
             for (std::size_t i = 0; i < carriers_.size(); ++i)
-                oExecute(i, carriers_[i], working[i], dwellStart, length, dwellId);
+                oExecute(i, carriers_[i], working_[i], dwellStart, length, dwellId);
             if (length >= 1) {
-                TzTimelineDwell dwell{dwellId, static_cast<std::int32_t>(timeline_.dwells.size()) + 1, dwellStart,
-                                      dwellEnd, !stopping_, {}};
-                for (TzWorkingPosition& position : working) dwell.positions.push_back(std::move(position.position));
-                timeline_.dwells.push_back(std::move(dwell));
+                TzTimelineDwell& dwell = timeline_.dwells.emplace_back();
+                dwell.dwellId = std::move(dwellId);
+                dwell.dwellIndex = static_cast<std::int32_t>(dwellNumber);
+                dwell.beginOffset = dwellStart;
+                dwell.endOffset = dwellEnd;
+                dwell.qComplete = !stopping_;
+                dwell.positions.reserve(working_.size());
+                for (TzWorkingPosition& position : working_) dwell.positions.push_back(std::move(position.position));
             }
             offset = dwellEnd;
             if (stopping_ || !qAnyWork()) break;
@@ -643,9 +665,7 @@ private:
 
     std::int64_t oMove(std::int64_t dwellEnd) {
         const std::int64_t moveEnd = dwellEnd + ring_.indexMinutes;
-        const std::wstring moveId = key_ + L"|move|" + gDecimalText(static_cast<std::int64_t>(timeline_.moves.size()) + 1);
-        timeline_.moves.push_back(
-            {moveId, ring_.moveId, dwellEnd, moveEnd, ring_.movementResourceIds, ring_.indexBasis});
+        std::wstring moveId = gNumberedId(L"|move|", timeline_.moves.size() + 1);
         for (std::size_t i = 0; i < carriers_.size(); ++i) {
             TzCarrierState& carrier = carriers_[i];
             const TzTransition& transition = ring_.transitionByFromStation.at(carrier.stationId);
@@ -662,6 +682,8 @@ private:
                     .dwellMoveRefs.push_back(moveId);
             carrier.stationId = transition.toStationId;
         }
+        timeline_.moves.push_back(
+            {std::move(moveId), ring_.moveId, dwellEnd, moveEnd, ring_.movementResourceIds, ring_.indexBasis});
         return moveEnd;
     }
 
@@ -1054,7 +1076,9 @@ private:
     std::int32_t cycleCount_ = 0;
     std::vector<TzCarrierState> carriers_;
     std::vector<std::wstring> laneIdHeads_;  // one per lane: key_ "|" carrier "|"
-    std::map<std::wstring, TzResolvedLoad> requirementCache_;  // by gMoldSetKey
+    std::vector<TzWorkingPosition> working_;  // one per carrier in the dwell being built
+    std::map<std::wstring, TzResolvedLoad> requirementCache_;  // by oWriteMoldSetKey
+    std::wstring moldSetKey_;  // the key of the load being looked up
     std::map<std::wstring, TzServiceCopy> serviceCopies_;
     std::int64_t origin0_ = 0;
     std::int64_t endOffset_ = 0;
