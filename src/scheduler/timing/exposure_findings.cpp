@@ -27,7 +27,10 @@ void oAssessExposure(TzMachineTimeline& timeline, const TzMachineTopology& topol
     const TzThermalPhaseRequirement* requirement = gRequirement(shot, exposure.phase);
     if (requirement == nullptr) return;
     const TzProcessRouteRule* route = gFirstRouteRule(topology, exposure.phase);
-    const std::wstring reference = timelineReference + L"|" + shot.shotId + L"|" + gCyclePhaseName(exposure.phase);
+    // The reference is only built when a finding is written.
+    const auto reference = [&] {
+        return gJoinedReference({timelineReference, shot.shotId, gCyclePhaseKey(exposure.phase)});
+    };
 
     const bool qProven = exposure.qCompletePhaseHistory && exposure.qPhaseComplete;
     if (!qProven || requirement->basis == TzTimingBasis::None) exposure.status = TzTimelineStatus::Incomplete;
@@ -37,23 +40,23 @@ void oAssessExposure(TzMachineTimeline& timeline, const TzMachineTopology& topol
     }
     if (requirement->maximumMinutes >= 0 && exposure.actualMinutes > requirement->maximumMinutes) {
         exposure.status = TzTimelineStatus::Conflict;
-        oAddTimelineDiagnostic(timeline, TzTimelineStatus::Conflict, L"TIMELINE_EXPOSURE_ABOVE_MAXIMUM", reference,
+        oAddTimelineDiagnostic(timeline, TzTimelineStatus::Conflict, L"TIMELINE_EXPOSURE_ABOVE_MAXIMUM", reference(),
                                L"Visible residence exceeds the known phase maximum.");
     }
     if (requirement->minimumMinutes >= 0 && exposure.actualMinutes < requirement->minimumMinutes) {
         if (route != nullptr && qProven && route->steps.size() == 1) {
             exposure.status = TzTimelineStatus::Conflict;
-            oAddTimelineDiagnostic(timeline, TzTimelineStatus::Conflict, L"TIMELINE_EXPOSURE_BELOW_MINIMUM", reference,
+            oAddTimelineDiagnostic(timeline, TzTimelineStatus::Conflict, L"TIMELINE_EXPOSURE_BELOW_MINIMUM", reference(),
                                    L"Complete residence is below the known phase minimum.");
         } else {
             exposure.status = gReduceTimelineStatus(exposure.status, TzTimelineStatus::Incomplete);
             oAddTimelineDiagnostic(
-                timeline, TzTimelineStatus::Incomplete, L"TIMELINE_EXPOSURE_UNPROVABLE", reference,
+                timeline, TzTimelineStatus::Incomplete, L"TIMELINE_EXPOSURE_UNPROVABLE", reference(),
                 L"Missing history, unfinished work or unrecorded intra-phase movement prevents a lower-bound proof.");
         }
     }
     if (!qProven)
-        oAddTimelineDiagnostic(timeline, TzTimelineStatus::Incomplete, L"TIMELINE_EXPOSURE_UNPROVABLE", reference,
+        oAddTimelineDiagnostic(timeline, TzTimelineStatus::Incomplete, L"TIMELINE_EXPOSURE_UNPROVABLE", reference(),
                                L"The phase's earlier history or visible completion is unknown.");
     timeline.status = gReduceTimelineStatus(timeline.status, exposure.status);
 }

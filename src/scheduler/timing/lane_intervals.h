@@ -21,15 +21,34 @@ std::wstring_view gTimelineIntervalKindText(TzTimelineIntervalKind kind);
 void oCheckPhaseWindow(TzMachineTimeline& timeline, const TzDurationWindow& window, const std::wstring& ownerId,
                        TzCyclePhase phase, const std::wstring& reference);
 
+// The two halves of oCheckPhaseWindow: the bound finding, whose reference names the owner and
+// not the caller, and the target or basis finding under the caller's reference.
+void oCheckPhaseBounds(TzMachineTimeline& timeline, const TzDurationWindow& window, const std::wstring& ownerId,
+                       TzCyclePhase phase);
+void oCheckPhaseTarget(TzMachineTimeline& timeline, const TzDurationWindow& window, std::wstring reference);
+
 // True when oCheckPhaseWindow would find nothing in the window; lets callers skip building its
 // references in the common case.
 bool qPhaseWindowSettled(const TzDurationWindow& window);
+// True when oCheckPhaseTarget would find nothing.
+bool qPhaseTargetSettled(const TzDurationWindow& window);
 
 // The minutes of each step, the phase's minutes split over the steps' shares in step order.
 std::vector<std::int32_t> gRouteStepMinutes(std::int32_t phaseMinutes, const std::vector<TzProcessRouteStep>& steps);
+// Element k of gRouteStepMinutes, without building the list; a k outside the steps throws
+// std::out_of_range.
+std::int32_t gRouteStepMinute(std::int32_t phaseMinutes, const std::vector<TzProcessRouteStep>& steps, std::size_t k);
 
 // Moves the interval into lane laneIndex with its lane id and the id idPrefix "|" lane id "|"
 // kind text "|" and its 1-based place in the lane. A lane index outside the lanes throws
 // std::out_of_range and appends nothing.
 void oAppendLaneInterval(std::vector<TzTimelineLane>& lanes, const std::wstring& idPrefix, std::size_t laneIndex,
                          TzTimelineInterval&& interval);
+
+// The head that every interval id of the lane starts with: idPrefix "|" lane id "|".
+std::wstring gLaneIntervalIdHead(const std::wstring& idPrefix, const TzTimelineLane& lane);
+
+// Appends an interval of the kind to the lane, with its lane id and its id (idHead, the kind
+// text, "|" and its 1-based place, as oAppendLaneInterval writes it), and returns it for the
+// caller to fill in place; a projection lays hundreds of them.
+TzTimelineInterval& gAppendedLaneInterval(TzTimelineLane& lane, std::wstring_view idHead, TzTimelineIntervalKind kind);

@@ -178,16 +178,16 @@ private:
 
 std::wstring gTimelineReference(const TzMachineTimeline& timeline) { return timeline.date + L"|" + timeline.machineId; }
 
-void oAddTimelineDiagnostic(TzMachineTimeline& timeline, TzTimelineStatus status, const std::wstring& code,
-                            const std::wstring& reference, const std::wstring& message) {
+void oAddTimelineDiagnostic(TzMachineTimeline& timeline, TzTimelineStatus status, std::wstring code,
+                            std::wstring reference, std::wstring message) {
     timeline.status = gReduceTimelineStatus(timeline.status, status);
-    timeline.diagnostics.push_back(
-        {code, message, reference,
-         status == TzTimelineStatus::Conflict ? TzTimingDiagnosticSeverity::Error : TzTimingDiagnosticSeverity::Note});
     if (timeline.stopCode.empty() && qStoppingFinding(status, code)) {
         timeline.stopCode = code;
         timeline.stopRef = reference;
     }
+    timeline.diagnostics.push_back(
+        {std::move(code), std::move(message), std::move(reference),
+         status == TzTimelineStatus::Conflict ? TzTimingDiagnosticSeverity::Error : TzTimingDiagnosticSeverity::Note});
 }
 
 void oAddRingInvalid(TzMachineTimeline& timeline, const std::wstring& referenceHead, const std::wstring& referenceTail,

@@ -43,8 +43,8 @@ std::wstring gTimelineReference(const TzMachineTimeline& timeline);
 
 // Raises the timeline's status, appends the finding (an error only for conflict) and, when no
 // stop is set yet, makes a notSupported finding or an opening or ring finding the stop.
-void oAddTimelineDiagnostic(TzMachineTimeline& timeline, TzTimelineStatus status, const std::wstring& code,
-                            const std::wstring& reference, const std::wstring& message);
+void oAddTimelineDiagnostic(TzMachineTimeline& timeline, TzTimelineStatus status, std::wstring code,
+                            std::wstring reference, std::wstring message);
 
 // "TIMELINE_RING_INVALID", conflict, reference head followed by tail.
 void oAddRingInvalid(TzMachineTimeline& timeline, const std::wstring& referenceHead, const std::wstring& referenceTail,

@@ -17,14 +17,14 @@ bool qHasCapability(const TzStationInstance& station, TzStationCapability capabi
 }
 
 // The service copy with the same instance id and mold id, or null.
-const TzServiceCopy* gMatchingCopy(const std::vector<TzServiceCopy>& copies, const TzMoldCopy& wanted) {
-    for (const TzServiceCopy& copy : copies) {
-        if (copy.instanceId == wanted.instanceId && copy.moldId == wanted.moldId) return &copy;
+const TzServiceCopy* gMatchingCopy(const std::vector<const TzServiceCopy*>& copies, const TzMoldCopy& wanted) {
+    for (const TzServiceCopy* copy : copies) {
+        if (copy->instanceId == wanted.instanceId && copy->moldId == wanted.moldId) return copy;
     }
     return nullptr;
 }
 
-std::vector<const TzServiceCopy*> gMatchingCopies(const std::vector<TzServiceCopy>& copies,
+std::vector<const TzServiceCopy*> gMatchingCopies(const std::vector<const TzServiceCopy*>& copies,
                                                   const std::vector<TzMoldCopy>& wanted) {
     std::vector<const TzServiceCopy*> matching;
     for (const TzMoldCopy& copy : wanted) {
@@ -69,10 +69,15 @@ TzServiceStations gServiceStations(const TzMachineTopology& topology) {
 
 void oAddServicePhaseItems(TzServiceWork& work, const TzAllocatedShot& allocatedShot,
                            const std::vector<const TzServiceCopy*>& copies, TzCyclePhase phase, std::int64_t& total) {
-    std::vector<const TzServiceCopy*> ordered = copies;
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const TzServiceCopy* a, const TzServiceCopy* b) { return a->instanceId < b->instanceId; });
-    const std::wstring phaseKey = gCyclePhaseName(phase);
+    const auto byInstance = [](const TzServiceCopy* a, const TzServiceCopy* b) { return a->instanceId < b->instanceId; };
+    // Mounted sets are kept sorted, so the copies mostly come in order already.
+    std::vector<const TzServiceCopy*> sorted;
+    if (!std::is_sorted(copies.begin(), copies.end(), byInstance)) {
+        sorted = copies;
+        std::stable_sort(sorted.begin(), sorted.end(), byInstance);
+    }
+    const std::vector<const TzServiceCopy*>& ordered = sorted.empty() ? copies : sorted;
+    const std::wstring& phaseKey = gCyclePhaseKey(phase);
     for (const TzServiceCopy* copy : ordered) {
         const TzDurationWindow& window = gCyclePhaseWindow(copy->cycleTimes, phase);
         // The reference is only built when a finding is written.
@@ -92,27 +97,40 @@ void oAddServicePhaseItems(TzServiceWork& work, const TzAllocatedShot& allocated
 
 TzServiceWork gServiceWork(const TzServiceMountedState& mountedState, const TzServiceShot* previousShot,
                            const TzAllocatedShot& allocatedShot, const TzServiceShot* nextShot) {
+    const std::vector<const TzServiceCopy*> previousCopies =
+        previousShot != nullptr ? gAllCopies(previousShot->copies) : std::vector<const TzServiceCopy*>();
+    const std::vector<const TzServiceCopy*> nextCopies =
+        nextShot != nullptr ? gAllCopies(nextShot->copies) : std::vector<const TzServiceCopy*>();
+    return gServiceWork(mountedState.qKnown, gAllCopies(mountedState.copies),
+                        previousShot != nullptr ? &previousCopies : nullptr, allocatedShot,
+                        nextShot != nullptr ? &nextCopies : nullptr);
+}
+
+TzServiceWork gServiceWork(bool qMountedKnown, const std::vector<const TzServiceCopy*>& mountedCopies,
+                           const std::vector<const TzServiceCopy*>* previousShot,
+                           const TzAllocatedShot& allocatedShot, const std::vector<const TzServiceCopy*>* nextShot) {
     TzServiceWork work;
     const bool qAllocationComplete = allocatedShot.status == TzTimelineStatus::Complete;
-    work.totalKnown = qAllocationComplete && mountedState.qKnown;
+    work.totalKnown = qAllocationComplete && qMountedKnown;
     work.status = allocatedShot.status;
     work.diagnostics = allocatedShot.diagnostics;
     std::int64_t total = 0;
+    work.items.reserve((previousShot != nullptr ? previousShot->size() : 0) + allocatedShot.removed.size() +
+                       (nextShot != nullptr ? allocatedShot.added.size() + nextShot->size() : 0));
 
-    if (!mountedState.qKnown)
+    if (!qMountedKnown)
         oAddTimingDiagnostic(work.status, work.diagnostics, TzTimelineStatus::Incomplete, L"TIMING_OPENING_UNKNOWN",
                              L"Unknown previous mounted state prevents an exact initial service total.",
                              allocatedShot.shotId);
     if (previousShot != nullptr)
-        oAddServicePhaseItems(work, allocatedShot, gAllCopies(previousShot->copies), TzCyclePhase::Demolding, total);
-    oAddServicePhaseItems(work, allocatedShot, gMatchingCopies(mountedState.copies, allocatedShot.removed),
+        oAddServicePhaseItems(work, allocatedShot, *previousShot, TzCyclePhase::Demolding, total);
+    oAddServicePhaseItems(work, allocatedShot, gMatchingCopies(mountedCopies, allocatedShot.removed),
                           TzCyclePhase::Unmounting, total);
     if (nextShot != nullptr) {
-        oAddServicePhaseItems(work, allocatedShot, gMatchingCopies(nextShot->copies, allocatedShot.added),
+        oAddServicePhaseItems(work, allocatedShot, gMatchingCopies(*nextShot, allocatedShot.added),
                               TzCyclePhase::Mounting, total);
         if (qAllocationComplete)
-            oAddServicePhaseItems(work, allocatedShot, gAllCopies(nextShot->copies), TzCyclePhase::ChargeAndClose,
-                                  total);
+            oAddServicePhaseItems(work, allocatedShot, *nextShot, TzCyclePhase::ChargeAndClose, total);
     }
     if (work.totalKnown) work.totalMinutes = total;
     return work;

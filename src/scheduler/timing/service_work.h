@@ -77,6 +77,13 @@ TzServiceStations gServiceStations(const TzMachineTopology& topology);
 TzServiceWork gServiceWork(const TzServiceMountedState& mountedState, const TzServiceShot* previousShot,
                            const TzAllocatedShot& allocatedShot, const TzServiceShot* nextShot);
 
+// The same work over service copies that the caller keeps, so that none is copied for a visit:
+// the mounted copies, those of the shot that leaves and those of the next shot (null when no
+// shot leaves or follows).
+TzServiceWork gServiceWork(bool qMountedKnown, const std::vector<const TzServiceCopy*>& mountedCopies,
+                           const std::vector<const TzServiceCopy*>* previousShot,
+                           const TzAllocatedShot& allocatedShot, const std::vector<const TzServiceCopy*>* nextShot);
+
 // Appends the items of one service phase over the copies in instance-id order, with the
 // findings of each copy's window; `total` is the running sum of the known minutes.
 void oAddServicePhaseItems(TzServiceWork& work, const TzAllocatedShot& allocatedShot,

@@ -80,8 +80,9 @@ private:
             problem_, candidate_, config, day == machineDays_.end() ? nullptr : day->second, context_.copyAllocation,
             context_.openings, start, releaseMinutes_, context_.machineStarts);
         const std::wstring reference = config.date + L"|" + machineId;
+        const std::wstring openingPrefix = reference + L"|";
         for (const TzTimingDiagnostic& diagnostic : context_.openings.diagnostics) {
-            if (qStartsWith(diagnostic.reference, reference + L"|")) timeline.diagnostics.push_back(diagnostic);
+            if (qStartsWith(diagnostic.reference, openingPrefix)) timeline.diagnostics.push_back(diagnostic);
         }
         const std::int64_t startMinute = gTimelineAbsoluteMinute(start);
         const std::int32_t windowStart = gMachineDayWindow(problem_, config).first;

@@ -1,6 +1,7 @@
 #include "scheduler/timing/timeline_projection.h"
 
 #include <algorithm>
+#include <charconv>
 #include <set>
 #include <stdexcept>
 
@@ -32,13 +33,13 @@ struct TzServiceVisit {
     // The shot the visit prepares; its shotId is the visit id.
     const TzAllocatedShot& gPrepared() const { return planned != nullptr ? *planned : terminal; }
     int nextShot = -1;         // -1 for a terminal visit
-    TzServiceWork work;
-    std::size_t nextItem = 0;
+    TzServiceWork work;  // its items stay until the next visit opens, for the basis of the slack
+    std::size_t nextItem = 0;  // the items before it were served
     std::vector<TzCopyTransfer> admitted;
     std::optional<TzCopyTransfer> blocking;
     std::wstring stopCode;
     bool qTransfersRecorded = false;
-    std::vector<TzServiceItem> served;  // the items run so far, for the basis of the slack
+    bool qDiagnosticsCopied = false;  // into the timeline
 };
 
 struct TzCarrierState {
@@ -75,11 +76,31 @@ bool qContainsPrefix(const std::wstring& text, const std::wstring& prefix) {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
-std::vector<std::wstring> gSortedUniqueMoldIds(const std::vector<TzMoldQty>& load) {
-    std::set<std::wstring> ids;
-    for (const TzMoldQty& entry : load) ids.insert(entry.moldId);
-    return {ids.begin(), ids.end()};
+// Writes into key the load's distinct mold ids in order, each preceded by its length so that two
+// different sets never share a key.
+void oWriteMoldSetKey(const std::vector<TzMoldQty>& load, std::wstring& key) {
+    std::vector<const std::wstring*> ids;
+    ids.reserve(load.size());
+    std::size_t size = 0;
+    for (const TzMoldQty& entry : load) {
+        ids.push_back(&entry.moldId);
+        size += entry.moldId.size() + 1;
+    }
+    std::sort(ids.begin(), ids.end(), [](const std::wstring* a, const std::wstring* b) { return *a < *b; });
+    ids.erase(std::unique(ids.begin(), ids.end(), [](const std::wstring* a, const std::wstring* b) { return *a == *b; }),
+              ids.end());
+    key.clear();
+    key.reserve(size);
+    for (const std::wstring* id : ids) key.append(1, static_cast<wchar_t>(id->size())).append(*id);
 }
+
+// A load's requirements, resolved once per distinct set of molds within one projection.
+struct TzResolvedLoad {
+    TzLoadPhaseRequirements requirements;
+    // The bound findings of its sources name the mold and the phase, not the shot: written for
+    // the first shot of these molds, every later one would only repeat them.
+    bool qBoundsChecked = false;
+};
 
 void oEraseCopy(std::vector<TzMoldCopy>& copies, const TzMoldCopy& copy) {
     copies.erase(std::remove(copies.begin(), copies.end(), copy), copies.end());
@@ -121,8 +142,9 @@ private:
         key_ = L"timeline|" + candidate_.candId + L"|" + reference_;
         topology_ = gMachineTopology(problem_, config_.machineId);
 
+        const std::wstring ownPrefix = reference_ + L"|";
         for (const TzTimingDiagnostic& diagnostic : allocation_.diagnostics) {
-            if (diagnostic.code == L"CREW_RELEASE_UNVERIFIED" && qContainsPrefix(diagnostic.reference, reference_ + L"|"))
+            if (diagnostic.code == L"CREW_RELEASE_UNVERIFIED" && qContainsPrefix(diagnostic.reference, ownPrefix))
                 timeline_.diagnostics.push_back(diagnostic);
         }
         for (const TzOpeningRelease& release : allocation_.openingReleases) {
@@ -130,9 +152,13 @@ private:
                 timeline_.crewReleases.push_back(gCrewReleaseEvent(release));
         }
         bool qPlannedWork = false;
-        for (const auto& [dayKey, day] : allocation_.carrierDays) {
-            if (dayKey.date != config_.date || dayKey.machineId != config_.machineId) continue;
-            timeline_.carrierAllocations.emplace(dayKey, day);
+        // The carrier days of one machine and date lie together in key order.
+        for (auto found = allocation_.carrierDays.lower_bound({config_.date, config_.machineId, {}});
+             found != allocation_.carrierDays.end() && found->first.date == config_.date &&
+             found->first.machineId == config_.machineId;
+             ++found) {
+            const auto& [dayKey, day] = *found;
+            timeline_.carrierAllocations.emplace_hint(timeline_.carrierAllocations.end(), dayKey, day);
             qPlannedWork = qPlannedWork || !day.shots.empty();
             timeline_.endingCarrierStates.push_back(gProvisionalEndingState(dayKey.carrierId, day));
         }
@@ -166,6 +192,9 @@ private:
         }
         cycleCount_ = machineDay_ != nullptr && machineDay_->cycleSlotCount >= 1 ? machineDay_->cycleSlotCount
                                                                                   : config_.cycleSlotCount;
+        std::size_t shotCount = 0;
+        for (const auto& [dayKey, day] : timeline_.carrierAllocations) shotCount += day.shots.size();
+        timeline_.projectedShots.reserve(shotCount);
         for (const std::wstring& carrierId : ring_.carrierIds) oAddCarrier(carrierId);
         oReserve();
         oBuildServiceCopies();
@@ -238,13 +267,14 @@ private:
         throw std::out_of_range("planned shot without its cycle slot");
     }
 
-    const TzLoadPhaseRequirements& gRequirements(const std::vector<TzMoldQty>& load) {
-        const std::vector<std::wstring> cacheKey = gSortedUniqueMoldIds(load);
-        auto found = requirementCache_.find(cacheKey);
+    TzResolvedLoad& gResolvedLoad(const std::vector<TzMoldQty>& load) {
+        oWriteMoldSetKey(load, moldSetKey_);
+        auto found = requirementCache_.find(moldSetKey_);
         if (found == requirementCache_.end())
             found = requirementCache_
-                        .emplace(cacheKey, gResolveLoadPhaseRequirements(problem_, *topology_, config_.machineId, load,
-                                                                         config_.date))
+                        .emplace(moldSetKey_,
+                                 TzResolvedLoad{gResolveLoadPhaseRequirements(problem_, *topology_, config_.machineId,
+                                                                              load, config_.date)})
                         .first;
         return found->second;
     }
@@ -281,6 +311,7 @@ private:
 
         TzTimelineLane lane;
         lane.carrierId = carrierId;
+        lane.cycleSpans.reserve(static_cast<std::size_t>(std::max(cycleCount_, 0)));
         for (std::int32_t cycle = 1; cycle <= cycleCount_; ++cycle)
             lane.cycleSpans.push_back({config_.date, cycle, TzCycleSpanKind::Nominal, {}, {}, {}, {}});
         for (const TzMoldCopy& copy : day.mountedAtOpening)
@@ -310,20 +341,25 @@ private:
             } else {
                 carrier.activeShot = index;
             }
-            const TzLoadPhaseRequirements& requirements = gRequirements(load);
+            TzResolvedLoad& resolved = gResolvedLoad(load);
+            const TzLoadPhaseRequirements& requirements = resolved.requirements;
             shot.thermalRequirements = requirements.thermalPhases;
             shot.moldProfiles = requirements.moldProfiles;
             shot.requirementStatus = requirements.status;
             shot.requirementDiagnostics = requirements.diagnostics;
+            shot.exposures.reserve(shot.thermalRequirements.size());
             for (const TzThermalPhaseRequirement& requirement : shot.thermalRequirements) {
                 shot.exposures.push_back(shot.hasSourceCycle ? TzPhaseExposure{requirement.phase}
                                                              : gOpeningExposure(requirement.phase, carrier.stationId));
                 for (const TzPhaseSource& source : requirement.sources) {
-                    if (!qPhaseWindowSettled(source.window))
-                        oCheckPhaseWindow(timeline_, source.window, source.moldId, requirement.phase,
-                                          reference_ + L"|" + shot.shotId + L"|" + gCyclePhaseName(requirement.phase));
+                    if (!resolved.qBoundsChecked)
+                        oCheckPhaseBounds(timeline_, source.window, source.moldId, requirement.phase);
+                    if (!qPhaseTargetSettled(source.window))
+                        oCheckPhaseTarget(timeline_, source.window,
+                                          gJoinedReference({reference_, shot.shotId, gCyclePhaseKey(requirement.phase)}));
                 }
             }
+            resolved.qBoundsChecked = true;
             for (const TzTimingDiagnostic& diagnostic : shot.requirementDiagnostics) {
                 if (diagnostic.code != L"TIMING_TARGET_OUTSIDE_WINDOW") continue;
                 timeline_.diagnostics.push_back(diagnostic);
@@ -340,6 +376,7 @@ private:
             }
         }
         timeline_.lanes.push_back(std::move(lane));
+        laneIdHeads_.push_back(gLaneIntervalIdHead(key_, timeline_.lanes.back()));
     }
 
     // Every station of a revolution gives each lane a move and a work or slack interval, and
@@ -354,23 +391,32 @@ private:
         timeline_.moves.reserve(steps);
     }
 
-    void oAddServiceCopy(const TzMoldCopy& copy) {
-        if (serviceCopies_.contains(copy.instanceId)) return;
-        TzServiceCopy entry;
-        entry.instanceId = copy.instanceId;
-        entry.moldId = copy.moldId;
-        entry.cycleTimes = gResolvedMoldCycleRecipe(problem_, copy.moldId, config_.machineId, config_.date).cycleTimes;
-        for (const TzCyclePhase phase : kServiceOrder) {
-            if (gFirstRouteRule(*topology_, phase) != nullptr) entry.servicePhases.push_back(phase);
+    // The mold's cycle times on this machine and date. The requirements of every load were
+    // resolved from the very same recipes, so a mold of a load reuses its profile.
+    TzMoldCycleTimes gMoldCycleTimes(const std::wstring& moldId) const {
+        for (const auto& [key, resolved] : requirementCache_) {
+            for (const TzMoldPhaseProfile& profile : resolved.requirements.moldProfiles) {
+                if (profile.moldId == moldId) return profile.cycleTimes;
+            }
         }
-        serviceCopies_.emplace(copy.instanceId, std::move(entry));
+        return gResolvedMoldCycleRecipe(problem_, moldId, config_.machineId, config_.date).cycleTimes;
+    }
+
+    void oAddServiceCopy(const TzMoldCopy& copy, const std::vector<TzCyclePhase>& servicePhases) {
+        if (serviceCopies_.contains(copy.instanceId)) return;
+        serviceCopies_.emplace(copy.instanceId,
+                               TzServiceCopy{copy.instanceId, copy.moldId, gMoldCycleTimes(copy.moldId), servicePhases});
     }
 
     void oBuildServiceCopies() {
+        std::vector<TzCyclePhase> servicePhases;
+        for (const TzCyclePhase phase : kServiceOrder) {
+            if (gFirstRouteRule(*topology_, phase) != nullptr) servicePhases.push_back(phase);
+        }
         for (const auto& [dayKey, day] : timeline_.carrierAllocations) {
-            for (const TzMoldCopy& copy : day.mountedAtOpening) oAddServiceCopy(copy);
+            for (const TzMoldCopy& copy : day.mountedAtOpening) oAddServiceCopy(copy, servicePhases);
             for (const TzAllocatedShot& shot : day.shots) {
-                for (const TzMoldCopy& copy : shot.mountedAfter) oAddServiceCopy(copy);
+                for (const TzMoldCopy& copy : shot.mountedAfter) oAddServiceCopy(copy, servicePhases);
             }
         }
     }
@@ -399,6 +445,21 @@ private:
         return stationId == ring_.unloadStationId || stationId == ring_.loadStationId;
     }
 
+    // The timeline key followed by the kind ("|dwell|", "|move|") and the number.
+    std::wstring gNumberedId(std::wstring_view kind, std::size_t number) const {
+        char digits[24];
+        const char* const first = digits;
+        const char* const last = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        std::wstring id;
+        id.reserve(key_.size() + kind.size() + static_cast<std::size_t>(last - first));
+        id.append(key_).append(kind).append(first, last);
+        return id;
+    }
+
+    TzTimelineInterval& gNewInterval(std::size_t laneIndex, TzTimelineIntervalKind kind) {
+        return gAppendedLaneInterval(timeline_.lanes[laneIndex], laneIdHeads_[laneIndex], kind);
+    }
+
     const std::wstring& gShotId(int index) const {
         return index < 0 ? kNoShot : timeline_.projectedShots.at(static_cast<std::size_t>(index)).shotId;
     }
@@ -410,27 +471,29 @@ private:
             const std::int64_t dwellStart = offset;
             stopping_ = false;
             stopPrefix_ = 0;
-            std::vector<TzWorkingPosition> working;
-            working.reserve(carriers_.size());
-            for (TzCarrierState& carrier : carriers_) working.push_back(gStationWork(carrier, dwellStart));
+            working_.clear();
+            for (TzCarrierState& carrier : carriers_) working_.push_back(gStationWork(carrier, dwellStart));
 
             std::int64_t length = stopping_ ? stopPrefix_ : 0;
             if (!stopping_) {
-                for (const TzWorkingPosition& position : working)
+                for (const TzWorkingPosition& position : working_)
                     length = std::max(length, position.position.requiredWorkMinutes);
             }
             const std::int64_t dwellEnd = dwellStart + length;
             // Only a dwell of at least one minute is recorded, and only such a dwell is referred to.
-            const std::wstring dwellId =
-                length >= 1 ? key_ + L"|dwell|" + gDecimalText(static_cast<std::int64_t>(timeline_.dwells.size()) + 1)
-                            : std::wstring();
+            const std::size_t dwellNumber = timeline_.dwells.size() + 1;
+            std::wstring dwellId = length >= 1 ? gNumberedId(L"|dwell|", dwellNumber) : std::wstring();
             for (std::size_t i = 0; i < carriers_.size(); ++i)
-                oExecute(i, carriers_[i], working[i], dwellStart, length, dwellId);
+                oExecute(i, carriers_[i], working_[i], dwellStart, length, dwellId);
             if (length >= 1) {
-                TzTimelineDwell dwell{dwellId, static_cast<std::int32_t>(timeline_.dwells.size()) + 1, dwellStart,
-                                      dwellEnd, !stopping_, {}};
-                for (TzWorkingPosition& position : working) dwell.positions.push_back(std::move(position.position));
-                timeline_.dwells.push_back(std::move(dwell));
+                TzTimelineDwell& dwell = timeline_.dwells.emplace_back();
+                dwell.dwellId = std::move(dwellId);
+                dwell.dwellIndex = static_cast<std::int32_t>(dwellNumber);
+                dwell.beginOffset = dwellStart;
+                dwell.endOffset = dwellEnd;
+                dwell.qComplete = !stopping_;
+                dwell.positions.reserve(working_.size());
+                for (TzWorkingPosition& position : working_) dwell.positions.push_back(std::move(position.position));
             }
             offset = dwellEnd;
             if (stopping_ || !qAnyWork()) break;
@@ -452,7 +515,10 @@ private:
             working.position.requiredWorkKnown = working.prefix.eventRef.empty();
             working.position.requiredWorkMinutes = working.prefix.minutes;
             if (!working.prefix.eventRef.empty()) oStopAtServiceEvent(carrier, working.prefix);
-            oCopyServiceDiagnostics(carrier.visit.work);
+            // The findings of a visit do not change while it is open; the copies of its later
+            // dwells would only be repeats, which the closing removes anyway.
+            if (!carrier.visit.qDiagnosticsCopied) oCopyServiceDiagnostics(carrier.visit.work);
+            carrier.visit.qDiagnosticsCopied = true;
             return working;
         }
         const auto step = ring_.thermalStepByStation.find(carrier.stationId);
@@ -465,8 +531,8 @@ private:
         working.position.requiredWorkKnown = requirement != nullptr && requirement->targetKnown;
         if (working.position.requiredWorkKnown) {
             working.position.requiredWorkMinutes =
-                gRouteStepMinutes(requirement->targetMinutes, gFirstRouteRule(*topology_, working.phase)->steps)
-                    .at(static_cast<std::size_t>(working.thermalStep));
+                gRouteStepMinute(requirement->targetMinutes, gFirstRouteRule(*topology_, working.phase)->steps,
+                                 static_cast<std::size_t>(working.thermalStep));
         } else {
             oStopAtUnknownTarget(shot, working.phase);
         }
@@ -534,7 +600,6 @@ private:
                 oRunItem(laneIndex, carrier, working.position, dwellStart, worked, length, dwellId);
                 ++run;
             }
-            const std::vector<TzServiceItem>& served = visit.served;
             if (carrier.stationId == ring_.loadStationId && visit.nextItem == visit.work.items.size() &&
                 working.position.requiredWorkKnown && !stopping_)
                 oCloseVisit(laneIndex, carrier, dwellStart, dwellStart + worked);
@@ -544,12 +609,13 @@ private:
                 else
                     slackPhase = carrier.activeShot == visit.unloadedShot && visit.qOpen ? TzCyclePhase::Demolding
                                                                                            : TzCyclePhase::Unmounting;
-                for (auto item = served.rbegin(); item != served.rend(); ++item) {
+                for (std::size_t i = visit.nextItem; i-- > 0;) {
+                    const TzServiceItem& item = visit.work.items[i];
                     const bool qHere = TzServiceStations{ring_.unloadStationId, ring_.loadStationId}.gStation(
-                                           item->phase) == carrier.stationId;
-                    const bool qPhaseFits = carrier.stationId == ring_.loadStationId || item->phase == slackPhase;
+                                           item.phase) == carrier.stationId;
+                    const bool qPhaseFits = carrier.stationId == ring_.loadStationId || item.phase == slackPhase;
                     if (qHere && qPhaseFits) {
-                        slackBasis = item->window.basis;
+                        slackBasis = item.window.basis;
                         break;
                     }
                 }
@@ -558,15 +624,13 @@ private:
             TzProjectedArmShot& shot = timeline_.projectedShots.at(static_cast<std::size_t>(carrier.activeShot));
             worked = std::min(working.position.requiredWorkMinutes, length);
             if (worked >= 1) {
-                TzTimelineInterval interval;
-                interval.kind = TzTimelineIntervalKind::Work;
+                TzTimelineInterval& interval = gNewInterval(laneIndex, TzTimelineIntervalKind::Work);
                 interval.beginOffset = dwellStart;
                 interval.endOffset = dwellStart + worked;
                 interval.stationId = carrier.stationId;
                 interval.shotId = shot.shotId;
                 interval.phase = working.phase;
                 interval.basis = working.basis;
-                oAppendLaneInterval(timeline_.lanes, key_, laneIndex, std::move(interval));
             }
             for (TzPhaseExposure& exposure : shot.exposures) {
                 if (exposure.phase != working.phase) continue;
@@ -583,15 +647,13 @@ private:
             slackBasis = working.basis;
         }
         if (worked < length) {
-            TzTimelineInterval interval;
-            interval.kind = TzTimelineIntervalKind::Slack;
+            TzTimelineInterval& interval = gNewInterval(laneIndex, TzTimelineIntervalKind::Slack);
             interval.beginOffset = dwellStart + worked;
             interval.endOffset = dwellEnd;
             interval.stationId = carrier.stationId;
             interval.shotId = gShotId(carrier.activeShot);
             interval.phase = slackPhase;
             interval.basis = slackBasis;
-            oAppendLaneInterval(timeline_.lanes, key_, laneIndex, std::move(interval));
         }
         working.position.activeShotIdAtEnd = gShotId(carrier.activeShot);
         working.position.actualResidenceMinutes = length;
@@ -603,14 +665,11 @@ private:
 
     std::int64_t oMove(std::int64_t dwellEnd) {
         const std::int64_t moveEnd = dwellEnd + ring_.indexMinutes;
-        const std::wstring moveId = key_ + L"|move|" + gDecimalText(static_cast<std::int64_t>(timeline_.moves.size()) + 1);
-        timeline_.moves.push_back(
-            {moveId, ring_.moveId, dwellEnd, moveEnd, ring_.movementResourceIds, ring_.indexBasis});
+        std::wstring moveId = gNumberedId(L"|move|", timeline_.moves.size() + 1);
         for (std::size_t i = 0; i < carriers_.size(); ++i) {
             TzCarrierState& carrier = carriers_[i];
             const TzTransition& transition = ring_.transitionByFromStation.at(carrier.stationId);
-            TzTimelineInterval interval;
-            interval.kind = TzTimelineIntervalKind::Move;
+            TzTimelineInterval& interval = gNewInterval(i, TzTimelineIntervalKind::Move);
             interval.beginOffset = dwellEnd;
             interval.endOffset = moveEnd;
             interval.transitionId = transition.transitionId;
@@ -618,21 +677,22 @@ private:
             interval.movementResourceIds = ring_.movementResourceIds;
             interval.shotId = gShotId(carrier.activeShot);
             interval.basis = ring_.indexBasis;
-            oAppendLaneInterval(timeline_.lanes, key_, i, std::move(interval));
             if (carrier.emptyPassSpan >= 0)
                 timeline_.lanes[i].cycleSpans.at(static_cast<std::size_t>(carrier.emptyPassSpan))
                     .dwellMoveRefs.push_back(moveId);
             carrier.stationId = transition.toStationId;
         }
+        timeline_.moves.push_back(
+            {std::move(moveId), ring_.moveId, dwellEnd, moveEnd, ring_.movementResourceIds, ring_.indexBasis});
         return moveEnd;
     }
 
     // ---- service visits ----------------------------------------------------------------
 
-    std::vector<TzServiceCopy> gServiceCopies(const std::vector<TzMoldCopy>& copies) const {
-        std::vector<TzServiceCopy> serviceCopies;
+    std::vector<const TzServiceCopy*> gServiceCopies(const std::vector<TzMoldCopy>& copies) const {
+        std::vector<const TzServiceCopy*> serviceCopies;
         serviceCopies.reserve(copies.size());
-        for (const TzMoldCopy& copy : copies) serviceCopies.push_back(serviceCopies_.at(copy.instanceId));
+        for (const TzMoldCopy& copy : copies) serviceCopies.push_back(&serviceCopies_.at(copy.instanceId));
         return serviceCopies;
     }
 
@@ -679,13 +739,13 @@ private:
             visit.terminal = gTerminalShot(carrier);
         const TzAllocatedShot& prepared = visit.gPrepared();
 
-        const TzServiceMountedState mounted{carrier.mountedKnown, gServiceCopies(carrier.mountedCopies)};
-        const TzServiceShot previous{mounted.copies};
-        std::optional<TzServiceShot> nextShot;
-        if (visit.nextShot >= 0 && prepared.status == TzTimelineStatus::Complete)
-            nextShot = TzServiceShot{gServiceCopies(prepared.mountedAfter)};
-        visit.work = gServiceWork(mounted, carrier.activeShot >= 0 ? &previous : nullptr, prepared,
-                                  nextShot ? &*nextShot : nullptr);
+        // The shot that leaves is demolded with the whole mounted set.
+        const std::vector<const TzServiceCopy*> mounted = gServiceCopies(carrier.mountedCopies);
+        const bool qNextShot = visit.nextShot >= 0 && prepared.status == TzTimelineStatus::Complete;
+        const std::vector<const TzServiceCopy*> nextCopies =
+            qNextShot ? gServiceCopies(prepared.mountedAfter) : std::vector<const TzServiceCopy*>();
+        visit.work = gServiceWork(carrier.mountedKnown, mounted, carrier.activeShot >= 0 ? &mounted : nullptr, prepared,
+                                  qNextShot ? &nextCopies : nullptr);
         oAdmitTransfers(carrier, dwellStart);
     }
 
@@ -853,8 +913,7 @@ private:
                   std::int64_t& elapsed, std::int64_t length, const std::wstring& dwellId) {
         TzServiceVisit& visit = carrier.visit;
         const std::size_t ordinal = visit.nextItem + 1;
-        visit.served.push_back(visit.work.items[visit.nextItem++]);
-        const TzServiceItem& item = visit.served.back();
+        const TzServiceItem& item = visit.work.items[visit.nextItem++];
         const std::int64_t now = dwellStart + elapsed;
         const bool qTerminal = visit.nextShot < 0;
         const int shotIndex = item.phase == TzCyclePhase::Demolding || qTerminal ? visit.unloadedShot : visit.nextShot;
@@ -896,16 +955,14 @@ private:
                 oEraseCopy(carrier.mountedCopies, copy);
         }
         if (item.minutes >= 1) {
-            TzTimelineInterval interval;
-            interval.kind = TzTimelineIntervalKind::Work;
+            TzTimelineInterval& interval = gNewInterval(laneIndex, TzTimelineIntervalKind::Work);
             interval.beginOffset = now;
             interval.endOffset = now + item.minutes;
             interval.stationId = carrier.stationId;
-            interval.shotId = shot != nullptr ? shot->shotId : std::wstring();
+            if (shot != nullptr) interval.shotId = shot->shotId;
             interval.phase = item.phase;
             interval.basis = item.window.basis;
             interval.copy = copy;
-            oAppendLaneInterval(timeline_.lanes, key_, laneIndex, std::move(interval));
         }
         elapsed += item.minutes;
         if (shot == nullptr) return;
@@ -932,11 +989,11 @@ private:
         }
         carrier.activeShot = visit.nextShot;
         if (carrier.activeShot >= 0 && config_.nominalCycleMinutes >= 1) oCheckNominalCycle(visit);
-        carrier.visit.qOpen = false;
-        carrier.visit.work = {};
-        carrier.visit.admitted.clear();
-        carrier.visit.blocking.reset();
-        carrier.visit.stopCode.clear();
+        visit.qOpen = false;
+        visit.work.diagnostics.clear();
+        visit.admitted.clear();
+        visit.blocking.reset();
+        visit.stopCode.clear();
     }
 
     void oCheckNominalCycle(const TzServiceVisit& visit) {
@@ -1018,7 +1075,10 @@ private:
     TzSynchronizedRing ring_;
     std::int32_t cycleCount_ = 0;
     std::vector<TzCarrierState> carriers_;
-    std::map<std::vector<std::wstring>, TzLoadPhaseRequirements> requirementCache_;
+    std::vector<std::wstring> laneIdHeads_;  // one per lane: key_ "|" carrier "|"
+    std::vector<TzWorkingPosition> working_;  // one per carrier in the dwell being built
+    std::map<std::wstring, TzResolvedLoad> requirementCache_;  // by oWriteMoldSetKey
+    std::wstring moldSetKey_;  // the key of the load being looked up
     std::map<std::wstring, TzServiceCopy> serviceCopies_;
     std::int64_t origin0_ = 0;
     std::int64_t endOffset_ = 0;

@@ -5,6 +5,7 @@
 // canonical order of a list of them. The phase, basis, window and standing records themselves
 // are the problem's (the reader fills them); calendar instants are in calendar.h.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,12 @@ TzTimelineStatus gReduceTimelineStatus(TzTimelineStatus a, TzTimelineStatus b);
 // Key form ("preCooling") for references and keys is gCyclePhaseName of the problem; this is the
 // prose form used inside sentences ("pre-cooling"), "unknown" outside 1 to 7.
 std::wstring_view gCyclePhaseProse(TzCyclePhase phase);
+
+// gCyclePhaseName of the phase, made once: references name a phase for every shot and item.
+const std::wstring& gCyclePhaseKey(TzCyclePhase phase);
+
+// The parts joined by "|", built in one allocation.
+std::wstring gJoinedReference(std::initializer_list<std::wstring_view> parts);
 
 // measured 5, standard 4, estimated 3, default 2, derivedFromCount 1, anything else 0.
 std::int32_t gTimingBasisRank(TzTimingBasis basis);
