@@ -30,21 +30,12 @@ using TzMoldGroups = std::map<std::wstring, TzMoldGroup>;
 constexpr std::size_t kPrunedChoiceCount = 64;
 
 // The first `count` choices best first, in their order of arrival among equals; the rest go.
-// The order is found on places rather than by moving the heavy records about.
-void oOrderChoices(std::vector<TzCandidateChoice>& choices, std::size_t count) {
-    std::vector<std::size_t> order(choices.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&choices](std::size_t a, std::size_t b) {
-        return qCandidateChoiceBetter(choices[a], choices[b]);
-    });
-    if (order.size() > count) order.resize(count);
-    std::vector<TzCandidateChoice> ordered;
-    ordered.reserve(order.size());
-    for (const std::size_t i : order) ordered.push_back(std::move(choices[i]));
-    choices = std::move(ordered);
+void oOrderChoices(std::vector<TzPendingChoice>& choices, std::size_t count) {
+    std::stable_sort(choices.begin(), choices.end(), qPendingChoiceBetter);
+    if (choices.size() > count) choices.resize(count);
 }
 
-void oKeepBestChoices(std::vector<TzCandidateChoice>& choices) { oOrderChoices(choices, kArmChoiceLimit); }
+void oKeepBestChoices(std::vector<TzPendingChoice>& choices) { oOrderChoices(choices, kArmChoiceLimit); }
 
 // Everything one call hands to its proposals.
 struct TzChoiceCall {
@@ -61,6 +52,7 @@ struct TzChoiceCall {
     std::wstring groupReason;
     TzProposalMemo memo;
     TzPhysicalGroups keptGroups;
+    // Stays empty: kept choices wait in the memo.
     std::vector<TzCandidateChoice> choices;
     // The group of each open job's mold, by job index; null for a job without remaining demand.
     std::vector<const TzMoldGroup*> groupByJob;
@@ -73,8 +65,8 @@ struct TzChoiceCall {
                                previousLoadKey, layoutCache, rejectedCandidates, keptGroups, choices, &memo);
         // Once the list of refusals is full, a choice ranked below the limit can never be kept
         // nor remembered (later choices only push it further down), so it goes at once.
-        if (choices.size() >= kPrunedChoiceCount && rejectedCandidates.size() >= kRejectedCandidateLimit)
-            oKeepBestChoices(choices);
+        if (memo.pendingChoices.size() >= kPrunedChoiceCount && rejectedCandidates.size() >= kRejectedCandidateLimit)
+            oKeepBestChoices(memo.pendingChoices);
     }
     void oRefuse(const std::vector<TzCandidateMoldUse>& uses, const std::wstring& reasonCode,
                  const TzSharingExplanation* sharing = nullptr) {
@@ -289,7 +281,7 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
                       gArmPreviousLoadKey(beamState, arm.armId, cycleIndex),
                       gPairReasonCode(problem),
                       gMoldGroupReasonCode(problem),
-                      {TzAllocationMemo{gAllocationIndexes(problem, beamState.jobStates), {}, {}, {}, {}}, {}, {}, {}},
+                      {TzAllocationMemo{gAllocationIndexes(problem, beamState.jobStates), {}, {}, {}, {}}, {}, {}, {}, {}, {}},
                       {},
                       {},
                       {}};
@@ -336,13 +328,20 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
         oProposePairs(call, i, partners);
     }
 
-    std::vector<TzCandidateChoice> choices = std::move(call.choices);
-    oOrderChoices(choices, choices.size());
-    while (choices.size() > kArmChoiceLimit) {
-        TzArmLoadCandidate dropped = std::move(choices.back().candidate);
-        choices.pop_back();
+    // The choices past the limit are remembered from the last one up, while the list has room.
+    std::vector<TzPendingChoice>& pending = call.memo.pendingChoices;
+    oOrderChoices(pending, pending.size());
+    for (std::size_t i = pending.size(); i > kArmChoiceLimit; --i) {
+        if (rejectedCandidates.size() >= kRejectedCandidateLimit) break;
+        TzArmLoadCandidate dropped =
+            gCompletedChoice(config, arm, problem, beamState, cycleIndex, pending[i - 1], call.memo).candidate;
         dropped.reasonCode = L"arm_candidate_limit";
         oRememberRejectedCandidate(rejectedCandidates, std::move(dropped));
     }
+    std::vector<TzCandidateChoice> choices;
+    const std::size_t kept = std::min(pending.size(), kArmChoiceLimit);
+    choices.reserve(kept);
+    for (std::size_t i = 0; i < kept; ++i)
+        choices.push_back(gCompletedChoice(config, arm, problem, beamState, cycleIndex, pending[i], call.memo));
     return choices;
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 
 #include "foundation/decimal_text.h"
 
@@ -228,12 +229,32 @@ void oRememberLayoutRefusal(TzProposal& proposal, const TzProblem& problem, cons
     oRememberProposal(proposal, problem, beamState, rejectedCandidates);
 }
 
-// A load already kept for the arm is dropped before its rank is worked out.
+// A load already kept for the arm is dropped before its rank is worked out. With a memo the
+// choice is held pending, its rank found from its job gains alone.
 void oKeepChoice(TzProposal&& proposal, const TzProblem& problem, const TzBeamState& beamState,
                  const std::vector<TzCandidateMoldUse>& moldUses, const std::wstring& previousLoadKey,
                  TzPhysicalGroups& keptGroups, std::vector<TzCandidateChoice>& choices) {
     TzPhysicalGroup group = gPhysicalGroup(proposal.choice.candidate.moldQtys);
     if (keptGroups.find(group) != keptGroups.end()) return;
+    TzProposalMemo* memo = proposal.memo;
+    if (memo != nullptr) {
+        const TzArmLoadCandidate& candidate = proposal.choice.candidate;
+        const TzCandidatePlace place{proposal.config->date, candidate.machineId, proposal.arm->armId,
+                                     candidate.cycleIndex};
+        const TzJob* first = gCandidateJobGains(problem, beamState, candidate, place, memo->allocation, memo->gains);
+        TzPendingChoice pending;
+        pending.moldUses = moldUses;
+        pending.reasonCode = candidate.reasonCode;
+        pending.serial = proposal.serial;
+        pending.rankValue = gCandidateRankValue(beamState.jobStates, moldUses, memo->gains, candidate, previousLoadKey);
+        pending.jobId = first == nullptr ? nullptr : &first->jobId;
+        pending.moldId = &gUseJob(beamState.jobStates, moldUses.front()).job->moldId;
+        pending.evidence = &proposal.gEvidence(problem);
+        pending.layout = proposal.layout;
+        keptGroups.insert(std::move(group));
+        memo->pendingChoices.push_back(std::move(pending));
+        return;
+    }
     proposal.oComplete(problem, beamState);
     TzCandidateChoice& choice = proposal.choice;
     choice.rankValue =
@@ -452,4 +473,25 @@ void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm
         return;
     }
     oKeepChoice(std::move(partial), problem, beamState, partialUses, previousLoadKey, keptGroups, choices);
+}
+
+bool qPendingChoiceBetter(const TzPendingChoice& a, const TzPendingChoice& b) {
+    if (a.rankValue != b.rankValue) return a.rankValue > b.rankValue;
+    const std::wstring_view jobA = a.jobId == nullptr ? std::wstring_view() : std::wstring_view(*a.jobId);
+    const std::wstring_view jobB = b.jobId == nullptr ? std::wstring_view() : std::wstring_view(*b.jobId);
+    if (jobA != jobB) return jobA < jobB;
+    return *a.moldId < *b.moldId;
+}
+
+TzCandidateChoice gCompletedChoice(const TzMachineDayConfig& config, const TzMachineArm& arm, const TzProblem& problem,
+                                   const TzBeamState& beamState, std::int32_t cycleIndex,
+                                   const TzPendingChoice& pending, TzProposalMemo& memo) {
+    std::int32_t serial = pending.serial;
+    TzProposal proposal =
+        gProposal(config, arm, problem, beamState, pending.moldUses, cycleIndex, serial, pending.reasonCode, &memo);
+    proposal.memoEvidence = pending.evidence;
+    proposal.layout = pending.layout;
+    proposal.oComplete(problem, beamState);
+    proposal.choice.rankValue = pending.rankValue;
+    return std::move(proposal.choice);
 }

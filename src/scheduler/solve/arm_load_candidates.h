@@ -38,6 +38,21 @@ struct TzCandidateEvidence {
     TzFitFidelity fitFidelity = TzFitFidelity::Conservative;
 };
 
+// A kept choice held by what makes it again: its proposal's uses, reason and serial, its rank, the
+// texts it is ordered by, and where its evidence and layout answer are (in the memo and in the
+// beam call's cache). It becomes a whole choice only when it is returned or remembered, since an
+// arm keeps six of the many it ranks.
+struct TzPendingChoice {
+    std::vector<TzCandidateMoldUse> moldUses;
+    std::wstring reasonCode;
+    std::int32_t serial = 0;
+    std::int32_t rankValue = 0;
+    const std::wstring* jobId = nullptr;  // the first gaining job's id; null when no job gains
+    const std::wstring* moldId = nullptr;  // the first mold's id
+    const TzCandidateEvidence* evidence = nullptr;
+    const TqLayoutResult* layout = nullptr;  // null on an arm without layout geometry
+};
+
 // What the proposals of one beam state for one arm, machine, date and cycle share, kept as it is
 // first worked out: the allocation memo, the evidence of each list of mold ids (copy counts do
 // not change it), and the parts of the layout questions' keys (the prefix empty until asked).
@@ -47,6 +62,9 @@ struct TzProposalMemo {
     std::map<std::vector<std::wstring>, TzCandidateEvidence> evidenceByMolds;
     std::wstring layoutKeyPrefix;
     std::unordered_map<const TqMold*, std::wstring> layoutMoldTexts;
+    // The choices kept so far, in their order of arrival, and the gains of the last one ranked.
+    std::vector<TzPendingChoice> pendingChoices;
+    std::vector<TzCandidateServiceChange> gains;
 };
 
 // The id is date "|" machine "|C" cycle "|" arm "|" counter; the counter then rises by one.
@@ -85,8 +103,8 @@ std::int32_t gCandidateRankValue(const std::vector<TzJobState>& jobStates,
 bool qCandidateChoiceBetter(const TzCandidateChoice& a, const TzCandidateChoice& b);
 TzPhysicalGroup gPhysicalGroup(const std::vector<TzMoldQty>& moldQtys);
 
-// Builds, checks and ranks one proposal and appends it to `choices` when its physical group is
-// new among `keptGroups`. A proposal whose products may not take the starts vanishes; a refused
+// Builds, checks and ranks one proposal and appends it to `choices` (with a memo: to the memo's
+// pending choices) when its physical group is new among `keptGroups`. A proposal whose products may not take the starts vanishes; a refused
 // one is remembered; a single-mold load that placed fewer copies than asked is retried once with
 // the copies that were placed, when that count is not one the enumeration tries anyway. With a
 // memo (its indexes made by gAllocationIndexes for the beam state) the products and job gains are
@@ -98,3 +116,11 @@ void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm
                             const std::wstring& previousLoadKey, TzLayoutCache& layoutCache,
                             std::vector<TzArmLoadCandidate>& rejectedCandidates, TzPhysicalGroups& keptGroups,
                             std::vector<TzCandidateChoice>& choices, TzProposalMemo* memo = nullptr);
+
+// The order of qCandidateChoiceBetter on pending choices.
+bool qPendingChoiceBetter(const TzPendingChoice& a, const TzPendingChoice& b);
+// The whole choice that the pending one stands for, as it would have been kept; `memo` is the one
+// it was kept with.
+TzCandidateChoice gCompletedChoice(const TzMachineDayConfig& config, const TzMachineArm& arm, const TzProblem& problem,
+                                   const TzBeamState& beamState, std::int32_t cycleIndex,
+                                   const TzPendingChoice& pending, TzProposalMemo& memo);

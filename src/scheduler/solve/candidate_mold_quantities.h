@@ -87,3 +87,18 @@ void oSetCandidateProducts(const TzProblem& problem, const TzBeamState& beamStat
                            TzAllocationMemo& memo);
 void oFinishCandidateAllocation(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
                                 TzAllocationMemo& memo);
+
+// Where a candidate's starts are booked: its date, machine, arm and cycle.
+struct TzCandidatePlace {
+    const std::wstring& date;
+    const std::wstring& machineId;
+    const std::wstring& armId;
+    std::int32_t cycleIndex = 0;
+};
+// The job gains that oFinishCandidateAllocation lists for a candidate whose products are set by
+// oSetCandidateProducts, without the choice's quantities or job texts, for a caller that ranks
+// many candidates and keeps few; the first gaining job (whose ids the finished candidate names),
+// null without a gain.
+const TzJob* gCandidateJobGains(const TzProblem& problem, const TzBeamState& beamState,
+                                const TzArmLoadCandidate& candidate, const TzCandidatePlace& place,
+                                TzAllocationMemo& memo, std::vector<TzCandidateServiceChange>& gains);
