@@ -243,6 +243,20 @@ void oProposePairs(TzChoiceCall& call, std::int32_t i,
     }
 }
 
+// Starts the context afresh unless it was made for this problem, configuration and list of jobs.
+void oPrepareArmChoiceContext(TzArmChoiceContext& context, const TzProblem& problem, const TzMachineDayConfig& config,
+                              const std::vector<TzJobState>& jobStates) {
+    bool qSame = context.problem == &problem && context.config == &config && context.jobs.size() == jobStates.size();
+    for (std::size_t i = 0; qSame && i < jobStates.size(); ++i) qSame = context.jobs[i] == jobStates[i].job;
+    if (qSame) return;
+    context = TzArmChoiceContext{};
+    context.problem = &problem;
+    context.config = &config;
+    context.jobs.reserve(jobStates.size());
+    for (const TzJobState& state : jobStates) context.jobs.push_back(state.job);
+    context.indexes = gAllocationIndexes(problem, jobStates);
+}
+
 }  // namespace
 
 std::wstring gPairReasonCode(const TzProblem& problem) {
@@ -269,7 +283,11 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
                                                     const TzCycleLoadsByArm& cycleLoadsByArm,
                                                     const TzUsedQtyByMold& usedQtyByMold, std::int32_t cycleIndex,
                                                     std::int32_t& counter, TzLayoutCache& layoutCache,
-                                                    std::vector<TzArmLoadCandidate>& rejectedCandidates) {
+                                                    std::vector<TzArmLoadCandidate>& rejectedCandidates,
+                                                    TzArmChoiceContext* context) {
+    TzArmChoiceContext ownContext;
+    TzArmChoiceContext& shared = context != nullptr ? *context : ownContext;
+    oPrepareArmChoiceContext(shared, problem, config, beamState.jobStates);
     TzChoiceCall call{config,
                       arm,
                       problem,
@@ -281,7 +299,7 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
                       gArmPreviousLoadKey(beamState, arm.armId, cycleIndex),
                       gPairReasonCode(problem),
                       gMoldGroupReasonCode(problem),
-                      {TzAllocationMemo{gAllocationIndexes(problem, beamState.jobStates), {}, {}, {}, {}}, {}, {}, {}, {}, {}},
+                      {TzAllocationMemo{&shared.indexes, {}, {}, {}, {}}, &shared.proposals, {}, {}},
                       {},
                       {},
                       {}};

@@ -90,9 +90,10 @@ const TzCandidateEvidence& gMemoEvidence(TzProposalMemo& memo, const TzProblem& 
     std::vector<std::wstring> moldIds;
     moldIds.reserve(moldQtys.size());
     for (const TzMoldQty& entry : moldQtys) moldIds.push_back(entry.moldId);
-    auto found = memo.evidenceByMolds.find(moldIds);
-    if (found == memo.evidenceByMolds.end())
-        found = memo.evidenceByMolds.emplace(std::move(moldIds), gCandidateEvidence(problem, machineId, moldQtys, date))
+    auto& evidenceByMolds = memo.search->evidenceByMolds;
+    auto found = evidenceByMolds.find(moldIds);
+    if (found == evidenceByMolds.end())
+        found = evidenceByMolds.emplace(std::move(moldIds), gCandidateEvidence(problem, machineId, moldQtys, date))
                     .first;
     return found->second;
 }
@@ -273,14 +274,15 @@ std::wstring gLayoutQuestionKey(const TzProblem& problem, const TqArmSpec& armSp
         for (const TqMold* mold : molds) copies.push_back(*mold);
         return gSchedulerLayoutCacheKey(problem, armSpec, copies, counts);
     }
-    if (memo->layoutKeyPrefix.empty()) memo->layoutKeyPrefix = gSchedulerLayoutCacheKeyPrefix(problem, armSpec);
+    auto [prefix, newArm] = memo->search->layoutKeyPrefixes.try_emplace(&armSpec);
+    if (newArm) prefix->second = gSchedulerLayoutCacheKeyPrefix(problem, armSpec);
     std::wstring key;
-    key.reserve(memo->layoutKeyPrefix.size() + 160 * molds.size() + 8);
-    key = memo->layoutKeyPrefix;
+    key.reserve(prefix->second.size() + 160 * molds.size() + 8);
+    key = prefix->second;
     oAppendSchedulerLayoutCacheKeyCount(key, static_cast<std::int64_t>(molds.size()));
     for (std::size_t i = 0; i < molds.size(); ++i) {
         oAppendSchedulerLayoutCacheKeyCount(key, counts.at(i));
-        auto [text, made] = memo->layoutMoldTexts.try_emplace(molds[i]);
+        auto [text, made] = memo->search->layoutMoldTexts.try_emplace(molds[i]);
         if (made) text->second = gSchedulerLayoutCacheKeyMoldText(*molds[i]);
         key += text->second;
     }

@@ -53,16 +53,23 @@ struct TzPendingChoice {
     const TqLayoutResult* layout = nullptr;  // null on an arm without layout geometry
 };
 
-// What the proposals of one beam state for one arm, machine, date and cycle share, kept as it is
-// first worked out: the allocation memo, the evidence of each list of mold ids (copy counts do
-// not change it), and the parts of the layout questions' keys (the prefix empty until asked).
-// Mold records are known by their place in the problem, which outlives the memo.
+// What the proposals of every state, arm and cycle of one machine-day search share, as it is
+// first worked out: the evidence of each list of mold ids (copy counts do not change it; the
+// machine and date are the search's), and the parts of the layout questions' keys (each arm's
+// prefix and each mold's text). Arm and mold records are known by their place in the problem,
+// which outlives the memo.
+struct TzSearchProposalMemo {
+    std::map<std::vector<std::wstring>, TzCandidateEvidence> evidenceByMolds;
+    std::unordered_map<const TqArmSpec*, std::wstring> layoutKeyPrefixes;
+    std::unordered_map<const TqMold*, std::wstring> layoutMoldTexts;
+};
+
+// What the proposals of one beam state for one arm, machine, date and cycle share: the allocation
+// memo, the search's memo, and the choices kept so far, in their order of arrival, with the gains
+// of the last one ranked.
 struct TzProposalMemo {
     TzAllocationMemo allocation;
-    std::map<std::vector<std::wstring>, TzCandidateEvidence> evidenceByMolds;
-    std::wstring layoutKeyPrefix;
-    std::unordered_map<const TqMold*, std::wstring> layoutMoldTexts;
-    // The choices kept so far, in their order of arrival, and the gains of the last one ranked.
+    TzSearchProposalMemo* search = nullptr;
     std::vector<TzPendingChoice> pendingChoices;
     std::vector<TzCandidateServiceChange> gains;
 };

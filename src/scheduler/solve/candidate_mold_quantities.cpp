@@ -238,7 +238,7 @@ void oSetCandidateProducts(const TzProblem& problem, const TzBeamState& beamStat
                 demand = memo.cycleDemandByMold
                              .emplace(moldQty.moldId,
                                       gMoldCycleDemand(problem, beamState.productQuantities, candidate.machineId,
-                                                       moldQty.moldId, memo.indexes.productsByMold))
+                                                       moldQty.moldId, memo.indexes->productsByMold))
                              .first;
             std::vector<TzProductStarts> products;
             oAppendMoldCycleProducts(products, demand->second, moldQty.qty);
@@ -297,8 +297,8 @@ void oForEachMemoJobGain(const TzBeamState& beamState, std::vector<TzTouchedJob>
 
 void oAddTouchedJobs(std::vector<TzTouchedJob>& touched, const TzAllocationMemo& memo, const std::wstring& productId,
                      const TzProductQuantity* before, const TzProductQuantity* after) {
-    const auto jobs = memo.indexes.jobsByProduct.find(productId);
-    if (jobs == memo.indexes.jobsByProduct.end()) return;
+    const auto jobs = memo.indexes->jobsByProduct.find(productId);
+    if (jobs == memo.indexes->jobsByProduct.end()) return;
     for (const std::int32_t i : jobs->second) touched.push_back({i, before, after});
 }
 

@@ -63,14 +63,15 @@ TzAllocationIndexes gAllocationIndexes(const TzProblem& problem, const std::vect
 void oAllocateCandidateProducts(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
                                 const TzAllocationIndexes& indexes);
 
-// The indexes together with what the allocations of one beam state's candidates for one arm,
-// machine, date and cycle have in common, kept as they are first worked out: the products one
-// copy count of a mold makes (each mold entry of a load is shared out on its own against the
-// state's quantities, from the mold's open demand ordered once), and the quantity a product stands at after given starts of a mold (its
-// planned start differs between such candidates only in its count). The quantities are shared,
-// read-only, by every choice that makes the same starts.
+// The indexes (made for the beam state's job states, kept by the caller) together with what the
+// allocations of one beam state's candidates for one arm, machine, date and cycle have in common,
+// kept as they are first worked out: the products one copy count of a mold makes (each mold entry
+// of a load is shared out on its own against the state's quantities, from the mold's open demand
+// ordered once), and the quantity a product stands at after given starts of a mold (its planned
+// start differs between such candidates only in its count). The quantities are shared, read-only,
+// by every choice that makes the same starts.
 struct TzAllocationMemo {
-    TzAllocationIndexes indexes;
+    const TzAllocationIndexes* indexes = nullptr;
     std::map<std::wstring, TzMoldCycleDemand> cycleDemandByMold;
     std::map<std::pair<std::wstring, std::int32_t>, std::vector<TzProductStarts>> productsByMoldQty;
     std::map<std::tuple<const TzProductQuantity*, std::wstring, std::int64_t>, std::shared_ptr<const TzProductQuantity>>
