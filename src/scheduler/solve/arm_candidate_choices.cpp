@@ -288,6 +288,7 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
     TzArmChoiceContext ownContext;
     TzArmChoiceContext& shared = context != nullptr ? *context : ownContext;
     oPrepareArmChoiceContext(shared, problem, config, beamState.jobStates);
+    oUseQuantitiesAfterStartsAt(shared.afterStarts, config.date, config.machineId, arm.armId, cycleIndex);
     TzChoiceCall call{config,
                       arm,
                       problem,
@@ -299,7 +300,7 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
                       gArmPreviousLoadKey(beamState, arm.armId, cycleIndex),
                       gPairReasonCode(problem),
                       gMoldGroupReasonCode(problem),
-                      {TzAllocationMemo{&shared.indexes, {}, {}, {}, {}}, &shared.proposals, {}, {}},
+                      {TzAllocationMemo{&shared.indexes, {}, {}, &shared.afterStarts, {}}, &shared.proposals, {}, {}},
                       {},
                       {},
                       {}};

@@ -318,18 +318,21 @@ void oAddMemoJobGains(const TzBeamState& beamState, TzCandidateChoice& choice, T
 const std::shared_ptr<const TzProductQuantity>& gMemoQuantityAfterStarts(
     const TzProblem& problem, const std::shared_ptr<const TzProductQuantity>& before, const TzProductStarts& starts,
     const TzCandidatePlace& place, TzAllocationMemo& memo) {
-    auto [entry, made] = memo.quantityAfterStarts.try_emplace({before.get(), starts.moldId, starts.startsQty});
+    std::map<std::tuple<const TzProductQuantity*, std::wstring, std::int64_t>, TzQuantitiesAfterStarts::TzAfter>&
+        byStarts = memo.afterStarts->byStarts;
+    auto [entry, made] = byStarts.try_emplace({before.get(), starts.moldId, starts.startsQty});
     if (made) {
         try {
             TzProductQuantityMap one{{starts.productId, before}};
             oAddProductStarts(problem, one, place.date, place.machineId, place.armId, place.cycleIndex, {starts});
-            entry->second = std::move(one.begin()->second);
+            entry->second.before = before;
+            entry->second.after = std::move(one.begin()->second);
         } catch (...) {
-            memo.quantityAfterStarts.erase(entry);
+            byStarts.erase(entry);
             throw;
         }
     }
-    return entry->second;
+    return entry->second.after;
 }
 
 bool qEachProductOnce(const std::vector<TzProductStarts>& products) {
@@ -340,6 +343,18 @@ bool qEachProductOnce(const std::vector<TzProductStarts>& products) {
 }
 
 }  // namespace
+
+void oUseQuantitiesAfterStartsAt(TzQuantitiesAfterStarts& quantities, const std::wstring& date,
+                                 const std::wstring& machineId, const std::wstring& armId, std::int32_t cycleIndex) {
+    if (quantities.cycleIndex == cycleIndex && quantities.armId == armId && quantities.machineId == machineId &&
+        quantities.date == date)
+        return;
+    quantities.byStarts.clear();
+    quantities.date = date;
+    quantities.machineId = machineId;
+    quantities.armId = armId;
+    quantities.cycleIndex = cycleIndex;
+}
 
 void oFinishCandidateAllocation(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
                                 TzAllocationMemo& memo) {

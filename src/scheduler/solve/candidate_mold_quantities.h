@@ -63,19 +63,37 @@ TzAllocationIndexes gAllocationIndexes(const TzProblem& problem, const std::vect
 void oAllocateCandidateProducts(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
                                 const TzAllocationIndexes& indexes);
 
-// The indexes (made for the beam state's job states, kept by the caller) together with what the
-// allocations of one beam state's candidates for one arm, machine, date and cycle have in common,
-// kept as they are first worked out: the products one copy count of a mold makes (each mold entry
-// of a load is shared out on its own against the state's quantities, from the mold's open demand
-// ordered once), and the quantity a product stands at after given starts of a mold (its planned
-// start differs between such candidates only in its count). The quantities are shared, read-only,
-// by every choice that makes the same starts.
+// The quantity a product stands at after given starts of a mold at one place (date, machine, arm
+// and cycle), by the product's quantity before, the mold id and the starts (its planned start
+// differs between the candidates of one place only in its count). Quantities are read-only
+// records, so the beam states that hold the same quantity before share the answer; each entry
+// keeps that quantity alive, so that its address names it while the entry lives.
+struct TzQuantitiesAfterStarts {
+    struct TzAfter {
+        std::shared_ptr<const TzProductQuantity> before;
+        std::shared_ptr<const TzProductQuantity> after;
+    };
+    std::wstring date;
+    std::wstring machineId;
+    std::wstring armId;
+    std::int32_t cycleIndex = 0;
+    std::map<std::tuple<const TzProductQuantity*, std::wstring, std::int64_t>, TzAfter> byStarts;
+};
+// Empties the quantities unless they are those of this place, which they then belong to.
+void oUseQuantitiesAfterStartsAt(TzQuantitiesAfterStarts& quantities, const std::wstring& date,
+                                 const std::wstring& machineId, const std::wstring& armId, std::int32_t cycleIndex);
+
+// The indexes (made for the beam state's job states) and the quantities after starts (of the
+// candidates' place), both kept by the caller, together with what the allocations of one beam
+// state's candidates for one arm, machine, date and cycle have in common, kept as they are first
+// worked out: the products one copy count of a mold makes (each mold entry of a load is shared
+// out on its own against the state's quantities, from the mold's open demand ordered once). The
+// quantities are shared, read-only, by every choice that makes the same starts.
 struct TzAllocationMemo {
     const TzAllocationIndexes* indexes = nullptr;
     std::map<std::wstring, TzMoldCycleDemand> cycleDemandByMold;
     std::map<std::pair<std::wstring, std::int32_t>, std::vector<TzProductStarts>> productsByMoldQty;
-    std::map<std::tuple<const TzProductQuantity*, std::wstring, std::int64_t>, std::shared_ptr<const TzProductQuantity>>
-        quantityAfterStarts;
+    TzQuantitiesAfterStarts* afterStarts = nullptr;
     // Where each job's account stands among its product's accounts, by job index; -2 until
     // looked for, -1 for none.
     std::vector<std::int64_t> accountPlaceByJob;
