@@ -19,7 +19,8 @@ struct TzMoldGroup {
     std::int32_t copyCap = 0;
     bool noRoom = false;
     std::vector<std::int32_t> quantities;
-    std::map<std::int32_t, std::int32_t> quantityOwner;
+    // The job each quantity was first wanted for; a group has a few quantities.
+    std::vector<std::pair<std::int32_t, std::int32_t>> quantityOwner;
     // Whether the mold may run on the machine, asked once per call.
     TzSharingDecision eligibility;
 };
@@ -54,7 +55,8 @@ struct TzChoiceCall {
     TzPhysicalGroups keptGroups;
     // Stays empty: kept choices wait in the memo.
     std::vector<TzCandidateChoice> choices;
-    // The group of each open job's mold, by job index; null for a job without remaining demand.
+    // The group of each open job's mold, by job index, made with the groups; null for a job
+    // without remaining demand.
     std::vector<const TzMoldGroup*> groupByJob;
 
     const TzJobState& gJob(std::int32_t index) const {
@@ -99,10 +101,21 @@ std::map<std::wstring, std::int64_t> gStartsRoomByMold(const TzBeamState& beamSt
     return room;
 }
 
+// Sets the owner of a quantity; an owner already set stays unless `qReplace`.
+void oSetQuantityOwner(TzMoldGroup& group, std::int32_t quantity, std::int32_t owner, bool qReplace) {
+    for (auto& [q, o] : group.quantityOwner) {
+        if (q != quantity) continue;
+        if (qReplace) o = owner;
+        return;
+    }
+    group.quantityOwner.emplace_back(quantity, owner);
+}
+
+// The quantities gCandidateMoldQtys gives a need above 0 ([need, 2, 1] without repeats).
 void oAddQuantities(TzMoldGroup& group, std::int32_t need, std::int32_t owner) {
-    for (const std::int32_t q : gCandidateMoldQtys(need)) {
+    for (const std::int32_t q : {need, need < 2 ? need : 2, 1}) {
         oAddUniqueMoldQty(group.quantities, q);
-        group.quantityOwner.emplace(q, owner);
+        oSetQuantityOwner(group, q, owner, false);
     }
 }
 
@@ -110,6 +123,7 @@ TzMoldGroups gMoldGroups(TzChoiceCall& call, const TzCycleLoadsByArm& cycleLoads
                          const TzUsedQtyByMold& usedQtyByMold) {
     const std::map<std::wstring, std::int64_t> roomByMold = gStartsRoomByMold(call.beamState);
     TzMoldGroups groups;
+    call.groupByJob.assign(call.beamState.jobStates.size(), nullptr);
     const auto jobCount = static_cast<std::int32_t>(call.beamState.jobStates.size());
     for (std::int32_t i = 0; i < jobCount; ++i) {
         const TzJobState& state = call.gJob(i);
@@ -117,6 +131,7 @@ TzMoldGroups gMoldGroups(TzChoiceCall& call, const TzCycleLoadsByArm& cycleLoads
         const std::wstring& moldId = state.job->moldId;
         auto [entry, made] = groups.try_emplace(moldId);
         TzMoldGroup& group = entry->second;
+        call.groupByJob[static_cast<std::size_t>(i)] = &group;
         if (made) {
             group.copyCap = gAvailableMoldCap(state, call.beamState, cycleLoadsByArm, call.arm.armId, call.cycleIndex,
                                               usedQtyByMold, call.problem.moldTransferLagSlots);
@@ -143,7 +158,7 @@ TzMoldGroups gMoldGroups(TzChoiceCall& call, const TzCycleLoadsByArm& cycleLoads
             gMaxUsableMoldQty(group.starts, gPartsPerCycle(call.gJob(group.firstJob)), group.copyCap);
         if (need > 0) {
             oAddUniqueMoldQty(group.quantities, need);
-            group.quantityOwner[need] = group.firstJob;
+            oSetQuantityOwner(group, need, group.firstJob, true);
         }
         std::sort(group.quantities.begin(), group.quantities.end(), std::greater<>());
     }
@@ -156,16 +171,11 @@ const TzMoldGroup& gGroupOf(const TzChoiceCall& call, std::int32_t jobIndex) {
     return *group;
 }
 
-std::vector<const TzMoldGroup*> gGroupByJob(const TzChoiceCall& call, const TzMoldGroups& groups) {
-    std::vector<const TzMoldGroup*> byJob(call.beamState.jobStates.size(), nullptr);
-    for (std::size_t i = 0; i < byJob.size(); ++i) {
-        const TzJobState& state = call.beamState.jobStates[i];
-        if (state.remainingGoodQty > 0) byJob[i] = &groups.at(state.job->moldId);
-    }
-    return byJob;
+std::int32_t gOwner(const TzMoldGroup& group, std::int32_t quantity) {
+    for (const auto& [q, owner] : group.quantityOwner)
+        if (q == quantity) return owner;
+    throw std::logic_error("a quantity of a mold group has no owner");
 }
-
-std::int32_t gOwner(const TzMoldGroup& group, std::int32_t quantity) { return group.quantityOwner.at(quantity); }
 
 // The first jobs that open a group of their own and may propose loads, in job order.
 std::vector<std::int32_t> gProposingFirstJobs(const TzMoldGroups& groups) {
@@ -300,7 +310,7 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
                       gArmPreviousLoadKey(beamState, arm.armId, cycleIndex),
                       gPairReasonCode(problem),
                       gMoldGroupReasonCode(problem),
-                      {TzAllocationMemo{&shared.indexes, {}, {}, &shared.afterStarts, {}}, &shared.proposals, {}, {}},
+                      {TzAllocationMemo{&shared.indexes, {}, {}, &shared.afterStarts, {}}, &shared.proposals, {}, {}, {}, false},
                       {},
                       {},
                       {}};
@@ -309,7 +319,6 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
             throw std::logic_error("an open job state has no job");
     }
     const TzMoldGroups groups = gMoldGroups(call, cycleLoadsByArm, usedQtyByMold);
-    call.groupByJob = gGroupByJob(call, groups);
 
     // Partners come from every later job while few molds can propose; past the window only the
     // first molds in job order partner with one another.

@@ -137,7 +137,9 @@ bool qLayoutFits(const TqLayoutResult& answer, std::int32_t moldQty) {
 // or its refusal is remembered, so a proposal that is dropped, or refused once the list of
 // refusals is full, never pays for it.
 struct TzProposal {
-    TzCandidateChoice choice;
+    explicit TzProposal(TzCandidateChoice& record) : choice(record) {}
+
+    TzCandidateChoice& choice;
     const TzMachineDayConfig* config = nullptr;
     const TzMachineArm* arm = nullptr;
     TzProposalMemo* memo = nullptr;
@@ -169,14 +171,27 @@ struct TzProposal {
         if (!allocated) oFinishCandidateAllocation(problem, beamState, choice, memo->allocation);
         allocated = true;
         completed = true;
+        if (memo != nullptr) memo->qProposalRecordChanged = true;
     }
 };
+
+// The record a proposal is built in: the memo's, made afresh only when a proposal changed more of
+// it than the next one sets; without a memo, `own`.
+TzCandidateChoice& gProposalRecord(TzProposalMemo* memo, TzCandidateChoice& own) {
+    if (memo == nullptr) return own;
+    if (memo->qProposalRecordChanged) {
+        memo->proposalRecord = TzCandidateChoice{};
+        memo->qProposalRecordChanged = false;
+    }
+    memo->proposalRecord.candidate.moldQtys.clear();
+    return memo->proposalRecord;
+}
 
 TzProposal gProposal(const TzMachineDayConfig& config, const TzMachineArm& arm, const TzProblem& problem,
                      const TzBeamState& beamState, const std::vector<TzCandidateMoldUse>& moldUses,
                      std::int32_t cycleIndex, std::int32_t& counter, const std::wstring& reasonCode,
-                     TzProposalMemo* memo) {
-    TzProposal proposal;
+                     TzProposalMemo* memo, TzCandidateChoice& record) {
+    TzProposal proposal(record);
     proposal.config = &config;
     proposal.arm = &arm;
     proposal.memo = memo;
@@ -207,6 +222,7 @@ bool qPassesSharingAndThermal(TzProposal& proposal, const TzProblem& problem, co
                               std::vector<TzArmLoadCandidate>& rejectedCandidates) {
     TzArmLoadCandidate& candidate = proposal.choice.candidate;
     if (!qApplyCandidateSharingGroupCheck(candidate, problem)) {
+        if (proposal.memo != nullptr) proposal.memo->qProposalRecordChanged = true;
         // The evidence only informs the remembered record.
         if (rejectedCandidates.size() < kRejectedCandidateLimit) proposal.gEvidence(problem);
         oRememberProposal(proposal, problem, beamState, rejectedCandidates);
@@ -437,8 +453,9 @@ void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm
                             std::vector<TzArmLoadCandidate>& rejectedCandidates, TzPhysicalGroups& keptGroups,
                             std::vector<TzCandidateChoice>& choices, TzProposalMemo* memo) {
     const std::vector<TzJobState>& jobStates = beamState.jobStates;
-    TzProposal proposal =
-        gProposal(config, arm, problem, beamState, moldUses, cycleIndex, counter, reasonCode, memo);
+    TzCandidateChoice own;
+    TzProposal proposal = gProposal(config, arm, problem, beamState, moldUses, cycleIndex, counter, reasonCode, memo,
+                                    gProposalRecord(memo, own));
     if (!qProductsTakeTheStarts(config, beamState, proposal.choice.candidate)) return;
     if (!qPassesSharingAndThermal(proposal, problem, beamState, rejectedCandidates)) return;
     if (!arm.qHasLayoutGeometry) {
@@ -460,8 +477,9 @@ void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm
     for (const std::int32_t tried : gCandidateMoldQtys(asked))
         if (tried == placed) return;
     const std::vector<TzCandidateMoldUse> partialUses{gMoldUse(moldUses.front().jobIndex, placed)};
+    TzCandidateChoice partialRecord;
     TzProposal partial =
-        gProposal(config, arm, problem, beamState, partialUses, cycleIndex, counter, reasonCode, memo);
+        gProposal(config, arm, problem, beamState, partialUses, cycleIndex, counter, reasonCode, memo, partialRecord);
     if (!qPassesSharingAndThermal(partial, problem, beamState, rejectedCandidates)) return;
     const TqMold& mold = *gUseJob(jobStates, partialUses.front()).mold;
     std::wstring key = gLayoutQuestionKey(problem, arm.armSpec, {&mold}, {placed}, memo);
@@ -489,8 +507,9 @@ TzCandidateChoice gCompletedChoice(const TzMachineDayConfig& config, const TzMac
                                    const TzBeamState& beamState, std::int32_t cycleIndex,
                                    const TzPendingChoice& pending, TzProposalMemo& memo) {
     std::int32_t serial = pending.serial;
-    TzProposal proposal =
-        gProposal(config, arm, problem, beamState, pending.moldUses, cycleIndex, serial, pending.reasonCode, &memo);
+    TzCandidateChoice record;
+    TzProposal proposal = gProposal(config, arm, problem, beamState, pending.moldUses, cycleIndex, serial,
+                                    pending.reasonCode, &memo, record);
     proposal.memoEvidence = pending.evidence;
     proposal.layout = pending.layout;
     proposal.oComplete(problem, beamState);

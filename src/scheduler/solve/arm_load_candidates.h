@@ -65,13 +65,16 @@ struct TzSearchProposalMemo {
 };
 
 // What the proposals of one beam state for one arm, machine, date and cycle share: the allocation
-// memo, the search's memo, and the choices kept so far, in their order of arrival, with the gains
-// of the last one ranked.
+// memo, the search's memo, the choices kept so far, in their order of arrival, with the gains of
+// the last one ranked, and the record the proposals are built in one after the other (made afresh
+// after one that was completed or refused for its sharing, which set more than the next sets).
 struct TzProposalMemo {
     TzAllocationMemo allocation;
     TzSearchProposalMemo* search = nullptr;
     std::vector<TzPendingChoice> pendingChoices;
     std::vector<TzCandidateServiceChange> gains;
+    TzCandidateChoice proposalRecord;
+    bool qProposalRecordChanged = false;
 };
 
 // The id is date "|" machine "|C" cycle "|" arm "|" counter; the counter then rises by one.
