@@ -176,9 +176,9 @@ struct TzProposal {
 };
 
 // The record a proposal is built in: the memo's, made afresh only when a proposal changed more of
-// it than the next one sets; without a memo, `own`.
-TzCandidateChoice& gProposalRecord(TzProposalMemo* memo, TzCandidateChoice& own) {
-    if (memo == nullptr) return own;
+// it than the next one sets; without a memo, `own`, made here.
+TzCandidateChoice& gProposalRecord(TzProposalMemo* memo, std::optional<TzCandidateChoice>& own) {
+    if (memo == nullptr) return own.emplace();
     if (memo->qProposalRecordChanged) {
         memo->proposalRecord = TzCandidateChoice{};
         memo->qProposalRecordChanged = false;
@@ -453,7 +453,7 @@ void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm
                             std::vector<TzArmLoadCandidate>& rejectedCandidates, TzPhysicalGroups& keptGroups,
                             std::vector<TzCandidateChoice>& choices, TzProposalMemo* memo) {
     const std::vector<TzJobState>& jobStates = beamState.jobStates;
-    TzCandidateChoice own;
+    std::optional<TzCandidateChoice> own;
     TzProposal proposal = gProposal(config, arm, problem, beamState, moldUses, cycleIndex, counter, reasonCode, memo,
                                     gProposalRecord(memo, own));
     if (!qProductsTakeTheStarts(config, beamState, proposal.choice.candidate)) return;
