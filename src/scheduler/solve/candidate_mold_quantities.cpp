@@ -314,10 +314,11 @@ void oAddMemoJobGains(const TzBeamState& beamState, TzCandidateChoice& choice, T
                         });
 }
 
-// The memo's quantity of a product after the given starts of one mold entry, worked out once.
-const std::shared_ptr<const TzProductQuantity>& gMemoQuantityAfterStarts(
-    const TzProblem& problem, const std::shared_ptr<const TzProductQuantity>& before, const TzProductStarts& starts,
-    const TzCandidatePlace& place, TzAllocationMemo& memo) {
+// The memo's entry of a product after the given starts of one mold entry, worked out once.
+TzQuantitiesAfterStarts::TzAfter& gMemoAfterStarts(const TzProblem& problem,
+                                                   const std::shared_ptr<const TzProductQuantity>& before,
+                                                   const TzProductStarts& starts, const TzCandidatePlace& place,
+                                                   TzAllocationMemo& memo) {
     std::map<std::tuple<const TzProductQuantity*, std::wstring, std::int64_t>, TzQuantitiesAfterStarts::TzAfter>&
         byStarts = memo.afterStarts->byStarts;
     auto [entry, made] = byStarts.try_emplace({before.get(), starts.moldId, starts.startsQty});
@@ -332,7 +333,33 @@ const std::shared_ptr<const TzProductQuantity>& gMemoQuantityAfterStarts(
             throw;
         }
     }
-    return entry->second.after;
+    return entry->second;
+}
+
+const std::shared_ptr<const TzProductQuantity>& gMemoQuantityAfterStarts(
+    const TzProblem& problem, const std::shared_ptr<const TzProductQuantity>& before, const TzProductStarts& starts,
+    const TzCandidatePlace& place, TzAllocationMemo& memo) {
+    return gMemoAfterStarts(problem, before, starts, place, memo).after;
+}
+
+// The gains that one product's starts give its jobs, worked out once per entry.
+const std::vector<TzCandidateServiceChange>& gMemoEntryGains(const TzBeamState& beamState,
+                                                             const std::wstring& productId,
+                                                             TzQuantitiesAfterStarts::TzAfter& entry,
+                                                             TzAllocationMemo& memo) {
+    if (entry.qGainsKnown) return entry.gains;
+    std::vector<TzTouchedJob> touched;
+    oAddTouchedJobs(touched, memo, productId, entry.before.get(), entry.after.get());
+    std::vector<TzCandidateServiceChange> gains;
+    oForEachMemoJobGain(beamState, touched, memo,
+                        [&gains](std::size_t i, const TzJob&, std::int32_t required, std::int32_t deferrable) {
+                            gains.push_back(TzCandidateServiceChange{static_cast<std::int32_t>(i),
+                                                                     gWrapped(std::int64_t{required} + deferrable),
+                                                                     required, deferrable});
+                        });
+    entry.gains = std::move(gains);
+    entry.qGainsKnown = true;
+    return entry.gains;
 }
 
 bool qEachProductOnce(const std::vector<TzProductStarts>& products) {
@@ -391,19 +418,16 @@ const TzJob* gCandidateJobGains(const TzProblem& problem, const TzBeamState& bea
         gains = std::move(choice.jobTakes);
         return gains.empty() ? nullptr : beamState.jobStates[static_cast<std::size_t>(gains.front().jobIndex)].job;
     }
-    std::vector<TzTouchedJob> touched;
+    // A job belongs to one product, so the products' gains merge into job-state order.
     for (const TzProductStarts& starts : candidate.products) {
-        const std::shared_ptr<const TzProductQuantity>& before = beamState.productQuantities.at(starts.productId);
-        oAddTouchedJobs(touched, memo, starts.productId, before.get(),
-                        gMemoQuantityAfterStarts(problem, before, starts, place, memo).get());
+        TzQuantitiesAfterStarts::TzAfter& entry =
+            gMemoAfterStarts(problem, beamState.productQuantities.at(starts.productId), starts, place, memo);
+        const std::vector<TzCandidateServiceChange>& own = gMemoEntryGains(beamState, starts.productId, entry, memo);
+        gains.insert(gains.end(), own.begin(), own.end());
     }
-    const TzJob* first = nullptr;
-    oForEachMemoJobGain(beamState, touched, memo,
-                        [&](std::size_t i, const TzJob& job, std::int32_t required, std::int32_t deferrable) {
-                            gains.push_back(TzCandidateServiceChange{static_cast<std::int32_t>(i),
-                                                                     gWrapped(std::int64_t{required} + deferrable),
-                                                                     required, deferrable});
-                            if (first == nullptr) first = &job;
-                        });
-    return first;
+    if (candidate.products.size() > 1)
+        std::sort(gains.begin(), gains.end(), [](const TzCandidateServiceChange& a, const TzCandidateServiceChange& b) {
+            return a.jobIndex < b.jobIndex;
+        });
+    return gains.empty() ? nullptr : beamState.jobStates[static_cast<std::size_t>(gains.front().jobIndex)].job;
 }

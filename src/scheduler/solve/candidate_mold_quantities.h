@@ -65,13 +65,17 @@ void oAllocateCandidateProducts(const TzProblem& problem, const TzBeamState& bea
 
 // The quantity a product stands at after given starts of a mold at one place (date, machine, arm
 // and cycle), by the product's quantity before, the mold id and the starts (its planned start
-// differs between the candidates of one place only in its count). Quantities are read-only
-// records, so the beam states that hold the same quantity before share the answer; each entry
-// keeps that quantity alive, so that its address names it while the entry lives.
+// differs between the candidates of one place only in its count), with the gains it gives the
+// product's jobs. Quantities are read-only records, so the beam states that hold the same
+// quantity before share the answer; each entry keeps that quantity alive, so that its address
+// names it while the entry lives. The gains hold for one list of jobs (the caller's indexes').
 struct TzQuantitiesAfterStarts {
     struct TzAfter {
         std::shared_ptr<const TzProductQuantity> before;
         std::shared_ptr<const TzProductQuantity> after;
+        // The gains of the product's jobs whose cover changes, in job-state order, once asked.
+        bool qGainsKnown = false;
+        std::vector<TzCandidateServiceChange> gains;
     };
     std::wstring date;
     std::wstring machineId;
