@@ -299,6 +299,7 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
     TzArmChoiceContext& shared = context != nullptr ? *context : ownContext;
     oPrepareArmChoiceContext(shared, problem, config, beamState.jobStates);
     oUseQuantitiesAfterStartsAt(shared.afterStarts, config.date, config.machineId, arm.armId, cycleIndex);
+    oUseLayoutCache(shared.proposals, layoutCache);
     TzChoiceCall call{config,
                       arm,
                       problem,

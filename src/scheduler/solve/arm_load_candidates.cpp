@@ -305,7 +305,8 @@ std::wstring gLayoutQuestionKey(const TzProblem& problem, const TqArmSpec& armSp
     return key;
 }
 
-// The cache's answer to the layout question of a load, asked of the empty-arm test when missing.
+// The cache's answer to the layout question of a load, asked of the empty-arm test when missing;
+// with a memo, a question asked before is found by its molds and counts.
 const TqLayoutResult& gLayoutAnswer(const TzMachineArm& arm, const TzProblem& problem,
                                     const std::vector<TzJobState>& jobStates,
                                     const std::vector<TzCandidateMoldUse>& moldUses, TzLayoutCache& layoutCache,
@@ -318,6 +319,14 @@ const TqLayoutResult& gLayoutAnswer(const TzMachineArm& arm, const TzProblem& pr
         molds.push_back(gUseJob(jobStates, use).mold);
         counts.push_back(use.moldQty);
     }
+    TzSearchProposalMemo::TzLayoutQuestion question;
+    if (memo != nullptr) {
+        question.first = &arm.armSpec;
+        question.second.reserve(molds.size());
+        for (std::size_t i = 0; i < molds.size(); ++i) question.second.emplace_back(molds[i], counts[i]);
+        const auto known = memo->search->layoutAnswers.find(question);
+        if (known != memo->search->layoutAnswers.end()) return *known->second;
+    }
     std::wstring key = gLayoutQuestionKey(problem, arm.armSpec, molds, counts, memo);
     auto entry = layoutCache.find(key);
     if (entry == layoutCache.end()) {
@@ -327,6 +336,7 @@ const TqLayoutResult& gLayoutAnswer(const TzMachineArm& arm, const TzProblem& pr
         entry = layoutCache.emplace(std::move(key), gCheckSchedulerEmptyArmLoad(problem, arm.armSpec, copies, counts))
                     .first;
     }
+    if (memo != nullptr) memo->search->layoutAnswers.emplace(std::move(question), &entry->second);
     return entry->second;
 }
 
@@ -493,6 +503,12 @@ void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm
         return;
     }
     oKeepChoice(std::move(partial), problem, beamState, partialUses, previousLoadKey, keptGroups, choices);
+}
+
+void oUseLayoutCache(TzSearchProposalMemo& memo, const TzLayoutCache& cache) {
+    if (memo.layoutCache != &cache || cache.size() < memo.layoutCacheSize) memo.layoutAnswers.clear();
+    memo.layoutCache = &cache;
+    memo.layoutCacheSize = cache.size();
 }
 
 bool qPendingChoiceBetter(const TzPendingChoice& a, const TzPendingChoice& b) {

@@ -62,7 +62,18 @@ struct TzSearchProposalMemo {
     std::map<std::vector<std::wstring>, TzCandidateEvidence> evidenceByMolds;
     std::unordered_map<const TqArmSpec*, std::wstring> layoutKeyPrefixes;
     std::unordered_map<const TqMold*, std::wstring> layoutMoldTexts;
+    // Where the layout cache holds the answer to each question already asked (by the arm, and the
+    // molds with their counts), so that a question asked again needs no key. An answer stays where
+    // it is while the cache only grows; the places are forgotten when another cache, or a
+    // smaller one, is given (oUseLayoutCache).
+    using TzLayoutQuestion = std::pair<const TqArmSpec*, std::vector<std::pair<const TqMold*, std::int32_t>>>;
+    std::map<TzLayoutQuestion, const TqLayoutResult*> layoutAnswers;
+    const TzLayoutCache* layoutCache = nullptr;
+    std::size_t layoutCacheSize = 0;
 };
+// Keeps the places of the layout answers when `cache` is the cache they were found in and has
+// not shrunk since; forgets them otherwise.
+void oUseLayoutCache(TzSearchProposalMemo& memo, const TzLayoutCache& cache);
 
 // What the proposals of one beam state for one arm, machine, date and cycle share: the allocation
 // memo, the search's memo, the choices kept so far, in their order of arrival, with the gains of
