@@ -300,6 +300,7 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
     oPrepareArmChoiceContext(shared, problem, config, beamState.jobStates);
     oUseQuantitiesAfterStartsAt(shared.afterStarts, config.date, config.machineId, arm.armId, cycleIndex);
     oUseLayoutCache(shared.proposals, layoutCache);
+    ++shared.moldProducts.call;
     TzChoiceCall call{config,
                       arm,
                       problem,
@@ -311,7 +312,7 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
                       gArmPreviousLoadKey(beamState, arm.armId, cycleIndex),
                       gPairReasonCode(problem),
                       gMoldGroupReasonCode(problem),
-                      {TzAllocationMemo{&shared.indexes, {}, {}, &shared.afterStarts, {}}, &shared.proposals, {}, {}, {}, false},
+                      {TzAllocationMemo{&shared.indexes, &shared.moldProducts, &shared.afterStarts, {}}, &shared.proposals, {}, {}, {}, false},
                       {},
                       {},
                       {}};

@@ -28,9 +28,9 @@ std::wstring gMoldGroupReasonCode(const TzProblem& problem);
 std::wstring gArmPreviousLoadKey(const TzBeamState& beamState, const std::wstring& armId, std::int32_t cycleIndex);
 
 // What the arm choices of one machine-day search share across calls: the indexes of the job states
-// by product and of the problem's products by mold, the search's proposal memo, and the products'
-// quantities after starts at the place of the last call (the states of one arm step share most
-// of their quantities). It holds for one problem, configuration and list of jobs (the job of each
+// by product and of the problem's products by mold, the search's proposal memo, the products each
+// mold's copies make on the machine, and the products' quantities after starts at the place of
+// the last call (the states of one search share most of their quantities). It holds for one problem, configuration and list of jobs (the job of each
 // job state, which the states of one search share); a call given other ones starts it afresh.
 struct TzArmChoiceContext {
     const TzProblem* problem = nullptr;
@@ -38,6 +38,7 @@ struct TzArmChoiceContext {
     std::vector<const TzJob*> jobs;
     TzAllocationIndexes indexes;
     TzSearchProposalMemo proposals;
+    TzMoldCycleProducts moldProducts;
     TzQuantitiesAfterStarts afterStarts;
 };
 

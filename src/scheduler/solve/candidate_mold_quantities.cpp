@@ -226,23 +226,52 @@ void oAllocateCandidateProducts(const TzProblem& problem, const TzBeamState& bea
     oAllocateIndexed(problem, beamState, choice, indexes.jobsByProduct, &indexes.productsByMold);
 }
 
+namespace {
+
+// The mold's entry, made afresh unless the beam state holds the quantities it was made from.
+TzMoldCycleProducts::TzMoldEntry& gCheckedMoldEntry(const TzProblem& problem, const TzBeamState& beamState,
+                                                    const std::wstring& machineId, const std::wstring& moldId,
+                                                    TzAllocationMemo& memo) {
+    TzMoldCycleProducts& products = *memo.moldProducts;
+    TzMoldCycleProducts::TzMoldEntry& entry = products.byMold[moldId];
+    if (entry.checkedInCall == products.call && products.call != 0) return entry;
+    const auto found = memo.indexes->productsByMold.find(moldId);
+    bool qSame = entry.checkedInCall != 0;
+    if (qSame) {
+        const std::size_t count = found == memo.indexes->productsByMold.end() ? 0 : found->second.size();
+        qSame = entry.quantities.size() == count;
+        for (std::size_t k = 0; qSame && k < count; ++k)
+            qSame = entry.quantities[k] ==
+                    beamState.productQuantities.at(problem.products.at(found->second[k]).productId);
+    }
+    if (!qSame) {
+        entry.checkedInCall = 0;
+        entry.productsByCopies.clear();
+        entry.quantities.clear();
+        entry.demand = gMoldCycleDemand(problem, beamState.productQuantities, machineId, moldId,
+                                        memo.indexes->productsByMold);
+        if (found != memo.indexes->productsByMold.end())
+            for (const std::size_t i : found->second)
+                entry.quantities.push_back(beamState.productQuantities.at(problem.products.at(i).productId));
+    }
+    entry.checkedInCall = products.call;
+    return entry;
+}
+
+}  // namespace
+
 void oSetCandidateProducts(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
                            TzAllocationMemo& memo) {
     TzArmLoadCandidate& candidate = choice.candidate;
     candidate.products.clear();
     for (const TzMoldQty& moldQty : candidate.moldQtys) {
-        auto entry = memo.productsByMoldQty.find({moldQty.moldId, moldQty.qty});
-        if (entry == memo.productsByMoldQty.end()) {
-            auto demand = memo.cycleDemandByMold.find(moldQty.moldId);
-            if (demand == memo.cycleDemandByMold.end())
-                demand = memo.cycleDemandByMold
-                             .emplace(moldQty.moldId,
-                                      gMoldCycleDemand(problem, beamState.productQuantities, candidate.machineId,
-                                                       moldQty.moldId, memo.indexes->productsByMold))
-                             .first;
+        TzMoldCycleProducts::TzMoldEntry& mold =
+            gCheckedMoldEntry(problem, beamState, candidate.machineId, moldQty.moldId, memo);
+        auto entry = mold.productsByCopies.find(moldQty.qty);
+        if (entry == mold.productsByCopies.end()) {
             std::vector<TzProductStarts> products;
-            oAppendMoldCycleProducts(products, demand->second, moldQty.qty);
-            entry = memo.productsByMoldQty.emplace(std::pair{moldQty.moldId, moldQty.qty}, std::move(products)).first;
+            oAppendMoldCycleProducts(products, mold.demand, moldQty.qty);
+            entry = mold.productsByCopies.emplace(moldQty.qty, std::move(products)).first;
         }
         candidate.products.insert(candidate.products.end(), entry->second.begin(), entry->second.end());
     }

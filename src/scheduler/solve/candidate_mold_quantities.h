@@ -87,16 +87,29 @@ struct TzQuantitiesAfterStarts {
 void oUseQuantitiesAfterStartsAt(TzQuantitiesAfterStarts& quantities, const std::wstring& date,
                                  const std::wstring& machineId, const std::wstring& armId, std::int32_t cycleIndex);
 
-// The indexes (made for the beam state's job states) and the quantities after starts (of the
-// candidates' place), both kept by the caller, together with what the allocations of one beam
-// state's candidates for one arm, machine, date and cycle have in common, kept as they are first
-// worked out: the products one copy count of a mold makes (each mold entry of a load is shared
-// out on its own against the state's quantities, from the mold's open demand ordered once). The
+// The products that each copy count of a mold makes on one machine (each mold entry of a load is
+// shared out on its own), from the mold's open demand ordered once, with the quantities of the
+// mold's products they were worked out from (kept alive, so that their addresses name them). A
+// mold's entry is checked against a beam state's quantities once per `call` and made afresh when
+// they differ.
+struct TzMoldCycleProducts {
+    struct TzMoldEntry {
+        std::vector<std::shared_ptr<const TzProductQuantity>> quantities;
+        TzMoldCycleDemand demand;
+        std::map<std::int32_t, std::vector<TzProductStarts>> productsByCopies;
+        std::uint64_t checkedInCall = 0;
+    };
+    std::uint64_t call = 0;
+    std::unordered_map<std::wstring, TzMoldEntry> byMold;
+};
+
+// The indexes (made for the beam state's job states), the mold cycle products (of the machine)
+// and the quantities after starts (of the candidates' place), all kept by the caller, for the
+// allocations of one beam state's candidates for one arm, machine, date and cycle. The
 // quantities are shared, read-only, by every choice that makes the same starts.
 struct TzAllocationMemo {
     const TzAllocationIndexes* indexes = nullptr;
-    std::map<std::wstring, TzMoldCycleDemand> cycleDemandByMold;
-    std::map<std::pair<std::wstring, std::int32_t>, std::vector<TzProductStarts>> productsByMoldQty;
+    TzMoldCycleProducts* moldProducts = nullptr;
     TzQuantitiesAfterStarts* afterStarts = nullptr;
     // Where each job's account stands among its product's accounts, by job index; -2 until
     // looked for, -1 for none.
