@@ -200,11 +200,12 @@ bool qPartnerCandidate(const TzChoiceCall& call, std::int32_t jobIndex, const st
     return group.eligibility.qAllowed && qJobAllowedOnMachine(*state.job, call.config.machineId);
 }
 
-bool qPairAllowed(const TzChoiceCall& call, std::int32_t a, std::int32_t b) {
-    return gSharingPairDecision(call.problem, call.gJob(a).job->moldId, call.gJob(b).job->moldId,
-                                call.config.machineId)
-        .qAllowed;
+const TzSharingDecision& gPairDecision(TzChoiceCall& call, std::int32_t a, std::int32_t b) {
+    return gMemoPairDecision(*call.memo.search, call.problem, call.gJob(a).job->moldId, call.gJob(b).job->moldId,
+                             call.config.machineId);
 }
+
+bool qPairAllowed(TzChoiceCall& call, std::int32_t a, std::int32_t b) { return gPairDecision(call, a, b).qAllowed; }
 
 void oProposeTriples(TzChoiceCall& call, std::int32_t i, std::int32_t j,
                      const std::vector<std::int32_t>& partners) {
@@ -236,8 +237,7 @@ void oProposePairs(TzChoiceCall& call, std::int32_t i,
     const TzMoldGroup& groupI = gGroupOf(call, i);
     for (const std::int32_t j : partners) {
         if (j <= i || !qPartnerCandidate(call, j, {i})) continue;
-        const TzSharingDecision decision = gSharingPairDecision(call.problem, call.gJob(i).job->moldId,
-                                                                call.gJob(j).job->moldId, call.config.machineId);
+        const TzSharingDecision& decision = gPairDecision(call, i, j);
         if (!decision.qAllowed) {
             call.oRefuse({gMoldUse(i, 1), gMoldUse(j, 1)}, decision.reasonCode, &decision.explanation);
             continue;

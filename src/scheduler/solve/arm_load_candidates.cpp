@@ -1,5 +1,6 @@
 #include "scheduler/solve/arm_load_candidates.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -217,11 +218,48 @@ void oRememberProposal(TzProposal& proposal, const TzProblem& problem, const TzB
     oRememberRejectedCandidate(rejectedCandidates, std::move(proposal.choice.candidate));
 }
 
+const std::wstring& gEntryMoldId(const TzMoldQty& entry) { return entry.moldId; }
+const std::wstring& gEntryMoldId(const std::pair<std::wstring, std::int32_t>& entry) { return entry.first; }
+std::int32_t gEntryCopies(const TzMoldQty& entry) { return entry.qty; }
+std::int32_t gEntryCopies(const std::pair<std::wstring, std::int32_t>& entry) { return entry.second; }
+
+// The entries compared as (mold id, copies) pairs, element by element, as physical groups are.
+template <typename A, typename B>
+bool qLoadEntriesBefore(const A& a, const B& b) {
+    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const int order = gEntryMoldId(a[i]).compare(gEntryMoldId(b[i]));
+        if (order != 0) return order < 0;
+        if (gEntryCopies(a[i]) != gEntryCopies(b[i])) return gEntryCopies(a[i]) < gEntryCopies(b[i]);
+    }
+    return a.size() < b.size();
+}
+
+// The group check with the decision taken from the search's memo.
+bool qPassesMemoSharingGroupCheck(TzArmLoadCandidate& candidate, const TzProblem& problem,
+                                  TzSearchProposalMemo& memo) {
+    auto found = memo.groupDecisions.find(candidate.moldQtys);
+    if (found == memo.groupDecisions.end())
+        found = memo.groupDecisions
+                    .emplace(gPhysicalGroup(candidate.moldQtys),
+                             gSharingGroupDecision(problem, candidate.moldQtys, candidate.machineId))
+                    .first;
+    const TzSharingDecision& decision = found->second;
+    if (!decision.qAllowed) {
+        candidate.reasonCode = decision.reasonCode;
+        candidate.sharing = decision.explanation;
+    }
+    return decision.qAllowed;
+}
+
 // The sharing and thermal checks of a built proposal; a refusal is remembered.
 bool qPassesSharingAndThermal(TzProposal& proposal, const TzProblem& problem, const TzBeamState& beamState,
                               std::vector<TzArmLoadCandidate>& rejectedCandidates) {
     TzArmLoadCandidate& candidate = proposal.choice.candidate;
-    if (!qApplyCandidateSharingGroupCheck(candidate, problem)) {
+    const bool qShares = proposal.memo != nullptr
+                             ? qPassesMemoSharingGroupCheck(candidate, problem, *proposal.memo->search)
+                             : qApplyCandidateSharingGroupCheck(candidate, problem);
+    if (!qShares) {
         if (proposal.memo != nullptr) proposal.memo->qProposalRecordChanged = true;
         // The evidence only informs the remembered record.
         if (rejectedCandidates.size() < kRejectedCandidateLimit) proposal.gEvidence(problem);
@@ -375,6 +413,33 @@ bool qApplyCandidateThermalCheck(TzArmLoadCandidate& candidate, const TzProblem&
     if (candidate.thermalAssessment.thermalState != TzThermalState::Fail) return true;
     oSetThermalRefusal(candidate, candidate.thermalAssessment);
     return false;
+}
+
+bool TzLoadOrder::operator()(const TzPhysicalGroup& a, const std::vector<TzMoldQty>& b) const {
+    return qLoadEntriesBefore(a, b);
+}
+
+bool TzLoadOrder::operator()(const std::vector<TzMoldQty>& a, const TzPhysicalGroup& b) const {
+    return qLoadEntriesBefore(a, b);
+}
+
+bool TzMoldPairOrder::operator()(const TzMoldIdPair& a, const TzMoldIdViewPair& b) const {
+    return TzMoldIdViewPair(a.first, a.second) < b;
+}
+
+bool TzMoldPairOrder::operator()(const TzMoldIdViewPair& a, const TzMoldIdPair& b) const {
+    return a < TzMoldIdViewPair(b.first, b.second);
+}
+
+const TzSharingDecision& gMemoPairDecision(TzSearchProposalMemo& memo, const TzProblem& problem,
+                                           const std::wstring& moldIdA, const std::wstring& moldIdB,
+                                           const std::wstring& machineId) {
+    auto found = memo.pairDecisions.find(TzMoldIdViewPair(moldIdA, moldIdB));
+    if (found == memo.pairDecisions.end())
+        found = memo.pairDecisions
+                    .emplace(TzMoldIdPair(moldIdA, moldIdB), gSharingPairDecision(problem, moldIdA, moldIdB, machineId))
+                    .first;
+    return found->second;
 }
 
 bool qApplyCandidateSharingGroupCheck(TzArmLoadCandidate& candidate, const TzProblem& problem) {

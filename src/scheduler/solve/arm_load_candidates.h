@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "factory/layout_result.h"
+#include "scheduler/demand/sharing_decisions.h"
 #include "scheduler/problem/problem.h"
 #include "scheduler/solve/beam_records.h"
 #include "scheduler/solve/candidate_mold_quantities.h"
@@ -53,6 +54,23 @@ struct TzPendingChoice {
     const TqLayoutResult* layout = nullptr;  // null on an arm without layout geometry
 };
 
+// Orders loads by their (mold id, copies) entries, element by element, so that a load kept as a
+// physical group is found with a candidate's mold quantities; and pairs of mold ids likewise.
+struct TzLoadOrder {
+    using is_transparent = void;
+    bool operator()(const TzPhysicalGroup& a, const TzPhysicalGroup& b) const { return a < b; }
+    bool operator()(const TzPhysicalGroup& a, const std::vector<TzMoldQty>& b) const;
+    bool operator()(const std::vector<TzMoldQty>& a, const TzPhysicalGroup& b) const;
+};
+using TzMoldIdPair = std::pair<std::wstring, std::wstring>;
+using TzMoldIdViewPair = std::pair<std::wstring_view, std::wstring_view>;
+struct TzMoldPairOrder {
+    using is_transparent = void;
+    bool operator()(const TzMoldIdPair& a, const TzMoldIdPair& b) const { return a < b; }
+    bool operator()(const TzMoldIdPair& a, const TzMoldIdViewPair& b) const;
+    bool operator()(const TzMoldIdViewPair& a, const TzMoldIdPair& b) const;
+};
+
 // What the proposals of every state, arm and cycle of one machine-day search share, as it is
 // first worked out: the evidence of each list of mold ids (copy counts do not change it; the
 // machine and date are the search's), and the parts of the layout questions' keys (each arm's
@@ -70,7 +88,14 @@ struct TzSearchProposalMemo {
     std::map<TzLayoutQuestion, const TqLayoutResult*> layoutAnswers;
     const TzLayoutCache* layoutCache = nullptr;
     std::size_t layoutCacheSize = 0;
+    // The sharing decisions of the search's machine by the load, and by the pair of mold ids.
+    std::map<TzPhysicalGroup, TzSharingDecision, TzLoadOrder> groupDecisions;
+    std::map<TzMoldIdPair, TzSharingDecision, TzMoldPairOrder> pairDecisions;
 };
+// gSharingPairDecision of the search's machine, made once per pair of mold ids.
+const TzSharingDecision& gMemoPairDecision(TzSearchProposalMemo& memo, const TzProblem& problem,
+                                           const std::wstring& moldIdA, const std::wstring& moldIdB,
+                                           const std::wstring& machineId);
 // Keeps the places of the layout answers when `cache` is the cache they were found in and has
 // not shrunk since; forgets them otherwise.
 void oUseLayoutCache(TzSearchProposalMemo& memo, const TzLayoutCache& cache);
