@@ -29,6 +29,14 @@ using TzLayoutCache = std::unordered_map<std::wstring, TqLayoutResult>;
 // The (mold id, quantity) pairs of a load in their order; ordered sets compare them element by
 // element.
 using TzPhysicalGroup = std::vector<std::pair<std::wstring, std::int32_t>>;
+// Orders loads by their (mold id, copies) entries, element by element, so that a load kept as a
+// physical group is found with a candidate's mold quantities.
+struct TzLoadOrder {
+    using is_transparent = void;
+    bool operator()(const TzPhysicalGroup& a, const TzPhysicalGroup& b) const { return a < b; }
+    bool operator()(const TzPhysicalGroup& a, const std::vector<TzMoldQty>& b) const;
+    bool operator()(const std::vector<TzMoldQty>& a, const TzPhysicalGroup& b) const;
+};
 using TzPhysicalGroups = std::set<TzPhysicalGroup>;
 
 // The evidence of a load that depends only on its molds in their order: the thermal windows of
@@ -54,14 +62,7 @@ struct TzPendingChoice {
     const TqLayoutResult* layout = nullptr;  // null on an arm without layout geometry
 };
 
-// Orders loads by their (mold id, copies) entries, element by element, so that a load kept as a
-// physical group is found with a candidate's mold quantities; and pairs of mold ids likewise.
-struct TzLoadOrder {
-    using is_transparent = void;
-    bool operator()(const TzPhysicalGroup& a, const TzPhysicalGroup& b) const { return a < b; }
-    bool operator()(const TzPhysicalGroup& a, const std::vector<TzMoldQty>& b) const;
-    bool operator()(const std::vector<TzMoldQty>& a, const TzPhysicalGroup& b) const;
-};
+// Orders pairs of mold ids, so that a pair kept with its texts is found with views of them.
 using TzMoldIdPair = std::pair<std::wstring, std::wstring>;
 using TzMoldIdViewPair = std::pair<std::wstring_view, std::wstring_view>;
 struct TzMoldPairOrder {
@@ -150,12 +151,12 @@ bool qCandidateChoiceBetter(const TzCandidateChoice& a, const TzCandidateChoice&
 TzPhysicalGroup gPhysicalGroup(const std::vector<TzMoldQty>& moldQtys);
 
 // Builds, checks and ranks one proposal and appends it to `choices` (with a memo: to the memo's
-// pending choices) when its physical group is new among `keptGroups`. A proposal whose products may not take the starts vanishes; a refused
-// one is remembered; a single-mold load that placed fewer copies than asked is retried once with
-// the copies that were placed, when that count is not one the enumeration tries anyway. With a
-// memo (its indexes made by gAllocationIndexes for the beam state) the products and job gains are
-// found without a walk over every product and job state, and what the proposals share is worked
-// out once.
+// pending choices) when its physical group is new among `keptGroups`. A proposal whose products
+// may not take the starts vanishes; a refused one is remembered; a single-mold load that placed
+// fewer copies than asked is retried once with the copies that were placed, when that count is
+// not one the enumeration tries anyway. With a memo (its parts kept by the caller for the beam
+// state's jobs, machine and place) the products and job gains are found without a walk over
+// every product and job state, and what the proposals share is worked out once.
 void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm& arm, const TzProblem& problem,
                             const TzBeamState& beamState, const std::vector<TzCandidateMoldUse>& moldUses,
                             std::int32_t cycleIndex, std::int32_t& counter, const std::wstring& reasonCode,
