@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <type_traits>
 
 #include "foundation/decimal_text.h"
 
@@ -88,14 +89,15 @@ TzCandidateEvidence gCandidateEvidence(const TzProblem& problem, const std::wstr
 const TzCandidateEvidence& gMemoEvidence(TzProposalMemo& memo, const TzProblem& problem,
                                          const std::wstring& machineId, const std::vector<TzMoldQty>& moldQtys,
                                          const std::wstring& date) {
-    std::vector<std::wstring> moldIds;
-    moldIds.reserve(moldQtys.size());
-    for (const TzMoldQty& entry : moldQtys) moldIds.push_back(entry.moldId);
     auto& evidenceByMolds = memo.search->evidenceByMolds;
-    auto found = evidenceByMolds.find(moldIds);
-    if (found == evidenceByMolds.end())
+    auto found = evidenceByMolds.find(moldQtys);
+    if (found == evidenceByMolds.end()) {
+        std::vector<std::wstring> moldIds;
+        moldIds.reserve(moldQtys.size());
+        for (const TzMoldQty& entry : moldQtys) moldIds.push_back(entry.moldId);
         found = evidenceByMolds.emplace(std::move(moldIds), gCandidateEvidence(problem, machineId, moldQtys, date))
                     .first;
+    }
     return found->second;
 }
 
@@ -421,6 +423,35 @@ bool TzLoadOrder::operator()(const TzPhysicalGroup& a, const std::vector<TzMoldQ
 
 bool TzLoadOrder::operator()(const std::vector<TzMoldQty>& a, const TzPhysicalGroup& b) const {
     return qLoadEntriesBefore(a, b);
+}
+
+namespace {
+
+// The mold ids compared in order, as lists of texts are.
+template <typename A, typename B>
+bool qMoldIdsBefore(const A& a, const B& b) {
+    const auto id = [](const auto& entry) -> const std::wstring& {
+        if constexpr (std::is_same_v<std::decay_t<decltype(entry)>, TzMoldQty>)
+            return entry.moldId;
+        else
+            return entry;
+    };
+    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const int order = id(a[i]).compare(id(b[i]));
+        if (order != 0) return order < 0;
+    }
+    return a.size() < b.size();
+}
+
+}  // namespace
+
+bool TzMoldIdsOrder::operator()(const std::vector<std::wstring>& a, const std::vector<TzMoldQty>& b) const {
+    return qMoldIdsBefore(a, b);
+}
+
+bool TzMoldIdsOrder::operator()(const std::vector<TzMoldQty>& a, const std::vector<std::wstring>& b) const {
+    return qMoldIdsBefore(a, b);
 }
 
 bool TzMoldPairOrder::operator()(const TzMoldIdPair& a, const TzMoldIdViewPair& b) const {

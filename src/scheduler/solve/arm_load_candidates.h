@@ -62,6 +62,14 @@ struct TzPendingChoice {
     const TqLayoutResult* layout = nullptr;  // null on an arm without layout geometry
 };
 
+// Orders lists of mold ids, so that a list kept with its texts is found with a load's mold
+// quantities (their copies left out).
+struct TzMoldIdsOrder {
+    using is_transparent = void;
+    bool operator()(const std::vector<std::wstring>& a, const std::vector<std::wstring>& b) const { return a < b; }
+    bool operator()(const std::vector<std::wstring>& a, const std::vector<TzMoldQty>& b) const;
+    bool operator()(const std::vector<TzMoldQty>& a, const std::vector<std::wstring>& b) const;
+};
 // Orders pairs of mold ids, so that a pair kept with its texts is found with views of them.
 using TzMoldIdPair = std::pair<std::wstring, std::wstring>;
 using TzMoldIdViewPair = std::pair<std::wstring_view, std::wstring_view>;
@@ -78,7 +86,7 @@ struct TzMoldPairOrder {
 // prefix and each mold's text). Arm and mold records are known by their place in the problem,
 // which outlives the memo.
 struct TzSearchProposalMemo {
-    std::map<std::vector<std::wstring>, TzCandidateEvidence> evidenceByMolds;
+    std::map<std::vector<std::wstring>, TzCandidateEvidence, TzMoldIdsOrder> evidenceByMolds;
     std::unordered_map<const TqArmSpec*, std::wstring> layoutKeyPrefixes;
     std::unordered_map<const TqMold*, std::wstring> layoutMoldTexts;
     // Where the layout cache holds the answer to each question already asked (by the arm, and the

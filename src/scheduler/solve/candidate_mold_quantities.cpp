@@ -348,10 +348,10 @@ TzQuantitiesAfterStarts::TzAfter& gMemoAfterStarts(const TzProblem& problem,
                                                    const std::shared_ptr<const TzProductQuantity>& before,
                                                    const TzProductStarts& starts, const TzCandidatePlace& place,
                                                    TzAllocationMemo& memo) {
-    std::map<std::tuple<const TzProductQuantity*, std::wstring, std::int64_t>, TzQuantitiesAfterStarts::TzAfter>&
-        byStarts = memo.afterStarts->byStarts;
-    auto [entry, made] = byStarts.try_emplace({before.get(), starts.moldId, starts.startsQty});
-    if (made) {
+    auto& byStarts = memo.afterStarts->byStarts;
+    auto entry = byStarts.find(TzQuantitiesAfterStarts::TzKeyView(before.get(), starts.moldId, starts.startsQty));
+    if (entry == byStarts.end()) {
+        entry = byStarts.try_emplace({before.get(), starts.moldId, starts.startsQty}).first;
         try {
             TzProductQuantityMap one{{starts.productId, before}};
             oAddProductStarts(problem, one, place.date, place.machineId, place.armId, place.cycleIndex, {starts});

@@ -81,7 +81,20 @@ struct TzQuantitiesAfterStarts {
     std::wstring machineId;
     std::wstring armId;
     std::int32_t cycleIndex = 0;
-    std::map<std::tuple<const TzProductQuantity*, std::wstring, std::int64_t>, TzAfter> byStarts;
+    // Found with a view of the mold id, so that a lookup copies no text.
+    using TzKey = std::tuple<const TzProductQuantity*, std::wstring, std::int64_t>;
+    using TzKeyView = std::tuple<const TzProductQuantity*, std::wstring_view, std::int64_t>;
+    struct TzKeyOrder {
+        using is_transparent = void;
+        bool operator()(const TzKey& a, const TzKey& b) const { return a < b; }
+        bool operator()(const TzKey& a, const TzKeyView& b) const {
+            return TzKeyView(std::get<0>(a), std::get<1>(a), std::get<2>(a)) < b;
+        }
+        bool operator()(const TzKeyView& a, const TzKey& b) const {
+            return a < TzKeyView(std::get<0>(b), std::get<1>(b), std::get<2>(b));
+        }
+    };
+    std::map<TzKey, TzAfter, TzKeyOrder> byStarts;
 };
 // Empties the quantities unless they are those of this place, which they then belong to.
 void oUseQuantitiesAfterStartsAt(TzQuantitiesAfterStarts& quantities, const std::wstring& date,
