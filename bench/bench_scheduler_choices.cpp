@@ -1,9 +1,9 @@
 // The machine-day beam's inner steps on the generated problems: the choices of one arm of a
-// cycle-build state with the beam call's layout cache warm (medium problem: 40 open molds;
-// large: 400 open molds and 5195 jobs, the partner window in force), with the proposals, the
-// refusals by stage and the layout questions of one call as counters; the pruning of 36
-// cycle-build states of 5195 job states each; and the acceptance of one choice without layout
-// continuity into a state of 5195 job states.
+// cycle-build state with the beam call's layout cache and arm-choice context warm (medium
+// problem: 40 open molds; large: 400 open molds and 5195 jobs, the partner window in force), with
+// the proposals, the refusals by stage and the layout questions of one call as counters; the
+// pruning of 36 cycle-build states of 5195 job states each; and the acceptance of one choice
+// without layout continuity into a state of 5195 job states.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -68,14 +68,16 @@ void oChoices(benchmark::State& state, const TzChoiceBench& bench) {
     TzLayoutCache cache;
     std::int32_t counter = 1;
     std::vector<TzArmLoadCandidate> rejected;
+    TzArmChoiceContext context;
     std::size_t open = 0;
     std::map<std::wstring, int> groups;
     for (const TzJobState& job : bench.beam.jobStates)
         if (job.remainingGoodQty > 0) ++groups[job.job->moldId];
     open = groups.size();
-    // The cold call fills the cache and is the one counted.
-    std::vector<TzCandidateChoice> choices =
-        gArmCandidateChoices(*bench.config, *bench.arm, bench.problem, bench.beam, {}, {}, 1, counter, cache, rejected);
+    // The cold call fills the cache and the search's context, as the first call of a machine-day
+    // search does, and is the one counted.
+    std::vector<TzCandidateChoice> choices = gArmCandidateChoices(*bench.config, *bench.arm, bench.problem, bench.beam,
+                                                                  {}, {}, 1, counter, cache, rejected, &context);
     state.counters["openMolds"] = static_cast<double>(open);
     state.counters["jobs"] = static_cast<double>(bench.beam.jobStates.size());
     state.counters["choices"] = static_cast<double>(choices.size());
@@ -90,7 +92,7 @@ void oChoices(benchmark::State& state, const TzChoiceBench& bench) {
         counter = 1;
         rejected.clear();
         choices = gArmCandidateChoices(*bench.config, *bench.arm, bench.problem, bench.beam, {}, {}, 1, counter, cache,
-                                       rejected);
+                                       rejected, &context);
         benchmark::DoNotOptimize(choices.data());
     }
     // A warm call asks nothing new.

@@ -19,7 +19,8 @@ struct TzMoldGroup {
     std::int32_t copyCap = 0;
     bool noRoom = false;
     std::vector<std::int32_t> quantities;
-    std::map<std::int32_t, std::int32_t> quantityOwner;
+    // The job each quantity was first wanted for; a group has a few quantities.
+    std::vector<std::pair<std::int32_t, std::int32_t>> quantityOwner;
     // Whether the mold may run on the machine, asked once per call.
     TzSharingDecision eligibility;
 };
@@ -30,21 +31,12 @@ using TzMoldGroups = std::map<std::wstring, TzMoldGroup>;
 constexpr std::size_t kPrunedChoiceCount = 64;
 
 // The first `count` choices best first, in their order of arrival among equals; the rest go.
-// The order is found on places rather than by moving the heavy records about.
-void oOrderChoices(std::vector<TzCandidateChoice>& choices, std::size_t count) {
-    std::vector<std::size_t> order(choices.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&choices](std::size_t a, std::size_t b) {
-        return qCandidateChoiceBetter(choices[a], choices[b]);
-    });
-    if (order.size() > count) order.resize(count);
-    std::vector<TzCandidateChoice> ordered;
-    ordered.reserve(order.size());
-    for (const std::size_t i : order) ordered.push_back(std::move(choices[i]));
-    choices = std::move(ordered);
+void oOrderChoices(std::vector<TzPendingChoice>& choices, std::size_t count) {
+    std::stable_sort(choices.begin(), choices.end(), qPendingChoiceBetter);
+    if (choices.size() > count) choices.resize(count);
 }
 
-void oKeepBestChoices(std::vector<TzCandidateChoice>& choices) { oOrderChoices(choices, kArmChoiceLimit); }
+void oKeepBestChoices(std::vector<TzPendingChoice>& choices) { oOrderChoices(choices, kArmChoiceLimit); }
 
 // Everything one call hands to its proposals.
 struct TzChoiceCall {
@@ -61,8 +53,10 @@ struct TzChoiceCall {
     std::wstring groupReason;
     TzProposalMemo memo;
     TzPhysicalGroups keptGroups;
+    // Stays empty: kept choices wait in the memo.
     std::vector<TzCandidateChoice> choices;
-    // The group of each open job's mold, by job index; null for a job without remaining demand.
+    // The group of each open job's mold, by job index, made with the groups; null for a job
+    // without remaining demand.
     std::vector<const TzMoldGroup*> groupByJob;
 
     const TzJobState& gJob(std::int32_t index) const {
@@ -73,8 +67,8 @@ struct TzChoiceCall {
                                previousLoadKey, layoutCache, rejectedCandidates, keptGroups, choices, &memo);
         // Once the list of refusals is full, a choice ranked below the limit can never be kept
         // nor remembered (later choices only push it further down), so it goes at once.
-        if (choices.size() >= kPrunedChoiceCount && rejectedCandidates.size() >= kRejectedCandidateLimit)
-            oKeepBestChoices(choices);
+        if (memo.pendingChoices.size() >= kPrunedChoiceCount && rejectedCandidates.size() >= kRejectedCandidateLimit)
+            oKeepBestChoices(memo.pendingChoices);
     }
     void oRefuse(const std::vector<TzCandidateMoldUse>& uses, const std::wstring& reasonCode,
                  const TzSharingExplanation* sharing = nullptr) {
@@ -107,10 +101,21 @@ std::map<std::wstring, std::int64_t> gStartsRoomByMold(const TzBeamState& beamSt
     return room;
 }
 
+// Sets the owner of a quantity; an owner already set stays unless `qReplace`.
+void oSetQuantityOwner(TzMoldGroup& group, std::int32_t quantity, std::int32_t owner, bool qReplace) {
+    for (auto& [q, o] : group.quantityOwner) {
+        if (q != quantity) continue;
+        if (qReplace) o = owner;
+        return;
+    }
+    group.quantityOwner.emplace_back(quantity, owner);
+}
+
+// The quantities gCandidateMoldQtys gives a need above 0 ([need, 2, 1] without repeats).
 void oAddQuantities(TzMoldGroup& group, std::int32_t need, std::int32_t owner) {
-    for (const std::int32_t q : gCandidateMoldQtys(need)) {
+    for (const std::int32_t q : {need, need < 2 ? need : 2, 1}) {
         oAddUniqueMoldQty(group.quantities, q);
-        group.quantityOwner.emplace(q, owner);
+        oSetQuantityOwner(group, q, owner, false);
     }
 }
 
@@ -118,6 +123,7 @@ TzMoldGroups gMoldGroups(TzChoiceCall& call, const TzCycleLoadsByArm& cycleLoads
                          const TzUsedQtyByMold& usedQtyByMold) {
     const std::map<std::wstring, std::int64_t> roomByMold = gStartsRoomByMold(call.beamState);
     TzMoldGroups groups;
+    call.groupByJob.assign(call.beamState.jobStates.size(), nullptr);
     const auto jobCount = static_cast<std::int32_t>(call.beamState.jobStates.size());
     for (std::int32_t i = 0; i < jobCount; ++i) {
         const TzJobState& state = call.gJob(i);
@@ -125,6 +131,7 @@ TzMoldGroups gMoldGroups(TzChoiceCall& call, const TzCycleLoadsByArm& cycleLoads
         const std::wstring& moldId = state.job->moldId;
         auto [entry, made] = groups.try_emplace(moldId);
         TzMoldGroup& group = entry->second;
+        call.groupByJob[static_cast<std::size_t>(i)] = &group;
         if (made) {
             group.copyCap = gAvailableMoldCap(state, call.beamState, cycleLoadsByArm, call.arm.armId, call.cycleIndex,
                                               usedQtyByMold, call.problem.moldTransferLagSlots);
@@ -151,7 +158,7 @@ TzMoldGroups gMoldGroups(TzChoiceCall& call, const TzCycleLoadsByArm& cycleLoads
             gMaxUsableMoldQty(group.starts, gPartsPerCycle(call.gJob(group.firstJob)), group.copyCap);
         if (need > 0) {
             oAddUniqueMoldQty(group.quantities, need);
-            group.quantityOwner[need] = group.firstJob;
+            oSetQuantityOwner(group, need, group.firstJob, true);
         }
         std::sort(group.quantities.begin(), group.quantities.end(), std::greater<>());
     }
@@ -164,16 +171,11 @@ const TzMoldGroup& gGroupOf(const TzChoiceCall& call, std::int32_t jobIndex) {
     return *group;
 }
 
-std::vector<const TzMoldGroup*> gGroupByJob(const TzChoiceCall& call, const TzMoldGroups& groups) {
-    std::vector<const TzMoldGroup*> byJob(call.beamState.jobStates.size(), nullptr);
-    for (std::size_t i = 0; i < byJob.size(); ++i) {
-        const TzJobState& state = call.beamState.jobStates[i];
-        if (state.remainingGoodQty > 0) byJob[i] = &groups.at(state.job->moldId);
-    }
-    return byJob;
+std::int32_t gOwner(const TzMoldGroup& group, std::int32_t quantity) {
+    for (const auto& [q, owner] : group.quantityOwner)
+        if (q == quantity) return owner;
+    throw std::logic_error("a quantity of a mold group has no owner");
 }
-
-std::int32_t gOwner(const TzMoldGroup& group, std::int32_t quantity) { return group.quantityOwner.at(quantity); }
 
 // The first jobs that open a group of their own and may propose loads, in job order.
 std::vector<std::int32_t> gProposingFirstJobs(const TzMoldGroups& groups) {
@@ -198,11 +200,12 @@ bool qPartnerCandidate(const TzChoiceCall& call, std::int32_t jobIndex, const st
     return group.eligibility.qAllowed && qJobAllowedOnMachine(*state.job, call.config.machineId);
 }
 
-bool qPairAllowed(const TzChoiceCall& call, std::int32_t a, std::int32_t b) {
-    return gSharingPairDecision(call.problem, call.gJob(a).job->moldId, call.gJob(b).job->moldId,
-                                call.config.machineId)
-        .qAllowed;
+const TzSharingDecision& gPairDecision(TzChoiceCall& call, std::int32_t a, std::int32_t b) {
+    return gMemoPairDecision(*call.memo.search, call.problem, call.gJob(a).job->moldId, call.gJob(b).job->moldId,
+                             call.config.machineId);
 }
+
+bool qPairAllowed(TzChoiceCall& call, std::int32_t a, std::int32_t b) { return gPairDecision(call, a, b).qAllowed; }
 
 void oProposeTriples(TzChoiceCall& call, std::int32_t i, std::int32_t j,
                      const std::vector<std::int32_t>& partners) {
@@ -234,8 +237,7 @@ void oProposePairs(TzChoiceCall& call, std::int32_t i,
     const TzMoldGroup& groupI = gGroupOf(call, i);
     for (const std::int32_t j : partners) {
         if (j <= i || !qPartnerCandidate(call, j, {i})) continue;
-        const TzSharingDecision decision = gSharingPairDecision(call.problem, call.gJob(i).job->moldId,
-                                                                call.gJob(j).job->moldId, call.config.machineId);
+        const TzSharingDecision& decision = gPairDecision(call, i, j);
         if (!decision.qAllowed) {
             call.oRefuse({gMoldUse(i, 1), gMoldUse(j, 1)}, decision.reasonCode, &decision.explanation);
             continue;
@@ -249,6 +251,20 @@ void oProposePairs(TzChoiceCall& call, std::int32_t i,
             if (q >= 2) call.oPropose({gMoldUse(i, 1), gMoldUse(j, q)}, call.groupReason);
         oProposeTriples(call, i, j, partners);
     }
+}
+
+// Starts the context afresh unless it was made for this problem, configuration and list of jobs.
+void oPrepareArmChoiceContext(TzArmChoiceContext& context, const TzProblem& problem, const TzMachineDayConfig& config,
+                              const std::vector<TzJobState>& jobStates) {
+    bool qSame = context.problem == &problem && context.config == &config && context.jobs.size() == jobStates.size();
+    for (std::size_t i = 0; qSame && i < jobStates.size(); ++i) qSame = context.jobs[i] == jobStates[i].job;
+    if (qSame) return;
+    context = TzArmChoiceContext{};
+    context.problem = &problem;
+    context.config = &config;
+    context.jobs.reserve(jobStates.size());
+    for (const TzJobState& state : jobStates) context.jobs.push_back(state.job);
+    context.indexes = gAllocationIndexes(problem, jobStates);
 }
 
 }  // namespace
@@ -277,7 +293,14 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
                                                     const TzCycleLoadsByArm& cycleLoadsByArm,
                                                     const TzUsedQtyByMold& usedQtyByMold, std::int32_t cycleIndex,
                                                     std::int32_t& counter, TzLayoutCache& layoutCache,
-                                                    std::vector<TzArmLoadCandidate>& rejectedCandidates) {
+                                                    std::vector<TzArmLoadCandidate>& rejectedCandidates,
+                                                    TzArmChoiceContext* context) {
+    TzArmChoiceContext ownContext;
+    TzArmChoiceContext& shared = context != nullptr ? *context : ownContext;
+    oPrepareArmChoiceContext(shared, problem, config, beamState.jobStates);
+    oUseQuantitiesAfterStartsAt(shared.afterStarts, config.date, config.machineId, arm.armId, cycleIndex);
+    oUseLayoutCache(shared.proposals, layoutCache);
+    ++shared.moldProducts.call;
     TzChoiceCall call{config,
                       arm,
                       problem,
@@ -289,7 +312,7 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
                       gArmPreviousLoadKey(beamState, arm.armId, cycleIndex),
                       gPairReasonCode(problem),
                       gMoldGroupReasonCode(problem),
-                      {TzAllocationMemo{gAllocationIndexes(problem, beamState.jobStates), {}, {}, {}, {}}, {}, {}, {}},
+                      {TzAllocationMemo{&shared.indexes, &shared.moldProducts, &shared.afterStarts, {}}, &shared.proposals, {}, {}, {}, false},
                       {},
                       {},
                       {}};
@@ -298,7 +321,6 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
             throw std::logic_error("an open job state has no job");
     }
     const TzMoldGroups groups = gMoldGroups(call, cycleLoadsByArm, usedQtyByMold);
-    call.groupByJob = gGroupByJob(call, groups);
 
     // Partners come from every later job while few molds can propose; past the window only the
     // first molds in job order partner with one another.
@@ -336,13 +358,20 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
         oProposePairs(call, i, partners);
     }
 
-    std::vector<TzCandidateChoice> choices = std::move(call.choices);
-    oOrderChoices(choices, choices.size());
-    while (choices.size() > kArmChoiceLimit) {
-        TzArmLoadCandidate dropped = std::move(choices.back().candidate);
-        choices.pop_back();
+    // The choices past the limit are remembered from the last one up, while the list has room.
+    std::vector<TzPendingChoice>& pending = call.memo.pendingChoices;
+    oOrderChoices(pending, pending.size());
+    for (std::size_t i = pending.size(); i > kArmChoiceLimit; --i) {
+        if (rejectedCandidates.size() >= kRejectedCandidateLimit) break;
+        TzArmLoadCandidate dropped =
+            gCompletedChoice(config, arm, problem, beamState, cycleIndex, pending[i - 1], call.memo).candidate;
         dropped.reasonCode = L"arm_candidate_limit";
         oRememberRejectedCandidate(rejectedCandidates, std::move(dropped));
     }
+    std::vector<TzCandidateChoice> choices;
+    const std::size_t kept = std::min(pending.size(), kArmChoiceLimit);
+    choices.reserve(kept);
+    for (std::size_t i = 0; i < kept; ++i)
+        choices.push_back(gCompletedChoice(config, arm, problem, beamState, cycleIndex, pending[i], call.memo));
     return choices;
 }

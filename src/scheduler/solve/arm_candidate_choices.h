@@ -27,11 +27,27 @@ std::wstring gMoldGroupReasonCode(const TzProblem& problem);
 // 1, afterwards only when the arm had a load in the last closed cycle; empty otherwise.
 std::wstring gArmPreviousLoadKey(const TzBeamState& beamState, const std::wstring& armId, std::int32_t cycleIndex);
 
+// What the arm choices of one machine-day search share across calls: the indexes of the job states
+// by product and of the problem's products by mold, the search's proposal memo, the products each
+// mold's copies make on the machine, and the products' quantities after starts at the place of
+// the last call (the states of one search share most of their quantities). It holds for one problem, configuration and list of jobs (the job of each
+// job state, which the states of one search share); a call given other ones starts it afresh.
+struct TzArmChoiceContext {
+    const TzProblem* problem = nullptr;
+    const TzMachineDayConfig* config = nullptr;
+    std::vector<const TzJob*> jobs;
+    TzAllocationIndexes indexes;
+    TzSearchProposalMemo proposals;
+    TzMoldCycleProducts moldProducts;
+    TzQuantitiesAfterStarts afterStarts;
+};
+
 // At most six choices, best first; choices beyond the sixth are remembered as
-// "arm_candidate_limit".
+// "arm_candidate_limit". `context`, when given, is kept by the caller from call to call.
 std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& config, const TzMachineArm& arm,
                                                     const TzProblem& problem, const TzBeamState& beamState,
                                                     const TzCycleLoadsByArm& cycleLoadsByArm,
                                                     const TzUsedQtyByMold& usedQtyByMold, std::int32_t cycleIndex,
                                                     std::int32_t& counter, TzLayoutCache& layoutCache,
-                                                    std::vector<TzArmLoadCandidate>& rejectedCandidates);
+                                                    std::vector<TzArmLoadCandidate>& rejectedCandidates,
+                                                    TzArmChoiceContext* context = nullptr);

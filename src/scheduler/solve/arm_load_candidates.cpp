@@ -1,7 +1,10 @@
 #include "scheduler/solve/arm_load_candidates.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
+#include <type_traits>
 
 #include "foundation/decimal_text.h"
 
@@ -86,13 +89,15 @@ TzCandidateEvidence gCandidateEvidence(const TzProblem& problem, const std::wstr
 const TzCandidateEvidence& gMemoEvidence(TzProposalMemo& memo, const TzProblem& problem,
                                          const std::wstring& machineId, const std::vector<TzMoldQty>& moldQtys,
                                          const std::wstring& date) {
-    std::vector<std::wstring> moldIds;
-    moldIds.reserve(moldQtys.size());
-    for (const TzMoldQty& entry : moldQtys) moldIds.push_back(entry.moldId);
-    auto found = memo.evidenceByMolds.find(moldIds);
-    if (found == memo.evidenceByMolds.end())
-        found = memo.evidenceByMolds.emplace(std::move(moldIds), gCandidateEvidence(problem, machineId, moldQtys, date))
+    auto& evidenceByMolds = memo.search->evidenceByMolds;
+    auto found = evidenceByMolds.find(moldQtys);
+    if (found == evidenceByMolds.end()) {
+        std::vector<std::wstring> moldIds;
+        moldIds.reserve(moldQtys.size());
+        for (const TzMoldQty& entry : moldQtys) moldIds.push_back(entry.moldId);
+        found = evidenceByMolds.emplace(std::move(moldIds), gCandidateEvidence(problem, machineId, moldQtys, date))
                     .first;
+    }
     return found->second;
 }
 
@@ -135,7 +140,9 @@ bool qLayoutFits(const TqLayoutResult& answer, std::int32_t moldQty) {
 // or its refusal is remembered, so a proposal that is dropped, or refused once the list of
 // refusals is full, never pays for it.
 struct TzProposal {
-    TzCandidateChoice choice;
+    explicit TzProposal(TzCandidateChoice& record) : choice(record) {}
+
+    TzCandidateChoice& choice;
     const TzMachineDayConfig* config = nullptr;
     const TzMachineArm* arm = nullptr;
     TzProposalMemo* memo = nullptr;
@@ -167,14 +174,27 @@ struct TzProposal {
         if (!allocated) oFinishCandidateAllocation(problem, beamState, choice, memo->allocation);
         allocated = true;
         completed = true;
+        if (memo != nullptr) memo->qProposalRecordChanged = true;
     }
 };
+
+// The record a proposal is built in: the memo's, made afresh only when a proposal changed more of
+// it than the next one sets; without a memo, `own`, made here.
+TzCandidateChoice& gProposalRecord(TzProposalMemo* memo, std::optional<TzCandidateChoice>& own) {
+    if (memo == nullptr) return own.emplace();
+    if (memo->qProposalRecordChanged) {
+        memo->proposalRecord = TzCandidateChoice{};
+        memo->qProposalRecordChanged = false;
+    }
+    memo->proposalRecord.candidate.moldQtys.clear();
+    return memo->proposalRecord;
+}
 
 TzProposal gProposal(const TzMachineDayConfig& config, const TzMachineArm& arm, const TzProblem& problem,
                      const TzBeamState& beamState, const std::vector<TzCandidateMoldUse>& moldUses,
                      std::int32_t cycleIndex, std::int32_t& counter, const std::wstring& reasonCode,
-                     TzProposalMemo* memo) {
-    TzProposal proposal;
+                     TzProposalMemo* memo, TzCandidateChoice& record) {
+    TzProposal proposal(record);
     proposal.config = &config;
     proposal.arm = &arm;
     proposal.memo = memo;
@@ -200,11 +220,49 @@ void oRememberProposal(TzProposal& proposal, const TzProblem& problem, const TzB
     oRememberRejectedCandidate(rejectedCandidates, std::move(proposal.choice.candidate));
 }
 
+const std::wstring& gEntryMoldId(const TzMoldQty& entry) { return entry.moldId; }
+const std::wstring& gEntryMoldId(const std::pair<std::wstring, std::int32_t>& entry) { return entry.first; }
+std::int32_t gEntryCopies(const TzMoldQty& entry) { return entry.qty; }
+std::int32_t gEntryCopies(const std::pair<std::wstring, std::int32_t>& entry) { return entry.second; }
+
+// The entries compared as (mold id, copies) pairs, element by element, as physical groups are.
+template <typename A, typename B>
+bool qLoadEntriesBefore(const A& a, const B& b) {
+    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const int order = gEntryMoldId(a[i]).compare(gEntryMoldId(b[i]));
+        if (order != 0) return order < 0;
+        if (gEntryCopies(a[i]) != gEntryCopies(b[i])) return gEntryCopies(a[i]) < gEntryCopies(b[i]);
+    }
+    return a.size() < b.size();
+}
+
+// The group check with the decision taken from the search's memo.
+bool qPassesMemoSharingGroupCheck(TzArmLoadCandidate& candidate, const TzProblem& problem,
+                                  TzSearchProposalMemo& memo) {
+    auto found = memo.groupDecisions.find(candidate.moldQtys);
+    if (found == memo.groupDecisions.end())
+        found = memo.groupDecisions
+                    .emplace(gPhysicalGroup(candidate.moldQtys),
+                             gSharingGroupDecision(problem, candidate.moldQtys, candidate.machineId))
+                    .first;
+    const TzSharingDecision& decision = found->second;
+    if (!decision.qAllowed) {
+        candidate.reasonCode = decision.reasonCode;
+        candidate.sharing = decision.explanation;
+    }
+    return decision.qAllowed;
+}
+
 // The sharing and thermal checks of a built proposal; a refusal is remembered.
 bool qPassesSharingAndThermal(TzProposal& proposal, const TzProblem& problem, const TzBeamState& beamState,
                               std::vector<TzArmLoadCandidate>& rejectedCandidates) {
     TzArmLoadCandidate& candidate = proposal.choice.candidate;
-    if (!qApplyCandidateSharingGroupCheck(candidate, problem)) {
+    const bool qShares = proposal.memo != nullptr
+                             ? qPassesMemoSharingGroupCheck(candidate, problem, *proposal.memo->search)
+                             : qApplyCandidateSharingGroupCheck(candidate, problem);
+    if (!qShares) {
+        if (proposal.memo != nullptr) proposal.memo->qProposalRecordChanged = true;
         // The evidence only informs the remembered record.
         if (rejectedCandidates.size() < kRejectedCandidateLimit) proposal.gEvidence(problem);
         oRememberProposal(proposal, problem, beamState, rejectedCandidates);
@@ -228,12 +286,32 @@ void oRememberLayoutRefusal(TzProposal& proposal, const TzProblem& problem, cons
     oRememberProposal(proposal, problem, beamState, rejectedCandidates);
 }
 
-// A load already kept for the arm is dropped before its rank is worked out.
+// A load already kept for the arm is dropped before its rank is worked out. With a memo the
+// choice is held pending, its rank found from its job gains alone.
 void oKeepChoice(TzProposal&& proposal, const TzProblem& problem, const TzBeamState& beamState,
                  const std::vector<TzCandidateMoldUse>& moldUses, const std::wstring& previousLoadKey,
                  TzPhysicalGroups& keptGroups, std::vector<TzCandidateChoice>& choices) {
     TzPhysicalGroup group = gPhysicalGroup(proposal.choice.candidate.moldQtys);
     if (keptGroups.find(group) != keptGroups.end()) return;
+    TzProposalMemo* memo = proposal.memo;
+    if (memo != nullptr) {
+        const TzArmLoadCandidate& candidate = proposal.choice.candidate;
+        const TzCandidatePlace place{proposal.config->date, candidate.machineId, proposal.arm->armId,
+                                     candidate.cycleIndex};
+        const TzJob* first = gCandidateJobGains(problem, beamState, candidate, place, memo->allocation, memo->gains);
+        TzPendingChoice pending;
+        pending.moldUses = moldUses;
+        pending.reasonCode = candidate.reasonCode;
+        pending.serial = proposal.serial;
+        pending.rankValue = gCandidateRankValue(beamState.jobStates, moldUses, memo->gains, candidate, previousLoadKey);
+        pending.jobId = first == nullptr ? nullptr : &first->jobId;
+        pending.moldId = &gUseJob(beamState.jobStates, moldUses.front()).job->moldId;
+        pending.evidence = &proposal.gEvidence(problem);
+        pending.layout = proposal.layout;
+        keptGroups.insert(std::move(group));
+        memo->pendingChoices.push_back(std::move(pending));
+        return;
+    }
     proposal.oComplete(problem, beamState);
     TzCandidateChoice& choice = proposal.choice;
     choice.rankValue =
@@ -252,21 +330,23 @@ std::wstring gLayoutQuestionKey(const TzProblem& problem, const TqArmSpec& armSp
         for (const TqMold* mold : molds) copies.push_back(*mold);
         return gSchedulerLayoutCacheKey(problem, armSpec, copies, counts);
     }
-    if (memo->layoutKeyPrefix.empty()) memo->layoutKeyPrefix = gSchedulerLayoutCacheKeyPrefix(problem, armSpec);
+    auto [prefix, newArm] = memo->search->layoutKeyPrefixes.try_emplace(&armSpec);
+    if (newArm) prefix->second = gSchedulerLayoutCacheKeyPrefix(problem, armSpec);
     std::wstring key;
-    key.reserve(memo->layoutKeyPrefix.size() + 160 * molds.size() + 8);
-    key = memo->layoutKeyPrefix;
+    key.reserve(prefix->second.size() + 160 * molds.size() + 8);
+    key = prefix->second;
     oAppendSchedulerLayoutCacheKeyCount(key, static_cast<std::int64_t>(molds.size()));
     for (std::size_t i = 0; i < molds.size(); ++i) {
         oAppendSchedulerLayoutCacheKeyCount(key, counts.at(i));
-        auto [text, made] = memo->layoutMoldTexts.try_emplace(molds[i]);
+        auto [text, made] = memo->search->layoutMoldTexts.try_emplace(molds[i]);
         if (made) text->second = gSchedulerLayoutCacheKeyMoldText(*molds[i]);
         key += text->second;
     }
     return key;
 }
 
-// The cache's answer to the layout question of a load, asked of the empty-arm test when missing.
+// The cache's answer to the layout question of a load, asked of the empty-arm test when missing;
+// with a memo, a question asked before is found by its molds and counts.
 const TqLayoutResult& gLayoutAnswer(const TzMachineArm& arm, const TzProblem& problem,
                                     const std::vector<TzJobState>& jobStates,
                                     const std::vector<TzCandidateMoldUse>& moldUses, TzLayoutCache& layoutCache,
@@ -279,6 +359,14 @@ const TqLayoutResult& gLayoutAnswer(const TzMachineArm& arm, const TzProblem& pr
         molds.push_back(gUseJob(jobStates, use).mold);
         counts.push_back(use.moldQty);
     }
+    TzSearchProposalMemo::TzLayoutQuestion question;
+    if (memo != nullptr) {
+        question.first = &arm.armSpec;
+        question.second.reserve(molds.size());
+        for (std::size_t i = 0; i < molds.size(); ++i) question.second.emplace_back(molds[i], counts[i]);
+        const auto known = memo->search->layoutAnswers.find(question);
+        if (known != memo->search->layoutAnswers.end()) return *known->second;
+    }
     std::wstring key = gLayoutQuestionKey(problem, arm.armSpec, molds, counts, memo);
     auto entry = layoutCache.find(key);
     if (entry == layoutCache.end()) {
@@ -288,6 +376,7 @@ const TqLayoutResult& gLayoutAnswer(const TzMachineArm& arm, const TzProblem& pr
         entry = layoutCache.emplace(std::move(key), gCheckSchedulerEmptyArmLoad(problem, arm.armSpec, copies, counts))
                     .first;
     }
+    if (memo != nullptr) memo->search->layoutAnswers.emplace(std::move(question), &entry->second);
     return entry->second;
 }
 
@@ -326,6 +415,62 @@ bool qApplyCandidateThermalCheck(TzArmLoadCandidate& candidate, const TzProblem&
     if (candidate.thermalAssessment.thermalState != TzThermalState::Fail) return true;
     oSetThermalRefusal(candidate, candidate.thermalAssessment);
     return false;
+}
+
+bool TzLoadOrder::operator()(const TzPhysicalGroup& a, const std::vector<TzMoldQty>& b) const {
+    return qLoadEntriesBefore(a, b);
+}
+
+bool TzLoadOrder::operator()(const std::vector<TzMoldQty>& a, const TzPhysicalGroup& b) const {
+    return qLoadEntriesBefore(a, b);
+}
+
+namespace {
+
+// The mold ids compared in order, as lists of texts are.
+template <typename A, typename B>
+bool qMoldIdsBefore(const A& a, const B& b) {
+    const auto id = [](const auto& entry) -> const std::wstring& {
+        if constexpr (std::is_same_v<std::decay_t<decltype(entry)>, TzMoldQty>)
+            return entry.moldId;
+        else
+            return entry;
+    };
+    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const int order = id(a[i]).compare(id(b[i]));
+        if (order != 0) return order < 0;
+    }
+    return a.size() < b.size();
+}
+
+}  // namespace
+
+bool TzMoldIdsOrder::operator()(const std::vector<std::wstring>& a, const std::vector<TzMoldQty>& b) const {
+    return qMoldIdsBefore(a, b);
+}
+
+bool TzMoldIdsOrder::operator()(const std::vector<TzMoldQty>& a, const std::vector<std::wstring>& b) const {
+    return qMoldIdsBefore(a, b);
+}
+
+bool TzMoldPairOrder::operator()(const TzMoldIdPair& a, const TzMoldIdViewPair& b) const {
+    return TzMoldIdViewPair(a.first, a.second) < b;
+}
+
+bool TzMoldPairOrder::operator()(const TzMoldIdViewPair& a, const TzMoldIdPair& b) const {
+    return a < TzMoldIdViewPair(b.first, b.second);
+}
+
+const TzSharingDecision& gMemoPairDecision(TzSearchProposalMemo& memo, const TzProblem& problem,
+                                           const std::wstring& moldIdA, const std::wstring& moldIdB,
+                                           const std::wstring& machineId) {
+    auto found = memo.pairDecisions.find(TzMoldIdViewPair(moldIdA, moldIdB));
+    if (found == memo.pairDecisions.end())
+        found = memo.pairDecisions
+                    .emplace(TzMoldIdPair(moldIdA, moldIdB), gSharingPairDecision(problem, moldIdA, moldIdB, machineId))
+                    .first;
+    return found->second;
 }
 
 bool qApplyCandidateSharingGroupCheck(TzArmLoadCandidate& candidate, const TzProblem& problem) {
@@ -414,8 +559,9 @@ void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm
                             std::vector<TzArmLoadCandidate>& rejectedCandidates, TzPhysicalGroups& keptGroups,
                             std::vector<TzCandidateChoice>& choices, TzProposalMemo* memo) {
     const std::vector<TzJobState>& jobStates = beamState.jobStates;
-    TzProposal proposal =
-        gProposal(config, arm, problem, beamState, moldUses, cycleIndex, counter, reasonCode, memo);
+    std::optional<TzCandidateChoice> own;
+    TzProposal proposal = gProposal(config, arm, problem, beamState, moldUses, cycleIndex, counter, reasonCode, memo,
+                                    gProposalRecord(memo, own));
     if (!qProductsTakeTheStarts(config, beamState, proposal.choice.candidate)) return;
     if (!qPassesSharingAndThermal(proposal, problem, beamState, rejectedCandidates)) return;
     if (!arm.qHasLayoutGeometry) {
@@ -437,8 +583,9 @@ void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm
     for (const std::int32_t tried : gCandidateMoldQtys(asked))
         if (tried == placed) return;
     const std::vector<TzCandidateMoldUse> partialUses{gMoldUse(moldUses.front().jobIndex, placed)};
+    TzCandidateChoice partialRecord;
     TzProposal partial =
-        gProposal(config, arm, problem, beamState, partialUses, cycleIndex, counter, reasonCode, memo);
+        gProposal(config, arm, problem, beamState, partialUses, cycleIndex, counter, reasonCode, memo, partialRecord);
     if (!qPassesSharingAndThermal(partial, problem, beamState, rejectedCandidates)) return;
     const TqMold& mold = *gUseJob(jobStates, partialUses.front()).mold;
     std::wstring key = gLayoutQuestionKey(problem, arm.armSpec, {&mold}, {placed}, memo);
@@ -452,4 +599,32 @@ void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm
         return;
     }
     oKeepChoice(std::move(partial), problem, beamState, partialUses, previousLoadKey, keptGroups, choices);
+}
+
+void oUseLayoutCache(TzSearchProposalMemo& memo, const TzLayoutCache& cache) {
+    if (memo.layoutCache != &cache || cache.size() < memo.layoutCacheSize) memo.layoutAnswers.clear();
+    memo.layoutCache = &cache;
+    memo.layoutCacheSize = cache.size();
+}
+
+bool qPendingChoiceBetter(const TzPendingChoice& a, const TzPendingChoice& b) {
+    if (a.rankValue != b.rankValue) return a.rankValue > b.rankValue;
+    const std::wstring_view jobA = a.jobId == nullptr ? std::wstring_view() : std::wstring_view(*a.jobId);
+    const std::wstring_view jobB = b.jobId == nullptr ? std::wstring_view() : std::wstring_view(*b.jobId);
+    if (jobA != jobB) return jobA < jobB;
+    return *a.moldId < *b.moldId;
+}
+
+TzCandidateChoice gCompletedChoice(const TzMachineDayConfig& config, const TzMachineArm& arm, const TzProblem& problem,
+                                   const TzBeamState& beamState, std::int32_t cycleIndex,
+                                   const TzPendingChoice& pending, TzProposalMemo& memo) {
+    std::int32_t serial = pending.serial;
+    TzCandidateChoice record;
+    TzProposal proposal = gProposal(config, arm, problem, beamState, pending.moldUses, cycleIndex, serial,
+                                    pending.reasonCode, &memo, record);
+    proposal.memoEvidence = pending.evidence;
+    proposal.layout = pending.layout;
+    proposal.oComplete(problem, beamState);
+    proposal.choice.rankValue = pending.rankValue;
+    return std::move(proposal.choice);
 }

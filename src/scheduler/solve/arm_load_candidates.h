@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "factory/layout_result.h"
+#include "scheduler/demand/sharing_decisions.h"
 #include "scheduler/problem/problem.h"
 #include "scheduler/solve/beam_records.h"
 #include "scheduler/solve/candidate_mold_quantities.h"
@@ -28,6 +29,14 @@ using TzLayoutCache = std::unordered_map<std::wstring, TqLayoutResult>;
 // The (mold id, quantity) pairs of a load in their order; ordered sets compare them element by
 // element.
 using TzPhysicalGroup = std::vector<std::pair<std::wstring, std::int32_t>>;
+// Orders loads by their (mold id, copies) entries, element by element, so that a load kept as a
+// physical group is found with a candidate's mold quantities.
+struct TzLoadOrder {
+    using is_transparent = void;
+    bool operator()(const TzPhysicalGroup& a, const TzPhysicalGroup& b) const { return a < b; }
+    bool operator()(const TzPhysicalGroup& a, const std::vector<TzMoldQty>& b) const;
+    bool operator()(const std::vector<TzMoldQty>& a, const TzPhysicalGroup& b) const;
+};
 using TzPhysicalGroups = std::set<TzPhysicalGroup>;
 
 // The evidence of a load that depends only on its molds in their order: the thermal windows of
@@ -38,15 +47,79 @@ struct TzCandidateEvidence {
     TzFitFidelity fitFidelity = TzFitFidelity::Conservative;
 };
 
-// What the proposals of one beam state for one arm, machine, date and cycle share, kept as it is
-// first worked out: the allocation memo, the evidence of each list of mold ids (copy counts do
-// not change it), and the parts of the layout questions' keys (the prefix empty until asked).
-// Mold records are known by their place in the problem, which outlives the memo.
+// A kept choice held by what makes it again: its proposal's uses, reason and serial, its rank, the
+// texts it is ordered by, and where its evidence and layout answer are (in the memo and in the
+// beam call's cache). It becomes a whole choice only when it is returned or remembered, since an
+// arm keeps six of the many it ranks.
+struct TzPendingChoice {
+    std::vector<TzCandidateMoldUse> moldUses;
+    std::wstring reasonCode;
+    std::int32_t serial = 0;
+    std::int32_t rankValue = 0;
+    const std::wstring* jobId = nullptr;  // the first gaining job's id; null when no job gains
+    const std::wstring* moldId = nullptr;  // the first mold's id
+    const TzCandidateEvidence* evidence = nullptr;
+    const TqLayoutResult* layout = nullptr;  // null on an arm without layout geometry
+};
+
+// Orders lists of mold ids, so that a list kept with its texts is found with a load's mold
+// quantities (their copies left out).
+struct TzMoldIdsOrder {
+    using is_transparent = void;
+    bool operator()(const std::vector<std::wstring>& a, const std::vector<std::wstring>& b) const { return a < b; }
+    bool operator()(const std::vector<std::wstring>& a, const std::vector<TzMoldQty>& b) const;
+    bool operator()(const std::vector<TzMoldQty>& a, const std::vector<std::wstring>& b) const;
+};
+// Orders pairs of mold ids, so that a pair kept with its texts is found with views of them.
+using TzMoldIdPair = std::pair<std::wstring, std::wstring>;
+using TzMoldIdViewPair = std::pair<std::wstring_view, std::wstring_view>;
+struct TzMoldPairOrder {
+    using is_transparent = void;
+    bool operator()(const TzMoldIdPair& a, const TzMoldIdPair& b) const { return a < b; }
+    bool operator()(const TzMoldIdPair& a, const TzMoldIdViewPair& b) const;
+    bool operator()(const TzMoldIdViewPair& a, const TzMoldIdPair& b) const;
+};
+
+// What the proposals of every state, arm and cycle of one machine-day search share, as it is
+// first worked out: the evidence of each list of mold ids (copy counts do not change it; the
+// machine and date are the search's), and the parts of the layout questions' keys (each arm's
+// prefix and each mold's text). Arm and mold records are known by their place in the problem,
+// which outlives the memo.
+struct TzSearchProposalMemo {
+    std::map<std::vector<std::wstring>, TzCandidateEvidence, TzMoldIdsOrder> evidenceByMolds;
+    std::unordered_map<const TqArmSpec*, std::wstring> layoutKeyPrefixes;
+    std::unordered_map<const TqMold*, std::wstring> layoutMoldTexts;
+    // Where the layout cache holds the answer to each question already asked (by the arm, and the
+    // molds with their counts), so that a question asked again needs no key. An answer stays where
+    // it is while the cache only grows; the places are forgotten when another cache, or a
+    // smaller one, is given (oUseLayoutCache).
+    using TzLayoutQuestion = std::pair<const TqArmSpec*, std::vector<std::pair<const TqMold*, std::int32_t>>>;
+    std::map<TzLayoutQuestion, const TqLayoutResult*> layoutAnswers;
+    const TzLayoutCache* layoutCache = nullptr;
+    std::size_t layoutCacheSize = 0;
+    // The sharing decisions of the search's machine by the load, and by the pair of mold ids.
+    std::map<TzPhysicalGroup, TzSharingDecision, TzLoadOrder> groupDecisions;
+    std::map<TzMoldIdPair, TzSharingDecision, TzMoldPairOrder> pairDecisions;
+};
+// gSharingPairDecision of the search's machine, made once per pair of mold ids.
+const TzSharingDecision& gMemoPairDecision(TzSearchProposalMemo& memo, const TzProblem& problem,
+                                           const std::wstring& moldIdA, const std::wstring& moldIdB,
+                                           const std::wstring& machineId);
+// Keeps the places of the layout answers when `cache` is the cache they were found in and has
+// not shrunk since; forgets them otherwise.
+void oUseLayoutCache(TzSearchProposalMemo& memo, const TzLayoutCache& cache);
+
+// What the proposals of one beam state for one arm, machine, date and cycle share: the allocation
+// memo, the search's memo, the choices kept so far, in their order of arrival, with the gains of
+// the last one ranked, and the record the proposals are built in one after the other (made afresh
+// after one that was completed or refused for its sharing, which set more than the next sets).
 struct TzProposalMemo {
     TzAllocationMemo allocation;
-    std::map<std::vector<std::wstring>, TzCandidateEvidence> evidenceByMolds;
-    std::wstring layoutKeyPrefix;
-    std::unordered_map<const TqMold*, std::wstring> layoutMoldTexts;
+    TzSearchProposalMemo* search = nullptr;
+    std::vector<TzPendingChoice> pendingChoices;
+    std::vector<TzCandidateServiceChange> gains;
+    TzCandidateChoice proposalRecord;
+    bool qProposalRecordChanged = false;
 };
 
 // The id is date "|" machine "|C" cycle "|" arm "|" counter; the counter then rises by one.
@@ -85,16 +158,24 @@ std::int32_t gCandidateRankValue(const std::vector<TzJobState>& jobStates,
 bool qCandidateChoiceBetter(const TzCandidateChoice& a, const TzCandidateChoice& b);
 TzPhysicalGroup gPhysicalGroup(const std::vector<TzMoldQty>& moldQtys);
 
-// Builds, checks and ranks one proposal and appends it to `choices` when its physical group is
-// new among `keptGroups`. A proposal whose products may not take the starts vanishes; a refused
-// one is remembered; a single-mold load that placed fewer copies than asked is retried once with
-// the copies that were placed, when that count is not one the enumeration tries anyway. With a
-// memo (its indexes made by gAllocationIndexes for the beam state) the products and job gains are
-// found without a walk over every product and job state, and what the proposals share is worked
-// out once.
+// Builds, checks and ranks one proposal and appends it to `choices` (with a memo: to the memo's
+// pending choices) when its physical group is new among `keptGroups`. A proposal whose products
+// may not take the starts vanishes; a refused one is remembered; a single-mold load that placed
+// fewer copies than asked is retried once with the copies that were placed, when that count is
+// not one the enumeration tries anyway. With a memo (its parts kept by the caller for the beam
+// state's jobs, machine and place) the products and job gains are found without a walk over
+// every product and job state, and what the proposals share is worked out once.
 void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm& arm, const TzProblem& problem,
                             const TzBeamState& beamState, const std::vector<TzCandidateMoldUse>& moldUses,
                             std::int32_t cycleIndex, std::int32_t& counter, const std::wstring& reasonCode,
                             const std::wstring& previousLoadKey, TzLayoutCache& layoutCache,
                             std::vector<TzArmLoadCandidate>& rejectedCandidates, TzPhysicalGroups& keptGroups,
                             std::vector<TzCandidateChoice>& choices, TzProposalMemo* memo = nullptr);
+
+// The order of qCandidateChoiceBetter on pending choices.
+bool qPendingChoiceBetter(const TzPendingChoice& a, const TzPendingChoice& b);
+// The whole choice that the pending one stands for, as it would have been kept; `memo` is the one
+// it was kept with.
+TzCandidateChoice gCompletedChoice(const TzMachineDayConfig& config, const TzMachineArm& arm, const TzProblem& problem,
+                                   const TzBeamState& beamState, std::int32_t cycleIndex,
+                                   const TzPendingChoice& pending, TzProposalMemo& memo);

@@ -134,14 +134,18 @@ void oStartAllocation(const TzProblem& problem, const TzBeamState& beamState, Tz
     oStartAllocationFromProducts(problem, beamState, choice);
 }
 
-// The gain of job state i from its account before and after the choice, when its cover changes.
-void oAddJobGainOfAccounts(TzCandidateChoice& choice, std::size_t i, const TzJob& job, const TzJobAccount* was,
-                           const TzJobAccount* now) {
-    TzArmLoadCandidate& candidate = choice.candidate;
+// The gains of a job's cover from its account before and after a load: required, deferrable.
+std::pair<std::int32_t, std::int32_t> gAccountGains(const TzJobAccount* was, const TzJobAccount* now) {
     if (was == nullptr || now == nullptr)
         throw std::logic_error("a job of a touched product has no account in its product quantity");
-    const std::int32_t required = gWrapped(now->plannedRequiredGoodQty - was->plannedRequiredGoodQty);
-    const std::int32_t deferrable = gWrapped(now->plannedWantedGoodQty - was->plannedWantedGoodQty);
+    return {gWrapped(now->plannedRequiredGoodQty - was->plannedRequiredGoodQty),
+            gWrapped(now->plannedWantedGoodQty - was->plannedWantedGoodQty)};
+}
+
+// The gain of job state i, listed with its job when its cover changes.
+void oAddJobGainOfAccounts(TzCandidateChoice& choice, std::size_t i, const TzJob& job, std::int32_t required,
+                           std::int32_t deferrable) {
+    TzArmLoadCandidate& candidate = choice.candidate;
     if (required == 0 && deferrable == 0) return;
     const auto index = static_cast<std::int32_t>(i);
     choice.jobTakes.push_back(TzCandidateServiceChange{index, gWrapped(std::int64_t{required} + deferrable),
@@ -159,8 +163,9 @@ void oAddJobGain(const TzBeamState& beamState, TzCandidateChoice& choice, std::s
     if (job == nullptr) return;
     const auto after = choice.productQuantities.find(job->productId);
     if (after == choice.productQuantities.end()) return;
-    oAddJobGainOfAccounts(choice, i, *job, gAccountOf(*beamState.productQuantities.at(job->productId), job->jobId),
-                          gAccountOf(*after->second, job->jobId));
+    const auto [required, deferrable] = gAccountGains(
+        gAccountOf(*beamState.productQuantities.at(job->productId), job->jobId), gAccountOf(*after->second, job->jobId));
+    oAddJobGainOfAccounts(choice, i, *job, required, deferrable);
 }
 
 }  // namespace
@@ -221,23 +226,52 @@ void oAllocateCandidateProducts(const TzProblem& problem, const TzBeamState& bea
     oAllocateIndexed(problem, beamState, choice, indexes.jobsByProduct, &indexes.productsByMold);
 }
 
+namespace {
+
+// The mold's entry, made afresh unless the beam state holds the quantities it was made from.
+TzMoldCycleProducts::TzMoldEntry& gCheckedMoldEntry(const TzProblem& problem, const TzBeamState& beamState,
+                                                    const std::wstring& machineId, const std::wstring& moldId,
+                                                    TzAllocationMemo& memo) {
+    TzMoldCycleProducts& products = *memo.moldProducts;
+    TzMoldCycleProducts::TzMoldEntry& entry = products.byMold[moldId];
+    if (entry.checkedInCall == products.call && products.call != 0) return entry;
+    const auto found = memo.indexes->productsByMold.find(moldId);
+    bool qSame = entry.checkedInCall != 0;
+    if (qSame) {
+        const std::size_t count = found == memo.indexes->productsByMold.end() ? 0 : found->second.size();
+        qSame = entry.quantities.size() == count;
+        for (std::size_t k = 0; qSame && k < count; ++k)
+            qSame = entry.quantities[k] ==
+                    beamState.productQuantities.at(problem.products.at(found->second[k]).productId);
+    }
+    if (!qSame) {
+        entry.checkedInCall = 0;
+        entry.productsByCopies.clear();
+        entry.quantities.clear();
+        entry.demand = gMoldCycleDemand(problem, beamState.productQuantities, machineId, moldId,
+                                        memo.indexes->productsByMold);
+        if (found != memo.indexes->productsByMold.end())
+            for (const std::size_t i : found->second)
+                entry.quantities.push_back(beamState.productQuantities.at(problem.products.at(i).productId));
+    }
+    entry.checkedInCall = products.call;
+    return entry;
+}
+
+}  // namespace
+
 void oSetCandidateProducts(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
                            TzAllocationMemo& memo) {
     TzArmLoadCandidate& candidate = choice.candidate;
     candidate.products.clear();
     for (const TzMoldQty& moldQty : candidate.moldQtys) {
-        auto entry = memo.productsByMoldQty.find({moldQty.moldId, moldQty.qty});
-        if (entry == memo.productsByMoldQty.end()) {
-            auto demand = memo.cycleDemandByMold.find(moldQty.moldId);
-            if (demand == memo.cycleDemandByMold.end())
-                demand = memo.cycleDemandByMold
-                             .emplace(moldQty.moldId,
-                                      gMoldCycleDemand(problem, beamState.productQuantities, candidate.machineId,
-                                                       moldQty.moldId, memo.indexes.productsByMold))
-                             .first;
+        TzMoldCycleProducts::TzMoldEntry& mold =
+            gCheckedMoldEntry(problem, beamState, candidate.machineId, moldQty.moldId, memo);
+        auto entry = mold.productsByCopies.find(moldQty.qty);
+        if (entry == mold.productsByCopies.end()) {
             std::vector<TzProductStarts> products;
-            oAppendMoldCycleProducts(products, demand->second, moldQty.qty);
-            entry = memo.productsByMoldQty.emplace(std::pair{moldQty.moldId, moldQty.qty}, std::move(products)).first;
+            oAppendMoldCycleProducts(products, mold.demand, moldQty.qty);
+            entry = mold.productsByCopies.emplace(moldQty.qty, std::move(products)).first;
         }
         candidate.products.insert(candidate.products.end(), entry->second.begin(), entry->second.end());
     }
@@ -263,64 +297,166 @@ const TzJobAccount* gMemoAccountOf(const TzProductQuantity& quantity, const TzJo
     return gAccountOf(quantity, job.jobId);
 }
 
-// The gains of every job of the touched products, in job-state order; each product's quantities
-// before and after are found once.
-void oAddMemoJobGains(const TzBeamState& beamState, TzCandidateChoice& choice, TzAllocationMemo& memo) {
-    struct Touched {
-        std::int32_t jobIndex;
-        const TzProductQuantity* before;
-        const TzProductQuantity* after;
-    };
-    std::vector<Touched> touched;
-    for (const auto& [productId, quantity] : choice.productQuantities) {
-        const auto jobs = memo.indexes.jobsByProduct.find(productId);
-        if (jobs == memo.indexes.jobsByProduct.end()) continue;
-        const TzProductQuantity* before = beamState.productQuantities.at(productId).get();
-        for (const std::int32_t i : jobs->second) touched.push_back({i, before, quantity.get()});
-    }
+// A job of a touched product with its product's quantities before and after the candidate.
+struct TzTouchedJob {
+    std::int32_t jobIndex;
+    const TzProductQuantity* before;
+    const TzProductQuantity* after;
+};
+
+// Hands every job of the touched products whose cover changes to `take` (job index, job, required
+// and deferrable gains), in job-state order. A job belongs to one product, so the order is one.
+template <typename Take>
+void oForEachMemoJobGain(const TzBeamState& beamState, std::vector<TzTouchedJob>& touched, TzAllocationMemo& memo,
+                         Take&& take) {
     std::sort(touched.begin(), touched.end(),
-              [](const Touched& a, const Touched& b) { return a.jobIndex < b.jobIndex; });
+              [](const TzTouchedJob& a, const TzTouchedJob& b) { return a.jobIndex < b.jobIndex; });
     if (memo.accountPlaceByJob.size() != beamState.jobStates.size())
         memo.accountPlaceByJob.assign(beamState.jobStates.size(), -2);
-    for (const Touched& entry : touched) {
+    for (const TzTouchedJob& entry : touched) {
         const auto i = static_cast<std::size_t>(entry.jobIndex);
         const TzJob& job = *beamState.jobStates[i].job;
         const TzJobAccount* was = gMemoAccountOf(*entry.before, job, i, memo.accountPlaceByJob);
-        oAddJobGainOfAccounts(choice, i, job, was, gMemoAccountOf(*entry.after, job, i, memo.accountPlaceByJob));
+        const auto [required, deferrable] =
+            gAccountGains(was, gMemoAccountOf(*entry.after, job, i, memo.accountPlaceByJob));
+        if (required == 0 && deferrable == 0) continue;
+        take(i, job, required, deferrable);
     }
+}
+
+void oAddTouchedJobs(std::vector<TzTouchedJob>& touched, const TzAllocationMemo& memo, const std::wstring& productId,
+                     const TzProductQuantity* before, const TzProductQuantity* after) {
+    const auto jobs = memo.indexes->jobsByProduct.find(productId);
+    if (jobs == memo.indexes->jobsByProduct.end()) return;
+    for (const std::int32_t i : jobs->second) touched.push_back({i, before, after});
+}
+
+// The gains of every job of the touched products, in job-state order; each product's quantities
+// before and after are found once.
+void oAddMemoJobGains(const TzBeamState& beamState, TzCandidateChoice& choice, TzAllocationMemo& memo) {
+    std::vector<TzTouchedJob> touched;
+    for (const auto& [productId, quantity] : choice.productQuantities)
+        oAddTouchedJobs(touched, memo, productId, beamState.productQuantities.at(productId).get(), quantity.get());
+    oForEachMemoJobGain(beamState, touched, memo,
+                        [&choice](std::size_t i, const TzJob& job, std::int32_t required, std::int32_t deferrable) {
+                            oAddJobGainOfAccounts(choice, i, job, required, deferrable);
+                        });
+}
+
+// The memo's entry of a product after the given starts of one mold entry, worked out once.
+TzQuantitiesAfterStarts::TzAfter& gMemoAfterStarts(const TzProblem& problem,
+                                                   const std::shared_ptr<const TzProductQuantity>& before,
+                                                   const TzProductStarts& starts, const TzCandidatePlace& place,
+                                                   TzAllocationMemo& memo) {
+    auto& byStarts = memo.afterStarts->byStarts;
+    auto entry = byStarts.find(TzQuantitiesAfterStarts::TzKeyView(before.get(), starts.moldId, starts.startsQty));
+    if (entry == byStarts.end()) {
+        entry = byStarts.try_emplace({before.get(), starts.moldId, starts.startsQty}).first;
+        try {
+            TzProductQuantityMap one{{starts.productId, before}};
+            oAddProductStarts(problem, one, place.date, place.machineId, place.armId, place.cycleIndex, {starts});
+            entry->second.before = before;
+            entry->second.after = std::move(one.begin()->second);
+        } catch (...) {
+            byStarts.erase(entry);
+            throw;
+        }
+    }
+    return entry->second;
+}
+
+const std::shared_ptr<const TzProductQuantity>& gMemoQuantityAfterStarts(
+    const TzProblem& problem, const std::shared_ptr<const TzProductQuantity>& before, const TzProductStarts& starts,
+    const TzCandidatePlace& place, TzAllocationMemo& memo) {
+    return gMemoAfterStarts(problem, before, starts, place, memo).after;
+}
+
+// The gains that one product's starts give its jobs, worked out once per entry.
+const std::vector<TzCandidateServiceChange>& gMemoEntryGains(const TzBeamState& beamState,
+                                                             const std::wstring& productId,
+                                                             TzQuantitiesAfterStarts::TzAfter& entry,
+                                                             TzAllocationMemo& memo) {
+    if (entry.qGainsKnown) return entry.gains;
+    std::vector<TzTouchedJob> touched;
+    oAddTouchedJobs(touched, memo, productId, entry.before.get(), entry.after.get());
+    std::vector<TzCandidateServiceChange> gains;
+    oForEachMemoJobGain(beamState, touched, memo,
+                        [&gains](std::size_t i, const TzJob&, std::int32_t required, std::int32_t deferrable) {
+                            gains.push_back(TzCandidateServiceChange{static_cast<std::int32_t>(i),
+                                                                     gWrapped(std::int64_t{required} + deferrable),
+                                                                     required, deferrable});
+                        });
+    entry.gains = std::move(gains);
+    entry.qGainsKnown = true;
+    return entry.gains;
+}
+
+bool qEachProductOnce(const std::vector<TzProductStarts>& products) {
+    for (std::size_t i = 0; i < products.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (products[j].productId == products[i].productId) return false;
+    return true;
 }
 
 }  // namespace
 
+void oUseQuantitiesAfterStartsAt(TzQuantitiesAfterStarts& quantities, const std::wstring& date,
+                                 const std::wstring& machineId, const std::wstring& armId, std::int32_t cycleIndex) {
+    if (quantities.cycleIndex == cycleIndex && quantities.armId == armId && quantities.machineId == machineId &&
+        quantities.date == date)
+        return;
+    quantities.byStarts.clear();
+    quantities.date = date;
+    quantities.machineId = machineId;
+    quantities.armId = armId;
+    quantities.cycleIndex = cycleIndex;
+}
+
 void oFinishCandidateAllocation(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
                                 TzAllocationMemo& memo) {
     TzArmLoadCandidate& candidate = choice.candidate;
-    bool qEachProductOnce = true;
-    for (std::size_t i = 0; i < candidate.products.size() && qEachProductOnce; ++i)
-        for (std::size_t j = 0; j < i; ++j)
-            if (candidate.products[j].productId == candidate.products[i].productId) qEachProductOnce = false;
-    if (!qEachProductOnce) {
+    if (!qEachProductOnce(candidate.products)) {
         // Starts of one product from two entries add up in one quantity; nothing to share.
         oStartAllocationFromProducts(problem, beamState, choice);
     } else {
         oResetAllocation(choice);
+        const TzCandidatePlace place{candidate.date, candidate.machineId, candidate.armId, candidate.cycleIndex};
         for (const TzProductStarts& starts : candidate.products) {
             const std::shared_ptr<const TzProductQuantity>& before = beamState.productQuantities.at(starts.productId);
-            auto [entry, made] =
-                memo.quantityAfterStarts.try_emplace({before.get(), starts.moldId, starts.startsQty});
-            if (made) {
-                try {
-                    TzProductQuantityMap one{{starts.productId, before}};
-                    oAddProductStarts(problem, one, candidate.date, candidate.machineId, candidate.armId,
-                                      candidate.cycleIndex, {starts});
-                    entry->second = std::move(one.begin()->second);
-                } catch (...) {
-                    memo.quantityAfterStarts.erase(entry);
-                    throw;
-                }
-            }
-            choice.productQuantities.emplace(starts.productId, entry->second);
+            choice.productQuantities.emplace(starts.productId,
+                                             gMemoQuantityAfterStarts(problem, before, starts, place, memo));
         }
     }
     oAddMemoJobGains(beamState, choice, memo);
+}
+
+const TzJob* gCandidateJobGains(const TzProblem& problem, const TzBeamState& beamState,
+                                const TzArmLoadCandidate& candidate, const TzCandidatePlace& place,
+                                TzAllocationMemo& memo, std::vector<TzCandidateServiceChange>& gains) {
+    gains.clear();
+    if (!qEachProductOnce(candidate.products)) {
+        TzCandidateChoice choice;
+        choice.candidate.products = candidate.products;
+        choice.candidate.moldQtys = candidate.moldQtys;
+        choice.candidate.date = place.date;
+        choice.candidate.machineId = place.machineId;
+        choice.candidate.armId = place.armId;
+        choice.candidate.cycleIndex = place.cycleIndex;
+        oStartAllocationFromProducts(problem, beamState, choice);
+        oAddMemoJobGains(beamState, choice, memo);
+        gains = std::move(choice.jobTakes);
+        return gains.empty() ? nullptr : beamState.jobStates[static_cast<std::size_t>(gains.front().jobIndex)].job;
+    }
+    // A job belongs to one product, so the products' gains merge into job-state order.
+    for (const TzProductStarts& starts : candidate.products) {
+        TzQuantitiesAfterStarts::TzAfter& entry =
+            gMemoAfterStarts(problem, beamState.productQuantities.at(starts.productId), starts, place, memo);
+        const std::vector<TzCandidateServiceChange>& own = gMemoEntryGains(beamState, starts.productId, entry, memo);
+        gains.insert(gains.end(), own.begin(), own.end());
+    }
+    if (candidate.products.size() > 1)
+        std::sort(gains.begin(), gains.end(), [](const TzCandidateServiceChange& a, const TzCandidateServiceChange& b) {
+            return a.jobIndex < b.jobIndex;
+        });
+    return gains.empty() ? nullptr : beamState.jobStates[static_cast<std::size_t>(gains.front().jobIndex)].job;
 }

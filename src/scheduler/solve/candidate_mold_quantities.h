@@ -63,18 +63,67 @@ TzAllocationIndexes gAllocationIndexes(const TzProblem& problem, const std::vect
 void oAllocateCandidateProducts(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
                                 const TzAllocationIndexes& indexes);
 
-// The indexes together with what the allocations of one beam state's candidates for one arm,
-// machine, date and cycle have in common, kept as they are first worked out: the products one
-// copy count of a mold makes (each mold entry of a load is shared out on its own against the
-// state's quantities, from the mold's open demand ordered once), and the quantity a product stands at after given starts of a mold (its
-// planned start differs between such candidates only in its count). The quantities are shared,
-// read-only, by every choice that makes the same starts.
+// The quantity a product stands at after given starts of a mold at one place (date, machine, arm
+// and cycle), by the product's quantity before, the mold id and the starts (its planned start
+// differs between the candidates of one place only in its count), with the gains it gives the
+// product's jobs. Quantities are read-only records, so the beam states that hold the same
+// quantity before share the answer; each entry keeps that quantity alive, so that its address
+// names it while the entry lives. The gains hold for one list of jobs (the caller's indexes').
+struct TzQuantitiesAfterStarts {
+    struct TzAfter {
+        std::shared_ptr<const TzProductQuantity> before;
+        std::shared_ptr<const TzProductQuantity> after;
+        // The gains of the product's jobs whose cover changes, in job-state order, once asked.
+        bool qGainsKnown = false;
+        std::vector<TzCandidateServiceChange> gains;
+    };
+    std::wstring date;
+    std::wstring machineId;
+    std::wstring armId;
+    std::int32_t cycleIndex = 0;
+    // Found with a view of the mold id, so that a lookup copies no text.
+    using TzKey = std::tuple<const TzProductQuantity*, std::wstring, std::int64_t>;
+    using TzKeyView = std::tuple<const TzProductQuantity*, std::wstring_view, std::int64_t>;
+    struct TzKeyOrder {
+        using is_transparent = void;
+        bool operator()(const TzKey& a, const TzKey& b) const { return a < b; }
+        bool operator()(const TzKey& a, const TzKeyView& b) const {
+            return TzKeyView(std::get<0>(a), std::get<1>(a), std::get<2>(a)) < b;
+        }
+        bool operator()(const TzKeyView& a, const TzKey& b) const {
+            return a < TzKeyView(std::get<0>(b), std::get<1>(b), std::get<2>(b));
+        }
+    };
+    std::map<TzKey, TzAfter, TzKeyOrder> byStarts;
+};
+// Empties the quantities unless they are those of this place, which they then belong to.
+void oUseQuantitiesAfterStartsAt(TzQuantitiesAfterStarts& quantities, const std::wstring& date,
+                                 const std::wstring& machineId, const std::wstring& armId, std::int32_t cycleIndex);
+
+// The products that each copy count of a mold makes on one machine (each mold entry of a load is
+// shared out on its own), from the mold's open demand ordered once, with the quantities of the
+// mold's products they were worked out from (kept alive, so that their addresses name them). A
+// mold's entry is checked against a beam state's quantities once per `call` and made afresh when
+// they differ.
+struct TzMoldCycleProducts {
+    struct TzMoldEntry {
+        std::vector<std::shared_ptr<const TzProductQuantity>> quantities;
+        TzMoldCycleDemand demand;
+        std::map<std::int32_t, std::vector<TzProductStarts>> productsByCopies;
+        std::uint64_t checkedInCall = 0;
+    };
+    std::uint64_t call = 0;
+    std::unordered_map<std::wstring, TzMoldEntry> byMold;
+};
+
+// The indexes (made for the beam state's job states), the mold cycle products (of the machine)
+// and the quantities after starts (of the candidates' place), all kept by the caller, for the
+// allocations of one beam state's candidates for one arm, machine, date and cycle. The
+// quantities are shared, read-only, by every choice that makes the same starts.
 struct TzAllocationMemo {
-    TzAllocationIndexes indexes;
-    std::map<std::wstring, TzMoldCycleDemand> cycleDemandByMold;
-    std::map<std::pair<std::wstring, std::int32_t>, std::vector<TzProductStarts>> productsByMoldQty;
-    std::map<std::tuple<const TzProductQuantity*, std::wstring, std::int64_t>, std::shared_ptr<const TzProductQuantity>>
-        quantityAfterStarts;
+    const TzAllocationIndexes* indexes = nullptr;
+    TzMoldCycleProducts* moldProducts = nullptr;
+    TzQuantitiesAfterStarts* afterStarts = nullptr;
     // Where each job's account stands among its product's accounts, by job index; -2 until
     // looked for, -1 for none.
     std::vector<std::int64_t> accountPlaceByJob;
@@ -87,3 +136,18 @@ void oSetCandidateProducts(const TzProblem& problem, const TzBeamState& beamStat
                            TzAllocationMemo& memo);
 void oFinishCandidateAllocation(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
                                 TzAllocationMemo& memo);
+
+// Where a candidate's starts are booked: its date, machine, arm and cycle.
+struct TzCandidatePlace {
+    const std::wstring& date;
+    const std::wstring& machineId;
+    const std::wstring& armId;
+    std::int32_t cycleIndex = 0;
+};
+// The job gains that oFinishCandidateAllocation lists for a candidate whose products are set by
+// oSetCandidateProducts, without the choice's quantities or job texts, for a caller that ranks
+// many candidates and keeps few; the first gaining job (whose ids the finished candidate names),
+// null without a gain.
+const TzJob* gCandidateJobGains(const TzProblem& problem, const TzBeamState& beamState,
+                                const TzArmLoadCandidate& candidate, const TzCandidatePlace& place,
+                                TzAllocationMemo& memo, std::vector<TzCandidateServiceChange>& gains);

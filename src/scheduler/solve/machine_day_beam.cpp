@@ -40,6 +40,7 @@ struct TzMachineDaySearch {
     std::int32_t counter = 1;
     TzLayoutCache layoutCache;
     TzMachineDayBeamResult result;
+    TzArmChoiceContext armChoices;
 
     TzBeamState gInitialState(const std::vector<TzJobState>& jobStates, const TzMoldBlocks& moldBlocks,
                               const TzProductQuantityMap& productQuantities) const {
@@ -141,7 +142,7 @@ struct TzMachineDaySearch {
             }
             std::vector<TzCandidateChoice> choices =
                 gArmCandidateChoices(config, arm, problem, build.beamState, build.cycleLoadsByArm, build.usedQtyByMold,
-                                     c, counter, layoutCache, result.rejectedCandidates);
+                                     c, counter, layoutCache, result.rejectedCandidates, &armChoices);
             std::erase_if(choices, [&](const TzCandidateChoice& choice) {
                 return qBringsReleasedMoldBack(arm, c, choice) || qReplacesPlateInsideShift(build, arm, c, choice);
             });
@@ -230,7 +231,7 @@ TzMachineDayBeamResult gBeamMachineDay(const TzProblem& problem, const TzMachine
                                        const TzMoldBlocks& moldBlocks, const std::vector<TzMachineDay>& machineDays,
                                        const TzTimelineCarry& carry, const TzProductQuantityMap& productQuantities,
                                        const TzFactoryScheduleCand& currentCand, TzMachineDaySearchCounts* counts) {
-    TzMachineDaySearch search{problem, config, transferLagSlots, machineDays, carry, currentCand, nullptr, 1, {}, {}};
+    TzMachineDaySearch search{problem, config, transferLagSlots, machineDays, carry, currentCand, nullptr, 1, {}, {}, {}};
     for (const TzMachineDay& day : currentCand.machineDays) {
         if (day.date != config.date || day.machineId != config.machineId) continue;
         search.storedDay = &day;

@@ -1,12 +1,13 @@
 // The choices of one arm: mold groups and their copy counts, refused proposals, pairs and
-// triples with their sharing decisions and reason names, the partner window and the limit of
-// six choices.
+// triples with their sharing decisions and reason names, the partner window, the limit of six
+// choices, and the context that the calls of one search share.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "scheduler/demand/sharing_attributes.h"
 #include "scheduler/solve/arm_candidate_choices.h"
+#include "scheduler/solve/candidate_acceptance.h"
 #include "support/arm_choice_fixtures.h"
 #include "support/demand_fixtures.h"
 
@@ -194,6 +195,87 @@ TEST(ArmCandidateChoices, PartnerWindow) {
             if (candidate.moldQtys.size() < 2) continue;
             for (const TzMoldQty& mold : candidate.moldQtys) EXPECT_LT(mold.moldId, L"M08");
         }
+    }
+}
+
+// What a call hands back, the choices' own quantities compared by value.
+struct Outcome {
+    std::vector<TzCandidateChoice> choices;
+    std::vector<TzArmLoadCandidate> rejected;
+    std::int32_t counter = 1;
+};
+
+void oExpectSameOutcome(const Outcome& a, const Outcome& b, const std::string& step) {
+    EXPECT_EQ(a.counter, b.counter) << step;
+    EXPECT_EQ(a.rejected, b.rejected) << step;
+    ASSERT_EQ(a.choices.size(), b.choices.size()) << step;
+    for (std::size_t i = 0; i < a.choices.size(); ++i) {
+        const TzCandidateChoice& x = a.choices[i];
+        const TzCandidateChoice& y = b.choices[i];
+        EXPECT_EQ(x.candidate, y.candidate) << step << " choice " << i;
+        EXPECT_EQ(x.jobTakes, y.jobTakes) << step << " choice " << i;
+        EXPECT_EQ(x.rankValue, y.rankValue) << step << " choice " << i;
+        ASSERT_EQ(x.productQuantities.size(), y.productQuantities.size()) << step;
+        for (auto p = x.productQuantities.begin(), q = y.productQuantities.begin(); p != x.productQuantities.end();
+             ++p, ++q) {
+            EXPECT_EQ(p->first, q->first) << step;
+            EXPECT_EQ(*p->second, *q->second) << step << " product " << std::string(p->first.begin(), p->first.end());
+        }
+    }
+}
+
+// One context through the calls of a search (states that differ in their quantities, both arms,
+// two cycles, and at last another problem) gives what a call without one gives.
+TEST(ArmCandidateChoices, ContextSharedAcrossCalls) {
+    TzArmChoiceFixture f;
+    f.oMold(L"M1", 3).oMold(L"M2", 2).oMold(L"M3", 2, 300, 2).oJob(L"J1", L"M1", 4);
+    f.oJob(L"J2", L"M2", 3);
+    f.oJob(L"J3", L"M1", 2, false);
+    f.oJob(L"J4", L"M3", 5);
+    const TzBeamState first = f.gBeam();
+    // The second state took the first state's best choice on the layout arm.
+    TzBeamState second = first;
+    {
+        const Call call(f, first, f.gLayoutArm());
+        ASSERT_FALSE(call.choices.empty());
+        TzCandidateChoice choice = call.choices.front();
+        choice.candidate.layoutRecordKey.clear();
+        TzMoldsByArm loads;
+        std::map<std::wstring, std::int32_t> used;
+        TzCycleSlot slot;
+        slot.cycleIndex = 1;
+        oAddAcceptedCandidate(second, choice, f.problem, f.gLayoutArm(), loads, used, slot, {});
+        second.previousLoads[f.gLayoutArm().armId] = choice.candidate.moldQtys;
+        second.previousLoadKeys[f.gLayoutArm().armId] = gLoadKey(choice.candidate.moldQtys);
+    }
+    TzArmChoiceFixture other;
+    other.oMold(L"M1", 2).oMold(L"M4", 1).oJob(L"J9", L"M4", 1);
+    other.oJob(L"J8", L"M1", 2);
+    const TzBeamState otherBeam = other.gBeam();
+
+    struct Step {
+        const TzArmChoiceFixture* fixture;
+        const TzBeamState* beam;
+        bool qLayoutArm;
+        std::int32_t cycle;
+    };
+    const Step steps[] = {{&f, &first, true, 1},  {&f, &first, false, 1}, {&f, &second, true, 1},
+                          {&f, &second, true, 2}, {&f, &first, true, 2},  {&f, &second, false, 2},
+                          {&other, &otherBeam, true, 1}, {&f, &first, true, 1}};
+    TzArmChoiceContext context;
+    TzLayoutCache sharedCache;
+    for (std::size_t k = 0; k < std::size(steps); ++k) {
+        const Step& step = steps[k];
+        const TzMachineArm& arm = step.qLayoutArm ? step.fixture->gLayoutArm() : step.fixture->gAbstractArm();
+        Outcome shared;
+        shared.choices = gArmCandidateChoices(step.fixture->config, arm, step.fixture->problem, *step.beam, {}, {},
+                                              step.cycle, shared.counter, sharedCache, shared.rejected, &context);
+        Outcome alone;
+        TzLayoutCache cache;
+        alone.choices = gArmCandidateChoices(step.fixture->config, arm, step.fixture->problem, *step.beam, {}, {},
+                                             step.cycle, alone.counter, cache, alone.rejected);
+        EXPECT_FALSE(alone.choices.empty()) << k;
+        oExpectSameOutcome(shared, alone, "step " + std::to_string(k));
     }
 }
 
