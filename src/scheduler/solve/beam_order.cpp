@@ -24,12 +24,8 @@ void oAppendRemainingDemand(std::wstring& text, const std::vector<TzJobState>& j
 
 }  // namespace
 
-bool qBeamStateBetter(const TzBeamState& a, const TzBeamState& b) {
-    const bool aApplied = a.machineDayCand.boundReading.state == TzBoundReadingState::Applied;
-    const bool bApplied = b.machineDayCand.boundReading.state == TzBoundReadingState::Applied;
+bool qBeamRankBetter(bool aApplied, const TzScore& x, bool bApplied, const TzScore& y) {
     if (aApplied != bApplied) return aApplied;
-    const TzScore& x = a.score;
-    const TzScore& y = b.score;
     if (x.scoreValue != y.scoreValue) return x.scoreValue > y.scoreValue;
     if (x.requiredDemandCoveredGoodQty != y.requiredDemandCoveredGoodQty)
         return x.requiredDemandCoveredGoodQty > y.requiredDemandCoveredGoodQty;
@@ -37,6 +33,11 @@ bool qBeamStateBetter(const TzBeamState& a, const TzBeamState& b) {
         return x.totalDemandCoveredGoodQty > y.totalDemandCoveredGoodQty;
     if (x.moldChangeoverCount != y.moldChangeoverCount) return x.moldChangeoverCount < y.moldChangeoverCount;
     return x.setupPersistenceCount > y.setupPersistenceCount;
+}
+
+bool qBeamStateBetter(const TzBeamState& a, const TzBeamState& b) {
+    return qBeamRankBetter(a.machineDayCand.boundReading.state == TzBoundReadingState::Applied, a.score,
+                           b.machineDayCand.boundReading.state == TzBoundReadingState::Applied, b.score);
 }
 
 bool qCycleBuildStateBetter(const TzCycleBuildState& a, const TzCycleBuildState& b) {
@@ -98,7 +99,10 @@ TzSignatureParts gBeamStateSignatureParts(const TzBeamState& state) {
 }
 
 TzSignatureParts gBeamStateTradeoffSignatureParts(const TzBeamState& state) {
-    const TzScore& score = state.score;
+    return gTradeoffSignatureParts(state.score, state);
+}
+
+TzSignatureParts gTradeoffSignatureParts(const TzScore& score, const TzBeamState& state) {
     TzSignatureParts parts;
     std::wstring& text = parts.head;
     text = L"req:";

@@ -9,6 +9,8 @@
 
 #include "scheduler/solve/beam_records.h"
 
+// The order on a state's applied reading and score alone.
+bool qBeamRankBetter(bool aApplied, const TzScore& a, bool bApplied, const TzScore& b);
 bool qBeamStateBetter(const TzBeamState& a, const TzBeamState& b);
 bool qCycleBuildStateBetter(const TzCycleBuildState& a, const TzCycleBuildState& b);
 
@@ -26,6 +28,8 @@ struct TzSignatureParts {
 };
 TzSignatureParts gBeamStateSignatureParts(const TzBeamState& state);
 TzSignatureParts gBeamStateTradeoffSignatureParts(const TzBeamState& state);
+// The trade-off parts of the state with the given score in place of its own.
+TzSignatureParts gTradeoffSignatureParts(const TzScore& score, const TzBeamState& state);
 TzSignatureParts gCycleBuildStateSignatureParts(const TzCycleBuildState& build);
 TzSignatureParts gCycleBuildStateTradeoffSignatureParts(const TzCycleBuildState& build);
 std::wstring gSignatureText(const TzSignatureParts& parts, const std::vector<TzJobState>& jobStates);

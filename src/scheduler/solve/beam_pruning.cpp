@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <numeric>
 #include <optional>
+#include <utility>
 
 #include "scheduler/solve/beam_order.h"
 
@@ -12,6 +14,25 @@ namespace {
 const TzBeamState& gInnerState(const TzBeamState& state) { return state; }
 const TzBeamState& gInnerState(const TzCycleBuildState& build) { return build.beamState; }
 
+// What ranking, duplicate detection and traces read of a state: its candidate (id, bound
+// reading, closed cycles, bounds, releases), its score and its remaining demand.
+const TzMachineDayCand& gCandOf(const TzBeamState& state) { return state.machineDayCand; }
+const TzMachineDayCand& gCandOf(const TzCycleBuildState& build) { return build.beamState.machineDayCand; }
+const TzMachineDayCand& gCandOf(const TzCycleBuildProbe& probe) { return probe.base->beamState.machineDayCand; }
+const TzScore& gScoreOf(const TzBeamState& state) { return state.score; }
+const TzScore& gScoreOf(const TzCycleBuildState& build) { return build.beamState.score; }
+const TzScore& gScoreOf(const TzCycleBuildProbe& probe) {
+    return probe.qExtended ? probe.score : probe.base->beamState.score;
+}
+const std::vector<TzJobState>& gJobsOf(const TzBeamState& state) { return state.jobStates; }
+const std::vector<TzJobState>& gJobsOf(const TzCycleBuildState& build) { return build.beamState.jobStates; }
+const std::vector<TzJobState>& gJobsOf(const TzCycleBuildProbe& probe) {
+    return probe.qExtended ? probe.jobStates : probe.base->beamState.jobStates;
+}
+const TzCycleSlot& gOpenCycleOf(const TzCycleBuildProbe& probe) {
+    return probe.qExtended ? probe.cycleSlot : probe.base->cycleSlot;
+}
+
 TzSignatureParts gSignaturePartsOf(const TzBeamState& state) { return gBeamStateSignatureParts(state); }
 TzSignatureParts gSignaturePartsOf(const TzCycleBuildState& build) { return gCycleBuildStateSignatureParts(build); }
 TzSignatureParts gTradeoffPartsOf(const TzBeamState& state) { return gBeamStateTradeoffSignatureParts(state); }
@@ -19,8 +40,14 @@ TzSignatureParts gTradeoffPartsOf(const TzCycleBuildState& build) {
     return gCycleBuildStateTradeoffSignatureParts(build);
 }
 
-bool qBetter(const TzBeamState& a, const TzBeamState& b) { return qBeamStateBetter(a, b); }
-bool qBetter(const TzCycleBuildState& a, const TzCycleBuildState& b) { return qCycleBuildStateBetter(a, b); }
+bool qAppliedReading(const TzMachineDayCand& cand) {
+    return cand.boundReading.state == TzBoundReadingState::Applied;
+}
+
+template <typename State>
+bool qBetter(const State& a, const State& b) {
+    return qBeamRankBetter(qAppliedReading(gCandOf(a)), gScoreOf(a), qAppliedReading(gCandOf(b)), gScoreOf(b));
+}
 
 // The signature is worked out first, so a duplicate never pays for its trade-off text.
 template <typename State>
@@ -116,59 +143,70 @@ std::vector<std::size_t> gJobClasses(const std::vector<const std::vector<TzJobSt
     return classes;
 }
 
-// Ranking and pruning work on positions into the states; the states themselves are moved once,
-// into the kept list, at the end.
-template <typename State>
-void oPrune(std::vector<State>& states, const TzMachineDayConfig& config, std::int32_t cycleIndex,
-            const std::wstring& armId, const std::wstring& stage, const std::wstring& reasonCode,
-            std::vector<TzBeamTrace>& traces) {
+// Ranking and pruning work on positions into the states; the positions of the kept states come
+// back in their kept order, and the caller moves or builds them.
+template <typename State, typename PartsOf, typename TradeoffOf>
+std::vector<std::size_t> gPrunedPositions(const std::vector<State>& states, const TzMachineDayConfig& config,
+                                          std::int32_t cycleIndex, const std::wstring& armId,
+                                          const std::wstring& stage, const std::wstring& reasonCode,
+                                          std::vector<TzBeamTrace>& traces, const PartsOf& partsOf,
+                                          const TradeoffOf& tradeoffOf) {
     const std::size_t count = states.size();
     std::vector<std::size_t> order(count);
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(),
                      [&states](std::size_t a, std::size_t b) { return qBetter(states[a], states[b]); });
+    if (count <= kBeamWidth) return order;
     const auto ranked = [&](std::size_t position) -> const State& { return states[order[position]]; };
 
-    std::vector<std::size_t> kept;
-    if (count <= kBeamWidth) {
-        kept = order;
-    } else {
-        std::vector<const std::vector<TzJobState>*> jobLists;
-        jobLists.reserve(count);
-        for (std::size_t p = 0; p < count; ++p) jobLists.push_back(&gInnerState(ranked(p)).jobStates);
-        const std::vector<std::size_t> classes = gJobClasses(jobLists);
-        std::vector<TzRankedSignature> signatures(count);
-        std::vector<TzRankedSignature> tradeoffs(count);
-        for (std::size_t p = 0; p < count; ++p) {
-            const std::uint64_t hash = gDemandHash(*jobLists[p]);
-            signatures[p] = TzRankedSignature{gSignaturePartsOf(ranked(p)), jobLists[p], classes[p], hash, {}};
-            tradeoffs[p] = TzRankedSignature{gTradeoffPartsOf(ranked(p)), jobLists[p], classes[p], hash, {}};
-        }
-        std::vector<std::size_t> keptPositions;
-        const auto qHeld = [&keptPositions](const std::vector<TzRankedSignature>& list, std::size_t p) {
-            for (const std::size_t k : keptPositions)
-                if (k == p || qSameSignature(list[k], list[p])) return true;
-            return false;
-        };
-        for (const bool requireDistinct : {true, false}) {
-            for (std::size_t p = 0; p < count && keptPositions.size() < kBeamWidth; ++p) {
-                if (qHeld(signatures, p)) continue;
-                if (requireDistinct && qHeld(tradeoffs, p)) continue;
-                keptPositions.push_back(p);
-            }
-        }
-        const auto keptCount = static_cast<std::int32_t>(keptPositions.size());
-        const auto prunedCount = static_cast<std::int32_t>(count) - keptCount;
-        for (std::size_t p = 0; p < count; ++p) {
-            if (qHeld(signatures, p)) continue;
-            oRememberBeamTrace(traces, gBeamTrace(config, cycleIndex, armId, stage, reasonCode, keptCount, prunedCount,
-                                                  static_cast<std::int32_t>(p + 1), gInnerState(ranked(p))));
-        }
-        std::stable_partition(keptPositions.begin(), keptPositions.end(), [&](std::size_t p) {
-            return gInnerState(ranked(p)).machineDayCand.boundReading.state == TzBoundReadingState::Applied;
-        });
-        for (const std::size_t p : keptPositions) kept.push_back(order[p]);
+    std::vector<const std::vector<TzJobState>*> jobLists;
+    jobLists.reserve(count);
+    for (std::size_t p = 0; p < count; ++p) jobLists.push_back(&gJobsOf(ranked(p)));
+    const std::vector<std::size_t> classes = gJobClasses(jobLists);
+    std::vector<TzRankedSignature> signatures(count);
+    std::vector<TzRankedSignature> tradeoffs(count);
+    for (std::size_t p = 0; p < count; ++p) {
+        const std::uint64_t hash = gDemandHash(*jobLists[p]);
+        signatures[p] = TzRankedSignature{partsOf(ranked(p)), jobLists[p], classes[p], hash, {}};
+        tradeoffs[p] = TzRankedSignature{tradeoffOf(ranked(p)), jobLists[p], classes[p], hash, {}};
     }
+    std::vector<std::size_t> keptPositions;
+    const auto qHeld = [&keptPositions](const std::vector<TzRankedSignature>& list, std::size_t p) {
+        for (const std::size_t k : keptPositions)
+            if (k == p || qSameSignature(list[k], list[p])) return true;
+        return false;
+    };
+    for (const bool requireDistinct : {true, false}) {
+        for (std::size_t p = 0; p < count && keptPositions.size() < kBeamWidth; ++p) {
+            if (qHeld(signatures, p)) continue;
+            if (requireDistinct && qHeld(tradeoffs, p)) continue;
+            keptPositions.push_back(p);
+        }
+    }
+    const auto keptCount = static_cast<std::int32_t>(keptPositions.size());
+    const auto prunedCount = static_cast<std::int32_t>(count) - keptCount;
+    for (std::size_t p = 0; p < count; ++p) {
+        if (qHeld(signatures, p)) continue;
+        oRememberBeamTrace(traces, TzBeamTrace{config.date, config.machineId, cycleIndex, armId, stage, reasonCode,
+                                               keptCount, prunedCount, static_cast<std::int32_t>(p + 1),
+                                               gCandOf(ranked(p)).candId, gScoreOf(ranked(p))});
+    }
+    std::stable_partition(keptPositions.begin(), keptPositions.end(),
+                          [&](std::size_t p) { return qAppliedReading(gCandOf(ranked(p))); });
+    std::vector<std::size_t> kept;
+    kept.reserve(keptPositions.size());
+    for (const std::size_t p : keptPositions) kept.push_back(order[p]);
+    return kept;
+}
+
+template <typename State>
+void oPrune(std::vector<State>& states, const TzMachineDayConfig& config, std::int32_t cycleIndex,
+            const std::wstring& armId, const std::wstring& stage, const std::wstring& reasonCode,
+            std::vector<TzBeamTrace>& traces) {
+    const std::vector<std::size_t> kept =
+        gPrunedPositions(states, config, cycleIndex, armId, stage, reasonCode, traces,
+                         [](const State& state) { return gSignaturePartsOf(state); },
+                         [](const State& state) { return gTradeoffPartsOf(state); });
     std::vector<State> result;
     result.reserve(kept.size());
     for (const std::size_t index : kept) result.push_back(std::move(states[index]));
@@ -202,6 +240,29 @@ void oTryAddCycleBuildState(const TzCycleBuildState& state, std::vector<TzCycleB
 void oPruneBeamStates(std::vector<TzBeamState>& states, const TzMachineDayConfig& config, std::int32_t cycleIndex,
                       std::vector<TzBeamTrace>& traces) {
     oPrune(states, config, cycleIndex, std::wstring(), L"cycle_prune", L"beam_width_after_cycle", traces);
+}
+
+std::vector<std::size_t> gPruneCycleBuildProbes(const std::vector<TzCycleBuildProbe>& probes,
+                                                const TzMachineDayConfig& config, std::int32_t cycleIndex,
+                                                const std::wstring& armId, std::vector<TzBeamTrace>& traces) {
+    // The extensions of one state share its closed part: its signature parts are written once.
+    std::map<const TzCycleBuildState*, TzSignatureParts> baseParts;
+    const auto gBaseParts = [&baseParts](const TzCycleBuildProbe& probe) -> const TzSignatureParts& {
+        auto [entry, made] = baseParts.try_emplace(probe.base);
+        if (made) entry->second = gBeamStateSignatureParts(probe.base->beamState);
+        return entry->second;
+    };
+    const auto withCycle = [](TzSignatureParts parts, const TzCycleSlot& slot) {
+        parts.tail += L"|cycle:";
+        parts.tail += gCycleSlotSignature(slot);
+        return parts;
+    };
+    return gPrunedPositions(
+        probes, config, cycleIndex, armId, L"arm_prune", L"beam_width_after_arm", traces,
+        [&](const TzCycleBuildProbe& probe) { return withCycle(gBaseParts(probe), gOpenCycleOf(probe)); },
+        [&](const TzCycleBuildProbe& probe) {
+            return withCycle(gTradeoffSignatureParts(gScoreOf(probe), probe.base->beamState), gOpenCycleOf(probe));
+        });
 }
 
 void oPruneCycleBuildStates(std::vector<TzCycleBuildState>& states, const TzMachineDayConfig& config,

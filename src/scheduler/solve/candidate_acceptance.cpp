@@ -48,18 +48,14 @@ std::int32_t gWrappedSum(std::int32_t base, std::int32_t plus, std::int32_t minu
                                      static_cast<std::uint32_t>(minus));
 }
 
-void oApplyQuantityEffect(TzBeamState& state, const TzCandidateChoice& choice) {
+// The score moves from the products' quantities in the state to those the choice leaves.
+void oScoreQuantityEffect(TzScore& score, const TzProductQuantityMap& quantities, const TzCandidateChoice& choice) {
     TzProductQuantityMap before;
-    for (const auto& [productId, quantity] : choice.productQuantities) {
-        auto& entry = state.productQuantities.at(productId);
-        before.emplace(productId, entry);
-        entry = quantity;
-    }
+    for (const auto& [productId, quantity] : choice.productQuantities) before.emplace(productId, quantities.at(productId));
     TzScore was;
     oQuantityScore(was, before);
     TzScore now;
     oQuantityScore(now, choice.productQuantities);
-    TzScore& score = state.score;
     const auto move = [&](std::int32_t TzScore::*field) {
         score.*field = gWrappedSum(score.*field, now.*field, was.*field);
     };
@@ -69,6 +65,43 @@ void oApplyQuantityEffect(TzBeamState& state, const TzCandidateChoice& choice) {
     move(&TzScore::lateDeferrableDemandGoodQty);
     move(&TzScore::unmetRequiredDemandGoodQty);
     move(&TzScore::deferredDemandGoodQty);
+}
+
+// The part of an acceptance that ranking and pruning look at: the load joins the open cycle,
+// and the score and the remaining demand move with it. `state` is only read (its previous
+// load keys and product quantities), so score and jobStates may be its own or copies. The
+// load's fields are the choice's: continuing a layout changes none of them.
+void oBookAcceptedLoad(TzScore& score, std::vector<TzJobState>& jobStates, TzCycleSlot& slot, const TzBeamState& state,
+                       const TzCandidateChoice& choice, const TzMachineArm& arm) {
+    const TzArmLoadCandidate& candidate = choice.candidate;
+    TzArmLoad load;
+    load.arm = arm.armRef;
+    load.armId = arm.armId;
+    load.layoutRecordKey = candidate.layoutRecordKey;
+    load.moldQtys = candidate.moldQtys;
+    load.products = candidate.products;
+    slot.armLoads.push_back(std::move(load));
+
+    const std::wstring key = gLoadKey(candidate.moldQtys);
+    const auto previous = state.previousLoadKeys.find(arm.armId);
+    if (!key.empty() && previous != state.previousLoadKeys.end() && !previous->second.empty()) {
+        if (previous->second == key)
+            ++score.setupPersistenceCount;
+        else
+            ++score.moldChangeoverCount;
+    }
+
+    oScoreQuantityEffect(score, state.productQuantities, choice);
+    for (const TzCandidateServiceChange& take : choice.jobTakes) {
+        TzJobState& job = jobStates.at(static_cast<std::size_t>(take.jobIndex));
+        job.remainingGoodQty = gWrappedSum(job.remainingGoodQty, 0, take.coveredGain);
+    }
+
+    ++score.armLoadCount;
+    if (candidate.source == TzArmLoadCandidateSource::LayoutBacked)
+        ++score.layoutBackedCandidateCount;
+    else
+        ++score.abstractCandidateCount;
 }
 
 }  // namespace
@@ -90,39 +123,19 @@ void oAddAcceptedCandidate(TzBeamState& state, const TzCandidateChoice& choice, 
     copy.accepted = true;
     if (!copy.layoutRecordKey.empty()) oContinueLayout(copy, state, problem, arm, carriedLayouts);
 
-    TzArmLoad load;
-    load.arm = arm.armRef;
-    load.armId = arm.armId;
-    load.layoutRecordKey = copy.layoutRecordKey;
-    load.moldQtys = copy.moldQtys;
-    load.products = copy.products;
-    slot.armLoads.push_back(std::move(load));
-
-    const std::wstring key = gLoadKey(copy.moldQtys);
-    const auto previous = state.previousLoadKeys.find(arm.armId);
-    if (!key.empty() && previous != state.previousLoadKeys.end() && !previous->second.empty()) {
-        if (previous->second == key)
-            ++state.score.setupPersistenceCount;
-        else
-            ++state.score.moldChangeoverCount;
-    }
-
-    oApplyQuantityEffect(state, choice);
-    for (const TzCandidateServiceChange& take : choice.jobTakes) {
-        TzJobState& job = state.jobStates.at(static_cast<std::size_t>(take.jobIndex));
-        job.remainingGoodQty = gWrappedSum(job.remainingGoodQty, 0, take.coveredGain);
-    }
-
-    ++state.score.armLoadCount;
-    if (copy.source == TzArmLoadCandidateSource::LayoutBacked)
-        ++state.score.layoutBackedCandidateCount;
-    else
-        ++state.score.abstractCandidateCount;
+    oBookAcceptedLoad(state.score, state.jobStates, slot, state, choice, arm);
+    for (const auto& [productId, quantity] : choice.productQuantities) state.productQuantities.at(productId) = quantity;
 
     for (const TzMoldQty& mold : copy.moldQtys) moldUseByMold[mold.moldId] += mold.qty;
     moldsByArm[arm.armId] = copy.moldQtys;
     state.acceptedCandidates.push_back(std::move(copy));
     oRefreshScoreValueFromFields(state.score);
+}
+
+void oPreviewAcceptedCandidate(const TzBeamState& state, const TzCandidateChoice& choice, const TzMachineArm& arm,
+                               TzScore& score, std::vector<TzJobState>& jobStates, TzCycleSlot& slot) {
+    oBookAcceptedLoad(score, jobStates, slot, state, choice, arm);
+    oRefreshScoreValueFromFields(score);
 }
 
 void oFinalizeCycleCarryover(TzBeamState& state, const TzCycleSlot& slot, std::int32_t cycleIndex, std::int32_t lag) {

@@ -22,6 +22,12 @@ void oAddAcceptedCandidate(TzBeamState& state, const TzCandidateChoice& choice, 
                            std::map<std::wstring, std::int32_t>& moldUseByMold, TzCycleSlot& slot,
                            const std::vector<TzArmCycleLayout>& carriedLayouts);
 
+// What oAddAcceptedCandidate would make of the state's score and remaining demand and of the
+// open cycle, written into score, jobStates and slot (copies of the state's and of the cycle)
+// while the state stays as it is.
+void oPreviewAcceptedCandidate(const TzBeamState& state, const TzCandidateChoice& choice, const TzMachineArm& arm,
+                               TzScore& score, std::vector<TzJobState>& jobStates, TzCycleSlot& slot);
+
 void oFinalizeCycleCarryover(TzBeamState& state, const TzCycleSlot& slot, std::int32_t cycleIndex, std::int32_t lag);
 
 // Copies that left an arm are blocked in every cycle from firstCycle up to, not including,
