@@ -7,8 +7,13 @@
 
 namespace {
 
-void oAppendRemainingDemand(std::wstring& text, const std::vector<TzJobState>& jobStates) {
-    for (const TzJobState& state : jobStates) {
+void oAppendRemainingDemand(std::wstring& text, const std::vector<TzJobState>& jobStates,
+                            const TzDemandPatch* patch = nullptr) {
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < jobStates.size(); ++i) {
+        const TzJobState& state = jobStates[i];
+        std::int32_t remaining = state.remainingGoodQty;
+        if (patch != nullptr && next < patch->size() && (*patch)[next].first == i) remaining = (*patch)[next++].second;
         if (state.job != nullptr) {
             text += state.job->jobId;
             text += L':';
@@ -17,7 +22,7 @@ void oAppendRemainingDemand(std::wstring& text, const std::vector<TzJobState>& j
             text += L':';
         }
         text += L':';
-        oAppendDecimal(text, state.remainingGoodQty);
+        oAppendDecimal(text, remaining);
         text += L';';
     }
 }
@@ -138,10 +143,11 @@ TzSignatureParts gCycleBuildStateTradeoffSignatureParts(const TzCycleBuildState&
     return parts;
 }
 
-std::wstring gSignatureText(const TzSignatureParts& parts, const std::vector<TzJobState>& jobStates) {
+std::wstring gSignatureText(const TzSignatureParts& parts, const std::vector<TzJobState>& jobStates,
+                            const TzDemandPatch* patch) {
     std::wstring text = parts.head;
     text += L"|remaining:";
-    oAppendRemainingDemand(text, jobStates);
+    oAppendRemainingDemand(text, jobStates, patch);
     text += parts.tail;
     return text;
 }

@@ -4,7 +4,10 @@
 // setup persistence) and the text signatures of a state (what it holds, for duplicates) and of
 // its trade-off (what it offers the planner). Ids enter the texts unescaped; the texts are only
 // compared whole, for equality, and never leave the solve.
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scheduler/solve/beam_records.h"
@@ -32,7 +35,11 @@ TzSignatureParts gBeamStateTradeoffSignatureParts(const TzBeamState& state);
 TzSignatureParts gTradeoffSignatureParts(const TzScore& score, const TzBeamState& state);
 TzSignatureParts gCycleBuildStateSignatureParts(const TzCycleBuildState& build);
 TzSignatureParts gCycleBuildStateTradeoffSignatureParts(const TzCycleBuildState& build);
-std::wstring gSignatureText(const TzSignatureParts& parts, const std::vector<TzJobState>& jobStates);
+// Remaining quantities that stand in for those of some jobs of a list: (job index, remaining),
+// sorted by index, each index once.
+using TzDemandPatch = std::vector<std::pair<std::size_t, std::int32_t>>;
+std::wstring gSignatureText(const TzSignatureParts& parts, const std::vector<TzJobState>& jobStates,
+                            const TzDemandPatch* patch = nullptr);
 
 std::wstring gBeamStateSignature(const TzBeamState& state);
 std::wstring gBeamStateTradeoffSignature(const TzBeamState& state);

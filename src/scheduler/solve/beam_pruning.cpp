@@ -26,8 +26,11 @@ const TzScore& gScoreOf(const TzCycleBuildProbe& probe) {
 }
 const std::vector<TzJobState>& gJobsOf(const TzBeamState& state) { return state.jobStates; }
 const std::vector<TzJobState>& gJobsOf(const TzCycleBuildState& build) { return build.beamState.jobStates; }
-const std::vector<TzJobState>& gJobsOf(const TzCycleBuildProbe& probe) {
-    return probe.qExtended ? probe.jobStates : probe.base->beamState.jobStates;
+const std::vector<TzJobState>& gJobsOf(const TzCycleBuildProbe& probe) { return probe.base->beamState.jobStates; }
+const TzDemandPatch* gPatchOf(const TzBeamState&) { return nullptr; }
+const TzDemandPatch* gPatchOf(const TzCycleBuildState&) { return nullptr; }
+const TzDemandPatch* gPatchOf(const TzCycleBuildProbe& probe) {
+    return probe.qExtended ? &probe.demandPatch : nullptr;
 }
 const TzCycleSlot& gOpenCycleOf(const TzCycleBuildProbe& probe) {
     return probe.qExtended ? probe.cycleSlot : probe.base->cycleSlot;
@@ -75,6 +78,7 @@ const std::wstring& gMoldIdText(const TzJobState& state) {
 // Both lists write the same job id and mold id text at every position (a missing job writes
 // what empty ids write).
 bool qSameJobTexts(const std::vector<TzJobState>& a, const std::vector<TzJobState>& b) {
+    if (&a == &b) return true;
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a[i].job == b[i].job) continue;
@@ -83,20 +87,48 @@ bool qSameJobTexts(const std::vector<TzJobState>& a, const std::vector<TzJobStat
     return true;
 }
 
-bool qSameDemand(const std::vector<TzJobState>& a, const std::vector<TzJobState>& b) {
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].remainingGoodQty != b[i].remainingGoodQty) return false;
-    return true;
+// A remaining demand: a job list read through an optional patch.
+struct TzDemandView {
+    const std::vector<TzJobState>* jobs = nullptr;
+    const TzDemandPatch* patch = nullptr;
+
+    // Calls visit(remaining) for every job in order.
+    template <typename Visit>
+    void oEach(const Visit& visit) const {
+        std::size_t next = 0;
+        const std::size_t patched = patch == nullptr ? 0 : patch->size();
+        for (std::size_t i = 0; i < jobs->size(); ++i) {
+            if (next < patched && (*patch)[next].first == i)
+                visit((*patch)[next++].second);
+            else
+                visit((*jobs)[i].remainingGoodQty);
+        }
+    }
+};
+
+bool qSameDemand(const TzDemandView& a, const TzDemandView& b) {
+    if (a.patch == nullptr && b.patch == nullptr) {
+        for (std::size_t i = 0; i < a.jobs->size(); ++i)
+            if ((*a.jobs)[i].remainingGoodQty != (*b.jobs)[i].remainingGoodQty) return false;
+        return true;
+    }
+    std::vector<std::int32_t> left;
+    left.reserve(a.jobs->size());
+    a.oEach([&left](std::int32_t remaining) { left.push_back(remaining); });
+    std::size_t i = 0;
+    bool same = true;
+    b.oEach([&](std::int32_t remaining) { same = same && left[i++] == remaining; });
+    return same;
 }
 
 // Only tells apart: equal hashes still compare every demand.
-std::uint64_t gDemandHash(const std::vector<TzJobState>& jobStates) {
+std::uint64_t gDemandHash(const TzDemandView& demand) {
     std::uint64_t hash = 0x9e3779b97f4a7c15ull;
-    for (const TzJobState& state : jobStates) {
-        hash ^= static_cast<std::uint32_t>(state.remainingGoodQty);
+    demand.oEach([&hash](std::int32_t remaining) {
+        hash ^= static_cast<std::uint32_t>(remaining);
         hash *= 0x100000001b3ull;
         hash ^= hash >> 29;
-    }
+    });
     return hash;
 }
 
@@ -104,13 +136,13 @@ std::uint64_t gDemandHash(const std::vector<TzJobState>& jobStates) {
 // parts cannot decide.
 struct TzRankedSignature {
     TzSignatureParts parts;
-    const std::vector<TzJobState>* jobStates = nullptr;
+    TzDemandView demand;
     std::size_t jobClass = 0;  // states of one class write the same ids at every position
     std::uint64_t demandHash = 0;
     mutable std::optional<std::wstring> text;
 
     const std::wstring& gText() const {
-        if (!text) text = gSignatureText(parts, *jobStates);
+        if (!text) text = gSignatureText(parts, *demand.jobs, demand.patch);
         return *text;
     }
 };
@@ -123,7 +155,7 @@ bool qSameSignature(const TzRankedSignature& a, const TzRankedSignature& b) {
     const std::wstring& x = a.parts.head;
     const std::wstring& y = b.parts.head;
     if (a.jobClass == b.jobClass && x == y)
-        return a.demandHash == b.demandHash && qSameDemand(*a.jobStates, *b.jobStates) && a.parts.tail == b.parts.tail;
+        return a.demandHash == b.demandHash && qSameDemand(a.demand, b.demand) && a.parts.tail == b.parts.tail;
     const std::size_t common = std::min(x.size(), y.size());
     if (x.compare(0, common, y, 0, common) != 0) return false;
     return a.gText() == b.gText();
@@ -166,9 +198,10 @@ std::vector<std::size_t> gPrunedPositions(const std::vector<State>& states, cons
     std::vector<TzRankedSignature> signatures(count);
     std::vector<TzRankedSignature> tradeoffs(count);
     for (std::size_t p = 0; p < count; ++p) {
-        const std::uint64_t hash = gDemandHash(*jobLists[p]);
-        signatures[p] = TzRankedSignature{partsOf(ranked(p)), jobLists[p], classes[p], hash, {}};
-        tradeoffs[p] = TzRankedSignature{tradeoffOf(ranked(p)), jobLists[p], classes[p], hash, {}};
+        const TzDemandView demand{jobLists[p], gPatchOf(ranked(p))};
+        const std::uint64_t hash = gDemandHash(demand);
+        signatures[p] = TzRankedSignature{partsOf(ranked(p)), demand, classes[p], hash, {}};
+        tradeoffs[p] = TzRankedSignature{tradeoffOf(ranked(p)), demand, classes[p], hash, {}};
     }
     std::vector<std::size_t> keptPositions;
     const auto qHeld = [&keptPositions](const std::vector<TzRankedSignature>& list, std::size_t p) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "scheduler/problem/process_records.h"
+#include "scheduler/solve/beam_order.h"
 #include "scheduler/solve/beam_records.h"
 
 inline constexpr std::size_t kBeamWidth = 6;
@@ -34,7 +35,7 @@ struct TzCycleBuildProbe {
     const TzCycleBuildState* base = nullptr;
     bool qExtended = false;
     TzScore score;
-    std::vector<TzJobState> jobStates;
+    TzDemandPatch demandPatch;  // the remaining quantities the extension changes
     TzCycleSlot cycleSlot;
 };
 

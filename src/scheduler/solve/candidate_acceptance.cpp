@@ -1,5 +1,7 @@
 #include "scheduler/solve/candidate_acceptance.h"
 
+#include <algorithm>
+
 #include "scheduler/demand/demand_rollups.h"
 #include "scheduler/solve/layout_bridge.h"
 
@@ -67,12 +69,12 @@ void oScoreQuantityEffect(TzScore& score, const TzProductQuantityMap& quantities
     move(&TzScore::deferredDemandGoodQty);
 }
 
-// The part of an acceptance that ranking and pruning look at: the load joins the open cycle,
-// and the score and the remaining demand move with it. `state` is only read (its previous
-// load keys and product quantities), so score and jobStates may be its own or copies. The
-// load's fields are the choice's: continuing a layout changes none of them.
-void oBookAcceptedLoad(TzScore& score, std::vector<TzJobState>& jobStates, TzCycleSlot& slot, const TzBeamState& state,
-                       const TzCandidateChoice& choice, const TzMachineArm& arm) {
+// The part of an acceptance that ranking and pruning look at besides the remaining demand: the
+// load joins the open cycle and the score moves with it. `state` is only read (its previous
+// load keys and product quantities), so score may be its own or a copy. The load's fields are
+// the choice's: continuing a layout changes none of them.
+void oBookAcceptedLoad(TzScore& score, TzCycleSlot& slot, const TzBeamState& state, const TzCandidateChoice& choice,
+                       const TzMachineArm& arm) {
     const TzArmLoadCandidate& candidate = choice.candidate;
     TzArmLoad load;
     load.arm = arm.armRef;
@@ -92,10 +94,6 @@ void oBookAcceptedLoad(TzScore& score, std::vector<TzJobState>& jobStates, TzCyc
     }
 
     oScoreQuantityEffect(score, state.productQuantities, choice);
-    for (const TzCandidateServiceChange& take : choice.jobTakes) {
-        TzJobState& job = jobStates.at(static_cast<std::size_t>(take.jobIndex));
-        job.remainingGoodQty = gWrappedSum(job.remainingGoodQty, 0, take.coveredGain);
-    }
 
     ++score.armLoadCount;
     if (candidate.source == TzArmLoadCandidateSource::LayoutBacked)
@@ -123,8 +121,12 @@ void oAddAcceptedCandidate(TzBeamState& state, const TzCandidateChoice& choice, 
     copy.accepted = true;
     if (!copy.layoutRecordKey.empty()) oContinueLayout(copy, state, problem, arm, carriedLayouts);
 
-    oBookAcceptedLoad(state.score, state.jobStates, slot, state, choice, arm);
+    oBookAcceptedLoad(state.score, slot, state, choice, arm);
     for (const auto& [productId, quantity] : choice.productQuantities) state.productQuantities.at(productId) = quantity;
+    for (const TzCandidateServiceChange& take : choice.jobTakes) {
+        TzJobState& job = state.jobStates.at(static_cast<std::size_t>(take.jobIndex));
+        job.remainingGoodQty = gWrappedSum(job.remainingGoodQty, 0, take.coveredGain);
+    }
 
     for (const TzMoldQty& mold : copy.moldQtys) moldUseByMold[mold.moldId] += mold.qty;
     moldsByArm[arm.armId] = copy.moldQtys;
@@ -133,8 +135,18 @@ void oAddAcceptedCandidate(TzBeamState& state, const TzCandidateChoice& choice, 
 }
 
 void oPreviewAcceptedCandidate(const TzBeamState& state, const TzCandidateChoice& choice, const TzMachineArm& arm,
-                               TzScore& score, std::vector<TzJobState>& jobStates, TzCycleSlot& slot) {
-    oBookAcceptedLoad(score, jobStates, slot, state, choice, arm);
+                               TzScore& score, TzDemandPatch& demandPatch, TzCycleSlot& slot) {
+    oBookAcceptedLoad(score, slot, state, choice, arm);
+    for (const TzCandidateServiceChange& take : choice.jobTakes) {
+        const auto index = static_cast<std::size_t>(take.jobIndex);
+        const std::int32_t before = state.jobStates.at(index).remainingGoodQty;
+        const auto entry = std::lower_bound(demandPatch.begin(), demandPatch.end(), index,
+                                            [](const auto& patched, std::size_t i) { return patched.first < i; });
+        if (entry != demandPatch.end() && entry->first == index)
+            entry->second = gWrappedSum(entry->second, 0, take.coveredGain);
+        else
+            demandPatch.insert(entry, {index, gWrappedSum(before, 0, take.coveredGain)});
+    }
     oRefreshScoreValueFromFields(score);
 }
 

@@ -155,9 +155,8 @@ struct TzMachineDaySearch {
                     probe.base = &build;
                     probe.qExtended = true;
                     probe.score = build.beamState.score;
-                    probe.jobStates = build.beamState.jobStates;
                     probe.cycleSlot = build.cycleSlot;
-                    oPreviewAcceptedCandidate(build.beamState, choices[k], arm, probe.score, probe.jobStates,
+                    oPreviewAcceptedCandidate(build.beamState, choices[k], arm, probe.score, probe.demandPatch,
                                               probe.cycleSlot);
                     buildOf.push_back(b);
                     choiceOf.push_back(k);
