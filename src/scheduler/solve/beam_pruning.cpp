@@ -285,16 +285,20 @@ std::vector<std::size_t> gPruneCycleBuildProbes(const std::vector<TzCycleBuildPr
         if (made) entry->second = gBeamStateSignatureParts(probe.base->beamState);
         return entry->second;
     };
-    const auto withCycle = [](TzSignatureParts parts, const TzCycleSlot& slot) {
+    // Both signatures of a probe end with its open cycle, written once.
+    std::vector<std::optional<std::wstring>> cycleTexts(probes.size());
+    const auto withCycle = [&](TzSignatureParts parts, const TzCycleBuildProbe& probe) {
+        std::optional<std::wstring>& cycle = cycleTexts[static_cast<std::size_t>(&probe - probes.data())];
+        if (!cycle) cycle = gCycleSlotSignature(gOpenCycleOf(probe));
         parts.tail += L"|cycle:";
-        parts.tail += gCycleSlotSignature(slot);
+        parts.tail += *cycle;
         return parts;
     };
     return gPrunedPositions(
         probes, config, cycleIndex, armId, L"arm_prune", L"beam_width_after_arm", traces,
-        [&](const TzCycleBuildProbe& probe) { return withCycle(gBaseParts(probe), gOpenCycleOf(probe)); },
+        [&](const TzCycleBuildProbe& probe) { return withCycle(gBaseParts(probe), probe); },
         [&](const TzCycleBuildProbe& probe) {
-            return withCycle(gTradeoffSignatureParts(gScoreOf(probe), probe.base->beamState), gOpenCycleOf(probe));
+            return withCycle(gTradeoffSignatureParts(gScoreOf(probe), probe.base->beamState), probe);
         });
 }
 

@@ -40,6 +40,8 @@ struct TzMachineDaySearch {
     std::int32_t counter = 1;
     TzLayoutCache layoutCache;
     TzMachineDayBeamResult result;
+    // The probes of an arm step, kept so that every step reuses their room.
+    std::vector<TzCycleBuildProbe> armProbes;
 
     TzBeamState gInitialState(const std::vector<TzJobState>& jobStates, const TzMoldBlocks& moldBlocks,
                               const TzProductQuantityMap& productQuantities) const {
@@ -137,9 +139,12 @@ struct TzMachineDaySearch {
     // make of their score, demand and open cycle; only the kept ones are built.
     void oExtendByArm(std::vector<TzCycleBuildState>& builds, const TzMachineArm& arm, std::int32_t c) {
         std::vector<std::vector<TzCandidateChoice>> choicesByBuild(builds.size());
-        std::vector<TzCycleBuildProbe> probes;
+        std::vector<TzCycleBuildProbe>& probes = armProbes;
+        probes.clear();
         std::vector<std::size_t> buildOf;   // the position in builds each probe stands on
         std::vector<std::size_t> choiceOf;  // its choice's position in the build's choices
+        buildOf.reserve(builds.size() * kArmChoiceLimit);
+        choiceOf.reserve(builds.size() * kArmChoiceLimit);
         for (std::size_t b = 0; b < builds.size(); ++b) {
             TzCycleBuildState& build = builds[b];
             if (c <= gArmCycleLimit(build.beamState, arm.armId)) {
@@ -255,7 +260,7 @@ TzMachineDayBeamResult gBeamMachineDay(const TzProblem& problem, const TzMachine
                                        const TzMoldBlocks& moldBlocks, const std::vector<TzMachineDay>& machineDays,
                                        const TzTimelineCarry& carry, const TzProductQuantityMap& productQuantities,
                                        const TzFactoryScheduleCand& currentCand, TzMachineDaySearchCounts* counts) {
-    TzMachineDaySearch search{problem, config, transferLagSlots, machineDays, carry, currentCand, nullptr, 1, {}, {}};
+    TzMachineDaySearch search{problem, config, transferLagSlots, machineDays, carry, currentCand, nullptr, 1, {}, {}, {}};
     for (const TzMachineDay& day : currentCand.machineDays) {
         if (day.date != config.date || day.machineId != config.machineId) continue;
         search.storedDay = &day;
