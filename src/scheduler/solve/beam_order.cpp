@@ -7,8 +7,13 @@
 
 namespace {
 
-void oAppendRemainingDemand(std::wstring& text, const std::vector<TzJobState>& jobStates) {
-    for (const TzJobState& state : jobStates) {
+void oAppendRemainingDemand(std::wstring& text, const std::vector<TzJobState>& jobStates,
+                            const TzDemandPatch* patch = nullptr) {
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < jobStates.size(); ++i) {
+        const TzJobState& state = jobStates[i];
+        std::int32_t remaining = state.remainingGoodQty;
+        if (patch != nullptr && next < patch->size() && (*patch)[next].first == i) remaining = (*patch)[next++].second;
         if (state.job != nullptr) {
             text += state.job->jobId;
             text += L':';
@@ -17,19 +22,15 @@ void oAppendRemainingDemand(std::wstring& text, const std::vector<TzJobState>& j
             text += L':';
         }
         text += L':';
-        oAppendDecimal(text, state.remainingGoodQty);
+        oAppendDecimal(text, remaining);
         text += L';';
     }
 }
 
 }  // namespace
 
-bool qBeamStateBetter(const TzBeamState& a, const TzBeamState& b) {
-    const bool aApplied = a.machineDayCand.boundReading.state == TzBoundReadingState::Applied;
-    const bool bApplied = b.machineDayCand.boundReading.state == TzBoundReadingState::Applied;
+bool qBeamRankBetter(bool aApplied, const TzScore& x, bool bApplied, const TzScore& y) {
     if (aApplied != bApplied) return aApplied;
-    const TzScore& x = a.score;
-    const TzScore& y = b.score;
     if (x.scoreValue != y.scoreValue) return x.scoreValue > y.scoreValue;
     if (x.requiredDemandCoveredGoodQty != y.requiredDemandCoveredGoodQty)
         return x.requiredDemandCoveredGoodQty > y.requiredDemandCoveredGoodQty;
@@ -37,6 +38,11 @@ bool qBeamStateBetter(const TzBeamState& a, const TzBeamState& b) {
         return x.totalDemandCoveredGoodQty > y.totalDemandCoveredGoodQty;
     if (x.moldChangeoverCount != y.moldChangeoverCount) return x.moldChangeoverCount < y.moldChangeoverCount;
     return x.setupPersistenceCount > y.setupPersistenceCount;
+}
+
+bool qBeamStateBetter(const TzBeamState& a, const TzBeamState& b) {
+    return qBeamRankBetter(a.machineDayCand.boundReading.state == TzBoundReadingState::Applied, a.score,
+                           b.machineDayCand.boundReading.state == TzBoundReadingState::Applied, b.score);
 }
 
 bool qCycleBuildStateBetter(const TzCycleBuildState& a, const TzCycleBuildState& b) {
@@ -98,7 +104,10 @@ TzSignatureParts gBeamStateSignatureParts(const TzBeamState& state) {
 }
 
 TzSignatureParts gBeamStateTradeoffSignatureParts(const TzBeamState& state) {
-    const TzScore& score = state.score;
+    return gTradeoffSignatureParts(state.score, state);
+}
+
+TzSignatureParts gTradeoffSignatureParts(const TzScore& score, const TzBeamState& state) {
     TzSignatureParts parts;
     std::wstring& text = parts.head;
     text = L"req:";
@@ -134,10 +143,11 @@ TzSignatureParts gCycleBuildStateTradeoffSignatureParts(const TzCycleBuildState&
     return parts;
 }
 
-std::wstring gSignatureText(const TzSignatureParts& parts, const std::vector<TzJobState>& jobStates) {
+std::wstring gSignatureText(const TzSignatureParts& parts, const std::vector<TzJobState>& jobStates,
+                            const TzDemandPatch* patch) {
     std::wstring text = parts.head;
     text += L"|remaining:";
-    oAppendRemainingDemand(text, jobStates);
+    oAppendRemainingDemand(text, jobStates, patch);
     text += parts.tail;
     return text;
 }

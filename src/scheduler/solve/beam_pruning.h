@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "scheduler/problem/process_records.h"
+#include "scheduler/solve/beam_order.h"
 #include "scheduler/solve/beam_records.h"
 
 inline constexpr std::size_t kBeamWidth = 6;
@@ -26,5 +27,22 @@ void oTryAddCycleBuildState(const TzCycleBuildState& state, std::vector<TzCycleB
 
 void oPruneBeamStates(std::vector<TzBeamState>& states, const TzMachineDayConfig& config, std::int32_t cycleIndex,
                       std::vector<TzBeamTrace>& traces);
+// One state of an arm step as pruning sees it before it is built: the cycle-build state it
+// extends (or passes on unchanged) and, for an extension, the score, remaining demand and open
+// cycle that accepting the choice gives (see oPreviewAcceptedCandidate); everything else is
+// the base's.
+struct TzCycleBuildProbe {
+    const TzCycleBuildState* base = nullptr;
+    bool qExtended = false;
+    TzScore score;
+    TzDemandPatch demandPatch;  // the remaining quantities the extension changes
+    TzCycleSlot cycleSlot;
+};
+
+// Prunes the probes exactly as oPruneCycleBuildStates prunes the states they stand for, traces
+// included, and gives the positions of the kept probes in kept order.
+std::vector<std::size_t> gPruneCycleBuildProbes(const std::vector<TzCycleBuildProbe>& probes,
+                                                const TzMachineDayConfig& config, std::int32_t cycleIndex,
+                                                const std::wstring& armId, std::vector<TzBeamTrace>& traces);
 void oPruneCycleBuildStates(std::vector<TzCycleBuildState>& states, const TzMachineDayConfig& config,
                             std::int32_t cycleIndex, const std::wstring& armId, std::vector<TzBeamTrace>& traces);

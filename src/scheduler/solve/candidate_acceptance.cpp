@@ -1,5 +1,7 @@
 #include "scheduler/solve/candidate_acceptance.h"
 
+#include <algorithm>
+
 #include "scheduler/demand/demand_rollups.h"
 #include "scheduler/solve/layout_bridge.h"
 
@@ -48,18 +50,14 @@ std::int32_t gWrappedSum(std::int32_t base, std::int32_t plus, std::int32_t minu
                                      static_cast<std::uint32_t>(minus));
 }
 
-void oApplyQuantityEffect(TzBeamState& state, const TzCandidateChoice& choice) {
+// The score moves from the products' quantities in the state to those the choice leaves.
+void oScoreQuantityEffect(TzScore& score, const TzProductQuantityMap& quantities, const TzCandidateChoice& choice) {
     TzProductQuantityMap before;
-    for (const auto& [productId, quantity] : choice.productQuantities) {
-        auto& entry = state.productQuantities.at(productId);
-        before.emplace(productId, entry);
-        entry = quantity;
-    }
+    for (const auto& [productId, quantity] : choice.productQuantities) before.emplace(productId, quantities.at(productId));
     TzScore was;
     oQuantityScore(was, before);
     TzScore now;
     oQuantityScore(now, choice.productQuantities);
-    TzScore& score = state.score;
     const auto move = [&](std::int32_t TzScore::*field) {
         score.*field = gWrappedSum(score.*field, now.*field, was.*field);
     };
@@ -69,6 +67,39 @@ void oApplyQuantityEffect(TzBeamState& state, const TzCandidateChoice& choice) {
     move(&TzScore::lateDeferrableDemandGoodQty);
     move(&TzScore::unmetRequiredDemandGoodQty);
     move(&TzScore::deferredDemandGoodQty);
+}
+
+// The part of an acceptance that ranking and pruning look at besides the remaining demand: the
+// load joins the open cycle and the score moves with it. `state` is only read (its previous
+// load keys and product quantities), so score may be its own or a copy. The load's fields are
+// the choice's: continuing a layout changes none of them.
+void oBookAcceptedLoad(TzScore& score, TzCycleSlot& slot, const TzBeamState& state, const TzCandidateChoice& choice,
+                       const TzMachineArm& arm) {
+    const TzArmLoadCandidate& candidate = choice.candidate;
+    TzArmLoad load;
+    load.arm = arm.armRef;
+    load.armId = arm.armId;
+    load.layoutRecordKey = candidate.layoutRecordKey;
+    load.moldQtys = candidate.moldQtys;
+    load.products = candidate.products;
+    slot.armLoads.push_back(std::move(load));
+
+    const std::wstring key = gLoadKey(candidate.moldQtys);
+    const auto previous = state.previousLoadKeys.find(arm.armId);
+    if (!key.empty() && previous != state.previousLoadKeys.end() && !previous->second.empty()) {
+        if (previous->second == key)
+            ++score.setupPersistenceCount;
+        else
+            ++score.moldChangeoverCount;
+    }
+
+    oScoreQuantityEffect(score, state.productQuantities, choice);
+
+    ++score.armLoadCount;
+    if (candidate.source == TzArmLoadCandidateSource::LayoutBacked)
+        ++score.layoutBackedCandidateCount;
+    else
+        ++score.abstractCandidateCount;
 }
 
 }  // namespace
@@ -90,39 +121,33 @@ void oAddAcceptedCandidate(TzBeamState& state, const TzCandidateChoice& choice, 
     copy.accepted = true;
     if (!copy.layoutRecordKey.empty()) oContinueLayout(copy, state, problem, arm, carriedLayouts);
 
-    TzArmLoad load;
-    load.arm = arm.armRef;
-    load.armId = arm.armId;
-    load.layoutRecordKey = copy.layoutRecordKey;
-    load.moldQtys = copy.moldQtys;
-    load.products = copy.products;
-    slot.armLoads.push_back(std::move(load));
-
-    const std::wstring key = gLoadKey(copy.moldQtys);
-    const auto previous = state.previousLoadKeys.find(arm.armId);
-    if (!key.empty() && previous != state.previousLoadKeys.end() && !previous->second.empty()) {
-        if (previous->second == key)
-            ++state.score.setupPersistenceCount;
-        else
-            ++state.score.moldChangeoverCount;
-    }
-
-    oApplyQuantityEffect(state, choice);
+    oBookAcceptedLoad(state.score, slot, state, choice, arm);
+    for (const auto& [productId, quantity] : choice.productQuantities) state.productQuantities.at(productId) = quantity;
     for (const TzCandidateServiceChange& take : choice.jobTakes) {
         TzJobState& job = state.jobStates.at(static_cast<std::size_t>(take.jobIndex));
         job.remainingGoodQty = gWrappedSum(job.remainingGoodQty, 0, take.coveredGain);
     }
 
-    ++state.score.armLoadCount;
-    if (copy.source == TzArmLoadCandidateSource::LayoutBacked)
-        ++state.score.layoutBackedCandidateCount;
-    else
-        ++state.score.abstractCandidateCount;
-
     for (const TzMoldQty& mold : copy.moldQtys) moldUseByMold[mold.moldId] += mold.qty;
     moldsByArm[arm.armId] = copy.moldQtys;
     state.acceptedCandidates.push_back(std::move(copy));
     oRefreshScoreValueFromFields(state.score);
+}
+
+void oPreviewAcceptedCandidate(const TzBeamState& state, const TzCandidateChoice& choice, const TzMachineArm& arm,
+                               TzScore& score, TzDemandPatch& demandPatch, TzCycleSlot& slot) {
+    oBookAcceptedLoad(score, slot, state, choice, arm);
+    for (const TzCandidateServiceChange& take : choice.jobTakes) {
+        const auto index = static_cast<std::size_t>(take.jobIndex);
+        const std::int32_t before = state.jobStates.at(index).remainingGoodQty;
+        const auto entry = std::lower_bound(demandPatch.begin(), demandPatch.end(), index,
+                                            [](const auto& patched, std::size_t i) { return patched.first < i; });
+        if (entry != demandPatch.end() && entry->first == index)
+            entry->second = gWrappedSum(entry->second, 0, take.coveredGain);
+        else
+            demandPatch.insert(entry, {index, gWrappedSum(before, 0, take.coveredGain)});
+    }
+    oRefreshScoreValueFromFields(score);
 }
 
 void oFinalizeCycleCarryover(TzBeamState& state, const TzCycleSlot& slot, std::int32_t cycleIndex, std::int32_t lag) {

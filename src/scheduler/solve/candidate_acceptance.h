@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "scheduler/problem/problem.h"
+#include "scheduler/solve/beam_order.h"
 #include "scheduler/solve/beam_records.h"
 
 using TzMoldsByArm = std::map<std::wstring, std::vector<TzMoldQty>>;
@@ -21,6 +22,13 @@ void oAddAcceptedCandidate(TzBeamState& state, const TzCandidateChoice& choice, 
                            const TzMachineArm& arm, TzMoldsByArm& moldsByArm,
                            std::map<std::wstring, std::int32_t>& moldUseByMold, TzCycleSlot& slot,
                            const std::vector<TzArmCycleLayout>& carriedLayouts);
+
+// What oAddAcceptedCandidate would make of the state's score and remaining demand and of the
+// open cycle, written into score and slot (copies of the state's and of the cycle) and, as the
+// remaining quantities it changes, into demandPatch (empty or a patch of the state's jobs),
+// while the state stays as it is.
+void oPreviewAcceptedCandidate(const TzBeamState& state, const TzCandidateChoice& choice, const TzMachineArm& arm,
+                               TzScore& score, TzDemandPatch& demandPatch, TzCycleSlot& slot);
 
 void oFinalizeCycleCarryover(TzBeamState& state, const TzCycleSlot& slot, std::int32_t cycleIndex, std::int32_t lag);
 

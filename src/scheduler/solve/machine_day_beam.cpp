@@ -41,6 +41,8 @@ struct TzMachineDaySearch {
     TzLayoutCache layoutCache;
     TzMachineDayBeamResult result;
     TzArmChoiceContext armChoices;
+    // The probes of an arm step, kept so that every step reuses their room.
+    std::vector<TzCycleBuildProbe> armProbes;
 
     TzBeamState gInitialState(const std::vector<TzJobState>& jobStates, const TzMoldBlocks& moldBlocks,
                               const TzProductQuantityMap& productQuantities) const {
@@ -133,33 +135,62 @@ struct TzMachineDaySearch {
         return config.cycleSlotCount;
     }
 
+    // Every state is extended by each of the arm's choices, or passed on when the arm is over
+    // its limit or has no choice. The extensions are ranked and pruned on what acceptance would
+    // make of their score, demand and open cycle; only the kept ones are built.
     void oExtendByArm(std::vector<TzCycleBuildState>& builds, const TzMachineArm& arm, std::int32_t c) {
+        std::vector<std::vector<TzCandidateChoice>> choicesByBuild(builds.size());
+        std::vector<TzCycleBuildProbe>& probes = armProbes;
+        probes.clear();
+        std::vector<std::size_t> buildOf;   // the position in builds each probe stands on
+        std::vector<std::size_t> choiceOf;  // its choice's position in the build's choices
+        buildOf.reserve(builds.size() * kArmChoiceLimit);
+        choiceOf.reserve(builds.size() * kArmChoiceLimit);
+        for (std::size_t b = 0; b < builds.size(); ++b) {
+            TzCycleBuildState& build = builds[b];
+            if (c <= gArmCycleLimit(build.beamState, arm.armId)) {
+                std::vector<TzCandidateChoice>& choices = choicesByBuild[b];
+                choices = gArmCandidateChoices(config, arm, problem, build.beamState, build.cycleLoadsByArm,
+                                               build.usedQtyByMold, c, counter, layoutCache, result.rejectedCandidates,
+                                               &armChoices);
+                std::erase_if(choices, [&](const TzCandidateChoice& choice) {
+                    return qBringsReleasedMoldBack(arm, c, choice) || qReplacesPlateInsideShift(build, arm, c, choice);
+                });
+                if (choices.empty()) oRefreshScoreValueFromFields(build.beamState.score);
+                for (std::size_t k = 0; k < choices.size(); ++k) {
+                    TzCycleBuildProbe& probe = probes.emplace_back();
+                    probe.base = &build;
+                    probe.qExtended = true;
+                    probe.score = build.beamState.score;
+                    probe.cycleSlot = build.cycleSlot;
+                    oPreviewAcceptedCandidate(build.beamState, choices[k], arm, probe.score, probe.demandPatch,
+                                              probe.cycleSlot);
+                    buildOf.push_back(b);
+                    choiceOf.push_back(k);
+                }
+                if (!choices.empty()) continue;
+            }
+            probes.push_back({&build, false, {}, {}, {}});
+            buildOf.push_back(b);
+            choiceOf.push_back(0);
+        }
+        const std::vector<std::size_t> kept = gPruneCycleBuildProbes(probes, config, c, arm.armId, result.beamTraces);
+        // A base whose last kept extension is being built is moved rather than copied.
+        std::vector<std::size_t> usesLeft(builds.size(), 0);
+        for (const std::size_t p : kept) ++usesLeft[buildOf[p]];
         std::vector<TzCycleBuildState> next;
-        for (TzCycleBuildState& build : builds) {
-            if (c > gArmCycleLimit(build.beamState, arm.armId)) {
-                next.push_back(std::move(build));
-                continue;
-            }
-            std::vector<TzCandidateChoice> choices =
-                gArmCandidateChoices(config, arm, problem, build.beamState, build.cycleLoadsByArm, build.usedQtyByMold,
-                                     c, counter, layoutCache, result.rejectedCandidates, &armChoices);
-            std::erase_if(choices, [&](const TzCandidateChoice& choice) {
-                return qBringsReleasedMoldBack(arm, c, choice) || qReplacesPlateInsideShift(build, arm, c, choice);
-            });
-            if (choices.empty()) {
-                oRefreshScoreValueFromFields(build.beamState.score);
-                next.push_back(std::move(build));
-                continue;
-            }
-            for (const TzCandidateChoice& choice : choices) {
-                TzCycleBuildState& extended = next.emplace_back(build);
-                extended.choicesByArm.insert_or_assign(arm.armId, choice);
-                oAddAcceptedCandidate(extended.beamState, choice, problem, arm, extended.cycleLoadsByArm,
-                                      extended.usedQtyByMold, extended.cycleSlot, currentCand.armCycleLayouts);
-            }
+        next.reserve(kept.size());
+        for (const std::size_t p : kept) {
+            TzCycleBuildState& base = builds[buildOf[p]];
+            const bool qLastUse = --usesLeft[buildOf[p]] == 0;
+            TzCycleBuildState& extended = qLastUse ? next.emplace_back(std::move(base)) : next.emplace_back(base);
+            if (!probes[p].qExtended) continue;
+            TzCandidateChoice& choice = choicesByBuild[buildOf[p]][choiceOf[p]];
+            oAddAcceptedCandidate(extended.beamState, choice, problem, arm, extended.cycleLoadsByArm,
+                                  extended.usedQtyByMold, extended.cycleSlot, currentCand.armCycleLayouts);
+            extended.choicesByArm.insert_or_assign(arm.armId, std::move(choice));
         }
         builds = std::move(next);
-        oPruneCycleBuildStates(builds, config, c, arm.armId, result.beamTraces);
     }
 
     std::vector<TzBeamState> gBuildCycle(const std::vector<TzBeamState>& level, std::int32_t c) {

@@ -126,6 +126,67 @@ TEST(BeamPruning, CycleBuildStatesTraceTheirArm) {
     EXPECT_EQ(traces[0].score.requiredDemandCoveredGoodQty, 105);
 }
 
+// Probes prune exactly as the states they stand for: same kept order and the same traces, with
+// extensions of two bases, a pass-through and a duplicate; the fifth extension differs from
+// the first only by its base and its own score, which keeps its trade-off distinct.
+TEST(BeamPruning, ProbesPruneAsTheirStates) {
+    TzJob jobA;
+    TzJob jobB;
+    jobA.jobId = L"J1";
+    jobB.jobId = L"J2";
+    std::vector<TzCycleBuildState> bases(2);
+    for (int b = 0; b < 2; ++b) {
+        bases[b].beamState = gState(b == 0 ? L"x" : L"y", 5, 1, 1);
+        bases[b].beamState.jobStates = {TzJobState{&jobA, nullptr, 0, 10}, TzJobState{&jobB, nullptr, 0, 10}};
+        bases[b].cycleSlot.cycleIndex = 2;
+    }
+    struct Extension {
+        int base;
+        bool qExtended;
+        int value;
+        int tradeoff;
+        TzDemandPatch patch;
+        const wchar_t* armId;
+    };
+    const Extension extensions[] = {
+        {0, true, 9, 1, {{0, 4}}, L"A1"}, {0, true, 9, 1, {{0, 4}}, L"A1"},  // duplicates
+        {0, true, 8, 1, {{1, 3}}, L"A1"}, {0, true, 7, 2, {{0, 4}, {1, 3}}, L"A2"},
+        {1, true, 8, 2, {{0, 4}}, L"A1"}, {1, true, 6, 3, {}, L"A1"},
+        {1, true, 6, 3, {{1, 9}}, L"A1"}, {1, true, 2, 4, {{0, 1}}, L"A3"},
+        {1, false, 0, 0, {}, L""},
+    };
+    std::vector<TzCycleBuildProbe> probes;
+    std::vector<TzCycleBuildState> states;
+    for (std::size_t i = 0; i < std::size(extensions); ++i) {
+        const Extension& e = extensions[i];
+        TzCycleBuildProbe& probe = probes.emplace_back();
+        probe.base = &bases[static_cast<std::size_t>(e.base)];
+        probe.qExtended = e.qExtended;
+        TzCycleBuildState& state = states.emplace_back(*probe.base);
+        state.parentIndex = static_cast<std::int64_t>(i);
+        if (!e.qExtended) continue;
+        probe.score = probe.base->beamState.score;
+        probe.score.scoreValue = e.value;
+        probe.score.totalDemandCoveredGoodQty = e.tradeoff;
+        probe.demandPatch = e.patch;
+        probe.cycleSlot = probe.base->cycleSlot;
+        TzArmLoad load;
+        load.armId = e.armId;
+        probe.cycleSlot.armLoads.push_back(load);
+        state.beamState.score = probe.score;
+        for (const auto& [index, remaining] : e.patch) state.beamState.jobStates[index].remainingGoodQty = remaining;
+        state.cycleSlot = probe.cycleSlot;
+    }
+    std::vector<TzBeamTrace> probeTraces;
+    const std::vector<std::size_t> kept = gPruneCycleBuildProbes(probes, gConfig(), 2, L"A1", probeTraces);
+    std::vector<TzBeamTrace> stateTraces;
+    oPruneCycleBuildStates(states, gConfig(), 2, L"A1", stateTraces);
+    ASSERT_EQ(kept.size(), states.size());
+    for (std::size_t k = 0; k < kept.size(); ++k) EXPECT_EQ(static_cast<std::int64_t>(kept[k]), states[k].parentIndex);
+    EXPECT_EQ(probeTraces, stateTraces);
+    EXPECT_FALSE(probeTraces.empty());
+}
+
 TEST(BeamPruning, TraceCapHolds) {
     std::vector<TzBeamTrace> traces(kBeamTraceLimit);
     std::vector<TzBeamState> states;

@@ -207,6 +207,41 @@ TEST(CandidateAcceptance, ChangeoversAndSetups) {
     }
 }
 
+// The preview that pruning ranks on gives the score, open cycle and remaining demand that the
+// acceptance then makes, a job served twice by one choice included.
+TEST(CandidateAcceptance, PreviewMatchesAcceptance) {
+    TzJob job;
+    TzBeamState state;
+    for (const int remaining : {40, 7, 12}) state.jobStates.push_back(TzJobState{&job, nullptr, 0, remaining});
+    state.productQuantities[L"P1"] = gQuantity(10, 0);
+    state.previousLoadKeys[L"A1"] = L"M3:1";
+    state.score.armLoadCount = 2;
+    TzCandidateChoice choice = gChoice({TzMoldQty{L"M7", 2, {}, false}}, 1);
+    choice.productQuantities[L"P1"] = gQuantity(30, 5);
+    choice.jobTakes = {TzCandidateServiceChange{2, 3, 3, 0}, TzCandidateServiceChange{0, 25, 20, 5},
+                       TzCandidateServiceChange{2, 4, 4, 0}};
+    choice.candidate.products.push_back(TzProductStarts{L"P1", L"M7", 2});
+    TzCycleSlot slot;
+    slot.cycleIndex = 1;
+    slot.armLoads.push_back(TzArmLoad{});
+
+    TzScore score = state.score;
+    TzDemandPatch patch;
+    TzCycleSlot previewSlot = slot;
+    oPreviewAcceptedCandidate(state, choice, gArm(), score, patch, previewSlot);
+    const TzDemandPatch expectedPatch{{0, 15}, {2, 5}};
+    EXPECT_EQ(patch, expectedPatch);
+
+    TzMoldsByArm moldsByArm;
+    std::map<std::wstring, std::int32_t> moldUse;
+    oAddAcceptedCandidate(state, choice, TzProblem{}, gArm(), moldsByArm, moldUse, slot, {});
+    EXPECT_EQ(score, state.score);
+    EXPECT_EQ(previewSlot, slot);
+    EXPECT_EQ(state.jobStates[0].remainingGoodQty, 15);
+    EXPECT_EQ(state.jobStates[1].remainingGoodQty, 7);
+    EXPECT_EQ(state.jobStates[2].remainingGoodQty, 5);
+}
+
 TEST(CandidateAcceptance, ClosingACycleBlocksReleasedCopies) {
     for (const int lag : {3, 1}) {
         TzBeamState state;
