@@ -32,7 +32,7 @@ void oPrepare(TzChoiceBench& bench) {
     bench.beam.jobStates = gJobStates(bench.problem, bench.beam.productQuantities);
     bench.config = &bench.problem.machineDayConfigs.front();
     for (const TzMachineArm& arm : bench.config->arms) {
-        if (arm.qHasLayoutGeometry && bench.arm == nullptr) bench.arm = &arm;
+        if (arm.qLayoutCapable && bench.arm == nullptr) bench.arm = &arm;
     }
 }
 

@@ -38,7 +38,7 @@ const std::vector<TzQuestion>& gQuestions() {
         std::vector<const TqArmSpec*> arms;
         for (const TzMachineDayConfig& config : problem.machineDayConfigs) {
             for (const TzMachineArm& arm : config.arms) {
-                if (arm.qHasLayoutGeometry && arms.size() < 80) arms.push_back(&arm.armSpec);
+                if (arm.qLayoutCapable && arms.size() < 80) arms.push_back(&arm.armSpec);
             }
         }
         std::vector<const TqMold*> molds;

@@ -69,7 +69,7 @@ struct TzArmChoiceFixture {
         layoutArm.armId = L"L";
         layoutArm.armIndex = 1;
         layoutArm.armRef = TqArmRef{0, 1};
-        layoutArm.qHasLayoutGeometry = true;
+        layoutArm.qLayoutCapable = true;
         layoutArm.armSpec = gBridgeArm(1500);
         config.arms = {abstractArm, layoutArm};
     }

@@ -96,7 +96,7 @@ void oCheckLoad(TqFaultList& faults, const TzProblem& problem, const TzMachineDa
         faults.oAdd(at, "process compatibility refuses: " + gCodes(diagnostics));
     if (gAssessLoadThermalWindows(problem, day.machineId, load.moldQtys, day.date).thermalState == TzThermalState::Fail)
         faults.oAdd(at, "the thermal state is fail");
-    if (arm != nullptr && arm->qHasLayoutGeometry) oCheckLayout(faults, at, problem, *arm, load);
+    if (arm != nullptr && arm->qLayoutCapable) oCheckLayout(faults, at, problem, *arm, load);
 }
 
 void oCheckMachineDays(TqFaultList& faults, const TzProblem& problem, const TzFactoryScheduleCand& candidate) {

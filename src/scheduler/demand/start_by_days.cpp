@@ -94,7 +94,7 @@ TzDayMap gDayMap(const TzProblem& problem) {
     for (auto& [date, slots] : slotsByDate) {
         std::stable_sort(slots.begin(), slots.end(), [](const TzArmSlot& a, const TzArmSlot& b) {
             if (a.freeCycleCount != b.freeCycleCount) return a.freeCycleCount > b.freeCycleCount;
-            return a.arm->qHasLayoutGeometry && !b.arm->qHasLayoutGeometry;
+            return a.arm->qLayoutCapable && !b.arm->qLayoutCapable;
         });
         dayMap.days.push_back(TzDay{date, std::move(slots)});
     }
@@ -177,7 +177,7 @@ bool qEligible(const TzStartByCall& call, TzMoldFacts& facts, const std::wstring
 
 std::int32_t gCapacity(const TzStartByCall& call, TzMoldFacts& facts, const TqMold& mold, const TzArmSlot& slot,
                        std::int32_t availableCount) {
-    if (!slot.arm->qHasLayoutGeometry) return availableCount;
+    if (!slot.arm->qLayoutCapable) return availableCount;
     std::optional<std::int32_t>& capacity = facts.capacityOfArmClass[slot.armClass];
     if (!capacity) {
         capacity = availableCount == 0 ? 0 : gArmCapacity(call.problem, slot.arm->armSpec, mold, availableCount);
@@ -219,7 +219,7 @@ std::int64_t gWalkDayStarts(TzStartByCall& call, TzJobWalk& walk, const TzMounte
             if (!qElsewhere) cycles = gSaturatingSum(cycles, slot.freeCycleCount);
         }
         used += n;
-        if (!slot.arm->qHasLayoutGeometry) qFitAssumed = true;
+        if (!slot.arm->qLayoutCapable) qFitAssumed = true;
     }
     return gDayRate(cycles, walk.mold.partsPerCycle);
 }

@@ -89,7 +89,7 @@ bool qReplayStoredLayouts(TzResult& result, TzFactoryScheduleCand& candidate, co
     const TzStoredPlanLoadEntry* previous = nullptr;
     for (const TzStoredPlanLoadEntry& load : loads) {
         const TzMachineArm& arm = gStoredLoadArm(gStoredLoadConfig(problem, load), load);
-        if (!arm.qHasLayoutGeometry) {
+        if (!arm.qLayoutCapable) {
             // The solver plans arms without layout geometry without a layout ("abstract_only"),
             // so their stored loads come back the same way; asking the layout input of them
             // would refuse every plan the solver made on such an arm.

@@ -161,7 +161,7 @@ void oResolveSchedulerMachineRefs(TzProblem& problem) {
         }
         for (TzMachineArm& arm : config.arms) {
             arm.armRef = TqArmRef{config.machineIndex, arm.armIndex};
-            if (arm.armSpecIndex < 0 && arm.qHasLayoutGeometry) {
+            if (arm.armSpecIndex < 0 && arm.qLayoutCapable) {
                 arm.armSpecIndex = factory.armSpecMaster.oAdd(arm.armSpec);
             }
         }

@@ -179,7 +179,7 @@ TzMachineArm gSchedulerArmFromJson(std::string_view objectText, std::int32_t pos
     qJsonBool(object, "qAvailable", arm.qAvailable);
     arm.armSpec = gArmFromJson(objectText);
     if (arm.armSpec.model == L"CaseArm" && !arm.armId.empty()) arm.armSpec.model = arm.armId;
-    arm.qHasLayoutGeometry = arm.armSpec.gSpiderDiameterUm() > 0;
+    arm.qLayoutCapable = arm.armSpec.gSpiderDiameterUm() > 0;
     return arm;
 }
 

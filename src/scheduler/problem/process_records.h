@@ -173,7 +173,7 @@ struct TzMachineArm {
     std::int32_t armSpecIndex = -1;  // place in the factory's arm catalogue once added
     std::wstring armType = L"Straight";
     bool qAvailable = true;
-    bool qHasLayoutGeometry = false;  // the arm record states a spider diameter
+    bool qLayoutCapable = false;  // the arm record states a spider diameter
     TqArmSpec armSpec;
 };
 

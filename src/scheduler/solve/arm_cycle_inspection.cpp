@@ -79,7 +79,7 @@ TzArmCycleLayoutInspection gInspectArmCycleLayoutIndependent(const TzFactorySche
     if (arm == config->arms.end()) {
         return gUnavailable(L"SCHEDULE_LAYOUT_SCOPE_MISSING", L"The selected machine-day arm is not configured.");
     }
-    if (!arm->qHasLayoutGeometry) {
+    if (!arm->qLayoutCapable) {
         return gUnavailable(L"SCHEDULE_LAYOUT_ARM_GEOMETRY_MISSING",
                             L"The selected arm does not define Quorlix layout geometry.");
     }

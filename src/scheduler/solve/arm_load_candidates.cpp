@@ -485,7 +485,7 @@ bool qApplyCandidateSharingGroupCheck(TzArmLoadCandidate& candidate, const TzPro
 bool qApplyLayoutCheck(TzArmLoadCandidate& candidate, const TzMachineArm& arm, const TzProblem& problem,
                        const std::vector<TzJobState>& jobStates, const std::vector<TzCandidateMoldUse>& moldUses,
                        TzLayoutCache& layoutCache, const TqLayoutResult** layoutOut, TzProposalMemo* memo) {
-    if (!arm.qHasLayoutGeometry) return true;
+    if (!arm.qLayoutCapable) return true;
     const TqLayoutResult& answer = gLayoutAnswer(arm, problem, jobStates, moldUses, layoutCache, memo);
     if (layoutOut != nullptr) *layoutOut = &answer;
     return qSetCandidateLayoutAnswer(candidate, answer);
@@ -564,7 +564,7 @@ void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm
                                     gProposalRecord(memo, own));
     if (!qProductsTakeTheStarts(config, beamState, proposal.choice.candidate)) return;
     if (!qPassesSharingAndThermal(proposal, problem, beamState, rejectedCandidates)) return;
-    if (!arm.qHasLayoutGeometry) {
+    if (!arm.qLayoutCapable) {
         oKeepChoice(std::move(proposal), problem, beamState, moldUses, previousLoadKey, keptGroups, choices);
         return;
     }

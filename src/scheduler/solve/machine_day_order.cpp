@@ -31,7 +31,7 @@ std::wstring gConfigSignature(const TzMachineDayConfig& config) {
         const TqArmSpec& spec = arm.armSpec;
         out += L"|arm:";
         out += arm.armId;
-        out += arm.qHasLayoutGeometry ? L"|layout:1" : L"|layout:0";
+        out += arm.qLayoutCapable ? L"|layout:1" : L"|layout:0";
         out += L"|type:";
         out += spec.gArmTypeKey();
         const std::pair<const wchar_t*, std::int64_t> lengths[] = {
@@ -113,7 +113,7 @@ std::int32_t gFitCount(const TzProblem& problem, const TzMachineDayConfig& confi
     for (std::int32_t c = facts.candidateCount; c >= 1; --c) {
         for (const TzMachineArm& arm : config.arms) {
             if (!arm.qAvailable) continue;
-            if (!arm.qHasLayoutGeometry) return c;
+            if (!arm.qLayoutCapable) return c;
             const TqLayoutResult layout = gCheckSchedulerEmptyArmLoad(problem, arm.armSpec, {*facts.mold}, {c});
             if (layout.feasible && layout.placedCount >= c) return c;
         }
@@ -189,7 +189,7 @@ std::int64_t gMachineSizeUm(const TzMachineDayConfig& config) {
         size = gSaturatingTimes(number, 1000);
     }
     for (const TzMachineArm& arm : config.arms) {
-        if (!arm.qAvailable || !arm.qHasLayoutGeometry) continue;
+        if (!arm.qAvailable || !arm.qLayoutCapable) continue;
         const TqArmSpec& spec = arm.armSpec;
         const std::int64_t armSizeUm = std::max(
             {spec.rotationEnvelopeDiameterUm, spec.straightSpiderDiameterUm, spec.offsetArmSpiderDiameterUm});

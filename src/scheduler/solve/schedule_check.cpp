@@ -159,7 +159,7 @@ bool qBuildManualEditLayoutInput(std::vector<TqMold>& molds, std::vector<std::in
                                  std::vector<TzDiagnostic>& diagnostics, bool& refused) {
     refused = false;
     const TzMachineArm& arm = gEditArm(problem, edit);
-    if (!arm.qHasLayoutGeometry) {
+    if (!arm.qLayoutCapable) {
         oAddDiagnostic(diagnostics, L"EDIT_LAYOUT_ARM_MISSING", L"Manual edit target arm does not define layoutArm geometry.",
                        edit.date + L'|' + edit.machineId + L'|' + edit.armId);
         return false;

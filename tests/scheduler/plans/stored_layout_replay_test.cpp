@@ -143,7 +143,7 @@ TEST(StoredLayoutReplay, ALoadThatNoLongerFitsRefusesOrIsTakenOff) {
 TEST(StoredLayoutReplay, ALoadOnAnArmWithoutLayoutGeometryComesBackWithoutALayout) {
     const zarntest::TqCountedLayoutSolves solves;
     TzProblem problem = zarntest::gStoredPlanProblem();
-    problem.machineDayConfigs.at(0).arms.at(0).qHasLayoutGeometry = false;  // arm A of R1
+    problem.machineDayConfigs.at(0).arms.at(0).qLayoutCapable = false;  // arm A of R1
     const TqReplay replay = gReplay({gStoredLoad(L"A", 2, {{L"M3", 1}}), gStoredLoad(L"A", 3, {{L"M3", 1}}),
                                      gStoredLoad(L"B", 3, {{L"M3", 1}})},
                                     false, {}, problem);

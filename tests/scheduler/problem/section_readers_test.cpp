@@ -103,12 +103,12 @@ TEST(SchedulerMachineReaders, MachinesTopologiesAndArms) {
     EXPECT_EQ(bare.armIndex, 3);
     EXPECT_EQ(bare.armType, L"Straight");
     EXPECT_EQ(bare.armSpec.model, L"A1");
-    EXPECT_FALSE(bare.qHasLayoutGeometry);
+    EXPECT_FALSE(bare.qLayoutCapable);
     const TzMachineArm laid =
         gSchedulerArmFromJson(R"({"armId":"A1","armIndex":7,"model":"BIG","spiderDiameterMm":1800})", 1);
     EXPECT_EQ(laid.armIndex, 7);
     EXPECT_EQ(laid.armSpec.model, L"BIG");
-    EXPECT_TRUE(laid.qHasLayoutGeometry);
+    EXPECT_TRUE(laid.qLayoutCapable);
 }
 
 TEST(SchedulerMachineDayReader, MembersWindowAndUnknownMembers) {

@@ -94,7 +94,7 @@ void oCheckChoices(const RandomDay& day, const TzMachineArm& arm, const std::vec
         EXPECT_NE(candidate.thermalAssessment.thermalState, TzThermalState::Fail);
         for (const TzMoldQty& mold : candidate.moldQtys)
             EXPECT_LE(mold.qty, gFreeCopies(day, arm, mold.moldId)) << std::string(mold.moldId.begin(), mold.moldId.end());
-        if (!arm.qHasLayoutGeometry) {
+        if (!arm.qLayoutCapable) {
             EXPECT_EQ(candidate.source, TzArmLoadCandidateSource::AbstractOnly);
             continue;
         }
@@ -130,7 +130,7 @@ TEST(ArmChoiceProperties, RandomBeamStates) {
                                      day.cycleIndex, counter, cache, rejected);
             oCheckChoices(day, arm, choices);
             for (const TzCandidateChoice& choice : choices) {
-                if (arm.qHasLayoutGeometry) ++layoutChoices;
+                if (arm.qLayoutCapable) ++layoutChoices;
                 if (choice.candidate.moldQtys.size() > 1) ++multiMoldChoices;
             }
         }

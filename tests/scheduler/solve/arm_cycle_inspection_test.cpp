@@ -42,8 +42,8 @@ struct Fixture {
             for (const wchar_t* armId : {L"A1", L"A2", L"A3"}) {
                 TzMachineArm& arm = config.arms.emplace_back();
                 arm.armId = armId;
-                arm.qHasLayoutGeometry = armId != std::wstring(L"A2");
-                if (arm.qHasLayoutGeometry) arm.armSpec = zarntest::gBridgeArm(1800);
+                arm.qLayoutCapable = armId != std::wstring(L"A2");
+                if (arm.qLayoutCapable) arm.armSpec = zarntest::gBridgeArm(1800);
             }
         }
         TzMachineDay& day = candidate.machineDays.emplace_back();

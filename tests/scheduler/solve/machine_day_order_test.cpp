@@ -16,7 +16,7 @@ TzMachineArm gArm(const wchar_t* armId, bool qLayout, std::int64_t spiderMm = 18
     TzMachineArm arm;
     arm.armId = armId;
     arm.qAvailable = qAvailable;
-    arm.qHasLayoutGeometry = qLayout;
+    arm.qLayoutCapable = qLayout;
     if (qLayout) arm.armSpec = zarntest::gBridgeArm(spiderMm);
     return arm;
 }
@@ -103,7 +103,7 @@ TEST(MachineDayOrder, MachineSizes) {
     TzMachineArm unavailable = small;
     unavailable.qAvailable = false;
     TzMachineArm noGeometry = small;
-    noGeometry.qHasLayoutGeometry = false;
+    noGeometry.qLayoutCapable = false;
     EXPECT_EQ(gSize(L"2600A", {large}), 2600000);
     EXPECT_EQ(gSize(L"2600A", {large, small}), 2000000);
     EXPECT_EQ(gSize(L"2600A", {unavailable, noGeometry}), 2600000);
