@@ -142,18 +142,21 @@ TzResult gSolveSchedule(const TzProblem& problem, const TzFactoryScheduleCand* s
                          [](const TzWholeScheduleState& state) { return qHasRemainingDemand(state.jobStates); }))
             break;
         ++timing.machineDaysVisited;
-        kept = gWholeScheduleBeamStep(problem, config, kept, seed, result, &timing.beam);
+        kept = gWholeScheduleBeamStep(problem, config, std::move(kept), seed, result, &timing.beam);
     }
     timing.machineDayStepsUs += gSolveMicrosSince(start);
 
     start = TzSolveClock::now();
     std::int64_t refreshUs = 0;
-    const std::vector<TzWholeScheduleState> finals = gWholeScheduleFinalStates(problem, kept);
+    std::vector<TzWholeScheduleState> finals = gWholeScheduleFinalStates(problem, std::move(kept));
     if (!finals.empty()) {
         const TzWholeScheduleState& best = finals.front();
         result.score = best.score;
         oAppendChainCandidates(result.candidates, best.acceptedCandidates);
-        oAppendChainCandidates(result.candidates, best.rejectedCandidates);
+        // Only the best state's unaccepted candidates are read: the others' chains are let go
+        // first, so that the nodes the best state alone holds give up their candidates.
+        for (std::size_t i = 1; i < finals.size(); ++i) finals[i].rejectedCandidates.reset();
+        oMoveChainCandidates(result.candidates, std::move(finals.front().rejectedCandidates));
         oSummarizeDemand(result.summary, best.products, {});
         result.jobExceptions = gJobExceptions(problem, best.jobStates, result.candidates, best.products);
     }

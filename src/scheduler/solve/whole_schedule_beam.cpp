@@ -103,15 +103,15 @@ TzMoldBlocks gWholeDayBlocks(const TzProblem& problem, const TzMachineDayConfig&
     return blocks;
 }
 
-// `child` is a copy of the state being extended.
+// `child` is a copy of the state being extended. The answer's job states, product quantities and
+// accepted candidates of candidate i move into the child: each candidate makes one child only.
 void oAddWholeChild(const TzProblem& problem, const TzMachineDayConfig& config, TzWholeScheduleState child,
-                    const std::vector<TzMachineDay>& sameDate, const TzSolveSeed& seed,
-                    const TzMachineDayBeamResult& answer, std::size_t i,
-                    const TzArmLoadCandidateChain& node,
+                    const std::vector<TzMachineDay>& sameDate, const TzSolveSeed& seed, TzMachineDayBeamResult& answer,
+                    std::size_t i, const TzArmLoadCandidateChain& node,
                     std::vector<TzWholeScheduleState>& successors) {
     const TzMachineDayCand& cand = answer.machineDayCands[i];
-    child.jobStates = answer.candJobStates.at(i);
-    child.products = answer.candProductQuantities.at(i);
+    child.jobStates = std::move(answer.candJobStates.at(i));
+    child.products = std::move(answer.candProductQuantities.at(i));
     TzMachineDay day = gMachineDayFromCand(config, cand);
     std::vector<TzMachineDay> blockingDays = sameDate;
     blockingDays.push_back(day);
@@ -126,7 +126,7 @@ void oAddWholeChild(const TzProblem& problem, const TzMachineDayConfig& config, 
         child.machineDays.push_back(std::move(day));
     oApplyChosenCandMoldBlocks(child.moldBlocksByDate[config.date], problem, config, child.carry, blockingDays);
     oAddMachineDayScore(child.score, cand.score);
-    child.acceptedCandidates = gExtendedChain(child.acceptedCandidates, answer.candAcceptedCandidates.at(i));
+    child.acceptedCandidates = gExtendedChain(child.acceptedCandidates, std::move(answer.candAcceptedCandidates.at(i)));
     child.rejectedCandidates = node;
     successors.push_back(std::move(child));
 }
@@ -149,7 +149,7 @@ void oAddWholeSuccessors(const TzProblem& problem, const TzMachineDayConfig& con
 
     const auto start = std::chrono::steady_clock::now();
     TzMachineDaySearchCounts searchCounts;
-    const TzMachineDayBeamResult answer =
+    TzMachineDayBeamResult answer =
         gBeamMachineDay(problem, config, state.jobStates, problem.moldTransferLagSlots, blocks, sameDate, state.carry,
                         state.products, seed.seedCand, &searchCounts);
     if (counts != nullptr) {
@@ -162,8 +162,8 @@ void oAddWholeSuccessors(const TzProblem& problem, const TzMachineDayConfig& con
     oAppendWithinInspectionLimit(result.debugMachineDayCands, answer.machineDayCands,
                                  result.summary.debugMachineDayCandOmittedCount);
 
-    const TzArmLoadCandidateChain node = gExtendedChain(state.rejectedCandidates, answer.rejectedCandidates);
     const std::int32_t rejected = static_cast<std::int32_t>(answer.rejectedCandidates.size());
+    const TzArmLoadCandidateChain node = gExtendedChain(state.rejectedCandidates, std::move(answer.rejectedCandidates));
 
     const bool qHasDays = !state.machineDays.empty();
     if (qHasDays) {
@@ -261,19 +261,19 @@ std::vector<TzWholeScheduleState> gSelectWholeScheduleStates(std::vector<TzWhole
 }
 
 std::vector<TzWholeScheduleState> gWholeScheduleBeamStep(const TzProblem& problem, const TzMachineDayConfig& config,
-                                                         const std::vector<TzWholeScheduleState>& kept,
+                                                         std::vector<TzWholeScheduleState> kept,
                                                          const TzSolveSeed& seed, TzResult& result,
                                                          TzWholeScheduleCounts* counts) {
     std::vector<TzWholeScheduleState> successors;
-    for (const TzWholeScheduleState& state : kept)
-        oAddWholeSuccessors(problem, config, state, seed, result, successors, counts);
+    for (TzWholeScheduleState& state : kept)
+        oAddWholeSuccessors(problem, config, std::move(state), seed, result, successors, counts);
+    kept.clear();
     std::stable_sort(successors.begin(), successors.end(), qWholeScheduleStateBefore);
     return gSelectWholeScheduleStates(std::move(successors), kWholeScheduleBeamWidth);
 }
 
 std::vector<TzWholeScheduleState> gWholeScheduleFinalStates(const TzProblem& problem,
-                                                            const std::vector<TzWholeScheduleState>& kept) {
-    std::vector<TzWholeScheduleState> states = kept;
+                                                            std::vector<TzWholeScheduleState> states) {
     std::size_t best = 0;
     std::optional<std::int64_t> lowest;
     for (std::size_t i = 0; i < states.size(); ++i) {
@@ -295,12 +295,40 @@ std::vector<const TzArmLoadCandidateNode*> gChainNodesOldestFirst(const TzArmLoa
 }
 
 void oAppendChainCandidates(std::vector<TzArmLoadCandidate>& out, const TzArmLoadCandidateChain& chain) {
-    for (const TzArmLoadCandidateNode* node : gChainNodesOldestFirst(chain))
+    const std::vector<const TzArmLoadCandidateNode*> nodes = gChainNodesOldestFirst(chain);
+    std::size_t count = out.size();
+    for (const TzArmLoadCandidateNode* node : nodes) count += node->candidates.size();
+    out.reserve(count);
+    for (const TzArmLoadCandidateNode* node : nodes)
         out.insert(out.end(), node->candidates.begin(), node->candidates.end());
 }
 
+void oMoveChainCandidates(std::vector<TzArmLoadCandidate>& out, TzArmLoadCandidateChain chain) {
+    // The nodes held by this chain alone: from the newest, as long as nothing else holds the
+    // node (another holder of a node also reaches all of its parents).
+    std::size_t owned = 0;
+    for (const TzArmLoadCandidateChain* link = &chain; *link != nullptr && link->use_count() == 1;
+         link = &(*link)->parent)
+        ++owned;
+    const std::vector<const TzArmLoadCandidateNode*> nodes = gChainNodesOldestFirst(chain);
+    std::size_t count = out.size();
+    for (const TzArmLoadCandidateNode* node : nodes) count += node->candidates.size();
+    out.reserve(count);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const std::vector<TzArmLoadCandidate>& candidates = nodes[i]->candidates;
+        if (i + owned < nodes.size()) {
+            out.insert(out.end(), candidates.begin(), candidates.end());
+            continue;
+        }
+        // Nodes are made mutable (gExtendedChain) and only handed out as const; this one has no
+        // other holder, so its candidates may move.
+        auto& mine = const_cast<std::vector<TzArmLoadCandidate>&>(candidates);
+        out.insert(out.end(), std::make_move_iterator(mine.begin()), std::make_move_iterator(mine.end()));
+    }
+}
+
 TzArmLoadCandidateChain gExtendedChain(const TzArmLoadCandidateChain& chain,
-                                       const std::vector<TzArmLoadCandidate>& candidates) {
+                                       std::vector<TzArmLoadCandidate> candidates) {
     if (candidates.empty()) return chain;
-    return std::make_shared<const TzArmLoadCandidateNode>(TzArmLoadCandidateNode{chain, candidates});
+    return std::make_shared<TzArmLoadCandidateNode>(TzArmLoadCandidateNode{chain, std::move(candidates)});
 }

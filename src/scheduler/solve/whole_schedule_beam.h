@@ -63,13 +63,13 @@ std::vector<TzWholeScheduleState> gSelectWholeScheduleStates(std::vector<TzWhole
 // as omitted in its summary. A machine-day answer without product quantities for one of its
 // candidates throws std::out_of_range.
 std::vector<TzWholeScheduleState> gWholeScheduleBeamStep(const TzProblem& problem, const TzMachineDayConfig& config,
-                                                         const std::vector<TzWholeScheduleState>& kept,
+                                                         std::vector<TzWholeScheduleState> kept,
                                                          const TzSolveSeed& seed, TzResult& result,
                                                          TzWholeScheduleCounts* counts = nullptr);
 
 // The kept states with the first of the lowest objective moved to the front, selected down to three.
 std::vector<TzWholeScheduleState> gWholeScheduleFinalStates(const TzProblem& problem,
-                                                            const std::vector<TzWholeScheduleState>& kept);
+                                                            std::vector<TzWholeScheduleState> kept);
 
 // The nodes of the chain, oldest machine day first.
 std::vector<const TzArmLoadCandidateNode*> gChainNodesOldestFirst(const TzArmLoadCandidateChain& chain);
@@ -77,6 +77,9 @@ std::vector<const TzArmLoadCandidateNode*> gChainNodesOldestFirst(const TzArmLoa
 // Appends the candidates of every node of the chain, oldest machine day first, each node's in its order.
 void oAppendChainCandidates(std::vector<TzArmLoadCandidate>& out, const TzArmLoadCandidateChain& chain);
 
+// The same, moving the candidates of the nodes that no other chain holds; the chain is used up.
+void oMoveChainCandidates(std::vector<TzArmLoadCandidate>& out, TzArmLoadCandidateChain chain);
+
 // The chain with one more node holding the candidates; the chain itself when there are none.
 TzArmLoadCandidateChain gExtendedChain(const TzArmLoadCandidateChain& chain,
-                                       const std::vector<TzArmLoadCandidate>& candidates);
+                                       std::vector<TzArmLoadCandidate> candidates);
