@@ -26,8 +26,8 @@ std::int64_t gSolveMicrosSince(TzSolveClock::time_point start) {
 
 TzWholeScheduleState gInitialWholeState(const TzProblem& problem, const TzSolveSeed& seed) {
     TzWholeScheduleState state;
-    state.machineDays = seed.seedCand.machineDays;
-    state.products = gQuantityState(problem, state.machineDays, seed.seedCand.storedLoads);
+    state.machineDays = TzMachineDayList(seed.seedCand.machineDays);
+    state.products = gQuantityState(problem, seed.seedCand.machineDays, seed.seedCand.storedLoads);
     state.jobStates = gJobStates(problem, state.products);
     oQuantityScore(state.score, state.products);
     oRefreshScoreValueFromFields(state.score);
@@ -168,7 +168,7 @@ TzResult gSolveSchedule(const TzProblem& problem, const TzFactoryScheduleCand* s
         cand.candId = L"factory_schedule_cand_" + std::to_wstring(number);
         cand.rank = number;
         cand.score = state.score;
-        cand.machineDays = state.machineDays;
+        cand.machineDays = state.machineDays.gVector();
         cand.crewReleases = gScheduleCrewReleases(cand.machineDays);
         cand.dispatchLines = seed.seedCand.dispatchLines;
         cand.storedLoads = seed.seedCand.storedLoads;

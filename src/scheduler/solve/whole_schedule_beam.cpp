@@ -75,8 +75,8 @@ void oAdvanceWholeCarry(const TzProblem& problem, const TzMachineDayConfig& conf
     if (state.carry.nextDate.empty() || !(state.carry.nextDate < config.date)) return;
     const auto start = std::chrono::steady_clock::now();
     TzFactoryScheduleCand schedule;
-    schedule.machineDays = state.machineDays;
-    schedule.crewReleases = gScheduleCrewReleases(state.machineDays);
+    schedule.machineDays = state.machineDays.gVector();
+    schedule.crewReleases = gScheduleCrewReleases(schedule.machineDays);
     TzTimelineDateWalker walker(problem, schedule, state.carry);
     while (!walker.qDone() && walker.gCarry().nextDate < config.date) {
         walker.gProjectPrepared(walker.gPrepareNext());
@@ -112,23 +112,38 @@ void oAddWholeChild(const TzProblem& problem, const TzMachineDayConfig& config, 
     const TzMachineDayCand& cand = answer.machineDayCands[i];
     child.jobStates = std::move(answer.candJobStates.at(i));
     child.products = std::move(answer.candProductQuantities.at(i));
-    TzMachineDay day = gMachineDayFromCand(config, cand);
-    std::vector<TzMachineDay> blockingDays = sameDate;
-    blockingDays.push_back(day);
-    auto seeded = child.machineDays.end();
+    std::vector<TzMachineDay> blockingDays;
+    blockingDays.reserve(sameDate.size() + 1);
+    blockingDays.insert(blockingDays.end(), sameDate.begin(), sameDate.end());
+    blockingDays.push_back(gMachineDayFromCand(config, cand));
+    oApplyChosenCandMoldBlocks(child.moldBlocksByDate[config.date], problem, config, child.carry, blockingDays);
+    TzMachineDay day = std::move(blockingDays.back());
+    const TzMachineDayList& held = child.machineDays;
+    std::size_t seeded = held.size();
     if (seed.dispatchedMachineDays.contains({config.date, config.machineId}))
-        seeded = std::find_if(child.machineDays.begin(), child.machineDays.end(), [&](const TzMachineDay& held) {
-            return held.date == config.date && held.machineId == config.machineId;
-        });
-    if (seeded != child.machineDays.end())
-        *seeded = std::move(day);
+        for (std::size_t at = 0; at < held.size() && seeded == held.size(); ++at)
+            if (held[at].date == config.date && held[at].machineId == config.machineId) seeded = at;
+    if (seeded != held.size())
+        child.machineDays.oReplace(seeded, std::move(day));
     else
         child.machineDays.push_back(std::move(day));
-    oApplyChosenCandMoldBlocks(child.moldBlocksByDate[config.date], problem, config, child.carry, blockingDays);
     oAddMachineDayScore(child.score, cand.score);
     child.acceptedCandidates = gExtendedChain(child.acceptedCandidates, std::move(answer.candAcceptedCandidates.at(i)));
     child.rejectedCandidates = node;
     successors.push_back(std::move(child));
+}
+
+// A copy of the state for a child, without the job states and product quantities that the
+// child takes from the machine-day answer; every other member is copied.
+TzWholeScheduleState gWholeChildBase(const TzWholeScheduleState& state) {
+    TzWholeScheduleState child;
+    child.moldBlocksByDate = state.moldBlocksByDate;
+    child.machineDays = state.machineDays;
+    child.carry = state.carry;
+    child.score = state.score;
+    child.acceptedCandidates = state.acceptedCandidates;
+    child.rejectedCandidates = state.rejectedCandidates;
+    return child;
 }
 
 // The successors of one state for the machine day, in order: the state unchanged when its
@@ -178,7 +193,7 @@ void oAddWholeSuccessors(const TzProblem& problem, const TzMachineDayConfig& con
     // The last child takes the state itself instead of a copy.
     for (std::size_t k = 0; k < loading.size(); ++k) {
         if (k + 1 < loading.size())
-            oAddWholeChild(problem, config, state, sameDate, seed, answer, loading[k], node, successors);
+            oAddWholeChild(problem, config, gWholeChildBase(state), sameDate, seed, answer, loading[k], node, successors);
         else
             oAddWholeChild(problem, config, std::move(state), sameDate, seed, answer, loading[k], node, successors);
     }
@@ -210,7 +225,7 @@ bool qWholeScheduleStateBefore(const TzWholeScheduleState& a, const TzWholeSched
 
 std::int64_t gWholeScheduleObjective(const TzProblem& problem, const TzWholeScheduleState& state) {
     TzResultSummary summary;
-    oSummarizeDemand(summary, state.products, state.machineDays);
+    oSummarizeDemand(summary, state.products, state.machineDays.gVector());
     const TzObjectiveRates& rates = problem.objectiveRates;
     const auto term = [](std::int64_t rate, std::int64_t value) {
         return static_cast<std::uint64_t>(rate) * static_cast<std::uint64_t>(value);
@@ -232,8 +247,14 @@ void oSelectWholeScheduleState(const std::vector<TzWholeScheduleState>& offered,
     // A state's load signature is empty only without machine days, so empty means "not yet" only
     // for states that have some.
     const auto load = [&](std::size_t at) -> const std::wstring& {
-        if (loadSignatures[at].empty() && !offered[at].machineDays.empty())
-            loadSignatures[at] = gWholeScheduleLoadSignature(offered[at].machineDays);
+        if (loadSignatures[at].empty() && !offered[at].machineDays.empty()) {
+            std::wstring& text = loadSignatures[at];
+            for (const TzMachineDay& day : offered[at].machineDays) {
+                auto [part, qNew] = selection.dayLoadTexts.try_emplace(&day);
+                if (qNew) oAppendDayLoadSignature(part->second, day);
+                text += part->second;
+            }
+        }
         return loadSignatures[at];
     };
     const std::wstring& own = load(index);

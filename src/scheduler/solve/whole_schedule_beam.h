@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "scheduler/problem/problem.h"
@@ -40,10 +41,13 @@ bool qWholeScheduleStateBefore(const TzWholeScheduleState& a, const TzWholeSched
 // The weighted objective of a state by the problem's rates, in 64-bit arithmetic that wraps.
 std::int64_t gWholeScheduleObjective(const TzProblem& problem, const TzWholeScheduleState& state);
 
-// The states offered in order and the signatures that selection has seen so far.
+// The states offered in order and the signatures that selection has seen so far. One selection
+// serves one list of offered states: it keeps each of their machine days' part of the load
+// signature, found by the day's address, since successors share their parents' days.
 struct TzWholeScheduleSelection {
     std::vector<std::size_t> chosen;  // places in the offered list, in order of selection
     std::vector<std::wstring> seenTradeoffs;
+    std::unordered_map<const TzMachineDay*, std::wstring> dayLoadTexts;
 };
 
 // Offers the state at `index` of `offered`: nothing happens when `limit` states are chosen, when
