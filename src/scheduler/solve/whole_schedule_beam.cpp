@@ -86,11 +86,18 @@ void oAdvanceWholeCarry(const TzProblem& problem, const TzMachineDayConfig& conf
     if (counts != nullptr) counts->carryUs += gWholeMicrosSince(start);
 }
 
+// The blocks the state holds for the date.
+TzMoldBlocks gWholeDateBlocks(const TzWholeScheduleState& state, const std::wstring& date) {
+    const auto found = state.moldBlocksByDate.find(date);
+    return found != state.moldBlocksByDate.end() && found->second != nullptr ? *found->second : TzMoldBlocks{};
+}
+
 // The day's blocks of the state, with those of same-date machine days that are fully
 // dispatched and release a copy after a cycle.
-TzMoldBlocks gWholeDayBlocks(const TzProblem& problem, const TzMachineDayConfig& config, TzWholeScheduleState& state,
-                             const std::vector<TzMachineDay>& sameDate, const TzSolveSeed& seed) {
-    TzMoldBlocks blocks = state.moldBlocksByDate[config.date];
+TzMoldBlocks gWholeDayBlocks(const TzProblem& problem, const TzMachineDayConfig& config,
+                             const TzWholeScheduleState& state, const std::vector<TzMachineDay>& sameDate,
+                             const TzSolveSeed& seed) {
+    TzMoldBlocks blocks = gWholeDateBlocks(state, config.date);
     for (const TzMachineDay& day : sameDate) {
         if (!seed.fullyDispatchedMachineDays.contains({day.date, day.machineId})) continue;
         if (std::none_of(day.crewReleases.begin(), day.crewReleases.end(),
@@ -107,8 +114,7 @@ TzMoldBlocks gWholeDayBlocks(const TzProblem& problem, const TzMachineDayConfig&
 // accepted candidates of candidate i move into the child: each candidate makes one child only.
 void oAddWholeChild(const TzProblem& problem, const TzMachineDayConfig& config, TzWholeScheduleState child,
                     const std::vector<TzMachineDay>& sameDate, const TzSolveSeed& seed, TzMachineDayBeamResult& answer,
-                    std::size_t i, const TzArmLoadCandidateChain& node,
-                    std::vector<TzWholeScheduleState>& successors) {
+                    std::size_t i, const TzArmLoadCandidateChain& node, std::vector<TzWholeScheduleState>& successors) {
     const TzMachineDayCand& cand = answer.machineDayCands[i];
     child.jobStates = std::move(answer.candJobStates.at(i));
     child.products = std::move(answer.candProductQuantities.at(i));
@@ -116,7 +122,9 @@ void oAddWholeChild(const TzProblem& problem, const TzMachineDayConfig& config, 
     blockingDays.reserve(sameDate.size() + 1);
     blockingDays.insert(blockingDays.end(), sameDate.begin(), sameDate.end());
     blockingDays.push_back(gMachineDayFromCand(config, cand));
-    oApplyChosenCandMoldBlocks(child.moldBlocksByDate[config.date], problem, config, child.carry, blockingDays);
+    TzMoldBlocks blocks = gWholeDateBlocks(child, config.date);
+    oApplyChosenCandMoldBlocks(blocks, problem, config, child.carry, blockingDays);
+    child.moldBlocksByDate[config.date] = std::make_shared<const TzMoldBlocks>(std::move(blocks));
     TzMachineDay day = std::move(blockingDays.back());
     const TzMachineDayList& held = child.machineDays;
     std::size_t seeded = held.size();
@@ -193,7 +201,8 @@ void oAddWholeSuccessors(const TzProblem& problem, const TzMachineDayConfig& con
     // The last child takes the state itself instead of a copy.
     for (std::size_t k = 0; k < loading.size(); ++k) {
         if (k + 1 < loading.size())
-            oAddWholeChild(problem, config, gWholeChildBase(state), sameDate, seed, answer, loading[k], node, successors);
+            oAddWholeChild(problem, config, gWholeChildBase(state), sameDate, seed, answer, loading[k], node,
+                           successors);
         else
             oAddWholeChild(problem, config, std::move(state), sameDate, seed, answer, loading[k], node, successors);
     }

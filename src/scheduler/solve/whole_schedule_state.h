@@ -116,8 +116,10 @@ private:
 struct TzWholeScheduleState {
     std::vector<TzJobState> jobStates;
     TzProductQuantityMap products;
-    std::map<std::wstring, TzMoldBlocks> moldBlocksByDate;  // plan date -> blocks of the chosen days
-    TzMachineDayList machineDays;                           // in the order they were chosen
+    // Plan date -> blocks of the chosen days; a missing or null entry holds no block. Entries
+    // are shared between states: a change puts a new entry in place.
+    std::map<std::wstring, std::shared_ptr<const TzMoldBlocks>> moldBlocksByDate;
+    TzMachineDayList machineDays;  // in the order they were chosen
     TzTimelineCarry carry;
     TzScore score;
     // Accepted into the state's machine days, in order of acceptance: a chain, since every
