@@ -213,6 +213,14 @@ void oAddWholeSuccessors(const TzProblem& problem, const TzMachineDayConfig& con
     }
 }
 
+// Room in `out` for the candidates of the nodes as well.
+void oReserveWholeChainRoom(std::vector<TzArmLoadCandidate>& out,
+                            const std::vector<const TzArmLoadCandidateNode*>& nodes) {
+    std::size_t count = out.size();
+    for (const TzArmLoadCandidateNode* node : nodes) count += node->candidates.size();
+    out.reserve(count);
+}
+
 }  // namespace
 
 bool qWholeScheduleStateBefore(const TzWholeScheduleState& a, const TzWholeScheduleState& b) {
@@ -326,9 +334,7 @@ std::vector<const TzArmLoadCandidateNode*> gChainNodesOldestFirst(const TzArmLoa
 
 void oAppendChainCandidates(std::vector<TzArmLoadCandidate>& out, const TzArmLoadCandidateChain& chain) {
     const std::vector<const TzArmLoadCandidateNode*> nodes = gChainNodesOldestFirst(chain);
-    std::size_t count = out.size();
-    for (const TzArmLoadCandidateNode* node : nodes) count += node->candidates.size();
-    out.reserve(count);
+    oReserveWholeChainRoom(out, nodes);
     for (const TzArmLoadCandidateNode* node : nodes)
         out.insert(out.end(), node->candidates.begin(), node->candidates.end());
 }
@@ -341,9 +347,7 @@ void oMoveChainCandidates(std::vector<TzArmLoadCandidate>& out, TzArmLoadCandida
          link = &(*link)->parent)
         ++owned;
     const std::vector<const TzArmLoadCandidateNode*> nodes = gChainNodesOldestFirst(chain);
-    std::size_t count = out.size();
-    for (const TzArmLoadCandidateNode* node : nodes) count += node->candidates.size();
-    out.reserve(count);
+    oReserveWholeChainRoom(out, nodes);
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const std::vector<TzArmLoadCandidate>& candidates = nodes[i]->candidates;
         if (i + owned < nodes.size()) {

@@ -82,6 +82,7 @@ std::vector<const TzArmLoadCandidateNode*> gChainNodesOldestFirst(const TzArmLoa
 void oAppendChainCandidates(std::vector<TzArmLoadCandidate>& out, const TzArmLoadCandidateChain& chain);
 
 // The same, moving the candidates of the nodes that no other chain holds; the chain is used up.
+// Its nodes must have been made by gExtendedChain.
 void oMoveChainCandidates(std::vector<TzArmLoadCandidate>& out, TzArmLoadCandidateChain chain);
 
 // The chain with one more node holding the candidates; the chain itself when there are none.
