@@ -110,14 +110,16 @@ TzMoldBlocks gWholeDayBlocks(const TzProblem& problem, const TzMachineDayConfig&
     return blocks;
 }
 
-// `child` is a copy of the state being extended. The answer's job states, product quantities and
-// accepted candidates of candidate i move into the child: each candidate makes one child only.
+// `child` is a copy of the state being extended, without the job states and product quantities
+// it takes from the answer. What the answer holds is copied, never moved (see
+// oAddWholeSuccessors).
 void oAddWholeChild(const TzProblem& problem, const TzMachineDayConfig& config, TzWholeScheduleState child,
-                    const std::vector<TzMachineDay>& sameDate, const TzSolveSeed& seed, TzMachineDayBeamResult& answer,
-                    std::size_t i, const TzArmLoadCandidateChain& node, std::vector<TzWholeScheduleState>& successors) {
+                    const std::vector<TzMachineDay>& sameDate, const TzSolveSeed& seed,
+                    const TzMachineDayBeamResult& answer, std::size_t i, const TzArmLoadCandidateChain& node,
+                    std::vector<TzWholeScheduleState>& successors) {
     const TzMachineDayCand& cand = answer.machineDayCands[i];
-    child.jobStates = std::move(answer.candJobStates.at(i));
-    child.products = std::move(answer.candProductQuantities.at(i));
+    child.jobStates = answer.candJobStates.at(i);
+    child.products = answer.candProductQuantities.at(i);
     std::vector<TzMachineDay> blockingDays;
     blockingDays.reserve(sameDate.size() + 1);
     blockingDays.insert(blockingDays.end(), sameDate.begin(), sameDate.end());
@@ -136,7 +138,7 @@ void oAddWholeChild(const TzProblem& problem, const TzMachineDayConfig& config, 
     else
         child.machineDays.push_back(std::move(day));
     oAddMachineDayScore(child.score, cand.score);
-    child.acceptedCandidates = gExtendedChain(child.acceptedCandidates, std::move(answer.candAcceptedCandidates.at(i)));
+    child.acceptedCandidates = gExtendedChain(child.acceptedCandidates, answer.candAcceptedCandidates.at(i));
     child.rejectedCandidates = node;
     successors.push_back(std::move(child));
 }
@@ -172,7 +174,7 @@ void oAddWholeSuccessors(const TzProblem& problem, const TzMachineDayConfig& con
 
     const auto start = std::chrono::steady_clock::now();
     TzMachineDaySearchCounts searchCounts;
-    TzMachineDayBeamResult answer =
+    const TzMachineDayBeamResult answer =
         gBeamMachineDay(problem, config, state.jobStates, problem.moldTransferLagSlots, blocks, sameDate, state.carry,
                         state.products, seed.seedCand, &searchCounts);
     if (counts != nullptr) {
@@ -186,7 +188,11 @@ void oAddWholeSuccessors(const TzProblem& problem, const TzMachineDayConfig& con
                                  result.summary.debugMachineDayCandOmittedCount);
 
     const std::int32_t rejected = static_cast<std::int32_t>(answer.rejectedCandidates.size());
-    const TzArmLoadCandidateChain node = gExtendedChain(state.rejectedCandidates, std::move(answer.rejectedCandidates));
+    // The answer's candidates, job states and product quantities are copied, not moved: the
+    // search made them amid its short-lived data, and keeping those allocations for the rest of
+    // the solve leaves the heap fragmented for every later search (with the candidates moved, the
+    // medium problem's searches ran about 30% slower).
+    const TzArmLoadCandidateChain node = gExtendedChain(state.rejectedCandidates, answer.rejectedCandidates);
 
     const bool qHasDays = !state.machineDays.empty();
     if (qHasDays) {
