@@ -4,6 +4,7 @@
 #include <array>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "scheduler/demand/quantity_state.h"
@@ -168,11 +169,53 @@ std::vector<TzJobException> gComputedJobExceptions(const TzProblem& problem, con
     return exceptions;
 }
 
+namespace {
+
+// For each state with pieces still to plan, the places of the refused candidates touching its
+// job, in candidate order: the candidates are read once, each job found by its id and by the
+// molds the candidate holds, instead of every candidate being read again for every job.
+std::vector<std::vector<std::size_t>> gJobEvidenceCandidates(const std::vector<TzJobState>& states,
+                                                             const std::vector<TzArmLoadCandidate>& candidates) {
+    std::unordered_map<std::wstring_view, std::vector<std::size_t>> byJobId, byMoldId;
+    for (std::size_t k = 0; k < states.size(); ++k) {
+        if (states[k].remainingGoodQty <= 0) continue;
+        const TzJob& job = gStateJob(states[k]);
+        byJobId[job.jobId].push_back(k);
+        if (!job.moldId.empty()) byMoldId[job.moldId].push_back(k);
+    }
+    std::vector<std::vector<std::size_t>> touching(states.size());
+    const auto oTouch = [&touching](const std::vector<std::size_t>& jobs, std::size_t at) {
+        for (const std::size_t k : jobs)
+            if (touching[k].empty() || touching[k].back() != at) touching[k].push_back(at);
+    };
+    const auto oTouchAll = [&oTouch](const std::unordered_map<std::wstring_view, std::vector<std::size_t>>& index,
+                                     std::wstring_view key, std::size_t at) {
+        const auto found = index.find(key);
+        if (found != index.end()) oTouch(found->second, at);
+    };
+    for (std::size_t at = 0; at < candidates.size(); ++at) {
+        const TzArmLoadCandidate& candidate = candidates[at];
+        if (candidate.accepted || candidate.reasonCode.empty()) continue;
+        oTouchAll(byJobId, candidate.jobId, at);
+        for (const std::wstring& jobId : candidate.jobIds) oTouchAll(byJobId, jobId, at);
+        // A machine refusal of another job says nothing about this one, even on the same mold.
+        if (candidate.reasonCode == L"job_machine_not_allowed" && !candidate.sharing.qExplained) continue;
+        for (const TzMoldQty& moldQty : candidate.moldQtys) oTouchAll(byMoldId, moldQty.moldId, at);
+    }
+    // A job touched twice by one candidate (by id and by mold, or by two mold uses) counts it once;
+    // the places were appended in candidate order, so a repeat is always the last one.
+    return touching;
+}
+
+}  // namespace
+
 std::vector<TzJobException> gJobExceptions(const TzProblem& problem, const std::vector<TzJobState>& states,
                                            const std::vector<TzArmLoadCandidate>& candidates,
                                            const TzProductQuantityMap& quantities) {
     std::vector<TzJobException> exceptions;
-    for (const TzJobState& state : states) {
+    const std::vector<std::vector<std::size_t>> evidence = gJobEvidenceCandidates(states, candidates);
+    for (std::size_t k = 0; k < states.size(); ++k) {
+        const TzJobState& state = states[k];
         if (state.remainingGoodQty <= 0) continue;
         const TzJob& job = gStateJob(state);
         TzJobException exception;
@@ -186,7 +229,11 @@ std::vector<TzJobException> gJobExceptions(const TzProblem& problem, const std::
         exception.notPlacedGoodQty = state.remainingGoodQty;
         exception.plannedGoodQty =
             static_cast<std::int32_t>(std::int64_t{job.targetToMakeGoodQty} - state.remainingGoodQty);
-        exception.evidenceReasonCodes = gEvidenceReasonCodes(job, candidates, exception.evidenceCandidateCount);
+        for (const std::size_t at : evidence[k]) {
+            std::wstring code = gCandidatePlannerReasonCode(candidates[at]);
+            if (!qHolds(exception.evidenceReasonCodes, code)) exception.evidenceReasonCodes.push_back(std::move(code));
+        }
+        exception.evidenceCandidateCount = static_cast<std::int32_t>(evidence[k].size());
         exception.reasonCode =
             gPrimaryExceptionReason(state, exception.evidenceReasonCodes, exception.plannedGoodQty, quantities);
         exception.message = gJobExceptionMessage(exception);

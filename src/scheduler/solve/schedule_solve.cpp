@@ -26,8 +26,8 @@ std::int64_t gSolveMicrosSince(TzSolveClock::time_point start) {
 
 TzWholeScheduleState gInitialWholeState(const TzProblem& problem, const TzSolveSeed& seed) {
     TzWholeScheduleState state;
-    state.machineDays = seed.seedCand.machineDays;
-    state.products = gQuantityState(problem, state.machineDays, seed.seedCand.storedLoads);
+    state.machineDays = TzMachineDayList(seed.seedCand.machineDays);
+    state.products = gQuantityState(problem, seed.seedCand.machineDays, seed.seedCand.storedLoads);
     state.jobStates = gJobStates(problem, state.products);
     oQuantityScore(state.score, state.products);
     oRefreshScoreValueFromFields(state.score);
@@ -142,18 +142,21 @@ TzResult gSolveSchedule(const TzProblem& problem, const TzFactoryScheduleCand* s
                          [](const TzWholeScheduleState& state) { return qHasRemainingDemand(state.jobStates); }))
             break;
         ++timing.machineDaysVisited;
-        kept = gWholeScheduleBeamStep(problem, config, kept, seed, result, &timing.beam);
+        kept = gWholeScheduleBeamStep(problem, config, std::move(kept), seed, result, &timing.beam);
     }
     timing.machineDayStepsUs += gSolveMicrosSince(start);
 
     start = TzSolveClock::now();
     std::int64_t refreshUs = 0;
-    const std::vector<TzWholeScheduleState> finals = gWholeScheduleFinalStates(problem, kept);
+    std::vector<TzWholeScheduleState> finals = gWholeScheduleFinalStates(problem, std::move(kept));
     if (!finals.empty()) {
         const TzWholeScheduleState& best = finals.front();
         result.score = best.score;
         oAppendChainCandidates(result.candidates, best.acceptedCandidates);
-        oAppendChainCandidates(result.candidates, best.rejectedCandidates);
+        // Only the best state's unaccepted candidates are read: the others' chains are let go
+        // first, so that the nodes the best state alone holds give up their candidates.
+        for (std::size_t i = 1; i < finals.size(); ++i) finals[i].rejectedCandidates.reset();
+        oMoveChainCandidates(result.candidates, std::move(finals.front().rejectedCandidates));
         oSummarizeDemand(result.summary, best.products, {});
         result.jobExceptions = gJobExceptions(problem, best.jobStates, result.candidates, best.products);
     }
@@ -165,7 +168,7 @@ TzResult gSolveSchedule(const TzProblem& problem, const TzFactoryScheduleCand* s
         cand.candId = L"factory_schedule_cand_" + std::to_wstring(number);
         cand.rank = number;
         cand.score = state.score;
-        cand.machineDays = state.machineDays;
+        cand.machineDays = state.machineDays.gVector();
         cand.crewReleases = gScheduleCrewReleases(cand.machineDays);
         cand.dispatchLines = seed.seedCand.dispatchLines;
         cand.storedLoads = seed.seedCand.storedLoads;

@@ -75,8 +75,8 @@ void oAdvanceWholeCarry(const TzProblem& problem, const TzMachineDayConfig& conf
     if (state.carry.nextDate.empty() || !(state.carry.nextDate < config.date)) return;
     const auto start = std::chrono::steady_clock::now();
     TzFactoryScheduleCand schedule;
-    schedule.machineDays = state.machineDays;
-    schedule.crewReleases = gScheduleCrewReleases(state.machineDays);
+    schedule.machineDays = state.machineDays.gVector();
+    schedule.crewReleases = gScheduleCrewReleases(schedule.machineDays);
     TzTimelineDateWalker walker(problem, schedule, state.carry);
     while (!walker.qDone() && walker.gCarry().nextDate < config.date) {
         walker.gProjectPrepared(walker.gPrepareNext());
@@ -86,11 +86,18 @@ void oAdvanceWholeCarry(const TzProblem& problem, const TzMachineDayConfig& conf
     if (counts != nullptr) counts->carryUs += gWholeMicrosSince(start);
 }
 
+// The blocks the state holds for the date.
+TzMoldBlocks gWholeDateBlocks(const TzWholeScheduleState& state, const std::wstring& date) {
+    const auto found = state.moldBlocksByDate.find(date);
+    return found != state.moldBlocksByDate.end() && found->second != nullptr ? *found->second : TzMoldBlocks{};
+}
+
 // The day's blocks of the state, with those of same-date machine days that are fully
 // dispatched and release a copy after a cycle.
-TzMoldBlocks gWholeDayBlocks(const TzProblem& problem, const TzMachineDayConfig& config, TzWholeScheduleState& state,
-                             const std::vector<TzMachineDay>& sameDate, const TzSolveSeed& seed) {
-    TzMoldBlocks blocks = state.moldBlocksByDate[config.date];
+TzMoldBlocks gWholeDayBlocks(const TzProblem& problem, const TzMachineDayConfig& config,
+                             const TzWholeScheduleState& state, const std::vector<TzMachineDay>& sameDate,
+                             const TzSolveSeed& seed) {
+    TzMoldBlocks blocks = gWholeDateBlocks(state, config.date);
     for (const TzMachineDay& day : sameDate) {
         if (!seed.fullyDispatchedMachineDays.contains({day.date, day.machineId})) continue;
         if (std::none_of(day.crewReleases.begin(), day.crewReleases.end(),
@@ -103,32 +110,50 @@ TzMoldBlocks gWholeDayBlocks(const TzProblem& problem, const TzMachineDayConfig&
     return blocks;
 }
 
-// `child` is a copy of the state being extended.
+// `child` is a copy of the state being extended, without the job states and product quantities
+// it takes from the answer. What the answer holds is copied, never moved (see
+// oAddWholeSuccessors).
 void oAddWholeChild(const TzProblem& problem, const TzMachineDayConfig& config, TzWholeScheduleState child,
                     const std::vector<TzMachineDay>& sameDate, const TzSolveSeed& seed,
-                    const TzMachineDayBeamResult& answer, std::size_t i,
-                    const TzArmLoadCandidateChain& node,
+                    const TzMachineDayBeamResult& answer, std::size_t i, const TzArmLoadCandidateChain& node,
                     std::vector<TzWholeScheduleState>& successors) {
     const TzMachineDayCand& cand = answer.machineDayCands[i];
     child.jobStates = answer.candJobStates.at(i);
     child.products = answer.candProductQuantities.at(i);
-    TzMachineDay day = gMachineDayFromCand(config, cand);
-    std::vector<TzMachineDay> blockingDays = sameDate;
-    blockingDays.push_back(day);
-    auto seeded = child.machineDays.end();
+    std::vector<TzMachineDay> blockingDays;
+    blockingDays.reserve(sameDate.size() + 1);
+    blockingDays.insert(blockingDays.end(), sameDate.begin(), sameDate.end());
+    blockingDays.push_back(gMachineDayFromCand(config, cand));
+    TzMoldBlocks blocks = gWholeDateBlocks(child, config.date);
+    oApplyChosenCandMoldBlocks(blocks, problem, config, child.carry, blockingDays);
+    child.moldBlocksByDate[config.date] = std::make_shared<const TzMoldBlocks>(std::move(blocks));
+    TzMachineDay day = std::move(blockingDays.back());
+    const TzMachineDayList& held = child.machineDays;
+    std::size_t seeded = held.size();
     if (seed.dispatchedMachineDays.contains({config.date, config.machineId}))
-        seeded = std::find_if(child.machineDays.begin(), child.machineDays.end(), [&](const TzMachineDay& held) {
-            return held.date == config.date && held.machineId == config.machineId;
-        });
-    if (seeded != child.machineDays.end())
-        *seeded = std::move(day);
+        for (std::size_t at = 0; at < held.size() && seeded == held.size(); ++at)
+            if (held[at].date == config.date && held[at].machineId == config.machineId) seeded = at;
+    if (seeded != held.size())
+        child.machineDays.oReplace(seeded, std::move(day));
     else
         child.machineDays.push_back(std::move(day));
-    oApplyChosenCandMoldBlocks(child.moldBlocksByDate[config.date], problem, config, child.carry, blockingDays);
     oAddMachineDayScore(child.score, cand.score);
     child.acceptedCandidates = gExtendedChain(child.acceptedCandidates, answer.candAcceptedCandidates.at(i));
     child.rejectedCandidates = node;
     successors.push_back(std::move(child));
+}
+
+// A copy of the state for a child, without the job states and product quantities that the
+// child takes from the machine-day answer; every other member is copied.
+TzWholeScheduleState gWholeChildBase(const TzWholeScheduleState& state) {
+    TzWholeScheduleState child;
+    child.moldBlocksByDate = state.moldBlocksByDate;
+    child.machineDays = state.machineDays;
+    child.carry = state.carry;
+    child.score = state.score;
+    child.acceptedCandidates = state.acceptedCandidates;
+    child.rejectedCandidates = state.rejectedCandidates;
+    return child;
 }
 
 // The successors of one state for the machine day, in order: the state unchanged when its
@@ -162,8 +187,12 @@ void oAddWholeSuccessors(const TzProblem& problem, const TzMachineDayConfig& con
     oAppendWithinInspectionLimit(result.debugMachineDayCands, answer.machineDayCands,
                                  result.summary.debugMachineDayCandOmittedCount);
 
-    const TzArmLoadCandidateChain node = gExtendedChain(state.rejectedCandidates, answer.rejectedCandidates);
     const std::int32_t rejected = static_cast<std::int32_t>(answer.rejectedCandidates.size());
+    // The answer's candidates, job states and product quantities are copied, not moved: the
+    // search made them amid its short-lived data, and keeping those allocations for the rest of
+    // the solve leaves the heap fragmented for every later search (with the candidates moved, the
+    // medium problem's searches ran about 30% slower).
+    const TzArmLoadCandidateChain node = gExtendedChain(state.rejectedCandidates, answer.rejectedCandidates);
 
     const bool qHasDays = !state.machineDays.empty();
     if (qHasDays) {
@@ -178,7 +207,8 @@ void oAddWholeSuccessors(const TzProblem& problem, const TzMachineDayConfig& con
     // The last child takes the state itself instead of a copy.
     for (std::size_t k = 0; k < loading.size(); ++k) {
         if (k + 1 < loading.size())
-            oAddWholeChild(problem, config, state, sameDate, seed, answer, loading[k], node, successors);
+            oAddWholeChild(problem, config, gWholeChildBase(state), sameDate, seed, answer, loading[k], node,
+                           successors);
         else
             oAddWholeChild(problem, config, std::move(state), sameDate, seed, answer, loading[k], node, successors);
     }
@@ -187,6 +217,14 @@ void oAddWholeSuccessors(const TzProblem& problem, const TzMachineDayConfig& con
         state.score.rejectedCandidateCount = gWholeAdd32(state.score.rejectedCandidateCount, rejected);
         successors.push_back(std::move(state));
     }
+}
+
+// Room in `out` for the candidates of the nodes as well.
+void oReserveWholeChainRoom(std::vector<TzArmLoadCandidate>& out,
+                            const std::vector<const TzArmLoadCandidateNode*>& nodes) {
+    std::size_t count = out.size();
+    for (const TzArmLoadCandidateNode* node : nodes) count += node->candidates.size();
+    out.reserve(count);
 }
 
 }  // namespace
@@ -210,7 +248,7 @@ bool qWholeScheduleStateBefore(const TzWholeScheduleState& a, const TzWholeSched
 
 std::int64_t gWholeScheduleObjective(const TzProblem& problem, const TzWholeScheduleState& state) {
     TzResultSummary summary;
-    oSummarizeDemand(summary, state.products, state.machineDays);
+    oSummarizeDemand(summary, state.products, state.machineDays.gVector());
     const TzObjectiveRates& rates = problem.objectiveRates;
     const auto term = [](std::int64_t rate, std::int64_t value) {
         return static_cast<std::uint64_t>(rate) * static_cast<std::uint64_t>(value);
@@ -232,8 +270,14 @@ void oSelectWholeScheduleState(const std::vector<TzWholeScheduleState>& offered,
     // A state's load signature is empty only without machine days, so empty means "not yet" only
     // for states that have some.
     const auto load = [&](std::size_t at) -> const std::wstring& {
-        if (loadSignatures[at].empty() && !offered[at].machineDays.empty())
-            loadSignatures[at] = gWholeScheduleLoadSignature(offered[at].machineDays);
+        if (loadSignatures[at].empty() && !offered[at].machineDays.empty()) {
+            std::wstring& text = loadSignatures[at];
+            for (const TzMachineDay& day : offered[at].machineDays) {
+                auto [part, qNew] = selection.dayLoadTexts.try_emplace(&day);
+                if (qNew) oAppendDayLoadSignature(part->second, day);
+                text += part->second;
+            }
+        }
         return loadSignatures[at];
     };
     const std::wstring& own = load(index);
@@ -261,19 +305,19 @@ std::vector<TzWholeScheduleState> gSelectWholeScheduleStates(std::vector<TzWhole
 }
 
 std::vector<TzWholeScheduleState> gWholeScheduleBeamStep(const TzProblem& problem, const TzMachineDayConfig& config,
-                                                         const std::vector<TzWholeScheduleState>& kept,
+                                                         std::vector<TzWholeScheduleState> kept,
                                                          const TzSolveSeed& seed, TzResult& result,
                                                          TzWholeScheduleCounts* counts) {
     std::vector<TzWholeScheduleState> successors;
-    for (const TzWholeScheduleState& state : kept)
-        oAddWholeSuccessors(problem, config, state, seed, result, successors, counts);
+    for (TzWholeScheduleState& state : kept)
+        oAddWholeSuccessors(problem, config, std::move(state), seed, result, successors, counts);
+    kept.clear();
     std::stable_sort(successors.begin(), successors.end(), qWholeScheduleStateBefore);
     return gSelectWholeScheduleStates(std::move(successors), kWholeScheduleBeamWidth);
 }
 
 std::vector<TzWholeScheduleState> gWholeScheduleFinalStates(const TzProblem& problem,
-                                                            const std::vector<TzWholeScheduleState>& kept) {
-    std::vector<TzWholeScheduleState> states = kept;
+                                                            std::vector<TzWholeScheduleState> states) {
     std::size_t best = 0;
     std::optional<std::int64_t> lowest;
     for (std::size_t i = 0; i < states.size(); ++i) {
@@ -295,12 +339,36 @@ std::vector<const TzArmLoadCandidateNode*> gChainNodesOldestFirst(const TzArmLoa
 }
 
 void oAppendChainCandidates(std::vector<TzArmLoadCandidate>& out, const TzArmLoadCandidateChain& chain) {
-    for (const TzArmLoadCandidateNode* node : gChainNodesOldestFirst(chain))
+    const std::vector<const TzArmLoadCandidateNode*> nodes = gChainNodesOldestFirst(chain);
+    oReserveWholeChainRoom(out, nodes);
+    for (const TzArmLoadCandidateNode* node : nodes)
         out.insert(out.end(), node->candidates.begin(), node->candidates.end());
 }
 
+void oMoveChainCandidates(std::vector<TzArmLoadCandidate>& out, TzArmLoadCandidateChain chain) {
+    // The nodes held by this chain alone: from the newest, as long as nothing else holds the
+    // node (another holder of a node also reaches all of its parents).
+    std::size_t owned = 0;
+    for (const TzArmLoadCandidateChain* link = &chain; *link != nullptr && link->use_count() == 1;
+         link = &(*link)->parent)
+        ++owned;
+    const std::vector<const TzArmLoadCandidateNode*> nodes = gChainNodesOldestFirst(chain);
+    oReserveWholeChainRoom(out, nodes);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const std::vector<TzArmLoadCandidate>& candidates = nodes[i]->candidates;
+        if (i + owned < nodes.size()) {
+            out.insert(out.end(), candidates.begin(), candidates.end());
+            continue;
+        }
+        // Nodes are made mutable (gExtendedChain) and only handed out as const; this one has no
+        // other holder, so its candidates may move.
+        auto& mine = const_cast<std::vector<TzArmLoadCandidate>&>(candidates);
+        out.insert(out.end(), std::make_move_iterator(mine.begin()), std::make_move_iterator(mine.end()));
+    }
+}
+
 TzArmLoadCandidateChain gExtendedChain(const TzArmLoadCandidateChain& chain,
-                                       const std::vector<TzArmLoadCandidate>& candidates) {
+                                       std::vector<TzArmLoadCandidate> candidates) {
     if (candidates.empty()) return chain;
-    return std::make_shared<const TzArmLoadCandidateNode>(TzArmLoadCandidateNode{chain, candidates});
+    return std::make_shared<TzArmLoadCandidateNode>(TzArmLoadCandidateNode{chain, std::move(candidates)});
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "scheduler/problem/problem.h"
@@ -40,10 +41,13 @@ bool qWholeScheduleStateBefore(const TzWholeScheduleState& a, const TzWholeSched
 // The weighted objective of a state by the problem's rates, in 64-bit arithmetic that wraps.
 std::int64_t gWholeScheduleObjective(const TzProblem& problem, const TzWholeScheduleState& state);
 
-// The states offered in order and the signatures that selection has seen so far.
+// The states offered in order and the signatures that selection has seen so far. One selection
+// serves one list of offered states: it keeps each of their machine days' part of the load
+// signature, found by the day's address, since successors share their parents' days.
 struct TzWholeScheduleSelection {
     std::vector<std::size_t> chosen;  // places in the offered list, in order of selection
     std::vector<std::wstring> seenTradeoffs;
+    std::unordered_map<const TzMachineDay*, std::wstring> dayLoadTexts;
 };
 
 // Offers the state at `index` of `offered`: nothing happens when `limit` states are chosen, when
@@ -63,13 +67,13 @@ std::vector<TzWholeScheduleState> gSelectWholeScheduleStates(std::vector<TzWhole
 // as omitted in its summary. A machine-day answer without product quantities for one of its
 // candidates throws std::out_of_range.
 std::vector<TzWholeScheduleState> gWholeScheduleBeamStep(const TzProblem& problem, const TzMachineDayConfig& config,
-                                                         const std::vector<TzWholeScheduleState>& kept,
+                                                         std::vector<TzWholeScheduleState> kept,
                                                          const TzSolveSeed& seed, TzResult& result,
                                                          TzWholeScheduleCounts* counts = nullptr);
 
 // The kept states with the first of the lowest objective moved to the front, selected down to three.
 std::vector<TzWholeScheduleState> gWholeScheduleFinalStates(const TzProblem& problem,
-                                                            const std::vector<TzWholeScheduleState>& kept);
+                                                            std::vector<TzWholeScheduleState> kept);
 
 // The nodes of the chain, oldest machine day first.
 std::vector<const TzArmLoadCandidateNode*> gChainNodesOldestFirst(const TzArmLoadCandidateChain& chain);
@@ -77,6 +81,10 @@ std::vector<const TzArmLoadCandidateNode*> gChainNodesOldestFirst(const TzArmLoa
 // Appends the candidates of every node of the chain, oldest machine day first, each node's in its order.
 void oAppendChainCandidates(std::vector<TzArmLoadCandidate>& out, const TzArmLoadCandidateChain& chain);
 
+// The same, moving the candidates of the nodes that no other chain holds; the chain is used up.
+// Its nodes must have been made by gExtendedChain.
+void oMoveChainCandidates(std::vector<TzArmLoadCandidate>& out, TzArmLoadCandidateChain chain);
+
 // The chain with one more node holding the candidates; the chain itself when there are none.
 TzArmLoadCandidateChain gExtendedChain(const TzArmLoadCandidateChain& chain,
-                                       const std::vector<TzArmLoadCandidate>& candidates);
+                                       std::vector<TzArmLoadCandidate> candidates);

@@ -22,25 +22,33 @@ std::wstring gWholeScheduleTradeoffSignature(const TzWholeScheduleState& state) 
     return text;
 }
 
+void oAppendDayLoadSignature(std::wstring& text, const TzMachineDay& day) {
+    text += day.date;
+    text += L'|';
+    text += day.machineId;
+    text += L':';
+    for (const TzCycleSlot& slot : day.cycleSlots) oAppendCycleSlotLoads(text, slot);
+    for (const TzArmCycleBound& bound : day.armCycleBounds) {
+        text += bound.armId;
+        text += L':';
+        text += std::to_wstring(bound.cycleLimit);
+        text += L';';
+    }
+    for (const TzCrewRelease& release : day.crewReleases) {
+        text += L'|';
+        text += gCrewReleaseKey(release);
+    }
+    text += L'\n';
+}
+
 std::wstring gWholeScheduleLoadSignature(const std::vector<TzMachineDay>& machineDays) {
     std::wstring text;
-    for (const TzMachineDay& day : machineDays) {
-        text += day.date;
-        text += L'|';
-        text += day.machineId;
-        text += L':';
-        for (const TzCycleSlot& slot : day.cycleSlots) oAppendCycleSlotLoads(text, slot);
-        for (const TzArmCycleBound& bound : day.armCycleBounds) {
-            text += bound.armId;
-            text += L':';
-            text += std::to_wstring(bound.cycleLimit);
-            text += L';';
-        }
-        for (const TzCrewRelease& release : day.crewReleases) {
-            text += L'|';
-            text += gCrewReleaseKey(release);
-        }
-        text += L'\n';
-    }
+    for (const TzMachineDay& day : machineDays) oAppendDayLoadSignature(text, day);
+    return text;
+}
+
+std::wstring gWholeScheduleLoadSignature(const TzMachineDayList& machineDays) {
+    std::wstring text;
+    for (const TzMachineDay& day : machineDays) oAppendDayLoadSignature(text, day);
     return text;
 }

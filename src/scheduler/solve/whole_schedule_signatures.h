@@ -15,3 +15,6 @@ std::wstring gWholeScheduleTradeoffSignature(const TzWholeScheduleState& state);
 
 // Empty for no machine day; every machine day ends with a line feed.
 std::wstring gWholeScheduleLoadSignature(const std::vector<TzMachineDay>& machineDays);
+std::wstring gWholeScheduleLoadSignature(const TzMachineDayList& machineDays);
+// One machine day's part of the load signature: the signature of a list is its days' parts in order.
+void oAppendDayLoadSignature(std::wstring& text, const TzMachineDay& day);
