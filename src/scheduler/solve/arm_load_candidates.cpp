@@ -291,8 +291,8 @@ void oRememberLayoutRefusal(TzProposal& proposal, const TzProblem& problem, cons
 void oKeepChoice(TzProposal&& proposal, const TzProblem& problem, const TzBeamState& beamState,
                  const std::vector<TzCandidateMoldUse>& moldUses, const std::wstring& previousLoadKey,
                  TzPhysicalGroups& keptGroups, std::vector<TzCandidateChoice>& choices) {
+    if (keptGroups.find(proposal.choice.candidate.moldQtys) != keptGroups.end()) return;
     TzPhysicalGroup group = gPhysicalGroup(proposal.choice.candidate.moldQtys);
-    if (keptGroups.find(group) != keptGroups.end()) return;
     TzProposalMemo* memo = proposal.memo;
     if (memo != nullptr) {
         const TzArmLoadCandidate& candidate = proposal.choice.candidate;
@@ -532,7 +532,7 @@ std::int32_t gCandidateRankValue(const std::vector<TzJobState>& jobStates,
         if (weighted.weight == 0) continue;
         value += static_cast<std::uint32_t>(static_cast<std::uint64_t>(weighted.sum / weighted.weight));
     }
-    if (!previousLoadKey.empty()) value += previousLoadKey == gLoadKey(candidate.moldQtys) ? 500u : -250u;
+    if (!previousLoadKey.empty()) value += qLoadKeyIs(previousLoadKey, candidate.moldQtys) ? 500u : -250u;
     std::uint32_t copies = 0;
     for (const TzCandidateMoldUse& use : moldUses) copies += static_cast<std::uint32_t>(use.moldQty);
     const std::uint32_t uses = moldUses.size() < 2 ? 2u : static_cast<std::uint32_t>(moldUses.size());

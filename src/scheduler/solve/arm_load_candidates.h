@@ -37,7 +37,8 @@ struct TzLoadOrder {
     bool operator()(const TzPhysicalGroup& a, const std::vector<TzMoldQty>& b) const;
     bool operator()(const std::vector<TzMoldQty>& a, const TzPhysicalGroup& b) const;
 };
-using TzPhysicalGroups = std::set<TzPhysicalGroup>;
+// Found with a candidate's mold quantities, so a load already kept costs no copy of its ids.
+using TzPhysicalGroups = std::set<TzPhysicalGroup, TzLoadOrder>;
 
 // The evidence of a load that depends only on its molds in their order: the thermal windows of
 // its molds on the machine and date, and how each mold's fit is represented.

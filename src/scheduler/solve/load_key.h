@@ -23,3 +23,6 @@ std::wstring gEscapedLoadKeyMoldId(const std::wstring& moldId);
 
 // An empty mold id is gathered under "?"; quantities of 0 are kept. An empty list gives "".
 std::wstring gLoadKey(const std::vector<TzMoldQty>& moldQtys);
+
+// Whether `key` is gLoadKey(moldQtys), found without writing the key.
+bool qLoadKeyIs(const std::wstring& key, const std::vector<TzMoldQty>& moldQtys);

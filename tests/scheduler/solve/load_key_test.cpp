@@ -27,7 +27,22 @@ TEST(SchedulerLoadKey, CanonicalAndEscaped) {
         {{gQty(L"M", -2)}, L"M:-2"},
         {{}, L""},
     };
-    for (const auto& [load, key] : cases) EXPECT_EQ(gLoadKey(load), key);
+    for (const auto& [load, key] : cases) {
+        EXPECT_EQ(gLoadKey(load), key);
+        // The key is recognised without being written, and a near miss is not.
+        const std::wstring text = key;
+        EXPECT_TRUE(qLoadKeyIs(text, load)) << text;
+        EXPECT_FALSE(qLoadKeyIs(text + L"+", load)) << text;
+        EXPECT_FALSE(qLoadKeyIs(text + L"0", load)) << text;
+        if (!text.empty()) EXPECT_FALSE(qLoadKeyIs(text.substr(0, text.size() - 1), load)) << text;
+    }
+    EXPECT_FALSE(qLoadKeyIs(L"X+1:3", {gQty(L"X+1", 3)}));
+    EXPECT_FALSE(qLoadKeyIs(L"A:2+B:1", {gQty(L"A", 2)}));
+    EXPECT_FALSE(qLoadKeyIs(L"B:1+A:2", {gQty(L"A", 2), gQty(L"B", 1)}));
+    std::vector<TzMoldQty> many;
+    for (const wchar_t* id : {L"J", L"I", L"H", L"G", L"F", L"E", L"D", L"C", L"B", L"A"}) many.push_back(gQty(id, 1));
+    EXPECT_TRUE(qLoadKeyIs(L"A:1+B:1+C:1+D:1+E:1+F:1+G:1+H:1+I:1+J:1", many));
+    EXPECT_EQ(gLoadKey(many), L"A:1+B:1+C:1+D:1+E:1+F:1+G:1+H:1+I:1+J:1");
 }
 
 TEST(SchedulerLoadKey, MountedPlateKeyCountsEveryCopyOnce) {
