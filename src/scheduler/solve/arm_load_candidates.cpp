@@ -48,12 +48,25 @@ void oSetCandidateLoad(TzArmLoadCandidate& candidate, const TzMachineDayConfig& 
     candidate.cycleIndex = cycleIndex;
     candidate.reasonCode = reasonCode;
     std::uint32_t total = 0;
-    candidate.moldQtys.reserve(moldUses.size());
+    // A reused record's entries are written over, so their ids keep the room they have.
+    std::vector<TzMoldQty>& moldQtys = candidate.moldQtys;
+    moldQtys.reserve(moldUses.size());
+    std::size_t used = 0;
     for (const TzCandidateMoldUse& use : moldUses) {
         const TzJob& job = *gUseJob(jobStates, use).job;
-        candidate.moldQtys.push_back(TzMoldQty{job.moldId, use.moldQty, {}, false});
+        if (used < moldQtys.size()) {
+            TzMoldQty& entry = moldQtys[used];
+            entry.moldId = job.moldId;
+            entry.qty = use.moldQty;
+            entry.moldInstanceIds.clear();
+            entry.qAnyCopy = false;
+        } else {
+            moldQtys.push_back(TzMoldQty{job.moldId, use.moldQty, {}, false});
+        }
+        ++used;
         total += static_cast<std::uint32_t>(use.moldQty);
     }
+    moldQtys.resize(used);
     candidate.moldQty = gWrapped(total);
 }
 
@@ -186,7 +199,6 @@ TzCandidateChoice& gProposalRecord(TzProposalMemo* memo, std::optional<TzCandida
         memo->proposalRecord = TzCandidateChoice{};
         memo->qProposalRecordChanged = false;
     }
-    memo->proposalRecord.candidate.moldQtys.clear();
     return memo->proposalRecord;
 }
 

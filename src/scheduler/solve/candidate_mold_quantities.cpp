@@ -263,7 +263,10 @@ TzMoldCycleProducts::TzMoldEntry& gCheckedMoldEntry(const TzProblem& problem, co
 void oSetCandidateProducts(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
                            TzAllocationMemo& memo) {
     TzArmLoadCandidate& candidate = choice.candidate;
-    candidate.products.clear();
+    // The record is reused from proposal to proposal: its entries are written over, so their
+    // texts keep the room they have.
+    std::vector<TzProductStarts>& products = candidate.products;
+    std::size_t used = 0;
     for (const TzMoldQty& moldQty : candidate.moldQtys) {
         TzMoldCycleProducts::TzMoldEntry& mold =
             gCheckedMoldEntry(problem, beamState, candidate.machineId, moldQty.moldId, memo);
@@ -273,8 +276,15 @@ void oSetCandidateProducts(const TzProblem& problem, const TzBeamState& beamStat
             oAppendMoldCycleProducts(products, mold.demand, moldQty.qty);
             entry = mold.productsByCopies.emplace(moldQty.qty, std::move(products)).first;
         }
-        candidate.products.insert(candidate.products.end(), entry->second.begin(), entry->second.end());
+        for (const TzProductStarts& starts : entry->second) {
+            if (used < products.size())
+                products[used] = starts;
+            else
+                products.push_back(starts);
+            ++used;
+        }
     }
+    products.resize(used);
 }
 
 namespace {
