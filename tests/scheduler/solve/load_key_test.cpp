@@ -34,7 +34,9 @@ TEST(SchedulerLoadKey, CanonicalAndEscaped) {
         EXPECT_TRUE(qLoadKeyIs(text, load)) << text;
         EXPECT_FALSE(qLoadKeyIs(text + L"+", load)) << text;
         EXPECT_FALSE(qLoadKeyIs(text + L"0", load)) << text;
-        if (!text.empty()) EXPECT_FALSE(qLoadKeyIs(text.substr(0, text.size() - 1), load)) << text;
+        if (!text.empty()) {
+            EXPECT_FALSE(qLoadKeyIs(text.substr(0, text.size() - 1), load)) << text;
+        }
     }
     EXPECT_FALSE(qLoadKeyIs(L"X+1:3", {gQty(L"X+1", 3)}));
     EXPECT_FALSE(qLoadKeyIs(L"A:2+B:1", {gQty(L"A", 2)}));
