@@ -47,6 +47,15 @@ bool qAppliedReading(const TzMachineDayCand& cand) {
     return cand.boundReading.state == TzBoundReadingState::Applied;
 }
 
+// A trace of a ranked state, read from its candidate id and score (a probe has no state of its own).
+TzBeamTrace gRankedBeamTrace(const TzMachineDayConfig& config, std::int32_t cycleIndex, const std::wstring& armId,
+                             const std::wstring& stage, const std::wstring& reasonCode, std::int32_t keptCount,
+                             std::int32_t prunedCount, std::int32_t rank, const std::wstring& candId,
+                             const TzScore& score) {
+    return TzBeamTrace{config.date, config.machineId, cycleIndex, armId, stage, reasonCode,
+                       keptCount,   prunedCount,      rank,       candId, score};
+}
+
 template <typename State>
 bool qBetter(const State& a, const State& b) {
     return qBeamRankBetter(qAppliedReading(gCandOf(a)), gScoreOf(a), qAppliedReading(gCandOf(b)), gScoreOf(b));
@@ -220,9 +229,9 @@ std::vector<std::size_t> gPrunedPositions(const std::vector<State>& states, cons
     const auto prunedCount = static_cast<std::int32_t>(count) - keptCount;
     for (std::size_t p = 0; p < count; ++p) {
         if (qHeld(signatures, p)) continue;
-        oRememberBeamTrace(traces, TzBeamTrace{config.date, config.machineId, cycleIndex, armId, stage, reasonCode,
-                                               keptCount, prunedCount, static_cast<std::int32_t>(p + 1),
-                                               gCandOf(ranked(p)).candId, gScoreOf(ranked(p))});
+        oRememberBeamTrace(traces, gRankedBeamTrace(config, cycleIndex, armId, stage, reasonCode, keptCount, prunedCount,
+                                                    static_cast<std::int32_t>(p + 1), gCandOf(ranked(p)).candId,
+                                                    gScoreOf(ranked(p))));
     }
     std::stable_partition(keptPositions.begin(), keptPositions.end(),
                           [&](std::size_t p) { return qAppliedReading(gCandOf(ranked(p))); });
@@ -251,8 +260,8 @@ void oPrune(std::vector<State>& states, const TzMachineDayConfig& config, std::i
 TzBeamTrace gBeamTrace(const TzMachineDayConfig& config, std::int32_t cycleIndex, const std::wstring& armId,
                        const std::wstring& stage, const std::wstring& reasonCode, std::int32_t keptCount,
                        std::int32_t prunedCount, std::int32_t rank, const TzBeamState& state) {
-    return TzBeamTrace{config.date, config.machineId, cycleIndex, armId, stage, reasonCode,
-                       keptCount,   prunedCount,      rank,       state.machineDayCand.candId, state.score};
+    return gRankedBeamTrace(config, cycleIndex, armId, stage, reasonCode, keptCount, prunedCount, rank,
+                            state.machineDayCand.candId, state.score);
 }
 
 void oRememberBeamTrace(std::vector<TzBeamTrace>& traces, const TzBeamTrace& trace) {
