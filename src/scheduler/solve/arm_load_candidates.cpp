@@ -1,10 +1,11 @@
 #include "scheduler/solve/arm_load_candidates.h"
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
-#include <type_traits>
 
 #include "foundation/decimal_text.h"
 
@@ -232,23 +233,6 @@ void oRememberProposal(TzProposal& proposal, const TzProblem& problem, const TzB
     oRememberRejectedCandidate(rejectedCandidates, std::move(proposal.choice.candidate));
 }
 
-const std::wstring& gEntryMoldId(const TzMoldQty& entry) { return entry.moldId; }
-const std::wstring& gEntryMoldId(const std::pair<std::wstring, std::int32_t>& entry) { return entry.first; }
-std::int32_t gEntryCopies(const TzMoldQty& entry) { return entry.qty; }
-std::int32_t gEntryCopies(const std::pair<std::wstring, std::int32_t>& entry) { return entry.second; }
-
-// The entries compared as (mold id, copies) pairs, element by element, as physical groups are.
-template <typename A, typename B>
-bool qLoadEntriesBefore(const A& a, const B& b) {
-    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const int order = gEntryMoldId(a[i]).compare(gEntryMoldId(b[i]));
-        if (order != 0) return order < 0;
-        if (gEntryCopies(a[i]) != gEntryCopies(b[i])) return gEntryCopies(a[i]) < gEntryCopies(b[i]);
-    }
-    return a.size() < b.size();
-}
-
 // The group check with the decision taken from the search's memo.
 bool qPassesMemoSharingGroupCheck(TzArmLoadCandidate& candidate, const TzProblem& problem,
                                   TzSearchProposalMemo& memo) {
@@ -363,6 +347,16 @@ const TqLayoutResult& gLayoutAnswer(const TzMachineArm& arm, const TzProblem& pr
                                     const std::vector<TzJobState>& jobStates,
                                     const std::vector<TzCandidateMoldUse>& moldUses, TzLayoutCache& layoutCache,
                                     TzProposalMemo* memo) {
+    TzSearchProposalMemo::TzLayoutQuestion* question = nullptr;
+    if (memo != nullptr) {
+        question = &memo->search->layoutQuestion;
+        question->first = &arm.armSpec;
+        question->second.clear();
+        for (const TzCandidateMoldUse& use : moldUses)
+            question->second.emplace_back(gUseJob(jobStates, use).mold, use.moldQty);
+        const auto known = memo->search->layoutAnswers.find(*question);
+        if (known != memo->search->layoutAnswers.end()) return *known->second;
+    }
     std::vector<const TqMold*> molds;
     std::vector<std::int32_t> counts;
     molds.reserve(moldUses.size());
@@ -370,14 +364,6 @@ const TqLayoutResult& gLayoutAnswer(const TzMachineArm& arm, const TzProblem& pr
     for (const TzCandidateMoldUse& use : moldUses) {
         molds.push_back(gUseJob(jobStates, use).mold);
         counts.push_back(use.moldQty);
-    }
-    TzSearchProposalMemo::TzLayoutQuestion question;
-    if (memo != nullptr) {
-        question.first = &arm.armSpec;
-        question.second.reserve(molds.size());
-        for (std::size_t i = 0; i < molds.size(); ++i) question.second.emplace_back(molds[i], counts[i]);
-        const auto known = memo->search->layoutAnswers.find(question);
-        if (known != memo->search->layoutAnswers.end()) return *known->second;
     }
     std::wstring key = gLayoutQuestionKey(problem, arm.armSpec, molds, counts, memo);
     auto entry = layoutCache.find(key);
@@ -388,7 +374,7 @@ const TqLayoutResult& gLayoutAnswer(const TzMachineArm& arm, const TzProblem& pr
         entry = layoutCache.emplace(std::move(key), gCheckSchedulerEmptyArmLoad(problem, arm.armSpec, copies, counts))
                     .first;
     }
-    if (memo != nullptr) memo->search->layoutAnswers.emplace(std::move(question), &entry->second);
+    if (question != nullptr) memo->search->layoutAnswers.emplace(*question, &entry->second);
     return entry->second;
 }
 
@@ -429,49 +415,59 @@ bool qApplyCandidateThermalCheck(TzArmLoadCandidate& candidate, const TzProblem&
     return false;
 }
 
-bool TzLoadOrder::operator()(const TzPhysicalGroup& a, const std::vector<TzMoldQty>& b) const {
-    return qLoadEntriesBefore(a, b);
-}
-
-bool TzLoadOrder::operator()(const std::vector<TzMoldQty>& a, const TzPhysicalGroup& b) const {
-    return qLoadEntriesBefore(a, b);
-}
-
 namespace {
 
-// The mold ids compared in order, as lists of texts are.
-template <typename A, typename B>
-bool qMoldIdsBefore(const A& a, const B& b) {
-    const auto id = [](const auto& entry) -> const std::wstring& {
-        if constexpr (std::is_same_v<std::decay_t<decltype(entry)>, TzMoldQty>)
-            return entry.moldId;
-        else
-            return entry;
-    };
-    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const int order = id(a[i]).compare(id(b[i]));
-        if (order != 0) return order < 0;
-    }
-    return a.size() < b.size();
+// Mixes one part into a running hash.
+std::size_t gMixedLoadHash(std::size_t hash, std::size_t part) {
+    return (hash ^ part) * std::size_t{0x100000001b3};
 }
+
+std::size_t gMoldIdHash(std::wstring_view id) { return std::hash<std::wstring_view>{}(id); }
 
 }  // namespace
 
-bool TzMoldIdsOrder::operator()(const std::vector<std::wstring>& a, const std::vector<TzMoldQty>& b) const {
-    return qMoldIdsBefore(a, b);
+std::size_t TzMoldIdsHash::operator()(const std::vector<std::wstring>& ids) const {
+    std::size_t hash = ids.size();
+    for (const std::wstring& id : ids) hash = gMixedLoadHash(hash, gMoldIdHash(id));
+    return hash;
 }
 
-bool TzMoldIdsOrder::operator()(const std::vector<TzMoldQty>& a, const std::vector<std::wstring>& b) const {
-    return qMoldIdsBefore(a, b);
+std::size_t TzMoldIdsHash::operator()(const std::vector<TzMoldQty>& moldQtys) const {
+    std::size_t hash = moldQtys.size();
+    for (const TzMoldQty& entry : moldQtys) hash = gMixedLoadHash(hash, gMoldIdHash(entry.moldId));
+    return hash;
 }
 
-bool TzMoldPairOrder::operator()(const TzMoldIdPair& a, const TzMoldIdViewPair& b) const {
-    return TzMoldIdViewPair(a.first, a.second) < b;
+bool TzMoldIdsEqual::operator()(const std::vector<std::wstring>& a, const std::vector<TzMoldQty>& b) const {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i].moldId) return false;
+    return true;
 }
 
-bool TzMoldPairOrder::operator()(const TzMoldIdViewPair& a, const TzMoldIdPair& b) const {
-    return a < TzMoldIdViewPair(b.first, b.second);
+std::size_t TzLoadHash::operator()(const TzPhysicalGroup& group) const {
+    std::size_t hash = group.size();
+    for (const auto& [moldId, copies] : group)
+        hash = gMixedLoadHash(gMixedLoadHash(hash, gMoldIdHash(moldId)), static_cast<std::uint32_t>(copies));
+    return hash;
+}
+
+std::size_t TzLoadHash::operator()(const std::vector<TzMoldQty>& moldQtys) const {
+    std::size_t hash = moldQtys.size();
+    for (const TzMoldQty& entry : moldQtys)
+        hash = gMixedLoadHash(gMixedLoadHash(hash, gMoldIdHash(entry.moldId)), static_cast<std::uint32_t>(entry.qty));
+    return hash;
+}
+
+bool TzLoadEqual::operator()(const TzPhysicalGroup& a, const std::vector<TzMoldQty>& b) const {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].second != b[i].qty || a[i].first != b[i].moldId) return false;
+    return true;
+}
+
+std::size_t TzMoldPairHash::operator()(const TzMoldIdViewPair& pair) const {
+    return gMixedLoadHash(gMoldIdHash(pair.first), gMoldIdHash(pair.second));
 }
 
 const TzSharingDecision& gMemoPairDecision(TzSearchProposalMemo& memo, const TzProblem& problem,
@@ -520,13 +516,23 @@ std::int32_t gCandidateRankValue(const std::vector<TzJobState>& jobStates,
         std::int64_t weight = 0;
     };
     std::uint32_t value = 0;
-    // A load has few molds, so a short list found by the id does; the per-mold shares are summed
-    // in 32 bits, where the order does not matter.
-    std::vector<std::pair<const std::wstring*, Weighted>> byMold;
-    const auto weightedOf = [&byMold](const std::wstring& moldId) -> Weighted& {
-        for (auto& [id, weighted] : byMold)
+    // A load has few molds, so a short list found by the id does, held on the stack while it
+    // fits; the per-mold shares are summed in 32 bits, where the order does not matter.
+    using TzMoldShare = std::pair<const std::wstring*, Weighted>;
+    constexpr std::size_t kHeldMolds = 8;
+    std::array<TzMoldShare, kHeldMolds> heldByMold{};
+    std::size_t held = 0;
+    std::vector<TzMoldShare> moreByMold;
+    const auto weightedOf = [&](const std::wstring& moldId) -> Weighted& {
+        for (std::size_t i = 0; i < held; ++i)
+            if (*heldByMold[i].first == moldId) return heldByMold[i].second;
+        for (auto& [id, weighted] : moreByMold)
             if (*id == moldId) return weighted;
-        return byMold.emplace_back(&moldId, Weighted{}).second;
+        if (held < kHeldMolds) {
+            heldByMold[held] = {&moldId, Weighted{}};
+            return heldByMold[held++].second;
+        }
+        return moreByMold.emplace_back(&moldId, Weighted{}).second;
     };
     for (const TzCandidateServiceChange& change : serviceChanges) {
         value += 1000u * static_cast<std::uint32_t>(change.requiredGain) +
@@ -540,10 +546,12 @@ std::int32_t gCandidateRankValue(const std::vector<TzJobState>& jobStates,
                                                  static_cast<std::uint64_t>(merit * change.coveredGain));
         weighted.weight += change.coveredGain;
     }
-    for (const auto& [moldId, weighted] : byMold) {
-        if (weighted.weight == 0) continue;
+    const auto addShare = [&value](const Weighted& weighted) {
+        if (weighted.weight == 0) return;
         value += static_cast<std::uint32_t>(static_cast<std::uint64_t>(weighted.sum / weighted.weight));
-    }
+    };
+    for (std::size_t i = 0; i < held; ++i) addShare(heldByMold[i].second);
+    for (const auto& share : moreByMold) addShare(share.second);
     if (!previousLoadKey.empty()) value += qLoadKeyIs(previousLoadKey, candidate.moldQtys) ? 500u : -250u;
     std::uint32_t copies = 0;
     for (const TzCandidateMoldUse& use : moldUses) copies += static_cast<std::uint32_t>(use.moldQty);

@@ -8,9 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -29,17 +30,6 @@ using TzLayoutCache = std::unordered_map<std::wstring, TqLayoutResult>;
 // The (mold id, quantity) pairs of a load in their order; ordered sets compare them element by
 // element.
 using TzPhysicalGroup = std::vector<std::pair<std::wstring, std::int32_t>>;
-// Orders loads by their (mold id, copies) entries, element by element, so that a load kept as a
-// physical group is found with a candidate's mold quantities.
-struct TzLoadOrder {
-    using is_transparent = void;
-    bool operator()(const TzPhysicalGroup& a, const TzPhysicalGroup& b) const { return a < b; }
-    bool operator()(const TzPhysicalGroup& a, const std::vector<TzMoldQty>& b) const;
-    bool operator()(const std::vector<TzMoldQty>& a, const TzPhysicalGroup& b) const;
-};
-// Found with a candidate's mold quantities, so a load already kept costs no copy of its ids.
-using TzPhysicalGroups = std::set<TzPhysicalGroup, TzLoadOrder>;
-
 // The evidence of a load that depends only on its molds in their order: the thermal windows of
 // its molds on the machine and date, and how each mold's fit is represented.
 struct TzCandidateEvidence {
@@ -63,22 +53,47 @@ struct TzPendingChoice {
     const TqLayoutResult* layout = nullptr;  // null on an arm without layout geometry
 };
 
-// Orders lists of mold ids, so that a list kept with its texts is found with a load's mold
-// quantities (their copies left out).
-struct TzMoldIdsOrder {
+// Lists of mold ids, hashed and compared so that a list kept with its texts is found with a load's
+// mold quantities (their copies left out).
+struct TzMoldIdsHash {
     using is_transparent = void;
-    bool operator()(const std::vector<std::wstring>& a, const std::vector<std::wstring>& b) const { return a < b; }
-    bool operator()(const std::vector<std::wstring>& a, const std::vector<TzMoldQty>& b) const;
-    bool operator()(const std::vector<TzMoldQty>& a, const std::vector<std::wstring>& b) const;
+    std::size_t operator()(const std::vector<std::wstring>& ids) const;
+    std::size_t operator()(const std::vector<TzMoldQty>& moldQtys) const;
 };
-// Orders pairs of mold ids, so that a pair kept with its texts is found with views of them.
+struct TzMoldIdsEqual {
+    using is_transparent = void;
+    bool operator()(const std::vector<std::wstring>& a, const std::vector<std::wstring>& b) const { return a == b; }
+    bool operator()(const std::vector<std::wstring>& a, const std::vector<TzMoldQty>& b) const;
+    bool operator()(const std::vector<TzMoldQty>& a, const std::vector<std::wstring>& b) const { return (*this)(b, a); }
+};
+// Loads as their (mold id, copies) entries, hashed and compared so that a kept load is found with
+// a candidate's mold quantities.
+struct TzLoadHash {
+    using is_transparent = void;
+    std::size_t operator()(const TzPhysicalGroup& group) const;
+    std::size_t operator()(const std::vector<TzMoldQty>& moldQtys) const;
+};
+struct TzLoadEqual {
+    using is_transparent = void;
+    bool operator()(const TzPhysicalGroup& a, const TzPhysicalGroup& b) const { return a == b; }
+    bool operator()(const TzPhysicalGroup& a, const std::vector<TzMoldQty>& b) const;
+    bool operator()(const std::vector<TzMoldQty>& a, const TzPhysicalGroup& b) const { return (*this)(b, a); }
+};
+// The loads an arm kept, found with a candidate's mold quantities, so a load already kept costs no
+// copy of its ids.
+using TzPhysicalGroups = std::unordered_set<TzPhysicalGroup, TzLoadHash, TzLoadEqual>;
+// Pairs of mold ids, hashed and compared so that a pair kept with its texts is found with views
+// of them.
 using TzMoldIdPair = std::pair<std::wstring, std::wstring>;
 using TzMoldIdViewPair = std::pair<std::wstring_view, std::wstring_view>;
-struct TzMoldPairOrder {
+struct TzMoldPairHash {
     using is_transparent = void;
-    bool operator()(const TzMoldIdPair& a, const TzMoldIdPair& b) const { return a < b; }
-    bool operator()(const TzMoldIdPair& a, const TzMoldIdViewPair& b) const;
-    bool operator()(const TzMoldIdViewPair& a, const TzMoldIdPair& b) const;
+    std::size_t operator()(const TzMoldIdViewPair& pair) const;
+    std::size_t operator()(const TzMoldIdPair& pair) const { return (*this)(TzMoldIdViewPair(pair.first, pair.second)); }
+};
+struct TzMoldPairEqual {
+    using is_transparent = void;
+    bool operator()(const TzMoldIdViewPair& a, const TzMoldIdViewPair& b) const { return a == b; }
 };
 
 // What the proposals of every state, arm and cycle of one machine-day search share, as it is
@@ -87,7 +102,9 @@ struct TzMoldPairOrder {
 // prefix and each mold's text). Arm and mold records are known by their place in the problem,
 // which outlives the memo.
 struct TzSearchProposalMemo {
-    std::map<std::vector<std::wstring>, TzCandidateEvidence, TzMoldIdsOrder> evidenceByMolds;
+    // The memo's maps are only looked up, never walked, so they are hashed: a lookup then compares
+    // the ids of one entry instead of those of a path through an ordered tree.
+    std::unordered_map<std::vector<std::wstring>, TzCandidateEvidence, TzMoldIdsHash, TzMoldIdsEqual> evidenceByMolds;
     std::unordered_map<const TqArmSpec*, std::wstring> layoutKeyPrefixes;
     std::unordered_map<const TqMold*, std::wstring> layoutMoldTexts;
     // Where the layout cache holds the answer to each question already asked (by the arm, and the
@@ -96,11 +113,14 @@ struct TzSearchProposalMemo {
     // smaller one, is given (oUseLayoutCache).
     using TzLayoutQuestion = std::pair<const TqArmSpec*, std::vector<std::pair<const TqMold*, std::int32_t>>>;
     std::map<TzLayoutQuestion, const TqLayoutResult*> layoutAnswers;
+    // The question being looked up, written over for each proposal so that finding a known answer
+    // allocates nothing; copied into layoutAnswers only when new.
+    TzLayoutQuestion layoutQuestion;
     const TzLayoutCache* layoutCache = nullptr;
     std::size_t layoutCacheSize = 0;
     // The sharing decisions of the search's machine by the load, and by the pair of mold ids.
-    std::map<TzPhysicalGroup, TzSharingDecision, TzLoadOrder> groupDecisions;
-    std::map<TzMoldIdPair, TzSharingDecision, TzMoldPairOrder> pairDecisions;
+    std::unordered_map<TzPhysicalGroup, TzSharingDecision, TzLoadHash, TzLoadEqual> groupDecisions;
+    std::unordered_map<TzMoldIdPair, TzSharingDecision, TzMoldPairHash, TzMoldPairEqual> pairDecisions;
 };
 // gSharingPairDecision of the search's machine, made once per pair of mold ids.
 const TzSharingDecision& gMemoPairDecision(TzSearchProposalMemo& memo, const TzProblem& problem,
