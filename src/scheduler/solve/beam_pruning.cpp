@@ -170,16 +170,25 @@ bool qSameSignature(const TzRankedSignature& a, const TzRankedSignature& b) {
     return a.gText() == b.gText();
 }
 
-// The class of each list: the first earlier list that writes the same ids.
+// The class of each list: the first earlier list that writes the same ids. The probes of one
+// state share its list, whose class is then found once.
 std::vector<std::size_t> gJobClasses(const std::vector<const std::vector<TzJobState>*>& lists) {
     std::vector<std::size_t> classes(lists.size());
     std::vector<std::size_t> representatives;
+    std::vector<std::pair<const std::vector<TzJobState>*, std::size_t>> classOfList;
     for (std::size_t i = 0; i < lists.size(); ++i) {
+        const auto known = std::find_if(classOfList.begin(), classOfList.end(),
+                                        [&](const auto& entry) { return entry.first == lists[i]; });
+        if (known != classOfList.end()) {
+            classes[i] = known->second;
+            continue;
+        }
         std::size_t found = representatives.size();
         for (std::size_t c = 0; c < representatives.size() && found == representatives.size(); ++c)
             if (qSameJobTexts(*lists[representatives[c]], *lists[i])) found = c;
         if (found == representatives.size()) representatives.push_back(i);
         classes[i] = found;
+        classOfList.emplace_back(lists[i], found);
     }
     return classes;
 }
