@@ -296,8 +296,8 @@ void oKeepChoice(TzProposal&& proposal, const TzProblem& problem, const TzBeamSt
                                      candidate.cycleIndex};
         const TzJob* first = gCandidateJobGains(problem, beamState, candidate, place, memo->allocation, memo->gains);
         TzPendingChoice pending;
-        pending.moldUses = moldUses;
-        pending.reasonCode = candidate.reasonCode;
+        pending.oSetMoldUses(moldUses);
+        pending.reasonCode = &*memo->search->reasonCodes.insert(candidate.reasonCode).first;
         pending.serial = proposal.serial;
         pending.rankValue = gCandidateRankValue(beamState.jobStates, moldUses, memo->gains, candidate, previousLoadKey);
         pending.jobId = first == nullptr ? nullptr : &first->jobId;
@@ -627,6 +627,21 @@ void oUseLayoutCache(TzSearchProposalMemo& memo, const TzLayoutCache& cache) {
     memo.layoutCacheSize = cache.size();
 }
 
+void TzPendingChoice::oSetMoldUses(const std::vector<TzCandidateMoldUse>& uses) {
+    useCount = uses.size();
+    moreUses.clear();
+    if (useCount > kHeldUses) {
+        moreUses = uses;
+        return;
+    }
+    std::copy(uses.begin(), uses.end(), heldUses.begin());
+}
+
+std::vector<TzCandidateMoldUse> TzPendingChoice::gMoldUses() const {
+    if (useCount > kHeldUses) return moreUses;
+    return {heldUses.begin(), heldUses.begin() + static_cast<std::ptrdiff_t>(useCount)};
+}
+
 bool qPendingChoiceBetter(const TzPendingChoice& a, const TzPendingChoice& b) {
     if (a.rankValue != b.rankValue) return a.rankValue > b.rankValue;
     const std::wstring_view jobA = a.jobId == nullptr ? std::wstring_view() : std::wstring_view(*a.jobId);
@@ -640,8 +655,9 @@ TzCandidateChoice gCompletedChoice(const TzMachineDayConfig& config, const TzMac
                                    const TzPendingChoice& pending, TzProposalMemo& memo) {
     std::int32_t serial = pending.serial;
     TzCandidateChoice record;
-    TzProposal proposal = gProposal(config, arm, problem, beamState, pending.moldUses, cycleIndex, serial,
-                                    pending.reasonCode, &memo, record);
+    const std::vector<TzCandidateMoldUse> moldUses = pending.gMoldUses();
+    TzProposal proposal = gProposal(config, arm, problem, beamState, moldUses, cycleIndex, serial,
+                                    *pending.reasonCode, &memo, record);
     proposal.memoEvidence = pending.evidence;
     proposal.layout = pending.layout;
     proposal.oComplete(problem, beamState);

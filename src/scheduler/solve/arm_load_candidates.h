@@ -5,6 +5,7 @@
 // fit (one question per distinct load, shared through the beam call's cache). A passed
 // proposal becomes a candidate choice unless the arm already kept the same physical load;
 // refused ones are remembered with their reason, up to a fixed number per beam call.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -43,14 +44,22 @@ struct TzCandidateEvidence {
 // beam call's cache). It becomes a whole choice only when it is returned or remembered, since an
 // arm keeps six of the many it ranks.
 struct TzPendingChoice {
-    std::vector<TzCandidateMoldUse> moldUses;
-    std::wstring reasonCode;
+    // The proposal's uses: held here up to three (singles, pairs and triples), so that keeping and
+    // ordering choices moves no list; a longer load holds them all in `moreUses`.
+    static constexpr std::size_t kHeldUses = 3;
+    std::array<TzCandidateMoldUse, kHeldUses> heldUses{};
+    std::size_t useCount = 0;
+    std::vector<TzCandidateMoldUse> moreUses;
+    const std::wstring* reasonCode = nullptr;  // the search memo's copy of the text
     std::int32_t serial = 0;
     std::int32_t rankValue = 0;
     const std::wstring* jobId = nullptr;  // the first gaining job's id; null when no job gains
     const std::wstring* moldId = nullptr;  // the first mold's id
     const TzCandidateEvidence* evidence = nullptr;
     const TqLayoutResult* layout = nullptr;  // null on an arm without layout geometry
+
+    void oSetMoldUses(const std::vector<TzCandidateMoldUse>& uses);
+    std::vector<TzCandidateMoldUse> gMoldUses() const;
 };
 
 // Lists of mold ids, hashed and compared so that a list kept with its texts is found with a load's
@@ -121,6 +130,8 @@ struct TzSearchProposalMemo {
     // The sharing decisions of the search's machine by the load, and by the pair of mold ids.
     std::unordered_map<TzPhysicalGroup, TzSharingDecision, TzLoadHash, TzLoadEqual> groupDecisions;
     std::unordered_map<TzMoldIdPair, TzSharingDecision, TzMoldPairHash, TzMoldPairEqual> pairDecisions;
+    // The reason codes of the pending choices, each text kept once.
+    std::unordered_set<std::wstring> reasonCodes;
 };
 // gSharingPairDecision of the search's machine, made once per pair of mold ids.
 const TzSharingDecision& gMemoPairDecision(TzSearchProposalMemo& memo, const TzProblem& problem,
