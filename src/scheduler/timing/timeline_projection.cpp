@@ -279,6 +279,17 @@ private:
         return found->second;
     }
 
+    // The bound finding of a mold's phase names the timeline, the mold and the phase only: every
+    // later shot or service item of that mold would write the very same finding again, which the
+    // closing's sort would drop, so it is written once.
+    void oCheckBoundsOnce(const TzDurationWindow& window, const std::wstring& moldId, TzCyclePhase phase) {
+        if (window.minimumMinutes >= 0 && window.maximumMinutes >= 0) return;
+        for (const auto& [writtenMold, writtenPhase] : boundsWritten_)
+            if (writtenPhase == phase && writtenMold == moldId) return;
+        boundsWritten_.emplace_back(moldId, phase);
+        oCheckPhaseBounds(timeline_, window, moldId, phase);
+    }
+
     std::size_t gRingPosition(const std::wstring& stationId) const {
         const auto found = std::find(ring_.ringStationIds.begin(), ring_.ringStationIds.end(), stationId);
         return static_cast<std::size_t>(found - ring_.ringStationIds.begin());
@@ -352,8 +363,7 @@ private:
                 shot.exposures.push_back(shot.hasSourceCycle ? TzPhaseExposure{requirement.phase}
                                                              : gOpeningExposure(requirement.phase, carrier.stationId));
                 for (const TzPhaseSource& source : requirement.sources) {
-                    if (!resolved.qBoundsChecked)
-                        oCheckPhaseBounds(timeline_, source.window, source.moldId, requirement.phase);
+                    if (!resolved.qBoundsChecked) oCheckBoundsOnce(source.window, source.moldId, requirement.phase);
                     if (!qPhaseTargetSettled(source.window))
                         oCheckPhaseTarget(timeline_, source.window,
                                           gJoinedReference({reference_, shot.shotId, gCyclePhaseKey(requirement.phase)}));
@@ -940,9 +950,12 @@ private:
         }
         if (shot != nullptr && (position.workShotIds.empty() || position.workShotIds.back() != shot->shotId))
             position.workShotIds.push_back(shot->shotId);
-        if (!qPhaseWindowSettled(item.window))
-            oCheckPhaseWindow(timeline_, item.window, item.moldId, item.phase,
-                              visit.gPrepared().shotId + L"|" + item.instanceId + L"|" + gCyclePhaseName(item.phase));
+        if (!qPhaseWindowSettled(item.window)) {
+            oCheckBoundsOnce(item.window, item.moldId, item.phase);
+            if (!qPhaseTargetSettled(item.window))
+                oCheckPhaseTarget(timeline_, item.window,
+                                  visit.gPrepared().shotId + L"|" + item.instanceId + L"|" + gCyclePhaseName(item.phase));
+        }
         const TzMoldCopy copy{item.instanceId, item.moldId};
         if (item.phase == TzCyclePhase::Mounting || item.phase == TzCyclePhase::Unmounting) {
             const bool qClaim = item.phase == TzCyclePhase::Mounting;
@@ -1080,6 +1093,7 @@ private:
     std::map<std::wstring, TzResolvedLoad> requirementCache_;  // by oWriteMoldSetKey
     std::wstring moldSetKey_;  // the key of the load being looked up
     std::map<std::wstring, TzServiceCopy> serviceCopies_;
+    std::vector<std::pair<std::wstring, TzCyclePhase>> boundsWritten_;  // by oCheckBoundsOnce
     std::int64_t origin0_ = 0;
     std::int64_t endOffset_ = 0;
     bool stopping_ = false;
