@@ -80,14 +80,18 @@ TzServiceWork gServiceWork(const TzServiceMountedState& mountedState, const TzSe
 // The same work over service copies that the caller keeps, so that none is copied for a visit:
 // the mounted copies, those of the shot that leaves and those of the next shot (null when no
 // shot leaves or follows).
+// Without `qUnknownBoundsWritten` the items' findings of an unknown process bound are left out
+// (the status still counts them): the timeline projection reports those once per mold and phase.
 TzServiceWork gServiceWork(bool qMountedKnown, const std::vector<const TzServiceCopy*>& mountedCopies,
                            const std::vector<const TzServiceCopy*>* previousShot,
-                           const TzAllocatedShot& allocatedShot, const std::vector<const TzServiceCopy*>* nextShot);
+                           const TzAllocatedShot& allocatedShot, const std::vector<const TzServiceCopy*>* nextShot,
+                           bool qUnknownBoundsWritten = true);
 
 // Appends the items of one service phase over the copies in instance-id order, with the
 // findings of each copy's window; `total` is the running sum of the known minutes.
 void oAddServicePhaseItems(TzServiceWork& work, const TzAllocatedShot& allocatedShot,
-                           const std::vector<const TzServiceCopy*>& copies, TzCyclePhase phase, std::int64_t& total);
+                           const std::vector<const TzServiceCopy*>& copies, TzCyclePhase phase, std::int64_t& total,
+                           bool qUnknownBoundsWritten = true);
 
 // Part i is (running share sum through i x total) / 1000 minus the same figure before i, the
 // products in 64 bits and truncated toward zero; so what one boundary loses the next part gets,

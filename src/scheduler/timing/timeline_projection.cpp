@@ -754,8 +754,10 @@ private:
         const bool qNextShot = visit.nextShot >= 0 && prepared.status == TzTimelineStatus::Complete;
         const std::vector<const TzServiceCopy*> nextCopies =
             qNextShot ? gServiceCopies(prepared.mountedAfter) : std::vector<const TzServiceCopy*>();
+        // The items' unknown-bound findings are never copied into the timeline, which writes its
+        // own once per mold and phase (oCheckBoundsOnce).
         visit.work = gServiceWork(carrier.mountedKnown, mounted, carrier.activeShot >= 0 ? &mounted : nullptr, prepared,
-                                  qNextShot ? &nextCopies : nullptr);
+                                  qNextShot ? &nextCopies : nullptr, false);
         oAdmitTransfers(carrier, dwellStart);
     }
 
