@@ -48,11 +48,11 @@ bool qTopologyMachine(const TzProblem& problem, const std::wstring& machineId) {
 
 // One projection with every release the projection asks for that may be planned; the used
 // set of its last pass is returned through `used`.
-void oProjectWithOpeningReleases(TzOpeningReleaseRun& run, const TzTimelineDateWalker& walker,
+void oProjectWithOpeningReleases(TzOpeningReleaseRun& run, const TzTimelineCarry& carry,
                                  std::set<std::wstring>& used) {
     TzBoundedCycleDateContext& context = run.context;
     do {
-        static_cast<TzTimelineDateContext&>(context) = walker.gPrepareNext();
+        static_cast<TzTimelineDateContext&>(context) = gPrepareTimelineDate(run.problem, run.candidate, carry);
         context.timelines = gProjectTimelineDate(run.problem, run.candidate, context);
         run.changed = false;
         for (const TzMachineTimeline& timeline : context.timelines)
@@ -99,10 +99,9 @@ TzBoundedCycleDateContext gBoundedCycleDateContext(const TzProblem& problem, TzF
     TzBoundedCycleDateContext context;
     TzOpeningReleaseRun run{problem, candidate, machineDays, context, {}, false};
     for (const TzCrewRelease& release : candidate.crewReleases) run.keys.insert(gCrewReleaseKey(release));
-    const TzTimelineDateWalker walker(problem, candidate, carry);
     std::set<std::wstring> used;
     for (;;) {
-        oProjectWithOpeningReleases(run, walker, used);
+        oProjectWithOpeningReleases(run, carry, used);
         context.lateTransfers.clear();
         for (const TzMachineTimeline& timeline : context.timelines) {
             for (const TzCopyTransfer& transfer : timeline.transfers)

@@ -189,6 +189,29 @@ private:
     std::map<std::wstring, TzMachineTimeline> results_;
 };
 
+// The context of `date` from the openings and machine clocks carried into it; `configs` are the
+// date's machine days, each machine once, as (machine id, configuration) pairs.
+template <typename TzConfigs>
+TzTimelineDateContext gPreparedDateContext(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
+                                           const std::wstring& date, const TzCarriedOpenings& openings,
+                                           const std::map<std::wstring, std::int64_t>& machineClocks,
+                                           const TzConfigs& configs) {
+    TzTimelineDateContext context;
+    context.date = date;
+    context.openings = gReconcileTimelineOpenings(problem, context.date, openings);
+    context.copyAllocation = gAllocateMoldCopiesForDate(problem, candidate, context.date, context.openings);
+    for (const auto& entry : configs) {
+        const TzMachineDayConfig* config = entry.second;
+        const std::wstring& machineId = config->machineId;
+        const std::int64_t dayStart =
+            gTimelineAbsoluteMinute({context.date, gMachineDayWindow(problem, *config).first});
+        const auto clock = machineClocks.find(machineId);
+        const std::int64_t start = clock != machineClocks.end() && clock->second > dayStart ? clock->second : dayStart;
+        context.machineStarts.emplace(machineId, gTimelineCalendarInstant(start));
+    }
+    return context;
+}
+
 // The copy of a mold instance id with the mold manager's mold id, empty when it knows none.
 TzMoldCopy gKnownCopy(const TzProblem& problem, const std::wstring& instanceId) {
     const TqMoldManager& manager = problem.factory.moldManager;
@@ -257,18 +280,23 @@ TzTimelineCarry TzTimelineDateWalker::gCarry() const {
 
 TzTimelineDateContext TzTimelineDateWalker::gPrepareNext() const {
     if (qDone()) throw std::logic_error("the timeline walk has no date left");
-    TzTimelineDateContext context;
-    context.date = nextDate_->first;
-    context.openings = gReconcileTimelineOpenings(problem_, context.date, openings_);
-    context.copyAllocation = gAllocateMoldCopiesForDate(problem_, candidate_, context.date, context.openings);
-    for (const auto& [machineId, config] : nextDate_->second) {
-        const std::int64_t dayStart =
-            gTimelineAbsoluteMinute({context.date, gMachineDayWindow(problem_, *config).first});
-        const auto clock = machineClocks_.find(machineId);
-        const std::int64_t start = clock != machineClocks_.end() && clock->second > dayStart ? clock->second : dayStart;
-        context.machineStarts.emplace(machineId, gTimelineCalendarInstant(start));
+    return gPreparedDateContext(problem_, candidate_, nextDate_->first, openings_, machineClocks_, nextDate_->second);
+}
+
+TzTimelineDateContext gPrepareTimelineDate(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
+                                           const TzTimelineCarry& carry) {
+    // The walker's index keeps the first configuration of a machine on a date.
+    std::vector<std::pair<std::wstring_view, const TzMachineDayConfig*>> configs;
+    if (carry.nextDate >= problem.firstDate) {
+        for (const TzMachineDayConfig& config : problem.machineDayConfigs) {
+            if (config.date != carry.nextDate) continue;
+            const bool qSeen = std::any_of(configs.begin(), configs.end(),
+                                           [&](const auto& entry) { return entry.first == config.machineId; });
+            if (!qSeen) configs.emplace_back(config.machineId, &config);
+        }
     }
-    return context;
+    if (carry.nextDate.empty() || configs.empty()) throw std::logic_error("the timeline walk has no date left");
+    return gPreparedDateContext(problem, candidate, carry.nextDate, carry.openings, carry.machineClocks, configs);
 }
 
 std::vector<TzMachineTimeline> TzTimelineDateWalker::gProjectPrepared(const TzTimelineDateContext& context) {
