@@ -19,6 +19,7 @@ struct TzOpeningReleaseRun {
     TzFactoryScheduleCand& candidate;
     const std::vector<TzMachineDay>& machineDays;
     TzBoundedCycleDateContext& context;
+    TzTimelineProjectionMemo* memo;
     std::set<std::wstring> keys;  // every release considered in this call, planned or refused
     bool changed = false;
 
@@ -53,7 +54,7 @@ void oProjectWithOpeningReleases(TzOpeningReleaseRun& run, const TzTimelineCarry
     TzBoundedCycleDateContext& context = run.context;
     do {
         static_cast<TzTimelineDateContext&>(context) = gPrepareTimelineDate(run.problem, run.candidate, carry);
-        context.timelines = gProjectTimelineDate(run.problem, run.candidate, context);
+        context.timelines = gProjectTimelineDate(run.problem, run.candidate, context, run.memo);
         run.changed = false;
         for (const TzMachineTimeline& timeline : context.timelines)
             for (const TzCopyTransfer& transfer : timeline.heldTransfers)
@@ -95,9 +96,10 @@ void oCloseCycleSlot(TzCycleBuildState& build, std::int32_t transferLagSlots) {
 TzBoundedCycleDateContext gBoundedCycleDateContext(const TzProblem& problem, TzFactoryScheduleCand& candidate,
                                                    const TzTimelineCarry& carry,
                                                    const std::vector<TzMachineDay>& machineDays,
-                                                   const std::vector<TzCrewRelease>& baseCrewReleases) {
+                                                   const std::vector<TzCrewRelease>& baseCrewReleases,
+                                                   TzTimelineProjectionMemo* memo) {
     TzBoundedCycleDateContext context;
-    TzOpeningReleaseRun run{problem, candidate, machineDays, context, {}, false};
+    TzOpeningReleaseRun run{problem, candidate, machineDays, context, memo, {}, false};
     for (const TzCrewRelease& release : candidate.crewReleases) run.keys.insert(gCrewReleaseKey(release));
     std::set<std::wstring> used;
     for (;;) {

@@ -54,6 +54,7 @@ struct TzFinalizeRun {
     const TzTimelineCarry& carry;
     std::vector<TzArmLoadCandidate>& candidates;
     const TzFactoryScheduleCand& factoryCand;
+    TzTimelineProjectionMemo* memo = nullptr;
     std::int32_t c = 0;
     const TzMachineDay* protectedDay = nullptr;
     std::vector<TzArmLoad> carriedLoads;
@@ -205,7 +206,7 @@ struct TzFinalizeRun {
 
         begin = TzSteadyClock::now();
         const TzBoundedCycleProjection projection =
-            gProjectBoundedCycle(problem, config, schedule, carry, days, baseCrewReleases);
+            gProjectBoundedCycle(problem, config, schedule, carry, days, baseCrewReleases, memo);
         profile.projectUs += gMicrosSince(begin);
         ++profile.readings;
         // The opening releases that the projection kept belong to this machine day.
@@ -214,7 +215,7 @@ struct TzFinalizeRun {
                                  schedule.crewReleases.end());
 
         const TzBoundedCycleVerdict verdict = gBoundedCycleVerdict(
-            {problem, config, build, parent, days, carry, protectedDay, schedule, baseCrewReleases, projection});
+            {problem, config, build, parent, days, carry, protectedDay, schedule, baseCrewReleases, projection, memo});
         profile.counterfactualReadings += verdict.counterfactualReadings;
         profile.counterfactualUs += verdict.counterfactualUs;
         loan.oReturn();
@@ -235,9 +236,11 @@ TzBoundedCycleProfile oFinalizeBoundedCycle(TzCycleBuildState& build, const TzBe
                                             std::int32_t lag, const std::vector<TzMachineDay>& days,
                                             const TzTimelineCarry& carry,
                                             std::vector<TzArmLoadCandidate>& candidates,
-                                            const TzFactoryScheduleCand& factoryCand) {
+                                            const TzFactoryScheduleCand& factoryCand,
+                                            TzTimelineProjectionMemo* memo) {
     const auto begin = TzSteadyClock::now();
-    TzFinalizeRun run{build, parent, problem, config, lag, days, carry, candidates, factoryCand, 0, nullptr, {}, {}, 0, {}};
+    TzFinalizeRun run{build, parent,      problem, config,  lag, days, carry, candidates,
+                      factoryCand, memo, 0,       nullptr, {},  {},   0,     {}};
     run.c = build.cycleSlot.cycleIndex;
     run.profile.cycle = run.c;
     for (const TzMachineDay& day : factoryCand.machineDays) {

@@ -26,8 +26,8 @@ const TzCopyTransfer* gFirstUnreleasedHeld(const TzMachineTimeline& timeline) {
 class TzDateProjector {
 public:
     TzDateProjector(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
-                    const TzTimelineDateContext& context)
-        : problem_(problem), candidate_(candidate), context_(context) {}
+                    const TzTimelineDateContext& context, TzTimelineProjectionMemo* memo)
+        : problem_(problem), candidate_(candidate), context_(context), memo_(memo) {}
 
     std::vector<TzMachineTimeline> gProject() {
         for (const TzMachineDayConfig& config : problem_.machineDayConfigs) {
@@ -78,7 +78,7 @@ private:
         const TzCalendarInstant& start = context_.machineStarts.at(machineId);
         TzMachineTimeline timeline = gProjectMachineTimelineInContext(
             problem_, candidate_, config, day == machineDays_.end() ? nullptr : day->second, context_.copyAllocation,
-            context_.openings, start, releaseMinutes_, context_.machineStarts);
+            context_.openings, start, releaseMinutes_, context_.machineStarts, memo_);
         const std::wstring reference = config.date + L"|" + machineId;
         const std::wstring openingPrefix = reference + L"|";
         for (const TzTimingDiagnostic& diagnostic : context_.openings.diagnostics) {
@@ -183,6 +183,7 @@ private:
     const TzProblem& problem_;
     const TzFactoryScheduleCand& candidate_;
     const TzTimelineDateContext& context_;
+    TzTimelineProjectionMemo* memo_;
     std::map<std::wstring, const TzMachineDayConfig*> configs_;
     std::map<std::wstring, const TzMachineDay*> machineDays_;
     TzReleaseMinutes releaseMinutes_;
@@ -250,8 +251,9 @@ std::vector<TzOwnershipInterval> gOwnershipIntervals(const std::vector<TzOpening
 }
 
 std::vector<TzMachineTimeline> gProjectTimelineDate(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
-                                                    const TzTimelineDateContext& context) {
-    return TzDateProjector(problem, candidate, context).gProject();
+                                                    const TzTimelineDateContext& context,
+                                                    TzTimelineProjectionMemo* memo) {
+    return TzDateProjector(problem, candidate, context, memo).gProject();
 }
 
 TzTimelineDateWalker::TzTimelineDateWalker(const TzProblem& problem, const TzFactoryScheduleCand& candidate)

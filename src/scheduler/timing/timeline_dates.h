@@ -57,9 +57,11 @@ std::vector<TzOwnershipInterval> gOwnershipIntervals(const std::vector<TzOpening
                                                      std::int64_t endOffset);
 
 // One timeline per configured machine of the context's date, in ascending machine-id order.
-// A configured machine without a start in the context throws std::out_of_range.
+// A configured machine without a start in the context throws std::out_of_range. The memo, when
+// given, is shared with the other projections over the same problem (projection_memo.h).
 std::vector<TzMachineTimeline> gProjectTimelineDate(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
-                                                    const TzTimelineDateContext& context);
+                                                    const TzTimelineDateContext& context,
+                                                    TzTimelineProjectionMemo* memo = nullptr);
 
 // Walks the configured dates from the problem's first date on. The problem and the candidate
 // must outlive the walker; the candidate is read at every step, so a driver may change it

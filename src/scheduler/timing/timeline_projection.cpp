@@ -14,6 +14,7 @@
 #include "scheduler/timing/lane_intervals.h"
 #include "scheduler/timing/phase_orders.h"
 #include "scheduler/timing/phase_requirements.h"
+#include "scheduler/timing/projection_memo.h"
 #include "scheduler/timing/ring_checks.h"
 #include "scheduler/timing/service_work.h"
 #include "scheduler/timing/transfer_texts.h"
@@ -94,9 +95,10 @@ void oWriteMoldSetKey(const std::vector<TzMoldQty>& load, std::wstring& key) {
     for (const std::wstring* id : ids) key.append(1, static_cast<wchar_t>(id->size())).append(*id);
 }
 
-// A load's requirements, resolved once per distinct set of molds within one projection.
+// A load's requirements, resolved once per distinct set of molds within one projection (or
+// within the projections that share a memo).
 struct TzResolvedLoad {
-    TzLoadPhaseRequirements requirements;
+    const TzLoadPhaseRequirements* requirements = nullptr;  // in the memo or the projector's own store
     // The bound findings of its sources name the mold and the phase, not the shot: written for
     // the first shot of these molds, every later one would only repeat them.
     bool qBoundsChecked = false;
@@ -112,7 +114,7 @@ public:
                         const TzMachineDayConfig& config, const TzMachineDay* machineDay,
                         const TzCopyAllocation& allocation, const TzCarriedOpenings& openings,
                         const TzCalendarInstant& origin, const TzReleaseMinutes& releaseMinutes,
-                        const TzMachineStarts& machineStarts)
+                        const TzMachineStarts& machineStarts, TzTimelineProjectionMemo* memo)
         : problem_(problem),
           candidate_(candidate),
           config_(config),
@@ -121,7 +123,8 @@ public:
           openings_(openings),
           origin_(origin),
           releaseMinutes_(releaseMinutes),
-          machineStarts_(machineStarts) {}
+          machineStarts_(machineStarts),
+          memo_(memo) {}
 
     TzMachineTimeline gProject() {
         if (!qSetUp()) return std::move(timeline_);
@@ -270,12 +273,17 @@ private:
     TzResolvedLoad& gResolvedLoad(const std::vector<TzMoldQty>& load) {
         oWriteMoldSetKey(load, moldSetKey_);
         auto found = requirementCache_.find(moldSetKey_);
-        if (found == requirementCache_.end())
-            found = requirementCache_
-                        .emplace(moldSetKey_,
-                                 TzResolvedLoad{gResolveLoadPhaseRequirements(problem_, *topology_, config_.machineId,
-                                                                              load, config_.date)})
-                        .first;
+        if (found == requirementCache_.end()) {
+            if (store_ == nullptr)
+                store_ = memo_ != nullptr ? &memo_->requirements[{config_.machineId, config_.date}] : &ownStore_;
+            auto stored = store_->find(moldSetKey_);
+            if (stored == store_->end())
+                stored = store_
+                             ->emplace(moldSetKey_, gResolveLoadPhaseRequirements(problem_, *topology_,
+                                                                                  config_.machineId, load, config_.date))
+                             .first;
+            found = requirementCache_.emplace(moldSetKey_, TzResolvedLoad{&stored->second}).first;
+        }
         return found->second;
     }
 
@@ -353,7 +361,7 @@ private:
                 carrier.activeShot = index;
             }
             TzResolvedLoad& resolved = gResolvedLoad(load);
-            const TzLoadPhaseRequirements& requirements = resolved.requirements;
+            const TzLoadPhaseRequirements& requirements = *resolved.requirements;
             shot.thermalRequirements = requirements.thermalPhases;
             shot.moldProfiles = requirements.moldProfiles;
             shot.requirementStatus = requirements.status;
@@ -405,7 +413,7 @@ private:
     // resolved from the very same recipes, so a mold of a load reuses its profile.
     TzMoldCycleTimes gMoldCycleTimes(const std::wstring& moldId) const {
         for (const auto& [key, resolved] : requirementCache_) {
-            for (const TzMoldPhaseProfile& profile : resolved.requirements.moldProfiles) {
+            for (const TzMoldPhaseProfile& profile : resolved.requirements->moldProfiles) {
                 if (profile.moldId == moldId) return profile.cycleTimes;
             }
         }
@@ -1082,6 +1090,7 @@ private:
     const TzCalendarInstant origin_;
     const TzReleaseMinutes& releaseMinutes_;
     const TzMachineStarts& machineStarts_;
+    TzTimelineProjectionMemo* memo_;
 
     TzMachineTimeline timeline_;
     std::wstring reference_;
@@ -1093,6 +1102,8 @@ private:
     std::vector<std::wstring> laneIdHeads_;  // one per lane: key_ "|" carrier "|"
     std::vector<TzWorkingPosition> working_;  // one per carrier in the dwell being built
     std::map<std::wstring, TzResolvedLoad> requirementCache_;  // by oWriteMoldSetKey
+    std::map<std::wstring, TzLoadPhaseRequirements>* store_ = nullptr;  // the memo's, or ownStore_ without one
+    std::map<std::wstring, TzLoadPhaseRequirements> ownStore_;
     std::wstring moldSetKey_;  // the key of the load being looked up
     std::map<std::wstring, TzServiceCopy> serviceCopies_;
     std::vector<std::pair<std::wstring, TzCyclePhase>> boundsWritten_;  // by oCheckBoundsOnce
@@ -1114,9 +1125,10 @@ TzMachineTimeline gProjectMachineTimelineInContext(const TzProblem& problem, con
                                                    const TzCopyAllocation& copyAllocation,
                                                    const TzCarriedOpenings& openings, const TzCalendarInstant& origin,
                                                    const TzReleaseMinutes& releaseMinutes,
-                                                   const TzMachineStarts& machineStarts) {
+                                                   const TzMachineStarts& machineStarts,
+                                                   TzTimelineProjectionMemo* memo) {
     return TzTimelineProjector(problem, candidate, config, machineDay, copyAllocation, openings, origin, releaseMinutes,
-                               machineStarts)
+                               machineStarts, memo)
         .gProject();
 }
 
