@@ -25,9 +25,11 @@ struct TzServiceStations {
 };
 
 // One physical copy as the service work sees it.
+// The ids are shared texts, as in TzMoldCopy: a copy's ids go into every item and every
+// ownership record of its visits without being copied.
 struct TzServiceCopy {
-    std::wstring instanceId;
-    std::wstring moldId;
+    TzSharedText instanceId;
+    TzSharedText moldId;
     TzMoldCycleTimes cycleTimes;
     std::vector<TzCyclePhase> servicePhases;  // the service phases the machine routes
 
@@ -49,8 +51,8 @@ struct TzServiceMountedState {
 };
 
 struct TzServiceItem {
-    std::wstring instanceId;
-    std::wstring moldId;
+    TzSharedText instanceId;  // the service copy's own texts
+    TzSharedText moldId;
     TzCyclePhase phase = TzCyclePhase::None;
     bool targetKnown = false;
     std::int32_t minutes = -1;  // the window's target
