@@ -7,6 +7,7 @@
 
 #include "scheduler/plans/copy_allocation.h"
 #include "scheduler/problem/lookups.h"
+#include "scheduler/timing/projection_memo.h"
 #include "scheduler/timing/ring_checks.h"
 
 namespace {
@@ -190,16 +191,16 @@ private:
     std::map<std::wstring, TzMachineTimeline> results_;
 };
 
-// The context of `date` from the openings and machine clocks carried into it; `configs` are the
-// date's machine days, each machine once, as (machine id, configuration) pairs.
+// The context of `date` from its reconciled openings and the machine clocks carried into it;
+// `configs` are the date's machine days, each machine once, as (machine id, configuration) pairs.
 template <typename TzConfigs>
 TzTimelineDateContext gPreparedDateContext(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
-                                           const std::wstring& date, const TzCarriedOpenings& openings,
+                                           const std::wstring& date, TzCarriedOpenings reconciledOpenings,
                                            const std::map<std::wstring, std::int64_t>& machineClocks,
                                            const TzConfigs& configs) {
     TzTimelineDateContext context;
     context.date = date;
-    context.openings = gReconcileTimelineOpenings(problem, context.date, openings);
+    context.openings = std::move(reconciledOpenings);
     context.copyAllocation = gAllocateMoldCopiesForDate(problem, candidate, context.date, context.openings);
     for (const auto& entry : configs) {
         const TzMachineDayConfig* config = entry.second;
@@ -282,11 +283,13 @@ TzTimelineCarry TzTimelineDateWalker::gCarry() const {
 
 TzTimelineDateContext TzTimelineDateWalker::gPrepareNext() const {
     if (qDone()) throw std::logic_error("the timeline walk has no date left");
-    return gPreparedDateContext(problem_, candidate_, nextDate_->first, openings_, machineClocks_, nextDate_->second);
+    return gPreparedDateContext(problem_, candidate_, nextDate_->first,
+                                gReconcileTimelineOpenings(problem_, nextDate_->first, openings_), machineClocks_,
+                                nextDate_->second);
 }
 
 TzTimelineDateContext gPrepareTimelineDate(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
-                                           const TzTimelineCarry& carry) {
+                                           const TzTimelineCarry& carry, TzTimelineProjectionMemo* memo) {
     // The walker's index keeps the first configuration of a machine on a date.
     std::vector<std::pair<std::wstring_view, const TzMachineDayConfig*>> configs;
     if (carry.nextDate >= problem.firstDate) {
@@ -298,7 +301,17 @@ TzTimelineDateContext gPrepareTimelineDate(const TzProblem& problem, const TzFac
         }
     }
     if (carry.nextDate.empty() || configs.empty()) throw std::logic_error("the timeline walk has no date left");
-    return gPreparedDateContext(problem, candidate, carry.nextDate, carry.openings, carry.machineClocks, configs);
+    if (memo == nullptr)
+        return gPreparedDateContext(problem, candidate, carry.nextDate,
+                                    gReconcileTimelineOpenings(problem, carry.nextDate, carry.openings),
+                                    carry.machineClocks, configs);
+    if (!memo->reconciledOpenings || memo->reconciledDate != carry.nextDate || memo->carriedOpenings != carry.openings) {
+        memo->reconciledOpenings = gReconcileTimelineOpenings(problem, carry.nextDate, carry.openings);
+        memo->reconciledDate = carry.nextDate;
+        memo->carriedOpenings = carry.openings;
+    }
+    return gPreparedDateContext(problem, candidate, carry.nextDate, *memo->reconciledOpenings, carry.machineClocks,
+                                configs);
 }
 
 std::vector<TzMachineTimeline> TzTimelineDateWalker::gProjectPrepared(const TzTimelineDateContext& context) {

@@ -94,10 +94,10 @@ private:
 
 // What TzTimelineDateWalker(problem, candidate, carry).gPrepareNext() gives, without the
 // walker's index of every date and its copies of the carry: for callers that project the
-// carry's date over and over. Not on a carry whose date is empty or not configured
-// (std::logic_error).
+// carry's date over and over; with a memo, a carry already reconciled is not reconciled again.
+// Not on a carry whose date is empty or not configured (std::logic_error).
 TzTimelineDateContext gPrepareTimelineDate(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
-                                           const TzTimelineCarry& carry);
+                                           const TzTimelineCarry& carry, TzTimelineProjectionMemo* memo = nullptr);
 
 // Every timeline of every walked date (dates in calendar order, machines in id order), with a
 // note on both timelines wherever carriers of two machines on two dates own one copy at

@@ -237,6 +237,9 @@ TEST(TimelineWalker, ACarryDatePreparedAloneAndProjectedWithAMemoMatchesTheWalk)
         const TzTimelineCarry carry = walker.gCarry();
         const TzTimelineDateContext context = walker.gPrepareNext();
         EXPECT_EQ(gPrepareTimelineDate(f.problem, f.candidate, carry), context);
+        // The second call finds the carry reconciled in the memo.
+        for (int call = 0; call < 2; ++call)
+            EXPECT_EQ(gPrepareTimelineDate(f.problem, f.candidate, carry, &memo), context);
         const std::vector<TzMachineTimeline> shared = gProjectTimelineDate(f.problem, f.candidate, context, &memo);
         EXPECT_EQ(gProjectTimelineDate(f.problem, f.candidate, context, &memo), shared);
         EXPECT_EQ(walker.gProjectPrepared(context), shared) << carry.nextDate;
