@@ -205,7 +205,8 @@ std::wstring TzCheckRun::gCulprit(const std::wstring& windowArm) {
             if (slot.cycleIndex == c)
                 std::erase_if(slot.armLoads, [&](const TzArmLoad& load) { return load.armId == arm.armId; });
         const TzBoundedCycleProjection probed =
-            gProjectBoundedCycle(pass.problem, pass.config, probe, pass.carry, pass.days, pass.baseCrewReleases, pass.memo);
+            gProjectBoundedCycle(pass.problem, pass.config, probe, pass.carry, pass.days, pass.baseCrewReleases,
+                                 pass.memo);
         ++verdict.counterfactualReadings;
         verdict.counterfactualUs +=
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - begin).count() / 1000;

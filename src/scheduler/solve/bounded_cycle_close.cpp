@@ -53,7 +53,8 @@ void oProjectWithOpeningReleases(TzOpeningReleaseRun& run, const TzTimelineCarry
                                  std::set<std::wstring>& used) {
     TzBoundedCycleDateContext& context = run.context;
     do {
-        static_cast<TzTimelineDateContext&>(context) = gPrepareTimelineDate(run.problem, run.candidate, carry, run.memo);
+        static_cast<TzTimelineDateContext&>(context) =
+            gPrepareTimelineDate(run.problem, run.candidate, carry, run.memo);
         context.timelines = gProjectTimelineDate(run.problem, run.candidate, context, run.memo);
         run.changed = false;
         for (const TzMachineTimeline& timeline : context.timelines)

@@ -239,8 +239,8 @@ TzBoundedCycleProfile oFinalizeBoundedCycle(TzCycleBuildState& build, const TzBe
                                             const TzFactoryScheduleCand& factoryCand,
                                             TzTimelineProjectionMemo* memo) {
     const auto begin = TzSteadyClock::now();
-    TzFinalizeRun run{build, parent,      problem, config,  lag, days, carry, candidates,
-                      factoryCand, memo, 0,       nullptr, {},  {},   0,     {}};
+    TzFinalizeRun run{build,       parent, problem, config,  lag, days, carry, candidates,
+                      factoryCand, memo,   0,       nullptr, {},  {},   0,     {}};
     run.c = build.cycleSlot.cycleIndex;
     run.profile.cycle = run.c;
     for (const TzMachineDay& day : factoryCand.machineDays) {

@@ -128,7 +128,8 @@ TzServiceWork gServiceWork(bool qMountedKnown, const std::vector<const TzService
                              L"Unknown previous mounted state prevents an exact initial service total.",
                              allocatedShot.shotId);
     if (previousShot != nullptr)
-        oAddServicePhaseItems(work, allocatedShot, *previousShot, TzCyclePhase::Demolding, total, qUnknownBoundsWritten);
+        oAddServicePhaseItems(work, allocatedShot, *previousShot, TzCyclePhase::Demolding, total,
+                              qUnknownBoundsWritten);
     oAddServicePhaseItems(work, allocatedShot, gMatchingCopies(mountedCopies, allocatedShot.removed),
                           TzCyclePhase::Unmounting, total, qUnknownBoundsWritten);
     if (nextShot != nullptr) {

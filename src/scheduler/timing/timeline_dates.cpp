@@ -305,7 +305,8 @@ TzTimelineDateContext gPrepareTimelineDate(const TzProblem& problem, const TzFac
         return gPreparedDateContext(problem, candidate, carry.nextDate,
                                     gReconcileTimelineOpenings(problem, carry.nextDate, carry.openings),
                                     carry.machineClocks, configs);
-    if (!memo->reconciledOpenings || memo->reconciledDate != carry.nextDate || memo->carriedOpenings != carry.openings) {
+    if (!memo->reconciledOpenings || memo->reconciledDate != carry.nextDate ||
+        memo->carriedOpenings != carry.openings) {
         memo->reconciledOpenings = gReconcileTimelineOpenings(problem, carry.nextDate, carry.openings);
         memo->reconciledDate = carry.nextDate;
         memo->carriedOpenings = carry.openings;

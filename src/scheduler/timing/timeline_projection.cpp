@@ -277,11 +277,11 @@ private:
             if (store_ == nullptr)
                 store_ = memo_ != nullptr ? &memo_->requirements[{config_.machineId, config_.date}] : &ownStore_;
             auto stored = store_->find(moldSetKey_);
-            if (stored == store_->end())
-                stored = store_
-                             ->emplace(moldSetKey_, gResolveLoadPhaseRequirements(problem_, *topology_,
-                                                                                  config_.machineId, load, config_.date))
-                             .first;
+            if (stored == store_->end()) {
+                TzLoadPhaseRequirements resolved =
+                    gResolveLoadPhaseRequirements(problem_, *topology_, config_.machineId, load, config_.date);
+                stored = store_->emplace(moldSetKey_, std::move(resolved)).first;
+            }
             found = requirementCache_.emplace(moldSetKey_, TzResolvedLoad{&stored->second}).first;
         }
         return found->second;
@@ -963,8 +963,9 @@ private:
         if (!qPhaseWindowSettled(item.window)) {
             oCheckBoundsOnce(item.window, item.moldId, item.phase);
             if (!qPhaseTargetSettled(item.window))
-                oCheckPhaseTarget(timeline_, item.window,
-                                  visit.gPrepared().shotId + L"|" + item.instanceId + L"|" + gCyclePhaseName(item.phase));
+                oCheckPhaseTarget(
+                    timeline_, item.window,
+                    visit.gPrepared().shotId + L"|" + item.instanceId + L"|" + gCyclePhaseName(item.phase));
         }
         const TzMoldCopy copy{item.instanceId, item.moldId};
         if (item.phase == TzCyclePhase::Mounting || item.phase == TzCyclePhase::Unmounting) {
