@@ -205,7 +205,8 @@ std::wstring TzCheckRun::gCulprit(const std::wstring& windowArm) {
             if (slot.cycleIndex == c)
                 std::erase_if(slot.armLoads, [&](const TzArmLoad& load) { return load.armId == arm.armId; });
         const TzBoundedCycleProjection probed =
-            gProjectBoundedCycle(pass.problem, pass.config, probe, pass.carry, pass.days, pass.baseCrewReleases);
+            gProjectBoundedCycle(pass.problem, pass.config, probe, pass.carry, pass.days, pass.baseCrewReleases,
+                                 pass.memo);
         ++verdict.counterfactualReadings;
         verdict.counterfactualUs +=
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - begin).count() / 1000;
@@ -309,9 +310,10 @@ void TzCheckRun::oReading() {
 TzBoundedCycleProjection gProjectBoundedCycle(const TzProblem& problem, const TzMachineDayConfig& config,
                                               TzFactoryScheduleCand& schedule, const TzTimelineCarry& carry,
                                               const std::vector<TzMachineDay>& days,
-                                              const std::vector<TzCrewRelease>& baseCrewReleases) {
+                                              const std::vector<TzCrewRelease>& baseCrewReleases,
+                                              TzTimelineProjectionMemo* memo) {
     TzBoundedCycleProjection projection;
-    projection.date = gBoundedCycleDateContext(problem, schedule, carry, days, baseCrewReleases);
+    projection.date = gBoundedCycleDateContext(problem, schedule, carry, days, baseCrewReleases, memo);
     const TzMachineDay* day = schedule.machineDays.empty() ? nullptr : &schedule.machineDays.back();
     projection.reading =
         gReadMachineDayPlan(problem, config, day, gTimelineOf(projection.date.timelines, config.machineId));

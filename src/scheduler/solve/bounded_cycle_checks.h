@@ -26,7 +26,8 @@ struct TzBoundedCycleProjection {
 TzBoundedCycleProjection gProjectBoundedCycle(const TzProblem& problem, const TzMachineDayConfig& config,
                                               TzFactoryScheduleCand& schedule, const TzTimelineCarry& carry,
                                               const std::vector<TzMachineDay>& days,
-                                              const std::vector<TzCrewRelease>& baseCrewReleases);
+                                              const std::vector<TzCrewRelease>& baseCrewReleases,
+                                              TzTimelineProjectionMemo* memo = nullptr);
 
 // Everything one pass reads. `schedule` is the pass's projected schedule, its last machine day
 // the one being proved; `projection` its projection.
@@ -41,6 +42,7 @@ struct TzBoundedCyclePass {
     const TzFactoryScheduleCand& schedule;
     const std::vector<TzCrewRelease>& baseCrewReleases;
     const TzBoundedCycleProjection& projection;
+    TzTimelineProjectionMemo* memo = nullptr;  // for the counterfactual projections
 };
 
 // A witness whose arm id is empty refuses nothing: the pass is accepted with boundReading.

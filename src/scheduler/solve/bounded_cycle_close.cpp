@@ -19,6 +19,7 @@ struct TzOpeningReleaseRun {
     TzFactoryScheduleCand& candidate;
     const std::vector<TzMachineDay>& machineDays;
     TzBoundedCycleDateContext& context;
+    TzTimelineProjectionMemo* memo;
     std::set<std::wstring> keys;  // every release considered in this call, planned or refused
     bool changed = false;
 
@@ -48,12 +49,13 @@ bool qTopologyMachine(const TzProblem& problem, const std::wstring& machineId) {
 
 // One projection with every release the projection asks for that may be planned; the used
 // set of its last pass is returned through `used`.
-void oProjectWithOpeningReleases(TzOpeningReleaseRun& run, const TzTimelineDateWalker& walker,
+void oProjectWithOpeningReleases(TzOpeningReleaseRun& run, const TzTimelineCarry& carry,
                                  std::set<std::wstring>& used) {
     TzBoundedCycleDateContext& context = run.context;
     do {
-        static_cast<TzTimelineDateContext&>(context) = walker.gPrepareNext();
-        context.timelines = gProjectTimelineDate(run.problem, run.candidate, context);
+        static_cast<TzTimelineDateContext&>(context) =
+            gPrepareTimelineDate(run.problem, run.candidate, carry, run.memo);
+        context.timelines = gProjectTimelineDate(run.problem, run.candidate, context, run.memo);
         run.changed = false;
         for (const TzMachineTimeline& timeline : context.timelines)
             for (const TzCopyTransfer& transfer : timeline.heldTransfers)
@@ -95,14 +97,14 @@ void oCloseCycleSlot(TzCycleBuildState& build, std::int32_t transferLagSlots) {
 TzBoundedCycleDateContext gBoundedCycleDateContext(const TzProblem& problem, TzFactoryScheduleCand& candidate,
                                                    const TzTimelineCarry& carry,
                                                    const std::vector<TzMachineDay>& machineDays,
-                                                   const std::vector<TzCrewRelease>& baseCrewReleases) {
+                                                   const std::vector<TzCrewRelease>& baseCrewReleases,
+                                                   TzTimelineProjectionMemo* memo) {
     TzBoundedCycleDateContext context;
-    TzOpeningReleaseRun run{problem, candidate, machineDays, context, {}, false};
+    TzOpeningReleaseRun run{problem, candidate, machineDays, context, memo, {}, false};
     for (const TzCrewRelease& release : candidate.crewReleases) run.keys.insert(gCrewReleaseKey(release));
-    const TzTimelineDateWalker walker(problem, candidate, carry);
     std::set<std::wstring> used;
     for (;;) {
-        oProjectWithOpeningReleases(run, walker, used);
+        oProjectWithOpeningReleases(run, carry, used);
         context.lateTransfers.clear();
         for (const TzMachineTimeline& timeline : context.timelines) {
             for (const TzCopyTransfer& transfer : timeline.transfers)

@@ -29,11 +29,12 @@ void oCloseCycleSlot(TzCycleBuildState& build, std::int32_t transferLagSlots);
 // releases that the projection needs and the candidate may plan, until a pass adds none; then
 // keeps, of the releases from baseCrewReleases' length on, those a crew transfer uses, and
 // projects again while that changed the list. Each release is considered once per call. A
-// finished carry throws std::logic_error.
+// finished carry throws std::logic_error. The memo goes to the date projections.
 TzBoundedCycleDateContext gBoundedCycleDateContext(const TzProblem& problem, TzFactoryScheduleCand& candidate,
                                                    const TzTimelineCarry& carry,
                                                    const std::vector<TzMachineDay>& machineDays,
-                                                   const std::vector<TzCrewRelease>& baseCrewReleases);
+                                                   const std::vector<TzCrewRelease>& baseCrewReleases,
+                                                   TzTimelineProjectionMemo* memo = nullptr);
 
 // Names the copies of every load of the state's closed cycles from the shots of the same cycle
 // on the same carrier. A load whose carrier day the allocation lacks throws std::out_of_range.

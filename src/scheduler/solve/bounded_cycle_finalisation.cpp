@@ -23,6 +23,26 @@ std::int64_t gMicrosSince(TzSteadyClock::time_point begin) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(TzSteadyClock::now() - begin).count() / 1000;
 }
 
+// The state's cycle slots lent to the projected schedule's day instead of copied into it: they go
+// back, without the day's later protected cycles, when the pass has read the projection, and at
+// the latest when the loan ends.
+struct TzBoundedCycleSlotLoan {
+    std::vector<TzCycleSlot>* owner = nullptr;
+    std::vector<TzCycleSlot>* lent = nullptr;
+    std::size_t count = 0;
+
+    void oReturn() {
+        if (owner == nullptr) return;
+        lent->erase(lent->begin() + static_cast<std::ptrdiff_t>(count), lent->end());
+        *owner = std::move(*lent);
+        owner = nullptr;
+    }
+    TzBoundedCycleSlotLoan() = default;
+    TzBoundedCycleSlotLoan(const TzBoundedCycleSlotLoan&) = delete;
+    TzBoundedCycleSlotLoan& operator=(const TzBoundedCycleSlotLoan&) = delete;
+    ~TzBoundedCycleSlotLoan() { oReturn(); }
+};
+
 // The working values of one finalisation.
 struct TzFinalizeRun {
     TzCycleBuildState& build;
@@ -34,6 +54,7 @@ struct TzFinalizeRun {
     const TzTimelineCarry& carry;
     std::vector<TzArmLoadCandidate>& candidates;
     const TzFactoryScheduleCand& factoryCand;
+    TzTimelineProjectionMemo* memo = nullptr;
     std::int32_t c = 0;
     const TzMachineDay* protectedDay = nullptr;
     std::vector<TzArmLoad> carriedLoads;
@@ -41,12 +62,20 @@ struct TzFinalizeRun {
     std::size_t dayReleaseCount = 0;
     TzBoundedCycleProfile profile;
 
-    TzFactoryScheduleCand gProjectedSchedule() const {
-        const TzMachineDayCand& cand = build.beamState.machineDayCand;
-        TzFactoryScheduleCand schedule;
+    // The schedule to project: the earlier days and this state's day, whose cycle slots are lent
+    // by the state (`loan`).
+    void oProjectedSchedule(TzFactoryScheduleCand& schedule, TzBoundedCycleSlotLoan& loan) {
+        TzMachineDayCand& cand = build.beamState.machineDayCand;
         schedule.candId = cand.candId;
+        schedule.machineDays.reserve(days.size() + 1);
         schedule.machineDays = days;
+        std::vector<TzCycleSlot> slots = std::move(cand.cycleSlots);
+        cand.cycleSlots.clear();
         TzMachineDay& day = schedule.machineDays.emplace_back(gMachineDayFromCand(config, cand));
+        day.cycleSlots = std::move(slots);
+        loan.owner = &cand.cycleSlots;
+        loan.lent = &day.cycleSlots;
+        loan.count = day.cycleSlots.size();
         // The cycles the schedule already plans later in this day are projected too.
         if (protectedDay != nullptr) {
             for (const TzCycleSlot& slot : protectedDay->cycleSlots) {
@@ -58,7 +87,6 @@ struct TzFinalizeRun {
         }
         schedule.dispatchLines = factoryCand.dispatchLines;
         schedule.crewReleases = gScheduleCrewReleases(schedule.machineDays);
-        return schedule;
     }
 
     std::wstring gRefusalMessage(const TzBoundedCycleVerdict& verdict, const TzMachineDayOracle& reading,
@@ -171,12 +199,14 @@ struct TzFinalizeRun {
     // One projection and its checks; false once the cycle is accepted.
     bool qRefusedPass() {
         auto begin = TzSteadyClock::now();
-        TzFactoryScheduleCand schedule = gProjectedSchedule();
+        TzFactoryScheduleCand schedule;
+        TzBoundedCycleSlotLoan loan;
+        oProjectedSchedule(schedule, loan);
         profile.prepareUs += gMicrosSince(begin);
 
         begin = TzSteadyClock::now();
         const TzBoundedCycleProjection projection =
-            gProjectBoundedCycle(problem, config, schedule, carry, days, baseCrewReleases);
+            gProjectBoundedCycle(problem, config, schedule, carry, days, baseCrewReleases, memo);
         profile.projectUs += gMicrosSince(begin);
         ++profile.readings;
         // The opening releases that the projection kept belong to this machine day.
@@ -185,9 +215,10 @@ struct TzFinalizeRun {
                                  schedule.crewReleases.end());
 
         const TzBoundedCycleVerdict verdict = gBoundedCycleVerdict(
-            {problem, config, build, parent, days, carry, protectedDay, schedule, baseCrewReleases, projection});
+            {problem, config, build, parent, days, carry, protectedDay, schedule, baseCrewReleases, projection, memo});
         profile.counterfactualReadings += verdict.counterfactualReadings;
         profile.counterfactualUs += verdict.counterfactualUs;
+        loan.oReturn();
         if (verdict.witness.armId.empty()) {
             cand.boundReading = verdict.boundReading;
             oNameCycleSlotCopies(build, projection.date, config);
@@ -205,9 +236,11 @@ TzBoundedCycleProfile oFinalizeBoundedCycle(TzCycleBuildState& build, const TzBe
                                             std::int32_t lag, const std::vector<TzMachineDay>& days,
                                             const TzTimelineCarry& carry,
                                             std::vector<TzArmLoadCandidate>& candidates,
-                                            const TzFactoryScheduleCand& factoryCand) {
+                                            const TzFactoryScheduleCand& factoryCand,
+                                            TzTimelineProjectionMemo* memo) {
     const auto begin = TzSteadyClock::now();
-    TzFinalizeRun run{build, parent, problem, config, lag, days, carry, candidates, factoryCand, 0, nullptr, {}, {}, 0, {}};
+    TzFinalizeRun run{build,       parent, problem, config,  lag, days, carry, candidates,
+                      factoryCand, memo,   0,       nullptr, {},  {},   0,     {}};
     run.c = build.cycleSlot.cycleIndex;
     run.profile.cycle = run.c;
     for (const TzMachineDay& day : factoryCand.machineDays) {

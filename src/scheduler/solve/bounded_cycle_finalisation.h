@@ -16,10 +16,12 @@
 // state it started from; days are the machine days planned before this one; each refusal
 // appends one refused record to candidates; factoryCand is the schedule so far, whose version
 // of this machine day is projected with its later cycles and must keep its copies. A carrier
-// day missing for a load throws std::out_of_range.
+// day missing for a load throws std::out_of_range. A search passes the same memo to all of its
+// closings, which project over the same problem (projection_memo.h).
 TzBoundedCycleProfile oFinalizeBoundedCycle(TzCycleBuildState& build, const TzBeamState& parent,
                                             const TzProblem& problem, const TzMachineDayConfig& config,
                                             std::int32_t lag, const std::vector<TzMachineDay>& days,
                                             const TzTimelineCarry& carry,
                                             std::vector<TzArmLoadCandidate>& candidates,
-                                            const TzFactoryScheduleCand& factoryCand);
+                                            const TzFactoryScheduleCand& factoryCand,
+                                            TzTimelineProjectionMemo* memo = nullptr);

@@ -16,6 +16,7 @@
 #include "scheduler/solve/candidate_mold_quantities.h"
 #include "scheduler/solve/opening_load_keys.h"
 #include "scheduler/timing/arm_cycle_clocks.h"
+#include "scheduler/timing/projection_memo.h"
 
 namespace {
 
@@ -43,6 +44,8 @@ struct TzMachineDaySearch {
     TzArmChoiceContext armChoices;
     // The probes of an arm step, kept so that every step reuses their room.
     std::vector<TzCycleBuildProbe> armProbes;
+    // What the projections of the search's cycle closings share.
+    TzTimelineProjectionMemo projectionMemo;
 
     TzBeamState gInitialState(const std::vector<TzJobState>& jobStates, const TzMoldBlocks& moldBlocks,
                               const TzProductQuantityMap& productQuantities) const {
@@ -206,7 +209,8 @@ struct TzMachineDaySearch {
         for (TzCycleBuildState& build : builds) {
             const TzBeamState& parent = level[static_cast<std::size_t>(build.parentIndex)];
             result.cycleProfiles.push_back(oFinalizeBoundedCycle(build, parent, problem, config, lag, machineDays,
-                                                                 carry, result.rejectedCandidates, currentCand));
+                                                                 carry, result.rejectedCandidates, currentCand,
+                                                                 &projectionMemo));
             next.push_back(std::move(build.beamState));
         }
         oPruneBeamStates(next, config, c, result.beamTraces);
@@ -263,7 +267,7 @@ TzMachineDayBeamResult gBeamMachineDay(const TzProblem& problem, const TzMachine
                                        const TzTimelineCarry& carry, const TzProductQuantityMap& productQuantities,
                                        const TzFactoryScheduleCand& currentCand, TzMachineDaySearchCounts* counts) {
     TzMachineDaySearch search{problem, config, transferLagSlots, machineDays, carry, currentCand, nullptr, 1,
-                              {}, {}, {}, {}};
+                              {}, {}, {}, {}, {}};
     for (const TzMachineDay& day : currentCand.machineDays) {
         if (day.date != config.date || day.machineId != config.machineId) continue;
         search.storedDay = &day;

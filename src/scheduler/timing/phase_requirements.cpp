@@ -29,13 +29,15 @@ const TzProcessRouteRule* gFirstRouteRule(const TzMachineTopology& topology, TzC
 
 void oCheckPhaseSourceWindow(const TzDurationWindow& window, bool targetKnown, std::int32_t targetMinutes,
                              std::int32_t minimumMinutes, const std::wstring& reference, TzTimelineStatus& status,
-                             std::vector<TzTimingDiagnostic>& diagnostics) {
+                             std::vector<TzTimingDiagnostic>& diagnostics, bool qUnknownBoundWritten) {
     if (window.targetMinutes == -1)
         oAddTimingDiagnostic(status, diagnostics, TzTimelineStatus::Incomplete, L"TIMING_TARGET_MISSING",
                              L"The required phase target is unknown.", reference);
-    if (window.minimumMinutes == -1 || window.maximumMinutes == -1)
+    if ((window.minimumMinutes == -1 || window.maximumMinutes == -1) && qUnknownBoundWritten)
         oAddTimingDiagnostic(status, diagnostics, TzTimelineStatus::Incomplete, L"TIMING_WINDOW_UNKNOWN",
                              L"The required phase has an unknown process bound.", reference);
+    else if (window.minimumMinutes == -1 || window.maximumMinutes == -1)
+        oNoteTimingStatus(status, TzTimelineStatus::Incomplete);
     if (window.targetMinutes >= 0 && window.basis == TzTimingBasis::None)
         oAddTimingDiagnostic(status, diagnostics, TzTimelineStatus::Incomplete, L"TIMING_BASIS_UNKNOWN",
                              L"The known target has no recorded timing basis.", reference);
@@ -46,10 +48,11 @@ void oCheckPhaseSourceWindow(const TzDurationWindow& window, bool targetKnown, s
 }
 
 bool qPhaseSourceWindowSettled(const TzDurationWindow& window, bool targetKnown, std::int32_t targetMinutes,
-                               std::int32_t minimumMinutes) {
+                               std::int32_t minimumMinutes, bool qUnknownBoundWritten) {
     const bool qOutside = (targetKnown && window.minimumMinutes >= 0 && targetMinutes < window.minimumMinutes) ||
                           (window.maximumMinutes >= 0 && minimumMinutes > window.maximumMinutes);
-    return window.targetMinutes != -1 && window.minimumMinutes != -1 && window.maximumMinutes != -1 &&
+    const bool qBoundUnknown = window.minimumMinutes == -1 || window.maximumMinutes == -1;
+    return window.targetMinutes != -1 && !(qBoundUnknown && qUnknownBoundWritten) &&
            !(window.targetMinutes >= 0 && window.basis == TzTimingBasis::None) && !qOutside;
 }
 

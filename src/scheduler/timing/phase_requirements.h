@@ -50,14 +50,16 @@ TzLoadPhaseRequirements gResolveLoadPhaseRequirements(const TzProblem& problem, 
 // Checks one mold's window against the shared phase: an unknown target, an unknown bound and a
 // known target without basis are notes (incomplete); a window the shared phase cannot satisfy
 // is an error (conflict).
+// Without `qUnknownBoundWritten` the finding of an unknown bound is left out (its status change
+// stays), for callers that report a mold's unknown bound once on their own.
 void oCheckPhaseSourceWindow(const TzDurationWindow& window, bool targetKnown, std::int32_t targetMinutes,
                              std::int32_t minimumMinutes, const std::wstring& reference, TzTimelineStatus& status,
-                             std::vector<TzTimingDiagnostic>& diagnostics);
+                             std::vector<TzTimingDiagnostic>& diagnostics, bool qUnknownBoundWritten = true);
 
 // True when oCheckPhaseSourceWindow would write nothing for these arguments, so that callers
 // can skip building its reference.
 bool qPhaseSourceWindowSettled(const TzDurationWindow& window, bool targetKnown, std::int32_t targetMinutes,
-                               std::int32_t minimumMinutes);
+                               std::int32_t minimumMinutes, bool qUnknownBoundWritten = true);
 
 // The first rule of the topology for the phase, or null.
 const TzProcessRouteRule* gFirstRouteRule(const TzMachineTopology& topology, TzCyclePhase phase);

@@ -68,7 +68,8 @@ TzServiceStations gServiceStations(const TzMachineTopology& topology) {
 }
 
 void oAddServicePhaseItems(TzServiceWork& work, const TzAllocatedShot& allocatedShot,
-                           const std::vector<const TzServiceCopy*>& copies, TzCyclePhase phase, std::int64_t& total) {
+                           const std::vector<const TzServiceCopy*>& copies, TzCyclePhase phase, std::int64_t& total,
+                           bool qUnknownBoundsWritten) {
     const auto byInstance = [](const TzServiceCopy* a, const TzServiceCopy* b) { return a->instanceId < b->instanceId; };
     // Mounted sets are kept sorted, so the copies mostly come in order already.
     std::vector<const TzServiceCopy*> sorted;
@@ -86,9 +87,12 @@ void oAddServicePhaseItems(TzServiceWork& work, const TzAllocatedShot& allocated
             oAddTimingDiagnostic(work.status, work.diagnostics, TzTimelineStatus::NotSupported, L"TIMING_ROUTE_MISSING",
                                  L"The required service phase has no process route.", reference());
         const bool qTargetKnown = window.targetMinutes >= 0;
-        if (!qPhaseSourceWindowSettled(window, qTargetKnown, window.targetMinutes, window.minimumMinutes))
+        if (!qPhaseSourceWindowSettled(window, qTargetKnown, window.targetMinutes, window.minimumMinutes,
+                                       qUnknownBoundsWritten))
             oCheckPhaseSourceWindow(window, qTargetKnown, window.targetMinutes, window.minimumMinutes, reference(),
-                                    work.status, work.diagnostics);
+                                    work.status, work.diagnostics, qUnknownBoundsWritten);
+        else if (window.minimumMinutes == -1 || window.maximumMinutes == -1)
+            oNoteTimingStatus(work.status, TzTimelineStatus::Incomplete);
         work.totalKnown = work.totalKnown && qTargetKnown;
         if (qTargetKnown) total += window.targetMinutes;
         work.items.push_back({copy->instanceId, copy->moldId, phase, qTargetKnown, window.targetMinutes, window});
@@ -108,7 +112,8 @@ TzServiceWork gServiceWork(const TzServiceMountedState& mountedState, const TzSe
 
 TzServiceWork gServiceWork(bool qMountedKnown, const std::vector<const TzServiceCopy*>& mountedCopies,
                            const std::vector<const TzServiceCopy*>* previousShot,
-                           const TzAllocatedShot& allocatedShot, const std::vector<const TzServiceCopy*>* nextShot) {
+                           const TzAllocatedShot& allocatedShot, const std::vector<const TzServiceCopy*>* nextShot,
+                           bool qUnknownBoundsWritten) {
     TzServiceWork work;
     const bool qAllocationComplete = allocatedShot.status == TzTimelineStatus::Complete;
     work.totalKnown = qAllocationComplete && qMountedKnown;
@@ -123,14 +128,16 @@ TzServiceWork gServiceWork(bool qMountedKnown, const std::vector<const TzService
                              L"Unknown previous mounted state prevents an exact initial service total.",
                              allocatedShot.shotId);
     if (previousShot != nullptr)
-        oAddServicePhaseItems(work, allocatedShot, *previousShot, TzCyclePhase::Demolding, total);
+        oAddServicePhaseItems(work, allocatedShot, *previousShot, TzCyclePhase::Demolding, total,
+                              qUnknownBoundsWritten);
     oAddServicePhaseItems(work, allocatedShot, gMatchingCopies(mountedCopies, allocatedShot.removed),
-                          TzCyclePhase::Unmounting, total);
+                          TzCyclePhase::Unmounting, total, qUnknownBoundsWritten);
     if (nextShot != nullptr) {
         oAddServicePhaseItems(work, allocatedShot, gMatchingCopies(*nextShot, allocatedShot.added),
-                              TzCyclePhase::Mounting, total);
+                              TzCyclePhase::Mounting, total, qUnknownBoundsWritten);
         if (qAllocationComplete)
-            oAddServicePhaseItems(work, allocatedShot, *nextShot, TzCyclePhase::ChargeAndClose, total);
+            oAddServicePhaseItems(work, allocatedShot, *nextShot, TzCyclePhase::ChargeAndClose, total,
+                                  qUnknownBoundsWritten);
     }
     if (work.totalKnown) work.totalMinutes = total;
     return work;

@@ -25,9 +25,11 @@ struct TzServiceStations {
 };
 
 // One physical copy as the service work sees it.
+// The ids are shared texts, as in TzMoldCopy: a copy's ids go into every item and every
+// ownership record of its visits without being copied.
 struct TzServiceCopy {
-    std::wstring instanceId;
-    std::wstring moldId;
+    TzSharedText instanceId;
+    TzSharedText moldId;
     TzMoldCycleTimes cycleTimes;
     std::vector<TzCyclePhase> servicePhases;  // the service phases the machine routes
 
@@ -49,8 +51,8 @@ struct TzServiceMountedState {
 };
 
 struct TzServiceItem {
-    std::wstring instanceId;
-    std::wstring moldId;
+    TzSharedText instanceId;  // the service copy's own texts
+    TzSharedText moldId;
     TzCyclePhase phase = TzCyclePhase::None;
     bool targetKnown = false;
     std::int32_t minutes = -1;  // the window's target
@@ -80,14 +82,18 @@ TzServiceWork gServiceWork(const TzServiceMountedState& mountedState, const TzSe
 // The same work over service copies that the caller keeps, so that none is copied for a visit:
 // the mounted copies, those of the shot that leaves and those of the next shot (null when no
 // shot leaves or follows).
+// Without `qUnknownBoundsWritten` the items' findings of an unknown process bound are left out
+// (the status still counts them): the timeline projection reports those once per mold and phase.
 TzServiceWork gServiceWork(bool qMountedKnown, const std::vector<const TzServiceCopy*>& mountedCopies,
                            const std::vector<const TzServiceCopy*>* previousShot,
-                           const TzAllocatedShot& allocatedShot, const std::vector<const TzServiceCopy*>* nextShot);
+                           const TzAllocatedShot& allocatedShot, const std::vector<const TzServiceCopy*>* nextShot,
+                           bool qUnknownBoundsWritten = true);
 
 // Appends the items of one service phase over the copies in instance-id order, with the
 // findings of each copy's window; `total` is the running sum of the known minutes.
 void oAddServicePhaseItems(TzServiceWork& work, const TzAllocatedShot& allocatedShot,
-                           const std::vector<const TzServiceCopy*>& copies, TzCyclePhase phase, std::int64_t& total);
+                           const std::vector<const TzServiceCopy*>& copies, TzCyclePhase phase, std::int64_t& total,
+                           bool qUnknownBoundsWritten = true);
 
 // Part i is (running share sum through i x total) / 1000 minus the same figure before i, the
 // products in 64 bits and truncated toward zero; so what one boundary loses the next part gets,

@@ -7,6 +7,7 @@
 
 #include "scheduler/plans/copy_allocation.h"
 #include "scheduler/problem/lookups.h"
+#include "scheduler/timing/projection_memo.h"
 #include "scheduler/timing/ring_checks.h"
 
 namespace {
@@ -26,8 +27,8 @@ const TzCopyTransfer* gFirstUnreleasedHeld(const TzMachineTimeline& timeline) {
 class TzDateProjector {
 public:
     TzDateProjector(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
-                    const TzTimelineDateContext& context)
-        : problem_(problem), candidate_(candidate), context_(context) {}
+                    const TzTimelineDateContext& context, TzTimelineProjectionMemo* memo)
+        : problem_(problem), candidate_(candidate), context_(context), memo_(memo) {}
 
     std::vector<TzMachineTimeline> gProject() {
         for (const TzMachineDayConfig& config : problem_.machineDayConfigs) {
@@ -78,7 +79,7 @@ private:
         const TzCalendarInstant& start = context_.machineStarts.at(machineId);
         TzMachineTimeline timeline = gProjectMachineTimelineInContext(
             problem_, candidate_, config, day == machineDays_.end() ? nullptr : day->second, context_.copyAllocation,
-            context_.openings, start, releaseMinutes_, context_.machineStarts);
+            context_.openings, start, releaseMinutes_, context_.machineStarts, memo_);
         const std::wstring reference = config.date + L"|" + machineId;
         const std::wstring openingPrefix = reference + L"|";
         for (const TzTimingDiagnostic& diagnostic : context_.openings.diagnostics) {
@@ -183,11 +184,35 @@ private:
     const TzProblem& problem_;
     const TzFactoryScheduleCand& candidate_;
     const TzTimelineDateContext& context_;
+    TzTimelineProjectionMemo* memo_;
     std::map<std::wstring, const TzMachineDayConfig*> configs_;
     std::map<std::wstring, const TzMachineDay*> machineDays_;
     TzReleaseMinutes releaseMinutes_;
     std::map<std::wstring, TzMachineTimeline> results_;
 };
+
+// The context of `date` from its reconciled openings and the machine clocks carried into it;
+// `configs` are the date's machine days, each machine once, as (machine id, configuration) pairs.
+template <typename TzConfigs>
+TzTimelineDateContext gPreparedDateContext(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
+                                           const std::wstring& date, TzCarriedOpenings reconciledOpenings,
+                                           const std::map<std::wstring, std::int64_t>& machineClocks,
+                                           const TzConfigs& configs) {
+    TzTimelineDateContext context;
+    context.date = date;
+    context.openings = std::move(reconciledOpenings);
+    context.copyAllocation = gAllocateMoldCopiesForDate(problem, candidate, context.date, context.openings);
+    for (const auto& entry : configs) {
+        const TzMachineDayConfig* config = entry.second;
+        const std::wstring& machineId = config->machineId;
+        const std::int64_t dayStart =
+            gTimelineAbsoluteMinute({context.date, gMachineDayWindow(problem, *config).first});
+        const auto clock = machineClocks.find(machineId);
+        const std::int64_t start = clock != machineClocks.end() && clock->second > dayStart ? clock->second : dayStart;
+        context.machineStarts.emplace(machineId, gTimelineCalendarInstant(start));
+    }
+    return context;
+}
 
 // The copy of a mold instance id with the mold manager's mold id, empty when it knows none.
 TzMoldCopy gKnownCopy(const TzProblem& problem, const std::wstring& instanceId) {
@@ -227,8 +252,9 @@ std::vector<TzOwnershipInterval> gOwnershipIntervals(const std::vector<TzOpening
 }
 
 std::vector<TzMachineTimeline> gProjectTimelineDate(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
-                                                    const TzTimelineDateContext& context) {
-    return TzDateProjector(problem, candidate, context).gProject();
+                                                    const TzTimelineDateContext& context,
+                                                    TzTimelineProjectionMemo* memo) {
+    return TzDateProjector(problem, candidate, context, memo).gProject();
 }
 
 TzTimelineDateWalker::TzTimelineDateWalker(const TzProblem& problem, const TzFactoryScheduleCand& candidate)
@@ -257,18 +283,36 @@ TzTimelineCarry TzTimelineDateWalker::gCarry() const {
 
 TzTimelineDateContext TzTimelineDateWalker::gPrepareNext() const {
     if (qDone()) throw std::logic_error("the timeline walk has no date left");
-    TzTimelineDateContext context;
-    context.date = nextDate_->first;
-    context.openings = gReconcileTimelineOpenings(problem_, context.date, openings_);
-    context.copyAllocation = gAllocateMoldCopiesForDate(problem_, candidate_, context.date, context.openings);
-    for (const auto& [machineId, config] : nextDate_->second) {
-        const std::int64_t dayStart =
-            gTimelineAbsoluteMinute({context.date, gMachineDayWindow(problem_, *config).first});
-        const auto clock = machineClocks_.find(machineId);
-        const std::int64_t start = clock != machineClocks_.end() && clock->second > dayStart ? clock->second : dayStart;
-        context.machineStarts.emplace(machineId, gTimelineCalendarInstant(start));
+    return gPreparedDateContext(problem_, candidate_, nextDate_->first,
+                                gReconcileTimelineOpenings(problem_, nextDate_->first, openings_), machineClocks_,
+                                nextDate_->second);
+}
+
+TzTimelineDateContext gPrepareTimelineDate(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
+                                           const TzTimelineCarry& carry, TzTimelineProjectionMemo* memo) {
+    // The walker's index keeps the first configuration of a machine on a date.
+    std::vector<std::pair<std::wstring_view, const TzMachineDayConfig*>> configs;
+    if (carry.nextDate >= problem.firstDate) {
+        for (const TzMachineDayConfig& config : problem.machineDayConfigs) {
+            if (config.date != carry.nextDate) continue;
+            const bool qSeen = std::any_of(configs.begin(), configs.end(),
+                                           [&](const auto& entry) { return entry.first == config.machineId; });
+            if (!qSeen) configs.emplace_back(config.machineId, &config);
+        }
     }
-    return context;
+    if (carry.nextDate.empty() || configs.empty()) throw std::logic_error("the timeline walk has no date left");
+    if (memo == nullptr)
+        return gPreparedDateContext(problem, candidate, carry.nextDate,
+                                    gReconcileTimelineOpenings(problem, carry.nextDate, carry.openings),
+                                    carry.machineClocks, configs);
+    if (!memo->reconciledOpenings || memo->reconciledDate != carry.nextDate ||
+        memo->carriedOpenings != carry.openings) {
+        memo->reconciledOpenings = gReconcileTimelineOpenings(problem, carry.nextDate, carry.openings);
+        memo->reconciledDate = carry.nextDate;
+        memo->carriedOpenings = carry.openings;
+    }
+    return gPreparedDateContext(problem, candidate, carry.nextDate, *memo->reconciledOpenings, carry.machineClocks,
+                                configs);
 }
 
 std::vector<TzMachineTimeline> TzTimelineDateWalker::gProjectPrepared(const TzTimelineDateContext& context) {

@@ -57,9 +57,11 @@ std::vector<TzOwnershipInterval> gOwnershipIntervals(const std::vector<TzOpening
                                                      std::int64_t endOffset);
 
 // One timeline per configured machine of the context's date, in ascending machine-id order.
-// A configured machine without a start in the context throws std::out_of_range.
+// A configured machine without a start in the context throws std::out_of_range. The memo, when
+// given, is shared with the other projections over the same problem (projection_memo.h).
 std::vector<TzMachineTimeline> gProjectTimelineDate(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
-                                                    const TzTimelineDateContext& context);
+                                                    const TzTimelineDateContext& context,
+                                                    TzTimelineProjectionMemo* memo = nullptr);
 
 // Walks the configured dates from the problem's first date on. The problem and the candidate
 // must outlive the walker; the candidate is read at every step, so a driver may change it
@@ -89,6 +91,13 @@ private:
     TzCarriedOpenings openings_;
     std::map<std::wstring, std::int64_t> machineClocks_;
 };
+
+// What TzTimelineDateWalker(problem, candidate, carry).gPrepareNext() gives, without the
+// walker's index of every date and its copies of the carry: for callers that project the
+// carry's date over and over; with a memo, a carry already reconciled is not reconciled again.
+// Not on a carry whose date is empty or not configured (std::logic_error).
+TzTimelineDateContext gPrepareTimelineDate(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
+                                           const TzTimelineCarry& carry, TzTimelineProjectionMemo* memo = nullptr);
 
 // Every timeline of every walked date (dates in calendar order, machines in id order), with a
 // note on both timelines wherever carriers of two machines on two dates own one copy at

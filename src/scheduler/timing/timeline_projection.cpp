@@ -14,6 +14,7 @@
 #include "scheduler/timing/lane_intervals.h"
 #include "scheduler/timing/phase_orders.h"
 #include "scheduler/timing/phase_requirements.h"
+#include "scheduler/timing/projection_memo.h"
 #include "scheduler/timing/ring_checks.h"
 #include "scheduler/timing/service_work.h"
 #include "scheduler/timing/transfer_texts.h"
@@ -94,9 +95,10 @@ void oWriteMoldSetKey(const std::vector<TzMoldQty>& load, std::wstring& key) {
     for (const std::wstring* id : ids) key.append(1, static_cast<wchar_t>(id->size())).append(*id);
 }
 
-// A load's requirements, resolved once per distinct set of molds within one projection.
+// A load's requirements, resolved once per distinct set of molds within one projection (or
+// within the projections that share a memo).
 struct TzResolvedLoad {
-    TzLoadPhaseRequirements requirements;
+    const TzLoadPhaseRequirements* requirements = nullptr;  // in the memo or the projector's own store
     // The bound findings of its sources name the mold and the phase, not the shot: written for
     // the first shot of these molds, every later one would only repeat them.
     bool qBoundsChecked = false;
@@ -112,7 +114,7 @@ public:
                         const TzMachineDayConfig& config, const TzMachineDay* machineDay,
                         const TzCopyAllocation& allocation, const TzCarriedOpenings& openings,
                         const TzCalendarInstant& origin, const TzReleaseMinutes& releaseMinutes,
-                        const TzMachineStarts& machineStarts)
+                        const TzMachineStarts& machineStarts, TzTimelineProjectionMemo* memo)
         : problem_(problem),
           candidate_(candidate),
           config_(config),
@@ -121,7 +123,8 @@ public:
           openings_(openings),
           origin_(origin),
           releaseMinutes_(releaseMinutes),
-          machineStarts_(machineStarts) {}
+          machineStarts_(machineStarts),
+          memo_(memo) {}
 
     TzMachineTimeline gProject() {
         if (!qSetUp()) return std::move(timeline_);
@@ -270,13 +273,29 @@ private:
     TzResolvedLoad& gResolvedLoad(const std::vector<TzMoldQty>& load) {
         oWriteMoldSetKey(load, moldSetKey_);
         auto found = requirementCache_.find(moldSetKey_);
-        if (found == requirementCache_.end())
-            found = requirementCache_
-                        .emplace(moldSetKey_,
-                                 TzResolvedLoad{gResolveLoadPhaseRequirements(problem_, *topology_, config_.machineId,
-                                                                              load, config_.date)})
-                        .first;
+        if (found == requirementCache_.end()) {
+            if (store_ == nullptr)
+                store_ = memo_ != nullptr ? &memo_->requirements[{config_.machineId, config_.date}] : &ownStore_;
+            auto stored = store_->find(moldSetKey_);
+            if (stored == store_->end()) {
+                TzLoadPhaseRequirements resolved =
+                    gResolveLoadPhaseRequirements(problem_, *topology_, config_.machineId, load, config_.date);
+                stored = store_->emplace(moldSetKey_, std::move(resolved)).first;
+            }
+            found = requirementCache_.emplace(moldSetKey_, TzResolvedLoad{&stored->second}).first;
+        }
         return found->second;
+    }
+
+    // The bound finding of a mold's phase names the timeline, the mold and the phase only: every
+    // later shot or service item of that mold would write the very same finding again, which the
+    // closing's sort would drop, so it is written once.
+    void oCheckBoundsOnce(const TzDurationWindow& window, const std::wstring& moldId, TzCyclePhase phase) {
+        if (window.minimumMinutes >= 0 && window.maximumMinutes >= 0) return;
+        for (const auto& [writtenMold, writtenPhase] : boundsWritten_)
+            if (writtenPhase == phase && writtenMold == moldId) return;
+        boundsWritten_.emplace_back(moldId, phase);
+        oCheckPhaseBounds(timeline_, window, moldId, phase);
     }
 
     std::size_t gRingPosition(const std::wstring& stationId) const {
@@ -342,7 +361,7 @@ private:
                 carrier.activeShot = index;
             }
             TzResolvedLoad& resolved = gResolvedLoad(load);
-            const TzLoadPhaseRequirements& requirements = resolved.requirements;
+            const TzLoadPhaseRequirements& requirements = *resolved.requirements;
             shot.thermalRequirements = requirements.thermalPhases;
             shot.moldProfiles = requirements.moldProfiles;
             shot.requirementStatus = requirements.status;
@@ -352,8 +371,7 @@ private:
                 shot.exposures.push_back(shot.hasSourceCycle ? TzPhaseExposure{requirement.phase}
                                                              : gOpeningExposure(requirement.phase, carrier.stationId));
                 for (const TzPhaseSource& source : requirement.sources) {
-                    if (!resolved.qBoundsChecked)
-                        oCheckPhaseBounds(timeline_, source.window, source.moldId, requirement.phase);
+                    if (!resolved.qBoundsChecked) oCheckBoundsOnce(source.window, source.moldId, requirement.phase);
                     if (!qPhaseTargetSettled(source.window))
                         oCheckPhaseTarget(timeline_, source.window,
                                           gJoinedReference({reference_, shot.shotId, gCyclePhaseKey(requirement.phase)}));
@@ -395,7 +413,7 @@ private:
     // resolved from the very same recipes, so a mold of a load reuses its profile.
     TzMoldCycleTimes gMoldCycleTimes(const std::wstring& moldId) const {
         for (const auto& [key, resolved] : requirementCache_) {
-            for (const TzMoldPhaseProfile& profile : resolved.requirements.moldProfiles) {
+            for (const TzMoldPhaseProfile& profile : resolved.requirements->moldProfiles) {
                 if (profile.moldId == moldId) return profile.cycleTimes;
             }
         }
@@ -744,8 +762,10 @@ private:
         const bool qNextShot = visit.nextShot >= 0 && prepared.status == TzTimelineStatus::Complete;
         const std::vector<const TzServiceCopy*> nextCopies =
             qNextShot ? gServiceCopies(prepared.mountedAfter) : std::vector<const TzServiceCopy*>();
+        // The items' unknown-bound findings are never copied into the timeline, which writes its
+        // own once per mold and phase (oCheckBoundsOnce).
         visit.work = gServiceWork(carrier.mountedKnown, mounted, carrier.activeShot >= 0 ? &mounted : nullptr, prepared,
-                                  qNextShot ? &nextCopies : nullptr);
+                                  qNextShot ? &nextCopies : nullptr, false);
         oAdmitTransfers(carrier, dwellStart);
     }
 
@@ -940,9 +960,13 @@ private:
         }
         if (shot != nullptr && (position.workShotIds.empty() || position.workShotIds.back() != shot->shotId))
             position.workShotIds.push_back(shot->shotId);
-        if (!qPhaseWindowSettled(item.window))
-            oCheckPhaseWindow(timeline_, item.window, item.moldId, item.phase,
-                              visit.gPrepared().shotId + L"|" + item.instanceId + L"|" + gCyclePhaseName(item.phase));
+        if (!qPhaseWindowSettled(item.window)) {
+            oCheckBoundsOnce(item.window, item.moldId, item.phase);
+            if (!qPhaseTargetSettled(item.window))
+                oCheckPhaseTarget(
+                    timeline_, item.window,
+                    visit.gPrepared().shotId + L"|" + item.instanceId + L"|" + gCyclePhaseName(item.phase));
+        }
         const TzMoldCopy copy{item.instanceId, item.moldId};
         if (item.phase == TzCyclePhase::Mounting || item.phase == TzCyclePhase::Unmounting) {
             const bool qClaim = item.phase == TzCyclePhase::Mounting;
@@ -1067,6 +1091,7 @@ private:
     const TzCalendarInstant origin_;
     const TzReleaseMinutes& releaseMinutes_;
     const TzMachineStarts& machineStarts_;
+    TzTimelineProjectionMemo* memo_;
 
     TzMachineTimeline timeline_;
     std::wstring reference_;
@@ -1078,8 +1103,11 @@ private:
     std::vector<std::wstring> laneIdHeads_;  // one per lane: key_ "|" carrier "|"
     std::vector<TzWorkingPosition> working_;  // one per carrier in the dwell being built
     std::map<std::wstring, TzResolvedLoad> requirementCache_;  // by oWriteMoldSetKey
+    std::map<std::wstring, TzLoadPhaseRequirements>* store_ = nullptr;  // the memo's, or ownStore_ without one
+    std::map<std::wstring, TzLoadPhaseRequirements> ownStore_;
     std::wstring moldSetKey_;  // the key of the load being looked up
     std::map<std::wstring, TzServiceCopy> serviceCopies_;
+    std::vector<std::pair<std::wstring, TzCyclePhase>> boundsWritten_;  // by oCheckBoundsOnce
     std::int64_t origin0_ = 0;
     std::int64_t endOffset_ = 0;
     bool stopping_ = false;
@@ -1098,9 +1126,10 @@ TzMachineTimeline gProjectMachineTimelineInContext(const TzProblem& problem, con
                                                    const TzCopyAllocation& copyAllocation,
                                                    const TzCarriedOpenings& openings, const TzCalendarInstant& origin,
                                                    const TzReleaseMinutes& releaseMinutes,
-                                                   const TzMachineStarts& machineStarts) {
+                                                   const TzMachineStarts& machineStarts,
+                                                   TzTimelineProjectionMemo* memo) {
     return TzTimelineProjector(problem, candidate, config, machineDay, copyAllocation, openings, origin, releaseMinutes,
-                               machineStarts)
+                               machineStarts, memo)
         .gProject();
 }
 

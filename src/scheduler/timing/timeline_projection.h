@@ -24,6 +24,8 @@ using TzReleaseMinutes = std::map<std::pair<std::wstring, std::wstring>, std::in
 // machine id -> the instant at which the machine may start on the date.
 using TzMachineStarts = std::map<std::wstring, TzCalendarInstant>;
 
+struct TzTimelineProjectionMemo;
+
 // One machine day alone: every machine configured on the configuration's date starts at its
 // window start, this one at the origin, and no other machine has released anything.
 TzMachineTimeline gProjectMachineTimeline(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
@@ -34,13 +36,15 @@ TzMachineTimeline gProjectMachineTimeline(const TzProblem& problem, const TzFact
 // The projection proper, with the date's shared starts and release minutes. A planned shot
 // whose machine day, cycle slot or arm load is missing, a ring carrier or carrier day without
 // its opening, and any keyed lookup that a consistent allocation cannot miss, throw
-// std::out_of_range.
+// std::out_of_range. A memo (projection_memo.h) lends the load requirements that earlier
+// projections over the same problem resolved.
 TzMachineTimeline gProjectMachineTimelineInContext(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
                                                    const TzMachineDayConfig& config, const TzMachineDay* machineDay,
                                                    const TzCopyAllocation& copyAllocation,
                                                    const TzCarriedOpenings& openings, const TzCalendarInstant& origin,
                                                    const TzReleaseMinutes& releaseMinutes,
-                                                   const TzMachineStarts& machineStarts);
+                                                   const TzMachineStarts& machineStarts,
+                                                   TzTimelineProjectionMemo* memo = nullptr);
 
 // The planned crew release of an opening release: its unmounting target (-1 when unknown) and
 // that window's basis.

@@ -127,9 +127,13 @@ std::wstring_view gTimingDiagnosticSeverityText(TzTimingDiagnosticSeverity sever
     return severity == TzTimingDiagnosticSeverity::Error ? L"error" : L"note";
 }
 
+void oNoteTimingStatus(TzTimelineStatus& status, TzTimelineStatus given) {
+    status = qRankedStatus(status) ? std::max(status, given) : given;
+}
+
 void oAddTimingDiagnostic(TzTimelineStatus& status, std::vector<TzTimingDiagnostic>& diagnostics,
                           TzTimelineStatus given, std::wstring code, std::wstring message, std::wstring reference) {
-    status = qRankedStatus(status) ? std::max(status, given) : given;
+    oNoteTimingStatus(status, given);
     diagnostics.push_back(
         {std::move(code), std::move(message), std::move(reference),
          given == TzTimelineStatus::Incomplete ? TzTimingDiagnosticSeverity::Note : TzTimingDiagnosticSeverity::Error});

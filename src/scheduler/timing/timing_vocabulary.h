@@ -61,6 +61,8 @@ std::wstring_view gTimingDiagnosticSeverityText(TzTimingDiagnosticSeverity sever
 // for every other given status.
 void oAddTimingDiagnostic(TzTimelineStatus& status, std::vector<TzTimingDiagnostic>& diagnostics,
                           TzTimelineStatus given, std::wstring code, std::wstring message, std::wstring reference);
+// The status change of oAddTimingDiagnostic alone, for a finding that is not wanted.
+void oNoteTimingStatus(TzTimelineStatus& status, TzTimelineStatus given);
 
 // Sorts stably by (code, reference, severity) and keeps the first of every run that agrees on
 // those three; messages take no part, so a finding repeated in other words disappears.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "scheduler/problem/lookups.h"
+#include "scheduler/timing/projection_memo.h"
 #include "support/ring_timeline_fixture.h"
 
 namespace timeline_dates_test {
@@ -224,6 +225,28 @@ TEST(TimelineWalker, ACarryContinuesTheWalkExactly) {
     while (!all.qDone()) all.gProjectPrepared(all.gPrepareNext());
     EXPECT_EQ(all.gCarry(), second.gCarry());
     EXPECT_TRUE(all.gCarry().nextDate.empty());
+}
+
+// What a closing of the machine-day search does for each projection: the carry's date prepared
+// without a walker, and the date projected with a memo shared across dates.
+TEST(TimelineWalker, ACarryDatePreparedAloneAndProjectedWithAMemoMatchesTheWalk) {
+    const TzRingFixture f = gTwoDates();
+    TzTimelineProjectionMemo memo;
+    TzTimelineDateWalker walker(f.problem, f.candidate);
+    while (!walker.qDone()) {
+        const TzTimelineCarry carry = walker.gCarry();
+        const TzTimelineDateContext context = walker.gPrepareNext();
+        EXPECT_EQ(gPrepareTimelineDate(f.problem, f.candidate, carry), context);
+        // The second call finds the carry reconciled in the memo.
+        for (int call = 0; call < 2; ++call)
+            EXPECT_EQ(gPrepareTimelineDate(f.problem, f.candidate, carry, &memo), context);
+        const std::vector<TzMachineTimeline> shared = gProjectTimelineDate(f.problem, f.candidate, context, &memo);
+        EXPECT_EQ(gProjectTimelineDate(f.problem, f.candidate, context, &memo), shared);
+        EXPECT_EQ(walker.gProjectPrepared(context), shared) << carry.nextDate;
+    }
+    EXPECT_EQ(memo.requirements.size(), 2u);  // one machine on each of two dates
+    EXPECT_THROW(gPrepareTimelineDate(f.problem, f.candidate, walker.gCarry()), std::logic_error);
+    EXPECT_THROW(gPrepareTimelineDate(f.problem, f.candidate, {L"2026-09-05", f.Openings(), {}}), std::logic_error);
 }
 
 TEST(TimelineWalker, AMachineWithoutTopologyCarriesItsEndOfDayCopies) {
