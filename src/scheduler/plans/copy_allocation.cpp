@@ -67,6 +67,45 @@ struct TzShotEntry {
     TzShotOrder order;
     const TzArmLoad* load;
     std::int32_t carrier;
+    // Where the load's mold groups (one per mold quantity) and named copies (one per instance id
+    // named) begin among those the run resolved once for every shot.
+    std::uint32_t firstGroup;
+    std::uint32_t firstName;
+};
+
+// Texts of the call (instance ids, mold ids) found by their hash, so that a lookup compares
+// one text or two instead of a dozen along a tree. The texts are views of texts that outlive
+// the call.
+class TzAllocTextIndex {
+public:
+    void oReset(std::size_t count) {
+        std::size_t size = 16;
+        while (size < 2 * count) size *= 2;
+        slots_.assign(size, {std::wstring_view{}, -1});
+    }
+    // Keeps the first value of a text.
+    void oAdd(std::wstring_view text, std::int32_t value) {
+        for (std::size_t at = gStart(text);; at = (at + 1) & (slots_.size() - 1)) {
+            auto& [key, held] = slots_[at];
+            if (held == -1) {
+                key = text;
+                held = value;
+                return;
+            }
+            if (key == text) return;
+        }
+    }
+    // -1 when the text is not held.
+    std::int32_t giFind(std::wstring_view text) const {
+        for (std::size_t at = gStart(text);; at = (at + 1) & (slots_.size() - 1)) {
+            const auto& [key, held] = slots_[at];
+            if (held == -1 || key == text) return held;
+        }
+    }
+
+private:
+    std::size_t gStart(std::wstring_view text) const { return std::hash<std::wstring_view>{}(text) & (slots_.size() - 1); }
+    std::vector<std::pair<std::wstring_view, std::int32_t>> slots_;
 };
 
 // One mold id of the mold manager: its copies and, made on first use, the text that every
@@ -237,10 +276,8 @@ struct TzReleasedCopies {
     }
 };
 
-constexpr std::int32_t kGroupUnresolved = -2;
-
-// The copies of one mold that a load still lacks, with the mold's group once known (-1 when
-// the mold manager holds no copy of it, kGroupUnresolved until a copy or a lookup tells).
+// The copies of one mold that a load still lacks, with the mold's group (-1 when the mold
+// manager holds no copy of it).
 struct TzNeed {
     const std::wstring* moldId;
     std::int32_t group;
@@ -282,11 +319,16 @@ struct TzAllocationRun {
     bool uniqueIds = false;                                     // no two copies share an instance id
     std::vector<TzMoldGroup> molds;                             // in mold id order
     std::vector<std::int32_t> moldOf;                           // group of each copy, -1 for none
+    TzAllocTextIndex instanceIds;                               // the manager's index of instance ids
+    TzAllocTextIndex moldIds;                                   // group of each mold id
     // By copy index, made on first use; the blocked copies of every shot point into it.
     std::shared_ptr<std::vector<TzMoldCopy>> copies = std::make_shared<std::vector<TzMoldCopy>>();
     std::vector<char> copyMade;
+    std::vector<char> ofOwnMold;  // by copy, once made: its record's mold id is its group's
     std::vector<std::vector<TzNamedUse>> namedUses;             // by copy
     std::vector<TzShotEntry> shots;
+    std::vector<std::int32_t> loadGroups;  // of the shots' mold quantities, -1 for a mold without copies
+    std::vector<int> loadNames;            // the shots' named copies, -1 for an unknown one
     std::size_t nextShot = 0;
     TzCopyAllocation result;
 
@@ -322,10 +364,13 @@ std::int32_t giCarrier(TzAllocationRun& run, const std::wstring& machineId, cons
     return carrier;
 }
 
-int giCopy(const TzAllocationRun& run, const std::wstring& instanceId) {
-    const int i = run.manager.giTqMold(instanceId);
+int giKnownCopy(const int i, const std::wstring& instanceId) {
     if (i < 0) throw std::out_of_range("mold copy not found: " + std::string(instanceId.begin(), instanceId.end()));
     return i;
+}
+
+int giCopy(const TzAllocationRun& run, const std::wstring& instanceId) {
+    return giKnownCopy(run.instanceIds.giFind(instanceId), instanceId);
 }
 
 TzMountedIndexes& gMounted(TzAllocationRun& run, std::int32_t carrier) {
@@ -337,7 +382,8 @@ TzMountedIndexes& gMounted(TzAllocationRun& run, std::int32_t carrier) {
 [[gnu::noinline]] void oMakeCopy(TzAllocationRun& run, std::size_t k) {
     const TqMold& mold = run.manager[static_cast<int>(k)];
     const std::int32_t group = run.moldOf[k];
-    if (group < 0 || *run.molds[static_cast<std::size_t>(group)].moldId != mold.name) {
+    run.ofOwnMold[k] = group >= 0 && *run.molds[static_cast<std::size_t>(group)].moldId == mold.name;
+    if (!run.ofOwnMold[k]) {
         (*run.copies)[k] = {mold.instanceId, mold.name};
     } else {
         TzSharedText& moldId = run.molds[static_cast<std::size_t>(group)].text;
@@ -359,6 +405,8 @@ void oAdoptCopy(TzAllocationRun& run, int i, const TzMoldCopy& seen) {
     if (run.copyMade[k]) return;
     const TqMold& mold = run.manager[i];
     if (seen.instanceId != mold.instanceId || seen.moldId != mold.name) return;
+    const std::int32_t group = run.moldOf[k];
+    run.ofOwnMold[k] = group >= 0 && *run.molds[static_cast<std::size_t>(group)].moldId == mold.name;
     (*run.copies)[k] = seen;
     run.copyMade[k] = 1;
 }
@@ -458,6 +506,12 @@ void oIndexCopies(TzAllocationRun& run) {
     }
     run.copies->resize(molds.size());
     run.copyMade.assign(molds.size(), 0);
+    run.ofOwnMold.assign(molds.size(), 0);
+    run.instanceIds.oReset(run.manager.instanceIndex.size());
+    for (const auto& [id, i] : run.manager.instanceIndex) run.instanceIds.oAdd(id, i);
+    run.moldIds.oReset(run.molds.size());
+    for (std::size_t group = 0; group < run.molds.size(); ++group)
+        run.moldIds.oAdd(*run.molds[group].moldId, static_cast<std::int32_t>(group));
 }
 
 // The copies of the mold in ascending instance id: the manager's list when it is in that order
@@ -481,17 +535,7 @@ const std::vector<int>& gCopiesOfMold(TzAllocationRun& run, std::int32_t group) 
 }
 
 // The group of a mold id, -1 when the mold manager holds no copy of it.
-std::int32_t giMoldGroup(const TzAllocationRun& run, const std::wstring& moldId) {
-    const auto found = run.manager.moldIdIndexes.find(moldId);
-    if (found == run.manager.moldIdIndexes.end()) return -1;
-    const std::vector<int>& listed = found->second;
-    if (!listed.empty() && listed.front() >= 0 && static_cast<std::size_t>(listed.front()) < run.moldOf.size()) {
-        const std::int32_t group = run.moldOf[static_cast<std::size_t>(listed.front())];
-        if (group >= 0 && run.molds[static_cast<std::size_t>(group)].listed == &listed) return group;
-    }
-    const auto same = std::find_if(run.molds.begin(), run.molds.end(), [&](const TzMoldGroup& g) { return g.listed == &listed; });
-    return same == run.molds.end() ? -1 : static_cast<std::int32_t>(same - run.molds.begin());
-}
+std::int32_t giMoldGroup(const TzAllocationRun& run, const std::wstring& moldId) { return run.moldIds.giFind(moldId); }
 
 // Every load of the candidate: the shots (of one date when given) in allocation order, and
 // for every copy a required name holds, the last load per date and carrier that names it.
@@ -516,11 +560,18 @@ void oIndexLoads(TzAllocationRun& run, const std::wstring* onlyDate) {
                 auto arm = std::find_if(arms.begin(), arms.end(), [&](const auto& a) { return *a.first == load.armId; });
                 if (arm == arms.end()) arm = arms.insert(arms.end(), {&load.armId, giCarrier(run, day.machineId, load.armId)});
                 const std::int32_t carrier = arm->second;
-                if (listed) run.shots.push_back({order, &load, carrier});
+                if (listed) {
+                    run.shots.push_back({order, &load, carrier, static_cast<std::uint32_t>(run.loadGroups.size()),
+                                         static_cast<std::uint32_t>(run.loadNames.size())});
+                    for (const TzMoldQty& q : load.moldQtys) {
+                        run.loadGroups.push_back(giMoldGroup(run, q.moldId));
+                        for (const std::wstring& name : q.moldInstanceIds) run.loadNames.push_back(run.instanceIds.giFind(name));
+                    }
+                }
                 for (const TzMoldQty& q : load.moldQtys) {
                     if (q.qAnyCopy) continue;
                     for (const std::wstring& name : q.moldInstanceIds) {
-                        const int i = run.manager.giTqMold(name);
+                        const int i = run.instanceIds.giFind(name);
                         if (i < 0) continue;  // a copy no one holds is never reserved
                         std::vector<TzNamedUse>& uses = run.namedUses[static_cast<std::size_t>(i)];
                         const auto same = std::find_if(uses.begin(), uses.end(), [&](const TzNamedUse& use) {
@@ -669,13 +720,14 @@ void oTake(TzShotWork& work, int i) {
     work.lists.taken.insert(std::lower_bound(work.lists.taken.begin(), work.lists.taken.end(), i), i);
 }
 
-std::int64_t& gNeed(TzShotWork& work, const std::wstring& moldId, std::int32_t group = kGroupUnresolved) {
+// The need of a mold id; ids of the same group are the same id, and only ids without copies
+// are compared as texts.
+std::int64_t& gNeed(TzShotWork& work, const std::wstring& moldId, std::int32_t group) {
     auto& need = work.lists.need;
     const auto found = std::find_if(need.begin(), need.end(), [&](const TzNeed& entry) {
-        return entry.moldId == &moldId || (group >= 0 && entry.group == group) || *entry.moldId == moldId;
+        return entry.group == group && (group >= 0 || entry.moldId == &moldId || *entry.moldId == moldId);
     });
     if (found == need.end()) return need.push_back({&moldId, group, 0}), need.back().n;
-    if (found->group == kGroupUnresolved) found->group = group;
     return found->n;
 }
 
@@ -702,13 +754,16 @@ bool qHeldElsewhere(const TzCopyState& state, std::int32_t carrier) {
 
 void oTakeNamedCopies(TzAllocationRun& run, TzShotWork& work) {
     const std::int32_t c = work.entry.order.cycleIndex;
+    const std::int32_t* group = run.loadGroups.data() + work.entry.firstGroup;
+    const int* named = run.loadNames.data() + work.entry.firstName;
     for (const TzMoldQty& q : work.entry.load->moldQtys) {
+        const std::int32_t moldGroup = *group++;
         if (q.moldInstanceIds.empty()) {
-            gNeed(work, q.moldId) += q.qty;
+            gNeed(work, q.moldId, moldGroup) += q.qty;
             continue;
         }
         for (const std::wstring& name : q.moldInstanceIds) {
-            const int i = giCopy(run, name);
+            const int i = giKnownCopy(*named++, name);
             const TzCopyState& state = run.table[static_cast<std::size_t>(i)];
             const bool here = state.location == work.carrier;
             const bool usable =
@@ -724,7 +779,7 @@ void oTakeNamedCopies(TzAllocationRun& run, TzShotWork& work) {
                     work.lists.holders.emplace_back(i, false);
                 }
             } else if (q.qAnyCopy) {
-                ++gNeed(work, q.moldId);
+                ++gNeed(work, q.moldId, moldGroup);
             } else {
                 oShortOf(run, work, q.moldId, 1, {name}, name);
                 if (qHeldElsewhere(state, work.carrier)) work.lists.holders.emplace_back(i, false);
@@ -741,8 +796,9 @@ void oKeepOrRemoveMounted(TzAllocationRun& run, TzShotWork& work, const TzCarrie
         // A copy listed as the mold manager holds it tells its mold's group.
         const std::wstring& moldId = mounted.indexed ? gCopy(run, i).moldId : day.mountedAtEnd[k].moldId;
         const std::int32_t own = run.moldOf[static_cast<std::size_t>(i)];
-        const bool ownMold = own >= 0 && *run.molds[static_cast<std::size_t>(own)].moldId == moldId;
-        std::int64_t& n = gNeed(work, moldId, ownMold ? own : kGroupUnresolved);
+        const bool ownMold = mounted.indexed ? run.ofOwnMold[static_cast<std::size_t>(i)] != 0
+                                             : own >= 0 && *run.molds[static_cast<std::size_t>(own)].moldId == moldId;
+        std::int64_t& n = gNeed(work, moldId, ownMold ? own : giMoldGroup(run, moldId));
         if (n < 1 || qStoppedAt(run, work, i)) {
             work.lists.removed.push_back(i);
         } else {
@@ -756,13 +812,15 @@ void oKeepOrRemoveMounted(TzAllocationRun& run, TzShotWork& work, const TzCarrie
 void oAddFreeCopies(TzAllocationRun& run, TzShotWork& work) {
     const std::int32_t c = work.entry.order.cycleIndex;
     auto& need = work.lists.need;
-    std::sort(need.begin(), need.end(), [](const TzNeed& x, const TzNeed& y) { return *x.moldId < *y.moldId; });
+    // In mold id order: the groups are in that order already.
+    std::sort(need.begin(), need.end(), [](const TzNeed& x, const TzNeed& y) {
+        return x.group >= 0 && y.group >= 0 ? x.group < y.group : *x.moldId < *y.moldId;
+    });
     std::vector<int>& free = work.lists.free;
     std::vector<int>& reserved = work.lists.reserved;
     for (TzNeed& entry : need) {
         const std::int64_t n = entry.n;
         if (n < 1) continue;
-        if (entry.group == kGroupUnresolved) entry.group = giMoldGroup(run, *entry.moldId);
         const std::wstring& moldId = *entry.moldId;
         const std::vector<int>& copies = gCopiesOfMold(run, entry.group);
         free.clear();
