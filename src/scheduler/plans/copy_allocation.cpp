@@ -171,6 +171,8 @@ struct TzReleasedCopies {
     std::vector<std::size_t> entryRanks;
     std::vector<std::uint32_t> entryOf;
     std::vector<std::uint64_t> marks;
+    std::uint32_t openedWith = 0;  // the entries the cycle opened with, in instance-id order already
+    std::vector<std::uint32_t> added;
 
     void oClear() {
         oCloseCycle();
@@ -212,11 +214,19 @@ struct TzReleasedCopies {
     // The cycle's entries in instance-id order, once no shot adds a row any more.
     void oCloseCycle() {
         if (!cycle) return;
+        const auto byRank = [&](std::uint32_t x, std::uint32_t y) { return entryRanks[x] < entryRanks[y]; };
+        added.clear();
+        for (auto e = openedWith; e < cycle->entries.size(); ++e) added.push_back(e);
+        std::stable_sort(added.begin(), added.end(), byRank);
         std::vector<std::uint32_t>& order = cycle->order;
         order.resize(cycle->entries.size());
-        for (std::uint32_t e = 0; e < order.size(); ++e) order[e] = e;
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::uint32_t x, std::uint32_t y) { return entryRanks[x] < entryRanks[y]; });
+        auto at = order.begin();
+        std::uint32_t e = 0;
+        for (const std::uint32_t later : added) {
+            for (; e < openedWith && !byRank(later, e); ++e) *at++ = e;
+            *at++ = later;
+        }
+        for (; e < openedWith; ++e) *at++ = e;
         cycle.reset();
     }
     // Copies whose lag ran out by the cycle leave the list for good: the cycles of a date only
@@ -241,6 +251,7 @@ struct TzReleasedCopies {
         marks.clear();
         entryOf.resize(kept);
         for (std::size_t k = 0; k < kept; ++k) entryOf[k] = giNewEntry(ranks[k], slots[k]);
+        openedWith = static_cast<std::uint32_t>(kept);
     }
     bool qAllBlockedAt(std::int32_t c) const {
         return slots.empty() || (lowestRelease >= 0 && highestRelease <= c && lowestFree > c);
@@ -378,11 +389,27 @@ TzMountedIndexes& gMounted(TzAllocationRun& run, std::int32_t carrier) {
     return run.mounted[static_cast<std::size_t>(carrier)];
 }
 
+// The copy records of the calls before, by copy index. A solve allocates the copies of the same
+// mold manager again and again, so a record whose texts still are its copy's serves again
+// instead of being made anew; the texts never change once made, and the results that share
+// them read them as their own.
+thread_local std::vector<TzMoldCopy> tlAllocKeptCopies;
+
 // The copy's record, made once per call: every list that names the copy shares its texts.
 [[gnu::noinline]] void oMakeCopy(TzAllocationRun& run, std::size_t k) {
     const TqMold& mold = run.manager[static_cast<int>(k)];
     const std::int32_t group = run.moldOf[k];
     run.ofOwnMold[k] = group >= 0 && *run.molds[static_cast<std::size_t>(group)].moldId == mold.name;
+    run.copyMade[k] = 1;
+    if (k < tlAllocKeptCopies.size()) {
+        const TzMoldCopy& kept = tlAllocKeptCopies[k];
+        if (kept.instanceId == mold.instanceId && kept.moldId == mold.name) {
+            (*run.copies)[k] = kept;
+            if (run.ofOwnMold[k] && run.molds[static_cast<std::size_t>(group)].text.empty())
+                run.molds[static_cast<std::size_t>(group)].text = kept.moldId;
+            return;
+        }
+    }
     if (!run.ofOwnMold[k]) {
         (*run.copies)[k] = {mold.instanceId, mold.name};
     } else {
@@ -390,7 +417,14 @@ TzMountedIndexes& gMounted(TzAllocationRun& run, std::int32_t carrier) {
         if (moldId.empty()) moldId = mold.name;
         (*run.copies)[k] = {mold.instanceId, moldId};
     }
-    run.copyMade[k] = 1;
+}
+
+// Keeps the records the call made for the calls after it.
+void oKeepCopies(const TzAllocationRun& run) {
+    const std::vector<TzMoldCopy>& copies = *run.copies;
+    if (tlAllocKeptCopies.size() != copies.size()) tlAllocKeptCopies.resize(copies.size());
+    for (std::size_t k = 0; k < copies.size(); ++k)
+        if (run.copyMade[k]) tlAllocKeptCopies[k] = copies[k];
 }
 
 inline const TzMoldCopy& gCopy(TzAllocationRun& run, int i) {
@@ -1132,6 +1166,7 @@ TzCopyAllocation gAllocateMoldCopies(const TzProblem& problem, const TzFactorySc
         run.openings = nullptr;
     }
     oCloseAllocation(run.result);
+    oKeepCopies(run);
     return std::move(run.result);
 }
 
@@ -1148,5 +1183,6 @@ TzCopyAllocation gAllocateMoldCopiesForDate(const TzProblem& problem, const TzFa
     run.perDate = true;
     oAllocateDate(run, openings.date, configs);
     oCloseAllocation(run.result);
+    oKeepCopies(run);
     return std::move(run.result);
 }
