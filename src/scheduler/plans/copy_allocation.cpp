@@ -104,7 +104,12 @@ public:
     }
 
 private:
-    std::size_t gStart(std::wstring_view text) const { return std::hash<std::wstring_view>{}(text) & (slots_.size() - 1); }
+    // FNV-1a over the characters: ids are short, and this is cheaper than hashing their bytes.
+    std::size_t gStart(std::wstring_view text) const {
+        std::uint64_t hash = 14695981039346656037ull;
+        for (const wchar_t ch : text) hash = (hash ^ static_cast<std::uint32_t>(ch)) * 1099511628211ull;
+        return static_cast<std::size_t>(hash ^ (hash >> 29)) & (slots_.size() - 1);
+    }
     std::vector<std::pair<std::wstring_view, std::int32_t>> slots_;
 };
 
@@ -513,10 +518,14 @@ void oIndexCopies(TzAllocationRun& run) {
     std::vector<int>& byInstance = run.byInstance;
     // The manager's own index is already in instance-id order; it serves when every copy has
     // an id of its own.
-    if (run.manager.instanceIndex.size() == molds.size()) {
-        for (const auto& [id, i] : run.manager.instanceIndex) byInstance.push_back(i);
-        run.uniqueIds = true;
+    run.instanceIds.oReset(run.manager.instanceIndex.size());
+    const bool ownIds = run.manager.instanceIndex.size() == molds.size();
+    if (ownIds) byInstance.reserve(molds.size());
+    for (const auto& [id, i] : run.manager.instanceIndex) {
+        run.instanceIds.oAdd(id, i);
+        if (ownIds) byInstance.push_back(i);
     }
+    run.uniqueIds = ownIds;
     if (byInstance.size() != molds.size() || !std::all_of(byInstance.begin(), byInstance.end(), [&](int i) {
             return i >= 0 && static_cast<std::size_t>(i) < molds.size();
         })) {
@@ -541,8 +550,6 @@ void oIndexCopies(TzAllocationRun& run) {
     run.copies->resize(molds.size());
     run.copyMade.assign(molds.size(), 0);
     run.ofOwnMold.assign(molds.size(), 0);
-    run.instanceIds.oReset(run.manager.instanceIndex.size());
-    for (const auto& [id, i] : run.manager.instanceIndex) run.instanceIds.oAdd(id, i);
     run.moldIds.oReset(run.molds.size());
     for (std::size_t group = 0; group < run.molds.size(); ++group)
         run.moldIds.oAdd(*run.molds[group].moldId, static_cast<std::int32_t>(group));
@@ -589,9 +596,13 @@ void oIndexLoads(TzAllocationRun& run, const std::wstring* onlyDate) {
         arms.clear();
         const bool listed = onlyDate == nullptr || day.date == *onlyDate;
         for (const TzCycleSlot& slot : day.cycleSlots) {
-            for (const TzArmLoad& load : slot.armLoads) {
+            for (std::size_t k = 0; k < slot.armLoads.size(); ++k) {
+                const TzArmLoad& load = slot.armLoads[k];
                 const TzShotOrder order{&day.date, slot.cycleIndex, &day.machineId, &load.armId, dateRank, machineRank, 0};
-                auto arm = std::find_if(arms.begin(), arms.end(), [&](const auto& a) { return *a.first == load.armId; });
+                // The loads of a cycle usually list the arms in the same order as the cycle before.
+                auto arm = k < arms.size() && *arms[k].first == load.armId
+                               ? arms.begin() + static_cast<std::ptrdiff_t>(k)
+                               : std::find_if(arms.begin(), arms.end(), [&](const auto& a) { return *a.first == load.armId; });
                 if (arm == arms.end()) arm = arms.insert(arms.end(), {&load.armId, giCarrier(run, day.machineId, load.armId)});
                 const std::int32_t carrier = arm->second;
                 if (listed) {
@@ -1029,7 +1040,9 @@ void oMarkStoppedCarriers(TzAllocationRun& run) {
 void oOpenCarrierDay(TzAllocationRun& run, const TzMachineDayConfig& config, const TzMachineArm& arm) {
     const std::wstring& m = config.machineId;
     const std::wstring& a = arm.armId;
-    TzCarrierDayAllocation& day = run.result.carrierDays[{run.date, m, a}];
+    // Configurations usually come in key order, so the end is tried first.
+    auto& days = run.result.carrierDays;
+    TzCarrierDayAllocation& day = days.try_emplace(days.end(), TzCarrierDayKey{run.date, m, a})->second;
     const auto opening = run.openings->carriers.find({m, a});
     const bool found = opening != run.openings->carriers.end();
     if (run.perDate) {
@@ -1125,14 +1138,20 @@ void oAllocateDate(TzAllocationRun& run, const std::wstring& date, const std::ve
                      [](const TzCrewRelease* x, const TzCrewRelease* y) { return x->afterCycle < y->afterCycle; });
 
     // Each carrier day's shots are counted first, so that its list is sized once.
-    for (std::size_t s = run.nextShot; s < run.shots.size() && *run.shots[s].order.date == date; ++s) {
+    // The date's shots follow one another from the next one on, all with the date's rank.
+    std::size_t dateEnd = run.nextShot;
+    if (dateEnd < run.shots.size() && *run.shots[dateEnd].order.date == date) {
+        const std::int32_t rank = run.shots[dateEnd].order.dateRank;
+        while (dateEnd < run.shots.size() && run.shots[dateEnd].order.dateRank == rank) ++dateEnd;
+    }
+    for (std::size_t s = run.nextShot; s < dateEnd; ++s) {
         TzMountedIndexes& mounted = gMounted(run, run.shots[s].carrier);
         if (mounted.day != nullptr) ++mounted.shotCount;
     }
     for (TzMountedIndexes& mounted : run.mounted)
         if (mounted.day != nullptr) mounted.day->shots.reserve(mounted.day->shots.size() + mounted.shotCount);
 
-    while (run.nextShot < run.shots.size() && *run.shots[run.nextShot].order.date == date) {
+    while (run.nextShot < dateEnd) {
         const TzShotEntry& entry = run.shots[run.nextShot];
         oCarryOutQueuedReleases(run, entry.order.cycleIndex);
         ++run.nextShot;
