@@ -4,10 +4,10 @@
 #include <charconv>
 #include <deque>
 #include <initializer_list>
-#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -605,6 +605,7 @@ void oIndexLoads(TzAllocationRun& run, const std::wstring* onlyDate) {
                                : std::find_if(arms.begin(), arms.end(), [&](const auto& a) { return *a.first == load.armId; });
                 if (arm == arms.end()) arm = arms.insert(arms.end(), {&load.armId, giCarrier(run, day.machineId, load.armId)});
                 const std::int32_t carrier = arm->second;
+                std::size_t name = run.loadNames.size();  // the load's first named copy, when listed
                 if (listed) {
                     run.shots.push_back({order, &load, carrier, static_cast<std::uint32_t>(run.loadGroups.size()),
                                          static_cast<std::uint32_t>(run.loadNames.size())});
@@ -614,9 +615,12 @@ void oIndexLoads(TzAllocationRun& run, const std::wstring* onlyDate) {
                     }
                 }
                 for (const TzMoldQty& q : load.moldQtys) {
-                    if (q.qAnyCopy) continue;
-                    for (const std::wstring& name : q.moldInstanceIds) {
-                        const int i = run.instanceIds.giFind(name);
+                    if (q.qAnyCopy) {
+                        if (listed) name += q.moldInstanceIds.size();
+                        continue;
+                    }
+                    for (const std::wstring& id : q.moldInstanceIds) {
+                        const int i = listed ? run.loadNames[name++] : run.instanceIds.giFind(id);
                         if (i < 0) continue;  // a copy no one holds is never reserved
                         std::vector<TzNamedUse>& uses = run.namedUses[static_cast<std::size_t>(i)];
                         const auto same = std::find_if(uses.begin(), uses.end(), [&](const TzNamedUse& use) {
@@ -752,7 +756,7 @@ struct TzShotWork {
     const TzShotEntry& entry;
     std::int32_t carrier;
     bool mayStop;          // a stop line holds a position of the carrier on the date
-    TzPositionKey position;  // made only when mayStop
+    std::optional<TzPositionKey> position;  // made only when mayStop
     bool positionStopped;
     TzAllocatedShot& shot;
     TzShotScratch& lists;
@@ -781,7 +785,7 @@ bool qStoppedAt(const TzAllocationRun& run, const TzShotWork& work, int i) {
     const auto& copies = run.problem.stoppedPositions.stoppedCopies;
     if (!work.mayStop || copies.empty()) return false;
     const auto found = copies.find(run.manager[i].instanceId);
-    return found != copies.end() && found->second.contains(work.position);
+    return found != copies.end() && found->second.contains(*work.position);
 }
 
 void oShortOf(TzAllocationRun& run, TzShotWork& work, const std::wstring& moldId, std::int64_t qty,
@@ -909,9 +913,8 @@ void oAddFreeCopies(TzAllocationRun& run, TzShotWork& work) {
 }
 
 std::vector<TzMoldCopy> gCopies(TzAllocationRun& run, const std::vector<int>& indexes) {
-    std::vector<TzMoldCopy> copies;
-    copies.reserve(indexes.size());
-    for (const int i : indexes) copies.push_back(gCopy(run, i));
+    std::vector<TzMoldCopy> copies(indexes.size());
+    std::transform(indexes.begin(), indexes.end(), copies.begin(), [&](int i) -> const TzMoldCopy& { return gCopy(run, i); });
     return copies;
 }
 
@@ -970,10 +973,10 @@ void oAllocateShot(TzAllocationRun& run, const TzShotEntry& entry) {
     lists.oClear();
     const auto& stoppedPositions = run.problem.stoppedPositions.stoppedPositions;
     const bool mayStop = run.stopsOnCarrier[static_cast<std::size_t>(entry.carrier)] != 0;
-    TzShotWork work{entry, entry.carrier, mayStop, mayStop ? TzPositionKey{run.date, m, a, c} : TzPositionKey{}, false,
+    TzShotWork work{entry, entry.carrier, mayStop, mayStop ? std::optional<TzPositionKey>{TzPositionKey{run.date, m, a, c}} : std::nullopt, false,
                     shot, lists};
     if (mayStop) {
-        const auto stopped = stoppedPositions.find(work.position);
+        const auto stopped = stoppedPositions.find(*work.position);
         work.positionStopped = stopped != stoppedPositions.end() && stopped->second.qInStop;
     }
 
