@@ -671,7 +671,7 @@ void oDump(TqDumpWriter& w, const char* name, const TzCarrierOpeningState& r) {
     ZD(carrierId), ZD(stationId), ZD(openingShotState);
 }
 
-ZARN_DUMPED_RECORD(TzSourceCycle, 40);
+ZARN_DUMPED_RECORD(TzSourceCycle, 24);
 void oDump(TqDumpWriter& w, const char* name, const TzSourceCycle& r) {
     const TqRecordScope scope(w, name);
     ZD(date), ZD(cycleIndex);
@@ -695,7 +695,7 @@ void oDump(TqDumpWriter& w, const char* name, const TzBlockedCopy& r) {
 ZARN_DUMPED_RECORD(TzBlockedCopies, 64);
 void oDump(TqDumpWriter& w, const char* name, const TzBlockedCopies& r) { oDump(w, name, r.gCopies()); }
 
-ZARN_DUMPED_RECORD(TzAllocatedShot, 440);
+ZARN_DUMPED_RECORD(TzAllocatedShot, 376);
 void oDump(TqDumpWriter& w, const char* name, const TzAllocatedShot& r) {
     const TqRecordScope scope(w, name);
     ZD(date), ZD(machineId), ZD(carrierId), ZD(shotId), ZD(sourceCycle), ZD(retained), ZD(removed), ZD(added);

@@ -154,6 +154,7 @@ struct TzMountedIndexes {
     std::vector<int> atEnd;
     bool indexed = false;       // atEnd alone holds the mounted set
     std::size_t shotCount = 0;  // the day's shots in the shot list
+    TzSharedText machineId, carrierId;  // shared by the day's shots
 };
 
 // The copies that left a carrier on the date being allocated and may still be inside their
@@ -350,6 +351,7 @@ struct TzAllocationRun {
 
     // The date being allocated.
     std::wstring date;
+    TzSharedText dateText;  // the date, as the shots of the date share it
     const TzCarriedOpenings* openings = nullptr;
     bool perDate = false;  // the openings were carried into the date, not read from the log
     std::vector<TzCopyState> table;
@@ -962,11 +964,11 @@ void oAllocateShot(TzAllocationRun& run, const TzShotEntry& entry) {
     // date beforehand, must not move.
     if (day.shots.size() == day.shots.capacity()) throw std::logic_error("carrier day shots not sized for the date");
     TzAllocatedShot& shot = day.shots.emplace_back();
-    shot.date = run.date;
-    shot.machineId = m;
-    shot.carrierId = a;
+    shot.date = run.dateText;
+    shot.machineId = mounted.machineId;
+    shot.carrierId = mounted.carrierId;
     oScheduledShotId(shot.shotId, run, m, a, c);
-    shot.sourceCycle = TzSourceCycle{run.date, c};
+    shot.sourceCycle = TzSourceCycle{run.dateText, c};
     shot.provisional = !day.mountedKnown;
 
     TzShotScratch& lists = run.scratch;
@@ -1084,6 +1086,8 @@ void oOpenCarrierDay(TzAllocationRun& run, const TzMachineDayConfig& config, con
     });
     TzMountedIndexes& mounted = gMounted(run, carrier);
     mounted.day = &day;
+    mounted.machineId = m;
+    mounted.carrierId = a;
     mounted.atEnd.clear();
     day.mountedAtOpening.clear();
     day.mountedAtOpening.reserve(order.size());
@@ -1097,9 +1101,9 @@ void oOpenCarrierDay(TzAllocationRun& run, const TzMachineDayConfig& config, con
                              L"This carrier has no observed opening state.", gJoined({&run.date, &m, &a}));
     } else if (day.openingState && day.openingState->openingShotState != TzOpeningShotState::NoActiveShot) {
         TzAllocatedShot& shot = day.shots.emplace_back();
-        shot.date = run.date;
-        shot.machineId = m;
-        shot.carrierId = a;
+        shot.date = run.dateText;
+        shot.machineId = mounted.machineId;
+        shot.carrierId = mounted.carrierId;
         static const std::wstring kOpening = L"opening";
         shot.shotId = gJoined({&kOpening, &run.candidate.candId, &run.date, &m, &a});
         shot.mountedAfter = day.mountedAtOpening;
@@ -1108,6 +1112,7 @@ void oOpenCarrierDay(TzAllocationRun& run, const TzMachineDayConfig& config, con
 
 void oAllocateDate(TzAllocationRun& run, const std::wstring& date, const std::vector<const TzMachineDayConfig*>& configs) {
     run.date = date;
+    run.dateText = date;
     const std::vector<TqMold>& molds = run.manager.gMolds();
     run.table.assign(molds.size(), TzCopyState{});
     for (std::size_t i = 0; i < molds.size(); ++i) run.table[i].qAvailable = molds[i].qAvailable;

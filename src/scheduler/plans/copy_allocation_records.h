@@ -130,16 +130,17 @@ struct TzOpeningRelease {
 
 // The cycle slot that a shot allocates.
 struct TzSourceCycle {
-    std::wstring date;
+    TzSharedText date;
     std::int32_t cycleIndex = 0;
 
     bool operator==(const TzSourceCycle&) const = default;
 };
 
+// The date, machine and carrier are texts that the shots of a carrier day share.
 struct TzAllocatedShot {
-    std::wstring date;
-    std::wstring machineId;
-    std::wstring carrierId;  // the arm id of the load
+    TzSharedText date;
+    TzSharedText machineId;
+    TzSharedText carrierId;  // the arm id of the load
     std::wstring shotId;
     std::optional<TzSourceCycle> sourceCycle;  // absent for the shot a carrier holds at the opening
     std::vector<TzMoldCopy> retained;          // mounted copies that stay for this load
