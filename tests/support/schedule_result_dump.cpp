@@ -671,7 +671,7 @@ void oDump(TqDumpWriter& w, const char* name, const TzCarrierOpeningState& r) {
     ZD(carrierId), ZD(stationId), ZD(openingShotState);
 }
 
-ZARN_DUMPED_RECORD(TzSourceCycle, 40);
+ZARN_DUMPED_RECORD(TzSourceCycle, 24);
 void oDump(TqDumpWriter& w, const char* name, const TzSourceCycle& r) {
     const TqRecordScope scope(w, name);
     ZD(date), ZD(cycleIndex);
@@ -689,12 +689,13 @@ void oDump(TqDumpWriter& w, const char* name, const TzBlockedCopy& r) {
     ZD(copy), ZD(releaseSlot), ZD(blockedUntilSlot);
 }
 
-// The blocked copies share one table of copies between the shots of a date and point into it;
-// they are dumped as the copies they stand for, which is also how two of them compare.
-ZARN_DUMPED_RECORD(TzBlockedCopies, 40);
+// The blocked copies point into a table of copies that the shots of a date share, and as the
+// allocation writes them into entries that the shots of a cycle share; they are dumped as the
+// copies they stand for, which is also how two of them compare.
+ZARN_DUMPED_RECORD(TzBlockedCopies, 64);
 void oDump(TqDumpWriter& w, const char* name, const TzBlockedCopies& r) { oDump(w, name, r.gCopies()); }
 
-ZARN_DUMPED_RECORD(TzAllocatedShot, 416);
+ZARN_DUMPED_RECORD(TzAllocatedShot, 376);
 void oDump(TqDumpWriter& w, const char* name, const TzAllocatedShot& r) {
     const TqRecordScope scope(w, name);
     ZD(date), ZD(machineId), ZD(carrierId), ZD(shotId), ZD(sourceCycle), ZD(retained), ZD(removed), ZD(added);

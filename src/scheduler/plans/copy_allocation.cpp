@@ -4,10 +4,10 @@
 #include <charconv>
 #include <deque>
 #include <initializer_list>
-#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -67,6 +67,50 @@ struct TzShotEntry {
     TzShotOrder order;
     const TzArmLoad* load;
     std::int32_t carrier;
+    // Where the load's mold groups (one per mold quantity) and named copies (one per instance id
+    // named) begin among those the run resolved once for every shot.
+    std::uint32_t firstGroup;
+    std::uint32_t firstName;
+};
+
+// Texts of the call (instance ids, mold ids) found by their hash, so that a lookup compares
+// one text or two instead of a dozen along a tree. The texts are views of texts that outlive
+// the call.
+class TzAllocTextIndex {
+public:
+    void oReset(std::size_t count) {
+        std::size_t size = 16;
+        while (size < 2 * count) size *= 2;
+        slots_.assign(size, {std::wstring_view{}, -1});
+    }
+    // Keeps the first value of a text.
+    void oAdd(std::wstring_view text, std::int32_t value) {
+        for (std::size_t at = gStart(text);; at = (at + 1) & (slots_.size() - 1)) {
+            auto& [key, held] = slots_[at];
+            if (held == -1) {
+                key = text;
+                held = value;
+                return;
+            }
+            if (key == text) return;
+        }
+    }
+    // -1 when the text is not held.
+    std::int32_t giFind(std::wstring_view text) const {
+        for (std::size_t at = gStart(text);; at = (at + 1) & (slots_.size() - 1)) {
+            const auto& [key, held] = slots_[at];
+            if (held == -1 || key == text) return held;
+        }
+    }
+
+private:
+    // FNV-1a over the characters: ids are short, and this is cheaper than hashing their bytes.
+    std::size_t gStart(std::wstring_view text) const {
+        std::uint64_t hash = 14695981039346656037ull;
+        for (const wchar_t ch : text) hash = (hash ^ static_cast<std::uint32_t>(ch)) * 1099511628211ull;
+        return static_cast<std::size_t>(hash ^ (hash >> 29)) & (slots_.size() - 1);
+    }
+    std::vector<std::pair<std::wstring_view, std::int32_t>> slots_;
 };
 
 // One mold id of the mold manager: its copies and, made on first use, the text that every
@@ -110,12 +154,15 @@ struct TzMountedIndexes {
     std::vector<int> atEnd;
     bool indexed = false;       // atEnd alone holds the mounted set
     std::size_t shotCount = 0;  // the day's shots in the shot list
+    TzSharedText machineId, carrierId;  // shared by the day's shots
 };
 
 // The copies that left a carrier on the date being allocated and may still be inside their
 // transfer lag, in instance-id order, each as it will be listed among a shot's blocked copies.
-// They are kept apart from the copy table so that a shot copies its blocked list from one
-// contiguous list instead of visiting the table.
+// They are kept apart from the copy table so that a shot lists its blocked copies from one
+// contiguous list instead of visiting the table. From the first shot of a cycle on, each copy
+// listed is also an entry of the cycle's shared table, and the marks of the entries listed now
+// are kept up to date, so that a shot whose every copy listed is blocked copies a few words.
 struct TzReleasedCopies {
     std::vector<std::size_t> ranks;  // place of each copy in instance-id order, ascending
     std::vector<TzBlockedSlot> slots;
@@ -124,10 +171,20 @@ struct TzReleasedCopies {
     // by a mark, so that they can prove every copy listed blocked without visiting each.
     std::int32_t lowestRelease = 0, highestRelease = 0;
     std::int64_t lowestFree = 0;
+    // The shared table of the cycle pruned for, with the place of each entry in instance-id
+    // order; the entry of each copy listed; and the marks of those entries.
+    std::shared_ptr<TzBlockedCycle> cycle;
+    std::vector<std::size_t> entryRanks;
+    std::vector<std::uint32_t> entryOf;
+    std::vector<std::uint64_t> marks;
+    std::uint32_t openedWith = 0;  // the entries the cycle opened with, in instance-id order already
+    std::vector<std::uint32_t> added;
 
     void oClear() {
+        oCloseCycle();
         ranks.clear();
         slots.clear();
+        entryOf.clear();
         prunedAt = std::numeric_limits<std::int32_t>::min();
     }
     void oWiden(const TzBlockedSlot& slot, bool first) {
@@ -135,25 +192,58 @@ struct TzReleasedCopies {
         highestRelease = first ? slot.releaseSlot : std::max(highestRelease, slot.releaseSlot);
         lowestFree = first ? slot.blockedUntilSlot : std::min(lowestFree, slot.blockedUntilSlot);
     }
+    // A new entry of the open cycle for the copy of the given rank, marked as listed.
+    std::uint32_t giNewEntry(std::size_t rank, const TzBlockedSlot& slot) {
+        const auto entry = static_cast<std::uint32_t>(cycle->entries.size());
+        cycle->entries.push_back(slot);
+        entryRanks.push_back(rank);
+        if (marks.size() * 64 <= entry) marks.push_back(0);
+        marks[entry / 64] |= std::uint64_t{1} << (entry % 64);
+        return entry;
+    }
     void oMark(std::size_t rank, const TzBlockedSlot& slot) {
         const auto at = std::lower_bound(ranks.begin(), ranks.end(), rank);
         const auto k = at - ranks.begin();
+        const std::uint32_t entry = cycle ? giNewEntry(rank, slot) : 0;
         if (at != ranks.end() && *at == rank) {
             slots[static_cast<std::size_t>(k)] = slot;
+            std::uint32_t& old = entryOf[static_cast<std::size_t>(k)];
+            if (cycle) marks[old / 64] &= ~(std::uint64_t{1} << (old % 64));
+            old = entry;
         } else {
             ranks.insert(at, rank);
             slots.insert(slots.begin() + k, slot);
+            entryOf.insert(entryOf.begin() + k, entry);
         }
         oWiden(slot, slots.size() == 1);
     }
+    // The cycle's entries in instance-id order, once no shot adds a row any more.
+    void oCloseCycle() {
+        if (!cycle) return;
+        const auto byRank = [&](std::uint32_t x, std::uint32_t y) { return entryRanks[x] < entryRanks[y]; };
+        added.clear();
+        for (auto e = openedWith; e < cycle->entries.size(); ++e) added.push_back(e);
+        std::stable_sort(added.begin(), added.end(), byRank);
+        std::vector<std::uint32_t>& order = cycle->order;
+        order.resize(cycle->entries.size());
+        auto at = order.begin();
+        std::uint32_t e = 0;
+        for (const std::uint32_t later : added) {
+            for (; e < openedWith && !byRank(later, e); ++e) *at++ = e;
+            *at++ = later;
+        }
+        for (; e < openedWith; ++e) *at++ = e;
+        cycle.reset();
+    }
     // Copies whose lag ran out by the cycle leave the list for good: the cycles of a date only
-    // rise, and a copy that leaves a carrier again is marked again.
-    void oPrune(std::int32_t cycle) {
-        if (cycle == prunedAt) return;
-        prunedAt = cycle;
+    // rise, and a copy that leaves a carrier again is marked again. The copies left open the
+    // cycle's shared table.
+    void oPrune(std::int32_t c) {
+        if (c == prunedAt) return;
+        prunedAt = c;
         std::size_t kept = 0;
         for (std::size_t k = 0; k < slots.size(); ++k) {
-            if (slots[k].blockedUntilSlot <= cycle) continue;
+            if (slots[k].blockedUntilSlot <= c) continue;
             ranks[kept] = ranks[k];
             slots[kept] = slots[k];
             oWiden(slots[kept], kept == 0);
@@ -161,16 +251,50 @@ struct TzReleasedCopies {
         }
         ranks.resize(kept);
         slots.resize(kept);
+        oCloseCycle();
+        cycle = std::make_shared<TzBlockedCycle>();
+        entryRanks.clear();
+        marks.clear();
+        entryOf.resize(kept);
+        for (std::size_t k = 0; k < kept; ++k) entryOf[k] = giNewEntry(ranks[k], slots[k]);
+        openedWith = static_cast<std::uint32_t>(kept);
     }
-    bool qAllBlockedAt(std::int32_t cycle) const {
-        return slots.empty() || (lowestRelease >= 0 && highestRelease <= cycle && lowestFree > cycle);
+    bool qAllBlockedAt(std::int32_t c) const {
+        return slots.empty() || (lowestRelease >= 0 && highestRelease <= c && lowestFree > c);
+    }
+    // The copies listed that are blocked at the cycle pruned for, as the next row of its table.
+    void oListBlocked(TzBlockedCopies& blocked, const std::shared_ptr<const std::vector<TzMoldCopy>>& table) {
+        const std::int32_t c = prunedAt;
+        std::uint32_t count = 0;
+        TzBlockedCycle& shared = *cycle;
+        const std::size_t begin = shared.marks.size();
+        if (qAllBlockedAt(c)) {
+            shared.marks.insert(shared.marks.end(), marks.begin(), marks.end());
+            count = static_cast<std::uint32_t>(slots.size());
+        } else {
+            // A copy released in this very cycle within a lag of none is not blocked.
+            shared.marks.resize(begin + marks.size(), 0);
+            for (std::size_t k = 0; k < slots.size(); ++k) {
+                const TzBlockedSlot& slot = slots[k];
+                if (slot.releaseSlot < 0 || slot.releaseSlot > c || slot.blockedUntilSlot <= c) continue;
+                shared.marks[begin + entryOf[k] / 64] |= std::uint64_t{1} << (entryOf[k] % 64);
+                ++count;
+            }
+        }
+        if (count == 0) {
+            shared.marks.resize(begin);
+            return;
+        }
+        blocked.table = table;
+        blocked.cycle = cycle;
+        blocked.row = static_cast<std::uint32_t>(shared.rowEnds.size());
+        blocked.rowSize = count;
+        shared.rowEnds.push_back(static_cast<std::uint32_t>(shared.marks.size()));
     }
 };
 
-constexpr std::int32_t kGroupUnresolved = -2;
-
-// The copies of one mold that a load still lacks, with the mold's group once known (-1 when
-// the mold manager holds no copy of it, kGroupUnresolved until a copy or a lookup tells).
+// The copies of one mold that a load still lacks, with the mold's group (-1 when the mold
+// manager holds no copy of it).
 struct TzNeed {
     const std::wstring* moldId;
     std::int32_t group;
@@ -212,16 +336,22 @@ struct TzAllocationRun {
     bool uniqueIds = false;                                     // no two copies share an instance id
     std::vector<TzMoldGroup> molds;                             // in mold id order
     std::vector<std::int32_t> moldOf;                           // group of each copy, -1 for none
+    TzAllocTextIndex instanceIds;                               // the manager's index of instance ids
+    TzAllocTextIndex moldIds;                                   // group of each mold id
     // By copy index, made on first use; the blocked copies of every shot point into it.
     std::shared_ptr<std::vector<TzMoldCopy>> copies = std::make_shared<std::vector<TzMoldCopy>>();
     std::vector<char> copyMade;
+    std::vector<char> ofOwnMold;  // by copy, once made: its record's mold id is its group's
     std::vector<std::vector<TzNamedUse>> namedUses;             // by copy
     std::vector<TzShotEntry> shots;
+    std::vector<std::int32_t> loadGroups;  // of the shots' mold quantities, -1 for a mold without copies
+    std::vector<int> loadNames;            // the shots' named copies, -1 for an unknown one
     std::size_t nextShot = 0;
     TzCopyAllocation result;
 
     // The date being allocated.
     std::wstring date;
+    TzSharedText dateText;  // the date, as the shots of the date share it
     const TzCarriedOpenings* openings = nullptr;
     bool perDate = false;  // the openings were carried into the date, not read from the log
     std::vector<TzCopyState> table;
@@ -252,10 +382,13 @@ std::int32_t giCarrier(TzAllocationRun& run, const std::wstring& machineId, cons
     return carrier;
 }
 
-int giCopy(const TzAllocationRun& run, const std::wstring& instanceId) {
-    const int i = run.manager.giTqMold(instanceId);
+int giKnownCopy(const int i, const std::wstring& instanceId) {
     if (i < 0) throw std::out_of_range("mold copy not found: " + std::string(instanceId.begin(), instanceId.end()));
     return i;
+}
+
+int giCopy(const TzAllocationRun& run, const std::wstring& instanceId) {
+    return giKnownCopy(run.instanceIds.giFind(instanceId), instanceId);
 }
 
 TzMountedIndexes& gMounted(TzAllocationRun& run, std::int32_t carrier) {
@@ -263,18 +396,42 @@ TzMountedIndexes& gMounted(TzAllocationRun& run, std::int32_t carrier) {
     return run.mounted[static_cast<std::size_t>(carrier)];
 }
 
+// The copy records of the calls before, by copy index. A solve allocates the copies of the same
+// mold manager again and again, so a record whose texts still are its copy's serves again
+// instead of being made anew; the texts never change once made, and the results that share
+// them read them as their own.
+thread_local std::vector<TzMoldCopy> tlAllocKeptCopies;
+
 // The copy's record, made once per call: every list that names the copy shares its texts.
 [[gnu::noinline]] void oMakeCopy(TzAllocationRun& run, std::size_t k) {
     const TqMold& mold = run.manager[static_cast<int>(k)];
     const std::int32_t group = run.moldOf[k];
-    if (group < 0 || *run.molds[static_cast<std::size_t>(group)].moldId != mold.name) {
+    run.ofOwnMold[k] = group >= 0 && *run.molds[static_cast<std::size_t>(group)].moldId == mold.name;
+    run.copyMade[k] = 1;
+    if (k < tlAllocKeptCopies.size()) {
+        const TzMoldCopy& kept = tlAllocKeptCopies[k];
+        if (kept.instanceId == mold.instanceId && kept.moldId == mold.name) {
+            (*run.copies)[k] = kept;
+            if (run.ofOwnMold[k] && run.molds[static_cast<std::size_t>(group)].text.empty())
+                run.molds[static_cast<std::size_t>(group)].text = kept.moldId;
+            return;
+        }
+    }
+    if (!run.ofOwnMold[k]) {
         (*run.copies)[k] = {mold.instanceId, mold.name};
     } else {
         TzSharedText& moldId = run.molds[static_cast<std::size_t>(group)].text;
         if (moldId.empty()) moldId = mold.name;
         (*run.copies)[k] = {mold.instanceId, moldId};
     }
-    run.copyMade[k] = 1;
+}
+
+// Keeps the records the call made for the calls after it.
+void oKeepCopies(const TzAllocationRun& run) {
+    const std::vector<TzMoldCopy>& copies = *run.copies;
+    if (tlAllocKeptCopies.size() != copies.size()) tlAllocKeptCopies.resize(copies.size());
+    for (std::size_t k = 0; k < copies.size(); ++k)
+        if (run.copyMade[k]) tlAllocKeptCopies[k] = copies[k];
 }
 
 inline const TzMoldCopy& gCopy(TzAllocationRun& run, int i) {
@@ -289,6 +446,8 @@ void oAdoptCopy(TzAllocationRun& run, int i, const TzMoldCopy& seen) {
     if (run.copyMade[k]) return;
     const TqMold& mold = run.manager[i];
     if (seen.instanceId != mold.instanceId || seen.moldId != mold.name) return;
+    const std::int32_t group = run.moldOf[k];
+    run.ofOwnMold[k] = group >= 0 && *run.molds[static_cast<std::size_t>(group)].moldId == mold.name;
     (*run.copies)[k] = seen;
     run.copyMade[k] = 1;
 }
@@ -361,10 +520,14 @@ void oIndexCopies(TzAllocationRun& run) {
     std::vector<int>& byInstance = run.byInstance;
     // The manager's own index is already in instance-id order; it serves when every copy has
     // an id of its own.
-    if (run.manager.instanceIndex.size() == molds.size()) {
-        for (const auto& [id, i] : run.manager.instanceIndex) byInstance.push_back(i);
-        run.uniqueIds = true;
+    run.instanceIds.oReset(run.manager.instanceIndex.size());
+    const bool ownIds = run.manager.instanceIndex.size() == molds.size();
+    if (ownIds) byInstance.reserve(molds.size());
+    for (const auto& [id, i] : run.manager.instanceIndex) {
+        run.instanceIds.oAdd(id, i);
+        if (ownIds) byInstance.push_back(i);
     }
+    run.uniqueIds = ownIds;
     if (byInstance.size() != molds.size() || !std::all_of(byInstance.begin(), byInstance.end(), [&](int i) {
             return i >= 0 && static_cast<std::size_t>(i) < molds.size();
         })) {
@@ -388,6 +551,10 @@ void oIndexCopies(TzAllocationRun& run) {
     }
     run.copies->resize(molds.size());
     run.copyMade.assign(molds.size(), 0);
+    run.ofOwnMold.assign(molds.size(), 0);
+    run.moldIds.oReset(run.molds.size());
+    for (std::size_t group = 0; group < run.molds.size(); ++group)
+        run.moldIds.oAdd(*run.molds[group].moldId, static_cast<std::int32_t>(group));
 }
 
 // The copies of the mold in ascending instance id: the manager's list when it is in that order
@@ -411,17 +578,7 @@ const std::vector<int>& gCopiesOfMold(TzAllocationRun& run, std::int32_t group) 
 }
 
 // The group of a mold id, -1 when the mold manager holds no copy of it.
-std::int32_t giMoldGroup(const TzAllocationRun& run, const std::wstring& moldId) {
-    const auto found = run.manager.moldIdIndexes.find(moldId);
-    if (found == run.manager.moldIdIndexes.end()) return -1;
-    const std::vector<int>& listed = found->second;
-    if (!listed.empty() && listed.front() >= 0 && static_cast<std::size_t>(listed.front()) < run.moldOf.size()) {
-        const std::int32_t group = run.moldOf[static_cast<std::size_t>(listed.front())];
-        if (group >= 0 && run.molds[static_cast<std::size_t>(group)].listed == &listed) return group;
-    }
-    const auto same = std::find_if(run.molds.begin(), run.molds.end(), [&](const TzMoldGroup& g) { return g.listed == &listed; });
-    return same == run.molds.end() ? -1 : static_cast<std::int32_t>(same - run.molds.begin());
-}
+std::int32_t giMoldGroup(const TzAllocationRun& run, const std::wstring& moldId) { return run.moldIds.giFind(moldId); }
 
 // Every load of the candidate: the shots (of one date when given) in allocation order, and
 // for every copy a required name holds, the last load per date and carrier that names it.
@@ -441,16 +598,31 @@ void oIndexLoads(TzAllocationRun& run, const std::wstring* onlyDate) {
         arms.clear();
         const bool listed = onlyDate == nullptr || day.date == *onlyDate;
         for (const TzCycleSlot& slot : day.cycleSlots) {
-            for (const TzArmLoad& load : slot.armLoads) {
+            for (std::size_t k = 0; k < slot.armLoads.size(); ++k) {
+                const TzArmLoad& load = slot.armLoads[k];
                 const TzShotOrder order{&day.date, slot.cycleIndex, &day.machineId, &load.armId, dateRank, machineRank, 0};
-                auto arm = std::find_if(arms.begin(), arms.end(), [&](const auto& a) { return *a.first == load.armId; });
+                // The loads of a cycle usually list the arms in the same order as the cycle before.
+                auto arm = k < arms.size() && *arms[k].first == load.armId
+                               ? arms.begin() + static_cast<std::ptrdiff_t>(k)
+                               : std::find_if(arms.begin(), arms.end(), [&](const auto& a) { return *a.first == load.armId; });
                 if (arm == arms.end()) arm = arms.insert(arms.end(), {&load.armId, giCarrier(run, day.machineId, load.armId)});
                 const std::int32_t carrier = arm->second;
-                if (listed) run.shots.push_back({order, &load, carrier});
+                std::size_t name = run.loadNames.size();  // the load's first named copy, when listed
+                if (listed) {
+                    run.shots.push_back({order, &load, carrier, static_cast<std::uint32_t>(run.loadGroups.size()),
+                                         static_cast<std::uint32_t>(run.loadNames.size())});
+                    for (const TzMoldQty& q : load.moldQtys) {
+                        run.loadGroups.push_back(giMoldGroup(run, q.moldId));
+                        for (const std::wstring& name : q.moldInstanceIds) run.loadNames.push_back(run.instanceIds.giFind(name));
+                    }
+                }
                 for (const TzMoldQty& q : load.moldQtys) {
-                    if (q.qAnyCopy) continue;
-                    for (const std::wstring& name : q.moldInstanceIds) {
-                        const int i = run.manager.giTqMold(name);
+                    if (q.qAnyCopy) {
+                        if (listed) name += q.moldInstanceIds.size();
+                        continue;
+                    }
+                    for (const std::wstring& id : q.moldInstanceIds) {
+                        const int i = listed ? run.loadNames[name++] : run.instanceIds.giFind(id);
                         if (i < 0) continue;  // a copy no one holds is never reserved
                         std::vector<TzNamedUse>& uses = run.namedUses[static_cast<std::size_t>(i)];
                         const auto same = std::find_if(uses.begin(), uses.end(), [&](const TzNamedUse& use) {
@@ -586,7 +758,7 @@ struct TzShotWork {
     const TzShotEntry& entry;
     std::int32_t carrier;
     bool mayStop;          // a stop line holds a position of the carrier on the date
-    TzPositionKey position;  // made only when mayStop
+    std::optional<TzPositionKey> position;  // made only when mayStop
     bool positionStopped;
     TzAllocatedShot& shot;
     TzShotScratch& lists;
@@ -599,13 +771,14 @@ void oTake(TzShotWork& work, int i) {
     work.lists.taken.insert(std::lower_bound(work.lists.taken.begin(), work.lists.taken.end(), i), i);
 }
 
-std::int64_t& gNeed(TzShotWork& work, const std::wstring& moldId, std::int32_t group = kGroupUnresolved) {
+// The need of a mold id; ids of the same group are the same id, and only ids without copies
+// are compared as texts.
+std::int64_t& gNeed(TzShotWork& work, const std::wstring& moldId, std::int32_t group) {
     auto& need = work.lists.need;
     const auto found = std::find_if(need.begin(), need.end(), [&](const TzNeed& entry) {
-        return entry.moldId == &moldId || (group >= 0 && entry.group == group) || *entry.moldId == moldId;
+        return entry.group == group && (group >= 0 || entry.moldId == &moldId || *entry.moldId == moldId);
     });
     if (found == need.end()) return need.push_back({&moldId, group, 0}), need.back().n;
-    if (found->group == kGroupUnresolved) found->group = group;
     return found->n;
 }
 
@@ -614,7 +787,7 @@ bool qStoppedAt(const TzAllocationRun& run, const TzShotWork& work, int i) {
     const auto& copies = run.problem.stoppedPositions.stoppedCopies;
     if (!work.mayStop || copies.empty()) return false;
     const auto found = copies.find(run.manager[i].instanceId);
-    return found != copies.end() && found->second.contains(work.position);
+    return found != copies.end() && found->second.contains(*work.position);
 }
 
 void oShortOf(TzAllocationRun& run, TzShotWork& work, const std::wstring& moldId, std::int64_t qty,
@@ -632,13 +805,16 @@ bool qHeldElsewhere(const TzCopyState& state, std::int32_t carrier) {
 
 void oTakeNamedCopies(TzAllocationRun& run, TzShotWork& work) {
     const std::int32_t c = work.entry.order.cycleIndex;
+    const std::int32_t* group = run.loadGroups.data() + work.entry.firstGroup;
+    const int* named = run.loadNames.data() + work.entry.firstName;
     for (const TzMoldQty& q : work.entry.load->moldQtys) {
+        const std::int32_t moldGroup = *group++;
         if (q.moldInstanceIds.empty()) {
-            gNeed(work, q.moldId) += q.qty;
+            gNeed(work, q.moldId, moldGroup) += q.qty;
             continue;
         }
         for (const std::wstring& name : q.moldInstanceIds) {
-            const int i = giCopy(run, name);
+            const int i = giKnownCopy(*named++, name);
             const TzCopyState& state = run.table[static_cast<std::size_t>(i)];
             const bool here = state.location == work.carrier;
             const bool usable =
@@ -654,7 +830,7 @@ void oTakeNamedCopies(TzAllocationRun& run, TzShotWork& work) {
                     work.lists.holders.emplace_back(i, false);
                 }
             } else if (q.qAnyCopy) {
-                ++gNeed(work, q.moldId);
+                ++gNeed(work, q.moldId, moldGroup);
             } else {
                 oShortOf(run, work, q.moldId, 1, {name}, name);
                 if (qHeldElsewhere(state, work.carrier)) work.lists.holders.emplace_back(i, false);
@@ -671,8 +847,9 @@ void oKeepOrRemoveMounted(TzAllocationRun& run, TzShotWork& work, const TzCarrie
         // A copy listed as the mold manager holds it tells its mold's group.
         const std::wstring& moldId = mounted.indexed ? gCopy(run, i).moldId : day.mountedAtEnd[k].moldId;
         const std::int32_t own = run.moldOf[static_cast<std::size_t>(i)];
-        const bool ownMold = own >= 0 && *run.molds[static_cast<std::size_t>(own)].moldId == moldId;
-        std::int64_t& n = gNeed(work, moldId, ownMold ? own : kGroupUnresolved);
+        const bool ownMold = mounted.indexed ? run.ofOwnMold[static_cast<std::size_t>(i)] != 0
+                                             : own >= 0 && *run.molds[static_cast<std::size_t>(own)].moldId == moldId;
+        std::int64_t& n = gNeed(work, moldId, ownMold ? own : giMoldGroup(run, moldId));
         if (n < 1 || qStoppedAt(run, work, i)) {
             work.lists.removed.push_back(i);
         } else {
@@ -686,13 +863,15 @@ void oKeepOrRemoveMounted(TzAllocationRun& run, TzShotWork& work, const TzCarrie
 void oAddFreeCopies(TzAllocationRun& run, TzShotWork& work) {
     const std::int32_t c = work.entry.order.cycleIndex;
     auto& need = work.lists.need;
-    std::sort(need.begin(), need.end(), [](const TzNeed& x, const TzNeed& y) { return *x.moldId < *y.moldId; });
+    // In mold id order: the groups are in that order already.
+    std::sort(need.begin(), need.end(), [](const TzNeed& x, const TzNeed& y) {
+        return x.group >= 0 && y.group >= 0 ? x.group < y.group : *x.moldId < *y.moldId;
+    });
     std::vector<int>& free = work.lists.free;
     std::vector<int>& reserved = work.lists.reserved;
     for (TzNeed& entry : need) {
         const std::int64_t n = entry.n;
         if (n < 1) continue;
-        if (entry.group == kGroupUnresolved) entry.group = giMoldGroup(run, *entry.moldId);
         const std::wstring& moldId = *entry.moldId;
         const std::vector<int>& copies = gCopiesOfMold(run, entry.group);
         free.clear();
@@ -736,9 +915,8 @@ void oAddFreeCopies(TzAllocationRun& run, TzShotWork& work) {
 }
 
 std::vector<TzMoldCopy> gCopies(TzAllocationRun& run, const std::vector<int>& indexes) {
-    std::vector<TzMoldCopy> copies;
-    copies.reserve(indexes.size());
-    for (const int i : indexes) copies.push_back(gCopy(run, i));
+    std::vector<TzMoldCopy> copies(indexes.size());
+    std::transform(indexes.begin(), indexes.end(), copies.begin(), [&](int i) -> const TzMoldCopy& { return gCopy(run, i); });
     return copies;
 }
 
@@ -786,21 +964,21 @@ void oAllocateShot(TzAllocationRun& run, const TzShotEntry& entry) {
     // date beforehand, must not move.
     if (day.shots.size() == day.shots.capacity()) throw std::logic_error("carrier day shots not sized for the date");
     TzAllocatedShot& shot = day.shots.emplace_back();
-    shot.date = run.date;
-    shot.machineId = m;
-    shot.carrierId = a;
+    shot.date = run.dateText;
+    shot.machineId = mounted.machineId;
+    shot.carrierId = mounted.carrierId;
     oScheduledShotId(shot.shotId, run, m, a, c);
-    shot.sourceCycle = TzSourceCycle{run.date, c};
+    shot.sourceCycle = TzSourceCycle{run.dateText, c};
     shot.provisional = !day.mountedKnown;
 
     TzShotScratch& lists = run.scratch;
     lists.oClear();
     const auto& stoppedPositions = run.problem.stoppedPositions.stoppedPositions;
     const bool mayStop = run.stopsOnCarrier[static_cast<std::size_t>(entry.carrier)] != 0;
-    TzShotWork work{entry, entry.carrier, mayStop, mayStop ? TzPositionKey{run.date, m, a, c} : TzPositionKey{}, false,
+    TzShotWork work{entry, entry.carrier, mayStop, mayStop ? std::optional<TzPositionKey>{TzPositionKey{run.date, m, a, c}} : std::nullopt, false,
                     shot, lists};
     if (mayStop) {
-        const auto stopped = stoppedPositions.find(work.position);
+        const auto stopped = stoppedPositions.find(*work.position);
         work.positionStopped = stopped != stoppedPositions.end() && stopped->second.qInStop;
     }
 
@@ -841,19 +1019,7 @@ void oAllocateShot(TzAllocationRun& run, const TzShotEntry& entry) {
     shot.mountedAfter = mounted.indexed ? gCopies(run, mounted.atEnd) : day.mountedAtEnd;
 
     run.released.oPrune(c);
-    const std::vector<TzBlockedSlot>& released = run.released.slots;
-    const auto blocked = [c](const TzBlockedSlot& slot) {
-        return slot.releaseSlot >= 0 && slot.releaseSlot <= c && slot.blockedUntilSlot > c;
-    };
-    if (!released.empty()) shot.blockedCopies.table = run.copies;
-    // Usually every copy left is blocked; a copy released in this very cycle within a lag of
-    // none is not.
-    if (run.released.qAllBlockedAt(c)) {
-        shot.blockedCopies.slots = released;
-    } else {
-        shot.blockedCopies.slots.reserve(released.size());
-        std::copy_if(released.begin(), released.end(), std::back_inserter(shot.blockedCopies.slots), blocked);
-    }
+    run.released.oListBlocked(shot.blockedCopies, run.copies);
 
     day.status = gReduceTimelineStatus(day.status, shot.status);
     day.diagnostics.insert(day.diagnostics.end(), shot.diagnostics.begin(), shot.diagnostics.end());
@@ -879,7 +1045,9 @@ void oMarkStoppedCarriers(TzAllocationRun& run) {
 void oOpenCarrierDay(TzAllocationRun& run, const TzMachineDayConfig& config, const TzMachineArm& arm) {
     const std::wstring& m = config.machineId;
     const std::wstring& a = arm.armId;
-    TzCarrierDayAllocation& day = run.result.carrierDays[{run.date, m, a}];
+    // Configurations usually come in key order, so the end is tried first.
+    auto& days = run.result.carrierDays;
+    TzCarrierDayAllocation& day = days.try_emplace(days.end(), TzCarrierDayKey{run.date, m, a})->second;
     const auto opening = run.openings->carriers.find({m, a});
     const bool found = opening != run.openings->carriers.end();
     if (run.perDate) {
@@ -918,6 +1086,8 @@ void oOpenCarrierDay(TzAllocationRun& run, const TzMachineDayConfig& config, con
     });
     TzMountedIndexes& mounted = gMounted(run, carrier);
     mounted.day = &day;
+    mounted.machineId = m;
+    mounted.carrierId = a;
     mounted.atEnd.clear();
     day.mountedAtOpening.clear();
     day.mountedAtOpening.reserve(order.size());
@@ -931,9 +1101,9 @@ void oOpenCarrierDay(TzAllocationRun& run, const TzMachineDayConfig& config, con
                              L"This carrier has no observed opening state.", gJoined({&run.date, &m, &a}));
     } else if (day.openingState && day.openingState->openingShotState != TzOpeningShotState::NoActiveShot) {
         TzAllocatedShot& shot = day.shots.emplace_back();
-        shot.date = run.date;
-        shot.machineId = m;
-        shot.carrierId = a;
+        shot.date = run.dateText;
+        shot.machineId = mounted.machineId;
+        shot.carrierId = mounted.carrierId;
         static const std::wstring kOpening = L"opening";
         shot.shotId = gJoined({&kOpening, &run.candidate.candId, &run.date, &m, &a});
         shot.mountedAfter = day.mountedAtOpening;
@@ -942,6 +1112,7 @@ void oOpenCarrierDay(TzAllocationRun& run, const TzMachineDayConfig& config, con
 
 void oAllocateDate(TzAllocationRun& run, const std::wstring& date, const std::vector<const TzMachineDayConfig*>& configs) {
     run.date = date;
+    run.dateText = date;
     const std::vector<TqMold>& molds = run.manager.gMolds();
     run.table.assign(molds.size(), TzCopyState{});
     for (std::size_t i = 0; i < molds.size(); ++i) run.table[i].qAvailable = molds[i].qAvailable;
@@ -975,20 +1146,27 @@ void oAllocateDate(TzAllocationRun& run, const std::wstring& date, const std::ve
                      [](const TzCrewRelease* x, const TzCrewRelease* y) { return x->afterCycle < y->afterCycle; });
 
     // Each carrier day's shots are counted first, so that its list is sized once.
-    for (std::size_t s = run.nextShot; s < run.shots.size() && *run.shots[s].order.date == date; ++s) {
+    // The date's shots follow one another from the next one on, all with the date's rank.
+    std::size_t dateEnd = run.nextShot;
+    if (dateEnd < run.shots.size() && *run.shots[dateEnd].order.date == date) {
+        const std::int32_t rank = run.shots[dateEnd].order.dateRank;
+        while (dateEnd < run.shots.size() && run.shots[dateEnd].order.dateRank == rank) ++dateEnd;
+    }
+    for (std::size_t s = run.nextShot; s < dateEnd; ++s) {
         TzMountedIndexes& mounted = gMounted(run, run.shots[s].carrier);
         if (mounted.day != nullptr) ++mounted.shotCount;
     }
     for (TzMountedIndexes& mounted : run.mounted)
         if (mounted.day != nullptr) mounted.day->shots.reserve(mounted.day->shots.size() + mounted.shotCount);
 
-    while (run.nextShot < run.shots.size() && *run.shots[run.nextShot].order.date == date) {
+    while (run.nextShot < dateEnd) {
         const TzShotEntry& entry = run.shots[run.nextShot];
         oCarryOutQueuedReleases(run, entry.order.cycleIndex);
         ++run.nextShot;
         oAllocateShot(run, entry);
     }
     oCarryOutQueuedReleases(run, kEndOfDate);
+    run.released.oCloseCycle();
     for (TzMountedIndexes& mounted : run.mounted)
         if (mounted.day != nullptr && mounted.indexed) mounted.day->mountedAtEnd = gCopies(run, mounted.atEnd);
 }
@@ -1015,6 +1193,7 @@ TzCopyAllocation gAllocateMoldCopies(const TzProblem& problem, const TzFactorySc
         run.openings = nullptr;
     }
     oCloseAllocation(run.result);
+    oKeepCopies(run);
     return std::move(run.result);
 }
 
@@ -1031,5 +1210,6 @@ TzCopyAllocation gAllocateMoldCopiesForDate(const TzProblem& problem, const TzFa
     run.perDate = true;
     oAllocateDate(run, openings.date, configs);
     oCloseAllocation(run.result);
+    oKeepCopies(run);
     return std::move(run.result);
 }

@@ -52,30 +52,69 @@ struct TzBlockedSlot {
     bool operator==(const TzBlockedSlot&) const = default;
 };
 
+// The copies inside their transfer lag at the shots of one cycle. The shots of a cycle list
+// nearly the same copies, so they share every entry that one of them lists, in the order the
+// copies left their carriers, and each shot keeps a row of marks, one bit per entry.
+struct TzBlockedCycle {
+    std::vector<TzBlockedSlot> entries;
+    std::vector<std::uint32_t> order;    // the entries in ascending instance id
+    std::vector<std::uint64_t> marks;    // the rows, one after the other
+    std::vector<std::uint32_t> rowEnds;  // where each row ends in marks
+};
+
 // The copies inside their transfer lag at one shot, in ascending instance id. A shot of a busy
 // date lists dozens of them, so each is kept as its place in a copy table that every shot of
-// the allocation shares, and read back as a TzBlockedCopy.
+// the allocation shares, and read back as a TzBlockedCopy. The places are a list of the shot's
+// own (slots), or, as the allocation writes them, a row of the shared entries of the cycle.
 struct TzBlockedCopies {
     std::shared_ptr<const std::vector<TzMoldCopy>> table;
     std::vector<TzBlockedSlot> slots;
+    std::shared_ptr<const TzBlockedCycle> cycle;  // when set, slots is not read
+    std::uint32_t row = 0;
+    std::uint32_t rowSize = 0;  // the entries marked in the row
 
-    bool empty() const { return slots.empty(); }
-    std::size_t size() const { return slots.size(); }
+    bool empty() const { return size() == 0; }
+    std::size_t size() const { return cycle ? rowSize : slots.size(); }
+    // Calls visit with each place in ascending instance id.
+    template <class Visit>
+    void oVisitSlots(Visit&& visit) const {
+        if (!cycle) {
+            for (const TzBlockedSlot& slot : slots) visit(slot);
+            return;
+        }
+        const std::size_t begin = row == 0 ? 0 : cycle->rowEnds[row - 1];
+        const std::size_t words = cycle->rowEnds[row] - begin;
+        const std::uint64_t* marks = cycle->marks.data() + begin;
+        for (const std::uint32_t entry : cycle->order)
+            if (entry / 64 < words && (marks[entry / 64] >> (entry % 64) & 1) != 0) visit(cycle->entries[entry]);
+    }
     TzBlockedCopy operator[](std::size_t k) const {
-        const TzBlockedSlot& slot = slots[k];
-        return {(*table)[static_cast<std::size_t>(slot.copy)], slot.releaseSlot, slot.blockedUntilSlot};
+        if (!cycle) return gCopy(slots[k]);
+        std::optional<TzBlockedCopy> found;
+        std::size_t seen = 0;
+        oVisitSlots([&](const TzBlockedSlot& slot) {
+            if (seen++ == k) found = gCopy(slot);
+        });
+        return found.value();
     }
     std::vector<TzBlockedCopy> gCopies() const {
         std::vector<TzBlockedCopy> copies;
-        copies.reserve(slots.size());
-        for (std::size_t k = 0; k < slots.size(); ++k) copies.push_back((*this)[k]);
+        copies.reserve(size());
+        oVisitSlots([&](const TzBlockedSlot& slot) { copies.push_back(gCopy(slot)); });
         return copies;
     }
 
     friend bool operator==(const TzBlockedCopies& a, const TzBlockedCopies& b) {
-        return (a.table == b.table && a.slots == b.slots) || a.gCopies() == b.gCopies();
+        const bool same = a.table == b.table && a.cycle == b.cycle &&
+                          (a.cycle ? a.row == b.row : a.slots == b.slots);
+        return same || a.gCopies() == b.gCopies();
     }
     friend bool operator==(const TzBlockedCopies& a, const std::vector<TzBlockedCopy>& b) { return a.gCopies() == b; }
+
+private:
+    TzBlockedCopy gCopy(const TzBlockedSlot& slot) const {
+        return {(*table)[static_cast<std::size_t>(slot.copy)], slot.releaseSlot, slot.blockedUntilSlot};
+    }
 };
 
 // A crew release carried out before the shift, with the unmounting window of its mold on the
@@ -91,16 +130,17 @@ struct TzOpeningRelease {
 
 // The cycle slot that a shot allocates.
 struct TzSourceCycle {
-    std::wstring date;
+    TzSharedText date;
     std::int32_t cycleIndex = 0;
 
     bool operator==(const TzSourceCycle&) const = default;
 };
 
+// The date, machine and carrier are texts that the shots of a carrier day share.
 struct TzAllocatedShot {
-    std::wstring date;
-    std::wstring machineId;
-    std::wstring carrierId;  // the arm id of the load
+    TzSharedText date;
+    TzSharedText machineId;
+    TzSharedText carrierId;  // the arm id of the load
     std::wstring shotId;
     std::optional<TzSourceCycle> sourceCycle;  // absent for the shot a carrier holds at the opening
     std::vector<TzMoldCopy> retained;          // mounted copies that stay for this load
