@@ -353,42 +353,49 @@ void oAddMemoJobGains(const TzBeamState& beamState, TzCandidateChoice& choice, T
                         });
 }
 
-// The memo's entry of a product after the given starts of one mold entry, worked out once.
-TzQuantitiesAfterStarts::TzAfter& gMemoAfterStarts(const TzProblem& problem,
-                                                   const std::shared_ptr<const TzProductQuantity>& before,
-                                                   const TzProductStarts& starts, const TzCandidatePlace& place,
-                                                   TzAllocationMemo& memo) {
+// The memo's entry of a product after the given starts of one mold entry; its quantity after is
+// not worked out yet.
+TzQuantitiesAfterStarts::TzAfter& gMemoAfterStarts(const std::shared_ptr<const TzProductQuantity>& before,
+                                                   const TzProductStarts& starts, TzAllocationMemo& memo) {
     auto& byStarts = memo.afterStarts->byStarts;
     auto entry = byStarts.find(TzQuantitiesAfterStarts::TzKeyView(before.get(), starts.moldId, starts.startsQty));
     if (entry == byStarts.end()) {
         entry = byStarts.try_emplace({before.get(), starts.moldId, starts.startsQty}).first;
-        try {
-            TzProductQuantityMap one{{starts.productId, before}};
-            oAddProductStarts(problem, one, place.date, place.machineId, place.armId, place.cycleIndex, {starts});
-            entry->second.before = before;
-            entry->second.after = std::move(one.begin()->second);
-        } catch (...) {
-            byStarts.erase(entry);
-            throw;
-        }
+        entry->second.before = before;
     }
     return entry->second;
 }
 
+// The product's quantity after the entry's starts, worked out once.
 const std::shared_ptr<const TzProductQuantity>& gMemoQuantityAfterStarts(
     const TzProblem& problem, const std::shared_ptr<const TzProductQuantity>& before, const TzProductStarts& starts,
     const TzCandidatePlace& place, TzAllocationMemo& memo) {
-    return gMemoAfterStarts(problem, before, starts, place, memo).after;
+    TzQuantitiesAfterStarts::TzAfter& entry = gMemoAfterStarts(before, starts, memo);
+    if (entry.after == nullptr) {
+        auto after = std::make_shared<TzProductQuantity>(*before);
+        oAddPlannedStart(problem, *after, place.date, place.machineId, place.armId, place.cycleIndex, starts);
+        entry.after = std::move(after);
+    }
+    return entry.after;
 }
 
-// The gains that one product's starts give its jobs, worked out once per entry.
-const std::vector<TzCandidateServiceChange>& gMemoEntryGains(const TzBeamState& beamState,
-                                                             const std::wstring& productId,
+// The gains that one product's starts give its jobs, worked out once per entry, from its quantity
+// after when made and otherwise from the working copy.
+const std::vector<TzCandidateServiceChange>& gMemoEntryGains(const TzProblem& problem, const TzBeamState& beamState,
+                                                             const TzProductStarts& starts,
+                                                             const TzCandidatePlace& place,
                                                              TzQuantitiesAfterStarts::TzAfter& entry,
                                                              TzAllocationMemo& memo) {
     if (entry.qGainsKnown) return entry.gains;
+    const TzProductQuantity* after = entry.after.get();
+    if (after == nullptr) {
+        TzProductQuantity& working = memo.afterStarts->working;
+        working = *entry.before;
+        oAddPlannedStart(problem, working, place.date, place.machineId, place.armId, place.cycleIndex, starts);
+        after = &working;
+    }
     std::vector<TzTouchedJob> touched;
-    oAddTouchedJobs(touched, memo, productId, entry.before.get(), entry.after.get());
+    oAddTouchedJobs(touched, memo, starts.productId, entry.before.get(), after);
     std::vector<TzCandidateServiceChange> gains;
     oForEachMemoJobGain(beamState, touched, memo,
                         [&gains](std::size_t i, const TzJob&, std::int32_t required, std::int32_t deferrable) {
@@ -460,8 +467,9 @@ const TzJob* gCandidateJobGains(const TzProblem& problem, const TzBeamState& bea
     // A job belongs to one product, so the products' gains merge into job-state order.
     for (const TzProductStarts& starts : candidate.products) {
         TzQuantitiesAfterStarts::TzAfter& entry =
-            gMemoAfterStarts(problem, beamState.productQuantities.at(starts.productId), starts, place, memo);
-        const std::vector<TzCandidateServiceChange>& own = gMemoEntryGains(beamState, starts.productId, entry, memo);
+            gMemoAfterStarts(beamState.productQuantities.at(starts.productId), starts, memo);
+        const std::vector<TzCandidateServiceChange>& own =
+            gMemoEntryGains(problem, beamState, starts, place, entry, memo);
         gains.insert(gains.end(), own.begin(), own.end());
     }
     if (candidate.products.size() > 1)

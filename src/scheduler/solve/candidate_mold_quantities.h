@@ -69,9 +69,12 @@ void oAllocateCandidateProducts(const TzProblem& problem, const TzBeamState& bea
 // product's jobs. Quantities are read-only records, so the beam states that hold the same
 // quantity before share the answer; each entry keeps that quantity alive, so that its address
 // names it while the entry lives. The gains hold for one list of jobs (the caller's indexes').
+// Most entries are asked only for their gains, which are read off a working copy written over
+// from entry to entry; the quantity after is made once it is asked for.
 struct TzQuantitiesAfterStarts {
     struct TzAfter {
         std::shared_ptr<const TzProductQuantity> before;
+        // Null until asked for.
         std::shared_ptr<const TzProductQuantity> after;
         // The gains of the product's jobs whose cover changes, in job-state order, once asked.
         bool qGainsKnown = false;
@@ -81,20 +84,25 @@ struct TzQuantitiesAfterStarts {
     std::wstring machineId;
     std::wstring armId;
     std::int32_t cycleIndex = 0;
-    // Found with a view of the mold id, so that a lookup copies no text.
+    // Found with a view of the mold id, so that a lookup copies no text; the quantity and the
+    // starts are compared first, so that only a match compares the text.
     using TzKey = std::tuple<const TzProductQuantity*, std::wstring, std::int64_t>;
     using TzKeyView = std::tuple<const TzProductQuantity*, std::wstring_view, std::int64_t>;
     struct TzKeyOrder {
         using is_transparent = void;
-        bool operator()(const TzKey& a, const TzKey& b) const { return a < b; }
-        bool operator()(const TzKey& a, const TzKeyView& b) const {
-            return TzKeyView(std::get<0>(a), std::get<1>(a), std::get<2>(a)) < b;
+        template <typename A, typename B>
+        static bool qBefore(const A& a, const B& b) {
+            if (std::get<0>(a) != std::get<0>(b)) return std::get<0>(a) < std::get<0>(b);
+            if (std::get<2>(a) != std::get<2>(b)) return std::get<2>(a) < std::get<2>(b);
+            return std::wstring_view(std::get<1>(a)) < std::wstring_view(std::get<1>(b));
         }
-        bool operator()(const TzKeyView& a, const TzKey& b) const {
-            return a < TzKeyView(std::get<0>(b), std::get<1>(b), std::get<2>(b));
-        }
+        bool operator()(const TzKey& a, const TzKey& b) const { return qBefore(a, b); }
+        bool operator()(const TzKey& a, const TzKeyView& b) const { return qBefore(a, b); }
+        bool operator()(const TzKeyView& a, const TzKey& b) const { return qBefore(a, b); }
     };
     std::map<TzKey, TzAfter, TzKeyOrder> byStarts;
+    // The working copy the gains are read from.
+    TzProductQuantity working;
 };
 // Empties the quantities unless they are those of this place, which they then belong to.
 void oUseQuantitiesAfterStartsAt(TzQuantitiesAfterStarts& quantities, const std::wstring& date,
