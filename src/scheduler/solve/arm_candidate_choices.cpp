@@ -20,13 +20,27 @@ using TzMoldGroup = TzArmChoiceMoldGroup;
 // The number of choices at which the call drops those that rank below the limit.
 constexpr std::size_t kPrunedChoiceCount = 64;
 
-// The first `count` choices best first, in their order of arrival among equals; the rest go.
-void oOrderChoices(std::vector<TzPendingChoice>& choices, std::size_t count) {
-    std::stable_sort(choices.begin(), choices.end(), qPendingChoiceBetter);
-    if (choices.size() > count) choices.resize(count);
+// The first `count` choices best first, in their order of arrival among equals; the rest go. The
+// choices are ordered by their places (arrival breaks ties), so that only the kept ones move, once.
+void oOrderChoices(std::vector<TzPendingChoice>& choices, std::size_t count, TzArmChoiceMolds& molds) {
+    std::vector<std::uint32_t>& order = molds.choiceOrder;
+    order.resize(choices.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    const auto before = [&choices](std::uint32_t a, std::uint32_t b) {
+        if (qPendingChoiceBetter(choices[a], choices[b])) return true;
+        if (qPendingChoiceBetter(choices[b], choices[a])) return false;
+        return a < b;
+    };
+    const std::size_t kept = std::min(count, choices.size());
+    if (kept < order.size())
+        std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(kept), order.end(), before);
+    else
+        std::sort(order.begin(), order.end(), before);
+    std::vector<TzPendingChoice>& ordered = molds.orderedChoices;
+    ordered.clear();
+    for (std::size_t i = 0; i < kept; ++i) ordered.push_back(std::move(choices[order[i]]));
+    choices.swap(ordered);
 }
-
-void oKeepBestChoices(std::vector<TzPendingChoice>& choices) { oOrderChoices(choices, kArmChoiceLimit); }
 
 // Everything one call hands to its proposals.
 struct TzChoiceCall {
@@ -68,7 +82,7 @@ struct TzChoiceCall {
         // Once the list of refusals is full, a choice ranked below the limit can never be kept
         // nor remembered (later choices only push it further down), so it goes at once.
         if (memo.pendingChoices.size() >= kPrunedChoiceCount && rejectedCandidates.size() >= kRejectedCandidateLimit)
-            oKeepBestChoices(memo.pendingChoices);
+            oOrderChoices(memo.pendingChoices, kArmChoiceLimit, molds);
     }
     void oRefuse(std::initializer_list<TzCandidateMoldUse> given, std::wstring_view reasonCode,
                  const TzSharingExplanation* sharing = nullptr) {
@@ -101,12 +115,19 @@ void oSetQuantityOwner(TzMoldGroup& group, std::int32_t quantity, std::int32_t o
     group.quantityOwner.emplace_back(quantity, owner);
 }
 
-// The quantities gCandidateMoldQtys gives a need above 0 ([need, 2, 1] without repeats).
+// The quantities gCandidateMoldQtys gives a need above 0 ([need, 2, 1] without repeats), each
+// owned by the first job that wanted it. A group's quantities and owners list the same counts in
+// the same order until the quantities are sorted, so the owners alone tell which are new.
 void oAddQuantities(TzMoldGroup& group, std::int32_t need, std::int32_t owner) {
-    for (const std::int32_t q : {need, need < 2 ? need : 2, 1}) {
-        oAddUniqueMoldQty(group.quantities, q);
-        oSetQuantityOwner(group, q, owner, false);
-    }
+    const auto add = [&group, owner](std::int32_t q) {
+        for (const auto& entry : group.quantityOwner)
+            if (entry.first == q) return;
+        group.quantities.push_back(q);
+        group.quantityOwner.emplace_back(q, owner);
+    };
+    add(need);
+    add(need < 2 ? need : 2);
+    add(1);
 }
 
 // The starts each mold's products may still take, by mold number; products of other molds are
@@ -207,8 +228,9 @@ std::int32_t gOwner(const TzMoldGroup& group, std::int32_t quantity) {
 }
 
 // The first jobs that open a group of their own and may propose loads, in job order.
-std::vector<std::int32_t> gProposingFirstJobs(const TzArmChoiceMolds& molds) {
-    std::vector<std::int32_t> firstJobs;
+const std::vector<std::int32_t>& gProposingFirstJobs(TzArmChoiceMolds& molds) {
+    std::vector<std::int32_t>& firstJobs = molds.proposing;
+    firstJobs.clear();
     for (const std::int32_t mold : molds.madeGroups) {
         const TzMoldGroup& group = molds.groups[static_cast<std::size_t>(mold)];
         if (group.firstJob >= 0 && !group.noRoom && !group.quantities.empty()) firstJobs.push_back(group.firstJob);
@@ -368,9 +390,10 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
 
     // Partners come from every later job while few molds can propose; past the window only the
     // first molds in job order partner with one another.
-    std::vector<std::int32_t> proposing = gProposingFirstJobs(shared.molds);
+    const std::vector<std::int32_t>& proposing = gProposingFirstJobs(shared.molds);
     const bool windowInForce = proposing.size() > kPartnerWindow;
-    std::vector<std::int32_t> partners;
+    std::vector<std::int32_t>& partners = shared.molds.partners;
+    partners.clear();
     if (windowInForce) {
         partners.assign(proposing.begin(), proposing.begin() + static_cast<std::ptrdiff_t>(kPartnerWindow));
     } else {
@@ -404,7 +427,7 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
 
     // The choices past the limit are remembered from the last one up, while the list has room.
     std::vector<TzPendingChoice>& pending = call.memo.pendingChoices;
-    oOrderChoices(pending, pending.size());
+    oOrderChoices(pending, pending.size(), shared.molds);
     for (std::size_t i = pending.size(); i > kArmChoiceLimit; --i) {
         if (rejectedCandidates.size() >= kRejectedCandidateLimit) break;
         TzArmLoadCandidate dropped =

@@ -65,6 +65,12 @@ struct TzArmChoiceMolds {
     std::vector<std::int32_t> madeGroups;
     std::vector<const TzArmChoiceMoldGroup*> groupByJob;
     std::uint64_t call = 0;
+    // Room reused by every call: the proposing first jobs and the partners, and the ordering of
+    // the kept choices.
+    std::vector<std::int32_t> proposing;
+    std::vector<std::int32_t> partners;
+    std::vector<std::uint32_t> choiceOrder;
+    std::vector<TzPendingChoice> orderedChoices;
 };
 
 // What the arm choices of one machine-day search share across calls: the indexes of the job states

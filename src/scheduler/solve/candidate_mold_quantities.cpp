@@ -66,6 +66,11 @@ std::int32_t gAvailableMoldCap(const TzJobState& jobState, const TzBeamState& be
 
 std::int32_t gMaxUsableMoldQty(std::int64_t starts, std::int32_t partsPerCycle, std::int32_t copyCap) {
     if (partsPerCycle == 0) return 0;
+    // Without overflow the 64-bit rounding is the 128-bit one.
+    if (partsPerCycle > 0 && starts >= 0 && starts <= INT64_MAX - partsPerCycle) {
+        const std::int64_t copies = (starts + partsPerCycle - 1) / partsPerCycle;
+        return copies < copyCap ? static_cast<std::int32_t>(copies) : (copyCap < 0 ? 0 : copyCap);
+    }
     // Formed in 128 bits so that no starts count can overflow the rounding up.
     const zarncli::TqInt128 copies = (static_cast<zarncli::TqInt128>(starts) + partsPerCycle - 1) / partsPerCycle;
     const zarncli::TqInt128 capped = copies < copyCap ? copies : copyCap;
