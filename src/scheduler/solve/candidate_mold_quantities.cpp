@@ -263,6 +263,31 @@ TzMoldCycleProducts::TzMoldEntry& gCheckedMoldEntry(const TzProblem& problem, co
     return entry;
 }
 
+// The products a copy count of the mold makes, with the place of each among the mold's products.
+TzMoldCycleProducts::TzMoldEntry::TzCopies gMoldCopies(const TzProblem& problem,
+                                                        const TzMoldCycleProducts::TzMoldEntry& mold,
+                                                        const TzMoldQty& moldQty, const TzAllocationMemo& memo) {
+    TzMoldCycleProducts::TzMoldEntry::TzCopies copies;
+    oAppendMoldCycleProducts(copies.products, mold.demand, moldQty.qty);
+    const auto found = memo.indexes->productsByMold.find(moldQty.moldId);
+    for (const TzProductStarts& starts : copies.products) {
+        std::int32_t place = -1;
+        const std::wstring* id = nullptr;
+        if (found != memo.indexes->productsByMold.end()) {
+            for (std::size_t k = 0; k < found->second.size() && k < mold.quantities.size(); ++k) {
+                const std::wstring& productId = problem.products.at(found->second[k]).productId;
+                if (productId != starts.productId) continue;
+                place = static_cast<std::int32_t>(k);
+                id = &productId;
+                break;
+            }
+        }
+        copies.quantityPlaces.push_back(place);
+        copies.quantityIds.push_back(id);
+    }
+    return copies;
+}
+
 }  // namespace
 
 void oSetCandidateProducts(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
@@ -271,25 +296,34 @@ void oSetCandidateProducts(const TzProblem& problem, const TzBeamState& beamStat
     // The record is reused from proposal to proposal: its entries are written over, so their
     // texts keep the room they have.
     std::vector<TzProductStarts>& products = candidate.products;
+    // The mold entry's quantities are the beam state's from the check on (one call, one state).
+    auto& quantities = memo.productQuantities;
     std::size_t used = 0;
     for (const TzMoldQty& moldQty : candidate.moldQtys) {
         TzMoldCycleProducts::TzMoldEntry& mold =
             gCheckedMoldEntry(problem, beamState, candidate.machineId, moldQty.moldId, memo);
         auto entry = mold.productsByCopies.find(moldQty.qty);
-        if (entry == mold.productsByCopies.end()) {
-            std::vector<TzProductStarts> products;
-            oAppendMoldCycleProducts(products, mold.demand, moldQty.qty);
-            entry = mold.productsByCopies.emplace(moldQty.qty, std::move(products)).first;
-        }
-        for (const TzProductStarts& starts : entry->second) {
+        if (entry == mold.productsByCopies.end())
+            entry = mold.productsByCopies.emplace(moldQty.qty, gMoldCopies(problem, mold, moldQty, memo)).first;
+        const TzMoldCycleProducts::TzMoldEntry::TzCopies& copies = entry->second;
+        for (std::size_t k = 0; k < copies.products.size(); ++k) {
             if (used < products.size())
-                products[used] = starts;
+                products[used] = copies.products[k];
             else
-                products.push_back(starts);
+                products.push_back(copies.products[k]);
+            const std::int32_t place = copies.quantityPlaces[k];
+            const auto known =
+                place < 0 ? std::pair<const std::wstring*, const std::shared_ptr<const TzProductQuantity>*>{}
+                          : std::pair{copies.quantityIds[k], &mold.quantities[static_cast<std::size_t>(place)]};
+            if (used < quantities.size())
+                quantities[used] = known;
+            else
+                quantities.push_back(known);
             ++used;
         }
     }
     products.resize(used);
+    quantities.resize(used);
 }
 
 namespace {
@@ -469,10 +503,18 @@ const TzJob* gCandidateJobGains(const TzProblem& problem, const TzBeamState& bea
         gains = std::move(choice.jobTakes);
         return gains.empty() ? nullptr : beamState.jobStates[static_cast<std::size_t>(gains.front().jobIndex)].job;
     }
-    // A job belongs to one product, so the products' gains merge into job-state order.
-    for (const TzProductStarts& starts : candidate.products) {
-        TzQuantitiesAfterStarts::TzAfter& entry =
-            gMemoAfterStarts(beamState.productQuantities.at(starts.productId), starts, memo);
+    // A job belongs to one product, so the products' gains merge into job-state order. The
+    // quantities that oSetCandidateProducts found are taken where they stand under the same id.
+    const bool qQuantitiesKnown = memo.productQuantities.size() == candidate.products.size();
+    for (std::size_t i = 0; i < candidate.products.size(); ++i) {
+        const TzProductStarts& starts = candidate.products[i];
+        const std::shared_ptr<const TzProductQuantity>* before = nullptr;
+        if (qQuantitiesKnown) {
+            const auto& [productId, quantity] = memo.productQuantities[i];
+            if (productId != nullptr && *productId == starts.productId) before = quantity;
+        }
+        TzQuantitiesAfterStarts::TzAfter& entry = gMemoAfterStarts(
+            before != nullptr ? *before : beamState.productQuantities.at(starts.productId), starts, memo);
         const std::vector<TzCandidateServiceChange>& own =
             gMemoEntryGains(problem, beamState, starts, place, entry, memo);
         gains.insert(gains.end(), own.begin(), own.end());

@@ -117,7 +117,14 @@ struct TzMoldCycleProducts {
     struct TzMoldEntry {
         std::vector<std::shared_ptr<const TzProductQuantity>> quantities;
         TzMoldCycleDemand demand;
-        std::map<std::int32_t, std::vector<TzProductStarts>> productsByCopies;
+        // Each product's place among the mold's products (and their quantities), -1 for none,
+        // and the id of the product there (the problem's text), null for none.
+        struct TzCopies {
+            std::vector<TzProductStarts> products;
+            std::vector<std::int32_t> quantityPlaces;
+            std::vector<const std::wstring*> quantityIds;
+        };
+        std::map<std::int32_t, TzCopies> productsByCopies;
         std::uint64_t checkedInCall = 0;
     };
     std::uint64_t call = 0;
@@ -135,6 +142,10 @@ struct TzAllocationMemo {
     // Where each job's account stands among its product's accounts, by job index; -2 until
     // looked for, -1 for none.
     std::vector<std::int64_t> accountPlaceByJob;
+    // The beam state's quantity of each product that oSetCandidateProducts last wrote, in their
+    // order, with the product id it stands under (both null where not known), so that the
+    // candidate's job gains need not look them up again.
+    std::vector<std::pair<const std::wstring*, const std::shared_ptr<const TzProductQuantity>*>> productQuantities;
 };
 // The same allocation in two steps, for callers that may drop the candidate on its products
 // alone: the first sets only the candidate's products; the second, run only after the first,
