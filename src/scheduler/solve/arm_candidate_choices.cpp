@@ -149,6 +149,40 @@ void oFillStartsRoom(const TzBeamState& beamState, TzArmChoiceMolds& molds) {
     }
 }
 
+// Marks the molds whose free copies the cycle's blocks, the cycle's uses or the arms' loads may
+// change; a mold none of them names keeps every copy.
+void oMarkNamedMolds(const TzChoiceCall& call, const TzCycleLoadsByArm& cycleLoadsByArm,
+                     const TzUsedQtyByMold& usedQtyByMold, TzArmChoiceMolds& molds) {
+    for (const std::int32_t mold : molds.named) molds.heldByName[static_cast<std::size_t>(mold)] = 0;
+    molds.named.clear();
+    molds.heldByName.resize(molds.groups.size(), 0);
+    const auto mark = [&molds](const std::wstring& moldId) {
+        const auto number = molds.numberById.find(moldId);
+        if (number == molds.numberById.end()) return;
+        char& held = molds.heldByName[static_cast<std::size_t>(number->second)];
+        if (held != 0) return;
+        held = 1;
+        molds.named.push_back(number->second);
+    };
+    const auto blocks = call.beamState.moldBlocks.find(call.cycleIndex);
+    if (blocks != call.beamState.moldBlocks.end())
+        for (const auto& [moldId, qty] : blocks->second) mark(moldId);
+    for (const auto& [moldId, qty] : usedQtyByMold) mark(moldId);
+    for (const auto& [armId, load] : call.beamState.previousLoads)
+        for (const TzMoldQty& entry : load) mark(entry.moldId);
+    for (const auto& [armId, load] : cycleLoadsByArm)
+        for (const TzMoldQty& entry : load) mark(entry.moldId);
+}
+
+// gAvailableMoldCap of a group's first job; asked only for a mold that something names.
+std::int32_t gGroupCopyCap(const TzChoiceCall& call, const TzJobState& state, std::int32_t mold,
+                           const TzCycleLoadsByArm& cycleLoadsByArm, const TzUsedQtyByMold& usedQtyByMold) {
+    if (call.molds.heldByName[static_cast<std::size_t>(mold)] != 0)
+        return gAvailableMoldCap(state, call.beamState, cycleLoadsByArm, call.arm.armId, call.cycleIndex,
+                                 usedQtyByMold, call.problem.moldTransferLagSlots);
+    return state.availableMoldCount < 0 ? 0 : state.availableMoldCount;
+}
+
 // The machine's sharing eligibility of a mold, asked once per context.
 const TzSharingDecision* gMoldEligibility(TzChoiceCall& call, std::int32_t mold, const std::wstring& moldId) {
     TzArmChoiceMolds& molds = call.molds;
@@ -166,6 +200,7 @@ void oMakeMoldGroups(TzChoiceCall& call, const TzCycleLoadsByArm& cycleLoadsByAr
     TzArmChoiceMolds& molds = call.molds;
     ++molds.call;
     oFillStartsRoom(call.beamState, molds);
+    oMarkNamedMolds(call, cycleLoadsByArm, usedQtyByMold, molds);
     molds.madeGroups.clear();
     molds.groupByJob.assign(call.beamState.jobStates.size(), nullptr);
     const auto jobCount = static_cast<std::int32_t>(call.beamState.jobStates.size());
@@ -184,8 +219,7 @@ void oMakeMoldGroups(TzChoiceCall& call, const TzCycleLoadsByArm& cycleLoadsByAr
             group.quantities.clear();
             group.quantityOwner.clear();
             molds.madeGroups.push_back(mold);
-            group.copyCap = gAvailableMoldCap(state, call.beamState, cycleLoadsByArm, call.arm.armId, call.cycleIndex,
-                                              usedQtyByMold, call.problem.moldTransferLagSlots);
+            group.copyCap = gGroupCopyCap(call, state, mold, cycleLoadsByArm, usedQtyByMold);
             const std::int64_t starts = molds.startsRoom[static_cast<std::size_t>(mold)];
             const std::int32_t partsPerCycle = gPartsPerCycle(state);
             const std::int64_t cycles = partsPerCycle == 0 ? 0 : starts / partsPerCycle;

@@ -71,6 +71,10 @@ struct TzArmChoiceMolds {
     std::vector<std::int32_t> partners;
     std::vector<std::uint32_t> choiceOrder;
     std::vector<TzPendingChoice> orderedChoices;
+    // The molds that the cycle's blocks, the cycle's uses or the arms' loads name in this call
+    // (the others have all their copies free), and the list of them.
+    std::vector<char> heldByName;
+    std::vector<std::int32_t> named;
 };
 
 // What the arm choices of one machine-day search share across calls: the indexes of the job states

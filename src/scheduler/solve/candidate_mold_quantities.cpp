@@ -238,7 +238,11 @@ TzMoldCycleProducts::TzMoldEntry& gCheckedMoldEntry(const TzProblem& problem, co
                                                     const std::wstring& machineId, const std::wstring& moldId,
                                                     TzAllocationMemo& memo) {
     TzMoldCycleProducts& products = *memo.moldProducts;
-    TzMoldCycleProducts::TzMoldEntry& entry = products.byMold[moldId];
+    if (products.last.entry == nullptr || products.last.moldId != moldId) {
+        products.last.entry = &products.byMold[moldId];
+        products.last.moldId = moldId;
+    }
+    TzMoldCycleProducts::TzMoldEntry& entry = *products.last.entry;
     if (entry.checkedInCall == products.call && products.call != 0) return entry;
     const auto found = memo.indexes->productsByMold.find(moldId);
     bool qSame = entry.checkedInCall != 0;

@@ -129,6 +129,19 @@ struct TzMoldCycleProducts {
     };
     std::uint64_t call = 0;
     std::unordered_map<std::wstring, TzMoldEntry> byMold;
+    // The entry asked for last (entries stay where they are), since proposals come mold by mold;
+    // forgotten when the record is copied or moved.
+    struct TzLastEntry {
+        std::wstring moldId;
+        TzMoldEntry* entry = nullptr;
+        TzLastEntry() = default;
+        TzLastEntry(const TzLastEntry&) {}
+        TzLastEntry& operator=(const TzLastEntry&) {
+            entry = nullptr;
+            return *this;
+        }
+    };
+    TzLastEntry last;
 };
 
 // The indexes (made for the beam state's job states), the mold cycle products (of the machine)
