@@ -357,6 +357,23 @@ struct TzTouchedJob {
     const TzProductQuantity* after;
 };
 
+void oPrepareAccountPlaces(const TzBeamState& beamState, TzAllocationMemo& memo) {
+    if (memo.accountPlaceByJob.size() != beamState.jobStates.size())
+        memo.accountPlaceByJob.assign(beamState.jobStates.size(), -2);
+}
+
+// Hands a touched job to `take` (job index, job, required and deferrable gains) when its cover
+// changes; the account places must be prepared.
+template <typename Take>
+void oMemoJobGain(const TzBeamState& beamState, const TzTouchedJob& entry, TzAllocationMemo& memo, Take& take) {
+    const auto i = static_cast<std::size_t>(entry.jobIndex);
+    const TzJob& job = *beamState.jobStates[i].job;
+    const TzJobAccount* was = gMemoAccountOf(*entry.before, job, i, memo.accountPlaceByJob);
+    const auto [required, deferrable] = gAccountGains(was, gMemoAccountOf(*entry.after, job, i, memo.accountPlaceByJob));
+    if (required == 0 && deferrable == 0) return;
+    take(i, job, required, deferrable);
+}
+
 // Hands every job of the touched products whose cover changes to `take` (job index, job, required
 // and deferrable gains), in job-state order. A job belongs to one product, so the order is one.
 template <typename Take>
@@ -364,17 +381,8 @@ void oForEachMemoJobGain(const TzBeamState& beamState, std::vector<TzTouchedJob>
                          Take&& take) {
     std::sort(touched.begin(), touched.end(),
               [](const TzTouchedJob& a, const TzTouchedJob& b) { return a.jobIndex < b.jobIndex; });
-    if (memo.accountPlaceByJob.size() != beamState.jobStates.size())
-        memo.accountPlaceByJob.assign(beamState.jobStates.size(), -2);
-    for (const TzTouchedJob& entry : touched) {
-        const auto i = static_cast<std::size_t>(entry.jobIndex);
-        const TzJob& job = *beamState.jobStates[i].job;
-        const TzJobAccount* was = gMemoAccountOf(*entry.before, job, i, memo.accountPlaceByJob);
-        const auto [required, deferrable] =
-            gAccountGains(was, gMemoAccountOf(*entry.after, job, i, memo.accountPlaceByJob));
-        if (required == 0 && deferrable == 0) continue;
-        take(i, job, required, deferrable);
-    }
+    oPrepareAccountPlaces(beamState, memo);
+    for (const TzTouchedJob& entry : touched) oMemoJobGain(beamState, entry, memo, take);
 }
 
 void oAddTouchedJobs(std::vector<TzTouchedJob>& touched, const TzAllocationMemo& memo, const std::wstring& productId,
@@ -437,16 +445,17 @@ const std::vector<TzCandidateServiceChange>& gMemoEntryGains(const TzProblem& pr
         oAddPlannedStart(problem, working, place.date, place.machineId, place.armId, place.cycleIndex, starts);
         after = &working;
     }
-    std::vector<TzTouchedJob> touched;
-    oAddTouchedJobs(touched, memo, starts.productId, entry.before.get(), after);
-    std::vector<TzCandidateServiceChange> gains;
-    oForEachMemoJobGain(beamState, touched, memo,
-                        [&gains](std::size_t i, const TzJob&, std::int32_t required, std::int32_t deferrable) {
-                            gains.push_back(TzCandidateServiceChange{static_cast<std::int32_t>(i),
-                                                                     gWrapped(std::int64_t{required} + deferrable),
-                                                                     required, deferrable});
-                        });
-    entry.gains = std::move(gains);
+    std::vector<TzCandidateServiceChange>& gains = entry.gains;
+    gains.clear();
+    const auto take = [&gains](std::size_t i, const TzJob&, std::int32_t required, std::int32_t deferrable) {
+        gains.push_back(TzCandidateServiceChange{static_cast<std::int32_t>(i),
+                                                 gWrapped(std::int64_t{required} + deferrable), required, deferrable});
+    };
+    // The index lists each product's jobs in job-state order.
+    oPrepareAccountPlaces(beamState, memo);
+    const auto jobs = memo.indexes->jobsByProduct.find(starts.productId);
+    if (jobs != memo.indexes->jobsByProduct.end())
+        for (const std::int32_t i : jobs->second) oMemoJobGain(beamState, {i, entry.before.get(), after}, memo, take);
     entry.qGainsKnown = true;
     return entry.gains;
 }
