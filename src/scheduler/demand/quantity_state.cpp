@@ -399,22 +399,28 @@ TzProductQuantityMap gQuantityState(const TzProblem& problem, const std::vector<
     return quantities;
 }
 
+void oAddPlannedStart(const TzProblem& problem, TzProductQuantity& quantity, const std::wstring& date,
+                      const std::wstring& machineId, const std::wstring& armId, std::int32_t cycleIndex,
+                      const TzProductStarts& starts) {
+    TzPlannedStart start;
+    start.date = date;
+    start.machineId = machineId;
+    start.armId = armId;
+    start.cycleIndex = cycleIndex;
+    start.moldId = starts.moldId;
+    start.startsQty = starts.startsQty;
+    const auto at = std::upper_bound(quantity.starts.begin(), quantity.starts.end(), start, qStartBefore);
+    quantity.starts.insert(at, std::move(start));
+    oCalculateProduct(problem, quantity);
+}
+
 void oAddProductStarts(const TzProblem& problem, TzProductQuantityMap& quantities, const std::wstring& date,
                        const std::wstring& machineId, const std::wstring& armId, std::int32_t cycleIndex,
                        const std::vector<TzProductStarts>& productStarts) {
     for (const TzProductStarts& starts : productStarts) {
         std::shared_ptr<const TzProductQuantity>& slot = quantities.at(starts.productId);
         auto copy = std::make_shared<TzProductQuantity>(*slot);
-        TzPlannedStart start;
-        start.date = date;
-        start.machineId = machineId;
-        start.armId = armId;
-        start.cycleIndex = cycleIndex;
-        start.moldId = starts.moldId;
-        start.startsQty = starts.startsQty;
-        const auto at = std::upper_bound(copy->starts.begin(), copy->starts.end(), start, qStartBefore);
-        copy->starts.insert(at, std::move(start));
-        oCalculateProduct(problem, *copy);
+        oAddPlannedStart(problem, *copy, date, machineId, armId, cycleIndex, starts);
         slot = std::move(copy);
     }
 }

@@ -27,6 +27,12 @@ TzProductQuantityMap gQuantityState(const TzProblem& problem, const std::vector<
 // the accounts; only on an entry that no map shares yet.
 void oCalculateProduct(const TzProblem& problem, TzProductQuantity& quantity);
 
+// Books one product's starts of one load on the quantity, which no map may share yet, and works
+// it out again: what oAddProductStarts does to its copy of each touched entry.
+void oAddPlannedStart(const TzProblem& problem, TzProductQuantity& quantity, const std::wstring& date,
+                      const std::wstring& machineId, const std::wstring& armId, std::int32_t cycleIndex,
+                      const TzProductStarts& starts);
+
 // Books the starts of one load (cycle counted from 1); each touched entry is replaced by a
 // changed copy. The mold cycle room is not recomputed.
 void oAddProductStarts(const TzProblem& problem, TzProductQuantityMap& quantities, const std::wstring& date,

@@ -1,6 +1,9 @@
 #include "scheduler/solve/arm_candidate_choices.h"
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <string_view>
 #include <functional>
 #include <map>
 #include <optional>
@@ -12,31 +15,32 @@
 
 namespace {
 
-struct TzMoldGroup {
-    std::int32_t firstJob = -1;
-    std::int64_t starts = 0;
-    std::int32_t lastJob = -1;
-    std::int32_t copyCap = 0;
-    bool noRoom = false;
-    std::vector<std::int32_t> quantities;
-    // The job each quantity was first wanted for; a group has a few quantities.
-    std::vector<std::pair<std::int32_t, std::int32_t>> quantityOwner;
-    // Whether the mold may run on the machine, asked once per call.
-    TzSharingDecision eligibility;
-};
-
-using TzMoldGroups = std::map<std::wstring, TzMoldGroup>;
+using TzMoldGroup = TzArmChoiceMoldGroup;
 
 // The number of choices at which the call drops those that rank below the limit.
 constexpr std::size_t kPrunedChoiceCount = 64;
 
-// The first `count` choices best first, in their order of arrival among equals; the rest go.
-void oOrderChoices(std::vector<TzPendingChoice>& choices, std::size_t count) {
-    std::stable_sort(choices.begin(), choices.end(), qPendingChoiceBetter);
-    if (choices.size() > count) choices.resize(count);
+// The first `count` choices best first, in their order of arrival among equals; the rest go. The
+// choices are ordered by their places (arrival breaks ties), so that only the kept ones move, once.
+void oOrderChoices(std::vector<TzPendingChoice>& choices, std::size_t count, TzArmChoiceMolds& molds) {
+    std::vector<std::uint32_t>& order = molds.choiceOrder;
+    order.resize(choices.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    const auto before = [&choices](std::uint32_t a, std::uint32_t b) {
+        if (qPendingChoiceBetter(choices[a], choices[b])) return true;
+        if (qPendingChoiceBetter(choices[b], choices[a])) return false;
+        return a < b;
+    };
+    const std::size_t kept = std::min(count, choices.size());
+    if (kept < order.size())
+        std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(kept), order.end(), before);
+    else
+        std::sort(order.begin(), order.end(), before);
+    std::vector<TzPendingChoice>& ordered = molds.orderedChoices;
+    ordered.clear();
+    for (std::size_t i = 0; i < kept; ++i) ordered.push_back(std::move(choices[order[i]]));
+    choices.swap(ordered);
 }
-
-void oKeepBestChoices(std::vector<TzPendingChoice>& choices) { oOrderChoices(choices, kArmChoiceLimit); }
 
 // Everything one call hands to its proposals.
 struct TzChoiceCall {
@@ -55,30 +59,40 @@ struct TzChoiceCall {
     TzPhysicalGroups keptGroups;
     // Stays empty: kept choices wait in the memo.
     std::vector<TzCandidateChoice> choices;
-    // The group of each open job's mold, by job index, made with the groups; null for a job
-    // without remaining demand.
-    std::vector<const TzMoldGroup*> groupByJob;
+    // The context's molds; their groups and each job's group (null for a job without remaining
+    // demand) are made by oMakeMoldGroups.
+    TzArmChoiceMolds& molds;
+    const std::wstring dueReason = L"due_demand";
+    const std::wstring sameMoldReason = L"same_mold_group";
+    // The proposals' mold uses, written over from proposal to proposal.
+    std::vector<TzCandidateMoldUse> uses{};
 
     const TzJobState& gJob(std::int32_t index) const {
         return beamState.jobStates[static_cast<std::size_t>(index)];
     }
-    void oPropose(const std::vector<TzCandidateMoldUse>& uses, const std::wstring& reasonCode) {
-        oTryAddCandidateChoice(config, arm, problem, beamState, uses, cycleIndex, counter, reasonCode,
+    bool qJobAllowed(std::int32_t index) const { return molds.jobAllowed[static_cast<std::size_t>(index)] != 0; }
+    // Proposes the given uses, in their order.
+    void oPropose(std::initializer_list<TzCandidateMoldUse> given, const std::wstring& reasonCode) {
+        uses.assign(given);
+        oPropose(uses, reasonCode);
+    }
+    void oPropose(const std::vector<TzCandidateMoldUse>& proposed, const std::wstring& reasonCode) {
+        oTryAddCandidateChoice(config, arm, problem, beamState, proposed, cycleIndex, counter, reasonCode,
                                previousLoadKey, layoutCache, rejectedCandidates, keptGroups, choices, &memo);
         // Once the list of refusals is full, a choice ranked below the limit can never be kept
         // nor remembered (later choices only push it further down), so it goes at once.
         if (memo.pendingChoices.size() >= kPrunedChoiceCount && rejectedCandidates.size() >= kRejectedCandidateLimit)
-            oKeepBestChoices(memo.pendingChoices);
+            oOrderChoices(memo.pendingChoices, kArmChoiceLimit, molds);
     }
-    void oRefuse(const std::vector<TzCandidateMoldUse>& uses, const std::wstring& reasonCode,
+    void oRefuse(std::initializer_list<TzCandidateMoldUse> given, std::wstring_view reasonCode,
                  const TzSharingExplanation* sharing = nullptr) {
         // A refusal that the full list would not keep still takes its serial.
         if (rejectedCandidates.size() >= kRejectedCandidateLimit) {
             counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) + 1u);
             return;
         }
-        TzArmLoadCandidate candidate =
-            gArmLoadCandidate(config, arm, beamState.jobStates, uses, cycleIndex, counter, reasonCode);
+        TzArmLoadCandidate candidate = gArmLoadCandidate(config, arm, beamState.jobStates, given, cycleIndex, counter,
+                                                         std::wstring(reasonCode));
         if (sharing != nullptr) candidate.sharing = *sharing;
         oAssessCandidateEvidence(candidate, problem, &memo);
         oRememberRejectedCandidate(rejectedCandidates, std::move(candidate));
@@ -91,16 +105,6 @@ std::int32_t gYieldTenths(const TzJobState& state) {
     return state.mold != nullptr && state.mold->qYieldStated ? state.mold->yieldGoodTenths : 1000;
 }
 
-// The starts each mold's products may still take, by mold id.
-std::map<std::wstring, std::int64_t> gStartsRoomByMold(const TzBeamState& beamState) {
-    std::map<std::wstring, std::int64_t> room;
-    for (const auto& [productId, quantity] : beamState.productQuantities) {
-        const std::int64_t free = quantity->allowedStartsQty - quantity->plannedStartsQty;
-        room[quantity->moldId] += free > 0 ? free : 0;
-    }
-    return room;
-}
-
 // Sets the owner of a quantity; an owner already set stays unless `qReplace`.
 void oSetQuantityOwner(TzMoldGroup& group, std::int32_t quantity, std::int32_t owner, bool qReplace) {
     for (auto& [q, o] : group.quantityOwner) {
@@ -111,40 +115,120 @@ void oSetQuantityOwner(TzMoldGroup& group, std::int32_t quantity, std::int32_t o
     group.quantityOwner.emplace_back(quantity, owner);
 }
 
-// The quantities gCandidateMoldQtys gives a need above 0 ([need, 2, 1] without repeats).
+// The quantities gCandidateMoldQtys gives a need above 0 ([need, 2, 1] without repeats), each
+// owned by the first job that wanted it. A group's quantities and owners list the same counts in
+// the same order until the quantities are sorted, so the owners alone tell which are new.
 void oAddQuantities(TzMoldGroup& group, std::int32_t need, std::int32_t owner) {
-    for (const std::int32_t q : {need, need < 2 ? need : 2, 1}) {
-        oAddUniqueMoldQty(group.quantities, q);
-        oSetQuantityOwner(group, q, owner, false);
+    const auto add = [&group, owner](std::int32_t q) {
+        for (const auto& entry : group.quantityOwner)
+            if (entry.first == q) return;
+        group.quantities.push_back(q);
+        group.quantityOwner.emplace_back(q, owner);
+    };
+    add(need);
+    add(need < 2 ? need : 2);
+    add(1);
+}
+
+// The starts each mold's products may still take, by mold number; products of other molds are
+// left out.
+void oFillStartsRoom(const TzBeamState& beamState, TzArmChoiceMolds& molds) {
+    molds.startsRoom.assign(molds.groups.size(), 0);
+    std::size_t place = 0;
+    for (const auto& [productId, quantity] : beamState.productQuantities) {
+        if (place == molds.moldByQuantity.size()) molds.moldByQuantity.emplace_back(nullptr, -1);
+        auto& [known, mold] = molds.moldByQuantity[place++];
+        if (known != quantity) {
+            const auto number = molds.numberById.find(quantity->moldId);
+            mold = number == molds.numberById.end() ? -1 : number->second;
+            known = quantity;
+        }
+        if (mold < 0) continue;
+        const std::int64_t free = quantity->allowedStartsQty - quantity->plannedStartsQty;
+        molds.startsRoom[static_cast<std::size_t>(mold)] += free > 0 ? free : 0;
     }
 }
 
-TzMoldGroups gMoldGroups(TzChoiceCall& call, const TzCycleLoadsByArm& cycleLoadsByArm,
-                         const TzUsedQtyByMold& usedQtyByMold) {
-    const std::map<std::wstring, std::int64_t> roomByMold = gStartsRoomByMold(call.beamState);
-    TzMoldGroups groups;
-    call.groupByJob.assign(call.beamState.jobStates.size(), nullptr);
+// Marks the molds whose free copies the cycle's blocks, the cycle's uses or the arms' loads may
+// change; a mold none of them names keeps every copy.
+void oMarkNamedMolds(const TzChoiceCall& call, const TzCycleLoadsByArm& cycleLoadsByArm,
+                     const TzUsedQtyByMold& usedQtyByMold, TzArmChoiceMolds& molds) {
+    for (const std::int32_t mold : molds.named) molds.heldByName[static_cast<std::size_t>(mold)] = 0;
+    molds.named.clear();
+    molds.heldByName.resize(molds.groups.size(), 0);
+    const auto mark = [&molds](const std::wstring& moldId) {
+        const auto number = molds.numberById.find(moldId);
+        if (number == molds.numberById.end()) return;
+        char& held = molds.heldByName[static_cast<std::size_t>(number->second)];
+        if (held != 0) return;
+        held = 1;
+        molds.named.push_back(number->second);
+    };
+    const auto blocks = call.beamState.moldBlocks.find(call.cycleIndex);
+    if (blocks != call.beamState.moldBlocks.end())
+        for (const auto& [moldId, qty] : blocks->second) mark(moldId);
+    for (const auto& [moldId, qty] : usedQtyByMold) mark(moldId);
+    for (const auto& [armId, load] : call.beamState.previousLoads)
+        for (const TzMoldQty& entry : load) mark(entry.moldId);
+    for (const auto& [armId, load] : cycleLoadsByArm)
+        for (const TzMoldQty& entry : load) mark(entry.moldId);
+}
+
+// gAvailableMoldCap of a group's first job; asked only for a mold that something names.
+std::int32_t gGroupCopyCap(const TzChoiceCall& call, const TzJobState& state, std::int32_t mold,
+                           const TzCycleLoadsByArm& cycleLoadsByArm, const TzUsedQtyByMold& usedQtyByMold) {
+    if (call.molds.heldByName[static_cast<std::size_t>(mold)] != 0)
+        return gAvailableMoldCap(state, call.beamState, cycleLoadsByArm, call.arm.armId, call.cycleIndex,
+                                 usedQtyByMold, call.problem.moldTransferLagSlots);
+    return state.availableMoldCount < 0 ? 0 : state.availableMoldCount;
+}
+
+// The machine's sharing eligibility of a mold, asked once per context.
+const TzSharingDecision* gMoldEligibility(TzChoiceCall& call, std::int32_t mold, const std::wstring& moldId) {
+    TzArmChoiceMolds& molds = call.molds;
+    const auto m = static_cast<std::size_t>(mold);
+    if (molds.eligibilityKnown[m] == 0) {
+        molds.eligibility[m] = gSharingEligibilityDecision(call.problem, moldId, call.config.machineId);
+        molds.eligibilityKnown[m] = 1;
+    }
+    return &molds.eligibility[m];
+}
+
+// Groups the open jobs by their mold's exact id; the groups made are listed in first-job order.
+void oMakeMoldGroups(TzChoiceCall& call, const TzCycleLoadsByArm& cycleLoadsByArm,
+                     const TzUsedQtyByMold& usedQtyByMold) {
+    TzArmChoiceMolds& molds = call.molds;
+    ++molds.call;
+    oFillStartsRoom(call.beamState, molds);
+    oMarkNamedMolds(call, cycleLoadsByArm, usedQtyByMold, molds);
+    molds.madeGroups.clear();
+    molds.groupByJob.assign(call.beamState.jobStates.size(), nullptr);
     const auto jobCount = static_cast<std::int32_t>(call.beamState.jobStates.size());
     for (std::int32_t i = 0; i < jobCount; ++i) {
         const TzJobState& state = call.gJob(i);
         if (state.remainingGoodQty < 1) continue;
         const std::wstring& moldId = state.job->moldId;
-        auto [entry, made] = groups.try_emplace(moldId);
-        TzMoldGroup& group = entry->second;
-        call.groupByJob[static_cast<std::size_t>(i)] = &group;
-        if (made) {
-            group.copyCap = gAvailableMoldCap(state, call.beamState, cycleLoadsByArm, call.arm.armId, call.cycleIndex,
-                                              usedQtyByMold, call.problem.moldTransferLagSlots);
-            const auto room = roomByMold.find(moldId);
-            const std::int64_t starts = room == roomByMold.end() ? 0 : room->second;
+        const std::int32_t mold = molds.moldByJob[static_cast<std::size_t>(i)];
+        TzMoldGroup& group = molds.groups[static_cast<std::size_t>(mold)];
+        molds.groupByJob[static_cast<std::size_t>(i)] = &group;
+        if (group.madeInCall != molds.call) {
+            group.madeInCall = molds.call;
+            group.firstJob = -1;
+            group.starts = 0;
+            group.lastJob = -1;
+            group.quantities.clear();
+            group.quantityOwner.clear();
+            molds.madeGroups.push_back(mold);
+            group.copyCap = gGroupCopyCap(call, state, mold, cycleLoadsByArm, usedQtyByMold);
+            const std::int64_t starts = molds.startsRoom[static_cast<std::size_t>(mold)];
             const std::int32_t partsPerCycle = gPartsPerCycle(state);
             const std::int64_t cycles = partsPerCycle == 0 ? 0 : starts / partsPerCycle;
             group.noRoom = cycles == 0;
             if (cycles < group.copyCap) group.copyCap = static_cast<std::int32_t>(cycles);
-            group.eligibility = gSharingEligibilityDecision(call.problem, moldId, call.config.machineId);
+            group.eligibility = gMoldEligibility(call, mold, moldId);
         }
         if (group.noRoom) continue;
-        if (!group.eligibility.qAllowed || !qJobAllowedOnMachine(*state.job, call.config.machineId)) continue;
+        if (!group.eligibility->qAllowed || !call.qJobAllowed(i)) continue;
         if (group.firstJob < 0) group.firstJob = i;
         const std::int64_t jobStarts = gStartsToReachGood(std::int64_t{state.remainingGoodQty}, gYieldTenths(state));
         group.starts += jobStarts;
@@ -152,7 +236,8 @@ TzMoldGroups gMoldGroups(TzChoiceCall& call, const TzCycleLoadsByArm& cycleLoads
         const std::int32_t need = gMaxUsableMoldQty(jobStarts, gPartsPerCycle(state), group.copyCap);
         if (need > 0) oAddQuantities(group, need, i);
     }
-    for (auto& [moldId, group] : groups) {
+    for (const std::int32_t mold : molds.madeGroups) {
+        TzMoldGroup& group = molds.groups[static_cast<std::size_t>(mold)];
         if (group.firstJob < 0) continue;
         const std::int32_t need =
             gMaxUsableMoldQty(group.starts, gPartsPerCycle(call.gJob(group.firstJob)), group.copyCap);
@@ -162,11 +247,10 @@ TzMoldGroups gMoldGroups(TzChoiceCall& call, const TzCycleLoadsByArm& cycleLoads
         }
         std::sort(group.quantities.begin(), group.quantities.end(), std::greater<>());
     }
-    return groups;
 }
 
 const TzMoldGroup& gGroupOf(const TzChoiceCall& call, std::int32_t jobIndex) {
-    const TzMoldGroup* group = call.groupByJob.at(static_cast<std::size_t>(jobIndex));
+    const TzMoldGroup* group = call.molds.groupByJob.at(static_cast<std::size_t>(jobIndex));
     if (group == nullptr) throw std::logic_error("a job without remaining demand has no mold group");
     return *group;
 }
@@ -178,9 +262,11 @@ std::int32_t gOwner(const TzMoldGroup& group, std::int32_t quantity) {
 }
 
 // The first jobs that open a group of their own and may propose loads, in job order.
-std::vector<std::int32_t> gProposingFirstJobs(const TzMoldGroups& groups) {
-    std::vector<std::int32_t> firstJobs;
-    for (const auto& [moldId, group] : groups) {
+const std::vector<std::int32_t>& gProposingFirstJobs(TzArmChoiceMolds& molds) {
+    std::vector<std::int32_t>& firstJobs = molds.proposing;
+    firstJobs.clear();
+    for (const std::int32_t mold : molds.madeGroups) {
+        const TzMoldGroup& group = molds.groups[static_cast<std::size_t>(mold)];
         if (group.firstJob >= 0 && !group.noRoom && !group.quantities.empty()) firstJobs.push_back(group.firstJob);
     }
     std::sort(firstJobs.begin(), firstJobs.end());
@@ -189,7 +275,7 @@ std::vector<std::int32_t> gProposingFirstJobs(const TzMoldGroups& groups) {
 
 // A job that may join an earlier job as partner: open, with room, first of its mold's group,
 // another mold than every member so far and allowed on the machine.
-bool qPartnerCandidate(const TzChoiceCall& call, std::int32_t jobIndex, const std::vector<std::int32_t>& members) {
+bool qPartnerCandidate(const TzChoiceCall& call, std::int32_t jobIndex, std::initializer_list<std::int32_t> members) {
     const TzJobState& state = call.gJob(jobIndex);
     if (state.remainingGoodQty < 1) return false;
     // Groups are made per exact mold id, so one group means one mold.
@@ -197,7 +283,7 @@ bool qPartnerCandidate(const TzChoiceCall& call, std::int32_t jobIndex, const st
     if (group.noRoom || group.firstJob != jobIndex) return false;
     for (const std::int32_t member : members)
         if (&gGroupOf(call, member) == &group) return false;
-    return group.eligibility.qAllowed && qJobAllowedOnMachine(*state.job, call.config.machineId);
+    return group.eligibility->qAllowed && call.qJobAllowed(jobIndex);
 }
 
 const TzSharingDecision& gPairDecision(TzChoiceCall& call, std::int32_t a, std::int32_t b) {
@@ -214,8 +300,8 @@ void oProposeTriples(TzChoiceCall& call, std::int32_t i, std::int32_t j,
         if (!qPairAllowed(call, i, k) || !qPairAllowed(call, j, k)) continue;
         const TzMoldGroup& groupK = gGroupOf(call, k);
         if (groupK.quantities.empty()) continue;
-        const std::vector<TzCandidateMoldUse> ones{gMoldUse(i, 1), gMoldUse(j, 1), gMoldUse(k, 1)};
-        call.oPropose(ones, call.groupReason);
+        const std::array<TzCandidateMoldUse, 3> ones{gMoldUse(i, 1), gMoldUse(j, 1), gMoldUse(k, 1)};
+        call.oPropose({ones[0], ones[1], ones[2]}, call.groupReason);
         for (std::size_t m = 0; m < ones.size(); ++m) {
             const TzMoldGroup& group = gGroupOf(call, ones[m].jobIndex);
             const TzMoldGroup& other1 = gGroupOf(call, ones[(m + 1) % 3].jobIndex);
@@ -224,9 +310,9 @@ void oProposeTriples(TzChoiceCall& call, std::int32_t i, std::int32_t j,
                 if (q < 2) continue;
                 const std::int32_t owner = gOwner(group, q);
                 if (owner >= other1.lastJob || owner >= other2.lastJob) continue;
-                std::vector<TzCandidateMoldUse> uses = ones;
-                uses[m].moldQty = q;
-                call.oPropose(uses, call.groupReason);
+                call.uses.assign(ones.begin(), ones.end());
+                call.uses[m].moldQty = q;
+                call.oPropose(call.uses, call.groupReason);
             }
         }
     }
@@ -265,6 +351,20 @@ void oPrepareArmChoiceContext(TzArmChoiceContext& context, const TzProblem& prob
     context.jobs.reserve(jobStates.size());
     for (const TzJobState& state : jobStates) context.jobs.push_back(state.job);
     context.indexes = gAllocationIndexes(problem, jobStates);
+    TzArmChoiceMolds& molds = context.molds;
+    molds.moldByJob.assign(jobStates.size(), -1);
+    molds.jobAllowed.assign(jobStates.size(), 0);
+    for (std::size_t i = 0; i < jobStates.size(); ++i) {
+        const TzJob* job = jobStates[i].job;
+        if (job == nullptr) continue;
+        const auto [number, made] =
+            molds.numberById.try_emplace(job->moldId, static_cast<std::int32_t>(molds.numberById.size()));
+        molds.moldByJob[i] = number->second;
+        molds.jobAllowed[i] = qJobAllowedOnMachine(*job, config.machineId) ? 1 : 0;
+    }
+    molds.eligibilityKnown.assign(molds.numberById.size(), 0);
+    molds.eligibility.assign(molds.numberById.size(), TzSharingDecision{});
+    molds.groups.assign(molds.numberById.size(), TzArmChoiceMoldGroup{});
 }
 
 }  // namespace
@@ -312,21 +412,22 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
                       gArmPreviousLoadKey(beamState, arm.armId, cycleIndex),
                       gPairReasonCode(problem),
                       gMoldGroupReasonCode(problem),
-                      {TzAllocationMemo{&shared.indexes, &shared.moldProducts, &shared.afterStarts, {}}, &shared.proposals, {}, {}, {}, false},
+                      {TzAllocationMemo{&shared.indexes, &shared.moldProducts, &shared.afterStarts, {}, {}}, &shared.proposals, {}, {}, {}, false},
                       {},
                       {},
-                      {}};
+                      shared.molds};
     for (const TzJobState& state : beamState.jobStates) {
         if (state.remainingGoodQty > 0 && state.job == nullptr)
             throw std::logic_error("an open job state has no job");
     }
-    const TzMoldGroups groups = gMoldGroups(call, cycleLoadsByArm, usedQtyByMold);
+    oMakeMoldGroups(call, cycleLoadsByArm, usedQtyByMold);
 
     // Partners come from every later job while few molds can propose; past the window only the
     // first molds in job order partner with one another.
-    std::vector<std::int32_t> proposing = gProposingFirstJobs(groups);
+    const std::vector<std::int32_t>& proposing = gProposingFirstJobs(shared.molds);
     const bool windowInForce = proposing.size() > kPartnerWindow;
-    std::vector<std::int32_t> partners;
+    std::vector<std::int32_t>& partners = shared.molds.partners;
+    partners.clear();
     if (windowInForce) {
         partners.assign(proposing.begin(), proposing.begin() + static_cast<std::ptrdiff_t>(kPartnerWindow));
     } else {
@@ -339,11 +440,11 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
         if (state.remainingGoodQty < 1) continue;
         const TzMoldGroup& group = gGroupOf(call, i);
         if (group.noRoom) continue;
-        if (!group.eligibility.qAllowed) {
-            call.oRefuse({gMoldUse(i, 1)}, group.eligibility.reasonCode, &group.eligibility.explanation);
+        if (!group.eligibility->qAllowed) {
+            call.oRefuse({gMoldUse(i, 1)}, group.eligibility->reasonCode, &group.eligibility->explanation);
             continue;
         }
-        if (!qJobAllowedOnMachine(*state.job, config.machineId)) {
+        if (!call.qJobAllowed(i)) {
             call.oRefuse({gMoldUse(i, 1)}, L"job_machine_not_allowed");
             continue;
         }
@@ -353,14 +454,14 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
             continue;
         }
         for (const std::int32_t q : group.quantities)
-            call.oPropose({gMoldUse(i, q)}, q == 1 ? L"due_demand" : L"same_mold_group");
+            call.oPropose({gMoldUse(i, q)}, q == 1 ? call.dueReason : call.sameMoldReason);
         if (windowInForce && std::find(partners.begin(), partners.end(), i) == partners.end()) continue;
         oProposePairs(call, i, partners);
     }
 
     // The choices past the limit are remembered from the last one up, while the list has room.
     std::vector<TzPendingChoice>& pending = call.memo.pendingChoices;
-    oOrderChoices(pending, pending.size());
+    oOrderChoices(pending, pending.size(), shared.molds);
     for (std::size_t i = pending.size(); i > kArmChoiceLimit; --i) {
         if (rejectedCandidates.size() >= kRejectedCandidateLimit) break;
         TzArmLoadCandidate dropped =

@@ -8,7 +8,11 @@
 // millions of combinations per arm; with eight or fewer such molds nothing is left out.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "scheduler/problem/problem.h"
@@ -27,6 +31,52 @@ std::wstring gMoldGroupReasonCode(const TzProblem& problem);
 // 1, afterwards only when the arm had a load in the last closed cycle; empty otherwise.
 std::wstring gArmPreviousLoadKey(const TzBeamState& beamState, const std::wstring& armId, std::int32_t cycleIndex);
 
+// The open jobs of one mold in one call: the first and last that may propose, their starts, the
+// copies the arm may take and the copy counts worth trying, with the job each count was first
+// wanted for (a group has a few counts). Kept by the context so that its room is reused.
+struct TzArmChoiceMoldGroup {
+    std::uint64_t madeInCall = 0;
+    std::int32_t firstJob = -1;
+    std::int64_t starts = 0;
+    std::int32_t lastJob = -1;
+    std::int32_t copyCap = 0;
+    bool noRoom = false;
+    std::vector<std::int32_t> quantities;
+    std::vector<std::pair<std::int32_t, std::int32_t>> quantityOwner;
+    // Whether the mold may run on the machine; the context's answer.
+    const TzSharingDecision* eligibility = nullptr;
+};
+
+// The molds of the context's jobs, numbered in first-job order by their exact ids, with what holds
+// for a list of jobs on one machine whatever the beam state: whether each job may run there and,
+// once asked, whether each mold may. Each product quantity's mold number is kept by its place in
+// the beam state's map, with the quantity it was read from (kept alive, so that its address names
+// it), since the states of a search share most quantities.
+struct TzArmChoiceMolds {
+    std::vector<std::int32_t> moldByJob;  // -1 for a job state without a job
+    std::unordered_map<std::wstring_view, std::int32_t> numberById;
+    std::vector<char> jobAllowed;
+    std::vector<char> eligibilityKnown;
+    std::vector<TzSharingDecision> eligibility;
+    std::vector<std::pair<std::shared_ptr<const TzProductQuantity>, std::int32_t>> moldByQuantity;
+    // Per call: the starts room of each mold, the groups, those made in order, and each job's group.
+    std::vector<std::int64_t> startsRoom;
+    std::vector<TzArmChoiceMoldGroup> groups;
+    std::vector<std::int32_t> madeGroups;
+    std::vector<const TzArmChoiceMoldGroup*> groupByJob;
+    std::uint64_t call = 0;
+    // Room reused by every call: the proposing first jobs and the partners, and the ordering of
+    // the kept choices.
+    std::vector<std::int32_t> proposing;
+    std::vector<std::int32_t> partners;
+    std::vector<std::uint32_t> choiceOrder;
+    std::vector<TzPendingChoice> orderedChoices;
+    // The molds that the cycle's blocks, the cycle's uses or the arms' loads name in this call
+    // (the others have all their copies free), and the list of them.
+    std::vector<char> heldByName;
+    std::vector<std::int32_t> named;
+};
+
 // What the arm choices of one machine-day search share across calls: the indexes of the job states
 // by product and of the problem's products by mold, the search's proposal memo, the products each
 // mold's copies make on the machine, and the products' quantities after starts at the place of
@@ -40,6 +90,7 @@ struct TzArmChoiceContext {
     TzSearchProposalMemo proposals;
     TzMoldCycleProducts moldProducts;
     TzQuantitiesAfterStarts afterStarts;
+    TzArmChoiceMolds molds;
 };
 
 // At most six choices, best first; choices beyond the sixth are remembered as

@@ -66,6 +66,11 @@ std::int32_t gAvailableMoldCap(const TzJobState& jobState, const TzBeamState& be
 
 std::int32_t gMaxUsableMoldQty(std::int64_t starts, std::int32_t partsPerCycle, std::int32_t copyCap) {
     if (partsPerCycle == 0) return 0;
+    // Without overflow the 64-bit rounding is the 128-bit one.
+    if (partsPerCycle > 0 && starts >= 0 && starts <= INT64_MAX - partsPerCycle) {
+        const std::int64_t copies = (starts + partsPerCycle - 1) / partsPerCycle;
+        return copies < copyCap ? static_cast<std::int32_t>(copies) : (copyCap < 0 ? 0 : copyCap);
+    }
     // Formed in 128 bits so that no starts count can overflow the rounding up.
     const zarncli::TqInt128 copies = (static_cast<zarncli::TqInt128>(starts) + partsPerCycle - 1) / partsPerCycle;
     const zarncli::TqInt128 capped = copies < copyCap ? copies : copyCap;
@@ -233,7 +238,11 @@ TzMoldCycleProducts::TzMoldEntry& gCheckedMoldEntry(const TzProblem& problem, co
                                                     const std::wstring& machineId, const std::wstring& moldId,
                                                     TzAllocationMemo& memo) {
     TzMoldCycleProducts& products = *memo.moldProducts;
-    TzMoldCycleProducts::TzMoldEntry& entry = products.byMold[moldId];
+    if (products.last.entry == nullptr || products.last.moldId != moldId) {
+        products.last.entry = &products.byMold[moldId];
+        products.last.moldId = moldId;
+    }
+    TzMoldCycleProducts::TzMoldEntry& entry = *products.last.entry;
     if (entry.checkedInCall == products.call && products.call != 0) return entry;
     const auto found = memo.indexes->productsByMold.find(moldId);
     bool qSame = entry.checkedInCall != 0;
@@ -258,6 +267,31 @@ TzMoldCycleProducts::TzMoldEntry& gCheckedMoldEntry(const TzProblem& problem, co
     return entry;
 }
 
+// The products a copy count of the mold makes, with the place of each among the mold's products.
+TzMoldCycleProducts::TzMoldEntry::TzCopies gMoldCopies(const TzProblem& problem,
+                                                        const TzMoldCycleProducts::TzMoldEntry& mold,
+                                                        const TzMoldQty& moldQty, const TzAllocationMemo& memo) {
+    TzMoldCycleProducts::TzMoldEntry::TzCopies copies;
+    oAppendMoldCycleProducts(copies.products, mold.demand, moldQty.qty);
+    const auto found = memo.indexes->productsByMold.find(moldQty.moldId);
+    for (const TzProductStarts& starts : copies.products) {
+        std::int32_t place = -1;
+        const std::wstring* id = nullptr;
+        if (found != memo.indexes->productsByMold.end()) {
+            for (std::size_t k = 0; k < found->second.size() && k < mold.quantities.size(); ++k) {
+                const std::wstring& productId = problem.products.at(found->second[k]).productId;
+                if (productId != starts.productId) continue;
+                place = static_cast<std::int32_t>(k);
+                id = &productId;
+                break;
+            }
+        }
+        copies.quantityPlaces.push_back(place);
+        copies.quantityIds.push_back(id);
+    }
+    return copies;
+}
+
 }  // namespace
 
 void oSetCandidateProducts(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
@@ -266,25 +300,34 @@ void oSetCandidateProducts(const TzProblem& problem, const TzBeamState& beamStat
     // The record is reused from proposal to proposal: its entries are written over, so their
     // texts keep the room they have.
     std::vector<TzProductStarts>& products = candidate.products;
+    // The mold entry's quantities are the beam state's from the check on (one call, one state).
+    auto& quantities = memo.productQuantities;
     std::size_t used = 0;
     for (const TzMoldQty& moldQty : candidate.moldQtys) {
         TzMoldCycleProducts::TzMoldEntry& mold =
             gCheckedMoldEntry(problem, beamState, candidate.machineId, moldQty.moldId, memo);
         auto entry = mold.productsByCopies.find(moldQty.qty);
-        if (entry == mold.productsByCopies.end()) {
-            std::vector<TzProductStarts> products;
-            oAppendMoldCycleProducts(products, mold.demand, moldQty.qty);
-            entry = mold.productsByCopies.emplace(moldQty.qty, std::move(products)).first;
-        }
-        for (const TzProductStarts& starts : entry->second) {
+        if (entry == mold.productsByCopies.end())
+            entry = mold.productsByCopies.emplace(moldQty.qty, gMoldCopies(problem, mold, moldQty, memo)).first;
+        const TzMoldCycleProducts::TzMoldEntry::TzCopies& copies = entry->second;
+        for (std::size_t k = 0; k < copies.products.size(); ++k) {
             if (used < products.size())
-                products[used] = starts;
+                products[used] = copies.products[k];
             else
-                products.push_back(starts);
+                products.push_back(copies.products[k]);
+            const std::int32_t place = copies.quantityPlaces[k];
+            const auto known =
+                place < 0 ? std::pair<const std::wstring*, const std::shared_ptr<const TzProductQuantity>*>{}
+                          : std::pair{copies.quantityIds[k], &mold.quantities[static_cast<std::size_t>(place)]};
+            if (used < quantities.size())
+                quantities[used] = known;
+            else
+                quantities.push_back(known);
             ++used;
         }
     }
     products.resize(used);
+    quantities.resize(used);
 }
 
 namespace {
@@ -314,6 +357,23 @@ struct TzTouchedJob {
     const TzProductQuantity* after;
 };
 
+void oPrepareAccountPlaces(const TzBeamState& beamState, TzAllocationMemo& memo) {
+    if (memo.accountPlaceByJob.size() != beamState.jobStates.size())
+        memo.accountPlaceByJob.assign(beamState.jobStates.size(), -2);
+}
+
+// Hands a touched job to `take` (job index, job, required and deferrable gains) when its cover
+// changes; the account places must be prepared.
+template <typename Take>
+void oMemoJobGain(const TzBeamState& beamState, const TzTouchedJob& entry, TzAllocationMemo& memo, Take& take) {
+    const auto i = static_cast<std::size_t>(entry.jobIndex);
+    const TzJob& job = *beamState.jobStates[i].job;
+    const TzJobAccount* was = gMemoAccountOf(*entry.before, job, i, memo.accountPlaceByJob);
+    const auto [required, deferrable] = gAccountGains(was, gMemoAccountOf(*entry.after, job, i, memo.accountPlaceByJob));
+    if (required == 0 && deferrable == 0) return;
+    take(i, job, required, deferrable);
+}
+
 // Hands every job of the touched products whose cover changes to `take` (job index, job, required
 // and deferrable gains), in job-state order. A job belongs to one product, so the order is one.
 template <typename Take>
@@ -321,17 +381,8 @@ void oForEachMemoJobGain(const TzBeamState& beamState, std::vector<TzTouchedJob>
                          Take&& take) {
     std::sort(touched.begin(), touched.end(),
               [](const TzTouchedJob& a, const TzTouchedJob& b) { return a.jobIndex < b.jobIndex; });
-    if (memo.accountPlaceByJob.size() != beamState.jobStates.size())
-        memo.accountPlaceByJob.assign(beamState.jobStates.size(), -2);
-    for (const TzTouchedJob& entry : touched) {
-        const auto i = static_cast<std::size_t>(entry.jobIndex);
-        const TzJob& job = *beamState.jobStates[i].job;
-        const TzJobAccount* was = gMemoAccountOf(*entry.before, job, i, memo.accountPlaceByJob);
-        const auto [required, deferrable] =
-            gAccountGains(was, gMemoAccountOf(*entry.after, job, i, memo.accountPlaceByJob));
-        if (required == 0 && deferrable == 0) continue;
-        take(i, job, required, deferrable);
-    }
+    oPrepareAccountPlaces(beamState, memo);
+    for (const TzTouchedJob& entry : touched) oMemoJobGain(beamState, entry, memo, take);
 }
 
 void oAddTouchedJobs(std::vector<TzTouchedJob>& touched, const TzAllocationMemo& memo, const std::wstring& productId,
@@ -353,50 +404,58 @@ void oAddMemoJobGains(const TzBeamState& beamState, TzCandidateChoice& choice, T
                         });
 }
 
-// The memo's entry of a product after the given starts of one mold entry, worked out once.
-TzQuantitiesAfterStarts::TzAfter& gMemoAfterStarts(const TzProblem& problem,
-                                                   const std::shared_ptr<const TzProductQuantity>& before,
-                                                   const TzProductStarts& starts, const TzCandidatePlace& place,
-                                                   TzAllocationMemo& memo) {
+// The memo's entry of a product after the given starts of one mold entry; its quantity after is
+// not worked out yet.
+TzQuantitiesAfterStarts::TzAfter& gMemoAfterStarts(const std::shared_ptr<const TzProductQuantity>& before,
+                                                   const TzProductStarts& starts, TzAllocationMemo& memo) {
     auto& byStarts = memo.afterStarts->byStarts;
     auto entry = byStarts.find(TzQuantitiesAfterStarts::TzKeyView(before.get(), starts.moldId, starts.startsQty));
     if (entry == byStarts.end()) {
         entry = byStarts.try_emplace({before.get(), starts.moldId, starts.startsQty}).first;
-        try {
-            TzProductQuantityMap one{{starts.productId, before}};
-            oAddProductStarts(problem, one, place.date, place.machineId, place.armId, place.cycleIndex, {starts});
-            entry->second.before = before;
-            entry->second.after = std::move(one.begin()->second);
-        } catch (...) {
-            byStarts.erase(entry);
-            throw;
-        }
+        entry->second.before = before;
     }
     return entry->second;
 }
 
+// The product's quantity after the entry's starts, worked out once.
 const std::shared_ptr<const TzProductQuantity>& gMemoQuantityAfterStarts(
     const TzProblem& problem, const std::shared_ptr<const TzProductQuantity>& before, const TzProductStarts& starts,
     const TzCandidatePlace& place, TzAllocationMemo& memo) {
-    return gMemoAfterStarts(problem, before, starts, place, memo).after;
+    TzQuantitiesAfterStarts::TzAfter& entry = gMemoAfterStarts(before, starts, memo);
+    if (entry.after == nullptr) {
+        auto after = std::make_shared<TzProductQuantity>(*before);
+        oAddPlannedStart(problem, *after, place.date, place.machineId, place.armId, place.cycleIndex, starts);
+        entry.after = std::move(after);
+    }
+    return entry.after;
 }
 
-// The gains that one product's starts give its jobs, worked out once per entry.
-const std::vector<TzCandidateServiceChange>& gMemoEntryGains(const TzBeamState& beamState,
-                                                             const std::wstring& productId,
+// The gains that one product's starts give its jobs, worked out once per entry, from its quantity
+// after when made and otherwise from the working copy.
+const std::vector<TzCandidateServiceChange>& gMemoEntryGains(const TzProblem& problem, const TzBeamState& beamState,
+                                                             const TzProductStarts& starts,
+                                                             const TzCandidatePlace& place,
                                                              TzQuantitiesAfterStarts::TzAfter& entry,
                                                              TzAllocationMemo& memo) {
     if (entry.qGainsKnown) return entry.gains;
-    std::vector<TzTouchedJob> touched;
-    oAddTouchedJobs(touched, memo, productId, entry.before.get(), entry.after.get());
-    std::vector<TzCandidateServiceChange> gains;
-    oForEachMemoJobGain(beamState, touched, memo,
-                        [&gains](std::size_t i, const TzJob&, std::int32_t required, std::int32_t deferrable) {
-                            gains.push_back(TzCandidateServiceChange{static_cast<std::int32_t>(i),
-                                                                     gWrapped(std::int64_t{required} + deferrable),
-                                                                     required, deferrable});
-                        });
-    entry.gains = std::move(gains);
+    const TzProductQuantity* after = entry.after.get();
+    if (after == nullptr) {
+        TzProductQuantity& working = memo.afterStarts->working;
+        working = *entry.before;
+        oAddPlannedStart(problem, working, place.date, place.machineId, place.armId, place.cycleIndex, starts);
+        after = &working;
+    }
+    std::vector<TzCandidateServiceChange>& gains = entry.gains;
+    gains.clear();
+    const auto take = [&gains](std::size_t i, const TzJob&, std::int32_t required, std::int32_t deferrable) {
+        gains.push_back(TzCandidateServiceChange{static_cast<std::int32_t>(i),
+                                                 gWrapped(std::int64_t{required} + deferrable), required, deferrable});
+    };
+    // The index lists each product's jobs in job-state order.
+    oPrepareAccountPlaces(beamState, memo);
+    const auto jobs = memo.indexes->jobsByProduct.find(starts.productId);
+    if (jobs != memo.indexes->jobsByProduct.end())
+        for (const std::int32_t i : jobs->second) oMemoJobGain(beamState, {i, entry.before.get(), after}, memo, take);
     entry.qGainsKnown = true;
     return entry.gains;
 }
@@ -457,11 +516,20 @@ const TzJob* gCandidateJobGains(const TzProblem& problem, const TzBeamState& bea
         gains = std::move(choice.jobTakes);
         return gains.empty() ? nullptr : beamState.jobStates[static_cast<std::size_t>(gains.front().jobIndex)].job;
     }
-    // A job belongs to one product, so the products' gains merge into job-state order.
-    for (const TzProductStarts& starts : candidate.products) {
-        TzQuantitiesAfterStarts::TzAfter& entry =
-            gMemoAfterStarts(problem, beamState.productQuantities.at(starts.productId), starts, place, memo);
-        const std::vector<TzCandidateServiceChange>& own = gMemoEntryGains(beamState, starts.productId, entry, memo);
+    // A job belongs to one product, so the products' gains merge into job-state order. The
+    // quantities that oSetCandidateProducts found are taken where they stand under the same id.
+    const bool qQuantitiesKnown = memo.productQuantities.size() == candidate.products.size();
+    for (std::size_t i = 0; i < candidate.products.size(); ++i) {
+        const TzProductStarts& starts = candidate.products[i];
+        const std::shared_ptr<const TzProductQuantity>* before = nullptr;
+        if (qQuantitiesKnown) {
+            const auto& [productId, quantity] = memo.productQuantities[i];
+            if (productId != nullptr && *productId == starts.productId) before = quantity;
+        }
+        TzQuantitiesAfterStarts::TzAfter& entry = gMemoAfterStarts(
+            before != nullptr ? *before : beamState.productQuantities.at(starts.productId), starts, memo);
+        const std::vector<TzCandidateServiceChange>& own =
+            gMemoEntryGains(problem, beamState, starts, place, entry, memo);
         gains.insert(gains.end(), own.begin(), own.end());
     }
     if (candidate.products.size() > 1)

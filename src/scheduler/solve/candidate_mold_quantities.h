@@ -69,9 +69,12 @@ void oAllocateCandidateProducts(const TzProblem& problem, const TzBeamState& bea
 // product's jobs. Quantities are read-only records, so the beam states that hold the same
 // quantity before share the answer; each entry keeps that quantity alive, so that its address
 // names it while the entry lives. The gains hold for one list of jobs (the caller's indexes').
+// Most entries are asked only for their gains, which are read off a working copy written over
+// from entry to entry; the quantity after is made once it is asked for.
 struct TzQuantitiesAfterStarts {
     struct TzAfter {
         std::shared_ptr<const TzProductQuantity> before;
+        // Null until asked for.
         std::shared_ptr<const TzProductQuantity> after;
         // The gains of the product's jobs whose cover changes, in job-state order, once asked.
         bool qGainsKnown = false;
@@ -81,20 +84,25 @@ struct TzQuantitiesAfterStarts {
     std::wstring machineId;
     std::wstring armId;
     std::int32_t cycleIndex = 0;
-    // Found with a view of the mold id, so that a lookup copies no text.
+    // Found with a view of the mold id, so that a lookup copies no text; the quantity and the
+    // starts are compared first, so that only a match compares the text.
     using TzKey = std::tuple<const TzProductQuantity*, std::wstring, std::int64_t>;
     using TzKeyView = std::tuple<const TzProductQuantity*, std::wstring_view, std::int64_t>;
     struct TzKeyOrder {
         using is_transparent = void;
-        bool operator()(const TzKey& a, const TzKey& b) const { return a < b; }
-        bool operator()(const TzKey& a, const TzKeyView& b) const {
-            return TzKeyView(std::get<0>(a), std::get<1>(a), std::get<2>(a)) < b;
+        template <typename A, typename B>
+        static bool qBefore(const A& a, const B& b) {
+            if (std::get<0>(a) != std::get<0>(b)) return std::get<0>(a) < std::get<0>(b);
+            if (std::get<2>(a) != std::get<2>(b)) return std::get<2>(a) < std::get<2>(b);
+            return std::wstring_view(std::get<1>(a)) < std::wstring_view(std::get<1>(b));
         }
-        bool operator()(const TzKeyView& a, const TzKey& b) const {
-            return a < TzKeyView(std::get<0>(b), std::get<1>(b), std::get<2>(b));
-        }
+        bool operator()(const TzKey& a, const TzKey& b) const { return qBefore(a, b); }
+        bool operator()(const TzKey& a, const TzKeyView& b) const { return qBefore(a, b); }
+        bool operator()(const TzKeyView& a, const TzKey& b) const { return qBefore(a, b); }
     };
     std::map<TzKey, TzAfter, TzKeyOrder> byStarts;
+    // The working copy the gains are read from.
+    TzProductQuantity working;
 };
 // Empties the quantities unless they are those of this place, which they then belong to.
 void oUseQuantitiesAfterStartsAt(TzQuantitiesAfterStarts& quantities, const std::wstring& date,
@@ -109,11 +117,31 @@ struct TzMoldCycleProducts {
     struct TzMoldEntry {
         std::vector<std::shared_ptr<const TzProductQuantity>> quantities;
         TzMoldCycleDemand demand;
-        std::map<std::int32_t, std::vector<TzProductStarts>> productsByCopies;
+        // Each product's place among the mold's products (and their quantities), -1 for none,
+        // and the id of the product there (the problem's text), null for none.
+        struct TzCopies {
+            std::vector<TzProductStarts> products;
+            std::vector<std::int32_t> quantityPlaces;
+            std::vector<const std::wstring*> quantityIds;
+        };
+        std::map<std::int32_t, TzCopies> productsByCopies;
         std::uint64_t checkedInCall = 0;
     };
     std::uint64_t call = 0;
     std::unordered_map<std::wstring, TzMoldEntry> byMold;
+    // The entry asked for last (entries stay where they are), since proposals come mold by mold;
+    // forgotten when the record is copied or moved.
+    struct TzLastEntry {
+        std::wstring moldId;
+        TzMoldEntry* entry = nullptr;
+        TzLastEntry() = default;
+        TzLastEntry(const TzLastEntry&) {}
+        TzLastEntry& operator=(const TzLastEntry&) {
+            entry = nullptr;
+            return *this;
+        }
+    };
+    TzLastEntry last;
 };
 
 // The indexes (made for the beam state's job states), the mold cycle products (of the machine)
@@ -127,6 +155,10 @@ struct TzAllocationMemo {
     // Where each job's account stands among its product's accounts, by job index; -2 until
     // looked for, -1 for none.
     std::vector<std::int64_t> accountPlaceByJob;
+    // The beam state's quantity of each product that oSetCandidateProducts last wrote, in their
+    // order, with the product id it stands under (both null where not known), so that the
+    // candidate's job gains need not look them up again.
+    std::vector<std::pair<const std::wstring*, const std::shared_ptr<const TzProductQuantity>*>> productQuantities;
 };
 // The same allocation in two steps, for callers that may drop the candidate on its products
 // alone: the first sets only the candidate's products; the second, run only after the first,
