@@ -266,23 +266,34 @@ void oSetCandidateProducts(const TzProblem& problem, const TzBeamState& beamStat
     // The record is reused from proposal to proposal: its entries are written over, so their
     // texts keep the room they have.
     std::vector<TzProductStarts>& products = candidate.products;
+    memo.productQuantities.clear();
     std::size_t used = 0;
     for (const TzMoldQty& moldQty : candidate.moldQtys) {
         TzMoldCycleProducts::TzMoldEntry& mold =
             gCheckedMoldEntry(problem, beamState, candidate.machineId, moldQty.moldId, memo);
         auto entry = mold.productsByCopies.find(moldQty.qty);
         if (entry == mold.productsByCopies.end()) {
-            std::vector<TzProductStarts> products;
-            oAppendMoldCycleProducts(products, mold.demand, moldQty.qty);
-            entry = mold.productsByCopies.emplace(moldQty.qty, std::move(products)).first;
+            TzMoldCycleProducts::TzMoldEntry::TzCopiesProducts made;
+            oAppendMoldCycleProducts(made.starts, mold.demand, moldQty.qty);
+            for (const TzProductStarts& starts : made.starts)
+                for (const TzMoldCycleDemand::TzCandidate& shared : mold.demand.candidates)
+                    if (shared.entry->productId == starts.productId) {
+                        made.quantities.push_back(shared.entry);
+                        break;
+                    }
+            if (made.quantities.size() != made.starts.size())
+                throw std::logic_error("a mold's cycle starts name a product it was not shared from");
+            entry = mold.productsByCopies.emplace(moldQty.qty, std::move(made)).first;
         }
-        for (const TzProductStarts& starts : entry->second) {
+        for (const TzProductStarts& starts : entry->second.starts) {
             if (used < products.size())
                 products[used] = starts;
             else
                 products.push_back(starts);
             ++used;
         }
+        memo.productQuantities.insert(memo.productQuantities.end(), entry->second.quantities.begin(),
+                                      entry->second.quantities.end());
     }
     products.resize(used);
 }

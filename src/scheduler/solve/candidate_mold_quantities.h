@@ -109,7 +109,12 @@ struct TzMoldCycleProducts {
     struct TzMoldEntry {
         std::vector<std::shared_ptr<const TzProductQuantity>> quantities;
         TzMoldCycleDemand demand;
-        std::map<std::int32_t, std::vector<TzProductStarts>> productsByCopies;
+        // The starts of a copy count, with the quantity each product's starts were shared from.
+        struct TzCopiesProducts {
+            std::vector<TzProductStarts> starts;
+            std::vector<const TzProductQuantity*> quantities;
+        };
+        std::map<std::int32_t, TzCopiesProducts> productsByCopies;
         std::uint64_t checkedInCall = 0;
     };
     std::uint64_t call = 0;
@@ -127,6 +132,8 @@ struct TzAllocationMemo {
     // Where each job's account stands among its product's accounts, by job index; -2 until
     // looked for, -1 for none.
     std::vector<std::int64_t> accountPlaceByJob;
+    // The beam state's quantity of each product oSetCandidateProducts last set, in its order.
+    std::vector<const TzProductQuantity*> productQuantities{};
 };
 // The same allocation in two steps, for callers that may drop the candidate on its products
 // alone: the first sets only the candidate's products; the second, run only after the first,
