@@ -29,11 +29,15 @@ const TzJobState& gUseJob(const std::vector<TzJobState>& jobStates, const TzCand
 
 std::int32_t gWrapped(std::uint32_t value) { return static_cast<std::int32_t>(value); }
 
-// Both product checks hold for every product the load makes.
+// Both product checks hold for every product the load makes. With a memo, the quantities are
+// those its allocation found while setting the candidate's products.
 bool qProductsTakeTheStarts(const TzMachineDayConfig& config, const TzBeamState& beamState,
-                            const TzArmLoadCandidate& candidate) {
-    for (const TzProductStarts& starts : candidate.products) {
-        const TzProductQuantity& quantity = *beamState.productQuantities.at(starts.productId);
+                            const TzArmLoadCandidate& candidate, const TzProposalMemo* memo) {
+    for (std::size_t i = 0; i < candidate.products.size(); ++i) {
+        const TzProductStarts& starts = candidate.products[i];
+        const TzProductQuantity& quantity = memo != nullptr
+                                                ? *gCandidateProductQuantity(beamState, candidate, i, memo->allocation)
+                                                : *beamState.productQuantities.at(starts.productId);
         if (!qProductStartsAfterCount(quantity, config.date) || !qProductStartsAllowed(quantity, starts.startsQty))
             return false;
     }
@@ -582,7 +586,7 @@ void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm
     std::optional<TzCandidateChoice> own;
     TzProposal proposal = gProposal(config, arm, problem, beamState, moldUses, cycleIndex, counter, reasonCode, memo,
                                     gProposalRecord(memo, own));
-    if (!qProductsTakeTheStarts(config, beamState, proposal.choice.candidate)) return;
+    if (!qProductsTakeTheStarts(config, beamState, proposal.choice.candidate, memo)) return;
     if (!qPassesSharingAndThermal(proposal, problem, beamState, rejectedCandidates)) return;
     if (!arm.qLayoutCapable) {
         oKeepChoice(std::move(proposal), problem, beamState, moldUses, previousLoadKey, keptGroups, choices);

@@ -130,15 +130,31 @@ bool qSameDemand(const TzDemandView& a, const TzDemandView& b) {
     return same;
 }
 
-// Only tells apart: equal hashes still compare every demand.
-std::uint64_t gDemandHash(const TzDemandView& demand) {
-    std::uint64_t hash = 0x9e3779b97f4a7c15ull;
-    demand.oEach([&hash](std::int32_t remaining) {
-        hash ^= static_cast<std::uint32_t>(remaining);
-        hash *= 0x100000001b3ull;
-        hash ^= hash >> 29;
-    });
+// One job's part of a demand hash.
+std::uint64_t gDemandHashTerm(std::size_t index, std::int32_t remaining) {
+    std::uint64_t term = (static_cast<std::uint64_t>(index) << 32) ^ static_cast<std::uint32_t>(remaining);
+    term *= 0x9e3779b97f4a7c15ull;
+    term ^= term >> 29;
+    term *= 0xbf58476d1ce4e5b9ull;
+    term ^= term >> 32;
+    return term;
+}
+
+// Only tells apart: equal hashes still compare every demand. The sum of one term per job, so
+// that a patched list's hash is its list's with the patched jobs' terms changed; the probes of
+// one state share its list's sum.
+std::uint64_t gJobsDemandHash(const std::vector<TzJobState>& jobs) {
+    std::uint64_t hash = 0;
+    for (std::size_t i = 0; i < jobs.size(); ++i) hash += gDemandHashTerm(i, jobs[i].remainingGoodQty);
     return hash;
+}
+
+std::uint64_t gPatchedDemandHash(std::uint64_t jobsHash, const TzDemandView& demand) {
+    if (demand.patch == nullptr) return jobsHash;
+    for (const auto& [index, remaining] : *demand.patch)
+        jobsHash += gDemandHashTerm(index, remaining) -
+                    gDemandHashTerm(index, demand.jobs->at(index).remainingGoodQty);
+    return jobsHash;
 }
 
 // One signature of a ranked state, kept in its parts. The whole text is written only when the
@@ -215,9 +231,14 @@ std::vector<std::size_t> gPrunedPositions(const std::vector<State>& states, cons
     const std::vector<std::size_t> classes = gJobClasses(jobLists);
     std::vector<TzRankedSignature> signatures(count);
     std::vector<TzRankedSignature> tradeoffs(count);
+    std::vector<std::pair<const std::vector<TzJobState>*, std::uint64_t>> hashOfList;
     for (std::size_t p = 0; p < count; ++p) {
         const TzDemandView demand{jobLists[p], gPatchOf(ranked(p))};
-        const std::uint64_t hash = gDemandHash(demand);
+        auto known = std::find_if(hashOfList.begin(), hashOfList.end(),
+                                  [&](const auto& entry) { return entry.first == jobLists[p]; });
+        if (known == hashOfList.end())
+            known = hashOfList.emplace(hashOfList.end(), jobLists[p], gJobsDemandHash(*jobLists[p]));
+        const std::uint64_t hash = gPatchedDemandHash(known->second, demand);
         signatures[p] = TzRankedSignature{partsOf(ranked(p)), demand, classes[p], hash, {}};
         tradeoffs[p] = TzRankedSignature{tradeoffOf(ranked(p)), demand, classes[p], hash, {}};
     }

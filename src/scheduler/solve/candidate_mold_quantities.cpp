@@ -330,6 +330,17 @@ void oSetCandidateProducts(const TzProblem& problem, const TzBeamState& beamStat
     quantities.resize(used);
 }
 
+const std::shared_ptr<const TzProductQuantity>& gCandidateProductQuantity(const TzBeamState& beamState,
+                                                                          const TzArmLoadCandidate& candidate,
+                                                                          std::size_t i, const TzAllocationMemo& memo) {
+    const TzProductStarts& starts = candidate.products[i];
+    if (memo.productQuantities.size() == candidate.products.size()) {
+        const auto& [productId, quantity] = memo.productQuantities[i];
+        if (productId != nullptr && *productId == starts.productId) return *quantity;
+    }
+    return beamState.productQuantities.at(starts.productId);
+}
+
 namespace {
 
 // The account of a job in a quantity of its product, looked for first in the beam state's
@@ -518,16 +529,10 @@ const TzJob* gCandidateJobGains(const TzProblem& problem, const TzBeamState& bea
     }
     // A job belongs to one product, so the products' gains merge into job-state order. The
     // quantities that oSetCandidateProducts found are taken where they stand under the same id.
-    const bool qQuantitiesKnown = memo.productQuantities.size() == candidate.products.size();
     for (std::size_t i = 0; i < candidate.products.size(); ++i) {
         const TzProductStarts& starts = candidate.products[i];
-        const std::shared_ptr<const TzProductQuantity>* before = nullptr;
-        if (qQuantitiesKnown) {
-            const auto& [productId, quantity] = memo.productQuantities[i];
-            if (productId != nullptr && *productId == starts.productId) before = quantity;
-        }
-        TzQuantitiesAfterStarts::TzAfter& entry = gMemoAfterStarts(
-            before != nullptr ? *before : beamState.productQuantities.at(starts.productId), starts, memo);
+        TzQuantitiesAfterStarts::TzAfter& entry =
+            gMemoAfterStarts(gCandidateProductQuantity(beamState, candidate, i, memo), starts, memo);
         const std::vector<TzCandidateServiceChange>& own =
             gMemoEntryGains(problem, beamState, starts, place, entry, memo);
         gains.insert(gains.end(), own.begin(), own.end());

@@ -168,6 +168,11 @@ void oSetCandidateProducts(const TzProblem& problem, const TzBeamState& beamStat
                            TzAllocationMemo& memo);
 void oFinishCandidateAllocation(const TzProblem& problem, const TzBeamState& beamState, TzCandidateChoice& choice,
                                 TzAllocationMemo& memo);
+// The beam state's quantity of the candidate's product at place i: the one oSetCandidateProducts
+// found, when it stands under the same product id, else the state's own by id.
+const std::shared_ptr<const TzProductQuantity>& gCandidateProductQuantity(const TzBeamState& beamState,
+                                                                          const TzArmLoadCandidate& candidate,
+                                                                          std::size_t i, const TzAllocationMemo& memo);
 
 // Where a candidate's starts are booked: its date, machine, arm and cycle.
 struct TzCandidatePlace {
