@@ -470,6 +470,13 @@ bool TzLoadEqual::operator()(const TzPhysicalGroup& a, const std::vector<TzMoldQ
     return true;
 }
 
+std::size_t TzSearchProposalMemo::TzLayoutQuestionHash::operator()(const TzLayoutQuestion& question) const {
+    std::size_t hash = std::hash<const TqArmSpec*>{}(question.first);
+    for (const auto& [mold, count] : question.second)
+        hash = gMixedLoadHash(gMixedLoadHash(hash, std::hash<const TqMold*>{}(mold)), static_cast<std::uint32_t>(count));
+    return hash;
+}
+
 std::size_t TzMoldPairHash::operator()(const TzMoldIdViewPair& pair) const {
     return gMixedLoadHash(gMoldIdHash(pair.first), gMoldIdHash(pair.second));
 }

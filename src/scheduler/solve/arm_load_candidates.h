@@ -121,7 +121,12 @@ struct TzSearchProposalMemo {
     // it is while the cache only grows; the places are forgotten when another cache, or a
     // smaller one, is given (oUseLayoutCache).
     using TzLayoutQuestion = std::pair<const TqArmSpec*, std::vector<std::pair<const TqMold*, std::int32_t>>>;
-    std::map<TzLayoutQuestion, const TqLayoutResult*> layoutAnswers;
+    struct TzLayoutQuestionHash {
+        std::size_t operator()(const TzLayoutQuestion& question) const;
+    };
+    // Hashed by the record addresses and counts: a known answer costs one hash and one comparison
+    // of the question's entries instead of a path of comparisons through an ordered tree.
+    std::unordered_map<TzLayoutQuestion, const TqLayoutResult*, TzLayoutQuestionHash> layoutAnswers;
     // The question being looked up, written over for each proposal so that finding a known answer
     // allocates nothing; copied into layoutAnswers only when new.
     TzLayoutQuestion layoutQuestion;
