@@ -291,9 +291,22 @@ void oRememberLayoutRefusal(TzProposal& proposal, const TzProblem& problem, cons
 void oKeepChoice(TzProposal&& proposal, const TzProblem& problem, const TzBeamState& beamState,
                  const std::vector<TzCandidateMoldUse>& moldUses, const std::wstring& previousLoadKey,
                  TzPhysicalGroups& keptGroups, std::vector<TzCandidateChoice>& choices) {
-    if (keptGroups.find(proposal.choice.candidate.moldQtys) != keptGroups.end()) return;
-    TzPhysicalGroup group = gPhysicalGroup(proposal.choice.candidate.moldQtys);
     TzProposalMemo* memo = proposal.memo;
+    const bool qNumbered = memo != nullptr && memo->moldByJob != nullptr;
+    TzPhysicalGroup group;
+    if (qNumbered) {
+        // The uses name the load's molds in the order of its mold quantities, with their copies.
+        std::vector<std::int32_t>& key = memo->keptLoadKey;
+        key.clear();
+        for (const TzCandidateMoldUse& use : moldUses) {
+            key.push_back(memo->moldByJob->at(static_cast<std::size_t>(use.jobIndex)));
+            key.push_back(use.moldQty);
+        }
+        if (!memo->keptLoads.insert(key).second) return;
+    } else {
+        if (keptGroups.find(proposal.choice.candidate.moldQtys) != keptGroups.end()) return;
+        group = gPhysicalGroup(proposal.choice.candidate.moldQtys);
+    }
     if (memo != nullptr) {
         const TzArmLoadCandidate& candidate = proposal.choice.candidate;
         const TzCandidatePlace place{proposal.config->date, candidate.machineId, proposal.arm->armId,
@@ -308,7 +321,7 @@ void oKeepChoice(TzProposal&& proposal, const TzProblem& problem, const TzBeamSt
         pending.moldId = &gUseJob(beamState.jobStates, moldUses.front()).job->moldId;
         pending.evidence = &proposal.gEvidence(problem);
         pending.layout = proposal.layout;
-        keptGroups.insert(std::move(group));
+        if (!qNumbered) keptGroups.insert(std::move(group));
         memo->pendingChoices.push_back(std::move(pending));
         return;
     }
@@ -468,6 +481,12 @@ bool TzLoadEqual::operator()(const TzPhysicalGroup& a, const std::vector<TzMoldQ
     for (std::size_t i = 0; i < a.size(); ++i)
         if (a[i].second != b[i].qty || a[i].first != b[i].moldId) return false;
     return true;
+}
+
+std::size_t TzNumberedLoadHash::operator()(const std::vector<std::int32_t>& load) const {
+    std::size_t hash = load.size();
+    for (const std::int32_t part : load) hash = gMixedLoadHash(hash, static_cast<std::uint32_t>(part));
+    return hash;
 }
 
 std::size_t TzSearchProposalMemo::TzLayoutQuestionHash::operator()(const TzLayoutQuestion& question) const {

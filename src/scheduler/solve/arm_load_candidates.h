@@ -150,6 +150,9 @@ void oUseLayoutCache(TzSearchProposalMemo& memo, const TzLayoutCache& cache);
 // memo, the search's memo, the choices kept so far, in their order of arrival, with the gains of
 // the last one ranked, and the record the proposals are built in one after the other (made afresh
 // after one that was completed or refused for its sharing, which set more than the next sets).
+struct TzNumberedLoadHash {
+    std::size_t operator()(const std::vector<std::int32_t>& load) const;
+};
 struct TzProposalMemo {
     TzAllocationMemo allocation;
     TzSearchProposalMemo* search = nullptr;
@@ -157,6 +160,13 @@ struct TzProposalMemo {
     std::vector<TzCandidateServiceChange> gains;
     TzCandidateChoice proposalRecord;
     bool qProposalRecordChanged = false;
+    // When given, the mold number of each job state (one number per exact mold id); the loads kept
+    // so far are then held as (mold number, copies) lists instead of the caller's kept groups, so
+    // that finding or keeping a load copies and compares no ids. `keptLoadKey` is the room a
+    // proposal's list is written in.
+    const std::vector<std::int32_t>* moldByJob = nullptr;
+    std::unordered_set<std::vector<std::int32_t>, TzNumberedLoadHash> keptLoads;
+    std::vector<std::int32_t> keptLoadKey;
 };
 
 // The id is date "|" machine "|C" cycle "|" arm "|" counter; the counter then rises by one.
