@@ -119,6 +119,19 @@ const TzCandidateEvidence& gMemoEvidence(TzProposalMemo& memo, const TzProblem& 
     return found->second;
 }
 
+// The uses' mold numbers, each followed by its copies when `qCopies`, written in the memo's room;
+// the uses name the load's molds in the order of its mold quantities.
+const std::vector<std::int32_t>& gNumberedLoad(TzProposalMemo& memo, const std::vector<TzCandidateMoldUse>& uses,
+                                               bool qCopies) {
+    std::vector<std::int32_t>& key = memo.keptLoadKey;
+    key.clear();
+    for (const TzCandidateMoldUse& use : uses) {
+        key.push_back(memo.moldByJob->at(static_cast<std::size_t>(use.jobIndex)));
+        if (qCopies) key.push_back(use.moldQty);
+    }
+    return key;
+}
+
 void oSetCandidateEvidence(TzArmLoadCandidate& candidate, const TzCandidateEvidence& evidence) {
     candidate.thermalAssessment = evidence.thermalAssessment;
     candidate.fitRepresentations = evidence.fitRepresentations;
@@ -164,6 +177,7 @@ struct TzProposal {
     const TzMachineDayConfig* config = nullptr;
     const TzMachineArm* arm = nullptr;
     TzProposalMemo* memo = nullptr;
+    const std::vector<TzCandidateMoldUse>* uses = nullptr;
     std::int32_t serial = 0;
     const TzCandidateEvidence* memoEvidence = nullptr;
     std::optional<TzCandidateEvidence> ownEvidence;
@@ -176,6 +190,18 @@ struct TzProposal {
         if (memoEvidence != nullptr) return *memoEvidence;
         if (ownEvidence) return *ownEvidence;
         const TzArmLoadCandidate& candidate = choice.candidate;
+        if (memo != nullptr && memo->moldByJob != nullptr) {
+            auto& byNumbers = memo->search->numberedEvidence;
+            const std::vector<std::int32_t>& molds = gNumberedLoad(*memo, *uses, false);
+            auto found = byNumbers.find(molds);
+            if (found == byNumbers.end())
+                found = byNumbers
+                            .emplace(molds, gCandidateEvidence(problem, candidate.machineId, candidate.moldQtys,
+                                                               config->date))
+                            .first;
+            memoEvidence = &found->second;
+            return *memoEvidence;
+        }
         if (memo != nullptr) {
             memoEvidence = &gMemoEvidence(*memo, problem, candidate.machineId, candidate.moldQtys, config->date);
             return *memoEvidence;
@@ -215,6 +241,7 @@ TzProposal gProposal(const TzMachineDayConfig& config, const TzMachineArm& arm, 
     proposal.config = &config;
     proposal.arm = &arm;
     proposal.memo = memo;
+    proposal.uses = &moldUses;
     proposal.serial = counter;
     counter = gWrapped(static_cast<std::uint32_t>(counter) + 1u);
     TzCandidateChoice& choice = proposal.choice;
@@ -238,15 +265,30 @@ void oRememberProposal(TzProposal& proposal, const TzProblem& problem, const TzB
 }
 
 // The group check with the decision taken from the search's memo.
-bool qPassesMemoSharingGroupCheck(TzArmLoadCandidate& candidate, const TzProblem& problem,
-                                  TzSearchProposalMemo& memo) {
-    auto found = memo.groupDecisions.find(candidate.moldQtys);
-    if (found == memo.groupDecisions.end())
-        found = memo.groupDecisions
+const TzSharingDecision& gMemoGroupDecision(const TzArmLoadCandidate& candidate, const TzProblem& problem,
+                                            TzProposalMemo& memo, const std::vector<TzCandidateMoldUse>& uses) {
+    if (memo.moldByJob != nullptr) {
+        auto& byNumbers = memo.search->numberedGroupDecisions;
+        const std::vector<std::int32_t>& load = gNumberedLoad(memo, uses, true);
+        auto found = byNumbers.find(load);
+        if (found == byNumbers.end())
+            found = byNumbers.emplace(load, gSharingGroupDecision(problem, candidate.moldQtys, candidate.machineId))
+                        .first;
+        return found->second;
+    }
+    auto& byIds = memo.search->groupDecisions;
+    auto found = byIds.find(candidate.moldQtys);
+    if (found == byIds.end())
+        found = byIds
                     .emplace(gPhysicalGroup(candidate.moldQtys),
                              gSharingGroupDecision(problem, candidate.moldQtys, candidate.machineId))
                     .first;
-    const TzSharingDecision& decision = found->second;
+    return found->second;
+}
+
+bool qPassesMemoSharingGroupCheck(TzArmLoadCandidate& candidate, const TzProblem& problem, TzProposalMemo& memo,
+                                  const std::vector<TzCandidateMoldUse>& uses) {
+    const TzSharingDecision& decision = gMemoGroupDecision(candidate, problem, memo, uses);
     if (!decision.qAllowed) {
         candidate.reasonCode = decision.reasonCode;
         candidate.sharing = decision.explanation;
@@ -259,7 +301,7 @@ bool qPassesSharingAndThermal(TzProposal& proposal, const TzProblem& problem, co
                               std::vector<TzArmLoadCandidate>& rejectedCandidates) {
     TzArmLoadCandidate& candidate = proposal.choice.candidate;
     const bool qShares = proposal.memo != nullptr
-                             ? qPassesMemoSharingGroupCheck(candidate, problem, *proposal.memo->search)
+                             ? qPassesMemoSharingGroupCheck(candidate, problem, *proposal.memo, *proposal.uses)
                              : qApplyCandidateSharingGroupCheck(candidate, problem);
     if (!qShares) {
         if (proposal.memo != nullptr) proposal.memo->qProposalRecordChanged = true;
@@ -295,14 +337,7 @@ void oKeepChoice(TzProposal&& proposal, const TzProblem& problem, const TzBeamSt
     const bool qNumbered = memo != nullptr && memo->moldByJob != nullptr;
     TzPhysicalGroup group;
     if (qNumbered) {
-        // The uses name the load's molds in the order of its mold quantities, with their copies.
-        std::vector<std::int32_t>& key = memo->keptLoadKey;
-        key.clear();
-        for (const TzCandidateMoldUse& use : moldUses) {
-            key.push_back(memo->moldByJob->at(static_cast<std::size_t>(use.jobIndex)));
-            key.push_back(use.moldQty);
-        }
-        if (!memo->keptLoads.insert(key).second) return;
+        if (!memo->keptLoads.insert(gNumberedLoad(*memo, moldUses, true)).second) return;
     } else {
         if (keptGroups.find(proposal.choice.candidate.moldQtys) != keptGroups.end()) return;
         group = gPhysicalGroup(proposal.choice.candidate.moldQtys);

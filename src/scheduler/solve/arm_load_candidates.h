@@ -110,6 +110,11 @@ struct TzMoldPairEqual {
 // machine and date are the search's), and the parts of the layout questions' keys (each arm's
 // prefix and each mold's text). Arm and mold records are known by their place in the problem,
 // which outlives the memo.
+// Loads as lists of mold numbers (with or without their copies), hashed by their numbers.
+struct TzNumberedLoadHash {
+    std::size_t operator()(const std::vector<std::int32_t>& load) const;
+};
+
 struct TzSearchProposalMemo {
     // The memo's maps are only looked up, never walked, so they are hashed: a lookup then compares
     // the ids of one entry instead of those of a path through an ordered tree.
@@ -135,6 +140,10 @@ struct TzSearchProposalMemo {
     // The sharing decisions of the search's machine by the load, and by the pair of mold ids.
     std::unordered_map<TzPhysicalGroup, TzSharingDecision, TzLoadHash, TzLoadEqual> groupDecisions;
     std::unordered_map<TzMoldIdPair, TzSharingDecision, TzMoldPairHash, TzMoldPairEqual> pairDecisions;
+    // The same group decisions and evidence by the loads' mold numbers, for proposals whose
+    // molds are numbered: by (mold number, copies) lists and by mold number lists.
+    std::unordered_map<std::vector<std::int32_t>, TzSharingDecision, TzNumberedLoadHash> numberedGroupDecisions;
+    std::unordered_map<std::vector<std::int32_t>, TzCandidateEvidence, TzNumberedLoadHash> numberedEvidence;
     // The reason codes of the pending choices, each text kept once.
     std::unordered_set<std::wstring> reasonCodes;
 };
@@ -150,9 +159,6 @@ void oUseLayoutCache(TzSearchProposalMemo& memo, const TzLayoutCache& cache);
 // memo, the search's memo, the choices kept so far, in their order of arrival, with the gains of
 // the last one ranked, and the record the proposals are built in one after the other (made afresh
 // after one that was completed or refused for its sharing, which set more than the next sets).
-struct TzNumberedLoadHash {
-    std::size_t operator()(const std::vector<std::int32_t>& load) const;
-};
 struct TzProposalMemo {
     TzAllocationMemo allocation;
     TzSearchProposalMemo* search = nullptr;
