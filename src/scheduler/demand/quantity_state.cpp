@@ -187,6 +187,18 @@ std::int32_t gMoldYield(const TzProblem& problem, const std::wstring& moldId) {
     return mold != nullptr && mold->qYieldStated ? mold->yieldGoodTenths : 1000;
 }
 
+TzPlannedStart gPlannedStart(const std::wstring& date, const std::wstring& machineId, const std::wstring& armId,
+                             std::int32_t cycleIndex, const TzProductStarts& starts) {
+    TzPlannedStart start;
+    start.date = date;
+    start.machineId = machineId;
+    start.armId = armId;
+    start.cycleIndex = cycleIndex;
+    start.moldId = starts.moldId;
+    start.startsQty = starts.startsQty;
+    return start;
+}
+
 void oAddPlannedStarts(std::map<std::wstring, TzProductQuantity>& entries, const TzStoppedPositions& stopped,
                        const TzCyclesLinesByPosition& reported, const std::wstring& date, const std::wstring& machineId,
                        const std::wstring& armId, std::int32_t cycleNumber, const std::vector<TzMoldQty>& molds,
@@ -194,16 +206,8 @@ void oAddPlannedStarts(std::map<std::wstring, TzProductQuantity>& entries, const
     const TzStopRef* stop = gStoppedRefAtPosition(stopped, date, machineId, armId, cycleNumber, molds);
     if (stop != nullptr && stop->qInStop) return;
     if (reported.contains(TzPositionKey{date, machineId, armId, cycleNumber})) return;
-    for (const TzProductStarts& starts : productStarts) {
-        TzPlannedStart start;
-        start.date = date;
-        start.machineId = machineId;
-        start.armId = armId;
-        start.cycleIndex = cycleNumber;
-        start.moldId = starts.moldId;
-        start.startsQty = starts.startsQty;
-        entries.at(starts.productId).starts.push_back(std::move(start));
-    }
+    for (const TzProductStarts& starts : productStarts)
+        entries.at(starts.productId).starts.push_back(gPlannedStart(date, machineId, armId, cycleNumber, starts));
 }
 
 // A sum of a product's figures, formed in 128 bits. The readers bound what they accept so that
@@ -402,13 +406,7 @@ TzProductQuantityMap gQuantityState(const TzProblem& problem, const std::vector<
 void oAddPlannedStart(const TzProblem& problem, TzProductQuantity& quantity, const std::wstring& date,
                       const std::wstring& machineId, const std::wstring& armId, std::int32_t cycleIndex,
                       const TzProductStarts& starts) {
-    TzPlannedStart start;
-    start.date = date;
-    start.machineId = machineId;
-    start.armId = armId;
-    start.cycleIndex = cycleIndex;
-    start.moldId = starts.moldId;
-    start.startsQty = starts.startsQty;
+    TzPlannedStart start = gPlannedStart(date, machineId, armId, cycleIndex, starts);
     const auto at = std::upper_bound(quantity.starts.begin(), quantity.starts.end(), start, qStartBefore);
     quantity.starts.insert(at, std::move(start));
     oCalculateProduct(problem, quantity);
