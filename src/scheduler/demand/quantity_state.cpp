@@ -20,10 +20,12 @@ namespace {
 using zarncli::TqInt128;
 using TzLinesInForce = std::vector<std::reference_wrapper<const TzProductionLogLine>>;
 
-bool qStartBefore(const TzPlannedStart& a, const TzPlannedStart& b) {
-    return std::tie(a.date, a.machineId, a.cycleIndex, a.armId, a.moldId) <
-           std::tie(b.date, b.machineId, b.cycleIndex, b.armId, b.moldId);
+// Planned starts are kept by date, machine, cycle, arm and mold.
+auto gStartOrder(const TzPlannedStart& start) {
+    return std::tie(start.date, start.machineId, start.cycleIndex, start.armId, start.moldId);
 }
+
+bool qStartBefore(const TzPlannedStart& a, const TzPlannedStart& b) { return gStartOrder(a) < gStartOrder(b); }
 
 bool qObligationBefore(const TzObligation& a, const TzObligation& b, const std::vector<TzJobAccount>& accounts) {
     if (a.kind != b.kind) return a.kind < b.kind;
@@ -133,48 +135,113 @@ void oAllocate(TzPlannedStart& start, std::size_t accountIndex, std::int64_t goo
     start.allocations.push_back({accountIndex, goodQty});
 }
 
+// What the sharing out reads of a planned start: its date, machine and starts.
+struct TzStartFigures {
+    const std::wstring* date = nullptr;
+    const std::wstring* machineId = nullptr;
+    std::int64_t startsQty = 0;
+};
+
+TzStartFigures gStartFigures(const TzPlannedStart& start) { return {&start.date, &start.machineId, start.startsQty}; }
+
+// A sum of a product's figures, formed in 128 bits. The readers bound what they accept so that
+// every sum of the state fits 64 bits; one that does not is a broken invariant, never wrapped.
+std::int64_t gSumInt64(TqInt128 sum) {
+    if (sum < std::numeric_limits<std::int64_t>::min() || sum > std::numeric_limits<std::int64_t>::max()) {
+        throw std::out_of_range("a product's planned starts or pieces are outside the 64-bit range");
+    }
+    return static_cast<std::int64_t>(sum);
+}
+
+// The pools the obligations draw from: pool 0 is the stock, pool i + 1 the good pieces of the
+// i-th of `count` starts (`startAt(i)` gives its figures). Truncation applies to the running
+// total, so small starts at a low yield still add up to whole pieces. Sets the starts counted
+// (those after the count) and their good pieces.
+template <typename StartAt>
+void oFillStartPools(const TzProductQuantity& quantity, std::size_t count, StartAt&& startAt,
+                     std::vector<std::int64_t>& pools, std::int64_t& plannedStartsQty, std::int64_t& plannedGoodQty) {
+    pools.assign(count + 1, 0);
+    pools[0] = quantity.stockGoodQty;
+    plannedStartsQty = 0;
+    plannedGoodQty = 0;
+    TqInt128 plannedStarts = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const TzStartFigures start = startAt(i);
+        if (*start.date > quantity.countThroughDay) {
+            plannedStarts += start.startsQty;
+            plannedStartsQty = gSumInt64(plannedStarts);
+        }
+        const std::int64_t cumulative = gExpectedGoodPieces(plannedStartsQty, quantity.goodPercentTenths);
+        pools[i + 1] = cumulative - plannedGoodQty;
+        plannedGoodQty = cumulative;
+    }
+}
+
+// Serves `need` pieces from the pools in order, the stock first and then each start that
+// `serves(i)` lets serve (i counting the starts from 0), handing each take to
+// `take(pool, pieces)`; returns what is left unserved.
+template <typename Serves, typename Take>
+std::int64_t gServeFromPools(std::int64_t need, std::vector<std::int64_t>& pools, Serves&& serves, Take&& take) {
+    for (std::size_t pool = 0; pool < pools.size() && need > 0; ++pool) {
+        if (pools[pool] <= 0) continue;
+        if (pool != 0 && !serves(pool - 1)) continue;
+        const std::int64_t taken = std::min(pools[pool], need);
+        take(pool, taken);
+        pools[pool] -= taken;
+        need -= taken;
+    }
+    return need;
+}
+
 void oServeObligation(const TzProblem& problem, TzProductQuantity& quantity, TzObligation& obligation,
                       std::vector<std::int64_t>& pools) {
     TzJobAccount& account = quantity.accounts.at(obligation.accountIndex);
     const bool qObligationRequired = qRequired(obligation.kind);
-    std::int64_t need = obligation.goodQty;
-    for (std::size_t pool = 0; pool < pools.size() && need > 0; ++pool) {
-        if (pools[pool] <= 0) continue;
+    const auto serves = [&](std::size_t i) { return qStartServes(quantity.starts[i], account, problem); };
+    const auto take = [&](std::size_t pool, std::int64_t taken) {
         if (pool == 0) {
-            const std::int64_t take = std::min(pools[0], need);
-            account.fromStockGoodQty += take;
-            obligation.fromStockGoodQty += take;
-            pools[0] -= take;
-            need -= take;
-            continue;
+            account.fromStockGoodQty += taken;
+            obligation.fromStockGoodQty += taken;
+            return;
         }
         TzPlannedStart& start = quantity.starts[pool - 1];
-        if (!qStartServes(start, account, problem)) continue;
-        const std::int64_t take = std::min(pools[pool], need);
-        account.plannedGoodQty += take;
-        obligation.plannedGoodQty += take;
-        (qObligationRequired ? account.plannedRequiredGoodQty : account.plannedWantedGoodQty) += take;
+        account.plannedGoodQty += taken;
+        obligation.plannedGoodQty += taken;
+        (qObligationRequired ? account.plannedRequiredGoodQty : account.plannedWantedGoodQty) += taken;
         if (start.date > obligation.dueDate) {
             if (qObligationRequired) {
-                const std::int64_t pieceDays = gDaysBetween(obligation.dueDate, start.date) * take;
-                account.lateRequiredGoodQty += take;
+                const std::int64_t pieceDays = gDaysBetween(obligation.dueDate, start.date) * taken;
+                account.lateRequiredGoodQty += taken;
                 account.lateRequiredPieceDays += pieceDays;
-                obligation.lateRequiredGoodQty += take;
+                obligation.lateRequiredGoodQty += taken;
                 obligation.lateRequiredPieceDays += pieceDays;
             } else {
-                account.lateWantedGoodQty += take;
+                account.lateWantedGoodQty += taken;
             }
         }
-        oAllocate(start, obligation.accountIndex, take);
-        pools[pool] -= take;
-        need -= take;
-    }
+        oAllocate(start, obligation.accountIndex, taken);
+    };
+    const std::int64_t need = gServeFromPools(obligation.goodQty, pools, serves, take);
     obligation.remainingGoodQty = need;
     if (!account.qNotPlaceable)
         (qObligationRequired ? account.unmetRequiredGoodQty : account.wantedShortGoodQty) += need;
 }
 
-std::wstring gAccountState(const TzJobAccount& account) {
+// The starts an account still needs beyond the product's planned starts.
+std::int64_t gRemainingStartsQty(const TzProductQuantity& quantity, std::int64_t plannedStartsQty,
+                                 std::int64_t plannedGoodQty, std::int64_t notPlacedGoodQty) {
+    return gPositive(gStartsToReachGood(gSumInt64(TqInt128{plannedGoodQty} + notPlacedGoodQty),
+                                        quantity.goodPercentTenths) -
+                     plannedStartsQty);
+}
+
+std::int64_t gSurplusGoodQty(const TzProductQuantity& quantity, std::int64_t plannedGoodQty,
+                             std::int64_t askedMaxGoodQty) {
+    return gPositive(gSumInt64(TqInt128{quantity.stockGoodQty} + plannedGoodQty - askedMaxGoodQty));
+}
+
+// Assigned over the account's own text, so that the state keeps the room it has.
+const wchar_t* gAccountState(const TzJobAccount& account) {
     if (account.qNotPlaceable && account.notPlacedGoodQty >= 1) return L"notPlaced";
     if (account.unmetRequiredGoodQty >= 1) return L"unmet";
     if (account.wantedShortGoodQty < 1) return L"scheduled";
@@ -210,15 +277,6 @@ void oAddPlannedStarts(std::map<std::wstring, TzProductQuantity>& entries, const
         entries.at(starts.productId).starts.push_back(gPlannedStart(date, machineId, armId, cycleNumber, starts));
 }
 
-// A sum of a product's figures, formed in 128 bits. The readers bound what they accept so that
-// every sum of the state fits 64 bits; one that does not is a broken invariant, never wrapped.
-std::int64_t gSumInt64(TqInt128 sum) {
-    if (sum < std::numeric_limits<std::int64_t>::min() || sum > std::numeric_limits<std::int64_t>::max()) {
-        throw std::out_of_range("a product's planned starts or pieces are outside the 64-bit range");
-    }
-    return static_cast<std::int64_t>(sum);
-}
-
 // An order due after the plan may need to start after it too; such owners cannot be placed in
 // this plan, so their shortfall is not counted as unmet. Start-by days are only worked out when
 // some order is due after the plan.
@@ -241,25 +299,14 @@ void oCalculateProduct(const TzProblem& problem, TzProductQuantity& quantity) {
         account.wantedShortGoodQty = 0;
         askedMaxGoodQty += account.maxGoodQty;
     }
-    quantity.plannedStartsQty = 0;
-    quantity.plannedGoodQty = 0;
-
-    // Pool 0 is the stock; pool i + 1 the good pieces of start i. Truncation applies to the
-    // running total, so small starts at a low yield still add up to whole pieces.
-    std::vector<std::int64_t> pools(quantity.starts.size() + 1);
-    pools[0] = quantity.stockGoodQty;
-    TqInt128 plannedStarts = 0;
+    std::vector<std::int64_t> pools;
+    oFillStartPools(
+        quantity, quantity.starts.size(), [&quantity](std::size_t i) { return gStartFigures(quantity.starts[i]); },
+        pools, quantity.plannedStartsQty, quantity.plannedGoodQty);
     for (std::size_t i = 0; i < quantity.starts.size(); ++i) {
         TzPlannedStart& start = quantity.starts[i];
-        if (start.date > quantity.countThroughDay) {
-            plannedStarts += start.startsQty;
-            quantity.plannedStartsQty = gSumInt64(plannedStarts);
-        }
-        const std::int64_t cumulative = gExpectedGoodPieces(quantity.plannedStartsQty, quantity.goodPercentTenths);
-        start.goodQty = cumulative - quantity.plannedGoodQty;
-        quantity.plannedGoodQty = cumulative;
+        start.goodQty = pools[i + 1];
         start.allocations.clear();
-        pools[i + 1] = start.goodQty;
     }
 
     for (TzObligation& obligation : quantity.obligations) {
@@ -277,15 +324,12 @@ void oCalculateProduct(const TzProblem& problem, TzProductQuantity& quantity) {
         account.targetToMakeGoodQty = gPositive(account.targetGoodQty - account.fromStockGoodQty);
         account.maxToMakeGoodQty = gPositive(account.maxGoodQty - account.fromStockGoodQty);
         account.notPlacedGoodQty = gPositive(account.targetToMakeGoodQty - account.plannedGoodQty);
-        account.remainingStartsQty =
-            gPositive(gStartsToReachGood(gSumInt64(TqInt128{quantity.plannedGoodQty} + account.notPlacedGoodQty),
-                                         quantity.goodPercentTenths) -
-                      quantity.plannedStartsQty);
+        account.remainingStartsQty = gRemainingStartsQty(quantity, quantity.plannedStartsQty,
+                                                         quantity.plannedGoodQty, account.notPlacedGoodQty);
         account.state = gAccountState(account);
     }
 
-    quantity.surplusGoodQty =
-        gPositive(gSumInt64(TqInt128{quantity.stockGoodQty} + quantity.plannedGoodQty - askedMaxGoodQty));
+    quantity.surplusGoodQty = gSurplusGoodQty(quantity, quantity.plannedGoodQty, askedMaxGoodQty);
     for (TzJobAccount& account : quantity.accounts) {
         if (account.demandKind == 1) account.surplusGoodQty = quantity.surplusGoodQty;
     }
@@ -410,6 +454,54 @@ void oAddPlannedStart(const TzProblem& problem, TzProductQuantity& quantity, con
     const auto at = std::upper_bound(quantity.starts.begin(), quantity.starts.end(), start, qStartBefore);
     quantity.starts.insert(at, std::move(start));
     oCalculateProduct(problem, quantity);
+}
+
+void oPlannedCoverAfterStart(const TzProblem& problem, const TzProductQuantity& quantity, const std::wstring& date,
+                             const std::wstring& machineId, const std::wstring& armId, std::int32_t cycleIndex,
+                             const TzProductStarts& starts, TzPlannedCoverWork& work) {
+    // Where oAddPlannedStart would put the start: after every start that does not come later.
+    const auto added = std::tie(date, machineId, cycleIndex, armId, starts.moldId);
+    const auto at = std::upper_bound(quantity.starts.begin(), quantity.starts.end(), added,
+                                     [](const auto& key, const TzPlannedStart& start) { return key < gStartOrder(start); });
+    const auto place = static_cast<std::size_t>(at - quantity.starts.begin());
+    const auto startAt = [&](std::size_t i) {
+        if (i == place) return TzStartFigures{&date, &machineId, starts.startsQty};
+        return gStartFigures(quantity.starts[i < place ? i : i - 1]);
+    };
+    std::vector<std::int64_t>& pools = work.pools;
+    std::int64_t plannedStartsQty = 0;
+    std::int64_t plannedGoodQty = 0;
+    oFillStartPools(quantity, quantity.starts.size() + 1, startAt, pools, plannedStartsQty, plannedGoodQty);
+
+    std::vector<TzPlannedCover>& cover = work.cover;
+    cover.assign(quantity.accounts.size(), TzPlannedCover{});
+    for (const TzObligation& obligation : quantity.obligations) {
+        if (obligation.goodQty < 1) continue;
+        const TzJobAccount& account = quantity.accounts.at(obligation.accountIndex);
+        TzPlannedCover& figures = cover[obligation.accountIndex];
+        const bool qObligationRequired = qRequired(obligation.kind);
+        const auto serves = [&](std::size_t i) { return qMachineMayServe(problem, account, *startAt(i).machineId); };
+        const auto take = [&](std::size_t pool, std::int64_t taken) {
+            if (pool == 0) {
+                figures.fromStockGoodQty += taken;
+                return;
+            }
+            figures.plannedGoodQty += taken;
+            (qObligationRequired ? figures.plannedRequiredGoodQty : figures.plannedWantedGoodQty) += taken;
+        };
+        gServeFromPools(obligation.goodQty, pools, serves, take);
+    }
+
+    // The figures oCalculateProduct refuses are refused here too.
+    std::int64_t askedMaxGoodQty = 0;
+    for (std::size_t i = 0; i < quantity.accounts.size(); ++i) {
+        const TzJobAccount& account = quantity.accounts[i];
+        askedMaxGoodQty += account.maxGoodQty;
+        const std::int64_t targetToMake = gPositive(account.targetGoodQty - cover[i].fromStockGoodQty);
+        gRemainingStartsQty(quantity, plannedStartsQty, plannedGoodQty,
+                            gPositive(targetToMake - cover[i].plannedGoodQty));
+    }
+    gSurplusGoodQty(quantity, plannedGoodQty, askedMaxGoodQty);
 }
 
 void oAddProductStarts(const TzProblem& problem, TzProductQuantityMap& quantities, const std::wstring& date,

@@ -33,6 +33,24 @@ void oAddPlannedStart(const TzProblem& problem, TzProductQuantity& quantity, con
                       const std::wstring& machineId, const std::wstring& armId, std::int32_t cycleIndex,
                       const TzProductStarts& starts);
 
+// An account's share of the product's stock and planned pieces.
+struct TzPlannedCover {
+    std::int64_t fromStockGoodQty = 0;
+    std::int64_t plannedGoodQty = 0;
+    std::int64_t plannedRequiredGoodQty = 0;
+    std::int64_t plannedWantedGoodQty = 0;
+};
+// Room reused from call to call; `cover` holds one entry per account of the quantity, in order.
+struct TzPlannedCoverWork {
+    std::vector<std::int64_t> pools;
+    std::vector<TzPlannedCover> cover;
+};
+// What oAddPlannedStart would leave in each account's figures above (and it throws where that
+// throws), without copying the quantity: for callers that only compare the cover.
+void oPlannedCoverAfterStart(const TzProblem& problem, const TzProductQuantity& quantity, const std::wstring& date,
+                             const std::wstring& machineId, const std::wstring& armId, std::int32_t cycleIndex,
+                             const TzProductStarts& starts, TzPlannedCoverWork& work);
+
 // Books the starts of one load (cycle counted from 1); each touched entry is replaced by a
 // changed copy. The mold cycle room is not recomputed.
 void oAddProductStarts(const TzProblem& problem, TzProductQuantityMap& quantities, const std::wstring& date,

@@ -139,8 +139,10 @@ void oStartAllocation(const TzProblem& problem, const TzBeamState& beamState, Tz
     oStartAllocationFromProducts(problem, beamState, choice);
 }
 
-// The gains of a job's cover from its account before and after a load: required, deferrable.
-std::pair<std::int32_t, std::int32_t> gAccountGains(const TzJobAccount* was, const TzJobAccount* now) {
+// The gains of a job's cover from its account before and after a load (an account, or its
+// cover alone): required, deferrable.
+template <typename Cover>
+std::pair<std::int32_t, std::int32_t> gAccountGains(const TzJobAccount* was, const Cover* now) {
     if (was == nullptr || now == nullptr)
         throw std::logic_error("a job of a touched product has no account in its product quantity");
     return {gWrapped(now->plannedRequiredGoodQty - was->plannedRequiredGoodQty),
@@ -442,20 +444,13 @@ const std::shared_ptr<const TzProductQuantity>& gMemoQuantityAfterStarts(
 }
 
 // The gains that one product's starts give its jobs, worked out once per entry, from its quantity
-// after when made and otherwise from the working copy.
+// after when made and otherwise from the accounts' cover after the starts.
 const std::vector<TzCandidateServiceChange>& gMemoEntryGains(const TzProblem& problem, const TzBeamState& beamState,
                                                              const TzProductStarts& starts,
                                                              const TzCandidatePlace& place,
                                                              TzQuantitiesAfterStarts::TzAfter& entry,
                                                              TzAllocationMemo& memo) {
     if (entry.qGainsKnown) return entry.gains;
-    const TzProductQuantity* after = entry.after.get();
-    if (after == nullptr) {
-        TzProductQuantity& working = memo.afterStarts->working;
-        working = *entry.before;
-        oAddPlannedStart(problem, working, place.date, place.machineId, place.armId, place.cycleIndex, starts);
-        after = &working;
-    }
     std::vector<TzCandidateServiceChange>& gains = entry.gains;
     gains.clear();
     const auto take = [&gains](std::size_t i, const TzJob&, std::int32_t required, std::int32_t deferrable) {
@@ -465,8 +460,29 @@ const std::vector<TzCandidateServiceChange>& gMemoEntryGains(const TzProblem& pr
     // The index lists each product's jobs in job-state order.
     oPrepareAccountPlaces(beamState, memo);
     const auto jobs = memo.indexes->jobsByProduct.find(starts.productId);
-    if (jobs != memo.indexes->jobsByProduct.end())
-        for (const std::int32_t i : jobs->second) oMemoJobGain(beamState, {i, entry.before.get(), after}, memo, take);
+    if (entry.after != nullptr) {
+        if (jobs != memo.indexes->jobsByProduct.end())
+            for (const std::int32_t i : jobs->second)
+                oMemoJobGain(beamState, {i, entry.before.get(), entry.after.get()}, memo, take);
+        entry.qGainsKnown = true;
+        return entry.gains;
+    }
+    const TzProductQuantity& before = *entry.before;
+    TzPlannedCoverWork& work = memo.afterStarts->coverWork;
+    oPlannedCoverAfterStart(problem, before, place.date, place.machineId, place.armId, place.cycleIndex, starts, work);
+    if (jobs != memo.indexes->jobsByProduct.end()) {
+        for (const std::int32_t i : jobs->second) {
+            const auto index = static_cast<std::size_t>(i);
+            const TzJob& job = *beamState.jobStates[index].job;
+            // Booking starts changes no account's owner or place, so the job's account after
+            // stands where it stands before.
+            const TzJobAccount* was = gMemoAccountOf(before, job, index, memo.accountPlaceByJob);
+            const TzPlannedCover* now =
+                was == nullptr ? nullptr : &work.cover[static_cast<std::size_t>(was - before.accounts.data())];
+            const auto [required, deferrable] = gAccountGains(was, now);
+            if (required != 0 || deferrable != 0) take(index, job, required, deferrable);
+        }
+    }
     entry.qGainsKnown = true;
     return entry.gains;
 }

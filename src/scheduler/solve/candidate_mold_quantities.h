@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "scheduler/demand/cycle_products.h"
+#include "scheduler/demand/quantity_state.h"
 #include "scheduler/problem/problem.h"
 #include "scheduler/solve/beam_records.h"
 
@@ -69,8 +70,8 @@ void oAllocateCandidateProducts(const TzProblem& problem, const TzBeamState& bea
 // product's jobs. Quantities are read-only records, so the beam states that hold the same
 // quantity before share the answer; each entry keeps that quantity alive, so that its address
 // names it while the entry lives. The gains hold for one list of jobs (the caller's indexes').
-// Most entries are asked only for their gains, which are read off a working copy written over
-// from entry to entry; the quantity after is made once it is asked for.
+// Most entries are asked only for their gains, which are worked out from the accounts' cover
+// alone, without a copy of the quantity; the quantity after is made once it is asked for.
 struct TzQuantitiesAfterStarts {
     struct TzAfter {
         std::shared_ptr<const TzProductQuantity> before;
@@ -101,8 +102,8 @@ struct TzQuantitiesAfterStarts {
         bool operator()(const TzKeyView& a, const TzKey& b) const { return qBefore(a, b); }
     };
     std::map<TzKey, TzAfter, TzKeyOrder> byStarts;
-    // The working copy the gains are read from.
-    TzProductQuantity working;
+    // The room the gains are worked out in.
+    TzPlannedCoverWork coverWork;
 };
 // Empties the quantities unless they are those of this place, which they then belong to.
 void oUseQuantitiesAfterStartsAt(TzQuantitiesAfterStarts& quantities, const std::wstring& date,

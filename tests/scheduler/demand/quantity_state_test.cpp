@@ -272,5 +272,55 @@ TEST(QuantityState, BookingALoadLeavesTheOldMapAndSharesUntouchedEntries) {
                  std::out_of_range);
 }
 
+// The cover worked out without booking equals the booked quantity's, account by account, wherever
+// the start falls among the planned ones (before the count, on another machine, between two
+// cycles, at a yield), and it refuses what booking refuses.
+TEST(QuantityState, CoverAfterAStartEqualsBookingIt) {
+    TzProblem problem = gProblem(850);
+    problem.products[0].stockRule = TzStockRule{2, 6, 2};
+    problem.orders.push_back(gOrder(L"O1", 9, 4, L"2024-03-06"));
+    TzNettingOrder restricted = gOrder(L"O2", 7, 3, L"2024-03-05");
+    restricted.allowedMachineIds = {L"R1"};
+    restricted.qAllowedMachineIds = true;
+    problem.orders.push_back(restricted);
+    problem.productionLog = {gLine(L"c", L"count", L"2024-03-03", 3)};
+    const TzProductQuantityMap quantities = gQuantityState(
+        problem, {},
+        {gLoad(L"2024-03-05", L"R1", 4, 2), gLoad(L"2024-03-03", L"R1", 5), gLoad(L"2024-03-07", L"R2", 6)});
+    const TzProductQuantity& before = *quantities.at(L"P1");
+    struct Case {
+        const wchar_t* date;
+        const wchar_t* machineId;
+        std::int32_t cycleIndex;
+        std::int64_t starts;
+    };
+    const std::vector<Case> cases{{L"2024-03-02", L"R1", 1, 4}, {L"2024-03-05", L"R1", 1, 3},
+                                  {L"2024-03-05", L"R1", 2, 3}, {L"2024-03-05", L"R1", 3, 8},
+                                  {L"2024-03-04", L"R2", 1, 5}, {L"2024-03-09", L"R2", 1, 30},
+                                  {L"2024-03-06", L"", 1, 1},   {L"2024-03-04", L"R1", 1, 0}};
+    TzPlannedCoverWork work;
+    for (const Case& c : cases) {
+        const TzProductStarts starts{L"P1", L"M1", c.starts};
+        TzProductQuantity booked = before;
+        oAddPlannedStart(problem, booked, c.date, c.machineId, L"A1", c.cycleIndex, starts);
+        oPlannedCoverAfterStart(problem, before, c.date, c.machineId, L"A1", c.cycleIndex, starts, work);
+        ASSERT_EQ(work.cover.size(), booked.accounts.size());
+        for (std::size_t i = 0; i < booked.accounts.size(); ++i) {
+            const TzJobAccount& account = booked.accounts[i];
+            const TzPlannedCover& cover = work.cover[i];
+            EXPECT_EQ(cover.fromStockGoodQty, account.fromStockGoodQty) << c.date << c.starts << i;
+            EXPECT_EQ(cover.plannedGoodQty, account.plannedGoodQty) << c.date << c.starts << i;
+            EXPECT_EQ(cover.plannedRequiredGoodQty, account.plannedRequiredGoodQty) << c.date << c.starts << i;
+            EXPECT_EQ(cover.plannedWantedGoodQty, account.plannedWantedGoodQty) << c.date << c.starts << i;
+        }
+    }
+
+    const TzProductStarts tooMany{L"P1", L"M1", 9223372036854775807};
+    TzProductQuantity booked = before;
+    EXPECT_THROW(oAddPlannedStart(problem, booked, L"2024-03-08", L"R1", L"A1", 1, tooMany), std::out_of_range);
+    EXPECT_THROW(oPlannedCoverAfterStart(problem, before, L"2024-03-08", L"R1", L"A1", 1, tooMany, work),
+                 std::out_of_range);
+}
+
 }  // namespace
 }  // namespace quantity_state_test
