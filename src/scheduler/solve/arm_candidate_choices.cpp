@@ -412,7 +412,7 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
                       gArmPreviousLoadKey(beamState, arm.armId, cycleIndex),
                       gPairReasonCode(problem),
                       gMoldGroupReasonCode(problem),
-                      {TzAllocationMemo{&shared.indexes, &shared.moldProducts, &shared.afterStarts, {}, {}}, &shared.proposals, {}, {}, {}, false,
+                      {TzAllocationMemo{&shared.indexes, &shared.moldProducts, &shared.afterStarts, {}}, &shared.proposals, {}, {}, {}, false,
                        &shared.molds.moldByJob, {}, {}},
                       {},
                       {},

@@ -235,58 +235,55 @@ void oAllocateCandidateProducts(const TzProblem& problem, const TzBeamState& bea
 
 namespace {
 
-// The mold's entry, made afresh unless the beam state holds the quantities it was made from.
+// The mold's entry, made afresh unless the beam state holds the quantities it was made from;
+// `place` is the mold's place in its load.
 TzMoldCycleProducts::TzMoldEntry& gCheckedMoldEntry(const TzProblem& problem, const TzBeamState& beamState,
                                                     const std::wstring& machineId, const std::wstring& moldId,
-                                                    TzAllocationMemo& memo) {
+                                                    std::size_t place, TzAllocationMemo& memo) {
     TzMoldCycleProducts& products = *memo.moldProducts;
-    if (products.last.entry == nullptr || products.last.moldId != moldId) {
-        products.last.entry = &products.byMold[moldId];
-        products.last.moldId = moldId;
+    TzMoldCycleProducts::TzLastEntry& last = products.last[place == 0 ? 0 : 1];
+    if (last.entry == nullptr || last.moldId != moldId) {
+        last.entry = &products.byMold[moldId];
+        last.moldId = moldId;
     }
-    TzMoldCycleProducts::TzMoldEntry& entry = *products.last.entry;
+    TzMoldCycleProducts::TzMoldEntry& entry = *last.entry;
     if (entry.checkedInCall == products.call && products.call != 0) return entry;
-    const auto found = memo.indexes->productsByMold.find(moldId);
     bool qSame = entry.checkedInCall != 0;
-    if (qSame) {
-        const std::size_t count = found == memo.indexes->productsByMold.end() ? 0 : found->second.size();
-        qSame = entry.quantities.size() == count;
-        for (std::size_t k = 0; qSame && k < count; ++k)
-            qSame = entry.quantities[k] ==
-                    beamState.productQuantities.at(problem.products.at(found->second[k]).productId);
-    }
+    for (std::size_t k = 0; qSame && k < entry.productIds.size(); ++k)
+        qSame = entry.quantities[k] == beamState.productQuantities.at(*entry.productIds[k]);
     if (!qSame) {
         entry.checkedInCall = 0;
         entry.productsByCopies.clear();
+        entry.productIds.clear();
         entry.quantities.clear();
         entry.demand = gMoldCycleDemand(problem, beamState.productQuantities, machineId, moldId,
                                         memo.indexes->productsByMold);
-        if (found != memo.indexes->productsByMold.end())
-            for (const std::size_t i : found->second)
-                entry.quantities.push_back(beamState.productQuantities.at(problem.products.at(i).productId));
+        const auto found = memo.indexes->productsByMold.find(moldId);
+        if (found != memo.indexes->productsByMold.end()) {
+            for (const std::size_t i : found->second) {
+                const std::wstring& productId = problem.products.at(i).productId;
+                entry.productIds.push_back(&productId);
+                entry.quantities.push_back(beamState.productQuantities.at(productId));
+            }
+        }
     }
     entry.checkedInCall = products.call;
     return entry;
 }
 
 // The products a copy count of the mold makes, with the place of each among the mold's products.
-TzMoldCycleProducts::TzMoldEntry::TzCopies gMoldCopies(const TzProblem& problem,
-                                                        const TzMoldCycleProducts::TzMoldEntry& mold,
-                                                        const TzMoldQty& moldQty, const TzAllocationMemo& memo) {
+TzMoldCycleProducts::TzMoldEntry::TzCopies gMoldCopies(const TzMoldCycleProducts::TzMoldEntry& mold,
+                                                        const TzMoldQty& moldQty) {
     TzMoldCycleProducts::TzMoldEntry::TzCopies copies;
     oAppendMoldCycleProducts(copies.products, mold.demand, moldQty.qty);
-    const auto found = memo.indexes->productsByMold.find(moldQty.moldId);
     for (const TzProductStarts& starts : copies.products) {
         std::int32_t place = -1;
         const std::wstring* id = nullptr;
-        if (found != memo.indexes->productsByMold.end()) {
-            for (std::size_t k = 0; k < found->second.size() && k < mold.quantities.size(); ++k) {
-                const std::wstring& productId = problem.products.at(found->second[k]).productId;
-                if (productId != starts.productId) continue;
-                place = static_cast<std::int32_t>(k);
-                id = &productId;
-                break;
-            }
+        for (std::size_t k = 0; k < mold.productIds.size(); ++k) {
+            if (*mold.productIds[k] != starts.productId) continue;
+            place = static_cast<std::int32_t>(k);
+            id = mold.productIds[k];
+            break;
         }
         copies.quantityPlaces.push_back(place);
         copies.quantityIds.push_back(id);
@@ -305,12 +302,13 @@ void oSetCandidateProducts(const TzProblem& problem, const TzBeamState& beamStat
     // The mold entry's quantities are the beam state's from the check on (one call, one state).
     auto& quantities = memo.productQuantities;
     std::size_t used = 0;
-    for (const TzMoldQty& moldQty : candidate.moldQtys) {
+    for (std::size_t m = 0; m < candidate.moldQtys.size(); ++m) {
+        const TzMoldQty& moldQty = candidate.moldQtys[m];
         TzMoldCycleProducts::TzMoldEntry& mold =
-            gCheckedMoldEntry(problem, beamState, candidate.machineId, moldQty.moldId, memo);
+            gCheckedMoldEntry(problem, beamState, candidate.machineId, moldQty.moldId, m, memo);
         auto entry = mold.productsByCopies.find(moldQty.qty);
         if (entry == mold.productsByCopies.end())
-            entry = mold.productsByCopies.emplace(moldQty.qty, gMoldCopies(problem, mold, moldQty, memo)).first;
+            entry = mold.productsByCopies.emplace(moldQty.qty, gMoldCopies(mold, moldQty)).first;
         const TzMoldCycleProducts::TzMoldEntry::TzCopies& copies = entry->second;
         for (std::size_t k = 0; k < copies.products.size(); ++k) {
             if (used < products.size())
@@ -349,17 +347,17 @@ namespace {
 // quantity and then known by its place; a place that holds another owner is searched again.
 const TzJobAccount* gMemoAccountOf(const TzProductQuantity& quantity, const TzJob& job, std::size_t jobIndex,
                                    std::vector<std::int64_t>& places) {
-    std::int64_t& place = places[jobIndex];
-    if (place == -2) {
+    std::int64_t& known = places[jobIndex];
+    if (known == 0) {
         const TzJobAccount* found = gAccountOf(quantity, job.jobId);
-        place = found == nullptr ? -1 : found - quantity.accounts.data();
+        known = found == nullptr ? -1 : found - quantity.accounts.data() + 1;
         return found;
     }
     // Working a quantity out again changes no account's owner or place, so the first account of
     // the owner there is the first here.
-    if (place >= 0 && static_cast<std::size_t>(place) < quantity.accounts.size() &&
-        quantity.accounts[static_cast<std::size_t>(place)].ownerId == job.jobId)
-        return &quantity.accounts[static_cast<std::size_t>(place)];
+    if (known > 0 && static_cast<std::size_t>(known - 1) < quantity.accounts.size() &&
+        quantity.accounts[static_cast<std::size_t>(known - 1)].ownerId == job.jobId)
+        return &quantity.accounts[static_cast<std::size_t>(known - 1)];
     return gAccountOf(quantity, job.jobId);
 }
 
@@ -371,8 +369,8 @@ struct TzTouchedJob {
 };
 
 void oPrepareAccountPlaces(const TzBeamState& beamState, TzAllocationMemo& memo) {
-    if (memo.accountPlaceByJob.size() != beamState.jobStates.size())
-        memo.accountPlaceByJob.assign(beamState.jobStates.size(), -2);
+    std::vector<std::int64_t>& places = memo.afterStarts->accountPlaceByJob;
+    if (places.size() != beamState.jobStates.size()) places.assign(beamState.jobStates.size(), 0);
 }
 
 // Hands a touched job to `take` (job index, job, required and deferrable gains) when its cover
@@ -381,8 +379,8 @@ template <typename Take>
 void oMemoJobGain(const TzBeamState& beamState, const TzTouchedJob& entry, TzAllocationMemo& memo, Take& take) {
     const auto i = static_cast<std::size_t>(entry.jobIndex);
     const TzJob& job = *beamState.jobStates[i].job;
-    const TzJobAccount* was = gMemoAccountOf(*entry.before, job, i, memo.accountPlaceByJob);
-    const auto [required, deferrable] = gAccountGains(was, gMemoAccountOf(*entry.after, job, i, memo.accountPlaceByJob));
+    const TzJobAccount* was = gMemoAccountOf(*entry.before, job, i, memo.afterStarts->accountPlaceByJob);
+    const auto [required, deferrable] = gAccountGains(was, gMemoAccountOf(*entry.after, job, i, memo.afterStarts->accountPlaceByJob));
     if (required == 0 && deferrable == 0) return;
     take(i, job, required, deferrable);
 }
@@ -476,7 +474,7 @@ const std::vector<TzCandidateServiceChange>& gMemoEntryGains(const TzProblem& pr
             const TzJob& job = *beamState.jobStates[index].job;
             // Booking starts changes no account's owner or place, so the job's account after
             // stands where it stands before.
-            const TzJobAccount* was = gMemoAccountOf(before, job, index, memo.accountPlaceByJob);
+            const TzJobAccount* was = gMemoAccountOf(before, job, index, memo.afterStarts->accountPlaceByJob);
             const TzPlannedCover* now =
                 was == nullptr ? nullptr : &work.cover[static_cast<std::size_t>(was - before.accounts.data())];
             const auto [required, deferrable] = gAccountGains(was, now);

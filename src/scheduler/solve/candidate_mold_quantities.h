@@ -2,7 +2,9 @@
 // How many copies of a job's mold an arm may still take in the cycle being built (less the
 // copies blocked in transfer, already used in the cycle, or still held by other arms), which
 // copy counts a candidate tries, and what a candidate load does to the demand of each job.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -86,24 +88,32 @@ struct TzQuantitiesAfterStarts {
     std::wstring armId;
     std::int32_t cycleIndex = 0;
     // Found with a view of the mold id, so that a lookup copies no text; the quantity and the
-    // starts are compared first, so that only a match compares the text.
+    // starts are hashed and compared first, so that only a match compares the text.
     using TzKey = std::tuple<const TzProductQuantity*, std::wstring, std::int64_t>;
     using TzKeyView = std::tuple<const TzProductQuantity*, std::wstring_view, std::int64_t>;
-    struct TzKeyOrder {
+    struct TzKeyHash {
+        using is_transparent = void;
+        template <typename K>
+        std::size_t operator()(const K& key) const {
+            return std::hash<const void*>{}(std::get<0>(key)) ^
+                   static_cast<std::size_t>(static_cast<std::uint64_t>(std::get<2>(key)) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    struct TzKeyEqual {
         using is_transparent = void;
         template <typename A, typename B>
-        static bool qBefore(const A& a, const B& b) {
-            if (std::get<0>(a) != std::get<0>(b)) return std::get<0>(a) < std::get<0>(b);
-            if (std::get<2>(a) != std::get<2>(b)) return std::get<2>(a) < std::get<2>(b);
-            return std::wstring_view(std::get<1>(a)) < std::wstring_view(std::get<1>(b));
+        bool operator()(const A& a, const B& b) const {
+            return std::get<0>(a) == std::get<0>(b) && std::get<2>(a) == std::get<2>(b) &&
+                   std::wstring_view(std::get<1>(a)) == std::wstring_view(std::get<1>(b));
         }
-        bool operator()(const TzKey& a, const TzKey& b) const { return qBefore(a, b); }
-        bool operator()(const TzKey& a, const TzKeyView& b) const { return qBefore(a, b); }
-        bool operator()(const TzKeyView& a, const TzKey& b) const { return qBefore(a, b); }
     };
-    std::map<TzKey, TzAfter, TzKeyOrder> byStarts;
+    std::unordered_map<TzKey, TzAfter, TzKeyHash, TzKeyEqual> byStarts;
     // The room the gains are worked out in.
     TzPlannedCoverWork coverWork;
+    // Where each job's account stands among its product's accounts, by job index: the place
+    // plus 1, 0 until looked for, -1 for none. Booking starts moves no account, so the places
+    // hold from place to place; each is checked against the account's owner before use.
+    std::vector<std::int64_t> accountPlaceByJob;
 };
 // Empties the quantities unless they are those of this place, which they then belong to.
 void oUseQuantitiesAfterStartsAt(TzQuantitiesAfterStarts& quantities, const std::wstring& date,
@@ -116,6 +126,9 @@ void oUseQuantitiesAfterStartsAt(TzQuantitiesAfterStarts& quantities, const std:
 // they differ.
 struct TzMoldCycleProducts {
     struct TzMoldEntry {
+        // The ids of the mold's products (the problem's texts, so an entry holds for one
+        // problem) and their quantities, in declared order.
+        std::vector<const std::wstring*> productIds;
         std::vector<std::shared_ptr<const TzProductQuantity>> quantities;
         TzMoldCycleDemand demand;
         // Each product's place among the mold's products (and their quantities), -1 for none,
@@ -130,7 +143,8 @@ struct TzMoldCycleProducts {
     };
     std::uint64_t call = 0;
     std::unordered_map<std::wstring, TzMoldEntry> byMold;
-    // The entry asked for last (entries stay where they are), since proposals come mold by mold;
+    // The entries asked for last at the first and at a later place of a load (entries stay where
+    // they are), since proposals come mold by mold, each first mold with partner after partner;
     // forgotten when the record is copied or moved.
     struct TzLastEntry {
         std::wstring moldId;
@@ -142,7 +156,7 @@ struct TzMoldCycleProducts {
             return *this;
         }
     };
-    TzLastEntry last;
+    TzLastEntry last[2];
 };
 
 // The indexes (made for the beam state's job states), the mold cycle products (of the machine)
@@ -153,9 +167,6 @@ struct TzAllocationMemo {
     const TzAllocationIndexes* indexes = nullptr;
     TzMoldCycleProducts* moldProducts = nullptr;
     TzQuantitiesAfterStarts* afterStarts = nullptr;
-    // Where each job's account stands among its product's accounts, by job index; -2 until
-    // looked for, -1 for none.
-    std::vector<std::int64_t> accountPlaceByJob;
     // The beam state's quantity of each product that oSetCandidateProducts last wrote, in their
     // order, with the product id it stands under (both null where not known), so that the
     // candidate's job gains need not look them up again.
