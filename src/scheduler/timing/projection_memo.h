@@ -6,11 +6,13 @@
 // belongs to one problem and is dropped with the search that made it.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "scheduler/plans/copy_allocation.h"
 #include "scheduler/timing/carried_openings.h"
 #include "scheduler/timing/phase_requirements.h"
 #include "scheduler/timing/timeline_projection.h"
@@ -43,6 +45,8 @@ struct TzTimelineProjectionMemo {
     std::wstring reconciledDate;
     TzCarriedOpenings carriedOpenings;
     std::optional<TzCarriedOpenings> reconciledOpenings;
+    // The copy allocation's index of the problem's mold manager, made on first use.
+    std::shared_ptr<const TzCopyAllocationIndex> copyIndex;
     // By machine id; the machine whose day the search is changing is not kept, its inputs
     // differ at every projection.
     std::map<std::wstring, TzMachineProjectionMemo> machineProjections;
