@@ -129,7 +129,7 @@ struct TzAllocCopyIndex final : TzCopyAllocationIndex {
     std::vector<int> byInstance;          // copy indexes in instance-id order
     std::vector<std::size_t> rankOf;      // place of each copy in that order
     bool uniqueIds = false;               // no two copies share an instance id
-    std::vector<TzMoldGroup> molds;       // in mold id order, nothing worked out yet
+    std::vector<TzMoldGroup> molds;       // in mold id order, nothing worked out yet; a run's own index gives them up
     std::vector<std::int32_t> moldOf;     // group of each copy, -1 for none
     TzAllocTextIndex instanceIds;         // the manager's index of instance ids
     TzAllocTextIndex moldIds;             // group of each mold id
@@ -564,12 +564,14 @@ void oBuildCopyIndex(const TqMoldManager& manager, TzAllocCopyIndex& index) {
 void oIndexCopies(TzAllocationRun& run, const TzCopyAllocationIndex* lent) {
     if (lent != nullptr) {
         run.index = static_cast<const TzAllocCopyIndex*>(lent);
+        run.molds = run.index->molds;
     } else {
+        // The run's own index serves no other call: its groups are taken rather than copied.
         oBuildCopyIndex(run.manager, run.ownIndex);
         run.index = &run.ownIndex;
+        run.molds = std::move(run.ownIndex.molds);
     }
     const std::size_t count = run.manager.gMolds().size();
-    run.molds = run.index->molds;
     run.namedUses.resize(count);
     run.copies->resize(count);
     run.copyMade.assign(count, 0);
