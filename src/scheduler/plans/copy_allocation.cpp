@@ -124,6 +124,17 @@ struct TzMoldGroup {
     TzSharedText text;
 };
 
+// What the allocation reads of the mold manager alone, the same for every call over one problem.
+struct TzAllocCopyIndex final : TzCopyAllocationIndex {
+    std::vector<int> byInstance;          // copy indexes in instance-id order
+    std::vector<std::size_t> rankOf;      // place of each copy in that order
+    bool uniqueIds = false;               // no two copies share an instance id
+    std::vector<TzMoldGroup> molds;       // in mold id order, nothing worked out yet; a run's own index gives them up
+    std::vector<std::int32_t> moldOf;     // group of each copy, -1 for none
+    TzAllocTextIndex instanceIds;         // the manager's index of instance ids
+    TzAllocTextIndex moldIds;             // group of each mold id
+};
+
 // The last load on one carrier and date that names a copy as required.
 struct TzNamedUse {
     std::int32_t carrier;
@@ -331,13 +342,9 @@ struct TzAllocationRun {
     // openings, which all outlive the call.
     std::vector<std::pair<std::wstring_view, std::wstring_view>> carriers;
     std::map<std::pair<std::wstring_view, std::wstring_view>, std::int32_t> carrierIndex;
-    std::vector<int> byInstance;                                // copy indexes in instance-id order
-    std::vector<std::size_t> rankOf;                            // place of each copy in that order
-    bool uniqueIds = false;                                     // no two copies share an instance id
-    std::vector<TzMoldGroup> molds;                             // in mold id order
-    std::vector<std::int32_t> moldOf;                           // group of each copy, -1 for none
-    TzAllocTextIndex instanceIds;                               // the manager's index of instance ids
-    TzAllocTextIndex moldIds;                                   // group of each mold id
+    const TzAllocCopyIndex* index = nullptr;  // ownIndex, or one lent by the caller
+    TzAllocCopyIndex ownIndex;
+    std::vector<TzMoldGroup> molds;  // the index's, with what the call works out on first use
     // By copy index, made on first use; the blocked copies of every shot point into it.
     std::shared_ptr<std::vector<TzMoldCopy>> copies = std::make_shared<std::vector<TzMoldCopy>>();
     std::vector<char> copyMade;
@@ -388,7 +395,7 @@ int giKnownCopy(const int i, const std::wstring& instanceId) {
 }
 
 int giCopy(const TzAllocationRun& run, const std::wstring& instanceId) {
-    return giKnownCopy(run.instanceIds.giFind(instanceId), instanceId);
+    return giKnownCopy(run.index->instanceIds.giFind(instanceId), instanceId);
 }
 
 TzMountedIndexes& gMounted(TzAllocationRun& run, std::int32_t carrier) {
@@ -405,7 +412,7 @@ thread_local std::vector<TzMoldCopy> tlAllocKeptCopies;
 // The copy's record, made once per call: every list that names the copy shares its texts.
 [[gnu::noinline]] void oMakeCopy(TzAllocationRun& run, std::size_t k) {
     const TqMold& mold = run.manager[static_cast<int>(k)];
-    const std::int32_t group = run.moldOf[k];
+    const std::int32_t group = run.index->moldOf[k];
     run.ofOwnMold[k] = group >= 0 && *run.molds[static_cast<std::size_t>(group)].moldId == mold.name;
     run.copyMade[k] = 1;
     if (k < tlAllocKeptCopies.size()) {
@@ -446,7 +453,7 @@ void oAdoptCopy(TzAllocationRun& run, int i, const TzMoldCopy& seen) {
     if (run.copyMade[k]) return;
     const TqMold& mold = run.manager[i];
     if (seen.instanceId != mold.instanceId || seen.moldId != mold.name) return;
-    const std::int32_t group = run.moldOf[k];
+    const std::int32_t group = run.index->moldOf[k];
     run.ofOwnMold[k] = group >= 0 && *run.molds[static_cast<std::size_t>(group)].moldId == mold.name;
     (*run.copies)[k] = seen;
     run.copyMade[k] = 1;
@@ -476,7 +483,7 @@ void oLeaveCarrier(TzAllocationRun& run, int i, std::int32_t releaseSlot, std::i
     state.location = -1;
     state.releaseSlot = releaseSlot;
     state.blockedUntilSlot = blockedUntilSlot;
-    run.released.oMark(run.rankOf[static_cast<std::size_t>(i)], {i, releaseSlot, blockedUntilSlot});
+    run.released.oMark(run.index->rankOf[static_cast<std::size_t>(i)], {i, releaseSlot, blockedUntilSlot});
 }
 
 // Takes every copy equal to the given one off a carrier day's mounted list and its indexes.
@@ -515,46 +522,60 @@ std::wstring gJoined(std::initializer_list<const std::wstring*> parts) {
 
 // --- The whole call ---------------------------------------------------------------------
 
-void oIndexCopies(TzAllocationRun& run) {
-    const std::vector<TqMold>& molds = run.manager.gMolds();
-    std::vector<int>& byInstance = run.byInstance;
+void oBuildCopyIndex(const TqMoldManager& manager, TzAllocCopyIndex& index) {
+    const std::vector<TqMold>& molds = manager.gMolds();
+    std::vector<int>& byInstance = index.byInstance;
     // The manager's own index is already in instance-id order; it serves when every copy has
     // an id of its own.
-    run.instanceIds.oReset(run.manager.instanceIndex.size());
-    const bool ownIds = run.manager.instanceIndex.size() == molds.size();
+    index.instanceIds.oReset(manager.instanceIndex.size());
+    const bool ownIds = manager.instanceIndex.size() == molds.size();
     if (ownIds) byInstance.reserve(molds.size());
-    for (const auto& [id, i] : run.manager.instanceIndex) {
-        run.instanceIds.oAdd(id, i);
+    for (const auto& [id, i] : manager.instanceIndex) {
+        index.instanceIds.oAdd(id, i);
         if (ownIds) byInstance.push_back(i);
     }
-    run.uniqueIds = ownIds;
+    index.uniqueIds = ownIds;
     if (byInstance.size() != molds.size() || !std::all_of(byInstance.begin(), byInstance.end(), [&](int i) {
             return i >= 0 && static_cast<std::size_t>(i) < molds.size();
         })) {
-        run.uniqueIds = false;
+        index.uniqueIds = false;
         byInstance.resize(molds.size());
         for (std::size_t i = 0; i < molds.size(); ++i) byInstance[i] = static_cast<int>(i);
         std::stable_sort(byInstance.begin(), byInstance.end(), [&](int a, int b) {
             return molds[static_cast<std::size_t>(a)].instanceId < molds[static_cast<std::size_t>(b)].instanceId;
         });
     }
-    run.rankOf.resize(molds.size());
-    for (std::size_t rank = 0; rank < byInstance.size(); ++rank) run.rankOf[static_cast<std::size_t>(byInstance[rank])] = rank;
-    run.namedUses.resize(molds.size());
-    run.moldOf.assign(molds.size(), -1);
-    run.molds.reserve(run.manager.moldIdIndexes.size());
-    for (const auto& [moldId, listed] : run.manager.moldIdIndexes) {
+    index.rankOf.resize(molds.size());
+    for (std::size_t rank = 0; rank < byInstance.size(); ++rank) index.rankOf[static_cast<std::size_t>(byInstance[rank])] = rank;
+    index.moldOf.assign(molds.size(), -1);
+    index.molds.reserve(manager.moldIdIndexes.size());
+    for (const auto& [moldId, listed] : manager.moldIdIndexes) {
         for (const int i : listed)
             if (i >= 0 && static_cast<std::size_t>(i) < molds.size())
-                run.moldOf[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(run.molds.size());
-        run.molds.push_back({&moldId, &listed, false, false, {}, {}});
+                index.moldOf[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(index.molds.size());
+        index.molds.push_back({&moldId, &listed, false, false, {}, {}});
     }
-    run.copies->resize(molds.size());
-    run.copyMade.assign(molds.size(), 0);
-    run.ofOwnMold.assign(molds.size(), 0);
-    run.moldIds.oReset(run.molds.size());
-    for (std::size_t group = 0; group < run.molds.size(); ++group)
-        run.moldIds.oAdd(*run.molds[group].moldId, static_cast<std::int32_t>(group));
+    index.moldIds.oReset(index.molds.size());
+    for (std::size_t group = 0; group < index.molds.size(); ++group)
+        index.moldIds.oAdd(*index.molds[group].moldId, static_cast<std::int32_t>(group));
+}
+
+// The run's index (its own unless the caller lent one) and its working state by copy.
+void oIndexCopies(TzAllocationRun& run, const TzCopyAllocationIndex* lent) {
+    if (lent != nullptr) {
+        run.index = static_cast<const TzAllocCopyIndex*>(lent);
+        run.molds = run.index->molds;
+    } else {
+        // The run's own index serves no other call: its groups are taken rather than copied.
+        oBuildCopyIndex(run.manager, run.ownIndex);
+        run.index = &run.ownIndex;
+        run.molds = std::move(run.ownIndex.molds);
+    }
+    const std::size_t count = run.manager.gMolds().size();
+    run.namedUses.resize(count);
+    run.copies->resize(count);
+    run.copyMade.assign(count, 0);
+    run.ofOwnMold.assign(count, 0);
 }
 
 // The copies of the mold in ascending instance id: the manager's list when it is in that order
@@ -565,7 +586,7 @@ const std::vector<int>& gCopiesOfMold(TzAllocationRun& run, std::int32_t group) 
     TzMoldGroup& mold = run.molds[static_cast<std::size_t>(group)];
     if (!mold.checked) {
         const auto byRank = [&](int a, int b) {
-            return run.rankOf[static_cast<std::size_t>(a)] < run.rankOf[static_cast<std::size_t>(b)];
+            return run.index->rankOf[static_cast<std::size_t>(a)] < run.index->rankOf[static_cast<std::size_t>(b)];
         };
         mold.checked = true;
         mold.inOrder = std::is_sorted(mold.listed->begin(), mold.listed->end(), byRank);
@@ -578,7 +599,7 @@ const std::vector<int>& gCopiesOfMold(TzAllocationRun& run, std::int32_t group) 
 }
 
 // The group of a mold id, -1 when the mold manager holds no copy of it.
-std::int32_t giMoldGroup(const TzAllocationRun& run, const std::wstring& moldId) { return run.moldIds.giFind(moldId); }
+std::int32_t giMoldGroup(const TzAllocationRun& run, const std::wstring& moldId) { return run.index->moldIds.giFind(moldId); }
 
 // Every load of the candidate: the shots (of one date when given) in allocation order, and
 // for every copy a required name holds, the last load per date and carrier that names it.
@@ -613,7 +634,7 @@ void oIndexLoads(TzAllocationRun& run, const std::wstring* onlyDate) {
                                          static_cast<std::uint32_t>(run.loadNames.size())});
                     for (const TzMoldQty& q : load.moldQtys) {
                         run.loadGroups.push_back(giMoldGroup(run, q.moldId));
-                        for (const std::wstring& name : q.moldInstanceIds) run.loadNames.push_back(run.instanceIds.giFind(name));
+                        for (const std::wstring& name : q.moldInstanceIds) run.loadNames.push_back(run.index->instanceIds.giFind(name));
                     }
                 }
                 for (const TzMoldQty& q : load.moldQtys) {
@@ -622,7 +643,7 @@ void oIndexLoads(TzAllocationRun& run, const std::wstring* onlyDate) {
                         continue;
                     }
                     for (const std::wstring& id : q.moldInstanceIds) {
-                        const int i = listed ? run.loadNames[name++] : run.instanceIds.giFind(id);
+                        const int i = listed ? run.loadNames[name++] : run.index->instanceIds.giFind(id);
                         if (i < 0) continue;  // a copy no one holds is never reserved
                         std::vector<TzNamedUse>& uses = run.namedUses[static_cast<std::size_t>(i)];
                         const auto same = std::find_if(uses.begin(), uses.end(), [&](const TzNamedUse& use) {
@@ -846,7 +867,7 @@ void oKeepOrRemoveMounted(TzAllocationRun& run, TzShotWork& work, const TzCarrie
         if (qTaken(work, i)) continue;
         // A copy listed as the mold manager holds it tells its mold's group.
         const std::wstring& moldId = mounted.indexed ? gCopy(run, i).moldId : day.mountedAtEnd[k].moldId;
-        const std::int32_t own = run.moldOf[static_cast<std::size_t>(i)];
+        const std::int32_t own = run.index->moldOf[static_cast<std::size_t>(i)];
         const bool ownMold = mounted.indexed ? run.ofOwnMold[static_cast<std::size_t>(i)] != 0
                                              : own >= 0 && *run.molds[static_cast<std::size_t>(own)].moldId == moldId;
         std::int64_t& n = gNeed(work, moldId, ownMold ? own : giMoldGroup(run, moldId));
@@ -923,9 +944,9 @@ std::vector<TzMoldCopy> gCopies(TzAllocationRun& run, const std::vector<int>& in
 // Copy indexes in ascending instance id, equal ids keeping their order. With every id its own,
 // the place in instance-id order decides alone.
 void oSortByInstanceId(TzAllocationRun& run, std::vector<int>& indexes) {
-    if (run.uniqueIds) {
+    if (run.index->uniqueIds) {
         std::sort(indexes.begin(), indexes.end(), [&](int x, int y) {
-            return run.rankOf[static_cast<std::size_t>(x)] < run.rankOf[static_cast<std::size_t>(y)];
+            return run.index->rankOf[static_cast<std::size_t>(x)] < run.index->rankOf[static_cast<std::size_t>(y)];
         });
         return;
     }
@@ -1184,7 +1205,7 @@ TzCopyAllocation gAllocateMoldCopies(const TzProblem& problem, const TzFactorySc
     TzAllocationRun run(problem, candidate);
     std::map<std::wstring, std::vector<const TzMachineDayConfig*>> dates;
     for (const TzMachineDayConfig& config : problem.machineDayConfigs) dates[config.date].push_back(&config);
-    oIndexCopies(run);
+    oIndexCopies(run, nullptr);
     oIndexLoads(run, nullptr);
     for (const auto& [date, configs] : dates) {
         const TzCarriedOpenings openings = gMoldCopyOpenings(problem, date, false);
@@ -1197,14 +1218,21 @@ TzCopyAllocation gAllocateMoldCopies(const TzProblem& problem, const TzFactorySc
     return std::move(run.result);
 }
 
+std::shared_ptr<const TzCopyAllocationIndex> gCopyAllocationIndex(const TzProblem& problem) {
+    auto index = std::make_shared<TzAllocCopyIndex>();
+    oBuildCopyIndex(problem.factory.moldManager, *index);
+    return index;
+}
+
 TzCopyAllocation gAllocateMoldCopiesForDate(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
-                                            const std::wstring& /*date*/, const TzCarriedOpenings& openings) {
+                                            const std::wstring& /*date*/, const TzCarriedOpenings& openings,
+                                            const TzCopyAllocationIndex* index) {
     TzAllocationRun run(problem, candidate);
     std::vector<const TzMachineDayConfig*> configs;
     for (const TzMachineDayConfig& config : problem.machineDayConfigs)
         if (config.date == openings.date) configs.push_back(&config);
     if (configs.empty()) return {};
-    oIndexCopies(run);
+    oIndexCopies(run, index);
     oIndexLoads(run, &openings.date);
     run.openings = &openings;
     run.perDate = true;

@@ -12,6 +12,7 @@
 #include "scheduler/solve/candidate_mold_quantities.h"
 #include "scheduler/solve/machine_day_from_cand.h"
 #include "scheduler/timing/exposure_findings.h"
+#include "scheduler/timing/projection_memo.h"
 #include "scheduler/timing/transfer_texts.h"
 
 namespace {
@@ -242,6 +243,7 @@ TzBoundedCycleProfile oFinalizeBoundedCycle(TzCycleBuildState& build, const TzBe
     TzFinalizeRun run{build,       parent, problem, config,  lag, days, carry, candidates,
                       factoryCand, memo,   0,       nullptr, {},  {},   0,     {}};
     run.c = build.cycleSlot.cycleIndex;
+    if (memo != nullptr) memo->changingMachineId = config.machineId;
     run.profile.cycle = run.c;
     for (const TzMachineDay& day : factoryCand.machineDays) {
         if (day.date != config.date || day.machineId != config.machineId) continue;

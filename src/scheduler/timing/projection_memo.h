@@ -4,13 +4,39 @@
 // date's reconciled openings only on the problem, the date and the openings carried into it; so
 // the projections of one search resolve each such load, and reconcile its carry, once. A memo
 // belongs to one problem and is dropped with the search that made it.
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "scheduler/plans/copy_allocation.h"
 #include "scheduler/timing/carried_openings.h"
 #include "scheduler/timing/phase_requirements.h"
+#include "scheduler/timing/timeline_projection.h"
+
+// Release minutes looked up by a projection, with what it found.
+using TzReleaseReads = std::vector<std::pair<std::pair<std::wstring, std::wstring>, std::optional<std::int64_t>>>;
+
+// The last projection of one ring machine, with everything it read besides the problem: the
+// closings of a search change one machine's day, so the date's other machines mostly project
+// from equal inputs again, and equal inputs give the same timeline.
+struct TzMachineProjectionMemo {
+    const TzMachineDayConfig* config = nullptr;  // null until a projection is kept
+    std::wstring candId;
+    std::optional<TzMachineDay> machineDay;
+    std::vector<std::pair<TzCarrierDayKey, TzCarrierDayAllocation>> carrierDays;  // the machine's
+    std::vector<TzTimingDiagnostic> releaseDiagnostics;  // the allocation's release findings on the machine
+    std::vector<TzOpeningRelease> openingReleases;
+    std::vector<std::pair<TzCarrierKey, TzCarriedOpening>> openings;  // the machine's carriers
+    TzCalendarInstant origin;
+    TzMachineStarts machineStarts;
+    // The other machines' release minutes it looked up, with what it found.
+    TzReleaseReads releaseReads;
+    TzMachineTimeline timeline;
+};
 
 struct TzTimelineProjectionMemo {
     // By (machine id, date), then by the projection's mold-set key.
@@ -19,4 +45,10 @@ struct TzTimelineProjectionMemo {
     std::wstring reconciledDate;
     TzCarriedOpenings carriedOpenings;
     std::optional<TzCarriedOpenings> reconciledOpenings;
+    // The copy allocation's index of the problem's mold manager, made on first use.
+    std::shared_ptr<const TzCopyAllocationIndex> copyIndex;
+    // By machine id; the machine whose day the search is changing is not kept, its inputs
+    // differ at every projection.
+    std::map<std::wstring, TzMachineProjectionMemo> machineProjections;
+    std::wstring changingMachineId;
 };

@@ -197,11 +197,11 @@ template <typename TzConfigs>
 TzTimelineDateContext gPreparedDateContext(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
                                            const std::wstring& date, TzCarriedOpenings reconciledOpenings,
                                            const std::map<std::wstring, std::int64_t>& machineClocks,
-                                           const TzConfigs& configs) {
+                                           const TzConfigs& configs, const TzCopyAllocationIndex* copyIndex) {
     TzTimelineDateContext context;
     context.date = date;
     context.openings = std::move(reconciledOpenings);
-    context.copyAllocation = gAllocateMoldCopiesForDate(problem, candidate, context.date, context.openings);
+    context.copyAllocation = gAllocateMoldCopiesForDate(problem, candidate, context.date, context.openings, copyIndex);
     for (const auto& entry : configs) {
         const TzMachineDayConfig* config = entry.second;
         const std::wstring& machineId = config->machineId;
@@ -285,7 +285,7 @@ TzTimelineDateContext TzTimelineDateWalker::gPrepareNext() const {
     if (qDone()) throw std::logic_error("the timeline walk has no date left");
     return gPreparedDateContext(problem_, candidate_, nextDate_->first,
                                 gReconcileTimelineOpenings(problem_, nextDate_->first, openings_), machineClocks_,
-                                nextDate_->second);
+                                nextDate_->second, nullptr);
 }
 
 TzTimelineDateContext gPrepareTimelineDate(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
@@ -304,15 +304,16 @@ TzTimelineDateContext gPrepareTimelineDate(const TzProblem& problem, const TzFac
     if (memo == nullptr)
         return gPreparedDateContext(problem, candidate, carry.nextDate,
                                     gReconcileTimelineOpenings(problem, carry.nextDate, carry.openings),
-                                    carry.machineClocks, configs);
+                                    carry.machineClocks, configs, nullptr);
     if (!memo->reconciledOpenings || memo->reconciledDate != carry.nextDate ||
         memo->carriedOpenings != carry.openings) {
         memo->reconciledOpenings = gReconcileTimelineOpenings(problem, carry.nextDate, carry.openings);
         memo->reconciledDate = carry.nextDate;
         memo->carriedOpenings = carry.openings;
     }
+    if (memo->copyIndex == nullptr) memo->copyIndex = gCopyAllocationIndex(problem);
     return gPreparedDateContext(problem, candidate, carry.nextDate, *memo->reconciledOpenings, carry.machineClocks,
-                                configs);
+                                configs, memo->copyIndex.get());
 }
 
 std::vector<TzMachineTimeline> TzTimelineDateWalker::gProjectPrepared(const TzTimelineDateContext& context) {

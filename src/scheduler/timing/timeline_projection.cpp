@@ -77,6 +77,11 @@ bool qContainsPrefix(const std::wstring& text, const std::wstring& prefix) {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
+// An allocation finding about a crew release on the machine whose references begin with ownPrefix.
+bool qOwnReleaseFinding(const TzTimingDiagnostic& diagnostic, const std::wstring& ownPrefix) {
+    return diagnostic.code == L"CREW_RELEASE_UNVERIFIED" && qContainsPrefix(diagnostic.reference, ownPrefix);
+}
+
 // Writes into key the load's distinct mold ids in order, each preceded by its length so that two
 // different sets never share a key.
 void oWriteMoldSetKey(const std::vector<TzMoldQty>& load, std::wstring& key) {
@@ -126,6 +131,9 @@ public:
           machineStarts_(machineStarts),
           memo_(memo) {}
 
+    // Where the release minutes looked up are written down, null for nowhere.
+    void oRecordReleaseReads(TzReleaseReads* reads) { releaseReads_ = reads; }
+
     TzMachineTimeline gProject() {
         if (!qSetUp()) return std::move(timeline_);
         oWalk();
@@ -147,8 +155,7 @@ private:
 
         const std::wstring ownPrefix = reference_ + L"|";
         for (const TzTimingDiagnostic& diagnostic : allocation_.diagnostics) {
-            if (diagnostic.code == L"CREW_RELEASE_UNVERIFIED" && qContainsPrefix(diagnostic.reference, ownPrefix))
-                timeline_.diagnostics.push_back(diagnostic);
+            if (qOwnReleaseFinding(diagnostic, ownPrefix)) timeline_.diagnostics.push_back(diagnostic);
         }
         for (const TzOpeningRelease& release : allocation_.openingReleases) {
             if (release.release.date == config_.date && release.release.machineId == config_.machineId)
@@ -807,7 +814,10 @@ private:
         }
         if (transfer.holderKind == 1) {
             const auto found = releaseMinutes_.find({transfer.releaseId, transfer.copy});
-            return found == releaseMinutes_.end() ? std::nullopt : std::optional<std::int64_t>(found->second);
+            const std::optional<std::int64_t> minute =
+                found == releaseMinutes_.end() ? std::nullopt : std::optional<std::int64_t>(found->second);
+            if (releaseReads_ != nullptr) releaseReads_->emplace_back(std::make_pair(transfer.releaseId, transfer.copy), minute);
+            return minute;
         }
         if (transfer.holderKind != 2) return std::nullopt;
         std::optional<std::int64_t> minute;
@@ -1090,6 +1100,7 @@ private:
     const TzCarriedOpenings& openings_;
     const TzCalendarInstant origin_;
     const TzReleaseMinutes& releaseMinutes_;
+    TzReleaseReads* releaseReads_ = nullptr;
     const TzMachineStarts& machineStarts_;
     TzTimelineProjectionMemo* memo_;
 
@@ -1121,6 +1132,91 @@ TzCrewReleaseEvent gCrewReleaseEvent(const TzOpeningRelease& release) {
             release.unmounting.targetMinutes >= 0 ? release.unmounting.targetMinutes : -1, release.unmounting.basis};
 }
 
+namespace {
+
+using TzCarrierDayIter = std::map<TzCarrierDayKey, TzCarrierDayAllocation>::const_iterator;
+using TzOpeningIter = std::map<TzCarrierKey, TzCarriedOpening>::const_iterator;
+
+// The allocation's carrier days of the configuration's machine and date, which lie together in
+// key order: [first, second).
+std::pair<TzCarrierDayIter, TzCarrierDayIter> gMachineCarrierDays(const TzCopyAllocation& allocation,
+                                                                  const TzMachineDayConfig& config) {
+    const TzCarrierDayIter first = allocation.carrierDays.lower_bound({config.date, config.machineId, {}});
+    TzCarrierDayIter last = first;
+    while (last != allocation.carrierDays.end() && last->first.date == config.date &&
+           last->first.machineId == config.machineId)
+        ++last;
+    return {first, last};
+}
+
+// The openings of the machine's carriers, which lie together in key order: [first, second).
+std::pair<TzOpeningIter, TzOpeningIter> gMachineOpenings(const TzCarriedOpenings& openings,
+                                                         const std::wstring& machineId) {
+    const TzOpeningIter first = openings.carriers.lower_bound({machineId, std::wstring()});
+    TzOpeningIter last = first;
+    while (last != openings.carriers.end() && last->first.first == machineId) ++last;
+    return {first, last};
+}
+
+template <typename TzKept, typename TzIter>
+bool qSameRange(const std::vector<TzKept>& kept, std::pair<TzIter, TzIter> range) {
+    return std::equal(kept.begin(), kept.end(), range.first, range.second,
+                      [](const TzKept& a, const auto& b) { return a.first == b.first && a.second == b.second; });
+}
+
+std::wstring gOwnReleasePrefix(const TzMachineDayConfig& config) { return config.date + L"|" + config.machineId + L"|"; }
+
+// Whether the projection kept in `kept` read what a projection with these inputs would read.
+bool qSameProjectionInputs(const TzMachineProjectionMemo& kept, const TzFactoryScheduleCand& candidate,
+                           const TzMachineDayConfig& config, const TzMachineDay* machineDay,
+                           const TzCopyAllocation& allocation, const TzCarriedOpenings& openings,
+                           const TzCalendarInstant& origin, const TzReleaseMinutes& releaseMinutes,
+                           const TzMachineStarts& machineStarts) {
+    if (kept.config != &config || kept.candId != candidate.candId || !(kept.origin == origin)) return false;
+    if (machineDay == nullptr ? kept.machineDay.has_value() : !kept.machineDay || !(*kept.machineDay == *machineDay))
+        return false;
+    if (!qSameRange(kept.carrierDays, gMachineCarrierDays(allocation, config))) return false;
+    const std::wstring ownPrefix = gOwnReleasePrefix(config);
+    std::size_t findings = 0;
+    for (const TzTimingDiagnostic& diagnostic : allocation.diagnostics) {
+        if (!qOwnReleaseFinding(diagnostic, ownPrefix)) continue;
+        if (findings == kept.releaseDiagnostics.size() || !(kept.releaseDiagnostics[findings] == diagnostic))
+            return false;
+        ++findings;
+    }
+    if (findings != kept.releaseDiagnostics.size() || kept.openingReleases != allocation.openingReleases) return false;
+    if (!qSameRange(kept.openings, gMachineOpenings(openings, config.machineId))) return false;
+    if (kept.machineStarts != machineStarts) return false;
+    for (const auto& [key, minute] : kept.releaseReads) {
+        const auto found = releaseMinutes.find(key);
+        if ((found == releaseMinutes.end() ? std::nullopt : std::optional<std::int64_t>(found->second)) != minute)
+            return false;
+    }
+    return true;
+}
+
+void oKeepProjectionInputs(TzMachineProjectionMemo& kept, const TzFactoryScheduleCand& candidate,
+                           const TzMachineDay* machineDay, const TzMachineDayConfig& config,
+                           const TzCopyAllocation& allocation, const TzCarriedOpenings& openings,
+                           const TzCalendarInstant& origin, const TzMachineStarts& machineStarts) {
+    kept.candId = candidate.candId;
+    kept.machineDay.reset();
+    if (machineDay != nullptr) kept.machineDay = *machineDay;
+    const auto days = gMachineCarrierDays(allocation, config);
+    kept.carrierDays.assign(days.first, days.second);
+    const std::wstring ownPrefix = gOwnReleasePrefix(config);
+    kept.releaseDiagnostics.clear();
+    for (const TzTimingDiagnostic& diagnostic : allocation.diagnostics)
+        if (qOwnReleaseFinding(diagnostic, ownPrefix)) kept.releaseDiagnostics.push_back(diagnostic);
+    kept.openingReleases = allocation.openingReleases;
+    const auto carriers = gMachineOpenings(openings, config.machineId);
+    kept.openings.assign(carriers.first, carriers.second);
+    kept.origin = origin;
+    kept.machineStarts = machineStarts;
+}
+
+}  // namespace
+
 TzMachineTimeline gProjectMachineTimelineInContext(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
                                                    const TzMachineDayConfig& config, const TzMachineDay* machineDay,
                                                    const TzCopyAllocation& copyAllocation,
@@ -1128,9 +1224,25 @@ TzMachineTimeline gProjectMachineTimelineInContext(const TzProblem& problem, con
                                                    const TzReleaseMinutes& releaseMinutes,
                                                    const TzMachineStarts& machineStarts,
                                                    TzTimelineProjectionMemo* memo) {
-    return TzTimelineProjector(problem, candidate, config, machineDay, copyAllocation, openings, origin, releaseMinutes,
-                               machineStarts, memo)
-        .gProject();
+    TzTimelineProjector projector(problem, candidate, config, machineDay, copyAllocation, openings, origin,
+                                  releaseMinutes, machineStarts, memo);
+    // Machines without a ring project little more than their allocation: only ring machines are kept.
+    if (memo == nullptr || config.machineId == memo->changingMachineId ||
+        gMachineTopology(problem, config.machineId) == nullptr)
+        return projector.gProject();
+    TzMachineProjectionMemo& kept = memo->machineProjections[config.machineId];
+    if (qSameProjectionInputs(kept, candidate, config, machineDay, copyAllocation, openings, origin, releaseMinutes,
+                              machineStarts))
+        return kept.timeline;
+    kept.config = nullptr;
+    TzReleaseReads reads;
+    projector.oRecordReleaseReads(&reads);
+    TzMachineTimeline timeline = projector.gProject();
+    oKeepProjectionInputs(kept, candidate, machineDay, config, copyAllocation, openings, origin, machineStarts);
+    kept.releaseReads = std::move(reads);
+    kept.timeline = timeline;
+    kept.config = &config;
+    return timeline;
 }
 
 TzMachineTimeline gProjectMachineTimeline(const TzProblem& problem, const TzFactoryScheduleCand& candidate,

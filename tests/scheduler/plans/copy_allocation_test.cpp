@@ -439,6 +439,9 @@ TEST(MoldCopyAllocation, TheDateFormAllocatesTheOpeningsDateOnly) {
     const TzCarriedOpenings openings = Carried(f.problem);
     const TzCopyAllocation allocation = gAllocateMoldCopiesForDate(f.problem, f.candidate, kDate, openings);
     EXPECT_EQ(gAllocateMoldCopiesForDate(f.problem, f.candidate, L"1999-01-01", openings), allocation);
+    // An index made once for the problem and lent to the call allocates the same.
+    const std::shared_ptr<const TzCopyAllocationIndex> index = gCopyAllocationIndex(f.problem);
+    EXPECT_EQ(gAllocateMoldCopiesForDate(f.problem, f.candidate, kDate, openings, index.get()), allocation);
     EXPECT_EQ(allocation.carrierDays.size(), 3u);
     EXPECT_EQ(Day(allocation, L"M1", L"B").shots.size(), 1u);
     // The opening is known from the carried station and shot; the whole form reads the day's

@@ -245,6 +245,13 @@ TEST(TimelineWalker, ACarryDatePreparedAloneAndProjectedWithAMemoMatchesTheWalk)
         EXPECT_EQ(walker.gProjectPrepared(context), shared) << carry.nextDate;
     }
     EXPECT_EQ(memo.requirements.size(), 2u);  // one machine on each of two dates
+    // Another candidate's shots carry its own id: the timeline kept for the ring machine does not
+    // serve it.
+    TzFactoryScheduleCand other = f.candidate;
+    other.candId += L"-other";
+    TzTimelineDateWalker again(f.problem, other);
+    const TzTimelineDateContext first = again.gPrepareNext();
+    EXPECT_EQ(gProjectTimelineDate(f.problem, other, first, &memo), again.gProjectPrepared(first));
     EXPECT_THROW(gPrepareTimelineDate(f.problem, f.candidate, walker.gCarry()), std::logic_error);
     EXPECT_THROW(gPrepareTimelineDate(f.problem, f.candidate, {L"2026-09-05", f.Openings(), {}}), std::logic_error);
 }
