@@ -30,6 +30,16 @@ struct TqLayoutSolver {
                              const TqSolverSettings* settings = nullptr) const;
 };
 
+// The same questions on a list of mold copies, answered as over a factory that holds only the
+// arm and those copies, added in list order, asked as an add-only request of all of them: the
+// same answer, the end placements and diagnostics naming list positions. The constraints' mold
+// indexes are list positions. The empty-arm check runs the load-only search.
+TqLayoutResult gSolveListedLoad(const std::vector<TqMold>& molds, const TqArmSpec& arm,
+                                const std::vector<TqPlacementConstraint>& constraints,
+                                const TqSolverSettings& settings);
+TqLayoutResult gCheckEmptyArmListedLoad(const std::vector<TqMold>& molds, const TqArmSpec& arm,
+                                        TqSolverSettings settings);
+
 // A refused request: not feasible, result code invalid_request, the reason given and one
 // invalid_input diagnostic of the whole layout; every other field stays.
 void oFailLayoutResult(TqLayoutResult& result, const std::wstring& reason);

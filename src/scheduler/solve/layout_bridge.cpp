@@ -16,25 +16,24 @@ TqClearanceConstraint gClampedClearance(const TqClearanceConstraint& clearance) 
     return {minimumUm, std::max(minimumUm, clearance.targetUm)};
 }
 
-// One question over a factory that holds nothing else, so that building it costs no more than
-// the question itself.
-struct TzLayoutQuestion {
-    TqFactory factory;
-    TqLayoutRequest request;
-    TqSolverSettings settings;
+void oCheckQuestionCounts(const std::vector<TqMold>& molds, const std::vector<std::int32_t>& counts) {
+    if (counts.size() != molds.size()) throw std::logic_error("a layout question needs one count per mold");
+}
 
-    TzLayoutQuestion(const TzProblem& problem, const TqArmSpec& armSpec, const std::vector<TqMold>& molds,
-                     const std::vector<std::int32_t>& counts)
-        : settings(gSchedulerLayoutSettings(problem)) {
-        oBuildSchedulerLayoutRequest(factory, request, armSpec, molds, counts);
+// The question's copies as its own factory would list them: `counts[i]` copies of each mold i,
+// grouped by mold, in list order. The layout solver answers such a list as it answers an
+// add-only request over a factory holding only them.
+std::vector<TqMold> gQuestionCopies(const std::vector<TqMold>& molds, const std::vector<std::int32_t>& counts) {
+    oCheckQuestionCounts(molds, counts);
+    std::size_t total = 0;
+    for (const std::int32_t count : counts) total += static_cast<std::size_t>(std::max<std::int32_t>(count, 0));
+    std::vector<TqMold> copies;
+    copies.reserve(total);
+    for (std::size_t i = 0; i < molds.size(); ++i) {
+        for (std::int32_t copy = 0; copy < counts[i]; ++copy) copies.push_back(molds[i]);
     }
-
-    TqLayoutResult gSolve(const std::vector<TqPlacementConstraint>& constraints) const {
-        const TqLayoutSolver solver(factory);
-        return constraints.empty() ? solver.gSolve(request, &settings)
-                                   : solver.gSolveConstrained(request, constraints, &settings);
-    }
-};
+    return copies;
+}
 
 // "exact" for a permitted orientation, else "exactManualPose" for an angle the mold's geometry
 // authorises; an angle neither permits stays "exact", which the solver then refuses.
@@ -67,7 +66,7 @@ const TqMold& gProblemMold(const TzProblem& problem, const std::wstring& moldId)
 
 void oBuildSchedulerLayoutRequest(TqFactory& factory, TqLayoutRequest& request, const TqArmSpec& armSpec,
                                   const std::vector<TqMold>& molds, const std::vector<std::int32_t>& counts) {
-    if (counts.size() != molds.size()) throw std::logic_error("a layout question needs one count per mold");
+    oCheckQuestionCounts(molds, counts);
     const int armSpecIndex = factory.armSpecMaster.oAdd(armSpec);
     TqMachine machine;
     machine.machineId = L"SchedulerLayoutMachine";
@@ -112,15 +111,16 @@ TqLayoutResult gSolveSchedulerLayoutConstrained(const TzProblem& problem, const 
                                                 const std::vector<TqMold>& molds,
                                                 const std::vector<std::int32_t>& counts,
                                                 const std::vector<TqPlacementConstraint>& constraints) {
-    TzLayoutQuestion question(problem, armSpec, molds, counts);
-    TqLayoutResult result = question.gSolve(constraints);
+    const std::vector<TqMold> copies = gQuestionCopies(molds, counts);
+    TqSolverSettings settings = gSchedulerLayoutSettings(problem);
+    TqLayoutResult result = gSolveListedLoad(copies, armSpec, constraints, settings);
     const std::int64_t minimumUm = std::max<std::int64_t>(problem.moldToMoldClearance.minAllowedUm, 0);
     if (!result.feasible && problem.moldToMoldClearance.targetUm > minimumUm) {
         // A load that misses the target may still run at the minimum clearance; the second
         // answer stands whatever it is.
-        question.settings.ruleProfile.moldToMoldClearanceMinUm = minimumUm;
-        question.settings.ruleProfile.moldToMoldClearanceTargetUm = minimumUm;
-        result = question.gSolve(constraints);
+        settings.ruleProfile.moldToMoldClearanceMinUm = minimumUm;
+        settings.ruleProfile.moldToMoldClearanceTargetUm = minimumUm;
+        result = gSolveListedLoad(copies, armSpec, constraints, settings);
         oUpdateClearanceMetrics(result, problem.moldToMoldClearance, minimumUm);
     }
     return result;
@@ -133,10 +133,7 @@ TqLayoutResult gSolveSchedulerLayout(const TzProblem& problem, const TqArmSpec& 
 
 TqLayoutResult gCheckSchedulerEmptyArmLoad(const TzProblem& problem, const TqArmSpec& armSpec,
                                            const std::vector<TqMold>& molds, const std::vector<std::int32_t>& counts) {
-    const TzLayoutQuestion question(problem, armSpec, molds, counts);
-    TqLayoutResult result;
-    TqLayoutSolver(question.factory).qCanFitEmptyArmLoad(question.request, &result, &question.settings);
-    return result;
+    return gCheckEmptyArmListedLoad(gQuestionCopies(molds, counts), armSpec, gSchedulerLayoutSettings(problem));
 }
 
 TqLayoutResult gCheckSchedulerSingleMoldPartialArmLoad(const TzProblem& problem, const TqArmSpec& armSpec,
