@@ -51,5 +51,7 @@ void oAskStore(TqLayoutMemoAsk& ask, const Answer& answer) {
 
 bool TqLayoutMemoAsk::qFind(TqLayoutResult& out) { return qAskFind(*this, out); }
 bool TqLayoutMemoAsk::qFind(TqLayoutCandidateBatch& out) { return qAskFind(*this, out); }
+bool TqLayoutMemoAsk::qFind(std::optional<TqLayoutResult>& out) { return qAskFind(*this, out); }
+bool TqLayoutMemoAsk::qFind(std::optional<TqLayoutCandidateBatch>& out) { return qAskFind(*this, out); }
 void TqLayoutMemoAsk::oStore(const TqLayoutResult& answer) { oAskStore(*this, answer); }
 void TqLayoutMemoAsk::oStore(const TqLayoutCandidateBatch& answer) { oAskStore(*this, answer); }
