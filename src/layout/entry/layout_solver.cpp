@@ -22,12 +22,13 @@ TqLayoutResult TqLayoutSolver::gSolve(const TqLayoutRequest& request, const TqSo
 
 namespace {
 
-// The solve of the molds an arm must carry, `molds[i]` being factory mold `solveList[i]`, and
-// the end state written back against the begin placements. The answer is built straight from
-// the entry's, so that a memo hit costs one copy of the stored answer.
-TqLayoutResult gSolveListedMolds(const std::vector<TqMold>& molds, const TqArmSpec& arm,
-                                 const std::vector<TqPlacementConstraint>& constraints, const TqSolverSettings& s,
-                                 const std::vector<TqMoldPlacement>& begin, const std::vector<std::int32_t>& solveList) {
+// The solve of the molds an arm must carry by `entry` (options to answer), solve-list position i
+// being factory mold `solveList[i]`, and the end state written back against the begin
+// placements. The answer is built straight from the entry's, so that a memo hit costs one copy
+// of the stored answer.
+template <typename Entry>
+TqLayoutResult gSolveListedMolds(const TqSolverSettings& s, const std::vector<TqMoldPlacement>& begin,
+                                 const std::vector<std::int32_t>& solveList, Entry entry) {
     if (solveList.empty()) {
         // Everything comes off and nothing goes on: there is nothing to lay out.
         TqLayoutResult result;
@@ -37,11 +38,7 @@ TqLayoutResult gSolveListedMolds(const std::vector<TqMold>& molds, const TqArmSp
         result.endUnmountCount = static_cast<std::int32_t>(begin.size());
         return result;
     }
-    const std::vector<int> quantities(solveList.size(), 1);
-    const TqLayoutOptions options = gLayoutOptionsFromSettings(s);
-    TqLayoutResult result = constraints.empty()
-                                ? gSolveLayout(molds, quantities, arm, options)
-                                : gSolveLayoutConstrained(molds, quantities, arm, constraints, options);
+    TqLayoutResult result = entry(gLayoutOptionsFromSettings(s));
     result.oracleVersion = s.ruleProfile.geometryOracleVersion;
     result.requestedCount = static_cast<std::int32_t>(solveList.size());
     oWriteLayoutEndState(result, begin, solveList);
@@ -79,7 +76,11 @@ TqLayoutResult TqLayoutSolver::gSolveConstrained(const TqLayoutRequest& request,
     std::vector<TqMold> molds;
     molds.reserve(solveList.size());
     for (const std::int32_t iTqMold : solveList) molds.push_back(*moldManager.gMold(iTqMold));
-    return gSolveListedMolds(molds, *arm, constraints, s, request.begin, solveList);
+    return gSolveListedMolds(s, request.begin, solveList, [&](const TqLayoutOptions& options) {
+        const std::vector<int> quantities(molds.size(), 1);
+        return constraints.empty() ? gSolveLayout(molds, quantities, *arm, options)
+                                   : gSolveLayoutConstrained(molds, quantities, *arm, constraints, options);
+    });
 }
 
 bool TqLayoutSolver::qCanFitEmptyArmLoad(const TqLayoutRequest& request, TqLayoutResult* result,
@@ -98,18 +99,21 @@ bool TqLayoutSolver::qCanFitEmptyArmLoad(const TqLayoutRequest& request, TqLayou
     return qFits;
 }
 
-TqLayoutResult gSolveListedLoad(const std::vector<TqMold>& molds, const TqArmSpec& arm,
+TqLayoutResult gSolveListedLoad(TqLayoutMoldCopies copies, const TqArmSpec& arm,
                                 const std::vector<TqPlacementConstraint>& constraints,
                                 const TqSolverSettings& settings) {
-    std::vector<std::int32_t> solveList(molds.size());
-    for (std::size_t i = 0; i < solveList.size(); ++i) solveList[i] = static_cast<std::int32_t>(i);
-    return gSolveListedMolds(molds, arm, constraints, settings, {}, solveList);
+    std::vector<std::int32_t> solveList;
+    for (const std::int32_t count : copies.counts) {
+        for (std::int32_t copy = 0; copy < count; ++copy) solveList.push_back(static_cast<std::int32_t>(solveList.size()));
+    }
+    return gSolveListedMolds(settings, {}, solveList, [&](const TqLayoutOptions& options) {
+        return gSolveLayoutOfCopies(copies, arm, constraints, options);
+    });
 }
 
-TqLayoutResult gCheckEmptyArmListedLoad(const std::vector<TqMold>& molds, const TqArmSpec& arm,
-                                        TqSolverSettings settings) {
+TqLayoutResult gCheckEmptyArmListedLoad(TqLayoutMoldCopies copies, const TqArmSpec& arm, TqSolverSettings settings) {
     settings.searchProfile.qLoadOnly = true;
-    return gSolveListedLoad(molds, arm, {}, settings);
+    return gSolveListedLoad(copies, arm, {}, settings);
 }
 
 TqLayoutResult gSolveLayout(const TqLayoutRequest& request) { return TqLayoutSolver(theTqFactory).gSolve(request); }

@@ -24,6 +24,9 @@ struct TqLayoutMemoAsk {
     TqLayoutMemoAsk(TqLayoutMemoForm form, std::span<const TqMold> molds, std::span<const std::int32_t> quantities,
                     const TqArmSpec& arm, std::span<const TqPlacementConstraint> constraints,
                     const TqLayoutOptions& options);
+    // The same question on a mold list given as copies.
+    TqLayoutMemoAsk(TqLayoutMemoForm form, TqLayoutMoldCopies copies, const TqArmSpec& arm,
+                    std::span<const TqPlacementConstraint> constraints, const TqLayoutOptions& options);
 
     // True when the memo answered; `out` then holds the stored answer and the solve is spared.
     bool qFind(TqLayoutResult& out);
@@ -60,4 +63,9 @@ struct TqLayoutMemoAsk {
         oStore(answer);
         return answer;
     }
+
+private:
+    // Counts the refusal or builds the key, each computed only when the memo is on.
+    template <typename Refusal, typename Key>
+    void oOpen(Refusal refusal, Key key);
 };

@@ -21,18 +21,11 @@ void oCheckQuestionCounts(const std::vector<TqMold>& molds, const std::vector<st
 }
 
 // The question's copies as its own factory would list them: `counts[i]` copies of each mold i,
-// grouped by mold, in list order. The layout solver answers such a list as it answers an
-// add-only request over a factory holding only them.
-std::vector<TqMold> gQuestionCopies(const std::vector<TqMold>& molds, const std::vector<std::int32_t>& counts) {
+// grouped by mold, in list order. The layout solver answers them as it answers an add-only
+// request over a factory holding only them.
+TqLayoutMoldCopies gQuestionCopies(const std::vector<TqMold>& molds, const std::vector<std::int32_t>& counts) {
     oCheckQuestionCounts(molds, counts);
-    std::size_t total = 0;
-    for (const std::int32_t count : counts) total += static_cast<std::size_t>(std::max<std::int32_t>(count, 0));
-    std::vector<TqMold> copies;
-    copies.reserve(total);
-    for (std::size_t i = 0; i < molds.size(); ++i) {
-        for (std::int32_t copy = 0; copy < counts[i]; ++copy) copies.push_back(molds[i]);
-    }
-    return copies;
+    return {molds, counts};
 }
 
 // "exact" for a permitted orientation, else "exactManualPose" for an angle the mold's geometry
@@ -111,7 +104,7 @@ TqLayoutResult gSolveSchedulerLayoutConstrained(const TzProblem& problem, const 
                                                 const std::vector<TqMold>& molds,
                                                 const std::vector<std::int32_t>& counts,
                                                 const std::vector<TqPlacementConstraint>& constraints) {
-    const std::vector<TqMold> copies = gQuestionCopies(molds, counts);
+    const TqLayoutMoldCopies copies = gQuestionCopies(molds, counts);
     TqSolverSettings settings = gSchedulerLayoutSettings(problem);
     TqLayoutResult result = gSolveListedLoad(copies, armSpec, constraints, settings);
     const std::int64_t minimumUm = std::max<std::int64_t>(problem.moldToMoldClearance.minAllowedUm, 0);
