@@ -20,15 +20,20 @@ void oFinishAnswer(TqLayoutCandidateBatch& batch, const TqLayoutOptions& options
 }
 
 template <typename Solve>
-auto gMemoBackedSolve(TqLayoutMemoForm form, const std::vector<TqMold>& molds, const std::vector<int>& quantities,
-                      const TqArmSpec& arm, const std::vector<TqPlacementConstraint>& constraints,
-                      const TqLayoutOptions& options, Solve solve) {
-    TqLayoutMemoAsk ask(form, molds, quantities, arm, constraints, options);
+auto gAskedSolve(TqLayoutMemoAsk& ask, const TqLayoutOptions& options, Solve solve) {
     return ask.gSolve([&] {
         auto answer = solve();
         oFinishAnswer(answer, options);
         return answer;
     });
+}
+
+template <typename Solve>
+auto gMemoBackedSolve(TqLayoutMemoForm form, const std::vector<TqMold>& molds, const std::vector<int>& quantities,
+                      const TqArmSpec& arm, const std::vector<TqPlacementConstraint>& constraints,
+                      const TqLayoutOptions& options, Solve solve) {
+    TqLayoutMemoAsk ask(form, molds, quantities, arm, constraints, options);
+    return gAskedSolve(ask, options, solve);
 }
 
 }  // namespace
@@ -44,6 +49,23 @@ TqLayoutResult gSolveLayoutConstrained(const std::vector<TqMold>& molds, const s
                                        const TqLayoutOptions& options) {
     return gMemoBackedSolve(kMemoFormConstrained, molds, quantities, arm, constraints, options, [&] {
         return TqSolver::gSolveGreedyRoundPackConstrained(molds, quantities, arm, constraints, options);
+    });
+}
+
+TqLayoutResult gSolveLayoutOfCopies(TqLayoutMoldCopies copies, const TqArmSpec& arm,
+                                    const std::vector<TqPlacementConstraint>& constraints,
+                                    const TqLayoutOptions& options) {
+    const TqLayoutMemoForm form = constraints.empty() ? kMemoFormSingle : kMemoFormConstrained;
+    TqLayoutMemoAsk ask(form, copies, arm, constraints, options);
+    return gAskedSolve(ask, options, [&] {
+        std::vector<TqMold> molds;
+        for (std::size_t i = 0; i < copies.molds.size(); ++i) {
+            for (std::int32_t copy = 0; copy < copies.counts[i]; ++copy) molds.push_back(copies.molds[i]);
+        }
+        const std::vector<int> quantities(molds.size(), 1);
+        return constraints.empty()
+                   ? TqSolver::gSolveGreedyRoundPack(molds, quantities, arm, options)
+                   : TqSolver::gSolveGreedyRoundPackConstrained(molds, quantities, arm, constraints, options);
     });
 }
 

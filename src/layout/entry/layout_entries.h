@@ -10,6 +10,7 @@
 #include "factory/layout_result.h"
 #include "factory/mold.h"
 #include "layout/memo/layout_candidate_batch.h"
+#include "layout/memo/layout_mold_copies.h"
 #include "layout_state/placement_constraint.h"
 #include "layout_state/solver_settings.h"
 
@@ -18,5 +19,11 @@ TqLayoutResult gSolveLayout(const std::vector<TqMold>& molds, const std::vector<
 TqLayoutResult gSolveLayoutConstrained(const std::vector<TqMold>& molds, const std::vector<int>& quantities,
                                        const TqArmSpec& arm, const std::vector<TqPlacementConstraint>& constraints,
                                        const TqLayoutOptions& options);
+// The single or constrained solve (as `constraints` is empty or not) of a mold list given as
+// copies: the answer, memo use and key of the same entry on the list of the copies with
+// quantity 1 each, the list built only when the memo does not answer.
+TqLayoutResult gSolveLayoutOfCopies(TqLayoutMoldCopies copies, const TqArmSpec& arm,
+                                    const std::vector<TqPlacementConstraint>& constraints,
+                                    const TqLayoutOptions& options);
 TqLayoutCandidateBatch gSolveLayoutCandidates(const std::vector<TqMold>& molds, const std::vector<int>& quantities,
                                               const TqArmSpec& arm, const TqLayoutOptions& options);

@@ -10,6 +10,7 @@
 #include "factory/factory.h"
 #include "factory/layout_request.h"
 #include "factory/layout_result.h"
+#include "layout/memo/layout_mold_copies.h"
 #include "layout_state/placement_constraint.h"
 #include "layout_state/solver_settings.h"
 
@@ -29,6 +30,15 @@ struct TqLayoutSolver {
     bool qCanFitEmptyArmLoad(const TqLayoutRequest& request, TqLayoutResult* result = nullptr,
                              const TqSolverSettings* settings = nullptr) const;
 };
+
+// The same questions on mold copies, answered as over a factory that holds only the arm and
+// the copies, added in list order, asked as an add-only request of all of them: the same
+// answer, the end placements and diagnostics naming positions in the list of copies, as do the
+// constraints' mold indexes. The empty-arm check runs the load-only search.
+TqLayoutResult gSolveListedLoad(TqLayoutMoldCopies copies, const TqArmSpec& arm,
+                                const std::vector<TqPlacementConstraint>& constraints,
+                                const TqSolverSettings& settings);
+TqLayoutResult gCheckEmptyArmListedLoad(TqLayoutMoldCopies copies, const TqArmSpec& arm, TqSolverSettings settings);
 
 // A refused request: not feasible, result code invalid_request, the reason given and one
 // invalid_input diagnostic of the whole layout; every other field stays.

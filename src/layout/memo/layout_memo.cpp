@@ -157,7 +157,7 @@ TqLayoutMemoCounters TqLayoutMemo::gCounters() const {
 std::uint64_t TqLayoutMemo::gEntryLimitLocked() const { return budgetBytes_.load() / 4; }
 
 template <typename Answer>
-bool TqLayoutMemo::qFindKind(const std::string& key, Answer& out) {
+bool TqLayoutMemo::qFindKind(const std::string& key, std::optional<Answer>& out) {
     try {
         std::unique_lock<std::mutex> lock(mutex_);
         if (budgetBytes_.load() == 0) return false;
@@ -168,11 +168,9 @@ bool TqLayoutMemo::qFindKind(const std::string& key, Answer& out) {
             return false;
         }
         oThrowIfFault(kMemoFaultHitCopy);
-        Answer copy = pos->second->answer;
+        out.emplace(pos->second->answer);
         store_->recency.splice(store_->recency.begin(), store_->recency, pos->second->recency);
         ++gHitCount<Answer>(counters_);
-        lock.unlock();
-        out = std::move(copy);
         return true;
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {}
@@ -180,8 +178,20 @@ bool TqLayoutMemo::qFindKind(const std::string& key, Answer& out) {
     return false;
 }
 
-bool TqLayoutMemo::qFind(const std::string& key, TqLayoutResult& out) { return qFindKind(key, out); }
-bool TqLayoutMemo::qFind(const std::string& key, TqLayoutCandidateBatch& out) { return qFindKind(key, out); }
+template <typename Answer>
+bool TqLayoutMemo::qFindReplacing(const std::string& key, Answer& out) {
+    std::optional<Answer> found;
+    if (!qFindKind(key, found)) return false;
+    out = std::move(*found);
+    return true;
+}
+
+bool TqLayoutMemo::qFind(const std::string& key, TqLayoutResult& out) { return qFindReplacing(key, out); }
+bool TqLayoutMemo::qFind(const std::string& key, TqLayoutCandidateBatch& out) { return qFindReplacing(key, out); }
+bool TqLayoutMemo::qFind(const std::string& key, std::optional<TqLayoutResult>& out) { return qFindKind(key, out); }
+bool TqLayoutMemo::qFind(const std::string& key, std::optional<TqLayoutCandidateBatch>& out) {
+    return qFindKind(key, out);
+}
 
 template <typename Answer>
 void TqLayoutMemo::oStoreKind(std::string&& key, const Answer& answer, std::uint64_t allocationFailureSnapshot) {

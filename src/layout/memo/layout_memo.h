@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "factory/layout_result.h"
@@ -87,6 +88,9 @@ public:
     // True with `out` replaced by a copy of the stored answer; false with `out` untouched.
     bool qFind(const std::string& key, TqLayoutResult& out);
     bool qFind(const std::string& key, TqLayoutCandidateBatch& out);
+    // The same with the copy made straight into `out`, which must be empty and stays so on a miss.
+    bool qFind(const std::string& key, std::optional<TqLayoutResult>& out);
+    bool qFind(const std::string& key, std::optional<TqLayoutCandidateBatch>& out);
     // Keeps a copy of `answer` under `key` unless the thread's allocation-failure count moved
     // away from `allocationFailureSnapshot` during the solve or the answer is over the limit.
     void oStore(std::string&& key, const TqLayoutResult& answer, std::uint64_t allocationFailureSnapshot);
@@ -104,7 +108,9 @@ public:
 
 private:
     template <typename Answer>
-    bool qFindKind(const std::string& key, Answer& out);
+    bool qFindKind(const std::string& key, std::optional<Answer>& out);
+    template <typename Answer>
+    bool qFindReplacing(const std::string& key, Answer& out);
     template <typename Answer>
     void oStoreKind(std::string&& key, const Answer& answer, std::uint64_t allocationFailureSnapshot);
     std::unique_ptr<TqLayoutMemoStore> gReleaseStoreLocked();

@@ -6,25 +6,37 @@
 
 #include "layout_state/layout_thread_state.h"
 
-TqLayoutMemoAsk::TqLayoutMemoAsk(TqLayoutMemoForm form, std::span<const TqMold> molds,
-                                 std::span<const std::int32_t> quantities, const TqArmSpec& arm,
-                                 std::span<const TqPlacementConstraint> constraints, const TqLayoutOptions& options) {
+template <typename Refusal, typename Key>
+void TqLayoutMemoAsk::oOpen(Refusal gRefusal, Key gKey) {
     TqLayoutMemo& memo = gLayoutMemo();
     if (!memo.qEnabled()) return;
-    const TqLayoutMemoRefusal refusal = gLayoutMemoRefusal(molds, options);
+    const TqLayoutMemoRefusal refusal = gRefusal();
     if (refusal != kMemoRefusalNone) {
         memo.oCountRefusal(refusal);
         return;
     }
     try {
         memo.oThrowIfFault(kMemoFaultKeyBuild);
-        key = gLayoutMemoKey(form, molds, quantities, arm, constraints, options);
+        key = gKey();
         qActive = true;
         return;
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {}
     key.clear();
     memo.oCountMemoFailure();
+}
+
+TqLayoutMemoAsk::TqLayoutMemoAsk(TqLayoutMemoForm form, std::span<const TqMold> molds,
+                                 std::span<const std::int32_t> quantities, const TqArmSpec& arm,
+                                 std::span<const TqPlacementConstraint> constraints, const TqLayoutOptions& options) {
+    oOpen([&] { return gLayoutMemoRefusal(molds, options); },
+          [&] { return gLayoutMemoKey(form, molds, quantities, arm, constraints, options); });
+}
+
+TqLayoutMemoAsk::TqLayoutMemoAsk(TqLayoutMemoForm form, TqLayoutMoldCopies copies, const TqArmSpec& arm,
+                                 std::span<const TqPlacementConstraint> constraints, const TqLayoutOptions& options) {
+    oOpen([&] { return gLayoutMemoRefusal(copies, options); },
+          [&] { return gLayoutMemoKey(form, copies, arm, constraints, options); });
 }
 
 namespace {
@@ -51,5 +63,7 @@ void oAskStore(TqLayoutMemoAsk& ask, const Answer& answer) {
 
 bool TqLayoutMemoAsk::qFind(TqLayoutResult& out) { return qAskFind(*this, out); }
 bool TqLayoutMemoAsk::qFind(TqLayoutCandidateBatch& out) { return qAskFind(*this, out); }
+bool TqLayoutMemoAsk::qFind(std::optional<TqLayoutResult>& out) { return qAskFind(*this, out); }
+bool TqLayoutMemoAsk::qFind(std::optional<TqLayoutCandidateBatch>& out) { return qAskFind(*this, out); }
 void TqLayoutMemoAsk::oStore(const TqLayoutResult& answer) { oAskStore(*this, answer); }
 void TqLayoutMemoAsk::oStore(const TqLayoutCandidateBatch& answer) { oAskStore(*this, answer); }

@@ -5,10 +5,12 @@
 // as if the memo did not exist.
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "layout/memo/layout_candidate_batch.h"
 #include "layout/memo/layout_memo_key.h"
@@ -22,10 +24,16 @@ struct TqLayoutMemoAsk {
     TqLayoutMemoAsk(TqLayoutMemoForm form, std::span<const TqMold> molds, std::span<const std::int32_t> quantities,
                     const TqArmSpec& arm, std::span<const TqPlacementConstraint> constraints,
                     const TqLayoutOptions& options);
+    // The same question on a mold list given as copies.
+    TqLayoutMemoAsk(TqLayoutMemoForm form, TqLayoutMoldCopies copies, const TqArmSpec& arm,
+                    std::span<const TqPlacementConstraint> constraints, const TqLayoutOptions& options);
 
     // True when the memo answered; `out` then holds the stored answer and the solve is spared.
     bool qFind(TqLayoutResult& out);
     bool qFind(TqLayoutCandidateBatch& out);
+    // The same into an empty `out`, which stays empty when the memo did not answer.
+    bool qFind(std::optional<TqLayoutResult>& out);
+    bool qFind(std::optional<TqLayoutCandidateBatch>& out);
     // Hands the answer to the memo, which refuses it if the thread met an allocation failure
     // since the snapshot; a found or already stored question stores nothing.
     void oStore(const TqLayoutResult& answer);
@@ -42,8 +50,8 @@ struct TqLayoutMemoAsk {
         if (qActive) {
             try {
                 gLayoutMemo().oThrowIfFault(kMemoFaultLookupDestination);
-                Answer found;
-                if (qFind(found)) return found;
+                std::optional<Answer> found;
+                if (qFind(found)) return std::move(*found);
             } catch (const std::bad_alloc&) {
                 gLayoutMemo().oCountMemoFailure();
             } catch (const std::length_error&) {
@@ -55,4 +63,9 @@ struct TqLayoutMemoAsk {
         oStore(answer);
         return answer;
     }
+
+private:
+    // Counts the refusal or builds the key, each computed only when the memo is on.
+    template <typename Refusal, typename Key>
+    void oOpen(Refusal refusal, Key key);
 };

@@ -88,33 +88,82 @@ void oPutConstraint(std::string& out, const TqPlacementConstraint& constraint) {
     oPutSignedRun(out, {constraint.xUm, constraint.zUm, constraint.mode});
 }
 
-}  // namespace
+bool qAssetWithoutId(const TqMold& mold) {
+    return mold.geometryAsset != nullptr && mold.geometryAsset->assetId.empty();
+}
 
-TqLayoutMemoRefusal gLayoutMemoRefusal(std::span<const TqMold> molds, const TqLayoutOptions& options) {
+// The refusal once the molds' own reason, if any, is known: the options' reasons come first.
+TqLayoutMemoRefusal gMemoRefusalGiven(bool qAnyAssetWithoutId, const TqLayoutOptions& options) {
     const TqLayoutSearchProfile& search = options.searchProfile;
     const bool qLiveDeadline =
         !search.qDeterministic && gOptionsWithSearchDefaults(options).searchProfile.timeBudgetMs >= 1;
     if (qLiveDeadline) return kMemoRefusalLiveDeadline;
     if (search.qProfile) return kMemoRefusalProfile;
-    const bool qAssetWithoutId = std::any_of(molds.begin(), molds.end(), [](const TqMold& mold) {
-        return mold.geometryAsset != nullptr && mold.geometryAsset->assetId.empty();
-    });
-    if (qAssetWithoutId) return kMemoRefusalAssetWithoutId;
+    if (qAnyAssetWithoutId) return kMemoRefusalAssetWithoutId;
     if (qAnySolverScopeSet()) return kMemoRefusalSolverScope;
     return kMemoRefusalNone;
+}
+
+std::size_t gCopyCount(TqLayoutMoldCopies copies) {
+    std::size_t total = 0;
+    for (const std::int32_t count : copies.counts) total += static_cast<std::size_t>(std::max<std::int32_t>(count, 0));
+    return total;
+}
+
+// The key with the mold and quantity lists written by `putLists`.
+template <typename PutLists>
+std::string gMemoKeyWith(TqLayoutMemoForm form, std::size_t moldCount, const TqArmSpec& arm,
+                         std::span<const TqPlacementConstraint> constraints, const TqLayoutOptions& options,
+                         PutLists putLists) {
+    const bool qConstrained = form == kMemoFormConstrained;
+    std::string key;
+    key.reserve(48 * moldCount + (qConstrained ? 12 * constraints.size() : 0) + 192);
+    oPutByte(key, static_cast<std::uint8_t>(form));
+    putLists(key);
+    oPutArm(key, arm);
+    oPutOptions(key, options);
+    if (qConstrained) oPutList(key, constraints, oPutConstraint);
+    return key;
+}
+
+}  // namespace
+
+TqLayoutMemoRefusal gLayoutMemoRefusal(std::span<const TqMold> molds, const TqLayoutOptions& options) {
+    return gMemoRefusalGiven(std::any_of(molds.begin(), molds.end(), qAssetWithoutId), options);
+}
+
+TqLayoutMemoRefusal gLayoutMemoRefusal(TqLayoutMoldCopies copies, const TqLayoutOptions& options) {
+    bool qAny = false;
+    for (std::size_t i = 0; i < copies.molds.size() && !qAny; ++i) {
+        qAny = copies.counts[i] >= 1 && qAssetWithoutId(copies.molds[i]);
+    }
+    return gMemoRefusalGiven(qAny, options);
 }
 
 std::string gLayoutMemoKey(TqLayoutMemoForm form, std::span<const TqMold> molds,
                            std::span<const std::int32_t> quantities, const TqArmSpec& arm,
                            std::span<const TqPlacementConstraint> constraints, const TqLayoutOptions& options) {
-    const bool qConstrained = form == kMemoFormConstrained;
-    std::string key;
-    key.reserve(48 * molds.size() + (qConstrained ? 12 * constraints.size() : 0) + 192);
-    oPutByte(key, static_cast<std::uint8_t>(form));
-    oPutList(key, molds, oPutMold);
-    oPutList(key, quantities, [](std::string& o, std::int32_t quantity) { oPutSignedVarint(o, quantity); });
-    oPutArm(key, arm);
-    oPutOptions(key, options);
-    if (qConstrained) oPutList(key, constraints, oPutConstraint);
-    return key;
+    return gMemoKeyWith(form, molds.size(), arm, constraints, options, [&](std::string& key) {
+        oPutList(key, molds, oPutMold);
+        oPutList(key, quantities, [](std::string& o, std::int32_t quantity) { oPutSignedVarint(o, quantity); });
+    });
+}
+
+std::string gLayoutMemoKey(TqLayoutMemoForm form, TqLayoutMoldCopies copies, const TqArmSpec& arm,
+                           std::span<const TqPlacementConstraint> constraints, const TqLayoutOptions& options) {
+    const std::size_t copyCount = gCopyCount(copies);
+    return gMemoKeyWith(form, copyCount, arm, constraints, options, [&](std::string& key) {
+        // Each mold's bytes are written once and repeated for its further copies.
+        oPutUnsignedVarint(key, copyCount);
+        for (std::size_t i = 0; i < copies.molds.size(); ++i) {
+            if (copies.counts[i] < 1) continue;
+            const std::size_t start = key.size();
+            oPutMold(key, copies.molds[i]);
+            const std::size_t length = key.size() - start;
+            key.reserve(key.size() + length * static_cast<std::size_t>(copies.counts[i] - 1));
+            for (std::int32_t copy = 1; copy < copies.counts[i]; ++copy) key.append(key, start, length);
+        }
+        oPutUnsignedVarint(key, copyCount);
+        for (std::size_t i = 0; i < copyCount; ++i) oPutSignedVarint(key, 1);
+    });
 }

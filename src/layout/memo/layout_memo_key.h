@@ -11,6 +11,7 @@
 #include "factory/arm_specs.h"
 #include "factory/mold.h"
 #include "layout/memo/layout_memo.h"
+#include "layout/memo/layout_mold_copies.h"
 #include "layout_state/placement_constraint.h"
 #include "layout_state/solver_settings.h"
 
@@ -23,8 +24,11 @@ enum TqLayoutMemoForm : std::int32_t {
 
 // The first reason, in the order of the enumeration, that keeps the question from the memo.
 TqLayoutMemoRefusal gLayoutMemoRefusal(std::span<const TqMold> molds, const TqLayoutOptions& options);
+TqLayoutMemoRefusal gLayoutMemoRefusal(TqLayoutMoldCopies copies, const TqLayoutOptions& options);
 
 // The key; `constraints` are read only for the constrained form.
 std::string gLayoutMemoKey(TqLayoutMemoForm form, std::span<const TqMold> molds,
                            std::span<const std::int32_t> quantities, const TqArmSpec& arm,
+                           std::span<const TqPlacementConstraint> constraints, const TqLayoutOptions& options);
+std::string gLayoutMemoKey(TqLayoutMemoForm form, TqLayoutMoldCopies copies, const TqArmSpec& arm,
                            std::span<const TqPlacementConstraint> constraints, const TqLayoutOptions& options);

@@ -16,25 +16,17 @@ TqClearanceConstraint gClampedClearance(const TqClearanceConstraint& clearance) 
     return {minimumUm, std::max(minimumUm, clearance.targetUm)};
 }
 
-// One question over a factory that holds nothing else, so that building it costs no more than
-// the question itself.
-struct TzLayoutQuestion {
-    TqFactory factory;
-    TqLayoutRequest request;
-    TqSolverSettings settings;
+void oCheckQuestionCounts(const std::vector<TqMold>& molds, const std::vector<std::int32_t>& counts) {
+    if (counts.size() != molds.size()) throw std::logic_error("a layout question needs one count per mold");
+}
 
-    TzLayoutQuestion(const TzProblem& problem, const TqArmSpec& armSpec, const std::vector<TqMold>& molds,
-                     const std::vector<std::int32_t>& counts)
-        : settings(gSchedulerLayoutSettings(problem)) {
-        oBuildSchedulerLayoutRequest(factory, request, armSpec, molds, counts);
-    }
-
-    TqLayoutResult gSolve(const std::vector<TqPlacementConstraint>& constraints) const {
-        const TqLayoutSolver solver(factory);
-        return constraints.empty() ? solver.gSolve(request, &settings)
-                                   : solver.gSolveConstrained(request, constraints, &settings);
-    }
-};
+// The question's copies as its own factory would list them: `counts[i]` copies of each mold i,
+// grouped by mold, in list order. The layout solver answers them as it answers an add-only
+// request over a factory holding only them.
+TqLayoutMoldCopies gQuestionCopies(const std::vector<TqMold>& molds, const std::vector<std::int32_t>& counts) {
+    oCheckQuestionCounts(molds, counts);
+    return {molds, counts};
+}
 
 // "exact" for a permitted orientation, else "exactManualPose" for an angle the mold's geometry
 // authorises; an angle neither permits stays "exact", which the solver then refuses.
@@ -67,7 +59,7 @@ const TqMold& gProblemMold(const TzProblem& problem, const std::wstring& moldId)
 
 void oBuildSchedulerLayoutRequest(TqFactory& factory, TqLayoutRequest& request, const TqArmSpec& armSpec,
                                   const std::vector<TqMold>& molds, const std::vector<std::int32_t>& counts) {
-    if (counts.size() != molds.size()) throw std::logic_error("a layout question needs one count per mold");
+    oCheckQuestionCounts(molds, counts);
     const int armSpecIndex = factory.armSpecMaster.oAdd(armSpec);
     TqMachine machine;
     machine.machineId = L"SchedulerLayoutMachine";
@@ -112,15 +104,16 @@ TqLayoutResult gSolveSchedulerLayoutConstrained(const TzProblem& problem, const 
                                                 const std::vector<TqMold>& molds,
                                                 const std::vector<std::int32_t>& counts,
                                                 const std::vector<TqPlacementConstraint>& constraints) {
-    TzLayoutQuestion question(problem, armSpec, molds, counts);
-    TqLayoutResult result = question.gSolve(constraints);
+    const TqLayoutMoldCopies copies = gQuestionCopies(molds, counts);
+    TqSolverSettings settings = gSchedulerLayoutSettings(problem);
+    TqLayoutResult result = gSolveListedLoad(copies, armSpec, constraints, settings);
     const std::int64_t minimumUm = std::max<std::int64_t>(problem.moldToMoldClearance.minAllowedUm, 0);
     if (!result.feasible && problem.moldToMoldClearance.targetUm > minimumUm) {
         // A load that misses the target may still run at the minimum clearance; the second
         // answer stands whatever it is.
-        question.settings.ruleProfile.moldToMoldClearanceMinUm = minimumUm;
-        question.settings.ruleProfile.moldToMoldClearanceTargetUm = minimumUm;
-        result = question.gSolve(constraints);
+        settings.ruleProfile.moldToMoldClearanceMinUm = minimumUm;
+        settings.ruleProfile.moldToMoldClearanceTargetUm = minimumUm;
+        result = gSolveListedLoad(copies, armSpec, constraints, settings);
         oUpdateClearanceMetrics(result, problem.moldToMoldClearance, minimumUm);
     }
     return result;
@@ -133,10 +126,7 @@ TqLayoutResult gSolveSchedulerLayout(const TzProblem& problem, const TqArmSpec& 
 
 TqLayoutResult gCheckSchedulerEmptyArmLoad(const TzProblem& problem, const TqArmSpec& armSpec,
                                            const std::vector<TqMold>& molds, const std::vector<std::int32_t>& counts) {
-    const TzLayoutQuestion question(problem, armSpec, molds, counts);
-    TqLayoutResult result;
-    TqLayoutSolver(question.factory).qCanFitEmptyArmLoad(question.request, &result, &question.settings);
-    return result;
+    return gCheckEmptyArmListedLoad(gQuestionCopies(molds, counts), armSpec, gSchedulerLayoutSettings(problem));
 }
 
 TqLayoutResult gCheckSchedulerSingleMoldPartialArmLoad(const TzProblem& problem, const TqArmSpec& armSpec,

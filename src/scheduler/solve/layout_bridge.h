@@ -1,10 +1,11 @@
 #pragma once
 // The scheduler's questions to the layout solver about an arm load (molds with copy counts on
 // one arm specification): does it fit on an empty arm, what is its layout, and can it keep the
-// poses the same molds had in the arm's previous load. Each question is built over a factory
-// of its own that holds only the question's arm, one machine and the question's mold copies,
-// is solved under the problem's layout rules through the layout solver's memo-backed entries,
-// and leaves nothing behind. The text key names a question for the caches of the solve; two
+// poses the same molds had in the arm's previous load. Each question is answered as over a
+// factory of its own that holds only the question's arm, one machine and the question's mold
+// copies (the layout solver takes the list of copies directly, which answers alike), is solved
+// under the problem's layout rules through the layout solver's memo-backed entries, and leaves
+// nothing behind. The text key names a question for the caches of the solve; two
 // questions share a key exactly when the solver would be asked the same thing.
 #include <cstdint>
 #include <map>

@@ -289,6 +289,37 @@ TEST(LayoutMemoKey, RefusalsComeInTheirOrder) {
     tqlayout::gpLayoutProfile = nullptr;
 }
 
+// The list of the copies, each with quantity 1.
+TqQuestion gExpanded(const TqQuestion& grouped, const std::vector<std::int32_t>& counts) {
+    TqQuestion expanded = grouped;
+    expanded.molds.clear();
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        for (std::int32_t copy = 0; copy < counts[i]; ++copy) expanded.molds.push_back(grouped.molds[i]);
+    }
+    expanded.quantities.assign(expanded.molds.size(), 1);
+    return expanded;
+}
+
+TEST(LayoutMemoKey, CopiesKeyAndRefuseAsTheListOfTheirCopies) {
+    const std::vector<std::int32_t> countCases[] = {{2, 1}, {1, 3}, {0, 2}, {-1, 1}, {0, 0}, {3, 0}};
+    for (const std::vector<std::int32_t>& counts : countCases) {
+        SCOPED_TRACE(::testing::PrintToString(counts));
+        TqQuestion grouped;
+        const TqLayoutMoldCopies copies{grouped.molds, counts};
+        const TqQuestion expanded = gExpanded(grouped, counts);
+        for (const TqLayoutMemoForm form : {kMemoFormSingle, kMemoFormConstrained}) {
+            EXPECT_EQ(gLayoutMemoKey(form, copies, grouped.arm, grouped.constraints, grouped.options),
+                      expanded.gKey(form));
+        }
+        // An asset without an id refuses only when its mold has a copy.
+        gAsset(grouped).assetId.clear();
+        EXPECT_EQ(gLayoutMemoRefusal(copies, grouped.options),
+                  counts[1] >= 1 ? kMemoRefusalAssetWithoutId : kMemoRefusalNone);
+        EXPECT_EQ(gLayoutMemoRefusal(copies, grouped.options),
+                  gLayoutMemoRefusal(gExpanded(grouped, counts).molds, grouped.options));
+    }
+}
+
 TEST(LayoutMemoKey, EachPerThreadSolverVariableRefusesTheQuestion) {
     TqLayoutProfile profile;
     tqlayout::TqShapeProbeLedger ledger;

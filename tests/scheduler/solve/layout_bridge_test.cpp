@@ -331,7 +331,7 @@ TEST(SchedulerLayoutBridge, AQuestionsOwnFactoryAnswersAsACopyOfTheProblemsFacto
         std::int64_t spider;
         std::vector<std::int32_t> counts;
         bool qFits;
-    } cases[] = {{1800, {3, 2}, true}, {1800, {1, 1}, true}, {1400, {3, 2}, false}};
+    } cases[] = {{1800, {3, 2}, true}, {1800, {1, 1}, true}, {1800, {0, 2}, true}, {1400, {3, 2}, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.spider);
         const TqArmSpec arm = gBridgeArm(c.spider);
