@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -223,9 +224,13 @@ struct TzProposal {
 };
 
 // The record a proposal is built in: the memo's, made afresh only when a proposal changed more of
-// it than the next one sets; without a memo, `own`, made here.
-TzCandidateChoice& gProposalRecord(TzProposalMemo* memo, std::optional<TzCandidateChoice>& own) {
-    if (memo == nullptr) return own.emplace();
+// it than the next one sets; without a memo, `own`, made here. (`own` is a pointer rather than an
+// optional record, so that a proposal with a memo does not clear the room of a whole record.)
+TzCandidateChoice& gProposalRecord(TzProposalMemo* memo, std::unique_ptr<TzCandidateChoice>& own) {
+    if (memo == nullptr) {
+        own = std::make_unique<TzCandidateChoice>();
+        return *own;
+    }
     if (memo->qProposalRecordChanged) {
         memo->proposalRecord = TzCandidateChoice{};
         memo->qProposalRecordChanged = false;
@@ -644,7 +649,7 @@ void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm
                             std::vector<TzArmLoadCandidate>& rejectedCandidates, TzPhysicalGroups& keptGroups,
                             std::vector<TzCandidateChoice>& choices, TzProposalMemo* memo) {
     const std::vector<TzJobState>& jobStates = beamState.jobStates;
-    std::optional<TzCandidateChoice> own;
+    std::unique_ptr<TzCandidateChoice> own;
     TzProposal proposal = gProposal(config, arm, problem, beamState, moldUses, cycleIndex, counter, reasonCode, memo,
                                     gProposalRecord(memo, own));
     if (!qProductsTakeTheStarts(config, beamState, proposal.choice.candidate, memo)) return;
