@@ -434,10 +434,11 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
                       gPairReasonCode(problem),
                       gMoldGroupReasonCode(problem),
                       {TzAllocationMemo{&shared.indexes, &shared.moldProducts, &shared.afterStarts, {}, {}}, &shared.proposals, {}, {}, {}, false,
-                       &shared.molds.moldByJob, {}, {}},
+                       &shared.molds.moldByJob, &shared.molds.keptLoads, {}},
                       {},
                       {},
                       shared.molds};
+    shared.molds.keptLoads.oClear();
     oMakeMoldGroups(call, cycleLoadsByArm, usedQtyByMold);
 
     // Partners come from every later job while few molds can propose; past the window only the

@@ -78,9 +78,10 @@ struct TzArmChoiceMolds {
     std::vector<std::int32_t> events;
     std::vector<TzArmChoiceJobNeed> needs;
     std::uint64_t call = 0;
-    // Room reused by every call: the proposing first jobs and the partners, and the ordering of
-    // the kept choices.
+    // Room reused by every call: the proposing first jobs, the loads kept for the arm, the
+    // partners, and the ordering of the kept choices.
     std::vector<std::int32_t> proposing;
+    TzNumberedLoadSet keptLoads;
     std::vector<std::int32_t> partners;
     std::vector<std::uint32_t> choiceOrder;
     std::vector<TzPendingChoice> orderedChoices;

@@ -342,7 +342,7 @@ void oKeepChoice(TzProposal&& proposal, const TzProblem& problem, const TzBeamSt
     const bool qNumbered = memo != nullptr && memo->moldByJob != nullptr;
     TzPhysicalGroup group;
     if (qNumbered) {
-        if (!memo->keptLoads.insert(gNumberedLoad(*memo, moldUses, true)).second) return;
+        if (!memo->keptLoads->qInsert(gNumberedLoad(*memo, moldUses, true))) return;
     } else {
         if (keptGroups.find(proposal.choice.candidate.moldQtys) != keptGroups.end()) return;
         group = gPhysicalGroup(proposal.choice.candidate.moldQtys);
@@ -527,6 +527,49 @@ std::size_t TzNumberedLoadHash::operator()(const std::vector<std::int32_t>& load
     std::size_t hash = load.size();
     for (const std::int32_t part : load) hash = gMixedLoadHash(hash, static_cast<std::uint32_t>(part));
     return hash;
+}
+
+bool TzNumberedLoadSet::qSameLoad(std::uint32_t place, const std::vector<std::int32_t>& load) const {
+    const std::size_t start = place - 1;
+    if (static_cast<std::size_t>(loads[start]) != load.size()) return false;
+    return std::equal(load.begin(), load.end(), loads.begin() + static_cast<std::ptrdiff_t>(start + 1));
+}
+
+void TzNumberedLoadSet::oGrow() {
+    std::vector<TzSlot> grown(slots.empty() ? 256 : slots.size() * 2);
+    const std::size_t mask = grown.size() - 1;
+    for (const TzSlot& slot : slots) {
+        if (slot.place == 0) continue;
+        std::size_t at = slot.hash & mask;
+        while (grown[at].place != 0) at = (at + 1) & mask;
+        grown[at] = slot;
+    }
+    slots.swap(grown);
+}
+
+bool TzNumberedLoadSet::qInsert(const std::vector<std::int32_t>& load) {
+    if ((count + 1) * 2 > slots.size()) oGrow();
+    std::uint64_t mixed = TzNumberedLoadHash{}(load);
+    mixed ^= mixed >> 31;
+    mixed *= 0xbf58476d1ce4e5b9ull;
+    mixed ^= mixed >> 29;
+    const auto hash = static_cast<std::uint32_t>(mixed);
+    const std::size_t mask = slots.size() - 1;
+    std::size_t at = hash & mask;
+    for (; slots[at].place != 0; at = (at + 1) & mask)
+        if (slots[at].hash == hash && qSameLoad(slots[at].place, load)) return false;
+    slots[at] = TzSlot{static_cast<std::uint32_t>(loads.size() + 1), hash};
+    loads.push_back(static_cast<std::int32_t>(load.size()));
+    loads.insert(loads.end(), load.begin(), load.end());
+    ++count;
+    return true;
+}
+
+void TzNumberedLoadSet::oClear() {
+    if (count == 0) return;
+    std::fill(slots.begin(), slots.end(), TzSlot{});
+    loads.clear();
+    count = 0;
 }
 
 std::size_t TzSearchProposalMemo::TzLayoutQuestionHash::operator()(const TzLayoutQuestion& question) const {

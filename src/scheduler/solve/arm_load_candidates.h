@@ -115,6 +115,28 @@ struct TzNumberedLoadHash {
     std::size_t operator()(const std::vector<std::int32_t>& load) const;
 };
 
+// A set of loads as lists of mold numbers (with their copies), kept flat: the lists one after the
+// other and an open-addressed table of their places, so that keeping a load allocates nothing
+// once the room has grown, and emptying the set frees nothing. Made to be reused call after call.
+class TzNumberedLoadSet {
+public:
+    // Whether the load was new; it is kept then.
+    bool qInsert(const std::vector<std::int32_t>& load);
+    void oClear();
+    std::size_t gSize() const { return count; }
+
+private:
+    struct TzSlot {
+        std::uint32_t place = 0;  // 0 for an empty slot, else 1 + where the load starts in `loads`
+        std::uint32_t hash = 0;
+    };
+    void oGrow();
+    bool qSameLoad(std::uint32_t place, const std::vector<std::int32_t>& load) const;
+    std::vector<std::int32_t> loads;  // each load as its length followed by its numbers
+    std::vector<TzSlot> slots;        // a power of two in size, at most half full
+    std::size_t count = 0;
+};
+
 struct TzSearchProposalMemo {
     // The memo's maps are only looked up, never walked, so they are hashed: a lookup then compares
     // the ids of one entry instead of those of a path through an ordered tree.
@@ -166,12 +188,12 @@ struct TzProposalMemo {
     std::vector<TzCandidateServiceChange> gains;
     TzCandidateChoice proposalRecord;
     bool qProposalRecordChanged = false;
-    // When given, the mold number of each job state (one number per exact mold id); the loads kept
-    // so far are then held as (mold number, copies) lists instead of the caller's kept groups, so
-    // that finding or keeping a load copies and compares no ids. `keptLoadKey` is the room a
-    // proposal's list is written in.
+    // When given, the mold number of each job state (one number per exact mold id), and the set
+    // (empty at first) the loads kept so far are then held in as (mold number, copies) lists
+    // instead of the caller's kept groups, so that finding or keeping a load copies and compares
+    // no ids. `keptLoadKey` is the room a proposal's list is written in.
     const std::vector<std::int32_t>* moldByJob = nullptr;
-    std::unordered_set<std::vector<std::int32_t>, TzNumberedLoadHash> keptLoads;
+    TzNumberedLoadSet* keptLoads = nullptr;
     std::vector<std::int32_t> keptLoadKey;
 };
 
