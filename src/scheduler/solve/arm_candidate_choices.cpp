@@ -434,11 +434,15 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
                       gPairReasonCode(problem),
                       gMoldGroupReasonCode(problem),
                       {TzAllocationMemo{&shared.indexes, &shared.moldProducts, &shared.afterStarts, {}, {}}, &shared.proposals, {}, {}, {}, false,
-                       &shared.molds.moldByJob, &shared.molds.keptLoads, {}},
+                       &shared.molds.moldByJob, &shared.molds.keptLoads, {}, nullptr},
                       {},
                       {},
                       shared.molds};
     shared.molds.keptLoads.oClear();
+    if (!call.previousLoadKey.empty()) {
+        oMarkPreviousKeyMolds(call.previousLoadKey, shared.molds.numberById, shared.molds.previousKeyMolds);
+        call.memo.previousKeyMolds = &shared.molds.previousKeyMolds;
+    }
     oMakeMoldGroups(call, cycleLoadsByArm, usedQtyByMold);
 
     // Partners come from every later job while few molds can propose; past the window only the

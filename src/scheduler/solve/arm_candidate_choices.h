@@ -82,6 +82,7 @@ struct TzArmChoiceMolds {
     // partners, and the ordering of the kept choices.
     std::vector<std::int32_t> proposing;
     TzNumberedLoadSet keptLoads;
+    std::vector<char> previousKeyMolds;
     std::vector<std::int32_t> partners;
     std::vector<std::uint32_t> choiceOrder;
     std::vector<TzPendingChoice> orderedChoices;

@@ -30,6 +30,11 @@ const TzJobState& gUseJob(const std::vector<TzJobState>& jobStates, const TzCand
 
 std::int32_t gWrapped(std::uint32_t value) { return static_cast<std::int32_t>(value); }
 
+std::int32_t gArmLoadRankValue(const std::vector<TzJobState>& jobStates, const std::vector<TzCandidateMoldUse>& moldUses,
+                               const std::vector<TzCandidateServiceChange>& serviceChanges,
+                               const TzArmLoadCandidate& candidate, const std::wstring& previousLoadKey,
+                               const std::vector<std::int32_t>* moldByJob, bool qMayBePrevious);
+
 // Both product checks hold for every product the load makes. With a memo, the quantities are
 // those its allocation found while setting the candidate's products.
 bool qProductsTakeTheStarts(const TzMachineDayConfig& config, const TzBeamState& beamState,
@@ -356,7 +361,15 @@ void oKeepChoice(TzProposal&& proposal, const TzProblem& problem, const TzBeamSt
         pending.oSetMoldUses(moldUses);
         pending.reasonCode = &*memo->search->reasonCodes.insert(candidate.reasonCode).first;
         pending.serial = proposal.serial;
-        pending.rankValue = gCandidateRankValue(beamState.jobStates, moldUses, memo->gains, candidate, previousLoadKey);
+        bool qMayBePrevious = true;
+        if (qNumbered && memo->previousKeyMolds != nullptr) {
+            for (const TzCandidateMoldUse& use : moldUses)
+                if ((*memo->previousKeyMolds)[static_cast<std::size_t>(
+                        (*memo->moldByJob)[static_cast<std::size_t>(use.jobIndex)])] == 0)
+                    qMayBePrevious = false;
+        }
+        pending.rankValue = gArmLoadRankValue(beamState.jobStates, moldUses, memo->gains, candidate, previousLoadKey,
+                                       qNumbered ? memo->moldByJob : nullptr, qMayBePrevious);
         pending.jobId = first == nullptr ? nullptr : &first->jobId;
         pending.moldId = &gUseJob(beamState.jobStates, moldUses.front()).job->moldId;
         pending.evidence = &proposal.gEvidence(problem);
@@ -620,39 +633,53 @@ void oRememberRejectedCandidate(std::vector<TzArmLoadCandidate>& list, TzArmLoad
     if (list.size() < kRejectedCandidateLimit) list.push_back(std::move(candidate));
 }
 
-std::int32_t gCandidateRankValue(const std::vector<TzJobState>& jobStates,
-                                 const std::vector<TzCandidateMoldUse>& moldUses,
-                                 const std::vector<TzCandidateServiceChange>& serviceChanges,
-                                 const TzArmLoadCandidate& candidate, const std::wstring& previousLoadKey) {
+namespace {
+
+// gCandidateRankValue. With `moldByJob`, the per-mold shares are told apart by the jobs' mold
+// numbers (one per exact mold id) instead of their ids; `qMayBePrevious` false says the previous
+// load key cannot be the candidate's (it names none of some mold of the load), so it is not read.
+std::int32_t gArmLoadRankValue(const std::vector<TzJobState>& jobStates, const std::vector<TzCandidateMoldUse>& moldUses,
+                        const std::vector<TzCandidateServiceChange>& serviceChanges,
+                        const TzArmLoadCandidate& candidate, const std::wstring& previousLoadKey,
+                        const std::vector<std::int32_t>* moldByJob, bool qMayBePrevious) {
     struct Weighted {
         std::int64_t sum = 0;
         std::int64_t weight = 0;
     };
     std::uint32_t value = 0;
-    // A load has few molds, so a short list found by the id does, held on the stack while it
-    // fits; the per-mold shares are summed in 32 bits, where the order does not matter.
-    using TzMoldShare = std::pair<const std::wstring*, Weighted>;
+    // A load has few molds, so a short list found by the id (or number) does, held on the stack
+    // while it fits; the per-mold shares are summed in 32 bits, where the order does not matter.
+    struct TzMoldShare {
+        const std::wstring* id = nullptr;
+        std::int32_t number = -1;
+        Weighted weighted;
+    };
     constexpr std::size_t kHeldMolds = 8;
     std::array<TzMoldShare, kHeldMolds> heldByMold{};
     std::size_t held = 0;
     std::vector<TzMoldShare> moreByMold;
-    const auto weightedOf = [&](const std::wstring& moldId) -> Weighted& {
+    const auto qSame = [moldByJob](const TzMoldShare& share, const std::wstring& moldId, std::int32_t number) {
+        return moldByJob != nullptr ? share.number == number : *share.id == moldId;
+    };
+    const auto weightedOf = [&](const std::wstring& moldId, std::int32_t number) -> Weighted& {
         for (std::size_t i = 0; i < held; ++i)
-            if (*heldByMold[i].first == moldId) return heldByMold[i].second;
-        for (auto& [id, weighted] : moreByMold)
-            if (*id == moldId) return weighted;
+            if (qSame(heldByMold[i], moldId, number)) return heldByMold[i].weighted;
+        for (TzMoldShare& share : moreByMold)
+            if (qSame(share, moldId, number)) return share.weighted;
         if (held < kHeldMolds) {
-            heldByMold[held] = {&moldId, Weighted{}};
-            return heldByMold[held++].second;
+            heldByMold[held] = TzMoldShare{&moldId, number, Weighted{}};
+            return heldByMold[held++].weighted;
         }
-        return moreByMold.emplace_back(&moldId, Weighted{}).second;
+        return moreByMold.emplace_back(TzMoldShare{&moldId, number, Weighted{}}).weighted;
     };
     for (const TzCandidateServiceChange& change : serviceChanges) {
         value += 1000u * static_cast<std::uint32_t>(change.requiredGain) +
                  300u * static_cast<std::uint32_t>(change.deferrableGain);
         const TzJobState& state = jobStates.at(static_cast<std::size_t>(change.jobIndex));
         if (state.job == nullptr) throw std::logic_error("a service change names a job state without its job");
-        Weighted& weighted = weightedOf(state.job->moldId);
+        const std::int32_t number =
+            moldByJob != nullptr ? moldByJob->at(static_cast<std::size_t>(change.jobIndex)) : -1;
+        Weighted& weighted = weightedOf(state.job->moldId, number);
         const std::int64_t merit = std::int64_t{state.job->priority} + gJobSortRankBonus(state);
         // Wrapped like the 64-bit sums they stand for; the products stay far inside 64 bits.
         weighted.sum = static_cast<std::int64_t>(static_cast<std::uint64_t>(weighted.sum) +
@@ -663,13 +690,58 @@ std::int32_t gCandidateRankValue(const std::vector<TzJobState>& jobStates,
         if (weighted.weight == 0) return;
         value += static_cast<std::uint32_t>(static_cast<std::uint64_t>(weighted.sum / weighted.weight));
     };
-    for (std::size_t i = 0; i < held; ++i) addShare(heldByMold[i].second);
-    for (const auto& share : moreByMold) addShare(share.second);
-    if (!previousLoadKey.empty()) value += qLoadKeyIs(previousLoadKey, candidate.moldQtys) ? 500u : -250u;
+    for (std::size_t i = 0; i < held; ++i) addShare(heldByMold[i].weighted);
+    for (const TzMoldShare& share : moreByMold) addShare(share.weighted);
+    if (!previousLoadKey.empty())
+        value += qMayBePrevious && qLoadKeyIs(previousLoadKey, candidate.moldQtys) ? 500u : -250u;
     std::uint32_t copies = 0;
     for (const TzCandidateMoldUse& use : moldUses) copies += static_cast<std::uint32_t>(use.moldQty);
     const std::uint32_t uses = moldUses.size() < 2 ? 2u : static_cast<std::uint32_t>(moldUses.size());
     return gWrapped(value + 120u * copies - 1500u * uses + 2880u);
+}
+
+}  // namespace
+
+std::int32_t gCandidateRankValue(const std::vector<TzJobState>& jobStates,
+                                 const std::vector<TzCandidateMoldUse>& moldUses,
+                                 const std::vector<TzCandidateServiceChange>& serviceChanges,
+                                 const TzArmLoadCandidate& candidate, const std::wstring& previousLoadKey) {
+    return gArmLoadRankValue(jobStates, moldUses, serviceChanges, candidate, previousLoadKey, nullptr, true);
+}
+
+void oMarkPreviousKeyMolds(const std::wstring& previousLoadKey,
+                           const std::unordered_map<std::wstring_view, std::int32_t>& numberById,
+                           std::vector<char>& marked) {
+    std::fill(marked.begin(), marked.end(), 0);
+    marked.resize(numberById.size(), 0);
+    const auto mark = [&](std::wstring_view id) {
+        const auto number = numberById.find(id);
+        if (number != numberById.end()) marked[static_cast<std::size_t>(number->second)] = 1;
+    };
+    // The key's entries are "id:qty" joined by "+", with "+", ":" and "\" escaped in the ids; a
+    // key that is not of that form names no load's molds, so whatever it marks does no harm.
+    std::wstring id;
+    bool qInQty = false;
+    for (std::size_t k = 0; k < previousLoadKey.size(); ++k) {
+        const wchar_t c = previousLoadKey[k];
+        if (qInQty) {
+            if (c == L'+') {
+                qInQty = false;
+                id.clear();
+            }
+            continue;
+        }
+        if (c == L'\\' && k + 1 < previousLoadKey.size()) {
+            id += previousLoadKey[++k];
+        } else if (c == L':') {
+            qInQty = true;
+            mark(id);
+            // Molds with an empty id are written "?".
+            if (id == L"?") mark(std::wstring_view());
+        } else {
+            id += c;
+        }
+    }
 }
 
 bool qCandidateChoiceBetter(const TzCandidateChoice& a, const TzCandidateChoice& b) {

@@ -195,6 +195,9 @@ struct TzProposalMemo {
     const std::vector<std::int32_t>* moldByJob = nullptr;
     TzNumberedLoadSet* keptLoads = nullptr;
     std::vector<std::int32_t> keptLoadKey;
+    // With mold numbers, when given: by mold number, whether the arm's previous load key names
+    // the mold (oMarkPreviousKeyMolds); a load with a mold it does not name is not that load.
+    const std::vector<char>* previousKeyMolds = nullptr;
 };
 
 // The id is date "|" machine "|C" cycle "|" arm "|" counter; the counter then rises by one.
@@ -229,6 +232,11 @@ std::int32_t gCandidateRankValue(const std::vector<TzJobState>& jobStates,
                                  const std::vector<TzCandidateMoldUse>& moldUses,
                                  const std::vector<TzCandidateServiceChange>& serviceChanges,
                                  const TzArmLoadCandidate& candidate, const std::wstring& previousLoadKey);
+// Marks, by mold number, the molds whose ids the previous load key names (each with its number
+// in `numberById`); every mold of a load whose key it is is marked.
+void oMarkPreviousKeyMolds(const std::wstring& previousLoadKey,
+                           const std::unordered_map<std::wstring_view, std::int32_t>& numberById,
+                           std::vector<char>& marked);
 // The higher rank value, then the smaller job id, then the smaller mold id.
 bool qCandidateChoiceBetter(const TzCandidateChoice& a, const TzCandidateChoice& b);
 TzPhysicalGroup gPhysicalGroup(const std::vector<TzMoldQty>& moldQtys);
