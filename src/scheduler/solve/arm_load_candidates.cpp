@@ -197,6 +197,14 @@ struct TzProposal {
         if (ownEvidence) return *ownEvidence;
         const TzArmLoadCandidate& candidate = choice.candidate;
         if (memo != nullptr && memo->moldByJob != nullptr) {
+            TzSearchProposalMemo::TzSingleMoldMemo* single = nullptr;
+            if (uses->size() == 1) {
+                single = &memo->search->gSingleMold(memo->moldByJob->at(static_cast<std::size_t>(uses->front().jobIndex)));
+                if (single->evidence != nullptr) {
+                    memoEvidence = single->evidence;
+                    return *memoEvidence;
+                }
+            }
             auto& byNumbers = memo->search->numberedEvidence;
             const std::vector<std::int32_t>& molds = gNumberedLoad(*memo, *uses, false);
             auto found = byNumbers.find(molds);
@@ -206,6 +214,7 @@ struct TzProposal {
                                                                config->date))
                             .first;
             memoEvidence = &found->second;
+            if (single != nullptr) single->evidence = memoEvidence;
             return *memoEvidence;
         }
         if (memo != nullptr) {
@@ -278,12 +287,19 @@ void oRememberProposal(TzProposal& proposal, const TzProblem& problem, const TzB
 const TzSharingDecision& gMemoGroupDecision(const TzArmLoadCandidate& candidate, const TzProblem& problem,
                                             TzProposalMemo& memo, const std::vector<TzCandidateMoldUse>& uses) {
     if (memo.moldByJob != nullptr) {
+        TzSearchProposalMemo::TzSingleMoldMemo* single = nullptr;
+        if (uses.size() == 1) {
+            single = &memo.search->gSingleMold(memo.moldByJob->at(static_cast<std::size_t>(uses.front().jobIndex)));
+            for (const auto& [copies, decision] : single->decisions)
+                if (copies == uses.front().moldQty) return *decision;
+        }
         auto& byNumbers = memo.search->numberedGroupDecisions;
         const std::vector<std::int32_t>& load = gNumberedLoad(memo, uses, true);
         auto found = byNumbers.find(load);
         if (found == byNumbers.end())
             found = byNumbers.emplace(load, gSharingGroupDecision(problem, candidate.moldQtys, candidate.machineId))
                         .first;
+        if (single != nullptr) single->decisions.emplace_back(uses.front().moldQty, &found->second);
         return found->second;
     }
     auto& byIds = memo.search->groupDecisions;
@@ -418,6 +434,23 @@ const TqLayoutResult& gLayoutAnswer(const TzMachineArm& arm, const TzProblem& pr
                                     const std::vector<TzCandidateMoldUse>& moldUses, TzLayoutCache& layoutCache,
                                     TzProposalMemo* memo) {
     TzSearchProposalMemo::TzLayoutQuestion* question = nullptr;
+    TzSearchProposalMemo::TzSingleMoldMemo* single = nullptr;
+    if (memo != nullptr && memo->moldByJob != nullptr && moldUses.size() == 1) {
+        const TzCandidateMoldUse& use = moldUses.front();
+        const TqMold* mold = gUseJob(jobStates, use).mold;
+        single = &memo->search->gSingleMold(memo->moldByJob->at(static_cast<std::size_t>(use.jobIndex)));
+        if (single->layoutEpoch != memo->search->layoutEpoch) {
+            single->layouts.clear();
+            single->layoutEpoch = memo->search->layoutEpoch;
+        }
+        for (const auto& known : single->layouts)
+            if (known.armSpec == &arm.armSpec && known.mold == mold && known.copies == use.moldQty) return *known.answer;
+    }
+    const auto oKeepSingle = [&](const TqLayoutResult& answer) {
+        if (single != nullptr)
+            single->layouts.push_back({&arm.armSpec, gUseJob(jobStates, moldUses.front()).mold, moldUses.front().moldQty,
+                                       &answer});
+    };
     if (memo != nullptr) {
         question = &memo->search->layoutQuestion;
         question->first = &arm.armSpec;
@@ -425,7 +458,10 @@ const TqLayoutResult& gLayoutAnswer(const TzMachineArm& arm, const TzProblem& pr
         for (const TzCandidateMoldUse& use : moldUses)
             question->second.emplace_back(gUseJob(jobStates, use).mold, use.moldQty);
         const auto known = memo->search->layoutAnswers.find(*question);
-        if (known != memo->search->layoutAnswers.end()) return *known->second;
+        if (known != memo->search->layoutAnswers.end()) {
+            oKeepSingle(*known->second);
+            return *known->second;
+        }
     }
     std::vector<const TqMold*> molds;
     std::vector<std::int32_t> counts;
@@ -445,6 +481,7 @@ const TqLayoutResult& gLayoutAnswer(const TzMachineArm& arm, const TzProblem& pr
                     .first;
     }
     if (question != nullptr) memo->search->layoutAnswers.emplace(*question, &entry->second);
+    oKeepSingle(entry->second);
     return entry->second;
 }
 
@@ -807,7 +844,10 @@ void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm
 }
 
 void oUseLayoutCache(TzSearchProposalMemo& memo, const TzLayoutCache& cache) {
-    if (memo.layoutCache != &cache || cache.size() < memo.layoutCacheSize) memo.layoutAnswers.clear();
+    if (memo.layoutCache != &cache || cache.size() < memo.layoutCacheSize) {
+        memo.layoutAnswers.clear();
+        ++memo.layoutEpoch;
+    }
     memo.layoutCache = &cache;
     memo.layoutCacheSize = cache.size();
 }

@@ -168,6 +168,29 @@ struct TzSearchProposalMemo {
     std::unordered_map<std::vector<std::int32_t>, TzCandidateEvidence, TzNumberedLoadHash> numberedEvidence;
     // The reason codes of the pending choices, each text kept once.
     std::unordered_set<std::wstring> reasonCodes;
+    // What loads of one numbered mold have found in the maps above, by the mold number, so that
+    // most proposals find it without hashing a list: the evidence, the group decisions by copies,
+    // and the layout answers by arm, mold record and copies (those of layout epoch `layoutEpoch`
+    // only; the epoch moves on whenever the answers' places are forgotten).
+    struct TzSingleMoldLayout {
+        const TqArmSpec* armSpec = nullptr;
+        const TqMold* mold = nullptr;
+        std::int32_t copies = 0;
+        const TqLayoutResult* answer = nullptr;
+    };
+    struct TzSingleMoldMemo {
+        const TzCandidateEvidence* evidence = nullptr;
+        std::vector<std::pair<std::int32_t, const TzSharingDecision*>> decisions;
+        std::uint64_t layoutEpoch = 0;
+        std::vector<TzSingleMoldLayout> layouts;
+    };
+    std::vector<TzSingleMoldMemo> singleMolds;
+    std::uint64_t layoutEpoch = 0;
+    TzSingleMoldMemo& gSingleMold(std::int32_t number) {
+        const auto at = static_cast<std::size_t>(number);
+        if (at >= singleMolds.size()) singleMolds.resize(at + 1);
+        return singleMolds[at];
+    }
 };
 // gSharingPairDecision of the search's machine, made once per pair of mold ids.
 const TzSharingDecision& gMemoPairDecision(TzSearchProposalMemo& memo, const TzProblem& problem,
