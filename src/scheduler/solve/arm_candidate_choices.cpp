@@ -91,6 +91,10 @@ struct TzChoiceCall {
             counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) + 1u);
             return;
         }
+        oRememberRefusal(given, reasonCode, sharing);
+    }
+    void oRememberRefusal(std::initializer_list<TzCandidateMoldUse> given, std::wstring_view reasonCode,
+                          const TzSharingExplanation* sharing) {
         TzArmLoadCandidate candidate = gArmLoadCandidate(config, arm, beamState.jobStates, given, cycleIndex, counter,
                                                          std::wstring(reasonCode));
         if (sharing != nullptr) candidate.sharing = *sharing;
@@ -434,7 +438,7 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
                       gPairReasonCode(problem),
                       gMoldGroupReasonCode(problem),
                       {TzAllocationMemo{&shared.indexes, &shared.moldProducts, &shared.afterStarts, {}, {}}, &shared.proposals, {}, {}, {}, false,
-                       &shared.molds.moldByJob, &shared.molds.keptLoads, {}, nullptr},
+                       &shared.molds.moldByJob, &shared.molds.keptLoads, {}, nullptr, &shared.molds.merits},
                       {},
                       {},
                       shared.molds};

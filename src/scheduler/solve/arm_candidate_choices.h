@@ -83,6 +83,7 @@ struct TzArmChoiceMolds {
     std::vector<std::int32_t> proposing;
     TzNumberedLoadSet keptLoads;
     std::vector<char> previousKeyMolds;
+    std::vector<TzJobMerit> merits;
     std::vector<std::int32_t> partners;
     std::vector<std::uint32_t> choiceOrder;
     std::vector<TzPendingChoice> orderedChoices;

@@ -33,7 +33,8 @@ std::int32_t gWrapped(std::uint32_t value) { return static_cast<std::int32_t>(va
 std::int32_t gArmLoadRankValue(const std::vector<TzJobState>& jobStates, const std::vector<TzCandidateMoldUse>& moldUses,
                                const std::vector<TzCandidateServiceChange>& serviceChanges,
                                const TzArmLoadCandidate& candidate, const std::wstring& previousLoadKey,
-                               const std::vector<std::int32_t>* moldByJob, bool qMayBePrevious);
+                               const std::vector<std::int32_t>* moldByJob, bool qMayBePrevious,
+                               std::vector<TzJobMerit>* merits);
 
 // Both product checks hold for every product the load makes. With a memo, the quantities are
 // those its allocation found while setting the candidate's products.
@@ -385,7 +386,7 @@ void oKeepChoice(TzProposal&& proposal, const TzProblem& problem, const TzBeamSt
                     qMayBePrevious = false;
         }
         pending.rankValue = gArmLoadRankValue(beamState.jobStates, moldUses, memo->gains, candidate, previousLoadKey,
-                                       qNumbered ? memo->moldByJob : nullptr, qMayBePrevious);
+                                       qNumbered ? memo->moldByJob : nullptr, qMayBePrevious, memo->merits);
         pending.jobId = first == nullptr ? nullptr : &first->jobId;
         pending.moldId = &gUseJob(beamState.jobStates, moldUses.front()).job->moldId;
         pending.evidence = &proposal.gEvidence(problem);
@@ -674,11 +675,13 @@ namespace {
 
 // gCandidateRankValue. With `moldByJob`, the per-mold shares are told apart by the jobs' mold
 // numbers (one per exact mold id) instead of their ids; `qMayBePrevious` false says the previous
-// load key cannot be the candidate's (it names none of some mold of the load), so it is not read.
+// load key cannot be the candidate's (it names none of some mold of the load), so it is not read;
+// `merits`, when given, keeps each job's merit (by job index) for its job and mold records.
 std::int32_t gArmLoadRankValue(const std::vector<TzJobState>& jobStates, const std::vector<TzCandidateMoldUse>& moldUses,
                         const std::vector<TzCandidateServiceChange>& serviceChanges,
                         const TzArmLoadCandidate& candidate, const std::wstring& previousLoadKey,
-                        const std::vector<std::int32_t>* moldByJob, bool qMayBePrevious) {
+                        const std::vector<std::int32_t>* moldByJob, bool qMayBePrevious,
+                        std::vector<TzJobMerit>* merits) {
     struct Weighted {
         std::int64_t sum = 0;
         std::int64_t weight = 0;
@@ -717,7 +720,19 @@ std::int32_t gArmLoadRankValue(const std::vector<TzJobState>& jobStates, const s
         const std::int32_t number =
             moldByJob != nullptr ? moldByJob->at(static_cast<std::size_t>(change.jobIndex)) : -1;
         Weighted& weighted = weightedOf(state.job->moldId, number);
-        const std::int64_t merit = std::int64_t{state.job->priority} + gJobSortRankBonus(state);
+        std::int64_t merit = 0;
+        if (merits != nullptr) {
+            if (merits->size() != jobStates.size()) merits->assign(jobStates.size(), TzJobMerit{});
+            TzJobMerit& known = (*merits)[static_cast<std::size_t>(change.jobIndex)];
+            if (known.job != state.job || known.mold != state.mold) {
+                known.job = state.job;
+                known.mold = state.mold;
+                known.merit = std::int64_t{state.job->priority} + gJobSortRankBonus(state);
+            }
+            merit = known.merit;
+        } else {
+            merit = std::int64_t{state.job->priority} + gJobSortRankBonus(state);
+        }
         // Wrapped like the 64-bit sums they stand for; the products stay far inside 64 bits.
         weighted.sum = static_cast<std::int64_t>(static_cast<std::uint64_t>(weighted.sum) +
                                                  static_cast<std::uint64_t>(merit * change.coveredGain));
@@ -743,7 +758,7 @@ std::int32_t gCandidateRankValue(const std::vector<TzJobState>& jobStates,
                                  const std::vector<TzCandidateMoldUse>& moldUses,
                                  const std::vector<TzCandidateServiceChange>& serviceChanges,
                                  const TzArmLoadCandidate& candidate, const std::wstring& previousLoadKey) {
-    return gArmLoadRankValue(jobStates, moldUses, serviceChanges, candidate, previousLoadKey, nullptr, true);
+    return gArmLoadRankValue(jobStates, moldUses, serviceChanges, candidate, previousLoadKey, nullptr, true, nullptr);
 }
 
 void oMarkPreviousKeyMolds(const std::wstring& previousLoadKey,

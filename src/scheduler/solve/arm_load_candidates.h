@@ -200,6 +200,13 @@ const TzSharingDecision& gMemoPairDecision(TzSearchProposalMemo& memo, const TzP
 // not shrunk since; forgets them otherwise.
 void oUseLayoutCache(TzSearchProposalMemo& memo, const TzLayoutCache& cache);
 
+// A job's merit in a rank (its priority and sort-rank bonus), known for its job and mold records.
+struct TzJobMerit {
+    const TzJob* job = nullptr;
+    const TqMold* mold = nullptr;
+    std::int64_t merit = 0;
+};
+
 // What the proposals of one beam state for one arm, machine, date and cycle share: the allocation
 // memo, the search's memo, the choices kept so far, in their order of arrival, with the gains of
 // the last one ranked, and the record the proposals are built in one after the other (made afresh
@@ -221,6 +228,8 @@ struct TzProposalMemo {
     // With mold numbers, when given: by mold number, whether the arm's previous load key names
     // the mold (oMarkPreviousKeyMolds); a load with a mold it does not name is not that load.
     const std::vector<char>* previousKeyMolds = nullptr;
+    // When given, the merits of the jobs by job index, kept from call to call.
+    std::vector<TzJobMerit>* merits = nullptr;
 };
 
 // The id is date "|" machine "|C" cycle "|" arm "|" counter; the counter then rises by one.
