@@ -682,20 +682,21 @@ std::int32_t gArmLoadRankValue(const std::vector<TzJobState>& jobStates, const s
                         const TzArmLoadCandidate& candidate, const std::wstring& previousLoadKey,
                         const std::vector<std::int32_t>* moldByJob, bool qMayBePrevious,
                         std::vector<TzJobMerit>* merits) {
+    // Made whole wherever one is used, so that the room held on the stack needs no clearing.
     struct Weighted {
-        std::int64_t sum = 0;
-        std::int64_t weight = 0;
+        std::int64_t sum;
+        std::int64_t weight;
     };
     std::uint32_t value = 0;
     // A load has few molds, so a short list found by the id (or number) does, held on the stack
     // while it fits; the per-mold shares are summed in 32 bits, where the order does not matter.
     struct TzMoldShare {
-        const std::wstring* id = nullptr;
-        std::int32_t number = -1;
+        const std::wstring* id;
+        std::int32_t number;
         Weighted weighted;
     };
     constexpr std::size_t kHeldMolds = 8;
-    std::array<TzMoldShare, kHeldMolds> heldByMold{};
+    std::array<TzMoldShare, kHeldMolds> heldByMold;  // the first `held` are in use
     std::size_t held = 0;
     std::vector<TzMoldShare> moreByMold;
     const auto qSame = [moldByJob](const TzMoldShare& share, const std::wstring& moldId, std::int32_t number) {
@@ -707,10 +708,10 @@ std::int32_t gArmLoadRankValue(const std::vector<TzJobState>& jobStates, const s
         for (TzMoldShare& share : moreByMold)
             if (qSame(share, moldId, number)) return share.weighted;
         if (held < kHeldMolds) {
-            heldByMold[held] = TzMoldShare{&moldId, number, Weighted{}};
+            heldByMold[held] = TzMoldShare{&moldId, number, Weighted{0, 0}};
             return heldByMold[held++].weighted;
         }
-        return moreByMold.emplace_back(TzMoldShare{&moldId, number, Weighted{}}).weighted;
+        return moreByMold.emplace_back(TzMoldShare{&moldId, number, Weighted{0, 0}}).weighted;
     };
     for (const TzCandidateServiceChange& change : serviceChanges) {
         value += 1000u * static_cast<std::uint32_t>(change.requiredGain) +
