@@ -91,6 +91,10 @@ struct TzChoiceCall {
             counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) + 1u);
             return;
         }
+        oRememberRefusal(given, reasonCode, sharing);
+    }
+    void oRememberRefusal(std::initializer_list<TzCandidateMoldUse> given, std::wstring_view reasonCode,
+                          const TzSharingExplanation* sharing) {
         TzArmLoadCandidate candidate = gArmLoadCandidate(config, arm, beamState.jobStates, given, cycleIndex, counter,
                                                          std::wstring(reasonCode));
         if (sharing != nullptr) candidate.sharing = *sharing;
@@ -115,19 +119,24 @@ void oSetQuantityOwner(TzMoldGroup& group, std::int32_t quantity, std::int32_t o
     group.quantityOwner.emplace_back(quantity, owner);
 }
 
+// Adds a quantity with its owner unless the group lists it already.
+void oAddQuantity(TzMoldGroup& group, std::int32_t quantity, std::int32_t owner) {
+    for (const auto& entry : group.quantityOwner)
+        if (entry.first == quantity) return;
+    group.quantities.push_back(quantity);
+    group.quantityOwner.emplace_back(quantity, owner);
+}
+
 // The quantities gCandidateMoldQtys gives a need above 0 ([need, 2, 1] without repeats), each
 // owned by the first job that wanted it. A group's quantities and owners list the same counts in
-// the same order until the quantities are sorted, so the owners alone tell which are new.
+// the same order until the quantities are sorted, so the owners alone tell which are new. The
+// jobs of one mold mostly want the same need, which then adds nothing.
 void oAddQuantities(TzMoldGroup& group, std::int32_t need, std::int32_t owner) {
-    const auto add = [&group, owner](std::int32_t q) {
-        for (const auto& entry : group.quantityOwner)
-            if (entry.first == q) return;
-        group.quantities.push_back(q);
-        group.quantityOwner.emplace_back(q, owner);
-    };
-    add(need);
-    add(need < 2 ? need : 2);
-    add(1);
+    if (need == group.lastNeed) return;
+    group.lastNeed = need;
+    oAddQuantity(group, need, owner);
+    if (need > 2) oAddQuantity(group, 2, owner);
+    if (need > 1) oAddQuantity(group, 1, owner);
 }
 
 // The starts each mold's products may still take, by mold number; products of other molds are
@@ -202,20 +211,21 @@ void oMakeMoldGroups(TzChoiceCall& call, const TzCycleLoadsByArm& cycleLoadsByAr
     oFillStartsRoom(call.beamState, molds);
     oMarkNamedMolds(call, cycleLoadsByArm, usedQtyByMold, molds);
     molds.madeGroups.clear();
-    molds.groupByJob.assign(call.beamState.jobStates.size(), nullptr);
+    molds.events.clear();
+    if (molds.needs.size() != call.beamState.jobStates.size()) molds.needs.assign(call.beamState.jobStates.size(), {});
     const auto jobCount = static_cast<std::int32_t>(call.beamState.jobStates.size());
     for (std::int32_t i = 0; i < jobCount; ++i) {
         const TzJobState& state = call.gJob(i);
         if (state.remainingGoodQty < 1) continue;
-        const std::wstring& moldId = state.job->moldId;
+        if (state.job == nullptr) throw std::logic_error("an open job state has no job");
         const std::int32_t mold = molds.moldByJob[static_cast<std::size_t>(i)];
         TzMoldGroup& group = molds.groups[static_cast<std::size_t>(mold)];
-        molds.groupByJob[static_cast<std::size_t>(i)] = &group;
         if (group.madeInCall != molds.call) {
             group.madeInCall = molds.call;
             group.firstJob = -1;
             group.starts = 0;
             group.lastJob = -1;
+            group.lastNeed = 0;
             group.quantities.clear();
             group.quantityOwner.clear();
             molds.madeGroups.push_back(mold);
@@ -225,16 +235,30 @@ void oMakeMoldGroups(TzChoiceCall& call, const TzCycleLoadsByArm& cycleLoadsByAr
             const std::int64_t cycles = partsPerCycle == 0 ? 0 : starts / partsPerCycle;
             group.noRoom = cycles == 0;
             if (cycles < group.copyCap) group.copyCap = static_cast<std::int32_t>(cycles);
-            group.eligibility = gMoldEligibility(call, mold, moldId);
+            group.eligibility = gMoldEligibility(call, mold, state.job->moldId);
         }
         if (group.noRoom) continue;
-        if (!group.eligibility->qAllowed || !call.qJobAllowed(i)) continue;
-        if (group.firstJob < 0) group.firstJob = i;
-        const std::int64_t jobStarts = gStartsToReachGood(std::int64_t{state.remainingGoodQty}, gYieldTenths(state));
-        group.starts += jobStarts;
+        if (!group.eligibility->qAllowed || !call.qJobAllowed(i)) {
+            molds.events.push_back(i);  // refused in the walk
+            continue;
+        }
+        if (group.firstJob < 0) {
+            group.firstJob = i;
+            molds.events.push_back(i);  // proposes in the walk
+        }
+        // The starts and the need of a job depend on its remaining quantity, its mold and the
+        // group's copy cap alone; the states of one search mostly share them.
+        TzArmChoiceJobNeed& known = molds.needs[static_cast<std::size_t>(i)];
+        if (known.mold != state.mold || known.remaining != state.remainingGoodQty || known.copyCap != group.copyCap) {
+            known.mold = state.mold;
+            known.remaining = state.remainingGoodQty;
+            known.copyCap = group.copyCap;
+            known.starts = gStartsToReachGood(std::int64_t{state.remainingGoodQty}, gYieldTenths(state));
+            known.need = gMaxUsableMoldQty(known.starts, gPartsPerCycle(state), group.copyCap);
+        }
+        group.starts += known.starts;
         group.lastJob = i;
-        const std::int32_t need = gMaxUsableMoldQty(jobStarts, gPartsPerCycle(state), group.copyCap);
-        if (need > 0) oAddQuantities(group, need, i);
+        if (known.need > 0) oAddQuantities(group, known.need, i);
     }
     for (const std::int32_t mold : molds.madeGroups) {
         TzMoldGroup& group = molds.groups[static_cast<std::size_t>(mold)];
@@ -249,10 +273,11 @@ void oMakeMoldGroups(TzChoiceCall& call, const TzCycleLoadsByArm& cycleLoadsByAr
     }
 }
 
+// The group of a job with remaining demand (made in this call by oMakeMoldGroups).
 const TzMoldGroup& gGroupOf(const TzChoiceCall& call, std::int32_t jobIndex) {
-    const TzMoldGroup* group = call.molds.groupByJob.at(static_cast<std::size_t>(jobIndex));
-    if (group == nullptr) throw std::logic_error("a job without remaining demand has no mold group");
-    return *group;
+    if (call.gJob(jobIndex).remainingGoodQty < 1)
+        throw std::logic_error("a job without remaining demand has no mold group");
+    return call.molds.groups[static_cast<std::size_t>(call.molds.moldByJob[static_cast<std::size_t>(jobIndex)])];
 }
 
 std::int32_t gOwner(const TzMoldGroup& group, std::int32_t quantity) {
@@ -413,13 +438,14 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
                       gPairReasonCode(problem),
                       gMoldGroupReasonCode(problem),
                       {TzAllocationMemo{&shared.indexes, &shared.moldProducts, &shared.afterStarts, {}}, &shared.proposals, {}, {}, {}, false,
-                       &shared.molds.moldByJob, {}, {}},
+                       &shared.molds.moldByJob, &shared.molds.keptLoads, {}, nullptr, &shared.molds.merits},
                       {},
                       {},
                       shared.molds};
-    for (const TzJobState& state : beamState.jobStates) {
-        if (state.remainingGoodQty > 0 && state.job == nullptr)
-            throw std::logic_error("an open job state has no job");
+    shared.molds.keptLoads.oClear();
+    if (!call.previousLoadKey.empty()) {
+        oMarkPreviousKeyMolds(call.previousLoadKey, shared.molds.numberById, shared.molds.previousKeyMolds);
+        call.memo.previousKeyMolds = &shared.molds.previousKeyMolds;
     }
     oMakeMoldGroups(call, cycleLoadsByArm, usedQtyByMold);
 
@@ -435,12 +461,9 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
         for (std::int32_t j = 0; j < static_cast<std::int32_t>(beamState.jobStates.size()); ++j) partners.push_back(j);
     }
 
-    const auto jobCount = static_cast<std::int32_t>(beamState.jobStates.size());
-    for (std::int32_t i = 0; i < jobCount; ++i) {
-        const TzJobState& state = call.gJob(i);
-        if (state.remainingGoodQty < 1) continue;
+    // Only the jobs that refuse or propose need the walk in job order: oMakeMoldGroups listed them.
+    for (const std::int32_t i : shared.molds.events) {
         const TzMoldGroup& group = gGroupOf(call, i);
-        if (group.noRoom) continue;
         if (!group.eligibility->qAllowed) {
             call.oRefuse({gMoldUse(i, 1)}, group.eligibility->reasonCode, &group.eligibility->explanation);
             continue;

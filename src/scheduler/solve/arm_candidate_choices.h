@@ -41,10 +41,21 @@ struct TzArmChoiceMoldGroup {
     std::int32_t lastJob = -1;
     std::int32_t copyCap = 0;
     bool noRoom = false;
+    std::int32_t lastNeed = 0;  // the need of the last job that added quantities
     std::vector<std::int32_t> quantities;
     std::vector<std::pair<std::int32_t, std::int32_t>> quantityOwner;
     // Whether the mold may run on the machine; the context's answer.
     const TzSharingDecision* eligibility = nullptr;
+};
+
+// The starts a job needs and the copies of its mold it may use, known for its remaining quantity,
+// mold and the group's copy cap.
+struct TzArmChoiceJobNeed {
+    const TqMold* mold = nullptr;
+    std::int32_t remaining = -1;
+    std::int32_t copyCap = -1;
+    std::int64_t starts = 0;
+    std::int32_t need = 0;
 };
 
 // The molds of the context's jobs, numbered in first-job order by their exact ids, with what holds
@@ -59,15 +70,20 @@ struct TzArmChoiceMolds {
     std::vector<char> eligibilityKnown;
     std::vector<TzSharingDecision> eligibility;
     std::vector<std::pair<std::shared_ptr<const TzProductQuantity>, std::int32_t>> moldByQuantity;
-    // Per call: the starts room of each mold, the groups, those made in order, and each job's group.
+    // Per call: the starts room of each mold, the groups (by mold number), those made in order,
+    // and the jobs that refuse or propose, in job order. Each job's need is kept from call to call.
     std::vector<std::int64_t> startsRoom;
     std::vector<TzArmChoiceMoldGroup> groups;
     std::vector<std::int32_t> madeGroups;
-    std::vector<const TzArmChoiceMoldGroup*> groupByJob;
+    std::vector<std::int32_t> events;
+    std::vector<TzArmChoiceJobNeed> needs;
     std::uint64_t call = 0;
-    // Room reused by every call: the proposing first jobs and the partners, and the ordering of
-    // the kept choices.
+    // Room reused by every call: the proposing first jobs, the loads kept for the arm, the
+    // partners, and the ordering of the kept choices.
     std::vector<std::int32_t> proposing;
+    TzNumberedLoadSet keptLoads;
+    std::vector<char> previousKeyMolds;
+    std::vector<TzJobMerit> merits;
     std::vector<std::int32_t> partners;
     std::vector<std::uint32_t> choiceOrder;
     std::vector<TzPendingChoice> orderedChoices;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -28,6 +29,12 @@ const TzJobState& gUseJob(const std::vector<TzJobState>& jobStates, const TzCand
 }
 
 std::int32_t gWrapped(std::uint32_t value) { return static_cast<std::int32_t>(value); }
+
+std::int32_t gArmLoadRankValue(const std::vector<TzJobState>& jobStates, const std::vector<TzCandidateMoldUse>& moldUses,
+                               const std::vector<TzCandidateServiceChange>& serviceChanges,
+                               const TzArmLoadCandidate& candidate, const std::wstring& previousLoadKey,
+                               const std::vector<std::int32_t>* moldByJob, bool qMayBePrevious,
+                               std::vector<TzJobMerit>* merits);
 
 // Both product checks hold for every product the load makes. With a memo, the quantities are
 // those its allocation found while setting the candidate's products.
@@ -191,6 +198,14 @@ struct TzProposal {
         if (ownEvidence) return *ownEvidence;
         const TzArmLoadCandidate& candidate = choice.candidate;
         if (memo != nullptr && memo->moldByJob != nullptr) {
+            TzSearchProposalMemo::TzSingleMoldMemo* single = nullptr;
+            if (uses->size() == 1) {
+                single = &memo->search->gSingleMold(memo->moldByJob->at(static_cast<std::size_t>(uses->front().jobIndex)));
+                if (single->evidence != nullptr) {
+                    memoEvidence = single->evidence;
+                    return *memoEvidence;
+                }
+            }
             auto& byNumbers = memo->search->numberedEvidence;
             const std::vector<std::int32_t>& molds = gNumberedLoad(*memo, *uses, false);
             auto found = byNumbers.find(molds);
@@ -200,6 +215,7 @@ struct TzProposal {
                                                                config->date))
                             .first;
             memoEvidence = &found->second;
+            if (single != nullptr) single->evidence = memoEvidence;
             return *memoEvidence;
         }
         if (memo != nullptr) {
@@ -223,9 +239,13 @@ struct TzProposal {
 };
 
 // The record a proposal is built in: the memo's, made afresh only when a proposal changed more of
-// it than the next one sets; without a memo, `own`, made here.
-TzCandidateChoice& gProposalRecord(TzProposalMemo* memo, std::optional<TzCandidateChoice>& own) {
-    if (memo == nullptr) return own.emplace();
+// it than the next one sets; without a memo, `own`, made here. (`own` is a pointer rather than an
+// optional record, so that a proposal with a memo does not clear the room of a whole record.)
+TzCandidateChoice& gProposalRecord(TzProposalMemo* memo, std::unique_ptr<TzCandidateChoice>& own) {
+    if (memo == nullptr) {
+        own = std::make_unique<TzCandidateChoice>();
+        return *own;
+    }
     if (memo->qProposalRecordChanged) {
         memo->proposalRecord = TzCandidateChoice{};
         memo->qProposalRecordChanged = false;
@@ -268,12 +288,19 @@ void oRememberProposal(TzProposal& proposal, const TzProblem& problem, const TzB
 const TzSharingDecision& gMemoGroupDecision(const TzArmLoadCandidate& candidate, const TzProblem& problem,
                                             TzProposalMemo& memo, const std::vector<TzCandidateMoldUse>& uses) {
     if (memo.moldByJob != nullptr) {
+        TzSearchProposalMemo::TzSingleMoldMemo* single = nullptr;
+        if (uses.size() == 1) {
+            single = &memo.search->gSingleMold(memo.moldByJob->at(static_cast<std::size_t>(uses.front().jobIndex)));
+            for (const auto& [copies, decision] : single->decisions)
+                if (copies == uses.front().moldQty) return *decision;
+        }
         auto& byNumbers = memo.search->numberedGroupDecisions;
         const std::vector<std::int32_t>& load = gNumberedLoad(memo, uses, true);
         auto found = byNumbers.find(load);
         if (found == byNumbers.end())
             found = byNumbers.emplace(load, gSharingGroupDecision(problem, candidate.moldQtys, candidate.machineId))
                         .first;
+        if (single != nullptr) single->decisions.emplace_back(uses.front().moldQty, &found->second);
         return found->second;
     }
     auto& byIds = memo.search->groupDecisions;
@@ -337,7 +364,7 @@ void oKeepChoice(TzProposal&& proposal, const TzProblem& problem, const TzBeamSt
     const bool qNumbered = memo != nullptr && memo->moldByJob != nullptr;
     TzPhysicalGroup group;
     if (qNumbered) {
-        if (!memo->keptLoads.insert(gNumberedLoad(*memo, moldUses, true)).second) return;
+        if (!memo->keptLoads->qInsert(gNumberedLoad(*memo, moldUses, true))) return;
     } else {
         if (keptGroups.find(proposal.choice.candidate.moldQtys) != keptGroups.end()) return;
         group = gPhysicalGroup(proposal.choice.candidate.moldQtys);
@@ -351,7 +378,15 @@ void oKeepChoice(TzProposal&& proposal, const TzProblem& problem, const TzBeamSt
         pending.oSetMoldUses(moldUses);
         pending.reasonCode = &*memo->search->reasonCodes.insert(candidate.reasonCode).first;
         pending.serial = proposal.serial;
-        pending.rankValue = gCandidateRankValue(beamState.jobStates, moldUses, memo->gains, candidate, previousLoadKey);
+        bool qMayBePrevious = true;
+        if (qNumbered && memo->previousKeyMolds != nullptr) {
+            for (const TzCandidateMoldUse& use : moldUses)
+                if ((*memo->previousKeyMolds)[static_cast<std::size_t>(
+                        (*memo->moldByJob)[static_cast<std::size_t>(use.jobIndex)])] == 0)
+                    qMayBePrevious = false;
+        }
+        pending.rankValue = gArmLoadRankValue(beamState.jobStates, moldUses, memo->gains, candidate, previousLoadKey,
+                                       qNumbered ? memo->moldByJob : nullptr, qMayBePrevious, memo->merits);
         pending.jobId = first == nullptr ? nullptr : &first->jobId;
         pending.moldId = &gUseJob(beamState.jobStates, moldUses.front()).job->moldId;
         pending.evidence = &proposal.gEvidence(problem);
@@ -400,6 +435,23 @@ const TqLayoutResult& gLayoutAnswer(const TzMachineArm& arm, const TzProblem& pr
                                     const std::vector<TzCandidateMoldUse>& moldUses, TzLayoutCache& layoutCache,
                                     TzProposalMemo* memo) {
     TzSearchProposalMemo::TzLayoutQuestion* question = nullptr;
+    TzSearchProposalMemo::TzSingleMoldMemo* single = nullptr;
+    if (memo != nullptr && memo->moldByJob != nullptr && moldUses.size() == 1) {
+        const TzCandidateMoldUse& use = moldUses.front();
+        const TqMold* mold = gUseJob(jobStates, use).mold;
+        single = &memo->search->gSingleMold(memo->moldByJob->at(static_cast<std::size_t>(use.jobIndex)));
+        if (single->layoutEpoch != memo->search->layoutEpoch) {
+            single->layouts.clear();
+            single->layoutEpoch = memo->search->layoutEpoch;
+        }
+        for (const auto& known : single->layouts)
+            if (known.armSpec == &arm.armSpec && known.mold == mold && known.copies == use.moldQty) return *known.answer;
+    }
+    const auto oKeepSingle = [&](const TqLayoutResult& answer) {
+        if (single != nullptr)
+            single->layouts.push_back({&arm.armSpec, gUseJob(jobStates, moldUses.front()).mold, moldUses.front().moldQty,
+                                       &answer});
+    };
     if (memo != nullptr) {
         question = &memo->search->layoutQuestion;
         question->first = &arm.armSpec;
@@ -407,7 +459,10 @@ const TqLayoutResult& gLayoutAnswer(const TzMachineArm& arm, const TzProblem& pr
         for (const TzCandidateMoldUse& use : moldUses)
             question->second.emplace_back(gUseJob(jobStates, use).mold, use.moldQty);
         const auto known = memo->search->layoutAnswers.find(*question);
-        if (known != memo->search->layoutAnswers.end()) return *known->second;
+        if (known != memo->search->layoutAnswers.end()) {
+            oKeepSingle(*known->second);
+            return *known->second;
+        }
     }
     std::vector<const TqMold*> molds;
     std::vector<std::int32_t> counts;
@@ -427,6 +482,7 @@ const TqLayoutResult& gLayoutAnswer(const TzMachineArm& arm, const TzProblem& pr
                     .first;
     }
     if (question != nullptr) memo->search->layoutAnswers.emplace(*question, &entry->second);
+    oKeepSingle(entry->second);
     return entry->second;
 }
 
@@ -524,6 +580,49 @@ std::size_t TzNumberedLoadHash::operator()(const std::vector<std::int32_t>& load
     return hash;
 }
 
+bool TzNumberedLoadSet::qSameLoad(std::uint32_t place, const std::vector<std::int32_t>& load) const {
+    const std::size_t start = place - 1;
+    if (static_cast<std::size_t>(loads[start]) != load.size()) return false;
+    return std::equal(load.begin(), load.end(), loads.begin() + static_cast<std::ptrdiff_t>(start + 1));
+}
+
+void TzNumberedLoadSet::oGrow() {
+    std::vector<TzSlot> grown(slots.empty() ? 256 : slots.size() * 2);
+    const std::size_t mask = grown.size() - 1;
+    for (const TzSlot& slot : slots) {
+        if (slot.place == 0) continue;
+        std::size_t at = slot.hash & mask;
+        while (grown[at].place != 0) at = (at + 1) & mask;
+        grown[at] = slot;
+    }
+    slots.swap(grown);
+}
+
+bool TzNumberedLoadSet::qInsert(const std::vector<std::int32_t>& load) {
+    if ((count + 1) * 2 > slots.size()) oGrow();
+    std::uint64_t mixed = TzNumberedLoadHash{}(load);
+    mixed ^= mixed >> 31;
+    mixed *= 0xbf58476d1ce4e5b9ull;
+    mixed ^= mixed >> 29;
+    const auto hash = static_cast<std::uint32_t>(mixed);
+    const std::size_t mask = slots.size() - 1;
+    std::size_t at = hash & mask;
+    for (; slots[at].place != 0; at = (at + 1) & mask)
+        if (slots[at].hash == hash && qSameLoad(slots[at].place, load)) return false;
+    slots[at] = TzSlot{static_cast<std::uint32_t>(loads.size() + 1), hash};
+    loads.push_back(static_cast<std::int32_t>(load.size()));
+    loads.insert(loads.end(), load.begin(), load.end());
+    ++count;
+    return true;
+}
+
+void TzNumberedLoadSet::oClear() {
+    if (count == 0) return;
+    std::fill(slots.begin(), slots.end(), TzSlot{});
+    loads.clear();
+    count = 0;
+}
+
 std::size_t TzSearchProposalMemo::TzLayoutQuestionHash::operator()(const TzLayoutQuestion& question) const {
     std::size_t hash = std::hash<const TqArmSpec*>{}(question.first);
     for (const auto& [mold, count] : question.second)
@@ -572,40 +671,69 @@ void oRememberRejectedCandidate(std::vector<TzArmLoadCandidate>& list, TzArmLoad
     if (list.size() < kRejectedCandidateLimit) list.push_back(std::move(candidate));
 }
 
-std::int32_t gCandidateRankValue(const std::vector<TzJobState>& jobStates,
-                                 const std::vector<TzCandidateMoldUse>& moldUses,
-                                 const std::vector<TzCandidateServiceChange>& serviceChanges,
-                                 const TzArmLoadCandidate& candidate, const std::wstring& previousLoadKey) {
+namespace {
+
+// gCandidateRankValue. With `moldByJob`, the per-mold shares are told apart by the jobs' mold
+// numbers (one per exact mold id) instead of their ids; `qMayBePrevious` false says the previous
+// load key cannot be the candidate's (it names none of some mold of the load), so it is not read;
+// `merits`, when given, keeps each job's merit (by job index) for its job and mold records.
+std::int32_t gArmLoadRankValue(const std::vector<TzJobState>& jobStates, const std::vector<TzCandidateMoldUse>& moldUses,
+                        const std::vector<TzCandidateServiceChange>& serviceChanges,
+                        const TzArmLoadCandidate& candidate, const std::wstring& previousLoadKey,
+                        const std::vector<std::int32_t>* moldByJob, bool qMayBePrevious,
+                        std::vector<TzJobMerit>* merits) {
+    // Made whole wherever one is used, so that the room held on the stack needs no clearing.
     struct Weighted {
-        std::int64_t sum = 0;
-        std::int64_t weight = 0;
+        std::int64_t sum;
+        std::int64_t weight;
     };
     std::uint32_t value = 0;
-    // A load has few molds, so a short list found by the id does, held on the stack while it
-    // fits; the per-mold shares are summed in 32 bits, where the order does not matter.
-    using TzMoldShare = std::pair<const std::wstring*, Weighted>;
+    // A load has few molds, so a short list found by the id (or number) does, held on the stack
+    // while it fits; the per-mold shares are summed in 32 bits, where the order does not matter.
+    struct TzMoldShare {
+        const std::wstring* id;
+        std::int32_t number;
+        Weighted weighted;
+    };
     constexpr std::size_t kHeldMolds = 8;
-    std::array<TzMoldShare, kHeldMolds> heldByMold{};
+    std::array<TzMoldShare, kHeldMolds> heldByMold;  // the first `held` are in use
     std::size_t held = 0;
     std::vector<TzMoldShare> moreByMold;
-    const auto weightedOf = [&](const std::wstring& moldId) -> Weighted& {
+    const auto qSame = [moldByJob](const TzMoldShare& share, const std::wstring& moldId, std::int32_t number) {
+        return moldByJob != nullptr ? share.number == number : *share.id == moldId;
+    };
+    const auto weightedOf = [&](const std::wstring& moldId, std::int32_t number) -> Weighted& {
         for (std::size_t i = 0; i < held; ++i)
-            if (*heldByMold[i].first == moldId) return heldByMold[i].second;
-        for (auto& [id, weighted] : moreByMold)
-            if (*id == moldId) return weighted;
+            if (qSame(heldByMold[i], moldId, number)) return heldByMold[i].weighted;
+        for (TzMoldShare& share : moreByMold)
+            if (qSame(share, moldId, number)) return share.weighted;
         if (held < kHeldMolds) {
-            heldByMold[held] = {&moldId, Weighted{}};
-            return heldByMold[held++].second;
+            heldByMold[held] = TzMoldShare{&moldId, number, Weighted{0, 0}};
+            return heldByMold[held++].weighted;
         }
-        return moreByMold.emplace_back(&moldId, Weighted{}).second;
+        return moreByMold.emplace_back(TzMoldShare{&moldId, number, Weighted{0, 0}}).weighted;
     };
     for (const TzCandidateServiceChange& change : serviceChanges) {
         value += 1000u * static_cast<std::uint32_t>(change.requiredGain) +
                  300u * static_cast<std::uint32_t>(change.deferrableGain);
         const TzJobState& state = jobStates.at(static_cast<std::size_t>(change.jobIndex));
         if (state.job == nullptr) throw std::logic_error("a service change names a job state without its job");
-        Weighted& weighted = weightedOf(state.job->moldId);
-        const std::int64_t merit = std::int64_t{state.job->priority} + gJobSortRankBonus(state);
+        const std::int32_t number =
+            moldByJob != nullptr ? moldByJob->at(static_cast<std::size_t>(change.jobIndex)) : -1;
+        Weighted& weighted = weightedOf(state.job->moldId, number);
+        std::int64_t merit = 0;
+        if (merits != nullptr) {
+            if (merits->size() != jobStates.size()) merits->assign(jobStates.size(), TzJobMerit{});
+            TzJobMerit& known = (*merits)[static_cast<std::size_t>(change.jobIndex)];
+            if (known.job != state.job || known.mold != state.mold) {
+                known.job = state.job;
+                known.mold = state.mold;
+                known.merit = std::int64_t{state.job->priority} + gJobSortRankBonus(state);
+            }
+            merit = known.merit;
+        } else {
+            merit = std::int64_t{state.job->priority} + gJobSortRankBonus(state);
+        }
         // Wrapped like the 64-bit sums they stand for; the products stay far inside 64 bits.
         weighted.sum = static_cast<std::int64_t>(static_cast<std::uint64_t>(weighted.sum) +
                                                  static_cast<std::uint64_t>(merit * change.coveredGain));
@@ -615,13 +743,58 @@ std::int32_t gCandidateRankValue(const std::vector<TzJobState>& jobStates,
         if (weighted.weight == 0) return;
         value += static_cast<std::uint32_t>(static_cast<std::uint64_t>(weighted.sum / weighted.weight));
     };
-    for (std::size_t i = 0; i < held; ++i) addShare(heldByMold[i].second);
-    for (const auto& share : moreByMold) addShare(share.second);
-    if (!previousLoadKey.empty()) value += qLoadKeyIs(previousLoadKey, candidate.moldQtys) ? 500u : -250u;
+    for (std::size_t i = 0; i < held; ++i) addShare(heldByMold[i].weighted);
+    for (const TzMoldShare& share : moreByMold) addShare(share.weighted);
+    if (!previousLoadKey.empty())
+        value += qMayBePrevious && qLoadKeyIs(previousLoadKey, candidate.moldQtys) ? 500u : -250u;
     std::uint32_t copies = 0;
     for (const TzCandidateMoldUse& use : moldUses) copies += static_cast<std::uint32_t>(use.moldQty);
     const std::uint32_t uses = moldUses.size() < 2 ? 2u : static_cast<std::uint32_t>(moldUses.size());
     return gWrapped(value + 120u * copies - 1500u * uses + 2880u);
+}
+
+}  // namespace
+
+std::int32_t gCandidateRankValue(const std::vector<TzJobState>& jobStates,
+                                 const std::vector<TzCandidateMoldUse>& moldUses,
+                                 const std::vector<TzCandidateServiceChange>& serviceChanges,
+                                 const TzArmLoadCandidate& candidate, const std::wstring& previousLoadKey) {
+    return gArmLoadRankValue(jobStates, moldUses, serviceChanges, candidate, previousLoadKey, nullptr, true, nullptr);
+}
+
+void oMarkPreviousKeyMolds(const std::wstring& previousLoadKey,
+                           const std::unordered_map<std::wstring_view, std::int32_t>& numberById,
+                           std::vector<char>& marked) {
+    std::fill(marked.begin(), marked.end(), 0);
+    marked.resize(numberById.size(), 0);
+    const auto mark = [&](std::wstring_view id) {
+        const auto number = numberById.find(id);
+        if (number != numberById.end()) marked[static_cast<std::size_t>(number->second)] = 1;
+    };
+    // The key's entries are "id:qty" joined by "+", with "+", ":" and "\" escaped in the ids; a
+    // key that is not of that form names no load's molds, so whatever it marks does no harm.
+    std::wstring id;
+    bool qInQty = false;
+    for (std::size_t k = 0; k < previousLoadKey.size(); ++k) {
+        const wchar_t c = previousLoadKey[k];
+        if (qInQty) {
+            if (c == L'+') {
+                qInQty = false;
+                id.clear();
+            }
+            continue;
+        }
+        if (c == L'\\' && k + 1 < previousLoadKey.size()) {
+            id += previousLoadKey[++k];
+        } else if (c == L':') {
+            qInQty = true;
+            mark(id);
+            // Molds with an empty id are written "?".
+            if (id == L"?") mark(std::wstring_view());
+        } else {
+            id += c;
+        }
+    }
 }
 
 bool qCandidateChoiceBetter(const TzCandidateChoice& a, const TzCandidateChoice& b) {
@@ -644,7 +817,7 @@ void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm
                             std::vector<TzArmLoadCandidate>& rejectedCandidates, TzPhysicalGroups& keptGroups,
                             std::vector<TzCandidateChoice>& choices, TzProposalMemo* memo) {
     const std::vector<TzJobState>& jobStates = beamState.jobStates;
-    std::optional<TzCandidateChoice> own;
+    std::unique_ptr<TzCandidateChoice> own;
     TzProposal proposal = gProposal(config, arm, problem, beamState, moldUses, cycleIndex, counter, reasonCode, memo,
                                     gProposalRecord(memo, own));
     if (!qProductsTakeTheStarts(config, beamState, proposal.choice.candidate, memo)) return;
@@ -687,7 +860,10 @@ void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm
 }
 
 void oUseLayoutCache(TzSearchProposalMemo& memo, const TzLayoutCache& cache) {
-    if (memo.layoutCache != &cache || cache.size() < memo.layoutCacheSize) memo.layoutAnswers.clear();
+    if (memo.layoutCache != &cache || cache.size() < memo.layoutCacheSize) {
+        memo.layoutAnswers.clear();
+        ++memo.layoutEpoch;
+    }
     memo.layoutCache = &cache;
     memo.layoutCacheSize = cache.size();
 }

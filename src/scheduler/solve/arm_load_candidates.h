@@ -115,6 +115,28 @@ struct TzNumberedLoadHash {
     std::size_t operator()(const std::vector<std::int32_t>& load) const;
 };
 
+// A set of loads as lists of mold numbers (with their copies), kept flat: the lists one after the
+// other and an open-addressed table of their places, so that keeping a load allocates nothing
+// once the room has grown, and emptying the set frees nothing. Made to be reused call after call.
+class TzNumberedLoadSet {
+public:
+    // Whether the load was new; it is kept then.
+    bool qInsert(const std::vector<std::int32_t>& load);
+    void oClear();
+    std::size_t gSize() const { return count; }
+
+private:
+    struct TzSlot {
+        std::uint32_t place = 0;  // 0 for an empty slot, else 1 + where the load starts in `loads`
+        std::uint32_t hash = 0;
+    };
+    void oGrow();
+    bool qSameLoad(std::uint32_t place, const std::vector<std::int32_t>& load) const;
+    std::vector<std::int32_t> loads;  // each load as its length followed by its numbers
+    std::vector<TzSlot> slots;        // a power of two in size, at most half full
+    std::size_t count = 0;
+};
+
 struct TzSearchProposalMemo {
     // The memo's maps are only looked up, never walked, so they are hashed: a lookup then compares
     // the ids of one entry instead of those of a path through an ordered tree.
@@ -146,6 +168,29 @@ struct TzSearchProposalMemo {
     std::unordered_map<std::vector<std::int32_t>, TzCandidateEvidence, TzNumberedLoadHash> numberedEvidence;
     // The reason codes of the pending choices, each text kept once.
     std::unordered_set<std::wstring> reasonCodes;
+    // What loads of one numbered mold have found in the maps above, by the mold number, so that
+    // most proposals find it without hashing a list: the evidence, the group decisions by copies,
+    // and the layout answers by arm, mold record and copies (those of layout epoch `layoutEpoch`
+    // only; the epoch moves on whenever the answers' places are forgotten).
+    struct TzSingleMoldLayout {
+        const TqArmSpec* armSpec = nullptr;
+        const TqMold* mold = nullptr;
+        std::int32_t copies = 0;
+        const TqLayoutResult* answer = nullptr;
+    };
+    struct TzSingleMoldMemo {
+        const TzCandidateEvidence* evidence = nullptr;
+        std::vector<std::pair<std::int32_t, const TzSharingDecision*>> decisions;
+        std::uint64_t layoutEpoch = 0;
+        std::vector<TzSingleMoldLayout> layouts;
+    };
+    std::vector<TzSingleMoldMemo> singleMolds;
+    std::uint64_t layoutEpoch = 0;
+    TzSingleMoldMemo& gSingleMold(std::int32_t number) {
+        const auto at = static_cast<std::size_t>(number);
+        if (at >= singleMolds.size()) singleMolds.resize(at + 1);
+        return singleMolds[at];
+    }
 };
 // gSharingPairDecision of the search's machine, made once per pair of mold ids.
 const TzSharingDecision& gMemoPairDecision(TzSearchProposalMemo& memo, const TzProblem& problem,
@@ -154,6 +199,13 @@ const TzSharingDecision& gMemoPairDecision(TzSearchProposalMemo& memo, const TzP
 // Keeps the places of the layout answers when `cache` is the cache they were found in and has
 // not shrunk since; forgets them otherwise.
 void oUseLayoutCache(TzSearchProposalMemo& memo, const TzLayoutCache& cache);
+
+// A job's merit in a rank (its priority and sort-rank bonus), known for its job and mold records.
+struct TzJobMerit {
+    const TzJob* job = nullptr;
+    const TqMold* mold = nullptr;
+    std::int64_t merit = 0;
+};
 
 // What the proposals of one beam state for one arm, machine, date and cycle share: the allocation
 // memo, the search's memo, the choices kept so far, in their order of arrival, with the gains of
@@ -166,13 +218,18 @@ struct TzProposalMemo {
     std::vector<TzCandidateServiceChange> gains;
     TzCandidateChoice proposalRecord;
     bool qProposalRecordChanged = false;
-    // When given, the mold number of each job state (one number per exact mold id); the loads kept
-    // so far are then held as (mold number, copies) lists instead of the caller's kept groups, so
-    // that finding or keeping a load copies and compares no ids. `keptLoadKey` is the room a
-    // proposal's list is written in.
+    // When given, the mold number of each job state (one number per exact mold id), and the set
+    // (empty at first) the loads kept so far are then held in as (mold number, copies) lists
+    // instead of the caller's kept groups, so that finding or keeping a load copies and compares
+    // no ids. `keptLoadKey` is the room a proposal's list is written in.
     const std::vector<std::int32_t>* moldByJob = nullptr;
-    std::unordered_set<std::vector<std::int32_t>, TzNumberedLoadHash> keptLoads;
+    TzNumberedLoadSet* keptLoads = nullptr;
     std::vector<std::int32_t> keptLoadKey;
+    // With mold numbers, when given: by mold number, whether the arm's previous load key names
+    // the mold (oMarkPreviousKeyMolds); a load with a mold it does not name is not that load.
+    const std::vector<char>* previousKeyMolds = nullptr;
+    // When given, the merits of the jobs by job index, kept from call to call.
+    std::vector<TzJobMerit>* merits = nullptr;
 };
 
 // The id is date "|" machine "|C" cycle "|" arm "|" counter; the counter then rises by one.
@@ -207,6 +264,11 @@ std::int32_t gCandidateRankValue(const std::vector<TzJobState>& jobStates,
                                  const std::vector<TzCandidateMoldUse>& moldUses,
                                  const std::vector<TzCandidateServiceChange>& serviceChanges,
                                  const TzArmLoadCandidate& candidate, const std::wstring& previousLoadKey);
+// Marks, by mold number, the molds whose ids the previous load key names (each with its number
+// in `numberById`); every mold of a load whose key it is is marked.
+void oMarkPreviousKeyMolds(const std::wstring& previousLoadKey,
+                           const std::unordered_map<std::wstring_view, std::int32_t>& numberById,
+                           std::vector<char>& marked);
 // The higher rank value, then the smaller job id, then the smaller mold id.
 bool qCandidateChoiceBetter(const TzCandidateChoice& a, const TzCandidateChoice& b);
 TzPhysicalGroup gPhysicalGroup(const std::vector<TzMoldQty>& moldQtys);

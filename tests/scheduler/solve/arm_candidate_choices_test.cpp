@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "scheduler/demand/sharing_attributes.h"
 #include "scheduler/solve/arm_candidate_choices.h"
@@ -195,6 +196,31 @@ TEST(ArmCandidateChoices, PartnerWindow) {
             if (candidate.moldQtys.size() < 2) continue;
             for (const TzMoldQty& mold : candidate.moldQtys) EXPECT_LT(mold.moldId, L"M08");
         }
+    }
+}
+
+// The arm's previous load key, mold ids escaped in it included, gives the load it names the kept
+// plate's rank (+500) and every other load the changed plate's (-250).
+TEST(ArmCandidateChoices, PreviousLoadKeyWithEscapedIds) {
+    TzArmChoiceFixture f;
+    f.oMold(L"A+1", 1).oMold(L"B:2\\", 1).oJob(L"J1", L"A+1", 1);
+    f.oJob(L"J2", L"B:2\\", 1);
+    const TzBeamState plain = f.gBeam();
+    const auto ranks = [&](const std::wstring& previousKey) {
+        TzBeamState beam = plain;
+        beam.previousLoadKeys[f.gAbstractArm().armId] = previousKey;
+        const Call call(f, beam, f.gAbstractArm());
+        std::map<std::wstring, std::int32_t> byLoad;
+        for (const TzCandidateChoice& choice : call.choices) byLoad[gLoad(choice.candidate)] = choice.rankValue;
+        return byLoad;
+    };
+    const std::map<std::wstring, std::int32_t> none = ranks(L"Z:1");
+    ASSERT_EQ(none.size(), 3u);
+    for (const auto& [load, rank] : none) {
+        const std::map<std::wstring, std::int32_t> named = ranks(load);
+        ASSERT_EQ(named.size(), 3u);
+        for (const auto& [other, otherRank] : named)
+            EXPECT_EQ(otherRank - none.at(other), other == load ? 750 : 0) << std::string(load.begin(), load.end());
     }
 }
 

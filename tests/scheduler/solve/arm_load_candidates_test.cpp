@@ -258,5 +258,24 @@ TEST(ArmLoadCandidates, ThermalRefusals) {
     }
 }
 
+// The flat set of numbered loads keeps each list once, tells lists apart by their length and
+// numbers alone, keeps them through its growth, and forgets them all when emptied.
+TEST(ArmLoadCandidates, NumberedLoadSet) {
+    std::vector<std::vector<std::int32_t>> loads;
+    for (std::int32_t n = 0; n < 700; ++n) loads.push_back({n, 1 + n % 3});
+    for (std::int32_t n = 0; n < 300; ++n) loads.push_back({n % 40, 1, n / 40, 2});
+    loads.push_back({});
+    loads.push_back({5});
+    loads.push_back({5, 0});
+    TzNumberedLoadSet set;
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& load : loads) EXPECT_TRUE(set.qInsert(load));
+        for (const auto& load : loads) EXPECT_FALSE(set.qInsert(load));
+        EXPECT_EQ(set.gSize(), loads.size());
+        set.oClear();
+        EXPECT_EQ(set.gSize(), 0u);
+    }
+}
+
 }  // namespace
 }  // namespace arm_load_candidates_test
