@@ -81,7 +81,7 @@ void oProjectWithOpeningReleases(TzOpeningReleaseRun& run, const TzTimelineCarry
 
 }  // namespace
 
-void oCloseCycleSlot(TzCycleBuildState& build, std::int32_t transferLagSlots) {
+void oCloseCycleSlot(TzCycleBuildState& build, std::int32_t transferLagSlots, std::int32_t lastCycle) {
     TzBeamState& beam = build.beamState;
     const TzCycleSlot& slot = build.cycleSlot;
     for (const TzArmLoad& load : slot.armLoads) {
@@ -89,7 +89,7 @@ void oCloseCycleSlot(TzCycleBuildState& build, std::int32_t transferLagSlots) {
         ++beam.score.usedCycleSlotCount;
         break;
     }
-    oFinalizeCycleCarryover(beam, slot, slot.cycleIndex, transferLagSlots);
+    oFinalizeCycleCarryover(beam, slot, slot.cycleIndex, transferLagSlots, lastCycle);
     beam.machineDayCand.cycleSlots.push_back(slot);
     oRefreshScoreValueFromFields(beam.score);
 }

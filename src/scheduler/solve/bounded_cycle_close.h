@@ -21,9 +21,9 @@ struct TzBoundedCycleDateContext : TzTimelineDateContext {
 };
 
 // Counts the cycle as used when a load of it carries a mold, carries the arms' loads over
-// (blocking released molds for the lag), appends the cycle to the candidate and re-scores it.
-// The open cycle itself stays as it was.
-void oCloseCycleSlot(TzCycleBuildState& build, std::int32_t transferLagSlots);
+// (blocking released molds for the lag, up to the machine day's last cycle), appends the cycle
+// to the candidate and re-scores it. The open cycle itself stays as it was.
+void oCloseCycleSlot(TzCycleBuildState& build, std::int32_t transferLagSlots, std::int32_t lastCycle);
 
 // Prepares and projects the next date of the carry over the candidate, adding the opening crew
 // releases that the projection needs and the candidate may plan, until a pass adds none; then

@@ -31,7 +31,7 @@ TEST(CloseCycleSlot, CountsOnlyACycleThatCarriesAMold) {
         SCOPED_TRACE(c.name);
         TzCycleBuildState build;
         build.cycleSlot = {2, c.loads};
-        oCloseCycleSlot(build, 1);
+        oCloseCycleSlot(build, 1, 4);
         EXPECT_EQ(build.beamState.score.usedCycleSlotCount, c.used);
         ASSERT_EQ(build.beamState.machineDayCand.cycleSlots.size(), 1u);
         EXPECT_EQ(build.beamState.machineDayCand.cycleSlots[0], build.cycleSlot);
