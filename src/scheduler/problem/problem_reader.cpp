@@ -283,6 +283,7 @@ TzProblem gSchedulerProblemFromJsonText(std::string_view text) {
         return gServeProductionLog(log == nullptr ? std::string("[]") : gJsonValueText(document, log->value),
                                    problem.cyclesLinesByPosition, {});
     });
+    oCheckLogLoadCopies(problem.productionLog, problem.factory.moldManager);
     oApplySchedulerNetting(problem, problemObject);
     oResolveSchedulerMachineRefs(problem);
     oResolveSharingAttributes(problem);

@@ -161,6 +161,9 @@ TEST(ServeScheduleOpen, RefusedOpensAnswerTheirErrorAndChangeNothing) {
     const Json undeclared = gScheduleOpenParams(gScheduleUndeclaredProductProblem(), "stored");
     Json stringTakeOff = undeclared;
     stringTakeOff["takeOff"] = "true";
+    Json wrongCopyLog = gBaseOpen("empty");
+    wrongCopyLog["log"] = gDispatchLog();
+    wrongCopyLog["log"][0]["loads"][0]["molds"][0]["moldInstanceIds"] = {"M9"};
     const std::string invalid = R"({"code":"invalid_params","message":")";
     const std::vector<Case> cases = {
         {"plan absent", noPlan.dump(), invalid + R"(plan is required","params":{"path":"$.params.plan","rule":"required"}})"},
@@ -187,6 +190,11 @@ TEST(ServeScheduleOpen, RefusedOpensAnswerTheirErrorAndChangeNothing) {
              R"(The stored plan problem is invalid: Product unknown is not defined.","params":{"path":"$.params.problem","rule":"zarn.scheduler.problem.v2"}})"},
         {"rejected load", gWithLoads(gBaseOpen("stored"), Json::array({gLoadOf("ZZ", "ZZ-1", 2)})).dump(),
          R"({"code":"stored_plan_rejected","message":"2026-09-01 / TQ-1 / A1 / cycle 2: A stored mold is not defined in the problem.","params":{"date":"2026-09-01","machineId":"TQ-1","armId":"A1","cycleIndex":2,"reasonCode":"EDIT_MOLD_UNKNOWN"}})"},
+        {"copy the mold does not have", gWithLoads(gBaseOpen("stored"), Json::array({gLoadOf("M1", "M9", 3)})).dump(),
+         R"({"code":"stored_plan_rejected","message":"2026-09-01 / TQ-1 / A1 / cycle 3: The stored copy M9 is not a copy of mold M1.","params":{"date":"2026-09-01","machineId":"TQ-1","armId":"A1","cycleIndex":3,"reasonCode":"stored_copy_unknown"}})"},
+        {"log line with a copy the mold does not have", wrongCopyLog.dump(),
+         invalid +
+             R"(log line D1 names M9, which is not a copy of mold M1","params":{"path":"$.params.problem","rule":"zarn.scheduler.problem.v2"}})"},
     };
     std::vector<std::string> frames = {gOpen(1, gBaseOpen("empty")), gSnapshot(2, R"({"documentId":"plan-A"})")};
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -205,10 +213,13 @@ TEST(ServeScheduleOpen, StoredOpensTakeOffLoadsOnlyWhenAsked) {
     takeOffInvalid["takeOff"] = true;
     Json takeOffLoad = gWithLoads(gBaseOpen("stored"), Json::array({gLoadOf("ZZ", "ZZ-1", 2)}));
     takeOffLoad["takeOff"] = true;
+    Json takeOffCopy = gWithLoads(gBaseOpen("stored"), Json::array({gLoadOf("M1", "M1-1", 1), gLoadOf("M1", "M1-1 ", 2)}));
+    takeOffCopy["takeOff"] = true;
     const std::vector<std::string> lines = gAnswers({
         gOpen(1, gBaseOpen("stored")),
         gOpen(2, takeOffInvalid),
         gOpen(3, takeOffLoad),
+        gOpen(4, takeOffCopy),
     });
     const Json holding = Json::parse(lines[0]).at("result");
     EXPECT_EQ(holding.at("selected").at("candId"), "stored-plan");
@@ -221,6 +232,11 @@ TEST(ServeScheduleOpen, StoredOpensTakeOffLoadsOnlyWhenAsked) {
     EXPECT_EQ(lastKey, "takenOff");
     EXPECT_EQ(reduced.at("takenOff").dump(),
               R"([{"date":"2026-09-01","machineId":"TQ-1","armId":"A1","cycleIndex":2,"reasonCode":"EDIT_MOLD_UNKNOWN","message":"A stored mold is not defined in the problem.","molds":[{"moldId":"ZZ","moldInstanceIds":["ZZ-1"]}]}])");
+    // A copy id with a blank names no copy: its load is taken off, the load before it stays.
+    const Json copyTakenOff = Json::parse(lines[3]).at("result");
+    EXPECT_EQ(copyTakenOff.at("takenOff").dump(),
+              R"([{"date":"2026-09-01","machineId":"TQ-1","armId":"A1","cycleIndex":2,"reasonCode":"stored_copy_unknown","message":"The stored copy M1-1  is not a copy of mold M1.","molds":[{"moldId":"M1","moldInstanceIds":["M1-1 "]}]}])");
+    EXPECT_EQ(copyTakenOff.at("summary").at("plannedStartsQty"), 1);
 }
 
 TEST(ServeScheduleOpen, ADispatchLineReopensThePlanEvenForAnEmptyOpen) {
