@@ -279,6 +279,94 @@ TEST(ServeScheduleEditE2e, PreviewApplyAndStaleAppliesThroughServe) {
     EXPECT_EQ(faults, 1u) << standardError;
 }
 
+// The base problem on its first date alone, with one copy G1-1 of M1, a transfer lag of 2 and
+// two pieces of PJ1 to make.
+Json gOneCopyLagTwoProblem() {
+    Json problem = gScheduleBaseProblem();
+    problem["moldTransferLagSlots"] = 2;
+    problem["machineDayConfigs"].erase(1);
+    problem["plan"]["lastDate"] = "2026-09-01";
+    problem["molds"][0]["moldInstanceIds"] = {"G1-1"};
+    problem["netting"]["orders"][0]["orderedQty"] = 2;
+    problem["netting"]["orders"][0]["dueDate"] = "2026-09-01";
+    return problem;
+}
+
+Json gCopyLoad(const std::string& armId, int cycleIndex) {
+    return {{"date", "2026-09-01"},
+            {"machineId", "TQ-1"},
+            {"armId", armId},
+            {"cycleIndex", cycleIndex},
+            {"molds", Json::array({{{"moldId", "M1"}, {"moldInstanceIds", {"G1-1"}}}})},
+            {"products", Json::array({{{"productId", "PJ1"}, {"moldId", "M1"}, {"startsQty", 1}}})}};
+}
+
+Json gOpenWithLoads(const Json& problem, const std::string& documentId, const Json& loads) {
+    Json params = gScheduleOpenParams(problem, "stored", documentId);
+    params["plan"]["loads"] = loads;
+    return params;
+}
+
+// The loads of a snapshot's blocks, as the client stores them.
+Json gStoredLoads(const Json& snapshot) {
+    Json loads = Json::array();
+    for (const Json& day : snapshot.at("machineDays")) {
+        for (const Json& arm : day.at("arms")) {
+            for (const Json& block : arm.value("blocks", Json::array())) {
+                loads.push_back({{"date", day.at("date")},
+                                 {"machineId", day.at("machineId")},
+                                 {"armId", arm.at("armId")},
+                                 {"cycleIndex", block.at("cycleIndex")},
+                                 {"molds", block.at("molds")},
+                                 {"products", block.at("products")}});
+            }
+        }
+    }
+    return loads;
+}
+
+// A copy that stays on its arm through an idle cycle makes no transfer: the arm may run it in
+// cycles 1 and 3 under a lag of 2, whether the plan is reopened or made by an edit, stored and
+// reopened; another arm may not take it in cycle 3.
+TEST(ServeScheduleEditE2e, ACopyKeptThroughAnIdleCycleReopensAndRoundTrips) {
+    TqServeSession serve;
+    const Json problem = gOneCopyLagTwoProblem();
+    const Json reopened = Json::parse(serve.gRoundTrip(gScheduleFrame(
+        1, "schedule.open", gOpenWithLoads(problem, "idle", Json::array({gCopyLoad("A1", 1), gCopyLoad("A1", 3)})))));
+    ASSERT_TRUE(reopened.contains("result")) << reopened.dump().substr(0, 2000);
+    EXPECT_EQ(reopened.at("result").at("resultCode"), "ok");
+
+    Json twoArms = problem;
+    Json secondArm = twoArms["machineDayConfigs"][0]["arms"][0];
+    secondArm["armId"] = "A2";
+    twoArms["machineDayConfigs"][0]["arms"].push_back(secondArm);
+    const Json moved = Json::parse(serve.gRoundTrip(gScheduleFrame(
+        2, "schedule.open", gOpenWithLoads(twoArms, "moved", Json::array({gCopyLoad("A1", 1), gCopyLoad("A2", 3)})))));
+    ASSERT_TRUE(moved.contains("error")) << moved.dump().substr(0, 2000);
+    EXPECT_EQ(moved.at("error").at("params").at("reasonCode"), "mold_transfer_lag_conflict");
+
+    const Json first = gOpenWithLoads(problem, "plan-A", Json::array({gCopyLoad("A1", 1)}));
+    ASSERT_TRUE(Json::parse(serve.gRoundTrip(gScheduleFrame(3, "schedule.open", first))).contains("result"));
+    Json assignment = gAssignment();
+    assignment["beginCycleIndex"] = 3;
+    assignment["cycleCount"] = 1;
+    assignment["copyCount"] = 1;
+    Json edit = gEditParams(1, 1, assignment);
+    const Json preview = Json::parse(serve.gRoundTrip(gScheduleFrame(4, "schedule.preview", edit))).at("result");
+    ASSERT_EQ(preview.at("accepted"), true) << preview.dump();
+    edit["applyToken"] = preview.at("applyToken");
+    const Json applied = Json::parse(serve.gRoundTrip(gScheduleFrame(5, "schedule.apply", edit)));
+    ASSERT_TRUE(applied.contains("result")) << applied.dump().substr(0, 2000);
+    const Json& snapshot = applied.at("result").at("snapshot");
+    const Json stored = gStoredLoads(snapshot);
+    EXPECT_EQ(stored, Json::array({gCopyLoad("A1", 1), gCopyLoad("A1", 3)}));
+    const Json again = Json::parse(
+        serve.gRoundTrip(gScheduleFrame(6, "schedule.open", gOpenWithLoads(problem, "stored-again", stored))));
+    ASSERT_TRUE(again.contains("result")) << again.dump().substr(0, 2000);
+    EXPECT_EQ(again.at("result").at("resultCode"), "ok");
+    EXPECT_EQ(again.at("result").at("machineDays"), snapshot.at("machineDays"));
+}
+
 }  // namespace
 }  // namespace serve_schedule_edit_e2e_test
 }  // namespace zarntest
