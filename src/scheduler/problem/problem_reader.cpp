@@ -243,7 +243,7 @@ void oCloseDaysOfClosedStations(TzProblem& problem) {
 
 }  // namespace
 
-TzProblem gSchedulerProblemFromJsonText(std::string_view text) {
+TzProblem gSchedulerProblemFromJsonText(std::string_view text, std::uint64_t maxStoppedEntries) {
     const TqSchedulerJsonObject document{std::string(text), true};
     const TqServeJsonMember* wrapped = gFindJsonMember(document, "problem");
     // The bare form reads the problem from the document itself, without a copy of its text.
@@ -288,7 +288,7 @@ TzProblem gSchedulerProblemFromJsonText(std::string_view text) {
     oResolveSchedulerMachineRefs(problem);
     oResolveSharingAttributes(problem);
     oCloseDaysOfClosedStations(problem);
-    problem.stoppedPositions = gResolveStoppedPositions(problem);
+    problem.stoppedPositions = gResolveStoppedPositions(problem, maxStoppedEntries);
     problem.moldCopyLocations = gResolveMoldCopyLocations(problem);
     return problem;
 }

@@ -11,6 +11,7 @@
 
 #include "support/process_runner.h"
 #include "support/schedule_open_fixtures.h"
+#include "support/scheduler_problem_documents.h"
 
 namespace zarntest {
 namespace serve_schedule_open_test {
@@ -213,7 +214,8 @@ TEST(ServeScheduleOpen, StoredOpensTakeOffLoadsOnlyWhenAsked) {
     takeOffInvalid["takeOff"] = true;
     Json takeOffLoad = gWithLoads(gBaseOpen("stored"), Json::array({gLoadOf("ZZ", "ZZ-1", 2)}));
     takeOffLoad["takeOff"] = true;
-    Json takeOffCopy = gWithLoads(gBaseOpen("stored"), Json::array({gLoadOf("M1", "M1-1", 1), gLoadOf("M1", "M1-1 ", 2)}));
+    Json takeOffCopy =
+        gWithLoads(gBaseOpen("stored"), Json::array({gLoadOf("M1", "M1-1", 1), gLoadOf("M1", "M1-1 ", 2)}));
     takeOffCopy["takeOff"] = true;
     const std::vector<std::string> lines = gAnswers({
         gOpen(1, gBaseOpen("stored")),
@@ -357,6 +359,74 @@ TEST(ServeScheduleOpen, TheSnapshotLimitAnswersExactlyTheLimitAndRefusesOneByteM
     });
     EXPECT_EQ(gError(replaced[1]).value("code", ""), "response_too_large");
     EXPECT_EQ(gResultText(replaced[2]), gResultText(replaced[0]));
+}
+
+// The base problem with `dates` more configured dates before its window, from 2026-01-01, each
+// holding `slots` cycle slots on each of `arms` arms, a slot a minute.
+Json gProblemWithLongDaysBefore(int arms, int dates, int slots = 1440) {
+    Json problem = gScheduleBaseProblem();
+    Json many = Json::array();
+    for (int arm = 0; arm < arms; ++arm) many.push_back({{"armId", "A" + std::to_string(arm)}});
+    for (int date = 0; date < dates; ++date) {
+        Json day = problem["machineDayConfigs"][0];
+        day["date"] = gProblemDocumentDate(date);
+        day["cycleSlotCount"] = slots;
+        day["machineDayStartMinute"] = 0;
+        day["machineDayEndMinute"] = slots;
+        day["arms"] = many;
+        problem["machineDayConfigs"].push_back(day);
+    }
+    return problem;
+}
+
+void oExpectSessionLimit(const std::string& line, const std::string& label) {
+    const Json error = gError(line);
+    EXPECT_EQ(error.value("code", ""), "session_limit") << label << ": " << line.substr(0, 400);
+    const Json params = error.value("params", Json::object());
+    EXPECT_GT(params.value("sessionBytes", std::uint64_t{0}), params.value("limitBytes", std::uint64_t{0})) << label;
+}
+
+// Hostile counts in small frames: a day of 1440 cycle slots on 8000 arms would hold some four
+// gigabytes of clocks and views, and ten copy stops over ten such days of 10 arms some three
+// hundred megabytes of stopped positions against a budget of 40. Each is refused with
+// "session_limit" before it is built, so the answers come at once; a refused open leaves the
+// document as it was.
+TEST(ServeScheduleOpen, CountsBeyondTheBudgetAreRefusedBeforeAnythingIsBuilt) {
+    Json longDay = gProblemWithLongDaysBefore(8000, 1);
+    longDay["plan"]["firstDate"] = "2026-01-01";
+    Json stored = gScheduleOpenParams(longDay, "stored");
+    stored["plan"]["loads"] = Json::array({gLoadOf("M1", "M1-1", 1)});
+    stored["plan"]["loads"][0]["date"] = "2026-01-01";
+    stored["takeOff"] = true;
+    const std::vector<std::string> lines = gAnswers({
+        gOpen(1, gBaseOpen("empty")),
+        gOpen(2, gScheduleOpenParams(longDay, "empty")),
+        gOpen(3, gScheduleOpenParams(longDay, "automatic")),
+        gOpen(4, stored),
+        gSnapshot(5, R"({"documentId":"plan-A","revision":1})"),
+    });
+    const char* const labels[] = {"empty", "automatic", "stored with takeOff"};
+    for (std::size_t i = 0; i < 3; ++i) oExpectSessionLimit(lines[1 + i], labels[i]);
+    EXPECT_EQ(gResultText(lines[4]), gResultText(lines[0]));
+
+    // Ten copies each stopped until the last day stop ten times the days' positions; the budget
+    // is met part of the way through, far from where building them all would end.
+    Json stopped = gScheduleOpenParams(gProblemWithLongDaysBefore(10, 10), "empty");
+    stopped["log"] = Json::array();
+    for (int copy = 1; copy <= 10; ++copy) {
+        const std::string id = "M1-" + std::to_string(copy);
+        if (copy > 2) stopped["problem"]["molds"][0]["moldInstanceIds"].push_back(id);
+        stopped["log"].push_back({{"lineId", "S" + std::to_string(copy)},
+                                  {"kind", "stop"},
+                                  {"enteredAt", {{"date", "2025-12-31"}, {"minuteOfDay", 0}}},
+                                  {"date", "2025-12-31"},
+                                  {"minuteOfDay", 0},
+                                  {"moldInstanceId", id}});
+    }
+    const std::string stops =
+        gAnswers({gOpen(1, stopped)}, {{"ZARN_SCHEDULE_SESSION_BYTES", "40000000"}}).at(0);
+    oExpectSessionLimit(stops, "copy stops");
+    EXPECT_LT(gError(stops).at("params").value("sessionBytes", std::uint64_t{0}), 80000000U) << stops;
 }
 
 }  // namespace
