@@ -23,21 +23,6 @@ struct TzArmMoldLoad {
     auto operator<=>(const TzArmMoldLoad&) const = default;
 };
 
-// What an arm gave up when it went idle, and from which cycle: the copies are counted in
-// transfer from then on, as a crew may take them off for another arm, but they stay on the
-// arm's plate until something else is mounted there.
-struct TzIdlePlate {
-    std::int32_t releaseCycle = 0;
-    std::map<std::int32_t, std::int64_t> copies;  // by mold number
-};
-
-// One cycle's loads: an entry per position and mold, ordered by both numbers, and the positions
-// that have a load at all, ascending; a load without molds still takes its arm's copies off.
-struct TzCycleLoads {
-    std::vector<TzArmMoldLoad> molds;
-    std::vector<std::int32_t> positions;
-};
-
 struct TzAvailabilityDate {
     std::int32_t slotCount = 0;
     std::vector<const TzMachineDay*> days;  // in candidate order
@@ -72,10 +57,9 @@ public:
             loadedCycles_.erase(std::unique(loadedCycles_.begin(), loadedCycles_.end()), loadedCycles_.end());
             previous_.clear();
             blocks_.clear();
-            idlePlates_.clear();
             std::int32_t previousCycle = 0;
             for (const std::int32_t cycle : loadedCycles_) {
-                // The cycle after the previous one carries nothing: every arm goes idle there.
+                // The cycle after the previous one carries nothing: everything is released there.
                 if (!previous_.empty() && previousCycle + 1 < cycle) {
                     oBlockReleased({}, previousCycle + 1, work.slotCount);
                     previous_.clear();
@@ -126,84 +110,50 @@ private:
         return number;
     }
 
-    TzCycleLoads gCycleLoads(const TzAvailabilityDate& work, std::int32_t cycle) {
-        TzCycleLoads loads;
+    // The cycle's loads, one entry per position and mold, ordered by both numbers.
+    std::vector<TzArmMoldLoad> gCycleLoads(const TzAvailabilityDate& work, std::int32_t cycle) {
+        std::vector<TzArmMoldLoad> loads;
         for (const TzMachineDay* day : work.days) {
             const TzCycleSlot* slot = gFirstSlot(*day, cycle);
             if (slot == nullptr) continue;
             for (const TzArmLoad& load : slot->armLoads) {
-                const std::int32_t position = gPosition(day->machineId, load.armId);
-                loads.positions.push_back(position);
+                std::int32_t position = -1;
                 for (const TzMoldQty& qty : load.moldQtys) {
-                    if (qCounted(qty)) loads.molds.push_back({position, moldNumbers_.at(qty.moldId), qty.qty});
+                    if (!qCounted(qty)) continue;
+                    if (position < 0) position = gPosition(day->machineId, load.armId);
+                    loads.push_back({position, moldNumbers_.at(qty.moldId), qty.qty});
                 }
             }
         }
-        std::sort(loads.positions.begin(), loads.positions.end());
-        loads.positions.erase(std::unique(loads.positions.begin(), loads.positions.end()), loads.positions.end());
-        std::sort(loads.molds.begin(), loads.molds.end());
+        std::sort(loads.begin(), loads.end());
         std::vector<TzArmMoldLoad> merged;
-        for (const TzArmMoldLoad& load : loads.molds) {
+        for (const TzArmMoldLoad& load : loads) {
             if (!merged.empty() && merged.back().position == load.position && merged.back().mold == load.mold)
                 merged.back().qty += load.qty;
             else
                 merged.push_back(load);
         }
-        loads.molds = std::move(merged);
-        return loads;
-    }
-
-    // Adds copies in transfer to the loaded cycles from `cycle` to `last`, or takes them back.
-    void oAddBlocks(std::int32_t cycle, std::int64_t last, std::int32_t mold, std::int64_t copies) {
-        for (auto blocked = std::lower_bound(loadedCycles_.begin(), loadedCycles_.end(), cycle);
-             blocked != loadedCycles_.end() && *blocked <= last; ++blocked)
-            blocks_[*blocked][mold] += copies;
-    }
-
-    std::int64_t gLastBlockedCycle(std::int32_t releaseCycle, std::int32_t slotCount) const {
-        return std::min<std::int64_t>(std::int64_t{releaseCycle} + problem_.moldTransferLagSlots - 1, slotCount);
+        return merged;
     }
 
     // Copies that an arm carried last cycle and does not carry now stay in transfer for the lag,
-    // from this cycle on; an arm that keeps a copy releases nothing. An arm without a load this
-    // cycle has gone idle: what it held is remembered, so that it may mount it again. Only
-    // loaded cycles keep their blocks.
-    void oBlockReleased(const TzCycleLoads& current, std::int32_t cycle, std::int32_t slotCount) {
-        if (problem_.moldTransferLagSlots < 1 || previous_.empty()) return;
-        const std::int64_t last = gLastBlockedCycle(cycle, slotCount);
-        auto now = current.molds.begin();
+    // from this cycle on; an arm that keeps a copy releases nothing. Only loaded cycles keep
+    // their blocks.
+    void oBlockReleased(const std::vector<TzArmMoldLoad>& current, std::int32_t cycle, std::int32_t slotCount) {
+        const std::int32_t lag = problem_.moldTransferLagSlots;
+        if (lag < 1 || previous_.empty()) return;
+        const std::int64_t last = std::min<std::int64_t>(std::int64_t{cycle} + lag - 1, slotCount);
+        const auto first = std::lower_bound(loadedCycles_.begin(), loadedCycles_.end(), cycle);
+        auto now = current.begin();
         for (const TzArmMoldLoad& before : previous_) {
-            while (now != current.molds.end() &&
-                   std::tie(now->position, now->mold) < std::tie(before.position, before.mold))
+            while (now != current.end() && std::tie(now->position, now->mold) < std::tie(before.position, before.mold))
                 ++now;
-            const bool qKept =
-                now != current.molds.end() && now->position == before.position && now->mold == before.mold;
+            const bool qKept = now != current.end() && now->position == before.position && now->mold == before.mold;
             const std::int64_t released = before.qty - (qKept ? now->qty : 0);
             if (released < 1) continue;
-            oAddBlocks(cycle, last, before.mold, released);
-            if (!std::binary_search(current.positions.begin(), current.positions.end(), before.position)) {
-                TzIdlePlate& idle = idlePlates_[before.position];
-                idle.releaseCycle = cycle;
-                idle.copies[before.mold] += released;
-            }
+            for (auto blocked = first; blocked != loadedCycles_.end() && *blocked <= last; ++blocked)
+                blocks_[*blocked][before.mold] += released;
         }
-    }
-
-    // An arm that mounts again the copies it kept through idle cycles has moved none of them:
-    // as many as its new load holds of each mold leave the transfer count they entered when
-    // the arm went idle. Whatever the arm mounts next, it holds no idle plate any more.
-    void oRemountIdlePlates(const TzCycleLoads& current, std::int32_t cycle, std::int32_t slotCount) {
-        if (idlePlates_.empty()) return;
-        for (const TzArmMoldLoad& load : current.molds) {
-            const auto idle = idlePlates_.find(load.position);
-            if (idle == idlePlates_.end()) continue;
-            const auto kept = idle->second.copies.find(load.mold);
-            if (kept == idle->second.copies.end()) continue;
-            const std::int64_t back = std::min(kept->second, load.qty);
-            oAddBlocks(cycle, gLastBlockedCycle(idle->second.releaseCycle, slotCount), load.mold, -back);
-            kept->second -= back;
-        }
-        for (const std::int32_t position : current.positions) idlePlates_.erase(position);
     }
 
     std::int64_t gAvailable(std::int32_t mold) {
@@ -215,11 +165,10 @@ private:
 
     // A mold that is only blocked in the cycle is never refused, so only active molds are judged.
     void oCheckCycle(const std::wstring& date, const TzAvailabilityDate& work, std::int32_t cycle) {
-        TzCycleLoads current = gCycleLoads(work, cycle);
-        oRemountIdlePlates(current, cycle, work.slotCount);
+        std::vector<TzArmMoldLoad> current = gCycleLoads(work, cycle);
         oBlockReleased(current, cycle, work.slotCount);
         std::vector<std::int32_t> molds;
-        for (const TzArmMoldLoad& load : current.molds) {
+        for (const TzArmMoldLoad& load : current) {
             if (active_[static_cast<std::size_t>(load.mold)] == 0) molds.push_back(load.mold);
             active_[static_cast<std::size_t>(load.mold)] += load.qty;
         }
@@ -229,8 +178,8 @@ private:
             const auto block = blocked.find(mold);
             oJudge(date, cycle, mold, active_[static_cast<std::size_t>(mold)], block == blocked.end() ? 0 : block->second);
         }
-        for (const TzArmMoldLoad& load : current.molds) active_[static_cast<std::size_t>(load.mold)] = 0;
-        previous_ = std::move(current.molds);
+        for (const TzArmMoldLoad& load : current) active_[static_cast<std::size_t>(load.mold)] = 0;
+        previous_ = std::move(current);
     }
 
     void oJudge(const std::wstring& date, std::int32_t cycle, std::int32_t mold, std::int64_t active,
@@ -271,7 +220,6 @@ private:
     std::vector<TzArmMoldLoad> previous_;
     std::vector<std::int32_t> loadedCycles_;  // of the date, ascending
     std::map<std::int32_t, std::map<std::int32_t, std::int64_t>> blocks_;  // by cycle, then mold number
-    std::map<std::int32_t, TzIdlePlate> idlePlates_;                       // by position number
     std::vector<TzDiagnostic> diagnostics_;
 };
 

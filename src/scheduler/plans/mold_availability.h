@@ -2,8 +2,7 @@
 // Whether a whole-schedule candidate ever asks for more copies of a mold than exist: per date
 // and cycle, the copies its arms carry (active) against the copies the mold manager has
 // (available), counting as well the copies that an arm gave up and that are still inside the
-// problem's transfer lag (blocked). An arm that mounts again, after idle cycles, the copies it
-// kept through them has moved none of them. It counts copies, never names them; which physical copy
+// problem's transfer lag (blocked). It counts copies, never names them; which physical copy
 // goes where is the copy allocation's business. Also the quantity of one mold at one position
 // of a list of machine days.
 #include <cstdint>
