@@ -402,6 +402,31 @@ TEST_F(DevHostSchedule, CheckWithTheDefaultEditIsAResult) {
     EXPECT_EQ(zarntest::gTestFileBytes(out), json.stdoutText);
 }
 
+// `schedule test` answers its verdict as the status; what ends its run before the report is one
+// error line and status 2, never 0.
+TEST_F(DevHostSchedule, TestStatuses) {
+    const std::string refusal = R"({"schema": "zarn.scheduler.problem.v1", "expect": {"parseErrorContains": ")";
+    fs::create_directories(folder / "cases");
+    zarntest::oWriteTestFile(folder / "cases" / "a.json", refusal + R"(schema is not supported"}})");
+    const TqProcessResult passed = gRunDev({"schedule", "test", (folder / "cases").string()});
+    EXPECT_EQ(passed.exitStatus, 0) << passed.stderrText;
+    EXPECT_EQ(passed.stdoutText, "PASS a.json\nschedule test: 1 passed, 0 failed\n");
+
+    zarntest::oWriteTestFile(folder / "cases" / "b.json", refusal + R"(states jobs"}})");
+    const TqProcessResult failed = gRunDev({"schedule", "test", "--json", (folder / "cases").string()});
+    EXPECT_EQ(failed.exitStatus, 1) << failed.stderrText;
+    const nlohmann::json report = nlohmann::json::parse(failed.stdoutText);
+    EXPECT_EQ(report["schema"], "zarn.scheduler.test.v1");
+    EXPECT_EQ(report["passed"], 1);
+    EXPECT_EQ(report["failed"], 1);
+
+    fs::create_directories(folder / "empty");
+    const TqProcessResult empty = gRunDev({"schedule", "test", (folder / "empty").string()});
+    EXPECT_EQ(empty.exitStatus, 2);
+    EXPECT_EQ(empty.stdoutText, "");
+    EXPECT_EQ(empty.stderrText, "error: no schedule json case files found\n");
+}
+
 TEST_F(DevHostSchedule, ErrorsLeaveOneLineAndStatusTwo) {
     const std::string path = problemPath().string();
     const std::string problem = zarntest::gTestFileBytes(problemPath());
