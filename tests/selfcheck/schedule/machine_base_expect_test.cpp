@@ -38,7 +38,8 @@ TzResult gAnswer() {
     TzMachineDay late;
     late.date = L"2026-06-26";
     late.machineId = L"TQ-1";
-    late.cycleSlots.push_back({1, {gLoad(L"B2", {gMolds(L"M1", 1), gMolds(L"M2", 1)}, {{L"P1", L"M1", 1}, {L"P2", L"M2", 3}})}});
+    late.cycleSlots.push_back(
+        {1, {gLoad(L"B2", {gMolds(L"M1", 1), gMolds(L"M2", 1)}, {{L"P1", L"M1", 1}, {L"P2", L"M2", 3}})}});
     TzMachineDay early;
     early.date = L"2026-06-25";
     early.machineId = L"TQ-1";
@@ -61,7 +62,8 @@ const std::string kA1First = R"({"date": "2026-06-25", "machineId": "TQ-1", "arm
 const std::string kA1Second = R"({"date": "2026-06-25", "machineId": "TQ-1", "armId": "A1", "cycleIndex": 2,
     "products": [{"productId": "P1", "moldId": "M1", "startsQty": 2.5}]})";
 const std::string kB2 = R"({"date": "2026-06-26", "machineId": "TQ-1", "armId": "B2", "cycleIndex": 1,
-    "products": [{"productId": "P1", "moldId": "M1", "startsQty": 1}, {"productId": "P2", "moldId": "M2", "startsQty": 3}],
+    "products": [{"productId": "P1", "moldId": "M1", "startsQty": 1}, {"productId": "P2", "moldId": "M2",
+        "startsQty": 3}],
     "molds": []})";
 
 struct TqBaseRow {
@@ -73,21 +75,26 @@ struct TqBaseRow {
 
 std::vector<TqBaseRow> gBaseRows() {
     return {
-        {"sorted rows, 2.5 starts read as 2, an empty molds array against two molds", "loadProducts",
+        {"sorted rows, 2.5 starts read as 2, an empty molds array against two molds",
+         "loadProducts",
          "[" + kA1First + "," + kA1Second + "," + kB2 + "]",
          {L"loadProducts mold count: expected 0, got 2"}},
-        {"rows in the candidate's order", "loadProducts", "[" + kB2 + "," + kA1Second + "," + kA1First + "]",
+        {"rows in the candidate's order",
+         "loadProducts",
+         "[" + kB2 + "," + kA1Second + "," + kA1First + "]",
          {L"loadProducts date: expected 2026-06-26, got 2026-06-25", L"loadProducts arm: expected B2, got A1",
           L"loadProducts product count: expected 2, got 1", L"loadProducts mold count: expected 0, got 1",
           L"loadProducts date: expected 2026-06-25, got 2026-06-26", L"loadProducts arm: expected A1, got B2",
           L"loadProducts product count: expected 1, got 2", L"loadProducts mold count: expected 1, got 2"}},
         {"an empty list", "loadProducts", "[]", {L"loadProducts complete load count: expected 0, got 3"}},
-        {"a row more than the loads, its members still reported", "loadProducts",
+        {"a row more than the loads, its members still reported",
+         "loadProducts",
          "[" + kA1First + "," + kA1Second + "," + kB2 + R"(, {"products": [{"x": 1}], "y": 2}])",
          {L"loadProducts complete load count: expected 4, got 3", L"loadProducts mold count: expected 0, got 2",
           LR"(expect.loadProducts contains unsupported members: {"y":2})",
           LR"(expect.loadProducts.products contains unsupported members: {"x":1})"}},
-        {"job rows: only the id, codes out of order, a job without an exception", "jobExceptions",
+        {"job rows: only the id, codes out of order, a job without an exception",
+         "jobExceptions",
          R"([{"jobId": "J1"}, {"jobId": "J1", "reasonCode": "late", "evidenceCandidateCount": 4,
              "evidenceReasonCodes": ["sharing", "layout"]}, {"jobId": "J2", "reasonCode": 5}])",
          {L"jobExceptions J1 reason: expected late, got capacity_short",
@@ -118,7 +125,8 @@ TEST(MachineBaseExpect, BlocksWithoutABasePlanAndMalformedRows) {
         {R"([{"date": "2026-06-25", "machineId": "TQ-1", "armId": "A1", "cycleIndex": 1,
              "products": [{"productId": "P1", "moldId": "M1"}]}])",
          "product expectation requires integer startsQty"},
-        {R"([{"date": "2026-06-25", "machineId": "TQ-1", "armId": "A1", "cycleIndex": 1, "products": [], "molds": null}])",
+        {R"([{"date": "2026-06-25", "machineId": "TQ-1", "armId": "A1", "cycleIndex": 1, "products": [],
+            "molds": null}])",
          "machine expectation must be an array"},
         {R"([{"date": "2026-06-25", "machineId": "TQ-1", "armId": "A1", "cycleIndex": 1, "products": null}])",
          "machine expectation must be an array"},
@@ -129,7 +137,8 @@ TEST(MachineBaseExpect, BlocksWithoutABasePlanAndMalformedRows) {
     };
     for (const auto& [rows, text] : thrown) {
         TqCliErrorList ignored;
-        EXPECT_EQ(gErrorText([&] { oExpectLoadProducts(candidate, rows, ignored, L"expect.loadProducts"); }), text) << rows;
+        EXPECT_EQ(gErrorText([&] { oExpectLoadProducts(candidate, rows, ignored, L"expect.loadProducts"); }), text)
+            << rows;
     }
     scheduleCase.expectBlocks = {{"jobExceptions", R"([{"jobId": "J1", "reasonCode": null}])"}};
     EXPECT_EQ(gErrorText([&] { oExpectMachineBase(scheduleCase, gAnswer(), failures); }),

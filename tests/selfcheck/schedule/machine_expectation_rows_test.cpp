@@ -18,7 +18,8 @@ using zarntest::gErrorText;
 
 TEST(MachineExpectationRows, ArraysGiveTheirElementsAndAnythingElseIsRefused) {
     EXPECT_TRUE(gMachineExpectationRows("[]").empty());
-    EXPECT_EQ(gMachineExpectationRows("[ {\"a\": [1, 2]} ,\n\t7 ]"), (std::vector<std::string>{"{\"a\": [1, 2]}", "7"}));
+    EXPECT_EQ(gMachineExpectationRows("[ {\"a\": [1, 2]} ,\n\t7 ]"),
+              (std::vector<std::string>{"{\"a\": [1, 2]}", "7"}));
     for (const char* block : {"null", "{}", "5", "\"x\"", "[1,", ""}) {
         EXPECT_EQ(gErrorText([&] { gMachineExpectationRows(block); }), "machine expectation must be an array") << block;
     }
@@ -82,7 +83,10 @@ struct TqMembersRow {
 };
 
 const TqMembersRow kMembersRows[] = {
-    {"allowed members only, one twice", R"({"date": "d", "armId": "A", "date": "e"})", {"date", "machineId", "armId"}, {}},
+    {"allowed members only, one twice",
+     R"({"date": "d", "armId": "A", "date": "e"})",
+     {"date", "machineId", "armId"},
+     {}},
     {"blanks removed inside strings too",
      "{\"date\": \"d\", \"note\": \"two words\",\n \"x\": [1, 2]}",
      {"date", "machineId", "armId"},

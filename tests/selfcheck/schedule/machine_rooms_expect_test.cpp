@@ -76,14 +76,14 @@ std::string gMoveText(const TzAssignmentMove& move, const std::string& extra = "
 std::string gStretchRow(const TzRoomStretch& stretch) {
     std::string row = R"({"date": ")" + gUtf8FromWide(stretch.date) + R"(", "machineId": ")" +
                       gUtf8FromWide(stretch.machineId) + R"(", "armId": ")" + gUtf8FromWide(stretch.armId) +
-                      R"(", "beginCycleIndex": )" + std::to_string(stretch.beginCycleIndex) +
-                      R"(, "endCycleIndex": )" + std::to_string(stretch.endCycleIndex) +
-                      R"(, "qRoom": )" + (stretch.qRoom ? "true" : "false");
+                      R"(", "beginCycleIndex": )" + std::to_string(stretch.beginCycleIndex) + R"(, "endCycleIndex": )" +
+                      std::to_string(stretch.endCycleIndex) + R"(, "qRoom": )" + (stretch.qRoom ? "true" : "false");
     if (!stretch.qRoom) return row + R"(, "reasonCode": ")" + gUtf8FromWide(stretch.reason.code) + "\"}";
     row += R"(, "validBegins": [)";
     for (std::size_t i = 0; i < stretch.validBegins.size(); ++i) {
         if (i > 0) row += ",";
-        row += "[" + std::to_string(stretch.validBegins[i].first) + "," + std::to_string(stretch.validBegins[i].second) + "]";
+        row += "[" + std::to_string(stretch.validBegins[i].first) + "," +
+               std::to_string(stretch.validBegins[i].second) + "]";
     }
     return row + "]}";
 }
@@ -199,20 +199,21 @@ TEST(MachineRoomsExpect, StretchRowsByPosition) {
 
     const std::wstring count = std::to_wstring(stretches.size());
     const std::wstring less = std::to_wstring(stretches.size() - 1);
-    EXPECT_EQ(gRoomsFailures(c, solved.answer, rows(with("\"validBegins\": [", "\"validBegins\": [[0,0],"),
-                                                     stretches.size())),
+    EXPECT_EQ(gRoomsFailures(c, solved.answer,
+                             rows(with("\"validBegins\": [", "\"validBegins\": [[0,0],"), stretches.size())),
               (TqCliErrorList{L"rooms exact validBegins: expected true, got false"}));
-    EXPECT_EQ(gRoomsFailures(c, solved.answer, rows(with("\"validBegins\": [[", "\"validBegins\": [], \"x\": [["),
-                                                     stretches.size())),
+    EXPECT_EQ(gRoomsFailures(c, solved.answer,
+                             rows(with("\"validBegins\": [[", "\"validBegins\": [], \"x\": [["), stretches.size())),
               (TqCliErrorList{L"expect.rooms.stretches contains unsupported members: {\"x\":[[" +
                                   gWideFromUtf8(exact.substr(exact.find("[[") + 2)),
                               L"rooms exact validBegins: expected true, got false"}))
         << "the unsupported text is what follows the begins";
-    EXPECT_EQ(gRoomsFailures(c, solved.answer,
-                             rows(with("\"qRoom\": true, \"validBegins\"", "\"qRoom\": false, \"reasonCode\": \"r\", \"vb\""),
-                                  stretches.size()))
-                  .size(),
-              4u);  // unsupported vb, qRoom, reason and the begins the stretch has
+    EXPECT_EQ(
+        gRoomsFailures(c, solved.answer,
+                       rows(with("\"qRoom\": true, \"validBegins\"", "\"qRoom\": false, \"reasonCode\": \"r\", \"vb\""),
+                            stretches.size()))
+            .size(),
+        4u);  // unsupported vb, qRoom, reason and the begins the stretch has
     EXPECT_EQ(gRoomsFailures(c, solved.answer, rows(exact, stretches.size() + 1)),
               (TqCliErrorList{L"rooms complete stretch count: expected " + std::to_wstring(stretches.size() + 1) +
                                   L", got " + count,
@@ -225,7 +226,8 @@ TEST(MachineRoomsExpect, StretchRowsByPosition) {
     const std::pair<std::string, std::string> thrown[] = {
         {with("\"qRoom\": true", "\"qRoom\": false, \"reasonCode\": \"r\""),
          "refused room expectation cannot have begins or continuation"},
-        {with("\"validBegins\": [", "\"reasonCode\": \"r\", \"validBegins\": ["), "green room expectation cannot have reasonCode"},
+        {with("\"validBegins\": [", "\"reasonCode\": \"r\", \"validBegins\": ["),
+         "green room expectation cannot have reasonCode"},
         {with("\"validBegins\": [[", "\"validBegins\": [[1,2,3],["), "rooms validBegins requires two interval ends"},
         {with("\"validBegins\": [[", "\"validBegins\": [7,["), "rooms validBegins requires two interval ends"},
         {with("\"validBegins\": [[", "\"validBegins\": [[1.5,2],["), "machine expectation requires integer first"},

@@ -85,13 +85,18 @@ std::vector<TqNettingRow> gNettingRows() {
          R"({"orders": [)" + gEdited(kOrderRow, "\"jobQty\": 6", "\"jobQty\": 7") + "]}",
          true,
          {order + L".jobQty: expected 7, got 6", L"expect.netting.stock must be a list"}},
-        {"a list element that is no object", gBlock("3, " + kOrderRow, kStockRow), true,
+        {"a list element that is no object",
+         gBlock("3, " + kOrderRow, kStockRow),
+         true,
          {L"expect.netting.orders rows must be objects"}},
-        {"an empty orders list against one order", gBlock("", kStockRow), true,
+        {"an empty orders list against one order",
+         gBlock("", kStockRow),
+         true,
          {L"expect.netting.orders states 0 rows, the record has 1"}},
-        {"a key of the block twice, and another member", R"({"stock": [], "orders": [], "stock": [], "x": 1})", true,
-         {L"expect.netting.stock is stated more than once",
-          L"expect.netting contains unsupported members: {\"x\":1}",
+        {"a key of the block twice, and another member",
+         R"({"stock": [], "orders": [], "stock": [], "x": 1})",
+         true,
+         {L"expect.netting.stock is stated more than once", L"expect.netting contains unsupported members: {\"x\":1}",
           L"expect.netting.orders states 0 rows, the record has 1",
           L"expect.netting.stock states 0 rows, the record has 1"}},
         {"a row key twice is compared by its first",
@@ -100,28 +105,39 @@ std::vector<TqNettingRow> gNettingRows() {
          {order + L".jobId is stated more than once"}},
         {"12.0 reads as 12", gBlock(gEdited(kOrderRow, "12", "12.0"), kStockRow), true, {}},
         {"12.5, a string and a missing number",
-         gBlock(gEdited(gEdited(gEdited(kOrderRow, "12", "12.5"), "\"deliveredGoodQty\": 2", "\"deliveredGoodQty\": \"2\""),
-                        "\"fromStockQty\": 4,", ""),
+         gBlock(gEdited(
+                    gEdited(gEdited(kOrderRow, "12", "12.5"), "\"deliveredGoodQty\": 2", "\"deliveredGoodQty\": \"2\""),
+                    "\"fromStockQty\": 4,", ""),
                 kStockRow),
          true,
          {order + L".orderedQty must be a whole number in the native integer range",
           order + L".deliveredGoodQty must be a whole number in the native integer range",
           order + L".fromStockQty must be a whole number in the native integer range"}},
-        {"above the native range", gBlock(gEdited(kOrderRow, "12", "2147483648"), kStockRow), true,
+        {"above the native range",
+         gBlock(gEdited(kOrderRow, "12", "2147483648"), kStockRow),
+         true,
          {order + L".orderedQty must be a whole number in the native integer range"}},
         {"texts that differ or are missing",
-         gBlock(gEdited(gEdited(kOrderRow, "\"M1\"", "\"M2\""), "\"productId\": \"P1\",", "\"productId\": 1,"), kStockRow),
+         gBlock(gEdited(gEdited(kOrderRow, "\"M1\"", "\"M2\""), "\"productId\": \"P1\",", "\"productId\": 1,"),
+                kStockRow),
          true,
          {order + L".productId must be a string", order + L".moldId: expected M2, got M1"}},
-        {"numbers that differ", gBlock(kOrderRow, gEdited(gEdited(kStockRow, "\"usableQty\": 5", "\"usableQty\": 6"),
-                                                          "\"maxToMakeQty\": 2", "\"maxToMakeQty\": 3")),
+        {"numbers that differ",
+         gBlock(kOrderRow, gEdited(gEdited(kStockRow, "\"usableQty\": 5", "\"usableQty\": 6"), "\"maxToMakeQty\": 2",
+                                   "\"maxToMakeQty\": 3")),
          true,
          {stock + L".usableQty: expected 6, got 5", stock + L".maxToMakeQty: expected 3, got 2"}},
-        {"a count date that the record has not", gBlock(kOrderRow, gEdited(kStockRow, "2026-06-24", "2026-06-23")), true,
+        {"a count date that the record has not",
+         gBlock(kOrderRow, gEdited(kStockRow, "2026-06-24", "2026-06-23")),
+         true,
          {stock + L".asOf: expected 2026-06-23, got 2026-06-24"}},
-        {"no count date stated", gBlock(kOrderRow, gEdited(kStockRow, ", \"asOf\": \"2026-06-24\"", "")), true,
+        {"no count date stated",
+         gBlock(kOrderRow, gEdited(kStockRow, ", \"asOf\": \"2026-06-24\"", "")),
+         true,
          {stock + L".asOf: the stock object states no count date: expected false, got true"}},
-        {"unsupported members of a row", gBlock(gEdited(kOrderRow, "{", "{\"note\": \"a b\", "), kStockRow), true,
+        {"unsupported members of a row",
+         gBlock(gEdited(kOrderRow, "{", "{\"note\": \"a b\", "), kStockRow),
+         true,
          {order + L" contains unsupported members: {\"note\":\"ab\"}"}},
     };
 }
@@ -142,13 +158,15 @@ TEST(NettingRecordExpect, CountDatesOnARowWithoutOneAndFiguresBeyondTheNativeRan
     scheduleCase.problem.netting = gRecord();
     scheduleCase.problem.netting.stock[0].qCounted = false;
     scheduleCase.problem.netting.orders[0].deliveredGoodQty = 2147483648LL;
-    scheduleCase.expectBlocks["netting"] = gBlock(gEdited(kOrderRow, "\"deliveredGoodQty\": 2", "\"deliveredGoodQty\": 2147483647"), kStockRow);
+    scheduleCase.expectBlocks["netting"] =
+        gBlock(gEdited(kOrderRow, "\"deliveredGoodQty\": 2", "\"deliveredGoodQty\": 2147483647"), kStockRow);
     TqCliErrorList failures;
     oExpectNettingRecord(scheduleCase, failures);
-    EXPECT_EQ(failures, (TqCliErrorList{
-                            L"expect.netting.orders[0].deliveredGoodQty: expected 2147483647, got 2147483648",
-                            L"expect.netting.stock[0].asOf: the stock object states a count date: expected true, got false",
-                        }));
+    EXPECT_EQ(failures,
+              (TqCliErrorList{
+                  L"expect.netting.orders[0].deliveredGoodQty: expected 2147483647, got 2147483648",
+                  L"expect.netting.stock[0].asOf: the stock object states a count date: expected true, got false",
+              }));
 }
 
 }  // namespace

@@ -114,12 +114,15 @@ TEST(ScheduleCaseRun, EveryKeyUnderItsLabelInStepOrder) {
     const TqCliScheduleTestResult result = gRun(gCaseText("zarn.scheduler.problem.v2", expect + "}"));
     std::string all;
     for (const std::wstring& e : result.errors) all += gUtf8FromWide(e) + "\n";
-    ASSERT_EQ(result.errors.size(), keys.size()) << all;
+    // The process checker of the block step reads "diagnosticCodes" of the root too, and says
+    // the missing code a second time, last.
+    ASSERT_EQ(result.errors.size(), keys.size() + 1) << all;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const std::string error = gUtf8FromWide(result.errors[i]);
         EXPECT_TRUE(error.starts_with(keys[i] + ": expected ") || error.starts_with(keys[i] + ": missing "))
             << i << ": " << error;
     }
+    EXPECT_EQ(result.errors.back(), L"diagnosticCodes: missing NO_SUCH_CODE");
 }
 
 // A rejected load stated for a solved case meets the default reopening: empty texts, cycle 0,

@@ -25,7 +25,8 @@ std::vector<TqLoadProductsEntry> gSortedLoadEntries(const TzFactoryScheduleCand&
     std::vector<TqLoadProductsEntry> entries;
     for (const TzMachineDay& day : candidate.machineDays) {
         for (const TzCycleSlot& slot : day.cycleSlots) {
-            for (const TzArmLoad& load : slot.armLoads) entries.push_back({&day.date, &day.machineId, slot.cycleIndex, &load});
+            for (const TzArmLoad& load : slot.armLoads)
+                entries.push_back({&day.date, &day.machineId, slot.cycleIndex, &load});
         }
     }
     // Stable, so that two loads of one arm in one cycle keep the candidate's order.
@@ -87,7 +88,8 @@ void oExpectJobExceptionRow(const std::string& rowText, const TzResult& answer, 
         // Each element is read as the string member of an object made around it, so that an
         // element of another kind throws the reader's own text.
         for (const std::string& element : gMachineExpectationRows(gMachineExpectationRaw(row, "evidenceReasonCodes"))) {
-            codes.push_back(gMachineExpectationText(TqSchedulerJsonObject("{\"code\":" + element + "}", false), "code"));
+            codes.push_back(
+                gMachineExpectationText(TqSchedulerJsonObject("{\"code\":" + element + "}", false), "code"));
         }
         oExpectTextListEquals(label + L" evidence categories", exception->evidenceReasonCodes, codes, failures);
     }

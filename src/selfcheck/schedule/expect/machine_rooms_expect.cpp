@@ -23,9 +23,9 @@ std::int32_t gRoomsCopyCount(const TqSchedulerJsonObject& selection) {
 // The last cycle the source arm may run on the move's machine day: its cycle bound, or the
 // day's cycle slot count when the day bounds the arm by nothing else. False without the day.
 bool qRoomsSourceArmLimit(const TzFactoryScheduleCand& candidate, const TzAssignmentMove& move, std::int32_t& limit) {
-    const auto day = std::find_if(candidate.machineDays.begin(), candidate.machineDays.end(), [&](const TzMachineDay& d) {
-        return d.date == move.sourceDate && d.machineId == move.sourceMachineId;
-    });
+    const auto day = std::find_if(
+        candidate.machineDays.begin(), candidate.machineDays.end(),
+        [&](const TzMachineDay& d) { return d.date == move.sourceDate && d.machineId == move.sourceMachineId; });
     if (day == candidate.machineDays.end()) return false;
     limit = day->cycleSlotCount;
     for (const TzArmCycleBound& bound : day->armCycleBounds) {
@@ -81,8 +81,8 @@ bool qRoomsJobStretches(const std::string& selectionText, const TzFactorySchedul
     TzJobAssignment assignment;
     assignment.cycleCount = gMachineExpectationInt(selection, "cycleCount");
     assignment.copyCount = gRoomsCopyCount(selection);
-    const auto job = std::find_if(problem.jobs.begin(), problem.jobs.end(),
-                                  [&](const TzJob& j) { return j.jobId == jobId; });
+    const auto job =
+        std::find_if(problem.jobs.begin(), problem.jobs.end(), [&](const TzJob& j) { return j.jobId == jobId; });
     if (job == problem.jobs.end()) {
         failures.push_back(L"rooms job not found");
         return false;
@@ -146,10 +146,10 @@ void oExpectRoomStretches(const TqSchedulerJsonObject& row, const std::vector<Tz
     oExpectInt(L"rooms complete stretch count", static_cast<std::int64_t>(stretches.size()),
                static_cast<std::int64_t>(stretchRows.size()), failures);
     for (std::size_t k = 0; k < stretchRows.size(); ++k) {
-        oExpectMachineMembers(stretchRows[k],
-                              {"date", "machineId", "armId", "beginCycleIndex", "endCycleIndex", "qRoom",
-                               "validBegins", "reasonCode"},
-                              L"expect.rooms.stretches", failures);
+        oExpectMachineMembers(
+            stretchRows[k],
+            {"date", "machineId", "armId", "beginCycleIndex", "endCycleIndex", "qRoom", "validBegins", "reasonCode"},
+            L"expect.rooms.stretches", failures);
         if (k >= stretches.size()) continue;
         oExpectRoomStretch(TqSchedulerJsonObject(stretchRows[k], false), stretches[k], failures);
     }

@@ -19,9 +19,9 @@ const std::vector<std::string> kNettingOrderKeys = {
     "orderId", "productId", "moldId", "orderedQty", "deliveredGoodQty", "fromStockQty", "jobQty", "jobId",
 };
 const std::vector<std::string> kNettingStockKeys = {
-    "productId", "moldId",       "usableQty",    "keptQty",       "toOrdersQty",     "leftQty",
-    "safetyQty", "targetQty",    "allowanceQty", "stockJobQty",   "jobId",           "asOf",
-    "minToMakeQty", "targetToMakeQty", "maxToMakeQty",
+    "productId", "moldId",    "usableQty",    "keptQty",         "toOrdersQty",
+    "leftQty",   "safetyQty", "targetQty",    "allowanceQty",    "stockJobQty",
+    "jobId",     "asOf",      "minToMakeQty", "targetToMakeQty", "maxToMakeQty",
 };
 
 // Each later member of a key already seen: "<label>.<key> is stated more than once".
@@ -29,7 +29,8 @@ void oExpectNettingKeysOnce(const TqSchedulerJsonObject& object, const std::wstr
     std::set<std::string> seen;
     for (const TqServeJsonMember& member : object.members) {
         const std::string key = gJsonStringAt(object.text, member.keyOffset);
-        if (!seen.insert(key).second) failures.push_back(label + L"." + gWideFromUtf8(key) + L" is stated more than once");
+        if (!seen.insert(key).second)
+            failures.push_back(label + L"." + gWideFromUtf8(key) + L" is stated more than once");
     }
 }
 

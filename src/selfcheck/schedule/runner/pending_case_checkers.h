@@ -15,20 +15,6 @@
 
 namespace zarncli {
 
-// The root process diagnostics, the manual-edit "checks" and the arm-load "candidates".
-inline void oExpectScheduleProcess(const TqCliScheduleCase&, const TzResult&, TqCliErrorList&) {}
-// Sharing rule warnings and the sharing notes with their explanations.
-inline void oExpectSharingContract(const TqCliScheduleCase&, const TzResult&, TqCliErrorList&) {}
-// Score and demand totals, absent diagnostics, product surpluses and owner accounts.
-inline void oExpectQuantityContract(const TqCliScheduleCase&, const TzResult&, TqCliErrorList&) {}
-// The "netting" block against the problem's netting record.
-inline void oExpectNettingRecord(const TqCliScheduleCase&, TqCliErrorList&) {}
-// The "loadProducts" and "jobExceptions" blocks.
-inline void oExpectMachineBase(const TqCliScheduleCase&, const TzResult&, TqCliErrorList&) {}
-// The "rooms" block: room stretches of move and job selections.
-inline void oExpectMachineRooms(const TqCliScheduleCase&, const TzResult&, TqCliErrorList&) {}
-// The machine-day process clocks ("clocks").
-inline void oExpectScheduleClocks(const TqCliScheduleCase&, const TzResult&, TqCliErrorList&) {}
 // The "previewLoads" block: previews equal to applies; sets previewParity.
 inline void oExpectSchedulePreviews(const TqCliScheduleCase&, const TzResult&, TqCliScheduleTestResult&) {}
 // Arm cycle bounds, published invariants and the inline bound check; sets boundCheck.
