@@ -16,6 +16,14 @@
 #include "devtools/schedule_cases.h"
 #include "foundation/utf8.h"
 #include "layout/memo/layout_memo.h"
+#include "scheduler/solve/schedule_solve.h"
+#include "selfcheck/schedule/expect/machine_base_expect.h"
+#include "selfcheck/schedule/expect/machine_rooms_expect.h"
+#include "selfcheck/schedule/expect/netting_record_expect.h"
+#include "selfcheck/schedule/expect/quantity_contract_expect.h"
+#include "selfcheck/schedule/expect/schedule_clocks_expect.h"
+#include "selfcheck/schedule/expect/schedule_process_expect.h"
+#include "selfcheck/schedule/expect/sharing_contract_expect.h"
 #include "selfcheck/schedule/fixtures/mold_copy_fixtures.h"
 #include "selfcheck/schedule/fixtures/sharing_test_problem.h"
 #include "selfcheck/schedule/runner/schedule_case_run.h"
@@ -66,8 +74,12 @@ void BM_SchedulePrinter(benchmark::State& state) {
         benchmark::DoNotOptimize(buffer.count);
     }
 }
-BENCHMARK(BM_SchedulePrinter<zarncli::oPrintScheduleTestText>)->Name("ScheduleTestText/10000")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SchedulePrinter<zarncli::oPrintScheduleTestJson>)->Name("ScheduleTestJson/10000")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SchedulePrinter<zarncli::oPrintScheduleTestText>)
+    ->Name("ScheduleTestText/10000")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SchedulePrinter<zarncli::oPrintScheduleTestJson>)
+    ->Name("ScheduleTestJson/10000")
+    ->Unit(benchmark::kMillisecond);
 
 const std::string kBenchCaseFolder = std::string(ZARN_SOURCE_DIR) + "/cli/cases/scheduler/regression";
 
@@ -85,6 +97,32 @@ void BM_ScheduleCaseRun(benchmark::State& state, const std::string& name) {
         benchmark::DoNotOptimize(result.errors.data());
     }
     std::wcout.rdbuf(out);
+}
+
+// The expectation checkers of one case file on its answer, solved once: the process, sharing,
+// quantity, netting, load and clock checkers together, or the rooms checker alone (its room
+// searches run the exact edit check on every green begin).
+void BM_ScheduleCaseCheckers(benchmark::State& state, const std::string& name, bool qRooms) {
+    oSetLayoutMemoBudget(0, 4);
+    const std::vector<zarncli::TqCliScheduleCase> cases =
+        zarncli::gScheduleCasesFromPath(gWideFromUtf8(kBenchCaseFolder + "/" + name));
+    const zarncli::TqCliScheduleCase& scheduleCase = cases.at(0);
+    const TzResult answer = gSolveSchedule(scheduleCase.problem, nullptr);
+    for (auto _ : state) {
+        zarncli::TqCliErrorList failures;
+        if (qRooms) {
+            zarncli::oExpectMachineRooms(scheduleCase, answer, failures);
+        } else {
+            zarncli::oExpectScheduleProcess(scheduleCase, answer, failures);
+            zarncli::oExpectSharingContract(scheduleCase, answer, failures);
+            zarncli::oExpectQuantityContract(scheduleCase, answer, failures);
+            zarncli::oExpectNettingRecord(scheduleCase, failures);
+            zarncli::oExpectMachineBase(scheduleCase, answer, failures);
+            zarncli::oExpectScheduleClocks(scheduleCase, answer, failures);
+        }
+        if (!failures.empty()) state.SkipWithError(gUtf8FromWide(failures[0]).c_str());
+        benchmark::DoNotOptimize(failures.data());
+    }
 }
 
 const std::string kBenchOneMold =
@@ -127,6 +165,18 @@ int main(int argc, char** argv) {
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         benchmark::RegisterBenchmark(("ScheduleCaseRun/" + name).c_str(), BM_ScheduleCaseRun, name)
+            ->Unit(benchmark::kMillisecond);
+    }
+    // The checkers of the case families, on the authored cases whose answer is a fresh solve; the
+    // rooms checker on those that state rooms.
+    for (const std::string& name : names) {
+        if (!name.starts_with("s23_") || name.find("stored") != std::string::npos) continue;
+        benchmark::RegisterBenchmark(("ScheduleCaseCheckers/" + name).c_str(), BM_ScheduleCaseCheckers, name, false)
+            ->Unit(benchmark::kMillisecond);
+        const std::vector<zarncli::TqCliScheduleCase> cases =
+            zarncli::gScheduleCasesFromPath(gWideFromUtf8(kBenchCaseFolder + "/" + name));
+        if (cases.at(0).expectBlocks.count("rooms") == 0) continue;
+        benchmark::RegisterBenchmark(("ScheduleCaseRooms/" + name).c_str(), BM_ScheduleCaseCheckers, name, true)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
