@@ -10,6 +10,7 @@
 #include "scheduler/problem/validate_topologies.h"
 #include "scheduler/solve/arm_cycle_bounds.h"
 #include "scheduler/timing/calendar.h"
+#include "selfcheck/schedule/expect/dated_records.h"
 #include "selfcheck/schedule/expect/process_number_expect.h"
 #include "selfcheck/schedule/timing/timing_expect_primitives.h"
 
@@ -91,13 +92,7 @@ void oExpectArmCycleLimitRow(const TzProblem& problem, const TzFactoryScheduleCa
     const std::wstring date = gOptionalJsonString(own, "date", L"");
     const std::wstring machineId = gOptionalJsonString(own, "machineId", L"");
     const std::wstring rowLabel = L"armCycleLimits " + date + L"|" + machineId;
-    const TzMachineDay* day = nullptr;
-    for (const TzMachineDay& candidateDay : candidate.machineDays) {
-        if (candidateDay.date == date && candidateDay.machineId == machineId) {
-            day = &candidateDay;
-            break;
-        }
-    }
+    const TzMachineDay* day = gDatedRecord(candidate.machineDays, date, machineId);
     if (day == nullptr) {
         errors.push_back(rowLabel + L": missing day");
         return;

@@ -4,6 +4,7 @@
 
 #include "scheduler/solve/arm_cycle_bounds.h"
 #include "scheduler/timing/exposure_findings.h"
+#include "selfcheck/schedule/expect/dated_records.h"
 
 namespace zarncli {
 namespace {
@@ -17,38 +18,17 @@ struct TqInlineBoundLists {
     std::wstring uncertified;
 };
 
-const TzMachineDay* gInlineBoundDay(const TzFactoryScheduleCand& candidate, const TzMachineDayConfig& config) {
-    for (const TzMachineDay& day : candidate.machineDays) {
-        if (day.date == config.date && day.machineId == config.machineId) return &day;
-    }
-    return nullptr;
-}
-
-const TzMachineTimeline* gInlineBoundTimeline(const TzFactoryScheduleCand& candidate, const TzMachineDayConfig& config) {
-    for (const TzMachineTimeline& timeline : candidate.timelines) {
-        if (timeline.date == config.date && timeline.machineId == config.machineId) return &timeline;
-    }
-    return nullptr;
-}
-
-const TzMachineDayClock* gInlineBoundClock(const TzFactoryScheduleCand& candidate, const TzMachineDayConfig& config) {
-    for (const TzMachineDayClock& clock : candidate.clocks) {
-        if (clock.date == config.date && clock.machineId == config.machineId) return &clock;
-    }
-    return nullptr;
-}
-
 void oCheckInlineBoundDay(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
                           const TzMachineDayConfig& config, TqInlineBoundLists& lists, TqCliErrorList& errors) {
     const std::wstring key = config.date + L"|" + config.machineId;
-    const TzMachineDay* day = gInlineBoundDay(candidate, config);
+    const TzMachineDay* day = gDatedRecord(candidate.machineDays, config.date, config.machineId);
     if (day == nullptr || day->boundReading.state != TzBoundReadingState::Applied) {
         const std::wstring reason =
             day == nullptr ? std::wstring(L"no generated day") : std::wstring(gBoundReadingStateName(day->boundReading.state));
         lists.notApplied += key + L":" + reason + L"; ";
         return;
     }
-    const TzMachineTimeline* timeline = gInlineBoundTimeline(candidate, config);
+    const TzMachineTimeline* timeline = gDatedRecord(candidate.timelines, config.date, config.machineId);
     if (timeline == nullptr) {
         errors.push_back(L"bound check: missing timeline " + key);
         return;
@@ -68,7 +48,7 @@ void oCheckInlineBoundDay(const TzProblem& problem, const TzFactoryScheduleCand&
             lists.uncertified += entry + L"; ";
         }
     }
-    const TzMachineDayClock* clock = gInlineBoundClock(candidate, config);
+    const TzMachineDayClock* clock = gDatedRecord(candidate.clocks, config.date, config.machineId);
     if (clock == nullptr) {
         errors.push_back(L"bound check: missing clock " + key);
         return;

@@ -7,18 +7,11 @@
 #include <vector>
 
 #include "scheduler/timing/timeline_dates.h"
+#include "selfcheck/schedule/expect/dated_records.h"
 #include "selfcheck/schedule/timeline/machine_day_plan_projection.h"
 
 namespace zarncli {
 namespace {
-
-template <class TqRecord>
-const TqRecord* gOracleParityDated(const std::vector<TqRecord>& records, const TzMachineDayConfig& config) {
-    for (const TqRecord& record : records) {
-        if (record.date == config.date && record.machineId == config.machineId) return &record;
-    }
-    return nullptr;
-}
 
 // The timing findings of a timeline that does not support timing, as "code: ref; code: ref".
 std::wstring gOracleParitySkipReason(const TzMachineTimeline& timeline) {
@@ -64,7 +57,7 @@ void oCompareOracleDay(const TzProblem& problem, const TzFactoryScheduleCand& ca
                        TqCliScheduleTestResult& result) {
     TqCliErrorList& errors = result.errors;
     const std::wstring key = config.date + L"|" + config.machineId;
-    const TzMachineTimeline* timeline = gOracleParityDated(candidate.timelines, config);
+    const TzMachineTimeline* timeline = gDatedRecord(candidate.timelines, config.date, config.machineId);
     if (timeline == nullptr) {
         errors.push_back(L"oracle parity: configured timeline missing at " + key);
         return;
@@ -75,14 +68,14 @@ void oCompareOracleDay(const TzProblem& problem, const TzFactoryScheduleCand& ca
         result.oracleParity.skips.push_back(key + L": " + reason);
         return;
     }
-    const TzMachineDay* day = gOracleParityDated(candidate.machineDays, config);
+    const TzMachineDay* day = gDatedRecord(candidate.machineDays, config.date, config.machineId);
     const TzMachineDayOracle oracle = gProjectMachineDayPlan(problem, candidate, config, day, context);
     ++result.oracleParity.coveredMachineDays;
     const std::wstring prefix = L"oracle parity " + key;
     oExpectBool(prefix + L" supported", oracle.qTimingSupported, true, errors);
     oExpectBool(prefix + L" drained", oracle.qDrained, timeline->qDrained, errors);
     oExpectBool(prefix + L" status", oracle.status == timeline->status, true, errors);
-    const TzMachineDayClock* clock = gOracleParityDated(candidate.clocks, config);
+    const TzMachineDayClock* clock = gDatedRecord(candidate.clocks, config.date, config.machineId);
     if (clock == nullptr) {
         errors.push_back(prefix + L": configured clock missing");
         return;

@@ -4,22 +4,16 @@
 
 #include "scheduler/timing/machine_day_reading.h"
 #include "scheduler/timing/timeline_dates.h"
+#include "selfcheck/schedule/expect/dated_records.h"
 
 namespace zarncli {
 namespace {
-
-const TzMachineTimeline* gPublishedDayTimeline(const TzFactoryScheduleCand& candidate, const TzMachineDay& day) {
-    for (const TzMachineTimeline& timeline : candidate.timelines) {
-        if (timeline.date == day.date && timeline.machineId == day.machineId) return &timeline;
-    }
-    return nullptr;
-}
 
 void oExpectAppliedDaysClean(const TzProblem& problem, const TzFactoryScheduleCand& candidate, TqCliErrorList& errors) {
     for (const TzMachineDay& day : candidate.machineDays) {
         if (day.boundReading.state != TzBoundReadingState::Applied) continue;
         const TzMachineDayConfig* config = gMachineDayConfig(problem, day.date, day.machineId);
-        const TzMachineTimeline* timeline = gPublishedDayTimeline(candidate, day);
+        const TzMachineTimeline* timeline = gDatedRecord(candidate.timelines, day.date, day.machineId);
         const bool qClean = config != nullptr && timeline != nullptr &&
                             qMachineDayBoundClean(gReadMachineDayPlan(problem, *config, &day, *timeline));
         oExpectBool(L"published Applied day drained and bound-clean: " + candidate.candId + L"|" + day.date + L"|" +
