@@ -2,8 +2,9 @@
 // results, each with two failure texts and three oracle skips, into a stream that keeps nothing;
 // the case run of every case file of the schedule case library (read once, then run with its
 // checkers, standard output sent nowhere and the layout memo off, so that every layout question
-// is solved as on a first run); and the shared fixtures: the mold-copy log edits and the sharing
-// test problem.
+// is solved as on a first run); the bounds, exposure and oracle checkers of every such case
+// over its answer, solved or reopened once; and the shared fixtures: the mold-copy log edits and
+// the sharing test problem.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,10 +17,14 @@
 #include "devtools/schedule_cases.h"
 #include "foundation/utf8.h"
 #include "layout/memo/layout_memo.h"
+#include "scheduler/plans/stored_plan_reopening.h"
 #include "scheduler/solve/schedule_solve.h"
+#include "selfcheck/schedule/expect/bounds_expect.h"
+#include "selfcheck/schedule/expect/exposure_score_expect.h"
 #include "selfcheck/schedule/expect/machine_base_expect.h"
 #include "selfcheck/schedule/expect/machine_rooms_expect.h"
 #include "selfcheck/schedule/expect/netting_record_expect.h"
+#include "selfcheck/schedule/expect/oracle_parity_expect.h"
 #include "selfcheck/schedule/expect/quantity_contract_expect.h"
 #include "selfcheck/schedule/expect/schedule_clocks_expect.h"
 #include "selfcheck/schedule/expect/schedule_process_expect.h"
@@ -125,6 +130,26 @@ void BM_ScheduleCaseCheckers(benchmark::State& state, const std::string& name, b
     }
 }
 
+// The three checkers that read a case's answer for its bounds, exposures and machine-day oracle,
+// together, over the answer of one case made once.
+void BM_BoundsAndOracleCheckers(benchmark::State& state, const std::string& name) {
+    oSetLayoutMemoBudget(0, 4);
+    const zarncli::TqCliScheduleCase scheduleCase =
+        zarncli::gScheduleCasesFromPath(gWideFromUtf8(kBenchCaseFolder + "/" + name)).at(0);
+    const TzProblem& problem = scheduleCase.problem;
+    const TzResult answer = scheduleCase.qStoredBasePlan
+                                ? gLoadScheduleFromStoredPlan(problem, scheduleCase.plan, false, problem.productionLog)
+                                : gSolveSchedule(problem, nullptr);
+    for (auto _ : state) {
+        TqCliScheduleTestResult result;
+        zarncli::oExpectScheduleBounds(scheduleCase, answer, result);
+        zarncli::oExpectScheduleExposureAndScore(scheduleCase, answer, result);
+        zarncli::oExpectScheduleOracleParity(problem, answer, result);
+        if (!result.errors.empty()) state.SkipWithError(gUtf8FromWide(result.errors[0]).c_str());
+        benchmark::DoNotOptimize(result.errors.data());
+    }
+}
+
 const std::string kBenchOneMold =
     R"([{"moldId":"M1","moldInstanceIds":["M1-1","M1-2"],"partsPerCycle":1,"footprintXMm":600,"footprintZMm":600,)"
     R"("heightMm":300,"weightKg":40}])";
@@ -165,6 +190,11 @@ int main(int argc, char** argv) {
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         benchmark::RegisterBenchmark(("ScheduleCaseRun/" + name).c_str(), BM_ScheduleCaseRun, name)
+            ->Unit(benchmark::kMillisecond);
+        // A case that expects the problem reader's refusal has no answer to check.
+        if (!zarncli::gScheduleCasesFromPath(gWideFromUtf8(kBenchCaseFolder + "/" + name)).at(0).parseErrorContains.empty())
+            continue;
+        benchmark::RegisterBenchmark(("BoundsAndOracleCheckers/" + name).c_str(), BM_BoundsAndOracleCheckers, name)
             ->Unit(benchmark::kMillisecond);
     }
     // The checkers of the case families, on the authored cases whose answer is a fresh solve; the

@@ -17,10 +17,6 @@ namespace zarncli {
 
 // The "previewLoads" block: previews equal to applies; sets previewParity.
 inline void oExpectSchedulePreviews(const TqCliScheduleCase&, const TzResult&, TqCliScheduleTestResult&) {}
-// Arm cycle bounds, published invariants and the inline bound check; sets boundCheck.
-inline void oExpectScheduleBounds(const TqCliScheduleCase&, const TzResult&, TqCliScheduleTestResult&) {}
-// Score terms of heating and idle ovens, and scheduled exposure findings.
-inline void oExpectScheduleExposureAndScore(const TqCliScheduleCase&, const TzResult&, TqCliScheduleTestResult&) {}
 // Copy allocation and service work of a named candidate, machine and carrier.
 inline void oExpectScheduleTiming(const TqCliScheduleCase&, const TzResult&, TqCliErrorList&) {}
 // Projected machine timelines, stops, checks, machine days and projection allocation.
@@ -30,8 +26,6 @@ inline void oExpectScheduleTimelines(const TqCliScheduleCase&, const TzResult&, 
 // default result for a solved case.
 inline void oExpectScheduleShadowParity(const TqCliScheduleCase&, const TzResult&, const TzResult&,
                                         TqCliScheduleTestResult&) {}
-// The independent machine-day projection against the first candidate; sets oracleParity.
-inline void oExpectScheduleOracleParity(const TzProblem&, const TzResult&, TqCliScheduleTestResult&) {}
 // The setup changes and kept plates of a walk over the candidate against its own counters.
 inline void oExpectWalkedSetupCounts(std::wstring_view, const TzFactoryScheduleCand&, TqCliErrorList&) {}
 
