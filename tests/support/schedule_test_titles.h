@@ -9,11 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "support/timing_suite_titles.h"
+
 namespace zarntest {
 
 inline constexpr std::wstring_view kRunTimeFiguresMark = L"...";
 
 inline const std::vector<const std::vector<std::wstring>*> kScheduleTestSuiteTitles = {
+    &kTimingSuiteTitles,
 };
 
 }  // namespace zarntest

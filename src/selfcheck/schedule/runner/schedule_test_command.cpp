@@ -12,6 +12,7 @@
 #include "devtools/layout_cases.h"
 #include "foundation/utf8.h"
 #include "selfcheck/schedule/runner/schedule_case_run.h"
+#include "selfcheck/schedule/timing/timing_suite.h"
 #include "service/host/version_document.h"
 
 namespace zarncli {
@@ -44,6 +45,7 @@ void oAppendScheduleResults(std::vector<TqCliScheduleTestResult>& results, std::
 // to zarn_schedule_test_builtin_entries per title (tests/whole/CMakeLists.txt).
 const std::vector<TqCliScheduleSuite>& gScheduleSuiteTable() {
     static const std::vector<TqCliScheduleSuite> table = {
+        {L"gScheduleTimingTests", gScheduleTimingTests},
     };
     return table;
 }
