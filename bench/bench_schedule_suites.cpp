@@ -1,11 +1,24 @@
 // The schedule verification runner: the two report printers of `schedule test` over 10,000
-// results, each with two failure texts and three oracle skips, written to a string stream.
+// results, each with two failure texts and three oracle skips, into a stream that keeps nothing;
+// the case run of every case file of the schedule case library (read once, then run with its
+// checkers, standard output sent nowhere and the layout memo off, so that every layout question
+// is solved as on a first run); and the shared fixtures: the mold-copy log edits and the sharing
+// test problem.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "devtools/schedule_cases.h"
+#include "foundation/utf8.h"
+#include "layout/memo/layout_memo.h"
+#include "selfcheck/schedule/fixtures/mold_copy_fixtures.h"
+#include "selfcheck/schedule/fixtures/sharing_test_problem.h"
+#include "selfcheck/schedule/runner/schedule_case_run.h"
 #include "selfcheck/schedule/runner/schedule_test_result.h"
 
 namespace {
@@ -56,6 +69,69 @@ void BM_SchedulePrinter(benchmark::State& state) {
 BENCHMARK(BM_SchedulePrinter<zarncli::oPrintScheduleTestText>)->Name("ScheduleTestText/10000")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SchedulePrinter<zarncli::oPrintScheduleTestJson>)->Name("ScheduleTestJson/10000")->Unit(benchmark::kMillisecond);
 
+const std::string kBenchCaseFolder = std::string(ZARN_SOURCE_DIR) + "/cli/cases/scheduler/regression";
+
+// One case file per benchmark, each run a fresh case run of the same case.
+void BM_ScheduleCaseRun(benchmark::State& state, const std::string& name) {
+    oSetLayoutMemoBudget(0, 4);
+    const std::vector<zarncli::TqCliScheduleCase> cases =
+        zarncli::gScheduleCasesFromPath(gWideFromUtf8(kBenchCaseFolder + "/" + name));
+    std::wstreambuf* const out = std::wcout.rdbuf();
+    TqBenchCountingBuffer discarded;
+    std::wcout.rdbuf(&discarded);
+    for (auto _ : state) {
+        const zarncli::TqCliScheduleTestResult result = zarncli::gRunScheduleTest(cases.at(0));
+        if (!result.ok) state.SkipWithError(result.errors.empty() ? "failed" : gUtf8FromWide(result.errors[0]).c_str());
+        benchmark::DoNotOptimize(result.errors.data());
+    }
+    std::wcout.rdbuf(out);
+}
+
+const std::string kBenchOneMold =
+    R"([{"moldId":"M1","moldInstanceIds":["M1-1","M1-2"],"partsPerCycle":1,"footprintXMm":600,"footprintZMm":600,)"
+    R"("heightMm":300,"weightKg":40}])";
+
+void BM_SharingTestProblem(benchmark::State& state) {
+    for (auto _ : state) {
+        const TzProblem problem = zarncli::gSharingTestProblem(kBenchOneMold, "", "", "", "", "M1");
+        benchmark::DoNotOptimize(problem.machineDayConfigs.data());
+    }
+}
+BENCHMARK(BM_SharingTestProblem)->Unit(benchmark::kMicrosecond);
+
+// A seen line written, rewritten and forgotten again, each with the copy locations worked out.
+void BM_TestSeenAndForgetCopies(benchmark::State& state) {
+    TzProblem problem = zarncli::gSharingTestProblem(kBenchOneMold, "", "", "", "", "M1");
+    const TzMachineDayConfig config = problem.machineDayConfigs.front();
+    for (auto _ : state) {
+        zarncli::oTestSeenCopies(problem, config, L"A1", {L"M1-1"});
+        zarncli::oTestSeenCopies(problem, config, L"A1", {L"M1-2", L"M1-1"});
+        zarncli::oTestForgetCopies(problem, L"", L"TQ-1", L"");
+        benchmark::DoNotOptimize(problem.productionLog.data());
+    }
+}
+BENCHMARK(BM_TestSeenAndForgetCopies)->Unit(benchmark::kMicrosecond);
+
+void BM_TestMoldInstanceIds(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(zarncli::gTestMoldInstanceIds("M1", 8));
+}
+BENCHMARK(BM_TestMoldInstanceIds)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(kBenchCaseFolder)) {
+        if (entry.path().extension() == ".json") names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        benchmark::RegisterBenchmark(("ScheduleCaseRun/" + name).c_str(), BM_ScheduleCaseRun, name)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

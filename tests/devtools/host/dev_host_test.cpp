@@ -425,6 +425,17 @@ TEST_F(DevHostSchedule, TestStatuses) {
     EXPECT_EQ(empty.exitStatus, 2);
     EXPECT_EQ(empty.stdoutText, "");
     EXPECT_EQ(empty.stderrText, "error: no schedule json case files found\n");
+
+    // A case whose run throws ends the whole run, named by its file, with no report.
+    zarntest::oWriteTestFile(folder / "cases" / "c.json", R"({"schema": "zarn.scheduler.problem.v2",
+      "basePlan": "automatic",
+      "plan": {"schema": "zarn.schedule.plan.v3", "firstDate": "2026-06-25", "lastDate": "2026-06-25", "loads": []},
+      "machineDayConfigs": [{"date": "2026-06-25", "machineId": "TQ-1", "cycleSlotCount": 1, "arms": []}],
+      "expect": {"openingDays": [{"date": "2026-06-25", "machineId": "TQ-1"}]}})");
+    const TqProcessResult thrown = gRunDev({"schedule", "test", (folder / "cases").string()});
+    EXPECT_EQ(thrown.exitStatus, 2);
+    EXPECT_EQ(thrown.stdoutText, "");
+    EXPECT_EQ(thrown.stderrText, "error: c.json: missing json key: carrierOpeningStates\n");
 }
 
 TEST_F(DevHostSchedule, ErrorsLeaveOneLineAndStatusTwo) {

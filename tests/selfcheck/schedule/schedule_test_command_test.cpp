@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/utf8.h"
+#include "selfcheck/schedule/fixtures/sharing_test_problem.h"
 #include "support/error_text.h"
 #include "support/temp_folder.h"
 
@@ -104,6 +105,15 @@ TEST(ScheduleTestCommand, WhatEndsTheRunBeforeAnyReport) {
                                                     {L"gThrowingSuite", gThrowingSuite}};
     EXPECT_EQ(gErrorText([&] { gRunCommand({gWide(folder.path())}, suites); }), "gThrowingSuite: vector");
     EXPECT_EQ(gErrorText([&] { gRunScheduleSuites(suites); }), "gThrowingSuite: vector");
+
+    // One leaving a case run is named by the case file.
+    std::string malformed = gSharingTestProblemText(
+        R"([{"moldId":"M1","moldInstanceIds":["M1-1"],"partsPerCycle":1,"footprintXMm":600,"footprintZMm":600,)"
+        R"("heightMm":300,"weightKg":40}])",
+        "", "", "", "", "M1");
+    malformed.insert(malformed.size() - 1, R"(,"expect":{"openingDays":[{"date":"2026-06-25","machineId":"TQ-1"}]})");
+    zarntest::oWriteTestFile(folder / "c.json", malformed);
+    EXPECT_EQ(gErrorText([&] { gRunCommand({gWide(folder.path())}); }), "c.json: missing json key: carrierOpeningStates");
 }
 
 TEST(ScheduleShadowPairing, PresentErrorsJoinTheAbsentResults) {
