@@ -10,6 +10,7 @@
 #include "scheduler/plans/stored_plan_reopening.h"
 #include "scheduler/solve/schedule_solve.h"
 #include "selfcheck/schedule/expect/opening_contract_expect.h"
+#include "selfcheck/schedule/expect/shadow_parity_expect.h"
 #include "selfcheck/schedule/expect/sharing_explanation_expect.h"
 #include "selfcheck/schedule/runner/case_run_steps.h"
 #include "selfcheck/schedule/runner/pending_case_checkers.h"
