@@ -19,7 +19,7 @@ namespace {
 // How much of each evidence text a difference quotes from where they part.
 constexpr std::size_t kShadowQuoteLength = 160;
 
-bool qDerivedWindow(const TzMoldCycleTimes& times) {
+bool qShadowDerivedWindow(const TzMoldCycleTimes& times) {
     for (const TzDurationWindow* window : {&times.chargeAndClose, &times.heating, &times.preCooling, &times.cooling,
                                            &times.demolding, &times.mounting, &times.unmounting}) {
         if (window->basis == TzTimingBasis::DerivedFromCount) return true;
@@ -35,7 +35,7 @@ bool qShadowDerivedProfile(const TzProblem& problem) {
     for (const TzMachineDayConfig& config : problem.machineDayConfigs) {
         if (!config.qAvailable) continue;
         for (const std::wstring& moldId : moldIds) {
-            if (qDerivedWindow(gResolvedMoldCycleRecipe(problem, moldId, config.machineId, config.date).cycleTimes)) {
+            if (qShadowDerivedWindow(gResolvedMoldCycleRecipe(problem, moldId, config.machineId, config.date).cycleTimes)) {
                 return true;
             }
         }
@@ -106,7 +106,7 @@ TzJobAssignment gShadowRoomJob(const TqCliScheduleCase& scheduleCase) {
     return job;
 }
 
-bool qRefusedByClock(const TqCliShadowEditEvidence& edit) {
+bool qShadowRefusedByClock(const TqCliShadowEditEvidence& edit) {
     return !edit.accepted && edit.reasonCode == L"exposure_exceeded";
 }
 
@@ -164,7 +164,7 @@ void oExpectShadowSideEvidence(const std::wstring& label, const std::wstring& jo
     if (originalUnschedule != original.edits.end() && sideUnschedule != side.edits.end()) {
         const TqCliShadowEditEvidence& a = originalUnschedule->second;
         const TqCliShadowEditEvidence& b = sideUnschedule->second;
-        qPassOverAssignments = (a.accepted != b.accepted && (qRefusedByClock(a) || qRefusedByClock(b))) ||
+        qPassOverAssignments = (a.accepted != b.accepted && (qShadowRefusedByClock(a) || qShadowRefusedByClock(b))) ||
                                qShadowEditDecidedByCopyLedger(a) || qShadowEditDecidedByCopyLedger(b);
     }
     std::set<std::wstring> keys;
@@ -185,9 +185,9 @@ void oExpectShadowSideEvidence(const std::wstring& label, const std::wstring& jo
         const std::wstring noteHead = L"; " + label + L" " + key;
         if (qShadowEditDecidedByCopyLedger(mine) || qShadowEditDecidedByCopyLedger(theirs) || qOtherCopies) {
             notes += noteHead + L": decided by the copy ledger";
-        } else if (mine.accepted != theirs.accepted && (qRefusedByClock(mine) || qRefusedByClock(theirs))) {
+        } else if (mine.accepted != theirs.accepted && (qShadowRefusedByClock(mine) || qShadowRefusedByClock(theirs))) {
             notes += noteHead + L": admission differs by the clock";
-        } else if (qRefusedByClock(mine) && qRefusedByClock(theirs)) {
+        } else if (qShadowRefusedByClock(mine) && qShadowRefusedByClock(theirs)) {
             notes += noteHead + L": refused by the clock on both sides";
         } else {
             oExpectText(L"shadow edit " + label + L" " + key, theirs.text, mine.text, result.errors);
