@@ -2,9 +2,9 @@
 // results, each with two failure texts and three oracle skips, into a stream that keeps nothing;
 // the case run of every case file of the schedule case library (read once, then run with its
 // checkers, standard output sent nowhere and the layout memo off, so that every layout question
-// is solved as on a first run); the bounds, exposure and oracle checkers of every such case
-// over its answer, solved or reopened once; and the shared fixtures: the mold-copy log edits and
-// the sharing test problem.
+// is solved as on a first run); the bounds, exposure and oracle checkers and the shadow parity
+// check of every such case over its answer, solved or reopened once; and the shared fixtures: the
+// mold-copy log edits and the sharing test problem.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include "layout/memo/layout_memo.h"
 #include "scheduler/plans/stored_plan_reopening.h"
 #include "scheduler/solve/schedule_solve.h"
+#include "selfcheck/schedule/expect/authority_evidence.h"
 #include "selfcheck/schedule/expect/bounds_expect.h"
 #include "selfcheck/schedule/expect/exposure_score_expect.h"
 #include "selfcheck/schedule/expect/machine_base_expect.h"
@@ -28,6 +29,7 @@
 #include "selfcheck/schedule/expect/quantity_contract_expect.h"
 #include "selfcheck/schedule/expect/schedule_clocks_expect.h"
 #include "selfcheck/schedule/expect/schedule_process_expect.h"
+#include "selfcheck/schedule/expect/shadow_parity_expect.h"
 #include "selfcheck/schedule/expect/sharing_contract_expect.h"
 #include "selfcheck/schedule/fixtures/mold_copy_fixtures.h"
 #include "selfcheck/schedule/fixtures/sharing_test_problem.h"
@@ -150,6 +152,34 @@ void BM_BoundsAndOracleCheckers(benchmark::State& state, const std::string& name
     }
 }
 
+// The shadow parity checker alone on a case's answer (solved or reopened once, outside the loop);
+// for a stored case, "edits" counts the edits that the case answer's own evidence records (each
+// side records as many again).
+void BM_ScheduleShadowParity(benchmark::State& state, const zarncli::TqCliScheduleCase& scheduleCase) {
+    oSetLayoutMemoBudget(0, 4);
+    const TzProblem& problem = scheduleCase.problem;
+    const TzResult answer = scheduleCase.qStoredBasePlan
+                                ? gLoadScheduleFromStoredPlan(problem, scheduleCase.plan, false, problem.productionLog)
+                                : gSolveSchedule(problem, nullptr);
+    const TzResult solvedCaseLoad;
+    const TzResult& baseLoad = scheduleCase.qStoredBasePlan ? answer : solvedCaseLoad;
+    if (scheduleCase.qStoredBasePlan) {
+        zarncli::TqCliScheduleTestResult counted;
+        TzJobAssignment job;
+        job.productId = scheduleCase.roomProductId;
+        job.moldId = scheduleCase.roomMoldId;
+        job.cycleCount = scheduleCase.roomCycleCount;
+        state.counters["edits"] = static_cast<double>(
+            zarncli::gScheduleAuthorityEvidence(problem, answer, job, scheduleCase.roomJobId, counted).edits.size());
+    }
+    for (auto _ : state) {
+        zarncli::TqCliScheduleTestResult result;
+        zarncli::oExpectScheduleShadowParity(scheduleCase, answer, baseLoad, result);
+        if (!result.errors.empty()) state.SkipWithError(gUtf8FromWide(result.errors[0]).c_str());
+        benchmark::DoNotOptimize(result.shadowParity.data());
+    }
+}
+
 const std::string kBenchOneMold =
     R"([{"moldId":"M1","moldInstanceIds":["M1-1","M1-2"],"partsPerCycle":1,"footprintXMm":600,"footprintZMm":600,)"
     R"("heightMm":300,"weightKg":40}])";
@@ -207,6 +237,14 @@ int main(int argc, char** argv) {
             zarncli::gScheduleCasesFromPath(gWideFromUtf8(kBenchCaseFolder + "/" + name));
         if (cases.at(0).expectBlocks.count("rooms") == 0) continue;
         benchmark::RegisterBenchmark(("ScheduleCaseRooms/" + name).c_str(), BM_ScheduleCaseCheckers, name, true)
+            ->Unit(benchmark::kMillisecond);
+    }
+    for (const std::string& name : names) {
+        // A case that expects the reader's refusal has no answer to pair.
+        const zarncli::TqCliScheduleCase scheduleCase =
+            zarncli::gScheduleCasesFromPath(gWideFromUtf8(kBenchCaseFolder + "/" + name)).at(0);
+        if (!scheduleCase.parseErrorContains.empty()) continue;
+        benchmark::RegisterBenchmark(("ScheduleShadowParity/" + name).c_str(), BM_ScheduleShadowParity, scheduleCase)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);

@@ -21,11 +21,6 @@ inline void oExpectSchedulePreviews(const TqCliScheduleCase&, const TzResult&, T
 inline void oExpectScheduleTiming(const TqCliScheduleCase&, const TzResult&, TqCliErrorList&) {}
 // Projected machine timelines, stops, checks, machine days and projection allocation.
 inline void oExpectScheduleTimelines(const TqCliScheduleCase&, const TzResult&, TqCliErrorList&) {}
-// The case answered again without and with shadow metadata; sets shadowParity. `baseLoad` is the
-// reopening that gave the answer of a stored case (its refusal, take-offs and solve counts), a
-// default result for a solved case.
-inline void oExpectScheduleShadowParity(const TqCliScheduleCase&, const TzResult&, const TzResult&,
-                                        TqCliScheduleTestResult&) {}
 // The setup changes and kept plates of a walk over the candidate against its own counters.
 inline void oExpectWalkedSetupCounts(std::wstring_view, const TzFactoryScheduleCand&, TqCliErrorList&) {}
 

@@ -19,6 +19,7 @@
 #include "selfcheck/schedule/expect/quantity_contract_expect.h"
 #include "selfcheck/schedule/expect/schedule_clocks_expect.h"
 #include "selfcheck/schedule/expect/schedule_process_expect.h"
+#include "selfcheck/schedule/expect/shadow_parity_expect.h"
 #include "selfcheck/schedule/expect/sharing_contract_expect.h"
 #include "selfcheck/schedule/expect/sharing_explanation_expect.h"
 #include "selfcheck/schedule/runner/case_run_steps.h"
