@@ -246,7 +246,7 @@ TEST(TimelineSuiteFrame, AnythingButAStandardExceptionLeavesTheSuite) {
     EXPECT_THROW(gRunTimelineTestScenarios(scenarios), int);
 }
 
-TEST(TimelineCheckedAccess, PositionsAndKeysThatAreThereAreReadAndChanged) {
+TEST(TimelineSuiteFrame, CheckedLookupsReadAndChangeWhatIsThere) {
     std::vector<int> list = {4, 5};
     gTimelineTestAt(list, 1) = 6;
     EXPECT_EQ(list, (std::vector<int>{4, 6}));
@@ -258,7 +258,7 @@ TEST(TimelineCheckedAccess, PositionsAndKeysThatAreThereAreReadAndChanged) {
 
 // What is not there ends with the same texts wherever it is sought: past the end of a list, a
 // projection without a timeline, a carrier day the timing suite's allocation lacks.
-TEST(TimelineCheckedAccess, WhatIsMissingIsNamedByTheKindOfLookup) {
+TEST(TimelineSuiteFrame, CheckedLookupsNameTheKindOfLookupThatMissed) {
     const auto oExpectMissing = [](const std::function<void()>& lookup, const char* text) {
         try {
             lookup();
