@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/timeline_suite_titles.h"
 #include "support/timing_suite_titles.h"
 
 namespace zarntest {
@@ -17,6 +18,7 @@ inline constexpr std::wstring_view kRunTimeFiguresMark = L"...";
 
 inline const std::vector<const std::vector<std::wstring>*> kScheduleTestSuiteTitles = {
     &kTimingSuiteTitles,
+    &kTimelineSuiteTitles,
 };
 
 }  // namespace zarntest

@@ -12,6 +12,7 @@
 #include "devtools/layout_cases.h"
 #include "foundation/utf8.h"
 #include "selfcheck/schedule/runner/schedule_case_run.h"
+#include "selfcheck/schedule/timeline/timeline_suite.h"
 #include "selfcheck/schedule/timing/timing_suite.h"
 #include "service/host/version_document.h"
 
@@ -46,6 +47,7 @@ void oAppendScheduleResults(std::vector<TqCliScheduleTestResult>& results, std::
 const std::vector<TqCliScheduleSuite>& gScheduleSuiteTable() {
     static const std::vector<TqCliScheduleSuite> table = {
         {L"gScheduleTimingTests", gScheduleTimingTests},
+        {L"gScheduleTimelineTests", gScheduleTimelineTests},
     };
     return table;
 }

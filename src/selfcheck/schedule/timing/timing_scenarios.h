@@ -16,7 +16,8 @@
 
 namespace zarncli {
 
-// The carrier day (date, machine, carrier) of the allocation; std::out_of_range when absent.
+// The carrier day (date, machine, carrier) of the allocation; std::out_of_range "map::at:  key
+// not found" when absent.
 const TzCarrierDayAllocation& gTimingTestCarrierDay(const TzCopyAllocation& allocation, const std::wstring& machineId,
                                                     const std::wstring& carrierId,
                                                     const std::wstring& date = kTimingTestDate);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "selfcheck/schedule/timeline/timeline_checked_access.h"
 #include "selfcheck/schedule/timing/timing_scenarios.h"
 
 namespace zarncli {
@@ -42,7 +43,7 @@ const TqTimingScenario kTimingScenarios[] = {
 
 const TzCarrierDayAllocation& gTimingTestCarrierDay(const TzCopyAllocation& allocation, const std::wstring& machineId,
                                                     const std::wstring& carrierId, const std::wstring& date) {
-    return allocation.carrierDays.at({date, machineId, carrierId});
+    return gTimelineTestAt(allocation.carrierDays, {date, machineId, carrierId});
 }
 
 TzMachineDayConfig& gTimingTestMachineConfig(TzProblem& problem, const std::wstring& machineId) {
