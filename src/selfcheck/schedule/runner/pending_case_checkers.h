@@ -17,10 +17,6 @@ namespace zarncli {
 
 // The "previewLoads" block: previews equal to applies; sets previewParity.
 inline void oExpectSchedulePreviews(const TqCliScheduleCase&, const TzResult&, TqCliScheduleTestResult&) {}
-// Copy allocation and service work of a named candidate, machine and carrier.
-inline void oExpectScheduleTiming(const TqCliScheduleCase&, const TzResult&, TqCliErrorList&) {}
-// Projected machine timelines, stops, checks, machine days and projection allocation.
-inline void oExpectScheduleTimelines(const TqCliScheduleCase&, const TzResult&, TqCliErrorList&) {}
 // The case answered again without and with shadow metadata; sets shadowParity. `baseLoad` is the
 // reopening that gave the answer of a stored case (its refusal, take-offs and solve counts), a
 // default result for a solved case.
