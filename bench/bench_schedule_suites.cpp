@@ -2,9 +2,10 @@
 // results, each with two failure texts and three oracle skips, into a stream that keeps nothing;
 // the case run of every case file of the schedule case library (read once, then run with its
 // checkers, standard output sent nowhere and the layout memo off, so that every layout question
-// is solved as on a first run); the bounds, exposure and oracle checkers and the shadow parity
-// check of every such case over its answer, solved or reopened once; and the shared fixtures: the
-// mold-copy log edits and the sharing test problem.
+// is solved as on a first run); the bounds, exposure and oracle checkers, the shadow parity check
+// and the timing and timeline checkers (the copy allocation they redo included) of every such
+// case over its answer, solved or reopened once; and the shared fixtures: the mold-copy log edits
+// and the sharing test problem.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -35,6 +36,8 @@
 #include "selfcheck/schedule/fixtures/sharing_test_problem.h"
 #include "selfcheck/schedule/runner/schedule_case_run.h"
 #include "selfcheck/schedule/runner/schedule_test_result.h"
+#include "selfcheck/schedule/timeline/schedule_timelines_expect.h"
+#include "selfcheck/schedule/timing/schedule_timing_expect.h"
 
 namespace {
 
@@ -132,16 +135,30 @@ void BM_ScheduleCaseCheckers(benchmark::State& state, const std::string& name, b
     }
 }
 
+// The first case of a case file with its answer: the stored plan reopened, or a solve.
+struct TqBenchAnsweredCase {
+    zarncli::TqCliScheduleCase scheduleCase;
+    TzResult answer;
+};
+
+TqBenchAnsweredCase gBenchAnsweredCase(const std::string& name) {
+    oSetLayoutMemoBudget(0, 4);
+    TqBenchAnsweredCase answered{
+        zarncli::gScheduleCasesFromPath(gWideFromUtf8(kBenchCaseFolder + "/" + name)).at(0), TzResult()};
+    const TzProblem& problem = answered.scheduleCase.problem;
+    answered.answer = answered.scheduleCase.qStoredBasePlan
+                          ? gLoadScheduleFromStoredPlan(problem, answered.scheduleCase.plan, false, problem.productionLog)
+                          : gSolveSchedule(problem, nullptr);
+    return answered;
+}
+
 // The three checkers that read a case's answer for its bounds, exposures and machine-day oracle,
 // together, over the answer of one case made once.
 void BM_BoundsAndOracleCheckers(benchmark::State& state, const std::string& name) {
-    oSetLayoutMemoBudget(0, 4);
-    const zarncli::TqCliScheduleCase scheduleCase =
-        zarncli::gScheduleCasesFromPath(gWideFromUtf8(kBenchCaseFolder + "/" + name)).at(0);
+    const TqBenchAnsweredCase answered = gBenchAnsweredCase(name);
+    const zarncli::TqCliScheduleCase& scheduleCase = answered.scheduleCase;
     const TzProblem& problem = scheduleCase.problem;
-    const TzResult answer = scheduleCase.qStoredBasePlan
-                                ? gLoadScheduleFromStoredPlan(problem, scheduleCase.plan, false, problem.productionLog)
-                                : gSolveSchedule(problem, nullptr);
+    const TzResult& answer = answered.answer;
     for (auto _ : state) {
         TqCliScheduleTestResult result;
         zarncli::oExpectScheduleBounds(scheduleCase, answer, result);
@@ -178,6 +195,25 @@ void BM_ScheduleShadowParity(benchmark::State& state, const zarncli::TqCliSchedu
         if (!result.errors.empty()) state.SkipWithError(gUtf8FromWide(result.errors[0]).c_str());
         benchmark::DoNotOptimize(result.shadowParity.data());
     }
+}
+
+// The timing and timeline checkers of one case over its answer, made once; their scope and
+// oracle lines go nowhere.
+void BM_TimingAndTimelineCheckers(benchmark::State& state, const std::string& name) {
+    const TqBenchAnsweredCase answered = gBenchAnsweredCase(name);
+    const zarncli::TqCliScheduleCase& scheduleCase = answered.scheduleCase;
+    const TzResult& answer = answered.answer;
+    std::wstreambuf* const out = std::wcout.rdbuf();
+    TqBenchCountingBuffer discarded;
+    std::wcout.rdbuf(&discarded);
+    for (auto _ : state) {
+        zarncli::TqCliErrorList failures;
+        zarncli::oExpectScheduleTiming(scheduleCase, answer, failures);
+        zarncli::oExpectScheduleTimelines(scheduleCase, answer, failures);
+        if (!failures.empty()) state.SkipWithError(gUtf8FromWide(failures[0]).c_str());
+        benchmark::DoNotOptimize(failures.data());
+    }
+    std::wcout.rdbuf(out);
 }
 
 const std::string kBenchOneMold =
@@ -225,6 +261,8 @@ int main(int argc, char** argv) {
         if (!zarncli::gScheduleCasesFromPath(gWideFromUtf8(kBenchCaseFolder + "/" + name)).at(0).parseErrorContains.empty())
             continue;
         benchmark::RegisterBenchmark(("BoundsAndOracleCheckers/" + name).c_str(), BM_BoundsAndOracleCheckers, name)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("TimingAndTimelineCheckers/" + name).c_str(), BM_TimingAndTimelineCheckers, name)
             ->Unit(benchmark::kMillisecond);
     }
     // The checkers of the case families, on the authored cases whose answer is a fresh solve; the

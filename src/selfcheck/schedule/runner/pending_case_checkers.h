@@ -17,10 +17,6 @@ namespace zarncli {
 
 // The "previewLoads" block: previews equal to applies; sets previewParity.
 inline void oExpectSchedulePreviews(const TqCliScheduleCase&, const TzResult&, TqCliScheduleTestResult&) {}
-// Copy allocation and service work of a named candidate, machine and carrier.
-inline void oExpectScheduleTiming(const TqCliScheduleCase&, const TzResult&, TqCliErrorList&) {}
-// Projected machine timelines, stops, checks, machine days and projection allocation.
-inline void oExpectScheduleTimelines(const TqCliScheduleCase&, const TzResult&, TqCliErrorList&) {}
 // The setup changes and kept plates of a walk over the candidate against its own counters.
 inline void oExpectWalkedSetupCounts(std::wstring_view, const TzFactoryScheduleCand&, TqCliErrorList&) {}
 
