@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/edit_invariant_suite_titles.h"
 #include "support/timing_suite_titles.h"
 
 namespace zarntest {
@@ -16,6 +17,7 @@ namespace zarntest {
 inline constexpr std::wstring_view kRunTimeFiguresMark = L"...";
 
 inline const std::vector<const std::vector<std::wstring>*> kScheduleTestSuiteTitles = {
+    &kEditInvariantSuiteTitles,
     &kTimingSuiteTitles,
 };
 
