@@ -4,6 +4,7 @@
 // builds its problems from the fixtures, hands each to the transform before it uses it, and
 // starts from an empty plan whose views are refreshed against that problem.
 #include <cstdint>
+#include <string>
 
 #include "devtools/expect_checks.h"
 #include "scheduler/edits/schedule_edit_records.h"

@@ -1,6 +1,7 @@
 // The job room search on a two-day plan: which arm-days it paints green with which begins, where
 // a run continues onto the next date, which start it leaves to the exact check, how it says that
 // the only copy is taken, and what its date filter keeps.
+#include <map>
 #include <string>
 #include <vector>
 
