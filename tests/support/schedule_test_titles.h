@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/edit_invariant_suite_titles.h"
 #include "support/timeline_suite_titles.h"
 #include "support/timing_suite_titles.h"
 
@@ -17,6 +18,7 @@ namespace zarntest {
 inline constexpr std::wstring_view kRunTimeFiguresMark = L"...";
 
 inline const std::vector<const std::vector<std::wstring>*> kScheduleTestSuiteTitles = {
+    &kEditInvariantSuiteTitles,
     &kTimingSuiteTitles,
     &kTimelineSuiteTitles,
 };

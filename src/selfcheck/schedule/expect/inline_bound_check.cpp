@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "devtools/expect_checks.h"
 #include "scheduler/solve/arm_cycle_bounds.h"
 #include "scheduler/timing/exposure_findings.h"
 #include "selfcheck/schedule/expect/dated_records.h"

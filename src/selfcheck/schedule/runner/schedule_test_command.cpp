@@ -11,6 +11,7 @@
 #include "devtools/expect_checks.h"
 #include "devtools/layout_cases.h"
 #include "foundation/utf8.h"
+#include "selfcheck/schedule/edit_invariants/edit_invariant_suite.h"
 #include "selfcheck/schedule/runner/schedule_case_run.h"
 #include "selfcheck/schedule/timeline/timeline_suite.h"
 #include "selfcheck/schedule/timing/timing_suite.h"
@@ -46,6 +47,7 @@ void oAppendScheduleResults(std::vector<TqCliScheduleTestResult>& results, std::
 // to zarn_schedule_test_builtin_entries per title (tests/whole/CMakeLists.txt).
 const std::vector<TqCliScheduleSuite>& gScheduleSuiteTable() {
     static const std::vector<TqCliScheduleSuite> table = {
+        {L"gScheduleEditInvariantTests", gScheduleEditInvariantShadowPairs},
         {L"gScheduleTimingTests", gScheduleTimingTests},
         {L"gScheduleTimelineTests", gScheduleTimelineTests},
     };
