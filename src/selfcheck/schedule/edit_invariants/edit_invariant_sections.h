@@ -1,0 +1,59 @@
+#pragma once
+// The section bodies of the edit-invariant suite, in run order, each appending its failure texts
+// to the error list of its result; the suite's table gives them their titles. Every section
+// builds its problems from the fixtures, hands each to the transform before it uses it, and
+// starts from an empty plan whose views are refreshed against that problem.
+#include <cstdint>
+#include <string>
+
+#include "devtools/expect_checks.h"
+#include "scheduler/edits/schedule_edit_records.h"
+#include "scheduler/problem/problem.h"
+#include "selfcheck/schedule/edit_invariants/edit_invariant_suite.h"
+
+namespace zarncli {
+
+// The edit-invariant problem of these arguments after the transform.
+TzProblem gTransformedEditInvariantProblem(const TqEditInvariantTransform& transform, std::int32_t copies,
+                                           std::int32_t lag, std::int32_t quantity);
+
+// A move of `cycleCount` cycles of MOLD-X with one copy on the plan date 2026-07-30; an empty
+// target machine leaves the target to a room search.
+TzAssignmentMove gEditInvariantMove(const std::wstring& sourceMachineId, const std::wstring& sourceArmId,
+                                    std::int32_t sourceBegin, const std::wstring& targetMachineId,
+                                    const std::wstring& targetArmId, std::int32_t targetBegin,
+                                    std::int32_t cycleCount);
+
+// One copy on two machines at once, and two copies that allow it.
+void oEditInvariantCrossMachineDoubleBooking(const TqEditInvariantTransform& transform, TqCliErrorList& errors);
+void oEditInvariantTwoCopySimultaneousUse(const TqEditInvariantTransform& transform, TqCliErrorList& errors);
+
+// The next cycle of a run moved to the other arm of its machine, under a lag of 0 and of 1, and
+// to an arm of the other machine under both lags.
+void oEditInvariantZeroLagSameMachineReuse(const TqEditInvariantTransform& transform, TqCliErrorList& errors);
+void oEditInvariantPositiveLagSameMachineReuse(const TqEditInvariantTransform& transform, TqCliErrorList& errors);
+void oEditInvariantCrossMachineReuse(const TqEditInvariantTransform& transform, TqCliErrorList& errors);
+
+// The job room search on a two-day plan with two copies and with one.
+void oEditInvariantJobRoom(const TqEditInvariantTransform& transform, TqCliErrorList& errors);
+
+// The move room search: free stretches, a run reaching a loaded cycle, a run continuing onto its
+// own source, and a day protected by a dispatch.
+void oEditInvariantMoveRoomFreeStretches(const TqEditInvariantTransform& transform, TqCliErrorList& errors);
+void oEditInvariantMoveRoomLoadedCycle(const TqEditInvariantTransform& transform, TqCliErrorList& errors);
+void oEditInvariantOwnSourceRoom(const TqEditInvariantTransform& transform, TqCliErrorList& errors);
+void oEditInvariantDispatchRoom(const TqEditInvariantTransform& transform, TqCliErrorList& errors);
+
+// The mold-copies ledger with its transfer lag: in a room search, in unscheduling the middle of a
+// run, in unscheduling the middle load of three jobs' loads, and for a copy kept on one arm.
+void oEditInvariantRoomLedger(const TqEditInvariantTransform& transform, TqCliErrorList& errors);
+void oEditInvariantMiddleUnschedule(const TqEditInvariantTransform& transform, TqCliErrorList& errors);
+void oEditInvariantDownstreamRemount(const TqEditInvariantTransform& transform, TqCliErrorList& errors);
+void oEditInvariantSameArmPersistence(const TqEditInvariantTransform& transform, TqCliErrorList& errors);
+
+// Molds without a dimension or a weight, and a pair that historical practice admits against a
+// declared sharing rule.
+void oEditInvariantIncompleteMolds(const TqEditInvariantTransform& transform, TqCliErrorList& errors);
+void oEditInvariantHistoricalPairing(const TqEditInvariantTransform& transform, TqCliErrorList& errors);
+
+}  // namespace zarncli
