@@ -103,8 +103,8 @@ void oTimelineTestUnknownChargeScenario(TqCliErrorList& errors) {
             oExpectText(L"charging continues D3", gOptionalJsonString(position, "shotId", std::wstring()),
                         L"scheduled|stored-plan|2026-09-07|X|D|3", errors);
             oExpectBool(L"no new or ending role for D3",
-                        gJsonValueOffset(position, "startingShotId") == std::string::npos &&
-                            gJsonValueOffset(position, "endingShotId") == std::string::npos,
+                        gJsonValueOffset(position, "startingShotId") == kJsonNpos &&
+                            gJsonValueOffset(position, "endingShotId") == kJsonNpos,
                         true, errors);
         }
     }
