@@ -1,11 +1,13 @@
 // Runner entry: the schedule timeline suite, its records under their titles and what it writes
-// to standard output: one line per proved end that a scenario checks, and the dwells of the
-// unbalanced warm pipeline.
+// to standard output: one line per proved end that a scenario checks, the dwells of the
+// unbalanced warm pipeline, one line per precondition case and the ring parity coverage line.
 #include "selfcheck/schedule/timeline/timeline_suite.h"
 
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <regex>
+#include <string>
 
 #include "foundation/utf8.h"
 #include "support/captured_stream.h"
@@ -47,6 +49,48 @@ const char* const kUnbalancedDwells =
     "  unbalanced dwell 9: [126,131), complete=1; A@COOLER required=0 active=; "
     "B@SERVICE required=5 active=scheduled|timing-test|2026-09-07|X|B|2; C@OVEN required=0 active=\n";
 
+// The sixteen precondition cases in table order, with the single cold shot (53) that cases 7 and
+// 9 project before they break the ring.
+const char* const kPreconditionLines =
+    "  precondition: TIMELINE_NO_TOPOLOGY, actualStatus=notSupported\n"
+    "  precondition: TIMELINE_DAY_CLOSED, actualStatus=notSupported\n"
+    "  precondition: TIMELINE_DISPATCH_UNSUPPORTED, actualStatus=notSupported\n"
+    "  precondition: TIMELINE_ROUTE_ALTERNATIVES, actualStatus=notSupported\n"
+    "  precondition: TIMELINE_SERVICE_SPLIT, actualStatus=notSupported\n"
+    "  precondition: TIMELINE_STATION_THERMAL_AMBIGUOUS, actualStatus=notSupported\n"
+    "  timeline: 2026-09-07|X, expectedEnd=53, actualEnd=53, dwells=4, commonMoves=3\n"
+    "  precondition: TIMELINE_CARRIER_UNAVAILABLE, actualStatus=notSupported\n"
+    "  precondition: TIMELINE_CARRIER_UNAVAILABLE, actualStatus=notSupported\n"
+    "  timeline: 2026-09-07|X, expectedEnd=53, actualEnd=53, dwells=4, commonMoves=3\n"
+    "  precondition: TIMELINE_RING_INVALID, actualStatus=conflict\n"
+    "  precondition: TIMELINE_RING_INVALID, actualStatus=conflict\n"
+    "  precondition: TIMELINE_ROUTE_NOT_ADJACENT, actualStatus=conflict\n"
+    "  precondition: TIMELINE_PHASE_ORDER_INVALID, actualStatus=conflict\n"
+    "  precondition: TIMELINE_OPENING_NOT_PERMUTATION, actualStatus=conflict\n"
+    "  precondition: TIMELINE_INDEX_MOVE_INCONSISTENT, actualStatus=conflict\n"
+    "  precondition: TIMELINE_DAY_CLOSED, actualStatus=notSupported\n"
+    "  precondition: TIMELINE_THERMAL_ROUTE_MISSING, actualStatus=notSupported\n";
+
+// Scenario 11's unrouted charge, failed allocation, unknown heating and pre-cooling ring, then
+// scenario 13's stored day through its edits, its opening-only reopening and the empty result.
+const char* const kStopAndRefreshEnds =
+    "  timeline: 2026-09-07|X, expectedEnd=67, actualEnd=67, dwells=4, commonMoves=3\n"
+    "  timeline: 2026-09-07|X, expectedEnd=7, actualEnd=7, dwells=1, commonMoves=0\n"
+    "  timeline: 2026-09-07|X, expectedEnd=0, actualEnd=0, dwells=0, commonMoves=0\n"
+    "  timeline: 2026-09-07|X, expectedEnd=15, actualEnd=15, dwells=5, commonMoves=4\n"
+    "  timeline: 2026-09-07|X, expectedEnd=288, actualEnd=288, dwells=19, commonMoves=18\n"
+    "  timeline: 2026-09-07|X, expectedEnd=294, actualEnd=294, dwells=20, commonMoves=21\n"
+    "  timeline: 2026-09-07|X, expectedEnd=288, actualEnd=288, dwells=19, commonMoves=18\n"
+    "  timeline: 2026-09-07|X, expectedEnd=294, actualEnd=294, dwells=20, commonMoves=21\n"
+    "  timeline: 2026-09-07|X, expectedEnd=241, actualEnd=241, dwells=16, commonMoves=15\n"
+    "  timeline: 2026-09-07|X, expectedEnd=241, actualEnd=241, dwells=16, commonMoves=15\n"
+    "  timeline: 2026-09-07|X, expectedEnd=288, actualEnd=288, dwells=19, commonMoves=18\n"
+    "  timeline: 2026-09-07|X, expectedEnd=288, actualEnd=288, dwells=19, commonMoves=18\n"
+    "  timeline: 2026-09-07|X, expectedEnd=0, actualEnd=0, dwells=0, commonMoves=0\n"
+    "  timeline: 2026-09-07|X, expectedEnd=0, actualEnd=0, dwells=0, commonMoves=0\n"
+    "  timeline: 2026-09-07|X, expectedEnd=41, actualEnd=41, dwells=3, commonMoves=2\n"
+    "  timeline: 2026-09-07|X, expectedEnd=0, actualEnd=0, dwells=0, commonMoves=0\n";
+
 TEST(TimelineSuite, EveryRecordPassesUnderItsTitleAndTheEndsAndDwellsAreReported) {
     std::vector<TqCliScheduleTestResult> records;
     std::wstring output;
@@ -56,7 +100,15 @@ TEST(TimelineSuite, EveryRecordPassesUnderItsTitleAndTheEndsAndDwellsAreReported
         output = captured.gText();
     }
     zarntest::oExpectSuiteRecords(records, zarntest::kTimelineSuiteTitles);
-    EXPECT_EQ(gUtf8FromWide(output),
+    // The sweep's counts grow with the case library; the line is written once, last.
+    const std::string text = gUtf8FromWide(output);
+    const std::size_t at = text.rfind("  ring parity coverage: ");
+    ASSERT_NE(at, std::string::npos);
+    const std::string coverage = text.substr(at);
+    EXPECT_TRUE(std::regex_match(coverage, std::regex("  ring parity coverage: fixtures=[1-9][0-9]*, projected "
+                                                      "days=[0-9]+; sole authorized difference=TQ-3 2026-09-09\n")))
+        << coverage;
+    EXPECT_EQ(text,
               std::string("  timeline: 2026-09-07|X, expectedEnd=288, actualEnd=288, dwells=19, commonMoves=18\n"
                           "  timeline: 2026-09-07|X, expectedEnd=292, actualEnd=292, dwells=19, commonMoves=20\n"
                           "  timeline: 2026-09-07|X, expectedEnd=135, actualEnd=135, dwells=9, commonMoves=8\n"
@@ -73,7 +125,8 @@ TEST(TimelineSuite, EveryRecordPassesUnderItsTitleAndTheEndsAndDwellsAreReported
                   "  timeline: 2026-09-07|X, expectedEnd=1500, actualEnd=1500, dwells=4, commonMoves=3\n"
                   "  timeline: 2026-09-07|X, expectedEnd=2147483688, actualEnd=2147483688, dwells=4, commonMoves=3\n"
                   "  timeline: 2026-09-07|X, expectedEnd=7, actualEnd=7, dwells=1, commonMoves=0\n"
-                  "  timeline: 2026-09-07|X, expectedEnd=6, actualEnd=6, dwells=0, commonMoves=3\n");
+                  "  timeline: 2026-09-07|X, expectedEnd=6, actualEnd=6, dwells=0, commonMoves=3\n" +
+                  kPreconditionLines + kStopAndRefreshEnds + coverage);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "foundation/utf8.h"
+#include "selfcheck/schedule/timeline/stored_ring_parity.h"
 #include "selfcheck/schedule/timeline/timeline_scenarios.h"
 
 namespace zarncli {
@@ -37,6 +38,21 @@ std::vector<TqCliScheduleTestResult> gScheduleTimelineTests() {
          oTimelineTestDrainedCarryScenario},
         {L"calendar origins, skipped date and signed 64-bit offset", oTimelineTestCalendarOriginScenario},
         {L"unknown service prefix clips concurrent heat; zero-target progress", oTimelineTestUnknownServiceScenario},
+        {L"precondition table and independent diagnostics", oTimelinePreconditionTable},
+        {L"unknown route, failed allocation, unavailable continuation and pre-cooling",
+         oTimelineTestUnknownRouteScenario},
+        {L"same-machine physical overlap and cross-machine clock note", oTimelineCopyHandoffScenario},
+        {L"shared refresh on stored open, manual empty, all previews and applies", oTimelineTestSharedRefreshScenario},
+        {L"K1b estimated profiles drain with unverified bounds and a labelled basis",
+         oTimelineTestEstimatedProfileScenario},
+        {L"K1b date resolution and declared-turn validation", oTimelineTestDeclaredTurnsScenario},
+        {L"synchronized-ring historical fixture expectations and sample-day exception",
+         oTimelineTestStoredRingScenario},
+        {L"six-station order, occupied subsets and first-revolution dwell table", oTimelineTestSixStationScenario},
+        {L"unknown charging preserves private slot cursors and prepared-shot roles",
+         oTimelineTestUnknownChargeScenario},
+        {L"preparation waits for upstream unmount and consecutive empty passes retain their boundaries",
+         oTimelineTestUpstreamPreparationScenario},
     };
     return gRunTimelineTestScenarios(scenarios);
 }
