@@ -24,6 +24,24 @@ TzAssignmentMove gEditInvariantMove(const std::wstring& sourceMachineId, const s
                                     const std::wstring& targetArmId, std::int32_t targetBegin,
                                     std::int32_t cycleCount);
 
+// The layouts behind scheduled loads. Shared poses: two adjacent loads of the general board's
+// arm T1-A, each a complete Green layout, the same where admitted, kept and inspected, with
+// thirteen molds in the same poses. Continuity: manual poses carried, a saved predecessor
+// continued, an empty cycle resetting, an impossible continuation refused and Green never
+// traded for Yellow. These two record only the first failure, by throwing it.
+void oEditInvariantSharedPoses(const TqEditInvariantTransform& transform, TqCliErrorList& errors);
+void oEditInvariantContinuity(const TqEditInvariantTransform& transform, TqCliErrorList& errors);
+
+// Certified angles kept instead of searched again: the partial-load salvage of a 45-degree
+// manual pose with its inspections, and the discrete 30-degree layout with the quarter-turn
+// control and the layout cache key.
+void oEditInvariantPartialSalvage(const TqEditInvariantTransform& transform, TqCliErrorList& errors);
+void oEditInvariantDiscreteAngle(const TqEditInvariantTransform& transform, TqCliErrorList& errors);
+
+// The saved discrete-angle problem read back twice through a geometry library of its own
+// beside the case library, and refused without its asset or with another revision.
+void oEditInvariantGeometryIdentity(const TqEditInvariantTransform& transform, TqCliErrorList& errors);
+
 // One copy on two machines at once, and two copies that allow it.
 void oEditInvariantCrossMachineDoubleBooking(const TqEditInvariantTransform& transform, TqCliErrorList& errors);
 void oEditInvariantTwoCopySimultaneousUse(const TqEditInvariantTransform& transform, TqCliErrorList& errors);
