@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const fs::path root = pattern;
+    fs::create_directories(root / "cli");
     fs::copy(fs::path(ZARN_SOURCE_DIR) / "cli" / "cases", root / "cli" / "cases", fs::copy_options::recursive);
     fs::current_path(root);
     benchmark::RunSpecifiedBenchmarks();
