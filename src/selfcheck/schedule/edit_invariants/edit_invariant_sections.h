@@ -1,8 +1,10 @@
 #pragma once
 // The section bodies of the edit-invariant suite, in run order, each appending its failure texts
-// to the error list of its result; the suite's table gives them their titles. Every section
-// builds its problems from the fixtures, hands each to the transform before it uses it, and
-// starts from an empty plan whose views are refreshed against that problem.
+// to the error list of its result (or throwing them, where the table catches); the suite's table
+// gives them their titles. Every section builds or reads its problems and hands each to the
+// transform once, before it schedules or edits with it (the continuity and salvage sections
+// after the few layouts they make from the problem as built); the edit sections start from an
+// empty plan whose views are refreshed against that problem.
 #include <cstdint>
 #include <string>
 
