@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -88,13 +89,17 @@ TEST(EditInvariantSuite, GeometryIdentityLeavesItsArchiveAndTheLibraryVariableAs
     EXPECT_THROW(gGeometryIdentityErrors(failing), std::runtime_error);
     EXPECT_EQ(gLibraryVariable(), std::nullopt);
 
-    // Set before: the earlier value after; the second run writes the same archive again.
+    // Set before: the earlier value after; the second run writes the same archive over the first.
+    const fs::path archive = gLibraryFolder() / archives[0];
+    const fs::file_time_type aged = fs::last_write_time(archive) - std::chrono::hours(24);
+    fs::last_write_time(archive, aged);
     const zarntest::TqTempFolder elsewhere;
     oSetCliEnvironmentValue(kLibraryVariable, elsewhere.path().string(), true);
     EXPECT_EQ(gGeometryIdentityErrors(same), TqCliErrorList{});
     EXPECT_EQ(gLibraryVariable(), elsewhere.path().string());
     EXPECT_EQ(gLibraryArchives(), archives);
-    EXPECT_EQ(zarntest::gTestFileBytes(gLibraryFolder() / archives[0]), archiveBytes);
+    EXPECT_GT(fs::last_write_time(archive), aged);
+    EXPECT_EQ(zarntest::gTestFileBytes(archive), archiveBytes);
     EXPECT_TRUE(fs::is_empty(elsewhere.path()));
     EXPECT_THROW(gGeometryIdentityErrors(failing), std::runtime_error);
     EXPECT_EQ(gLibraryVariable(), elsewhere.path().string());
