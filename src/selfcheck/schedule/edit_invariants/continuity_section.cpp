@@ -67,7 +67,8 @@ void oExpectClearanceContinuity(TzProblem& problem, const TqArmSpec& arm, const 
     const TqLayoutResult crowded =
         gCheckSchedulerSingleMoldPartialArmLoad(problem, arm, box, 2, gCrowdedManualLayout(box));
     TqLayoutResult green = gSolveSchedulerLayout(problem, arm, {box}, {2});
-    if (!qYellow(crowded) || !qGreen(green)) oFailContinuity("the clearance fixture did not distinguish Yellow from Green");
+    if (!qYellow(crowded) || !qGreen(green))
+        oFailContinuity("the clearance fixture did not distinguish Yellow from Green");
 
     const std::string greenJson = gEditInvariantLayoutJson(green);
     if (qApplySchedulerContinuityLayout(green, problem, arm, pair, crowded, pair) ||
@@ -113,11 +114,9 @@ void oEditInvariantContinuity(const TqEditInvariantTransform& transform, TqCliEr
 
     candidate.machineDays.front().cycleSlots.at(1).armLoads.clear();
     const TzArmCycleLayoutInspection reset = gInspectThirdCycle(candidate, problem);
-    if (!reset.qAvailable ||
-        gEditInvariantLayoutJson(reset.layout) !=
-            gEditInvariantLayoutJson(gSolveSchedulerLayout(problem, arm, {box}, {2}))) {
+    const std::string fresh = gEditInvariantLayoutJson(gSolveSchedulerLayout(problem, arm, {box}, {2}));
+    if (!reset.qAvailable || gEditInvariantLayoutJson(reset.layout) != fresh)
         oFailContinuity("an empty cycle did not reset mold-position continuity");
-    }
 
     const TqLayoutResult centred = gManualContinuityFixture(box, problem, arm, 0);
     TqMold large = box;

@@ -23,7 +23,7 @@
 #include "selfcheck/geometry/synthetic_archives.h"
 #include "selfcheck/schedule/edit_invariants/edit_invariant_fixtures.h"
 #include "selfcheck/schedule/edit_invariants/edit_invariant_sections.h"
-#include "service/layout/edit_context.h"
+#include "selfcheck/schedule/edit_invariants/layout_witness_fixtures.h"
 
 namespace zarncli {
 namespace {
@@ -55,14 +55,6 @@ bool qKeepsActiveShape(const TzProblem& problem, const std::string& shapeDefinit
 bool qReopened(const TzResult& result) {
     return result.ok && !result.factoryScheduleCands.empty() &&
            !result.factoryScheduleCands.front().armCycleLayouts.empty();
-}
-
-bool qSameRetainedLayout(const TqLayoutResult& a, const TqLayoutResult& b) {
-    if (a.upperPlacedRects.size() != b.upperPlacedRects.size()) return false;
-    for (std::size_t i = 0; i < a.upperPlacedRects.size(); ++i) {
-        if (!qSameServeLayoutRect(a.upperPlacedRects[i], b.upperPlacedRects[i])) return false;
-    }
-    return true;
 }
 
 // Every mold of a copy of the problem changed alike; the solve must refuse it with the code.
@@ -103,7 +95,8 @@ void oEditInvariantGeometryIdentity(const TqEditInvariantTransform& transform, T
     } else {
         const TzArmCycleLayout& a = firstResult.factoryScheduleCands.front().armCycleLayouts.front();
         const TzArmCycleLayout& b = secondResult.factoryScheduleCands.front().armCycleLayouts.front();
-        if (a.layoutRecordKey != b.layoutRecordKey || !qSameRetainedLayout(a.layoutResult, b.layoutResult))
+        if (a.layoutRecordKey != b.layoutRecordKey ||
+            !qSameEditInvariantRects(a.layoutResult.upperPlacedRects, b.layoutResult.upperPlacedRects))
             errors.push_back(L"save/reopen changed the retained layout identity or placements");
     }
 

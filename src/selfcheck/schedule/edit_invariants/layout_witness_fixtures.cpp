@@ -1,14 +1,24 @@
 #include "selfcheck/schedule/edit_invariants/layout_witness_fixtures.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "foundation/length_text.h"
+#include "service/layout/edit_context.h"
 #include "service/layout_result_json.h"
 
 namespace zarncli {
 
 std::string gEditInvariantLayoutJson(const TqLayoutResult& layout) {
     return gServeLayoutJson(layout, TqLengthUnit::Millimetres);
+}
+
+bool qSameEditInvariantRects(const std::vector<TqFootprintRect>& a, const std::vector<TqFootprintRect>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!qSameServeLayoutRect(a[i], b[i])) return false;
+    }
+    return true;
 }
 
 TqMold gEditInvariantBoxMold(const std::wstring& moldId, std::int64_t footprintXMm, std::int64_t footprintZMm) {
@@ -34,8 +44,8 @@ TqArmSpec gEditInvariantBareArm() {
     return spec;
 }
 
-TzMachineDayConfig gEditInvariantOneArmDay(const std::wstring& date, const std::wstring& machineId,
-                                           std::int32_t cycles, const TqArmSpec& spec) {
+TzMachineDayConfig gEditInvariantOneArmDay(const std::wstring& date, const std::wstring& machineId, std::int32_t cycles,
+                                           const TqArmSpec& spec) {
     TzMachineDayConfig config;
     config.date = date;
     config.machineId = machineId;

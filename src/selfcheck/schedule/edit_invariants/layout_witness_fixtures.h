@@ -18,6 +18,9 @@ namespace zarncli {
 // The layout as the layout service writes it, in millimetres.
 std::string gEditInvariantLayoutJson(const TqLayoutResult& layout);
 
+// Two placed lists of equal length whose rects are the same place by place (the round flag aside).
+bool qSameEditInvariantRects(const std::vector<TqFootprintRect>& a, const std::vector<TqFootprintRect>& b);
+
 // A box mold of the given footprint, 100 mm high, 10 kg, one part per cycle at a full yield,
 // no colour or heat minutes, and a mold count of 0 (each addition to a problem adds one copy).
 TqMold gEditInvariantBoxMold(const std::wstring& moldId, std::int64_t footprintXMm, std::int64_t footprintZMm);
@@ -27,8 +30,8 @@ TqArmSpec gEditInvariantBareArm();
 
 // An available machine day of `cycles` cycle slots with the one available arm "A", stating no
 // arm type, laid out on `spec`.
-TzMachineDayConfig gEditInvariantOneArmDay(const std::wstring& date, const std::wstring& machineId,
-                                           std::int32_t cycles, const TqArmSpec& spec);
+TzMachineDayConfig gEditInvariantOneArmDay(const std::wstring& date, const std::wstring& machineId, std::int32_t cycles,
+                                           const TqArmSpec& spec);
 
 // Appends a load of `molds` on arm `armId` to cycle `cycle` of the candidate's machine day of that
 // date and machine (a day of `cycles` slots, added when missing; the cycle slot too). A non-empty

@@ -5,6 +5,7 @@
 // from an imported asset. Discrete angle: a mold that fits a tight arm only at 30 degrees has its
 // quarter-turn candidates refused, the layout cache tells every changed input class apart, and
 // the schedule keeps and reports its admitted 30-degree layout unchanged across two cycles.
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <stdexcept>
@@ -47,7 +48,8 @@ std::size_t gPlacedRectCount(const TqLayoutResult& layout) {
 // asset-bound mold, the combined list rebuilt.
 void oPrepareImportedWitness(TqLayoutResult& layout, const TqMold& bound) {
     std::vector<TqFootprintRect>& side = gSalvageSide(layout);
-    if (side.size() != 1 || !qSetRectAngleAtCenterForEdit(side.front(), bound, side.front().angleMilliDeg, side.front()))
+    if (side.size() != 1 ||
+        !qSetRectAngleAtCenterForEdit(side.front(), bound, side.front().angleMilliDeg, side.front()))
         throw std::runtime_error("imported scheduler witness preparation failed");
     oSyncDualPlacedRects(layout);
 }
@@ -119,14 +121,6 @@ bool qCacheKeysDistinguishInputs(const TzProblem& problem, const TqArmSpec& arm,
            gSchedulerLayoutCacheKey(problem, heavierArm, {mold}, {1}) != base;
 }
 
-bool qSameRects(const std::vector<TqFootprintRect>& a, const std::vector<TqFootprintRect>& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (!qSameServeLayoutRect(a[i], b[i])) return false;
-    }
-    return true;
-}
-
 // Both cycles show the retained 30-degree witness, as decided, and the second the first's.
 void oExpectRetainedDiscreteWitness(const TzFactoryScheduleCand& candidate, const TzProblem& problem,
                                     TqCliErrorList& errors) {
@@ -149,7 +143,7 @@ void oExpectRetainedDiscreteWitness(const TzFactoryScheduleCand& candidate, cons
         }
         if (kept == nullptr ||
             kept->layoutResult.clearanceMetrics.minimumActual != inspection.layout.clearanceMetrics.minimumActual ||
-            !qSameRects(kept->layoutResult.upperPlacedRects, upper)) {
+            !qSameEditInvariantRects(kept->layoutResult.upperPlacedRects, upper)) {
             errors.push_back(L"the schedule decision and inspected placements disagreed");
         }
         for (std::size_t i = 0; i < remembered.size(); ++i) {
@@ -180,11 +174,10 @@ void oEditInvariantPartialSalvage(const TqEditInvariantTransform& transform, TqC
         errors.push_back(L"the partial-salvage fixture did not produce one placement");
         return;
     }
+    // Refused, the pose stays the empty rect of no mold and fails the salvage check below.
     TqFootprintRect manual;
-    if (!qSetRectAngleAtCenterForEdit(side.front(), mold, kManualAngle, manual)) {
+    if (!qSetRectAngleAtCenterForEdit(side.front(), mold, kManualAngle, manual))
         errors.push_back(L"the partial-salvage fixture could not build a 45-degree pose");
-        manual = TqFootprintRect{};
-    }
     // The earlier load asked for two copies and placed one, 100 mm along x from the solver's spot.
     manual.xUm += 100000;
     side.front() = manual;
