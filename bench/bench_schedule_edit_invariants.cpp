@@ -53,10 +53,11 @@ void BM_EditInvariantSection(benchmark::State& state) {
         benchmark::DoNotOptimize(errors.data());
     }
 }
-// Entries 0 to 15 are sections 6 to 19, with two entries each for sections 8 and 13.
+// Entries 5 to 20 are sections 6 to 19, with two entries each for sections 8 and 13; the layout
+// sections before them have a benchmark of their own (bench_schedule_edit_layouts).
 BENCHMARK(BM_EditInvariantSection)
     ->Name("EditInvariantSection")
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 15, 1), {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(5, 20, 1), {0, 1}})
     ->ArgNames({"entry", "present"})
     ->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,11 @@
 namespace zarntest {
 
 inline const std::vector<std::wstring> kEditInvariantSuiteTitles = {
+    L"adjacent scheduled loads admit and retain all thirteen shared mold poses",
+    L"scheduler continuity protects manual poses, clearance and cycle boundaries",
+    L"scheduler partial salvage revalidates a certified manual angle",
+    L"discrete-angle scheduler retains the exact admitted layout",
+    L"scheduler geometry identity survives reopen and fails closed",
     L"manual edit rejects cross-machine physical mold double-booking",
     L"manual edit permits simultaneous use when two mold copies exist",
     L"zero transfer lag permits next-cycle same-machine arm reuse",

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -252,9 +253,17 @@ TEST(EditInvariantFrame, SectionsCatchOnlyWhereTheTableSaysAndTheTableKeepsItsTi
     EXPECT_THROW(gRunEditInvariantSections({{L"two", oThrowingSection, nullptr}}, dated), std::runtime_error);
     EXPECT_THROW(gRunEditInvariantSections({{L"three", oThrowingNonStandardSection, L""}}, dated), int);
 
-    // Sections 6 to 19 until the first five land: sixteen entries, none of which catches.
-    ASSERT_EQ(gEditInvariantSectionTable().size(), 16u);
-    for (const TqEditInvariantSection& section : gEditInvariantSectionTable()) EXPECT_EQ(section.caughtPrefix, nullptr);
+    // Sections 1, 2, 4 and 5 catch (the first two without a prefix); section 3 and the sixteen
+    // entries of sections 6 to 19 do not.
+    const std::vector<TqEditInvariantSection>& table = gEditInvariantSectionTable();
+    ASSERT_EQ(table.size(), 21u);
+    const std::vector<std::optional<std::wstring>> prefixes = {
+        L"", L"", std::nullopt, L"the discrete-angle schedule proof threw: ", L"the schedule reopen proof threw: "};
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const std::optional<std::wstring> prefix =
+            table[i].caughtPrefix == nullptr ? std::nullopt : std::optional<std::wstring>(table[i].caughtPrefix);
+        EXPECT_EQ(prefix, i < prefixes.size() ? prefixes[i] : std::nullopt) << i;
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #pragma once
 // The section bodies of the edit-invariant suite, in run order, each appending its failure texts
-// to the error list of its result; the suite's table gives them their titles. Every section
-// builds its problems from the fixtures, hands each to the transform before it uses it, and
-// starts from an empty plan whose views are refreshed against that problem.
+// to the error list of its result (or throwing them, where the table catches); the suite's table
+// gives them their titles. Every section builds or reads its problems and hands each to the
+// transform once, before it schedules or edits with it (the continuity and salvage sections
+// after the few layouts they make from the problem as built); the edit sections start from an
+// empty plan whose views are refreshed against that problem.
 #include <cstdint>
 #include <string>
 
@@ -23,6 +25,24 @@ TzAssignmentMove gEditInvariantMove(const std::wstring& sourceMachineId, const s
                                     std::int32_t sourceBegin, const std::wstring& targetMachineId,
                                     const std::wstring& targetArmId, std::int32_t targetBegin,
                                     std::int32_t cycleCount);
+
+// The layouts behind scheduled loads. Shared poses: two adjacent loads of the general board's
+// arm T1-A, each a complete Green layout, the same where admitted, kept and inspected, with
+// thirteen molds in the same poses. Continuity: manual poses carried, a saved predecessor
+// continued, an empty cycle resetting, an impossible continuation refused and Green never
+// traded for Yellow. These two record only the first failure, by throwing it.
+void oEditInvariantSharedPoses(const TqEditInvariantTransform& transform, TqCliErrorList& errors);
+void oEditInvariantContinuity(const TqEditInvariantTransform& transform, TqCliErrorList& errors);
+
+// Certified angles kept instead of searched again: the partial-load salvage of a 45-degree
+// manual pose with its inspections, and the discrete 30-degree layout with the quarter-turn
+// control and the layout cache key.
+void oEditInvariantPartialSalvage(const TqEditInvariantTransform& transform, TqCliErrorList& errors);
+void oEditInvariantDiscreteAngle(const TqEditInvariantTransform& transform, TqCliErrorList& errors);
+
+// The saved discrete-angle problem read back twice through a geometry library of its own
+// beside the case library, and refused without its asset or with another revision.
+void oEditInvariantGeometryIdentity(const TqEditInvariantTransform& transform, TqCliErrorList& errors);
 
 // One copy on two machines at once, and two copies that allow it.
 void oEditInvariantCrossMachineDoubleBooking(const TqEditInvariantTransform& transform, TqCliErrorList& errors);

@@ -27,6 +27,13 @@ TzAssignmentMove gEditInvariantMove(const std::wstring& sourceMachineId, const s
 
 const std::vector<TqEditInvariantSection>& gEditInvariantSectionTable() {
     static const std::vector<TqEditInvariantSection> table = {
+        {L"adjacent scheduled loads admit and retain all thirteen shared mold poses", oEditInvariantSharedPoses, L""},
+        {L"scheduler continuity protects manual poses, clearance and cycle boundaries", oEditInvariantContinuity, L""},
+        {L"scheduler partial salvage revalidates a certified manual angle", oEditInvariantPartialSalvage, nullptr},
+        {L"discrete-angle scheduler retains the exact admitted layout", oEditInvariantDiscreteAngle,
+         L"the discrete-angle schedule proof threw: "},
+        {L"scheduler geometry identity survives reopen and fails closed", oEditInvariantGeometryIdentity,
+         L"the schedule reopen proof threw: "},
         {L"manual edit rejects cross-machine physical mold double-booking", oEditInvariantCrossMachineDoubleBooking,
          nullptr},
         {L"manual edit permits simultaneous use when two mold copies exist", oEditInvariantTwoCopySimultaneousUse,

@@ -1,11 +1,12 @@
 #pragma once
-// The edit-invariant suite: the scheduler's built-in proof that manual schedule edits, room
-// searches, the mold-copy ledger with its transfer lag, and the validation and sharing rules
-// behind them keep their invariants. It takes a problem transform, which every section applies
-// to the problem it builds before using it, and runs its titled sections in a fixed order, one
-// result each (two for the sections that run two passes). `schedule test` runs it once with the
-// shadow metadata stripped and once with deterministic metadata put back, and reports the two
-// lists paired section by section.
+// The edit-invariant suite: the scheduler's built-in proof that the layouts behind scheduled
+// loads (shared poses, continuity, certified manual and discrete angles, geometry identity across
+// reopening), manual schedule edits, room searches, the mold-copy ledger with its transfer lag,
+// and the validation and sharing rules behind them keep their invariants. It takes a problem
+// transform, which every section applies to the problems it works on, and runs its titled
+// sections in a fixed order, one result each (two for the sections that run two passes).
+// `schedule test` runs it once with the shadow metadata stripped and once with deterministic
+// metadata put back, and reports the two lists paired section by section.
 //
 // A section records a failure by appending a text and going on. Only the sections that say so
 // catch an exception (its text becomes one of their failures); from any other section, and of a
