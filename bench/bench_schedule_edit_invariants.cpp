@@ -9,6 +9,7 @@
 #include "selfcheck/schedule/edit_invariants/edit_invariant_sections.h"
 #include "selfcheck/schedule/edit_invariants/edit_invariant_suite.h"
 #include "selfcheck/schedule/fixtures/shadow_metadata.h"
+#include "suite_scenario_bench.h"
 
 namespace {
 
@@ -63,4 +64,5 @@ BENCHMARK(BM_EditInvariantSection)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Section 5 writes its geometry archive beside the case library.
+int main(int argc, char** argv) { return gRunBenchmarksInCaseLibraryCopy(argc, argv); }

@@ -6,19 +6,14 @@
 // under the temporary directory that holds a copy of the checkout's cli/cases.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <iostream>
-#include <string>
-
 #include "layout/memo/layout_memo.h"
 #include "selfcheck/schedule/edit_invariants/edit_invariant_sections.h"
 #include "selfcheck/schedule/edit_invariants/edit_invariant_suite.h"
 #include "selfcheck/schedule/fixtures/shadow_metadata.h"
+#include "suite_scenario_bench.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using zarncli::TqCliErrorList;
 using zarncli::TqEditInvariantTransform;
 
@@ -44,21 +39,4 @@ BENCHMARK(BM_EditLayoutSection)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    std::string pattern = (fs::temp_directory_path() / "zarn-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::cerr << "could not make a folder for the case library\n";
-        return 1;
-    }
-    const fs::path root = pattern;
-    fs::create_directories(root / "cli");
-    fs::copy(fs::path(ZARN_SOURCE_DIR) / "cli" / "cases", root / "cli" / "cases", fs::copy_options::recursive);
-    fs::current_path(root);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fs::current_path(fs::temp_directory_path());
-    fs::remove_all(root);
-    return 0;
-}
+int main(int argc, char** argv) { return gRunBenchmarksInCaseLibraryCopy(argc, argv); }
