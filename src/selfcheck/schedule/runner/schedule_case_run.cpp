@@ -24,6 +24,7 @@
 #include "selfcheck/schedule/expect/sharing_explanation_expect.h"
 #include "selfcheck/schedule/runner/case_run_steps.h"
 #include "selfcheck/schedule/runner/pending_case_checkers.h"
+#include "selfcheck/schedule/setup_counts/walked_setup_counts.h"
 #include "selfcheck/schedule/timeline/schedule_timelines_expect.h"
 #include "selfcheck/schedule/timing/schedule_timing_expect.h"
 

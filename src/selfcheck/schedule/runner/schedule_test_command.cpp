@@ -13,6 +13,10 @@
 #include "foundation/utf8.h"
 #include "selfcheck/schedule/edit_invariants/edit_invariant_suite.h"
 #include "selfcheck/schedule/runner/schedule_case_run.h"
+#include "selfcheck/schedule/setup_counts/netting_residual_suite.h"
+#include "selfcheck/schedule/setup_counts/setup_boundary_witness_suite.h"
+#include "selfcheck/schedule/setup_counts/setup_count_unit_suite.h"
+#include "selfcheck/schedule/setup_counts/walked_setup_count_suite.h"
 #include "selfcheck/schedule/timeline/timeline_suite.h"
 #include "selfcheck/schedule/timing/timing_suite.h"
 #include "service/host/version_document.h"
@@ -50,6 +54,10 @@ const std::vector<TqCliScheduleSuite>& gScheduleSuiteTable() {
         {L"gScheduleEditInvariantTests", gScheduleEditInvariantShadowPairs},
         {L"gScheduleTimingTests", gScheduleTimingTests},
         {L"gScheduleTimelineTests", gScheduleTimelineTests},
+        {L"gScheduleSetupCountUnitTests", gScheduleSetupCountUnitTests},
+        {L"gScheduleSetupBoundaryWitnessTests", gScheduleSetupBoundaryWitnessTests},
+        {L"gScheduleWalkedSetupCountTests", gScheduleWalkedSetupCountTests},
+        {L"gScheduleNettingResidualTests", gScheduleNettingResidualTests},
     };
     return table;
 }
