@@ -11,6 +11,7 @@
 
 #include "support/edit_invariant_suite_titles.h"
 #include "support/preview_suite_titles.h"
+#include "support/setup_count_suite_titles.h"
 #include "support/timeline_suite_titles.h"
 #include "support/timing_suite_titles.h"
 
@@ -23,6 +24,10 @@ inline const std::vector<const std::vector<std::wstring>*> kScheduleTestSuiteTit
     &kTimingSuiteTitles,
     &kTimelineSuiteTitles,
     &kPreviewSuiteTitles,
+    &kSetupCountUnitSuiteTitles,
+    &kSetupBoundaryWitnessSuiteTitles,
+    &kWalkedSetupCountSuiteTitles,
+    &kNettingResidualSuiteTitles,
 };
 
 }  // namespace zarntest

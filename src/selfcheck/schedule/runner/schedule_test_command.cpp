@@ -14,6 +14,10 @@
 #include "selfcheck/schedule/edit_invariants/edit_invariant_suite.h"
 #include "selfcheck/schedule/preview/preview_suite.h"
 #include "selfcheck/schedule/runner/schedule_case_run.h"
+#include "selfcheck/schedule/setup_counts/netting_residual_suite.h"
+#include "selfcheck/schedule/setup_counts/setup_boundary_witness_suite.h"
+#include "selfcheck/schedule/setup_counts/setup_count_unit_suite.h"
+#include "selfcheck/schedule/setup_counts/walked_setup_count_suite.h"
 #include "selfcheck/schedule/timeline/timeline_suite.h"
 #include "selfcheck/schedule/timing/timing_suite.h"
 #include "service/host/version_document.h"
@@ -52,6 +56,10 @@ const std::vector<TqCliScheduleSuite>& gScheduleSuiteTable() {
         {L"gScheduleTimingTests", gScheduleTimingTests},
         {L"gScheduleTimelineTests", gScheduleTimelineTests},
         {L"gSchedulePreviewTests", gSchedulePreviewTests},
+        {L"gScheduleSetupCountUnitTests", gScheduleSetupCountUnitTests},
+        {L"gScheduleSetupBoundaryWitnessTests", gScheduleSetupBoundaryWitnessTests},
+        {L"gScheduleWalkedSetupCountTests", gScheduleWalkedSetupCountTests},
+        {L"gScheduleNettingResidualTests", gScheduleNettingResidualTests},
     };
     return table;
 }
