@@ -108,5 +108,21 @@ TEST(BoundedCycleDateContext, CollectsACrewTransferThatArrivesLate) {
     EXPECT_LT(*late.mountBeginMinute, *late.arrivalMinute);
 }
 
+// The same late copy when the projection itself plans the release: the release serves no
+// transfer and is pruned, and the late transfer found before the pruning stays listed.
+TEST(BoundedCycleDateContext, KeepsTheLateTransferOfAPrunedRelease) {
+    TzRingFixture f;
+    f.problem.moldTransferMinutes = TzMoldTransferMinutes{500, TzTimingBasis::Measured};
+    f.AddMachine(L"M2");
+    f.Config(kDate, L"M2").qAvailable = false;
+    f.See(L"K1", {L"a1"}, kDate, L"M2");
+    f.Load(L"K1", 1, {Named(L"a1")});
+    const TzBoundedCycleDateContext context = gBoundedCycleDateContext(f.problem, f.candidate, Carry(f), {}, {});
+    EXPECT_TRUE(f.candidate.crewReleases.empty());
+    ASSERT_EQ(context.lateTransfers.size(), 1u);
+    EXPECT_EQ(context.lateTransfers[0].holderKind, 2);
+    EXPECT_EQ(context.lateTransfers[0].releaseId, gCrewReleaseKey({kDate, L"M2", L"K1", L"a1", 0}));
+}
+
 }  // namespace
 }  // namespace bounded_cycle_close_test
