@@ -12,6 +12,7 @@
 #include "support/edit_invariant_suite_titles.h"
 #include "support/timeline_suite_titles.h"
 #include "support/timing_suite_titles.h"
+#include "support/transfer_suite_titles.h"
 
 namespace zarntest {
 
@@ -21,6 +22,7 @@ inline const std::vector<const std::vector<std::wstring>*> kScheduleTestSuiteTit
     &kEditInvariantSuiteTitles,
     &kTimingSuiteTitles,
     &kTimelineSuiteTitles,
+    &kTransferSuiteTitles,
 };
 
 }  // namespace zarntest

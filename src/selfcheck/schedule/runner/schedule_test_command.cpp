@@ -15,6 +15,7 @@
 #include "selfcheck/schedule/runner/schedule_case_run.h"
 #include "selfcheck/schedule/timeline/timeline_suite.h"
 #include "selfcheck/schedule/timing/timing_suite.h"
+#include "selfcheck/schedule/transfer/transfer_suite.h"
 #include "service/host/version_document.h"
 
 namespace zarncli {
@@ -50,6 +51,7 @@ const std::vector<TqCliScheduleSuite>& gScheduleSuiteTable() {
         {L"gScheduleEditInvariantTests", gScheduleEditInvariantShadowPairs},
         {L"gScheduleTimingTests", gScheduleTimingTests},
         {L"gScheduleTimelineTests", gScheduleTimelineTests},
+        {L"gScheduleTransferTests", gScheduleTransferTests},
     };
     return table;
 }
