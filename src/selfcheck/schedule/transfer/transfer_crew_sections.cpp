@@ -20,22 +20,21 @@
 namespace zarncli {
 namespace {
 
-constexpr const wchar_t* kIdleOwnerCase = L"k1c2_transfer_idle_owner.json";
-constexpr const wchar_t* kClosedMachineCase = L"k1c2_transfer_closed_machine.json";
+constexpr const wchar_t* kTransferIdleOwnerCase = L"k1c2_transfer_idle_owner.json";
 
-bool qStartsWith(const std::wstring& text, const std::wstring& prefix) {
+bool qTransferStartsWith(const std::wstring& text, const std::wstring& prefix) {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
-bool qContains(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
+bool qTransferContains(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
 
-void oEmptyOpeningObservations(TzProblem& problem) {
+void oTransferEmptyOpeningObservations(TzProblem& problem) {
     for (TzMachineDayConfig& config : problem.machineDayConfigs) config.carrierOpeningStates.clear();
 }
 
 // The owner carrier observed empty on the first day, the taker observed holding both released
 // copies on the last, and a second release of M4-1 from the closed owner's arm A.
-void oObserveClosedOwnerHandOver(TqCliScheduleCase& scheduleCase) {
+void oTransferObserveClosedOwnerHandOver(TqCliScheduleCase& scheduleCase) {
     TzProblem& problem = scheduleCase.problem;
     const TzMachineDayConfig first = gTransferTestFirstDayConfig(problem.machineDayConfigs);
     const TzMachineDayConfig last = gTransferTestLastDayConfig(problem.machineDayConfigs);
@@ -46,7 +45,7 @@ void oObserveClosedOwnerHandOver(TqCliScheduleCase& scheduleCase) {
     scheduleCase.plan.crewReleases.push_back({L"2026-09-07", L"Z", L"A", L"M4-1", 0});
 }
 
-void oUnsetUnmounting(TzProblem& problem, const std::wstring& moldId) {
+void oTransferUnsetUnmounting(TzProblem& problem, const std::wstring& moldId) {
     for (TzMoldCycleRecipe& recipe : problem.moldCycleRecipes) {
         if (recipe.moldId == moldId) recipe.cycleTimes.unmounting = TzDurationWindow{};
     }
@@ -55,7 +54,7 @@ void oUnsetUnmounting(TzProblem& problem, const std::wstring& moldId) {
 }  // namespace
 
 void oTransferTestCrewEligibility(TqCliErrorList& errors) {
-    const TqCliScheduleCase scheduleCase = gTransferTestCase(kIdleOwnerCase);
+    const TqCliScheduleCase scheduleCase = gTransferTestCase(kTransferIdleOwnerCase);
     const TzProblem& problem = scheduleCase.problem;
     const TzCrewRelease release = gTransferTestFirstCrewRelease(scheduleCase.plan.crewReleases);
     const TzFactoryScheduleCand idleCandidate;
@@ -106,7 +105,7 @@ void oTransferTestCrewEligibility(TqCliErrorList& errors) {
                 qCrewReleaseEligible(closed, idleCandidate, openings, release, built), true, errors);
 
     TzProblem unobserved = problem;
-    oEmptyOpeningObservations(unobserved);
+    oTransferEmptyOpeningObservations(unobserved);
     oTestForgetCopies(unobserved, L"", L"", L"");
     TzCarriedOpenings carried;
     carried.date = release.date;
@@ -128,11 +127,11 @@ void oTransferTestCrewEligibility(TqCliErrorList& errors) {
 }
 
 void oTransferTestOwnershipEvent(TqCliErrorList& errors) {
-    const TzFactoryScheduleCand candidate = gTransferTestReopened(gTransferTestCase(kIdleOwnerCase));
+    const TzFactoryScheduleCand candidate = gTransferTestReopened(gTransferTestCase(kTransferIdleOwnerCase));
     const TzMachineTimeline& owner = gTransferTestTimeline(candidate, L"X");
     bool qEvent = false;
     for (const TzOwnershipTransition& transition : owner.ownershipTransitions) {
-        if (!qStartsWith(transition.serviceVisitId, L"crew|")) continue;
+        if (!qTransferStartsWith(transition.serviceVisitId, L"crew|")) continue;
         qEvent = !transition.claim && transition.minuteOffset == 0 && transition.carrierId == L"B";
         break;
     }
@@ -160,8 +159,8 @@ void oTransferTestOwnershipEvent(TqCliErrorList& errors) {
     }
     oExpectBool(L"the ending state shows the removal", qEndingEmpty, true, errors);
 
-    TqCliScheduleCase closedOwner = gTransferTestCase(kClosedMachineCase);
-    oObserveClosedOwnerHandOver(closedOwner);
+    TqCliScheduleCase closedOwner = gTransferTestCase(kTransferClosedMachineCase);
+    oTransferObserveClosedOwnerHandOver(closedOwner);
     const TzProblem& problem = closedOwner.problem;
     const TzFactoryScheduleCand candidate2 = gTransferTestReopened(closedOwner);
     const std::int64_t dayStart = gTransferTestDayStartMinute(problem, L"2026-09-07");
@@ -178,7 +177,7 @@ void oTransferTestOwnershipEvent(TqCliErrorList& errors) {
                                               candidate2.crewReleases),
                 true, errors);
 
-    oUnsetUnmounting(closedOwner.problem, L"M4");
+    oTransferUnsetUnmounting(closedOwner.problem, L"M4");
     const TzFactoryScheduleCand candidate3 = gTransferTestReopened(closedOwner);
     const std::vector<TzCrewReleaseEvent>& ownerReleases = gTransferTestTimeline(candidate3, L"Z").crewReleases;
     oExpectInt(L"an unknown unmount target does not prevent the release",
@@ -191,10 +190,10 @@ void oTransferTestOwnershipEvent(TqCliErrorList& errors) {
 }
 
 void oTransferTestAssumptionIssues(TqCliErrorList& errors) {
-    TqCliScheduleCase scheduleCase = gTransferTestCase(kClosedMachineCase);
-    oObserveClosedOwnerHandOver(scheduleCase);
+    TqCliScheduleCase scheduleCase = gTransferTestCase(kTransferClosedMachineCase);
+    oTransferObserveClosedOwnerHandOver(scheduleCase);
     for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 1) oUnsetUnmounting(scheduleCase.problem, L"M4");
+        if (pass == 1) oTransferUnsetUnmounting(scheduleCase.problem, L"M4");
         const TzFactoryScheduleCand candidate = gTransferTestReopened(scheduleCase);
         std::vector<std::wstring> messages;
         for (const TzMachineDayClock& clock : candidate.clocks) {
@@ -207,15 +206,15 @@ void oTransferTestAssumptionIssues(TqCliErrorList& errors) {
                    errors);
         const std::wstring secondNeed = pass == 0 ? L"an estimated 5 minutes" : L"an unknown time";
         oExpectBool(L"each copy states its own estimate",
-                    messages.size() == 2 && qContains(messages[0], L"M2-1") &&
-                        qContains(messages[0], L"an estimated 5 minutes") && qContains(messages[1], L"M4-1") &&
-                        qContains(messages[1], secondNeed),
+                    messages.size() == 2 && qTransferContains(messages[0], L"M2-1") &&
+                        qTransferContains(messages[0], L"an estimated 5 minutes") && qTransferContains(messages[1], L"M4-1") &&
+                        qTransferContains(messages[1], secondNeed),
                     true, errors);
     }
 }
 
 void oTransferTestNoDerivedCrewDecision(TqCliErrorList& errors) {
-    TqCliScheduleCase scheduleCase = gTransferTestCase(kIdleOwnerCase);
+    TqCliScheduleCase scheduleCase = gTransferTestCase(kTransferIdleOwnerCase);
     scheduleCase.plan.crewReleases.clear();
     const TzFactoryScheduleCand candidate = gTransferTestReopened(scheduleCase);
     const TzMachineTimeline& owner = gTransferTestTimeline(candidate, L"X");

@@ -22,22 +22,22 @@
 namespace zarncli {
 namespace {
 
-constexpr std::int64_t kBoundaryChainPieces = 13;
-constexpr std::int64_t kFollowingDayShots = 6;
-constexpr std::int64_t kExchangePieces = 12;
+constexpr std::int64_t kTransferBoundaryChainPieces = 13;
+constexpr std::int64_t kTransferFollowingDayShots = 6;
+constexpr std::int64_t kTransferExchangePieces = 12;
 
-bool qKnownMinutes(const TzTransferMinutes& minutes, std::int64_t expected) {
+bool qTransferKnownMinutes(const TzTransferMinutes& minutes, std::int64_t expected) {
     return minutes.minutes && *minutes.minutes == expected;
 }
 
-const TzMachineDay* gFirstMachineDayOf(const TzFactoryScheduleCand& candidate, const std::wstring& machineId) {
+const TzMachineDay* gTransferFirstMachineDayOf(const TzFactoryScheduleCand& candidate, const std::wstring& machineId) {
     for (const TzMachineDay& day : candidate.machineDays) {
         if (day.machineId == machineId) return &day;
     }
     return nullptr;
 }
 
-void oCheckExchange(const TzFactoryScheduleCand& candidate, TqCliErrorList& errors) {
+void oTransferCheckExchange(const TzFactoryScheduleCand& candidate, TqCliErrorList& errors) {
     oExpectInt(L"both production days open", static_cast<std::int64_t>(candidate.machineDays.size()), 2, errors);
     oExpectBool(L"one decided crew release",
                 candidate.crewReleases.size() == 1 &&
@@ -68,7 +68,7 @@ void oTransferTestStoppedDay(TqCliErrorList& errors) {
     }
     oExpectBool(L"retained Stopped does not reject following days", !qRegressed, true, errors);
     if (result.factoryScheduleCands.empty()) throw std::runtime_error("retained-stop solve has no candidate");
-    const TzMachineDay* dayA = gFirstMachineDayOf(result.factoryScheduleCands.front(), L"A");
+    const TzMachineDay* dayA = gTransferFirstMachineDayOf(result.factoryScheduleCands.front(), L"A");
     if (dayA == nullptr) throw std::runtime_error("retained-stop solve omitted A");
 
     TzFactoryScheduleCand chain;
@@ -95,7 +95,7 @@ void oTransferTestStoppedDay(TqCliErrorList& errors) {
     chain.crewReleases = gScheduleCrewReleases(chain.machineDays);
     oRefreshScheduleViews(chain, problem);
     oExpectBool(L"Stopped donor creates no protected-day refusal", refusals.empty(), true, errors);
-    oExpectInt(L"boundary chain retains thirteen pieces", chain.score.totalDemandCoveredGoodQty, kBoundaryChainPieces,
+    oExpectInt(L"boundary chain retains thirteen pieces", chain.score.totalDemandCoveredGoodQty, kTransferBoundaryChainPieces,
                errors);
     const TzResult reopenResult = gTransferTestPublishAndReopen(problem, chain);
     if (reopenResult.qStoredPlanRejected || reopenResult.factoryScheduleCands.empty())
@@ -105,7 +105,7 @@ void oTransferTestStoppedDay(TqCliErrorList& errors) {
         for (const wchar_t* machineId : {L"B", L"C"}) {
             oExpectInt(L"following day actually has six shots",
                        static_cast<std::int64_t>(gTransferTestTimeline(*candidate, machineId).projectedShots.size()),
-                       kFollowingDayShots, errors);
+                       kTransferFollowingDayShots, errors);
         }
     }
 }
@@ -114,14 +114,14 @@ void oTransferTestExchange(TqCliErrorList& errors) {
     const TqCliScheduleCase scheduleCase = gTransferTestCase(L"k1c2_transfer_crew_and_production_automatic.json");
     const TzProblem& problem = scheduleCase.problem;
     const TzResult result = gSolveSchedule(problem, nullptr);
-    oExpectInt(L"both required jobs are produced", result.summary.plannedGoodQty, kExchangePieces, errors);
+    oExpectInt(L"both required jobs are produced", result.summary.plannedGoodQty, kTransferExchangePieces, errors);
     if (result.factoryScheduleCands.empty()) throw std::runtime_error("crew and production solve has no candidate");
     const TzFactoryScheduleCand& candidate = result.factoryScheduleCands.front();
     const TzResult reopenResult = gTransferTestPublishAndReopen(problem, candidate);
     if (reopenResult.qStoredPlanRejected || reopenResult.factoryScheduleCands.empty())
         throw std::runtime_error("crew and production plan failed to reopen");
-    oCheckExchange(candidate, errors);
-    oCheckExchange(reopenResult.factoryScheduleCands.front(), errors);
+    oTransferCheckExchange(candidate, errors);
+    oTransferCheckExchange(reopenResult.factoryScheduleCands.front(), errors);
 }
 
 void oTransferTestTransferDefaults(TqCliErrorList& errors) {
@@ -130,12 +130,12 @@ void oTransferTestTransferDefaults(TqCliErrorList& errors) {
     TzMachineDayConfig& config = gTransferTestLastDayConfig(problem.machineDayConfigs);
     oTransferTestRequireTransferMinutes(problem.moldTransferMinutes);
     problem.moldTransferMinutes->defaultMinutes = 17;
-    oExpectBool(L"same machine zero wins explicit value", qKnownMinutes(gMoldTransferMinutes(problem, L"Y", config), 0),
+    oExpectBool(L"same machine zero wins explicit value", qTransferKnownMinutes(gMoldTransferMinutes(problem, L"Y", config), 0),
                 true, errors);
-    oExpectBool(L"explicit cross machine value wins", qKnownMinutes(gMoldTransferMinutes(problem, L"X", config), 17),
+    oExpectBool(L"explicit cross machine value wins", qTransferKnownMinutes(gMoldTransferMinutes(problem, L"X", config), 17),
                 true, errors);
     problem.moldTransferMinutes.reset();
-    oExpectBool(L"lag zero derives zero", qKnownMinutes(gMoldTransferMinutes(problem, L"X", config), 0), true, errors);
+    oExpectBool(L"lag zero derives zero", qTransferKnownMinutes(gMoldTransferMinutes(problem, L"X", config), 0), true, errors);
     const TzFactoryScheduleCand candidate = gTransferTestReopened(scheduleCase);
     bool qDerivedNote = false;
     for (const TzTimingDiagnostic& diagnostic : gTransferTestTimeline(candidate, L"Y").diagnostics) {
@@ -145,10 +145,10 @@ void oTransferTestTransferDefaults(TqCliErrorList& errors) {
     problem.moldTransferLagSlots = 2;
     config.nominalCycleMinutes = 70;
     config.declaredTurnsPerArm = 10;
-    oExpectBool(L"nominal before declared turns", qKnownMinutes(gMoldTransferMinutes(problem, L"X", config), 140), true,
+    oExpectBool(L"nominal before declared turns", qTransferKnownMinutes(gMoldTransferMinutes(problem, L"X", config), 140), true,
                 errors);
     config.nominalCycleMinutes = 0;
-    oExpectBool(L"declared turn estimate", qKnownMinutes(gMoldTransferMinutes(problem, L"X", config), 120), true,
+    oExpectBool(L"declared turn estimate", qTransferKnownMinutes(gMoldTransferMinutes(problem, L"X", config), 120), true,
                 errors);
     config.declaredTurnsPerArm = 0;
     oExpectBool(L"no estimate is unknown", !gMoldTransferMinutes(problem, L"X", config).minutes.has_value(), true,

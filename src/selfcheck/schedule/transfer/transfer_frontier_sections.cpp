@@ -15,15 +15,15 @@
 namespace zarncli {
 namespace {
 
-constexpr std::int32_t kReusedCopyOrderQty = 30;
+constexpr std::int32_t kTransferReusedCopyOrderQty = 30;
 
-bool qEndsWith(const std::wstring& text, const std::wstring& tail) {
+bool qTransferEndsWith(const std::wstring& text, const std::wstring& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-bool qEndsAtZero(const TzMachineTimeline& timeline) { return timeline.endOffset && *timeline.endOffset == 0; }
+bool qTransferEndsAtZero(const TzMachineTimeline& timeline) { return timeline.endOffset && *timeline.endOffset == 0; }
 
-const TzCopyTransfer* gFirstTransferOf(const TzMachineTimeline& timeline, const std::wstring& copy) {
+const TzCopyTransfer* gTransferFirstTransferOf(const TzMachineTimeline& timeline, const std::wstring& copy) {
     for (const TzCopyTransfer& transfer : timeline.transfers) {
         if (transfer.copy == copy) return &transfer;
     }
@@ -32,8 +32,8 @@ const TzCopyTransfer* gFirstTransferOf(const TzMachineTimeline& timeline, const 
 
 // A predecessor release id names the giving shot's machine, arm and cycle at its end, and is at
 // least as long as that ending.
-bool qPredecessor(const TzCopyTransfer* transfer, const std::wstring& tail) {
-    return transfer != nullptr && qEndsWith(transfer->releaseId, tail);
+bool qTransferPredecessor(const TzCopyTransfer* transfer, const std::wstring& tail) {
+    return transfer != nullptr && qTransferEndsWith(transfer->releaseId, tail);
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ void oTransferTestCrewBeforeStop(TqCliErrorList& errors) {
     const TzFactoryScheduleCand candidateA =
         gTransferTestReopened(gTransferTestCase(L"k1c2_transfer_crew_before_stop.json"));
     const TzMachineTimeline& stopping = gTransferTestTimeline(candidateA, L"X");
-    oExpectBool(L"the ring stops at its first dwell at offset 0", qEndsAtZero(stopping) && !stopping.qDrained, true,
+    oExpectBool(L"the ring stops at its first dwell at offset 0", qTransferEndsAtZero(stopping) && !stopping.qDrained, true,
                 errors);
     const TzMachineTimeline& taker = gTransferTestTimeline(candidateA, L"Y");
     if (taker.transfers.empty()) throw std::runtime_error("no transfers on Y");
@@ -56,7 +56,7 @@ void oTransferTestCrewBeforeStop(TqCliErrorList& errors) {
     walker.gProjectPrepared(context);
     const TzMachineTimeline& owner = gTransferTestTimeline(candidateB, L"Z");
     oExpectBool(L"crew-only day complete at zero",
-                owner.qDrained && owner.projectedShots.empty() && qEndsAtZero(owner), true, errors);
+                owner.qDrained && owner.projectedShots.empty() && qTransferEndsAtZero(owner), true, errors);
     const TzTimelineCarry carry = walker.gCarry();
     oExpectBool(L"crew-only ending committed to carry",
                 gTimelineTestAt(carry.openings.carriers, TzCarrierKey{L"Z", L"B"}).mountedCopies.empty(), true, errors);
@@ -66,7 +66,7 @@ void oTransferTestMultiCopyFrontier(TqCliErrorList& errors) {
     const TzFactoryScheduleCand candidate =
         gTransferTestReopened(gTransferTestCase(L"k1c2_transfer_multi_copy.json"));
     const TzMachineTimeline& timeline = gTransferTestTimeline(candidate, L"X");
-    oExpectBool(L"zero frontier", qEndsAtZero(timeline), true, errors);
+    oExpectBool(L"zero frontier", qTransferEndsAtZero(timeline), true, errors);
     oExpectBool(L"no tentative stock mount or own unmount",
                 timeline.ownershipTransitions.empty() && timeline.transfers.empty(), true, errors);
 }
@@ -104,9 +104,9 @@ void oTransferTestReusedCopy(TqCliErrorList& errors) {
     }
     TzProblem& problem = scheduleCase.problem;
     for (TzNettingOrder& order : problem.orders) {
-        order.orderedQty = kReusedCopyOrderQty;
-        order.minQty = kReusedCopyOrderQty;
-        order.maxQty = kReusedCopyOrderQty;
+        order.orderedQty = kTransferReusedCopyOrderQty;
+        order.minQty = kTransferReusedCopyOrderQty;
+        order.maxQty = kTransferReusedCopyOrderQty;
     }
     TzNettingDerivation derivation = gNettingDerivation(problem);
     problem.jobs = std::move(derivation.jobs);
@@ -120,8 +120,8 @@ void oTransferTestReusedCopy(TqCliErrorList& errors) {
         if (transfer.copy == L"M2-1") ++stockUses;
     }
     oExpectBool(L"stock first claim is exempt only once", !first.transfers.empty() && stockUses == 1, true, errors);
-    oExpectBool(L"first predecessor", qPredecessor(gFirstTransferOf(second, L"M2-1"), L"|X|A|2"), true, errors);
-    oExpectBool(L"second predecessor", qPredecessor(gFirstTransferOf(first, L"M2-1"), L"|Y|A|4"), true, errors);
+    oExpectBool(L"first predecessor", qTransferPredecessor(gTransferFirstTransferOf(second, L"M2-1"), L"|X|A|2"), true, errors);
+    oExpectBool(L"second predecessor", qTransferPredecessor(gTransferFirstTransferOf(first, L"M2-1"), L"|Y|A|4"), true, errors);
 }
 
 }  // namespace zarncli

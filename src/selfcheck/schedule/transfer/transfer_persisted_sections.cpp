@@ -22,60 +22,59 @@
 namespace zarncli {
 namespace {
 
-constexpr const wchar_t* kClosedMachineCase = L"k1c2_transfer_closed_machine.json";
-constexpr const wchar_t* kCarriedOwnerCase = L"k1c2_transfer_carried_owner.json";
-constexpr std::size_t kUnexecutedTailLength = 25;
+constexpr const wchar_t* kTransferCarriedOwnerCase = L"k1c2_transfer_carried_owner.json";
+constexpr std::size_t kTransferUnexecutedTailLength = 25;
 
 // Takes away everything that could verify an owner's opening: the machine days' opening
 // observations and every mold-copies line of the production log.
-void oForgetOpenings(TzProblem& problem) {
+void oTransferForgetOpenings(TzProblem& problem) {
     for (TzMachineDayConfig& config : problem.machineDayConfigs) config.carrierOpeningStates.clear();
     oTestForgetCopies(problem, L"", L"", L"");
 }
 
-TzResult gReopenWithOwnLog(const TqCliScheduleCase& scheduleCase) {
+TzResult gTransferReopenWithOwnLog(const TqCliScheduleCase& scheduleCase) {
     return gLoadScheduleFromStoredPlan(scheduleCase.problem, scheduleCase.plan, false,
                                        scheduleCase.problem.productionLog);
 }
 
-TzCarrierDayKey gReleaseCarrierDay(const TzCrewRelease& release) {
+TzCarrierDayKey gTransferReleaseCarrierDay(const TzCrewRelease& release) {
     return {release.date, release.machineId, release.carrierId};
 }
 
 // A copy comes from a holder when the shot lists an earlier holding of it.
-bool qCopyFromHolder(const TzAllocatedShot& shot, const TzMoldCopy& copy) {
+bool qTransferCopyFromHolder(const TzAllocatedShot& shot, const TzMoldCopy& copy) {
     for (const TzCopyHolding& holding : shot.copyHolders) {
         if (holding.kind != 0 && holding.copy.instanceId == copy.instanceId) return true;
     }
     return false;
 }
 
-bool qClaimedFromStock(const TzCopyAllocation& allocation, const std::wstring& instanceId) {
+bool qTransferClaimedFromStock(const TzCopyAllocation& allocation, const std::wstring& instanceId) {
     for (const auto& [key, day] : allocation.carrierDays) {
         for (const TzAllocatedShot& shot : day.shots) {
             for (const TzMoldCopy& copy : shot.loadCopies) {
-                if (copy.instanceId == instanceId && !qCopyFromHolder(shot, copy)) return true;
+                if (copy.instanceId == instanceId && !qTransferCopyFromHolder(shot, copy)) return true;
             }
         }
     }
     return false;
 }
 
-bool qUnexecutedIssue(const std::vector<TzDiagnostic>& diagnostics, const TzCrewRelease& release) {
+bool qTransferUnexecutedIssue(const std::vector<TzDiagnostic>& diagnostics, const TzCrewRelease& release) {
     const std::wstring reference =
         release.date + L"|" + release.machineId + L"|" + release.carrierId + L"|" + release.moldInstanceId;
     const std::wstring tail = L"it has not been executed.";
     for (const TzDiagnostic& diagnostic : diagnostics) {
         if (diagnostic.code != L"CREW_RELEASE_UNVERIFIED" || diagnostic.ref != reference) continue;
         const std::wstring& message = diagnostic.message;
-        if (message.size() >= kUnexecutedTailLength &&
-            message.compare(message.size() - kUnexecutedTailLength, kUnexecutedTailLength, tail) == 0)
+        if (message.size() >= kTransferUnexecutedTailLength &&
+            message.compare(message.size() - kTransferUnexecutedTailLength, kTransferUnexecutedTailLength, tail) == 0)
             return true;
     }
     return false;
 }
 
-bool qSameMountedCopies(const std::vector<TzMoldCopy>& a, const std::vector<TzMoldCopy>& b) {
+bool qTransferSameMountedCopies(const std::vector<TzMoldCopy>& a, const std::vector<TzMoldCopy>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a[i].instanceId != b[i].instanceId || a[i].moldId != b[i].moldId) return false;
@@ -83,32 +82,32 @@ bool qSameMountedCopies(const std::vector<TzMoldCopy>& a, const std::vector<TzMo
     return true;
 }
 
-void oCheckUnverifiableRelease(bool qWithoutTopologies, TqCliErrorList& errors) {
-    TqCliScheduleCase scheduleCase = gTransferTestCase(kClosedMachineCase);
+void oTransferCheckUnverifiableRelease(bool qWithoutTopologies, TqCliErrorList& errors) {
+    TqCliScheduleCase scheduleCase = gTransferTestCase(kTransferClosedMachineCase);
     const TzCrewRelease release = gTransferTestFirstCrewRelease(scheduleCase.plan.crewReleases);
     TzProblem& problem = scheduleCase.problem;
     if (qWithoutTopologies) problem.machineTopologies.clear();
-    oForgetOpenings(problem);
+    oTransferForgetOpenings(problem);
     const TzFactoryScheduleCand candidate = gTransferTestReopened(scheduleCase);
     oExpectBool(L"unverifiable decision retained in order",
                 qTransferTestSameCrewReleases(candidate.crewReleases, scheduleCase.plan.crewReleases), true, errors);
     const TzMachineTimeline& owner = gTransferTestTimeline(candidate, L"Z");
     oExpectBool(L"unverifiable decision never executes",
                 owner.crewReleases.empty() && owner.ownershipTransitions.empty(), true, errors);
-    oExpectBool(L"unverifiable release has an outstanding issue", qUnexecutedIssue(candidate.diagnostics, release),
+    oExpectBool(L"unverifiable release has an outstanding issue", qTransferUnexecutedIssue(candidate.diagnostics, release),
                 true, errors);
     const TzTimelineDateContext context = gOracleTestContext(problem, candidate, problem.firstDate);
     const TzCopyAllocation& allocation = context.copyAllocation;
     oExpectInt(L"no owner is invented for the saved release",
                static_cast<std::int64_t>(
-                   gTimelineTestAt(allocation.carrierDays, gReleaseCarrierDay(release)).mountedAtEnd.size()),
+                   gTimelineTestAt(allocation.carrierDays, gTransferReleaseCarrierDay(release)).mountedAtEnd.size()),
                0, errors);
-    oExpectBool(L"unobserved copy is claimed from stock", qClaimedFromStock(allocation, L"M2-1"), true, errors);
+    oExpectBool(L"unobserved copy is claimed from stock", qTransferClaimedFromStock(allocation, L"M2-1"), true, errors);
 }
 
 // The saved releases of a case whose openings are known, reopened once per way of breaking them.
-void oCheckSavedReleaseVariants(TqCliErrorList& errors) {
-    const TqCliScheduleCase original = gTransferTestCase(kClosedMachineCase);
+void oTransferCheckSavedReleaseVariants(TqCliErrorList& errors) {
+    const TqCliScheduleCase original = gTransferTestCase(kTransferClosedMachineCase);
     const TzCrewRelease release = gTransferTestFirstCrewRelease(original.plan.crewReleases);
     const auto ownerCarriers = [&](TzProblem& problem, const auto& change) {
         for (const TzMachineDayConfig& config : std::vector<TzMachineDayConfig>(problem.machineDayConfigs)) {
@@ -152,17 +151,17 @@ void oCheckSavedReleaseVariants(TqCliErrorList& errors) {
                 }
                 break;
         }
-        oExpectBool(label, gReopenWithOwnLog(c).qStoredPlanRejected, qExpected, errors);
+        oExpectBool(label, gTransferReopenWithOwnLog(c).qStoredPlanRejected, qExpected, errors);
     }
 }
 
 }  // namespace
 
 void oTransferTestPersistedCrewReleases(TqCliErrorList& errors) {
-    oCheckUnverifiableRelease(false, errors);
-    oCheckUnverifiableRelease(true, errors);
+    oTransferCheckUnverifiableRelease(false, errors);
+    oTransferCheckUnverifiableRelease(true, errors);
 
-    const TqCliScheduleCase scheduleCase = gTransferTestCase(kClosedMachineCase);
+    const TqCliScheduleCase scheduleCase = gTransferTestCase(kTransferClosedMachineCase);
     const TzProblem& problem = scheduleCase.problem;
     const TzCrewRelease release = gTransferTestFirstCrewRelease(scheduleCase.plan.crewReleases);
     TzFactoryScheduleCand saved;
@@ -180,7 +179,7 @@ void oTransferTestPersistedCrewReleases(TqCliErrorList& errors) {
     const TzCopyAllocation unknownActive = gAllocateMoldCopiesForDate(problem, saved, date, openings);
     oExpectBool(L"unknown active state cannot execute crew work", unknownActive.openingReleases.empty(), true, errors);
     oExpectBool(L"unverifiable operation preserves a reconciled mounted copy",
-                qSameMountedCopies(gTimelineTestAt(unknownActive.carrierDays, gReleaseCarrierDay(release)).mountedAtEnd,
+                qTransferSameMountedCopies(gTimelineTestAt(unknownActive.carrierDays, gTransferReleaseCarrierDay(release)).mountedAtEnd,
                                    gTimelineTestAt(openings.carriers, ownerKey).mountedCopies),
                 true, errors);
 
@@ -192,18 +191,18 @@ void oTransferTestPersistedCrewReleases(TqCliErrorList& errors) {
                    gAllocateMoldCopiesForDate(withoutTopologies, saved, date, openings2).openingReleases.size()),
                1, errors);
 
-    oCheckSavedReleaseVariants(errors);
+    oTransferCheckSavedReleaseVariants(errors);
 }
 
 void oTransferTestDeclaredOwner(TqCliErrorList& errors) {
-    const TqCliScheduleCase original = gTransferTestCase(kClosedMachineCase);
+    const TqCliScheduleCase original = gTransferTestCase(kTransferClosedMachineCase);
     const TzCrewRelease saved = gTransferTestFirstCrewRelease(original.plan.crewReleases);
     for (int variant = 0; variant < 2; ++variant) {
         TqCliScheduleCase c = original;
-        oForgetOpenings(c.problem);
+        oTransferForgetOpenings(c.problem);
         TzCrewRelease& release = gTimelineTestAt(c.plan.crewReleases, 0);
         (variant == 0 ? release.machineId : release.carrierId) = L"absent";
-        const TzResult result = gReopenWithOwnLog(c);
+        const TzResult result = gTransferReopenWithOwnLog(c);
         oExpectBool(L"an undeclared owner is refused", result.qStoredPlanRejected, true, errors);
         oExpectText(L"the refusal names the crew record", result.storedPlanRejection.reasonCode,
                     L"stored_crew_release_invalid", errors);
@@ -212,14 +211,14 @@ void oTransferTestDeclaredOwner(TqCliErrorList& errors) {
     std::erase_if(c.problem.machineDayConfigs,
                   [&](const TzMachineDayConfig& config) { return config.machineId == saved.machineId; });
     c.problem.moldCopyLocations = gResolveMoldCopyLocations(c.problem);
-    const TzResult result = gReopenWithOwnLog(c);
+    const TzResult result = gTransferReopenWithOwnLog(c);
     oExpectBool(L"a declared owner without a configuration stays allowed",
                 qTransferTestSameCrewReleases(gTransferTestReopenedCandidate(result).crewReleases, c.plan.crewReleases),
                 true, errors);
 }
 
 void oTransferTestCarriedOwner(TqCliErrorList& errors) {
-    const TqCliScheduleCase scheduleCase = gTransferTestCase(kCarriedOwnerCase);
+    const TqCliScheduleCase scheduleCase = gTransferTestCase(kTransferCarriedOwnerCase);
     const TzFactoryScheduleCand candidate = gTransferTestReopened(scheduleCase);
     const TzCrewRelease expected{L"2026-09-08", L"Z", L"B", L"M2-1", 0};
     oExpectBool(L"the carried owner is released on the second date",
@@ -245,7 +244,7 @@ void oTransferTestCarriedOwner(TqCliErrorList& errors) {
     for (TzMoldCycleRecipe& recipe : broken.problem.moldCycleRecipes) {
         if (recipe.moldId == L"M9") recipe.cycleTimes.chargeAndClose = TzDurationWindow{};
     }
-    const TzResult reopened = gReopenWithOwnLog(broken);
+    const TzResult reopened = gTransferReopenWithOwnLog(broken);
     if (reopened.qStoredPlanRejected || reopened.factoryScheduleCands.empty())
         throw std::runtime_error("a broken carry must still reopen");
     bool qUnverified = false;

@@ -19,17 +19,17 @@
 namespace zarncli {
 namespace {
 
-constexpr std::int32_t kReplayWindowEnd = 610;
-constexpr std::int64_t kLateReleaseMinutes = 11;
+constexpr std::int32_t kTransferReplayWindowEnd = 610;
+constexpr std::int64_t kTransferLateReleaseMinutes = 11;
 
-TzAllocatedShot gRemovingShot(const TzMachineDayConfig& config, const wchar_t* instanceId) {
+TzAllocatedShot gTransferRemovingShot(const TzMachineDayConfig& config, const wchar_t* instanceId) {
     TzAllocatedShot shot;
     shot.sourceCycle = TzSourceCycle{config.date, 1};
     shot.removed.push_back({instanceId, L"M2"});
     return shot;
 }
 
-bool qUnreleasedStop(const TzMachineTimeline& timeline) {
+bool qTransferUnreleasedStop(const TzMachineTimeline& timeline) {
     return timeline.stopTransfer && !timeline.stopTransfer->releaseMinute && !timeline.stopTransfer->arrivalMinute &&
            timeline.transfers.empty();
 }
@@ -48,7 +48,7 @@ void oTransferTestRegressionAttribution(TqCliErrorList& errors) {
         load.armId = arm.armId;
         slot.armLoads.push_back(load);
         allocation.carrierDays[{config.date, config.machineId, arm.armId}].shots.push_back(
-            gRemovingShot(config, arm.armId == L"B" ? L"M2-1" : L"M2-3"));
+            gTransferRemovingShot(config, arm.armId == L"B" ? L"M2-1" : L"M2-3"));
     }
     oExpectText(L"both match uses configured B", gEarlierDayRefusedArm(config, allocation, slot, L"M2"), L"B", errors);
     TzCarrierDayAllocation& onB =
@@ -63,7 +63,7 @@ void oTransferTestRegressionAttribution(TqCliErrorList& errors) {
 }
 
 void oTransferTestSurvivingReplay(TqCliErrorList& errors) {
-    TqCliScheduleCase scheduleCase = gTransferTestCase(L"k1c2_transfer_closed_machine.json");
+    TqCliScheduleCase scheduleCase = gTransferTestCase(kTransferClosedMachineCase);
     TzProblem& problem = scheduleCase.problem;
     const TzMachineDayConfig config = gTransferTestFirstDayConfig(problem.machineDayConfigs);
     for (const TzCarrierOpeningState& state : config.carrierOpeningStates) {
@@ -72,7 +72,7 @@ void oTransferTestSurvivingReplay(TqCliErrorList& errors) {
     const TzMachineDayConfig last = gTransferTestLastDayConfig(problem.machineDayConfigs);
     oTestSeenCopies(problem, last, gTimelineTestAt(last.carrierOpeningStates, 0).carrierId,
                     {L"M2-1", L"M3-1", L"M4-1"});
-    problem.editPolicy.machineDayEndMinute = kReplayWindowEnd;
+    problem.editPolicy.machineDayEndMinute = kTransferReplayWindowEnd;
 
     const TzTimelineCarry carry = gTransferTestWalkCarry(problem);
     const TzBeamState beam = gBoundTestInitial(problem, config);
@@ -108,7 +108,7 @@ void oTransferTestPredecessorAdmissions(TqCliErrorList& errors) {
     const std::optional<TzCopyTransfer>& late = gTransferTestTimeline(stock, L"Y").stopTransfer;
     oExpectBool(L"second stock use is late against its production predecessor",
                 late && late->releaseMinute && late->mountBeginMinute &&
-                    *late->releaseMinute - *late->mountBeginMinute == kLateReleaseMinutes,
+                    *late->releaseMinute - *late->mountBeginMinute == kTransferLateReleaseMinutes,
                 true, errors);
 
     const TzFactoryScheduleCand sameMachine =
@@ -120,11 +120,11 @@ void oTransferTestPredecessorAdmissions(TqCliErrorList& errors) {
 
     const TzFactoryScheduleCand circular = gTransferTestReopened(gTransferTestCase(L"k1c2_transfer_circular.json"));
     oExpectBool(L"unreleased circular claim has no fabricated time",
-                qUnreleasedStop(gTransferTestTimeline(circular, L"X")), true, errors);
+                qTransferUnreleasedStop(gTransferTestTimeline(circular, L"X")), true, errors);
     const TzFactoryScheduleCand cycle = gTransferTestReopened(gTransferTestCase(L"k1c2_transfer_cycle.json"));
     const TzMachineTimeline& cycleTimeline = gTransferTestTimeline(cycle, L"X");
     oExpectBool(L"unreleased circular claim has no fabricated time",
-                !cycleTimeline.qDrained && qUnreleasedStop(cycleTimeline), true, errors);
+                !cycleTimeline.qDrained && qTransferUnreleasedStop(cycleTimeline), true, errors);
 }
 
 }  // namespace zarncli

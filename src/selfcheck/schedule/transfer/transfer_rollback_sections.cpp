@@ -16,12 +16,12 @@
 namespace zarncli {
 namespace {
 
-constexpr const wchar_t* kAutomaticCase = L"k1c2_transfer_automatic.json";
-constexpr std::int32_t kRollbackWindowEnd = 540;
-constexpr std::int32_t kLateTransferMinutes = 75;
-constexpr std::int64_t kLateArrivalMinutes = 51;
+constexpr const wchar_t* kTransferAutomaticCase = L"k1c2_transfer_automatic.json";
+constexpr std::int32_t kTransferRollbackWindowEnd = 540;
+constexpr std::int32_t kTransferLateMinutes = 75;
+constexpr std::int64_t kTransferLateArrivalMinutes = 51;
 
-bool qRefusedWith(const std::vector<TzArmLoadCandidate>& candidates, const std::wstring& reasonCode) {
+bool qTransferRefusedWith(const std::vector<TzArmLoadCandidate>& candidates, const std::wstring& reasonCode) {
     for (const TzArmLoadCandidate& candidate : candidates) {
         if (candidate.reasonCode == reasonCode) return true;
     }
@@ -30,7 +30,7 @@ bool qRefusedWith(const std::vector<TzArmLoadCandidate>& candidates, const std::
 
 // The donor day of the second part of section 14: arm C keeps its loads up to cycle 5, every
 // other arm up to cycle 6, and the day reads as applied.
-TzMachineDay gTrimmedDonorDay() {
+TzMachineDay gTransferTrimmedDonorDay() {
     const TzFactoryScheduleCand donor = gTransferTestReopened(gTransferTestCase(L"k1c2_transfer_cross_machine.json"));
     if (donor.machineDays.empty()) throw std::runtime_error("no donor machine-days");
     TzMachineDay day = donor.machineDays.front();
@@ -43,11 +43,11 @@ TzMachineDay gTrimmedDonorDay() {
     return day;
 }
 
-void oCheckLateFirstCycle(TqCliErrorList& errors, std::vector<TzArmLoadCandidate>& refusals) {
-    TqCliScheduleCase scheduleCase = gTransferTestCase(kAutomaticCase);
+void oTransferCheckLateFirstCycle(TqCliErrorList& errors, std::vector<TzArmLoadCandidate>& refusals) {
+    TqCliScheduleCase scheduleCase = gTransferTestCase(kTransferAutomaticCase);
     TzProblem& problem = scheduleCase.problem;
     oTransferTestRequireTransferMinutes(problem.moldTransferMinutes);
-    problem.moldTransferMinutes->defaultMinutes = kLateTransferMinutes;
+    problem.moldTransferMinutes->defaultMinutes = kTransferLateMinutes;
     const TzMachineDayConfig config = gTransferTestFirstDayConfig(problem.machineDayConfigs);
     const TzTimelineCarry carry = gTransferTestWalkCarry(problem);
     const TzBeamState beam = gBoundTestInitial(problem, config);
@@ -59,10 +59,10 @@ void oCheckLateFirstCycle(TqCliErrorList& errors, std::vector<TzArmLoadCandidate
                 bound.cyclesBound == TzCyclesBound::LateCopy && bound.cycleLimit == 2, true, errors);
 }
 
-void oCheckLaterLateVisit(TqCliErrorList& errors, std::vector<TzArmLoadCandidate>& refusals) {
+void oTransferCheckLaterLateVisit(TqCliErrorList& errors, std::vector<TzArmLoadCandidate>& refusals) {
     TqCliScheduleCase skipCase = gTransferTestCase(L"k1c2_transfer_automatic_skip.json");
     TzProblem& problem = skipCase.problem;
-    const std::vector<TzMachineDay> earlier = {gTrimmedDonorDay()};
+    const std::vector<TzMachineDay> earlier = {gTransferTrimmedDonorDay()};
     const TzMachineDayConfig config = gTransferTestLastDayConfig(problem.machineDayConfigs);
     TzBeamState beam = gBoundTestInitial(problem, config);
     TzCycleBuildState first = gBoundTestCycle(problem, config, beam, 1, {{L"A", L"M5"}, {L"B", L"M6"}, {L"C", L"M7"}});
@@ -88,23 +88,23 @@ void oCheckLaterLateVisit(TqCliErrorList& errors, std::vector<TzArmLoadCandidate
     const std::optional<TzCopyTransfer>& witness = bound.transfer;
     oExpectBool(L"late arrival named",
                 witness && witness->arrivalMinute && witness->mountBeginMinute &&
-                    *witness->arrivalMinute - *witness->mountBeginMinute == kLateArrivalMinutes,
+                    *witness->arrivalMinute - *witness->mountBeginMinute == kTransferLateArrivalMinutes,
                 true, errors);
 }
 
 }  // namespace
 
 void oTransferTestWindowRollback(TqCliErrorList& errors) {
-    TqCliScheduleCase scheduleCase = gTransferTestCase(kAutomaticCase);
+    TqCliScheduleCase scheduleCase = gTransferTestCase(kTransferAutomaticCase);
     TzProblem& problem = scheduleCase.problem;
-    problem.editPolicy.machineDayEndMinute = kRollbackWindowEnd;
+    problem.editPolicy.machineDayEndMinute = kTransferRollbackWindowEnd;
     const TzMachineDayConfig config = gTransferTestFirstDayConfig(problem.machineDayConfigs);
     const TzTimelineCarry carry = gTransferTestWalkCarry(problem);
     const TzBeamState beam = gBoundTestInitial(problem, config);
     TzCycleBuildState state = gBoundTestCycle(problem, config, beam, 1, {{L"A", L"M2"}});
     std::vector<TzArmLoadCandidate> refusals;
     oTransferTestFinalize(state, beam, problem, config, {}, carry, refusals);
-    oExpectBool(L"window refusal removes current claim", qRefusedWith(refusals, L"window_exceeded"), true, errors);
+    oExpectBool(L"window refusal removes current claim", qTransferRefusedWith(refusals, L"window_exceeded"), true, errors);
     oExpectBool(L"branch has no orphan crew", state.beamState.machineDayCand.crewReleases.empty(), true, errors);
     const TzFactoryScheduleCand rollback =
         gTransferTestBranchCandidate(problem, L"rollback", config, state.beamState.machineDayCand);
@@ -116,8 +116,8 @@ void oTransferTestWindowRollback(TqCliErrorList& errors) {
 
 void oTransferTestLateCycles(TqCliErrorList& errors) {
     std::vector<TzArmLoadCandidate> refusals;
-    oCheckLateFirstCycle(errors, refusals);
-    oCheckLaterLateVisit(errors, refusals);
+    oTransferCheckLateFirstCycle(errors, refusals);
+    oTransferCheckLaterLateVisit(errors, refusals);
 }
 
 void oTransferTestProtectedDay(TqCliErrorList& errors) {

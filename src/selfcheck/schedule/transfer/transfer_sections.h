@@ -6,6 +6,9 @@
 
 namespace zarncli {
 
+// The case file that sections 2, 3, 5, 6 and 17 read.
+inline constexpr const wchar_t* kTransferClosedMachineCase = L"k1c2_transfer_closed_machine.json";
+
 // Crew eligibility, ownership events, assumptions and stored plans without crew decisions.
 void oTransferTestCrewEligibility(TqCliErrorList& errors);
 void oTransferTestOwnershipEvent(TqCliErrorList& errors);

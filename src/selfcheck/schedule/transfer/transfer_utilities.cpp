@@ -21,7 +21,7 @@ namespace {
 // "no " and what is missing, as every utility of the suite words it.
 [[noreturn]] void oThrowTransferTestMissing(const char* missing) { throw std::runtime_error(std::string("no ") + missing); }
 
-bool qReopenedWithCandidate(const TzResult& result) {
+bool qTransferReopenedWithCandidate(const TzResult& result) {
     return !result.qStoredPlanRejected && !result.factoryScheduleCands.empty();
 }
 
@@ -32,7 +32,7 @@ TqCliScheduleCase gTransferTestCase(const std::wstring& fileName) { return gSche
 TzFactoryScheduleCand gTransferTestReopened(const TqCliScheduleCase& scheduleCase) {
     const TzResult result =
         gLoadScheduleFromStoredPlan(scheduleCase.problem, scheduleCase.plan, false, scheduleCase.problem.productionLog);
-    if (qReopenedWithCandidate(result)) return result.factoryScheduleCands.front();
+    if (qTransferReopenedWithCandidate(result)) return result.factoryScheduleCands.front();
     const TzStoredPlanRejection& rejection = result.storedPlanRejection;
     throw std::runtime_error("stored plan refused: " + gUtf8FromWide(rejection.reasonCode) + " at " +
                              gUtf8FromWide(rejection.date) + "|" + gUtf8FromWide(rejection.machineId) + "|" +
@@ -40,7 +40,7 @@ TzFactoryScheduleCand gTransferTestReopened(const TqCliScheduleCase& scheduleCas
 }
 
 const TzFactoryScheduleCand& gTransferTestReopenedCandidate(const TzResult& result) {
-    if (qReopenedWithCandidate(result)) return result.factoryScheduleCands.front();
+    if (qTransferReopenedWithCandidate(result)) return result.factoryScheduleCands.front();
     throw std::runtime_error("reopened plan refused: " + gUtf8FromWide(result.storedPlanRejection.reasonCode) + ": " +
                              gUtf8FromWide(result.storedPlanRejection.message));
 }
