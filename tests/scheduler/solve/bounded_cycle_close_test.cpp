@@ -86,15 +86,20 @@ TEST(BoundedCycleDateContext, RefusedAndUnusedReleasesLeaveNothingBehind) {
     EXPECT_NE(shot.status, TzTimelineStatus::Complete);
 }
 
-// A crew release the state already plans takes a1 off M2, which does not work the date, but the
-// copy needs 500 minutes to arrive: the transfer is collected as late.
-TEST(BoundedCycleDateContext, CollectsACrewTransferThatArrivesLate) {
-    TzRingFixture f;
+// M1's K1 mounts a1 by name in cycle 1; a1 waits on K1 of M2, which does not work the date, and
+// needs 500 minutes to come over.
+void oLateCopyFixture(TzRingFixture& f) {
     f.problem.moldTransferMinutes = TzMoldTransferMinutes{500, TzTimingBasis::Measured};
     f.AddMachine(L"M2");
     f.Config(kDate, L"M2").qAvailable = false;
     f.See(L"K1", {L"a1"}, kDate, L"M2");
     f.Load(L"K1", 1, {Named(L"a1")});
+}
+
+// A crew release the state already plans takes a1 off M2: the transfer is collected as late.
+TEST(BoundedCycleDateContext, CollectsACrewTransferThatArrivesLate) {
+    TzRingFixture f;
+    oLateCopyFixture(f);
     const std::vector<TzCrewRelease> base = {{kDate, L"M2", L"K1", L"a1", 0}};
     f.candidate.crewReleases = base;
     const TzBoundedCycleDateContext context = gBoundedCycleDateContext(f.problem, f.candidate, Carry(f), {}, base);
@@ -112,11 +117,7 @@ TEST(BoundedCycleDateContext, CollectsACrewTransferThatArrivesLate) {
 // transfer and is pruned, and the late transfer found before the pruning stays listed.
 TEST(BoundedCycleDateContext, KeepsTheLateTransferOfAPrunedRelease) {
     TzRingFixture f;
-    f.problem.moldTransferMinutes = TzMoldTransferMinutes{500, TzTimingBasis::Measured};
-    f.AddMachine(L"M2");
-    f.Config(kDate, L"M2").qAvailable = false;
-    f.See(L"K1", {L"a1"}, kDate, L"M2");
-    f.Load(L"K1", 1, {Named(L"a1")});
+    oLateCopyFixture(f);
     const TzBoundedCycleDateContext context = gBoundedCycleDateContext(f.problem, f.candidate, Carry(f), {}, {});
     EXPECT_TRUE(f.candidate.crewReleases.empty());
     ASSERT_EQ(context.lateTransfers.size(), 1u);
