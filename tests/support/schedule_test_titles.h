@@ -14,6 +14,7 @@
 #include "support/setup_count_suite_titles.h"
 #include "support/timeline_suite_titles.h"
 #include "support/timing_suite_titles.h"
+#include "support/transfer_suite_titles.h"
 
 namespace zarntest {
 
@@ -24,6 +25,7 @@ inline const std::vector<const std::vector<std::wstring>*> kScheduleTestSuiteTit
     &kTimingSuiteTitles,
     &kTimelineSuiteTitles,
     &kPreviewSuiteTitles,
+    &kTransferSuiteTitles,
     &kSetupCountUnitSuiteTitles,
     &kSetupBoundaryWitnessSuiteTitles,
     &kWalkedSetupCountSuiteTitles,

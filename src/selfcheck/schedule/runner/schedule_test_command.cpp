@@ -20,6 +20,7 @@
 #include "selfcheck/schedule/setup_counts/walked_setup_count_suite.h"
 #include "selfcheck/schedule/timeline/timeline_suite.h"
 #include "selfcheck/schedule/timing/timing_suite.h"
+#include "selfcheck/schedule/transfer/transfer_suite.h"
 #include "service/host/version_document.h"
 
 namespace zarncli {
@@ -56,6 +57,7 @@ const std::vector<TqCliScheduleSuite>& gScheduleSuiteTable() {
         {L"gScheduleTimingTests", gScheduleTimingTests},
         {L"gScheduleTimelineTests", gScheduleTimelineTests},
         {L"gSchedulePreviewTests", gSchedulePreviewTests},
+        {L"gScheduleTransferTests", gScheduleTransferTests},
         {L"gScheduleSetupCountUnitTests", gScheduleSetupCountUnitTests},
         {L"gScheduleSetupBoundaryWitnessTests", gScheduleSetupBoundaryWitnessTests},
         {L"gScheduleWalkedSetupCountTests", gScheduleWalkedSetupCountTests},
