@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/edit_invariant_suite_titles.h"
+#include "support/preview_suite_titles.h"
 #include "support/timeline_suite_titles.h"
 #include "support/timing_suite_titles.h"
 
@@ -21,6 +22,7 @@ inline const std::vector<const std::vector<std::wstring>*> kScheduleTestSuiteTit
     &kEditInvariantSuiteTitles,
     &kTimingSuiteTitles,
     &kTimelineSuiteTitles,
+    &kPreviewSuiteTitles,
 };
 
 }  // namespace zarntest

@@ -129,14 +129,18 @@ TEST(StoredRingFixture, ChecksOnlyStoredRingsOutsideTheRingScenariosAndCountsWha
 
 TEST(StoredRingFixture, TheSampleDayIsLeftUncountedOnlyWithTheException) {
     const TqCliScheduleCase sample = gLibraryCase(kCases.parent_path() / "desktop" / "sample_factory_stored.json");
+    // The sample grows with the suites that read it: only the difference the exception makes is
+    // fixed, its one day of TQ-3 on 2026-09-09.
+    std::int64_t projectedDays[2] = {0, 0};
     for (const bool qException : {true, false}) {
         TqCliErrorList errors;
         TqRingParityTally tally{errors};
         oExpectStoredRingFixture(tally, sample, qException);
         EXPECT_TRUE(errors.empty());
         EXPECT_EQ(tally.fixtures, 1);
-        EXPECT_EQ(tally.projectedDays, qException ? 0 : 1);
+        projectedDays[qException ? 0 : 1] = tally.projectedDays;
     }
+    EXPECT_EQ(projectedDays[1], projectedDays[0] + 1);
 }
 
 }  // namespace

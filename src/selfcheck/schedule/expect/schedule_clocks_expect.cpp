@@ -21,24 +21,6 @@ const std::vector<std::string> kClockNestedMembers = {
     "arms", "issueCodes", "issueCodesExact", "issueContains", "issueCodeCounts",
 };
 
-std::wstring_view gClockSourceName(TzClockTimingState state) {
-    switch (state) {
-        case TzClockTimingState::Projected: return L"projected";
-        case TzClockTimingState::Nominal: return L"nominal";
-        case TzClockTimingState::Derived: return L"derived";
-        default: return L"unknown";
-    }
-}
-
-std::wstring_view gClockCycleSourceName(TzClockCycleSource source) {
-    switch (source) {
-        case TzClockCycleSource::Projected: return L"projected";
-        case TzClockCycleSource::Stopped: return L"stopped";
-        case TzClockCycleSource::TrailingGrid: return L"trailingGrid";
-        default: return L"grid";
-    }
-}
-
 void oExpectClockText(std::string_view text, const char* key, std::wstring_view actual, TqCliErrorList& failures) {
     std::wstring expected;
     if (qJsonString(text, key, expected)) oExpectText(gWideFromUtf8(key), actual, expected, failures);
@@ -138,6 +120,24 @@ void oExpectMachineDayClock(const std::string& entry, const TzResult& answer, Tq
 }
 
 }  // namespace
+
+std::wstring_view gClockSourceName(TzClockTimingState state) {
+    switch (state) {
+        case TzClockTimingState::Projected: return L"projected";
+        case TzClockTimingState::Nominal: return L"nominal";
+        case TzClockTimingState::Derived: return L"derived";
+        default: return L"unknown";
+    }
+}
+
+std::wstring_view gClockCycleSourceName(TzClockCycleSource source) {
+    switch (source) {
+        case TzClockCycleSource::Projected: return L"projected";
+        case TzClockCycleSource::Stopped: return L"stopped";
+        case TzClockCycleSource::TrailingGrid: return L"trailingGrid";
+        default: return L"grid";
+    }
+}
 
 void oExpectScheduleClocks(const TqCliScheduleCase& scheduleCase, const TzResult& answer, TqCliErrorList& failures) {
     for (const std::string& entry : gExpectArrayObjects(scheduleCase.expectJson, "clocks")) {

@@ -15,8 +15,6 @@
 
 namespace zarncli {
 
-// The "previewLoads" block: previews equal to applies; sets previewParity.
-inline void oExpectSchedulePreviews(const TqCliScheduleCase&, const TzResult&, TqCliScheduleTestResult&) {}
 // The setup changes and kept plates of a walk over the candidate against its own counters.
 inline void oExpectWalkedSetupCounts(std::wstring_view, const TzFactoryScheduleCand&, TqCliErrorList&) {}
 

@@ -22,6 +22,7 @@
 #include "selfcheck/schedule/expect/shadow_parity_expect.h"
 #include "selfcheck/schedule/expect/sharing_contract_expect.h"
 #include "selfcheck/schedule/expect/sharing_explanation_expect.h"
+#include "selfcheck/schedule/preview/schedule_previews_expect.h"
 #include "selfcheck/schedule/runner/case_run_steps.h"
 #include "selfcheck/schedule/runner/pending_case_checkers.h"
 #include "selfcheck/schedule/timeline/schedule_timelines_expect.h"

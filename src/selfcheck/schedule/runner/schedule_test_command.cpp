@@ -12,6 +12,7 @@
 #include "devtools/layout_cases.h"
 #include "foundation/utf8.h"
 #include "selfcheck/schedule/edit_invariants/edit_invariant_suite.h"
+#include "selfcheck/schedule/preview/preview_suite.h"
 #include "selfcheck/schedule/runner/schedule_case_run.h"
 #include "selfcheck/schedule/timeline/timeline_suite.h"
 #include "selfcheck/schedule/timing/timing_suite.h"
@@ -50,6 +51,7 @@ const std::vector<TqCliScheduleSuite>& gScheduleSuiteTable() {
         {L"gScheduleEditInvariantTests", gScheduleEditInvariantShadowPairs},
         {L"gScheduleTimingTests", gScheduleTimingTests},
         {L"gScheduleTimelineTests", gScheduleTimelineTests},
+        {L"gSchedulePreviewTests", gSchedulePreviewTests},
     };
     return table;
 }
