@@ -4,13 +4,16 @@
 // keeps its titles in a header of its own (its adapter compares its records with them), includes
 // it here and adds its list at its place; zarn_schedule_test_builtin_entries
 // (tests/whole/CMakeLists.txt) grows by as many titles. A title that the report extends with
-// run-time figures is kept up to them and ends with kRunTimeFiguresMark.
+// run-time figures is kept up to them and ends with kRunTimeFiguresMark, or holds the form of
+// those figures after kSegmentFormMark.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "support/edit_invariant_suite_titles.h"
+#include "support/oracle_suite_titles.h"
 #include "support/preview_suite_titles.h"
+#include "support/schedule_test_titles_marks.h"
 #include "support/setup_count_suite_titles.h"
 #include "support/timeline_suite_titles.h"
 #include "support/timing_suite_titles.h"
@@ -25,6 +28,7 @@ inline const std::vector<const std::vector<std::wstring>*> kScheduleTestSuiteTit
     &kTimingSuiteTitles,
     &kTimelineSuiteTitles,
     &kPreviewSuiteTitles,
+    &kOracleSuiteTitles,
     &kTransferSuiteTitles,
     &kSetupCountUnitSuiteTitles,
     &kSetupBoundaryWitnessSuiteTitles,

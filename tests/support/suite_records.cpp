@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <string>
+
 #include "foundation/utf8.h"
 
 namespace zarntest {
@@ -11,6 +14,15 @@ void oReportFailedRecord(const std::wstring& title, const std::vector<std::wstri
     std::string texts;
     for (const std::wstring& error : errors) texts += "\n  " + ::gUtf8FromWide(error);
     ADD_FAILURE() << "FAIL " << ::gUtf8FromWide(title) << texts;
+}
+
+// The name up to its first "; " is the title; what follows that "; " matches the form whole.
+void oExpectSegmentForm(const std::wstring& name, const std::wstring& title, const std::wstring& form) {
+    const std::size_t cut = name.find(L"; ");
+    EXPECT_EQ(::gUtf8FromWide(name.substr(0, cut)), ::gUtf8FromWide(title));
+    const std::string segments = cut == std::wstring::npos ? std::string() : ::gUtf8FromWide(name.substr(cut + 2));
+    EXPECT_TRUE(std::regex_match(segments, std::regex(::gUtf8FromWide(form))))
+        << ::gUtf8FromWide(name) << " does not carry segments of the form " << ::gUtf8FromWide(form);
 }
 
 }  // namespace
@@ -35,7 +47,9 @@ void oExpectSuiteRecords(const std::vector<zarncli::TqCliScheduleTestResult>& re
         const zarncli::TqCliScheduleTestResult& record = records[i];
         if (i < titles.size()) {
             const std::wstring& title = titles[i];
-            if (title.ends_with(kRunTimeFiguresMark)) {
+            if (const std::size_t mark = title.find(kSegmentFormMark); mark != std::wstring::npos) {
+                oExpectSegmentForm(record.caseName, title.substr(0, mark), title.substr(mark + 1));
+            } else if (title.ends_with(kRunTimeFiguresMark)) {
                 const std::wstring lead = title.substr(0, title.size() - kRunTimeFiguresMark.size());
                 EXPECT_TRUE(record.caseName.starts_with(lead))
                     << ::gUtf8FromWide(record.caseName) << " does not begin with " << ::gUtf8FromWide(lead);

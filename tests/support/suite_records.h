@@ -17,7 +17,8 @@ void oExpectSuiteRecords(const std::vector<zarncli::TqCliLayoutTestResult>& reco
 
 // The same check for a schedule suite's records, titled by their "case"; a title ending in
 // kRunTimeFiguresMark matches every record title that begins with the rest of it (the adapter
-// checks the figures' form itself).
+// checks the figures' form itself); one holding kSegmentFormMark matches a title whose name up to
+// its first "; " is the text before the mark and whose rest matches the form after it.
 void oExpectSuiteRecords(const std::vector<zarncli::TqCliScheduleTestResult>& records,
                          const std::vector<std::wstring>& titles);
 

@@ -2,12 +2,15 @@
 that its entries stand in the runner's order under their titles. The titles come one per line
 from layout_test_titles or schedule_test_titles: the case files of the folder, by name, stand
 where a line "*" stands, or before every title when there is none; a title ending in "..." is
-compared as a prefix, since the report extends it with run-time figures. Lines before the
+compared as a prefix, since the report extends it with run-time figures, and a title holding a
+tab is compared with the report's name up to its first "; ", whose rest must match the regular
+expression after the tab whole (the form of the figures). Lines before the
 report's opening "{" (the timing lines a run writes while it runs) are passed over.
     check_test_order.py <runner name> <titles file> <case folder>
 """
 import json
 import os
+import re
 import sys
 
 
@@ -25,7 +28,14 @@ def main():
     if len(got) != len(expected):
         faults.append(f"{len(got)} entries, expected {len(expected)}")
     for i, (title, want) in enumerate(zip(got, expected)):
-        same = title.startswith(want[:-3]) if want.endswith("...") else title == want
+        if "\t" in want:
+            head, form = want.split("\t", 1)
+            name, _, segments = title.partition("; ")
+            same = name == head and re.fullmatch(form, segments) is not None
+        elif want.endswith("..."):
+            same = title.startswith(want[:-3])
+        else:
+            same = title == want
         if not same:
             faults.append(f"entry {i + 1} is {title!r}, expected {want!r}")
     for fault in faults[:10]:

@@ -12,6 +12,7 @@
 #include "devtools/layout_cases.h"
 #include "foundation/utf8.h"
 #include "selfcheck/schedule/edit_invariants/edit_invariant_suite.h"
+#include "selfcheck/schedule/oracle/oracle_suite.h"
 #include "selfcheck/schedule/preview/preview_suite.h"
 #include "selfcheck/schedule/runner/schedule_case_run.h"
 #include "selfcheck/schedule/setup_counts/netting_residual_suite.h"
@@ -57,6 +58,7 @@ const std::vector<TqCliScheduleSuite>& gScheduleSuiteTable() {
         {L"gScheduleTimingTests", gScheduleTimingTests},
         {L"gScheduleTimelineTests", gScheduleTimelineTests},
         {L"gSchedulePreviewTests", gSchedulePreviewTests},
+        {L"gScheduleOracleTests", gScheduleOracleTests},
         {L"gScheduleTransferTests", gScheduleTransferTests},
         {L"gScheduleSetupCountUnitTests", gScheduleSetupCountUnitTests},
         {L"gScheduleSetupBoundaryWitnessTests", gScheduleSetupBoundaryWitnessTests},
