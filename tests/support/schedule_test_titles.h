@@ -11,6 +11,7 @@
 
 #include "support/edit_invariant_suite_titles.h"
 #include "support/preview_suite_titles.h"
+#include "support/sharing_suite_titles.h"
 #include "support/timeline_suite_titles.h"
 #include "support/timing_suite_titles.h"
 
@@ -23,6 +24,8 @@ inline const std::vector<const std::vector<std::wstring>*> kScheduleTestSuiteTit
     &kTimingSuiteTitles,
     &kTimelineSuiteTitles,
     &kPreviewSuiteTitles,
+    &kSharingSuiteTitles,
+    &kHybridSuiteTitles,
 };
 
 }  // namespace zarntest

@@ -14,6 +14,8 @@
 #include "selfcheck/schedule/edit_invariants/edit_invariant_suite.h"
 #include "selfcheck/schedule/preview/preview_suite.h"
 #include "selfcheck/schedule/runner/schedule_case_run.h"
+#include "selfcheck/schedule/sharing/hybrid_suite.h"
+#include "selfcheck/schedule/sharing/sharing_suite.h"
 #include "selfcheck/schedule/timeline/timeline_suite.h"
 #include "selfcheck/schedule/timing/timing_suite.h"
 #include "service/host/version_document.h"
@@ -52,6 +54,8 @@ const std::vector<TqCliScheduleSuite>& gScheduleSuiteTable() {
         {L"gScheduleTimingTests", gScheduleTimingTests},
         {L"gScheduleTimelineTests", gScheduleTimelineTests},
         {L"gSchedulePreviewTests", gSchedulePreviewTests},
+        {L"gScheduleSharingTests", gScheduleSharingTests},
+        {L"gScheduleHybridTests", gScheduleHybridTests},
     };
     return table;
 }
