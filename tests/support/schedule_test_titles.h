@@ -11,9 +11,11 @@
 
 #include "support/edit_invariant_suite_titles.h"
 #include "support/preview_suite_titles.h"
+#include "support/setup_count_suite_titles.h"
 #include "support/sharing_suite_titles.h"
 #include "support/timeline_suite_titles.h"
 #include "support/timing_suite_titles.h"
+#include "support/transfer_suite_titles.h"
 
 namespace zarntest {
 
@@ -24,8 +26,13 @@ inline const std::vector<const std::vector<std::wstring>*> kScheduleTestSuiteTit
     &kTimingSuiteTitles,
     &kTimelineSuiteTitles,
     &kPreviewSuiteTitles,
+    &kTransferSuiteTitles,
     &kSharingSuiteTitles,
     &kHybridSuiteTitles,
+    &kSetupCountUnitSuiteTitles,
+    &kSetupBoundaryWitnessSuiteTitles,
+    &kWalkedSetupCountSuiteTitles,
+    &kNettingResidualSuiteTitles,
 };
 
 }  // namespace zarntest

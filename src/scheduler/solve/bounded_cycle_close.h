@@ -14,7 +14,8 @@
 #include "scheduler/timing/timeline_dates.h"
 
 // One projected date: the prepared context, the timelines of its machines, and the crew
-// transfers whose copy arrives after its mounting would begin.
+// transfers whose copy arrives after its mounting would begin, in any pass of the projection
+// (a release found late is pruned before the last pass).
 struct TzBoundedCycleDateContext : TzTimelineDateContext {
     std::vector<TzMachineTimeline> timelines;
     std::vector<TzCopyTransfer> lateTransfers;

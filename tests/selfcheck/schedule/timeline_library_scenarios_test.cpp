@@ -14,7 +14,7 @@
 #include "selfcheck/schedule/timeline/timeline_fixtures.h"
 #include "selfcheck/schedule/timeline/timeline_scenarios.h"
 #include "support/captured_stream.h"
-#include "support/temp_folder.h"
+#include "support/empty_case_library.h"
 
 namespace zarncli {
 namespace timeline_library_scenarios_test {
@@ -25,20 +25,6 @@ const std::filesystem::path kCases = ZARN_SCHEDULE_CASES_DIR;
 TqCliScheduleCase gLibraryCase(const std::filesystem::path& path) {
     return gScheduleCasesFromPath(gWideFromUtf8(path.string())).at(0);
 }
-
-// An empty case library, made the working folder for a while.
-class EmptyCaseLibrary {
-public:
-    EmptyCaseLibrary() : previous_(std::filesystem::current_path()) {
-        std::filesystem::create_directories(root_.path() / "cli" / "cases" / "scheduler" / "regression");
-        std::filesystem::current_path(root_.path());
-    }
-    ~EmptyCaseLibrary() { std::filesystem::current_path(previous_); }
-
-private:
-    zarntest::TqTempFolder root_;
-    std::filesystem::path previous_;
-};
 
 TEST(TimelinePrecondition, AValidDayFailsAllThreeChecksAndStillReportsItsStatus) {
     TzMachineTimeline timeline;
@@ -61,7 +47,7 @@ TEST(TimelinePrecondition, WithoutTheColdSixFileTheTableHasOneLineAndRunsEveryOt
     TqCliErrorList errors;
     std::wstring output;
     {
-        EmptyCaseLibrary library;
+        zarntest::TqEmptyCaseLibrary library;
         zarntest::TqCapturedWideStream captured(std::wcout);
         oTimelinePreconditionTable(errors);
         output = captured.gText();

@@ -24,7 +24,7 @@
 #include "selfcheck/schedule/expect/sharing_explanation_expect.h"
 #include "selfcheck/schedule/preview/schedule_previews_expect.h"
 #include "selfcheck/schedule/runner/case_run_steps.h"
-#include "selfcheck/schedule/runner/pending_case_checkers.h"
+#include "selfcheck/schedule/setup_counts/walked_setup_counts.h"
 #include "selfcheck/schedule/timeline/schedule_timelines_expect.h"
 #include "selfcheck/schedule/timing/schedule_timing_expect.h"
 
@@ -76,7 +76,7 @@ void oCheckCaseRejectedLoad(const TqCliScheduleCase& scheduleCase, const TzResul
     oExpectBool(L"take-off opens the rest", qOpened, true, errors);
 }
 
-// The block checkers, in their fixed order; the stand-ins of those still to land do nothing.
+// The block checkers, in their fixed order.
 void oRunCaseBlockCheckers(const TqCliScheduleCase& scheduleCase, const TzResult& answer, const TzResult& baseLoad,
                            TqCliScheduleTestResult& result) {
     TqCliErrorList& errors = result.errors;

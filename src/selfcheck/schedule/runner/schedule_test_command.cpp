@@ -14,10 +14,15 @@
 #include "selfcheck/schedule/edit_invariants/edit_invariant_suite.h"
 #include "selfcheck/schedule/preview/preview_suite.h"
 #include "selfcheck/schedule/runner/schedule_case_run.h"
+#include "selfcheck/schedule/setup_counts/netting_residual_suite.h"
+#include "selfcheck/schedule/setup_counts/setup_boundary_witness_suite.h"
+#include "selfcheck/schedule/setup_counts/setup_count_unit_suite.h"
+#include "selfcheck/schedule/setup_counts/walked_setup_count_suite.h"
 #include "selfcheck/schedule/sharing/hybrid_suite.h"
 #include "selfcheck/schedule/sharing/sharing_suite.h"
 #include "selfcheck/schedule/timeline/timeline_suite.h"
 #include "selfcheck/schedule/timing/timing_suite.h"
+#include "selfcheck/schedule/transfer/transfer_suite.h"
 #include "service/host/version_document.h"
 
 namespace zarncli {
@@ -54,8 +59,13 @@ const std::vector<TqCliScheduleSuite>& gScheduleSuiteTable() {
         {L"gScheduleTimingTests", gScheduleTimingTests},
         {L"gScheduleTimelineTests", gScheduleTimelineTests},
         {L"gSchedulePreviewTests", gSchedulePreviewTests},
+        {L"gScheduleTransferTests", gScheduleTransferTests},
         {L"gScheduleSharingTests", gScheduleSharingTests},
         {L"gScheduleHybridTests", gScheduleHybridTests},
+        {L"gScheduleSetupCountUnitTests", gScheduleSetupCountUnitTests},
+        {L"gScheduleSetupBoundaryWitnessTests", gScheduleSetupBoundaryWitnessTests},
+        {L"gScheduleWalkedSetupCountTests", gScheduleWalkedSetupCountTests},
+        {L"gScheduleNettingResidualTests", gScheduleNettingResidualTests},
     };
     return table;
 }

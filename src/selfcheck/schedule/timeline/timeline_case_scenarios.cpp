@@ -3,19 +3,17 @@
 // profiles; and the heating that a day's declared turns or nominal cycle give a mold without
 // a recipe.
 #include <algorithm>
-#include <filesystem>
 #include <vector>
 
-#include "devtools/layout_cases.h"
 #include "devtools/schedule_cases.h"
 #include "devtools/schedule_rechecks.h"
-#include "foundation/utf8.h"
 #include "scheduler/edits/manual_edit_wrappers.h"
 #include "scheduler/plans/stored_plan_reopening.h"
 #include "scheduler/problem/cycle_recipes.h"
 #include "scheduler/problem/validate_problem.h"
 #include "scheduler/solve/result_summaries.h"
 #include "selfcheck/schedule/fixtures/mold_copy_fixtures.h"
+#include "selfcheck/schedule/fixtures/named_case_fixture.h"
 #include "selfcheck/schedule/timeline/timeline_checked_access.h"
 #include "selfcheck/schedule/timeline/timeline_fixtures.h"
 #include "selfcheck/schedule/timeline/timeline_scenarios.h"
@@ -58,12 +56,7 @@ void oTimelineRefreshEdits(TzFactoryScheduleCand& candidate, const TzProblem& pr
 
 }  // namespace
 
-TqCliScheduleCase gTimelineTestCase(const std::wstring& fileName) {
-    const std::filesystem::path path =
-        std::filesystem::path(gUtf8FromWide(gDefaultScheduleCasesPath())) / gUtf8FromWide(fileName);
-    std::vector<TqCliScheduleCase> cases = gScheduleCasesFromPath(gWideFromUtf8(path.string()));
-    return std::move(gTimelineTestAt(cases, 0));
-}
+TqCliScheduleCase gTimelineTestCase(const std::wstring& fileName) { return gScheduleTestNamedCase(fileName); }
 
 TzResult gTimelineTestReopen(const TqCliScheduleCase& scheduleCase) {
     return gLoadScheduleFromStoredPlan(scheduleCase.problem, scheduleCase.plan, false,
