@@ -15,6 +15,7 @@
 #include "support/preview_suite_titles.h"
 #include "support/schedule_test_titles_marks.h"
 #include "support/setup_count_suite_titles.h"
+#include "support/sharing_suite_titles.h"
 #include "support/timeline_suite_titles.h"
 #include "support/timing_suite_titles.h"
 #include "support/transfer_suite_titles.h"
@@ -30,6 +31,8 @@ inline const std::vector<const std::vector<std::wstring>*> kScheduleTestSuiteTit
     &kPreviewSuiteTitles,
     &kOracleSuiteTitles,
     &kTransferSuiteTitles,
+    &kSharingSuiteTitles,
+    &kHybridSuiteTitles,
     &kSetupCountUnitSuiteTitles,
     &kSetupBoundaryWitnessSuiteTitles,
     &kWalkedSetupCountSuiteTitles,

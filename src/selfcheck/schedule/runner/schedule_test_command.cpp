@@ -19,6 +19,8 @@
 #include "selfcheck/schedule/setup_counts/setup_boundary_witness_suite.h"
 #include "selfcheck/schedule/setup_counts/setup_count_unit_suite.h"
 #include "selfcheck/schedule/setup_counts/walked_setup_count_suite.h"
+#include "selfcheck/schedule/sharing/hybrid_suite.h"
+#include "selfcheck/schedule/sharing/sharing_suite.h"
 #include "selfcheck/schedule/timeline/timeline_suite.h"
 #include "selfcheck/schedule/timing/timing_suite.h"
 #include "selfcheck/schedule/transfer/transfer_suite.h"
@@ -60,6 +62,8 @@ const std::vector<TqCliScheduleSuite>& gScheduleSuiteTable() {
         {L"gSchedulePreviewTests", gSchedulePreviewTests},
         {L"gScheduleOracleTests", gScheduleOracleTests},
         {L"gScheduleTransferTests", gScheduleTransferTests},
+        {L"gScheduleSharingTests", gScheduleSharingTests},
+        {L"gScheduleHybridTests", gScheduleHybridTests},
         {L"gScheduleSetupCountUnitTests", gScheduleSetupCountUnitTests},
         {L"gScheduleSetupBoundaryWitnessTests", gScheduleSetupBoundaryWitnessTests},
         {L"gScheduleWalkedSetupCountTests", gScheduleWalkedSetupCountTests},
