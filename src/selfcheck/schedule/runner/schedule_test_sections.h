@@ -1,0 +1,26 @@
+#pragma once
+// The frame most built-in schedule suites share: a table of titled sections, each run once in
+// table order into a record of its own. A failed check is one line of its record and the section
+// goes on; a standard exception ends the section and its text becomes the record's last line,
+// after the lines of the checks made before it. Anything thrown that is not a standard exception
+// leaves the suite.
+#include <string_view>
+#include <vector>
+
+#include "devtools/expect_checks.h"
+#include "selfcheck/schedule/runner/schedule_test_result.h"
+
+namespace zarncli {
+
+// One section: its title without the suite's tag, and its body, which appends one line per failed
+// check to the list it is given.
+struct TqScheduleTestSection {
+    const wchar_t* title;
+    void (*run)(TqCliErrorList& errors);
+};
+
+// One record per section, named by the tag followed by the section's title.
+std::vector<TqCliScheduleTestResult> gRunScheduleTestSections(std::wstring_view tag,
+                                                              const std::vector<TqScheduleTestSection>& sections);
+
+}  // namespace zarncli
