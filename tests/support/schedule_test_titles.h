@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/edit_invariant_suite_titles.h"
+#include "support/exposure_suite_titles.h"
 #include "support/oracle_suite_titles.h"
 #include "support/preview_suite_titles.h"
 #include "support/schedule_test_titles_marks.h"
@@ -31,6 +32,7 @@ inline const std::vector<const std::vector<std::wstring>*> kScheduleTestSuiteTit
     &kPreviewSuiteTitles,
     &kOracleSuiteTitles,
     &kTransferSuiteTitles,
+    &kExposureSuiteTitles,
     &kSharingSuiteTitles,
     &kHybridSuiteTitles,
     &kSetupCountUnitSuiteTitles,
