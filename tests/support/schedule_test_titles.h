@@ -13,6 +13,7 @@
 #include "support/edit_invariant_suite_titles.h"
 #include "support/exposure_suite_titles.h"
 #include "support/oracle_suite_titles.h"
+#include "support/plan_facts_suite_titles.h"
 #include "support/preview_suite_titles.h"
 #include "support/schedule_test_titles_marks.h"
 #include "support/setup_count_suite_titles.h"
@@ -39,6 +40,7 @@ inline const std::vector<const std::vector<std::wstring>*> kScheduleTestSuiteTit
     &kSetupBoundaryWitnessSuiteTitles,
     &kWalkedSetupCountSuiteTitles,
     &kNettingResidualSuiteTitles,
+    &kPlanFactsSuiteTitles,
 };
 
 }  // namespace zarntest

@@ -13,6 +13,7 @@
 #include "foundation/utf8.h"
 #include "selfcheck/schedule/edit_invariants/edit_invariant_suite.h"
 #include "selfcheck/schedule/exposure/exposure_suite.h"
+#include "selfcheck/schedule/facts/plan_facts_suite.h"
 #include "selfcheck/schedule/oracle/oracle_suite.h"
 #include "selfcheck/schedule/preview/preview_suite.h"
 #include "selfcheck/schedule/runner/schedule_case_run.h"
@@ -70,6 +71,7 @@ const std::vector<TqCliScheduleSuite>& gScheduleSuiteTable() {
         {L"gScheduleSetupBoundaryWitnessTests", gScheduleSetupBoundaryWitnessTests},
         {L"gScheduleWalkedSetupCountTests", gScheduleWalkedSetupCountTests},
         {L"gScheduleNettingResidualTests", gScheduleNettingResidualTests},
+        {L"gSchedulePlanFollowsFactsTests", gSchedulePlanFollowsFactsTests},
     };
     return table;
 }
