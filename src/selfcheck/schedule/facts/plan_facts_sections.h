@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "devtools/expect_checks.h"
 #include "devtools/schedule_cases.h"
 #include "scheduler/plans/stored_plan_records.h"
 #include "selfcheck/schedule/runner/schedule_test_result.h"
