@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "support/edit_invariant_suite_titles.h"
+#include "support/exposure_suite_titles.h"
 #include "support/oracle_suite_titles.h"
+#include "support/plan_facts_suite_titles.h"
 #include "support/preview_suite_titles.h"
 #include "support/schedule_test_titles_marks.h"
 #include "support/setup_count_suite_titles.h"
@@ -31,12 +33,14 @@ inline const std::vector<const std::vector<std::wstring>*> kScheduleTestSuiteTit
     &kPreviewSuiteTitles,
     &kOracleSuiteTitles,
     &kTransferSuiteTitles,
+    &kExposureSuiteTitles,
     &kSharingSuiteTitles,
     &kHybridSuiteTitles,
     &kSetupCountUnitSuiteTitles,
     &kSetupBoundaryWitnessSuiteTitles,
     &kWalkedSetupCountSuiteTitles,
     &kNettingResidualSuiteTitles,
+    &kPlanFactsSuiteTitles,
 };
 
 }  // namespace zarntest

@@ -12,6 +12,8 @@
 #include "devtools/layout_cases.h"
 #include "foundation/utf8.h"
 #include "selfcheck/schedule/edit_invariants/edit_invariant_suite.h"
+#include "selfcheck/schedule/exposure/exposure_suite.h"
+#include "selfcheck/schedule/facts/plan_facts_suite.h"
 #include "selfcheck/schedule/oracle/oracle_suite.h"
 #include "selfcheck/schedule/preview/preview_suite.h"
 #include "selfcheck/schedule/runner/schedule_case_run.h"
@@ -62,12 +64,14 @@ const std::vector<TqCliScheduleSuite>& gScheduleSuiteTable() {
         {L"gSchedulePreviewTests", gSchedulePreviewTests},
         {L"gScheduleOracleTests", gScheduleOracleTests},
         {L"gScheduleTransferTests", gScheduleTransferTests},
+        {L"gScheduleExposureTests", gScheduleExposureTests},
         {L"gScheduleSharingTests", gScheduleSharingTests},
         {L"gScheduleHybridTests", gScheduleHybridTests},
         {L"gScheduleSetupCountUnitTests", gScheduleSetupCountUnitTests},
         {L"gScheduleSetupBoundaryWitnessTests", gScheduleSetupBoundaryWitnessTests},
         {L"gScheduleWalkedSetupCountTests", gScheduleWalkedSetupCountTests},
         {L"gScheduleNettingResidualTests", gScheduleNettingResidualTests},
+        {L"gSchedulePlanFollowsFactsTests", gSchedulePlanFollowsFactsTests},
     };
     return table;
 }
