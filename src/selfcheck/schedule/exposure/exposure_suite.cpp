@@ -1,12 +1,12 @@
 #include "selfcheck/schedule/exposure/exposure_suite.h"
 
 #include "selfcheck/schedule/exposure/exposure_sections.h"
-#include "selfcheck/schedule/fixtures/guarded_sections.h"
+#include "selfcheck/schedule/runner/schedule_test_sections.h"
 
 namespace zarncli {
 
 std::vector<TqCliScheduleTestResult> gScheduleExposureTests() {
-    return gRunGuardedScheduleSections(
+    return gRunScheduleRecordSections(
         L"K1b-4 ",
         {
             {L"mounted lineages reproduce the three refusal emulations", oExposureTestEmulationsSection},

@@ -1,12 +1,12 @@
 #include "selfcheck/schedule/facts/plan_facts_suite.h"
 
 #include "selfcheck/schedule/facts/plan_facts_sections.h"
-#include "selfcheck/schedule/fixtures/guarded_sections.h"
+#include "selfcheck/schedule/runner/schedule_test_sections.h"
 
 namespace zarncli {
 
 std::vector<TqCliScheduleTestResult> gSchedulePlanFollowsFactsTests() {
-    return gRunGuardedScheduleSections(
+    return gRunScheduleRecordSections(
         L"HP-1 ",
         {
             {L"D1 a moved due date keeps the order's pieces while it still needs production", oPlanFactsMovedDueSection},
