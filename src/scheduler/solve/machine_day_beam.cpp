@@ -1,6 +1,8 @@
 #include "scheduler/solve/machine_day_beam.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <string>
 
 #include "scheduler/demand/demand_rollups.h"
@@ -44,8 +46,19 @@ struct TzMachineDaySearch {
     TzArmChoiceContext armChoices;
     // The probes of an arm step, kept so that every step reuses their room.
     std::vector<TzCycleBuildProbe> armProbes;
-    // What the projections of the search's cycle closings share.
-    TzTimelineProjectionMemo projectionMemo;
+    // The threads that close a cycle's states at once; null: the calling thread alone.
+    TzSolveTeam* team = nullptr;
+    // What the projections of the search's cycle closings share, one memo per solve worker
+    // (gSolveWorkerNumber), made when the worker first closes a state: a memo only spares work,
+    // so which closings a worker's memo saw changes no answer.
+    std::array<std::unique_ptr<TzTimelineProjectionMemo>, kMaxSolveWorkers> projectionMemos;
+
+    TzTimelineProjectionMemo& gProjectionMemo() {
+        std::unique_ptr<TzTimelineProjectionMemo>& memo =
+            projectionMemos[static_cast<std::size_t>(gSolveWorkerNumber())];
+        if (memo == nullptr) memo = std::make_unique<TzTimelineProjectionMemo>();
+        return *memo;
+    }
 
     TzBeamState gInitialState(const std::vector<TzJobState>& jobStates, const TzMoldBlocks& moldBlocks,
                               const TzProductQuantityMap& productQuantities) const {
@@ -204,14 +217,24 @@ struct TzMachineDaySearch {
             if (!arm.qAvailable || qArmHeld(arm, c)) continue;
             oExtendByArm(builds, arm, c);
         }
+        // The states' closings are independent: each writes its own state, profile and refused
+        // candidates, which are gathered state by state.
+        std::vector<TzBoundedCycleProfile> profiles(builds.size());
+        std::vector<std::vector<TzArmLoadCandidate>> refused(builds.size());
+        oRunSolveItems(team, builds.size(), [&](std::size_t b) {
+            TzCycleBuildState& build = builds[b];
+            const TzBeamState& parent = level[static_cast<std::size_t>(build.parentIndex)];
+            profiles[b] = oFinalizeBoundedCycle(build, parent, problem, config, lag, machineDays, carry, refused[b],
+                                                currentCand, &gProjectionMemo());
+        });
         std::vector<TzBeamState> next;
         next.reserve(builds.size());
-        for (TzCycleBuildState& build : builds) {
-            const TzBeamState& parent = level[static_cast<std::size_t>(build.parentIndex)];
-            result.cycleProfiles.push_back(oFinalizeBoundedCycle(build, parent, problem, config, lag, machineDays,
-                                                                 carry, result.rejectedCandidates, currentCand,
-                                                                 &projectionMemo));
-            next.push_back(std::move(build.beamState));
+        for (std::size_t b = 0; b < builds.size(); ++b) {
+            result.cycleProfiles.push_back(profiles[b]);
+            result.rejectedCandidates.insert(result.rejectedCandidates.end(),
+                                             std::make_move_iterator(refused[b].begin()),
+                                             std::make_move_iterator(refused[b].end()));
+            next.push_back(std::move(builds[b].beamState));
         }
         oPruneBeamStates(next, config, c, result.beamTraces);
         return next;
@@ -265,9 +288,10 @@ TzMachineDayBeamResult gBeamMachineDay(const TzProblem& problem, const TzMachine
                                        const std::vector<TzJobState>& jobStates, std::int32_t transferLagSlots,
                                        const TzMoldBlocks& moldBlocks, const std::vector<TzMachineDay>& machineDays,
                                        const TzTimelineCarry& carry, const TzProductQuantityMap& productQuantities,
-                                       const TzFactoryScheduleCand& currentCand, TzMachineDaySearchCounts* counts) {
+                                       const TzFactoryScheduleCand& currentCand, TzMachineDaySearchCounts* counts,
+                                       TzSolveTeam* team) {
     TzMachineDaySearch search{problem, config, transferLagSlots, machineDays, carry, currentCand, nullptr, 1,
-                              {}, {}, {}, {}, {}};
+                              {}, {}, {}, {}, team, {}};
     for (const TzMachineDay& day : currentCand.machineDays) {
         if (day.date != config.date || day.machineId != config.machineId) continue;
         search.storedDay = &day;

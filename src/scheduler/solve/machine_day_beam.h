@@ -11,6 +11,7 @@
 #include "scheduler/problem/problem.h"
 #include "scheduler/solve/beam_records.h"
 #include "scheduler/solve/schedule_candidates.h"
+#include "scheduler/solve/solve_workers.h"
 #include "scheduler/timing/timeline_dates.h"
 
 // What one search asked for, for timing reports: the arm-load candidates it proposed and the
@@ -23,9 +24,11 @@ struct TzMachineDaySearchCounts {
 // jobStates, productQuantities and moldBlocks are those of the whole-schedule state being
 // extended; machineDays are the machine days of the same date it planned before; currentCand is
 // the seed candidate of the solve (empty without one). Always returns at least one candidate.
+// With a team, work of the search that is independent runs on its threads; the answer is the
+// same as without.
 TzMachineDayBeamResult gBeamMachineDay(const TzProblem& problem, const TzMachineDayConfig& config,
                                        const std::vector<TzJobState>& jobStates, std::int32_t transferLagSlots,
                                        const TzMoldBlocks& moldBlocks, const std::vector<TzMachineDay>& machineDays,
                                        const TzTimelineCarry& carry, const TzProductQuantityMap& productQuantities,
                                        const TzFactoryScheduleCand& currentCand,
-                                       TzMachineDaySearchCounts* counts = nullptr);
+                                       TzMachineDaySearchCounts* counts = nullptr, TzSolveTeam* team = nullptr);

@@ -3,11 +3,12 @@
 // what the test process computes in memory. A result that fails a check from outside the solver
 // is reported on standard error and makes the exit status 1.
 //
-//   schedule_e2e_driver [--memo off|cold|warm|64k] PROBLEM...
+//   schedule_e2e_driver [--workers N] [--memo off|cold|warm|64k] PROBLEM...
 //
 // A problem is a document file, or "generated:SIZE" (the test generator's document) or
 // "solvable:SIZE" (that problem made solvable, as the benchmarks solve it), SIZE being small,
-// medium or large. Without --memo the layout memo stays as the process starts it (off). "cold"
+// medium or large. --workers caps the solve's threads (0, the default: the pool's count; 1: the
+// calling thread alone). Without --memo the layout memo stays as the process starts it (off). "cold"
 // empties a 256 MiB memo before each solve, "warm" solves once into it and prints the second
 // solve, "64k" empties a 64 KiB memo that evicts. Digests of the larger problems are taken from an
 // optimised build by hand; the tests use the files and the small ones.
@@ -53,11 +54,11 @@ TqDriverProblem gDriverProblem(const std::string& argument) {
     return {std::filesystem::path(argument).filename().string(), zarntest::gScheduleE2eProblem(document)};
 }
 
-TzResult gDriverSolve(const TzProblem& problem, const std::string& memo) {
+TzResult gDriverSolve(const TzProblem& problem, const std::string& memo, std::int32_t workers) {
     if (memo == "cold" || memo == "warm") {
         oSetLayoutMemoBudget(0, 4);
         oSetLayoutMemoBudget(std::uint64_t{256} << 20, 4);
-        if (memo == "warm") (void)zarntest::gSolveScheduleE2e(problem);
+        if (memo == "warm") (void)zarntest::gSolveScheduleE2e(problem, workers);
     } else if (memo == "64k") {
         oSetLayoutMemoBudget(0, 4);
         oSetLayoutMemoBudget(64 * 1024, 4);
@@ -66,7 +67,7 @@ TzResult gDriverSolve(const TzProblem& problem, const std::string& memo) {
     } else if (!memo.empty()) {
         throw std::runtime_error("unknown memo mode " + memo);
     }
-    return zarntest::gSolveScheduleE2e(problem);
+    return zarntest::gSolveScheduleE2e(problem, workers);
 }
 
 }  // namespace
@@ -75,14 +76,19 @@ int main(int argc, char** argv) {
     try {
         int status = 0;
         std::string memo;
+        std::int32_t workers = 0;
         for (int i = 1; i < argc; ++i) {
             const std::string argument = argv[i];
             if (argument == "--memo" && i + 1 < argc) {
                 memo = argv[++i];
                 continue;
             }
+            if (argument == "--workers" && i + 1 < argc) {
+                workers = static_cast<std::int32_t>(std::stoi(argv[++i]));
+                continue;
+            }
             const TqDriverProblem named = gDriverProblem(argument);
-            const TzResult result = gDriverSolve(named.problem, memo);
+            const TzResult result = gDriverSolve(named.problem, memo, workers);
             std::cout << named.name << ' ' << zarntest::gScheduleResultDigest(result) << std::endl;
             for (const std::string& fault : zarntest::gScheduleResultFaults(named.problem, result)) {
                 std::cerr << named.name << ": " << fault << '\n';

@@ -1,15 +1,19 @@
 // The whole schedule solve end to end, over the hand-written problem documents and the small
 // generated one: every answer is sound when judged from outside the solver, and the answer is
-// the same bytes whatever the layout memo holds, when four threads solve at once, and in a
-// child process that reads the documents from files.
+// the same bytes whatever the layout memo holds, on every worker count of the solve, when four
+// threads solve at once, and in a child process that reads the documents from files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "layout/memo/layout_memo.h"
+#include "scheduler/solve/whole_schedule_beam.h"
 #include "scheduler/edits/schedule_view_refresh.h"
 #include "scheduler/plans/stored_plan.h"
 #include "scheduler/plans/stored_plan_reopening.h"
@@ -32,16 +36,19 @@ const std::vector<TqScheduleE2eCase>& gCases() {
     return cases;
 }
 
-std::string gDigest(const TqScheduleE2eCase& c) {
-    return zarntest::gScheduleResultDigest(zarntest::gSolveScheduleE2e(zarntest::gScheduleE2eProblem(c.document)));
+constexpr std::int32_t kWorkerCounts[] = {1, 2, 3, 8};
+
+std::string gDigest(const TqScheduleE2eCase& c, std::int32_t workers = 0) {
+    return zarntest::gScheduleResultDigest(
+        zarntest::gSolveScheduleE2e(zarntest::gScheduleE2eProblem(c.document), workers));
 }
 
-// The digests with the memo off, the state every test leaves behind.
+// The digests with the memo off, the state every test leaves behind, on the calling thread alone.
 const std::map<std::string, std::string>& gReferenceDigests() {
     static const std::map<std::string, std::string> digests = [] {
         oSetLayoutMemoBudget(0, 4);
         std::map<std::string, std::string> byName;
-        for (const TqScheduleE2eCase& c : gCases()) byName[c.name] = gDigest(c);
+        for (const TqScheduleE2eCase& c : gCases()) byName[c.name] = gDigest(c, 1);
         return byName;
     }();
     return digests;
@@ -80,13 +87,17 @@ TEST_F(ScheduleE2e, EveryAnswerIsSoundAndTheFixturesKeepTheirCodes) {
 
 // The property over seeded random problems (machines with and without a turret, arms with and
 // without layout geometry, two to four dates, three to eight molds of one to three copies, lags
-// of 0 to 2 slots, random sharing materials): every candidate of every answer is sound. The
-// seeds are sized to seconds under the sanitizers (24 seeds passed when the harness was written).
+// of 0 to 2 slots, random sharing materials): every candidate of every answer is sound, and the
+// answer is the same bytes on one worker and on eight. The seeds are sized to seconds under the
+// sanitizers (24 seeds passed when the harness was written).
 TEST_F(ScheduleE2e, GeneratedProblemsGiveSoundAnswers) {
     zarntest::TqSoundnessLayoutCache layouts;
     for (std::uint32_t seed = 0; seed < kPropertySeeds; ++seed) {
         const TzProblem problem = zarntest::gGeneratedScheduleProblem(seed);
-        const TzResult result = zarntest::gSolveScheduleE2e(problem);
+        const TzResult result = zarntest::gSolveScheduleE2e(problem, 8);
+        EXPECT_EQ(zarntest::gScheduleResultDigest(zarntest::gSolveScheduleE2e(problem, 1)),
+                  zarntest::gScheduleResultDigest(result))
+            << "seed " << seed;
         EXPECT_NE(result.resultCode, TzResultCode::InvalidProblem) << "seed " << seed;
         EXPECT_EQ(zarntest::gScheduleResultFaults(problem, result, &layouts), std::vector<std::string>{})
             << "seed " << seed;
@@ -135,6 +146,43 @@ TEST_F(ScheduleE2e, TheLayoutMemoChangesNoAnswer) {
     EXPECT_GE(evictions, 1u) << "the 64 KiB memo never evicted, so it proves nothing";
 }
 
+// The machine-day searches of a beam step and the closings of their cycles run on the pool's
+// threads and are merged by index: one, two, three and eight workers give the same bytes with
+// the memo off, cold, warm and evicting.
+TEST_F(ScheduleE2e, EveryWorkerCountGivesTheSameAnswers) {
+    for (const std::int32_t workers : kWorkerCounts) {
+        for (const TqScheduleE2eCase& c : gCases()) {
+            const std::string& reference = gReferenceDigests().at(c.name);
+            const std::string label = c.name + ", " + std::to_string(workers) + " workers";
+            oSetLayoutMemoBudget(0, 4);
+            EXPECT_EQ(gDigest(c, workers), reference) << label << ", memo off";
+            oSetLayoutMemoBudget(std::uint64_t{1} << 28, 4);
+            EXPECT_EQ(gDigest(c, workers), reference) << label << ", memo cold";
+            EXPECT_EQ(gDigest(c, workers), reference) << label << ", memo warm";
+            oSetLayoutMemoBudget(0, 4);
+            oSetLayoutMemoBudget(64 * 1024, 4);
+            EXPECT_EQ(gDigest(c, workers), reference) << label << ", 64 KiB memo";
+        }
+    }
+}
+
+// The digests notice a merge out of order: with the states of every beam step merged last
+// first (what a merge by completion order would do now and then), problems whose steps keep
+// several states give other bytes.
+TEST_F(ScheduleE2e, AMergeOutOfOrderChangesTheDigests) {
+    const TqScheduleE2eCase& twoMachines = *std::find_if(
+        gCases().begin(), gCases().end(), [](const TqScheduleE2eCase& c) { return c.name == "two-machines-short.json"; });
+    const std::string& reference = gReferenceDigests().at(twoMachines.name);
+    const TzProblem generated = zarntest::gGeneratedScheduleProblem(0);
+    const std::string generatedReference = zarntest::gScheduleResultDigest(zarntest::gSolveScheduleE2e(generated, 1));
+    oMergeWholeScheduleStepsReversedForTest(true);
+    const std::string reversed = gDigest(twoMachines, 3);
+    const std::string generatedReversed = zarntest::gScheduleResultDigest(zarntest::gSolveScheduleE2e(generated, 3));
+    oMergeWholeScheduleStepsReversedForTest(false);
+    EXPECT_NE(reversed, reference);
+    EXPECT_NE(generatedReversed, generatedReference);
+}
+
 // Four threads solve at once, each alternating between two problems, with the memo shared.
 TEST_F(ScheduleE2e, FourThreadsAtOnceGiveTheSameAnswers) {
     const std::map<std::string, std::string>& reference = gReferenceDigests();
@@ -158,11 +206,20 @@ TEST_F(ScheduleE2e, AChildProcessReadingTheFilesPrintsTheSameDigests) {
     const zarntest::TqTempFolder folder;
     zarntest::TqProcessRequest request;
     std::string expected;
+    std::vector<std::string> files;
     for (const TqScheduleE2eCase& c : gCases()) {
         const std::string name = c.name.ends_with(".json") ? c.name : c.name + ".json";
         zarntest::oWriteTestFile(folder / name, c.document);
-        request.args.push_back((folder / name).string());
+        files.push_back((folder / name).string());
         expected += name + ' ' + gReferenceDigests().at(c.name) + '\n';
+    }
+    // The pool's count with the memo as the child starts it, then three and eight workers.
+    const std::string once = expected;
+    request.args = files;
+    for (const auto& [workers, memo] : {std::pair{"3", "64k"}, std::pair{"8", "cold"}}) {
+        request.args.insert(request.args.end(), {"--workers", workers, "--memo", memo});
+        request.args.insert(request.args.end(), files.begin(), files.end());
+        expected += once;
     }
     request.timeoutMs = 540000;
     const zarntest::TqProcessResult child = zarntest::gRunProcess(ZARN_SCHEDULE_E2E_DRIVER, request);
