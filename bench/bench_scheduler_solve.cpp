@@ -1,9 +1,12 @@
 // The whole solve of the small, medium and large generated problems (routes made projectable
 // and valid) and of the medium one over twice its dates, with the layout memo cold (emptied
 // before every solve) or warm (kept from the solve before), on one thread and on the solve's
-// pool side by side. The medium and large problems run as one iteration. Reported per solve: the machine days visited, machine-day
-// searches, their proposals and layout questions, the dates projected to advance carries, the
-// layout memo's solves and hits, the loads of the first candidate's stored plan, and the split of the time by stage.
+// pool side by side. The medium and large problems run as one iteration. Reported per solve:
+// the worker count, the machine days visited, machine-day searches, their proposals and layout
+// questions, the states whose arm choices a search made again on its own thread, the dates
+// projected to advance carries, the layout memo's solves and hits, the loads of the first
+// candidate's stored plan, and the split of the time by stage (the searches' time summed over
+// the threads that ran them).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -86,6 +89,7 @@ void BM_SolveSchedule(benchmark::State& state) {
     state.counters["machineDayBeams"] = perSolve(static_cast<double>(profile.beam.machineDayBeams));
     state.counters["proposals"] = perSolve(static_cast<double>(profile.beam.proposals));
     state.counters["layoutQuestions"] = perSolve(static_cast<double>(profile.beam.layoutQuestions));
+    state.counters["choicesMadeAgain"] = perSolve(static_cast<double>(profile.beam.choicesMadeAgain));
     state.counters["layoutSolves"] = perSolve(static_cast<double>(misses));
     state.counters["memoHits"] = perSolve(static_cast<double>(hits));
     state.counters["carryProjections"] = perSolve(static_cast<double>(profile.beam.carryProjections));

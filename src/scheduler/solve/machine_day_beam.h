@@ -14,11 +14,14 @@
 #include "scheduler/solve/solve_workers.h"
 #include "scheduler/timing/timeline_dates.h"
 
-// What one search asked for, for timing reports: the arm-load candidates it proposed and the
-// distinct layout questions it put to the layout solver.
+// What one search asked for, for timing reports: the arm-load candidates it proposed, the
+// distinct layout questions it put to the layout solver, and (with several threads) the states
+// whose arm choices were made again on the search's thread, since a state before them kept
+// another answer to one of their layout questions.
 struct TzMachineDaySearchCounts {
     std::int64_t proposals = 0;
     std::int64_t layoutQuestions = 0;
+    std::int64_t choicesMadeAgain = 0;
 };
 
 // jobStates, productQuantities and moldBlocks are those of the whole-schedule state being
@@ -32,3 +35,8 @@ TzMachineDayBeamResult gBeamMachineDay(const TzProblem& problem, const TzMachine
                                        const TzTimelineCarry& carry, const TzProductQuantityMap& productQuantities,
                                        const TzFactoryScheduleCand& currentCand,
                                        TzMachineDaySearchCounts* counts = nullptr, TzSolveTeam* team = nullptr);
+
+// For tests only: with n above 0, a search whose states' arm choices run on several threads makes
+// every n-th state's choices again on its own thread, as when a state before it kept another
+// answer to one of its layout questions; the answers must not change. 0 turns it off.
+void oMakeEveryNthApartChoiceAgainForTest(std::uint32_t n);

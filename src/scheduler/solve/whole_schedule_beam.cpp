@@ -79,6 +79,7 @@ void oAddWholeCounts(TzWholeScheduleCounts& total, const TzWholeScheduleCounts& 
     total.machineDayBeams += more.machineDayBeams;
     total.proposals += more.proposals;
     total.layoutQuestions += more.layoutQuestions;
+    total.choicesMadeAgain += more.choicesMadeAgain;
     total.carryProjections += more.carryProjections;
     total.beamUs += more.beamUs;
     total.carryUs += more.carryUs;
@@ -220,6 +221,7 @@ void oAddWholeSuccessors(const TzProblem& problem, const TzMachineDayConfig& con
     ++step.counts.machineDayBeams;
     step.counts.proposals += searchCounts.proposals;
     step.counts.layoutQuestions += searchCounts.layoutQuestions;
+    step.counts.choicesMadeAgain += searchCounts.choicesMadeAgain;
     step.counts.beamUs += gWholeMicrosSince(start);
     step.traces = gWithinInspectionRoom(answer.beamTraces, tracesHeld);
     step.traceCount = answer.beamTraces.size();

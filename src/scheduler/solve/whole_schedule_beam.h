@@ -23,12 +23,14 @@ inline constexpr std::size_t kWholeScheduleBeamWidth = 6;
 inline constexpr std::size_t kWholeScheduleFinalCount = 3;
 
 // What the steps of one solve did, for timing reports: the machine-day searches run with their
-// proposals and layout questions, the dates projected to advance carries, and steady-clock
-// microseconds spent in the searches. Times never reach a result.
+// proposals, layout questions and states whose choices were made again, the dates projected to
+// advance carries, and steady-clock microseconds spent in the searches. Times never reach a
+// result.
 struct TzWholeScheduleCounts {
     std::int64_t machineDayBeams = 0;
     std::int64_t proposals = 0;
     std::int64_t layoutQuestions = 0;
+    std::int64_t choicesMadeAgain = 0;
     std::int64_t carryProjections = 0;
     std::int64_t beamUs = 0;
     std::int64_t carryUs = 0;

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "layout/memo/layout_memo.h"
+#include "scheduler/solve/machine_day_beam.h"
+#include "scheduler/solve/schedule_solve.h"
 #include "scheduler/solve/whole_schedule_beam.h"
 #include "scheduler/edits/schedule_view_refresh.h"
 #include "scheduler/plans/stored_plan.h"
@@ -41,6 +43,14 @@ constexpr std::int32_t kWorkerCounts[] = {1, 2, 3, 8};
 std::string gDigest(const TqScheduleE2eCase& c, std::int32_t workers = 0) {
     return zarntest::gScheduleResultDigest(
         zarntest::gSolveScheduleE2e(zarntest::gScheduleE2eProblem(c.document), workers));
+}
+
+const TqScheduleE2eCase& gCase(const std::string& name) {
+    return *std::find_if(gCases().begin(), gCases().end(), [&](const TqScheduleE2eCase& c) { return c.name == name; });
+}
+
+std::string gSolvedDigest(const TzProblem& problem, std::int32_t workers, TzSolveProfile* profile = nullptr) {
+    return zarntest::gScheduleResultDigest(gSolveSchedule(problem, nullptr, profile, workers));
 }
 
 // The digests with the memo off, the state every test leaves behind, on the calling thread alone.
@@ -170,17 +180,36 @@ TEST_F(ScheduleE2e, EveryWorkerCountGivesTheSameAnswers) {
 // first (what a merge by completion order would do now and then), problems whose steps keep
 // several states give other bytes.
 TEST_F(ScheduleE2e, AMergeOutOfOrderChangesTheDigests) {
-    const TqScheduleE2eCase& twoMachines = *std::find_if(
-        gCases().begin(), gCases().end(), [](const TqScheduleE2eCase& c) { return c.name == "two-machines-short.json"; });
+    const TqScheduleE2eCase& twoMachines = gCase("two-machines-short.json");
     const std::string& reference = gReferenceDigests().at(twoMachines.name);
     const TzProblem generated = zarntest::gGeneratedScheduleProblem(0);
-    const std::string generatedReference = zarntest::gScheduleResultDigest(zarntest::gSolveScheduleE2e(generated, 1));
+    const std::string generatedReference = gSolvedDigest(generated, 1);
     oMergeWholeScheduleStepsReversedForTest(true);
     const std::string reversed = gDigest(twoMachines, 3);
-    const std::string generatedReversed = zarntest::gScheduleResultDigest(zarntest::gSolveScheduleE2e(generated, 3));
+    const std::string generatedReversed = gSolvedDigest(generated, 3);
     oMergeWholeScheduleStepsReversedForTest(false);
     EXPECT_NE(reversed, reference);
     EXPECT_NE(generatedReversed, generatedReference);
+}
+
+// A state whose arm choices a worker made apart is made again on the search's thread when a state
+// before it kept another answer to one of its layout questions (rare: no generated problem does
+// it). Made again for every state, or for every second one (the worker's later states with it),
+// the answers are the same bytes, and the searches count the states made again.
+TEST_F(ScheduleE2e, ChoicesMadeAgainGiveTheSameAnswers) {
+    const TqScheduleE2eCase& twoMachines = gCase("two-machines-short.json");
+    const TzProblem problem = zarntest::gScheduleE2eProblem(twoMachines.document);
+    const std::string& reference = gReferenceDigests().at(twoMachines.name);
+    const TzProblem generated = zarntest::gGeneratedScheduleProblem(0);
+    const std::string generatedReference = gSolvedDigest(generated, 1);
+    for (const std::uint32_t n : {1u, 2u}) {
+        oMakeEveryNthApartChoiceAgainForTest(n);
+        TzSolveProfile profile;
+        EXPECT_EQ(gSolvedDigest(problem, 3, &profile), reference) << "every " << n;
+        EXPECT_EQ(gSolvedDigest(generated, 3, &profile), generatedReference) << "every " << n;
+        oMakeEveryNthApartChoiceAgainForTest(0);
+        EXPECT_GT(profile.beam.choicesMadeAgain, 0) << "every " << n;
+    }
 }
 
 // Four threads solve at once, each alternating between two problems, with the memo shared.
