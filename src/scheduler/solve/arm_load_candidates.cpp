@@ -472,18 +472,16 @@ const TqLayoutResult& gLayoutAnswer(const TzMachineArm& arm, const TzProblem& pr
         molds.push_back(gUseJob(jobStates, use).mold);
         counts.push_back(use.moldQty);
     }
-    std::wstring key = gLayoutQuestionKey(problem, arm.armSpec, molds, counts, memo);
-    const TqLayoutResult* answer = layoutCache.gFind(key);
-    if (answer == nullptr) {
-        std::vector<TqMold> copies;
-        copies.reserve(molds.size());
-        for (const TqMold* mold : molds) copies.push_back(*mold);
-        answer = &layoutCache.gKeep(std::move(key), gCheckSchedulerEmptyArmLoad(problem, arm.armSpec, copies, counts),
-                                    false);
-    }
-    if (question != nullptr) memo->search->layoutAnswers.emplace(*question, answer);
-    oKeepSingle(*answer);
-    return *answer;
+    const TqLayoutResult& answer =
+        layoutCache.gFindOrAsk(gLayoutQuestionKey(problem, arm.armSpec, molds, counts, memo), [&] {
+            std::vector<TqMold> copies;
+            copies.reserve(molds.size());
+            for (const TqMold* mold : molds) copies.push_back(*mold);
+            return gCheckSchedulerEmptyArmLoad(problem, arm.armSpec, copies, counts);
+        });
+    if (question != nullptr) memo->search->layoutAnswers.emplace(*question, &answer);
+    oKeepSingle(answer);
+    return answer;
 }
 
 }  // namespace

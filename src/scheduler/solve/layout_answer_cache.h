@@ -8,11 +8,18 @@
 // decides what later questions find.
 //
 // When the arm choices of a search's states run on several threads, each thread asks through a
-// cache over the search's own (its base): it finds the base's answers, keeps its new ones apart
-// with a note of the state they were kept for, and the search then joins them to the base state
-// by state, in the states' order. An answer the base meanwhile holds under the same key joins
-// nothing: it is set aside, still where it is, so that whatever points at it stays valid.
+// cache over the search's own (its base). Answers of a key's own question are shared through the
+// search's stage: the first thread to ask one solves it, a thread asking meanwhile waits for it.
+// Derived answers stay with the thread. Every answer a state used or kept is noted with the
+// state, and the search joins them to the base state by state, in the states' order; a state
+// that would find in the base another answer than the one it used does not join (the search
+// makes its choices again). No answer is ever freed while the search lasts, so whatever points
+// at one stays valid.
+#include <condition_variable>
 #include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,50 +28,87 @@
 
 #include "factory/layout_result.h"
 
+class TzLayoutCache;
+
+// The answers of keys' own questions that the threads of one search ask for between two joins.
+class TzLayoutStage {
+public:
+    // The answer under the key, asked by `ask` when no thread has asked for it yet; a thread that
+    // asks while another is asking waits for that answer. An exception of `ask` reaches its
+    // caller, and a waiting thread then asks itself.
+    const TqLayoutResult& gAnswer(const std::wstring& key, const std::function<TqLayoutResult()>& ask);
+    // Sets every staged answer aside, once the states' answers have joined the base.
+    void oSetAsideAll();
+
+private:
+    friend class TzLayoutCache;
+    std::unique_ptr<TqLayoutResult> gTake(const std::wstring& key);
+
+    std::mutex mutex_;
+    std::condition_variable answered_;
+    std::unordered_map<std::wstring, std::unique_ptr<TqLayoutResult>> staged_;  // null while being asked
+    std::vector<std::unique_ptr<TqLayoutResult>> aside_;
+};
+
 class TzLayoutCache {
 public:
     TzLayoutCache() = default;
-    // A cache over `base`, which must outlive it and is changed only by oJoinBase.
-    explicit TzLayoutCache(TzLayoutCache* base) : base_(base) {}
+    // A cache over `base` (changed only by oJoinBase) sharing answers through `stage`; both must
+    // outlive it.
+    TzLayoutCache(TzLayoutCache* base, TzLayoutStage* stage) : base_(base), stage_(stage) {}
     TzLayoutCache(const TzLayoutCache&) = delete;
     TzLayoutCache& operator=(const TzLayoutCache&) = delete;
 
-    // The answer under the key, kept here or in the base; null when there is none.
+    // The answer under the key, kept or used here, or in the base; null when there is none.
     const TqLayoutResult* gFind(const std::wstring& key) const;
+    // The answer under the key; when there is none, the answer of the key's own question, which
+    // `ask` gives (through the stage for a cache over a base).
+    template <typename Ask>
+    const TqLayoutResult& gFindOrAsk(std::wstring key, Ask&& ask) {
+        if (const TqLayoutResult* found = gFind(key)) return *found;
+        if (stage_ == nullptr) return gKeep(std::move(key), ask(), false);
+        return gStaged(std::move(key), std::function<TqLayoutResult()>(std::forward<Ask>(ask)));
+    }
     // Keeps the answer under a key that the cache does not hold and gives the answer kept.
     // `qDerived`: the answer was derived from another question's, not asked by the key's own.
     const TqLayoutResult& gKeep(std::wstring key, TqLayoutResult answer, bool qDerived);
-    // The answers the cache has held: the base's, its own and those set aside. It never shrinks.
+    // The answers the cache has held here and in the base; it never shrinks.
     std::size_t size() const;
     bool empty() const { return size() == 0; }
 
-    // For a cache over a base: answers kept from now on are noted as kept for `state`.
+    // For a cache over a base: answers used and kept from now on are noted as `state`'s.
     void oNoteKeptFor(std::size_t state);
-    // Whether the answers kept for `state` find in the base what a state run after the states
-    // joined so far would have found there: for each, the base holds no answer under its key, or
-    // holds one that is, as this one is, the key's own question's (so the two are equal).
+    // Whether each answer noted for `state` is what a state run after the states joined so far
+    // would have found: the base holds no answer under a key it kept derived, and no derived
+    // answer under a key whose own answer it used.
     bool qJoinsBase(std::size_t state) const;
-    // Moves the answers kept for `state` into the base; those the base already holds are set aside.
+    // Puts the answers noted for `state` into the base, those it holds already left where they are.
     void oJoinBase(std::size_t state);
-    // Sets every answer still kept here aside (a state whose answers may not join, and the states
-    // after it that may have found them): the cache then finds only the base's.
+    // Sets every answer still kept here aside (a state that may not join, and the states after it
+    // that may have found its answers): the cache then finds only the base's.
     void oSetAsideAll();
-    // Forgets the notes, once every state's answers have joined the base or been set aside.
-    void oForgetNotes() { notes_.clear(); }
+    // Forgets the notes and the answers used, once every state has joined or been set aside.
+    void oEndJoins();
 
 private:
-    using TzAnswers = std::unordered_map<std::wstring, TqLayoutResult>;
-    struct TzKeptNote {
+    struct TzNote {
         std::size_t state = 0;
         std::wstring key;
+        bool qDerived = false;
     };
+    using TzAnswers = std::unordered_map<std::wstring, std::unique_ptr<TqLayoutResult>>;
 
+    const TqLayoutResult& gStaged(std::wstring key, const std::function<TqLayoutResult()>& ask);
     bool qHolds(const std::wstring& key) const { return answers_.contains(key); }
 
+    // A plain cache holds every answer here, marking the derived ones; a cache over a base holds
+    // only the derived answers it kept, and finds the ones it used on the stage through `used_`.
     TzAnswers answers_;
     std::unordered_set<std::wstring> derivedKeys_;
+    std::unordered_map<std::wstring, const TqLayoutResult*> used_;
     TzLayoutCache* base_ = nullptr;
-    std::vector<TzAnswers::node_type> aside_;
+    TzLayoutStage* stage_ = nullptr;
+    std::vector<std::unique_ptr<TqLayoutResult>> aside_;
     std::size_t noting_ = 0;
-    std::vector<TzKeptNote> notes_;
+    std::vector<TzNote> notes_;
 };

@@ -37,7 +37,7 @@ std::atomic<std::uint32_t> gEveryNthApartChoiceAgain{0};
 // What one solve worker keeps for a search whose states' arm choices run apart: its own arm-choice
 // context, and its cache over the search's layout answers.
 struct TzSearchWorker {
-    explicit TzSearchWorker(TzLayoutCache* base) : layouts(base) {}
+    TzSearchWorker(TzLayoutCache* base, TzLayoutStage* stage) : layouts(base, stage) {}
     TzArmChoiceContext armChoices;
     TzLayoutCache layouts;
 };
@@ -68,8 +68,10 @@ struct TzMachineDaySearch {
     // The threads that make the states' arm choices and close their cycles at once; null: the
     // calling thread alone.
     TzSolveTeam* team = nullptr;
-    // With several threads, each worker's arm choices and layout cache (gSolveWorkerNumber).
+    // With several threads, each worker's arm choices and layout cache (gSolveWorkerNumber), and
+    // the answers the workers share until they join the search's cache.
     std::array<std::unique_ptr<TzSearchWorker>, kMaxSolveWorkers> workers;
+    TzLayoutStage layoutStage;
     std::int64_t choicesMadeAgain = 0;
     // What the projections of the search's cycle closings share, one memo per solve worker
     // (gSolveWorkerNumber), made when the worker first closes a state: a memo only spares work,
@@ -80,7 +82,7 @@ struct TzMachineDaySearch {
 
     TzSearchWorker& gWorker(std::int32_t number) {
         std::unique_ptr<TzSearchWorker>& worker = workers[static_cast<std::size_t>(number)];
-        if (worker == nullptr) worker = std::make_unique<TzSearchWorker>(&layoutCache);
+        if (worker == nullptr) worker = std::make_unique<TzSearchWorker>(&layoutCache, &layoutStage);
         return *worker;
     }
 
@@ -200,10 +202,10 @@ struct TzMachineDaySearch {
     // The states' choices made on the team's threads, each with serials from 1, its own list of
     // refused candidates and its worker's layout cache, then taken state by state as one thread
     // would have made them: serials moved on by those of the states before, refused candidates
-    // appended while the list has room, layout answers joined to the search's. A state that
-    // kept an answer the search's cache holds otherwise (a derived one, or one under a key that
-    // holds a derived one), and every later state of its worker, which may have found that
-    // answer, are made again on this thread from where the states before them left the search.
+    // appended while the list has room, layout answers joined to the search's. A state that used
+    // another answer than the search's cache holds by then (a derived one on either side), and
+    // every later state of its worker, which may have found that answer, are made again on this
+    // thread from where the states before them left the search.
     void oChooseApart(std::vector<TzCycleBuildState>& builds, const std::vector<char>& qChoosing,
                       const TzMachineArm& arm, std::int32_t c,
                       std::vector<std::vector<TzCandidateChoice>>& choicesByBuild) {
@@ -249,7 +251,8 @@ struct TzMachineDaySearch {
             ++choicesMadeAgain;
         }
         for (const std::unique_ptr<TzSearchWorker>& worker : workers)
-            if (worker != nullptr) worker->layouts.oForgetNotes();
+            if (worker != nullptr) worker->layouts.oEndJoins();
+        layoutStage.oSetAsideAll();
     }
 
     // Every state is extended by each of the arm's choices, or passed on when the arm is over
@@ -399,7 +402,7 @@ TzMachineDayBeamResult gBeamMachineDay(const TzProblem& problem, const TzMachine
                                        const TzFactoryScheduleCand& currentCand, TzMachineDaySearchCounts* counts,
                                        TzSolveTeam* team) {
     TzMachineDaySearch search{problem, config, transferLagSlots, machineDays, carry, currentCand, nullptr, 1,
-                              {}, {}, {}, {}, team, {}, 0, {}};
+                              {}, {}, {}, {}, team, {}, {}, 0, {}};
     for (const TzMachineDay& day : currentCand.machineDays) {
         if (day.date != config.date || day.machineId != config.machineId) continue;
         search.storedDay = &day;

@@ -107,7 +107,10 @@ public:
             const std::lock_guard<std::mutex> lock(mutex_);
             open_.push_back(&batch);
         }
-        work_.notify_all();
+        // As many idle threads as could join: a wake-up with nothing to join costs two switches.
+        const std::int64_t joinable = std::min<std::int64_t>(static_cast<std::int64_t>(count) - 1,
+                                                             share.freePlaces.load(std::memory_order_relaxed));
+        for (std::int64_t i = 0; i < joinable; ++i) work_.notify_one();
         const std::size_t claimed = gRunClaimedItems(batch);
         {
             std::unique_lock<std::mutex> lock(mutex_);
@@ -116,7 +119,7 @@ public:
             if (!batch.qAllEnded()) {
                 // While it waits, the calling thread's place goes to a pool thread.
                 share.freePlaces.fetch_add(1, std::memory_order_acq_rel);
-                work_.notify_all();
+                work_.notify_one();
                 batch.allEnded.wait(lock, [&] { return batch.qAllEnded(); });
                 share.freePlaces.fetch_sub(1, std::memory_order_acq_rel);
             }
