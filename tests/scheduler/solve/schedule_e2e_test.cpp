@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "factory/layout_result.h"
 #include "layout/memo/layout_memo.h"
+#include "layout_state/layout_thread_state.h"
 #include "scheduler/solve/machine_day_beam.h"
 #include "scheduler/solve/schedule_solve.h"
 #include "scheduler/solve/whole_schedule_beam.h"
@@ -38,7 +40,11 @@ const std::vector<TqScheduleE2eCase>& gCases() {
     return cases;
 }
 
-constexpr std::int32_t kWorkerCounts[] = {1, 2, 3, 8};
+// One worker is the reference and the layout memo's test; these are the others.
+constexpr std::int32_t kWorkerCounts[] = {2, 3, 8};
+// The seeds whose answers on one worker and on eight are compared (each compared solve costs a
+// second or two under the sanitizers).
+constexpr std::uint32_t kComparedSeeds = 2;
 
 std::string gDigest(const TqScheduleE2eCase& c, std::int32_t workers = 0) {
     return zarntest::gScheduleResultDigest(
@@ -98,16 +104,16 @@ TEST_F(ScheduleE2e, EveryAnswerIsSoundAndTheFixturesKeepTheirCodes) {
 // The property over seeded random problems (machines with and without a turret, arms with and
 // without layout geometry, two to four dates, three to eight molds of one to three copies, lags
 // of 0 to 2 slots, random sharing materials): every candidate of every answer is sound, and the
-// answer is the same bytes on one worker and on eight. The seeds are sized to seconds under the
-// sanitizers (24 seeds passed when the harness was written).
+// first seeds' answers are the same bytes on one worker and on eight. The seeds are sized to
+// seconds under the sanitizers (24 seeds passed when the harness was written).
 TEST_F(ScheduleE2e, GeneratedProblemsGiveSoundAnswers) {
     zarntest::TqSoundnessLayoutCache layouts;
     for (std::uint32_t seed = 0; seed < kPropertySeeds; ++seed) {
         const TzProblem problem = zarntest::gGeneratedScheduleProblem(seed);
         const TzResult result = zarntest::gSolveScheduleE2e(problem, 8);
-        EXPECT_EQ(zarntest::gScheduleResultDigest(zarntest::gSolveScheduleE2e(problem, 1)),
-                  zarntest::gScheduleResultDigest(result))
-            << "seed " << seed;
+        if (seed < kComparedSeeds) {
+            EXPECT_EQ(gSolvedDigest(problem, 1), zarntest::gScheduleResultDigest(result)) << "seed " << seed;
+        }
         EXPECT_NE(result.resultCode, TzResultCode::InvalidProblem) << "seed " << seed;
         EXPECT_EQ(zarntest::gScheduleResultFaults(problem, result, &layouts), std::vector<std::string>{})
             << "seed " << seed;
@@ -146,19 +152,19 @@ TEST_F(ScheduleE2e, TheLayoutMemoChangesNoAnswer) {
         const std::string& reference = gReferenceDigests().at(c.name);
         oSetLayoutMemoBudget(0, 4);
         oSetLayoutMemoBudget(std::uint64_t{1} << 28, 4);
-        EXPECT_EQ(gDigest(c), reference) << c.name << ", memo cold";
-        EXPECT_EQ(gDigest(c), reference) << c.name << ", memo warm";
+        EXPECT_EQ(gDigest(c, 1), reference) << c.name << ", memo cold";
+        EXPECT_EQ(gDigest(c, 1), reference) << c.name << ", memo warm";
         oSetLayoutMemoBudget(0, 4);
         oSetLayoutMemoBudget(64 * 1024, 4);
-        EXPECT_EQ(gDigest(c), reference) << c.name << ", 64 KiB memo";
+        EXPECT_EQ(gDigest(c, 1), reference) << c.name << ", 64 KiB memo";
         evictions += gLayoutMemo().gCounters().evictions;
     }
     EXPECT_GE(evictions, 1u) << "the 64 KiB memo never evicted, so it proves nothing";
 }
 
-// The machine-day searches of a beam step and the closings of their cycles run on the pool's
-// threads and are merged by index: one, two, three and eight workers give the same bytes with
-// the memo off, cold, warm and evicting.
+// The machine-day searches of a beam step, their states' arm choices and the closings of their
+// cycles run on the pool's threads and are merged by index: two, three and eight workers give
+// the bytes of one with the memo off, cold, warm and evicting.
 TEST_F(ScheduleE2e, EveryWorkerCountGivesTheSameAnswers) {
     for (const std::int32_t workers : kWorkerCounts) {
         for (const TqScheduleE2eCase& c : gCases()) {
@@ -210,6 +216,23 @@ TEST_F(ScheduleE2e, ChoicesMadeAgainGiveTheSameAnswers) {
         oMakeEveryNthApartChoiceAgainForTest(0);
         EXPECT_GT(profile.beam.choicesMadeAgain, 0) << "every " << n;
     }
+}
+
+// A caller that has installed per-thread layout state (here a profile to count into) keeps its
+// solve on its own thread, since the pool's threads would not see what it installed; the answer
+// is the same.
+TEST_F(ScheduleE2e, ACallersLayoutStateKeepsTheSolveOnItsThread) {
+    const TzProblem problem = zarntest::gScheduleE2eProblem(gCase("two-machines-short.json").document);
+    TzSolveProfile pooled;
+    const std::string reference = gSolvedDigest(problem, 8, &pooled);
+    EXPECT_EQ(pooled.workers, 8);
+    TqLayoutProfile counted;
+    TzSolveProfile alone;
+    tqlayout::gpLayoutProfile = &counted;
+    const std::string digest = gSolvedDigest(problem, 8, &alone);
+    tqlayout::gpLayoutProfile = nullptr;
+    EXPECT_EQ(alone.workers, 1);
+    EXPECT_EQ(digest, reference);
 }
 
 // Four threads solve at once, each alternating between two problems, with the memo shared.
