@@ -28,26 +28,10 @@ const TqLayoutResult& TzLayoutStage::gAnswer(const std::wstring& key, const std:
     return kept;
 }
 
-std::unique_ptr<TqLayoutResult> TzLayoutStage::gTake(const std::wstring& key) {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    const auto at = staged_.find(key);
-    if (at == staged_.end()) return nullptr;
-    std::unique_ptr<TqLayoutResult> answer = std::move(at->second);
-    staged_.erase(at);
-    return answer;
-}
-
-void TzLayoutStage::oSetAsideAll() {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    for (auto& [key, answer] : staged_)
-        if (answer != nullptr) aside_.push_back(std::move(answer));
-    staged_.clear();
-}
-
 const TqLayoutResult* TzLayoutCache::gFind(const std::wstring& key) const {
     if (!answers_.empty()) {
         const auto found = answers_.find(key);
-        if (found != answers_.end()) return found->second.get();
+        if (found != answers_.end()) return found->second;
     }
     if (!used_.empty()) {
         const auto found = used_.find(key);
@@ -60,9 +44,9 @@ const TqLayoutResult& TzLayoutCache::gKeep(std::wstring key, TqLayoutResult answ
     if (stage_ != nullptr && !qDerived) return gStaged(std::move(key), [&] { return std::move(answer); });
     if (qDerived) derivedKeys_.insert(key);
     if (base_ != nullptr) notes_.push_back({noting_, key, qDerived});
-    std::unique_ptr<TqLayoutResult>& place = answers_[std::move(key)];
-    place = std::make_unique<TqLayoutResult>(std::move(answer));
-    return *place;
+    const TqLayoutResult& kept = *owned_.emplace_back(std::make_unique<TqLayoutResult>(std::move(answer)));
+    answers_[std::move(key)] = &kept;
+    return kept;
 }
 
 const TqLayoutResult& TzLayoutCache::gStaged(std::wstring key, const std::function<TqLayoutResult()>& ask) {
@@ -73,7 +57,7 @@ const TqLayoutResult& TzLayoutCache::gStaged(std::wstring key, const std::functi
 }
 
 std::size_t TzLayoutCache::size() const {
-    return answers_.size() + aside_.size() + (base_ != nullptr ? base_->size() : 0);
+    return answers_.size() + setAside_ + (base_ != nullptr ? base_->size() : 0);
 }
 
 void TzLayoutCache::oNoteKeptFor(std::size_t state) { noting_ = state; }
@@ -89,23 +73,20 @@ bool TzLayoutCache::qJoinsBase(std::size_t state) const {
 void TzLayoutCache::oJoinBase(std::size_t state) {
     for (const TzNote& note : notes_) {
         if (note.state != state || base_->qHolds(note.key)) continue;
-        std::unique_ptr<TqLayoutResult> answer;
-        if (note.qDerived) {
-            const auto own = answers_.find(note.key);
-            if (own == answers_.end()) continue;
-            answer = std::move(own->second);
-            answers_.erase(own);
-            base_->derivedKeys_.insert(note.key);
-        } else {
-            answer = stage_->gTake(note.key);
-            if (answer == nullptr) continue;
-        }
-        base_->answers_.emplace(note.key, std::move(answer));
+        const auto& from = note.qDerived ? answers_ : used_;
+        const auto found = from.find(note.key);
+        if (found == from.end()) continue;
+        base_->answers_.emplace(note.key, found->second);
+        if (!note.qDerived) continue;
+        base_->derivedKeys_.insert(note.key);
+        answers_.erase(found);
+        derivedKeys_.erase(note.key);
+        ++setAside_;
     }
 }
 
 void TzLayoutCache::oSetAsideAll() {
-    for (auto& [key, answer] : answers_) aside_.push_back(std::move(answer));
+    setAside_ += answers_.size();
     answers_.clear();
     derivedKeys_.clear();
     used_.clear();

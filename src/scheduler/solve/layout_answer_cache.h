@@ -8,13 +8,14 @@
 // decides what later questions find.
 //
 // When the arm choices of a search's states run on several threads, each thread asks through a
-// cache over the search's own (its base). Answers of a key's own question are shared through the
-// search's stage: the first thread to ask one solves it, a thread asking meanwhile waits for it.
-// Derived answers stay with the thread. Every answer a state used or kept is noted with the
+// cache over the search's own (its base). Answers of a key's own question are shared through a
+// stage, which the searches of one beam step share: the first thread to ask one solves it, a
+// thread asking meanwhile waits for it, and the stage keeps it while those searches last.
+// Derived answers stay with their thread. Every answer a state used or kept is noted with the
 // state, and the search joins them to the base state by state, in the states' order; a state
 // that would find in the base another answer than the one it used does not join (the search
-// makes its choices again). No answer is ever freed while the search lasts, so whatever points
-// at one stays valid.
+// makes its choices again). No answer is freed while its search lasts, so whatever points at one
+// stays valid.
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -28,26 +29,19 @@
 
 #include "factory/layout_result.h"
 
-class TzLayoutCache;
-
-// The answers of keys' own questions that the threads of one search ask for between two joins.
+// The answers of keys' own questions that the threads of the searches sharing it ask for. It must
+// outlive those searches.
 class TzLayoutStage {
 public:
     // The answer under the key, asked by `ask` when no thread has asked for it yet; a thread that
     // asks while another is asking waits for that answer. An exception of `ask` reaches its
     // caller, and a waiting thread then asks itself.
     const TqLayoutResult& gAnswer(const std::wstring& key, const std::function<TqLayoutResult()>& ask);
-    // Sets every staged answer aside, once the states' answers have joined the base.
-    void oSetAsideAll();
 
 private:
-    friend class TzLayoutCache;
-    std::unique_ptr<TqLayoutResult> gTake(const std::wstring& key);
-
     std::mutex mutex_;
     std::condition_variable answered_;
     std::unordered_map<std::wstring, std::unique_ptr<TqLayoutResult>> staged_;  // null while being asked
-    std::vector<std::unique_ptr<TqLayoutResult>> aside_;
 };
 
 class TzLayoutCache {
@@ -82,7 +76,7 @@ public:
     // would have found: the base holds no answer under a key it kept derived, and no derived
     // answer under a key whose own answer it used.
     bool qJoinsBase(std::size_t state) const;
-    // Puts the answers noted for `state` into the base, those it holds already left where they are.
+    // Puts the answers noted for `state` into the base, those it holds already left as they are.
     void oJoinBase(std::size_t state);
     // Sets every answer still kept here aside (a state that may not join, and the states after it
     // that may have found its answers): the cache then finds only the base's.
@@ -96,19 +90,21 @@ private:
         std::wstring key;
         bool qDerived = false;
     };
-    using TzAnswers = std::unordered_map<std::wstring, std::unique_ptr<TqLayoutResult>>;
 
     const TqLayoutResult& gStaged(std::wstring key, const std::function<TqLayoutResult()>& ask);
     bool qHolds(const std::wstring& key) const { return answers_.contains(key); }
 
-    // A plain cache holds every answer here, marking the derived ones; a cache over a base holds
-    // only the derived answers it kept, and finds the ones it used on the stage through `used_`.
-    TzAnswers answers_;
+    // A plain cache finds every answer here, marking the derived ones; a cache over a base finds
+    // here only the derived answers it kept, and through `used_` those it used on the stage.
+    // `owned_` holds the answers this cache was given: a derived answer joined to the base stays
+    // with the cache that kept it, and a stage's answers stay the stage's.
+    std::unordered_map<std::wstring, const TqLayoutResult*> answers_;
     std::unordered_set<std::wstring> derivedKeys_;
     std::unordered_map<std::wstring, const TqLayoutResult*> used_;
+    std::vector<std::unique_ptr<TqLayoutResult>> owned_;
     TzLayoutCache* base_ = nullptr;
     TzLayoutStage* stage_ = nullptr;
-    std::vector<std::unique_ptr<TqLayoutResult>> aside_;
+    std::size_t setAside_ = 0;
     std::size_t noting_ = 0;
     std::vector<TzNote> notes_;
 };

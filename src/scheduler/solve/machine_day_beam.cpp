@@ -69,9 +69,11 @@ struct TzMachineDaySearch {
     // calling thread alone.
     TzSolveTeam* team = nullptr;
     // With several threads, each worker's arm choices and layout cache (gSolveWorkerNumber), and
-    // the answers the workers share until they join the search's cache.
+    // the stage through which the workers share the answers of layout questions (the caller's,
+    // or the search's own).
     std::array<std::unique_ptr<TzSearchWorker>, kMaxSolveWorkers> workers;
-    TzLayoutStage layoutStage;
+    TzLayoutStage* layoutStage = nullptr;
+    TzLayoutStage ownLayoutStage;
     std::int64_t choicesMadeAgain = 0;
     // What the projections of the search's cycle closings share, one memo per solve worker
     // (gSolveWorkerNumber), made when the worker first closes a state: a memo only spares work,
@@ -82,7 +84,9 @@ struct TzMachineDaySearch {
 
     TzSearchWorker& gWorker(std::int32_t number) {
         std::unique_ptr<TzSearchWorker>& worker = workers[static_cast<std::size_t>(number)];
-        if (worker == nullptr) worker = std::make_unique<TzSearchWorker>(&layoutCache, &layoutStage);
+        if (worker == nullptr)
+            worker = std::make_unique<TzSearchWorker>(&layoutCache,
+                                                      layoutStage != nullptr ? layoutStage : &ownLayoutStage);
         return *worker;
     }
 
@@ -252,7 +256,6 @@ struct TzMachineDaySearch {
         }
         for (const std::unique_ptr<TzSearchWorker>& worker : workers)
             if (worker != nullptr) worker->layouts.oEndJoins();
-        layoutStage.oSetAsideAll();
     }
 
     // Every state is extended by each of the arm's choices, or passed on when the arm is over
@@ -400,9 +403,9 @@ TzMachineDayBeamResult gBeamMachineDay(const TzProblem& problem, const TzMachine
                                        const TzMoldBlocks& moldBlocks, const std::vector<TzMachineDay>& machineDays,
                                        const TzTimelineCarry& carry, const TzProductQuantityMap& productQuantities,
                                        const TzFactoryScheduleCand& currentCand, TzMachineDaySearchCounts* counts,
-                                       TzSolveTeam* team) {
+                                       TzSolveTeam* team, TzLayoutStage* layoutStage) {
     TzMachineDaySearch search{problem, config, transferLagSlots, machineDays, carry, currentCand, nullptr, 1,
-                              {}, {}, {}, {}, team, {}, {}, 0, {}};
+                              {}, {}, {}, {}, team, {}, layoutStage, {}, 0, {}};
     for (const TzMachineDay& day : currentCand.machineDays) {
         if (day.date != config.date || day.machineId != config.machineId) continue;
         search.storedDay = &day;

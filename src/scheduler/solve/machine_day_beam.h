@@ -10,6 +10,7 @@
 
 #include "scheduler/problem/problem.h"
 #include "scheduler/solve/beam_records.h"
+#include "scheduler/solve/layout_answer_cache.h"
 #include "scheduler/solve/schedule_candidates.h"
 #include "scheduler/solve/solve_workers.h"
 #include "scheduler/timing/timeline_dates.h"
@@ -28,13 +29,15 @@ struct TzMachineDaySearchCounts {
 // extended; machineDays are the machine days of the same date it planned before; currentCand is
 // the seed candidate of the solve (empty without one). Always returns at least one candidate.
 // With a team, work of the search that is independent runs on its threads; the answer is the
-// same as without.
+// same as without. `layoutStage`, when given, is the stage through which the searches of one beam
+// step share the answers of layout questions (layout_answer_cache.h); it must outlive the search.
 TzMachineDayBeamResult gBeamMachineDay(const TzProblem& problem, const TzMachineDayConfig& config,
                                        const std::vector<TzJobState>& jobStates, std::int32_t transferLagSlots,
                                        const TzMoldBlocks& moldBlocks, const std::vector<TzMachineDay>& machineDays,
                                        const TzTimelineCarry& carry, const TzProductQuantityMap& productQuantities,
                                        const TzFactoryScheduleCand& currentCand,
-                                       TzMachineDaySearchCounts* counts = nullptr, TzSolveTeam* team = nullptr);
+                                       TzMachineDaySearchCounts* counts = nullptr, TzSolveTeam* team = nullptr,
+                                       TzLayoutStage* layoutStage = nullptr);
 
 // For tests only: with n above 0, a search whose states' arm choices run on several threads makes
 // every n-th state's choices again on its own thread, as when a state before it kept another

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 #include "scheduler/demand/demand_rollups.h"
@@ -198,10 +199,11 @@ TzWholeScheduleState gWholeChildBase(const TzWholeScheduleState& state) {
 // demand is met; else the state with the day left empty (when it holds machine days), one child
 // per loading candidate, and the state itself when it has neither machine days nor children.
 // `tracesHeld` and `debugCandsHeld` are the numbers of beam traces and debug candidates that the
-// result held before the step; `team` runs the search's inner work.
+// result held before the step; `team` runs the search's inner work, whose threads share layout
+// answers through `layoutStage`.
 void oAddWholeSuccessors(const TzProblem& problem, const TzMachineDayConfig& config, TzWholeScheduleState state,
                          const TzSolveSeed& seed, std::size_t tracesHeld, std::size_t debugCandsHeld,
-                         TzWholeStateStep& step, TzSolveTeam* team) {
+                         TzWholeStateStep& step, TzSolveTeam* team, TzLayoutStage* layoutStage) {
     std::vector<TzWholeScheduleState>& successors = step.successors;
     if (!qHasRemainingDemand(state.jobStates)) {
         successors.push_back(std::move(state));
@@ -217,7 +219,7 @@ void oAddWholeSuccessors(const TzProblem& problem, const TzMachineDayConfig& con
     TzMachineDaySearchCounts searchCounts;
     const TzMachineDayBeamResult answer =
         gBeamMachineDay(problem, config, state.jobStates, problem.moldTransferLagSlots, blocks, sameDate, state.carry,
-                        state.products, seed.seedCand, &searchCounts, team);
+                        state.products, seed.seedCand, &searchCounts, team, layoutStage);
     ++step.counts.machineDayBeams;
     step.counts.proposals += searchCounts.proposals;
     step.counts.layoutQuestions += searchCounts.layoutQuestions;
@@ -354,8 +356,13 @@ std::vector<TzWholeScheduleState> gWholeScheduleBeamStep(const TzProblem& proble
     std::vector<TzWholeStateStep> steps(kept.size());
     const std::size_t tracesHeld = result.beamTraces.size();
     const std::size_t debugCandsHeld = result.debugMachineDayCands.size();
+    // The searches share the answers of the layout questions their threads ask; those of the
+    // day's searches are largely the same.
+    const std::unique_ptr<TzLayoutStage> layoutStage =
+        team != nullptr && team->gWorkers() > 1 ? std::make_unique<TzLayoutStage>() : nullptr;
     oRunSolveItems(team, kept.size(), [&](std::size_t i) {
-        oAddWholeSuccessors(problem, config, std::move(kept[i]), seed, tracesHeld, debugCandsHeld, steps[i], team);
+        oAddWholeSuccessors(problem, config, std::move(kept[i]), seed, tracesHeld, debugCandsHeld, steps[i], team,
+                            layoutStage.get());
     });
     kept.clear();
     std::size_t successorCount = 0;
