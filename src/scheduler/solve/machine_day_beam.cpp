@@ -34,6 +34,12 @@ bool qLoadsMolds(const TzCycleSlot& slot) {
 
 std::atomic<std::uint32_t> gEveryNthApartChoiceAgain{0};
 
+// The proposals per state of a search's first arm step from which its inner work is spread over
+// the team's threads. The small generated problem's searches propose about ten, and ran twice as
+// slow spread; the medium one's propose 250 to 380.
+constexpr std::int64_t kApartProposalFloor = 64;
+std::atomic<bool> qSpreadEverySearch{false};
+
 // What one solve worker keeps for a search whose states' arm choices run apart: its own arm-choice
 // context, and its cache over the search's layout answers.
 struct TzSearchWorker {
@@ -80,7 +86,21 @@ struct TzMachineDaySearch {
     // so which closings a worker's memo saw changes no answer.
     std::array<std::unique_ptr<TzTimelineProjectionMemo>, kMaxSolveWorkers> projectionMemos;
 
-    bool qApart() const { return team != nullptr && team->gWorkers() > 1; }
+    // Whether the states' arm choices and closings go to the team's threads: only for a search
+    // whose states are worth it, judged once, on the proposals of its first arm step (made on
+    // this thread): handing small items to other threads costs more than it saves.
+    bool qInnerJudged = false;
+    bool qInnerApart = false;
+
+    bool qApart() const { return qInnerApart && team != nullptr && team->gWorkers() > 1; }
+
+    void oJudgeInnerWork(std::int32_t proposals, std::size_t states) {
+        if (qInnerJudged) return;
+        qInnerJudged = true;
+        qInnerApart = qSpreadEverySearch.load(std::memory_order_relaxed) ||
+                      static_cast<std::int64_t>(proposals) >=
+                          kApartProposalFloor * static_cast<std::int64_t>(std::max<std::size_t>(states, 1));
+    }
 
     TzSearchWorker& gWorker(std::int32_t number) {
         std::unique_ptr<TzSearchWorker>& worker = workers[static_cast<std::size_t>(number)];
@@ -269,10 +289,14 @@ struct TzMachineDaySearch {
         if (qApart()) {
             oChooseApart(builds, qChoosing, arm, c, choicesByBuild);
         } else {
+            const std::int32_t before = counter;
             for (std::size_t b = 0; b < builds.size(); ++b)
                 if (qChoosing[b] != 0)
                     choicesByBuild[b] =
                         gStateChoices(builds[b], arm, c, counter, layoutCache, result.rejectedCandidates, armChoices);
+            oJudgeInnerWork(static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) -
+                                                      static_cast<std::uint32_t>(before)),
+                            builds.size());
         }
         std::vector<TzCycleBuildProbe>& probes = armProbes;
         probes.clear();
@@ -333,7 +357,7 @@ struct TzMachineDaySearch {
         // candidates, which are gathered state by state.
         std::vector<TzBoundedCycleProfile> profiles(builds.size());
         std::vector<std::vector<TzArmLoadCandidate>> refused(builds.size());
-        oRunSolveItems(team, builds.size(), [&](std::size_t b) {
+        oRunSolveItems(qApart() ? team : nullptr, builds.size(), [&](std::size_t b) {
             TzCycleBuildState& build = builds[b];
             const TzBeamState& parent = level[static_cast<std::size_t>(build.parentIndex)];
             profiles[b] = oFinalizeBoundedCycle(build, parent, problem, config, lag, machineDays, carry, refused[b],
@@ -397,6 +421,8 @@ struct TzMachineDaySearch {
 }  // namespace
 
 void oMakeEveryNthApartChoiceAgainForTest(std::uint32_t n) { gEveryNthApartChoiceAgain.store(n); }
+
+void oSpreadEverySearchForTest(bool qEvery) { qSpreadEverySearch.store(qEvery); }
 
 TzMachineDayBeamResult gBeamMachineDay(const TzProblem& problem, const TzMachineDayConfig& config,
                                        const std::vector<TzJobState>& jobStates, std::int32_t transferLagSlots,

@@ -28,8 +28,8 @@ struct TzMachineDaySearchCounts {
 // jobStates, productQuantities and moldBlocks are those of the whole-schedule state being
 // extended; machineDays are the machine days of the same date it planned before; currentCand is
 // the seed candidate of the solve (empty without one). Always returns at least one candidate.
-// With a team, work of the search that is independent runs on its threads; the answer is the
-// same as without. `layoutStage`, when given, is the stage through which the searches of one beam
+// With a team, work of the search that is independent runs on its threads (for a search whose
+// first arm step proposes enough loads to be worth it); the answer is the same as without. `layoutStage`, when given, is the stage through which the searches of one beam
 // step share the answers of layout questions (layout_answer_cache.h); it must outlive the search.
 TzMachineDayBeamResult gBeamMachineDay(const TzProblem& problem, const TzMachineDayConfig& config,
                                        const std::vector<TzJobState>& jobStates, std::int32_t transferLagSlots,
@@ -43,3 +43,7 @@ TzMachineDayBeamResult gBeamMachineDay(const TzProblem& problem, const TzMachine
 // every n-th state's choices again on its own thread, as when a state before it kept another
 // answer to one of its layout questions; the answers must not change. 0 turns it off.
 void oMakeEveryNthApartChoiceAgainForTest(std::uint32_t n);
+
+// For tests only: every search spreads its inner work over the team's threads, however small its
+// states (the small problems of the tests would otherwise keep it on one thread).
+void oSpreadEverySearchForTest(bool qEvery);

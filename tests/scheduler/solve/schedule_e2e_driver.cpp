@@ -3,15 +3,17 @@
 // what the test process computes in memory. A result that fails a check from outside the solver
 // is reported on standard error and makes the exit status 1.
 //
-//   schedule_e2e_driver [--workers N] [--memo off|cold|warm|64k] PROBLEM...
+//   schedule_e2e_driver [--spread] [--workers N] [--memo off|cold|warm|64k] PROBLEM...
 //
 // A problem is a document file, or "generated:SIZE" (the test generator's document) or
 // "solvable:SIZE" (that problem made solvable, as the benchmarks solve it), SIZE being small,
 // medium or large. --workers caps the solve's threads (0, the default: the pool's count; 1: the
-// calling thread alone). Without --memo the layout memo stays as the process starts it (off). "cold"
-// empties a 256 MiB memo before each solve, "warm" solves once into it and prints the second
-// solve, "64k" empties a 64 KiB memo that evicts. Digests of the larger problems are taken from an
-// optimised build by hand; the tests use the files and the small ones.
+// calling thread alone); --spread has every search spread its inner work over them, however
+// small. Without --memo the layout memo stays as the process starts it (off). "cold" empties a
+// 256 MiB memo before each solve, "warm" solves once into it and prints the second solve, "64k"
+// empties a 64 KiB memo that evicts. The options hold for the problems after them. Digests of the
+// larger problems are taken from an optimised build by hand; the tests use the files and the
+// small ones.
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "layout/memo/layout_memo.h"
+#include "scheduler/solve/machine_day_beam.h"
 #include "support/schedule_e2e_cases.h"
 #include "support/schedule_result_dump.h"
 #include "support/solvable_scheduler_problems.h"
@@ -81,6 +84,10 @@ int main(int argc, char** argv) {
             const std::string argument = argv[i];
             if (argument == "--memo" && i + 1 < argc) {
                 memo = argv[++i];
+                continue;
+            }
+            if (argument == "--spread") {
+                oSpreadEverySearchForTest(true);
                 continue;
             }
             if (argument == "--workers" && i + 1 < argc) {

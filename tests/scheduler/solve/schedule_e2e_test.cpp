@@ -70,9 +70,15 @@ const std::map<std::string, std::string>& gReferenceDigests() {
     return digests;
 }
 
+// Every search spreads its inner work over the solve's threads, as a search of a larger problem
+// would: the problems here are small enough to keep it on one thread otherwise.
 class ScheduleE2e : public ::testing::Test {
 protected:
-    void TearDown() override { oSetLayoutMemoBudget(0, 4); }
+    void SetUp() override { oSpreadEverySearchForTest(true); }
+    void TearDown() override {
+        oSpreadEverySearchForTest(false);
+        oSetLayoutMemoBudget(0, 4);
+    }
 };
 
 TEST_F(ScheduleE2e, EveryAnswerIsSoundAndTheFixturesKeepTheirCodes) {
@@ -265,11 +271,12 @@ TEST_F(ScheduleE2e, AChildProcessReadingTheFilesPrintsTheSameDigests) {
         files.push_back((folder / name).string());
         expected += name + ' ' + gReferenceDigests().at(c.name) + '\n';
     }
-    // The pool's count with the memo as the child starts it, then three and eight workers.
+    // The pool's count with the memo as the child starts it, then three and eight workers with
+    // every search spread.
     const std::string once = expected;
     request.args = files;
     for (const auto& [workers, memo] : {std::pair{"3", "64k"}, std::pair{"8", "cold"}}) {
-        request.args.insert(request.args.end(), {"--workers", workers, "--memo", memo});
+        request.args.insert(request.args.end(), {"--spread", "--workers", workers, "--memo", memo});
         request.args.insert(request.args.end(), files.begin(), files.end());
         expected += once;
     }
