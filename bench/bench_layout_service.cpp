@@ -4,8 +4,8 @@
 // minifier and the client layout reader on a 1 MiB layout, the clearance frontier in solves,
 // the need probes of four molds, the interactive edits on the solved layout, the solver
 // baseline of that layout (layout.editAssess) in-process and through a running serve, and the
-// edit metrics, move check and assessment of 500 to 20,000 boxes on one spider (target: 20,000
-// under 2 s each).
+// edit metrics, move check and assessment of 500 to 20,000 boxes on one spider, and the edit
+// metrics and move check of 20,000 boxes piled on one spot (target: 20,000 under 2 s each).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -145,9 +145,9 @@ void oWholeFrameBench(benchmark::State& state, Handler handler, const std::strin
     state.counters["answerBytes"] = static_cast<double>(bytes);
 }
 
-std::string gManyEditFrame(int count, const std::string& members) {
+std::string gManyEditFrame(int count, const std::string& members, bool qPiled = false) {
     return R"({"params":{"documentId":"d","revision":1,"sequence":1,"case":)" + zarnbench::gCaseMany(count) +
-           ",\"layout\":" + zarnbench::gLayoutMany(count) + members + "}}";
+           ",\"layout\":" + zarnbench::gLayoutMany(count, qPiled) + members + "}}";
 }
 
 void BM_EditMetricsMany(benchmark::State& state) {
@@ -159,6 +159,19 @@ void BM_MoveCheckMany(benchmark::State& state) {
     oWholeFrameBench(state, zarncli::gHandleServeMoveCheck,
                      gManyEditFrame(static_cast<int>(state.range(0)),
                                     R"(,"pane":"upper2d","rectIndex":0,"targetXMm":900,"targetYMm":15)"));
+}
+
+// The same on a pile: every box at the centre, so that every pair overlaps; the centre box is
+// pushed out of it to a free spot.
+void BM_EditMetricsPiled(benchmark::State& state) {
+    oWholeFrameBench(state, zarncli::gHandleServeEditMetrics,
+                     gManyEditFrame(static_cast<int>(state.range(0)), "", true));
+}
+
+void BM_MoveCheckPiled(benchmark::State& state) {
+    oWholeFrameBench(state, zarncli::gHandleServeMoveCheck,
+                     gManyEditFrame(static_cast<int>(state.range(0)),
+                                    R"(,"pane":"upper2d","rectIndex":0,"targetXMm":900,"targetYMm":15)", true));
 }
 
 void BM_EditAssessMany(benchmark::State& state) {
@@ -220,6 +233,8 @@ BENCHMARK(BM_EditAssess16Native)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ServeEditAssessRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EditMetricsMany)->ArgName("molds")->Arg(500)->Arg(2000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveCheckMany)->ArgName("molds")->Arg(500)->Arg(2000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditMetricsPiled)->ArgName("molds")->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveCheckPiled)->ArgName("molds")->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditAssessMany)->ArgName("molds")->Arg(500)->Arg(2000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Minify1MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadClientLayout1MiB)->Unit(benchmark::kMillisecond);

@@ -181,7 +181,7 @@ TzFinalizeBench gFinalizeBench(std::int32_t cycle) {
     made.parent.machineDayCand.armCycleBounds = gInitialArmCycleBounds(*made.config, true);
     for (std::int32_t c = 1; c < cycle; ++c) {
         TzCycleBuildState closed = gFilledCycle(problem, *made.config, made.parent, own->cycleSlots[static_cast<std::size_t>(c - 1)]);
-        oCloseCycleSlot(closed, problem.moldTransferLagSlots);
+        oCloseCycleSlot(closed, problem.moldTransferLagSlots, made.config->cycleSlotCount);
         made.parent = closed.beamState;
     }
     made.build = gFilledCycle(problem, *made.config, made.parent, own->cycleSlots[static_cast<std::size_t>(cycle - 1)]);

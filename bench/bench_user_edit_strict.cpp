@@ -1,6 +1,8 @@
 // The strict assessment of an edited layout of 64 native molds, 32 on each spider of a straight
 // arm: once with every mold clear of the others and of the edges, once with every mold of a
 // side stacked on one place, so that the pair findings overflow the ledger. Target: under 1 ms.
+// And of 2,000 and 20,000 native molds piled on one spot of the upper spider, a finding for
+// every pair (about 200 million for 20,000): target under 5 s for 20,000, in a few megabytes.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -76,6 +78,41 @@ void oBenchStrictAssessment(benchmark::State& state) {
     state.counters["violations"] = static_cast<double>(first.violationCountLowerBound);
 }
 BENCHMARK(oBenchStrictAssessment)->ArgName("stacked")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// range(0) molds of the 64-mold scene's kind, each bound to an instance of its own, all at the
+// centre of the upper spider.
+TqStrictBenchScene gPile(std::int32_t count) {
+    TqStrictBenchScene scene = gScene(true);
+    const TqMold mold = scene.input.targetMolds.front();
+    scene.input.targetMolds.assign(static_cast<std::size_t>(count), mold);
+    scene.input.runtimeBindings.clear();
+    scene.input.targetFactoryIndexes.clear();
+    scene.projection.upperPlacedRects.clear();
+    scene.projection.lowerPlacedRects.clear();
+    for (std::int32_t index = 0; index < count; ++index) {
+        scene.input.runtimeBindings.push_back({"copy-" + std::to_string(100 + index), "box", "", index + 1});
+        scene.input.targetFactoryIndexes.push_back(index);
+        scene.projection.upperPlacedRects.push_back({index, 0, 0, 100000, 100000, 0, false});
+    }
+    scene.input.arm.maxLoadWeightKg = 0;
+    oSyncDualPlacedRects(scene.projection);
+    return scene;
+}
+
+void oBenchPiledStrictAssessment(benchmark::State& state) {
+    const TqStrictBenchScene scene = gPile(static_cast<std::int32_t>(state.range(0)));
+    std::int32_t findings = 0;
+    for (auto _ : state) {
+        const TqUserEditStrictAssessment assessment =
+            gTqUserEditStrictAssessment(scene.input, scene.projection, scene.evaluation);
+        findings = assessment.violationCountLowerBound;
+        benchmark::DoNotOptimize(findings);
+    }
+    const std::int64_t count = state.range(0);
+    if (findings != count * (count - 1) / 2) throw std::logic_error("the pile did not make a finding of every pair");
+    state.counters["findings"] = static_cast<double>(findings);
+}
+BENCHMARK(oBenchPiledStrictAssessment)->ArgName("molds")->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,8 +3,9 @@
 // box kinds of four copies on a 2600 mm straight arm, all native or with the last kind a
 // generated-shape mold of a geometry library of the benchmarks' own; the layout a solve answers
 // for them, and the params of a layout.editAssess of that layout. Also a case of many small
-// boxes with a client layout that holds them all on one spider. Header-only: each benchmark
-// that includes it links the layout service and the test archive builder.
+// boxes with a client layout that holds them all on one spider, spread or piled on one spot.
+// Header-only: each benchmark that includes it links the layout service and the test archive
+// builder.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -112,8 +113,9 @@ inline std::string gCaseMany(int count) {
 }
 
 // The client layout of that case: every copy on the upper spider, on a 30 mm grid filled
-// outwards from the centre, so that each box is 10 mm from its neighbours.
-inline std::string gLayoutMany(int count) {
+// outwards from the centre, so that each box is 10 mm from its neighbours; with `qPiled` every
+// copy at the centre instead, each pair of boxes overlapping whole.
+inline std::string gLayoutMany(int count, bool qPiled = false) {
     struct TqCell {
         std::int64_t x;
         std::int64_t y;
@@ -135,7 +137,7 @@ inline std::string gLayoutMany(int count) {
     layout.requestedCount = count;
     layout.clearanceMetrics.solveClearance = 40000;
     for (int i = 0; i < count; ++i) {
-        const TqCell& cell = cells[static_cast<std::size_t>(i)];
+        const TqCell cell = qPiled ? TqCell{0, 0} : cells[static_cast<std::size_t>(i)];
         layout.upperPlacedRects.push_back({i, cell.x, cell.y, 20000, 20000, 0, false});
         layout.endPlacements.push_back({i, 0, {true, cell.x, cell.y}});
     }

@@ -3,6 +3,11 @@
 # folder of src/ may include its own folder and folders of a lower layer only. The layers
 # are the ones src/CMakeLists.txt lists; a folder not named here fails the check until it
 # is given its place.
+#
+# A rank is a whole number, or a whole number and a place after a point. Folders of one whole
+# number with places stand in the order of their places; a folder of that whole number without
+# a place stands beside all of them, so that neither may include the other. That is how
+# workbook/ stands beside the layout solver's stages and layout/edit/.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
@@ -16,15 +21,15 @@ workbook/xlsx 20
 settings 20
 factory 30
 workbook 40
-layout/options 41
-layout/memo 42
-layout/evaluation 42
-layout/packing 43
-layout/shape 44
-layout/core 45
-layout/portfolio 46
-layout/entry 47
-layout/edit 48
+layout/options 40.1
+layout/memo 40.2
+layout/evaluation 40.2
+layout/packing 40.3
+layout/shape 40.4
+layout/core 40.5
+layout/portfolio 40.6
+layout/entry 40.7
+layout/edit 40.8
 scheduler 50
 service 60
 service/layout 65
@@ -45,6 +50,14 @@ find . -type f \( -name '*.h' -o -name '*.cpp' \) | sed 's#^\./##' | sort |
       n = split(layers, lines, "\n")
       for (i = 1; i <= n; i++) if (split(lines[i], f, " ") == 2) rank[f[1]] = f[2]
     }
+    # Whether rank r lies below rank s: by the whole numbers, then by the places when both
+    # have one; a rank without a place is below nothing of its own whole number.
+    function below(r, s,   a, b) {
+      split(r, a, "."); split(s, b, ".")
+      if (a[1] + 0 != b[1] + 0) return a[1] + 0 < b[1] + 0
+      if (a[2] == "" || b[2] == "") return 0
+      return a[2] + 0 < b[2] + 0
+    }
     # Longest folder prefix of a path below src/; "." holds the files at the top.
     function folder_of(path,   folder, best, len) {
       best = ""; len = -1
@@ -63,7 +76,7 @@ find . -type f \( -name '*.h' -o -name '*.cpp' \) | sed 's#^\./##' | sort |
         if (line !~ /\//) continue   # same-folder and generated headers
         target = folder_of(line)
         if (target == "") { print "layers: " file " includes " line ", which lies in no known folder"; bad = 1 }
-        else if (target != own && rank[target] + 0 >= rank[own] + 0) {
+        else if (target != own && !below(rank[target], rank[own])) {
           print "layers: " file " (" own ") includes " line " (" target "), which is not below it"; bad = 1
         }
       }

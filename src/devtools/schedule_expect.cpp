@@ -19,6 +19,18 @@ void oReadScheduleExpectInt(std::string_view text, std::string_view key, std::op
     if (qJsonInt(text, key, value)) out = value;
 }
 
+// A whole number of up to 64 bits: a fraction or exponent is refused as for 32 bits, and a value
+// outside the range is the conversion's own error.
+void oReadScheduleExpectInt64(std::string_view text, std::string_view key, std::optional<std::int64_t>& out) {
+    const std::uint64_t offset = gJsonValueOffset(text, key);
+    if (offset == kJsonNpos) return;
+    if (gJsonNumberToken(text, offset).find_first_of(".eE") != std::string::npos) {
+        throw std::runtime_error(std::string(key) + " must be a whole number");
+    }
+    std::int64_t value = 0;
+    if (qJsonInt64(text, key, value)) out = value;
+}
+
 void oReadScheduleExpectBool(std::string_view text, std::string_view key, std::optional<bool>& out) {
     bool value = false;
     if (qJsonBool(text, key, value)) out = value;
@@ -52,10 +64,10 @@ TqCliScheduleExpect gScheduleExpectFromJsonText(std::string_view expectText) {
     oReadScheduleExpectRejected(text, expect);
     expect.qExpectPresent = true;
 
-    oReadScheduleExpectInt(text, "machineTopologyCount", expect.machineTopologyCount);
+    oReadScheduleExpectInt64(text, "machineTopologyCount", expect.machineTopologyCount);
     oReadScheduleExpectText(text, "resultCode", expect.resultCode);
     oReadScheduleExpectBool(text, "ok", expect.ok);
-    const std::pair<std::string_view, std::optional<std::int32_t>*> demandAndCounts[] = {
+    const std::pair<std::string_view, std::optional<std::int64_t>*> demandAndCounts[] = {
         {"scheduledDemandQty", &expect.scheduledDemandQty},
         {"remainingDemandQty", &expect.remainingDemandQty},
         {"lateRequiredDemandQty", &expect.lateRequiredDemandQty},
@@ -74,9 +86,9 @@ TqCliScheduleExpect gScheduleExpectFromJsonText(std::string_view expectText) {
         {"firstCandJobRoomStretchCount", &expect.firstCandJobRoomStretchCount},
         {"firstCandJobRoomGreenStretchCount", &expect.firstCandJobRoomGreenStretchCount},
     };
-    for (const auto& [key, field] : demandAndCounts) oReadScheduleExpectInt(text, key, *field);
+    for (const auto& [key, field] : demandAndCounts) oReadScheduleExpectInt64(text, key, *field);
     oReadScheduleExpectBool(text, "firstCandJobUnscheduleOk", expect.firstCandJobUnscheduleOk);
-    const std::pair<std::string_view, std::optional<std::int32_t>*> probesAndSlots[] = {
+    const std::pair<std::string_view, std::optional<std::int64_t>*> probesAndSlots[] = {
         {"firstCandAssignmentMoveTargetUsedCycleCount", &expect.firstCandAssignmentMoveTargetUsedCycleCount},
         {"firstCandAssignmentMoveSourceArmLoadCount", &expect.firstCandAssignmentMoveSourceArmLoadCount},
         {"firstCandAssignmentMoveScoreArmLoadCount", &expect.firstCandAssignmentMoveScoreArmLoadCount},
@@ -96,7 +108,7 @@ TqCliScheduleExpect gScheduleExpectFromJsonText(std::string_view expectText) {
         {"carryOutArmDayCount", &expect.carryOutArmDayCount},
         {"armSlotUtilizationPct", &expect.armSlotUtilizationPct},
     };
-    for (const auto& [key, field] : probesAndSlots) oReadScheduleExpectInt(text, key, *field);
+    for (const auto& [key, field] : probesAndSlots) oReadScheduleExpectInt64(text, key, *field);
 
     expect.firstCandAssignmentServiceQtys = gJsonArrayInts(text, "firstCandAssignmentServiceQtys");
     const std::pair<std::string_view, std::vector<std::wstring>*> lists[] = {

@@ -42,6 +42,8 @@ struct TqCliResolvedMoldCycleExpect {
     bool operator==(const TqCliResolvedMoldCycleExpect&) const = default;
 };
 
+// The scalar whole-number keys hold 64 bits: some of the answer's figures they state are 64-bit
+// totals.
 struct TqCliScheduleExpect {
     // The stored load that reopening the stored plan must reject, with the reason code; only
     // date, machineId, armId, cycleIndex and reasonCode are filled.
@@ -50,46 +52,46 @@ struct TqCliScheduleExpect {
     // The case has an "expect" object at all.
     bool qExpectPresent = false;
 
-    std::optional<std::int32_t> machineTopologyCount;
+    std::optional<std::int64_t> machineTopologyCount;
     std::optional<std::wstring> resultCode;
     std::optional<bool> ok;
-    std::optional<std::int32_t> scheduledDemandQty;
-    std::optional<std::int32_t> remainingDemandQty;
-    std::optional<std::int32_t> lateRequiredDemandQty;
-    std::optional<std::int32_t> lateDeferrableDemandQty;
-    std::optional<std::int32_t> jobExceptionCount;
-    std::optional<std::int32_t> factoryScheduleCandCount;
-    std::optional<std::int32_t> debugMachineDayCandCount;
-    std::optional<std::int32_t> beamTraceCount;
-    std::optional<std::int32_t> beamTraceOmittedCount;
-    std::optional<std::int32_t> debugMachineDayCandOmittedCount;
-    std::optional<std::int32_t> usedCycleSlotCount;
-    std::optional<std::int32_t> firstCandMachineScheduleCount;
-    std::optional<std::int32_t> firstCandArmScheduleCount;
-    std::optional<std::int32_t> firstCandRoomStretchCount;
-    std::optional<std::int32_t> firstCandRoomGreenStretchCount;
-    std::optional<std::int32_t> firstCandJobRoomStretchCount;
-    std::optional<std::int32_t> firstCandJobRoomGreenStretchCount;
+    std::optional<std::int64_t> scheduledDemandQty;
+    std::optional<std::int64_t> remainingDemandQty;
+    std::optional<std::int64_t> lateRequiredDemandQty;
+    std::optional<std::int64_t> lateDeferrableDemandQty;
+    std::optional<std::int64_t> jobExceptionCount;
+    std::optional<std::int64_t> factoryScheduleCandCount;
+    std::optional<std::int64_t> debugMachineDayCandCount;
+    std::optional<std::int64_t> beamTraceCount;
+    std::optional<std::int64_t> beamTraceOmittedCount;
+    std::optional<std::int64_t> debugMachineDayCandOmittedCount;
+    std::optional<std::int64_t> usedCycleSlotCount;
+    std::optional<std::int64_t> firstCandMachineScheduleCount;
+    std::optional<std::int64_t> firstCandArmScheduleCount;
+    std::optional<std::int64_t> firstCandRoomStretchCount;
+    std::optional<std::int64_t> firstCandRoomGreenStretchCount;
+    std::optional<std::int64_t> firstCandJobRoomStretchCount;
+    std::optional<std::int64_t> firstCandJobRoomGreenStretchCount;
     std::optional<bool> firstCandJobUnscheduleOk;
     // -1 states that the probe finds no move.
-    std::optional<std::int32_t> firstCandAssignmentMoveTargetUsedCycleCount;
-    std::optional<std::int32_t> firstCandAssignmentMoveSourceArmLoadCount;
-    std::optional<std::int32_t> firstCandAssignmentMoveScoreArmLoadCount;
-    std::optional<std::int32_t> firstCandAssignmentSameArmMoveTargetUsedCycleCount;
-    std::optional<std::int32_t> firstCandAssignmentSameArmMoveSourceArmLoadCount;
-    std::optional<std::int32_t> firstCandAssignmentMoldQty;
-    std::optional<std::int32_t> firstCandAssignmentServiceCount;
-    std::optional<std::int32_t> firstCandAssignmentFirstServiceQty;
+    std::optional<std::int64_t> firstCandAssignmentMoveTargetUsedCycleCount;
+    std::optional<std::int64_t> firstCandAssignmentMoveSourceArmLoadCount;
+    std::optional<std::int64_t> firstCandAssignmentMoveScoreArmLoadCount;
+    std::optional<std::int64_t> firstCandAssignmentSameArmMoveTargetUsedCycleCount;
+    std::optional<std::int64_t> firstCandAssignmentSameArmMoveSourceArmLoadCount;
+    std::optional<std::int64_t> firstCandAssignmentMoldQty;
+    std::optional<std::int64_t> firstCandAssignmentServiceCount;
+    std::optional<std::int64_t> firstCandAssignmentFirstServiceQty;
     std::vector<std::int32_t> firstCandAssignmentServiceQtys;
-    std::optional<std::int32_t> availableArmSlotCount;
-    std::optional<std::int32_t> usedArmSlotCount;
-    std::optional<std::int32_t> emptyArmSlotCount;
-    std::optional<std::int32_t> openedArmDayCount;
-    std::optional<std::int32_t> armRunSegmentCount;
-    std::optional<std::int32_t> stableArmDayCount;
-    std::optional<std::int32_t> fragmentedArmRunCount;
-    std::optional<std::int32_t> carryOutArmDayCount;
-    std::optional<std::int32_t> armSlotUtilizationPct;
+    std::optional<std::int64_t> availableArmSlotCount;
+    std::optional<std::int64_t> usedArmSlotCount;
+    std::optional<std::int64_t> emptyArmSlotCount;
+    std::optional<std::int64_t> openedArmDayCount;
+    std::optional<std::int64_t> armRunSegmentCount;
+    std::optional<std::int64_t> stableArmDayCount;
+    std::optional<std::int64_t> fragmentedArmRunCount;
+    std::optional<std::int64_t> carryOutArmDayCount;
+    std::optional<std::int64_t> armSlotUtilizationPct;
     // Whole lists, position by position ...
     std::vector<std::wstring> firstCandMachineIds;
     std::vector<std::wstring> factoryScheduleCandTradeoffLabels;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <tuple>
 
 #include "foundation/int128.h"
 #include "foundation/micrometres.h"
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr double kToleranceMm = 1e-6;
-
 
 // x² + y² as the clearance measure forms it: one fused multiply-add over the rounded y².
 double gSquareSum(double x, double y) { return std::fma(x, x, y * y); }
@@ -239,30 +239,42 @@ bool qRectInvadesCenterGap(const TqFootprintRect& rect, bool upper, double gapMm
     return std::max(a, b) > kToleranceMm - gapMm / 2.0 && std::min(a, b) < gapMm / 2.0 - kToleranceMm;
 }
 
-std::int64_t gPairClearanceUm(const TqFootprintRect& a, const TqFootprintRect& b) {
+TqClearanceShape gClearanceShape(const TqFootprintRect& rect) {
+    return {gMm(rect.xUm), gMm(rect.yUm), gMm(rect.wUm), gMm(rect.hUm), rect.qCircle};
+}
+
+std::int64_t gPairClearanceUm(const TqClearanceShape& a, const TqClearanceShape& b) {
     double c = 0;
     if (a.qCircle && b.qCircle) {
-        const double dx = gMm(a.xUm) - gMm(b.xUm);
-        const double dy = gMm(a.yUm) - gMm(b.yUm);
-        c = std::sqrt(gSquareSum(dx, dy)) - (gMm(a.wUm) + gMm(b.wUm)) / 2.0;
+        const double dx = a.xMm - b.xMm;
+        const double dy = a.yMm - b.yMm;
+        c = std::sqrt(gSquareSum(dx, dy)) - (a.wMm + b.wMm) / 2.0;
     } else if (!a.qCircle && !b.qCircle) {
-        const double dx = gMm(a.xUm) - gMm(b.xUm);
-        const double dy = gMm(a.yUm) - gMm(b.yUm);
+        const double dx = a.xMm - b.xMm;
+        const double dy = a.yMm - b.yMm;
         // The larger axis gap: rectangles apart on one axis are apart by that axis's gap.
-        c = std::max(std::fabs(dx) - (gMm(a.wUm) + gMm(b.wUm)) / 2.0, std::fabs(dy) - (gMm(a.hUm) + gMm(b.hUm)) / 2.0);
+        c = std::max(std::fabs(dx) - (a.wMm + b.wMm) / 2.0, std::fabs(dy) - (a.hMm + b.hMm) / 2.0);
     } else {
-        const TqFootprintRect& circle = a.qCircle ? a : b;
-        const TqFootprintRect& rect = a.qCircle ? b : a;
-        const double px = std::max(std::fabs(gMm(circle.xUm) - gMm(rect.xUm)) - gMm(rect.wUm) / 2.0, 0.0);
-        const double py = std::max(std::fabs(gMm(circle.yUm) - gMm(rect.yUm)) - gMm(rect.hUm) / 2.0, 0.0);
-        c = std::sqrt(gSquareSum(px, py)) - gMm(circle.wUm) / 2.0;
+        const TqClearanceShape& circle = a.qCircle ? a : b;
+        const TqClearanceShape& rect = a.qCircle ? b : a;
+        const double px = std::max(std::fabs(circle.xMm - rect.xMm) - rect.wMm / 2.0, 0.0);
+        const double py = std::max(std::fabs(circle.yMm - rect.yMm) - rect.hMm / 2.0, 0.0);
+        c = std::sqrt(gSquareSum(px, py)) - circle.wMm / 2.0;
     }
     return gFloorToInt64((c + 1e-9) * 1000.0);
 }
 
-void oVisitClosePairs(const std::vector<TqFootprintRect>& rects, const std::vector<std::size_t>* members,
-                      const std::function<std::int64_t()>& limitUm,
-                      const std::function<void(std::size_t, std::size_t)>& visit) {
+std::int64_t gPairClearanceUm(const TqFootprintRect& a, const TqFootprintRect& b) {
+    return gPairClearanceUm(gClearanceShape(a), gClearanceShape(b));
+}
+
+namespace {
+
+// The sweep behind oVisitClosePairs, with the limit and the visit inlined for the callers in this
+// file that judge every pair of a crowded layout.
+template <class TLimit, class TVisit>
+void oSweepClosePairs(const std::vector<TqFootprintRect>& rects, const std::vector<std::size_t>* members,
+                      const TLimit& limitUm, const TVisit& visit) {
     using zarncli::TqInt128;
     std::vector<std::size_t> order;
     if (members != nullptr) {
@@ -278,13 +290,16 @@ void oVisitClosePairs(const std::vector<TqFootprintRect>& rects, const std::vect
     std::int64_t maxX = std::numeric_limits<std::int64_t>::min();
     std::int64_t minY = minX;
     std::int64_t maxY = maxX;
+    std::int64_t widestUm = std::numeric_limits<std::int64_t>::min();
     for (const std::size_t i : order) {
         minX = std::min(minX, rects[i].xUm);
         maxX = std::max(maxX, rects[i].xUm);
         minY = std::min(minY, rects[i].yUm);
         maxY = std::max(maxY, rects[i].yUm);
+        widestUm = std::max({widestUm, rects[i].wUm, rects[i].qCircle ? rects[i].wUm : rects[i].hUm});
     }
     const bool qAlongX = TqInt128{maxX} - minX >= TqInt128{maxY} - minY;
+    const double widestMm = gMm(widestUm);
     // Each footprint's extents on the two axes in half micrometres: every clearance measure of
     // a pair (axis gaps of two rectangles, centre distance of round ones, nearest point of a
     // rectangle to a round one) is at least the larger of the gaps between these extents. A
@@ -295,6 +310,8 @@ void oVisitClosePairs(const std::vector<TqFootprintRect>& rects, const std::vect
         TqInt128 crossLo;  // on the other axis
         TqInt128 crossHi;
         std::size_t index;
+        // No pair with this footprint measures below it, wherever the other one stands.
+        std::int64_t floorUm;
     };
     std::vector<TqSpan> spans;
     spans.reserve(order.size());
@@ -304,17 +321,28 @@ void oVisitClosePairs(const std::vector<TqFootprintRect>& rects, const std::vect
         const TqInt128 y = 2 * TqInt128{r.yUm};
         const TqInt128 w = r.wUm;
         const TqInt128 h = r.qCircle ? r.wUm : r.hUm;
-        spans.push_back(qAlongX ? TqSpan{x - w, x + w, y - h, y + h, i} : TqSpan{y - h, y + h, x - w, x + w, i});
+        // A distance or an axis gap is never negative, so a pair measures at least minus half
+        // the sizes it subtracts, and sizes grow no larger than the widest one. Rounding keeps
+        // the order of the values it rounds, so the bound holds for the measure as computed.
+        const double wMm = gMm(r.wUm);
+        const double overlapMm =
+            r.qCircle ? std::max((wMm + widestMm) / 2.0, wMm / 2.0)
+                      : std::max(std::min((wMm + widestMm) / 2.0, (gMm(r.hUm) + widestMm) / 2.0), widestMm / 2.0);
+        const std::int64_t floorUm = gFloorToInt64((-overlapMm + 1e-9) * 1000.0);
+        spans.push_back(qAlongX ? TqSpan{x - w, x + w, y - h, y + h, i, floorUm}
+                                : TqSpan{y - h, y + h, x - w, x + w, i, floorUm});
     }
-    std::sort(spans.begin(), spans.end(), [](const TqSpan& a, const TqSpan& b) {
-        return a.lo != b.lo ? a.lo < b.lo : a.index < b.index;
-    });
+    std::sort(spans.begin(), spans.end(),
+              [](const TqSpan& a, const TqSpan& b) { return a.lo != b.lo ? a.lo < b.lo : a.index < b.index; });
     // The clearance is measured in floating point and floored to micrometres; a pair whose gap
     // exceeds the limit by this margin cannot measure below it.
     constexpr std::int64_t kMarginUm = 1000;
     for (std::size_t a = 0; a < spans.size(); ++a) {
         for (std::size_t b = a + 1; b < spans.size(); ++b) {
-            const TqInt128 reach = 2 * (TqInt128{limitUm()} + kMarginUm);
+            const std::int64_t limit = limitUm();
+            // Once the limit is down to this footprint's floor, none of its pairs can go below.
+            if (spans[a].floorUm >= limit) break;
+            const TqInt128 reach = 2 * (TqInt128{limit} + kMarginUm);
             // Later spans start no earlier, so once one starts beyond the reach, all do.
             if (spans[b].lo - spans[a].hi > reach) break;
             const TqSpan& p = spans[a];
@@ -325,12 +353,28 @@ void oVisitClosePairs(const std::vector<TqFootprintRect>& rects, const std::vect
     }
 }
 
+std::vector<TqClearanceShape> gClearanceShapes(const std::vector<TqFootprintRect>& rects) {
+    std::vector<TqClearanceShape> shapes;
+    shapes.reserve(rects.size());
+    for (const TqFootprintRect& rect : rects) shapes.push_back(gClearanceShape(rect));
+    return shapes;
+}
+
+}  // namespace
+
+void oVisitClosePairs(const std::vector<TqFootprintRect>& rects, const std::vector<std::size_t>* members,
+                      const std::function<std::int64_t()>& limitUm,
+                      const std::function<void(std::size_t, std::size_t)>& visit) {
+    oSweepClosePairs(rects, members, limitUm, visit);
+}
+
 std::int64_t gMinimumClearanceUm(const std::vector<TqFootprintRect>& rects, std::int64_t fallback) {
     if (rects.size() < 2) return fallback;
+    const std::vector<TqClearanceShape> shapes = gClearanceShapes(rects);
     std::int64_t best = std::numeric_limits<std::int64_t>::max();
-    oVisitClosePairs(
+    oSweepClosePairs(
         rects, nullptr, [&best] { return best; },
-        [&](std::size_t i, std::size_t j) { best = std::min(best, gPairClearanceUm(rects[i], rects[j])); });
+        [&](std::size_t i, std::size_t j) { best = std::min(best, gPairClearanceUm(shapes[i], shapes[j])); });
     return best;
 }
 
@@ -345,11 +389,37 @@ std::int64_t gSameSpiderMinimumClearanceUm(const TqLayoutResult& result, std::in
 }
 
 std::int32_t gRelaxedPairCount(const std::vector<TqFootprintRect>& rects, std::int64_t thresholdUm) {
-    std::int32_t count = 0;
-    oVisitClosePairs(
-        rects, nullptr, [thresholdUm] { return thresholdUm; },
+    // Footprints that stand exactly alike measure alike against every footprint, so a pile of
+    // them is measured once per distinct footprint and its pairs are counted by multiplication.
+    const auto gStanding = [&rects](std::size_t i) {
+        const TqFootprintRect& r = rects[i];
+        return std::make_tuple(r.xUm, r.yUm, r.wUm, r.qCircle ? r.wUm : r.hUm, r.qCircle);
+    };
+    std::vector<std::size_t> order(rects.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&gStanding](std::size_t a, std::size_t b) {
+        return gStanding(a) != gStanding(b) ? gStanding(a) < gStanding(b) : a < b;
+    });
+    const std::vector<TqClearanceShape> shapes = gClearanceShapes(rects);
+    std::vector<std::size_t> distinct;
+    std::vector<std::int64_t> copies(rects.size(), 0);
+    std::int64_t count = 0;
+    for (std::size_t at = 0; at < order.size();) {
+        std::size_t end = at + 1;
+        while (end < order.size() && gStanding(order[end]) == gStanding(order[at])) ++end;
+        const std::size_t first = order[at];
+        const auto alike = static_cast<std::int64_t>(end - at);
+        distinct.push_back(first);
+        copies[first] = alike;
+        if (alike > 1 && gPairClearanceUm(shapes[first], shapes[first]) < thresholdUm) {
+            count += alike * (alike - 1) / 2;
+        }
+        at = end;
+    }
+    oSweepClosePairs(
+        rects, &distinct, [thresholdUm] { return thresholdUm; },
         [&](std::size_t i, std::size_t j) {
-            if (gPairClearanceUm(rects[i], rects[j]) < thresholdUm) ++count;
+            if (gPairClearanceUm(shapes[i], shapes[j]) < thresholdUm) count += copies[i] * copies[j];
         });
-    return count;
+    return static_cast<std::int32_t>(std::min<std::int64_t>(count, std::numeric_limits<std::int32_t>::max()));
 }

@@ -42,6 +42,17 @@ bool qRectWithinEnvelope3d(const TqFootprintRect& rect, bool upper, double lowMm
 bool qRectInvadesCenterGap(const TqFootprintRect& rect, bool upper, double gapMm, const std::vector<TqMold>& molds);
 
 std::int64_t gPairClearanceUm(const TqFootprintRect& a, const TqFootprintRect& b);
+// A footprint in millimetres, as the clearance measure reads it: made once per footprint, it
+// spares a crowded layout the conversions of every pair and measures exactly the same.
+struct TqClearanceShape {
+    double xMm = 0;
+    double yMm = 0;
+    double wMm = 0;
+    double hMm = 0;
+    bool qCircle = false;
+};
+TqClearanceShape gClearanceShape(const TqFootprintRect& rect);
+std::int64_t gPairClearanceUm(const TqClearanceShape& a, const TqClearanceShape& b);
 
 // The pairs of footprints that may stand closer than a limit, found without judging every pair
 // (a sweep along the axis on which the centres spread furthest): `visit`(i, j), i < j, is called

@@ -5,9 +5,14 @@
 namespace zarncli {
 
 std::wstring gJsonQuote(std::wstring_view text) {
-    static constexpr wchar_t kHex[] = L"0123456789ABCDEF";
     std::wstring out;
     out.reserve(text.size() + 8);
+    oAppendJsonQuote(out, text);
+    return out;
+}
+
+void oAppendJsonQuote(std::wstring& out, std::wstring_view text) {
+    static constexpr wchar_t kHex[] = L"0123456789ABCDEF";
     out.push_back(L'"');
     for (const wchar_t c : text) {
         switch (c) {
@@ -30,7 +35,6 @@ std::wstring gJsonQuote(std::wstring_view text) {
         }
     }
     out.push_back(L'"');
-    return out;
 }
 
 void oUseJsonLocale(std::wostream& stream) {

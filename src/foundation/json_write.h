@@ -10,6 +10,8 @@ namespace zarncli {
 // quote, the backslash and characters below U+0020 are escaped; the text stays wide, and the
 // stream's conversion writes it as UTF-8.
 std::wstring gJsonQuote(std::wstring_view text);
+// The same quoted text appended to `out`, for writers that build a line before writing it.
+void oAppendJsonQuote(std::wstring& out, std::wstring_view text);
 
 // The JSON (and report) word of a truth value.
 constexpr const wchar_t* gBoolWord(bool value) noexcept { return value ? L"true" : L"false"; }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include "geometry/archive_reader.h"
 #include "geometry/asset_identity.h"
+#include "foundation/file_replace.h"
 #include "foundation/utf8.h"
 
 namespace zarncli {
@@ -21,6 +23,10 @@ namespace zarncli {
 namespace {
 
 constexpr std::string_view kExtension = ".zarngeom";
+// A library file's temporary files are named by the process that writes them, so that an
+// import killed halfway leaves one that a later import of the same asset recognises.
+constexpr std::string_view kLibraryTemporaryPattern = ".tmp.<pid>.<serial>";
+std::atomic<std::uint64_t> gLibraryTemporarySerial{0};
 
 std::map<std::string, std::weak_ptr<const TqGeometryAsset>, std::less<>>& gLibraryCache() {
     static std::map<std::string, std::weak_ptr<const TqGeometryAsset>, std::less<>> cache;
@@ -130,28 +136,20 @@ std::shared_ptr<const TqGeometryAsset> gAddGeometryLibraryArchive(std::span<cons
     const std::filesystem::path path = gGeometryLibraryAssetPath(asset->assetId);
     std::error_code error;
     alreadyPresent = std::filesystem::is_regular_file(std::filesystem::status(path, error));
-    if (!alreadyPresent) {
-        const std::filesystem::path temporary = gTemporaryPath(path);
-        oWriteNewFileBytes(temporary, bytes);
+    if (alreadyPresent) {
+        // Nothing is written, so the leftovers of imports killed earlier go here.
+        oRemoveTemporaryLeftovers(path.string(), {kLibraryTemporaryPattern});
+    } else {
         // Never replace a file that appeared meanwhile: a library file, once there, stays as it is.
-        int moved = ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
-        if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
-            // A file system without no-replace renames: a hard link refuses an existing name too.
-            moved = ::link(temporary.c_str(), path.c_str());
-            if (moved == 0) {
-                ::unlink(temporary.c_str());
-            }
+        switch (gCreateFileContent(path.string(), bytes, {kLibraryTemporaryPattern, &gLibraryTemporarySerial}, 0644)) {
+            case TqCreateOutcome::Created:
+            case TqCreateOutcome::TargetExists: break;
+            case TqCreateOutcome::CannotCreate: throw std::runtime_error("could not open binary output file");
+            case TqCreateOutcome::WriteFailed: throw std::runtime_error("could not write binary output file");
+            case TqCreateOutcome::MoveFailed:
+                throw std::filesystem::filesystem_error("could not move the geometry archive into the library", path,
+                                                        std::error_code(errno, std::generic_category()));
         }
-        if (moved != 0) {
-            const int code = errno;
-            ::unlink(temporary.c_str());
-            if (code != EEXIST) {
-                throw std::filesystem::filesystem_error("could not move the geometry archive into the library",
-                                                        temporary, path,
-                                                        std::error_code(code, std::generic_category()));
-            }
-        }
-        oSyncFolder(folder);
     }
     const std::shared_ptr<const TqGeometryAsset> stored =
         gLoadGeometryPackageBytes(gGeometryPackageFileBytes(path.string()));

@@ -1,11 +1,9 @@
 // The layout workbook writer: a working copy of the document, the two pictures drawn into a
 // private folder, the sheets in their order, one save over the target through the workbook
-// layer's temporary file, and every picture and the folder removed again on every way out.
+// layer's temporary file, and every picture and the folder removed again on every way out;
+// after a save, the picture folders that killed saves left go too.
 #include "workbook/layout_workbook_writer.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -18,6 +16,7 @@
 #include "workbook/layout_data_sheet.h"
 #include "workbook/layout_file.h"
 #include "workbook/layout_mounting_sheets.h"
+#include "workbook/layout_picture_folder.h"
 #include "workbook/layout_picture_3d.h"
 #include "workbook/layout_rules.h"
 #include "workbook/layout_shapes_sheet.h"
@@ -56,47 +55,6 @@ bool qShapesSavable(const std::vector<TqMold>& molds, std::wstring& error) {
     }
     return true;
 }
-
-// The two pictures of one save in a folder only this process can enter (other users of the
-// shared temporary folder can neither read, replace nor foresee them); the files and the folder
-// go when the object does, however the save ends.
-class TqLayoutPictureFolder {
-public:
-    explicit TqLayoutPictureFolder(const std::wstring& pictureName) {
-        // The system temporary folder: TMPDIR, else /tmp. One that is missing is not replaced
-        // by another; the save then fails for want of its pictures.
-        const char* tmpdir = std::getenv("TMPDIR");
-        std::string folder = (tmpdir != nullptr && *tmpdir != '\0') ? tmpdir : "/tmp";
-        if (folder.back() != '/') folder += '/';
-        folder += "zarn-layout-pictures-XXXXXX";
-        qMade_ = ::mkdtemp(folder.data()) != nullptr;  // 0700
-        folder_ = folder;
-        const std::string tag = "_" + std::to_string(::getpid()) + "_" +
-                                std::to_string(gLayoutPictureSerial.fetch_add(1, std::memory_order_relaxed) + 1);
-        const std::string stem = gUtf8FromWide(pictureName) + tag;
-        plan_ = folder_ + "/" + stem + "_2d.bmp";
-        view_ = folder_ + "/" + stem + "_3d.bmp";
-    }
-    ~TqLayoutPictureFolder() {
-        if (!qMade_) return;
-        ::unlink(plan_.c_str());
-        ::unlink(view_.c_str());
-        std::error_code ignored;
-        fs::remove_all(gFsPath(folder_), ignored);
-    }
-    TqLayoutPictureFolder(const TqLayoutPictureFolder&) = delete;
-    TqLayoutPictureFolder& operator=(const TqLayoutPictureFolder&) = delete;
-
-    bool qMade() const { return qMade_; }
-    std::wstring gPlanPath() const { return gWideFromUtf8(plan_); }
-    std::wstring gViewPath() const { return gWideFromUtf8(view_); }
-
-private:
-    bool qMade_ = false;
-    std::string folder_;
-    std::string plan_;
-    std::string view_;
-};
 
 }  // namespace
 
@@ -202,6 +160,10 @@ bool TqLayoutFile::gSaveWorkbook(const std::wstring& path, const TqWorkbookData&
         oWriteLayoutShapesSheet(shapes, copy.shapeArchives);
     }
     const bool qSaved = book->save(path.c_str());
-    if (!qSaved) error = gTqWorkbookErrorText(book.get(), kSaveFailed);
-    return qSaved;
+    if (!qSaved) {
+        error = gTqWorkbookErrorText(book.get(), kSaveFailed);
+        return false;
+    }
+    oRemoveDeadLayoutPictureFolders();
+    return true;
 }

@@ -81,6 +81,8 @@ TEST(ScheduleExpect, EveryKindOfKeyIsRead) {
     EXPECT_EQ(expect.firstCandJobUnscheduleOk, false);
     EXPECT_EQ(expect.firstCandAssignmentMoveTargetUsedCycleCount, -1);
     EXPECT_EQ(expect.armSlotUtilizationPct, 57);
+    const TqCliScheduleExpect wide = gScheduleExpectFromJsonText(R"({"remainingDemandQty": 4294967296})");
+    EXPECT_EQ(wide.remainingDemandQty, std::int64_t{4294967296});
     EXPECT_FALSE(expect.jobExceptionCount.has_value());
     EXPECT_EQ(expect.firstCandAssignmentServiceQtys, (std::vector<std::int32_t>{4, -2, 7}));
     EXPECT_TRUE(expect.firstCandMachineIds.empty());  // a string states no list
@@ -141,6 +143,10 @@ TEST(ScheduleExpect, Refusals) {
          "cycleIndex must be a whole number"},
         {R"({"jobExceptionCount": 2e0})", "jobExceptionCount must be a whole number"},
         {R"({"jobExceptionCount": "2"})", "expected json number"},
+        // The scalar keys hold 64 bits, and a value beyond them stays an error.
+        {R"({"scheduledDemandQty": 9223372036854775807, "remainingDemandQty": -9223372036854775808})", ""},
+        {R"({"scheduledDemandQty": 9223372036854775808})", "stoll"},
+        {R"({"armSlotUtilizationPct": 57.5})", "armSlotUtilizationPct must be a whole number"},
         {R"({"resultCode": 4})", "expected json string"},
         {R"({"ok": "true"})", "expected json bool"},
         {R"({"firstCandJobUnscheduleOk": 1})", "expected json bool"},

@@ -174,24 +174,29 @@ TEST(Envelope, CircleAndThreeDimensionalTests) {
 // ---- close pairs: the sweep against every pair ---------------------------------------------
 
 // Random footprints of 2 to 200 molds in the layouts that stress a sweep: scattered, stacked on
-// one spot, in one row or one column, mixed with round molds and with one footprint far larger
-// than the rest, at micrometre positions on both sides of the axis.
+// one spot, in one row or one column, mixed with round molds, with one footprint far larger
+// than the rest, piled with sizes of either sign (which no pair may use to hide below its
+// bound), or piled all of one size (whose pairs reach the lowest clearance a footprint can
+// have, where the sweep stops looking), at micrometre positions on both sides of the axis.
 std::vector<TqFootprintRect> gRandomFootprints(std::mt19937_64& rng) {
     const auto gUniform = [&rng](std::int64_t lo, std::int64_t hi) {
         return std::uniform_int_distribution<std::int64_t>(lo, hi)(rng);
     };
     const auto count = static_cast<std::size_t>(gUniform(2, 200));
-    const int shape = static_cast<int>(gUniform(0, 4));
+    const int shape = static_cast<int>(gUniform(0, 6));
+    const std::int64_t oneSize = gUniform(1, 400000);
     const std::int64_t spread = gUniform(1, 3000) * 1000;
     std::vector<TqFootprintRect> rects;
     for (std::size_t i = 0; i < count; ++i) {
         TqFootprintRect r;
         r.moldIndex = static_cast<std::int32_t>(i);
-        r.xUm = shape == 1 ? 0 : shape == 3 ? gUniform(-2, 2) : gUniform(-spread, spread);
-        r.yUm = shape == 1 ? 0 : shape == 2 ? gUniform(-2, 2) : gUniform(-spread, spread);
+        const bool qPiled = shape == 5 || shape == 6;
+        r.xUm = shape == 1 ? 0 : shape == 3 || qPiled ? gUniform(-2, 2) : gUniform(-spread, spread);
+        r.yUm = shape == 1 ? 0 : shape == 2 || qPiled ? gUniform(-2, 2) : gUniform(-spread, spread);
         r.qCircle = gUniform(0, 3) == 0;
-        r.wUm = gUniform(1, 400000);
-        r.hUm = r.qCircle ? r.wUm : gUniform(1, 400000);
+        const std::int64_t smallest = shape == 5 ? -400000 : 1;
+        r.wUm = shape == 6 ? oneSize : gUniform(smallest, 400000);
+        r.hUm = r.qCircle || shape == 6 ? r.wUm : gUniform(smallest, 400000);
         if (shape == 4 && i == 0) r.wUm = r.hUm = 5 * spread;
         rects.push_back(r);
     }

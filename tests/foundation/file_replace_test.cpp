@@ -173,6 +173,56 @@ TEST(FileReplace, ASuccessfulSaveRemovesOnlyItsOwnLeftovers) {
     EXPECT_EQ(gText(victim), "v");
 }
 
+// The leftovers of the other roads of a save: a scaffold beside the target and the temporary
+// file of that scaffold, which names two processes. A file goes only when every process it
+// names is dead (this process counts as dead for a file it is not using).
+TEST(FileReplace, LeftoversOfOtherRoadsGoWhenEveryProcessTheyNameIsDead) {
+    TqScratchFolder folder("replace-other-roads");
+    const std::filesystem::path target = folder.file("t.xlsx");
+    zarntest::oWriteFileBytes(target, {'t'});
+    const std::string dead = std::to_string(gDeadPid());
+    const std::string self = std::to_string(::getpid());
+    const std::string scaffold = ".scaffold.<pid>.<serial>.tmp";
+    const std::string scaffoldTemporary = scaffold + ".tmp.<pid>.<serial>";
+    struct TqCase {
+        std::string name;
+        bool qGoes;
+    };
+    const TqCase cases[] = {
+        {"t.xlsx.scaffold." + dead + ".1.tmp", true},
+        {"t.xlsx.scaffold." + dead + ".1.tmp.tmp." + dead + ".7", true},
+        {"t.xlsx.scaffold." + self + ".2.tmp", true},               // this process is done with it
+        {"t.xlsx.scaffold." + self + ".3.tmp", false},              // this process is using it
+        {"t.xlsx.scaffold.1.1.tmp", false},                         // process 1 runs
+        {"t.xlsx.scaffold." + dead + ".1.tmp.tmp.1.7", false},      // the second process runs
+        {"t.xlsx.scaffold.1.1.tmp.tmp." + dead + ".7", false},      // the first process runs
+        {"t.xlsx.scaffold." + dead + ".1.tmp.old", false},          // not the pattern
+        {"t.xlsx.scaffold." + dead + ".1.tmp.tmp." + dead, false},  // not the pattern
+        {"t.xlsx.tmp." + dead + ".1", false},                       // another pattern
+        {"u.xlsx.scaffold." + dead + ".1.tmp", false},              // another target
+    };
+    std::set<std::string> kept = {"t.xlsx"};
+    for (const TqCase& c : cases) {
+        zarntest::oWriteFileBytes(folder.file(c.name), {'l'});
+        if (!c.qGoes) kept.insert(c.name);
+    }
+    std::filesystem::create_directory(folder.file("t.xlsx.scaffold." + dead + ".4.tmp"));
+    kept.insert("t.xlsx.scaffold." + dead + ".4.tmp");
+    {
+        const zarncli::TqTemporaryInFlight inUse(folder.file("t.xlsx.scaffold." + self + ".3.tmp").string());
+        zarncli::oRemoveTemporaryLeftovers(target.string(), {scaffold, scaffoldTemporary});
+    }
+    EXPECT_EQ(gNames(folder.path()), kept);
+
+    for (const std::string_view pattern : {"", ".scaffold", ".<serial>.tmp", ".<pid><serial>", "/<pid>.<serial>"}) {
+        EXPECT_THROW(zarncli::oRemoveTemporaryLeftovers(target.string(), {pattern}), std::logic_error) << pattern;
+    }
+    EXPECT_TRUE(zarncli::qTemporaryWriterMayRun(static_cast<std::uint64_t>(::getpid())));
+    EXPECT_TRUE(zarncli::qTemporaryWriterMayRun(1));
+    EXPECT_FALSE(zarncli::qTemporaryWriterMayRun(std::stoull(dead)));
+    EXPECT_FALSE(zarncli::qTemporaryWriterMayRun(0));
+}
+
 std::atomic<int> gStopStep{-1};
 
 void oKillAtStep(TqReplaceStep step) {
@@ -201,6 +251,44 @@ TEST(FileReplace, ASaveKilledAtAnyStepLeavesTheOldOrTheNewFileAndTheNextSaveClea
         ASSERT_EQ(gReplace(target, "again"), TqReplaceOutcome::Replaced);
         EXPECT_EQ(gNames(folder.path()), std::set<std::string>{"t.xlsx"}) << at;
     }
+}
+
+zarncli::TqCreateOutcome gCreate(const std::filesystem::path& target, const std::string& text) {
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    return zarncli::gCreateFileContent(target.string(), bytes, {kPattern, &gTestSerial}, 0644);
+}
+
+// Set before a create whose target another writer takes while the bytes are written.
+std::filesystem::path gTakenMeanwhile;
+
+void oTakeTheNameMeanwhile(TqReplaceStep step) {
+    if (step == TqReplaceStep::Synced) zarntest::oWriteFileBytes(gTakenMeanwhile, {'f', 'i', 'r', 's', 't'});
+}
+
+TEST(FileReplace, ACreatedFileNeverReplacesWhatHoldsTheName) {
+    TqScratchFolder folder("replace-create");
+    const std::filesystem::path fresh = folder.file("fresh");
+    EXPECT_EQ(gCreate(fresh, "new"), zarncli::TqCreateOutcome::Created);
+    EXPECT_EQ(gText(fresh), "new");
+    EXPECT_EQ(gMode(fresh), 0644u);
+    // What holds the name stays as it is, whatever it is, and nothing is left beside it.
+    EXPECT_EQ(gCreate(fresh, "other"), zarncli::TqCreateOutcome::TargetExists);
+    EXPECT_EQ(gText(fresh), "new");
+    std::filesystem::create_directory(folder.file("folder"));
+    std::filesystem::create_symlink(folder.file("nowhere"), folder.file("dangling"));
+    EXPECT_EQ(gCreate(folder.file("folder"), "x"), zarncli::TqCreateOutcome::TargetExists);
+    EXPECT_EQ(gCreate(folder.file("dangling"), "x"), zarncli::TqCreateOutcome::TargetExists);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("nowhere")));
+    EXPECT_EQ(gNames(folder.path()), (std::set<std::string>{"fresh", "folder", "dangling"}));
+
+    gTakenMeanwhile = folder.file("raced");
+    zarncli::oSetReplaceStepHookForTests(oTakeTheNameMeanwhile);
+    const zarncli::TqCreateOutcome raced = gCreate(gTakenMeanwhile, "second");
+    zarncli::oSetReplaceStepHookForTests(nullptr);
+    EXPECT_EQ(raced, zarncli::TqCreateOutcome::TargetExists);
+    EXPECT_EQ(gText(gTakenMeanwhile), "first");
+    EXPECT_EQ(gNames(folder.path()), (std::set<std::string>{"fresh", "folder", "dangling", "raced"}));
+    EXPECT_EQ(gCreate(folder.file("no/such/folder"), "x"), zarncli::TqCreateOutcome::CannotCreate);
 }
 
 }  // namespace

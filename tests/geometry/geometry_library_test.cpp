@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,9 +13,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/file_replace.h"
 #include "geometry/archive_reader.h"
 #include "support/archive_builder.h"
 #include "support/error_text.h"
+#include "support/forked_child.h"
 
 namespace geometry_library_test {
 namespace {
@@ -156,6 +160,55 @@ TEST_F(GeometryLibrary, RefusedAddsLeaveNothingBehind) {
             << label;
         EXPECT_EQ(gFolderNames(library), std::vector<std::string>{id.substr(7) + ".zarngeom"}) << label;
         EXPECT_FALSE(fs::is_regular_file(file)) << label;
+    }
+}
+
+std::atomic<int> gStopStep{-1};
+
+void oKillAtStep(zarncli::TqReplaceStep step) {
+    if (static_cast<int>(step) == gStopStep.load()) ::kill(::getpid(), SIGKILL);
+}
+
+// Imports killed at every step of writing the library file leave the library without the
+// file or with the whole of it, and at worst temporary files beside it; the next import of the
+// asset removes those of dead processes, whether it writes the file or finds it there, and
+// keeps one that a running process may still write.
+TEST_F(GeometryLibrary, ImportsKilledAtAnyStepLeaveNothingAfterTheNextImport) {
+    const std::string id = zarncli::gLoadGeometryPackageBytes(imported)->assetId;
+    const fs::path file = zarncli::gGeometryLibraryAssetPath(id);
+    const std::string fileName = file.filename().string();
+    for (const bool qWrittenMeanwhile : {false, true}) {
+        SCOPED_TRACE(qWrittenMeanwhile);
+        fs::remove_all(library);
+        std::size_t leftovers = 0;
+        for (const zarncli::TqReplaceStep step : {zarncli::TqReplaceStep::Created, zarncli::TqReplaceStep::Written,
+                                                  zarncli::TqReplaceStep::Synced, zarncli::TqReplaceStep::Renamed}) {
+            const int at = static_cast<int>(step);
+            const bool qRenamed = step == zarncli::TqReplaceStep::Renamed;
+            if (qRenamed && !qWrittenMeanwhile) continue;
+            const zarntest::TqChildEnd end = zarntest::gRunInChild([&] {
+                gStopStep = at;
+                zarncli::oSetReplaceStepHookForTests(oKillAtStep);
+                bool present = false;
+                zarncli::gAddGeometryLibraryArchive(imported, present);
+                return 0;
+            });
+            EXPECT_EQ(end.termSignal, SIGKILL) << at;
+            leftovers += qRenamed ? 0 : 1;
+            const std::vector<std::string> names = gFolderNames(library);
+            EXPECT_EQ(names.size(), leftovers + (qRenamed ? 1 : 0)) << at;
+            EXPECT_EQ(fs::exists(file), qRenamed) << at;
+            for (const std::string& name : names) {
+                EXPECT_TRUE(name == fileName || name.rfind(fileName + ".tmp.", 0) == 0) << name;
+            }
+        }
+        const fs::path running = library / (fileName + ".tmp.1.1");  // process 1 may still write it
+        std::ofstream(running) << 'x';
+        bool present = !qWrittenMeanwhile;
+        ASSERT_NE(zarncli::gAddGeometryLibraryArchive(imported, present), nullptr);
+        EXPECT_EQ(present, qWrittenMeanwhile);
+        EXPECT_EQ(gFolderNames(library), (std::vector<std::string>{fileName, running.filename().string()}));
+        EXPECT_EQ(gFileBytes(file), imported);
     }
 }
 

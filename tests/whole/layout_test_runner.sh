@@ -39,7 +39,7 @@ if [ "$entries" -ne "$expected" ]; then echo "layout_test_runner: $entries entri
 if [ -e "$root/ignored.json" ]; then echo "layout_test_runner: the value of --out was written"; fail=1; fi
 # The entries in order: the leading titles, the case files by name, the trailing titles.
 "$titles" >"$root/titles.txt"
-if ! python3 "$(dirname "$0")/check_layout_test_order.py" "$root/titles.txt" "$root/cli/cases" <<<"$report"; then
+if ! python3 "$(dirname "$0")/check_test_order.py" layout_test_runner "$root/titles.txt" "$root/cli/cases" <<<"$report"; then
   fail=1
 fi
 exit $fail

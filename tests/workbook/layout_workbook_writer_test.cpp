@@ -298,8 +298,9 @@ TEST(LayoutWorkbookWriter, APictureThatCannotBeWrittenKeepsTheOldTarget) {
     reply.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     const std::string pid = reply.substr(0, reply.find('\n'));
     const std::string message = reply.substr(reply.find('\n') + 1);
-    const std::regex expected("保存 Excel 文件失败。 XLSX: cannot open image file: " + fs::temp_directory_path().string() +
-                              "/zarn-layout-pictures-[A-Za-z0-9]{6}/布局 3_" + pid + "_[0-9]+_2d\\.bmp");
+    const std::regex expected(
+        "保存 Excel 文件失败。 XLSX: cannot open image file: " + fs::temp_directory_path().string() +
+        "/zarn-layout-pictures-" + pid + "-[A-Za-z0-9]{6}/布局 3_" + pid + "_[0-9]+_2d\\.bmp");
     EXPECT_TRUE(std::regex_match(message, expected)) << message;
     EXPECT_TRUE(zarntest::gReadFileBytes(target) == old);
     EXPECT_TRUE(gPictureFolders().empty());
@@ -331,6 +332,49 @@ TEST(LayoutWorkbookWriter, NoPictureOutlivesAThrowOrAFolderThatCannotBeMade) {
               0u)
         << gUtf8FromWide(error);
     EXPECT_FALSE(fs::exists(target));
+}
+
+// A save removes the picture folders that killed saves of this user left, and nothing else
+// that looks like one: not those of a process that may still run or of this process, not a
+// name of another form, not a link or a file, not another user's folder.
+TEST(LayoutWorkbookWriter, ASaveRemovesThePictureFoldersOfDeadProcesses) {
+    const fs::path temporary = fs::temp_directory_path();
+    const zarntest::TqScratchFolder folder("layout-writer");
+    const pid_t deadPid = zarntest::gStartChild([] { return 0; });
+    zarntest::gWaitChild(deadPid);
+    const std::string dead = "zarn-layout-pictures-" + std::to_string(deadPid) + "-";
+    const auto oFolderWithPicture = [&](const std::string& name) {
+        fs::create_directory(temporary / name);
+        zarntest::oWriteFileBytes(temporary / name / "Line 3_1_2d.bmp", {'B', 'M'});
+    };
+    oFolderWithPicture(dead + "aB3x9Z");  // goes
+    oFolderWithPicture(dead + "Qw12er");  // goes
+    std::vector<std::string> kept = {
+        "zarn-layout-pictures-1-aB3x9Z",                                   // process 1 runs
+        "zarn-layout-pictures-" + std::to_string(::getpid()) + "-aB3x9Z",  // this process
+        dead + "aB3x9",                                                    // another form
+        "zarn-layout-pictures-aB3x9Z",
+    };
+    for (const std::string& name : kept) oFolderWithPicture(name);
+    oFolderWithPicture("victim");
+    fs::create_directory_symlink(temporary / "victim", temporary / (dead + "link00"));
+    zarntest::oWriteFileBytes(temporary / (dead + "file00"), {'f'});
+    kept.insert(kept.end(), {"victim", dead + "link00", dead + "file00"});
+    if (::geteuid() == 0) {
+        oFolderWithPicture(dead + "user00");
+        ASSERT_EQ(::chown((temporary / (dead + "user00")).c_str(), 65534, 65534), 0);
+        kept.push_back(dead + "user00");
+    }
+
+    TqWriterCase c;
+    std::wstring error;
+    ASSERT_TRUE(c.save(folder.file("plan.xlsx"), error)) << gUtf8FromWide(error);
+    EXPECT_TRUE(fs::exists(temporary / "victim" / "Line 3_1_2d.bmp"));
+    for (const std::string& name : kept) {
+        EXPECT_TRUE(fs::exists(fs::symlink_status(temporary / name))) << name;
+        fs::remove_all(temporary / name);
+    }
+    EXPECT_TRUE(gPictureFolders().empty());
 }
 
 }  // namespace

@@ -4,15 +4,18 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 #include "factory/layout_geometry.h"
 #include "factory/mold_orientation.h"
 #include "foundation/micrometres.h"
 #include "geometry/little_endian.h"
 #include "layout/edit/user_edit_canonical.h"
+#include "layout/edit/user_edit_pair_findings.h"
 #include "layout/edit/user_edit_prepare.h"
 #include "layout/packing/pack_primitives.h"
 
@@ -38,7 +41,6 @@ constexpr std::array<std::string_view, 9> kViolationCodeKeys = {
 constexpr std::int64_t kCountCeiling = std::numeric_limits<std::int32_t>::max();
 
 std::int32_t gSaturatedCount(std::int64_t count) { return static_cast<std::int32_t>(std::min(count, kCountCeiling)); }
-
 
 // A micrometre floor that stays inside 64 bits. Not a number gives the lowest bound, so a
 // broken distance can only fail the clearance, never pass it.
@@ -143,46 +145,138 @@ void oCheckTqUserEditNativeRect(TqStrictRun& run, const TqFootprintRect& rect, b
     if (qRectInvadesCenterGap(rect, qUpper, gapMm, molds)) run.oAdd(Code::CenterDeadHeight, {rect.moldIndex}, 1);
 }
 
-// Every pair of a side is noted; a pair with a custom mold is left to the 3D evidence. The native
-// pairs give the smallest native clearance and, in pair order, their overlap and shortfall
-// findings; only pairs that can lie below the larger of the required and the smallest clearance
-// so far are measured, which finds the same smallest clearance and the same findings.
-void oCheckTqUserEditNativePairs(TqStrictRun& run, const TqStrictSide& side) {
-    const std::size_t count = side.rects.size();
-    if (count < 2) return;
-    run.qPairNoted = true;
-    std::vector<std::size_t> natives;
-    natives.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (side.native[i]) natives.push_back(i);
+// The id class of each rect of a side: rects of one class carry the same edit instance id, -1
+// none. A class is the first binding index that holds the id.
+std::vector<std::int32_t> gIdClasses(const std::unordered_map<std::string_view, std::int32_t>& classOfId,
+                                     const std::vector<TqUserEditInstanceBinding>& bindings,
+                                     const std::vector<TqFootprintRect>& rects) {
+    std::vector<std::int32_t> classes;
+    classes.reserve(rects.size());
+    for (const TqFootprintRect& rect : rects) {
+        const std::int32_t index = rect.moldIndex;
+        std::int32_t idClass = -1;
+        if (index >= 0 && static_cast<std::size_t>(index) < bindings.size()) {
+            const std::string& id = bindings[static_cast<std::size_t>(index)].editInstanceId;
+            if (!id.empty()) idClass = classOfId.at(id);
+        }
+        classes.push_back(idClass);
     }
-    if (natives.size() < count) run.qCustomPairNoted = true;
-    struct TqPairFinding {
-        std::size_t i;
-        std::size_t j;
-        std::int64_t clearanceUm;
-    };
-    std::vector<TqPairFinding> findings;
-    oVisitClosePairs(
-        side.rects, &natives,
-        [&run] {
-            return std::max(run.requiredClearanceUm,
-                            run.smallestNativeClearanceUm.value_or(std::numeric_limits<std::int64_t>::max()));
-        },
-        [&](std::size_t i, std::size_t j) {
-            const std::int64_t clearanceUm = gPairClearanceUm(side.rects[i], side.rects[j]);
-            run.smallestNativeClearanceUm = std::min(run.smallestNativeClearanceUm.value_or(clearanceUm), clearanceUm);
-            if (clearanceUm < 0 || clearanceUm < run.requiredClearanceUm) findings.push_back({i, j, clearanceUm});
-        });
-    std::sort(findings.begin(), findings.end(), [](const TqPairFinding& a, const TqPairFinding& b) {
-        return a.i != b.i ? a.i < b.i : a.j < b.j;
-    });
-    for (const TqPairFinding& finding : findings) {
-        // An overlap is the graver finding and stands alone: it is not also a shortfall.
-        run.oAddPair(finding.clearanceUm < 0 ? Code::SolidOverlap : Code::MinimumClearanceShortfall,
-                     side.rects[finding.i].moldIndex, side.rects[finding.j].moldIndex);
-    }
+    return classes;
 }
+
+// The native pairs of both sides: every pair is noted, a pair with a custom mold is left to the
+// 3D evidence, and the native ones give the smallest native clearance and, in pair order (the
+// upper side first, then by first and second rect), their overlap and shortfall findings.
+class TqNativePairCheck {
+public:
+    TqNativePairCheck(TqStrictRun& run, const std::array<TqStrictSide, 2>& sides) : run_(run), sides_(sides) {
+        const std::vector<TqUserEditInstanceBinding>& bindings = run.input.runtimeBindings;
+        std::unordered_map<std::string_view, std::int32_t> classOfId;
+        for (std::size_t i = 0; i < bindings.size(); ++i) {
+            if (!bindings[i].editInstanceId.empty())
+                classOfId.emplace(bindings[i].editInstanceId, static_cast<std::int32_t>(i));
+        }
+        std::vector<char> classTaken(bindings.size(), 0);
+        for (std::size_t s = 0; s < sides.size(); ++s) {
+            classes_[s] = gIdClasses(classOfId, bindings, sides[s].rects);
+            // Native molds with ids of their own make every finding an entry of its own.
+            for (std::size_t i = 0; i < classes_[s].size(); ++i) {
+                if (!sides[s].native[i]) continue;
+                const std::int32_t idClass = classes_[s][i];
+                if (idClass < 0 || classTaken[static_cast<std::size_t>(idClass)]) qEntriesDistinct_ = false;
+                if (idClass >= 0) classTaken[static_cast<std::size_t>(idClass)] = 1;
+            }
+        }
+    }
+
+    void oRun() {
+        TqUserEditStrictAssessment& assessment = run_.assessment;
+        const std::size_t room =
+            kTqUserEditViolationLedgerCap - std::min(kTqUserEditViolationLedgerCap, assessment.violations.size());
+        TqPairFindingKeeper keeper(room, qEntriesDistinct_);
+        // Only pairs that can lie below the larger of the required and the smallest clearance so
+        // far are measured, which finds the same smallest clearance and the same findings.
+        const std::function<std::int64_t()> limit = [this] {
+            return std::max(run_.requiredClearanceUm,
+                            run_.smallestNativeClearanceUm.value_or(std::numeric_limits<std::int64_t>::max()));
+        };
+        oVisitFindings(limit, true, [&keeper](const TqPairFinding& finding) { keeper.oAdd(finding); });
+        const std::vector<TqPairFinding> first = keeper.gFirstEntries();
+        for (const TqPairFinding& finding : first) {
+            const TqStrictSide& side = sides_[finding.side];
+            run_.oAddPair(finding.code, side.rects[finding.first].moldIndex, side.rects[finding.second].moldIndex);
+        }
+        // The first entries took their first findings; their repeats are held already and count
+        // nothing. Every other finding meets a full ledger: it counts and is dropped.
+        std::int64_t held = static_cast<std::int64_t>(first.size());
+        if (!qEntriesDistinct_ && !first.empty() && keeper.gTotal() > held) {
+            held = 0;
+            const std::function<std::int64_t()> required = [this] { return run_.requiredClearanceUm; };
+            oVisitFindings(required, false, [&held, &first](const TqPairFinding& finding) {
+                for (const TqPairFinding& entry : first) {
+                    if (qTqPairFindingSameEntry(entry, finding)) {
+                        ++held;
+                        return;
+                    }
+                }
+            });
+        }
+        const std::int64_t dropped = keeper.gTotal() - held;
+        if (dropped > 0) {
+            assessment.violationCountLowerBound =
+                gSaturatedCount(std::int64_t{assessment.violationCountLowerBound} + dropped);
+            assessment.violationLedgerComplete = false;
+        }
+    }
+
+private:
+    // Calls `onFinding` for every finding of both sides, in no fixed order; with `qMeasure` it
+    // notes the pairs and keeps the smallest native clearance as well.
+    template <class TOnFinding>
+    void oVisitFindings(const std::function<std::int64_t()>& limit, bool qMeasure, TOnFinding onFinding) {
+        for (std::uint32_t s = 0; s < sides_.size(); ++s) {
+            const TqStrictSide& side = sides_[s];
+            const std::size_t count = side.rects.size();
+            if (count < 2) continue;
+            std::vector<std::size_t> natives;
+            natives.reserve(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                if (side.native[i]) natives.push_back(i);
+            }
+            if (qMeasure) {
+                run_.qPairNoted = true;
+                if (natives.size() < count) run_.qCustomPairNoted = true;
+            }
+            const std::vector<std::int32_t>& classes = classes_[s];
+            std::vector<TqClearanceShape> shapes;
+            shapes.reserve(count);
+            for (const TqFootprintRect& rect : side.rects) shapes.push_back(gClearanceShape(rect));
+            oVisitClosePairs(side.rects, &natives, limit, [&](std::size_t i, std::size_t j) {
+                const std::int64_t clearanceUm = gPairClearanceUm(shapes[i], shapes[j]);
+                if (qMeasure) {
+                    run_.smallestNativeClearanceUm =
+                        std::min(run_.smallestNativeClearanceUm.value_or(clearanceUm), clearanceUm);
+                }
+                if (clearanceUm >= 0 && clearanceUm >= run_.requiredClearanceUm) return;
+                // An overlap is the graver finding and stands alone: it is not also a shortfall.
+                TqPairFinding finding{
+                    s,          i,         j, clearanceUm < 0 ? Code::SolidOverlap : Code::MinimumClearanceShortfall,
+                    classes[i], classes[j]};
+                // The entry names the ids, not which rect came first.
+                if (finding.classA < 0 || (finding.classB >= 0 && finding.classB < finding.classA)) {
+                    std::swap(finding.classA, finding.classB);
+                }
+                if (finding.classA == finding.classB) finding.classB = -1;
+                onFinding(finding);
+            });
+        }
+    }
+
+    TqStrictRun& run_;
+    const std::array<TqStrictSide, 2>& sides_;
+    std::array<std::vector<std::int32_t>, 2> classes_;
+    bool qEntriesDistinct_ = true;
+};
 
 // The 3D evaluation's verdict on the custom molds; doubt turns into an incomplete assessment.
 void oAddTqUserEditCustomEvidence(TqStrictRun& run, const TqGeometryEvaluation& evaluation) {
@@ -340,7 +434,7 @@ TqUserEditStrictAssessment gTqUserEditStrictAssessment(const TqUserEditTransacti
             if (side.native[i]) oCheckTqUserEditNativeRect(run, side.rects[i], side.qUpper);
         }
     }
-    for (const TqStrictSide& side : sides) oCheckTqUserEditNativePairs(run, side);
+    TqNativePairCheck(run, sides).oRun();
     if (run.smallestNativeClearanceUm) assessment.minimumClearanceLowerBoundUm = *run.smallestNativeClearanceUm;
 
     bool qAnyCustom = false;

@@ -11,7 +11,10 @@ TzProjectedOpeningPlate gProjectedOpeningPlate(const std::vector<TzMachineTimeli
     for (const TzMachineTimeline& timeline : timelines) {
         if (timeline.originDate != date || timeline.machineId != machineId) continue;
         const auto found = timeline.carrierAllocations.find(TzCarrierDayKey{date, machineId, armId});
-        if (found == timeline.carrierAllocations.end() || !found->second.openingKnown) return {};
+        // Whether the copies on the arm are known, not whether its station and shot are: those
+        // are never known on a machine without stations, nor the day after a stopped one, and
+        // the beam seeds its held plates from the mounted copies alone.
+        if (found == timeline.carrierAllocations.end() || !found->second.mountedKnown) return {};
         // The opening, not the end of the day: a release carried out during the day changes
         // only what the arm ends with.
         const std::vector<TzMoldCopy>& mounted = found->second.mountedAtOpening;

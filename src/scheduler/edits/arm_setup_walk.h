@@ -42,7 +42,7 @@ struct TzProjectedOpeningPlate {
 TzArmSetupWalk gArmSetupWalk(const TzArmSchedule& schedule, const std::vector<TzMachineTimeline>& timelines);
 
 // From the first timeline of that date and machine and its allocation of that arm; unknown
-// when either is missing or the allocation does not know its opening.
+// when either is missing or the allocation does not know the copies mounted at the opening.
 TzProjectedOpeningPlate gProjectedOpeningPlate(const std::vector<TzMachineTimeline>& timelines,
                                                const std::wstring& date, const std::wstring& machineId,
                                                const std::wstring& armId);

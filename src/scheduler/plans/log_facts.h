@@ -2,7 +2,10 @@
 // The facts taken from a production log's lines: which lines are still in force, which cycles
 // line reports each position, the identity of a crew release, and the stops and mold-copy
 // sightings resolved once for a problem.
+#include <cstdint>
 #include <functional>
+#include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,10 +32,21 @@ std::wstring gCrewReleaseKey(const TzCrewRelease& release);
 // removal before the shift differs from one after a cycle.
 bool qSameCrewRelease(const TzCrewRelease& a, const TzCrewRelease& b);
 
+// A resolution of stops that would hold more entries than its caller allows; `entries` is how
+// many it held when it stopped.
+struct TzStoppedPositionsLimitError : std::runtime_error {
+    explicit TzStoppedPositionsLimitError(std::uint64_t made)
+        : std::runtime_error("the stop lines stop more positions than the request may hold"), entries(made) {}
+    std::uint64_t entries;
+};
+
 // The positions that the stop lines in force make impossible (machine and arm stops) and those
 // at which a stopped copy may not be used (copy stops). A reported cycle is never stopped; a
 // dispatched cycle is timed by the dispatch's own minutes, any other by the machine day's grid.
-TzStoppedPositions gResolveStoppedPositions(const TzProblem& problem);
+// A few stop lines over many days, arms and slots stop a great many positions: past
+// `maxEntries` (positions and copy positions together) it throws TzStoppedPositionsLimitError.
+TzStoppedPositions gResolveStoppedPositions(const TzProblem& problem,
+                                            std::uint64_t maxEntries = std::numeric_limits<std::uint64_t>::max());
 
 // The stop that holds the position (cycle counted from 1), or one of the plate's copies there:
 // a copy stop wins over none, over a stop that does not hold the position itself, and over a

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <tuple>
@@ -13,6 +14,7 @@
 #include "foundation/json_scanners.h"
 #include "foundation/utf8.h"
 #include "scheduler/plans/log_facts.h"
+#include "scheduler/plans/stored_load_checks.h"
 #include "scheduler/plans/stored_plan_reader.h"
 #include "scheduler/problem/diagnostics.h"
 #include "scheduler/problem/member_range.h"
@@ -524,6 +526,19 @@ std::vector<TzStoredPlanLoadEntry> gServeLogLoads(std::string_view lineText, con
         oRefuse(path + ": " + message);
     }
     return std::move(plan.loads);
+}
+
+void oCheckLogLoadCopies(const std::vector<TzProductionLogLine>& lines, const TqMoldManager& molds) {
+    for (const TzLine& line : lines) {
+        for (const TzStoredPlanLoadEntry& load : line.loads) {
+            const std::optional<TzLoadCopyFault> fault = gLoadCopyFault(molds, load.molds);
+            if (!fault) continue;
+            oRefuse(gUtf8FromWide(fault->qRepeated ? L"log line " + line.lineId + L" names copy " + fault->instanceId +
+                                                         L" twice in one load"
+                                                   : L"log line " + line.lineId + L" names " + fault->instanceId +
+                                                         L", which is not a copy of mold " + fault->moldId));
+        }
+    }
 }
 
 std::vector<TzProductionLogLine> gServeProductionLog(std::string_view logText,

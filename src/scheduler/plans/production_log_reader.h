@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "factory/mold.h"
 #include "foundation/scheduler_json.h"
 #include "scheduler/problem/production_log_records.h"
 
@@ -26,6 +27,11 @@ inline constexpr std::int64_t kLogLastMinute = 10 * 1440 - 1;
 std::vector<TzProductionLogLine> gServeProductionLog(std::string_view logText,
                                                      TzCyclesLinesByPosition& cyclesLinesByPosition,
                                                      std::vector<TzProductionLogLine> earlierLines);
+
+// Refuses, as a bad line, a "dispatch" or "cycles" line whose loads name a copy that is not
+// one of its mold's, or the same copy twice in one load. A mold the problem does not know is
+// left to the stored-load checks.
+void oCheckLogLoadCopies(const std::vector<TzProductionLogLine>& lines, const TqMoldManager& molds);
 
 // Member readers over one JSON object's text; the first member with the key counts. A range
 // refusal (TzSchedulerRangeError) has the key for its path.

@@ -26,8 +26,12 @@ struct TzTimedStop {
 
 }  // namespace
 
-TzStoppedPositions gResolveStoppedPositions(const TzProblem& problem) {
+TzStoppedPositions gResolveStoppedPositions(const TzProblem& problem, std::uint64_t maxEntries) {
     TzStoppedPositions result;
+    std::uint64_t entries = 0;
+    const auto oCount = [&](bool qAdded) {
+        if (qAdded && ++entries > maxEntries) throw TzStoppedPositionsLimitError(entries);
+    };
     std::vector<TzTimedStop> stops;
     for (const TzProductionLogLine& line : gProductionLogInForce(problem.productionLog))
         if (line.kind == L"stop") stops.push_back({gAbsolute(line.date, line.minuteOfDay), &line});
@@ -93,7 +97,9 @@ TzStoppedPositions gResolveStoppedPositions(const TzProblem& problem) {
                                                                : a < b && absBegin < e && s < absEnd);
                     if (copyStop) {
                         if (inStop)
-                            result.stoppedCopies[stop.moldInstanceId].try_emplace(key, TzStopRef{stop.lineId, true, stopIndex});
+                            oCount(result.stoppedCopies[stop.moldInstanceId]
+                                       .try_emplace(key, TzStopRef{stop.lineId, true, stopIndex})
+                                       .second);
                         return;
                     }
                     // Past an end the floor only estimated, the arm is still taken to stand until the
@@ -102,6 +108,7 @@ TzStoppedPositions gResolveStoppedPositions(const TzProblem& problem) {
                                                      absBegin < latestDayStart && e < absEnd;
                     if (!inStop && !afterUnconfirmedEnd) return;
                     const auto [entry, added] = result.stoppedPositions.try_emplace(key, TzStopRef{stop.lineId, inStop, stopIndex});
+                    oCount(added);
                     if (!added && !entry->second.qInStop && inStop) entry->second = TzStopRef{stop.lineId, true, stopIndex};
                 };
                 // A grid slot is held only if it begins before the stop's end or the newest day's

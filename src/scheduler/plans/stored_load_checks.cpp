@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <string_view>
 #include <utility>
 
 #include "scheduler/edits/manual_edit.h"
@@ -136,7 +137,39 @@ std::optional<TzStoredLoadRejection> gStoredThermalRejection(const TzProblem& pr
     return out;
 }
 
+// The row before the copy count: every copy a load names must be one of its mold's, and each
+// copy is named once, or the allocation would look for a copy that is not there.
+std::optional<TzStoredLoadRejection> gStoredCopyRejection(const TzProblem& problem, const TzStoredPlanLoadEntry& load) {
+    std::optional<TzStoredLoadRejection> out;
+    const std::optional<TzLoadCopyFault> fault = gLoadCopyFault(problem.factory.moldManager, load.molds);
+    if (!fault) return out;
+    if (fault->qRepeated) {
+        oSetStoredLoadRejection(out, load, L"stored_copy_repeated",
+                                L"The stored copy " + fault->instanceId + L" is named twice in this load.",
+                                fault->moldId);
+    } else {
+        oSetStoredLoadRejection(
+            out, load, L"stored_copy_unknown",
+            L"The stored copy " + fault->instanceId + L" is not a copy of mold " + fault->moldId + L".", fault->moldId);
+    }
+    return out;
+}
+
 }  // namespace
+
+std::optional<TzLoadCopyFault> gLoadCopyFault(const TqMoldManager& molds, const std::vector<TzMoldQty>& entries) {
+    std::set<std::wstring_view> named;
+    for (const TzMoldQty& entry : entries) {
+        if (molds.gMoldByMoldId(entry.moldId) == nullptr) continue;
+        for (const std::wstring& instanceId : entry.moldInstanceIds) {
+            const TqMold* copy = molds.gMold(molds.giTqMold(instanceId));
+            if (copy == nullptr || TqMoldManager::gMoldId(*copy) != entry.moldId)
+                return TzLoadCopyFault{entry.moldId, instanceId, false};
+            if (!named.insert(instanceId).second) return TzLoadCopyFault{entry.moldId, instanceId, true};
+        }
+    }
+    return std::nullopt;
+}
 
 void oSetStoredLoadRejection(std::optional<TzStoredLoadRejection>& out, const TzStoredPlanLoadEntry& load,
                              std::wstring reasonCode, std::wstring message, std::wstring moldId) {
@@ -159,6 +192,7 @@ std::optional<TzStoredLoadRejection> gStoredLoadRejection(const TzProblem& probl
     if ((out = gStoredProductRejection(problem, load, totals))) return out;
     if ((out = gStoredSharingRejection(problem, load))) return out;
     if ((out = gStoredThermalRejection(problem, load))) return out;
+    if ((out = gStoredCopyRejection(problem, load))) return out;
     for (const auto& [moldId, total] : totals) {
         if (total > problem.factory.moldManager.gAvailableCount(moldId)) {
             oSetStoredLoadRejection(out, load, L"mold_capacity_exceeded",

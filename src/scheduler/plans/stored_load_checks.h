@@ -1,14 +1,16 @@
 #pragma once
 // The checks that every load of a reopened stored plan passes against the current problem
 // before it may enter the candidate (its machine day, arm and cycle still run, its molds and
-// product starts make sense, it keeps the sharing rules and the thermal window, and the molds
-// have copies enough), and the pass that gives each load of the plan to them: the first failure
-// refuses the plan, or, when molds may be taken off and no log line protects the load, takes
-// the failing mold (or the whole load) off and checks what is left again.
+// product starts make sense, it keeps the sharing rules and the thermal window, the copies it
+// names are its molds' own, each named once, and the molds have copies enough), and the pass
+// that gives each load of the plan to them: the first failure refuses the plan, or, when molds
+// may be taken off and no log line protects the load, takes the failing mold (or the whole
+// load) off and checks what is left again.
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "factory/mold.h"
 #include "scheduler/plans/dispatched_positions.h"
 #include "scheduler/plans/stored_plan_records.h"
 #include "scheduler/solve/schedule_records.h"
@@ -21,6 +23,17 @@ struct TzStoredLoadRejection : TzStoredPlanRejection {
 
     bool operator==(const TzStoredLoadRejection&) const = default;
 };
+
+// The first copy that a load's mold entries name wrongly, in entry and name order: one that is
+// no copy of its entry's mold (qRepeated false), or one the load names a second time.
+struct TzLoadCopyFault {
+    std::wstring moldId;
+    std::wstring instanceId;
+    bool qRepeated = false;
+};
+
+// Entries whose mold the problem does not know are passed over: their mold is refused on its own.
+std::optional<TzLoadCopyFault> gLoadCopyFault(const TqMoldManager& molds, const std::vector<TzMoldQty>& entries);
 
 void oSetStoredLoadRejection(std::optional<TzStoredLoadRejection>& out, const TzStoredPlanLoadEntry& load,
                              std::wstring reasonCode, std::wstring message, std::wstring moldId);

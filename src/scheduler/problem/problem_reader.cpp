@@ -243,7 +243,7 @@ void oCloseDaysOfClosedStations(TzProblem& problem) {
 
 }  // namespace
 
-TzProblem gSchedulerProblemFromJsonText(std::string_view text) {
+TzProblem gSchedulerProblemFromJsonText(std::string_view text, std::uint64_t maxStoppedEntries) {
     const TqSchedulerJsonObject document{std::string(text), true};
     const TqServeJsonMember* wrapped = gFindJsonMember(document, "problem");
     // The bare form reads the problem from the document itself, without a copy of its text.
@@ -283,11 +283,12 @@ TzProblem gSchedulerProblemFromJsonText(std::string_view text) {
         return gServeProductionLog(log == nullptr ? std::string("[]") : gJsonValueText(document, log->value),
                                    problem.cyclesLinesByPosition, {});
     });
+    oCheckLogLoadCopies(problem.productionLog, problem.factory.moldManager);
     oApplySchedulerNetting(problem, problemObject);
     oResolveSchedulerMachineRefs(problem);
     oResolveSharingAttributes(problem);
     oCloseDaysOfClosedStations(problem);
-    problem.stoppedPositions = gResolveStoppedPositions(problem);
+    problem.stoppedPositions = gResolveStoppedPositions(problem, maxStoppedEntries);
     problem.moldCopyLocations = gResolveMoldCopyLocations(problem);
     return problem;
 }

@@ -6,12 +6,17 @@
 // them are derived once. A fault that makes the document unusable throws (a parse error for
 // text that is not one JSON object, a runtime error whose text is the message otherwise) and
 // leaves no problem; faults that leave a usable problem become its declaration issues.
+#include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "scheduler/problem/problem.h"
 
 namespace zarncli {
 
-TzProblem gSchedulerProblemFromJsonText(std::string_view text);
+// `maxStoppedEntries` bounds the stopped positions that reading derives from the log's stop
+// lines; past it the reading throws TzStoppedPositionsLimitError (scheduler/plans/log_facts.h).
+TzProblem gSchedulerProblemFromJsonText(std::string_view text,
+                                        std::uint64_t maxStoppedEntries = std::numeric_limits<std::uint64_t>::max());
 
 }  // namespace zarncli

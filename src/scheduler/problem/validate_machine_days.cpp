@@ -53,6 +53,8 @@ public:
                  gNamed(config) + L" must declare zero or a positive number of turns per arm.");
         if (config.qAvailable && config.cycleSlotCount <= 0)
             oAdd(L"MACHINE_DAY_CYCLE_SLOTS_INVALID", L"Available machine-day must define positive cycleSlotCount.");
+        else if (config.cycleSlotCount > kMachineDayMaxCycleSlots)
+            oAdd(L"MACHINE_DAY_CYCLE_SLOTS_INVALID", L"Machine-day cycleSlotCount must be between 1 and 1440.");
         const bool qStatesWindow = config.machineDayStartMinute || config.machineDayEndMinute;
         if (qStatesWindow && !qWindowWellFormed(window_))
             oAdd(L"MACHINE_DAY_WINDOW_INVALID",

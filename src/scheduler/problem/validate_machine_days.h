@@ -2,8 +2,13 @@
 // Validation of the machine-day configurations: identity, counts, the working window against
 // the next date's window, shift boundaries, the nominal cycle span, arms against the
 // machine's topology, station availability and the resolved machine reference.
+#include <cstdint>
 #include <vector>
 
 #include "scheduler/problem/problem.h"
+
+// A cycle takes at least a minute, so a day holds at most this many cycle slots, whether the
+// machine runs that day or not: everything built per slot stays bounded by it.
+inline constexpr std::int32_t kMachineDayMaxCycleSlots = 1440;
 
 bool qValidateMachineDays(const TzProblem& problem, std::vector<TzDiagnostic>& diagnostics);

@@ -1,5 +1,6 @@
 #include "scheduler/solve/bounded_cycle_close.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -81,7 +82,7 @@ void oProjectWithOpeningReleases(TzOpeningReleaseRun& run, const TzTimelineCarry
 
 }  // namespace
 
-void oCloseCycleSlot(TzCycleBuildState& build, std::int32_t transferLagSlots) {
+void oCloseCycleSlot(TzCycleBuildState& build, std::int32_t transferLagSlots, std::int32_t lastCycle) {
     TzBeamState& beam = build.beamState;
     const TzCycleSlot& slot = build.cycleSlot;
     for (const TzArmLoad& load : slot.armLoads) {
@@ -89,7 +90,7 @@ void oCloseCycleSlot(TzCycleBuildState& build, std::int32_t transferLagSlots) {
         ++beam.score.usedCycleSlotCount;
         break;
     }
-    oFinalizeCycleCarryover(beam, slot, slot.cycleIndex, transferLagSlots);
+    oFinalizeCycleCarryover(beam, slot, slot.cycleIndex, transferLagSlots, lastCycle);
     beam.machineDayCand.cycleSlots.push_back(slot);
     oRefreshScoreValueFromFields(beam.score);
 }
@@ -103,15 +104,19 @@ TzBoundedCycleDateContext gBoundedCycleDateContext(const TzProblem& problem, TzF
     TzOpeningReleaseRun run{problem, candidate, machineDays, context, memo, {}, false};
     for (const TzCrewRelease& release : candidate.crewReleases) run.keys.insert(gCrewReleaseKey(release));
     std::set<std::wstring> used;
+    // A crew release whose copy arrives late serves no transfer, so the pruning below drops it and
+    // the next pass no longer sees the lateness; the late transfers of every pass are kept so that
+    // the caller can still bound the arm by them.
     for (;;) {
         oProjectWithOpeningReleases(run, carry, used);
-        context.lateTransfers.clear();
         for (const TzMachineTimeline& timeline : context.timelines) {
             for (const TzCopyTransfer& transfer : timeline.transfers)
                 if (transfer.holderKind == kCrewBeforeShift) used.insert(transfer.releaseId);
             for (const TzCopyTransfer& transfer : timeline.heldTransfers)
                 if (transfer.holderKind == kCrewBeforeShift && transfer.arrivalMinute && transfer.mountBeginMinute &&
-                    *transfer.mountBeginMinute < *transfer.arrivalMinute)
+                    *transfer.mountBeginMinute < *transfer.arrivalMinute &&
+                    std::find(context.lateTransfers.begin(), context.lateTransfers.end(), transfer) ==
+                        context.lateTransfers.end())
                     context.lateTransfers.push_back(transfer);
         }
         std::vector<TzCrewRelease> kept = baseCrewReleases;

@@ -14,16 +14,17 @@
 #include "scheduler/timing/timeline_dates.h"
 
 // One projected date: the prepared context, the timelines of its machines, and the crew
-// transfers whose copy arrives after its mounting would begin.
+// transfers whose copy arrives after its mounting would begin, in any pass of the projection
+// (a release found late is pruned before the last pass).
 struct TzBoundedCycleDateContext : TzTimelineDateContext {
     std::vector<TzMachineTimeline> timelines;
     std::vector<TzCopyTransfer> lateTransfers;
 };
 
 // Counts the cycle as used when a load of it carries a mold, carries the arms' loads over
-// (blocking released molds for the lag), appends the cycle to the candidate and re-scores it.
-// The open cycle itself stays as it was.
-void oCloseCycleSlot(TzCycleBuildState& build, std::int32_t transferLagSlots);
+// (blocking released molds for the lag, up to the machine day's last cycle), appends the cycle
+// to the candidate and re-scores it. The open cycle itself stays as it was.
+void oCloseCycleSlot(TzCycleBuildState& build, std::int32_t transferLagSlots, std::int32_t lastCycle);
 
 // Prepares and projects the next date of the carry over the candidate, adding the opening crew
 // releases that the projection needs and the candidate may plan, until a pass adds none; then

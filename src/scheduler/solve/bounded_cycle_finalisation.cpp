@@ -193,7 +193,7 @@ struct TzFinalizeRun {
             oAddAcceptedCandidate(beam, choice->second, problem, arm, build.cycleLoadsByArm, build.usedQtyByMold,
                                   build.cycleSlot, factoryCand.armCycleLayouts);
         }
-        oCloseCycleSlot(build, lag);
+        oCloseCycleSlot(build, lag, config.cycleSlotCount);
         profile.replayUs += gMicrosSince(begin);
     }
 
@@ -256,7 +256,7 @@ TzBoundedCycleProfile oFinalizeBoundedCycle(TzCycleBuildState& build, const TzBe
     run.dayReleaseCount = run.baseCrewReleases.size();
     run.baseCrewReleases.insert(run.baseCrewReleases.end(), parent.machineDayCand.crewReleases.begin(),
                                 parent.machineDayCand.crewReleases.end());
-    oCloseCycleSlot(build, lag);
+    oCloseCycleSlot(build, lag, config.cycleSlotCount);
     // Every refusal erases one choice, so the passes end.
     while (!(run.protectedDay != nullptr && build.choicesByArm.empty()) && run.qRefusedPass()) {
     }

@@ -150,17 +150,20 @@ void oPreviewAcceptedCandidate(const TzBeamState& state, const TzCandidateChoice
     oRefreshScoreValueFromFields(score);
 }
 
-void oFinalizeCycleCarryover(TzBeamState& state, const TzCycleSlot& slot, std::int32_t cycleIndex, std::int32_t lag) {
+void oFinalizeCycleCarryover(TzBeamState& state, const TzCycleSlot& slot, std::int32_t cycleIndex, std::int32_t lag,
+                             std::int32_t lastCycle) {
     TzMoldsByArm current = gArmLoadsByArm(slot);
-    oBlockReleasedMolds(state.moldBlocks, state.previousLoads, current, cycleIndex + 1, cycleIndex, lag);
+    oBlockReleasedMolds(state.moldBlocks, state.previousLoads, current, cycleIndex + 1, cycleIndex, lag, lastCycle);
     state.previousLoads = std::move(current);
     for (const auto& [armId, molds] : state.previousLoads) state.previousLoadKeys[armId] = gLoadKey(molds);
 }
 
 void oBlockReleasedMolds(TzMoldBlocks& blockedMolds, const TzMoldsByArm& previousByArm, const TzMoldsByArm& currentByArm,
-                         std::int32_t firstCycle, std::int32_t cycleIndex, std::int32_t lag) {
+                         std::int32_t firstCycle, std::int32_t cycleIndex, std::int32_t lag, std::int32_t lastCycle) {
     static const std::vector<TzMoldQty> kNoMolds;
-    const std::int64_t endCycle = std::int64_t{cycleIndex} + lag;
+    // No cycle past the day's last is ever asked about, so a lag that reaches beyond it blocks
+    // the rest of the day and no more.
+    const std::int64_t endCycle = std::min(std::int64_t{cycleIndex} + lag, std::int64_t{lastCycle} + 1);
     for (const auto& [armId, previous] : previousByArm) {
         const auto found = currentByArm.find(armId);
         const std::vector<TzMoldQty>& current = found == currentByArm.end() ? kNoMolds : found->second;

@@ -30,12 +30,15 @@ void oAddAcceptedCandidate(TzBeamState& state, const TzCandidateChoice& choice, 
 void oPreviewAcceptedCandidate(const TzBeamState& state, const TzCandidateChoice& choice, const TzMachineArm& arm,
                                TzScore& score, TzDemandPatch& demandPatch, TzCycleSlot& slot);
 
-void oFinalizeCycleCarryover(TzBeamState& state, const TzCycleSlot& slot, std::int32_t cycleIndex, std::int32_t lag);
+// lastCycle is the machine day's last cycle: blocks end there.
+void oFinalizeCycleCarryover(TzBeamState& state, const TzCycleSlot& slot, std::int32_t cycleIndex, std::int32_t lag,
+                             std::int32_t lastCycle);
 
 // Copies that left an arm are blocked in every cycle from firstCycle up to, not including,
-// cycleIndex + lag.
+// cycleIndex + lag, and never past lastCycle: at most one entry per cycle left in the day,
+// whatever the lag.
 void oBlockReleasedMolds(TzMoldBlocks& blockedMolds, const TzMoldsByArm& previousByArm, const TzMoldsByArm& currentByArm,
-                         std::int32_t firstCycle, std::int32_t cycleIndex, std::int32_t lag);
+                         std::int32_t firstCycle, std::int32_t cycleIndex, std::int32_t lag, std::int32_t lastCycle);
 
 // When two loads share an arm id the later one wins.
 TzMoldsByArm gArmLoadsByArm(const TzCycleSlot& slot);

@@ -50,9 +50,12 @@ const std::wstring& gReleasedMoldId(const TzProblem& problem, const TzCrewReleas
     return mold->name;
 }
 
-void oBlockInTransit(TzMoldBlocks& blocks, std::int32_t cycle, std::int32_t lag, const std::wstring& moldId,
-                     std::int32_t copies) {
-    for (std::int64_t blocked = cycle; blocked < std::int64_t{cycle} + lag; ++blocked)
+// No day of the date has a cycle past lastCycle, so a lag that reaches beyond it blocks the
+// rest of the date and no more.
+void oBlockInTransit(TzMoldBlocks& blocks, std::int32_t cycle, std::int32_t lag, std::int32_t lastCycle,
+                     const std::wstring& moldId, std::int32_t copies) {
+    const std::int64_t end = std::min(std::int64_t{cycle} + lag, std::int64_t{lastCycle} + 1);
+    for (std::int64_t blocked = cycle; blocked < end; ++blocked)
         blocks[static_cast<std::int32_t>(blocked)][moldId] += copies;
 }
 
@@ -77,7 +80,7 @@ void oApplyChosenCandMoldBlocks(TzMoldBlocks& blocks, const TzProblem& problem, 
             // A plate entry run down to nothing leaves the plate, so a second release of a copy
             // that is no longer there fails as the first lookup would.
             if (--carrier.at(moldId) == 0) carrier.erase(moldId);
-            if (lag >= 1) oBlockInTransit(blocks, cycle, lag, moldId, 1);
+            if (lag >= 1) oBlockInTransit(blocks, cycle, lag, maxCycles, moldId, 1);
         }
 
         TzArmMolds cycleMolds;
@@ -92,7 +95,7 @@ void oApplyChosenCandMoldBlocks(TzMoldBlocks& blocks, const TzProblem& problem, 
                 for (const auto& [moldId, qty] : mounted->second) {
                     const auto stays = molds.find(moldId);
                     const std::int32_t released = qty - (stays == molds.end() ? 0 : stays->second);
-                    if (released > 0) oBlockInTransit(blocks, cycle, lag, moldId, released);
+                    if (released > 0) oBlockInTransit(blocks, cycle, lag, maxCycles, moldId, released);
                 }
             }
             plate[armId] = molds;

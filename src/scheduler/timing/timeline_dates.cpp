@@ -346,8 +346,17 @@ std::vector<TzMachineTimeline> TzTimelineDateWalker::gProjectPrepared(const TzTi
             opening.continuationAvailable = state.continuationAvailable;
         }
     }
+    // A crew release before the shift that no station saw is carried out here. When the arm
+    // mounted the copy again later in the day, the day ends with it there, and the release must
+    // not take it off once more: the copy would stand on the arm and be free at the same time.
     for (const TzOpeningRelease& release : context.copyAllocation.openingReleases) {
         if (!release.stationId.empty()) continue;
+        const auto day =
+            context.copyAllocation.carrierDays.find({date, release.release.machineId, release.release.carrierId});
+        if (day != context.copyAllocation.carrierDays.end() &&
+            std::find(day->second.mountedAtEnd.begin(), day->second.mountedAtEnd.end(), release.copy) !=
+                day->second.mountedAtEnd.end())
+            continue;
         std::vector<TzMoldCopy>& mounted =
             openings_.carriers.at({release.release.machineId, release.release.carrierId}).mountedCopies;
         mounted.erase(std::remove(mounted.begin(), mounted.end(), release.copy), mounted.end());

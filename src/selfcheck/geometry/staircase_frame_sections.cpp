@@ -1,5 +1,6 @@
 #include "selfcheck/geometry/staircase_frame_sections.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -130,6 +131,14 @@ TqCliLayoutTestResult gRoundInFrameFourHeadingSection(TqGeometryContractRun& run
             result.errors.push_back(L"the symmetric round-in-frame solve changed under four headings");
             break;
         }
+    }
+    // The weight is there so that this check can fail: a solve that places nothing, or turns a
+    // copy it had no reason to turn, must not pass for a symmetric one.
+    const bool qBothAtZero = solve.placedRects.size() == 2 &&
+                             std::all_of(solve.placedRects.begin(), solve.placedRects.end(),
+                                         [](const TqFootprintRect& rect) { return rect.angleMilliDeg == 0; });
+    if (!qBothAtZero) {
+        result.errors.push_back(L"the symmetric round-in-frame solve did not place both copies at heading 0");
     }
 
     oFinishLayoutTestResult(result);

@@ -1,15 +1,21 @@
 #include "service/schedule/schedule_open.h"
 
+#include <algorithm>
 #include <optional>
+#include <set>
 #include <stdexcept>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "foundation/utf8.h"
 #include "scheduler/edits/schedule_view_refresh.h"
+#include "scheduler/plans/log_facts.h"
 #include "scheduler/plans/stored_plan.h"
 #include "scheduler/plans/stored_plan_reader.h"
 #include "scheduler/plans/stored_plan_reopening.h"
 #include "scheduler/problem/problem_reader.h"
+#include "scheduler/problem/validate_problem.h"
 #include "scheduler/solve/result_summaries.h"
 #include "scheduler/solve/schedule_solve.h"
 #include "service/schedule/schedule_session_bytes.h"
@@ -66,6 +72,55 @@ std::string gReopenedResult(std::string_view idText, const TqServeScheduleOpenPa
     return {};
 }
 
+// The day views that the road of the open builds, besides the clocks of every configuration
+// that each road builds alike: the machine days of the stored loads and of
+// the loads the log reports when it reopens, every configured day of the window for an empty
+// schedule, every available one for a solve.
+std::uint64_t gOpenedViewBytes(const TzProblem& problem, const TqServeScheduleOpenParams& open, bool qReopens) {
+    if (!qReopens) return gServeScheduleWindowViewBytes(problem, open.basePlan != "empty");
+    std::set<std::pair<std::wstring_view, std::wstring_view>> days;
+    const auto oAddDays = [&](const std::vector<TzStoredPlanLoadEntry>& loads) {
+        for (const TzStoredPlanLoadEntry& load : loads)
+            if (load.date >= problem.firstDate && load.date <= problem.lastDate)
+                days.emplace(load.date, load.machineId);
+    };
+    oAddDays(open.plan.loads);
+    for (const TzProductionLogLine& line : problem.productionLog) oAddDays(line.loads);
+    std::uint64_t bytes = 0;
+    for (const auto& [date, machineId] : days) {
+        const TzMachineDayConfig* config = gMachineDayConfig(problem, std::wstring(date), std::wstring(machineId));
+        if (config != nullptr) bytes += gServeScheduleDayViewBytes(*config);
+    }
+    if (open.basePlan == "automatic") bytes = std::max(bytes, gServeScheduleWindowViewBytes(problem, true));
+    return bytes;
+}
+
+// The problem of the params, read so that its stopped positions hold no more than the session
+// may; the error line of a refused problem is set on the opening.
+bool qReadOpenedProblem(std::string_view idText, std::string_view paramsText, const TqServeScheduleSessionMap& sessions,
+                        TqServeScheduleOpening& opening) {
+    TqServeScheduleSession& session = opening.session;
+    const std::uint64_t entryBytes = gServeScheduleStoppedEntryBytes();
+    const std::uint64_t limit = gServeScheduleLimitBytes(sessions, session.documentId);
+    try {
+        session.problem =
+            gSchedulerProblemFromJsonText(paramsText, std::max(limit, kServeSchedulePrebuildFloorBytes) / entryBytes);
+    } catch (const TzStoppedPositionsLimitError& refusal) {
+        // More entries than the larger of the limit and the floor allow: past both.
+        opening.error =
+            gServeSchedulePrebuildRefusal(idText, sessions, session.documentId, 0, refusal.entries * entryBytes);
+        return false;
+    } catch (const std::runtime_error& refusal) {
+        opening.error = gProblemRefused(idText, refusal.what());
+        return false;
+    } catch (const std::out_of_range& refusal) {
+        // A number beyond what the reader converts is the document's fault as well.
+        opening.error = gProblemRefused(idText, refusal.what());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool qServeScheduleOpenParams(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& params,
@@ -99,25 +154,29 @@ void oAdoptScheduleResult(TqServeScheduleSession& session, TzResult&& result) {
 }
 
 TqServeScheduleOpening gServeScheduleOpening(std::string_view idText, std::string_view paramsText,
-                                             const TqServeScheduleOpenParams& open, std::uint64_t revision) {
+                                             const TqServeScheduleOpenParams& open, std::uint64_t revision,
+                                             const TqServeScheduleSessionMap& sessions) {
     TqServeScheduleOpening opening;
     TqServeScheduleSession& session = opening.session;
     session.documentId = open.documentId;
     session.revision = revision;
-    try {
-        session.problem = gSchedulerProblemFromJsonText(paramsText);
-    } catch (const std::runtime_error& refusal) {
-        opening.error = gProblemRefused(idText, refusal.what());
-        return opening;
-    } catch (const std::out_of_range& refusal) {
-        // A number beyond what the reader converts is the document's fault as well.
-        opening.error = gProblemRefused(idText, refusal.what());
-        return opening;
-    }
+    if (!qReadOpenedProblem(idText, paramsText, sessions, opening)) return opening;
     oSetPlanWindow(session.problem, open.plan.firstDate, open.plan.lastDate);
 
+    // Days that would take the session past its budget are refused before they are built; an
+    // invalid problem is answered as such on its road, which refuses it before building anything.
+    const bool qReopens = qReopensStoredPlan(open, session.problem);
+    std::string refusal = gServeSchedulePrebuildRefusal(
+        idText, sessions, session.documentId, gServeScheduleSessionBytes(session),
+        gServeScheduleClockBytes(session.problem) + gOpenedViewBytes(session.problem, open, qReopens));
+    std::vector<TzDiagnostic> validation;
+    if (!refusal.empty() && qValidateProblem(session.problem, validation)) {
+        opening.error = std::move(refusal);
+        return opening;
+    }
+
     TzResult result;
-    if (qReopensStoredPlan(open, session.problem)) {
+    if (qReopens) {
         opening.error = gReopenedResult(idText, open, opening, result);
         if (!opening.error.empty()) return opening;
     } else if (open.basePlan == "empty") {
@@ -142,8 +201,9 @@ std::string gHandleServeScheduleOpen(std::string_view frame, const TqServeJsonRe
         return gServeError(idText, "session_limit", "The resident solver schedule-session limit was reached",
                            "{\"limit\":" + std::to_string(kServeScheduleSessionLimit) + "}");
     }
-    TqServeScheduleOpening opening = gServeScheduleOpening(
-        idText, frame.substr(params.begin, params.end - params.begin), open, old == nullptr ? 1 : old->revision + 1);
+    TqServeScheduleOpening opening =
+        gServeScheduleOpening(idText, frame.substr(params.begin, params.end - params.begin), open,
+                              old == nullptr ? 1 : old->revision + 1, sessions);
     if (!opening.error.empty()) return opening.error;
     TqServeScheduleSession& session = opening.session;
 

@@ -40,8 +40,11 @@ struct TqServeScheduleOpening {
 void oAdoptScheduleResult(TqServeScheduleSession& session, TzResult&& result);
 
 // Reads the problem out of the params text, sets its plan window and builds the schedule on the
-// road that "basePlan" and the production log choose. `revision` is the new session's.
+// road that "basePlan" and the production log choose. `revision` is the new session's. What
+// the resident sessions leave the document bounds what reading and building may make: a problem
+// whose stops or days would exceed it is refused with "session_limit" before they are built.
 TqServeScheduleOpening gServeScheduleOpening(std::string_view idText, std::string_view paramsText,
-                                             const TqServeScheduleOpenParams& open, std::uint64_t revision);
+                                             const TqServeScheduleOpenParams& open, std::uint64_t revision,
+                                             const TqServeScheduleSessionMap& sessions);
 
 }  // namespace zarncli

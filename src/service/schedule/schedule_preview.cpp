@@ -6,6 +6,7 @@
 #include "scheduler/edits/manual_edit_wrappers.h"
 #include "scheduler/plans/stored_plan.h"
 #include "scheduler/plans/stored_plan_reopening.h"
+#include "scheduler/problem/validate_problem.h"
 #include "scheduler/solve/schedule_solve.h"
 #include "service/schedule/schedule_delta_json.h"
 #include "service/schedule/schedule_edit_answers.h"
@@ -135,6 +136,16 @@ std::string gHandleServeSchedulePreview(std::string_view frame, const TqServeJso
     // From here on no earlier preview of the document can be applied, whatever the outcome.
     session.pendingPreview = TqServeSchedulePendingPreview{};
     session.residentBytes = gServeScheduleSessionBytes(session);
+    // A new solve builds every day of the window, which the plan dates may have widened since
+    // the open: days the session could not hold are refused before the solve builds them. An
+    // invalid problem is left to the solve, which refuses it before building anything.
+    if (request.operation.type == TqServeScheduleOperationType::GenerateSchedule) {
+        std::string refusal = gServeSchedulePrebuildRefusal(
+            idText, sessions, session.documentId, session.residentBytes,
+            gServeScheduleClockBytes(session.problem) + gServeScheduleWindowViewBytes(session.problem, true));
+        std::vector<TzDiagnostic> validation;
+        if (!refusal.empty() && qValidateProblem(session.problem, validation)) return refusal;
+    }
     TqServeScheduleSession copy = session;
     TqPreviewOutcome outcome = gPreviewOutcome(session, copy, request);
     const bool accepted = qServeScheduleEditAccepted(outcome.result);

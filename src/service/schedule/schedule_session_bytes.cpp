@@ -1,12 +1,15 @@
 #include "service/schedule/schedule_session_bytes.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "scheduler/problem/validate_machine_days.h"
 #include "service/serve_envelope.h"
 
 namespace zarncli {
@@ -277,7 +280,70 @@ std::uint64_t gHeld(const TzFactoryScheduleCand& r) {
 
 std::string gDecimal(std::uint64_t value) { return std::to_string(value); }
 
+std::string gSessionLimitError(std::string_view idText, std::uint64_t estimate, std::uint64_t limit) {
+    return gServeError(idText, "session_limit", "The resident schedule sessions would exceed their memory budget",
+                       "{\"sessionBytes\":" + gDecimal(estimate) + ",\"limitBytes\":" + gDecimal(limit) + "}");
+}
+
+// A text of that many characters as a copy holds it.
+std::uint64_t gTextBytes(std::size_t characters) {
+    return characters > kInlineWideChars ? kBlockBytes + 4 * (characters + 1) : 0;
+}
+
 }  // namespace
+
+std::uint64_t gServeScheduleLimitBytes(const TqServeScheduleSessionMap& sessions, std::string_view documentId) {
+    std::uint64_t others = 0;
+    for (const auto& [resident, session] : sessions) {
+        if (resident != documentId) others += session.residentBytes;
+    }
+    const TqServeScheduleBudgets& budgets = sessions.budgets;
+    const std::uint64_t room = others >= budgets.totalBytes ? 0 : budgets.totalBytes - others;
+    return std::min(budgets.sessionBytes, room);
+}
+
+std::uint64_t gServeScheduleDayViewBytes(const TzMachineDayConfig& config) {
+    const std::int32_t slots = config.cycleSlotCount;
+    if (slots < 1 || slots > kMachineDayMaxCycleSlots) return 0;
+    const std::int32_t turns = config.declaredTurnsPerArm;
+    const std::uint64_t cycles = static_cast<std::uint64_t>(turns >= 1 && turns < slots ? turns : slots);
+    std::uint64_t arms = 0;
+    for (const TzMachineArm& arm : config.arms) arms += arm.qAvailable ? 1 : 0;
+    return arms * cycles * (sizeof(TzArmCycleLoad) + gTextBytes(config.date.size()));
+}
+
+std::uint64_t gServeScheduleWindowViewBytes(const TzProblem& problem, bool qAvailableOnly) {
+    std::uint64_t bytes = 0;
+    for (const TzMachineDayConfig& config : problem.machineDayConfigs) {
+        if (config.date < problem.firstDate || config.date > problem.lastDate) continue;
+        if (qAvailableOnly && !config.qAvailable) continue;
+        bytes += gServeScheduleDayViewBytes(config);
+    }
+    return bytes;
+}
+
+std::uint64_t gServeScheduleClockBytes(const TzProblem& problem) {
+    std::uint64_t bytes = 0;
+    for (const TzMachineDayConfig& config : problem.machineDayConfigs) {
+        if (config.cycleSlotCount < 1 || config.cycleSlotCount > kMachineDayMaxCycleSlots) continue;
+        bytes += config.arms.size() * static_cast<std::uint64_t>(config.cycleSlotCount) * sizeof(TzClockCycle);
+    }
+    return bytes;
+}
+
+std::uint64_t gServeScheduleStoppedEntryBytes() {
+    // A written date is ten characters; the other texts of the key may stay inline.
+    return kBlockBytes + kTreeNodeBytes + sizeof(std::pair<const TzPositionKey, TzStopRef>) + gTextBytes(10);
+}
+
+std::string gServeSchedulePrebuildRefusal(std::string_view idText, const TqServeScheduleSessionMap& sessions,
+                                          std::string_view documentId, std::uint64_t heldBytes,
+                                          std::uint64_t buildBytes) {
+    if (buildBytes < kServeSchedulePrebuildFloorBytes) return {};
+    const std::uint64_t limit = gServeScheduleLimitBytes(sessions, documentId);
+    const std::uint64_t estimate = heldBytes + buildBytes;
+    return estimate > limit ? gSessionLimitError(idText, estimate, limit) : std::string();
+}
 
 std::uint64_t gServeScheduleSessionBytes(const TqServeScheduleSession& session) {
     const TqServeSchedulePendingPreview& preview = session.pendingPreview;
@@ -293,17 +359,8 @@ std::uint64_t gServeScheduleSessionBytes(const TqServeScheduleSession& session) 
 std::string gServeScheduleMemoryRefusal(std::string_view idText, const TqServeScheduleSessionMap& sessions,
                                         TqServeScheduleSession& session) {
     const std::uint64_t estimate = gServeScheduleSessionBytes(session);
-    std::uint64_t others = 0;
-    for (const auto& [documentId, resident] : sessions) {
-        if (documentId != session.documentId) others += resident.residentBytes;
-    }
-    const TqServeScheduleBudgets& budgets = sessions.budgets;
-    const std::uint64_t room = others >= budgets.totalBytes ? 0 : budgets.totalBytes - others;
-    const std::uint64_t limit = std::min(budgets.sessionBytes, room);
-    if (estimate > limit) {
-        return gServeError(idText, "session_limit", "The resident schedule sessions would exceed their memory budget",
-                           "{\"sessionBytes\":" + gDecimal(estimate) + ",\"limitBytes\":" + gDecimal(limit) + "}");
-    }
+    const std::uint64_t limit = gServeScheduleLimitBytes(sessions, session.documentId);
+    if (estimate > limit) return gSessionLimitError(idText, estimate, limit);
     session.residentBytes = estimate;
     return {};
 }

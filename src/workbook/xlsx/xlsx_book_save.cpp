@@ -1,24 +1,35 @@
 // Saving a book: the loaded file (or, for a book made in memory, a scaffold package written
 // beside the target and removed once read) is patched with every sheet's recorded writes and
 // settings and written to the target through a temporary file, so that a failure anywhere
-// leaves the target as it was.
+// leaves the target as it was. A save killed while its scaffold existed leaves the scaffold, or
+// the scaffold's own temporary file, beside the target; the next successful save of a new book
+// to that target removes those of dead processes.
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <system_error>
 
+#include "foundation/file_replace.h"
 #include "foundation/utf8.h"
 #include "workbook/xlsx/xlsx_book.h"
 #include "workbook/xlsx/xlsx_patch_book.h"
 #include "workbook/xlsx/xlsx_scaffold.h"
+#include "workbook/xlsx/xlsx_zip_reader.h"
 
 namespace tqxlsx {
 
 namespace {
 
 std::atomic<std::uint64_t> gScaffoldSerial{0};
+
+// The scaffold's name after the target; the scaffold is written through a temporary file of
+// its own, named after the scaffold as every package's is.
+constexpr std::string_view kScaffoldPattern = ".scaffold.<pid>.<serial>.tmp";
 
 void oRemoveQuietly(const std::wstring& path) {
     std::error_code ignored;
@@ -48,9 +59,11 @@ bool Book::save(const wchar_t* path) {
     }
     std::wstring base = sourcePath;
     std::wstring scaffold;
+    std::optional<zarncli::TqTemporaryInFlight> scaffoldInFlight;
     if (base.empty()) {
         const std::uint64_t serial = gScaffoldSerial.fetch_add(1, std::memory_order_relaxed) + 1;
         scaffold = target + L".scaffold." + std::to_wstring(::getpid()) + L"." + std::to_wstring(serial) + L".tmp";
+        scaffoldInFlight.emplace(gUtf8FromWide(scaffold));
         oRemoveQuietly(scaffold);
         std::wstring message;
         if (!qCreateXlsxBook(scaffold, sheets.front()->name, message)) {
@@ -83,6 +96,10 @@ bool Book::save(const wchar_t* path) {
     if (!patch.saveAs(target)) {
         useError(patch.gError());
         return false;
+    }
+    if (!scaffold.empty()) {
+        const std::string scaffoldTemporaryPattern = std::string(kScaffoldPattern) + std::string(kXlsxTemporaryPattern);
+        zarncli::oRemoveTemporaryLeftovers(gUtf8FromWide(target), {kScaffoldPattern, scaffoldTemporaryPattern});
     }
     return true;
 }

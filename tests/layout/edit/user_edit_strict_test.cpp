@@ -247,35 +247,59 @@ TEST(UserEditStrict, AddingAViolation) {
 }
 
 // The pair findings of random native layouts of 2 to 200 molds on both spiders, against every
-// pair judged in order: the same ledger, count, completeness and smallest clearance. The spider
-// and envelope are far wider than the layouts and the spiders have no gap between them, so the
-// pairs alone make the findings. Ids repeat and some are empty, so findings merge and drop ids.
+// pair judged in order: the same ledger, count, completeness and smallest clearance. The
+// envelope is far wider than the layouts and the spiders have no gap between them, so the pairs
+// alone make the findings, after the spider edge findings of the molds placed beyond it, which
+// leave less room in the ledger. The layouts are scattered, piled on one spot (a finding for
+// every pair, far more than the ledger holds), or piled with each mold 1 um left of the one
+// before, so that the pairs are found in the reverse of their order. Ids are each mold's own,
+// or repeat and are sometimes empty, so that findings merge and drop ids.
 TEST(UserEditStrict, PairFindingsMatchEveryPairJudgedInOrder) {
     std::mt19937_64 rng(38);
     const auto gUniform = [&rng](std::int64_t lo, std::int64_t hi) {
         return std::uniform_int_distribution<std::int64_t>(lo, hi)(rng);
     };
-    for (int trial = 0; trial < 120; ++trial) {
+    enum Shape { Scattered, Piled, PiledBackwards };
+    for (int trial = 0; trial < 180; ++trial) {
+        const auto shape = static_cast<Shape>(trial % 3);
+        const bool qOwnIds = trial % 2 == 0;
         const auto count = static_cast<std::size_t>(gUniform(2, 200));
         std::vector<std::string> ids;
         for (std::size_t i = 0; i < count; ++i) {
-            ids.push_back(gUniform(0, 5) == 0 ? "" : "i" + std::to_string(gUniform(0, static_cast<std::int64_t>(count))));
+            const bool qEmpty = !qOwnIds && gUniform(0, 5) == 0;
+            ids.push_back(qEmpty ? ""
+                                 : "i" + std::to_string(qOwnIds ? i : gUniform(0, static_cast<std::int64_t>(count))));
         }
         Scene scene(ids, gNativeBoxes(count));
         scene.input.rules.moldToMoldClearanceMinUm = gUniform(-10, 100) * 1000;
-        scene.projection.spiderRadiusUm = 100000000;
+        scene.projection.spiderRadiusUm = gUniform(0, 2) == 0 ? 1000000 : 100000000;
         scene.projection.sphereRadiusUm = 200000000;
         const std::int64_t spread = gUniform(1, 2000) * 1000;
         std::vector<TqFootprintRect> sides[2];
         for (std::size_t i = 0; i < count; ++i) {
-            sides[gUniform(0, 3) == 0 ? 1 : 0].push_back(
-                gRectAt(static_cast<std::int32_t>(i), gUniform(-spread, spread) / 1000, gUniform(-spread, spread) / 1000,
-                        100, 100));
+            TqFootprintRect rect = gRectAt(static_cast<std::int32_t>(i), 0, 0, 100, 100);
+            if (shape == Scattered) {
+                rect.xUm = gUniform(-spread, spread) / 1000 * 1000;
+                rect.yUm = gUniform(-spread, spread) / 1000 * 1000;
+            } else if (shape == PiledBackwards) {
+                rect.xUm = -static_cast<std::int64_t>(i);
+            }
+            if (shape == Scattered || gUniform(0, 9) == 0) rect.xUm += gUniform(0, 1) * 1500000;  // beyond a 1 m edge
+            sides[gUniform(0, 3) == 0 ? 1 : 0].push_back(rect);
         }
         const TqUserEditStrictAssessment assessment = scene.oPlace(sides[0], sides[1]).gAssess();
 
         TqUserEditStrictAssessment reference;
         reference.violationLedgerComplete = true;
+        for (int s = 0; s < 2; ++s) {
+            for (const TqFootprintRect& rect : sides[s]) {
+                if (!qRectInsideCircle(rect, scene.projection.spiderRadiusUm)) {
+                    oAddTqUserEditViolation(
+                        reference, TqUserEditViolationCode::SpiderBoundary,
+                        gTqUserEditViolationInstanceIds(scene.input.runtimeBindings, {rect.moldIndex}), 1);
+                }
+            }
+        }
         const std::int64_t required = std::max<std::int64_t>(0, scene.input.rules.moldToMoldClearanceMinUm);
         std::int64_t smallest = required;
         bool qPaired = false;
@@ -295,7 +319,7 @@ TEST(UserEditStrict, PairFindingsMatchEveryPairJudgedInOrder) {
                 }
             }
         }
-        SCOPED_TRACE(trial);
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ", shape " << shape << ", own ids " << qOwnIds);
         EXPECT_EQ(gLedger(assessment), gLedger(reference));
         EXPECT_EQ(assessment.violationCountLowerBound, reference.violationCountLowerBound);
         EXPECT_EQ(assessment.violationLedgerComplete, reference.violationLedgerComplete);

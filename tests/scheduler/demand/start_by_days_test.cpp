@@ -118,12 +118,14 @@ TEST(StartByDays, WalksTheMachineDaysBackwardFromTheDueDate) {
              gOrder(d)["orderedQty"] = 6;
          },
          gRecord(12, L"2024-03-03", L"", 0, 4, true)},
-        // Three copies of 2^31 - 1 cycles, times 2^31 - 1 pieces, would not fit 64 bits.
+        // 3000 copies of 1440 cycles, a day's most, times 2^31 - 1 pieces pass 2^53 - 1.
         {"a day too large to count saturates",
          [](Json& d) {
-             d["molds"][0]["moldInstanceIds"] = {"M1-a", "M1-b", "M1-c"};
+             Json copies = Json::array();
+             for (int copy = 0; copy < 3000; ++copy) copies.push_back("M1-" + std::to_string(copy));
+             d["molds"][0]["moldInstanceIds"] = copies;
              d["molds"][0]["partsPerCycle"] = 2147483647;
-             gDay(d, "2024-03-05")["cycleSlotCount"] = 2147483647;
+             gDay(d, "2024-03-05")["cycleSlotCount"] = 1440;
          },
          gRecord(8, L"2024-03-05", L"", 0, kMaxStartByStarts, true)},
         {"declared turns below the slots", [](Json& d) { gDay(d, "2024-03-05")["declaredTurnsPerArm"] = 3; },

@@ -44,7 +44,7 @@ TzMachineTimeline gOpening(const std::wstring& date, const std::vector<std::wstr
     timeline.date = timeline.originDate = date;
     timeline.machineId = L"K1";
     TzCarrierDayAllocation allocation;
-    allocation.openingKnown = qKnown;
+    allocation.mountedKnown = qKnown;
     for (std::size_t k = 0; k < molds.size(); ++k)
         allocation.mountedAtOpening.push_back({molds[k] + L"#" + std::to_wstring(k + 1), molds[k]});
     timeline.carrierAllocations[{date, L"K1", armId}] = allocation;
@@ -116,6 +116,19 @@ TEST(ArmSetupWalk, OpeningPlateComesFromTheFirstMatchingTimeline) {
     EXPECT_EQ(gProjectedOpeningPlate(timelines, kDay1, L"K1", L"A"), plate);
     EXPECT_EQ(gProjectedOpeningPlate(timelines, kDay2, L"K1", L"A"), TzProjectedOpeningPlate{});
     EXPECT_EQ(gProjectedOpeningPlate(timelines, kDay1, L"K2", L"A"), TzProjectedOpeningPlate{});
+}
+
+// The plate is what is mounted: a carrier whose station and shot are unknown (a machine without
+// stations, or the day after a stopped one) still opens with the copies known to be on it, and
+// one whose station is known but whose copies are not opens unknown.
+TEST(ArmSetupWalk, TheOpeningPlateIsKnownWhenItsMountedCopiesAre) {
+    std::vector<TzMachineTimeline> timelines{gOpening(kDay1, {L"A"})};
+    TzCarrierDayAllocation& allocation = timelines[0].carrierAllocations.begin()->second;
+    allocation.openingKnown = false;
+    EXPECT_EQ(gArmSetupWalk(gSchedule({{kDay1, A}}), timelines).setupPersistenceCount, 1);
+    allocation.openingKnown = true;
+    allocation.mountedKnown = false;
+    EXPECT_EQ(gProjectedOpeningPlate(timelines, kDay1, L"K1", L"A"), TzProjectedOpeningPlate{});
 }
 
 TEST(ArmSetupWalk, PlateMoldQtysSumPerMoldInIdOrder) {

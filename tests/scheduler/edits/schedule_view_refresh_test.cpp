@@ -256,7 +256,7 @@ TEST(ScheduleViewRefresh, RandomCandidatesAgreeWithABruteForceRecount) {
                         for (const TzMachineTimeline& timeline : f.candidate.timelines) {
                             if (timeline.originDate != date || timeline.machineId != machine.machineId) continue;
                             const auto found = timeline.carrierAllocations.find({date, machine.machineId, arm.armId});
-                            qKnown = found != timeline.carrierAllocations.end() && found->second.openingKnown &&
+                            qKnown = found != timeline.carrierAllocations.end() && found->second.mountedKnown &&
                                      !found->second.mountedAtOpening.empty();
                             break;
                         }

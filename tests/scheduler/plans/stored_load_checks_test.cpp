@@ -91,6 +91,26 @@ TEST(StoredLoadChecks, EachCheckInOrderWithItsTexts) {
         {"16 sharing rule", changed([](auto& l) { l.molds[1].moldId = L"X"; }), false, L"process_class_mismatch",
          L"Sharing rule neutral-process-class refuses M3 with X: processClass P1 against P2.", L""},
         {"17 thermal window", thermal, false, L"process_window_conflict", gFirstThermalError(problem, thermal), L""},
+        {"named copies of the load's molds", changed([](auto& l) {
+             l.molds[0].moldInstanceIds = {L"M3#2"};
+             l.molds[1].moldInstanceIds = {L"M4#1"};
+         }),
+         false, nullptr, L"", L""},
+        {"a copy the mold does not have", changed([](auto& l) { l.molds[1].moldInstanceIds = {L"M9"}; }), false,
+         L"stored_copy_unknown", L"The stored copy M9 is not a copy of mold M4.", L"M4"},
+        {"a copy id with a blank", changed([](auto& l) { l.molds[0].moldInstanceIds = {L"M3#1 "}; }), false,
+         L"stored_copy_unknown", L"The stored copy M3#1  is not a copy of mold M3.", L"M3"},
+        {"a copy of another mold", changed([](auto& l) { l.molds[0].moldInstanceIds = {L"M4#1"}; }), false,
+         L"stored_copy_unknown", L"The stored copy M4#1 is not a copy of mold M3.", L"M3"},
+        {"a copy named twice, before the count of copies", changed([](auto& l) {
+             l.molds[0] = {L"M3", 3, {L"M3#1", L"M3#2", L"M3#1"}, false};
+         }),
+         false, L"stored_copy_repeated", L"The stored copy M3#1 is named twice in this load.", L"M3"},
+        {"a copy named by two entries of its mold", changed([](auto& l) {
+             l.molds.push_back({L"M4", 1, {L"M4#2"}, false});
+             l.molds[1].moldInstanceIds = {L"M4#2"};
+         }),
+         false, L"stored_copy_repeated", L"The stored copy M4#2 is named twice in this load.", L"M4"},
         {"18 copies", changed([](auto& l) { l.molds[0].qty = 3; }), false, L"mold_capacity_exceeded",
          L"The stored group exceeds the available physical mold copies.", L"M3"},
     };
@@ -185,6 +205,31 @@ TEST(StoredLoadChecks, TakeOffRemovesFailingMoldsThenWholeLoads) {
     EXPECT_EQ(result.takenOff[4].message,
               L"No free copy of X on 2024-03-05, cycle 2: X#1 is still mounted on R2 arm A "
               L"in cycle 2.");
+}
+
+// A copy the mold does not have refuses the plan, or with take-off takes its mold off the load.
+TEST(StoredLoadChecks, AWrongCopyRefusesThePlanOrTakesItsMoldOff) {
+    const TzProblem problem = zarntest::gStoredPlanProblem();
+    TzStoredPlanLoadEntry load = gValid();
+    load.molds[0].moldInstanceIds = {L"M3#1"};
+    load.molds[1].moldInstanceIds = {L"M9"};
+    for (const bool qTakeOff : {false, true}) {
+        SCOPED_TRACE(qTakeOff);
+        TzResult result;
+        std::vector<TzStoredPlanLoadEntry> accepted;
+        EXPECT_EQ(qPassStoredLoads(result, accepted, problem, {load}, {}, {}, qTakeOff), qTakeOff);
+        EXPECT_EQ(result.qStoredPlanRejected, !qTakeOff);
+        if (!qTakeOff) {
+            EXPECT_EQ(result.storedPlanRejection.reasonCode, L"stored_copy_unknown");
+            EXPECT_EQ(result.storedPlanRejection.message, L"The stored copy M9 is not a copy of mold M4.");
+            continue;
+        }
+        ASSERT_EQ(result.takenOff.size(), 1u);
+        EXPECT_EQ(result.takenOff[0].reasonCode, L"stored_copy_unknown");
+        EXPECT_EQ(result.takenOff[0].molds, std::vector<TzMoldQty>{load.molds[1]});
+        ASSERT_EQ(accepted.size(), 1u);
+        EXPECT_EQ(accepted[0].molds, std::vector<TzMoldQty>{load.molds[0]});
+    }
 }
 
 }  // namespace

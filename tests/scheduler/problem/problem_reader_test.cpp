@@ -49,6 +49,24 @@ std::string gRefusal(const std::string& text) {
     return "(read)";
 }
 
+// A cycles line of one run of M1 on R1 A1, cycle 1, naming the given copies.
+Json gCyclesLog(const Json& copies, const char* moldId = "M1") {
+    const Json load = {{"date", "2024-03-04"},     {"machineId", "R1"},
+                       {"armId", "A1"},            {"cycleIndex", 1},
+                       {"products", Json::array()}, {"molds", {{{"moldId", moldId}, {"moldInstanceIds", copies}}}}};
+    return Json::array({{{"lineId", "C1"},
+                         {"kind", "cycles"},
+                         {"enteredAt", {{"date", "2024-03-05"}, {"minuteOfDay", 0}}},
+                         {"date", "2024-03-04"},
+                         {"machineId", "R1"},
+                         {"armId", "A1"},
+                         {"beginCycleIndex", 1},
+                         {"endCycleIndex", 1},
+                         {"status", "ran"},
+                         {"products", Json::array()},
+                         {"loads", Json::array({load})}}});
+}
+
 struct TqRefusalCase {
     const char* name;
     std::function<void(Json&)> change;
@@ -136,6 +154,10 @@ TEST(SchedulerProblemReader, EachRefusalComesFromOneChangeOfAValidDocument) {
          "carrierOpeningStates must be one array"},
         {"boundaries not array", [](Json& d) { d["machineDayConfigs"][0]["shiftBoundaryMinutes"] = 480; },
          "JSON value must be an array"},
+        {"log copy the mold does not have", [](Json& d) { d["log"] = gCyclesLog({"M9"}); },
+         "log line C1 names M9, which is not a copy of mold M1"},
+        {"log copy named twice", [](Json& d) { d["log"] = gCyclesLog({"M1-a", "M1-a"}); },
+         "log line C1 names copy M1-a twice in one load"},
         {"clearance negative",
          [](Json& d) {
              d["moldToMoldClearance"] = {{"minMm", -1}};
@@ -143,6 +165,12 @@ TEST(SchedulerProblemReader, EachRefusalComesFromOneChangeOfAValidDocument) {
          "moldToMoldClearance.minMm must be between 0 and 100000 mm"},
     };
     ASSERT_EQ(gRefusal(gValidDocument().dump()), "(read)");
+    // The log's own copies read; a mold the problem lacks is left to the stored-load checks.
+    for (const Json& log : {gCyclesLog({"M1-a"}), gCyclesLog({"MZ-1"}, "MZ")}) {
+        Json document = gValidDocument();
+        document["log"] = log;
+        EXPECT_EQ(gRefusal(document.dump()), "(read)") << log.dump();
+    }
     for (const TqRefusalCase& refusal : cases) {
         Json document = gValidDocument();
         refusal.change(document);

@@ -115,10 +115,28 @@ TEST(ValidateMachineDays, Table) {
                      {L"MACHINE_DAY_CYCLE_SLOTS_INVALID", L"ARM_ID_EMPTY", L"ARM_ID_DUPLICATE",
                       L"MACHINE_DAY_STATION_TOPOLOGY_MISSING"}});
 
+    // A day holds at most 1440 slots, whether the machine runs or not; the bound is its own
+    // finding, so the nominal span is still judged beside it.
+    config = gDay(L"2024-03-04");
+    config.cycleSlotCount = 1440;
+    cases.push_back({config, {}});
+    config.cycleSlotCount = 1441;
+    const std::size_t slotCap = cases.size();
+    cases.push_back({config, {L"MACHINE_DAY_CYCLE_SLOTS_INVALID"}});
+    config.qAvailable = false;
+    config.cycleSlotCount = 2147483647;
+    config.nominalCycleMinutes = 1;
+    cases.push_back({config, {L"MACHINE_DAY_CYCLE_SLOTS_INVALID", L"MACHINE_DAY_NOMINAL_CYCLES_EXCEED_WINDOW"}});
+
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(gCodes(gRun({cases[i].config})), cases[i].codes);
     }
+    EXPECT_EQ(gRun({cases[slotCap].config})[0].message, L"Machine-day cycleSlotCount must be between 1 and 1440.");
+    EXPECT_EQ(gRun({cases[slotCap + 1].config})[0].message, L"Machine-day cycleSlotCount must be between 1 and 1440.");
+    config = gDay(L"2024-03-04");
+    config.cycleSlotCount = -5;
+    EXPECT_EQ(gRun({config})[0].message, L"Available machine-day must define positive cycleSlotCount.");
 
     const std::vector<TzDiagnostic> shift = gRun({cases[1].config});
     EXPECT_EQ(shift[0].message,

@@ -31,7 +31,7 @@ TEST(CloseCycleSlot, CountsOnlyACycleThatCarriesAMold) {
         SCOPED_TRACE(c.name);
         TzCycleBuildState build;
         build.cycleSlot = {2, c.loads};
-        oCloseCycleSlot(build, 1);
+        oCloseCycleSlot(build, 1, 4);
         EXPECT_EQ(build.beamState.score.usedCycleSlotCount, c.used);
         ASSERT_EQ(build.beamState.machineDayCand.cycleSlots.size(), 1u);
         EXPECT_EQ(build.beamState.machineDayCand.cycleSlots[0], build.cycleSlot);
@@ -86,15 +86,20 @@ TEST(BoundedCycleDateContext, RefusedAndUnusedReleasesLeaveNothingBehind) {
     EXPECT_NE(shot.status, TzTimelineStatus::Complete);
 }
 
-// A crew release the state already plans takes a1 off M2, which does not work the date, but the
-// copy needs 500 minutes to arrive: the transfer is collected as late.
-TEST(BoundedCycleDateContext, CollectsACrewTransferThatArrivesLate) {
-    TzRingFixture f;
+// M1's K1 mounts a1 by name in cycle 1; a1 waits on K1 of M2, which does not work the date, and
+// needs 500 minutes to come over.
+void oLateCopyFixture(TzRingFixture& f) {
     f.problem.moldTransferMinutes = TzMoldTransferMinutes{500, TzTimingBasis::Measured};
     f.AddMachine(L"M2");
     f.Config(kDate, L"M2").qAvailable = false;
     f.See(L"K1", {L"a1"}, kDate, L"M2");
     f.Load(L"K1", 1, {Named(L"a1")});
+}
+
+// A crew release the state already plans takes a1 off M2: the transfer is collected as late.
+TEST(BoundedCycleDateContext, CollectsACrewTransferThatArrivesLate) {
+    TzRingFixture f;
+    oLateCopyFixture(f);
     const std::vector<TzCrewRelease> base = {{kDate, L"M2", L"K1", L"a1", 0}};
     f.candidate.crewReleases = base;
     const TzBoundedCycleDateContext context = gBoundedCycleDateContext(f.problem, f.candidate, Carry(f), {}, base);
@@ -106,6 +111,18 @@ TEST(BoundedCycleDateContext, CollectsACrewTransferThatArrivesLate) {
     EXPECT_EQ(late.releaseId, gCrewReleaseKey(base[0]));
     ASSERT_TRUE(late.arrivalMinute && late.mountBeginMinute);
     EXPECT_LT(*late.mountBeginMinute, *late.arrivalMinute);
+}
+
+// The same late copy when the projection itself plans the release: the release serves no
+// transfer and is pruned, and the late transfer found before the pruning stays listed.
+TEST(BoundedCycleDateContext, KeepsTheLateTransferOfAPrunedRelease) {
+    TzRingFixture f;
+    oLateCopyFixture(f);
+    const TzBoundedCycleDateContext context = gBoundedCycleDateContext(f.problem, f.candidate, Carry(f), {}, {});
+    EXPECT_TRUE(f.candidate.crewReleases.empty());
+    ASSERT_EQ(context.lateTransfers.size(), 1u);
+    EXPECT_EQ(context.lateTransfers[0].holderKind, 2);
+    EXPECT_EQ(context.lateTransfers[0].releaseId, gCrewReleaseKey({kDate, L"M2", L"K1", L"a1", 0}));
 }
 
 }  // namespace

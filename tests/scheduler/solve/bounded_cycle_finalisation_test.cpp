@@ -51,7 +51,7 @@ struct TzCycleFixture {
     // Closes a cycle of the parent by hand: the loads of `choices` accepted in arm order.
     void CloseParentCycle(std::int32_t cycle, const TzChoices& choices, std::int32_t lag = 1) {
         TzCycleBuildState build = Build(cycle, choices);
-        oCloseCycleSlot(build, lag);
+        oCloseCycleSlot(build, lag, ring.Config().cycleSlotCount);
         parent = build.beamState;
     }
 
@@ -261,7 +261,7 @@ TEST(FinalizeBoundedCycle, AnExposureRefusalBlamesTheProbedCulprit) {
     EXPECT_EQ(Cand(build).boundReading.state, TzBoundReadingState::Applied);
 
     TzCycleBuildState fresh = f.Build(1, {all[0], all[1]});
-    oCloseCycleSlot(fresh, 1);
+    oCloseCycleSlot(fresh, 1, f.ring.Config().cycleSlotCount);
     const TzBeamState& rebuilt = build.beamState;
     EXPECT_EQ(rebuilt.moldBlocks, fresh.beamState.moldBlocks);
     EXPECT_EQ(rebuilt.acceptedCandidates, fresh.beamState.acceptedCandidates);

@@ -243,7 +243,8 @@ TEST(CandidateAcceptance, PreviewMatchesAcceptance) {
 }
 
 TEST(CandidateAcceptance, ClosingACycleBlocksReleasedCopies) {
-    for (const int lag : {3, 1}) {
+    // The day has six cycles: a lag that reaches past them blocks up to the sixth, as lag 3 does.
+    for (const int lag : {3, 1, 2147483647}) {
         TzBeamState state;
         state.previousLoads[L"A1"] = {TzMoldQty{L"M1", 2, {}, false}};
         state.previousLoads[L"A2"] = {TzMoldQty{L"M2", 1, {}, false}};
@@ -252,8 +253,8 @@ TEST(CandidateAcceptance, ClosingACycleBlocksReleasedCopies) {
         slot.cycleIndex = 4;
         slot.armLoads.push_back(TzArmLoad{{}, L"A1", L"", {TzMoldQty{L"M5", 1, {}, false}}, {}, {}});
         slot.armLoads.push_back(TzArmLoad{{}, L"A2", L"", {TzMoldQty{L"M2", 1, {}, false}}, {}, {}});
-        oFinalizeCycleCarryover(state, slot, 4, lag);
-        if (lag == 3) {
+        oFinalizeCycleCarryover(state, slot, 4, lag, 6);
+        if (lag != 1) {
             const TzMoldBlocks expected{{5, {{L"M1", 2}}}, {6, {{L"M1", 2}}}};
             EXPECT_EQ(state.moldBlocks, expected);
         } else {
@@ -266,8 +267,12 @@ TEST(CandidateAcceptance, ClosingACycleBlocksReleasedCopies) {
     // A mold listed twice is weighed entry by entry against the summed current quantity.
     TzMoldBlocks blocks;
     oBlockReleasedMolds(blocks, {{L"A1", {TzMoldQty{L"M1", 3, {}, false}, TzMoldQty{L"M1", 1, {}, false}}}},
-                        {{L"A1", {TzMoldQty{L"M1", 1, {}, false}, TzMoldQty{L"M1", 1, {}, false}}}}, 2, 1, 3);
+                        {{L"A1", {TzMoldQty{L"M1", 1, {}, false}, TzMoldQty{L"M1", 1, {}, false}}}}, 2, 1, 3, 1440);
     EXPECT_EQ(blocks, (TzMoldBlocks{{2, {{L"M1", 1}}}, {3, {{L"M1", 1}}}}));
+    // A release in the day's last cycle blocks nothing.
+    TzMoldBlocks none;
+    oBlockReleasedMolds(none, {{L"A1", {TzMoldQty{L"M1", 1, {}, false}}}}, {}, 5, 4, 2147483647, 4);
+    EXPECT_TRUE(none.empty());
 }
 
 TEST(CandidateAcceptance, LaterLoadOfAnArmWinsAndDates) {

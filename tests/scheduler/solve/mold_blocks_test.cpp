@@ -91,6 +91,14 @@ TEST(MoldBlocks, PlatesAndCopiesInTransferCycleByCycle) {
          },
          {{1, {{L"M1", 2}}}, {2, {{L"M1", 2}}}, {3, {{L"M1", 2}, {L"M2", 1}}}, {4, {{L"M2", 1}}},
           {5, {{L"M2", 1}}}, {6, {{L"M2", 1}}}}},
+        {"a lag past the date's last cycle keeps the old plate in transfer up to cycle 6 and no further",
+         [](BlocksFixture& f) {
+             f.problem.moldTransferLagSlots = 2147483647;
+             f.oLoad(1, L"A", {Q(L"M1", 2)});
+             f.oLoad(3, L"A", {Q(L"M2", 1)});
+         },
+         {{1, {{L"M1", 2}}}, {2, {{L"M1", 2}}}, {3, {{L"M1", 2}, {L"M2", 1}}}, {4, {{L"M1", 2}, {L"M2", 1}}},
+          {5, {{L"M1", 2}, {L"M2", 1}}}, {6, {{L"M1", 2}, {L"M2", 1}}}}},
         {"fewer copies of a mold: the difference stays in transfer for the lag of 2",
          [](BlocksFixture& f) {
              f.problem.moldTransferLagSlots = 2;

@@ -13,6 +13,7 @@
 #include "scheduler/problem/lookups.h"
 #include "scheduler/problem/problem_reader.h"
 #include "scheduler/problem/validate_problem.h"
+#include "support/schedule_result_dump.h"
 
 namespace schedule_solve_test {
 namespace {
@@ -279,6 +280,45 @@ TEST(SolveSchedule, TradeoffLabelsComeFromTheFirstCandidateAndTheExtremes) {
         for (const TzFactoryScheduleCand& cand : cands) labels.push_back(cand.tradeoffLabel);
         EXPECT_EQ(labels, cases[i].labels) << "case " << i;
     }
+}
+
+// The solve of one date of four cycles, where two molds of one copy each must share the arms,
+// with the lag's own note set aside: the only place a result states the lag.
+std::string gOneDateDump(std::int32_t lag) {
+    Json document = gDocument();
+    document["machineDayConfigs"].erase(3);
+    document["machineDayConfigs"].erase(2);
+    document["machineDayConfigs"][0]["cycleSlotCount"] = 4;
+    document["machineDayConfigs"][1]["cycleSlotCount"] = 4;
+    document["molds"][0]["moldInstanceIds"] = Json::array({"X-a"});
+    document["molds"].push_back({{"moldId", "Y"},
+                                 {"footprintXMm", 400},
+                                 {"footprintZMm", 400},
+                                 {"heightMm", 300},
+                                 {"weightKg", 20},
+                                 {"moldInstanceIds", {"Y-a"}}});
+    document["products"].push_back(
+        {{"productId", "P2"}, {"name", "Lid"}, {"moldId", "Y"}, {"heldSince", "2024-02-01"}});
+    document["moldTransferLagSlots"] = lag;
+    oAddOrder(document, "O1", 6, 6, "2024-03-04");
+    document["netting"]["orders"].push_back({{"orderId", "O2"},
+                                             {"number", "O2"},
+                                             {"productId", "P2"},
+                                             {"orderedQty", 6},
+                                             {"minQty", 6},
+                                             {"dueDate", "2024-03-04"}});
+    TzResult result = gSolveSchedule(gProblem(document), nullptr);
+    EXPECT_EQ(result.diagnostics.back().code, L"SCHEDULE_MOLD_TRANSFER_LAG");
+    result.diagnostics.back().ref.clear();
+    return zarntest::gScheduleResultDump(result);
+}
+
+// A lag that reaches past the date's last cycle blocks a copy until the end of the date, so
+// every such lag gives the answer of the shortest one that does; a lag of 1 does not.
+TEST(SolveSchedule, ALagBeyondTheDateAnswersAsTheDateLongLag) {
+    const std::string dateLong = gOneDateDump(4);
+    EXPECT_EQ(gOneDateDump(2147483647), dateLong);
+    EXPECT_NE(gOneDateDump(1), dateLong);
 }
 
 }  // namespace

@@ -295,21 +295,61 @@ TEST(TimelineWalker, AnUnknownInstanceKeepsAnEmptyMoldId) {
               (std::vector<TzMoldCopy>{{L"a3", L"MA"}, {L"zz", L""}}));
 }
 
+// A release before the shift without a station takes its copy off the carried openings, unless
+// the day ends with the arm holding it again; one with a station leaves them to the timeline.
 TEST(TimelineWalker, ACrewReleaseWithoutStationLeavesTheCarriedCopies) {
+    for (const bool qMountedAgain : {false, true}) {
+        SCOPED_TRACE(qMountedAgain);
+        TzRingFixture f;
+        f.problem.machineTopologies.clear();
+        f.Config().qAvailable = false;  // the day's ending states are its reconciled openings
+        f.See(L"K3", {L"a2", L"b2"});
+        f.See(L"K4", {L"a3"});
+        TzTimelineDateWalker walker(f.problem, f.candidate);
+        TzTimelineDateContext context = walker.gPrepareNext();
+        std::vector<TzMoldCopy> k3End = {CopyOf(L"b2")};
+        if (qMountedAgain) k3End.insert(k3End.begin(), CopyOf(L"a2"));
+        context.copyAllocation.carrierDays.at({kDate, L"M1", L"K3"}).mountedAtEnd = k3End;
+        context.copyAllocation.carrierDays.at({kDate, L"M1", L"K4"}).mountedAtEnd = {};
+        TzOpeningRelease release{{kDate, L"M1", L"K3", L"a2", 0}, CopyOf(L"a2"), L"", {}};
+        context.copyAllocation.openingReleases = {release};
+        release = {{kDate, L"M1", L"K4", L"a3", 0}, CopyOf(L"a3"), L"A", {}};
+        context.copyAllocation.openingReleases.push_back(release);
+        walker.gProjectPrepared(context);
+        EXPECT_EQ(walker.gCarry().openings.carriers.at({L"M1", L"K3"}).mountedCopies, k3End);
+        EXPECT_EQ(walker.gCarry().openings.carriers.at({L"M1", L"K4"}).mountedCopies,
+                  std::vector<TzMoldCopy>{CopyOf(L"a3")});
+    }
+}
+
+// K3 mounts a1 on the first date; a crew takes it off before the shift on the second and K3
+// mounts it again in cycle 4, so the third date opens with a1 on K3, and K1, which asks for it
+// by name, does not get it.
+TEST(TimelineWalker, ACopyReleasedBeforeTheShiftAndMountedAgainOpensTheNextDateOnItsArm) {
+    const std::wstring third = L"2026-09-03";
     TzRingFixture f;
     f.problem.machineTopologies.clear();
-    f.See(L"K3", {L"a2", L"b2"});
+    f.AddDate(kNext);
+    f.AddDate(third);
+    const TzMoldQty a1{L"MA", 1, {L"a1"}, false};
+    f.Load(L"K3", 1, {a1});
+    f.candidate.crewReleases.push_back({kNext, L"M1", L"K3", L"a1", 0});
+    f.Load(L"K3", 4, {a1}, kNext);
+    f.Load(L"K1", 1, {a1}, third);
     TzTimelineDateWalker walker(f.problem, f.candidate);
-    TzTimelineDateContext context = walker.gPrepareNext();
-    context.copyAllocation.carrierDays.at({kDate, L"M1", L"K3"}).mountedAtEnd = {CopyOf(L"a2"), CopyOf(L"b2")};
-    TzOpeningRelease release{{kDate, L"M1", L"K3", L"a2", 0}, CopyOf(L"a2"), L"", {}};
-    context.copyAllocation.openingReleases = {release};
-    release.release.carrierId = L"K4";
-    release.stationId = L"A";
-    context.copyAllocation.openingReleases.push_back(release);
-    walker.gProjectPrepared(context);
+    walker.gProjectPrepared(walker.gPrepareNext());
+    const TzTimelineDateContext second = walker.gPrepareNext();
+    ASSERT_EQ(second.copyAllocation.openingReleases.size(), 1u);
+    EXPECT_TRUE(second.copyAllocation.openingReleases[0].stationId.empty());
+    walker.gProjectPrepared(second);
     EXPECT_EQ(walker.gCarry().openings.carriers.at({L"M1", L"K3"}).mountedCopies,
-              (std::vector<TzMoldCopy>{CopyOf(L"b2")}));
+              std::vector<TzMoldCopy>{CopyOf(L"a1")});
+    const TzTimelineDateContext last = walker.gPrepareNext();
+    const TzAllocatedShot& shot = last.copyAllocation.carrierDays.at({third, L"M1", L"K1"}).shots.at(0);
+    EXPECT_EQ(shot.status, TzTimelineStatus::Incomplete);
+    ASSERT_EQ(shot.diagnostics.size(), 1u);
+    EXPECT_EQ(shot.diagnostics[0].code, L"ALLOCATION_COPY_UNAVAILABLE");
+    EXPECT_TRUE(shot.added.empty());
 }
 
 }  // namespace

@@ -358,6 +358,22 @@ TEST(ServeLayoutFileKilledSave, LeavesTheTargetAbsentOldOrWhole) {
     }
     std::cout << "killed layout saves (" << saveTime.count() << " us each) left " << kept
               << " targets as they were and " << whole << " whole new ones\n";
+
+    // One save that runs to its end leaves nothing beside the target and no picture folder.
+    {
+        zarntest::TqServeSession serve(env);
+        EXPECT_EQ(gResult(serve, 2, "layoutfile.save", gSaveParams(target, gKillDocument("Last"), 2))["saved"], true);
+    }
+    std::vector<std::string> beside;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        beside.push_back(entry.path().filename().string());
+    }
+    std::sort(beside.begin(), beside.end());
+    EXPECT_EQ(beside, (std::vector<std::string>{"plan.xlsx", "tmp"}));
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "tmp")) {
+        EXPECT_EQ(entry.path().filename().string().rfind("zarn-layout-pictures-", 0), std::string::npos)
+            << entry.path();
+    }
 }
 
 }  // namespace

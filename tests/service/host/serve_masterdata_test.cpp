@@ -303,7 +303,7 @@ TEST(ServeMasterdata, ASaveKilledAtRandomMomentsLeavesTheOldOrTheWholeNewWorkboo
     }
     std::cout << "killed saves left " << old << " old and " << fresh << " new workbooks\n";
 
-    // Whatever the kills left beside it, the next load and save work.
+    // Whatever the kills left beside it, the next load and save work and leave nothing else.
     TqServeSession serve;
     const std::string fp = gFileSha256(md);
     const json loaded = json::parse(serve.gRoundTrip(gLoadFrame(1, md)));
@@ -311,6 +311,11 @@ TEST(ServeMasterdata, ASaveKilledAtRandomMomentsLeavesTheOldOrTheWholeNewWorkboo
     const std::string saved =
         serve.gRoundTrip(gSaveMoldsFrame(2, fp, json::array({{{"rowExcel", 2}, {"weightKg", 41}}})));
     EXPECT_EQ(saved, gSaved(2, 2, gFileSha256(md)));
+    std::vector<std::string> beside;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        beside.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(beside, std::vector<std::string>{"md.xlsx"});
 }
 
 }  // namespace

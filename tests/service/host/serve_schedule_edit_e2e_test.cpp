@@ -5,7 +5,9 @@
 // record a shipping reading, ask the start-by days and the layout of a cycle, and see the
 // reading's document in the next snapshot. Then a solved plan of a generated problem loses its
 // first loaded block the same way; and no engine fault shows on standard error but the one line
-// the frame that is not JSON leaves there.
+// the frame that is not JSON leaves there. Last, an edit is refused where the reopening of the
+// plan it would make is, and an accepted run comes back whole from the plan stored from its
+// snapshot.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -277,6 +279,104 @@ TEST(ServeScheduleEditE2e, PreviewApplyAndStaleAppliesThroughServe) {
         ++faults;
     }
     EXPECT_EQ(faults, 1u) << standardError;
+}
+
+// The base problem on its first date alone, with one copy G1-1 of M1, a transfer lag of 2 and
+// three pieces of PJ1 to make.
+Json gOneCopyLagTwoProblem() {
+    Json problem = gScheduleBaseProblem();
+    problem["moldTransferLagSlots"] = 2;
+    problem["machineDayConfigs"].erase(1);
+    problem["plan"]["lastDate"] = "2026-09-01";
+    problem["molds"][0]["moldInstanceIds"] = {"G1-1"};
+    problem["netting"]["orders"][0]["orderedQty"] = 3;
+    problem["netting"]["orders"][0]["dueDate"] = "2026-09-01";
+    return problem;
+}
+
+Json gCopyLoad(const std::string& armId, int cycleIndex) {
+    return {{"date", "2026-09-01"},
+            {"machineId", "TQ-1"},
+            {"armId", armId},
+            {"cycleIndex", cycleIndex},
+            {"molds", Json::array({{{"moldId", "M1"}, {"moldInstanceIds", {"G1-1"}}}})},
+            {"products", Json::array({{{"productId", "PJ1"}, {"moldId", "M1"}, {"startsQty", 1}}})}};
+}
+
+Json gOpenWithLoads(const Json& problem, const std::string& documentId, const Json& loads) {
+    Json params = gScheduleOpenParams(problem, "stored", documentId);
+    params["plan"]["loads"] = loads;
+    return params;
+}
+
+// The loads of a snapshot's blocks, as the client stores them.
+Json gStoredLoads(const Json& snapshot) {
+    Json loads = Json::array();
+    for (const Json& day : snapshot.at("machineDays")) {
+        for (const Json& arm : day.at("arms")) {
+            for (const Json& block : arm.value("blocks", Json::array())) {
+                loads.push_back({{"date", day.at("date")},
+                                 {"machineId", day.at("machineId")},
+                                 {"armId", arm.at("armId")},
+                                 {"cycleIndex", block.at("cycleIndex")},
+                                 {"molds", block.at("molds")},
+                                 {"products", block.at("products")}});
+            }
+        }
+    }
+    return loads;
+}
+
+// An arm that idles through a cycle gives its copy up, so under a lag of 2 the one copy cannot
+// come back to it in cycle 3: the edit that would make that plan is refused as its reopening
+// is, with the same reason, and the room search offers no begin there. A run kept on the arm
+// over consecutive cycles makes no transfer: its edit is accepted, and the plan stored from the
+// snapshot reopens "ok" as it was.
+TEST(ServeScheduleEditE2e, EditsRefuseWhatReopeningRefusesAndAcceptedRunsRoundTrip) {
+    TqServeSession serve;
+    const Json problem = gOneCopyLagTwoProblem();
+    const std::string lagSentence = "No free copy of M1 on 2026-09-01, cycle 3: the mold transfer lag has not passed.";
+    const Json gap = Json::parse(serve.gRoundTrip(gScheduleFrame(
+        1, "schedule.open", gOpenWithLoads(problem, "gap", Json::array({gCopyLoad("A1", 1), gCopyLoad("A1", 3)})))));
+    ASSERT_TRUE(gap.contains("error")) << gap.dump().substr(0, 2000);
+    EXPECT_EQ(gap.at("error").at("params").at("reasonCode"), "mold_transfer_lag_conflict");
+    EXPECT_EQ(gap.at("error").at("message"), "2026-09-01 / TQ-1 / A1 / cycle 3: " + lagSentence);
+
+    const Json first = gOpenWithLoads(problem, "plan-A", Json::array({gCopyLoad("A1", 1)}));
+    ASSERT_TRUE(Json::parse(serve.gRoundTrip(gScheduleFrame(2, "schedule.open", first))).contains("result"));
+    Json assignment = gAssignment();
+    assignment["beginCycleIndex"] = 3;
+    assignment["cycleCount"] = 1;
+    assignment["copyCount"] = 1;
+    const Json refused =
+        Json::parse(serve.gRoundTrip(gScheduleFrame(3, "schedule.preview", gEditParams(1, 1, assignment))))
+            .at("result");
+    EXPECT_EQ(refused.at("accepted"), false) << refused.dump();
+    EXPECT_EQ(refused.at("reasons"), Json::array({{{"code", "mold_transfer_lag_conflict"},
+                                                   {"message", lagSentence},
+                                                   {"ref", "2026-09-01|3|M1|active=1|blocked=1|available=1"}}}));
+    const Json product = {{"kind", "product"}, {"productId", "PJ1"}, {"moldId", "M1"}, {"cycleCount", 1}};
+    const Json targets = {{"documentId", "plan-A"}, {"revision", 1}, {"sequence", 2}, {"selection", product}};
+    const Json room = Json::parse(serve.gRoundTrip(gScheduleFrame(4, "schedule.targets", targets))).at("result");
+    ASSERT_EQ(room.at("stretches").size(), 1u) << room.dump();
+    EXPECT_EQ(room.at("stretches").at(0).at("validBegins"), Json::parse("[[2,2],[4,4]]")) << room.dump();
+
+    assignment["beginCycleIndex"] = 2;
+    assignment["cycleCount"] = 2;
+    Json edit = gEditParams(1, 5, assignment);
+    const Json preview = Json::parse(serve.gRoundTrip(gScheduleFrame(5, "schedule.preview", edit))).at("result");
+    ASSERT_EQ(preview.at("accepted"), true) << preview.dump();
+    edit["applyToken"] = preview.at("applyToken");
+    const Json applied = Json::parse(serve.gRoundTrip(gScheduleFrame(6, "schedule.apply", edit)));
+    ASSERT_TRUE(applied.contains("result")) << applied.dump().substr(0, 2000);
+    const Json& snapshot = applied.at("result").at("snapshot");
+    const Json stored = gStoredLoads(snapshot);
+    EXPECT_EQ(stored, Json::array({gCopyLoad("A1", 1), gCopyLoad("A1", 2), gCopyLoad("A1", 3)}));
+    const Json again = Json::parse(
+        serve.gRoundTrip(gScheduleFrame(7, "schedule.open", gOpenWithLoads(problem, "stored-again", stored))));
+    ASSERT_TRUE(again.contains("result")) << again.dump().substr(0, 2000);
+    EXPECT_EQ(again.at("result").at("resultCode"), "ok");
+    EXPECT_EQ(again.at("result").at("machineDays"), snapshot.at("machineDays"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "support/process_runner.h"
 #include "support/schedule_open_fixtures.h"
+#include "support/scheduler_problem_documents.h"
 
 namespace zarntest {
 namespace serve_schedule_open_test {
@@ -161,6 +162,9 @@ TEST(ServeScheduleOpen, RefusedOpensAnswerTheirErrorAndChangeNothing) {
     const Json undeclared = gScheduleOpenParams(gScheduleUndeclaredProductProblem(), "stored");
     Json stringTakeOff = undeclared;
     stringTakeOff["takeOff"] = "true";
+    Json wrongCopyLog = gBaseOpen("empty");
+    wrongCopyLog["log"] = gDispatchLog();
+    wrongCopyLog["log"][0]["loads"][0]["molds"][0]["moldInstanceIds"] = {"M9"};
     const std::string invalid = R"({"code":"invalid_params","message":")";
     const std::vector<Case> cases = {
         {"plan absent", noPlan.dump(), invalid + R"(plan is required","params":{"path":"$.params.plan","rule":"required"}})"},
@@ -187,6 +191,11 @@ TEST(ServeScheduleOpen, RefusedOpensAnswerTheirErrorAndChangeNothing) {
              R"(The stored plan problem is invalid: Product unknown is not defined.","params":{"path":"$.params.problem","rule":"zarn.scheduler.problem.v2"}})"},
         {"rejected load", gWithLoads(gBaseOpen("stored"), Json::array({gLoadOf("ZZ", "ZZ-1", 2)})).dump(),
          R"({"code":"stored_plan_rejected","message":"2026-09-01 / TQ-1 / A1 / cycle 2: A stored mold is not defined in the problem.","params":{"date":"2026-09-01","machineId":"TQ-1","armId":"A1","cycleIndex":2,"reasonCode":"EDIT_MOLD_UNKNOWN"}})"},
+        {"copy the mold does not have", gWithLoads(gBaseOpen("stored"), Json::array({gLoadOf("M1", "M9", 3)})).dump(),
+         R"({"code":"stored_plan_rejected","message":"2026-09-01 / TQ-1 / A1 / cycle 3: The stored copy M9 is not a copy of mold M1.","params":{"date":"2026-09-01","machineId":"TQ-1","armId":"A1","cycleIndex":3,"reasonCode":"stored_copy_unknown"}})"},
+        {"log line with a copy the mold does not have", wrongCopyLog.dump(),
+         invalid +
+             R"(log line D1 names M9, which is not a copy of mold M1","params":{"path":"$.params.problem","rule":"zarn.scheduler.problem.v2"}})"},
     };
     std::vector<std::string> frames = {gOpen(1, gBaseOpen("empty")), gSnapshot(2, R"({"documentId":"plan-A"})")};
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -205,10 +214,14 @@ TEST(ServeScheduleOpen, StoredOpensTakeOffLoadsOnlyWhenAsked) {
     takeOffInvalid["takeOff"] = true;
     Json takeOffLoad = gWithLoads(gBaseOpen("stored"), Json::array({gLoadOf("ZZ", "ZZ-1", 2)}));
     takeOffLoad["takeOff"] = true;
+    Json takeOffCopy =
+        gWithLoads(gBaseOpen("stored"), Json::array({gLoadOf("M1", "M1-1", 1), gLoadOf("M1", "M1-1 ", 2)}));
+    takeOffCopy["takeOff"] = true;
     const std::vector<std::string> lines = gAnswers({
         gOpen(1, gBaseOpen("stored")),
         gOpen(2, takeOffInvalid),
         gOpen(3, takeOffLoad),
+        gOpen(4, takeOffCopy),
     });
     const Json holding = Json::parse(lines[0]).at("result");
     EXPECT_EQ(holding.at("selected").at("candId"), "stored-plan");
@@ -221,6 +234,11 @@ TEST(ServeScheduleOpen, StoredOpensTakeOffLoadsOnlyWhenAsked) {
     EXPECT_EQ(lastKey, "takenOff");
     EXPECT_EQ(reduced.at("takenOff").dump(),
               R"([{"date":"2026-09-01","machineId":"TQ-1","armId":"A1","cycleIndex":2,"reasonCode":"EDIT_MOLD_UNKNOWN","message":"A stored mold is not defined in the problem.","molds":[{"moldId":"ZZ","moldInstanceIds":["ZZ-1"]}]}])");
+    // A copy id with a blank names no copy: its load is taken off, the load before it stays.
+    const Json copyTakenOff = Json::parse(lines[3]).at("result");
+    EXPECT_EQ(copyTakenOff.at("takenOff").dump(),
+              R"([{"date":"2026-09-01","machineId":"TQ-1","armId":"A1","cycleIndex":2,"reasonCode":"stored_copy_unknown","message":"The stored copy M1-1  is not a copy of mold M1.","molds":[{"moldId":"M1","moldInstanceIds":["M1-1 "]}]}])");
+    EXPECT_EQ(copyTakenOff.at("summary").at("plannedStartsQty"), 1);
 }
 
 TEST(ServeScheduleOpen, ADispatchLineReopensThePlanEvenForAnEmptyOpen) {
@@ -341,6 +359,74 @@ TEST(ServeScheduleOpen, TheSnapshotLimitAnswersExactlyTheLimitAndRefusesOneByteM
     });
     EXPECT_EQ(gError(replaced[1]).value("code", ""), "response_too_large");
     EXPECT_EQ(gResultText(replaced[2]), gResultText(replaced[0]));
+}
+
+// The base problem with `dates` more configured dates before its window, from 2026-01-01, each
+// holding `slots` cycle slots on each of `arms` arms, a slot a minute.
+Json gProblemWithLongDaysBefore(int arms, int dates, int slots = 1440) {
+    Json problem = gScheduleBaseProblem();
+    Json many = Json::array();
+    for (int arm = 0; arm < arms; ++arm) many.push_back({{"armId", "A" + std::to_string(arm)}});
+    for (int date = 0; date < dates; ++date) {
+        Json day = problem["machineDayConfigs"][0];
+        day["date"] = gProblemDocumentDate(date);
+        day["cycleSlotCount"] = slots;
+        day["machineDayStartMinute"] = 0;
+        day["machineDayEndMinute"] = slots;
+        day["arms"] = many;
+        problem["machineDayConfigs"].push_back(day);
+    }
+    return problem;
+}
+
+void oExpectSessionLimit(const std::string& line, const std::string& label) {
+    const Json error = gError(line);
+    EXPECT_EQ(error.value("code", ""), "session_limit") << label << ": " << line.substr(0, 400);
+    const Json params = error.value("params", Json::object());
+    EXPECT_GT(params.value("sessionBytes", std::uint64_t{0}), params.value("limitBytes", std::uint64_t{0})) << label;
+}
+
+// Hostile counts in small frames: a day of 1440 cycle slots on 8000 arms would hold some four
+// gigabytes of clocks and views, and ten copy stops over ten such days of 10 arms some three
+// hundred megabytes of stopped positions against a budget of 40. Each is refused with
+// "session_limit" before it is built, so the answers come at once; a refused open leaves the
+// document as it was.
+TEST(ServeScheduleOpen, CountsBeyondTheBudgetAreRefusedBeforeAnythingIsBuilt) {
+    Json longDay = gProblemWithLongDaysBefore(8000, 1);
+    longDay["plan"]["firstDate"] = "2026-01-01";
+    Json stored = gScheduleOpenParams(longDay, "stored");
+    stored["plan"]["loads"] = Json::array({gLoadOf("M1", "M1-1", 1)});
+    stored["plan"]["loads"][0]["date"] = "2026-01-01";
+    stored["takeOff"] = true;
+    const std::vector<std::string> lines = gAnswers({
+        gOpen(1, gBaseOpen("empty")),
+        gOpen(2, gScheduleOpenParams(longDay, "empty")),
+        gOpen(3, gScheduleOpenParams(longDay, "automatic")),
+        gOpen(4, stored),
+        gSnapshot(5, R"({"documentId":"plan-A","revision":1})"),
+    });
+    const char* const labels[] = {"empty", "automatic", "stored with takeOff"};
+    for (std::size_t i = 0; i < 3; ++i) oExpectSessionLimit(lines[1 + i], labels[i]);
+    EXPECT_EQ(gResultText(lines[4]), gResultText(lines[0]));
+
+    // Ten copies each stopped until the last day stop ten times the days' positions; the budget
+    // is met part of the way through, far from where building them all would end.
+    Json stopped = gScheduleOpenParams(gProblemWithLongDaysBefore(10, 10), "empty");
+    stopped["log"] = Json::array();
+    for (int copy = 1; copy <= 10; ++copy) {
+        const std::string id = "M1-" + std::to_string(copy);
+        if (copy > 2) stopped["problem"]["molds"][0]["moldInstanceIds"].push_back(id);
+        stopped["log"].push_back({{"lineId", "S" + std::to_string(copy)},
+                                  {"kind", "stop"},
+                                  {"enteredAt", {{"date", "2025-12-31"}, {"minuteOfDay", 0}}},
+                                  {"date", "2025-12-31"},
+                                  {"minuteOfDay", 0},
+                                  {"moldInstanceId", id}});
+    }
+    const std::string stops =
+        gAnswers({gOpen(1, stopped)}, {{"ZARN_SCHEDULE_SESSION_BYTES", "40000000"}}).at(0);
+    oExpectSessionLimit(stops, "copy stops");
+    EXPECT_LT(gError(stops).at("params").value("sessionBytes", std::uint64_t{0}), 80000000U) << stops;
 }
 
 }  // namespace

@@ -105,5 +105,30 @@ TEST(ScheduleSessionBytes, TheEstimateStaysWithinAFactorOfTwoOfTheLiveBytes) {
     }
 }
 
+// What an open refuses before building must be what the budget would refuse once built: for an
+// empty schedule the day views and clocks it foresees, over the problem it holds, never exceed
+// the estimate of the session it builds.
+TEST(ScheduleSessionBytes, TheDaysForeseenBeforeBuildingAreHeldOnceBuilt) {
+    const Case cases[] = {
+        {"base problem", zarntest::gScheduleOpenParams(zarntest::gScheduleBaseProblem(), "empty").dump()},
+        {"small document", gGeneratedOpen(gSmallProblemDocumentSize(), "empty")},
+        {"medium document", gGeneratedOpen(gMediumProblemDocumentSize(), "empty")},
+    };
+    for (const Case& c : cases) {
+        zarncli::TqServeScheduleSessionMap sessions;
+        const zarntest::TqParamsRequest request("{\"params\":" + c.paramsText + "}");
+        zarncli::gHandleServeScheduleOpen(request.frame, request.reader, "1", request.params, sessions);
+        ASSERT_EQ(sessions.size(), 1U) << c.label;
+        const zarncli::TqServeScheduleSession& session = sessions.begin()->second;
+        zarncli::TqServeScheduleSession unbuilt;
+        unbuilt.documentId = session.documentId;
+        unbuilt.problem = session.problem;
+        const std::uint64_t days = zarncli::gServeScheduleWindowViewBytes(session.problem, false) +
+                                   zarncli::gServeScheduleClockBytes(session.problem);
+        EXPECT_GT(days, 0U) << c.label;
+        EXPECT_LE(zarncli::gServeScheduleSessionBytes(unbuilt) + days, session.residentBytes) << c.label;
+    }
+}
+
 }  // namespace
 }  // namespace schedule_session_bytes_test

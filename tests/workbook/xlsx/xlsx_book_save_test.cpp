@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/file_replace.h"
+#include "support/forked_child.h"
 #include "support/xlsx_patch_fixture.h"
 #include "workbook/xlsx/xlsx_book.h"
 #include "workbook/xlsx/xlsx_scaffold.h"
@@ -295,6 +298,57 @@ TEST(XlsxBookSave, LoadedBookWithAnAddedSheetAndFailures) {
     EXPECT_FALSE(book->save(out.wstring().c_str()));
     EXPECT_EQ(book->error, L"cannot open file: " + path.wstring());
     EXPECT_EQ(gReadFileBytes(out), saved);
+}
+
+// Where a save is ended: at `step` of its `nth` file replacement (the scaffold of a new book
+// is written first, then the target).
+struct TqKillPoint {
+    zarncli::TqReplaceStep step;
+    int nth;
+};
+TqKillPoint gKillPoint{zarncli::TqReplaceStep::Created, 0};
+int gReplacements = 0;
+
+void oKillAtPoint(zarncli::TqReplaceStep step) {
+    if (step == zarncli::TqReplaceStep::Created) ++gReplacements;
+    if (step == gKillPoint.step && gReplacements == gKillPoint.nth) ::kill(::getpid(), SIGKILL);
+}
+
+bool qSaveNewBook(const std::filesystem::path& target) {
+    TqBook book(tqxlsx::xlCreateXMLBook());
+    book->addSheet(L"Layout Summary")->writeStr(0, 0, L"kept");
+    book->addSheet(L"Data")->writeNum(0, 0, 17);
+    return book->save(target.wstring().c_str());
+}
+
+// New books saved and killed while their scaffold, its temporary file or the target's
+// temporary file existed: the next save of a new book to the target leaves nothing beside it
+// but what a process that may still run is writing.
+TEST(XlsxBookSave, NewBooksKilledAtAnyStepLeaveNothingAfterTheNextSave) {
+    TqScratchFolder folder("xlsx-save-killed");
+    const std::filesystem::path target = folder.file("plan.xlsx");
+    using Step = zarncli::TqReplaceStep;
+    for (const TqKillPoint point : {TqKillPoint{Step::Created, 1}, TqKillPoint{Step::Synced, 1},
+                                    TqKillPoint{Step::Renamed, 1}, TqKillPoint{Step::Written, 2}}) {
+        const TqChildEnd end = gRunInChild([&] {
+            gKillPoint = point;
+            zarncli::oSetReplaceStepHookForTests(oKillAtPoint);
+            qSaveNewBook(target);
+            return 0;
+        });
+        EXPECT_EQ(end.termSignal, SIGKILL) << static_cast<int>(point.step) << " " << point.nth;
+    }
+    const std::vector<std::string> left = gFolderNames(folder);
+    const auto qLeft = [&left](std::string_view part) {
+        return std::any_of(left.begin(), left.end(),
+                           [part](const std::string& name) { return name.find(part) != std::string::npos; });
+    };
+    EXPECT_EQ(left.size(), 4u);
+    EXPECT_TRUE(qLeft(".scaffold.") && qLeft(".tmp.tmp.")) << left.size();
+    oWriteFileBytes(folder.file("plan.xlsx.scaffold.1.1.tmp"), {'x'});  // process 1 may still use it
+    ASSERT_TRUE(qSaveNewBook(target));
+    EXPECT_EQ(gFolderNames(folder), (std::vector<std::string>{"plan.xlsx", "plan.xlsx.scaffold.1.1.tmp"}));
+    EXPECT_EQ(gXlsxCheck(target)["sheets"][1]["cells"]["A1"], 17);
 }
 
 }  // namespace

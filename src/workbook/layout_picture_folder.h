@@ -1,0 +1,33 @@
+#pragma once
+// The private folder in which one layout save draws its two pictures, in the system temporary
+// folder (TMPDIR, else /tmp): only this process can enter it, and other users of the shared
+// folder can neither read, replace nor foresee it. The files and the folder go when the object
+// does, however the save ends; a process killed meanwhile leaves them, so the folder is named
+// with the process id ("zarn-layout-pictures-<pid>-" and six random characters), and a later
+// save removes the folders of processes that no longer run.
+#include <string>
+
+class TqLayoutPictureFolder {
+public:
+    // `pictureName` is the file name part of the two pictures (gLayoutPictureName).
+    explicit TqLayoutPictureFolder(const std::wstring& pictureName);
+    ~TqLayoutPictureFolder();
+    TqLayoutPictureFolder(const TqLayoutPictureFolder&) = delete;
+    TqLayoutPictureFolder& operator=(const TqLayoutPictureFolder&) = delete;
+
+    bool qMade() const { return qMade_; }
+    std::wstring gPlanPath() const;
+    std::wstring gViewPath() const;
+
+private:
+    bool qMade_ = false;
+    std::string folder_;
+    std::string plan_;
+    std::string view_;
+};
+
+// Removes from the system temporary folder the picture folders, and what they hold, that
+// processes of this user left when they were killed during a save. A folder of a process that
+// may still run, of this process, or of another user stays, and so does anything that is not
+// a folder; failures are ignored.
+void oRemoveDeadLayoutPictureFolders();
