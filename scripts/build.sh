@@ -5,8 +5,9 @@
 #   scripts/build.sh bench     optimised build with the benchmarks (build/bench)
 #   scripts/build.sh tsan      the scheduler's and the schedule service's tests under ThreadSanitizer
 #                              (build/tsan), for the solve's worker threads; not part of CI. Run them
-#                              with: ctest --test-dir build/tsan -E _NOT_BUILT (the other programs
-#                              are not built there)
+#                              with: ctest --test-dir build/tsan -LE 'perf|whole-run|layout-e2e'
+#                              -E '_NOT_BUILT|masterdata_workbook' (the other programs are not built
+#                              there)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
