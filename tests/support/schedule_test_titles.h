@@ -13,6 +13,7 @@
 #include "support/edit_invariant_suite_titles.h"
 #include "support/oracle_suite_titles.h"
 #include "support/preview_suite_titles.h"
+#include "support/quantity_suite_titles.h"
 #include "support/schedule_test_titles_marks.h"
 #include "support/setup_count_suite_titles.h"
 #include "support/sharing_suite_titles.h"
@@ -33,6 +34,8 @@ inline const std::vector<const std::vector<std::wstring>*> kScheduleTestSuiteTit
     &kTransferSuiteTitles,
     &kSharingSuiteTitles,
     &kHybridSuiteTitles,
+    &kQuantityCheckpointSuiteTitles,
+    &kYieldCheckpointSuiteTitles,
     &kSetupCountUnitSuiteTitles,
     &kSetupBoundaryWitnessSuiteTitles,
     &kWalkedSetupCountSuiteTitles,
