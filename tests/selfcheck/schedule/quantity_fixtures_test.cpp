@@ -109,6 +109,23 @@ TEST(QuantityCaseTable, TenRowsWithAbsentMembersAsMinusOne) {
     for (const TqQuantityCaseRow& row : table) EXPECT_EQ(row.planTarget, row.ordered);
 }
 
+// A row whose start count is wrong still compares the good pieces of its stated starts: one
+// failure, under that row's label.
+TEST(YieldConversionRows, OneWrongStartCountIsOneFailure) {
+    std::vector<TqYieldConversionRow> rows = gYieldConversionTable();
+    TqCliErrorList errors;
+    oYieldConversionRowChecks(rows, errors);
+    EXPECT_TRUE(errors.empty());
+    rows[2].startsWithin = 1998;  // 1 at 1: within is 1999; 1998 starts still give one good piece
+    oYieldConversionRowChecks(rows, errors);
+    EXPECT_EQ(errors, (TqCliErrorList{L"1 at 1 starts within: expected 1998, got 1999"}));
+    errors.clear();
+    rows[2].startsWithin = 1999;
+    rows[0].startsToReach = -2;  // a negative target compares only its start counts
+    oYieldConversionRowChecks(rows, errors);
+    EXPECT_EQ(errors, (TqCliErrorList{L"-1 at 1 starts to reach: expected -2, got -1"}));
+}
+
 TEST(YieldConversionSweep, PassesWithoutAText) {
     TqCliErrorList errors;
     oYieldConversionSweep(errors);

@@ -51,8 +51,8 @@ void oYieldConversionSweep(TqCliErrorList& errors) {
     }
 }
 
-void oYieldConversionChecks(TqCliErrorList& errors) {
-    for (const TqYieldConversionRow& row : gYieldConversionTable()) {
+void oYieldConversionRowChecks(const std::vector<TqYieldConversionRow>& rows, TqCliErrorList& errors) {
+    for (const TqYieldConversionRow& row : rows) {
         const std::wstring base = gTargetAtYield(row.target, row.goodPercentTenths);
         oExpectInt(base + L" starts to reach", gStartsToReachGood(row.target, row.goodPercentTenths), row.startsToReach,
                    errors);
@@ -68,6 +68,10 @@ void oYieldConversionChecks(TqCliErrorList& errors) {
                    static_cast<std::int32_t>(gExpectedGoodPieces(row.startsWithin, row.goodPercentTenths)),
                    row.goodWithin, errors);
     }
+}
+
+void oYieldConversionChecks(TqCliErrorList& errors) {
+    oYieldConversionRowChecks(gYieldConversionTable(), errors);
     for (const std::int32_t value : {std::int32_t{-2147483647 - 1}, -1, 0, 1, 2147483647}) {
         oExpectInt(L"1000-tenths reach identity", gStartsToReachGood(value, 1000), value, errors);
         oExpectInt(L"1000-tenths within identity", gStartsWithinGood(value, 1000), value, errors);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "devtools/expect_checks.h"
+#include "selfcheck/schedule/quantity/yield_conversion_table.h"
 #include "selfcheck/schedule/runner/schedule_test_result.h"
 
 namespace zarncli {
@@ -22,6 +23,10 @@ std::vector<TqCliScheduleTestResult> gScheduleYieldCheckpointTests();
 // The sections, each appending its failure texts.
 void oYieldConversionChecks(TqCliErrorList& errors);
 void oYieldStorageRangeChecks(TqCliErrorList& errors);
+
+// The table's rows alone: for each, the two start counts and, for a target of 0 or more, the
+// good pieces of the row's stated start counts, so that a wrong start count fails once.
+void oYieldConversionRowChecks(const std::vector<TqYieldConversionRow>& rows, TqCliErrorList& errors);
 
 // The every-tenth sweep alone: at most one text, "conversion facts failed for <target> at
 // <yield>", for the first target and yield whose facts do not hold.
