@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "support/edit_invariant_suite_titles.h"
+#include "support/exposure_suite_titles.h"
 #include "support/oracle_suite_titles.h"
+#include "support/plan_facts_suite_titles.h"
 #include "support/preview_suite_titles.h"
 #include "support/quantity_suite_titles.h"
 #include "support/schedule_test_titles_marks.h"
@@ -32,6 +34,7 @@ inline const std::vector<const std::vector<std::wstring>*> kScheduleTestSuiteTit
     &kPreviewSuiteTitles,
     &kOracleSuiteTitles,
     &kTransferSuiteTitles,
+    &kExposureSuiteTitles,
     &kSharingSuiteTitles,
     &kHybridSuiteTitles,
     &kQuantityCheckpointSuiteTitles,
@@ -40,6 +43,7 @@ inline const std::vector<const std::vector<std::wstring>*> kScheduleTestSuiteTit
     &kSetupBoundaryWitnessSuiteTitles,
     &kWalkedSetupCountSuiteTitles,
     &kNettingResidualSuiteTitles,
+    &kPlanFactsSuiteTitles,
 };
 
 }  // namespace zarntest

@@ -12,6 +12,8 @@
 #include "devtools/layout_cases.h"
 #include "foundation/utf8.h"
 #include "selfcheck/schedule/edit_invariants/edit_invariant_suite.h"
+#include "selfcheck/schedule/exposure/exposure_suite.h"
+#include "selfcheck/schedule/facts/plan_facts_suite.h"
 #include "selfcheck/schedule/oracle/oracle_suite.h"
 #include "selfcheck/schedule/preview/preview_suite.h"
 #include "selfcheck/schedule/quantity/quantity_checkpoint_suite.h"
@@ -64,6 +66,7 @@ const std::vector<TqCliScheduleSuite>& gScheduleSuiteTable() {
         {L"gSchedulePreviewTests", gSchedulePreviewTests},
         {L"gScheduleOracleTests", gScheduleOracleTests},
         {L"gScheduleTransferTests", gScheduleTransferTests},
+        {L"gScheduleExposureTests", gScheduleExposureTests},
         {L"gScheduleSharingTests", gScheduleSharingTests},
         {L"gScheduleHybridTests", gScheduleHybridTests},
         {L"gScheduleQuantityCheckpointTests", gScheduleQuantityCheckpointTests},
@@ -72,6 +75,7 @@ const std::vector<TqCliScheduleSuite>& gScheduleSuiteTable() {
         {L"gScheduleSetupBoundaryWitnessTests", gScheduleSetupBoundaryWitnessTests},
         {L"gScheduleWalkedSetupCountTests", gScheduleWalkedSetupCountTests},
         {L"gScheduleNettingResidualTests", gScheduleNettingResidualTests},
+        {L"gSchedulePlanFollowsFactsTests", gSchedulePlanFollowsFactsTests},
     };
     return table;
 }
