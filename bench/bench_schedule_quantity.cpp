@@ -13,20 +13,10 @@
 #include "selfcheck/schedule/quantity/strict_root_yield.h"
 #include "selfcheck/schedule/quantity/whole_plan_owners.h"
 #include "selfcheck/schedule/quantity/yield_checkpoint_suite.h"
+#include "schedule_suite_bench.h"
 #include "suite_scenario_bench.h"
 
 namespace {
-
-template <std::vector<zarncli::TqCliScheduleTestResult> (*Suite)()>
-void BM_QuantitySuiteWhole(benchmark::State& state) {
-    TqBenchQuietWideOut quiet;
-    for (auto _ : state) {
-        const std::vector<zarncli::TqCliScheduleTestResult> results = Suite();
-        for (const zarncli::TqCliScheduleTestResult& result : results)
-            if (!result.ok) state.SkipWithError("a section failed");
-        benchmark::DoNotOptimize(results.data());
-    }
-}
 
 void BM_WholePlanOwners(benchmark::State& state) {
     for (auto _ : state) {
@@ -37,7 +27,7 @@ void BM_WholePlanOwners(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_QuantitySuiteWhole<zarncli::gScheduleYieldCheckpointTests>)
+BENCHMARK(BM_ScheduleSuiteWhole<zarncli::gScheduleYieldCheckpointTests>)
     ->Name("YieldCheckpointSuite/whole")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SuiteScenario<zarncli::oYieldConversionChecks>)
@@ -46,7 +36,7 @@ BENCHMARK(BM_SuiteScenario<zarncli::oYieldConversionChecks>)
 BENCHMARK(BM_SuiteScenario<zarncli::oExpectStrictRootYield>)
     ->Name("YieldCheckpointSuite/3-strict-root-yield")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QuantitySuiteWhole<zarncli::gScheduleQuantityCheckpointTests>)
+BENCHMARK(BM_ScheduleSuiteWhole<zarncli::gScheduleQuantityCheckpointTests>)
     ->Name("QuantityCheckpointSuite/whole")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SuiteScenario<zarncli::oQuantityReachabilityChecks>)

@@ -8,7 +8,7 @@
 #include "selfcheck/schedule/fixtures/sharing_test_problem.h"
 #include "selfcheck/schedule/quantity/quantity_fixtures.h"
 #include "selfcheck/schedule/quantity/whole_plan_owners.h"
-#include "selfcheck/schedule/sharing/sharing_suite_helpers.h"
+#include "selfcheck/schedule/runner/schedule_test_sections.h"
 
 namespace zarncli {
 namespace {
@@ -92,10 +92,11 @@ void oQuantityReachabilityChecks(TqCliErrorList& errors) {
 }
 
 std::vector<TqCliScheduleTestResult> gScheduleQuantityCheckpointTests() {
-    std::vector<TqCliScheduleTestResult> results;
-    oRunGuardedSharingSection(results, L"K3-1 checkpoint (a) quantities, reachability and strict input",
-                              oQuantityReachabilityChecks);
-    oRunGuardedSharingSection(results, L"K3-1 checkpoint (b) generation's whole-shot bound", oWholeShotBoundChecks);
+    static const std::vector<TqScheduleTestSection> sections = {
+        {L"(a) quantities, reachability and strict input", oQuantityReachabilityChecks},
+        {L"(b) generation's whole-shot bound", oWholeShotBoundChecks},
+    };
+    std::vector<TqCliScheduleTestResult> results = gRunScheduleTestSections(L"K3-1 checkpoint ", sections);
     oAddWholePlanOwnerResult(results, L"(c) whole-plan owner calculation and day forms");
     return results;
 }

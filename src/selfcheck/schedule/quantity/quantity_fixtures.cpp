@@ -39,6 +39,13 @@ TzProblem gQuantityTestProblem(int orderedQty, int minQty, int maxQty, int parts
     return problem;
 }
 
+void oAddQuantityTestSecondDay(TzProblem& problem) {
+    problem.lastDate = L"2026-06-26";
+    TzMachineDayConfig nextDay = problem.machineDayConfigs.at(0);
+    nextDay.date = L"2026-06-26";
+    problem.machineDayConfigs.push_back(nextDay);
+}
+
 std::wstring gQuantityScoreText(const TzScore& score) {
     std::wostringstream text;
     text.imbue(std::locale::classic());

@@ -23,6 +23,10 @@ namespace zarncli {
 TzProblem gQuantityTestProblem(int orderedQty, int minQty, int maxQty, int partsPerCycle, int moldCopies,
                                int cycleSlotCount);
 
+// Opens 2026-06-26 to the plan: the last date moves to it, and a copy of the first machine day
+// dated on it is appended.
+void oAddQuantityTestSecondDay(TzProblem& problem);
+
 // The mold list and the order list of that problem, as its document carries them.
 std::string gQuantityTestMoldsText(int partsPerCycle, int moldCopies);
 std::string gQuantityTestOrdersText(int orderedQty, int minQty, int maxQty);

@@ -1,6 +1,7 @@
 #include "selfcheck/schedule/quantity/whole_plan_owners.h"
 
 #include <string>
+#include <utility>
 
 #include "devtools/expect_checks.h"
 #include "scheduler/demand/netting_derivation.h"
@@ -9,7 +10,7 @@
 #include "scheduler/edits/schedule_view_refresh.h"
 #include "scheduler/solve/schedule_solve.h"
 #include "selfcheck/schedule/quantity/quantity_fixtures.h"
-#include "selfcheck/schedule/sharing/sharing_suite_helpers.h"
+#include "selfcheck/schedule/runner/schedule_test_sections.h"
 
 namespace zarncli {
 namespace {
@@ -130,10 +131,7 @@ void oCappedBand(TqCliErrorList& errors) {
 
 void oTwoDayParity(TqCliErrorList& errors) {
     TzProblem problem = gQuantityTestProblem(12, -1, -1, 1, 1, 6);
-    problem.lastDate = L"2026-06-26";
-    TzMachineDayConfig nextDay = problem.machineDayConfigs.at(0);
-    nextDay.date = L"2026-06-26";
-    problem.machineDayConfigs.push_back(nextDay);
+    oAddQuantityTestSecondDay(problem);
     const TzResult result = gSolveSchedule(problem, nullptr);
     const bool qTwoDays =
         !result.factoryScheduleCands.empty() && result.factoryScheduleCands.front().machineDays.size() == 2;
@@ -155,7 +153,10 @@ void oWholePlanOwnerSteps(TqCliErrorList& errors) {
 }  // namespace
 
 void oAddWholePlanOwnerResult(std::vector<TqCliScheduleTestResult>& results, const std::wstring& title) {
-    oRunGuardedSharingSection(results, L"K3-1 checkpoint " + title, oWholePlanOwnerSteps);
+    const std::vector<TqScheduleTestSection> section = {{title.c_str(), oWholePlanOwnerSteps}};
+    for (TqCliScheduleTestResult& result : gRunScheduleTestSections(L"K3-1 checkpoint ", section)) {
+        results.push_back(std::move(result));
+    }
 }
 
 }  // namespace zarncli

@@ -96,10 +96,7 @@ void oFourRequestedThreeFit(TqCliErrorList& errors) {
 
 void oTwoDayWholeShots(TqCliErrorList& errors) {
     TzProblem problem = gQuantityTestProblem(12, 12, 12, 1, 1, 6);
-    problem.lastDate = L"2026-06-26";
-    TzMachineDayConfig nextDay = problem.machineDayConfigs.at(0);
-    nextDay.date = L"2026-06-26";
-    problem.machineDayConfigs.push_back(nextDay);
+    oAddQuantityTestSecondDay(problem);
     oExpectWholeShotGeneration(errors, problem, true);
 }
 

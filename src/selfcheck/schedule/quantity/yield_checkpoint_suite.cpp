@@ -8,7 +8,7 @@
 #include "selfcheck/schedule/quantity/quantity_fixtures.h"
 #include "selfcheck/schedule/quantity/strict_root_yield.h"
 #include "selfcheck/schedule/quantity/yield_conversion_table.h"
-#include "selfcheck/schedule/sharing/sharing_suite_helpers.h"
+#include "selfcheck/schedule/runner/schedule_test_sections.h"
 
 namespace zarncli {
 namespace {
@@ -100,13 +100,12 @@ void oYieldStorageRangeChecks(TqCliErrorList& errors) {
 }
 
 std::vector<TqCliScheduleTestResult> gScheduleYieldCheckpointTests() {
-    std::vector<TqCliScheduleTestResult> results;
-    oRunGuardedSharingSection(results, L"K3-2a checkpoint conversion table and every-tenth sweep",
-                              oYieldConversionChecks);
-    oRunGuardedSharingSection(results, L"K3-2a checkpoint stated integers and storage range", oYieldStorageRangeChecks);
-    oRunGuardedSharingSection(results, L"K3-2a checkpoint strict root yield reading and isolation",
-                              oExpectStrictRootYield);
-    return results;
+    static const std::vector<TqScheduleTestSection> sections = {
+        {L"conversion table and every-tenth sweep", oYieldConversionChecks},
+        {L"stated integers and storage range", oYieldStorageRangeChecks},
+        {L"strict root yield reading and isolation", oExpectStrictRootYield},
+    };
+    return gRunScheduleTestSections(L"K3-2a checkpoint ", sections);
 }
 
 }  // namespace zarncli
