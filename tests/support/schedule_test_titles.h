@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/copy_removal_suite_titles.h"
 #include "support/edit_invariant_suite_titles.h"
 #include "support/oracle_suite_titles.h"
 #include "support/preview_suite_titles.h"
@@ -37,6 +38,8 @@ inline const std::vector<const std::vector<std::wstring>*> kScheduleTestSuiteTit
     &kSetupBoundaryWitnessSuiteTitles,
     &kWalkedSetupCountSuiteTitles,
     &kNettingResidualSuiteTitles,
+    &kRunLayoutSuiteTitles,
+    &kCopyRemovalSuiteTitles,
 };
 
 }  // namespace zarntest
