@@ -16,6 +16,7 @@
 #include "scheduler/problem/diagnostics.h"
 #include "scheduler/problem/problem.h"
 #include "scheduler/solve/schedule_candidates.h"
+#include "scheduler/solve/schedule_result.h"
 
 namespace zarncli {
 
