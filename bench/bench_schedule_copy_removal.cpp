@@ -3,25 +3,13 @@
 // or applies one manual edit on them.
 #include <benchmark/benchmark.h>
 
-#include <vector>
-
 #include "selfcheck/schedule/copy_removal/copy_removal_sections.h"
 #include "selfcheck/schedule/copy_removal/copy_removal_suite.h"
 #include "selfcheck/schedule/copy_removal/run_layout_suite.h"
+#include "schedule_suite_bench.h"
 #include "suite_scenario_bench.h"
 
 namespace {
-
-template <std::vector<zarncli::TqCliScheduleTestResult> (*Suite)()>
-void BM_CopyRemovalWholeSuite(benchmark::State& state) {
-    TqBenchQuietWideOut quiet;
-    for (auto _ : state) {
-        const std::vector<zarncli::TqCliScheduleTestResult> records = Suite();
-        for (const zarncli::TqCliScheduleTestResult& record : records)
-            if (!record.ok) state.SkipWithError("a section of the suite failed");
-        benchmark::DoNotOptimize(records.data());
-    }
-}
 
 #define ZARN_COPY_REMOVAL_SECTION(number, body) \
     BENCHMARK(BM_SuiteScenario<zarncli::body>)->Name("CopyRemovalSection/" number)->Unit(benchmark::kMillisecond)
@@ -36,10 +24,10 @@ ZARN_COPY_REMOVAL_SECTION("07-every-copy-of-the-shot", oCopyRemovalTestEveryCopy
 ZARN_COPY_REMOVAL_SECTION("08-idle-of-two-copies", oCopyRemovalTestIdleOfTwoCopies);
 ZARN_COPY_REMOVAL_SECTION("09-take-off", oCopyRemovalTestTakeOff);
 ZARN_COPY_REMOVAL_SECTION("10-opening-with-part", oCopyRemovalTestOpeningWithPart);
-BENCHMARK(BM_CopyRemovalWholeSuite<zarncli::gScheduleCopyRemovalTests>)
+BENCHMARK(BM_ScheduleSuiteWhole<zarncli::gScheduleCopyRemovalTests>)
     ->Name("CopyRemovalSuite/all")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CopyRemovalWholeSuite<zarncli::gScheduleRunLayoutTests>)
+BENCHMARK(BM_ScheduleSuiteWhole<zarncli::gScheduleRunLayoutTests>)
     ->Name("RunLayoutSuite/all")
     ->Unit(benchmark::kMillisecond);
 

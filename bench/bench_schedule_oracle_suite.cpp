@@ -7,22 +7,14 @@
 
 #include "selfcheck/schedule/oracle/oracle_sections.h"
 #include "selfcheck/schedule/oracle/oracle_suite.h"
+#include "schedule_suite_bench.h"
 #include "suite_scenario_bench.h"
 
 namespace {
 
 using zarncli::TqCliScheduleTestResult;
 
-void BM_OracleSuite(benchmark::State& state) {
-    TqBenchQuietWideOut quiet;
-    for (auto _ : state) {
-        const std::vector<TqCliScheduleTestResult> results = zarncli::gScheduleOracleTests();
-        for (const TqCliScheduleTestResult& result : results)
-            if (!result.ok) state.SkipWithError("a section failed");
-        benchmark::DoNotOptimize(results.data());
-    }
-}
-BENCHMARK(BM_OracleSuite)->Name("OracleSuite/whole")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScheduleSuiteWhole<zarncli::gScheduleOracleTests>)->Name("OracleSuite/whole")->Unit(benchmark::kMillisecond);
 
 void BM_OraclePrefixShots(benchmark::State& state) {
     for (auto _ : state) {

@@ -14,20 +14,12 @@
 #include "selfcheck/schedule/preview/preview_suite.h"
 #include "selfcheck/schedule/preview/sample_dispatch_cutoffs.h"
 #include "service/schedule/schedule_preview.h"
+#include "schedule_suite_bench.h"
 #include "suite_scenario_bench.h"
 
 namespace {
 
-void BM_PreviewSuite(benchmark::State& state) {
-    TqBenchQuietWideOut quiet;
-    for (auto _ : state) {
-        const std::vector<zarncli::TqCliScheduleTestResult> results = zarncli::gSchedulePreviewTests();
-        for (const zarncli::TqCliScheduleTestResult& result : results)
-            if (!result.ok) state.SkipWithError("a section failed");
-        benchmark::DoNotOptimize(results.data());
-    }
-}
-BENCHMARK(BM_PreviewSuite)->Name("PreviewSuite/whole")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScheduleSuiteWhole<zarncli::gSchedulePreviewTests>)->Name("PreviewSuite/whole")->Unit(benchmark::kMillisecond);
 
 void BM_SampleDispatchCutoffs(benchmark::State& state) {
     TqBenchQuietWideOut quiet;

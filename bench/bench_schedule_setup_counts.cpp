@@ -12,30 +12,21 @@
 #include "selfcheck/schedule/setup_counts/setup_count_unit_suite.h"
 #include "selfcheck/schedule/setup_counts/walked_setup_count_suite.h"
 #include "selfcheck/schedule/setup_counts/walked_setup_counts.h"
+#include "schedule_suite_bench.h"
 #include "suite_scenario_bench.h"
 
 namespace {
 
-template <std::vector<zarncli::TqCliScheduleTestResult> (*Suite)()>
-void BM_SetupCountSuite(benchmark::State& state) {
-    TqBenchQuietWideOut quiet;
-    for (auto _ : state) {
-        const std::vector<zarncli::TqCliScheduleTestResult> results = Suite();
-        for (const zarncli::TqCliScheduleTestResult& result : results)
-            if (!result.ok) state.SkipWithError("a section failed");
-        benchmark::DoNotOptimize(results.data());
-    }
-}
-BENCHMARK(BM_SetupCountSuite<zarncli::gScheduleSetupCountUnitTests>)
+BENCHMARK(BM_ScheduleSuiteWhole<zarncli::gScheduleSetupCountUnitTests>)
     ->Name("SetupCountSuites/unit")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SetupCountSuite<zarncli::gScheduleSetupBoundaryWitnessTests>)
+BENCHMARK(BM_ScheduleSuiteWhole<zarncli::gScheduleSetupBoundaryWitnessTests>)
     ->Name("SetupCountSuites/boundary-witness")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SetupCountSuite<zarncli::gScheduleWalkedSetupCountTests>)
+BENCHMARK(BM_ScheduleSuiteWhole<zarncli::gScheduleWalkedSetupCountTests>)
     ->Name("SetupCountSuites/walked-library")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SetupCountSuite<zarncli::gScheduleNettingResidualTests>)
+BENCHMARK(BM_ScheduleSuiteWhole<zarncli::gScheduleNettingResidualTests>)
     ->Name("SetupCountSuites/netting-residual")
     ->Unit(benchmark::kMillisecond);
 

@@ -18,21 +18,12 @@
 #include "selfcheck/schedule/sharing/hybrid_suite.h"
 #include "selfcheck/schedule/sharing/sharing_sections.h"
 #include "selfcheck/schedule/sharing/sharing_suite.h"
+#include "schedule_suite_bench.h"
 #include "suite_scenario_bench.h"
 
 namespace {
 
-template <std::vector<zarncli::TqCliScheduleTestResult> (*Suite)()>
-void BM_SharingSuiteWhole(benchmark::State& state) {
-    TqBenchQuietWideOut quiet;
-    for (auto _ : state) {
-        const std::vector<zarncli::TqCliScheduleTestResult> results = Suite();
-        for (const zarncli::TqCliScheduleTestResult& result : results)
-            if (!result.ok) state.SkipWithError("a section failed");
-        benchmark::DoNotOptimize(results.data());
-    }
-}
-BENCHMARK(BM_SharingSuiteWhole<zarncli::gScheduleSharingTests>)
+BENCHMARK(BM_ScheduleSuiteWhole<zarncli::gScheduleSharingTests>)
     ->Name("SharingSuite/whole")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SuiteScenario<zarncli::oSharingNotesLifecycle>)
@@ -41,7 +32,7 @@ BENCHMARK(BM_SuiteScenario<zarncli::oSharingNotesLifecycle>)
 BENCHMARK(BM_SuiteScenario<zarncli::oSharingReducedCountWarning>)
     ->Name("SharingSuite/9-reduced-count-warning")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SharingSuiteWhole<zarncli::gScheduleHybridTests>)
+BENCHMARK(BM_ScheduleSuiteWhole<zarncli::gScheduleHybridTests>)
     ->Name("HybridSuite/whole")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SuiteScenario<zarncli::oExpectHybridDecisionTable>)

@@ -12,7 +12,9 @@
 
 #include "support/copy_removal_suite_titles.h"
 #include "support/edit_invariant_suite_titles.h"
+#include "support/exposure_suite_titles.h"
 #include "support/oracle_suite_titles.h"
+#include "support/plan_facts_suite_titles.h"
 #include "support/preview_suite_titles.h"
 #include "support/schedule_test_titles_marks.h"
 #include "support/setup_count_suite_titles.h"
@@ -32,12 +34,14 @@ inline const std::vector<const std::vector<std::wstring>*> kScheduleTestSuiteTit
     &kPreviewSuiteTitles,
     &kOracleSuiteTitles,
     &kTransferSuiteTitles,
+    &kExposureSuiteTitles,
     &kSharingSuiteTitles,
     &kHybridSuiteTitles,
     &kSetupCountUnitSuiteTitles,
     &kSetupBoundaryWitnessSuiteTitles,
     &kWalkedSetupCountSuiteTitles,
     &kNettingResidualSuiteTitles,
+    &kPlanFactsSuiteTitles,
     &kRunLayoutSuiteTitles,
     &kCopyRemovalSuiteTitles,
 };

@@ -1,32 +1,12 @@
 #include "selfcheck/schedule/copy_removal/copy_removal_suite.h"
 
-#include <exception>
-#include <string>
-
-#include "foundation/utf8.h"
 #include "selfcheck/schedule/copy_removal/copy_removal_sections.h"
+#include "selfcheck/schedule/runner/schedule_test_sections.h"
 
 namespace zarncli {
 
-std::vector<TqCliScheduleTestResult> gRunCopyRemovalTestSections(const std::vector<TqCopyRemovalTestSection>& sections) {
-    std::vector<TqCliScheduleTestResult> results;
-    results.reserve(sections.size());
-    for (const TqCopyRemovalTestSection& section : sections) {
-        TqCliScheduleTestResult result;
-        result.caseName = std::wstring(L"HP-5 ") + section.title;
-        try {
-            section.run(result.errors);
-        } catch (const std::exception& error) {
-            result.errors.push_back(gWideFromUtf8(error.what()));
-        }
-        oFinishScheduleTestResult(result);
-        results.push_back(std::move(result));
-    }
-    return results;
-}
-
 std::vector<TqCliScheduleTestResult> gScheduleCopyRemovalTests() {
-    static const std::vector<TqCopyRemovalTestSection> sections = {
+    static const std::vector<TqScheduleTestSection> sections = {
         {L"a drop whose copy idles on another arm removes it there, yellow", oCopyRemovalTestIdleCopy},
         {L"under the shift-start rule that removal is warned", oCopyRemovalTestShiftStartWarning},
         {L"a copy inside the lag refuses the drop", oCopyRemovalTestCopyInsideLag},
@@ -40,7 +20,7 @@ std::vector<TqCliScheduleTestResult> gScheduleCopyRemovalTests() {
         {L"Apply gives a run its copy where a removal does and takes off what none helps", oCopyRemovalTestTakeOff},
         {L"an arm opening with a part in its mold gives way to a free copy", oCopyRemovalTestOpeningWithPart},
     };
-    return gRunCopyRemovalTestSections(sections);
+    return gRunScheduleTestSections(L"HP-5 ", sections);
 }
 
 }  // namespace zarncli

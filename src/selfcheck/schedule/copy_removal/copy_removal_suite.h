@@ -8,26 +8,14 @@
 // "k1c2_transfer_circular.json" and "k1b4_preview_exposure.json" of the default schedule case
 // library and change only their own copies.
 //
-// One record per section, named "HP-5 " and the section's title, in a fixed order. A failed
-// check is one line of its record and the section goes on; a standard exception ends the section
-// and its text becomes the record's last line. Anything else thrown leaves the suite.
+// One record per section, named "HP-5 " and the section's title, in a fixed order, through the
+// runner's frame of titled sections.
 #include <vector>
 
-#include "devtools/expect_checks.h"
 #include "selfcheck/schedule/runner/schedule_test_result.h"
 
 namespace zarncli {
 
 std::vector<TqCliScheduleTestResult> gScheduleCopyRemovalTests();
-
-// One section: its title without the "HP-5 " prefix, and its body, which appends one line per
-// failed check to the list it is given.
-struct TqCopyRemovalTestSection {
-    const wchar_t* title;
-    void (*run)(TqCliErrorList& errors);
-};
-
-// The frame of the suite over any table of sections, in table order.
-std::vector<TqCliScheduleTestResult> gRunCopyRemovalTestSections(const std::vector<TqCopyRemovalTestSection>& sections);
 
 }  // namespace zarncli

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <exception>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -18,6 +17,7 @@
 #include "scheduler/solve/result_summaries.h"
 #include "selfcheck/schedule/preview/preview_parity.h"
 #include "selfcheck/schedule/preview/sample_dispatch_cutoffs.h"
+#include "selfcheck/schedule/runner/schedule_test_sections.h"
 #include "selfcheck/schedule/timeline/timeline_checked_access.h"
 #include "service/schedule/schedule_preview.h"
 
@@ -223,15 +223,10 @@ void oPreviewTestMinimumClearanceSection(TqCliScheduleTestResult& record) {
                 gMinimumSpacingSentence(check), errors);
 }
 
-struct TqPreviewTestSection {
-    const wchar_t* title;
-    void (*run)(TqCliScheduleTestResult& record);
-};
-
 }  // namespace
 
 std::vector<TqCliScheduleTestResult> gSchedulePreviewTests() {
-    static const TqPreviewTestSection sections[] = {
+    static const std::vector<TqScheduleRecordSection> sections = {
         {L"K1b-4 incoming and retained exposure comparisons", oPreviewTestExposureSection},
         {L"K1b-3 move target across two dates: preview equals clock", oPreviewTestTwoDateSection},
         {L"K1b-3 sample dispatch cutoffs and one TQ-4 assignment preview cost", oPreviewTestSampleDispatchSection},
@@ -239,19 +234,7 @@ std::vector<TqCliScheduleTestResult> gSchedulePreviewTests() {
          L"blank week at a 3000 mm target",
          oPreviewTestMinimumClearanceSection},
     };
-    std::vector<TqCliScheduleTestResult> records;
-    for (const TqPreviewTestSection& section : sections) {
-        TqCliScheduleTestResult record;
-        record.caseName = section.title;
-        try {
-            section.run(record);
-        } catch (const std::exception& error) {
-            record.errors.push_back(gWideFromUtf8(error.what()));
-        }
-        oFinishScheduleTestResult(record);
-        records.push_back(std::move(record));
-    }
-    return records;
+    return gRunScheduleRecordSections(L"", sections);
 }
 
 }  // namespace zarncli

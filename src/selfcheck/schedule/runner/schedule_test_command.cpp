@@ -14,6 +14,8 @@
 #include "selfcheck/schedule/copy_removal/copy_removal_suite.h"
 #include "selfcheck/schedule/copy_removal/run_layout_suite.h"
 #include "selfcheck/schedule/edit_invariants/edit_invariant_suite.h"
+#include "selfcheck/schedule/exposure/exposure_suite.h"
+#include "selfcheck/schedule/facts/plan_facts_suite.h"
 #include "selfcheck/schedule/oracle/oracle_suite.h"
 #include "selfcheck/schedule/preview/preview_suite.h"
 #include "selfcheck/schedule/runner/schedule_case_run.h"
@@ -64,12 +66,14 @@ const std::vector<TqCliScheduleSuite>& gScheduleSuiteTable() {
         {L"gSchedulePreviewTests", gSchedulePreviewTests},
         {L"gScheduleOracleTests", gScheduleOracleTests},
         {L"gScheduleTransferTests", gScheduleTransferTests},
+        {L"gScheduleExposureTests", gScheduleExposureTests},
         {L"gScheduleSharingTests", gScheduleSharingTests},
         {L"gScheduleHybridTests", gScheduleHybridTests},
         {L"gScheduleSetupCountUnitTests", gScheduleSetupCountUnitTests},
         {L"gScheduleSetupBoundaryWitnessTests", gScheduleSetupBoundaryWitnessTests},
         {L"gScheduleWalkedSetupCountTests", gScheduleWalkedSetupCountTests},
         {L"gScheduleNettingResidualTests", gScheduleNettingResidualTests},
+        {L"gSchedulePlanFollowsFactsTests", gSchedulePlanFollowsFactsTests},
         {L"gScheduleRunLayoutTests", gScheduleRunLayoutTests},
         {L"gScheduleCopyRemovalTests", gScheduleCopyRemovalTests},
     };

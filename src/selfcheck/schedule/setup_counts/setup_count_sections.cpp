@@ -1,30 +1,11 @@
 #include "selfcheck/schedule/setup_counts/setup_count_sections.h"
 
-#include <exception>
 #include <filesystem>
 
 #include "devtools/layout_cases.h"
-#include "foundation/utf8.h"
 #include "scheduler/demand/netting_derivation.h"
 
 namespace zarncli {
-
-std::vector<TqCliScheduleTestResult> gRunSetupCountSections(const std::vector<TqSetupCountSection>& sections) {
-    std::vector<TqCliScheduleTestResult> results;
-    results.reserve(sections.size());
-    for (const TqSetupCountSection& section : sections) {
-        TqCliScheduleTestResult result;
-        result.caseName = std::wstring(L"K3-SC (b) ") + section.title;
-        try {
-            section.run(result.errors);
-        } catch (const std::exception& error) {
-            result.errors.push_back(gWideFromUtf8(error.what()));
-        }
-        oFinishScheduleTestResult(result);
-        results.push_back(std::move(result));
-    }
-    return results;
-}
 
 std::wstring gSetupCountCasePath(const wchar_t* fileName) {
     return (std::filesystem::path(gDefaultScheduleCasesPath()) / fileName).wstring();

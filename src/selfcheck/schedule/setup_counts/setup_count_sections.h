@@ -9,18 +9,18 @@
 #include "devtools/expect_checks.h"
 #include "devtools/schedule_cases.h"
 #include "selfcheck/schedule/runner/schedule_test_result.h"
+#include "selfcheck/schedule/runner/schedule_test_sections.h"
 
 namespace zarncli {
 
 // A section of a setup-count suite: its title after the tag "K3-SC (b) ", and its body.
-struct TqSetupCountSection {
-    const wchar_t* title;
-    void (*run)(TqCliErrorList& errors);
-};
+using TqSetupCountSection = TqScheduleTestSection;
 
 // The records of the sections, in order; a standard exception that leaves a body becomes its
 // message as one line of that section, without prefix, and the next section runs.
-std::vector<TqCliScheduleTestResult> gRunSetupCountSections(const std::vector<TqSetupCountSection>& sections);
+inline std::vector<TqCliScheduleTestResult> gRunSetupCountSections(const std::vector<TqSetupCountSection>& sections) {
+    return gRunScheduleTestSections(L"K3-SC (b) ", sections);
+}
 
 // The file's path in the default schedule case folder.
 std::wstring gSetupCountCasePath(const wchar_t* fileName);

@@ -1,28 +1,8 @@
 #include "selfcheck/schedule/transfer/transfer_suite.h"
 
-#include <exception>
-
-#include "foundation/utf8.h"
 #include "selfcheck/schedule/transfer/transfer_sections.h"
 
 namespace zarncli {
-
-std::vector<TqCliScheduleTestResult> gRunTransferTestSections(const std::vector<TqTransferTestSection>& sections) {
-    std::vector<TqCliScheduleTestResult> results;
-    results.reserve(sections.size());
-    for (const TqTransferTestSection& section : sections) {
-        TqCliScheduleTestResult result;
-        result.caseName = std::wstring(L"K1c-2 ") + section.title;
-        try {
-            section.run(result.errors);
-        } catch (const std::exception& error) {
-            result.errors.push_back(gWideFromUtf8(error.what()));
-        }
-        oFinishScheduleTestResult(result);
-        results.push_back(std::move(result));
-    }
-    return results;
-}
 
 std::vector<TqCliScheduleTestResult> gScheduleTransferTests() {
     static const std::vector<TqTransferTestSection> sections = {

@@ -15,19 +15,18 @@
 
 #include "devtools/expect_checks.h"
 #include "selfcheck/schedule/runner/schedule_test_result.h"
+#include "selfcheck/schedule/runner/schedule_test_sections.h"
 
 namespace zarncli {
 
 std::vector<TqCliScheduleTestResult> gScheduleTransferTests();
 
-// One section: its title without the "K1c-2 " prefix, and its body, which appends one line per
-// failed check to the list it is given.
-struct TqTransferTestSection {
-    const wchar_t* title;
-    void (*run)(TqCliErrorList& errors);
-};
+// One section: its title without the "K1c-2 " prefix, and its body.
+using TqTransferTestSection = TqScheduleTestSection;
 
 // The frame of the suite over any table of sections, in table order.
-std::vector<TqCliScheduleTestResult> gRunTransferTestSections(const std::vector<TqTransferTestSection>& sections);
+inline std::vector<TqCliScheduleTestResult> gRunTransferTestSections(const std::vector<TqTransferTestSection>& sections) {
+    return gRunScheduleTestSections(L"K1c-2 ", sections);
+}
 
 }  // namespace zarncli
