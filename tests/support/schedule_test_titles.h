@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/copy_removal_suite_titles.h"
 #include "support/edit_invariant_suite_titles.h"
 #include "support/exposure_suite_titles.h"
 #include "support/oracle_suite_titles.h"
@@ -44,6 +45,8 @@ inline const std::vector<const std::vector<std::wstring>*> kScheduleTestSuiteTit
     &kWalkedSetupCountSuiteTitles,
     &kNettingResidualSuiteTitles,
     &kPlanFactsSuiteTitles,
+    &kRunLayoutSuiteTitles,
+    &kCopyRemovalSuiteTitles,
 };
 
 }  // namespace zarntest

@@ -11,6 +11,8 @@
 #include "devtools/expect_checks.h"
 #include "devtools/layout_cases.h"
 #include "foundation/utf8.h"
+#include "selfcheck/schedule/copy_removal/copy_removal_suite.h"
+#include "selfcheck/schedule/copy_removal/run_layout_suite.h"
 #include "selfcheck/schedule/edit_invariants/edit_invariant_suite.h"
 #include "selfcheck/schedule/exposure/exposure_suite.h"
 #include "selfcheck/schedule/facts/plan_facts_suite.h"
@@ -76,6 +78,8 @@ const std::vector<TqCliScheduleSuite>& gScheduleSuiteTable() {
         {L"gScheduleWalkedSetupCountTests", gScheduleWalkedSetupCountTests},
         {L"gScheduleNettingResidualTests", gScheduleNettingResidualTests},
         {L"gSchedulePlanFollowsFactsTests", gSchedulePlanFollowsFactsTests},
+        {L"gScheduleRunLayoutTests", gScheduleRunLayoutTests},
+        {L"gScheduleCopyRemovalTests", gScheduleCopyRemovalTests},
     };
     return table;
 }
