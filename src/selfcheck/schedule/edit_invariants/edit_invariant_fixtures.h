@@ -22,7 +22,7 @@ namespace zarncli {
 // The one plan date of the edit-invariant problem.
 inline constexpr const wchar_t* kEditInvariantDate = L"2026-07-30";
 
-// The specification of MOLD-X under another id, with `copies` copies: a 400 mm square footprint,
+// The mold record of MOLD-X under another id, with `copies` copies: a 400 mm square footprint,
 // 300 mm high, 40 kg, one part per cycle at a full yield, no colour, heat minutes or asset.
 TqMold gEditInvariantMoldSpec(const std::wstring& moldId, std::int32_t copies);
 
