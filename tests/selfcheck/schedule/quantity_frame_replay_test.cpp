@@ -33,6 +33,7 @@ TEST(QuantityReplayRequest, OnlyAnApplyIsRebuilt) {
 TEST(QuantityPreviewToken, TheResultsTokenOrNothing) {
     EXPECT_EQ(gQuantityPreviewToken(R"({"id":1,"result":{"accepted":true,"applyToken":"k-7"}})"), "k-7");
     EXPECT_EQ(gQuantityPreviewToken(R"({"id":1,"result":{"accepted":false}})"), "");
+    EXPECT_EQ(gQuantityPreviewToken(R"({"id":1,"result":{"accepted":false,"applyToken":null}})"), "");
     EXPECT_EQ(zarntest::gErrorText([] { gQuantityPreviewToken(R"({"id":1,"error":{"code":"x"}})"); }),
               "missing json key: result");
 }

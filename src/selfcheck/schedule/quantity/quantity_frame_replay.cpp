@@ -40,7 +40,10 @@ std::string gQuantityReplayRequest(std::string_view requestText, const std::stri
 
 std::string gQuantityPreviewToken(std::string_view answer) {
     const std::string result = gJsonScopeText(answer, "result", '{', '}', true);
-    return gUtf8FromWide(gOptionalJsonString(result, "applyToken", L""));
+    // A refused preview answers "applyToken": null; it leaves nothing to apply, like no token.
+    const std::uint64_t at = gJsonValueOffset(result, "applyToken");
+    if (at == kJsonNpos || result.compare(at, 4, "null") == 0) return {};
+    return gJsonStringAt(result, at);
 }
 
 std::string gRecordQuantityFrames(std::string_view requestsText, const TqQuantityFrameSend& send) {

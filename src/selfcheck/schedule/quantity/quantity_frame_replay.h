@@ -24,7 +24,8 @@ std::string gQuantityReplayRequest(std::string_view requestText, const std::stri
 std::string gQuantityRequestMethod(std::string_view requestText);
 
 // The latest token after the answer to a "schedule.preview": the "applyToken" string of the
-// answer's "result" object (required), empty when that object has none.
+// answer's "result" object (required), empty when that object has none or a null one (the
+// answer of a refused preview).
 std::string gQuantityPreviewToken(std::string_view answer);
 
 // The frames document of the requests file's text: each request sent through `send` (which
