@@ -15,6 +15,7 @@
 #include "support/oracle_suite_titles.h"
 #include "support/plan_facts_suite_titles.h"
 #include "support/preview_suite_titles.h"
+#include "support/quantity_suite_titles.h"
 #include "support/schedule_test_titles_marks.h"
 #include "support/setup_count_suite_titles.h"
 #include "support/sharing_suite_titles.h"
@@ -36,6 +37,8 @@ inline const std::vector<const std::vector<std::wstring>*> kScheduleTestSuiteTit
     &kExposureSuiteTitles,
     &kSharingSuiteTitles,
     &kHybridSuiteTitles,
+    &kQuantityCheckpointSuiteTitles,
+    &kYieldCheckpointSuiteTitles,
     &kSetupCountUnitSuiteTitles,
     &kSetupBoundaryWitnessSuiteTitles,
     &kWalkedSetupCountSuiteTitles,

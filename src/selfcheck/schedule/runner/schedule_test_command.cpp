@@ -16,6 +16,8 @@
 #include "selfcheck/schedule/facts/plan_facts_suite.h"
 #include "selfcheck/schedule/oracle/oracle_suite.h"
 #include "selfcheck/schedule/preview/preview_suite.h"
+#include "selfcheck/schedule/quantity/quantity_checkpoint_suite.h"
+#include "selfcheck/schedule/quantity/yield_checkpoint_suite.h"
 #include "selfcheck/schedule/runner/schedule_case_run.h"
 #include "selfcheck/schedule/setup_counts/netting_residual_suite.h"
 #include "selfcheck/schedule/setup_counts/setup_boundary_witness_suite.h"
@@ -67,6 +69,8 @@ const std::vector<TqCliScheduleSuite>& gScheduleSuiteTable() {
         {L"gScheduleExposureTests", gScheduleExposureTests},
         {L"gScheduleSharingTests", gScheduleSharingTests},
         {L"gScheduleHybridTests", gScheduleHybridTests},
+        {L"gScheduleQuantityCheckpointTests", gScheduleQuantityCheckpointTests},
+        {L"gScheduleYieldCheckpointTests", gScheduleYieldCheckpointTests},
         {L"gScheduleSetupCountUnitTests", gScheduleSetupCountUnitTests},
         {L"gScheduleSetupBoundaryWitnessTests", gScheduleSetupBoundaryWitnessTests},
         {L"gScheduleWalkedSetupCountTests", gScheduleWalkedSetupCountTests},
