@@ -78,6 +78,15 @@ TEST(QuantityFrameSenders, AnswerLinesAndResults) {
     EXPECT_EQ(gQuantityFrameResult(host, "version.get", "{}").front(), '{');
 }
 
+TEST(QuantityCaseReaders, ReadTheFirstCaseOrNameTheMissingFixture) {
+    EXPECT_TRUE(gYieldCaseFromLibrary(L"k3_yield_max_blocks").name.ends_with(L"k3_yield_max_blocks.json"));
+    EXPECT_TRUE(gQuantityCaseFromLibrary(L"k3_qty_min_met.json").name.ends_with(L"k3_qty_min_met.json"));
+    EXPECT_EQ(zarntest::gErrorText([] { gDispatchFixtureCase(L"k3_no_such_fixture"); }),
+              "missing dispatch fixture: k3_no_such_fixture");
+    EXPECT_EQ(zarntest::gErrorText([] { gQuantityCaseFromLibrary(L"k3_no_such_fixture.json"); }),
+              "could not open case file");
+}
+
 }  // namespace
 }  // namespace quantity_test_json_test
 }  // namespace zarncli
