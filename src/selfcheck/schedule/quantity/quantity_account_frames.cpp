@@ -2,6 +2,7 @@
 // frames, and the section after it, in which an accepted edit clears a computed job exception.
 // Both talk to an in-process serve host only through request frames.
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
