@@ -18,4 +18,18 @@ inline const std::vector<std::wstring> kYieldCheckpointSuiteTitles = {
     L"K3-2a checkpoint strict root yield reading and isolation",
 };
 
+inline const std::vector<std::wstring> kYieldAccountSuiteTitles = {
+    L"K3-2a manual assignments read each fixture's complete prospective account",
+    L"K3-2a the per-job whole-cycle yield notice is retired",
+};
+
+// The sections that stand so far; the dispatch sections follow them in their order.
+inline const std::vector<std::wstring> kQuantityAccountSuiteTitles = {
+    L"K3-1 (e) quantity validation and load/demand notices",
+    L"K3-1 legacy endpoint twins retain whole plans and scores",
+    L"K3-1 manual assignment maximum and closed-job serve targets",
+    L"K3-1 serve lifecycle reproduces all recorded frames",
+    L"K3-1 an edit clears populated solve exceptions without changing the account",
+};
+
 }  // namespace zarntest

@@ -40,6 +40,8 @@ inline const std::vector<const std::vector<std::wstring>*> kScheduleTestSuiteTit
     &kHybridSuiteTitles,
     &kQuantityCheckpointSuiteTitles,
     &kYieldCheckpointSuiteTitles,
+    &kYieldAccountSuiteTitles,
+    &kQuantityAccountSuiteTitles,
     &kSetupCountUnitSuiteTitles,
     &kSetupBoundaryWitnessSuiteTitles,
     &kWalkedSetupCountSuiteTitles,

@@ -21,6 +21,7 @@
 #include "devtools/schedule_commands.h"
 #include "foundation/utf8.h"
 #include "selfcheck/layout/layout_test_runner.h"
+#include "selfcheck/schedule/quantity/quantity_frame_replay.h"
 #include "selfcheck/schedule/runner/schedule_test_command.h"
 #include "service/host/console_entry.h"
 #include "service/host/serve_host.h"
@@ -54,6 +55,7 @@ constexpr TqDevCommandRow kDevCommands[] = {
     {L"schedule", L"solve", oRunScheduleSolve},
     {L"schedule", L"check", oRunScheduleCheck},
     {L"schedule", L"test", oRunScheduleTests},
+    {L"schedule", L"record-frames", oRunScheduleRecordFrames},
 };
 
 std::wstring_view gWord(int count, const wchar_t* const* words, int at) {

@@ -457,6 +457,29 @@ TEST_F(DevHostSchedule, TestStatuses) {
     EXPECT_EQ(thrown.stderrText, "error: c.json: missing json key: carrierOpeningStates\n");
 }
 
+// `schedule record-frames` sends the file's requests to one in-process host and writes each with
+// its answer: to standard output, or with "--out" to that file only.
+TEST_F(DevHostSchedule, RecordFramesWritesEveryRequestWithItsAnswer) {
+    const fs::path requests = folder / "requests.json";
+    zarntest::oWriteTestFile(requests, R"({"requests": [
+      {"step": "snapshot of nothing", "request": {"id": 1, "method": "schedule.snapshot", "params": {"documentId": "x"}}},
+      {"step": "unknown", "request": {"id": 2, "method": "schedule.nothing", "params": {}}}]})");
+    const TqProcessResult printed = gRunDev({"schedule", "record-frames", requests.string()});
+    ASSERT_EQ(printed.exitStatus, 0) << printed.stderrText;
+    const nlohmann::json frames = nlohmann::json::parse(printed.stdoutText)["frames"];
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0]["step"], "snapshot of nothing");
+    EXPECT_EQ(frames[0]["request"]["params"]["documentId"], "x");
+    EXPECT_EQ(frames[0]["response"]["id"], 1);
+    EXPECT_TRUE(frames[0]["response"].contains("error"));
+    EXPECT_EQ(frames[1]["response"]["error"]["code"], "method_not_found");
+    oExpectOutWritesTheJsonForm(folder, {"schedule", "record-frames", requests.string()}, printed.stdoutText);
+    const TqProcessResult overInput =
+        gRunDev({"schedule", "record-frames", requests.string(), "--out", requests.string()});
+    EXPECT_EQ(overInput.exitStatus, 2);
+    EXPECT_EQ(overInput.stderrText, "error: output file must not be an input file\n");
+}
+
 TEST_F(DevHostSchedule, ErrorsLeaveOneLineAndStatusTwo) {
     const std::string path = problemPath().string();
     const std::string problem = zarntest::gTestFileBytes(problemPath());

@@ -18,7 +18,9 @@
 #include "selfcheck/schedule/facts/plan_facts_suite.h"
 #include "selfcheck/schedule/oracle/oracle_suite.h"
 #include "selfcheck/schedule/preview/preview_suite.h"
+#include "selfcheck/schedule/quantity/quantity_account_suite.h"
 #include "selfcheck/schedule/quantity/quantity_checkpoint_suite.h"
+#include "selfcheck/schedule/quantity/yield_account_suite.h"
 #include "selfcheck/schedule/quantity/yield_checkpoint_suite.h"
 #include "selfcheck/schedule/runner/schedule_case_run.h"
 #include "selfcheck/schedule/setup_counts/netting_residual_suite.h"
@@ -73,6 +75,8 @@ const std::vector<TqCliScheduleSuite>& gScheduleSuiteTable() {
         {L"gScheduleHybridTests", gScheduleHybridTests},
         {L"gScheduleQuantityCheckpointTests", gScheduleQuantityCheckpointTests},
         {L"gScheduleYieldCheckpointTests", gScheduleYieldCheckpointTests},
+        {L"gScheduleYieldAccountTests", gScheduleYieldAccountTests},
+        {L"gScheduleQuantityAccountTests", gScheduleQuantityAccountTests},
         {L"gScheduleSetupCountUnitTests", gScheduleSetupCountUnitTests},
         {L"gScheduleSetupBoundaryWitnessTests", gScheduleSetupBoundaryWitnessTests},
         {L"gScheduleWalkedSetupCountTests", gScheduleWalkedSetupCountTests},
