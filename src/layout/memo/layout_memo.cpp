@@ -157,21 +157,32 @@ TqLayoutMemoCounters TqLayoutMemo::gCounters() const {
 std::uint64_t TqLayoutMemo::gEntryLimitLocked() const { return budgetBytes_.load() / 4; }
 
 template <typename Answer>
-bool TqLayoutMemo::qFindKind(const std::string& key, std::optional<Answer>& out) {
+bool TqLayoutMemo::qFindKind(const std::string& key, std::optional<Answer>& out, const std::string** claim) {
     try {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (budgetBytes_.load() == 0) return false;
-        TqMemoMap<Answer>* pMap = store_ != nullptr ? &store_->gMap<Answer>() : nullptr;
-        const auto pos = pMap != nullptr ? pMap->find(key) : typename TqMemoMap<Answer>::iterator{};
-        if (pMap == nullptr || pos == pMap->end()) {
+        for (;;) {
+            if (budgetBytes_.load() == 0) return false;
+            TqMemoMap<Answer>* pMap = store_ != nullptr ? &store_->gMap<Answer>() : nullptr;
+            const auto pos = pMap != nullptr ? pMap->find(key) : typename TqMemoMap<Answer>::iterator{};
+            if (pMap != nullptr && pos != pMap->end()) {
+                oThrowIfFault(kMemoFaultHitCopy);
+                out.emplace(pos->second->answer);
+                store_->recency.splice(store_->recency.begin(), store_->recency, pos->second->recency);
+                ++gHitCount<Answer>(counters_);
+                return true;
+            }
+            if (claim != nullptr) {
+                const std::thread::id self = std::this_thread::get_id();
+                const auto [at, qNew] = claims_.try_emplace(key, self);
+                if (!qNew && at->second != self) {
+                    claimEnded_.wait(lock);
+                    continue;
+                }
+                if (qNew) *claim = &at->first;
+            }
             ++counters_.misses;
             return false;
         }
-        oThrowIfFault(kMemoFaultHitCopy);
-        out.emplace(pos->second->answer);
-        store_->recency.splice(store_->recency.begin(), store_->recency, pos->second->recency);
-        ++gHitCount<Answer>(counters_);
-        return true;
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {}
     oCountMemoFailure();
@@ -179,18 +190,43 @@ bool TqLayoutMemo::qFindKind(const std::string& key, std::optional<Answer>& out)
 }
 
 template <typename Answer>
-bool TqLayoutMemo::qFindReplacing(const std::string& key, Answer& out) {
+bool TqLayoutMemo::qFindReplacing(const std::string& key, Answer& out, const std::string** claim) {
     std::optional<Answer> found;
-    if (!qFindKind(key, found)) return false;
+    if (!qFindKind(key, found, claim)) return false;
     out = std::move(*found);
     return true;
 }
 
-bool TqLayoutMemo::qFind(const std::string& key, TqLayoutResult& out) { return qFindReplacing(key, out); }
-bool TqLayoutMemo::qFind(const std::string& key, TqLayoutCandidateBatch& out) { return qFindReplacing(key, out); }
-bool TqLayoutMemo::qFind(const std::string& key, std::optional<TqLayoutResult>& out) { return qFindKind(key, out); }
+bool TqLayoutMemo::qFind(const std::string& key, TqLayoutResult& out) { return qFindReplacing(key, out, nullptr); }
+bool TqLayoutMemo::qFind(const std::string& key, TqLayoutCandidateBatch& out) {
+    return qFindReplacing(key, out, nullptr);
+}
+bool TqLayoutMemo::qFind(const std::string& key, std::optional<TqLayoutResult>& out) {
+    return qFindKind(key, out, nullptr);
+}
 bool TqLayoutMemo::qFind(const std::string& key, std::optional<TqLayoutCandidateBatch>& out) {
-    return qFindKind(key, out);
+    return qFindKind(key, out, nullptr);
+}
+bool TqLayoutMemo::qFind(const std::string& key, TqLayoutResult& out, const std::string*& claim) {
+    return qFindReplacing(key, out, &claim);
+}
+bool TqLayoutMemo::qFind(const std::string& key, TqLayoutCandidateBatch& out, const std::string*& claim) {
+    return qFindReplacing(key, out, &claim);
+}
+bool TqLayoutMemo::qFind(const std::string& key, std::optional<TqLayoutResult>& out, const std::string*& claim) {
+    return qFindKind(key, out, &claim);
+}
+bool TqLayoutMemo::qFind(const std::string& key, std::optional<TqLayoutCandidateBatch>& out,
+                         const std::string*& claim) {
+    return qFindKind(key, out, &claim);
+}
+
+void TqLayoutMemo::oEndClaim(const std::string* claim) {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        claims_.erase(claims_.find(*claim));
+    }
+    claimEnded_.notify_all();
 }
 
 template <typename Answer>

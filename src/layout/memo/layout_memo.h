@@ -6,11 +6,14 @@
 // inside memo work is counted and contained: the memo never changes an answer, it only spares
 // a solve.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <unordered_map>
 
 #include "factory/layout_result.h"
 #include "layout/memo/layout_candidate_batch.h"
@@ -67,6 +70,11 @@ struct TqLayoutMemoStore;  // the maps and the recency list, present while any e
 // The memo itself. One mutex guards everything except the budget and the armed fault, which
 // are atomics so that a question can see whether the memo is on, and a test can arm a fault,
 // without the lock. Answers are cloned and replaced entries destroyed outside the lock.
+//
+// A question whose asker solves it after a miss may claim its key: until the claim ends, another
+// thread asking the same key through a claiming find waits, then looks again, so that threads
+// asking one question at once solve it once. Waiting changes no answer (a stored answer is the
+// solve's own); when the solver stores nothing, the waiting thread solves it itself.
 class TqLayoutMemo {
 public:
     TqLayoutMemo();
@@ -91,6 +99,16 @@ public:
     // The same with the copy made straight into `out`, which must be empty and stays so on a miss.
     bool qFind(const std::string& key, std::optional<TqLayoutResult>& out);
     bool qFind(const std::string& key, std::optional<TqLayoutCandidateBatch>& out);
+    // The claiming finds: on a miss, the key is claimed for this thread and `claim` names it
+    // (until oEndClaim), unless this thread holds its claim already or the claim fails for lack of
+    // memory (then null). While another thread holds the key's claim, the find waits for it to end.
+    bool qFind(const std::string& key, TqLayoutResult& out, const std::string*& claim);
+    bool qFind(const std::string& key, TqLayoutCandidateBatch& out, const std::string*& claim);
+    bool qFind(const std::string& key, std::optional<TqLayoutResult>& out, const std::string*& claim);
+    bool qFind(const std::string& key, std::optional<TqLayoutCandidateBatch>& out, const std::string*& claim);
+    // Ends a claim a claiming find gave, once its answer is stored or given up, and wakes the
+    // threads waiting for it.
+    void oEndClaim(const std::string* claim);
     // Keeps a copy of `answer` under `key` unless the thread's allocation-failure count moved
     // away from `allocationFailureSnapshot` during the solve or the answer is over the limit.
     void oStore(std::string&& key, const TqLayoutResult& answer, std::uint64_t allocationFailureSnapshot);
@@ -108,9 +126,9 @@ public:
 
 private:
     template <typename Answer>
-    bool qFindKind(const std::string& key, std::optional<Answer>& out);
+    bool qFindKind(const std::string& key, std::optional<Answer>& out, const std::string** claim);
     template <typename Answer>
-    bool qFindReplacing(const std::string& key, Answer& out);
+    bool qFindReplacing(const std::string& key, Answer& out, const std::string** claim);
     template <typename Answer>
     void oStoreKind(std::string&& key, const Answer& answer, std::uint64_t allocationFailureSnapshot);
     std::unique_ptr<TqLayoutMemoStore> gReleaseStoreLocked();
@@ -121,6 +139,9 @@ private:
     std::atomic<std::uint32_t> armedFault_{kMemoFaultNone};
     std::uint64_t chargeFactor_ = 4;
     TqLayoutMemoCounters counters_;  // the derived fields and the budget are filled on reading
+    // The claimed keys with the thread solving each; a key's node stays put while it is claimed.
+    std::unordered_map<std::string, std::thread::id> claims_;
+    std::condition_variable claimEnded_;
 };
 
 // The process-wide memo, created off (budget 0, factor 4) on first use.

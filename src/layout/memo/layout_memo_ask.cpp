@@ -39,12 +39,16 @@ TqLayoutMemoAsk::TqLayoutMemoAsk(TqLayoutMemoForm form, TqLayoutMoldCopies copie
           [&] { return gLayoutMemoKey(form, copies, arm, constraints, options); });
 }
 
+TqLayoutMemoAsk::~TqLayoutMemoAsk() {
+    if (claim != nullptr) gLayoutMemo().oEndClaim(claim);
+}
+
 namespace {
 
 template <typename Answer>
 bool qAskFind(TqLayoutMemoAsk& ask, Answer& out) {
     if (!ask.qActive) return false;
-    if (gLayoutMemo().qFind(ask.key, out)) {
+    if (gLayoutMemo().qFind(ask.key, out, ask.claim)) {
         ask.qActive = false;
         return true;
     }
@@ -56,7 +60,9 @@ template <typename Answer>
 void oAskStore(TqLayoutMemoAsk& ask, const Answer& answer) {
     if (!ask.qActive) return;
     ask.qActive = false;
-    gLayoutMemo().oStore(std::move(ask.key), answer, ask.allocationFailureSnapshot);
+    TqLayoutMemo& memo = gLayoutMemo();
+    memo.oStore(std::move(ask.key), answer, ask.allocationFailureSnapshot);
+    if (ask.claim != nullptr) memo.oEndClaim(std::exchange(ask.claim, nullptr));
 }
 
 }  // namespace

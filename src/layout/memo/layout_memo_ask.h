@@ -2,7 +2,9 @@
 // The memo question of one layout solve: built by the layout entry before it solves, it
 // counts a refusal or builds the key, looks a stored answer up and hands the finished answer
 // to the memo at most once. A failure inside this work is counted and leaves the solve to run
-// as if the memo did not exist.
+// as if the memo did not exist. A miss claims the key until the answer is handed over or the
+// question ends, so that another thread asking it meanwhile waits for that answer rather than
+// solving it again.
 #include <cstdint>
 #include <new>
 #include <optional>
@@ -20,6 +22,7 @@ struct TqLayoutMemoAsk {
     bool qActive = false;                         // may still find or store
     std::string key;                              // empty while inactive
     std::uint64_t allocationFailureSnapshot = 0;  // the thread's count before the solve
+    const std::string* claim = nullptr;           // the memo's claim of the key after a miss
 
     TqLayoutMemoAsk(TqLayoutMemoForm form, std::span<const TqMold> molds, std::span<const std::int32_t> quantities,
                     const TqArmSpec& arm, std::span<const TqPlacementConstraint> constraints,
@@ -27,6 +30,10 @@ struct TqLayoutMemoAsk {
     // The same question on a mold list given as copies.
     TqLayoutMemoAsk(TqLayoutMemoForm form, TqLayoutMoldCopies copies, const TqArmSpec& arm,
                     std::span<const TqPlacementConstraint> constraints, const TqLayoutOptions& options);
+    TqLayoutMemoAsk(const TqLayoutMemoAsk&) = delete;
+    TqLayoutMemoAsk& operator=(const TqLayoutMemoAsk&) = delete;
+    // Ends the claim of a question that stored nothing (its solve threw, or it was left).
+    ~TqLayoutMemoAsk();
 
     // True when the memo answered; `out` then holds the stored answer and the solve is spared.
     bool qFind(TqLayoutResult& out);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -161,6 +163,44 @@ TEST_F(LayoutMemoAsk, FourThreadsFindingAndStoringAtOnceLoseNoCounter) {
               gMoved(&TqLayoutMemoCounters::misses));
     EXPECT_EQ(gMoved(&TqLayoutMemoCounters::stores), std::uint64_t{kQuestions});
     EXPECT_EQ(gLayoutMemo().gCounters().resultEntries, std::uint64_t{kQuestions});
+}
+
+// Threads asking one question at once solve it once: the others wait for the answer the first
+// stores, and find it. A question whose solve throws lets the next asker solve it.
+TEST_F(LayoutMemoAsk, ThreadsAskingOneQuestionAtOnceSolveItOnce) {
+    constexpr int kThreads = 4;
+    std::atomic<int> solves{0};
+    std::atomic<int> ready{0};
+    std::vector<TqLayoutResult> answers(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            ++ready;
+            while (ready.load() < kThreads) std::this_thread::yield();
+            TqLayoutMemoAsk ask = gAsk(kMemoFormSingle, 3);
+            answers[static_cast<std::size_t>(t)] = ask.gSolve([&] {
+                ++solves;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                return gAnswer(3);
+            });
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(solves.load(), 1);
+    EXPECT_EQ(gMoved(&TqLayoutMemoCounters::misses), 1u);
+    EXPECT_EQ(gMoved(&TqLayoutMemoCounters::resultHits), std::uint64_t{kThreads - 1});
+    for (const TqLayoutResult& answer : answers) EXPECT_EQ(gLayoutAnswerBytes(answer), gLayoutAnswerBytes(gAnswer(3)));
+
+    {
+        TqLayoutMemoAsk failing = gAsk(kMemoFormSingle, 4);
+        EXPECT_THROW(failing.gSolve([]() -> TqLayoutResult { throw std::bad_alloc(); }), std::bad_alloc);
+    }
+    std::thread next([&] {
+        TqLayoutMemoAsk ask = gAsk(kMemoFormSingle, 4);
+        EXPECT_EQ(ask.gSolve([] { return gAnswer(4); }).placedCount, 4);
+    });
+    next.join();
+    EXPECT_EQ(gMoved(&TqLayoutMemoCounters::stores), 2u);
 }
 
 }  // namespace
