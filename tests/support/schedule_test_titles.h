@@ -12,6 +12,7 @@
 
 #include "support/edit_invariant_suite_titles.h"
 #include "support/exposure_suite_titles.h"
+#include "support/machine_suite_titles.h"
 #include "support/oracle_suite_titles.h"
 #include "support/plan_facts_suite_titles.h"
 #include "support/preview_suite_titles.h"
@@ -36,6 +37,8 @@ inline const std::vector<const std::vector<std::wstring>*> kScheduleTestSuiteTit
     &kExposureSuiteTitles,
     &kSharingSuiteTitles,
     &kHybridSuiteTitles,
+    &kMachineHandSuiteTitles,
+    &kMachineCheckpointSuiteTitles,
     &kSetupCountUnitSuiteTitles,
     &kSetupBoundaryWitnessSuiteTitles,
     &kWalkedSetupCountSuiteTitles,

@@ -14,6 +14,8 @@
 #include "selfcheck/schedule/edit_invariants/edit_invariant_suite.h"
 #include "selfcheck/schedule/exposure/exposure_suite.h"
 #include "selfcheck/schedule/facts/plan_facts_suite.h"
+#include "selfcheck/schedule/machines/machine_checkpoint_suite.h"
+#include "selfcheck/schedule/machines/machine_hand_suite.h"
 #include "selfcheck/schedule/oracle/oracle_suite.h"
 #include "selfcheck/schedule/preview/preview_suite.h"
 #include "selfcheck/schedule/runner/schedule_case_run.h"
@@ -67,6 +69,8 @@ const std::vector<TqCliScheduleSuite>& gScheduleSuiteTable() {
         {L"gScheduleExposureTests", gScheduleExposureTests},
         {L"gScheduleSharingTests", gScheduleSharingTests},
         {L"gScheduleHybridTests", gScheduleHybridTests},
+        {L"gScheduleMachineHandTests", gScheduleMachineHandTests},
+        {L"gScheduleMachineCheckpointTests", gScheduleMachineCheckpointTests},
         {L"gScheduleSetupCountUnitTests", gScheduleSetupCountUnitTests},
         {L"gScheduleSetupBoundaryWitnessTests", gScheduleSetupBoundaryWitnessTests},
         {L"gScheduleWalkedSetupCountTests", gScheduleWalkedSetupCountTests},
