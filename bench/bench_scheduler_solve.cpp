@@ -1,9 +1,12 @@
 // The whole solve of the small, medium and large generated problems (routes made projectable
-// and valid) and of the medium one over twice its dates, on one thread, with the layout memo
-// cold (emptied before every solve) or warm (kept from the solve before). The medium and large
-// problems run as one iteration. Reported per solve: the machine days visited, machine-day
-// searches, their proposals and layout questions, the dates projected to advance carries, the
-// layout memo's solves and hits, the loads of the first candidate's stored plan, and the split of the time by stage.
+// and valid) and of the medium one over twice its dates, with the layout memo cold (emptied
+// before every solve) or warm (kept from the solve before), on one thread and on the solve's
+// pool side by side. The medium and large problems run as one iteration. Reported per solve:
+// the worker count, the machine days visited, machine-day searches, their proposals and layout
+// questions, the states whose arm choices a search made again on its own thread, the dates
+// projected to advance carries, the layout memo's solves and hits, the loads of the first
+// candidate's stored plan, and the split of the time by stage (the searches' time summed over
+// the threads that ran them).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -39,11 +42,12 @@ const TzProblem& gSolveProblem(std::int64_t which) {
     return large;
 }
 
-// Arguments: the problem (0 small, 1 medium, 2 large, 3 medium over twice its dates) and
-// whether the memo stays warm.
+// Arguments: the problem (0 small, 1 medium, 2 large, 3 medium over twice its dates), whether the
+// memo stays warm, and the solve's worker count (1: the calling thread alone; 0: the pool's).
 void BM_SolveSchedule(benchmark::State& state) {
     const TzProblem& problem = gSolveProblem(state.range(0));
     const bool qWarm = state.range(1) == 1;
+    const std::int32_t workers = static_cast<std::int32_t>(state.range(2));
     std::vector<TzDiagnostic> validation;
     if (!qValidateProblem(problem, validation)) {
         for (std::size_t i = 0; i < validation.size() && i < 8; ++i)
@@ -53,7 +57,7 @@ void BM_SolveSchedule(benchmark::State& state) {
     }
     oSetLayoutMemoBudget(0, 4);
     oSetLayoutMemoBudget(kMemoBytes, 4);
-    if (qWarm) benchmark::DoNotOptimize(gSolveSchedule(problem, nullptr));
+    if (qWarm) benchmark::DoNotOptimize(gSolveSchedule(problem, nullptr, nullptr, workers));
     TzSolveProfile profile;
     std::uint64_t misses = 0, hits = 0;
     std::int64_t solves = 0, candidates = 0, planLoads = 0;
@@ -65,7 +69,7 @@ void BM_SolveSchedule(benchmark::State& state) {
             state.ResumeTiming();
         }
         const TqLayoutMemoCounters before = gLayoutMemo().gCounters();
-        const TzResult result = gSolveSchedule(problem, nullptr, &profile);
+        const TzResult result = gSolveSchedule(problem, nullptr, &profile, workers);
         const TqLayoutMemoCounters after = gLayoutMemo().gCounters();
         misses += after.misses - before.misses;
         hits += after.resultHits + after.batchHits - before.resultHits - before.batchHits;
@@ -80,10 +84,12 @@ void BM_SolveSchedule(benchmark::State& state) {
     }
     oSetLayoutMemoBudget(0, 4);
     const auto perSolve = [&](double value) { return value / static_cast<double>(solves); };
+    state.counters["workers"] = static_cast<double>(profile.workers);
     state.counters["machineDaysVisited"] = perSolve(static_cast<double>(profile.machineDaysVisited));
     state.counters["machineDayBeams"] = perSolve(static_cast<double>(profile.beam.machineDayBeams));
     state.counters["proposals"] = perSolve(static_cast<double>(profile.beam.proposals));
     state.counters["layoutQuestions"] = perSolve(static_cast<double>(profile.beam.layoutQuestions));
+    state.counters["choicesMadeAgain"] = perSolve(static_cast<double>(profile.beam.choicesMadeAgain));
     state.counters["layoutSolves"] = perSolve(static_cast<double>(misses));
     state.counters["memoHits"] = perSolve(static_cast<double>(hits));
     state.counters["carryProjections"] = perSolve(static_cast<double>(profile.beam.carryProjections));
@@ -99,8 +105,17 @@ void BM_SolveSchedule(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SolveSchedule)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SolveSchedule)->Args({1, 0})->Args({1, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SolveSchedule)->Args({3, 0})->Args({2, 0})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveSchedule)
+    ->ArgNames({"problem", "warm", "workers"})
+    ->Args({0, 0, 1})->Args({0, 0, 0})->Args({0, 1, 1})->Args({0, 1, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveSchedule)
+    ->ArgNames({"problem", "warm", "workers"})
+    ->Args({1, 0, 1})->Args({1, 0, 0})->Args({1, 1, 1})->Args({1, 1, 0})
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveSchedule)
+    ->ArgNames({"problem", "warm", "workers"})
+    ->Args({3, 0, 1})->Args({3, 0, 0})->Args({2, 0, 1})->Args({2, 0, 0})
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

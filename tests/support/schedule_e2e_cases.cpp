@@ -34,7 +34,9 @@ std::vector<TqScheduleE2eCase> gScheduleE2eCases() {
 
 TzProblem gScheduleE2eProblem(const std::string& document) { return zarncli::gSchedulerProblemFromJsonText(document); }
 
-TzResult gSolveScheduleE2e(const TzProblem& problem) { return gSolveSchedule(problem, nullptr); }
+TzResult gSolveScheduleE2e(const TzProblem& problem, std::int32_t workers) {
+    return gSolveSchedule(problem, nullptr, nullptr, workers);
+}
 
 std::vector<std::string> gScheduleResultFaults(const TzProblem& problem, const TzResult& result,
                                                TqSoundnessLayoutCache* layoutCache) {

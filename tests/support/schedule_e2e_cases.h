@@ -3,6 +3,7 @@
 // tests/fixtures/scheduler and the small generated one, each solved whole and judged from
 // outside the solver (every candidate by the soundness checks, the result code by the unmet
 // demand).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,9 @@ std::vector<TqScheduleE2eCase> gScheduleE2eCases();
 // The problem document read as the engine reads it.
 TzProblem gScheduleE2eProblem(const std::string& document);
 
-// gSolveSchedule of the problem without a stored candidate.
-TzResult gSolveScheduleE2e(const TzProblem& problem);
+// gSolveSchedule of the problem without a stored candidate, on `workers` threads at most (0: the
+// pool's count).
+TzResult gSolveScheduleE2e(const TzProblem& problem, std::int32_t workers = 0);
 
 // One line per fault of the result: its candidates' soundness faults (prefixed with the
 // candidate id), and a result code that disagrees with the unmet required demand (code 1

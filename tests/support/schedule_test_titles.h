@@ -10,12 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "support/copy_removal_suite_titles.h"
 #include "support/edit_invariant_suite_titles.h"
 #include "support/exposure_suite_titles.h"
 #include "support/machine_suite_titles.h"
 #include "support/oracle_suite_titles.h"
 #include "support/plan_facts_suite_titles.h"
 #include "support/preview_suite_titles.h"
+#include "support/quantity_suite_titles.h"
 #include "support/schedule_test_titles_marks.h"
 #include "support/setup_count_suite_titles.h"
 #include "support/sharing_suite_titles.h"
@@ -39,11 +41,15 @@ inline const std::vector<const std::vector<std::wstring>*> kScheduleTestSuiteTit
     &kHybridSuiteTitles,
     &kMachineHandSuiteTitles,
     &kMachineCheckpointSuiteTitles,
+    &kQuantityCheckpointSuiteTitles,
+    &kYieldCheckpointSuiteTitles,
     &kSetupCountUnitSuiteTitles,
     &kSetupBoundaryWitnessSuiteTitles,
     &kWalkedSetupCountSuiteTitles,
     &kNettingResidualSuiteTitles,
     &kPlanFactsSuiteTitles,
+    &kRunLayoutSuiteTitles,
+    &kCopyRemovalSuiteTitles,
 };
 
 }  // namespace zarntest

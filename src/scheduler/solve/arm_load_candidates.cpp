@@ -472,18 +472,16 @@ const TqLayoutResult& gLayoutAnswer(const TzMachineArm& arm, const TzProblem& pr
         molds.push_back(gUseJob(jobStates, use).mold);
         counts.push_back(use.moldQty);
     }
-    std::wstring key = gLayoutQuestionKey(problem, arm.armSpec, molds, counts, memo);
-    auto entry = layoutCache.find(key);
-    if (entry == layoutCache.end()) {
-        std::vector<TqMold> copies;
-        copies.reserve(molds.size());
-        for (const TqMold* mold : molds) copies.push_back(*mold);
-        entry = layoutCache.emplace(std::move(key), gCheckSchedulerEmptyArmLoad(problem, arm.armSpec, copies, counts))
-                    .first;
-    }
-    if (question != nullptr) memo->search->layoutAnswers.emplace(*question, &entry->second);
-    oKeepSingle(entry->second);
-    return entry->second;
+    const TqLayoutResult& answer =
+        layoutCache.gFindOrAsk(gLayoutQuestionKey(problem, arm.armSpec, molds, counts, memo), [&] {
+            std::vector<TqMold> copies;
+            copies.reserve(molds.size());
+            for (const TqMold* mold : molds) copies.push_back(*mold);
+            return gCheckSchedulerEmptyArmLoad(problem, arm.armSpec, copies, counts);
+        });
+    if (question != nullptr) memo->search->layoutAnswers.emplace(*question, &answer);
+    oKeepSingle(answer);
+    return answer;
 }
 
 }  // namespace
@@ -847,9 +845,9 @@ void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm
     if (!qPassesSharingAndThermal(partial, problem, beamState, rejectedCandidates)) return;
     const TqMold& mold = *gUseJob(jobStates, partialUses.front()).mold;
     std::wstring key = gLayoutQuestionKey(problem, arm.armSpec, {&mold}, {placed}, memo);
-    if (layoutCache.find(key) == layoutCache.end())
-        layoutCache.emplace(std::move(key),
-                            gCheckSchedulerSingleMoldPartialArmLoad(problem, arm.armSpec, mold, placed, answer));
+    if (layoutCache.gFind(key) == nullptr)
+        layoutCache.gKeep(std::move(key), gCheckSchedulerSingleMoldPartialArmLoad(problem, arm.armSpec, mold, placed, answer),
+                          true);
     const TqLayoutResult& partialAnswer = gLayoutAnswer(arm, problem, jobStates, partialUses, layoutCache, memo);
     partial.layout = &partialAnswer;
     if (!qLayoutFits(partialAnswer, partial.choice.candidate.moldQty)) {
@@ -857,6 +855,30 @@ void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm
         return;
     }
     oKeepChoice(std::move(partial), problem, beamState, partialUses, previousLoadKey, keptGroups, choices);
+}
+
+void oForgetLayoutAnswers(TzSearchProposalMemo& memo) {
+    memo.layoutAnswers.clear();
+    ++memo.layoutEpoch;
+    memo.layoutCache = nullptr;
+    memo.layoutCacheSize = 0;
+}
+
+void oShiftCandidateSerial(TzArmLoadCandidate& candidate, std::int32_t shift) {
+    std::wstring& id = candidate.candidateId;
+    const std::size_t bar = id.rfind(L'|');
+    if (bar == std::wstring::npos) throw std::logic_error("an arm-load candidate id without its serial");
+    const std::wstring before = candidate.layoutRecordKey.empty() ? std::wstring() : id;
+    std::int64_t serial = 0;
+    const bool qNegative = bar + 1 < id.size() && id[bar + 1] == L'-';
+    for (std::size_t at = bar + (qNegative ? 2 : 1); at < id.size(); ++at) serial = serial * 10 + (id[at] - L'0');
+    if (qNegative) serial = -serial;
+    id.resize(bar + 1);
+    oAppendDecimal(id, gWrapped(static_cast<std::uint32_t>(serial) + static_cast<std::uint32_t>(shift)));
+    if (before.empty()) return;
+    if (candidate.layoutRecordKey.compare(0, before.size(), before) != 0)
+        throw std::logic_error("a layout record key that is not its candidate's id");
+    candidate.layoutRecordKey.replace(0, before.size(), id);
 }
 
 void oUseLayoutCache(TzSearchProposalMemo& memo, const TzLayoutCache& cache) {

@@ -21,13 +21,10 @@
 #include "scheduler/problem/problem.h"
 #include "scheduler/solve/beam_records.h"
 #include "scheduler/solve/candidate_mold_quantities.h"
+#include "scheduler/solve/layout_answer_cache.h"
 
 inline constexpr std::size_t kRejectedCandidateLimit = 240;
 
-// Layout answers of one beam call by the scheduler layout cache key of their question. Keys share
-// a long prefix (the arm and the layout settings), so they are hashed rather than ordered; an
-// answer stays where it is while the cache grows.
-using TzLayoutCache = std::unordered_map<std::wstring, TqLayoutResult>;
 // The (mold id, quantity) pairs of a load in their order; ordered sets compare them element by
 // element.
 using TzPhysicalGroup = std::vector<std::pair<std::wstring, std::int32_t>>;
@@ -199,6 +196,8 @@ const TzSharingDecision& gMemoPairDecision(TzSearchProposalMemo& memo, const TzP
 // Keeps the places of the layout answers when `cache` is the cache they were found in and has
 // not shrunk since; forgets them otherwise.
 void oUseLayoutCache(TzSearchProposalMemo& memo, const TzLayoutCache& cache);
+// Forgets the places of the layout answers, as a cache given anew would.
+void oForgetLayoutAnswers(TzSearchProposalMemo& memo);
 
 // A job's merit in a rank (its priority and sort-rank bonus), known for its job and mold records.
 struct TzJobMerit {
@@ -233,10 +232,13 @@ struct TzProposalMemo {
 };
 
 // The id is date "|" machine "|C" cycle "|" arm "|" counter; the counter then rises by one.
+// oShiftCandidateSerial moves the serial at the end of the id (and of the layout record key)
+// on by `shift`, 32-bit arithmetic that wraps, as if the counter had stood that much higher.
 TzArmLoadCandidate gArmLoadCandidate(const TzMachineDayConfig& config, const TzMachineArm& arm,
                                      const std::vector<TzJobState>& jobStates,
                                      const std::vector<TzCandidateMoldUse>& moldUses, std::int32_t cycleIndex,
                                      std::int32_t& counter, const std::wstring& reasonCode);
+void oShiftCandidateSerial(TzArmLoadCandidate& candidate, std::int32_t shift);
 
 // With a memo, the evidence of a mold list already assessed is taken from it.
 void oAssessCandidateEvidence(TzArmLoadCandidate& candidate, const TzProblem& problem,

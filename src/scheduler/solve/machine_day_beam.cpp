@@ -1,6 +1,9 @@
 #include "scheduler/solve/machine_day_beam.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <memory>
 #include <string>
 
 #include "scheduler/demand/demand_rollups.h"
@@ -29,6 +32,30 @@ bool qLoadsMolds(const TzCycleSlot& slot) {
                        [](const TzArmLoad& load) { return !load.moldQtys.empty(); });
 }
 
+std::atomic<std::uint32_t> gEveryNthApartChoiceAgain{0};
+
+// The proposals per state of a search's first arm step from which its inner work is spread over
+// the team's threads. The small generated problem's searches propose about ten, and ran twice as
+// slow spread; the medium one's propose 250 to 380.
+constexpr std::int64_t kApartProposalFloor = 64;
+std::atomic<bool> qSpreadEverySearch{false};
+
+// What one solve worker keeps for a search whose states' arm choices run apart: its own arm-choice
+// context, and its cache over the search's layout answers.
+struct TzSearchWorker {
+    TzSearchWorker(TzLayoutCache* base, TzLayoutStage* stage) : layouts(base, stage) {}
+    TzArmChoiceContext armChoices;
+    TzLayoutCache layouts;
+};
+
+// One state's arm choices made apart from the others': the refused candidates it remembered
+// (when the search's list still had room), the serials it took, and the worker that made them.
+struct TzApartChoices {
+    std::vector<TzArmLoadCandidate> rejected;
+    std::int32_t serials = 0;
+    std::int32_t worker = 0;
+};
+
 // The values every state and arm of one search shares.
 struct TzMachineDaySearch {
     const TzProblem& problem;
@@ -44,8 +71,51 @@ struct TzMachineDaySearch {
     TzArmChoiceContext armChoices;
     // The probes of an arm step, kept so that every step reuses their room.
     std::vector<TzCycleBuildProbe> armProbes;
-    // What the projections of the search's cycle closings share.
-    TzTimelineProjectionMemo projectionMemo;
+    // The threads that make the states' arm choices and close their cycles at once; null: the
+    // calling thread alone.
+    TzSolveTeam* team = nullptr;
+    // With several threads, each worker's arm choices and layout cache (gSolveWorkerNumber), and
+    // the stage through which the workers share the answers of layout questions (the caller's,
+    // or the search's own).
+    std::array<std::unique_ptr<TzSearchWorker>, kMaxSolveWorkers> workers;
+    TzLayoutStage* layoutStage = nullptr;
+    TzLayoutStage ownLayoutStage;
+    std::int64_t choicesMadeAgain = 0;
+    // What the projections of the search's cycle closings share, one memo per solve worker
+    // (gSolveWorkerNumber), made when the worker first closes a state: a memo only spares work,
+    // so which closings a worker's memo saw changes no answer.
+    std::array<std::unique_ptr<TzTimelineProjectionMemo>, kMaxSolveWorkers> projectionMemos;
+
+    // Whether the states' arm choices and closings go to the team's threads: only for a search
+    // whose states are worth it, judged once, on the proposals of its first arm step (made on
+    // this thread): handing small items to other threads costs more than it saves.
+    bool qInnerJudged = false;
+    bool qInnerApart = false;
+
+    bool qApart() const { return qInnerApart && team != nullptr && team->gWorkers() > 1; }
+
+    void oJudgeInnerWork(std::int32_t proposals, std::size_t states) {
+        if (qInnerJudged) return;
+        qInnerJudged = true;
+        qInnerApart = qSpreadEverySearch.load(std::memory_order_relaxed) ||
+                      static_cast<std::int64_t>(proposals) >=
+                          kApartProposalFloor * static_cast<std::int64_t>(std::max<std::size_t>(states, 1));
+    }
+
+    TzSearchWorker& gWorker(std::int32_t number) {
+        std::unique_ptr<TzSearchWorker>& worker = workers[static_cast<std::size_t>(number)];
+        if (worker == nullptr)
+            worker = std::make_unique<TzSearchWorker>(&layoutCache,
+                                                      layoutStage != nullptr ? layoutStage : &ownLayoutStage);
+        return *worker;
+    }
+
+    TzTimelineProjectionMemo& gProjectionMemo() {
+        std::unique_ptr<TzTimelineProjectionMemo>& memo =
+            projectionMemos[static_cast<std::size_t>(gSolveWorkerNumber())];
+        if (memo == nullptr) memo = std::make_unique<TzTimelineProjectionMemo>();
+        return *memo;
+    }
 
     TzBeamState gInitialState(const std::vector<TzJobState>& jobStates, const TzMoldBlocks& moldBlocks,
                               const TzProductQuantityMap& productQuantities) const {
@@ -138,11 +208,96 @@ struct TzMachineDaySearch {
         return config.cycleSlotCount;
     }
 
+    // The arm's choices for a state, less those that bring a released mold back or replace the
+    // plate inside a shift.
+    std::vector<TzCandidateChoice> gStateChoices(const TzCycleBuildState& build, const TzMachineArm& arm,
+                                                 std::int32_t c, std::int32_t& serial, TzLayoutCache& cache,
+                                                 std::vector<TzArmLoadCandidate>& rejected,
+                                                 TzArmChoiceContext& context) const {
+        std::vector<TzCandidateChoice> choices =
+            gArmCandidateChoices(config, arm, problem, build.beamState, build.cycleLoadsByArm, build.usedQtyByMold, c,
+                                 serial, cache, rejected, &context);
+        std::erase_if(choices, [&](const TzCandidateChoice& choice) {
+            return qBringsReleasedMoldBack(arm, c, choice) || qReplacesPlateInsideShift(build, arm, c, choice);
+        });
+        return choices;
+    }
+
+    // The states' choices made on the team's threads, each with serials from 1, its own list of
+    // refused candidates and its worker's layout cache, then taken state by state as one thread
+    // would have made them: serials moved on by those of the states before, refused candidates
+    // appended while the list has room, layout answers joined to the search's. A state that used
+    // another answer than the search's cache holds by then (a derived one on either side), and
+    // every later state of its worker, which may have found that answer, are made again on this
+    // thread from where the states before them left the search.
+    void oChooseApart(std::vector<TzCycleBuildState>& builds, const std::vector<char>& qChoosing,
+                      const TzMachineArm& arm, std::int32_t c,
+                      std::vector<std::vector<TzCandidateChoice>>& choicesByBuild) {
+        // A full list takes nothing more; the states then only read its length.
+        std::vector<TzArmLoadCandidate>& refused = result.rejectedCandidates;
+        const bool qRefusedFull = refused.size() >= kRejectedCandidateLimit;
+        std::vector<TzApartChoices> apart(builds.size());
+        oRunSolveItems(team, builds.size(), [&](std::size_t b) {
+            if (qChoosing[b] == 0) return;
+            apart[b].worker = gSolveWorkerNumber();
+            TzSearchWorker& worker = gWorker(apart[b].worker);
+            worker.layouts.oNoteKeptFor(b);
+            std::int32_t serial = 1;
+            choicesByBuild[b] = gStateChoices(builds[b], arm, c, serial, worker.layouts,
+                                              qRefusedFull ? refused : apart[b].rejected, worker.armChoices);
+            apart[b].serials = static_cast<std::int32_t>(static_cast<std::uint32_t>(serial) - 1u);
+        });
+        std::uint32_t redone = 0;  // the workers whose later states are made again
+        for (std::size_t b = 0; b < builds.size(); ++b) {
+            if (qChoosing[b] == 0) continue;
+            const std::uint32_t bit = 1u << apart[b].worker;
+            TzSearchWorker& worker = *workers[static_cast<std::size_t>(apart[b].worker)];
+            const std::uint32_t forced = gEveryNthApartChoiceAgain.load(std::memory_order_relaxed);
+            const bool qForced = forced != 0 && (b + 1) % forced == 0;
+            if ((redone & bit) == 0 && !qForced && worker.layouts.qJoinsBase(b)) {
+                worker.layouts.oJoinBase(b);
+                const std::int32_t shift = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) - 1u);
+                for (TzCandidateChoice& choice : choicesByBuild[b]) oShiftCandidateSerial(choice.candidate, shift);
+                for (TzArmLoadCandidate& candidate : apart[b].rejected) {
+                    oShiftCandidateSerial(candidate, shift);
+                    oRememberRejectedCandidate(refused, std::move(candidate));
+                }
+                counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) +
+                                                    static_cast<std::uint32_t>(apart[b].serials));
+                continue;
+            }
+            if ((redone & bit) == 0) {
+                worker.layouts.oSetAsideAll();
+                oForgetLayoutAnswers(worker.armChoices.proposals);
+                redone |= bit;
+            }
+            choicesByBuild[b] = gStateChoices(builds[b], arm, c, counter, layoutCache, refused, armChoices);
+            ++choicesMadeAgain;
+        }
+        for (const std::unique_ptr<TzSearchWorker>& worker : workers)
+            if (worker != nullptr) worker->layouts.oEndJoins();
+    }
+
     // Every state is extended by each of the arm's choices, or passed on when the arm is over
     // its limit or has no choice. The extensions are ranked and pruned on what acceptance would
     // make of their score, demand and open cycle; only the kept ones are built.
     void oExtendByArm(std::vector<TzCycleBuildState>& builds, const TzMachineArm& arm, std::int32_t c) {
         std::vector<std::vector<TzCandidateChoice>> choicesByBuild(builds.size());
+        std::vector<char> qChoosing(builds.size(), 0);
+        for (std::size_t b = 0; b < builds.size(); ++b)
+            qChoosing[b] = c <= gArmCycleLimit(builds[b].beamState, arm.armId) ? 1 : 0;
+        if (qApart()) {
+            oChooseApart(builds, qChoosing, arm, c, choicesByBuild);
+        } else {
+            const std::int32_t before = counter;
+            for (std::size_t b = 0; b < builds.size(); ++b)
+                if (qChoosing[b] != 0)
+                    choicesByBuild[b] =
+                        gStateChoices(builds[b], arm, c, counter, layoutCache, result.rejectedCandidates, armChoices);
+            oJudgeInnerWork(static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) -
+                                                      static_cast<std::uint32_t>(before)),
+                            builds.size());
+        }
         std::vector<TzCycleBuildProbe>& probes = armProbes;
         probes.clear();
         std::vector<std::size_t> buildOf;   // the position in builds each probe stands on
@@ -151,14 +306,8 @@ struct TzMachineDaySearch {
         choiceOf.reserve(builds.size() * kArmChoiceLimit);
         for (std::size_t b = 0; b < builds.size(); ++b) {
             TzCycleBuildState& build = builds[b];
-            if (c <= gArmCycleLimit(build.beamState, arm.armId)) {
-                std::vector<TzCandidateChoice>& choices = choicesByBuild[b];
-                choices = gArmCandidateChoices(config, arm, problem, build.beamState, build.cycleLoadsByArm,
-                                               build.usedQtyByMold, c, counter, layoutCache, result.rejectedCandidates,
-                                               &armChoices);
-                std::erase_if(choices, [&](const TzCandidateChoice& choice) {
-                    return qBringsReleasedMoldBack(arm, c, choice) || qReplacesPlateInsideShift(build, arm, c, choice);
-                });
+            if (qChoosing[b] != 0) {
+                const std::vector<TzCandidateChoice>& choices = choicesByBuild[b];
                 if (choices.empty()) oRefreshScoreValueFromFields(build.beamState.score);
                 for (std::size_t k = 0; k < choices.size(); ++k) {
                     TzCycleBuildProbe& probe = probes.emplace_back();
@@ -204,14 +353,24 @@ struct TzMachineDaySearch {
             if (!arm.qAvailable || qArmHeld(arm, c)) continue;
             oExtendByArm(builds, arm, c);
         }
+        // The states' closings are independent: each writes its own state, profile and refused
+        // candidates, which are gathered state by state.
+        std::vector<TzBoundedCycleProfile> profiles(builds.size());
+        std::vector<std::vector<TzArmLoadCandidate>> refused(builds.size());
+        oRunSolveItems(qApart() ? team : nullptr, builds.size(), [&](std::size_t b) {
+            TzCycleBuildState& build = builds[b];
+            const TzBeamState& parent = level[static_cast<std::size_t>(build.parentIndex)];
+            profiles[b] = oFinalizeBoundedCycle(build, parent, problem, config, lag, machineDays, carry, refused[b],
+                                                currentCand, &gProjectionMemo());
+        });
         std::vector<TzBeamState> next;
         next.reserve(builds.size());
-        for (TzCycleBuildState& build : builds) {
-            const TzBeamState& parent = level[static_cast<std::size_t>(build.parentIndex)];
-            result.cycleProfiles.push_back(oFinalizeBoundedCycle(build, parent, problem, config, lag, machineDays,
-                                                                 carry, result.rejectedCandidates, currentCand,
-                                                                 &projectionMemo));
-            next.push_back(std::move(build.beamState));
+        for (std::size_t b = 0; b < builds.size(); ++b) {
+            result.cycleProfiles.push_back(profiles[b]);
+            result.rejectedCandidates.insert(result.rejectedCandidates.end(),
+                                             std::make_move_iterator(refused[b].begin()),
+                                             std::make_move_iterator(refused[b].end()));
+            next.push_back(std::move(builds[b].beamState));
         }
         oPruneBeamStates(next, config, c, result.beamTraces);
         return next;
@@ -261,13 +420,18 @@ struct TzMachineDaySearch {
 
 }  // namespace
 
+void oMakeEveryNthApartChoiceAgainForTest(std::uint32_t n) { gEveryNthApartChoiceAgain.store(n); }
+
+void oSpreadEverySearchForTest(bool qEvery) { qSpreadEverySearch.store(qEvery); }
+
 TzMachineDayBeamResult gBeamMachineDay(const TzProblem& problem, const TzMachineDayConfig& config,
                                        const std::vector<TzJobState>& jobStates, std::int32_t transferLagSlots,
                                        const TzMoldBlocks& moldBlocks, const std::vector<TzMachineDay>& machineDays,
                                        const TzTimelineCarry& carry, const TzProductQuantityMap& productQuantities,
-                                       const TzFactoryScheduleCand& currentCand, TzMachineDaySearchCounts* counts) {
+                                       const TzFactoryScheduleCand& currentCand, TzMachineDaySearchCounts* counts,
+                                       TzSolveTeam* team, TzLayoutStage* layoutStage) {
     TzMachineDaySearch search{problem, config, transferLagSlots, machineDays, carry, currentCand, nullptr, 1,
-                              {}, {}, {}, {}, {}};
+                              {}, {}, {}, {}, team, {}, layoutStage, {}, 0, {}};
     for (const TzMachineDay& day : currentCand.machineDays) {
         if (day.date != config.date || day.machineId != config.machineId) continue;
         search.storedDay = &day;
@@ -283,6 +447,7 @@ TzMachineDayBeamResult gBeamMachineDay(const TzProblem& problem, const TzMachine
     if (counts != nullptr) {
         counts->proposals = search.counter - 1;
         counts->layoutQuestions = static_cast<std::int64_t>(search.layoutCache.size());
+        counts->choicesMadeAgain = search.choicesMadeAgain;
     }
     return std::move(search.result);
 }

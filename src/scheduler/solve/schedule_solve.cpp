@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "layout_state/layout_thread_state.h"
 #include "scheduler/demand/demand_rollups.h"
 #include "scheduler/demand/job_exceptions.h"
 #include "scheduler/demand/job_states.h"
@@ -118,7 +119,8 @@ void oLabelTradeoffs(std::vector<TzFactoryScheduleCand>& cands) {
     }
 }
 
-TzResult gSolveSchedule(const TzProblem& problem, const TzFactoryScheduleCand* storedCand, TzSolveProfile* profile) {
+TzResult gSolveSchedule(const TzProblem& problem, const TzFactoryScheduleCand* storedCand, TzSolveProfile* profile,
+                        std::int32_t workers) {
     TzSolveProfile ownProfile;
     TzSolveProfile& timing = profile != nullptr ? *profile : ownProfile;
     const auto solveStart = TzSolveClock::now();
@@ -129,6 +131,8 @@ TzResult gSolveSchedule(const TzProblem& problem, const TzFactoryScheduleCand* s
     }
     const TzSolveSeed seed = gSolveSeed(problem, storedCand);
     std::vector<TzWholeScheduleState> kept{gInitialWholeState(problem, seed)};
+    TzSolveTeam team(tqlayout::qLayoutThreadStateInstalled() ? 1 : workers);
+    timing.workers = team.gWorkers();
 
     auto start = TzSolveClock::now();
     const auto order = gMachineDaySolveOrder(problem);
@@ -142,7 +146,7 @@ TzResult gSolveSchedule(const TzProblem& problem, const TzFactoryScheduleCand* s
                          [](const TzWholeScheduleState& state) { return qHasRemainingDemand(state.jobStates); }))
             break;
         ++timing.machineDaysVisited;
-        kept = gWholeScheduleBeamStep(problem, config, std::move(kept), seed, result, &timing.beam);
+        kept = gWholeScheduleBeamStep(problem, config, std::move(kept), seed, result, &timing.beam, &team);
     }
     timing.machineDayStepsUs += gSolveMicrosSince(start);
 

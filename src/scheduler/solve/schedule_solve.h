@@ -22,6 +22,7 @@ struct TzSolveProfile {
     std::int64_t finalisationUs = 0;     // final pick, candidates and notes, view refresh excluded
     std::int64_t viewRefreshUs = 0;
     std::int64_t totalUs = 0;
+    std::int32_t workers = 1;  // the threads the solve could use at once
 };
 
 // The trade-off labels of a result's candidates, each judged by its refreshed score against the
@@ -29,6 +30,11 @@ struct TzSolveProfile {
 // "max-coverage", "low-changeover", "few-machine-days", "candidate" or "high-utilization".
 void oLabelTradeoffs(std::vector<TzFactoryScheduleCand>& cands);
 
-// storedCand is null without a stored candidate. Only exhausted memory throws.
+// storedCand is null without a stored candidate. Only exhausted memory throws. The machine-day
+// searches run on the process's solve workers (solve_workers.h); `workers`, for tests and
+// benchmarks only, caps the threads the solve may use at once: 1 runs it all on the calling
+// thread, 0 (every other caller) takes the pool's count. The answer is the same bytes for every
+// count. A caller that has installed per-thread layout state runs on its own thread alone,
+// since the pool's threads would not see what it installed.
 TzResult gSolveSchedule(const TzProblem& problem, const TzFactoryScheduleCand* storedCand,
-                        TzSolveProfile* profile = nullptr);
+                        TzSolveProfile* profile = nullptr, std::int32_t workers = 0);

@@ -1,7 +1,9 @@
 #include "scheduler/solve/whole_schedule_beam.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 #include "scheduler/demand/demand_rollups.h"
@@ -10,6 +12,7 @@
 #include "scheduler/solve/machine_day_beam.h"
 #include "scheduler/solve/machine_day_from_cand.h"
 #include "scheduler/solve/mold_blocks.h"
+#include "scheduler/solve/solve_workers.h"
 #include "scheduler/solve/whole_schedule_signatures.h"
 
 namespace {
@@ -38,13 +41,49 @@ bool qWholeDayLoadsMolds(const TzMachineDayCand& cand) {
     });
 }
 
-// Appends what stays within the limit and counts the rest as omitted.
+// The first entries of `more` that a list holding `held` entries could still take: the rest are
+// only counted when the step's outputs are merged.
 template <typename T>
-void oAppendWithinInspectionLimit(std::vector<T>& kept, const std::vector<T>& more, std::int32_t& omitted) {
+std::vector<T> gWithinInspectionRoom(const std::vector<T>& more, std::size_t held) {
+    const std::size_t room = held < kMaxInspectionEntries ? kMaxInspectionEntries - held : 0;
+    return std::vector<T>(more.begin(), more.begin() + static_cast<std::ptrdiff_t>(std::min(room, more.size())));
+}
+
+// Appends what stays within the limit of the `total` entries whose first ones `more` holds, and
+// counts the rest as omitted.
+template <typename T>
+void oAppendWithinInspectionLimit(std::vector<T>& kept, std::vector<T>& more, std::size_t total,
+                                  std::int32_t& omitted) {
     const std::size_t room = kept.size() < kMaxInspectionEntries ? kMaxInspectionEntries - kept.size() : 0;
     const std::size_t taken = std::min(room, more.size());
-    kept.insert(kept.end(), more.begin(), more.begin() + static_cast<std::ptrdiff_t>(taken));
-    omitted = gWholeAdd32(omitted, static_cast<std::int32_t>(more.size() - taken));
+    kept.insert(kept.end(), std::make_move_iterator(more.begin()),
+                std::make_move_iterator(more.begin() + static_cast<std::ptrdiff_t>(taken)));
+    omitted = gWholeAdd32(omitted, static_cast<std::int32_t>(total - taken));
+}
+
+// What one kept state gives a beam step: its successors in order, the beam traces and debug
+// machine-day candidates of its search (as many as the result could still take, and how many
+// there were), and its counts. The states of a step fill theirs apart, and the step merges them
+// state by state.
+struct TzWholeStateStep {
+    std::vector<TzWholeScheduleState> successors;
+    std::vector<TzBeamTrace> traces;
+    std::size_t traceCount = 0;
+    std::vector<TzMachineDayCand> debugCands;
+    std::size_t debugCandCount = 0;
+    TzWholeScheduleCounts counts;
+};
+
+std::atomic<bool> qWholeMergeReversedForTest{false};
+
+void oAddWholeCounts(TzWholeScheduleCounts& total, const TzWholeScheduleCounts& more) {
+    total.machineDayBeams += more.machineDayBeams;
+    total.proposals += more.proposals;
+    total.layoutQuestions += more.layoutQuestions;
+    total.choicesMadeAgain += more.choicesMadeAgain;
+    total.carryProjections += more.carryProjections;
+    total.beamUs += more.beamUs;
+    total.carryUs += more.carryUs;
 }
 
 // The candidate's figures added to the state's; the demand still open is the candidate's.
@@ -70,7 +109,7 @@ void oAddMachineDayScore(TzScore& score, const TzScore& day) {
 
 // Projects the state's schedule over every plan date before the configuration's date.
 void oAdvanceWholeCarry(const TzProblem& problem, const TzMachineDayConfig& config, TzWholeScheduleState& state,
-                        TzWholeScheduleCounts* counts) {
+                        TzWholeScheduleCounts& counts) {
     // An empty carry date means the walk has no date left: the carry stays as it is.
     if (state.carry.nextDate.empty() || !(state.carry.nextDate < config.date)) return;
     const auto start = std::chrono::steady_clock::now();
@@ -80,10 +119,10 @@ void oAdvanceWholeCarry(const TzProblem& problem, const TzMachineDayConfig& conf
     TzTimelineDateWalker walker(problem, schedule, state.carry);
     while (!walker.qDone() && walker.gCarry().nextDate < config.date) {
         walker.gProjectPrepared(walker.gPrepareNext());
-        if (counts != nullptr) ++counts->carryProjections;
+        ++counts.carryProjections;
     }
     state.carry = walker.gCarry();
-    if (counts != nullptr) counts->carryUs += gWholeMicrosSince(start);
+    counts.carryUs += gWholeMicrosSince(start);
 }
 
 // The blocks the state holds for the date.
@@ -159,14 +198,18 @@ TzWholeScheduleState gWholeChildBase(const TzWholeScheduleState& state) {
 // The successors of one state for the machine day, in order: the state unchanged when its
 // demand is met; else the state with the day left empty (when it holds machine days), one child
 // per loading candidate, and the state itself when it has neither machine days nor children.
+// `tracesHeld` and `debugCandsHeld` are the numbers of beam traces and debug candidates that the
+// result held before the step; `team` runs the search's inner work, whose threads share layout
+// answers through `layoutStage`.
 void oAddWholeSuccessors(const TzProblem& problem, const TzMachineDayConfig& config, TzWholeScheduleState state,
-                         const TzSolveSeed& seed, TzResult& result, std::vector<TzWholeScheduleState>& successors,
-                         TzWholeScheduleCounts* counts) {
+                         const TzSolveSeed& seed, std::size_t tracesHeld, std::size_t debugCandsHeld,
+                         TzWholeStateStep& step, TzSolveTeam* team, TzLayoutStage* layoutStage) {
+    std::vector<TzWholeScheduleState>& successors = step.successors;
     if (!qHasRemainingDemand(state.jobStates)) {
         successors.push_back(std::move(state));
         return;
     }
-    oAdvanceWholeCarry(problem, config, state, counts);
+    oAdvanceWholeCarry(problem, config, state, step.counts);
     std::vector<TzMachineDay> sameDate;
     for (const TzMachineDay& day : state.machineDays)
         if (day.date == config.date && day.machineId != config.machineId) sameDate.push_back(day);
@@ -176,16 +219,16 @@ void oAddWholeSuccessors(const TzProblem& problem, const TzMachineDayConfig& con
     TzMachineDaySearchCounts searchCounts;
     const TzMachineDayBeamResult answer =
         gBeamMachineDay(problem, config, state.jobStates, problem.moldTransferLagSlots, blocks, sameDate, state.carry,
-                        state.products, seed.seedCand, &searchCounts);
-    if (counts != nullptr) {
-        ++counts->machineDayBeams;
-        counts->proposals += searchCounts.proposals;
-        counts->layoutQuestions += searchCounts.layoutQuestions;
-        counts->beamUs += gWholeMicrosSince(start);
-    }
-    oAppendWithinInspectionLimit(result.beamTraces, answer.beamTraces, result.summary.beamTraceOmittedCount);
-    oAppendWithinInspectionLimit(result.debugMachineDayCands, answer.machineDayCands,
-                                 result.summary.debugMachineDayCandOmittedCount);
+                        state.products, seed.seedCand, &searchCounts, team, layoutStage);
+    ++step.counts.machineDayBeams;
+    step.counts.proposals += searchCounts.proposals;
+    step.counts.layoutQuestions += searchCounts.layoutQuestions;
+    step.counts.choicesMadeAgain += searchCounts.choicesMadeAgain;
+    step.counts.beamUs += gWholeMicrosSince(start);
+    step.traces = gWithinInspectionRoom(answer.beamTraces, tracesHeld);
+    step.traceCount = answer.beamTraces.size();
+    step.debugCands = gWithinInspectionRoom(answer.machineDayCands, debugCandsHeld);
+    step.debugCandCount = answer.machineDayCands.size();
 
     const std::int32_t rejected = static_cast<std::int32_t>(answer.rejectedCandidates.size());
     // The answer's candidates, job states and product quantities are copied, not moved: the
@@ -307,14 +350,41 @@ std::vector<TzWholeScheduleState> gSelectWholeScheduleStates(std::vector<TzWhole
 std::vector<TzWholeScheduleState> gWholeScheduleBeamStep(const TzProblem& problem, const TzMachineDayConfig& config,
                                                          std::vector<TzWholeScheduleState> kept,
                                                          const TzSolveSeed& seed, TzResult& result,
-                                                         TzWholeScheduleCounts* counts) {
-    std::vector<TzWholeScheduleState> successors;
-    for (TzWholeScheduleState& state : kept)
-        oAddWholeSuccessors(problem, config, std::move(state), seed, result, successors, counts);
+                                                         TzWholeScheduleCounts* counts, TzSolveTeam* team) {
+    // The states' searches run apart; their outputs are merged state by state, as one thread
+    // would have made them one after the other.
+    std::vector<TzWholeStateStep> steps(kept.size());
+    const std::size_t tracesHeld = result.beamTraces.size();
+    const std::size_t debugCandsHeld = result.debugMachineDayCands.size();
+    // The searches share the answers of the layout questions their threads ask; those of the
+    // day's searches are largely the same.
+    const std::unique_ptr<TzLayoutStage> layoutStage =
+        team != nullptr && team->gWorkers() > 1 ? std::make_unique<TzLayoutStage>() : nullptr;
+    oRunSolveItems(team, kept.size(), [&](std::size_t i) {
+        oAddWholeSuccessors(problem, config, std::move(kept[i]), seed, tracesHeld, debugCandsHeld, steps[i], team,
+                            layoutStage.get());
+    });
     kept.clear();
+    std::size_t successorCount = 0;
+    for (const TzWholeStateStep& step : steps) successorCount += step.successors.size();
+    std::vector<TzWholeScheduleState> successors;
+    successors.reserve(successorCount);
+    if (qWholeMergeReversedForTest.load(std::memory_order_relaxed)) std::reverse(steps.begin(), steps.end());
+    for (TzWholeStateStep& step : steps) {
+        oAppendWithinInspectionLimit(result.beamTraces, step.traces, step.traceCount,
+                                     result.summary.beamTraceOmittedCount);
+        oAppendWithinInspectionLimit(result.debugMachineDayCands, step.debugCands, step.debugCandCount,
+                                     result.summary.debugMachineDayCandOmittedCount);
+        if (counts != nullptr) oAddWholeCounts(*counts, step.counts);
+        successors.insert(successors.end(), std::make_move_iterator(step.successors.begin()),
+                          std::make_move_iterator(step.successors.end()));
+    }
+    steps.clear();
     std::stable_sort(successors.begin(), successors.end(), qWholeScheduleStateBefore);
     return gSelectWholeScheduleStates(std::move(successors), kWholeScheduleBeamWidth);
 }
+
+void oMergeWholeScheduleStepsReversedForTest(bool qReversed) { qWholeMergeReversedForTest.store(qReversed); }
 
 std::vector<TzWholeScheduleState> gWholeScheduleFinalStates(const TzProblem& problem,
                                                             std::vector<TzWholeScheduleState> states) {

@@ -16,18 +16,21 @@
 #include "scheduler/problem/problem.h"
 #include "scheduler/solve/schedule_result.h"
 #include "scheduler/solve/solve_seed.h"
+#include "scheduler/solve/solve_workers.h"
 #include "scheduler/solve/whole_schedule_state.h"
 
 inline constexpr std::size_t kWholeScheduleBeamWidth = 6;
 inline constexpr std::size_t kWholeScheduleFinalCount = 3;
 
 // What the steps of one solve did, for timing reports: the machine-day searches run with their
-// proposals and layout questions, the dates projected to advance carries, and steady-clock
-// microseconds spent in the searches. Times never reach a result.
+// proposals, layout questions and states whose choices were made again, the dates projected to
+// advance carries, and steady-clock microseconds spent in the searches. Times never reach a
+// result.
 struct TzWholeScheduleCounts {
     std::int64_t machineDayBeams = 0;
     std::int64_t proposals = 0;
     std::int64_t layoutQuestions = 0;
+    std::int64_t choicesMadeAgain = 0;
     std::int64_t carryProjections = 0;
     std::int64_t beamUs = 0;
     std::int64_t carryUs = 0;
@@ -65,11 +68,17 @@ std::vector<TzWholeScheduleState> gSelectWholeScheduleStates(std::vector<TzWhole
 // One machine day: the successors of every kept state, sorted stably and selected down to six.
 // Beam traces and debug machine-day candidates go to the result up to 240 each, the rest counted
 // as omitted in its summary. A machine-day answer without product quantities for one of its
-// candidates throws std::out_of_range.
+// candidates throws std::out_of_range. With a team, the states' searches run on its threads; the
+// answer is the same bytes as without. The counts' times are then summed over the threads.
 std::vector<TzWholeScheduleState> gWholeScheduleBeamStep(const TzProblem& problem, const TzMachineDayConfig& config,
                                                          std::vector<TzWholeScheduleState> kept,
                                                          const TzSolveSeed& seed, TzResult& result,
-                                                         TzWholeScheduleCounts* counts = nullptr);
+                                                         TzWholeScheduleCounts* counts = nullptr,
+                                                         TzSolveTeam* team = nullptr);
+
+// For tests only: every beam step merges its states' outputs last state first, the fault that a
+// merge by completion order would make now and then; the tests show that the answers notice it.
+void oMergeWholeScheduleStepsReversedForTest(bool qReversed);
 
 // The kept states with the first of the lowest objective moved to the front, selected down to three.
 std::vector<TzWholeScheduleState> gWholeScheduleFinalStates(const TzProblem& problem,

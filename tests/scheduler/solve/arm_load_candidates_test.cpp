@@ -40,7 +40,7 @@ void oPlantAnswer(Trial& trial, const TzArmChoiceFixture& f, const std::wstring&
     answer.requestedCount = copies;
     answer.placedCount = placed;
     const TqMold& mold = zarntest::gFirstCopy(f.problem, moldId);
-    trial.cache[gSchedulerLayoutCacheKey(f.problem, f.gLayoutArm().armSpec, {mold}, {copies})] = answer;
+    trial.cache.gKeep(gSchedulerLayoutCacheKey(f.problem, f.gLayoutArm().armSpec, {mold}, {copies}), answer, false);
 }
 
 TEST(ArmLoadCandidates, SerialIdsAndTheAbstractArm) {

@@ -4,6 +4,7 @@
 // documents, opened empty and solved.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,9 +21,10 @@
 namespace schedule_session_bytes_test {
 namespace {
 
-// Requested bytes and blocks of the live allocations of operator new.
-std::uint64_t gLiveBytes = 0;
-std::uint64_t gLiveBlocks = 0;
+// Requested bytes and blocks of the live allocations of operator new; a solve allocates on its
+// worker threads too.
+std::atomic<std::uint64_t> gLiveBytes{0};
+std::atomic<std::uint64_t> gLiveBlocks{0};
 // Each block carries its size in front, kept at the alignment operator new promises.
 constexpr std::size_t kHeader = alignof(std::max_align_t);
 

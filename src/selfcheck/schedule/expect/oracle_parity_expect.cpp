@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "devtools/expect_checks.h"
 #include "scheduler/timing/timeline_dates.h"
 #include "selfcheck/schedule/expect/dated_records.h"
 #include "selfcheck/schedule/timeline/machine_day_plan_projection.h"

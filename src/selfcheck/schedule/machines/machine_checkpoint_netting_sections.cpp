@@ -18,6 +18,7 @@
 #include "selfcheck/schedule/machines/netting_outcome_probes.h"
 #include "selfcheck/schedule/machines/netting_record_invariants.h"
 #include "selfcheck/schedule/machines/reader_isolation.h"
+#include "selfcheck/schedule/quantity/quantity_fixtures.h"
 #include "selfcheck/schedule/sharing/named_schedule_case.h"
 
 namespace zarncli {
@@ -53,12 +54,6 @@ void oExpectSameAnswers(const std::pair<std::string, std::string>& answers,
                 baseline.first, errors);
     oExpectText(L"every reader and section position preserves the complete snapshot", gWideFromUtf8(answers.second),
                 baseline.second, errors);
-}
-
-std::wstring gScoreText(const TzResult& result) {
-    std::wostringstream stream;
-    oPrintJsonSchedulerScore(stream, result.score);
-    return stream.str();
 }
 
 std::wstring gPlansText(const TzResult& result) {
@@ -122,7 +117,7 @@ void oCheckpointNettingCounts(TqCliErrorList& errors) {
 void oCheckpointSingleMachineTwin(TqCliErrorList& errors) {
     const TzResult oneAllowed = gSolveSchedule(gNamedScheduleCase(L"k3_machines_one_allowed").problem, nullptr);
     const TzResult twin = gSolveSchedule(gNamedScheduleCase(L"k3_machines_one_allowed_twin").problem, nullptr);
-    oExpectText(L"whole score", gScoreText(oneAllowed), gScoreText(twin), errors);
+    oExpectText(L"whole score", gQuantityScoreText(oneAllowed.score), gQuantityScoreText(twin.score), errors);
     oExpectText(L"every plan", gPlansText(oneAllowed), gPlansText(twin), errors);
     oExpectText(L"every candidate", gArmLoadCandidatesText(oneAllowed), gArmLoadCandidatesText(twin), errors);
     oExpectInt(L"scheduled demand", oneAllowed.summary.plannedGoodQty, twin.summary.plannedGoodQty, errors);

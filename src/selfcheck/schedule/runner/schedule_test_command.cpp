@@ -11,6 +11,8 @@
 #include "devtools/expect_checks.h"
 #include "devtools/layout_cases.h"
 #include "foundation/utf8.h"
+#include "selfcheck/schedule/copy_removal/copy_removal_suite.h"
+#include "selfcheck/schedule/copy_removal/run_layout_suite.h"
 #include "selfcheck/schedule/edit_invariants/edit_invariant_suite.h"
 #include "selfcheck/schedule/exposure/exposure_suite.h"
 #include "selfcheck/schedule/facts/plan_facts_suite.h"
@@ -18,6 +20,8 @@
 #include "selfcheck/schedule/machines/machine_hand_suite.h"
 #include "selfcheck/schedule/oracle/oracle_suite.h"
 #include "selfcheck/schedule/preview/preview_suite.h"
+#include "selfcheck/schedule/quantity/quantity_checkpoint_suite.h"
+#include "selfcheck/schedule/quantity/yield_checkpoint_suite.h"
 #include "selfcheck/schedule/runner/schedule_case_run.h"
 #include "selfcheck/schedule/setup_counts/netting_residual_suite.h"
 #include "selfcheck/schedule/setup_counts/setup_boundary_witness_suite.h"
@@ -71,11 +75,15 @@ const std::vector<TqCliScheduleSuite>& gScheduleSuiteTable() {
         {L"gScheduleHybridTests", gScheduleHybridTests},
         {L"gScheduleMachineHandTests", gScheduleMachineHandTests},
         {L"gScheduleMachineCheckpointTests", gScheduleMachineCheckpointTests},
+        {L"gScheduleQuantityCheckpointTests", gScheduleQuantityCheckpointTests},
+        {L"gScheduleYieldCheckpointTests", gScheduleYieldCheckpointTests},
         {L"gScheduleSetupCountUnitTests", gScheduleSetupCountUnitTests},
         {L"gScheduleSetupBoundaryWitnessTests", gScheduleSetupBoundaryWitnessTests},
         {L"gScheduleWalkedSetupCountTests", gScheduleWalkedSetupCountTests},
         {L"gScheduleNettingResidualTests", gScheduleNettingResidualTests},
         {L"gSchedulePlanFollowsFactsTests", gSchedulePlanFollowsFactsTests},
+        {L"gScheduleRunLayoutTests", gScheduleRunLayoutTests},
+        {L"gScheduleCopyRemovalTests", gScheduleCopyRemovalTests},
     };
     return table;
 }

@@ -1,0 +1,98 @@
+#include "scheduler/solve/layout_answer_cache.h"
+
+const TqLayoutResult& TzLayoutStage::gAnswer(const std::wstring& key, const std::function<TqLayoutResult()>& ask) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        const auto [at, qNew] = staged_.try_emplace(key);
+        if (qNew) break;
+        if (at->second != nullptr) return *at->second;
+        answered_.wait(lock);
+    }
+    lock.unlock();
+    std::unique_ptr<TqLayoutResult> answer;
+    try {
+        answer = std::make_unique<TqLayoutResult>(ask());
+    } catch (...) {
+        lock.lock();
+        staged_.erase(key);
+        lock.unlock();
+        answered_.notify_all();
+        throw;
+    }
+    lock.lock();
+    std::unique_ptr<TqLayoutResult>& place = staged_.at(key);
+    place = std::move(answer);
+    const TqLayoutResult& kept = *place;
+    lock.unlock();
+    answered_.notify_all();
+    return kept;
+}
+
+const TqLayoutResult* TzLayoutCache::gFind(const std::wstring& key) const {
+    if (!answers_.empty()) {
+        const auto found = answers_.find(key);
+        if (found != answers_.end()) return found->second;
+    }
+    if (!used_.empty()) {
+        const auto found = used_.find(key);
+        if (found != used_.end()) return found->second;
+    }
+    return base_ != nullptr ? base_->gFind(key) : nullptr;
+}
+
+const TqLayoutResult& TzLayoutCache::gKeep(std::wstring key, TqLayoutResult answer, bool qDerived) {
+    if (stage_ != nullptr && !qDerived) return gStaged(std::move(key), [&] { return std::move(answer); });
+    if (qDerived) derivedKeys_.insert(key);
+    if (base_ != nullptr) notes_.push_back({noting_, key, qDerived});
+    const TqLayoutResult& kept = *owned_.emplace_back(std::make_unique<TqLayoutResult>(std::move(answer)));
+    answers_[std::move(key)] = &kept;
+    return kept;
+}
+
+const TqLayoutResult& TzLayoutCache::gStaged(std::wstring key, const std::function<TqLayoutResult()>& ask) {
+    const TqLayoutResult& answer = stage_->gAnswer(key, ask);
+    used_.emplace(key, &answer);
+    notes_.push_back({noting_, std::move(key), false});
+    return answer;
+}
+
+std::size_t TzLayoutCache::size() const {
+    return answers_.size() + setAside_ + (base_ != nullptr ? base_->size() : 0);
+}
+
+void TzLayoutCache::oNoteKeptFor(std::size_t state) { noting_ = state; }
+
+bool TzLayoutCache::qJoinsBase(std::size_t state) const {
+    for (const TzNote& note : notes_) {
+        if (note.state != state || !base_->qHolds(note.key)) continue;
+        if (note.qDerived || base_->derivedKeys_.contains(note.key)) return false;
+    }
+    return true;
+}
+
+void TzLayoutCache::oJoinBase(std::size_t state) {
+    for (const TzNote& note : notes_) {
+        if (note.state != state || base_->qHolds(note.key)) continue;
+        const auto& from = note.qDerived ? answers_ : used_;
+        const auto found = from.find(note.key);
+        if (found == from.end()) continue;
+        base_->answers_.emplace(note.key, found->second);
+        if (!note.qDerived) continue;
+        base_->derivedKeys_.insert(note.key);
+        answers_.erase(found);
+        derivedKeys_.erase(note.key);
+        ++setAside_;
+    }
+}
+
+void TzLayoutCache::oSetAsideAll() {
+    setAside_ += answers_.size();
+    answers_.clear();
+    derivedKeys_.clear();
+    used_.clear();
+}
+
+void TzLayoutCache::oEndJoins() {
+    notes_.clear();
+    used_.clear();
+}
