@@ -13,6 +13,7 @@
 #include "support/copy_removal_suite_titles.h"
 #include "support/edit_invariant_suite_titles.h"
 #include "support/exposure_suite_titles.h"
+#include "support/machine_suite_titles.h"
 #include "support/oracle_suite_titles.h"
 #include "support/plan_facts_suite_titles.h"
 #include "support/preview_suite_titles.h"
@@ -38,6 +39,8 @@ inline const std::vector<const std::vector<std::wstring>*> kScheduleTestSuiteTit
     &kExposureSuiteTitles,
     &kSharingSuiteTitles,
     &kHybridSuiteTitles,
+    &kMachineHandSuiteTitles,
+    &kMachineCheckpointSuiteTitles,
     &kQuantityCheckpointSuiteTitles,
     &kYieldCheckpointSuiteTitles,
     &kYieldAccountSuiteTitles,

@@ -16,6 +16,8 @@
 #include "selfcheck/schedule/edit_invariants/edit_invariant_suite.h"
 #include "selfcheck/schedule/exposure/exposure_suite.h"
 #include "selfcheck/schedule/facts/plan_facts_suite.h"
+#include "selfcheck/schedule/machines/machine_checkpoint_suite.h"
+#include "selfcheck/schedule/machines/machine_hand_suite.h"
 #include "selfcheck/schedule/oracle/oracle_suite.h"
 #include "selfcheck/schedule/preview/preview_suite.h"
 #include "selfcheck/schedule/quantity/quantity_account_suite.h"
@@ -73,6 +75,8 @@ const std::vector<TqCliScheduleSuite>& gScheduleSuiteTable() {
         {L"gScheduleExposureTests", gScheduleExposureTests},
         {L"gScheduleSharingTests", gScheduleSharingTests},
         {L"gScheduleHybridTests", gScheduleHybridTests},
+        {L"gScheduleMachineHandTests", gScheduleMachineHandTests},
+        {L"gScheduleMachineCheckpointTests", gScheduleMachineCheckpointTests},
         {L"gScheduleQuantityCheckpointTests", gScheduleQuantityCheckpointTests},
         {L"gScheduleYieldCheckpointTests", gScheduleYieldCheckpointTests},
         {L"gScheduleYieldAccountTests", gScheduleYieldAccountTests},
