@@ -30,6 +30,12 @@ inline const std::vector<std::wstring> kQuantityAccountSuiteTitles = {
     L"K3-1 manual assignment maximum and closed-job serve targets",
     L"K3-1 serve lifecycle reproduces all recorded frames",
     L"K3-1 an edit clears populated solve exceptions without changing the account",
+    L"K3-1 D3 a version's competing copy comes off while the dispatch supplies the whole day",
+    L"K3-1 D3 an edit cannot remove a copy held on a dispatched machine-day of the same date",
+    L"K3-1 D3 Generate keeps every load and piece of the dispatched day",
+    L"K3-1 D3 opening a version drops an unissued removal on a protected position and takes off its competing load",
+    L"K3-1 D3 Generate keeps an empty dispatched machine-day without adding a mold removal",
+    L"K3-1 D3 Take back at 749 keeps the recorded removal and all five loads",
 };
 
 }  // namespace zarntest

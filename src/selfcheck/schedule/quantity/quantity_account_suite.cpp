@@ -1,5 +1,8 @@
 #include "selfcheck/schedule/quantity/quantity_account_suite.h"
 
+#include <iterator>
+
+#include "selfcheck/schedule/quantity/dispatch_sections.h"
 #include "selfcheck/schedule/runner/schedule_test_sections.h"
 
 namespace zarncli {
@@ -20,6 +23,23 @@ std::vector<TqCliScheduleTestResult> gScheduleQuantityAccountTests() {
             {L"serve lifecycle reproduces all recorded frames", oQuantityAccountRecordedFramesSection},
         });
     oAppendEditClearsExceptionsTest(results, L"an edit clears populated solve exceptions without changing the account");
+    std::vector<TqCliScheduleTestResult> dispatch = gRunScheduleTestSections(
+        L"K3-1 ",
+        {
+            {L"D3 a version's competing copy comes off while the dispatch supplies the whole day",
+             oDispatchCompetingVersionSection},
+            {L"D3 an edit cannot remove a copy held on a dispatched machine-day of the same date",
+             oDispatchHeldCopySection},
+            {L"D3 Generate keeps every load and piece of the dispatched day", oDispatchGenerateKeepsDaySection},
+            {L"D3 opening a version drops an unissued removal on a protected position and takes off its competing "
+             L"load",
+             oDispatchUnissuedRemovalSection},
+            {L"D3 Generate keeps an empty dispatched machine-day without adding a mold removal",
+             oDispatchEmptyDaySection},
+            {L"D3 Take back at 749 keeps the recorded removal and all five loads",
+             oDispatchTakeBackBeforeRemovalSection},
+        });
+    results.insert(results.end(), std::make_move_iterator(dispatch.begin()), std::make_move_iterator(dispatch.end()));
     return results;
 }
 

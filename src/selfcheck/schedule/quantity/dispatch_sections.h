@@ -1,0 +1,34 @@
+#pragma once
+// The dispatch sections of the quantity account suite: a dispatch protects the machine day it
+// issues against versions, Generate, Take backs and hand edits. Each appends one line per failed
+// check; a standard exception ends it, and the suite's frame records the exception's text.
+#include "devtools/expect_checks.h"
+#include "scheduler/edits/schedule_edit_records.h"
+#include "scheduler/solve/schedule_result.h"
+
+namespace zarncli {
+
+// The first candidate of a result; none throws std::out_of_range "vector".
+const TzFactoryScheduleCand& gDispatchFirstCandidate(const TzResult& result);
+// M2 on 1000B, arm A1, cycle 4 of 2026-06-25: one cycle, one copy. The fixture's only copy of
+// M2 is on the dispatched day of 2600A.
+TzJobAssignment gHeldCopyAssignment();
+
+// A version whose load competes for a copy of the dispatched day, and whose other load lies on a
+// closed day, opens with both loads taken off and the dispatched day whole.
+void oDispatchCompetingVersionSection(TqCliErrorList& errors);
+// A hand edit that needs a copy the dispatched day holds is refused; without the log it passes.
+void oDispatchHeldCopySection(TqCliErrorList& errors);
+// Generate seeded with the candidate opened under the dispatch keeps the dispatched day.
+void oDispatchGenerateKeepsDaySection(TqCliErrorList& errors);
+// A version made before the dispatch holds a hand edit and the removal it needs on a protected
+// position; opened under the dispatch, or under a Take back entered after that position began,
+// the removal goes and the competing load comes off, named.
+void oDispatchUnissuedRemovalSection(TqCliErrorList& errors);
+// A dispatched machine day without loads: Generate adds no removal there and its plan reopens
+// under the dispatch unchanged.
+void oDispatchEmptyDaySection(TqCliErrorList& errors);
+// A Take back one minute before a recorded removal begins keeps the removal and every load.
+void oDispatchTakeBackBeforeRemovalSection(TqCliErrorList& errors);
+
+}  // namespace zarncli
