@@ -36,6 +36,8 @@ inline const std::vector<std::wstring> kQuantityAccountSuiteTitles = {
     L"K3-1 D3 opening a version drops an unissued removal on a protected position and takes off its competing load",
     L"K3-1 D3 Generate keeps an empty dispatched machine-day without adding a mold removal",
     L"K3-1 D3 Take back at 749 keeps the recorded removal and all five loads",
+    L"K3-1 D3 Generate after Take back at 10:20 keeps the started load and layout, fills free cycles and counts each "
+    L"order once",
 };
 
 }  // namespace zarntest

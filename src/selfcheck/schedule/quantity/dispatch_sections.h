@@ -2,6 +2,10 @@
 // The dispatch sections of the quantity account suite: a dispatch protects the machine day it
 // issues against versions, Generate, Take backs and hand edits. Each appends one line per failed
 // check; a standard exception ends it, and the suite's frame records the exception's text.
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "devtools/expect_checks.h"
 #include "scheduler/edits/schedule_edit_records.h"
 #include "scheduler/solve/schedule_result.h"
@@ -10,6 +14,11 @@ namespace zarncli {
 
 // The first candidate of a result; none throws std::out_of_range "vector".
 const TzFactoryScheduleCand& gDispatchFirstCandidate(const TzResult& result);
+// The first line of the list with that date and machine that lists a position of that arm and
+// cycle, of whatever kind; none gives nullptr.
+const TzProductionLogLine* gDispatchAtPosition(const std::vector<TzProductionLogLine>& lines, const std::wstring& date,
+                                               const std::wstring& machineId, const std::wstring& armId,
+                                               std::int32_t cycleIndex);
 // M2 on 1000B, arm A1, cycle 4 of 2026-06-25: one cycle, one copy. The fixture's only copy of
 // M2 is on the dispatched day of 2600A.
 TzJobAssignment gHeldCopyAssignment();
@@ -30,5 +39,8 @@ void oDispatchUnissuedRemovalSection(TqCliErrorList& errors);
 void oDispatchEmptyDaySection(TqCliErrorList& errors);
 // A Take back one minute before a recorded removal begins keeps the removal and every load.
 void oDispatchTakeBackBeforeRemovalSection(TqCliErrorList& errors);
+// Generate after a Take back that leaves only the first dispatched cycle: the started load, its
+// pieces and its layout stay, the day's free cycles are filled and each order is counted once.
+void oDispatchGenerateAfterTakeBackSection(TqCliErrorList& errors);
 
 }  // namespace zarncli

@@ -38,6 +38,9 @@ std::vector<TqCliScheduleTestResult> gScheduleQuantityAccountTests() {
              oDispatchEmptyDaySection},
             {L"D3 Take back at 749 keeps the recorded removal and all five loads",
              oDispatchTakeBackBeforeRemovalSection},
+            {L"D3 Generate after Take back at 10:20 keeps the started load and layout, fills free cycles and counts "
+             L"each order once",
+             oDispatchGenerateAfterTakeBackSection},
         });
     results.insert(results.end(), std::make_move_iterator(dispatch.begin()), std::make_move_iterator(dispatch.end()));
     return results;
