@@ -38,6 +38,7 @@ inline const std::vector<std::wstring> kQuantityAccountSuiteTitles = {
     L"K3-1 D3 Take back at 749 keeps the recorded removal and all five loads",
     L"K3-1 D3 Generate after Take back at 10:20 keeps the started load and layout, fills free cycles and counts each "
     L"order once",
+    L"K3-1 D3 Generate during the ring's unmounting keeps the removal, its idle next cycle and later free work",
 };
 
 }  // namespace zarntest

@@ -10,6 +10,7 @@
 #include "scheduler/demand/yield_arithmetic.h"
 #include "scheduler/plans/stored_plan_reopening.h"
 #include "scheduler/solve/schedule_solve.h"
+#include "selfcheck/schedule/expect/schedule_clocks_expect.h"
 #include "selfcheck/schedule/quantity/dispatch_keys.h"
 #include "selfcheck/schedule/quantity/dispatch_sections.h"
 #include "selfcheck/schedule/quantity/quantity_frames.h"
@@ -40,6 +41,20 @@ std::int64_t gProductStarts(const TzStoredPlanLoadEntry& load, const std::wstrin
         if (entry.productId == productId) starts += entry.startsQty;
     }
     return starts;
+}
+
+// Opens the plan twice in a row under the log, each time from the plan the last opening gave,
+// and expects the loads, pieces and removals of `made` back each time.
+void oExpectReopensTwice(TqCliErrorList& errors, const TzProblem& problem, const TzStoredPlan& made,
+                         const std::vector<TzProductionLogLine>& log, const std::wstring& opensLabel) {
+    TzStoredPlan plan = made;
+    for (int round = 0; round < 2; ++round) {
+        const TzResult reopened = gLoadScheduleFromStoredPlan(problem, plan, false, log);
+        oExpectBool(opensLabel, reopened.qStoredPlanRejected, false, errors);
+        plan = gTransferTestStoredPlan(gDispatchFirstCandidate(reopened));
+        oExpectBool(L"every reopened load, piece and removal equals Generate",
+                    gStoredPlanKeys(plan) == gStoredPlanKeys(made), true, errors);
+    }
 }
 
 }  // namespace
@@ -122,14 +137,69 @@ void oDispatchGenerateAfterTakeBackSection(TqCliErrorList& errors) {
     for (const auto& [productId, quantity] : gQuantityState(problem, made.machineDays, {})) {
         oExpectInt(productId + L" has no surplus good pieces", quantity->surplusGoodQty, 0, errors);
     }
-    TzStoredPlan reopenedPlan = madePlan;
-    for (int round = 0; round < 2; ++round) {
-        const TzResult reopened = gLoadScheduleFromStoredPlan(problem, reopenedPlan, false, log);
-        oExpectBool(L"generated plan reopens", reopened.qStoredPlanRejected, false, errors);
-        reopenedPlan = gTransferTestStoredPlan(gDispatchFirstCandidate(reopened));
-        oExpectBool(L"every reopened load, piece and removal equals Generate",
-                    gStoredPlanKeys(reopenedPlan) == gStoredPlanKeys(madePlan), true, errors);
+    oExpectReopensTwice(errors, problem, madePlan, log, L"generated plan reopens");
+}
+
+void oDispatchGenerateDuringUnmountingSection(TqCliErrorList& errors) {
+    const TqCliScheduleCase ring = gDispatchFixtureCase(L"s84_ring_two_takeoffs_stored");
+    const TzProblem& problem = ring.problem;
+    const TzStoredPlan& version = ring.plan;
+    const TzResult undispatched = gLoadScheduleFromStoredPlan(problem, version, false, {});
+    const TzFactoryScheduleCand& clocked = gDispatchFirstCandidate(undispatched);
+    TzProductionLogLine dispatch;
+    dispatch.lineId = L"l1-1";
+    dispatch.kind = L"dispatch";
+    dispatch.enteredAt = {L"2026-05-25", 479};
+    dispatch.date = L"2026-05-25";
+    dispatch.machineId = L"X";
+    for (const TzMachineDayClock& clock : clocked.clocks) {
+        if (clock.date != dispatch.date || clock.machineId != dispatch.machineId) continue;
+        for (const TzArmClock& arm : clock.armClocks) {
+            for (const TzClockCycle& cycle : arm.clockCycles) {
+                dispatch.positions.push_back({arm.armId, cycle.cycleIndex, cycle.startMinuteOfDay, cycle.endMinuteOfDay,
+                                              std::wstring(gClockCycleSourceName(cycle.source))});
+            }
+        }
     }
+    for (const TzStoredPlanLoadEntry& load : version.loads) {
+        if (load.machineId == dispatch.machineId) dispatch.loads.push_back(load);
+    }
+    for (const TzCrewRelease& release : version.crewReleases) {
+        TzDispatchMoldRemoval removal;
+        static_cast<TzCrewRelease&>(removal) = release;
+        // The first removal is under way at the Take back, the second has not begun.
+        removal.beginMinuteOfDay = release.afterCycle == 2 ? 638 : 807;
+        dispatch.moldRemovals.push_back(removal);
+    }
+    TzProductionLogLine takeBack;
+    takeBack.lineId = L"l2-1";
+    takeBack.kind = L"withdrawal";
+    takeBack.replaces = L"l1-1";
+    takeBack.enteredAt = {dispatch.date, 640};
+    const std::vector<TzProductionLogLine> log{dispatch, takeBack};
+
+    const TzResult opened = gLoadScheduleFromStoredPlan(problem, version, false, log);
+    oExpectBool(L"withdrawal during unmounting opens", opened.qStoredPlanRejected, false, errors);
+    const TzFactoryScheduleCand& started = gDispatchFirstCandidate(opened);
+    const TzResult generated = gSolveSchedule(problem, &started);
+    const TzStoredPlan made = gTransferTestStoredPlan(gDispatchFirstCandidate(generated));
+    oExpectInt(L"only the started removal stays compulsory", static_cast<std::int64_t>(made.crewReleases.size()), 1,
+               errors);
+    if (made.crewReleases.empty()) throw std::out_of_range("vector");
+    oExpectText(L"M-1 removal kept", made.crewReleases.front().moldInstanceId, L"M-1", errors);
+    oExpectInt(L"M-1 comes off after cycle 2", made.crewReleases.front().afterCycle, 2, errors);
+    std::int64_t later = 0;
+    for (const TzStoredPlanLoadEntry& load : made.loads) {
+        if (load.machineId != L"X" || load.armId != L"A" || load.cycleIndex < 3) continue;
+        oExpectBool(L"the arm's next cycle has no new work", load.cycleIndex > 3, true, errors);
+        oExpectBool(L"M never returns to this arm that day",
+                    std::none_of(load.molds.begin(), load.molds.end(),
+                                 [](const TzMoldQty& mold) { return mold.moldId == L"M"; }),
+                    true, errors);
+        ++later;
+    }
+    oExpectBool(L"later free cycles are planned", later > 0, true, errors);
+    oExpectReopensTwice(errors, problem, made, log, L"the removal remains effective on reopen");
 }
 
 }  // namespace zarncli

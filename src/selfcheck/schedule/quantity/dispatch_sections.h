@@ -42,5 +42,8 @@ void oDispatchTakeBackBeforeRemovalSection(TqCliErrorList& errors);
 // Generate after a Take back that leaves only the first dispatched cycle: the started load, its
 // pieces and its layout stay, the day's free cycles are filled and each order is counted once.
 void oDispatchGenerateAfterTakeBackSection(TqCliErrorList& errors);
+// Generate after a Take back entered while the first of two dispatched removals is under way:
+// that removal alone stays, the arm's next cycle idles and later free cycles are planned.
+void oDispatchGenerateDuringUnmountingSection(TqCliErrorList& errors);
 
 }  // namespace zarncli

@@ -41,6 +41,8 @@ std::vector<TqCliScheduleTestResult> gScheduleQuantityAccountTests() {
             {L"D3 Generate after Take back at 10:20 keeps the started load and layout, fills free cycles and counts "
              L"each order once",
              oDispatchGenerateAfterTakeBackSection},
+            {L"D3 Generate during the ring's unmounting keeps the removal, its idle next cycle and later free work",
+             oDispatchGenerateDuringUnmountingSection},
         });
     results.insert(results.end(), std::make_move_iterator(dispatch.begin()), std::make_move_iterator(dispatch.end()));
     return results;
