@@ -39,6 +39,9 @@ inline const std::vector<std::wstring> kQuantityAccountSuiteTitles = {
     L"K3-1 D3 Generate after Take back at 10:20 keeps the started load and layout, fills free cycles and counts each "
     L"order once",
     L"K3-1 D3 Generate during the ring's unmounting keeps the removal, its idle next cycle and later free work",
+    L"K3-1 D3 Generate cannot add a before-shift removal on an arm whose first cycle remains protected",
+    L"K3-1 D3 Generate cannot give a free earlier cycle the copy of a later issued load",
+    L"K3-1 D3 a dispatch without a position refuses a closed day and a day without an available arm",
 };
 
 }  // namespace zarntest

@@ -45,5 +45,14 @@ void oDispatchGenerateAfterTakeBackSection(TqCliErrorList& errors);
 // Generate after a Take back entered while the first of two dispatched removals is under way:
 // that removal alone stays, the arm's next cycle idles and later free cycles are planned.
 void oDispatchGenerateDuringUnmountingSection(TqCliErrorList& errors);
+// A dispatch taken back when only arm A's first cycle had begun: Generate adds no removal before
+// that cycle and keeps M1 on A for its later free work.
+void oDispatchProtectedFirstCycleSection(TqCliErrorList& errors);
+// A dispatch taken back after B's cycle 8 began: Generate leaves that issued load its copy and
+// still plans free cycles.
+void oDispatchIssuedCopySection(TqCliErrorList& errors);
+// A dispatch without a position refuses a closed day without slots and a day without an
+// available arm, naming the dispatch.
+void oDispatchWithoutPositionSection(TqCliErrorList& errors);
 
 }  // namespace zarncli

@@ -43,6 +43,11 @@ std::vector<TqCliScheduleTestResult> gScheduleQuantityAccountTests() {
              oDispatchGenerateAfterTakeBackSection},
             {L"D3 Generate during the ring's unmounting keeps the removal, its idle next cycle and later free work",
              oDispatchGenerateDuringUnmountingSection},
+            {L"D3 Generate cannot add a before-shift removal on an arm whose first cycle remains protected",
+             oDispatchProtectedFirstCycleSection},
+            {L"D3 Generate cannot give a free earlier cycle the copy of a later issued load", oDispatchIssuedCopySection},
+            {L"D3 a dispatch without a position refuses a closed day and a day without an available arm",
+             oDispatchWithoutPositionSection},
         });
     results.insert(results.end(), std::make_move_iterator(dispatch.begin()), std::make_move_iterator(dispatch.end()));
     return results;
