@@ -42,6 +42,7 @@ inline const std::vector<std::wstring> kQuantityAccountSuiteTitles = {
     L"K3-1 D3 Generate cannot add a before-shift removal on an arm whose first cycle remains protected",
     L"K3-1 D3 Generate cannot give a free earlier cycle the copy of a later issued load",
     L"K3-1 D3 a dispatch without a position refuses a closed day and a day without an available arm",
+    L"K3-1 D3 Apply cannot remove a dispatched machine-day and Generate still answers after the refusal",
 };
 
 }  // namespace zarntest

@@ -54,5 +54,8 @@ void oDispatchIssuedCopySection(TqCliErrorList& errors);
 // A dispatch without a position refuses a closed day without slots and a day without an
 // available arm, naming the dispatch.
 void oDispatchWithoutPositionSection(TqCliErrorList& errors);
+// Through a serve host: a stored open whose facts lost a dispatched machine day is refused naming
+// the dispatch, and the document opened before still answers a Generate preview.
+void oDispatchRefusedApplySection(TqCliErrorList& errors);
 
 }  // namespace zarncli

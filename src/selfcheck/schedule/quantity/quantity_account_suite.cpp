@@ -48,6 +48,8 @@ std::vector<TqCliScheduleTestResult> gScheduleQuantityAccountTests() {
             {L"D3 Generate cannot give a free earlier cycle the copy of a later issued load", oDispatchIssuedCopySection},
             {L"D3 a dispatch without a position refuses a closed day and a day without an available arm",
              oDispatchWithoutPositionSection},
+            {L"D3 Apply cannot remove a dispatched machine-day and Generate still answers after the refusal",
+             oDispatchRefusedApplySection},
         });
     results.insert(results.end(), std::make_move_iterator(dispatch.begin()), std::make_move_iterator(dispatch.end()));
     return results;
