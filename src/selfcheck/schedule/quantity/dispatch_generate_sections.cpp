@@ -10,7 +10,6 @@
 #include "scheduler/demand/yield_arithmetic.h"
 #include "scheduler/plans/stored_plan_reopening.h"
 #include "scheduler/solve/schedule_solve.h"
-#include "selfcheck/schedule/expect/schedule_clocks_expect.h"
 #include "selfcheck/schedule/quantity/dispatch_keys.h"
 #include "selfcheck/schedule/quantity/dispatch_sections.h"
 #include "selfcheck/schedule/quantity/quantity_frames.h"
@@ -80,12 +79,8 @@ void oDispatchGenerateAfterTakeBackSection(TqCliErrorList& errors) {
     oExpectInt(L"both molds have a finite start allowance",
                static_cast<std::int64_t>(gQuantityState(problem, {}, {}).size()), 2, errors);
     if (problem.productionLog.empty()) throw std::out_of_range("vector");
-    TzProductionLogLine takeBack;
-    takeBack.lineId = L"l2-1";
-    takeBack.kind = L"withdrawal";
-    takeBack.replaces = problem.productionLog.front().lineId;
-    takeBack.enteredAt = {L"2026-06-25", 620};
-    problem.productionLog.push_back(takeBack);
+    problem.productionLog.push_back(
+        gDispatchTakeBackLine(L"l2-1", problem.productionLog.front().lineId, L"2026-06-25", 620));
     const std::vector<TzProductionLogLine>& log = problem.productionLog;
 
     const TzResult opened = gLoadScheduleFromStoredPlan(problem, dispatchCase.plan, false, log);
@@ -152,15 +147,7 @@ void oDispatchGenerateDuringUnmountingSection(TqCliErrorList& errors) {
     dispatch.enteredAt = {L"2026-05-25", 479};
     dispatch.date = L"2026-05-25";
     dispatch.machineId = L"X";
-    for (const TzMachineDayClock& clock : clocked.clocks) {
-        if (clock.date != dispatch.date || clock.machineId != dispatch.machineId) continue;
-        for (const TzArmClock& arm : clock.armClocks) {
-            for (const TzClockCycle& cycle : arm.clockCycles) {
-                dispatch.positions.push_back({arm.armId, cycle.cycleIndex, cycle.startMinuteOfDay, cycle.endMinuteOfDay,
-                                              std::wstring(gClockCycleSourceName(cycle.source))});
-            }
-        }
-    }
+    dispatch.positions = gDispatchClockPositions(clocked, dispatch.date, dispatch.machineId, true);
     for (const TzStoredPlanLoadEntry& load : version.loads) {
         if (load.machineId == dispatch.machineId) dispatch.loads.push_back(load);
     }
@@ -171,12 +158,7 @@ void oDispatchGenerateDuringUnmountingSection(TqCliErrorList& errors) {
         removal.beginMinuteOfDay = release.afterCycle == 2 ? 638 : 807;
         dispatch.moldRemovals.push_back(removal);
     }
-    TzProductionLogLine takeBack;
-    takeBack.lineId = L"l2-1";
-    takeBack.kind = L"withdrawal";
-    takeBack.replaces = L"l1-1";
-    takeBack.enteredAt = {dispatch.date, 640};
-    const std::vector<TzProductionLogLine> log{dispatch, takeBack};
+    const std::vector<TzProductionLogLine> log{dispatch, gDispatchTakeBackLine(L"l2-1", L"l1-1", dispatch.date, 640)};
 
     const TzResult opened = gLoadScheduleFromStoredPlan(problem, version, false, log);
     oExpectBool(L"withdrawal during unmounting opens", opened.qStoredPlanRejected, false, errors);

@@ -10,7 +10,6 @@
 #include "scheduler/plans/copy_allocation.h"
 #include "scheduler/plans/stored_plan_reopening.h"
 #include "scheduler/solve/schedule_solve.h"
-#include "selfcheck/schedule/expect/schedule_clocks_expect.h"
 #include "selfcheck/schedule/fixtures/mold_copy_fixtures.h"
 #include "selfcheck/schedule/quantity/dispatch_keys.h"
 #include "selfcheck/schedule/quantity/dispatch_sections.h"
@@ -19,15 +18,6 @@
 
 namespace zarncli {
 namespace {
-
-TzProductionLogLine gRetimedTakeBack(const std::wstring& replaces, std::int32_t minuteOfDay) {
-    TzProductionLogLine line;
-    line.lineId = L"l2-1";
-    line.kind = L"withdrawal";
-    line.replaces = replaces;
-    line.enteredAt = {L"2026-09-07", minuteOfDay};
-    return line;
-}
 
 void oExpectReopensAs(TqCliErrorList& errors, const TzProblem& problem, const TzStoredPlan& made,
                       const std::vector<TzProductionLogLine>& log, const std::wstring& keysLabel) {
@@ -71,15 +61,8 @@ void oDispatchProtectedFirstCycleSection(TqCliErrorList& errors) {
     dispatch.date = L"2026-09-07";
     dispatch.machineId = L"X";
     dispatch.loads = version.loads;
-    for (const TzMachineDayClock& clock : clocked.clocks) {
-        for (const TzArmClock& arm : clock.armClocks) {
-            for (const TzClockCycle& cycle : arm.clockCycles) {
-                dispatch.positions.push_back({arm.armId, cycle.cycleIndex, cycle.startMinuteOfDay, cycle.endMinuteOfDay,
-                                              std::wstring(gClockCycleSourceName(cycle.source))});
-            }
-        }
-    }
-    const std::vector<TzProductionLogLine> log{dispatch, gRetimedTakeBack(L"l1-1", 481)};
+    dispatch.positions = gDispatchClockPositions(clocked, L"", L"", true);
+    const std::vector<TzProductionLogLine> log{dispatch, gDispatchTakeBackLine(L"l2-1", L"l1-1", L"2026-09-07", 481)};
     const TzResult opened = gLoadScheduleFromStoredPlan(problem, version, false, log);
     oExpectBool(L"withdrawal at 08:01 opens", opened.qStoredPlanRejected, false, errors);
     const TzFactoryScheduleCand& started = gDispatchFirstCandidate(opened);
@@ -107,7 +90,8 @@ void oDispatchIssuedCopySection(TqCliErrorList& errors) {
     TqCliScheduleCase retimed = gDispatchFixtureCase(L"k1b3_lock_retimed_move");
     TzProblem& problem = retimed.problem;
     if (problem.productionLog.empty()) throw std::out_of_range("vector");
-    problem.productionLog.push_back(gRetimedTakeBack(problem.productionLog.front().lineId, 850));
+    problem.productionLog.push_back(
+        gDispatchTakeBackLine(L"l2-1", problem.productionLog.front().lineId, L"2026-09-07", 850));
     const std::vector<TzProductionLogLine>& log = problem.productionLog;
     const TzResult opened = gLoadScheduleFromStoredPlan(problem, retimed.plan, false, log);
     oExpectBool(L"withdrawal at 14:10 opens", opened.qStoredPlanRejected, false, errors);

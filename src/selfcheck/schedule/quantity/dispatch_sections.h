@@ -8,6 +8,7 @@
 
 #include "devtools/expect_checks.h"
 #include "scheduler/edits/schedule_edit_records.h"
+#include "scheduler/problem/production_log_records.h"
 #include "scheduler/solve/schedule_result.h"
 
 namespace zarncli {
@@ -19,6 +20,15 @@ const TzFactoryScheduleCand& gDispatchFirstCandidate(const TzResult& result);
 const TzProductionLogLine* gDispatchAtPosition(const std::vector<TzProductionLogLine>& lines, const std::wstring& date,
                                                const std::wstring& machineId, const std::wstring& armId,
                                                std::int32_t cycleIndex);
+// One position per clock cycle of every arm clock of the candidate's clocks of that date and
+// machine (both empty: of every clock), in clock order; the basis is "grid" or, with
+// `qSourceBasis`, the name of the cycle's source.
+std::vector<TzDispatchPosition> gDispatchClockPositions(const TzFactoryScheduleCand& candidate,
+                                                        const std::wstring& date, const std::wstring& machineId,
+                                                        bool qSourceBasis);
+// A Take back of the line `replaces`, entered at that minute of that date.
+TzProductionLogLine gDispatchTakeBackLine(const std::wstring& lineId, const std::wstring& replaces,
+                                          const std::wstring& date, std::int32_t minuteOfDay);
 // M2 on 1000B, arm A1, cycle 4 of 2026-06-25: one cycle, one copy. The fixture's only copy of
 // M2 is on the dispatched day of 2600A.
 TzJobAssignment gHeldCopyAssignment();

@@ -28,41 +28,12 @@ bool qDispatchHasRelease(const std::vector<TzCrewRelease>& releases, const TzCre
                        [&](const TzCrewRelease& release) { return qSameCrewRelease(release, wanted); });
 }
 
-// One position per clock cycle of every arm of the candidate's clock of that machine day, in
-// clock order; the basis is "grid" or, with `qSourceBasis`, the name of the cycle's source.
-std::vector<TzDispatchPosition> gDispatchClockPositions(const TzFactoryScheduleCand& candidate,
-                                                        const std::wstring& date, const std::wstring& machineId,
-                                                        bool qSourceBasis) {
-    std::vector<TzDispatchPosition> positions;
-    for (const TzMachineDayClock& clock : candidate.clocks) {
-        if (clock.date != date || clock.machineId != machineId) continue;
-        for (const TzArmClock& arm : clock.armClocks) {
-            for (const TzClockCycle& cycle : arm.clockCycles) {
-                positions.push_back({arm.armId, cycle.cycleIndex, cycle.startMinuteOfDay, cycle.endMinuteOfDay,
-                                     std::wstring(qSourceBasis ? gClockCycleSourceName(cycle.source) : L"grid")});
-            }
-        }
-        break;
-    }
-    return positions;
-}
-
 TzProductionLogLine gDispatchLine(const std::wstring& lineId, const std::wstring& date, const std::wstring& machineId) {
     TzProductionLogLine line;
     line.lineId = lineId;
     line.kind = L"dispatch";
     line.date = date;
     line.machineId = machineId;
-    return line;
-}
-
-TzProductionLogLine gTakeBackLine(const std::wstring& lineId, const std::wstring& replaces, const std::wstring& date,
-                                  std::int32_t minuteOfDay) {
-    TzProductionLogLine line;
-    line.lineId = lineId;
-    line.kind = L"withdrawal";
-    line.replaces = replaces;
-    line.enteredAt = {date, minuteOfDay};
     return line;
 }
 
@@ -83,7 +54,7 @@ void oUnissuedRemovalVariant(TqCliErrorList& errors, const std::wstring& prefix,
     nextDay.moldRemovals = {issuedRemoval};
     const std::wstring firstLineId = log.front().lineId;
     log.push_back(std::move(nextDay));
-    if (qTakeBack) log.push_back(gTakeBackLine(L"l3-1", firstLineId, L"2026-06-25", 700));
+    if (qTakeBack) log.push_back(gDispatchTakeBackLine(L"l3-1", firstLineId, L"2026-06-25", 700));
 
     const TzJobAssignment assignment = gHeldCopyAssignment();
     const TzCrewRelease unissued{L"2026-06-25", L"2600A", L"A1", L"M2-1", 2};
@@ -115,6 +86,33 @@ void oUnissuedRemovalVariant(TqCliErrorList& errors, const std::wstring& prefix,
 }
 
 }  // namespace
+
+std::vector<TzDispatchPosition> gDispatchClockPositions(const TzFactoryScheduleCand& candidate,
+                                                        const std::wstring& date, const std::wstring& machineId,
+                                                        bool qSourceBasis) {
+    std::vector<TzDispatchPosition> positions;
+    for (const TzMachineDayClock& clock : candidate.clocks) {
+        if (!date.empty() && clock.date != date) continue;
+        if (!machineId.empty() && clock.machineId != machineId) continue;
+        for (const TzArmClock& arm : clock.armClocks) {
+            for (const TzClockCycle& cycle : arm.clockCycles) {
+                positions.push_back({arm.armId, cycle.cycleIndex, cycle.startMinuteOfDay, cycle.endMinuteOfDay,
+                                     std::wstring(qSourceBasis ? gClockCycleSourceName(cycle.source) : L"grid")});
+            }
+        }
+    }
+    return positions;
+}
+
+TzProductionLogLine gDispatchTakeBackLine(const std::wstring& lineId, const std::wstring& replaces,
+                                          const std::wstring& date, std::int32_t minuteOfDay) {
+    TzProductionLogLine line;
+    line.lineId = lineId;
+    line.kind = L"withdrawal";
+    line.replaces = replaces;
+    line.enteredAt = {date, minuteOfDay};
+    return line;
+}
 
 void oDispatchUnissuedRemovalSection(TqCliErrorList& errors) {
     oUnissuedRemovalVariant(errors, L"Dispatch: ", false);
@@ -179,7 +177,7 @@ void oDispatchTakeBackBeforeRemovalSection(TqCliErrorList& errors) {
     }
     if (dispatches.front().moldRemovals.empty()) throw std::out_of_range("vector");
     oExpectInt(L"Q's removal begins at 750", dispatches.front().moldRemovals.front().beginMinuteOfDay, 750, errors);
-    const TzProductionLogLine takeBack = gTakeBackLine(L"l3-1", L"l1-1", recorded.date, 749);
+    const TzProductionLogLine takeBack = gDispatchTakeBackLine(L"l3-1", L"l1-1", recorded.date, 749);
     const std::pair<std::wstring, std::vector<TzProductionLogLine>> variants[] = {
         {L"P free: ", {dispatches[0], takeBack}},
         {L"P dispatched: ", {dispatches[0], dispatches[1], takeBack}},
