@@ -43,6 +43,8 @@ inline const std::vector<std::wstring> kQuantityAccountSuiteTitles = {
     L"K3-1 D3 Generate cannot give a free earlier cycle the copy of a later issued load",
     L"K3-1 D3 a dispatch without a position refuses a closed day and a day without an available arm",
     L"K3-1 D3 Apply cannot remove a dispatched machine-day and Generate still answers after the refusal",
+    L"K3-1 D3 Generate uses the empty dispatched day's mold removal: k3_startby_allowed_machine_slower",
+    L"K3-1 D3 Generate uses the empty dispatched day's mold removal: k1c2_transfer_carried_owner",
 };
 
 }  // namespace zarntest

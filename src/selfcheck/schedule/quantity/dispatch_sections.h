@@ -67,5 +67,9 @@ void oDispatchWithoutPositionSection(TqCliErrorList& errors);
 // Through a serve host: a stored open whose facts lost a dispatched machine day is refused naming
 // the dispatch, and the document opened before still answers a Generate preview.
 void oDispatchRefusedApplySection(TqCliErrorList& errors);
+// The dispatch of an empty machine day carries that day's one removal; Generate under it keeps
+// the plan, which reopens under it unchanged. One section per case file.
+void oDispatchEmptyDayRemovalStartBySection(TqCliErrorList& errors);
+void oDispatchEmptyDayRemovalCarriedOwnerSection(TqCliErrorList& errors);
 
 }  // namespace zarncli

@@ -1,6 +1,7 @@
 // Dispatch sections of the quantity account suite that talk to an in-process serve host: a stored
 // open of facts that lost a dispatched machine day is refused naming the dispatch, and the
 // resident document still answers a Generate preview.
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -11,12 +12,85 @@
 #include "factory/case_factory.h"
 #include "foundation/json_scanners.h"
 #include "foundation/utf8.h"
+#include "scheduler/plans/stored_plan_reopening.h"
+#include "scheduler/solve/schedule_solve.h"
+#include "selfcheck/schedule/quantity/dispatch_keys.h"
+#include "selfcheck/schedule/transfer/transfer_utilities.h"
 #include "selfcheck/schedule/quantity/dispatch_sections.h"
 #include "selfcheck/schedule/quantity/quantity_frames.h"
 #include "service/host/serve_host.h"
 #include "service/layout_result_json.h"
 
 namespace zarncli {
+namespace {
+
+// The dispatch of an empty machine day of the case's first candidate with that day's removals,
+// Generate under it, and its plan reopened under it.
+void oEmptyDayRemovalScenario(TqCliErrorList& errors, const std::wstring& caseName, const std::wstring& date,
+                              const std::wstring& machineId) {
+    const TqCliScheduleCase scenario = gDispatchFixtureCase(caseName);
+    const TzProblem& problem = scenario.problem;
+    const TzResult first = scenario.qStoredBasePlan ? gLoadScheduleFromStoredPlan(problem, scenario.plan, false, {})
+                                                    : gSolveSchedule(problem, nullptr);
+    const TzFactoryScheduleCand& base = gDispatchFirstCandidate(first);
+    TzProductionLogLine dispatch;
+    dispatch.lineId = L"l1-1";
+    dispatch.kind = L"dispatch";
+    dispatch.enteredAt = {problem.firstDate, 479};
+    dispatch.date = date;
+    dispatch.machineId = machineId;
+    const TzMachineDayConfig* config = nullptr;
+    for (const TzMachineDayConfig& candidate : problem.machineDayConfigs) {
+        if (candidate.date == date && candidate.machineId == machineId) config = &candidate;
+        if (config != nullptr) break;
+    }
+    for (const TzMachineDayClock& clock : base.clocks) {
+        if (clock.date != date || clock.machineId != machineId) continue;
+        for (const TzDispatchPosition& position : gDispatchClockPositions(base, date, machineId, true)) {
+            const bool qArmAvailable =
+                config != nullptr && std::any_of(config->arms.begin(), config->arms.end(), [&](const auto& arm) {
+                    return arm.armId == position.armId && arm.qAvailable;
+                });
+            if (qArmAvailable) dispatch.positions.push_back(position);
+        }
+        for (const TzCrewRelease& release : base.crewReleases) {
+            if (release.date != date || release.machineId != machineId) continue;
+            TzDispatchMoldRemoval removal;
+            static_cast<TzCrewRelease&>(removal) = release;
+            removal.beginMinuteOfDay = clock.windowStartMinute;
+            dispatch.moldRemovals.push_back(removal);
+        }
+        break;
+    }
+    oExpectInt(L"the board's removal is dispatched", static_cast<std::int64_t>(dispatch.moldRemovals.size()), 1,
+               errors);
+    const std::vector<TzProductionLogLine> log{dispatch};
+    const TzStoredPlan basePlan = gTransferTestStoredPlan(base);
+    const TzResult opened = gLoadScheduleFromStoredPlan(problem, basePlan, false, log);
+    const TzResult generated = gSolveSchedule(problem, &gDispatchFirstCandidate(opened));
+    const TzStoredPlan made = gTransferTestStoredPlan(gDispatchFirstCandidate(generated));
+    if (machineId == L"TQ-1") {
+        oExpectBool(L"M1 stays on TQ-1 September 1 and TQ-2 September 2",
+                    gStoredPlanKeys(made) == gStoredPlanKeys(basePlan), true, errors);
+    }
+    const TzResult reopened = gLoadScheduleFromStoredPlan(problem, made, false, log);
+    oExpectBool(L"Generate reopens under the dispatch: " + reopened.storedPlanRejection.message,
+                reopened.qStoredPlanRejected, false, errors);
+    if (reopened.qStoredPlanRejected) return;
+    oExpectBool(L"reopened loads, pieces and removals equal Generate",
+                gStoredPlanKeys(gTransferTestStoredPlan(gDispatchFirstCandidate(reopened))) == gStoredPlanKeys(made),
+                true, errors);
+}
+
+}  // namespace
+
+void oDispatchEmptyDayRemovalStartBySection(TqCliErrorList& errors) {
+    oEmptyDayRemovalScenario(errors, L"k3_startby_allowed_machine_slower", L"2026-09-02", L"TQ-1");
+}
+
+void oDispatchEmptyDayRemovalCarriedOwnerSection(TqCliErrorList& errors) {
+    oEmptyDayRemovalScenario(errors, L"k1c2_transfer_carried_owner", L"2026-09-08", L"Z");
+}
 
 void oDispatchRefusedApplySection(TqCliErrorList& errors) {
     const std::string fileName = "k3_startby_allowed_machine_slower.json";

@@ -50,6 +50,10 @@ std::vector<TqCliScheduleTestResult> gScheduleQuantityAccountTests() {
              oDispatchWithoutPositionSection},
             {L"D3 Apply cannot remove a dispatched machine-day and Generate still answers after the refusal",
              oDispatchRefusedApplySection},
+            {L"D3 Generate uses the empty dispatched day's mold removal: k3_startby_allowed_machine_slower",
+             oDispatchEmptyDayRemovalStartBySection},
+            {L"D3 Generate uses the empty dispatched day's mold removal: k1c2_transfer_carried_owner",
+             oDispatchEmptyDayRemovalCarriedOwnerSection},
         });
     results.insert(results.end(), std::make_move_iterator(dispatch.begin()), std::make_move_iterator(dispatch.end()));
     return results;
