@@ -45,6 +45,7 @@ inline const std::vector<std::wstring> kQuantityAccountSuiteTitles = {
     L"K3-1 D3 Apply cannot remove a dispatched machine-day and Generate still answers after the refusal",
     L"K3-1 D3 Generate uses the empty dispatched day's mold removal: k3_startby_allowed_machine_slower",
     L"K3-1 D3 Generate uses the empty dispatched day's mold removal: k1c2_transfer_carried_owner",
+    L"K3-1 D3 a hand edit refuses the protected position naming its dispatch",
 };
 
 }  // namespace zarntest

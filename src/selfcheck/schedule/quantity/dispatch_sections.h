@@ -71,5 +71,8 @@ void oDispatchRefusedApplySection(TqCliErrorList& errors);
 // the plan, which reopens under it unchanged. One section per case file.
 void oDispatchEmptyDayRemovalStartBySection(TqCliErrorList& errors);
 void oDispatchEmptyDayRemovalCarriedOwnerSection(TqCliErrorList& errors);
+// Taking M1 off the dispatched first cycle by hand is refused "dispatch_protected", naming the
+// dispatch.
+void oDispatchProtectedHandEditSection(TqCliErrorList& errors);
 
 }  // namespace zarncli

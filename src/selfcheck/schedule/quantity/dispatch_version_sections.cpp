@@ -78,4 +78,16 @@ void oDispatchGenerateKeepsDaySection(TqCliErrorList& errors) {
         true, errors);
 }
 
+void oDispatchProtectedHandEditSection(TqCliErrorList& errors) {
+    const TqCliScheduleCase dispatchCase = gFrozenEditsDispatchCase();
+    const TzProblem& problem = dispatchCase.problem;
+    const TzResult issued = gLoadScheduleFromStoredPlan(problem, dispatchCase.plan, false, problem.productionLog);
+    const TzAssignmentUnschedule takeOff{L"2026-06-25", L"2600A", L"A1", L"M1", 1, 1, 1};
+    const TzScheduleEditResult check =
+        gCheckAssignmentUnschedule(gDispatchFirstCandidate(issued), problem, takeOff, false);
+    oExpectBool(L"hand edit refused", check.accepted, false, errors);
+    oExpectText(L"dispatch refusal code", check.reasonCode, L"dispatch_protected", errors);
+    oExpectBool(L"dispatch named", check.message.find(L"Dispatch l1-1") != std::wstring::npos, true, errors);
+}
+
 }  // namespace zarncli

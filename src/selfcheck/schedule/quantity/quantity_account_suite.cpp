@@ -54,6 +54,7 @@ std::vector<TqCliScheduleTestResult> gScheduleQuantityAccountTests() {
              oDispatchEmptyDayRemovalStartBySection},
             {L"D3 Generate uses the empty dispatched day's mold removal: k1c2_transfer_carried_owner",
              oDispatchEmptyDayRemovalCarriedOwnerSection},
+            {L"D3 a hand edit refuses the protected position naming its dispatch", oDispatchProtectedHandEditSection},
         });
     results.insert(results.end(), std::make_move_iterator(dispatch.begin()), std::make_move_iterator(dispatch.end()));
     return results;
