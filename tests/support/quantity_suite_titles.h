@@ -30,6 +30,22 @@ inline const std::vector<std::wstring> kQuantityAccountSuiteTitles = {
     L"K3-1 manual assignment maximum and closed-job serve targets",
     L"K3-1 serve lifecycle reproduces all recorded frames",
     L"K3-1 an edit clears populated solve exceptions without changing the account",
+    L"K3-1 D3 a version's competing copy comes off while the dispatch supplies the whole day",
+    L"K3-1 D3 an edit cannot remove a copy held on a dispatched machine-day of the same date",
+    L"K3-1 D3 Generate keeps every load and piece of the dispatched day",
+    L"K3-1 D3 opening a version drops an unissued removal on a protected position and takes off its competing load",
+    L"K3-1 D3 Generate keeps an empty dispatched machine-day without adding a mold removal",
+    L"K3-1 D3 Take back at 749 keeps the recorded removal and all five loads",
+    L"K3-1 D3 Generate after Take back at 10:20 keeps the started load and layout, fills free cycles and counts each "
+    L"order once",
+    L"K3-1 D3 Generate during the ring's unmounting keeps the removal, its idle next cycle and later free work",
+    L"K3-1 D3 Generate cannot add a before-shift removal on an arm whose first cycle remains protected",
+    L"K3-1 D3 Generate cannot give a free earlier cycle the copy of a later issued load",
+    L"K3-1 D3 a dispatch without a position refuses a closed day and a day without an available arm",
+    L"K3-1 D3 Apply cannot remove a dispatched machine-day and Generate still answers after the refusal",
+    L"K3-1 D3 Generate uses the empty dispatched day's mold removal: k3_startby_allowed_machine_slower",
+    L"K3-1 D3 Generate uses the empty dispatched day's mold removal: k1c2_transfer_carried_owner",
+    L"K3-1 D3 a hand edit refuses the protected position naming its dispatch",
 };
 
 }  // namespace zarntest

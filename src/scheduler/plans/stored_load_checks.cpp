@@ -220,7 +220,11 @@ bool qPassStoredLoads(TzResult& result, std::vector<TzStoredPlanLoadEntry>& acce
             accepted.push_back(std::move(load));
             continue;
         }
+        const bool qHadMolds = !load.molds.empty();
         oTakeOffHeldCopies(load, heldCopies, problem.moldTransferLagSlots, result.takenOff);
+        // A load whose every mold a dispatch holds is listed once, by those molds, and dropped; the
+        // checks would list it again as a load without a mold group, which it never was.
+        if (qHadMolds && load.molds.empty()) continue;
         // Each round takes at least one mold off, so the rounds end.
         while (true) {
             const auto rejection = gStoredLoadRejection(problem, load, qDuplicate);

@@ -207,6 +207,26 @@ TEST(StoredLoadChecks, TakeOffRemovesFailingMoldsThenWholeLoads) {
               L"in cycle 2.");
 }
 
+// A load whose only mold a dispatch holds is listed once, by that mold, not again as a load without
+// a mold group.
+TEST(StoredLoadChecks, ALoadWhollyHeldByADispatchIsListedOnce) {
+    const TzProblem problem = zarntest::gStoredPlanProblem();
+    TzStoredPlanLoadEntry wholly = gStoredLoad(L"B", 2, {{L"X", 1}}, {{L"PX", L"X", 1}});
+    wholly.molds[0].moldInstanceIds = {L"X#1"};
+    TzStoredPlanLoadEntry held = gStoredLoad(L"A", 2, {{L"X", 1}}, {}, L"2024-03-05", L"R2");
+    held.molds[0].moldInstanceIds = {L"X#1"};
+    const std::vector<TzProductionLogLine> protection =
+        gResolveDispatchProtection({gDispatchOf(L"L1", {held}, L"2024-03-05", L"R2")});
+    TzResult result;
+    std::vector<TzStoredPlanLoadEntry> accepted;
+    EXPECT_TRUE(qPassStoredLoads(result, accepted, problem, {wholly, gValid()}, protection,
+                                 gDispatchedCopies(protection), true));
+    EXPECT_EQ(accepted, std::vector{gValid()});
+    ASSERT_EQ(result.takenOff.size(), 1u);
+    EXPECT_EQ(result.takenOff[0].reasonCode, L"mold_copy_held");
+    EXPECT_EQ(result.takenOff[0].molds, wholly.molds);
+}
+
 // A copy the mold does not have refuses the plan, or with take-off takes its mold off the load.
 TEST(StoredLoadChecks, AWrongCopyRefusesThePlanOrTakesItsMoldOff) {
     const TzProblem problem = zarntest::gStoredPlanProblem();

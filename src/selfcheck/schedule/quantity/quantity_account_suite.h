@@ -11,7 +11,9 @@
 //   4. the desktop application's recorded request frames, replayed in order through one
 //      in-process serve host, are answered as recorded;
 //   then an accepted edit clears a computed job exception without changing the rest of the
-//   owner's account.
+//   owner's account;
+//   then the dispatch sections (dispatch_sections.h): a dispatch protects the machine day it
+//   issues against versions, Generate, Take backs and hand edits.
 // Each section runs guarded: a standard exception ends it as one failure text of its record (its
 // message alone) and the next section runs; anything else leaves the suite.
 #include <string>
