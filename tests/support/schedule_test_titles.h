@@ -21,6 +21,7 @@
 #include "support/schedule_test_titles_marks.h"
 #include "support/setup_count_suite_titles.h"
 #include "support/sharing_suite_titles.h"
+#include "support/start_by_suite_titles.h"
 #include "support/timeline_suite_titles.h"
 #include "support/timing_suite_titles.h"
 #include "support/transfer_suite_titles.h"
@@ -45,6 +46,7 @@ inline const std::vector<const std::vector<std::wstring>*> kScheduleTestSuiteTit
     &kYieldCheckpointSuiteTitles,
     &kYieldAccountSuiteTitles,
     &kQuantityAccountSuiteTitles,
+    &kStartBySuiteTitles,
     &kSetupCountUnitSuiteTitles,
     &kSetupBoundaryWitnessSuiteTitles,
     &kWalkedSetupCountSuiteTitles,

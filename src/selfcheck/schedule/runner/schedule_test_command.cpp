@@ -31,6 +31,7 @@
 #include "selfcheck/schedule/setup_counts/walked_setup_count_suite.h"
 #include "selfcheck/schedule/sharing/hybrid_suite.h"
 #include "selfcheck/schedule/sharing/sharing_suite.h"
+#include "selfcheck/schedule/start_by/start_by_suite.h"
 #include "selfcheck/schedule/timeline/timeline_suite.h"
 #include "selfcheck/schedule/timing/timing_suite.h"
 #include "selfcheck/schedule/transfer/transfer_suite.h"
@@ -81,6 +82,7 @@ const std::vector<TqCliScheduleSuite>& gScheduleSuiteTable() {
         {L"gScheduleYieldCheckpointTests", gScheduleYieldCheckpointTests},
         {L"gScheduleYieldAccountTests", gScheduleYieldAccountTests},
         {L"gScheduleQuantityAccountTests", gScheduleQuantityAccountTests},
+        {L"gScheduleStartByTests", gScheduleStartByTests},
         {L"gScheduleSetupCountUnitTests", gScheduleSetupCountUnitTests},
         {L"gScheduleSetupBoundaryWitnessTests", gScheduleSetupBoundaryWitnessTests},
         {L"gScheduleWalkedSetupCountTests", gScheduleWalkedSetupCountTests},
