@@ -3,6 +3,8 @@
 #include <chrono>
 #include <exception>
 #include <iostream>
+#include <locale>
+#include <sstream>
 #include <string>
 
 #include "selfcheck/schedule/runner/schedule_test_sections.h"
@@ -11,10 +13,15 @@
 namespace zarncli {
 namespace {
 
+// The milliseconds in the stream's default form, whatever format an earlier line left set on the
+// standard output.
 void oWriteStartByProgress(const std::wstring& caseName, std::chrono::steady_clock::time_point started) {
     const auto nanoseconds =
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count();
-    std::wcout << L"  " << caseName << L": " << static_cast<double>(nanoseconds) / 1000000.0 << L" ms\n";
+    std::wostringstream line;
+    line.imbue(std::locale::classic());
+    line << L"  " << caseName << L": " << static_cast<double>(nanoseconds) / 1000000.0 << L" ms\n";
+    std::wcout << line.str();
 }
 
 // A section whose progress line follows it however it ends; the frame then turns a standard
