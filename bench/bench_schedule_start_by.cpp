@@ -2,13 +2,18 @@
 // projectable and valid) solved once per process and held as an open document: the first
 // question, which walks the machine days for every job, and the questions after it, which answer
 // from the rows the session keeps. Reported: the answer's bytes, its limit and the owner rows.
+// Then the start-by suite whole, and its heavier salvage probe alone (two days of twenty copies
+// that one arm load cannot carry).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string>
 
 #include "projectable_scheduler_problem.h"
+#include "schedule_suite_bench.h"
 #include "scheduler/solve/schedule_solve.h"
+#include "selfcheck/schedule/start_by/start_by_sections.h"
+#include "selfcheck/schedule/start_by/start_by_suite.h"
 #include "service/host/serve_dispatch.h"
 #include "service/schedule/schedule_open.h"
 #include "service/schedule/schedule_session.h"
@@ -74,5 +79,11 @@ void BM_CachedStartByOfASolvedDocument(benchmark::State& state) {
 
 BENCHMARK(BM_FirstStartByOfASolvedDocument)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CachedStartByOfASolvedDocument)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScheduleSuiteWhole<zarncli::gScheduleStartByTests>)
+    ->Name("StartBySuite/whole")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SuiteScenario<zarncli::oStartBySalvageRefusedPlate>)
+    ->Name("StartBySuite/6-salvage-refused-plate")
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

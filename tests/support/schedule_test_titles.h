@@ -22,6 +22,7 @@
 #include "support/setup_count_suite_titles.h"
 #include "support/sharing_suite_titles.h"
 #include "support/start_by_question_suite_titles.h"
+#include "support/start_by_suite_titles.h"
 #include "support/timeline_suite_titles.h"
 #include "support/timing_suite_titles.h"
 #include "support/transfer_suite_titles.h"
@@ -46,6 +47,7 @@ inline const std::vector<const std::vector<std::wstring>*> kScheduleTestSuiteTit
     &kYieldCheckpointSuiteTitles,
     &kYieldAccountSuiteTitles,
     &kQuantityAccountSuiteTitles,
+    &kStartBySuiteTitles,
     &kStartByQuestionSuiteTitles,
     &kSetupCountUnitSuiteTitles,
     &kSetupBoundaryWitnessSuiteTitles,

@@ -32,6 +32,7 @@
 #include "selfcheck/schedule/sharing/hybrid_suite.h"
 #include "selfcheck/schedule/sharing/sharing_suite.h"
 #include "selfcheck/schedule/start_by/start_by_question_suite.h"
+#include "selfcheck/schedule/start_by/start_by_suite.h"
 #include "selfcheck/schedule/timeline/timeline_suite.h"
 #include "selfcheck/schedule/timing/timing_suite.h"
 #include "selfcheck/schedule/transfer/transfer_suite.h"
@@ -82,6 +83,7 @@ const std::vector<TqCliScheduleSuite>& gScheduleSuiteTable() {
         {L"gScheduleYieldCheckpointTests", gScheduleYieldCheckpointTests},
         {L"gScheduleYieldAccountTests", gScheduleYieldAccountTests},
         {L"gScheduleQuantityAccountTests", gScheduleQuantityAccountTests},
+        {L"gScheduleStartByTests", gScheduleStartByTests},
         {L"gScheduleStartByQuestionTests", gScheduleStartByQuestionTests},
         {L"gScheduleSetupCountUnitTests", gScheduleSetupCountUnitTests},
         {L"gScheduleSetupBoundaryWitnessTests", gScheduleSetupBoundaryWitnessTests},
