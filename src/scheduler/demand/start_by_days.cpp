@@ -293,10 +293,11 @@ std::optional<TzJobStartBy> gJobStartBy(TzStartByCall& call, const TzJob& job, c
     return record;
 }
 
-// What a call shares among its jobs; none for a problem that does not validate.
+// What a call shares among its jobs; none for a problem that does not validate. The report is
+// arithmetic over day rates (64-bit, saturating), so a day is not held to the slot bound here.
 std::optional<TzStartByCall> gValidatedCall(const TzProblem& problem) {
     std::vector<TzDiagnostic> diagnostics;
-    if (!qValidateProblem(problem, diagnostics)) return std::nullopt;
+    if (!qValidateProblem(problem, diagnostics, TzValidationUse::RatesOnly)) return std::nullopt;
     TzStartByCall call{problem, gDayMap(problem), {}, {}, {}};
     call.mountedByDay.resize(call.dayMap.days.size());
     return call;

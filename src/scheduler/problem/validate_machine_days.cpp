@@ -38,13 +38,14 @@ std::map<TzMachineDayKey, const TzMachineDayConfig*> gFirstConfigs(const TzProbl
 class TzMachineDayCheck {
 public:
     TzMachineDayCheck(const TzProblem& problem, const TzMachineDayConfig& config, std::wstring key,
-                      std::vector<TzDiagnostic>& diagnostics)
+                      std::vector<TzDiagnostic>& diagnostics, bool qBoundSlots)
         : problem_(problem),
           config_(config),
           diagnostics_(diagnostics),
           key_(std::move(key)),
           window_(gMachineDayWindow(problem, config)),
-          topology_(gMachineTopology(problem, config.machineId)) {}
+          topology_(gMachineTopology(problem, config.machineId)),
+          qBoundSlots_(qBoundSlots) {}
 
     void oRun(const std::map<TzMachineDayKey, const TzMachineDayConfig*>& firstConfigs) {
         const TzMachineDayConfig& config = config_;
@@ -53,7 +54,7 @@ public:
                  gNamed(config) + L" must declare zero or a positive number of turns per arm.");
         if (config.qAvailable && config.cycleSlotCount <= 0)
             oAdd(L"MACHINE_DAY_CYCLE_SLOTS_INVALID", L"Available machine-day must define positive cycleSlotCount.");
-        else if (config.cycleSlotCount > kMachineDayMaxCycleSlots)
+        else if (qBoundSlots_ && config.cycleSlotCount > kMachineDayMaxCycleSlots)
             oAdd(L"MACHINE_DAY_CYCLE_SLOTS_INVALID", L"Machine-day cycleSlotCount must be between 1 and 1440.");
         const bool qStatesWindow = config.machineDayStartMinute || config.machineDayEndMinute;
         if (qStatesWindow && !qWindowWellFormed(window_))
@@ -164,11 +165,12 @@ private:
     const std::wstring key_;
     const TzWindow window_;
     const TzMachineTopology* topology_;
+    const bool qBoundSlots_;
 };
 
 }  // namespace
 
-bool qValidateMachineDays(const TzProblem& problem, std::vector<TzDiagnostic>& diagnostics) {
+bool qValidateMachineDays(const TzProblem& problem, std::vector<TzDiagnostic>& diagnostics, bool qBoundSlots) {
     const std::size_t before = diagnostics.size();
     const auto firstConfigs = gFirstConfigs(problem);
     std::set<std::wstring, std::less<>> keysSeen;
@@ -181,7 +183,7 @@ bool qValidateMachineDays(const TzProblem& problem, std::vector<TzDiagnostic>& d
         if (!keysSeen.insert(key).second)
             oAddDiagnostic(diagnostics, L"MACHINE_DAY_DUPLICATE", L"Machine-day date and machineId must be unique.",
                            key);
-        TzMachineDayCheck(problem, config, key, diagnostics).oRun(firstConfigs);
+        TzMachineDayCheck(problem, config, key, diagnostics, qBoundSlots).oRun(firstConfigs);
     }
     return diagnostics.size() == before;
 }

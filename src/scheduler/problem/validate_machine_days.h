@@ -11,4 +11,6 @@
 // machine runs that day or not: everything built per slot stays bounded by it.
 inline constexpr std::int32_t kMachineDayMaxCycleSlots = 1440;
 
-bool qValidateMachineDays(const TzProblem& problem, std::vector<TzDiagnostic>& diagnostics);
+// qBoundSlots false leaves a slot count above the bound unjudged (for callers that build nothing
+// per slot).
+bool qValidateMachineDays(const TzProblem& problem, std::vector<TzDiagnostic>& diagnostics, bool qBoundSlots = true);

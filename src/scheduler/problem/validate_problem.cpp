@@ -69,17 +69,18 @@ void oValidateDateText(bool& qValid, std::vector<TzDiagnostic>& diagnostics, con
     oAddDiagnostic(diagnostics, L"DATE_INVALID", std::wstring(label) + L" must be written YYYY-MM-DD.", reference);
 }
 
-bool qValidateProblem(const TzProblem& problem, std::vector<TzDiagnostic>& diagnostics) {
+bool qValidateProblem(const TzProblem& problem, std::vector<TzDiagnostic>& diagnostics, TzValidationUse use) {
     diagnostics.insert(diagnostics.end(), problem.declarationIssues.begin(), problem.declarationIssues.end());
     bool qValid = problem.declarationIssues.empty();
     if (!qValidateSettings(problem, diagnostics)) qValid = false;
 
     // Every section is examined whatever the others found, so one answer lists every finding.
     using TzSectionValidator = bool (*)(const TzProblem&, std::vector<TzDiagnostic>&);
+    if (!qValidateMolds(problem, diagnostics)) qValid = false;
+    if (!qValidateMachineDays(problem, diagnostics, use == TzValidationUse::Build)) qValid = false;
     for (const TzSectionValidator validator :
-         {&qValidateMolds, &qValidateMachineDays, &qValidateMoldCycleRecipes, &qValidateMachineMoldCycleOverrides,
-          &qValidateMachineTopologies, &qValidateScheduleRuleProfile, &qValidateHistoricalCompatibilityPairs,
-          &qValidateJobs}) {
+         {&qValidateMoldCycleRecipes, &qValidateMachineMoldCycleOverrides, &qValidateMachineTopologies,
+          &qValidateScheduleRuleProfile, &qValidateHistoricalCompatibilityPairs, &qValidateJobs}) {
         if (!validator(problem, diagnostics)) qValid = false;
     }
     // Openings are judged against topologies, arms and molds that must already be sound.

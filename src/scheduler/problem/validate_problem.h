@@ -18,8 +18,14 @@ struct TzTransferMinutes {
     bool operator==(const TzTransferMinutes&) const = default;
 };
 
+// What a problem is validated for. Solving, opening, reopening and checking build state per
+// cycle slot, so they hold every day to the slot bound; a question answered from the day rates
+// alone (the start-by report) builds nothing per slot and takes any positive slot count.
+enum class TzValidationUse { Build, RatesOnly };
+
 // Appends to the list (never clears it); true only when nothing failed.
-bool qValidateProblem(const TzProblem& problem, std::vector<TzDiagnostic>& diagnostics);
+bool qValidateProblem(const TzProblem& problem, std::vector<TzDiagnostic>& diagnostics,
+                      TzValidationUse use = TzValidationUse::Build);
 
 // An empty text passes; otherwise YYYY-MM-DD in ASCII digits or DATE_INVALID, clearing the flag.
 void oValidateDateText(bool& qValid, std::vector<TzDiagnostic>& diagnostics, const std::wstring& date,

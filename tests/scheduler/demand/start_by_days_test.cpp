@@ -128,6 +128,13 @@ TEST(StartByDays, WalksTheMachineDaysBackwardFromTheDueDate) {
              gDay(d, "2024-03-05")["cycleSlotCount"] = 1440;
          },
          gRecord(8, L"2024-03-05", L"", 0, kMaxStartByStarts, true)},
+        // The slot bound guards what is built per slot; the report is arithmetic only.
+        {"a day past the slot bound still counts",
+         [](Json& d) {
+             d["molds"][0]["partsPerCycle"] = 2147483647;
+             gDay(d, "2024-03-05")["cycleSlotCount"] = 2147483647;
+         },
+         gRecord(8, L"2024-03-05", L"", 0, kMaxStartByStarts, true)},
         {"declared turns below the slots", [](Json& d) { gDay(d, "2024-03-05")["declaredTurnsPerArm"] = 3; },
          gRecord(8, L"2024-03-03", L"", 0, 4, true)},
         {"an unavailable machine day", [](Json& d) { gDay(d, "2024-03-04")["qAvailable"] = false; },
