@@ -1,12 +1,17 @@
 // The snapshot readers of the frozen-edit dispatch scenario and the dispatch line it builds from
-// a snapshot, on small hand-written snapshots.
+// a snapshot, on small hand-written snapshots; and the scenario's missing case files.
 #include "selfcheck/schedule/quantity/frozen_edit_frames.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+
+#include "selfcheck/schedule/quantity/frozen_edit_dispatch.h"
+#include "support/empty_case_library.h"
+#include "support/error_text.h"
 
 namespace zarncli {
 namespace frozen_edit_frames_test {
@@ -104,6 +109,19 @@ TEST(FrozenEditFrames, SameContentIgnoresOnlyRevisionAndDocument) {
                                                "documentId":"plain"})"));
     EXPECT_FALSE(qSameSnapshotContent(first, R"({"documentId":"e2a","revision":2,"owners":[{"ownerId":"J1","goodQty":3}],"z":1})"));
     EXPECT_EQ(gFrozenEditJobsText(first), R"({"jobs":[{"goodQty":2,"ownerId":"J1",},],})");
+}
+
+// Each case file is looked for when its case begins: without the second the e2a case still runs
+// and passes first.
+TEST(FrozenEditDispatch, NamesTheMissingCaseFile) {
+    zarntest::TqEmptyCaseLibrary library;
+    TqCliErrorList errors;
+    EXPECT_EQ(zarntest::gErrorText([&] { oCheckFrozenEditDispatch(errors); }),
+              "missing dispatch case e2a_frozen_edits.json");
+    std::filesystem::copy_file(std::string(ZARN_SCHEDULE_CASES_DIR) + "/e2a_frozen_edits.json",
+                               "cli/cases/scheduler/regression/e2a_frozen_edits.json");
+    EXPECT_EQ(zarntest::gErrorText([&] { oCheckFrozenEditDispatch(errors); }), "missing idle-day removal case");
+    EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace
