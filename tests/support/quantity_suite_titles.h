@@ -23,7 +23,7 @@ inline const std::vector<std::wstring> kYieldAccountSuiteTitles = {
     L"K3-2a the per-job whole-cycle yield notice is retired",
 };
 
-// The sections that stand so far; the dispatch sections follow them in their order.
+// The sections of the quantity account suite, in their order.
 inline const std::vector<std::wstring> kQuantityAccountSuiteTitles = {
     L"K3-1 (e) quantity validation and load/demand notices",
     L"K3-1 legacy endpoint twins retain whole plans and scores",
@@ -46,6 +46,8 @@ inline const std::vector<std::wstring> kQuantityAccountSuiteTitles = {
     L"K3-1 D3 Generate uses the empty dispatched day's mold removal: k3_startby_allowed_machine_slower",
     L"K3-1 D3 Generate uses the empty dispatched day's mold removal: k1c2_transfer_carried_owner",
     L"K3-1 D3 a hand edit refuses the protected position naming its dispatch",
+    L"K3-1 E2a and E2c: a dispatch through the resident's frames keeps the plan and its computed reasons; Generate "
+    L"keeps the issued days with their mold removals and plans the later ones; both reopen",
 };
 
 }  // namespace zarntest

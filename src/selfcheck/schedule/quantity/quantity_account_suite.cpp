@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "selfcheck/schedule/quantity/dispatch_sections.h"
+#include "selfcheck/schedule/quantity/frozen_edit_dispatch.h"
 #include "selfcheck/schedule/runner/schedule_test_sections.h"
 
 namespace zarncli {
@@ -55,6 +56,9 @@ std::vector<TqCliScheduleTestResult> gScheduleQuantityAccountTests() {
             {L"D3 Generate uses the empty dispatched day's mold removal: k1c2_transfer_carried_owner",
              oDispatchEmptyDayRemovalCarriedOwnerSection},
             {L"D3 a hand edit refuses the protected position naming its dispatch", oDispatchProtectedHandEditSection},
+            {L"E2a and E2c: a dispatch through the resident's frames keeps the plan and its computed reasons; Generate "
+             L"keeps the issued days with their mold removals and plans the later ones; both reopen",
+             oCheckFrozenEditDispatch},
         });
     results.insert(results.end(), std::make_move_iterator(dispatch.begin()), std::make_move_iterator(dispatch.end()));
     return results;

@@ -13,7 +13,8 @@
 //   then an accepted edit clears a computed job exception without changing the rest of the
 //   owner's account;
 //   then the dispatch sections (dispatch_sections.h): a dispatch protects the machine day it
-//   issues against versions, Generate, Take backs and hand edits.
+//   issues against versions, Generate, Take backs and hand edits;
+//   last, the same through a resident document's request frames (frozen_edit_dispatch.h).
 // Each section runs guarded: a standard exception ends it as one failure text of its record (its
 // message alone) and the next section runs; anything else leaves the suite.
 #include <string>
