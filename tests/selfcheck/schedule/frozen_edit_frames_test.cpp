@@ -72,6 +72,14 @@ TEST(FrozenEditFrames, DispatchLineIssuesTheDayAsTheSnapshotShowsIt) {
               R"("afterCycle":0,"beginMinuteOfDay":470}],"owners":[]}])");
     EXPECT_TRUE(nlohmann::json::accept(line));
 
+    // A release the snapshot states after a cycle keeps that cycle as its only one.
+    std::string afterShift = snapshot;
+    const std::string firstRelease = R"("moldInstanceId": "A-1")";
+    afterShift.insert(afterShift.find(firstRelease) + firstRelease.size(), R"(, "afterCycle": 2)");
+    EXPECT_NE(gDispatchLineFromSnapshot(afterShift, L"2026-09-17", L"M", L"l2-1")
+                  .find(R"("moldInstanceId":"A-1","afterCycle":2,"beginMinuteOfDay":470})"),
+              std::string::npos);
+
     // A day without releases gets none, and the other machine's day takes nothing of M's.
     EXPECT_NE(gDispatchLineFromSnapshot(snapshot, L"2026-09-18", L"M", L"l3-1").find(R"("moldRemovals":[],)"),
               std::string::npos);

@@ -1,5 +1,6 @@
 // The dispatch line that issues one planned machine day as a snapshot shows it: the scenario's
 // idle-day and pinned-day cases freeze a day this way, as the floor would after handing it out.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,11 @@ std::string gDispatchLineFromSnapshot(const std::string& snapshot, const std::ws
         const std::string timeline = gJsonScopeText(day, "timeline", '{', '}', true);
         std::string removal = gServeJsonMinified(release);
         removal.pop_back();
-        oAppendDispatchLineItem(removals, removal + ",\"afterCycle\":0,\"beginMinuteOfDay\":" +
+        // The snapshot leaves a release's cycle out only when it is 0; a stated one stays the
+        // only one, or the line would carry the key twice and misplace the removal.
+        std::int64_t afterCycle = 0;
+        if (!qJsonInt64(release, "afterCycle", afterCycle)) removal += ",\"afterCycle\":0";
+        oAppendDispatchLineItem(removals, removal + ",\"beginMinuteOfDay\":" +
                                               gDispatchLineInt(timeline, "originMinuteOfDay") + "}");
     }
     return "[{\"lineId\":" + gServeJsonString(lineId) + ",\"kind\":\"dispatch\",\"enteredAt\":{\"date\":" + quotedDate +
