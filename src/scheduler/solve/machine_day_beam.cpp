@@ -396,8 +396,9 @@ struct TzMachineDaySearch {
         if (std::any_of(level.begin(), level.end(), qApplied))
             std::erase_if(level, [&](const TzBeamState& state) { return !qApplied(state); });
         const std::size_t ranked = std::min<std::size_t>(level.size(), 3);
+        // The level is not read again: its first states are moved into the answer.
         for (std::size_t k = 1; k <= ranked; ++k) {
-            TzBeamState state = level[k - 1];
+            TzBeamState state = std::move(level[k - 1]);
             TzMachineDayCand& cand = state.machineDayCand;
             cand.candId = gBeamCandId(config, k);
             while (static_cast<std::int64_t>(cand.cycleSlots.size()) < n)
