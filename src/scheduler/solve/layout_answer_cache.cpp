@@ -1,12 +1,13 @@
 #include "scheduler/solve/layout_answer_cache.h"
 
 const TqLayoutResult& TzLayoutStage::gAnswer(const std::wstring& key, const std::function<TqLayoutResult()>& ask) {
-    std::unique_lock<std::mutex> lock(mutex_);
+    TzShard& shard = shards_[std::hash<std::wstring>{}(key) % kShards];
+    std::unique_lock<std::mutex> lock(shard.mutex);
     for (;;) {
-        const auto [at, qNew] = staged_.try_emplace(key);
+        const auto [at, qNew] = shard.staged.try_emplace(key);
         if (qNew) break;
         if (at->second != nullptr) return *at->second;
-        answered_.wait(lock);
+        shard.answered.wait(lock);
     }
     lock.unlock();
     std::unique_ptr<TqLayoutResult> answer;
@@ -14,17 +15,17 @@ const TqLayoutResult& TzLayoutStage::gAnswer(const std::wstring& key, const std:
         answer = std::make_unique<TqLayoutResult>(ask());
     } catch (...) {
         lock.lock();
-        staged_.erase(key);
+        shard.staged.erase(key);
         lock.unlock();
-        answered_.notify_all();
+        shard.answered.notify_all();
         throw;
     }
     lock.lock();
-    std::unique_ptr<TqLayoutResult>& place = staged_.at(key);
+    std::unique_ptr<TqLayoutResult>& place = shard.staged.at(key);
     place = std::move(answer);
     const TqLayoutResult& kept = *place;
     lock.unlock();
-    answered_.notify_all();
+    shard.answered.notify_all();
     return kept;
 }
 

@@ -16,6 +16,7 @@
 // that would find in the base another answer than the one it used does not join (the search
 // makes its choices again). No answer is freed while its search lasts, so whatever points at one
 // stays valid.
+#include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -39,9 +40,15 @@ public:
     const TqLayoutResult& gAnswer(const std::wstring& key, const std::function<TqLayoutResult()>& ask);
 
 private:
-    std::mutex mutex_;
-    std::condition_variable answered_;
-    std::unordered_map<std::wstring, std::unique_ptr<TqLayoutResult>> staged_;  // null while being asked
+    // The keys are spread over shards by their hash, each with its own lock: the threads of a
+    // step ask all the time, and an answer stored wakes only the threads waiting in its shard.
+    struct TzShard {
+        std::mutex mutex;
+        std::condition_variable answered;
+        std::unordered_map<std::wstring, std::unique_ptr<TqLayoutResult>> staged;  // null while being asked
+    };
+    static constexpr std::size_t kShards = 16;
+    std::array<TzShard, kShards> shards_;
 };
 
 class TzLayoutCache {

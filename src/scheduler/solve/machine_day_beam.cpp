@@ -327,28 +327,35 @@ struct TzMachineDaySearch {
             choiceOf.push_back(0);
         }
         const std::vector<std::size_t> kept = gPruneCycleBuildProbes(probes, config, c, arm.armId, result.beamTraces);
-        // A base whose last kept extension is being built is moved rather than copied.
+        // A base whose last kept extension is being built is moved rather than copied. Each kept
+        // extension is built apart from the others: the copies first, while no base has moved,
+        // then the moves, each extension with its own choice.
         std::vector<std::size_t> usesLeft(builds.size(), 0);
         for (const std::size_t p : kept) ++usesLeft[buildOf[p]];
-        std::vector<TzCycleBuildState> next;
-        next.reserve(kept.size());
-        for (const std::size_t p : kept) {
-            TzCycleBuildState& base = builds[buildOf[p]];
-            const bool qLastUse = --usesLeft[buildOf[p]] == 0;
-            TzCycleBuildState& extended = qLastUse ? next.emplace_back(std::move(base)) : next.emplace_back(base);
-            if (!probes[p].qExtended) continue;
+        std::vector<char> qLastUse(kept.size(), 0);
+        for (std::size_t j = 0; j < kept.size(); ++j) qLastUse[j] = --usesLeft[buildOf[kept[j]]] == 0 ? 1 : 0;
+        std::vector<TzCycleBuildState> next(kept.size());
+        TzSolveTeam* const spread = qApart() ? team : nullptr;
+        oRunSolveItems(spread, kept.size(), [&](std::size_t j) {
+            if (qLastUse[j] == 0) next[j] = builds[buildOf[kept[j]]];
+        });
+        oRunSolveItems(spread, kept.size(), [&](std::size_t j) {
+            const std::size_t p = kept[j];
+            TzCycleBuildState& extended = next[j];
+            if (qLastUse[j] != 0) extended = std::move(builds[buildOf[p]]);
+            if (!probes[p].qExtended) return;
             TzCandidateChoice& choice = choicesByBuild[buildOf[p]][choiceOf[p]];
             oAddAcceptedCandidate(extended.beamState, choice, problem, arm, extended.cycleLoadsByArm,
                                   extended.usedQtyByMold, extended.cycleSlot, currentCand.armCycleLayouts);
             extended.choicesByArm.insert_or_assign(arm.armId, std::move(choice));
-        }
+        });
         builds = std::move(next);
     }
 
     std::vector<TzBeamState> gBuildCycle(const std::vector<TzBeamState>& level, std::int32_t c) {
-        std::vector<TzCycleBuildState> builds;
-        builds.reserve(level.size());
-        for (std::size_t i = 0; i < level.size(); ++i) builds.push_back(gCycleBuildState(level[i], i, c));
+        std::vector<TzCycleBuildState> builds(level.size());
+        oRunSolveItems(qApart() ? team : nullptr, level.size(),
+                       [&](std::size_t i) { builds[i] = gCycleBuildState(level[i], i, c); });
         for (const TzMachineArm& arm : config.arms) {
             if (!arm.qAvailable || qArmHeld(arm, c)) continue;
             oExtendByArm(builds, arm, c);
@@ -396,8 +403,9 @@ struct TzMachineDaySearch {
         if (std::any_of(level.begin(), level.end(), qApplied))
             std::erase_if(level, [&](const TzBeamState& state) { return !qApplied(state); });
         const std::size_t ranked = std::min<std::size_t>(level.size(), 3);
+        // The level is not read again: its first states are moved into the answer.
         for (std::size_t k = 1; k <= ranked; ++k) {
-            TzBeamState state = level[k - 1];
+            TzBeamState state = std::move(level[k - 1]);
             TzMachineDayCand& cand = state.machineDayCand;
             cand.candId = gBeamCandId(config, k);
             while (static_cast<std::int64_t>(cand.cycleSlots.size()) < n)

@@ -239,7 +239,11 @@ void oAddWholeSuccessors(const TzProblem& problem, const TzMachineDayConfig& con
 
     const bool qHasDays = !state.machineDays.empty();
     if (qHasDays) {
-        TzWholeScheduleState empty = state;
+        // The children take their job states and product quantities from the answer, so the
+        // state's own go to the empty day.
+        TzWholeScheduleState empty = gWholeChildBase(state);
+        empty.jobStates = std::move(state.jobStates);
+        empty.products = std::move(state.products);
         empty.rejectedCandidates = node;
         empty.score.rejectedCandidateCount = gWholeAdd32(empty.score.rejectedCandidateCount, rejected);
         successors.push_back(std::move(empty));
@@ -268,6 +272,20 @@ void oReserveWholeChainRoom(std::vector<TzArmLoadCandidate>& out,
     std::size_t count = out.size();
     for (const TzArmLoadCandidateNode* node : nodes) count += node->candidates.size();
     out.reserve(count);
+}
+
+// The states gSelectWholeScheduleStates chooses, moved out of `sorted`; the rest stay there.
+std::vector<TzWholeScheduleState> gTakeSelectedWholeStates(std::vector<TzWholeScheduleState>& sorted,
+                                                           std::size_t limit) {
+    TzWholeScheduleSelection selection;
+    std::vector<std::wstring> loadSignatures, tradeoffSignatures;
+    for (const bool qDiverse : {true, false})
+        for (std::size_t i = 0; i < sorted.size(); ++i)
+            oSelectWholeScheduleState(sorted, i, loadSignatures, tradeoffSignatures, selection, qDiverse, limit);
+    std::vector<TzWholeScheduleState> kept;
+    kept.reserve(selection.chosen.size());
+    for (const std::size_t i : selection.chosen) kept.push_back(std::move(sorted[i]));
+    return kept;
 }
 
 }  // namespace
@@ -336,15 +354,7 @@ void oSelectWholeScheduleState(const std::vector<TzWholeScheduleState>& offered,
 
 std::vector<TzWholeScheduleState> gSelectWholeScheduleStates(std::vector<TzWholeScheduleState> sorted,
                                                              std::size_t limit) {
-    TzWholeScheduleSelection selection;
-    std::vector<std::wstring> loadSignatures, tradeoffSignatures;
-    for (const bool qDiverse : {true, false})
-        for (std::size_t i = 0; i < sorted.size(); ++i)
-            oSelectWholeScheduleState(sorted, i, loadSignatures, tradeoffSignatures, selection, qDiverse, limit);
-    std::vector<TzWholeScheduleState> kept;
-    kept.reserve(selection.chosen.size());
-    for (const std::size_t i : selection.chosen) kept.push_back(std::move(sorted[i]));
-    return kept;
+    return gTakeSelectedWholeStates(sorted, limit);
 }
 
 std::vector<TzWholeScheduleState> gWholeScheduleBeamStep(const TzProblem& problem, const TzMachineDayConfig& config,
@@ -381,7 +391,12 @@ std::vector<TzWholeScheduleState> gWholeScheduleBeamStep(const TzProblem& proble
     }
     steps.clear();
     std::stable_sort(successors.begin(), successors.end(), qWholeScheduleStateBefore);
-    return gSelectWholeScheduleStates(std::move(successors), kWholeScheduleBeamWidth);
+    std::vector<TzWholeScheduleState> chosen = gTakeSelectedWholeStates(successors, kWholeScheduleBeamWidth);
+    // The states left out are let go on the team's threads: freeing their days, job states and
+    // candidates took a few percent of a solve, and on the calling thread alone it held up every
+    // step.
+    oRunSolveItems(team, successors.size(), [&](std::size_t i) { successors[i] = TzWholeScheduleState{}; });
+    return chosen;
 }
 
 void oMergeWholeScheduleStepsReversedForTest(bool qReversed) { qWholeMergeReversedForTest.store(qReversed); }
