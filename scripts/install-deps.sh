@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ lld pkg-config git
-  libzip-dev zlib1g-dev libdeflate-dev libpugixml-dev
+  libzip-dev zlib1g-dev libdeflate-dev libpugixml-dev libjemalloc-dev
   libmpfr-dev libgmp-dev
   libgtest-dev libgmock-dev nlohmann-json3-dev
   libbenchmark-dev libssl-dev
