@@ -66,6 +66,16 @@ struct TzChoiceCall {
     const std::wstring sameMoldReason = L"same_mold_group";
     // The proposals' mold uses, written over from proposal to proposal.
     std::vector<TzCandidateMoldUse> uses{};
+    // When the call checks one share of its events: the share, and the next event's place.
+    TzArmChoiceShare* share = nullptr;
+    std::uint32_t event = 0;
+
+    // With a share: whether the next event is the share's (it is counted either way).
+    bool qOwnEvent() {
+        const std::uint32_t e = event++;
+        share->serialsByEvent.push_back(-1);
+        return e % share->shares == share->share;
+    }
 
     const TzJobState& gJob(std::int32_t index) const {
         return beamState.jobStates[static_cast<std::size_t>(index)];
@@ -77,6 +87,23 @@ struct TzChoiceCall {
         oPropose(uses, reasonCode);
     }
     void oPropose(const std::vector<TzCandidateMoldUse>& proposed, const std::wstring& reasonCode) {
+        if (share != nullptr) {
+            if (!qOwnEvent()) return;
+            const std::int32_t before = counter;
+            const std::size_t held = memo.pendingChoices.size();
+            oTryAddCandidateChoice(config, arm, problem, beamState, proposed, cycleIndex, counter, reasonCode,
+                                   previousLoadKey, layoutCache, rejectedCandidates, keptGroups, choices, &memo);
+            const std::uint32_t e = event - 1;
+            share->serialsByEvent[e] =
+                static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) - static_cast<std::uint32_t>(before));
+            // The shares' choices are merged and ordered once all are in, so none is dropped here.
+            for (std::size_t k = held; k < memo.pendingChoices.size(); ++k) {
+                share->pendingEvent.push_back(e);
+                share->pendingStep.push_back(static_cast<std::int32_t>(
+                    static_cast<std::uint32_t>(memo.pendingChoices[k].serial) - static_cast<std::uint32_t>(before)));
+            }
+            return;
+        }
         oTryAddCandidateChoice(config, arm, problem, beamState, proposed, cycleIndex, counter, reasonCode,
                                previousLoadKey, layoutCache, rejectedCandidates, keptGroups, choices, &memo);
         // Once the list of refusals is full, a choice ranked below the limit can never be kept
@@ -86,6 +113,10 @@ struct TzChoiceCall {
     }
     void oRefuse(std::initializer_list<TzCandidateMoldUse> given, std::wstring_view reasonCode,
                  const TzSharingExplanation* sharing = nullptr) {
+        if (share != nullptr) {
+            if (!qOwnEvent()) return;
+            share->serialsByEvent[event - 1] = 1;
+        }
         // A refusal that the full list would not keep still takes its serial.
         if (rejectedCandidates.size() >= kRejectedCandidateLimit) {
             counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) + 1u);
@@ -413,40 +444,48 @@ std::wstring gArmPreviousLoadKey(const TzBeamState& beamState, const std::wstrin
     return key->second;
 }
 
-std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& config, const TzMachineArm& arm,
-                                                    const TzProblem& problem, const TzBeamState& beamState,
-                                                    const TzCycleLoadsByArm& cycleLoadsByArm,
-                                                    const TzUsedQtyByMold& usedQtyByMold, std::int32_t cycleIndex,
-                                                    std::int32_t& counter, TzLayoutCache& layoutCache,
-                                                    std::vector<TzArmLoadCandidate>& rejectedCandidates,
-                                                    TzArmChoiceContext* context) {
-    TzArmChoiceContext ownContext;
-    TzArmChoiceContext& shared = context != nullptr ? *context : ownContext;
+namespace {
+
+// The call of one state, arm and cycle, with the context prepared for it; its kept loads start
+// empty.
+TzChoiceCall gChoiceCall(const TzMachineDayConfig& config, const TzMachineArm& arm, const TzProblem& problem,
+                         const TzBeamState& beamState, std::int32_t cycleIndex, std::int32_t& counter,
+                         TzLayoutCache& layoutCache, std::vector<TzArmLoadCandidate>& rejectedCandidates,
+                         TzArmChoiceContext& shared) {
     oPrepareArmChoiceContext(shared, problem, config, beamState.jobStates);
     oUseQuantitiesAfterStartsAt(shared.afterStarts, config.date, config.machineId, arm.armId, cycleIndex);
     oUseLayoutCache(shared.proposals, layoutCache);
     ++shared.moldProducts.call;
-    TzChoiceCall call{config,
-                      arm,
-                      problem,
-                      beamState,
-                      cycleIndex,
-                      counter,
-                      layoutCache,
-                      rejectedCandidates,
-                      gArmPreviousLoadKey(beamState, arm.armId, cycleIndex),
-                      gPairReasonCode(problem),
-                      gMoldGroupReasonCode(problem),
-                      {TzAllocationMemo{&shared.indexes, &shared.moldProducts, &shared.afterStarts, {}}, &shared.proposals, {}, {}, {}, false,
-                       &shared.molds.moldByJob, &shared.molds.keptLoads, {}, nullptr, &shared.molds.merits},
-                      {},
-                      {},
-                      shared.molds};
     shared.molds.keptLoads.oClear();
-    if (!call.previousLoadKey.empty()) {
-        oMarkPreviousKeyMolds(call.previousLoadKey, shared.molds.numberById, shared.molds.previousKeyMolds);
-        call.memo.previousKeyMolds = &shared.molds.previousKeyMolds;
-    }
+    return TzChoiceCall{config,
+                        arm,
+                        problem,
+                        beamState,
+                        cycleIndex,
+                        counter,
+                        layoutCache,
+                        rejectedCandidates,
+                        gArmPreviousLoadKey(beamState, arm.armId, cycleIndex),
+                        gPairReasonCode(problem),
+                        gMoldGroupReasonCode(problem),
+                        {TzAllocationMemo{&shared.indexes, &shared.moldProducts, &shared.afterStarts, {}}, &shared.proposals, {}, {}, {}, false,
+                         &shared.molds.moldByJob, &shared.molds.keptLoads, {}, nullptr, &shared.molds.merits},
+                        {},
+                        {},
+                        shared.molds};
+}
+
+// Marks the molds of the arm's previous load key for the call's kept loads.
+void oUsePreviousKeyMolds(TzChoiceCall& call, TzArmChoiceContext& shared) {
+    if (call.previousLoadKey.empty()) return;
+    oMarkPreviousKeyMolds(call.previousLoadKey, shared.molds.numberById, shared.molds.previousKeyMolds);
+    call.memo.previousKeyMolds = &shared.molds.previousKeyMolds;
+}
+
+// Makes the call's mold groups and walks its jobs in order: refusals, single-mold loads, pairs
+// and triples.
+void oWalkArmChoices(TzChoiceCall& call, TzArmChoiceContext& shared, const TzCycleLoadsByArm& cycleLoadsByArm,
+                     const TzUsedQtyByMold& usedQtyByMold) {
     oMakeMoldGroups(call, cycleLoadsByArm, usedQtyByMold);
 
     // Partners come from every later job while few molds can propose; past the window only the
@@ -458,7 +497,8 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
     if (windowInForce) {
         partners.assign(proposing.begin(), proposing.begin() + static_cast<std::ptrdiff_t>(kPartnerWindow));
     } else {
-        for (std::int32_t j = 0; j < static_cast<std::int32_t>(beamState.jobStates.size()); ++j) partners.push_back(j);
+        for (std::int32_t j = 0; j < static_cast<std::int32_t>(call.beamState.jobStates.size()); ++j)
+            partners.push_back(j);
     }
 
     // Only the jobs that refuse or propose need the walk in job order: oMakeMoldGroups listed them.
@@ -482,21 +522,107 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
         if (windowInForce && std::find(partners.begin(), partners.end(), i) == partners.end()) continue;
         oProposePairs(call, i, partners);
     }
+}
 
-    // The choices past the limit are remembered from the last one up, while the list has room.
+// The call's kept choices, best first: the six best completed, those past the limit remembered
+// from the last one up while the list has room.
+std::vector<TzCandidateChoice> gCompletedArmChoices(TzChoiceCall& call) {
     std::vector<TzPendingChoice>& pending = call.memo.pendingChoices;
-    oOrderChoices(pending, pending.size(), shared.molds);
+    oOrderChoices(pending, pending.size(), call.molds);
     for (std::size_t i = pending.size(); i > kArmChoiceLimit; --i) {
-        if (rejectedCandidates.size() >= kRejectedCandidateLimit) break;
+        if (call.rejectedCandidates.size() >= kRejectedCandidateLimit) break;
         TzArmLoadCandidate dropped =
-            gCompletedChoice(config, arm, problem, beamState, cycleIndex, pending[i - 1], call.memo).candidate;
+            gCompletedChoice(call.config, call.arm, call.problem, call.beamState, call.cycleIndex, pending[i - 1],
+                             call.memo)
+                .candidate;
         dropped.reasonCode = L"arm_candidate_limit";
-        oRememberRejectedCandidate(rejectedCandidates, std::move(dropped));
+        oRememberRejectedCandidate(call.rejectedCandidates, std::move(dropped));
     }
     std::vector<TzCandidateChoice> choices;
     const std::size_t kept = std::min(pending.size(), kArmChoiceLimit);
     choices.reserve(kept);
     for (std::size_t i = 0; i < kept; ++i)
-        choices.push_back(gCompletedChoice(config, arm, problem, beamState, cycleIndex, pending[i], call.memo));
+        choices.push_back(
+            gCompletedChoice(call.config, call.arm, call.problem, call.beamState, call.cycleIndex, pending[i], call.memo));
     return choices;
+}
+
+}  // namespace
+
+std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& config, const TzMachineArm& arm,
+                                                    const TzProblem& problem, const TzBeamState& beamState,
+                                                    const TzCycleLoadsByArm& cycleLoadsByArm,
+                                                    const TzUsedQtyByMold& usedQtyByMold, std::int32_t cycleIndex,
+                                                    std::int32_t& counter, TzLayoutCache& layoutCache,
+                                                    std::vector<TzArmLoadCandidate>& rejectedCandidates,
+                                                    TzArmChoiceContext* context) {
+    TzArmChoiceContext ownContext;
+    TzArmChoiceContext& shared = context != nullptr ? *context : ownContext;
+    TzChoiceCall call =
+        gChoiceCall(config, arm, problem, beamState, cycleIndex, counter, layoutCache, rejectedCandidates, shared);
+    oUsePreviousKeyMolds(call, shared);
+    oWalkArmChoices(call, shared, cycleLoadsByArm, usedQtyByMold);
+    return gCompletedArmChoices(call);
+}
+
+void oArmCandidateChoiceShare(const TzMachineDayConfig& config, const TzMachineArm& arm, const TzProblem& problem,
+                              const TzBeamState& beamState, const TzCycleLoadsByArm& cycleLoadsByArm,
+                              const TzUsedQtyByMold& usedQtyByMold, std::int32_t cycleIndex,
+                              TzLayoutCache& layoutCache, std::vector<TzArmLoadCandidate>& rejectedCandidates,
+                              TzArmChoiceContext& context, TzArmChoiceShare& share) {
+    if (rejectedCandidates.size() < kRejectedCandidateLimit)
+        throw std::logic_error("the proposals of a state are shared out only once no refusal is remembered");
+    std::int32_t counter = 1;
+    TzChoiceCall call =
+        gChoiceCall(config, arm, problem, beamState, cycleIndex, counter, layoutCache, rejectedCandidates, context);
+    oUsePreviousKeyMolds(call, context);
+    call.share = &share;
+    share.serialsByEvent.clear();
+    share.pendingEvent.clear();
+    share.pendingStep.clear();
+    oWalkArmChoices(call, context, cycleLoadsByArm, usedQtyByMold);
+    share.pending = std::move(call.memo.pendingChoices);
+}
+
+std::vector<TzCandidateChoice> gArmCandidateChoicesOfShares(const TzMachineDayConfig& config, const TzMachineArm& arm,
+                                                            const TzProblem& problem, const TzBeamState& beamState,
+                                                            std::int32_t cycleIndex, std::int32_t& counter,
+                                                            TzLayoutCache& layoutCache,
+                                                            std::vector<TzArmLoadCandidate>& rejectedCandidates,
+                                                            const std::vector<TzArmChoiceShare*>& shares,
+                                                            TzArmChoiceContext& context) {
+    std::int32_t unused = 0;
+    TzChoiceCall call =
+        gChoiceCall(config, arm, problem, beamState, cycleIndex, unused, layoutCache, rejectedCandidates, context);
+    oUsePreviousKeyMolds(call, context);
+    // Every share walked every event; each event's serials are its own share's.
+    const std::size_t events = shares.front()->serialsByEvent.size();
+    std::vector<std::uint32_t> firstSerial(events + 1, static_cast<std::uint32_t>(counter));
+    for (std::size_t e = 0; e < events; ++e)
+        firstSerial[e + 1] = firstSerial[e] + static_cast<std::uint32_t>(shares[e % shares.size()]->serialsByEvent[e]);
+    // The choices in their order of arrival in one call: by event (an event keeps one at most).
+    std::vector<std::pair<std::uint32_t, std::pair<std::size_t, std::size_t>>> arrivals;
+    for (std::size_t k = 0; k < shares.size(); ++k)
+        for (std::size_t j = 0; j < shares[k]->pending.size(); ++j)
+            arrivals.push_back({shares[k]->pendingEvent[j], {k, j}});
+    std::sort(arrivals.begin(), arrivals.end());
+    std::vector<TzPendingChoice>& pending = call.memo.pendingChoices;
+    for (const auto& [e, at] : arrivals) {
+        TzArmChoiceShare& share = *shares[at.first];
+        TzPendingChoice& choice = share.pending[at.second];
+        if (!call.memo.keptLoads->qInsert(gNumberedLoad(call.memo, choice.gMoldUses(), true))) continue;
+        const std::uint32_t step = static_cast<std::uint32_t>(share.pendingStep[at.second]);
+        choice.serial = static_cast<std::int32_t>(firstSerial[e] + step);
+        pending.push_back(std::move(choice));
+    }
+    counter = static_cast<std::int32_t>(firstSerial[events]);
+    return gCompletedArmChoices(call);
+}
+
+std::int32_t gSerialsOfShares(const std::vector<TzArmChoiceShare*>& shares) {
+    std::uint32_t taken = 0;
+    const std::size_t events = shares.front()->serialsByEvent.size();
+    for (std::size_t e = 0; e < events; ++e)
+        taken += static_cast<std::uint32_t>(shares[e % shares.size()]->serialsByEvent[e]);
+    return static_cast<std::int32_t>(taken);
 }

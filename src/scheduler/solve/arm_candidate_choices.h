@@ -118,3 +118,37 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
                                                     std::int32_t& counter, TzLayoutCache& layoutCache,
                                                     std::vector<TzArmLoadCandidate>& rejectedCandidates,
                                                     TzArmChoiceContext* context = nullptr);
+
+// One share of a state's proposals, checked apart from the other shares: the proposals and
+// refusals of the walk are its events, and share k of n takes the events whose place in the walk
+// is k modulo n. Only while the list of refused candidates is full (nothing is remembered then).
+struct TzArmChoiceShare {
+    std::size_t share = 0;
+    std::size_t shares = 1;
+    // By event: the serials it took, for this share's events (-1 for the others').
+    std::vector<std::int32_t> serialsByEvent;
+    // The choices this share kept, in the walk's order, with their event and the serials their
+    // event had taken before them.
+    std::vector<TzPendingChoice> pending;
+    std::vector<std::uint32_t> pendingEvent;
+    std::vector<std::int32_t> pendingStep;
+};
+
+// Checks the share's events as gArmCandidateChoices would, keeping its choices pending.
+void oArmCandidateChoiceShare(const TzMachineDayConfig& config, const TzMachineArm& arm, const TzProblem& problem,
+                              const TzBeamState& beamState, const TzCycleLoadsByArm& cycleLoadsByArm,
+                              const TzUsedQtyByMold& usedQtyByMold, std::int32_t cycleIndex,
+                              TzLayoutCache& layoutCache, std::vector<TzArmLoadCandidate>& rejectedCandidates,
+                              TzArmChoiceContext& context, TzArmChoiceShare& share);
+
+// The choices of gArmCandidateChoices made of the shares of all its events: serials from
+// `counter` on, in the walk's order; a load kept by an earlier event drops out.
+std::vector<TzCandidateChoice> gArmCandidateChoicesOfShares(const TzMachineDayConfig& config, const TzMachineArm& arm,
+                                                            const TzProblem& problem, const TzBeamState& beamState,
+                                                            std::int32_t cycleIndex, std::int32_t& counter,
+                                                            TzLayoutCache& layoutCache,
+                                                            std::vector<TzArmLoadCandidate>& rejectedCandidates,
+                                                            const std::vector<TzArmChoiceShare*>& shares,
+                                                            TzArmChoiceContext& context);
+// The serials the events of the shares took, 32-bit arithmetic that wraps.
+std::int32_t gSerialsOfShares(const std::vector<TzArmChoiceShare*>& shares);

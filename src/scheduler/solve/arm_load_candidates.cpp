@@ -126,8 +126,8 @@ const TzCandidateEvidence& gMemoEvidence(TzProposalMemo& memo, const TzProblem& 
     return found->second;
 }
 
-// The uses' mold numbers, each followed by its copies when `qCopies`, written in the memo's room;
-// the uses name the load's molds in the order of its mold quantities.
+}  // namespace
+
 const std::vector<std::int32_t>& gNumberedLoad(TzProposalMemo& memo, const std::vector<TzCandidateMoldUse>& uses,
                                                bool qCopies) {
     std::vector<std::int32_t>& key = memo.keptLoadKey;
@@ -138,6 +138,8 @@ const std::vector<std::int32_t>& gNumberedLoad(TzProposalMemo& memo, const std::
     }
     return key;
 }
+
+namespace {
 
 void oSetCandidateEvidence(TzArmLoadCandidate& candidate, const TzCandidateEvidence& evidence) {
     candidate.thermalAssessment = evidence.thermalAssessment;

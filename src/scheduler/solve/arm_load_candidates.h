@@ -231,6 +231,11 @@ struct TzProposalMemo {
     std::vector<TzJobMerit>* merits = nullptr;
 };
 
+// The uses' mold numbers, each followed by its copies when `qCopies`, written in the memo's room;
+// the uses name the load's molds in the order of its mold quantities.
+const std::vector<std::int32_t>& gNumberedLoad(TzProposalMemo& memo, const std::vector<TzCandidateMoldUse>& uses,
+                                               bool qCopies);
+
 // The id is date "|" machine "|C" cycle "|" arm "|" counter; the counter then rises by one.
 // oShiftCandidateSerial moves the serial at the end of the id (and of the layout record key)
 // on by `shift`, 32-bit arithmetic that wraps, as if the counter had stood that much higher.

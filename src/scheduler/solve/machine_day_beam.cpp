@@ -217,19 +217,111 @@ struct TzMachineDaySearch {
         std::vector<TzCandidateChoice> choices =
             gArmCandidateChoices(config, arm, problem, build.beamState, build.cycleLoadsByArm, build.usedQtyByMold, c,
                                  serial, cache, rejected, &context);
+        oDropHeldBackChoices(build, arm, c, choices);
+        return choices;
+    }
+
+    void oDropHeldBackChoices(const TzCycleBuildState& build, const TzMachineArm& arm, std::int32_t c,
+                              std::vector<TzCandidateChoice>& choices) const {
         std::erase_if(choices, [&](const TzCandidateChoice& choice) {
             return qBringsReleasedMoldBack(arm, c, choice) || qReplacesPlateInsideShift(build, arm, c, choice);
         });
-        return choices;
+    }
+
+    // Takes the items of a list run apart in index order, joining the layout answers each noted
+    // to the search's (`join` then takes the item's output). An item that used another answer than
+    // the search's cache holds by then (a derived one on either side), and every later item of
+    // its worker, which may have found that answer, are made again on this thread by `again`, from
+    // where the items before them left the search. workerOf[i] is -1 for an item left out.
+    template <class Join, class Again>
+    void oJoinInOrder(const std::vector<std::int32_t>& workerOf, Join&& join, Again&& again) {
+        std::uint32_t redone = 0;  // the workers whose later items are made again
+        for (std::size_t i = 0; i < workerOf.size(); ++i) {
+            if (workerOf[i] < 0) continue;
+            const std::uint32_t bit = 1u << workerOf[i];
+            TzSearchWorker& worker = *workers[static_cast<std::size_t>(workerOf[i])];
+            const std::uint32_t forced = gEveryNthApartChoiceAgain.load(std::memory_order_relaxed);
+            const bool qForced = forced != 0 && (i + 1) % forced == 0;
+            if ((redone & bit) == 0 && !qForced && worker.layouts.qJoinsBase(i)) {
+                worker.layouts.oJoinBase(i);
+                join(i);
+                continue;
+            }
+            if ((redone & bit) == 0) {
+                worker.layouts.oSetAsideAll();
+                oForgetLayoutAnswers(worker.armChoices.proposals);
+                redone |= bit;
+            }
+            again(i);
+            ++choicesMadeAgain;
+        }
+        for (const std::unique_ptr<TzSearchWorker>& worker : workers)
+            if (worker != nullptr) worker->layouts.oEndJoins();
+    }
+
+    // Once the search's list of refused candidates is full, each state's proposals are shared out
+    // too: share k of a state checks every kChoiceShares-th event of its walk on the team's
+    // threads. The shares are joined to the search's layout answers in the order of states and
+    // shares, as the states' choices are, and each state's shares are then merged in the walk's
+    // order and completed.
+    static constexpr std::size_t kChoiceShares = 4;
+    // Each share walks all of its state's events, so sharing out costs more work in all; it pays
+    // only where threads are left over while a step's six searches run. With six threads or fewer
+    // it made the medium problem's solve slower (2 and 4 threads) or no faster (6).
+    static constexpr std::int32_t kShareOutFromWorkers = 7;
+
+    bool qShareOut() const {
+        return qApart() && team->gWorkers() >= kShareOutFromWorkers &&
+               result.rejectedCandidates.size() >= kRejectedCandidateLimit;
+    }
+
+    void oChooseSharedOut(std::vector<TzCycleBuildState>& builds, const std::vector<char>& qChoosing,
+                          const TzMachineArm& arm, std::int32_t c,
+                          std::vector<std::vector<TzCandidateChoice>>& choicesByBuild) {
+        std::vector<TzArmLoadCandidate>& refused = result.rejectedCandidates;
+        std::vector<std::size_t> choosing;
+        for (std::size_t b = 0; b < builds.size(); ++b)
+            if (qChoosing[b] != 0) choosing.push_back(b);
+        const std::size_t items = choosing.size() * kChoiceShares;
+        std::vector<TzArmChoiceShare> shares(items);
+        std::vector<std::int32_t> workerOf(items, 0);
+        const auto oCheckShare = [&](std::size_t i, TzLayoutCache& cache, TzArmChoiceContext& context) {
+            const TzCycleBuildState& build = builds[choosing[i / kChoiceShares]];
+            shares[i].share = i % kChoiceShares;
+            shares[i].shares = kChoiceShares;
+            oArmCandidateChoiceShare(config, arm, problem, build.beamState, build.cycleLoadsByArm,
+                                     build.usedQtyByMold, c, cache, refused, context, shares[i]);
+        };
+        oRunSolveItems(team, items, [&](std::size_t i) {
+            workerOf[i] = gSolveWorkerNumber();
+            TzSearchWorker& worker = gWorker(workerOf[i]);
+            worker.layouts.oNoteKeptFor(i);
+            oCheckShare(i, worker.layouts, worker.armChoices);
+        });
+        oJoinInOrder(workerOf, [](std::size_t) {}, [&](std::size_t i) { oCheckShare(i, layoutCache, armChoices); });
+        // The states' serials follow one another; with those known, the states complete apart.
+        std::vector<std::vector<TzArmChoiceShare*>> ofState(choosing.size());
+        std::vector<std::int32_t> firstSerial(choosing.size());
+        for (std::size_t s = 0; s < choosing.size(); ++s) {
+            for (std::size_t k = 0; k < kChoiceShares; ++k) ofState[s].push_back(&shares[s * kChoiceShares + k]);
+            firstSerial[s] = counter;
+            counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) +
+                                                static_cast<std::uint32_t>(gSerialsOfShares(ofState[s])));
+        }
+        oRunSolveItems(team, choosing.size(), [&](std::size_t s) {
+            const std::size_t b = choosing[s];
+            TzSearchWorker& worker = gWorker(gSolveWorkerNumber());
+            std::int32_t serial = firstSerial[s];
+            choicesByBuild[b] = gArmCandidateChoicesOfShares(config, arm, problem, builds[b].beamState, c, serial,
+                                                             worker.layouts, refused, ofState[s], worker.armChoices);
+            oDropHeldBackChoices(builds[b], arm, c, choicesByBuild[b]);
+        });
     }
 
     // The states' choices made on the team's threads, each with serials from 1, its own list of
     // refused candidates and its worker's layout cache, then taken state by state as one thread
-    // would have made them: serials moved on by those of the states before, refused candidates
-    // appended while the list has room, layout answers joined to the search's. A state that used
-    // another answer than the search's cache holds by then (a derived one on either side), and
-    // every later state of its worker, which may have found that answer, are made again on this
-    // thread from where the states before them left the search.
+    // would have made them (oJoinInOrder): serials moved on by those of the states before,
+    // refused candidates appended while the list has room.
     void oChooseApart(std::vector<TzCycleBuildState>& builds, const std::vector<char>& qChoosing,
                       const TzMachineArm& arm, std::int32_t c,
                       std::vector<std::vector<TzCandidateChoice>>& choicesByBuild) {
@@ -247,35 +339,22 @@ struct TzMachineDaySearch {
                                               qRefusedFull ? refused : apart[b].rejected, worker.armChoices);
             apart[b].serials = static_cast<std::int32_t>(static_cast<std::uint32_t>(serial) - 1u);
         });
-        std::uint32_t redone = 0;  // the workers whose later states are made again
-        for (std::size_t b = 0; b < builds.size(); ++b) {
-            if (qChoosing[b] == 0) continue;
-            const std::uint32_t bit = 1u << apart[b].worker;
-            TzSearchWorker& worker = *workers[static_cast<std::size_t>(apart[b].worker)];
-            const std::uint32_t forced = gEveryNthApartChoiceAgain.load(std::memory_order_relaxed);
-            const bool qForced = forced != 0 && (b + 1) % forced == 0;
-            if ((redone & bit) == 0 && !qForced && worker.layouts.qJoinsBase(b)) {
-                worker.layouts.oJoinBase(b);
-                const std::int32_t shift = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) - 1u);
-                for (TzCandidateChoice& choice : choicesByBuild[b]) oShiftCandidateSerial(choice.candidate, shift);
-                for (TzArmLoadCandidate& candidate : apart[b].rejected) {
-                    oShiftCandidateSerial(candidate, shift);
-                    oRememberRejectedCandidate(refused, std::move(candidate));
-                }
-                counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) +
-                                                    static_cast<std::uint32_t>(apart[b].serials));
-                continue;
+        std::vector<std::int32_t> workerOf(builds.size(), -1);
+        for (std::size_t b = 0; b < builds.size(); ++b)
+            if (qChoosing[b] != 0) workerOf[b] = apart[b].worker;
+        const auto oJoin = [&](std::size_t b) {
+            const std::int32_t shift = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) - 1u);
+            for (TzCandidateChoice& choice : choicesByBuild[b]) oShiftCandidateSerial(choice.candidate, shift);
+            for (TzArmLoadCandidate& candidate : apart[b].rejected) {
+                oShiftCandidateSerial(candidate, shift);
+                oRememberRejectedCandidate(refused, std::move(candidate));
             }
-            if ((redone & bit) == 0) {
-                worker.layouts.oSetAsideAll();
-                oForgetLayoutAnswers(worker.armChoices.proposals);
-                redone |= bit;
-            }
+            counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) +
+                                                static_cast<std::uint32_t>(apart[b].serials));
+        };
+        oJoinInOrder(workerOf, oJoin, [&](std::size_t b) {
             choicesByBuild[b] = gStateChoices(builds[b], arm, c, counter, layoutCache, refused, armChoices);
-            ++choicesMadeAgain;
-        }
-        for (const std::unique_ptr<TzSearchWorker>& worker : workers)
-            if (worker != nullptr) worker->layouts.oEndJoins();
+        });
     }
 
     // Every state is extended by each of the arm's choices, or passed on when the arm is over
@@ -286,7 +365,9 @@ struct TzMachineDaySearch {
         std::vector<char> qChoosing(builds.size(), 0);
         for (std::size_t b = 0; b < builds.size(); ++b)
             qChoosing[b] = c <= gArmCycleLimit(builds[b].beamState, arm.armId) ? 1 : 0;
-        if (qApart()) {
+        if (qShareOut()) {
+            oChooseSharedOut(builds, qChoosing, arm, c, choicesByBuild);
+        } else if (qApart()) {
             oChooseApart(builds, qChoosing, arm, c, choicesByBuild);
         } else {
             const std::int32_t before = counter;

@@ -16,9 +16,9 @@
 #include "scheduler/timing/timeline_dates.h"
 
 // What one search asked for, for timing reports: the arm-load candidates it proposed, the
-// distinct layout questions it put to the layout solver, and (with several threads) the states
-// whose arm choices were made again on the search's thread, since a state before them kept
-// another answer to one of their layout questions.
+// distinct layout questions it put to the layout solver, and (with several threads) the states,
+// or shares of a state's proposals, whose arm choices were made again on the search's thread,
+// since one before them kept another answer to one of their layout questions.
 struct TzMachineDaySearchCounts {
     std::int64_t proposals = 0;
     std::int64_t layoutQuestions = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include "scheduler/demand/sharing_attributes.h"
 #include "scheduler/solve/arm_candidate_choices.h"
@@ -302,6 +303,60 @@ TEST(ArmCandidateChoices, ContextSharedAcrossCalls) {
                                              step.cycle, alone.counter, cache, alone.rejected);
         EXPECT_FALSE(alone.choices.empty()) << k;
         oExpectSameOutcome(shared, alone, "step " + std::to_string(k));
+    }
+}
+
+// Once the list of refused candidates is full, a call's events may be checked in shares, each
+// with its own context and cache, and merged: the same choices, serials and count as one call.
+TEST(ArmCandidateChoices, SharesMergeIntoTheWholeCall) {
+    TzArmChoiceFixture many;
+    for (int m = 0; m < 10; ++m) {
+        const std::wstring moldId = L"M0" + std::to_wstring(m);
+        many.oMold(moldId, 1 + m % 3).oJob(L"J" + moldId, moldId, 1 + m % 4);
+    }
+    TzArmChoiceFixture mixed;
+    mixed.oMold(L"M1", 3).oMold(L"M2", 2).oMold(L"M3", 2, 300, 2).oJob(L"J1", L"M1", 4);
+    mixed.oJob(L"J2", L"M2", 3);
+    mixed.oJob(L"J3", L"M1", 2, false);
+    mixed.oJob(L"J4", L"M3", 5);
+    std::int32_t fillerSerial = 1;
+    const TzArmLoadCandidate filler =
+        gArmLoadCandidate(many.config, many.gAbstractArm(), {}, {}, 1, fillerSerial, L"filler");
+    const std::vector<TzArmLoadCandidate> full(kRejectedCandidateLimit, filler);
+    for (const TzArmChoiceFixture* f : {&many, &mixed}) {
+        const TzBeamState beam = f->gBeam();
+        for (const bool qLayoutArm : {false, true}) {
+            const TzMachineArm& arm = qLayoutArm ? f->gLayoutArm() : f->gAbstractArm();
+            Outcome whole;
+            whole.rejected = full;
+            TzLayoutCache wholeCache;
+            whole.choices = gArmCandidateChoices(f->config, arm, f->problem, beam, {}, {}, 1, whole.counter, wholeCache,
+                                                 whole.rejected);
+            ASSERT_FALSE(whole.choices.empty());
+            for (const std::size_t count : {1u, 2u, 3u, 7u}) {
+                std::vector<TzArmChoiceShare> shares(count);
+                std::vector<TzArmChoiceContext> contexts(count);
+                std::vector<std::unique_ptr<TzLayoutCache>> caches;
+                std::vector<TzArmChoiceShare*> merged;
+                Outcome shared;
+                shared.rejected = full;
+                for (std::size_t k = 0; k < count; ++k) {
+                    shares[k].share = k;
+                    shares[k].shares = count;
+                    caches.push_back(std::make_unique<TzLayoutCache>());
+                    oArmCandidateChoiceShare(f->config, arm, f->problem, beam, {}, {}, 1, *caches[k], shared.rejected,
+                                             contexts[k], shares[k]);
+                    merged.push_back(&shares[k]);
+                }
+                EXPECT_EQ(gSerialsOfShares(merged), whole.counter - 1);
+                TzArmChoiceContext context;
+                TzLayoutCache cache;
+                shared.choices = gArmCandidateChoicesOfShares(f->config, arm, f->problem, beam, 1, shared.counter,
+                                                              cache, shared.rejected, merged, context);
+                oExpectSameOutcome(shared, whole, std::to_string(count) + " shares, layout arm " +
+                                                      std::to_string(qLayoutArm));
+            }
+        }
     }
 }
 

@@ -3,17 +3,18 @@
 // what the test process computes in memory. A result that fails a check from outside the solver
 // is reported on standard error and makes the exit status 1.
 //
-//   schedule_e2e_driver [--spread] [--workers N] [--memo off|cold|warm|64k] PROBLEM...
+//   schedule_e2e_driver [--spread] [--again N] [--workers N] [--memo off|cold|warm|64k] PROBLEM...
 //
 // A problem is a document file, or "generated:SIZE" (the test generator's document) or
 // "solvable:SIZE" (that problem made solvable, as the benchmarks solve it), SIZE being small,
 // medium or large. --workers caps the solve's threads (0, the default: the pool's count; 1: the
 // calling thread alone); --spread has every search spread its inner work over them, however
-// small. Without --memo the layout memo stays as the process starts it (off). "cold" empties a
-// 256 MiB memo before each solve, "warm" solves once into it and prints the second solve, "64k"
-// empties a 64 KiB memo that evicts. The options hold for the problems after them. Digests of the
-// larger problems are taken from an optimised build by hand; the tests use the files and the
-// small ones.
+// small; --again N has every N-th item of a search's arm choices made again on the search's
+// thread, as if it had found another layout answer. Without --memo the layout memo stays as the
+// process starts it (off). "cold" empties a 256 MiB memo before each solve, "warm" solves once
+// into it and prints the second solve, "64k" empties a 64 KiB memo that evicts. The options hold
+// for the problems after them. Digests of the larger problems are taken from an optimised build
+// by hand; the tests use the files and the small ones.
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -88,6 +89,10 @@ int main(int argc, char** argv) {
             }
             if (argument == "--spread") {
                 oSpreadEverySearchForTest(true);
+                continue;
+            }
+            if (argument == "--again" && i + 1 < argc) {
+                oMakeEveryNthApartChoiceAgainForTest(static_cast<std::uint32_t>(std::stoul(argv[++i])));
                 continue;
             }
             if (argument == "--workers" && i + 1 < argc) {
