@@ -69,6 +69,34 @@ struct TzChoiceCall {
     // When the call checks one share of its events: the share, and the next event's place.
     TzArmChoiceShare* share = nullptr;
     std::uint32_t event = 0;
+    // When the call only walks: the events it lists, none checked.
+    std::vector<TzArmChoiceEvent>* walked = nullptr;
+
+    void oListEvent(TzArmChoiceEvent::TzKind kind, const std::vector<TzCandidateMoldUse>& proposed) {
+        TzArmChoiceEvent& listed = walked->emplace_back();
+        listed.kind = kind;
+        if (kind == TzArmChoiceEvent::TzKind::Refusal) return;
+        if (proposed.size() > listed.uses.size()) throw std::logic_error("a walk proposes more than three molds");
+        listed.useCount = static_cast<std::uint8_t>(proposed.size());
+        std::copy(proposed.begin(), proposed.end(), listed.uses.begin());
+    }
+    TzArmChoiceEvent::TzKind gProposalKind(const std::wstring& reasonCode) const {
+        if (&reasonCode == &dueReason) return TzArmChoiceEvent::TzKind::DueDemand;
+        if (&reasonCode == &sameMoldReason) return TzArmChoiceEvent::TzKind::SameMoldGroup;
+        if (&reasonCode == &pairReason) return TzArmChoiceEvent::TzKind::Pair;
+        if (&reasonCode == &groupReason) return TzArmChoiceEvent::TzKind::MoldGroup;
+        throw std::logic_error("a walk proposes with an unknown reason");
+    }
+    const std::wstring& gProposalReason(TzArmChoiceEvent::TzKind kind) const {
+        switch (kind) {
+            case TzArmChoiceEvent::TzKind::DueDemand: return dueReason;
+            case TzArmChoiceEvent::TzKind::SameMoldGroup: return sameMoldReason;
+            case TzArmChoiceEvent::TzKind::Pair: return pairReason;
+            case TzArmChoiceEvent::TzKind::MoldGroup: return groupReason;
+            case TzArmChoiceEvent::TzKind::Refusal: break;
+        }
+        throw std::logic_error("a refusal has no proposal reason");
+    }
 
     // With a share: whether the next event is the share's (it is counted either way).
     bool qOwnEvent() {
@@ -87,6 +115,10 @@ struct TzChoiceCall {
         oPropose(uses, reasonCode);
     }
     void oPropose(const std::vector<TzCandidateMoldUse>& proposed, const std::wstring& reasonCode) {
+        if (walked != nullptr) {
+            oListEvent(gProposalKind(reasonCode), proposed);
+            return;
+        }
         if (share != nullptr) {
             if (!qOwnEvent()) return;
             const std::int32_t before = counter;
@@ -113,6 +145,10 @@ struct TzChoiceCall {
     }
     void oRefuse(std::initializer_list<TzCandidateMoldUse> given, std::wstring_view reasonCode,
                  const TzSharingExplanation* sharing = nullptr) {
+        if (walked != nullptr) {
+            oListEvent(TzArmChoiceEvent::TzKind::Refusal, {});
+            return;
+        }
         if (share != nullptr) {
             if (!qOwnEvent()) return;
             share->serialsByEvent[event - 1] = 1;
@@ -565,11 +601,25 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
     return gCompletedArmChoices(call);
 }
 
-void oArmCandidateChoiceShare(const TzMachineDayConfig& config, const TzMachineArm& arm, const TzProblem& problem,
+void oWalkArmCandidateChoices(const TzMachineDayConfig& config, const TzMachineArm& arm, const TzProblem& problem,
                               const TzBeamState& beamState, const TzCycleLoadsByArm& cycleLoadsByArm,
                               const TzUsedQtyByMold& usedQtyByMold, std::int32_t cycleIndex,
                               TzLayoutCache& layoutCache, std::vector<TzArmLoadCandidate>& rejectedCandidates,
-                              TzArmChoiceContext& context, TzArmChoiceShare& share) {
+                              TzArmChoiceContext& context, std::vector<TzArmChoiceEvent>& events) {
+    if (rejectedCandidates.size() < kRejectedCandidateLimit)
+        throw std::logic_error("the proposals of a state are shared out only once no refusal is remembered");
+    std::int32_t counter = 1;
+    TzChoiceCall call =
+        gChoiceCall(config, arm, problem, beamState, cycleIndex, counter, layoutCache, rejectedCandidates, context);
+    events.clear();
+    call.walked = &events;
+    oWalkArmChoices(call, context, cycleLoadsByArm, usedQtyByMold);
+}
+
+void oArmCandidateChoiceShare(const TzMachineDayConfig& config, const TzMachineArm& arm, const TzProblem& problem,
+                              const TzBeamState& beamState, std::int32_t cycleIndex, TzLayoutCache& layoutCache,
+                              std::vector<TzArmLoadCandidate>& rejectedCandidates, TzArmChoiceContext& context,
+                              const std::vector<TzArmChoiceEvent>& events, TzArmChoiceShare& share) {
     if (rejectedCandidates.size() < kRejectedCandidateLimit)
         throw std::logic_error("the proposals of a state are shared out only once no refusal is remembered");
     std::int32_t counter = 1;
@@ -578,9 +628,18 @@ void oArmCandidateChoiceShare(const TzMachineDayConfig& config, const TzMachineA
     oUsePreviousKeyMolds(call, context);
     call.share = &share;
     share.serialsByEvent.clear();
+    share.serialsByEvent.reserve(events.size());
     share.pendingEvent.clear();
     share.pendingStep.clear();
-    oWalkArmChoices(call, context, cycleLoadsByArm, usedQtyByMold);
+    for (const TzArmChoiceEvent& listed : events) {
+        if (listed.kind == TzArmChoiceEvent::TzKind::Refusal) {
+            // With the list full, a refusal only takes its serial.
+            if (call.qOwnEvent()) share.serialsByEvent.back() = 1;
+            continue;
+        }
+        call.uses.assign(listed.uses.begin(), listed.uses.begin() + listed.useCount);
+        call.oPropose(call.uses, call.gProposalReason(listed.kind));
+    }
     share.pending = std::move(call.memo.pendingChoices);
 }
 

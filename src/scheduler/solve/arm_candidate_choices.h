@@ -6,6 +6,7 @@
 // returned. Pairs and triples are formed among the first eight molds (in first-job order) that
 // reach the single loads, so that a machine day with hundreds of open molds does not propose
 // millions of combinations per arm; with eight or fewer such molds nothing is left out.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -119,9 +120,25 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
                                                     std::vector<TzArmLoadCandidate>& rejectedCandidates,
                                                     TzArmChoiceContext* context = nullptr);
 
-// One share of a state's proposals, checked apart from the other shares: the proposals and
-// refusals of the walk are its events, and share k of n takes the events whose place in the walk
-// is k modulo n. Only while the list of refused candidates is full (nothing is remembered then).
+// The proposals and refusals of one state's walk in job order (its events), made once and then
+// checked in shares. Only while the list of refused candidates is full: a refusal then only takes
+// its serial, so it is kept without its uses.
+struct TzArmChoiceEvent {
+    enum class TzKind : std::uint8_t { Refusal, DueDemand, SameMoldGroup, Pair, MoldGroup };
+    TzKind kind = TzKind::Refusal;
+    std::uint8_t useCount = 0;
+    std::array<TzCandidateMoldUse, 3> uses{};
+};
+
+// Lists the state's events without checking any; `layoutCache` is the one `context` checks with.
+void oWalkArmCandidateChoices(const TzMachineDayConfig& config, const TzMachineArm& arm, const TzProblem& problem,
+                              const TzBeamState& beamState, const TzCycleLoadsByArm& cycleLoadsByArm,
+                              const TzUsedQtyByMold& usedQtyByMold, std::int32_t cycleIndex,
+                              TzLayoutCache& layoutCache, std::vector<TzArmLoadCandidate>& rejectedCandidates,
+                              TzArmChoiceContext& context, std::vector<TzArmChoiceEvent>& events);
+
+// One share of a state's events, checked apart from the other shares: share k of n takes the
+// events whose place in the walk is k modulo n.
 struct TzArmChoiceShare {
     std::size_t share = 0;
     std::size_t shares = 1;
@@ -134,12 +151,12 @@ struct TzArmChoiceShare {
     std::vector<std::int32_t> pendingStep;
 };
 
-// Checks the share's events as gArmCandidateChoices would, keeping its choices pending.
+// Checks the share's events of the state's walk as gArmCandidateChoices would, keeping its choices
+// pending.
 void oArmCandidateChoiceShare(const TzMachineDayConfig& config, const TzMachineArm& arm, const TzProblem& problem,
-                              const TzBeamState& beamState, const TzCycleLoadsByArm& cycleLoadsByArm,
-                              const TzUsedQtyByMold& usedQtyByMold, std::int32_t cycleIndex,
-                              TzLayoutCache& layoutCache, std::vector<TzArmLoadCandidate>& rejectedCandidates,
-                              TzArmChoiceContext& context, TzArmChoiceShare& share);
+                              const TzBeamState& beamState, std::int32_t cycleIndex, TzLayoutCache& layoutCache,
+                              std::vector<TzArmLoadCandidate>& rejectedCandidates, TzArmChoiceContext& context,
+                              const std::vector<TzArmChoiceEvent>& events, TzArmChoiceShare& share);
 
 // The choices of gArmCandidateChoices made of the shares of all its events: serials from
 // `counter` on, in the walk's order; a load kept by an earlier event drops out.

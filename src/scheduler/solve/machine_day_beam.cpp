@@ -260,14 +260,13 @@ struct TzMachineDaySearch {
     }
 
     // Once the search's list of refused candidates is full, each state's proposals are shared out
-    // too: share k of a state checks every kChoiceShares-th event of its walk on the team's
-    // threads. The shares are joined to the search's layout answers in the order of states and
-    // shares, as the states' choices are, and each state's shares are then merged in the walk's
-    // order and completed.
+    // too: each state's walk is listed once, and share k of a state checks every kChoiceShares-th
+    // event of it on the team's threads. The shares are joined to the search's layout answers in
+    // the order of states and shares, as the states' choices are, and each state's shares are then
+    // merged in the walk's order and completed.
     static constexpr std::size_t kChoiceShares = 4;
-    // Each share walks all of its state's events, so sharing out costs more work in all; it pays
-    // only where threads are left over while a step's six searches run. With six threads or fewer
-    // it made the medium problem's solve slower (2 and 4 threads) or no faster (6).
+    // Sharing out adds a round of walks and a merge per state; it pays only where threads are left
+    // over while a step's six searches run.
     static constexpr std::int32_t kShareOutFromWorkers = 7;
 
     bool qShareOut() const {
@@ -282,6 +281,14 @@ struct TzMachineDaySearch {
         std::vector<std::size_t> choosing;
         for (std::size_t b = 0; b < builds.size(); ++b)
             if (qChoosing[b] != 0) choosing.push_back(b);
+        // The walks ask no layout question, so they are not joined.
+        std::vector<std::vector<TzArmChoiceEvent>> walks(choosing.size());
+        oRunSolveItems(team, choosing.size(), [&](std::size_t s) {
+            TzSearchWorker& worker = gWorker(gSolveWorkerNumber());
+            const TzCycleBuildState& build = builds[choosing[s]];
+            oWalkArmCandidateChoices(config, arm, problem, build.beamState, build.cycleLoadsByArm,
+                                     build.usedQtyByMold, c, worker.layouts, refused, worker.armChoices, walks[s]);
+        });
         const std::size_t items = choosing.size() * kChoiceShares;
         std::vector<TzArmChoiceShare> shares(items);
         std::vector<std::int32_t> workerOf(items, 0);
@@ -289,8 +296,8 @@ struct TzMachineDaySearch {
             const TzCycleBuildState& build = builds[choosing[i / kChoiceShares]];
             shares[i].share = i % kChoiceShares;
             shares[i].shares = kChoiceShares;
-            oArmCandidateChoiceShare(config, arm, problem, build.beamState, build.cycleLoadsByArm,
-                                     build.usedQtyByMold, c, cache, refused, context, shares[i]);
+            oArmCandidateChoiceShare(config, arm, problem, build.beamState, c, cache, refused, context,
+                                     walks[i / kChoiceShares], shares[i]);
         };
         oRunSolveItems(team, items, [&](std::size_t i) {
             workerOf[i] = gSolveWorkerNumber();

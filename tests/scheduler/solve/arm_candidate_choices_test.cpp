@@ -306,8 +306,9 @@ TEST(ArmCandidateChoices, ContextSharedAcrossCalls) {
     }
 }
 
-// Once the list of refused candidates is full, a call's events may be checked in shares, each
-// with its own context and cache, and merged: the same choices, serials and count as one call.
+// Once the list of refused candidates is full, a call's walk may be listed once and its events
+// checked in shares, each with its own context and cache, and merged: the same choices, serials
+// and count as one call.
 TEST(ArmCandidateChoices, SharesMergeIntoTheWholeCall) {
     TzArmChoiceFixture many;
     for (int m = 0; m < 10; ++m) {
@@ -317,6 +318,10 @@ TEST(ArmCandidateChoices, SharesMergeIntoTheWholeCall) {
     TzArmChoiceFixture mixed;
     mixed.oMold(L"M1", 3).oMold(L"M2", 2).oMold(L"M3", 2, 300, 2).oJob(L"J1", L"M1", 4);
     mixed.oJob(L"J2", L"M2", 3);
+    // A job refused amid the proposals: its refusal takes a serial between theirs.
+    TzJob& refused = mixed.oMold(L"M4", 2).oJob(L"J2b", L"M4", 2);
+    refused.qAllowedMachineIds = true;
+    refused.allowedMachineIds = {L"K9"};
     mixed.oJob(L"J3", L"M1", 2, false);
     mixed.oJob(L"J4", L"M3", 5);
     std::int32_t fillerSerial = 1;
@@ -333,6 +338,18 @@ TEST(ArmCandidateChoices, SharesMergeIntoTheWholeCall) {
             whole.choices = gArmCandidateChoices(f->config, arm, f->problem, beam, {}, {}, 1, whole.counter, wholeCache,
                                                  whole.rejected);
             ASSERT_FALSE(whole.choices.empty());
+            std::vector<TzArmChoiceEvent> events;
+            {
+                std::vector<TzArmLoadCandidate> rejected = full;
+                TzArmChoiceContext walker;
+                TzLayoutCache walkCache;
+                oWalkArmCandidateChoices(f->config, arm, f->problem, beam, {}, {}, 1, walkCache, rejected, walker,
+                                         events);
+            }
+            const bool qRefuses = std::any_of(events.begin(), events.end(), [](const TzArmChoiceEvent& event) {
+                return event.kind == TzArmChoiceEvent::TzKind::Refusal;
+            });
+            EXPECT_EQ(qRefuses, f == &mixed);
             for (const std::size_t count : {1u, 2u, 3u, 7u}) {
                 std::vector<TzArmChoiceShare> shares(count);
                 std::vector<TzArmChoiceContext> contexts(count);
@@ -344,8 +361,8 @@ TEST(ArmCandidateChoices, SharesMergeIntoTheWholeCall) {
                     shares[k].share = k;
                     shares[k].shares = count;
                     caches.push_back(std::make_unique<TzLayoutCache>());
-                    oArmCandidateChoiceShare(f->config, arm, f->problem, beam, {}, {}, 1, *caches[k], shared.rejected,
-                                             contexts[k], shares[k]);
+                    oArmCandidateChoiceShare(f->config, arm, f->problem, beam, 1, *caches[k], shared.rejected,
+                                             contexts[k], events, shares[k]);
                     merged.push_back(&shares[k]);
                 }
                 EXPECT_EQ(gSerialsOfShares(merged), whole.counter - 1);
