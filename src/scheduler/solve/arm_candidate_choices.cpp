@@ -606,8 +606,6 @@ void oWalkArmCandidateChoices(const TzMachineDayConfig& config, const TzMachineA
                               const TzUsedQtyByMold& usedQtyByMold, std::int32_t cycleIndex,
                               TzLayoutCache& layoutCache, std::vector<TzArmLoadCandidate>& rejectedCandidates,
                               TzArmChoiceContext& context, std::vector<TzArmChoiceEvent>& events) {
-    if (rejectedCandidates.size() < kRejectedCandidateLimit)
-        throw std::logic_error("the proposals of a state are shared out only once no refusal is remembered");
     std::int32_t counter = 1;
     TzChoiceCall call =
         gChoiceCall(config, arm, problem, beamState, cycleIndex, counter, layoutCache, rejectedCandidates, context);

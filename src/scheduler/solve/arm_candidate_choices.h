@@ -120,9 +120,9 @@ std::vector<TzCandidateChoice> gArmCandidateChoices(const TzMachineDayConfig& co
                                                     std::vector<TzArmLoadCandidate>& rejectedCandidates,
                                                     TzArmChoiceContext* context = nullptr);
 
-// The proposals and refusals of one state's walk in job order (its events), made once and then
-// checked in shares. Only while the list of refused candidates is full: a refusal then only takes
-// its serial, so it is kept without its uses.
+// The proposals and refusals of one state's walk in job order (its events), listed once. A
+// refusal is listed without its uses: the events are checked in shares only while the list of
+// refused candidates is full, when a refusal only takes its serial.
 struct TzArmChoiceEvent {
     enum class TzKind : std::uint8_t { Refusal, DueDemand, SameMoldGroup, Pair, MoldGroup };
     TzKind kind = TzKind::Refusal;

@@ -859,6 +859,40 @@ void oTryAddCandidateChoice(const TzMachineDayConfig& config, const TzMachineArm
     oKeepChoice(std::move(partial), problem, beamState, partialUses, previousLoadKey, keptGroups, choices);
 }
 
+void oAskLayoutQuestionAhead(const TzMachineArm& arm, const TzProblem& problem,
+                             const std::vector<TzJobState>& jobStates,
+                             const std::vector<TzCandidateMoldUse>& moldUses, TzLayoutCache& layoutCache,
+                             TzSearchProposalMemo& search) {
+    // Asking ahead only spares the checks work: whatever fails here fails again, in its place,
+    // in the check that asks the question.
+    try {
+        // A question the search's checks on this cache have found answered needs no key.
+        TzSearchProposalMemo::TzLayoutQuestion& question = search.layoutQuestion;
+        question.first = &arm.armSpec;
+        question.second.clear();
+        for (const TzCandidateMoldUse& use : moldUses)
+            question.second.emplace_back(gUseJob(jobStates, use).mold, use.moldQty);
+        if (search.layoutCache == &layoutCache && search.layoutCacheSize <= layoutCache.size() &&
+            search.layoutAnswers.contains(question))
+            return;
+        std::vector<const TqMold*> molds;
+        std::vector<std::int32_t> counts;
+        for (const auto& [mold, count] : question.second) {
+            molds.push_back(mold);
+            counts.push_back(count);
+        }
+        TzProposalMemo memo;
+        memo.search = &search;
+        layoutCache.oAskAhead(gLayoutQuestionKey(problem, arm.armSpec, molds, counts, &memo), [&] {
+            std::vector<TqMold> copies;
+            copies.reserve(molds.size());
+            for (const TqMold* mold : molds) copies.push_back(*mold);
+            return gCheckSchedulerEmptyArmLoad(problem, arm.armSpec, copies, counts);
+        });
+    } catch (...) {
+    }
+}
+
 void oForgetLayoutAnswers(TzSearchProposalMemo& memo) {
     memo.layoutAnswers.clear();
     ++memo.layoutEpoch;

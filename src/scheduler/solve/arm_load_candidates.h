@@ -199,6 +199,14 @@ void oUseLayoutCache(TzSearchProposalMemo& memo, const TzLayoutCache& cache);
 // Forgets the places of the layout answers, as a cache given anew would.
 void oForgetLayoutAnswers(TzSearchProposalMemo& memo);
 
+// Has the cache's stage ask the layout question of a load on an empty layout arm ahead of the
+// threads that will check the load (TzLayoutCache::oAskAhead); `search` keeps the key's parts.
+// It never throws: a failure is left to the check that asks the question.
+void oAskLayoutQuestionAhead(const TzMachineArm& arm, const TzProblem& problem,
+                             const std::vector<TzJobState>& jobStates,
+                             const std::vector<TzCandidateMoldUse>& moldUses, TzLayoutCache& layoutCache,
+                             TzSearchProposalMemo& search);
+
 // A job's merit in a rank (its priority and sort-rank bonus), known for its job and mold records.
 struct TzJobMerit {
     const TzJob* job = nullptr;

@@ -29,6 +29,26 @@ const TqLayoutResult& TzLayoutStage::gAnswer(const std::wstring& key, const std:
     return kept;
 }
 
+void TzLayoutStage::oAskAhead(const std::wstring& key, const std::function<TqLayoutResult()>& ask) {
+    TzShard& shard = shards_[std::hash<std::wstring>{}(key) % kShards];
+    std::unique_lock<std::mutex> lock(shard.mutex);
+    if (!shard.staged.try_emplace(key).second) return;
+    lock.unlock();
+    std::unique_ptr<TqLayoutResult> answer;
+    try {
+        answer = std::make_unique<TqLayoutResult>(ask());
+    } catch (...) {
+        answer = nullptr;
+    }
+    lock.lock();
+    if (answer != nullptr)
+        shard.staged.at(key) = std::move(answer);
+    else
+        shard.staged.erase(key);
+    lock.unlock();
+    shard.answered.notify_all();
+}
+
 const TqLayoutResult* TzLayoutCache::gFind(const std::wstring& key) const {
     if (!answers_.empty()) {
         const auto found = answers_.find(key);

@@ -38,6 +38,10 @@ public:
     // asks while another is asking waits for that answer. An exception of `ask` reaches its
     // caller, and a waiting thread then asks itself.
     const TqLayoutResult& gAnswer(const std::wstring& key, const std::function<TqLayoutResult()>& ask);
+    // Asks `ask` for the key's answer unless some thread has asked for it already, and never waits:
+    // a question asked ahead of the threads that will want it. Its answer is only ever spared
+    // work, so an exception of `ask` is dropped; the thread that wants the answer asks again.
+    void oAskAhead(const std::wstring& key, const std::function<TqLayoutResult()>& ask);
 
 private:
     // The keys are spread over shards by their hash, each with its own lock: the threads of a
@@ -69,6 +73,14 @@ public:
         if (const TqLayoutResult* found = gFind(key)) return *found;
         if (stage_ == nullptr) return gKeep(std::move(key), ask(), false);
         return gStaged(std::move(key), std::function<TqLayoutResult()>(std::forward<Ask>(ask)));
+    }
+    // For a cache sharing answers through a stage: has the stage ask the key's own question ahead
+    // unless this cache or its base finds an answer under the key, or a thread asked it already.
+    // Nothing is noted: the answer is found only when the key is asked.
+    template <typename Ask>
+    void oAskAhead(const std::wstring& key, Ask&& ask) {
+        if (stage_ == nullptr || gFind(key) != nullptr) return;
+        stage_->oAskAhead(key, std::function<TqLayoutResult()>(std::forward<Ask>(ask)));
     }
     // Keeps the answer under a key that the cache does not hold and gives the answer kept.
     // `qDerived`: the answer was derived from another question's, not asked by the key's own.

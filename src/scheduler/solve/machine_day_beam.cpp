@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "scheduler/demand/demand_rollups.h"
@@ -259,6 +260,58 @@ struct TzMachineDaySearch {
             if (worker != nullptr) worker->layouts.oEndJoins();
     }
 
+    // The events of the states' walks, listed on the team's threads. A walk asks no layout
+    // question, so nothing of it is joined.
+    std::vector<std::vector<TzArmChoiceEvent>> gWalks(const std::vector<TzCycleBuildState>& builds,
+                                                      const std::vector<std::size_t>& choosing,
+                                                      const TzMachineArm& arm, std::int32_t c) {
+        std::vector<std::vector<TzArmChoiceEvent>> walks(choosing.size());
+        oRunSolveItems(team, choosing.size(), [&](std::size_t s) {
+            TzSearchWorker& worker = gWorker(gSolveWorkerNumber());
+            const TzCycleBuildState& build = builds[choosing[s]];
+            std::vector<TzArmLoadCandidate> unused;
+            oWalkArmCandidateChoices(config, arm, problem, build.beamState, build.cycleLoadsByArm,
+                                     build.usedQtyByMold, c, worker.layouts, unused, worker.armChoices, walks[s]);
+        });
+        return walks;
+    }
+
+    // The states of a search propose mostly the same loads, and the searches of a step too: checked
+    // side by side, every thread would wait for the one that asks a new load's layout question
+    // first, and the new questions would be answered one after the other. So the distinct layout
+    // questions of the walks' proposals are asked ahead on the team's threads, each by one thread,
+    // and the checks then find them answered on the stage. A question asked ahead that no check
+    // asks (its proposal fails before its layout) only costs its work: answers are the questions'
+    // own whoever asks them, and nothing is noted for the joins.
+    void oAskLayoutQuestionsAhead(const std::vector<TzCycleBuildState>& builds,
+                                  const std::vector<std::size_t>& choosing,
+                                  const std::vector<std::vector<TzArmChoiceEvent>>& walks, const TzMachineArm& arm) {
+        if (!arm.qLayoutCapable) return;
+        std::set<std::vector<std::pair<const TqMold*, std::int32_t>>> seen;
+        std::vector<std::pair<std::size_t, std::size_t>> asked;  // (state, event) of each distinct question
+        std::vector<std::pair<const TqMold*, std::int32_t>> load;
+        for (std::size_t s = 0; s < walks.size(); ++s) {
+            const std::vector<TzJobState>& jobs = builds[choosing[s]].beamState.jobStates;
+            for (std::size_t e = 0; e < walks[s].size(); ++e) {
+                const TzArmChoiceEvent& event = walks[s][e];
+                if (event.kind == TzArmChoiceEvent::TzKind::Refusal) continue;
+                load.clear();
+                for (std::size_t u = 0; u < event.useCount; ++u)
+                    load.emplace_back(jobs[static_cast<std::size_t>(event.uses[u].jobIndex)].mold,
+                                      event.uses[u].moldQty);
+                if (seen.insert(load).second) asked.emplace_back(s, e);
+            }
+        }
+        oRunSolveItems(team, asked.size(), [&](std::size_t i) {
+            TzSearchWorker& worker = gWorker(gSolveWorkerNumber());
+            const auto [s, e] = asked[i];
+            const TzArmChoiceEvent& event = walks[s][e];
+            const std::vector<TzCandidateMoldUse> uses(event.uses.begin(), event.uses.begin() + event.useCount);
+            oAskLayoutQuestionAhead(arm, problem, builds[choosing[s]].beamState.jobStates, uses, worker.layouts,
+                                    worker.armChoices.proposals);
+        });
+    }
+
     // Once the search's list of refused candidates is full, each state's proposals are shared out
     // too: each state's walk is listed once, and share k of a state checks every kChoiceShares-th
     // event of it on the team's threads. The shares are joined to the search's layout answers in
@@ -281,14 +334,8 @@ struct TzMachineDaySearch {
         std::vector<std::size_t> choosing;
         for (std::size_t b = 0; b < builds.size(); ++b)
             if (qChoosing[b] != 0) choosing.push_back(b);
-        // The walks ask no layout question, so they are not joined.
-        std::vector<std::vector<TzArmChoiceEvent>> walks(choosing.size());
-        oRunSolveItems(team, choosing.size(), [&](std::size_t s) {
-            TzSearchWorker& worker = gWorker(gSolveWorkerNumber());
-            const TzCycleBuildState& build = builds[choosing[s]];
-            oWalkArmCandidateChoices(config, arm, problem, build.beamState, build.cycleLoadsByArm,
-                                     build.usedQtyByMold, c, worker.layouts, refused, worker.armChoices, walks[s]);
-        });
+        const std::vector<std::vector<TzArmChoiceEvent>> walks = gWalks(builds, choosing, arm, c);
+        oAskLayoutQuestionsAhead(builds, choosing, walks, arm);
         const std::size_t items = choosing.size() * kChoiceShares;
         std::vector<TzArmChoiceShare> shares(items);
         std::vector<std::int32_t> workerOf(items, 0);
@@ -335,6 +382,12 @@ struct TzMachineDaySearch {
         // A full list takes nothing more; the states then only read its length.
         std::vector<TzArmLoadCandidate>& refused = result.rejectedCandidates;
         const bool qRefusedFull = refused.size() >= kRejectedCandidateLimit;
+        if (arm.qLayoutCapable) {
+            std::vector<std::size_t> choosing;
+            for (std::size_t b = 0; b < builds.size(); ++b)
+                if (qChoosing[b] != 0) choosing.push_back(b);
+            oAskLayoutQuestionsAhead(builds, choosing, gWalks(builds, choosing, arm, c), arm);
+        }
         std::vector<TzApartChoices> apart(builds.size());
         oRunSolveItems(team, builds.size(), [&](std::size_t b) {
             if (qChoosing[b] == 0) return;

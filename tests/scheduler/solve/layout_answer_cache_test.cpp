@@ -141,5 +141,61 @@ TEST(LayoutAnswerCache, TheFirstThreadAsksAndTheOthersWait) {
     failing.join();
 }
 
+// A question asked ahead is asked once by the thread that asks it first and found by those that
+// ask later; asking ahead never waits for a thread that is asking, drops a failure (the next
+// asker asks again), and a cache over a base asks nothing its base answers and notes nothing.
+TEST(LayoutAnswerCache, AQuestionAskedAheadIsAskedOnceAndNeverWaitedFor) {
+    TzLayoutStage stage;
+    std::int32_t asked = 0;
+    const auto ask = [&asked](std::int32_t placed) {
+        return [&asked, placed] {
+            ++asked;
+            return gAnswer(placed);
+        };
+    };
+    stage.oAskAhead(L"K", ask(2));
+    stage.oAskAhead(L"K", ask(9));
+    EXPECT_EQ(stage.gAnswer(L"K", ask(9)).placedCount, 2);
+    EXPECT_EQ(asked, 1);
+
+    stage.oAskAhead(L"L", []() -> TqLayoutResult { throw std::runtime_error("no answer"); });
+    EXPECT_EQ(stage.gAnswer(L"L", ask(3)).placedCount, 3);
+    EXPECT_EQ(asked, 2);
+
+    // The asking thread holds its question until asking ahead has returned, for five seconds at most.
+    std::atomic<bool> qAsking{false}, qAheadReturned{false}, qAheadReturnedWhileAsking{false};
+    std::thread asking([&] {
+        stage.gAnswer(L"M", [&] {
+            qAsking = true;
+            for (int wait = 0; wait < 5000 && !qAheadReturned; ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            qAheadReturnedWhileAsking = qAheadReturned.load();
+            return gAnswer(4);
+        });
+    });
+    while (!qAsking) std::this_thread::yield();
+    stage.oAskAhead(L"M", ask(9));
+    qAheadReturned = true;
+    asking.join();
+    EXPECT_TRUE(qAheadReturnedWhileAsking);
+    EXPECT_EQ(asked, 2);
+
+    TzLayoutCache search;
+    search.gKeep(L"K0", gAnswer(1), false);
+    TzLayoutCache worker(&search, &stage);
+    worker.oNoteKeptFor(0);
+    worker.oAskAhead(L"K0", ask(9));
+    worker.oAskAhead(L"N", ask(5));
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(worker.gFind(L"N"), nullptr);
+    EXPECT_EQ(worker.gFindOrAsk(L"N", ask(9)).placedCount, 5);
+    EXPECT_EQ(asked, 3);
+    worker.oEndJoins();
+    TzLayoutCache plain;
+    plain.oAskAhead(L"P", ask(9));
+    EXPECT_EQ(asked, 3);
+    EXPECT_TRUE(plain.empty());
+}
+
 }  // namespace
 }  // namespace layout_answer_cache_test
