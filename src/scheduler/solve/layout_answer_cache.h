@@ -30,6 +30,32 @@
 
 #include "factory/layout_result.h"
 
+// A key with its hash, worked out once: a question is looked up in up to four maps on its way
+// (its thread's cache, the search's, the stage's shard), and its key is long.
+struct TzLayoutKeyRef {
+    const std::wstring& text;
+    std::size_t hash;
+
+    explicit TzLayoutKeyRef(const std::wstring& key) : text(key), hash(std::hash<std::wstring>{}(key)) {}
+    TzLayoutKeyRef(const std::wstring& key, std::size_t keyHash) : text(key), hash(keyHash) {}
+};
+
+struct TzLayoutKeyHash {
+    using is_transparent = void;
+    std::size_t operator()(const std::wstring& key) const { return std::hash<std::wstring>{}(key); }
+    std::size_t operator()(const TzLayoutKeyRef& key) const { return key.hash; }
+};
+
+struct TzLayoutKeyEqual {
+    using is_transparent = void;
+    bool operator()(const std::wstring& a, const std::wstring& b) const { return a == b; }
+    bool operator()(const TzLayoutKeyRef& a, const std::wstring& b) const { return a.text == b; }
+    bool operator()(const std::wstring& a, const TzLayoutKeyRef& b) const { return a == b.text; }
+};
+
+template <typename Value>
+using TzLayoutKeyMap = std::unordered_map<std::wstring, Value, TzLayoutKeyHash, TzLayoutKeyEqual>;
+
 // The answers of keys' own questions that the threads of the searches sharing it ask for. It must
 // outlive those searches.
 class TzLayoutStage {
@@ -37,11 +63,17 @@ public:
     // The answer under the key, asked by `ask` when no thread has asked for it yet; a thread that
     // asks while another is asking waits for that answer. An exception of `ask` reaches its
     // caller, and a waiting thread then asks itself.
-    const TqLayoutResult& gAnswer(const std::wstring& key, const std::function<TqLayoutResult()>& ask);
+    const TqLayoutResult& gAnswer(const TzLayoutKeyRef& key, const std::function<TqLayoutResult()>& ask);
+    const TqLayoutResult& gAnswer(const std::wstring& key, const std::function<TqLayoutResult()>& ask) {
+        return gAnswer(TzLayoutKeyRef(key), ask);
+    }
     // Asks `ask` for the key's answer unless some thread has asked for it already, and never waits:
     // a question asked ahead of the threads that will want it. Its answer is only ever spared
     // work, so an exception of `ask` is dropped; the thread that wants the answer asks again.
-    void oAskAhead(const std::wstring& key, const std::function<TqLayoutResult()>& ask);
+    void oAskAhead(const TzLayoutKeyRef& key, const std::function<TqLayoutResult()>& ask);
+    void oAskAhead(const std::wstring& key, const std::function<TqLayoutResult()>& ask) {
+        oAskAhead(TzLayoutKeyRef(key), ask);
+    }
 
 private:
     // The keys are spread over shards by their hash, each with its own lock: the threads of a
@@ -49,7 +81,7 @@ private:
     struct TzShard {
         std::mutex mutex;
         std::condition_variable answered;
-        std::unordered_map<std::wstring, std::unique_ptr<TqLayoutResult>> staged;  // null while being asked
+        TzLayoutKeyMap<std::unique_ptr<TqLayoutResult>> staged;  // null while being asked
     };
     static constexpr std::size_t kShards = 16;
     std::array<TzShard, kShards> shards_;
@@ -65,22 +97,26 @@ public:
     TzLayoutCache& operator=(const TzLayoutCache&) = delete;
 
     // The answer under the key, kept or used here, or in the base; null when there is none.
-    const TqLayoutResult* gFind(const std::wstring& key) const;
+    const TqLayoutResult* gFind(const std::wstring& key) const { return gFind(TzLayoutKeyRef(key)); }
+    const TqLayoutResult* gFind(const TzLayoutKeyRef& key) const;
     // The answer under the key; when there is none, the answer of the key's own question, which
     // `ask` gives (through the stage for a cache over a base).
     template <typename Ask>
     const TqLayoutResult& gFindOrAsk(std::wstring key, Ask&& ask) {
-        if (const TqLayoutResult* found = gFind(key)) return *found;
+        const TzLayoutKeyRef ref(key);
+        if (const TqLayoutResult* found = gFind(ref)) return *found;
         if (stage_ == nullptr) return gKeep(std::move(key), ask(), false);
-        return gStaged(std::move(key), std::function<TqLayoutResult()>(std::forward<Ask>(ask)));
+        return gStaged(ref, std::function<TqLayoutResult()>(std::forward<Ask>(ask)));
     }
     // For a cache sharing answers through a stage: has the stage ask the key's own question ahead
     // unless this cache or its base finds an answer under the key, or a thread asked it already.
     // Nothing is noted: the answer is found only when the key is asked.
     template <typename Ask>
     void oAskAhead(const std::wstring& key, Ask&& ask) {
-        if (stage_ == nullptr || gFind(key) != nullptr) return;
-        stage_->oAskAhead(key, std::function<TqLayoutResult()>(std::forward<Ask>(ask)));
+        if (stage_ == nullptr) return;
+        const TzLayoutKeyRef ref(key);
+        if (gFind(ref) != nullptr) return;
+        stage_->oAskAhead(ref, std::function<TqLayoutResult()>(std::forward<Ask>(ask)));
     }
     // Keeps the answer under a key that the cache does not hold and gives the answer kept.
     // `qDerived`: the answer was derived from another question's, not asked by the key's own.
@@ -107,19 +143,22 @@ private:
     struct TzNote {
         std::size_t state = 0;
         std::wstring key;
+        std::size_t hash = 0;
         bool qDerived = false;
+
+        TzLayoutKeyRef gRef() const { return {key, hash}; }
     };
 
-    const TqLayoutResult& gStaged(std::wstring key, const std::function<TqLayoutResult()>& ask);
-    bool qHolds(const std::wstring& key) const { return answers_.contains(key); }
+    const TqLayoutResult& gStaged(const TzLayoutKeyRef& key, const std::function<TqLayoutResult()>& ask);
+    bool qHolds(const TzLayoutKeyRef& key) const { return answers_.contains(key); }
 
     // A plain cache finds every answer here, marking the derived ones; a cache over a base finds
     // here only the derived answers it kept, and through `used_` those it used on the stage.
     // `owned_` holds the answers this cache was given: a derived answer joined to the base stays
     // with the cache that kept it, and a stage's answers stay the stage's.
-    std::unordered_map<std::wstring, const TqLayoutResult*> answers_;
-    std::unordered_set<std::wstring> derivedKeys_;
-    std::unordered_map<std::wstring, const TqLayoutResult*> used_;
+    TzLayoutKeyMap<const TqLayoutResult*> answers_;
+    std::unordered_set<std::wstring, TzLayoutKeyHash, TzLayoutKeyEqual> derivedKeys_;
+    TzLayoutKeyMap<const TqLayoutResult*> used_;
     std::vector<std::unique_ptr<TqLayoutResult>> owned_;
     TzLayoutCache* base_ = nullptr;
     TzLayoutStage* stage_ = nullptr;

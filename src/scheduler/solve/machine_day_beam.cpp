@@ -82,6 +82,11 @@ struct TzMachineDaySearch {
     TzLayoutStage* layoutStage = nullptr;
     TzLayoutStage ownLayoutStage;
     std::int64_t choicesMadeAgain = 0;
+    // The questions the search has asked ahead: the later arm steps propose mostly the same loads,
+    // whose answers stay on the stage while the search lasts (a failed one is asked again by the
+    // check that needs it).
+    using TzAheadQuestion = std::pair<const TqArmSpec*, std::vector<std::pair<const TqMold*, std::int32_t>>>;
+    std::set<TzAheadQuestion> askedAhead;
     // What the projections of the search's cycle closings share, one memo per solve worker
     // (gSolveWorkerNumber), made when the worker first closes a state: a memo only spares work,
     // so which closings a worker's memo saw changes no answer.
@@ -287,19 +292,19 @@ struct TzMachineDaySearch {
                                   const std::vector<std::size_t>& choosing,
                                   const std::vector<std::vector<TzArmChoiceEvent>>& walks, const TzMachineArm& arm) {
         if (!arm.qLayoutCapable) return;
-        std::set<std::vector<std::pair<const TqMold*, std::int32_t>>> seen;
-        std::vector<std::pair<std::size_t, std::size_t>> asked;  // (state, event) of each distinct question
-        std::vector<std::pair<const TqMold*, std::int32_t>> load;
+        std::vector<std::pair<std::size_t, std::size_t>> asked;  // (state, event) of each new question
+        TzAheadQuestion question;
+        question.first = &arm.armSpec;
         for (std::size_t s = 0; s < walks.size(); ++s) {
             const std::vector<TzJobState>& jobs = builds[choosing[s]].beamState.jobStates;
             for (std::size_t e = 0; e < walks[s].size(); ++e) {
                 const TzArmChoiceEvent& event = walks[s][e];
                 if (event.kind == TzArmChoiceEvent::TzKind::Refusal) continue;
-                load.clear();
+                question.second.clear();
                 for (std::size_t u = 0; u < event.useCount; ++u)
-                    load.emplace_back(jobs[static_cast<std::size_t>(event.uses[u].jobIndex)].mold,
-                                      event.uses[u].moldQty);
-                if (seen.insert(load).second) asked.emplace_back(s, e);
+                    question.second.emplace_back(jobs[static_cast<std::size_t>(event.uses[u].jobIndex)].mold,
+                                                 event.uses[u].moldQty);
+                if (askedAhead.insert(question).second) asked.emplace_back(s, e);
             }
         }
         oRunSolveItems(team, asked.size(), [&](std::size_t i) {
@@ -580,7 +585,7 @@ TzMachineDayBeamResult gBeamMachineDay(const TzProblem& problem, const TzMachine
                                        const TzFactoryScheduleCand& currentCand, TzMachineDaySearchCounts* counts,
                                        TzSolveTeam* team, TzLayoutStage* layoutStage) {
     TzMachineDaySearch search{problem, config, transferLagSlots, machineDays, carry, currentCand, nullptr, 1,
-                              {}, {}, {}, {}, team, {}, layoutStage, {}, 0, {}};
+                              {}, {}, {}, {}, team, {}, layoutStage, {}, 0, {}, {}};
     for (const TzMachineDay& day : currentCand.machineDays) {
         if (day.date != config.date || day.machineId != config.machineId) continue;
         search.storedDay = &day;
