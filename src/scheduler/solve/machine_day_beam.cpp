@@ -33,6 +33,14 @@ bool qLoadsMolds(const TzCycleSlot& slot) {
                        [](const TzArmLoad& load) { return !load.moldQtys.empty(); });
 }
 
+// The places of the states that choose on an arm, in order.
+std::vector<std::size_t> gChoosingStates(const std::vector<char>& qChoosing) {
+    std::vector<std::size_t> choosing;
+    for (std::size_t b = 0; b < qChoosing.size(); ++b)
+        if (qChoosing[b] != 0) choosing.push_back(b);
+    return choosing;
+}
+
 std::atomic<std::uint32_t> gEveryNthApartChoiceAgain{0};
 
 // The proposals per state of a search's first arm step from which its inner work is spread over
@@ -336,9 +344,7 @@ struct TzMachineDaySearch {
                           const TzMachineArm& arm, std::int32_t c,
                           std::vector<std::vector<TzCandidateChoice>>& choicesByBuild) {
         std::vector<TzArmLoadCandidate>& refused = result.rejectedCandidates;
-        std::vector<std::size_t> choosing;
-        for (std::size_t b = 0; b < builds.size(); ++b)
-            if (qChoosing[b] != 0) choosing.push_back(b);
+        const std::vector<std::size_t> choosing = gChoosingStates(qChoosing);
         const std::vector<std::vector<TzArmChoiceEvent>> walks = gWalks(builds, choosing, arm, c);
         oAskLayoutQuestionsAhead(builds, choosing, walks, arm);
         const std::size_t items = choosing.size() * kChoiceShares;
@@ -388,9 +394,7 @@ struct TzMachineDaySearch {
         std::vector<TzArmLoadCandidate>& refused = result.rejectedCandidates;
         const bool qRefusedFull = refused.size() >= kRejectedCandidateLimit;
         if (arm.qLayoutCapable) {
-            std::vector<std::size_t> choosing;
-            for (std::size_t b = 0; b < builds.size(); ++b)
-                if (qChoosing[b] != 0) choosing.push_back(b);
+            const std::vector<std::size_t> choosing = gChoosingStates(qChoosing);
             oAskLayoutQuestionsAhead(builds, choosing, gWalks(builds, choosing, arm, c), arm);
         }
         std::vector<TzApartChoices> apart(builds.size());
