@@ -405,6 +405,29 @@ void oKeepChoice(TzProposal&& proposal, const TzProblem& problem, const TzBeamSt
     choices.push_back(std::move(choice));
 }
 
+// A load's layout question: the molds of its uses with their copy counts, answered by the
+// empty-arm test.
+struct TzLoadLayoutQuestion {
+    std::vector<const TqMold*> molds;
+    std::vector<std::int32_t> counts;
+
+    TzLoadLayoutQuestion(const std::vector<TzJobState>& jobStates, const std::vector<TzCandidateMoldUse>& moldUses) {
+        molds.reserve(moldUses.size());
+        counts.reserve(moldUses.size());
+        for (const TzCandidateMoldUse& use : moldUses) {
+            molds.push_back(gUseJob(jobStates, use).mold);
+            counts.push_back(use.moldQty);
+        }
+    }
+
+    TqLayoutResult gAsk(const TzProblem& problem, const TqArmSpec& armSpec) const {
+        std::vector<TqMold> copies;
+        copies.reserve(molds.size());
+        for (const TqMold* mold : molds) copies.push_back(*mold);
+        return gCheckSchedulerEmptyArmLoad(problem, armSpec, copies, counts);
+    }
+};
+
 // The layout question's key; with a memo, from the parts it keeps.
 std::wstring gLayoutQuestionKey(const TzProblem& problem, const TqArmSpec& armSpec,
                                 const std::vector<const TqMold*>& molds, const std::vector<std::int32_t>& counts,
@@ -466,21 +489,10 @@ const TqLayoutResult& gLayoutAnswer(const TzMachineArm& arm, const TzProblem& pr
             return *known->second;
         }
     }
-    std::vector<const TqMold*> molds;
-    std::vector<std::int32_t> counts;
-    molds.reserve(moldUses.size());
-    counts.reserve(moldUses.size());
-    for (const TzCandidateMoldUse& use : moldUses) {
-        molds.push_back(gUseJob(jobStates, use).mold);
-        counts.push_back(use.moldQty);
-    }
+    const TzLoadLayoutQuestion load(jobStates, moldUses);
     const TqLayoutResult& answer =
-        layoutCache.gFindOrAsk(gLayoutQuestionKey(problem, arm.armSpec, molds, counts, memo), [&] {
-            std::vector<TqMold> copies;
-            copies.reserve(molds.size());
-            for (const TqMold* mold : molds) copies.push_back(*mold);
-            return gCheckSchedulerEmptyArmLoad(problem, arm.armSpec, copies, counts);
-        });
+        layoutCache.gFindOrAsk(gLayoutQuestionKey(problem, arm.armSpec, load.molds, load.counts, memo),
+                               [&] { return load.gAsk(problem, arm.armSpec); });
     if (question != nullptr) memo->search->layoutAnswers.emplace(*question, &answer);
     oKeepSingle(answer);
     return answer;
@@ -875,20 +887,11 @@ void oAskLayoutQuestionAhead(const TzMachineArm& arm, const TzProblem& problem,
         if (search.layoutCache == &layoutCache && search.layoutCacheSize <= layoutCache.size() &&
             search.layoutAnswers.contains(question))
             return;
-        std::vector<const TqMold*> molds;
-        std::vector<std::int32_t> counts;
-        for (const auto& [mold, count] : question.second) {
-            molds.push_back(mold);
-            counts.push_back(count);
-        }
+        const TzLoadLayoutQuestion load(jobStates, moldUses);
         TzProposalMemo memo;
         memo.search = &search;
-        layoutCache.oAskAhead(gLayoutQuestionKey(problem, arm.armSpec, molds, counts, &memo), [&] {
-            std::vector<TqMold> copies;
-            copies.reserve(molds.size());
-            for (const TqMold* mold : molds) copies.push_back(*mold);
-            return gCheckSchedulerEmptyArmLoad(problem, arm.armSpec, copies, counts);
-        });
+        layoutCache.oAskAhead(gLayoutQuestionKey(problem, arm.armSpec, load.molds, load.counts, &memo),
+                              [&] { return load.gAsk(problem, arm.armSpec); });
     } catch (...) {
     }
 }

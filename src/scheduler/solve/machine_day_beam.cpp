@@ -295,11 +295,11 @@ struct TzMachineDaySearch {
     // questions of the walks' proposals are asked ahead on the team's threads, each by one thread,
     // and the checks then find them answered on the stage. A question asked ahead that no check
     // asks (its proposal fails before its layout) only costs its work: answers are the questions'
-    // own whoever asks them, and nothing is noted for the joins.
+    // own whoever asks them, and nothing is noted for the joins. Only for an arm with layout
+    // geometry.
     void oAskLayoutQuestionsAhead(const std::vector<TzCycleBuildState>& builds,
                                   const std::vector<std::size_t>& choosing,
                                   const std::vector<std::vector<TzArmChoiceEvent>>& walks, const TzMachineArm& arm) {
-        if (!arm.qLayoutCapable) return;
         std::vector<std::pair<std::size_t, std::size_t>> asked;  // (state, event) of each new question
         TzAheadQuestion question;
         question.first = &arm.armSpec;
@@ -346,7 +346,7 @@ struct TzMachineDaySearch {
         std::vector<TzArmLoadCandidate>& refused = result.rejectedCandidates;
         const std::vector<std::size_t> choosing = gChoosingStates(qChoosing);
         const std::vector<std::vector<TzArmChoiceEvent>> walks = gWalks(builds, choosing, arm, c);
-        oAskLayoutQuestionsAhead(builds, choosing, walks, arm);
+        if (arm.qLayoutCapable) oAskLayoutQuestionsAhead(builds, choosing, walks, arm);
         const std::size_t items = choosing.size() * kChoiceShares;
         std::vector<TzArmChoiceShare> shares(items);
         std::vector<std::int32_t> workerOf(items, 0);
