@@ -60,6 +60,9 @@ struct TzSearchWorker {
 // One state's arm choices made apart from the others': the refused candidates it remembered
 // (when the search's list still had room), the serials it took, and the worker that made them.
 struct TzApartChoices {
+    // Begun with as many empty places as the search's list had filled: the state's own list is
+    // then full exactly when its refusals alone would fill the search's, so it makes no record
+    // that the join would drop (the states joined before it only leave less room).
     std::vector<TzArmLoadCandidate> rejected;
     std::int32_t serials = 0;
     std::int32_t worker = 0;
@@ -392,7 +395,8 @@ struct TzMachineDaySearch {
                       std::vector<std::vector<TzCandidateChoice>>& choicesByBuild) {
         // A full list takes nothing more; the states then only read its length.
         std::vector<TzArmLoadCandidate>& refused = result.rejectedCandidates;
-        const bool qRefusedFull = refused.size() >= kRejectedCandidateLimit;
+        const std::size_t filled = refused.size();
+        const bool qRefusedFull = filled >= kRejectedCandidateLimit;
         if (arm.qLayoutCapable) {
             const std::vector<std::size_t> choosing = gChoosingStates(qChoosing);
             oAskLayoutQuestionsAhead(builds, choosing, gWalks(builds, choosing, arm, c), arm);
@@ -403,6 +407,7 @@ struct TzMachineDaySearch {
             apart[b].worker = gSolveWorkerNumber();
             TzSearchWorker& worker = gWorker(apart[b].worker);
             worker.layouts.oNoteKeptFor(b);
+            if (!qRefusedFull) apart[b].rejected.resize(filled);
             std::int32_t serial = 1;
             choicesByBuild[b] = gStateChoices(builds[b], arm, c, serial, worker.layouts,
                                               qRefusedFull ? refused : apart[b].rejected, worker.armChoices);
@@ -414,7 +419,8 @@ struct TzMachineDaySearch {
         const auto oJoin = [&](std::size_t b) {
             const std::int32_t shift = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) - 1u);
             for (TzCandidateChoice& choice : choicesByBuild[b]) oShiftCandidateSerial(choice.candidate, shift);
-            for (TzArmLoadCandidate& candidate : apart[b].rejected) {
+            for (std::size_t r = filled; r < apart[b].rejected.size(); ++r) {
+                TzArmLoadCandidate& candidate = apart[b].rejected[r];
                 oShiftCandidateSerial(candidate, shift);
                 oRememberRejectedCandidate(refused, std::move(candidate));
             }
