@@ -560,6 +560,12 @@ void oWalkArmChoices(TzChoiceCall& call, TzArmChoiceContext& shared, const TzCyc
     }
 }
 
+// Proposes a listed event's uses again, with its reason.
+void oProposeListed(TzChoiceCall& call, const TzArmChoiceEvent& listed) {
+    call.uses.assign(listed.uses.begin(), listed.uses.begin() + listed.useCount);
+    call.oPropose(call.uses, call.gProposalReason(listed.kind));
+}
+
 // The call's kept choices, best first: the six best completed, those past the limit remembered
 // from the last one up while the list has room.
 std::vector<TzCandidateChoice> gCompletedArmChoices(TzChoiceCall& call) {
@@ -635,10 +641,32 @@ void oArmCandidateChoiceShare(const TzMachineDayConfig& config, const TzMachineA
             if (call.qOwnEvent()) share.serialsByEvent.back() = 1;
             continue;
         }
-        call.uses.assign(listed.uses.begin(), listed.uses.begin() + listed.useCount);
-        call.oPropose(call.uses, call.gProposalReason(listed.kind));
+        oProposeListed(call, listed);
     }
     share.pending = std::move(call.memo.pendingChoices);
+}
+
+std::vector<TzCandidateChoice> gArmCandidateChoicesOfWalk(const TzMachineDayConfig& config, const TzMachineArm& arm,
+                                                          const TzProblem& problem, const TzBeamState& beamState,
+                                                          std::int32_t cycleIndex, std::int32_t& counter,
+                                                          TzLayoutCache& layoutCache,
+                                                          std::vector<TzArmLoadCandidate>& rejectedCandidates,
+                                                          TzArmChoiceContext& context,
+                                                          const std::vector<TzArmChoiceEvent>& events) {
+    if (rejectedCandidates.size() < kRejectedCandidateLimit)
+        throw std::logic_error("a state's listed walk is checked only once no refusal is remembered");
+    TzChoiceCall call =
+        gChoiceCall(config, arm, problem, beamState, cycleIndex, counter, layoutCache, rejectedCandidates, context);
+    oUsePreviousKeyMolds(call, context);
+    for (const TzArmChoiceEvent& listed : events) {
+        if (listed.kind == TzArmChoiceEvent::TzKind::Refusal) {
+            // With the list full, a refusal only takes its serial.
+            counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) + 1u);
+            continue;
+        }
+        oProposeListed(call, listed);
+    }
+    return gCompletedArmChoices(call);
 }
 
 std::vector<TzCandidateChoice> gArmCandidateChoicesOfShares(const TzMachineDayConfig& config, const TzMachineArm& arm,

@@ -158,6 +158,16 @@ void oArmCandidateChoiceShare(const TzMachineDayConfig& config, const TzMachineA
                               std::vector<TzArmLoadCandidate>& rejectedCandidates, TzArmChoiceContext& context,
                               const std::vector<TzArmChoiceEvent>& events, TzArmChoiceShare& share);
 
+// The choices of gArmCandidateChoices made of the state's listed walk, checked in order instead
+// of walking again; only while the list of refused candidates is full.
+std::vector<TzCandidateChoice> gArmCandidateChoicesOfWalk(const TzMachineDayConfig& config, const TzMachineArm& arm,
+                                                          const TzProblem& problem, const TzBeamState& beamState,
+                                                          std::int32_t cycleIndex, std::int32_t& counter,
+                                                          TzLayoutCache& layoutCache,
+                                                          std::vector<TzArmLoadCandidate>& rejectedCandidates,
+                                                          TzArmChoiceContext& context,
+                                                          const std::vector<TzArmChoiceEvent>& events);
+
 // The choices of gArmCandidateChoices made of the shares of all its events: serials from
 // `counter` on, in the walk's order; a load kept by an earlier event drops out.
 std::vector<TzCandidateChoice> gArmCandidateChoicesOfShares(const TzMachineDayConfig& config, const TzMachineArm& arm,

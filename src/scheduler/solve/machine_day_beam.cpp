@@ -397,9 +397,16 @@ struct TzMachineDaySearch {
         std::vector<TzArmLoadCandidate>& refused = result.rejectedCandidates;
         const std::size_t filled = refused.size();
         const bool qRefusedFull = filled >= kRejectedCandidateLimit;
+        // A state's walk listed to ask its questions ahead is checked as listed once the list is
+        // full, when its refusals need nothing but their serials.
+        std::vector<std::vector<TzArmChoiceEvent>> walks;
+        std::vector<const std::vector<TzArmChoiceEvent>*> walkOf(builds.size(), nullptr);
         if (arm.qLayoutCapable) {
             const std::vector<std::size_t> choosing = gChoosingStates(qChoosing);
-            oAskLayoutQuestionsAhead(builds, choosing, gWalks(builds, choosing, arm, c), arm);
+            walks = gWalks(builds, choosing, arm, c);
+            oAskLayoutQuestionsAhead(builds, choosing, walks, arm);
+            if (qRefusedFull)
+                for (std::size_t s = 0; s < choosing.size(); ++s) walkOf[choosing[s]] = &walks[s];
         }
         std::vector<TzApartChoices> apart(builds.size());
         oRunSolveItems(team, builds.size(), [&](std::size_t b) {
@@ -409,8 +416,14 @@ struct TzMachineDaySearch {
             worker.layouts.oNoteKeptFor(b);
             if (!qRefusedFull) apart[b].rejected.resize(filled);
             std::int32_t serial = 1;
-            choicesByBuild[b] = gStateChoices(builds[b], arm, c, serial, worker.layouts,
-                                              qRefusedFull ? refused : apart[b].rejected, worker.armChoices);
+            if (walkOf[b] != nullptr) {
+                choicesByBuild[b] = gArmCandidateChoicesOfWalk(config, arm, problem, builds[b].beamState, c, serial,
+                                                               worker.layouts, refused, worker.armChoices, *walkOf[b]);
+                oDropHeldBackChoices(builds[b], arm, c, choicesByBuild[b]);
+            } else {
+                choicesByBuild[b] = gStateChoices(builds[b], arm, c, serial, worker.layouts,
+                                                  qRefusedFull ? refused : apart[b].rejected, worker.armChoices);
+            }
             apart[b].serials = static_cast<std::int32_t>(static_cast<std::uint32_t>(serial) - 1u);
         });
         std::vector<std::int32_t> workerOf(builds.size(), -1);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 #include "scheduler/demand/sharing_attributes.h"
 #include "scheduler/solve/arm_candidate_choices.h"
@@ -307,9 +308,9 @@ TEST(ArmCandidateChoices, ContextSharedAcrossCalls) {
 }
 
 // Once the list of refused candidates is full, a call's walk may be listed once and its events
-// checked in shares, each with its own context and cache, and merged: the same choices, serials
-// and count as one call.
-TEST(ArmCandidateChoices, SharesMergeIntoTheWholeCall) {
+// checked in order, or in shares, each with its own context and cache, and merged: the same
+// choices, serials and count as one call.
+TEST(ArmCandidateChoices, TheListedWalkAndItsSharesGiveTheWholeCall) {
     TzArmChoiceFixture many;
     for (int m = 0; m < 10; ++m) {
         const std::wstring moldId = L"M0" + std::to_wstring(m);
@@ -350,6 +351,20 @@ TEST(ArmCandidateChoices, SharesMergeIntoTheWholeCall) {
                 return event.kind == TzArmChoiceEvent::TzKind::Refusal;
             });
             EXPECT_EQ(qRefuses, f == &mixed);
+            {
+                Outcome listed;
+                listed.rejected = full;
+                TzArmChoiceContext context;
+                TzLayoutCache cache;
+                listed.choices = gArmCandidateChoicesOfWalk(f->config, arm, f->problem, beam, 1, listed.counter, cache,
+                                                            listed.rejected, context, events);
+                oExpectSameOutcome(listed, whole, "listed walk, layout arm " + std::to_string(qLayoutArm));
+                // A refusal checked from the list would lose its record while the list has room.
+                Outcome roomy;
+                EXPECT_THROW((void)gArmCandidateChoicesOfWalk(f->config, arm, f->problem, beam, 1, roomy.counter,
+                                                              cache, roomy.rejected, context, events),
+                             std::logic_error);
+            }
             for (const std::size_t count : {1u, 2u, 3u, 7u}) {
                 std::vector<TzArmChoiceShare> shares(count);
                 std::vector<TzArmChoiceContext> contexts(count);
