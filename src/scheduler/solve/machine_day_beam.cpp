@@ -238,6 +238,19 @@ struct TzMachineDaySearch {
         return choices;
     }
 
+    // The same choices, from the state's walk listed once the search's list of refused candidates
+    // is full.
+    std::vector<TzCandidateChoice> gStateChoicesOfWalk(const TzCycleBuildState& build, const TzMachineArm& arm,
+                                                       std::int32_t c, std::int32_t& serial, TzLayoutCache& cache,
+                                                       std::vector<TzArmLoadCandidate>& rejected,
+                                                       TzArmChoiceContext& context,
+                                                       const std::vector<TzArmChoiceEvent>& walk) const {
+        std::vector<TzCandidateChoice> choices = gArmCandidateChoicesOfWalk(config, arm, problem, build.beamState, c,
+                                                                            serial, cache, rejected, context, walk);
+        oDropHeldBackChoices(build, arm, c, choices);
+        return choices;
+    }
+
     void oDropHeldBackChoices(const TzCycleBuildState& build, const TzMachineArm& arm, std::int32_t c,
                               std::vector<TzCandidateChoice>& choices) const {
         std::erase_if(choices, [&](const TzCandidateChoice& choice) {
@@ -417,9 +430,8 @@ struct TzMachineDaySearch {
             if (!qRefusedFull) apart[b].rejected.resize(filled);
             std::int32_t serial = 1;
             if (walkOf[b] != nullptr) {
-                choicesByBuild[b] = gArmCandidateChoicesOfWalk(config, arm, problem, builds[b].beamState, c, serial,
-                                                               worker.layouts, refused, worker.armChoices, *walkOf[b]);
-                oDropHeldBackChoices(builds[b], arm, c, choicesByBuild[b]);
+                choicesByBuild[b] = gStateChoicesOfWalk(builds[b], arm, c, serial, worker.layouts, refused,
+                                                        worker.armChoices, *walkOf[b]);
             } else {
                 choicesByBuild[b] = gStateChoices(builds[b], arm, c, serial, worker.layouts,
                                                   qRefusedFull ? refused : apart[b].rejected, worker.armChoices);
