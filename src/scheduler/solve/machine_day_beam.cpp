@@ -104,12 +104,27 @@ struct TzMachineDaySearch {
     std::array<std::unique_ptr<TzTimelineProjectionMemo>, kMaxSolveWorkers> projectionMemos;
 
     // Whether the states' arm choices and closings go to the team's threads: only for a search
-    // whose states are worth it, judged once, on the proposals of its first arm step (made on
-    // this thread): handing small items to other threads costs more than it saves.
+    // whose states are worth it, judged once, on the proposals of its first arm step: handing
+    // small items to other threads costs more than it saves.
     bool qInnerJudged = false;
     bool qInnerApart = false;
 
     bool qApart() const { return qInnerApart && team != nullptr && team->gWorkers() > 1; }
+
+    // The arm step the search is judged on goes through the team's threads too when its arm has
+    // layout geometry and its states have as many open jobs as a spread search has proposals (a
+    // state proposes about one load for every one or two open jobs): its questions are the
+    // search's first, all new, and answered one after the other on this thread they would hold up
+    // the whole step. Its choices are the same either way.
+    bool qFirstStepApart(const std::vector<TzCycleBuildState>& builds, const TzMachineArm& arm) const {
+        if (qInnerJudged || !arm.qLayoutCapable || team == nullptr || team->gWorkers() < 2) return false;
+        if (qSpreadEverySearch.load(std::memory_order_relaxed)) return true;  // tests spread every search
+        std::int64_t open = 0;
+        for (const TzCycleBuildState& build : builds)
+            open += std::count_if(build.beamState.jobStates.begin(), build.beamState.jobStates.end(),
+                                  [](const TzJobState& job) { return job.remainingGoodQty > 0; });
+        return open >= kApartProposalFloor * static_cast<std::int64_t>(std::max<std::size_t>(builds.size(), 1));
+    }
 
     void oJudgeInnerWork(std::int32_t proposals, std::size_t states) {
         if (qInnerJudged) return;
@@ -465,20 +480,22 @@ struct TzMachineDaySearch {
         std::vector<char> qChoosing(builds.size(), 0);
         for (std::size_t b = 0; b < builds.size(); ++b)
             qChoosing[b] = c <= gArmCycleLimit(builds[b].beamState, arm.armId) ? 1 : 0;
-        if (qShareOut()) {
+        const std::int32_t before = counter;
+        if (qFirstStepApart(builds, arm)) {
+            oChooseApart(builds, qChoosing, arm, c, choicesByBuild);
+        } else if (qShareOut()) {
             oChooseSharedOut(builds, qChoosing, arm, c, choicesByBuild);
         } else if (qApart()) {
             oChooseApart(builds, qChoosing, arm, c, choicesByBuild);
         } else {
-            const std::int32_t before = counter;
             for (std::size_t b = 0; b < builds.size(); ++b)
                 if (qChoosing[b] != 0)
                     choicesByBuild[b] =
                         gStateChoices(builds[b], arm, c, counter, layoutCache, result.rejectedCandidates, armChoices);
-            oJudgeInnerWork(static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) -
-                                                      static_cast<std::uint32_t>(before)),
-                            builds.size());
         }
+        oJudgeInnerWork(static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) -
+                                                  static_cast<std::uint32_t>(before)),
+                        builds.size());
         std::vector<TzCycleBuildProbe>& probes = armProbes;
         probes.clear();
         std::vector<std::size_t> buildOf;   // the position in builds each probe stands on
