@@ -4,8 +4,8 @@
 #include <array>
 #include <atomic>
 #include <memory>
-#include <set>
 #include <string>
+#include <unordered_set>
 
 #include "scheduler/demand/demand_rollups.h"
 #include "scheduler/plans/dispatch_protection.h"
@@ -48,6 +48,11 @@ std::atomic<std::uint32_t> gEveryNthApartChoiceAgain{0};
 // slow spread; the medium one's propose 250 to 380.
 constexpr std::int64_t kApartProposalFloor = 64;
 std::atomic<bool> qSpreadEverySearch{false};
+
+// Whether the inner work of a search whose `states` make `proposals` in all is worth spreading.
+bool qWorthSpreading(std::int64_t proposals, std::size_t states) {
+    return proposals >= kApartProposalFloor * static_cast<std::int64_t>(std::max<std::size_t>(states, 1));
+}
 
 // What one solve worker keeps for a search whose states' arm choices run apart: its own arm-choice
 // context, and its cache over the search's layout answers.
@@ -96,8 +101,8 @@ struct TzMachineDaySearch {
     // The questions the search has asked ahead: the later arm steps propose mostly the same loads,
     // whose answers stay on the stage while the search lasts (a failed one is asked again by the
     // check that needs it).
-    using TzAheadQuestion = std::pair<const TqArmSpec*, std::vector<std::pair<const TqMold*, std::int32_t>>>;
-    std::set<TzAheadQuestion> askedAhead;
+    using TzAheadQuestion = TzSearchProposalMemo::TzLayoutQuestion;
+    std::unordered_set<TzAheadQuestion, TzSearchProposalMemo::TzLayoutQuestionHash> askedAhead;
     // What the projections of the search's cycle closings share, one memo per solve worker
     // (gSolveWorkerNumber), made when the worker first closes a state: a memo only spares work,
     // so which closings a worker's memo saw changes no answer.
@@ -123,15 +128,13 @@ struct TzMachineDaySearch {
         for (const TzCycleBuildState& build : builds)
             open += std::count_if(build.beamState.jobStates.begin(), build.beamState.jobStates.end(),
                                   [](const TzJobState& job) { return job.remainingGoodQty > 0; });
-        return open >= kApartProposalFloor * static_cast<std::int64_t>(std::max<std::size_t>(builds.size(), 1));
+        return qWorthSpreading(open, builds.size());
     }
 
     void oJudgeInnerWork(std::int32_t proposals, std::size_t states) {
         if (qInnerJudged) return;
         qInnerJudged = true;
-        qInnerApart = qSpreadEverySearch.load(std::memory_order_relaxed) ||
-                      static_cast<std::int64_t>(proposals) >=
-                          kApartProposalFloor * static_cast<std::int64_t>(std::max<std::size_t>(states, 1));
+        qInnerApart = qSpreadEverySearch.load(std::memory_order_relaxed) || qWorthSpreading(proposals, states);
     }
 
     TzSearchWorker& gWorker(std::int32_t number) {
