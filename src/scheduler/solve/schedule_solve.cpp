@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,7 +152,6 @@ TzResult gSolveSchedule(const TzProblem& problem, const TzFactoryScheduleCand* s
     timing.machineDayStepsUs += gSolveMicrosSince(start);
 
     start = TzSolveClock::now();
-    std::int64_t refreshUs = 0;
     std::vector<TzWholeScheduleState> finals = gWholeScheduleFinalStates(problem, std::move(kept));
     if (!finals.empty()) {
         const TzWholeScheduleState& best = finals.front();
@@ -164,11 +164,14 @@ TzResult gSolveSchedule(const TzProblem& problem, const TzFactoryScheduleCand* s
         oSummarizeDemand(result.summary, best.products, {});
         result.jobExceptions = gJobExceptions(problem, best.jobStates, result.candidates, best.products);
     }
-    for (std::size_t i = 0; i < finals.size(); ++i) {
+    // The final states' candidates are made apart, each from its own state, and taken in rank order.
+    const auto refreshStart = TzSolveClock::now();
+    std::vector<std::optional<TzFactoryScheduleCand>> made(finals.size());
+    oRunSolveItems(&team, finals.size(), [&](std::size_t i) {
         const TzWholeScheduleState& state = finals[i];
-        if (state.machineDays.empty()) continue;
+        if (state.machineDays.empty()) return;
         const std::int32_t number = static_cast<std::int32_t>(i + 1);
-        TzFactoryScheduleCand cand;
+        TzFactoryScheduleCand& cand = made[i].emplace();
         cand.candId = L"factory_schedule_cand_" + std::to_wstring(number);
         cand.rank = number;
         cand.score = state.score;
@@ -177,16 +180,19 @@ TzResult gSolveSchedule(const TzProblem& problem, const TzFactoryScheduleCand* s
         cand.dispatchLines = seed.seedCand.dispatchLines;
         cand.storedLoads = seed.seedCand.storedLoads;
         cand.pastProtectedPositions = seed.seedCand.pastProtectedPositions;
-        const auto refreshStart = TzSolveClock::now();
         oRefreshScheduleViews(cand, problem);
-        refreshUs += gSolveMicrosSince(refreshStart);
-        if (number == 1) {
+        cand.armCycleLayouts = gAcceptedLayouts(state, cand, seed.seedCand);
+    });
+    const std::int64_t refreshUs = gSolveMicrosSince(refreshStart);
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        if (!made[i]) continue;
+        TzFactoryScheduleCand& cand = *made[i];
+        if (i == 0) {
             oSummarizeDemand(result.summary, cand.products, cand.machineDays);
             result.summary.sharingRuleWarningCount = cand.sharingRuleWarningCount;
             result.score = cand.score;
             result.diagnostics.insert(result.diagnostics.end(), cand.diagnostics.begin(), cand.diagnostics.end());
         }
-        cand.armCycleLayouts = gAcceptedLayouts(state, cand, seed.seedCand);
         result.factoryScheduleCands.push_back(std::move(cand));
     }
     oLabelTradeoffs(result.factoryScheduleCands);
