@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
@@ -214,6 +215,19 @@ std::vector<TzJobException> gJobExceptions(const TzProblem& problem, const std::
                                            const TzProductQuantityMap& quantities) {
     std::vector<TzJobException> exceptions;
     const std::vector<std::vector<std::size_t>> evidence = gJobEvidenceCandidates(states, candidates);
+    // A refused candidate is evidence for every job it touches, so its planner code is made once:
+    // codeOf holds its place among the distinct codes, -1 until it is first needed.
+    std::vector<std::wstring> codes;
+    std::vector<std::int32_t> codeOf(candidates.size(), -1);
+    std::vector<char> qCodeTaken;
+    const auto gCodeOf = [&](std::size_t at) {
+        if (codeOf[at] >= 0) return codeOf[at];
+        std::wstring code = gCandidatePlannerReasonCode(candidates[at]);
+        const auto known = std::find(codes.begin(), codes.end(), code);
+        codeOf[at] = static_cast<std::int32_t>(known - codes.begin());
+        if (known == codes.end()) codes.push_back(std::move(code));
+        return codeOf[at];
+    };
     for (std::size_t k = 0; k < states.size(); ++k) {
         const TzJobState& state = states[k];
         if (state.remainingGoodQty <= 0) continue;
@@ -229,9 +243,13 @@ std::vector<TzJobException> gJobExceptions(const TzProblem& problem, const std::
         exception.notPlacedGoodQty = state.remainingGoodQty;
         exception.plannedGoodQty =
             static_cast<std::int32_t>(std::int64_t{job.targetToMakeGoodQty} - state.remainingGoodQty);
+        qCodeTaken.assign(codes.size(), 0);
         for (const std::size_t at : evidence[k]) {
-            std::wstring code = gCandidatePlannerReasonCode(candidates[at]);
-            if (!qHolds(exception.evidenceReasonCodes, code)) exception.evidenceReasonCodes.push_back(std::move(code));
+            const auto code = static_cast<std::size_t>(gCodeOf(at));
+            if (code >= qCodeTaken.size()) qCodeTaken.resize(code + 1, 0);
+            if (qCodeTaken[code] != 0) continue;
+            qCodeTaken[code] = 1;
+            exception.evidenceReasonCodes.push_back(codes[code]);
         }
         exception.evidenceCandidateCount = static_cast<std::int32_t>(evidence[k].size());
         exception.reasonCode =

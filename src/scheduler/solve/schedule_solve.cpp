@@ -154,20 +154,27 @@ TzResult gSolveSchedule(const TzProblem& problem, const TzFactoryScheduleCand* s
     start = TzSolveClock::now();
     std::vector<TzWholeScheduleState> finals = gWholeScheduleFinalStates(problem, std::move(kept));
     if (!finals.empty()) {
-        const TzWholeScheduleState& best = finals.front();
-        result.score = best.score;
-        oAppendChainCandidates(result.candidates, best.acceptedCandidates);
+        result.score = finals.front().score;
+        oAppendChainCandidates(result.candidates, finals.front().acceptedCandidates);
         // Only the best state's unaccepted candidates are read: the others' chains are let go
         // first, so that the nodes the best state alone holds give up their candidates.
         for (std::size_t i = 1; i < finals.size(); ++i) finals[i].rejectedCandidates.reset();
-        oMoveChainCandidates(result.candidates, std::move(finals.front().rejectedCandidates));
-        oSummarizeDemand(result.summary, best.products, {});
-        result.jobExceptions = gJobExceptions(problem, best.jobStates, result.candidates, best.products);
     }
-    // The final states' candidates are made apart, each from its own state, and taken in rank order.
+    // Made apart, each item writing only its own output: the best state's unaccepted candidates,
+    // its demand summary and job exceptions (item 0, whose candidate list alone takes a few
+    // hundred milliseconds), and each final state's candidate, taken in rank order after.
     const auto refreshStart = TzSolveClock::now();
     std::vector<std::optional<TzFactoryScheduleCand>> made(finals.size());
-    oRunSolveItems(&team, finals.size(), [&](std::size_t i) {
+    oRunSolveItems(&team, finals.size() + 1, [&](std::size_t item) {
+        if (item == 0) {
+            if (finals.empty()) return;
+            TzWholeScheduleState& best = finals.front();
+            oMoveChainCandidates(result.candidates, std::move(best.rejectedCandidates));
+            oSummarizeDemand(result.summary, best.products, {});
+            result.jobExceptions = gJobExceptions(problem, best.jobStates, result.candidates, best.products);
+            return;
+        }
+        const std::size_t i = item - 1;
         const TzWholeScheduleState& state = finals[i];
         if (state.machineDays.empty()) return;
         const std::int32_t number = static_cast<std::int32_t>(i + 1);

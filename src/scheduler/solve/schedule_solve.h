@@ -19,8 +19,10 @@ struct TzSolveProfile {
     TzWholeScheduleCounts beam;
     std::int64_t orderUs = 0;
     std::int64_t machineDayStepsUs = 0;  // the whole-schedule beam steps, searches included
-    std::int64_t finalisationUs = 0;     // final pick, the best state's candidates, summary and notes
-    std::int64_t viewRefreshUs = 0;      // the final states' candidates made, their views refreshed
+    std::int64_t finalisationUs = 0;     // final pick, the best state's accepted candidates, summary and notes
+    // The final states' candidates made and their views refreshed, and beside them the best
+    // state's unaccepted candidates, its demand summary and job exceptions.
+    std::int64_t viewRefreshUs = 0;
     std::int64_t totalUs = 0;
     std::int32_t workers = 1;  // the threads the solve could use at once
 };

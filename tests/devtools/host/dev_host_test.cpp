@@ -63,6 +63,15 @@ TqProcessResult gRunDev(std::vector<std::string> args, std::map<std::string, std
     return zarntest::gRunZarnProgram(ZARN_DEV_PATH, request);
 }
 
+// A run of the whole built-in schedule suite: about a minute in the sanitizer build, and more
+// on a loaded machine, so it gets a longer limit than a single command.
+TqProcessResult gRunDevSuite(std::vector<std::string> args) {
+    TqProcessRequest request;
+    request.args = std::move(args);
+    request.timeoutMs = 600000;
+    return zarntest::gRunZarnProgram(ZARN_DEV_PATH, request);
+}
+
 // "--out" writes the JSON form that "--json" prints, with or without "--json", and nothing to
 // standard output; `args` are the command's words without the option.
 void oExpectOutWritesTheJsonForm(const zarntest::TqTempFolder& folder, const std::vector<std::string>& args,
@@ -423,7 +432,7 @@ TEST_F(DevHostSchedule, TestStatuses) {
     const std::string refusal = R"({"schema": "zarn.scheduler.problem.v1", "expect": {"parseErrorContains": ")";
     fs::create_directories(folder / "cases");
     zarntest::oWriteTestFile(folder / "cases" / "a.json", refusal + R"(schema is not supported"}})");
-    const TqProcessResult passed = gRunDev({"schedule", "test", (folder / "cases").string()});
+    const TqProcessResult passed = gRunDevSuite({"schedule", "test", (folder / "cases").string()});
     EXPECT_EQ(passed.exitStatus, 0) << passed.stderrText;
     const std::string text = gScheduleReport(passed.stdoutText, "PASS a.json\n");
     EXPECT_TRUE(text.starts_with("PASS a.json\n")) << passed.stdoutText;
@@ -432,7 +441,7 @@ TEST_F(DevHostSchedule, TestStatuses) {
         << text;
 
     zarntest::oWriteTestFile(folder / "cases" / "b.json", refusal + R"(states jobs"}})");
-    const TqProcessResult failed = gRunDev({"schedule", "test", "--json", (folder / "cases").string()});
+    const TqProcessResult failed = gRunDevSuite({"schedule", "test", "--json", (folder / "cases").string()});
     EXPECT_EQ(failed.exitStatus, 1) << failed.stderrText;
     const nlohmann::json report = nlohmann::json::parse(gScheduleReport(failed.stdoutText, "{\n"));
     EXPECT_EQ(report["schema"], "zarn.scheduler.test.v1");
