@@ -11,6 +11,7 @@
 #include "scheduler/demand/sharing_decisions.h"
 #include "scheduler/demand/yield_arithmetic.h"
 #include "scheduler/solve/layout_bridge.h"
+#include "scheduler/solve/solve_workers.h"
 
 namespace {
 
@@ -141,20 +142,42 @@ struct TzEligibility {
     }
 };
 
-std::int64_t gPriority(const TzProblem& problem, const TzMachineDayConfig& config,
-                       const std::vector<std::optional<TzJobFacts>>& jobs, TzFitMemo& memo,
-                       TzEligibility& eligibility) {
+// A fit question of the call, asked of the first machine day whose part it is.
+struct TzFitQuestion {
+    const TzMachineDayConfig* config = nullptr;
+    const TzJobFacts* facts = nullptr;
+    std::size_t configPart = 0;
+};
+
+// The config part of a machine day, its fit counts made room for; a new fit question of one of
+// its eligible jobs is noted in `questions` (its count set to 0 until it is answered).
+std::size_t gNoteFitQuestions(const TzProblem& problem, const TzMachineDayConfig& config,
+                              const std::vector<std::optional<TzJobFacts>>& jobs, TzFitMemo& memo,
+                              TzEligibility& eligibility, std::vector<TzFitQuestion>& questions) {
     const auto [part, qNew] = memo.configParts.try_emplace(gConfigSignature(config), memo.configParts.size());
     if (qNew) memo.fitCounts.emplace_back();
     std::vector<std::int32_t>& fitCounts = memo.fitCounts[part->second];
     fitCounts.resize(memo.jobParts.size(), -1);
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+        if (!jobs[j] || !eligibility.qEligible(problem, j, *jobs[j], config.machineId)) continue;
+        std::int32_t& fitCount = fitCounts[jobs[j]->questionIndex];
+        if (fitCount >= 0) continue;
+        fitCount = 0;
+        questions.push_back({&config, &*jobs[j], part->second});
+    }
+    return part->second;
+}
+
+// The machine day's priority from the answered fit counts of its config part.
+std::int64_t gPriority(const TzProblem& problem, const TzMachineDayConfig& config,
+                       const std::vector<std::optional<TzJobFacts>>& jobs, const std::vector<std::int32_t>& fitCounts,
+                       TzEligibility& eligibility) {
     std::int64_t priority = 0;
     for (std::size_t j = 0; j < jobs.size(); ++j) {
         if (!jobs[j]) continue;
         const TzJobFacts& facts = *jobs[j];
         if (!eligibility.qEligible(problem, j, facts, config.machineId)) continue;
-        std::int32_t& fitCount = fitCounts[facts.questionIndex];
-        if (fitCount < 0) fitCount = gFitCount(problem, config, facts);
+        const std::int32_t fitCount = fitCounts[facts.questionIndex];
         if (fitCount < 1) continue;
         priority = std::max(priority, facts.baseValue + fitCount * facts.valuePerFit);
     }
@@ -198,7 +221,7 @@ std::int64_t gMachineSizeUm(const TzMachineDayConfig& config) {
     return size;
 }
 
-std::vector<TzMachineDayOrderEntry> gMachineDayOrderEntries(const TzProblem& problem) {
+std::vector<TzMachineDayOrderEntry> gMachineDayOrderEntries(const TzProblem& problem, TzSolveTeam* team) {
     TzFitMemo memo;
     std::vector<std::optional<TzJobFacts>> jobs;
     jobs.reserve(problem.jobs.size());
@@ -207,6 +230,8 @@ std::vector<TzMachineDayOrderEntry> gMachineDayOrderEntries(const TzProblem& pro
     eligibility.byJob.resize(jobs.size());
 
     std::vector<TzMachineDayOrderEntry> entries;
+    std::vector<std::size_t> configPartOf;  // by entry; only read for an available machine day
+    std::vector<TzFitQuestion> questions;
     for (std::size_t i = 0; i < problem.machineDayConfigs.size(); ++i) {
         const TzMachineDayConfig& config = problem.machineDayConfigs[i];
         if (config.date < problem.firstDate || config.date > problem.lastDate) continue;
@@ -214,13 +239,25 @@ std::vector<TzMachineDayOrderEntry> gMachineDayOrderEntries(const TzProblem& pro
         entry.config = &config;
         entry.configIndex = static_cast<std::int32_t>(i);
         entry.machineSizeUm = gMachineSizeUm(config);
-        if (config.qAvailable) entry.priority = gPriority(problem, config, jobs, memo, eligibility);
+        configPartOf.push_back(
+            config.qAvailable ? gNoteFitQuestions(problem, config, jobs, memo, eligibility, questions) : 0);
     }
+    // The fit questions are independent layout checks, answered on the team's threads.
+    std::vector<std::int32_t> answers(questions.size(), 0);
+    oRunSolveItems(team, questions.size(),
+                   [&](std::size_t q) { answers[q] = gFitCount(problem, *questions[q].config, *questions[q].facts); });
+    for (std::size_t q = 0; q < questions.size(); ++q)
+        memo.fitCounts[questions[q].configPart][questions[q].facts->questionIndex] = answers[q];
+    for (std::size_t e = 0; e < entries.size(); ++e)
+        if (entries[e].config->qAvailable)
+            entries[e].priority =
+                gPriority(problem, *entries[e].config, jobs, memo.fitCounts[configPartOf[e]], eligibility);
     return entries;
 }
 
-std::vector<std::reference_wrapper<const TzMachineDayConfig>> gMachineDaySolveOrder(const TzProblem& problem) {
-    std::vector<TzMachineDayOrderEntry> entries = gMachineDayOrderEntries(problem);
+std::vector<std::reference_wrapper<const TzMachineDayConfig>> gMachineDaySolveOrder(const TzProblem& problem,
+                                                                                    TzSolveTeam* team) {
+    std::vector<TzMachineDayOrderEntry> entries = gMachineDayOrderEntries(problem, team);
     std::stable_sort(entries.begin(), entries.end(), qMachineDayOrderBefore);
     std::vector<std::reference_wrapper<const TzMachineDayConfig>> order;
     order.reserve(entries.size());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "scheduler/problem/problem.h"
+#include "scheduler/solve/solve_workers.h"
 
 struct TzMachineDayOrderEntry {
     const TzMachineDayConfig* config = nullptr;  // not owned
@@ -32,7 +33,9 @@ std::wstring gEmptyArmFitSignature(const TzMachineDayConfig& config, const TzJob
 std::int64_t gMachineSizeUm(const TzMachineDayConfig& config);
 
 // One entry per configuration inside the plan window, in the problem's order, not yet sorted.
-std::vector<TzMachineDayOrderEntry> gMachineDayOrderEntries(const TzProblem& problem);
+// The fit questions are answered on the team's threads, or on the calling thread without one.
+std::vector<TzMachineDayOrderEntry> gMachineDayOrderEntries(const TzProblem& problem, TzSolveTeam* team = nullptr);
 
 // The configurations inside the plan window in solve order; they point into the problem.
-std::vector<std::reference_wrapper<const TzMachineDayConfig>> gMachineDaySolveOrder(const TzProblem& problem);
+std::vector<std::reference_wrapper<const TzMachineDayConfig>> gMachineDaySolveOrder(const TzProblem& problem,
+                                                                                    TzSolveTeam* team = nullptr);

@@ -136,10 +136,15 @@ TzResult gSolveSchedule(const TzProblem& problem, const TzFactoryScheduleCand* s
     timing.workers = team.gWorkers();
 
     auto start = TzSolveClock::now();
-    const auto order = gMachineDaySolveOrder(problem);
+    const auto order = gMachineDaySolveOrder(problem, &team);
     timing.orderUs += gSolveMicrosSince(start);
 
     start = TzSolveClock::now();
+    // With threads to spare, each step lets go of the states the step before left out while it
+    // waits for its last search; the last step's are let go here, before the final states give
+    // up their candidates.
+    std::vector<TzWholeScheduleState> leftOut;
+    std::vector<TzWholeScheduleState>* const deferred = team.gWorkers() > 1 ? &leftOut : nullptr;
     for (const TzMachineDayConfig& config : order) {
         if (!config.qAvailable) continue;
         if (seed.fullyDispatchedMachineDays.contains({config.date, config.machineId})) continue;
@@ -147,8 +152,10 @@ TzResult gSolveSchedule(const TzProblem& problem, const TzFactoryScheduleCand* s
                          [](const TzWholeScheduleState& state) { return qHasRemainingDemand(state.jobStates); }))
             break;
         ++timing.machineDaysVisited;
-        kept = gWholeScheduleBeamStep(problem, config, std::move(kept), seed, result, &timing.beam, &team);
+        kept = gWholeScheduleBeamStep(problem, config, std::move(kept), seed, result, &timing.beam, &team, deferred);
     }
+    oRunSolveItems(&team, leftOut.size(), [&](std::size_t i) { leftOut[i] = TzWholeScheduleState{}; });
+    leftOut.clear();
     timing.machineDayStepsUs += gSolveMicrosSince(start);
 
     start = TzSolveClock::now();

@@ -360,7 +360,8 @@ std::vector<TzWholeScheduleState> gSelectWholeScheduleStates(std::vector<TzWhole
 std::vector<TzWholeScheduleState> gWholeScheduleBeamStep(const TzProblem& problem, const TzMachineDayConfig& config,
                                                          std::vector<TzWholeScheduleState> kept,
                                                          const TzSolveSeed& seed, TzResult& result,
-                                                         TzWholeScheduleCounts* counts, TzSolveTeam* team) {
+                                                         TzWholeScheduleCounts* counts, TzSolveTeam* team,
+                                                         std::vector<TzWholeScheduleState>* leftOut) {
     // The states' searches run apart; their outputs are merged state by state, as one thread
     // would have made them one after the other.
     std::vector<TzWholeStateStep> steps(kept.size());
@@ -370,7 +371,13 @@ std::vector<TzWholeScheduleState> gWholeScheduleBeamStep(const TzProblem& proble
     // day's searches are largely the same.
     const std::unique_ptr<TzLayoutStage> layoutStage =
         team != nullptr && team->gWorkers() > 1 ? std::make_unique<TzLayoutStage>() : nullptr;
-    oRunSolveItems(team, kept.size(), [&](std::size_t i) {
+    std::vector<TzWholeScheduleState> earlier;
+    if (leftOut != nullptr) earlier = std::move(*leftOut);
+    oRunSolveItems(team, kept.size() + earlier.size(), [&](std::size_t i) {
+        if (i >= kept.size()) {
+            earlier[i - kept.size()] = TzWholeScheduleState{};
+            return;
+        }
         oAddWholeSuccessors(problem, config, std::move(kept[i]), seed, tracesHeld, debugCandsHeld, steps[i], team,
                             layoutStage.get());
     });
@@ -395,7 +402,11 @@ std::vector<TzWholeScheduleState> gWholeScheduleBeamStep(const TzProblem& proble
     // The states left out are let go on the team's threads: freeing their days, job states and
     // candidates took a few percent of a solve, and on the calling thread alone it held up every
     // step.
-    oRunSolveItems(team, successors.size(), [&](std::size_t i) { successors[i] = TzWholeScheduleState{}; });
+    if (leftOut != nullptr) {
+        *leftOut = std::move(successors);
+    } else {
+        oRunSolveItems(team, successors.size(), [&](std::size_t i) { successors[i] = TzWholeScheduleState{}; });
+    }
     return chosen;
 }
 

@@ -70,11 +70,16 @@ std::vector<TzWholeScheduleState> gSelectWholeScheduleStates(std::vector<TzWhole
 // as omitted in its summary. A machine-day answer without product quantities for one of its
 // candidates throws std::out_of_range. With a team, the states' searches run on its threads; the
 // answer is the same bytes as without. The counts' times are then summed over the threads.
+// Without `leftOut` the states the step leaves out are let go before it returns. With it, they
+// are put in *leftOut, and the states found there (those the step before left out) are let go
+// on the team's threads after the step's searches, in the time the threads would wait for the
+// step's last search.
 std::vector<TzWholeScheduleState> gWholeScheduleBeamStep(const TzProblem& problem, const TzMachineDayConfig& config,
                                                          std::vector<TzWholeScheduleState> kept,
                                                          const TzSolveSeed& seed, TzResult& result,
                                                          TzWholeScheduleCounts* counts = nullptr,
-                                                         TzSolveTeam* team = nullptr);
+                                                         TzSolveTeam* team = nullptr,
+                                                         std::vector<TzWholeScheduleState>* leftOut = nullptr);
 
 // For tests only: every beam step merges its states' outputs last state first, the fault that a
 // merge by completion order would make now and then; the tests show that the answers notice it.
