@@ -154,8 +154,7 @@ TzResult gSolveSchedule(const TzProblem& problem, const TzFactoryScheduleCand* s
         ++timing.machineDaysVisited;
         kept = gWholeScheduleBeamStep(problem, config, std::move(kept), seed, result, &timing.beam, &team, deferred);
     }
-    oRunSolveItems(&team, leftOut.size(), [&](std::size_t i) { leftOut[i] = TzWholeScheduleState{}; });
-    leftOut.clear();
+    oLetWholeStatesGo(leftOut, &team);
     timing.machineDayStepsUs += gSolveMicrosSince(start);
 
     start = TzSolveClock::now();
@@ -168,8 +167,9 @@ TzResult gSolveSchedule(const TzProblem& problem, const TzFactoryScheduleCand* s
         for (std::size_t i = 1; i < finals.size(); ++i) finals[i].rejectedCandidates.reset();
     }
     // Made apart, each item writing only its own output: the best state's unaccepted candidates,
-    // its demand summary and job exceptions (item 0, whose candidate list alone takes a few
-    // hundred milliseconds), and each final state's candidate, taken in rank order after.
+    // its demand summary and job exceptions (item 0, the longest: its candidate list alone needs
+    // tens of megabytes of fresh memory), and each final state's candidate, taken in rank order
+    // after.
     const auto refreshStart = TzSolveClock::now();
     std::vector<std::optional<TzFactoryScheduleCand>> made(finals.size());
     oRunSolveItems(&team, finals.size() + 1, [&](std::size_t item) {

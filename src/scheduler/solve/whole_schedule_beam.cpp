@@ -399,15 +399,16 @@ std::vector<TzWholeScheduleState> gWholeScheduleBeamStep(const TzProblem& proble
     steps.clear();
     std::stable_sort(successors.begin(), successors.end(), qWholeScheduleStateBefore);
     std::vector<TzWholeScheduleState> chosen = gTakeSelectedWholeStates(successors, kWholeScheduleBeamWidth);
-    // The states left out are let go on the team's threads: freeing their days, job states and
-    // candidates took a few percent of a solve, and on the calling thread alone it held up every
-    // step.
-    if (leftOut != nullptr) {
+    if (leftOut != nullptr)
         *leftOut = std::move(successors);
-    } else {
-        oRunSolveItems(team, successors.size(), [&](std::size_t i) { successors[i] = TzWholeScheduleState{}; });
-    }
+    else
+        oLetWholeStatesGo(successors, team);
     return chosen;
+}
+
+void oLetWholeStatesGo(std::vector<TzWholeScheduleState>& states, TzSolveTeam* team) {
+    oRunSolveItems(team, states.size(), [&](std::size_t i) { states[i] = TzWholeScheduleState{}; });
+    states.clear();
 }
 
 void oMergeWholeScheduleStepsReversedForTest(bool qReversed) { qWholeMergeReversedForTest.store(qReversed); }

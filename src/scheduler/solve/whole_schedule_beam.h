@@ -81,6 +81,11 @@ std::vector<TzWholeScheduleState> gWholeScheduleBeamStep(const TzProblem& proble
                                                          TzSolveTeam* team = nullptr,
                                                          std::vector<TzWholeScheduleState>* leftOut = nullptr);
 
+// Lets the states go on the team's threads, or in order without a team, and leaves the list
+// empty. Freeing a step's left-out states (their days, job states and candidates) took a few
+// percent of a solve on one thread.
+void oLetWholeStatesGo(std::vector<TzWholeScheduleState>& states, TzSolveTeam* team);
+
 // For tests only: every beam step merges its states' outputs last state first, the fault that a
 // merge by completion order would make now and then; the tests show that the answers notice it.
 void oMergeWholeScheduleStepsReversedForTest(bool qReversed);

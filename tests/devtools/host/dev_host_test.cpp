@@ -56,19 +56,16 @@ const std::string kOneMoldTooWide = R"({"schema": "zarn.layout.case.v3", "option
     ]},
   "request": {"arm": {"iTqMachine": 0, "iArm": 0}, "change": {"addITqMolds": [0, 1]}}})";
 
-TqProcessResult gRunDev(std::vector<std::string> args, std::map<std::string, std::optional<std::string>> env = {}) {
+// A run of the whole built-in schedule suite takes about a minute in the sanitizer build, and more
+// on a loaded machine, so those runs get a longer limit than a single command.
+constexpr int kSuiteRunLimitMs = 600000;
+
+TqProcessResult gRunDev(std::vector<std::string> args, std::map<std::string, std::optional<std::string>> env = {},
+                        int timeoutMs = TqProcessRequest{}.timeoutMs) {
     TqProcessRequest request;
     request.args = std::move(args);
     request.env = std::move(env);
-    return zarntest::gRunZarnProgram(ZARN_DEV_PATH, request);
-}
-
-// A run of the whole built-in schedule suite: about a minute in the sanitizer build, and more
-// on a loaded machine, so it gets a longer limit than a single command.
-TqProcessResult gRunDevSuite(std::vector<std::string> args) {
-    TqProcessRequest request;
-    request.args = std::move(args);
-    request.timeoutMs = 600000;
+    request.timeoutMs = timeoutMs;
     return zarntest::gRunZarnProgram(ZARN_DEV_PATH, request);
 }
 
@@ -432,7 +429,7 @@ TEST_F(DevHostSchedule, TestStatuses) {
     const std::string refusal = R"({"schema": "zarn.scheduler.problem.v1", "expect": {"parseErrorContains": ")";
     fs::create_directories(folder / "cases");
     zarntest::oWriteTestFile(folder / "cases" / "a.json", refusal + R"(schema is not supported"}})");
-    const TqProcessResult passed = gRunDevSuite({"schedule", "test", (folder / "cases").string()});
+    const TqProcessResult passed = gRunDev({"schedule", "test", (folder / "cases").string()}, {}, kSuiteRunLimitMs);
     EXPECT_EQ(passed.exitStatus, 0) << passed.stderrText;
     const std::string text = gScheduleReport(passed.stdoutText, "PASS a.json\n");
     EXPECT_TRUE(text.starts_with("PASS a.json\n")) << passed.stdoutText;
@@ -441,7 +438,8 @@ TEST_F(DevHostSchedule, TestStatuses) {
         << text;
 
     zarntest::oWriteTestFile(folder / "cases" / "b.json", refusal + R"(states jobs"}})");
-    const TqProcessResult failed = gRunDevSuite({"schedule", "test", "--json", (folder / "cases").string()});
+    const TqProcessResult failed =
+        gRunDev({"schedule", "test", "--json", (folder / "cases").string()}, {}, kSuiteRunLimitMs);
     EXPECT_EQ(failed.exitStatus, 1) << failed.stderrText;
     const nlohmann::json report = nlohmann::json::parse(gScheduleReport(failed.stdoutText, "{\n"));
     EXPECT_EQ(report["schema"], "zarn.scheduler.test.v1");
