@@ -3,9 +3,10 @@
 // machine day (`TzBeamState`), the same plan while one cycle is filled arm by arm
 // (`TzCycleBuildState`) and one way of loading an arm (`TzCandidateChoice` with its service
 // changes); a pruning step writes the result's `TzBeamTrace` lines. States are plain values
-// copied whole; only the product quantities are shared, read-only.
+// copied whole; only the product quantities and the accepted candidates are shared, read-only.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@
 
 using TzMoldBlocks = std::map<std::int32_t, std::map<std::wstring, std::int32_t>>;
 
+// An accepted candidate never changes once accepted, while the states that carry it are copied
+// at every extension of a cycle; they share it instead of copying its strings and layout.
+using TzAcceptedCandidate = std::shared_ptr<const TzArmLoadCandidate>;
+
 struct TzBeamState {
     std::vector<TzJobState> jobStates;  // in the order of the job list the beam was given
     TzProductQuantityMap productQuantities;
@@ -27,7 +32,7 @@ struct TzBeamState {
     TzMoldBlocks moldBlocks;  // cycle index -> mold id -> blocked copies
     TzMachineDayCand machineDayCand;
     TzScore score;
-    std::vector<TzArmLoadCandidate> acceptedCandidates;  // in order of acceptance
+    std::vector<TzAcceptedCandidate> acceptedCandidates;  // in order of acceptance
 };
 
 // One job's use of its mold in a candidate load.

@@ -130,12 +130,12 @@ struct TzFinalizeRun {
         const std::wstring& armId = verdict.witness.armId;
         TzBeamState& beam = build.beamState;
         const auto refused = std::find_if(beam.acceptedCandidates.rbegin(), beam.acceptedCandidates.rend(),
-                                          [&](const TzArmLoadCandidate& candidate) {
-                                              return candidate.armId == armId && candidate.cycleIndex == c;
+                                          [&](const TzAcceptedCandidate& candidate) {
+                                              return candidate->armId == armId && candidate->cycleIndex == c;
                                           });
         if (refused == beam.acceptedCandidates.rend())
             throw std::logic_error("a refused arm has no accepted candidate in the cycle");
-        TzArmLoadCandidate record = *refused;
+        TzArmLoadCandidate record = **refused;
         record.accepted = false;
         record.message = gRefusalMessage(verdict, projection.reading, record.reasonCode);
         candidates.push_back(std::move(record));

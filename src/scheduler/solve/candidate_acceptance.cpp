@@ -1,6 +1,7 @@
 #include "scheduler/solve/candidate_acceptance.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "scheduler/demand/demand_rollups.h"
 #include "scheduler/solve/layout_bridge.h"
@@ -11,9 +12,10 @@ namespace {
 // from an earlier machine day. Null when there is none.
 const TzArmLoadCandidate* gPreviousAcceptedLayout(const TzBeamState& state, const TzArmLoadCandidate& copy) {
     for (auto it = state.acceptedCandidates.rbegin(); it != state.acceptedCandidates.rend(); ++it) {
-        if (it->date == copy.date && it->machineId == copy.machineId && it->armId == copy.armId &&
-            it->cycleIndex == copy.cycleIndex - 1 && !it->layoutRecordKey.empty())
-            return &*it;
+        const TzArmLoadCandidate& accepted = **it;
+        if (accepted.date == copy.date && accepted.machineId == copy.machineId && accepted.armId == copy.armId &&
+            accepted.cycleIndex == copy.cycleIndex - 1 && !accepted.layoutRecordKey.empty())
+            return &accepted;
     }
     return nullptr;
 }
@@ -130,7 +132,7 @@ void oAddAcceptedCandidate(TzBeamState& state, const TzCandidateChoice& choice, 
 
     for (const TzMoldQty& mold : copy.moldQtys) moldUseByMold[mold.moldId] += mold.qty;
     moldsByArm[arm.armId] = copy.moldQtys;
-    state.acceptedCandidates.push_back(std::move(copy));
+    state.acceptedCandidates.push_back(std::make_shared<TzArmLoadCandidate>(std::move(copy)));
     oRefreshScoreValueFromFields(state.score);
 }
 

@@ -41,6 +41,20 @@ std::vector<std::size_t> gChoosingStates(const std::vector<char>& qChoosing) {
     return choosing;
 }
 
+// The accepted candidates of a ranked state as the answer holds them. A candidate that no other
+// state of the search still shares is moved: it was made mutable and is only handed out as const.
+std::vector<TzArmLoadCandidate> gTakenCandidates(std::vector<TzAcceptedCandidate> accepted) {
+    std::vector<TzArmLoadCandidate> taken;
+    taken.reserve(accepted.size());
+    for (TzAcceptedCandidate& candidate : accepted) {
+        if (candidate.use_count() == 1)
+            taken.push_back(std::move(const_cast<TzArmLoadCandidate&>(*candidate)));
+        else
+            taken.push_back(*candidate);
+    }
+    return taken;
+}
+
 std::atomic<std::uint32_t> gEveryNthApartChoiceAgain{0};
 
 // The proposals per state of a search's first arm step from which its inner work is spread over
@@ -622,7 +636,7 @@ struct TzMachineDaySearch {
             result.machineDayCands.push_back(std::move(cand));
             result.candJobStates.push_back(std::move(state.jobStates));
             result.candProductQuantities.push_back(std::move(state.productQuantities));
-            result.candAcceptedCandidates.push_back(std::move(state.acceptedCandidates));
+            result.candAcceptedCandidates.push_back(gTakenCandidates(std::move(state.acceptedCandidates)));
         }
     }
 };

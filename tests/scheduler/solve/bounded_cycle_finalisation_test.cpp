@@ -264,7 +264,9 @@ TEST(FinalizeBoundedCycle, AnExposureRefusalBlamesTheProbedCulprit) {
     oCloseCycleSlot(fresh, 1, f.ring.Config().cycleSlotCount);
     const TzBeamState& rebuilt = build.beamState;
     EXPECT_EQ(rebuilt.moldBlocks, fresh.beamState.moldBlocks);
-    EXPECT_EQ(rebuilt.acceptedCandidates, fresh.beamState.acceptedCandidates);
+    ASSERT_EQ(rebuilt.acceptedCandidates.size(), fresh.beamState.acceptedCandidates.size());
+    for (std::size_t i = 0; i < rebuilt.acceptedCandidates.size(); ++i)
+        EXPECT_EQ(*rebuilt.acceptedCandidates[i], *fresh.beamState.acceptedCandidates[i]);
     EXPECT_EQ(rebuilt.previousLoadKeys, fresh.beamState.previousLoadKeys);
     EXPECT_EQ(rebuilt.score, fresh.beamState.score);
     EXPECT_EQ(Cand(build).crewReleases, Cand(fresh).crewReleases);

@@ -74,10 +74,10 @@ TEST(CandidateAcceptance, ExtendsTheState) {
     EXPECT_EQ(moldUse.at(L"M7"), 3);
     EXPECT_EQ(moldsByArm.at(L"A1"), choice.candidate.moldQtys);
     ASSERT_EQ(state.acceptedCandidates.size(), 1u);
-    EXPECT_TRUE(state.acceptedCandidates[0].accepted);
+    EXPECT_TRUE(state.acceptedCandidates[0]->accepted);
     // No layout record: nothing is re-solved and the fit fields stay.
-    EXPECT_EQ(state.acceptedCandidates[0].clearanceMm, 1234);
-    EXPECT_EQ(state.acceptedCandidates[0].layoutResultCode, L"feasible");
+    EXPECT_EQ(state.acceptedCandidates[0]->clearanceMm, 1234);
+    EXPECT_EQ(state.acceptedCandidates[0]->layoutResultCode, L"feasible");
 
     TzCandidateChoice missing = gChoice({}, 1);
     missing.productQuantities[L"P9"] = gQuantity(1, 0);
@@ -149,7 +149,8 @@ TEST(CandidateAcceptance, LayoutContinuesTheArmsPreviousLayout) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TzBeamState state;
-        state.acceptedCandidates = c.acceptedBefore;
+        for (const TzArmLoadCandidate& before : c.acceptedBefore)
+            state.acceptedCandidates.push_back(std::make_shared<const TzArmLoadCandidate>(before));
         TzCandidateChoice choice = gChoice(three, c.cycle);
         choice.candidate.source = TzArmLoadCandidateSource::LayoutBacked;
         choice.candidate.layoutResult = own;
@@ -159,7 +160,7 @@ TEST(CandidateAcceptance, LayoutContinuesTheArmsPreviousLayout) {
         std::map<std::wstring, std::int32_t> moldUse;
         TzCycleSlot slot;
         oAddAcceptedCandidate(state, choice, problem, arm, moldsByArm, moldUse, slot, c.carriedLayouts);
-        const TzArmLoadCandidate& copy = state.acceptedCandidates.back();
+        const TzArmLoadCandidate& copy = *state.acceptedCandidates.back();
         if (!c.continued) {
             EXPECT_EQ(copy.layoutResultCode, L"unchanged");
             EXPECT_EQ(copy.clearanceMm, 1234);
