@@ -9,8 +9,10 @@
 cmake_policy(VERSION 3.25)
 
 # A program that runs in a suite root names the CTest setup step of that root (`fixture`), which
-# every entry then requires.
-function(zarn_suite_entries program workdir labels granularity listing fixture)
+# every entry then requires. `long_entries` names the entries that take longest, longest first;
+# those of this program get a cost by their place in it, so that CTest starts them before the
+# others (a fresh build tree has no times of an earlier run to order by).
+function(zarn_suite_entries program workdir labels granularity listing fixture long_entries)
   if(NOT EXISTS "${program}")
     add_test("${listing}_NOT_BUILT" "${program}")
     return()
@@ -60,4 +62,13 @@ function(zarn_suite_entries program workdir labels granularity listing fixture)
     file(WRITE "${listing}" "${text}")
   endif()
   include("${listing}")
+  file(READ "${listing}" defined)
+  list(LENGTH long_entries cost)
+  foreach(name IN LISTS long_entries)
+    string(FIND "${defined}" "add_test([==[${name}]==]" at)
+    if(at GREATER -1)
+      set_tests_properties("${name}" PROPERTIES COST ${cost})
+    endif()
+    math(EXPR cost "${cost} - 1")
+  endforeach()
 endfunction()

@@ -12,7 +12,6 @@
 
 #include "support/dev_case_texts.h"
 #include "support/process_runner.h"
-#include "support/schedule_test_titles.h"
 #include "support/scheduler_problem_documents.h"
 #include "support/temp_folder.h"
 
@@ -56,16 +55,10 @@ const std::string kOneMoldTooWide = R"({"schema": "zarn.layout.case.v3", "option
     ]},
   "request": {"arm": {"iTqMachine": 0, "iArm": 0}, "change": {"addITqMolds": [0, 1]}}})";
 
-// A run of the whole built-in schedule suite takes about a minute in the sanitizer build, and more
-// on a loaded machine, so those runs get a longer limit than a single command.
-constexpr int kSuiteRunLimitMs = 600000;
-
-TqProcessResult gRunDev(std::vector<std::string> args, std::map<std::string, std::optional<std::string>> env = {},
-                        int timeoutMs = TqProcessRequest{}.timeoutMs) {
+TqProcessResult gRunDev(std::vector<std::string> args, std::map<std::string, std::optional<std::string>> env = {}) {
     TqProcessRequest request;
     request.args = std::move(args);
     request.env = std::move(env);
-    request.timeoutMs = timeoutMs;
     return zarntest::gRunZarnProgram(ZARN_DEV_PATH, request);
 }
 
@@ -409,50 +402,23 @@ TEST_F(DevHostSchedule, CheckWithTheDefaultEditIsAResult) {
     EXPECT_EQ(zarntest::gTestFileBytes(out), json.stdoutText);
 }
 
-// The report of `schedule test` from its first line on: the suites' progress lines come before it.
-std::string gScheduleReport(const std::string& output, const std::string& firstLine) {
-    if (output.starts_with(firstLine)) return output;
-    const std::size_t at = output.find("\n" + firstLine);
-    return at == std::string::npos ? std::string() : output.substr(at + 1);
-}
-
-// The built-in entries that follow the case files in every report.
-std::size_t gScheduleSuiteEntryCount() {
-    std::size_t count = 0;
-    for (const std::vector<std::wstring>* titles : zarntest::kScheduleTestSuiteTitles) count += titles->size();
-    return count;
-}
-
-// `schedule test` answers its verdict as the status; what ends its run before the report is one
-// error line and status 2, never 0.
-TEST_F(DevHostSchedule, TestStatuses) {
-    const std::string refusal = R"({"schema": "zarn.scheduler.problem.v1", "expect": {"parseErrorContains": ")";
-    fs::create_directories(folder / "cases");
-    zarntest::oWriteTestFile(folder / "cases" / "a.json", refusal + R"(schema is not supported"}})");
-    const TqProcessResult passed = gRunDev({"schedule", "test", (folder / "cases").string()}, {}, kSuiteRunLimitMs);
-    EXPECT_EQ(passed.exitStatus, 0) << passed.stderrText;
-    const std::string text = gScheduleReport(passed.stdoutText, "PASS a.json\n");
-    EXPECT_TRUE(text.starts_with("PASS a.json\n")) << passed.stdoutText;
-    EXPECT_TRUE(text.ends_with("\nschedule test: " + std::to_string(1 + gScheduleSuiteEntryCount()) +
-                               " passed, 0 failed\n"))
-        << text;
-
-    zarntest::oWriteTestFile(folder / "cases" / "b.json", refusal + R"(states jobs"}})");
-    const TqProcessResult failed =
-        gRunDev({"schedule", "test", "--json", (folder / "cases").string()}, {}, kSuiteRunLimitMs);
-    EXPECT_EQ(failed.exitStatus, 1) << failed.stderrText;
-    const nlohmann::json report = nlohmann::json::parse(gScheduleReport(failed.stdoutText, "{\n"));
-    EXPECT_EQ(report["schema"], "zarn.scheduler.test.v1");
-    EXPECT_EQ(report["passed"], 1 + gScheduleSuiteEntryCount());
-    EXPECT_EQ(report["failed"], 1);
-
+// What ends a `schedule test` run before its report: one error line and status 2, never 0. The
+// whole runs of the built program (text and JSON forms, the status a failing case file sets) are
+// the CTest entries labelled whole-run, which the optimised stage runs: under the sanitizers one
+// run of the built-in suites takes more than a minute, and each suite has tests of its own there.
+TEST_F(DevHostSchedule, ErrorsBeforeTheReportEndTheRunWithStatusTwo) {
     fs::create_directories(folder / "empty");
     const TqProcessResult empty = gRunDev({"schedule", "test", (folder / "empty").string()});
     EXPECT_EQ(empty.exitStatus, 2);
     EXPECT_EQ(empty.stdoutText, "");
     EXPECT_EQ(empty.stderrText, "error: no schedule json case files found\n");
 
-    // A case whose run throws ends the whole run, named by its file, with no report.
+    // A case whose run throws ends the whole run, named by its file, with no report, even after a
+    // case that passed.
+    fs::create_directories(folder / "cases");
+    zarntest::oWriteTestFile(folder / "cases" / "a.json",
+                             R"({"schema": "zarn.scheduler.problem.v1", "expect": {"parseErrorContains": )"
+                             R"("schema is not supported"}})");
     zarntest::oWriteTestFile(folder / "cases" / "c.json", R"({"schema": "zarn.scheduler.problem.v2",
       "basePlan": "automatic",
       "plan": {"schema": "zarn.schedule.plan.v3", "firstDate": "2026-06-25", "lastDate": "2026-06-25", "loads": []},
