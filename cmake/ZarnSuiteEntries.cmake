@@ -1,11 +1,13 @@
-# Read by CTest, not by the build: lists the test program's tests and adds one CTest entry per
-# test suite (or per test, for a program that asks for it), each running in a process of its own.
-# The listing is kept beside the program and made again only when the program is newer, so that
-# a run of CTest starts every sanitizer program once at most to learn its tests.
+# Read by CTest, not by the build: adds the CTest entries of one test program. A program runs
+# whole as one entry; a program that asks for it gets one entry per test instead, each in a
+# process of its own, from a listing of its tests that is kept beside the program and made again
+# only when the program is newer.
 #
-# A process per suite rather than per test: a sanitizer program spends a good half second
-# starting and checking for leaks at exit, which for some 1600 tests was more than half of
-# the whole test run on a two-core machine.
+# A process per program rather than per test suite: a sanitizer program spends a good third of a
+# second starting and checking for leaks at exit, which for some 780 suites was about a third of
+# the whole test run on a two-core machine. The tests of a program must therefore pass in one
+# process, in their order; a test that needs the process as it starts lives in a program of its
+# own.
 cmake_policy(VERSION 3.25)
 
 # A program that runs in a suite root names the CTest setup step of that root (`fixture`), which
@@ -17,7 +19,18 @@ function(zarn_suite_entries program workdir labels granularity listing fixture l
     add_test("${listing}_NOT_BUILT" "${program}")
     return()
   endif()
-  if(NOT EXISTS "${listing}" OR "${program}" IS_NEWER_THAN "${listing}")
+  set(properties "WORKING_DIRECTORY \"${workdir}\"")
+  if(NOT labels STREQUAL "")
+    string(APPEND properties " LABELS \"${labels}\"")
+  endif()
+  if(NOT fixture STREQUAL "")
+    string(APPEND properties " FIXTURES_REQUIRED \"${fixture}\"")
+  endif()
+  if(granularity STREQUAL "program")
+    get_filename_component(name "${program}" NAME)
+    file(WRITE "${listing}" "add_test([==[${name}]==] \"${program}\")\n"
+      "set_tests_properties([==[${name}]==] PROPERTIES ${properties})\n")
+  elseif(NOT EXISTS "${listing}" OR "${program}" IS_NEWER_THAN "${listing}")
     execute_process(COMMAND "${program}" --gtest_list_tests
       WORKING_DIRECTORY "${workdir}" OUTPUT_VARIABLE output RESULT_VARIABLE status TIMEOUT 60)
     if(NOT status EQUAL 0)
@@ -28,35 +41,19 @@ function(zarn_suite_entries program workdir labels granularity listing fixture l
     endif()
     string(REPLACE ";" "\\;" output "${output}")
     string(REPLACE "\n" ";" lines "${output}")
-    set(properties "WORKING_DIRECTORY \"${workdir}\"")
-    if(NOT labels STREQUAL "")
-      string(APPEND properties " LABELS \"${labels}\"")
-    endif()
-    if(NOT fixture STREQUAL "")
-      string(APPEND properties " FIXTURES_REQUIRED \"${fixture}\"")
-    endif()
     set(text "")
     set(suite "")
     foreach(line IN LISTS lines)
       # Type and value parameters follow as comments: "  Case/0  # GetParam() = 3".
       string(REGEX REPLACE " *#.*$" "" line "${line}")
-      set(name "")
       if(line MATCHES "^([^ ].*)\\.$")
         set(suite "${CMAKE_MATCH_1}")
-        if(granularity STREQUAL "suite" AND NOT suite MATCHES "^DISABLED_")
-          set(name "${suite}")
-          set(filter "${suite}.*")
-        endif()
-      elseif(line MATCHES "^  ([^ ]+)$" AND granularity STREQUAL "test" AND NOT suite STREQUAL "")
+      elseif(line MATCHES "^  ([^ ]+)$" AND NOT suite STREQUAL "")
         set(test "${suite}.${CMAKE_MATCH_1}")
         if(NOT test MATCHES "(^|\\.)DISABLED_")
-          set(name "${test}")
-          set(filter "${test}")
+          string(APPEND text "add_test([==[${test}]==] \"${program}\" [==[--gtest_filter=${test}]==])\n")
+          string(APPEND text "set_tests_properties([==[${test}]==] PROPERTIES ${properties})\n")
         endif()
-      endif()
-      if(NOT name STREQUAL "")
-        string(APPEND text "add_test([==[${name}]==] \"${program}\" [==[--gtest_filter=${filter}]==])\n")
-        string(APPEND text "set_tests_properties([==[${name}]==] PROPERTIES ${properties})\n")
       endif()
     endforeach()
     file(WRITE "${listing}" "${text}")

@@ -155,11 +155,12 @@ protected:
 
 TEST_F(LayoutSolverMemo, ASecondIdenticalQuestionIsAnsweredFromTheMemo) {
     const TqLayoutSolver solver(factory);
+    const std::uint64_t storesOpened = gLayoutMemo().gCounters().stores;
     const TqLayoutResult first = solver.gSolve(request, &settings);
     const TqLayoutMemoCounters before = gLayoutMemo().gCounters();
     const TqLayoutResult second = solver.gSolve(request, &settings);
     const TqLayoutMemoCounters after = gLayoutMemo().gCounters();
-    EXPECT_EQ(before.stores, 1u);
+    EXPECT_EQ(before.stores, storesOpened + 1);
     EXPECT_EQ(after.resultHits, before.resultHits + 1);
     EXPECT_EQ(after.misses, before.misses);
     EXPECT_EQ(gLayoutAnswerBytes(second), gLayoutAnswerBytes(first));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <new>
 
 #include "support/error_text.h"
@@ -48,11 +49,13 @@ TEST(MemoStateGuard, ClosesWhenAnExceptionLeavesTheTest) {
 
 TEST(MemoTestFresh, EmptiesTheMemoAndCountsNothing) {
     const TqLayoutMemoStateGuard guard;
+    // The counters run for the whole process; earlier tests of the program have added to them.
+    const std::uint64_t storesOpened = gLayoutMemo().gCounters().stores;
     const TqLayoutMemoTestCall call = gLayoutMemoTestCall();
     const TqLayoutResult stored = gLayoutMemoTestSolve(call);
     const TqLayoutMemoCounters before = gLayoutMemo().gCounters();
     ASSERT_EQ(before.resultEntries, 1u);
-    ASSERT_EQ(before.stores, 1u);
+    ASSERT_EQ(before.stores, storesOpened + 1);
 
     const TqLayoutResult fresh = gLayoutMemoTestFresh(call);
     const TqLayoutMemoCounters after = gLayoutMemo().gCounters();
@@ -69,14 +72,15 @@ TEST(MemoTestFresh, EmptiesTheMemoAndCountsNothing) {
 // The same question with and without a constraint never shares an entry: forms 0 and 1.
 TEST(MemoTestSolve, ConstraintsSelectTheConstrainedForm) {
     const TqLayoutMemoStateGuard guard;
+    const TqLayoutMemoCounters opened = gLayoutMemo().gCounters();
     TqLayoutMemoTestCall call = gLayoutMemoTestCall();
     gLayoutMemoTestSolve(call);
     call.constraints = {TqPlacementConstraint{0, -1, 0, true, 0, 0, kTqPlacementFree}};
     gLayoutMemoTestSolve(call);
     const TqLayoutMemoCounters counters = gLayoutMemo().gCounters();
-    EXPECT_EQ(counters.misses, 2u);
+    EXPECT_EQ(counters.misses, opened.misses + 2);
     EXPECT_EQ(counters.resultEntries, 2u);
-    EXPECT_EQ(counters.resultHits, 0u);
+    EXPECT_EQ(counters.resultHits, opened.resultHits);
     EXPECT_NE(gLayoutMemoTestKey(call, kMemoFormSingle), gLayoutMemoTestKey(call, kMemoFormConstrained));
     EXPECT_EQ(gLayoutMemoTestKey(call, kMemoFormSingle)[0], '\0');
     EXPECT_EQ(gLayoutMemoTestKey(call, kMemoFormConstrained)[0], '\1');
