@@ -198,8 +198,17 @@ TEST(LayoutCaseFiles, DefaultFoldersAreSoughtUpward) {
         EXPECT_EQ(gDefaultLayoutCasesPath(), gWide(root / "outer" / "Zarn" / "cli" / "cases"));
     }
     {
+        // The search goes on above the temporary folder, where a machine may hold a real cases
+        // folder (a /tmp/cli/cases left by a run there); the fallback shows only where none is.
         const TqWorkingFolder here(root);
-        EXPECT_EQ(gDefaultLayoutCasesPath(), L"cli/cases");
+        bool casesAbove = false;
+        for (fs::path above = root.parent_path(); !casesAbove; above = above.parent_path()) {
+            casesAbove = fs::is_directory(above / "cli" / "cases") || fs::is_directory(above / "Zarn" / "cli" / "cases");
+            if (above == above.parent_path()) break;
+        }
+        if (!casesAbove) {
+            EXPECT_EQ(gDefaultLayoutCasesPath(), L"cli/cases");
+        }
         EXPECT_EQ(gFindCasesFolderUpward(L"no/such/folder"), L"no/such/folder");
     }
 }
