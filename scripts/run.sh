@@ -4,5 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh release
+# The engine alone: zarn-dev and its verification suites are most of a whole build's time.
+bash scripts/build.sh release zarncli
 exec build/release/zarncli "${@:-version}"
