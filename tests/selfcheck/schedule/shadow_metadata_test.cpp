@@ -1,11 +1,14 @@
 // The two shadow-metadata forms of a problem and the shadow exclusion: the absent form strips
 // every piece of process metadata, the present form builds the carrier-count topology (one,
-// two, four carriers; carriers first seen across dates; the preCooling rule), and the exclusion
-// names the first refusal whose code belongs to the metadata.
+// two, four carriers; carriers first seen across dates; the preCooling rule) and equals the form
+// written arm by arm, and the exclusion names the first refusal whose code belongs to the
+// metadata.
 #include "selfcheck/schedule/fixtures/shadow_metadata.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "scheduler/plans/mold_copy_locations.h"
 #include "scheduler/problem/problem_reader.h"
 #include "scheduler/problem/validate_problem.h"
+#include "selfcheck/schedule/fixtures/mold_copy_fixtures.h"
 
 namespace zarncli {
 namespace shadow_metadata_test {
@@ -153,6 +157,61 @@ TEST(ShadowMetadata, CarriersAreFirstSeenAcrossDatesAndMachinesGoByCodeUnit) {
         EXPECT_EQ(present.productionLog[i].event, L"seen");
         EXPECT_TRUE(present.productionLog[i].moldInstanceIds.empty());
     }
+}
+
+// The present form written arm by arm, as it reads: each arm's opening state, then its seen line
+// through the one-arm fixture, which works the copy locations out again after every arm.
+TzProblem gArmByArmPresentForm(const TzProblem& problem) {
+    TzProblem present = gScheduleWithoutShadowMetadata(problem);
+    std::set<std::wstring> machineIds;
+    for (const TzMachineDayConfig& config : present.machineDayConfigs) machineIds.insert(config.machineId);
+    for (const std::wstring& machineId : machineIds) {
+        std::vector<std::wstring> carriers;
+        for (const TzMachineDayConfig& config : present.machineDayConfigs) {
+            if (config.machineId != machineId) continue;
+            for (const TzMachineArm& arm : config.arms) {
+                if (std::find(carriers.begin(), carriers.end(), arm.armId) == carriers.end()) carriers.push_back(arm.armId);
+            }
+        }
+        const TzMachineTopology topology = gShadowTopology(machineId, carriers, false);
+        for (TzMachineDayConfig& config : present.machineDayConfigs) {
+            if (config.machineId != machineId) continue;
+            for (const TzMachineArm& arm : config.arms) {
+                const auto k = std::find(carriers.begin(), carriers.end(), arm.armId) - carriers.begin();
+                config.carrierOpeningStates.push_back(
+                    {arm.armId, topology.stationInstances[static_cast<std::size_t>(k)].stationId,
+                     TzOpeningShotState::NoActiveShot});
+                oTestSeenCopies(present, config, arm.armId, {});
+            }
+        }
+        present.machineTopologies.push_back(topology);
+    }
+    return present;
+}
+
+TEST(ShadowMetadata, ThePresentFormIsTheArmByArmForm) {
+    // Four carriers on one machine over two dates, a machine day listed twice and an arm listed
+    // twice in one day (their seen lines are written once), a day with a window of its own, and
+    // machines whose ids sort apart from their list order.
+    TzProblem problem = gProblem({gDay("2026-06-25", "TQ-2", {"X"}), gDay("2026-06-25", "TQ-1", {"A", "B", "A"}),
+                                  gDay("2026-06-26", "TQ-1", {"C", "D"}), gDay("2026-06-25", "TQ-1", {"D", "B"}),
+                                  gDay("2026-06-26", "TQ-10", {"A"})});
+    problem.machineDayConfigs[2].machineDayStartMinute = 300;
+    problem.machineDayConfigs[2].machineDayEndMinute = 1200;
+    const TzProblem reference = gArmByArmPresentForm(problem);
+    const TzProblem present = gScheduleWithShadowMetadata(problem);
+    EXPECT_EQ(present.machineTopologies, reference.machineTopologies);
+    ASSERT_EQ(present.machineDayConfigs.size(), reference.machineDayConfigs.size());
+    for (std::size_t c = 0; c < present.machineDayConfigs.size(); ++c) {
+        EXPECT_EQ(present.machineDayConfigs[c].carrierOpeningStates, reference.machineDayConfigs[c].carrierOpeningStates)
+            << c;
+    }
+    EXPECT_EQ(present.productionLog, reference.productionLog);
+    EXPECT_EQ(present.moldCopyLocations, reference.moldCopyLocations);
+    ASSERT_EQ(present.productionLog.size(), 8u);  // the count line and seven seen lines
+    EXPECT_EQ(present.productionLog[4].lineId, L"seen|2026-06-26|TQ-1|D");
+    EXPECT_EQ(present.productionLog[4].minuteOfDay, 300);
+    EXPECT_EQ(present.moldCopyLocations.moldCopiesLines.size(), 7u);
 }
 
 TEST(ShadowMetadata, APreCoolingRuleOnlyWhenARecipeOrOverrideStatesOne) {

@@ -223,7 +223,7 @@ void oExpectScheduleShadowParity(const TqCliScheduleCase& scheduleCase, const Tz
     std::vector<TzDiagnostic> presentDiagnostics;
     const bool qAbsentValid = qValidateProblem(absent, absentDiagnostics);
     const bool qPresentValid = qValidateProblem(present, presentDiagnostics);
-    const std::wstring presentExclusion = gScheduleShadowExclusion(present);
+    const std::wstring presentExclusion = gScheduleShadowExclusion(qPresentValid, presentDiagnostics);
     if (qAbsentValid != qPresentValid || !presentExclusion.empty()) {
         result.errors.push_back(L"shadow parity construction failed validation: " + presentExclusion);
         return;
