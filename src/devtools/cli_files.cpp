@@ -123,10 +123,10 @@ void oRefuseOutputOverInputs(const std::wstring& outPath, const std::vector<std:
     }
 }
 
-void oPrintDiagnosticLine(std::wstring_view text) {
+std::wstring gOneLineText(std::wstring_view text) {
     static constexpr wchar_t kHex[] = L"0123456789ABCDEF";
     std::wstring line;
-    line.reserve(text.size() + 1);
+    line.reserve(text.size());
     for (const wchar_t c : text) {
         const auto unit = static_cast<std::uint32_t>(c);
         if (c == L'\n') {
@@ -143,8 +143,13 @@ void oPrintDiagnosticLine(std::wstring_view text) {
             line += c;
         }
     }
-    line += L'\n';
-    std::wcerr << line << std::flush;
+    return line;
+}
+
+void oPrintDiagnosticLine(std::wstring_view text) { std::wcerr << gOneLineText(text) + L'\n' << std::flush; }
+
+void oThrowNamedFailure(std::wstring_view origin, const std::exception& error) {
+    throw std::runtime_error(gUtf8FromWide(origin) + ": " + error.what());
 }
 
 void oEmitCliOutput(int count, const wchar_t* const* words, const TqCliOutputForm& json, const TqCliOutputForm& text) {

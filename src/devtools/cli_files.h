@@ -4,6 +4,7 @@
 // place: a temporary file beside the target is written, synced and renamed over it, so a failed
 // write leaves an older result whole. Failures throw std::runtime_error whose text is the message.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -40,5 +41,15 @@ void oEmitCliOutput(int count, const wchar_t* const* words, const TqCliOutputFor
 
 // One line on standard error; control characters are escaped so that it stays one line.
 void oPrintDiagnosticLine(std::wstring_view text);
+
+// The text with its control characters (below U+0020, and U+007F) escaped as a diagnostic line
+// escapes them: a backslash and n, r or t, else a backslash, "u00" and two upper-case hex digits.
+// For a name that a line-oriented report writes.
+std::wstring gOneLineText(std::wstring_view text);
+
+// Throws the failure again as a std::runtime_error whose text is the origin (a case file's name,
+// a suite's function), ": " and the failure's own text, so that the one line that ends a
+// command says where it came from.
+[[noreturn]] void oThrowNamedFailure(std::wstring_view origin, const std::exception& error);
 
 }  // namespace zarncli

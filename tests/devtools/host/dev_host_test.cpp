@@ -428,6 +428,26 @@ TEST_F(DevHostSchedule, ErrorsBeforeTheReportEndTheRunWithStatusTwo) {
     EXPECT_EQ(thrown.exitStatus, 2);
     EXPECT_EQ(thrown.stdoutText, "");
     EXPECT_EQ(thrown.stderrText, "error: c.json: missing json key: carrierOpeningStates\n");
+
+    // A case file that cannot be opened, parsed or read as a case is named the same way, before
+    // any case runs.
+    zarntest::oWriteTestFile(folder / "cases" / "b.json", R"({"schema": tru})");
+    zarntest::oWriteTestFile(folder / "old.json", R"({"schema": "zarn.scheduler.problem.v1", "expect": {}})");
+    struct Case {
+        fs::path path;
+        std::string err;
+    };
+    const Case unread[] = {
+        {folder / "cases", "error: b.json: invalid JSON literal\n"},
+        {folder / "missing.json", "error: missing.json: could not open case file\n"},
+        {folder / "old.json", "error: old.json: The schedule problem schema is not supported.\n"},
+    };
+    for (const Case& c : unread) {
+        const TqProcessResult result = gRunDev({"schedule", "test", c.path.string()});
+        EXPECT_EQ(result.exitStatus, 2) << c.path;
+        EXPECT_EQ(result.stdoutText, "") << c.path;
+        EXPECT_EQ(result.stderrText, c.err) << c.path;
+    }
 }
 
 // `schedule record-frames` sends the file's requests to one in-process host and writes each with

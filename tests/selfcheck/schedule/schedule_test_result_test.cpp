@@ -1,6 +1,6 @@
 // The two reports of `schedule test` on hand-made results, byte for byte: the defaults of a
-// result, the skip count, escaping in JSON against raw text, the comma between case lines, the
-// empty list; and numbers that neither the user's locale nor a fixed format left on the stream
+// result, the skip count, escaping in JSON against raw text, a case name's control characters
+// escaped in both, the comma between case lines, the empty list; and numbers that neither the user's locale nor a fixed format left on the stream
 // change.
 #include "selfcheck/schedule/runner/schedule_test_result.h"
 
@@ -55,6 +55,14 @@ std::vector<TqCliScheduleTestResult> gPassedAndFailed() {
     return {passed, failed};
 }
 
+// A case file named "a<LF>PASS b<TAB><SOH>.json": one verdict line in the text form.
+TqCliScheduleTestResult gControlCharacterName() {
+    TqCliScheduleTestResult result;
+    result.caseName = L"a\nPASS b\t\x01.json";
+    result.ok = true;
+    return result;
+}
+
 struct TqReportRow {
     const char* name;
     std::vector<TqCliScheduleTestResult> results;
@@ -82,6 +90,15 @@ const std::vector<TqReportRow>& gReportRows() {
                      LR"("previewParity": "not applicable: no preview entries", "oracleParity": {"status": )"
                      LR"("not applicable: inline invariant", "coveredMachineDays": 0, "skippedMachineDays": 0, )"
                      LR"("skips": []}, "ok": false, "errors": ["a\\b", "line one\nline two", "Größe"]})"
+                     L"\n")},
+        {"a case name holding control characters", {gControlCharacterName()},
+         L"PASS a\\nPASS b\\t\\u0001.json\nschedule test: 1 passed, 0 failed\n",
+         gJsonReport(1, 0,
+                     LR"(    {"case": "a\nPASS b\t\u0001.json", "shadowParity": "", )"
+                     LR"("boundCheck": "not applicable: inline invariant", )"
+                     LR"("previewParity": "not applicable: no preview entries", "oracleParity": {"status": )"
+                     LR"("not applicable: inline invariant", "coveredMachineDays": 0, "skippedMachineDays": 0, )"
+                     LR"("skips": []}, "ok": true, "errors": []})"
                      L"\n")},
     };
     return rows;

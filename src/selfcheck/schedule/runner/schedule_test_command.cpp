@@ -4,13 +4,12 @@
 #include <exception>
 #include <iostream>
 #include <iterator>
-#include <stdexcept>
 #include <string>
 
 #include "devtools/cli_args.h"
+#include "devtools/cli_files.h"
 #include "devtools/expect_checks.h"
 #include "devtools/layout_cases.h"
-#include "foundation/utf8.h"
 #include "selfcheck/schedule/copy_removal/copy_removal_suite.h"
 #include "selfcheck/schedule/copy_removal/run_layout_suite.h"
 #include "selfcheck/schedule/edit_invariants/edit_invariant_suite.h"
@@ -40,11 +39,6 @@
 
 namespace zarncli {
 namespace {
-
-// The text of an exception that left a case or a suite, named by where it came from.
-[[noreturn]] void oThrowNamedScheduleFailure(std::wstring_view origin, const std::exception& error) {
-    throw std::runtime_error(gUtf8FromWide(origin) + ": " + error.what());
-}
 
 void oAppendScheduleResults(std::vector<TqCliScheduleTestResult>& results, std::vector<TqCliScheduleTestResult> more) {
     results.insert(results.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
@@ -103,7 +97,7 @@ std::vector<TqCliScheduleTestResult> gRunScheduleCases(const std::vector<TqCliSc
         try {
             results.push_back(gRunScheduleTest(scheduleCase));
         } catch (const std::exception& error) {
-            oThrowNamedScheduleFailure(gCaseLabel(scheduleCase.name), error);
+            oThrowNamedFailure(gCaseLabel(scheduleCase.name), error);
         }
     }
     return results;
@@ -115,7 +109,7 @@ std::vector<TqCliScheduleTestResult> gRunScheduleSuites(const std::vector<TqCliS
         try {
             oAppendScheduleResults(results, suite.run());
         } catch (const std::exception& error) {
-            oThrowNamedScheduleFailure(suite.name, error);
+            oThrowNamedFailure(suite.name, error);
         }
     }
     return results;
@@ -146,7 +140,7 @@ int gRunScheduleTestCommand(int count, const wchar_t* const* words, const std::v
     const std::wstring path = gCasePathArg(count, words, 3, gDefaultScheduleCasesPath());
     // Every case file is read before anything runs: a file that cannot be read ends the run
     // before it costs anything.
-    const std::vector<TqCliScheduleCase> cases = gScheduleCasesFromPath(path);
+    const std::vector<TqCliScheduleCase> cases = gScheduleCasesFromPath(path, TqCaseFileFailure::Named);
     std::vector<TqCliScheduleTestResult> results = gRunScheduleCases(cases);
     oAppendScheduleResults(results, gRunScheduleSuites(suites));
     if (qJsonArg(count, words)) {

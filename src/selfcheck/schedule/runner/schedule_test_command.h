@@ -6,10 +6,12 @@
 // result failed, else 0). Cases and suites run one at a time on the calling thread; the timing
 // lines they write to standard output come before the report.
 //
-// An exception that leaves a case run or a suite ends the command before the report. It leaves
-// as a std::runtime_error whose text names its origin: the case file's name or the suite's
-// function, ": " and the original text ("c.json: machine expectation must be an array").
-// Reading the case files throws the reader's own errors unchanged.
+// An exception that leaves reading a case file, a case run or a suite ends the command before
+// the report. It leaves as a std::runtime_error whose text names its origin: the case file's name
+// or the suite's function, ": " and the original text ("c.json: machine expectation must be an
+// array", "c.json: could not open case file"). A path without case files throws the reader's
+// "no schedule json case files found" unchanged. The text report writes a case name's control
+// characters escaped, so that one result's verdict is one line.
 #include <ostream>
 #include <string_view>
 #include <vector>

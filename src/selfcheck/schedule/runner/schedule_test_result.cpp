@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "devtools/cli_files.h"
 #include "foundation/json_write.h"
 
 namespace zarncli {
@@ -50,7 +51,8 @@ void oAppendScheduleJsonCase(std::wstring& line, const TqCliScheduleTestResult& 
 
 void oPrintScheduleTestText(std::wostream& stream, const std::vector<TqCliScheduleTestResult>& results) {
     for (const TqCliScheduleTestResult& result : results) {
-        stream << (result.ok ? L"PASS " : L"FAIL ") << result.caseName << L'\n';
+        // A case file's name may hold a line feed; the verdict stays one line all the same.
+        stream << (result.ok ? L"PASS " : L"FAIL ") << gOneLineText(result.caseName) << L'\n';
         if (result.ok) continue;
         for (const std::wstring& error : result.errors) stream << L"  " << error << L'\n';
     }

@@ -41,8 +41,9 @@ struct TqCliScheduleTestResult {
 inline void oFinishScheduleTestResult(TqCliScheduleTestResult& result) { result.ok = result.errors.empty(); }
 
 // "PASS <case>", or "FAIL <case>" followed by its failure texts indented by two blanks, one
-// line each and written raw; then "schedule test: <passed> passed, <failed> failed". The
-// stream's number format plays no part.
+// line each and written raw; then "schedule test: <passed> passed, <failed> failed". The case
+// text has its control characters escaped (gOneLineText), so that a file name holding a line
+// feed cannot make a line of its own. The stream's number format plays no part.
 void oPrintScheduleTestText(std::wostream& stream, const std::vector<TqCliScheduleTestResult>& results);
 
 // The document "zarn.scheduler.test.v1", one case object per line, every text quoted and
