@@ -268,7 +268,46 @@ std::int64_t gPairClearanceUm(const TqFootprintRect& a, const TqFootprintRect& b
     return gPairClearanceUm(gClearanceShape(a), gClearanceShape(b));
 }
 
+std::int64_t gLowestPairClearanceUm(const TqClearanceShape& a, const TqClearanceShape& b) {
+    // The measure with every distance (an axis gap's |dx|, a centre distance, the nearest point's
+    // offset) at zero, its least value, formed by the measure's own operations: each rounds a
+    // value no larger than the measure rounds there, and rounding keeps that order.
+    double c = 0;
+    if (a.qCircle && b.qCircle) {
+        c = 0.0 - (a.wMm + b.wMm) / 2.0;
+    } else if (!a.qCircle && !b.qCircle) {
+        c = std::max(0.0 - (a.wMm + b.wMm) / 2.0, 0.0 - (a.hMm + b.hMm) / 2.0);
+    } else {
+        c = 0.0 - (a.qCircle ? a : b).wMm / 2.0;
+    }
+    return gFloorToInt64((c + 1e-9) * 1000.0);
+}
+
 namespace {
+
+// The largest sizes of the rectangles and of the round footprints among the spans from one
+// position of the sweep to its end: no footprint there measures below the lowest clearance of
+// these sizes against the footprint being swept.
+struct TqLargestSizes {
+    TqClearanceShape rect{0, 0, -std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity(), false};
+    TqClearanceShape circle{0, 0, -std::numeric_limits<double>::infinity(), 0, true};
+    bool qRects = false;
+    bool qCircles = false;
+
+    void oTake(const TqClearanceShape& shape) {
+        TqClearanceShape& largest = shape.qCircle ? circle : rect;
+        largest.wMm = std::max(largest.wMm, shape.wMm);
+        if (!shape.qCircle) largest.hMm = std::max(largest.hMm, shape.hMm);
+        (shape.qCircle ? qCircles : qRects) = true;
+    }
+    std::int64_t gLowestClearanceAgainstUm(const TqClearanceShape& a) const {
+        std::int64_t lowest = std::numeric_limits<std::int64_t>::max();
+        if (qRects) lowest = std::min(lowest, gLowestPairClearanceUm(a, rect));
+        if (qCircles) lowest = std::min(lowest, gLowestPairClearanceUm(a, circle));
+        return lowest;
+    }
+};
 
 // The sweep behind oVisitClosePairs, with the limit and the visit inlined for the callers in this
 // file that judge every pair of a crowded layout.
@@ -290,16 +329,13 @@ void oSweepClosePairs(const std::vector<TqFootprintRect>& rects, const std::vect
     std::int64_t maxX = std::numeric_limits<std::int64_t>::min();
     std::int64_t minY = minX;
     std::int64_t maxY = maxX;
-    std::int64_t widestUm = std::numeric_limits<std::int64_t>::min();
     for (const std::size_t i : order) {
         minX = std::min(minX, rects[i].xUm);
         maxX = std::max(maxX, rects[i].xUm);
         minY = std::min(minY, rects[i].yUm);
         maxY = std::max(maxY, rects[i].yUm);
-        widestUm = std::max({widestUm, rects[i].wUm, rects[i].qCircle ? rects[i].wUm : rects[i].hUm});
     }
     const bool qAlongX = TqInt128{maxX} - minX >= TqInt128{maxY} - minY;
-    const double widestMm = gMm(widestUm);
     // Each footprint's extents on the two axes in half micrometres: every clearance measure of
     // a pair (axis gaps of two rectangles, centre distance of round ones, nearest point of a
     // rectangle to a round one) is at least the larger of the gaps between these extents. A
@@ -310,8 +346,6 @@ void oSweepClosePairs(const std::vector<TqFootprintRect>& rects, const std::vect
         TqInt128 crossLo;  // on the other axis
         TqInt128 crossHi;
         std::size_t index;
-        // No pair with this footprint measures below it, wherever the other one stands.
-        std::int64_t floorUm;
     };
     std::vector<TqSpan> spans;
     spans.reserve(order.size());
@@ -321,34 +355,52 @@ void oSweepClosePairs(const std::vector<TqFootprintRect>& rects, const std::vect
         const TqInt128 y = 2 * TqInt128{r.yUm};
         const TqInt128 w = r.wUm;
         const TqInt128 h = r.qCircle ? r.wUm : r.hUm;
-        // A distance or an axis gap is never negative, so a pair measures at least minus half
-        // the sizes it subtracts, and sizes grow no larger than the widest one. Rounding keeps
-        // the order of the values it rounds, so the bound holds for the measure as computed.
-        const double wMm = gMm(r.wUm);
-        const double overlapMm =
-            r.qCircle ? std::max((wMm + widestMm) / 2.0, wMm / 2.0)
-                      : std::max(std::min((wMm + widestMm) / 2.0, (gMm(r.hUm) + widestMm) / 2.0), widestMm / 2.0);
-        const std::int64_t floorUm = gFloorToInt64((-overlapMm + 1e-9) * 1000.0);
-        spans.push_back(qAlongX ? TqSpan{x - w, x + w, y - h, y + h, i, floorUm}
-                                : TqSpan{y - h, y + h, x - w, x + w, i, floorUm});
+        spans.push_back(qAlongX ? TqSpan{x - w, x + w, y - h, y + h, i} : TqSpan{y - h, y + h, x - w, x + w, i});
     }
     std::sort(spans.begin(), spans.end(),
               [](const TqSpan& a, const TqSpan& b) { return a.lo != b.lo ? a.lo < b.lo : a.index < b.index; });
+    const std::size_t n = spans.size();
+    // Per position of the sweep: the footprint's sizes, the largest sizes from there on, and the
+    // next position whose footprint differs in size (a footprint's lowest clearance against
+    // another depends on their sizes alone, so a run of one size is passed over whole).
+    std::vector<TqClearanceShape> sizes(n);
+    for (std::size_t at = 0; at < n; ++at) {
+        const TqFootprintRect& r = rects[spans[at].index];
+        sizes[at] = {0, 0, gMm(r.wUm), r.qCircle ? 0 : gMm(r.hUm), r.qCircle};
+    }
+    std::vector<TqLargestSizes> largestFrom(n);
+    std::vector<std::size_t> nextSize(n);
+    for (std::size_t at = n; at-- > 0;) {
+        if (at + 1 < n) largestFrom[at] = largestFrom[at + 1];
+        largestFrom[at].oTake(sizes[at]);
+        const bool qSameAsNext = at + 1 < n && sizes[at + 1].wMm == sizes[at].wMm &&
+                                 sizes[at + 1].hMm == sizes[at].hMm && sizes[at + 1].qCircle == sizes[at].qCircle;
+        nextSize[at] = qSameAsNext ? nextSize[at + 1] : at + 1;
+    }
     // The clearance is measured in floating point and floored to micrometres; a pair whose gap
     // exceeds the limit by this margin cannot measure below it.
     constexpr std::int64_t kMarginUm = 1000;
-    for (std::size_t a = 0; a < spans.size(); ++a) {
-        for (std::size_t b = a + 1; b < spans.size(); ++b) {
+    for (std::size_t a = 0; a < n; ++a) {
+        const TqSpan& p = spans[a];
+        for (std::size_t b = a + 1; b < n;) {
             const std::int64_t limit = limitUm();
-            // Once the limit is down to this footprint's floor, none of its pairs can go below.
-            if (spans[a].floorUm >= limit) break;
             const TqInt128 reach = 2 * (TqInt128{limit} + kMarginUm);
-            // Later spans start no earlier, so once one starts beyond the reach, all do.
-            if (spans[b].lo - spans[a].hi > reach) break;
-            const TqSpan& p = spans[a];
             const TqSpan& q = spans[b];
-            if (q.crossLo - p.crossHi > reach || p.crossLo - q.crossHi > reach) continue;
+            // Later spans start no earlier, so once one starts beyond the reach, all do.
+            if (q.lo - p.hi > reach) break;
+            if (q.crossLo - p.crossHi > reach || p.crossLo - q.crossHi > reach) {
+                ++b;
+                continue;
+            }
+            if (gLowestPairClearanceUm(sizes[a], sizes[b]) >= limit) {
+                // No footprint of this size can go below the limit: once none of any size left
+                // can, this footprint's sweep ends; else the run of this size is passed over.
+                if (largestFrom[b].gLowestClearanceAgainstUm(sizes[a]) >= limit) break;
+                b = nextSize[b];
+                continue;
+            }
             visit(std::min(p.index, q.index), std::max(p.index, q.index));
+            ++b;
         }
     }
 }

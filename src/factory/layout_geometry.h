@@ -53,6 +53,10 @@ struct TqClearanceShape {
 };
 TqClearanceShape gClearanceShape(const TqFootprintRect& rect);
 std::int64_t gPairClearanceUm(const TqClearanceShape& a, const TqClearanceShape& b);
+// The lowest gPairClearanceUm a footprint of shape `a` can have against any footprint of b's
+// kind (round or not) whose sizes are at most b's, wherever the two stand; positions are not
+// read. Two footprints of positive sizes centred on one spot measure exactly this.
+std::int64_t gLowestPairClearanceUm(const TqClearanceShape& a, const TqClearanceShape& b);
 
 // The pairs of footprints that may stand closer than a limit, found without judging every pair
 // (a sweep along the axis on which the centres spread furthest): `visit`(i, j), i < j, is called

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <numbers>
 #include <random>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "foundation/micrometres.h"
 #include "support/arm_fixtures.h"
 
 namespace layout_geometry_test {
@@ -173,32 +176,74 @@ TEST(Envelope, CircleAndThreeDimensionalTests) {
 
 // ---- close pairs: the sweep against every pair ---------------------------------------------
 
+// A w x h footprint turned to a heading: the bounding rectangle of the turned box.
+TqFootprintRect gTurned(std::int64_t xUm, std::int64_t yUm, std::int64_t wUm, std::int64_t hUm, double degrees) {
+    const double c = std::fabs(std::cos(degrees * std::numbers::pi / 180.0));
+    const double s = std::fabs(std::sin(degrees * std::numbers::pi / 180.0));
+    return {0,
+            xUm,
+            yUm,
+            std::llround(static_cast<double>(wUm) * c + static_cast<double>(hUm) * s),
+            std::llround(static_cast<double>(wUm) * s + static_cast<double>(hUm) * c),
+            static_cast<std::int32_t>(std::lround(degrees * 1000.0)),
+            false};
+}
+
 // Random footprints of 2 to 200 molds in the layouts that stress a sweep: scattered, stacked on
 // one spot, in one row or one column, mixed with round molds, with one footprint far larger
 // than the rest, piled with sizes of either sign (which no pair may use to hide below its
-// bound), or piled all of one size (whose pairs reach the lowest clearance a footprint can
-// have, where the sweep stops looking), at micrometre positions on both sides of the axis.
+// bound), piled all of one size (whose pairs reach the lowest clearance a footprint can have,
+// where the sweep stops looking), a pile of one oblong footprint at any heading beside, under
+// or across one to three larger footprints, or a grid of footprints of any aspect ratio and
+// heading, at micrometre positions on both sides of the axis.
 std::vector<TqFootprintRect> gRandomFootprints(std::mt19937_64& rng) {
     const auto gUniform = [&rng](std::int64_t lo, std::int64_t hi) {
         return std::uniform_int_distribution<std::int64_t>(lo, hi)(rng);
     };
     const auto count = static_cast<std::size_t>(gUniform(2, 200));
-    const int shape = static_cast<int>(gUniform(0, 6));
+    const int shape = static_cast<int>(gUniform(0, 8));
     const std::int64_t oneSize = gUniform(1, 400000);
     const std::int64_t spread = gUniform(1, 3000) * 1000;
     std::vector<TqFootprintRect> rects;
-    for (std::size_t i = 0; i < count; ++i) {
-        TqFootprintRect r;
-        r.moldIndex = static_cast<std::int32_t>(i);
-        const bool qPiled = shape == 5 || shape == 6;
-        r.xUm = shape == 1 ? 0 : shape == 3 || qPiled ? gUniform(-2, 2) : gUniform(-spread, spread);
-        r.yUm = shape == 1 ? 0 : shape == 2 || qPiled ? gUniform(-2, 2) : gUniform(-spread, spread);
-        r.qCircle = gUniform(0, 3) == 0;
-        const std::int64_t smallest = shape == 5 ? -400000 : 1;
-        r.wUm = shape == 6 ? oneSize : gUniform(smallest, 400000);
-        r.hUm = r.qCircle || shape == 6 ? r.wUm : gUniform(smallest, 400000);
-        if (shape == 4 && i == 0) r.wUm = r.hUm = 5 * spread;
-        rects.push_back(r);
+    if (shape == 7) {
+        const std::int64_t jitter = gUniform(0, 1) * gUniform(0, 3000);
+        const std::int64_t w = gUniform(1, 400000);
+        const std::int64_t h = gUniform(1, 400000);
+        const double heading = static_cast<double>(gUniform(0, 359999)) / 1000.0;
+        for (std::size_t i = 0; i < count; ++i) {
+            rects.push_back(gTurned(gUniform(-jitter, jitter), gUniform(-jitter, jitter), w, h, heading));
+        }
+        for (std::int64_t large = gUniform(1, 3); large > 0; --large) {
+            const std::int64_t size = gUniform(400000, 2000000);
+            rects.insert(rects.begin() + gUniform(0, static_cast<std::int64_t>(rects.size())),
+                         TqFootprintRect{0, gUniform(-2000000, 2000000), gUniform(-2000000, 2000000), size,
+                                         gUniform(400000, 2000000), 0, gUniform(0, 3) == 0});
+        }
+    } else if (shape == 8) {
+        const std::int64_t pitch = gUniform(1, 500) * 1000;
+        const auto columns = static_cast<std::int64_t>(std::sqrt(static_cast<double>(count))) + 1;
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto cell = static_cast<std::int64_t>(i);
+            rects.push_back(gTurned((cell % columns) * pitch, (cell / columns) * pitch, gUniform(1, 400000),
+                                    gUniform(1, 400000), static_cast<double>(gUniform(0, 359)) + 0.5));
+        }
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            TqFootprintRect r;
+            const bool qPiled = shape == 5 || shape == 6;
+            r.xUm = shape == 1 ? 0 : shape == 3 || qPiled ? gUniform(-2, 2) : gUniform(-spread, spread);
+            r.yUm = shape == 1 ? 0 : shape == 2 || qPiled ? gUniform(-2, 2) : gUniform(-spread, spread);
+            r.qCircle = gUniform(0, 3) == 0;
+            const std::int64_t smallest = shape == 5 ? -400000 : 1;
+            r.wUm = shape == 6 ? oneSize : gUniform(smallest, 400000);
+            r.hUm = r.qCircle || shape == 6 ? r.wUm : gUniform(smallest, 400000);
+            if (shape == 4 && i == 0) r.wUm = r.hUm = 5 * spread;
+            rects.push_back(r);
+        }
+    }
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        rects[i].moldIndex = static_cast<std::int32_t>(i);
+        if (rects[i].qCircle) rects[i].hUm = rects[i].wUm;
     }
     return rects;
 }
@@ -248,6 +293,79 @@ TEST(ClosePairs, TheSweepFindsWhatEveryPairFinds) {
         }
     }
     EXPECT_TRUE(qNarrowSweepMissed);
+}
+
+// The lowest clearance of two sizes against pairs of those sizes or smaller, wherever they
+// stand: it may never lie above a pair's clearance, and two footprints centred on one spot
+// reach it. A bound one micrometre higher, too tight to stop a sweep by, must be caught here.
+TEST(ClosePairs, TheLowestClearanceOfTwoSizesBoundsEveryPairOfThem) {
+    std::mt19937_64 rng(41);
+    const auto gUniform = [&rng](std::int64_t lo, std::int64_t hi) {
+        return std::uniform_int_distribution<std::int64_t>(lo, hi)(rng);
+    };
+    bool qTooTightCaught = false;
+    for (int trial = 0; trial < 20000; ++trial) {
+        const bool qCoincident = trial % 2 == 0;
+        const auto gFootprint = [&](bool qCircle) {
+            const double heading = static_cast<double>(gUniform(0, 89999)) / 1000.0;
+            TqFootprintRect r = gTurned(qCoincident ? 0 : gUniform(-500000, 500000),
+                                        qCoincident ? 0 : gUniform(-500000, 500000), gUniform(1, 400000),
+                                        gUniform(1, 400000), heading);
+            r.qCircle = qCircle;
+            if (qCircle) r.hUm = r.wUm;
+            return r;
+        };
+        const TqFootprintRect a = gFootprint(gUniform(0, 3) == 0);
+        const TqFootprintRect b = gFootprint(gUniform(0, 3) == 0);
+        TqClearanceShape larger = gClearanceShape(b);
+        const std::int64_t lowest = gLowestPairClearanceUm(gClearanceShape(a), larger);
+        const std::int64_t clearance = gPairClearanceUm(a, b);
+        SCOPED_TRACE(trial);
+        ASSERT_GE(clearance, lowest);
+        if (qCoincident) {
+            EXPECT_EQ(clearance, lowest);
+        }
+        qTooTightCaught = qTooTightCaught || clearance < lowest + 1;
+        larger.wMm = gMm(b.wUm + gUniform(0, 400000));
+        larger.hMm = gMm(b.hUm + gUniform(0, 400000));
+        ASSERT_GE(clearance, gLowestPairClearanceUm(gClearanceShape(a), larger));
+    }
+    EXPECT_TRUE(qTooTightCaught);
+}
+
+// A pile of one footprint, oblong or turned, beside, under or across larger footprints: the
+// smallest clearance is found with a few visits per footprint, not one per pair.
+TEST(ClosePairs, APileIsSweptInAFewVisitsPerFootprint) {
+    const TqFootprintRect oblong{0, 0, 0, 30000, 20000, 0, false};
+    const TqFootprintRect square{0, 0, 0, 30000, 30000, 0, false};
+    const TqFootprintRect turned = gTurned(0, 0, 30000, 20000, 37);
+    struct Case {
+        TqFootprintRect piled;
+        std::vector<TqFootprintRect> others;
+    };
+    const Case cases[] = {
+        {oblong, {}},
+        {turned, {}},
+        {square, {{0, 600000, 0, 200000, 200000, 0, false}}},                                    // beside
+        {square, {{0, 600000, 0, 200000, 200000, 0, false}, {0, -600000, 0, 200000, 200000, 0, false}}},
+        {oblong, {{0, 0, 0, 200000, 200000, 0, false}}},                                         // under
+        {oblong, {{0, 90000, 0, 200000, 200000, 0, false}}},                                     // across
+        {turned, {{0, 0, 150000, 200000, 0, 0, true}}},                                          // round, across
+    };
+    for (const Case& c : cases) {
+        std::vector<TqFootprintRect> rects(2000, c.piled);
+        rects.insert(rects.end(), c.others.begin(), c.others.end());
+        std::int64_t best = std::numeric_limits<std::int64_t>::max();
+        std::size_t visits = 0;
+        oVisitClosePairs(
+            rects, nullptr, [&best] { return best; },
+            [&](std::size_t i, std::size_t j) {
+                ++visits;
+                best = std::min(best, gPairClearanceUm(rects[i], rects[j]));
+            });
+        EXPECT_EQ(best, gAllPairsMinimum(rects));
+        EXPECT_LE(visits, 3 * rects.size()) << c.piled.wUm << " x " << c.piled.hUm << " beside " << c.others.size();
+    }
 }
 
 TEST(ClosePairs, OnlyTheListedFootprintsArePaired) {
