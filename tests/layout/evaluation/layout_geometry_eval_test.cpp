@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "support/layout_fixtures.h"
 #include "support/voxel_fixtures.h"
 
@@ -173,6 +175,53 @@ TEST(LayoutGeometryEvaluation, NativeMoldsAtMilliDegreesAreCheckedAnalytically) 
     e = gEvaluate(gLayout({gRectAt(0, 0, 0, 300, 200, 12345), gRectAt(1, 310, 0, 300, 200, 0)}), molds, gRules(20, 25));
     EXPECT_EQ(e.pairConflictCount, 1);
     EXPECT_FALSE(e.qCustomFeasible);
+}
+
+// Piles of plain native footprints (no shape of their own) around shaped molds on both spiders:
+// without a deadline their pairs are counted in bulk, and the evaluation must come out as the
+// one that checks every pair, which a deadline that never passes makes it do.
+TEST(LayoutGeometryEvaluation, PlainPairsCountedInBulkMatchEveryPairChecked) {
+    const auto asset = gBoxAsset();
+    const std::vector<TqMold> molds = {gNativeBoxMold(100, 100, 100), gNativeBoxMold(300, 200, 100),
+                                       gAssetMold(asset)};
+    std::vector<TqFootprintRect> upper;
+    std::vector<TqFootprintRect> lower;
+    for (int i = 0; i < 40; ++i) upper.push_back(gRectAt(0, i % 3 == 0 ? 0 : 500, 0, 100, 100));
+    upper.insert(upper.begin() + 7, gRectAt(2, 0, 330, 300, 300));           // shaped, 15 mm from the pile
+    upper.insert(upper.begin() + 20, gRectAt(1, -600, 0, 300, 200, 12345));  // a native at a milli-degree
+    upper.push_back(gRectAt(2, 322, 330, 300, 300));  // shaped, within the target of the first
+    for (int i = 0; i < 25; ++i) lower.push_back(gRectAt(0, 0, 900, 100, 100));
+    lower.insert(lower.begin() + 3, gRectAt(2, 0, 0, 300, 300));
+    const TqLayoutResult layout = gLayout(upper, lower);
+    const TqGeometryCancel never = [](const void*) { return false; };
+    const TqGeometryEvaluation bulk = gEvaluate(layout, molds, gRules(20, 25));
+    const TqGeometryEvaluation each = gEvaluate(layout, molds, gRules(20, 25), nullptr, gStraightArm(6000, 8000), never);
+    // Natives on one spider: 41 above and 25 below.
+    EXPECT_EQ(bulk.geometryNativeNativePairs, 41 * 40 / 2 + 25 * 24 / 2);
+    EXPECT_EQ(bulk.geometryNativeNativePairs, each.geometryNativeNativePairs);
+    EXPECT_EQ(bulk.geometryNativeAssetPairs, each.geometryNativeAssetPairs);
+    EXPECT_EQ(bulk.geometryAssetAssetPairs, each.geometryAssetAssetPairs);
+    EXPECT_EQ(bulk.geometryBoundsChecks, each.geometryBoundsChecks);
+    EXPECT_EQ(bulk.geometryAnalyticQueries, each.geometryAnalyticQueries);
+    EXPECT_EQ(bulk.geometryMask50Checks, each.geometryMask50Checks);
+    EXPECT_GT(bulk.voxelIndexCachePeakBytes, 0u);
+    EXPECT_EQ(bulk.voxelIndexCachePeakBytes, each.voxelIndexCachePeakBytes);
+    EXPECT_EQ(bulk.pairConflictCount, each.pairConflictCount);
+    EXPECT_EQ(bulk.pairConflictMoldIndexes, each.pairConflictMoldIndexes);
+    EXPECT_EQ(bulk.targetShortfallPairCount, each.targetShortfallPairCount);
+    EXPECT_GT(bulk.targetShortfallPairCount, 0);
+    EXPECT_EQ(bulk.minimumSurfaceDistanceMm, each.minimumSurfaceDistanceMm);
+    EXPECT_EQ(bulk.qMinimumSurfaceDistanceCertified, each.qMinimumSurfaceDistanceCertified);
+    EXPECT_EQ(bulk.qCustomFeasible, each.qCustomFeasible);
+
+    // 70,000 piled plain footprints have more pairs than the 32-bit counter holds: it stops at
+    // its largest value instead of wrapping.
+    std::vector<TqFootprintRect> pile(70000, gRectAt(0, 0, 0, 100, 100));
+    pile.push_back(gRectAt(2, 0, 1000, 300, 300));
+    const TqGeometryEvaluation crowded = gEvaluate(gLayout(pile), molds, gRules(20, 25));
+    EXPECT_EQ(crowded.geometryNativeNativePairs, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(crowded.geometryNativeAssetPairs, 70000);
+    EXPECT_TRUE(crowded.qMinimumSurfaceDistanceCertified);
 }
 
 }  // namespace
