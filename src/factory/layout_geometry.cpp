@@ -285,6 +285,14 @@ std::int64_t gLowestPairClearanceUm(const TqClearanceShape& a, const TqClearance
 
 namespace {
 
+// The footprints a sweep takes part: the listed ones, or every one.
+std::vector<std::size_t> gMembers(const std::vector<TqFootprintRect>& rects, const std::vector<std::size_t>* members) {
+    if (members != nullptr) return *members;
+    std::vector<std::size_t> order(rects.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    return order;
+}
+
 // The largest sizes of the rectangles and of the round footprints among the spans from one
 // position of the sweep to its end: no footprint there measures below the lowest clearance of
 // these sizes against the footprint being swept.
@@ -315,13 +323,7 @@ template <class TLimit, class TVisit>
 void oSweepClosePairs(const std::vector<TqFootprintRect>& rects, const std::vector<std::size_t>* members,
                       const TLimit& limitUm, const TVisit& visit) {
     using zarncli::TqInt128;
-    std::vector<std::size_t> order;
-    if (members != nullptr) {
-        order = *members;
-    } else {
-        order.resize(rects.size());
-        for (std::size_t i = 0; i < rects.size(); ++i) order[i] = i;
-    }
+    std::vector<std::size_t> order = gMembers(rects, members);
     if (order.size() < 2) return;
     // Sweep along the axis on which the centres spread furthest, so that a row or a column of
     // footprints is not swept across.
@@ -412,12 +414,48 @@ std::vector<TqClearanceShape> gClearanceShapes(const std::vector<TqFootprintRect
     return shapes;
 }
 
+// oSweepClosePairs over piles: footprints that stand exactly alike (one centre, size and kind)
+// measure alike against every footprint, so the first of each such pile is swept for all of
+// them, and its pairs are handed over with the number of footprint pairs they stand for.
+template <class TLimit, class TVisit>
+void oSweepAlikePairs(const std::vector<TqFootprintRect>& rects, const std::vector<std::size_t>* members,
+                      const TLimit& limitUm, const TVisit& visit) {
+    const auto gStanding = [&rects](std::size_t i) {
+        const TqFootprintRect& r = rects[i];
+        return std::make_tuple(r.xUm, r.yUm, r.wUm, r.qCircle ? r.wUm : r.hUm, r.qCircle);
+    };
+    std::vector<std::size_t> order = gMembers(rects, members);
+    std::sort(order.begin(), order.end(), [&gStanding](std::size_t a, std::size_t b) {
+        return gStanding(a) != gStanding(b) ? gStanding(a) < gStanding(b) : a < b;
+    });
+    std::vector<std::size_t> distinct;
+    std::vector<std::int64_t> copies(rects.size(), 0);
+    for (std::size_t at = 0; at < order.size();) {
+        std::size_t end = at + 1;
+        while (end < order.size() && gStanding(order[end]) == gStanding(order[at])) ++end;
+        const std::size_t first = order[at];
+        const auto alike = static_cast<std::int64_t>(end - at);
+        distinct.push_back(first);
+        copies[first] = alike;
+        if (alike > 1) visit(first, first, alike * (alike - 1) / 2);
+        at = end;
+    }
+    oSweepClosePairs(rects, &distinct, limitUm,
+                     [&](std::size_t i, std::size_t j) { visit(i, j, copies[i] * copies[j]); });
+}
+
 }  // namespace
 
 void oVisitClosePairs(const std::vector<TqFootprintRect>& rects, const std::vector<std::size_t>* members,
                       const std::function<std::int64_t()>& limitUm,
                       const std::function<void(std::size_t, std::size_t)>& visit) {
     oSweepClosePairs(rects, members, limitUm, visit);
+}
+
+void oVisitCloseAlikePairs(const std::vector<TqFootprintRect>& rects, const std::vector<std::size_t>* members,
+                           const std::function<std::int64_t()>& limitUm,
+                           const std::function<void(std::size_t, std::size_t, std::int64_t)>& visit) {
+    oSweepAlikePairs(rects, members, limitUm, visit);
 }
 
 std::int64_t gMinimumClearanceUm(const std::vector<TqFootprintRect>& rects, std::int64_t fallback) {
@@ -441,37 +479,11 @@ std::int64_t gSameSpiderMinimumClearanceUm(const TqLayoutResult& result, std::in
 }
 
 std::int32_t gRelaxedPairCount(const std::vector<TqFootprintRect>& rects, std::int64_t thresholdUm) {
-    // Footprints that stand exactly alike measure alike against every footprint, so a pile of
-    // them is measured once per distinct footprint and its pairs are counted by multiplication.
-    const auto gStanding = [&rects](std::size_t i) {
-        const TqFootprintRect& r = rects[i];
-        return std::make_tuple(r.xUm, r.yUm, r.wUm, r.qCircle ? r.wUm : r.hUm, r.qCircle);
-    };
-    std::vector<std::size_t> order(rects.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&gStanding](std::size_t a, std::size_t b) {
-        return gStanding(a) != gStanding(b) ? gStanding(a) < gStanding(b) : a < b;
-    });
     const std::vector<TqClearanceShape> shapes = gClearanceShapes(rects);
-    std::vector<std::size_t> distinct;
-    std::vector<std::int64_t> copies(rects.size(), 0);
     std::int64_t count = 0;
-    for (std::size_t at = 0; at < order.size();) {
-        std::size_t end = at + 1;
-        while (end < order.size() && gStanding(order[end]) == gStanding(order[at])) ++end;
-        const std::size_t first = order[at];
-        const auto alike = static_cast<std::int64_t>(end - at);
-        distinct.push_back(first);
-        copies[first] = alike;
-        if (alike > 1 && gPairClearanceUm(shapes[first], shapes[first]) < thresholdUm) {
-            count += alike * (alike - 1) / 2;
-        }
-        at = end;
-    }
-    oSweepClosePairs(
-        rects, &distinct, [thresholdUm] { return thresholdUm; },
-        [&](std::size_t i, std::size_t j) {
-            if (gPairClearanceUm(shapes[i], shapes[j]) < thresholdUm) count += copies[i] * copies[j];
-        });
+    oSweepAlikePairs(rects, nullptr, [thresholdUm] { return thresholdUm; },
+                     [&](std::size_t i, std::size_t j, std::int64_t pairs) {
+                         if (gPairClearanceUm(shapes[i], shapes[j]) < thresholdUm) count += pairs;
+                     });
     return static_cast<std::int32_t>(std::min<std::int64_t>(count, std::numeric_limits<std::int32_t>::max()));
 }

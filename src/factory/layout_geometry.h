@@ -67,6 +67,15 @@ std::int64_t gLowestPairClearanceUm(const TqClearanceShape& a, const TqClearance
 void oVisitClosePairs(const std::vector<TqFootprintRect>& rects, const std::vector<std::size_t>* members,
                       const std::function<std::int64_t()>& limitUm,
                       const std::function<void(std::size_t, std::size_t)>& visit);
+// oVisitClosePairs for lists that may hold piles: footprints that stand exactly alike (one
+// centre, one size, one kind) measure alike against every footprint, so the first of them is
+// swept for all. `visit`(i, j, pairs) receives the number of footprint pairs that (i, j) stands
+// for: i == j for the pairs among the copies of footprint i (called whenever it has copies,
+// whatever their clearance), i < j for pairs of footprints that stand apart, as oVisitClosePairs
+// calls them.
+void oVisitCloseAlikePairs(const std::vector<TqFootprintRect>& rects, const std::vector<std::size_t>* members,
+                           const std::function<std::int64_t()>& limitUm,
+                           const std::function<void(std::size_t, std::size_t, std::int64_t)>& visit);
 // The smallest gPairClearanceUm over every pair, or `fallback` with fewer than two footprints.
 std::int64_t gMinimumClearanceUm(const std::vector<TqFootprintRect>& rects, std::int64_t fallback);
 std::int64_t gSameSpiderMinimumClearanceUm(const TqLayoutResult& result, std::int64_t fallback);

@@ -44,18 +44,19 @@ void oAccumulateNativePairClearance(TqNativePairClearance& accumulator, const st
     for (std::size_t i = 0; i < rects.size(); ++i) {
         if (qFootprintOwned(rects[i], molds)) owned.push_back(i);
     }
-    // Only pairs that can lie below the target or the smallest clearance so far change the sums.
-    oVisitClosePairs(
+    // Only pairs that can lie below the target or the smallest clearance so far change the sums,
+    // and a pile of footprints standing alike is measured once for all its pairs.
+    oVisitCloseAlikePairs(
         rects, &owned,
         [&] {
             return accumulator.qFound ? std::max(targetUm, accumulator.minimumUm)
                                       : std::numeric_limits<std::int64_t>::max();
         },
-        [&](std::size_t i, std::size_t j) {
+        [&](std::size_t i, std::size_t j, std::int64_t pairs) {
             const std::int64_t d = std::max<std::int64_t>(gPairClearanceUm(rects[i], rects[j]), 0);
             if (!accumulator.qFound || d < accumulator.minimumUm) accumulator.minimumUm = d;
             accumulator.qFound = true;
-            if (d < targetUm) accumulator.belowTargetCount += 1;
+            if (d < targetUm) accumulator.belowTargetCount += pairs;
         });
 }
 
@@ -177,7 +178,8 @@ TqGeometryEvaluation oApplyLayoutGeometryPolicy(TqLayoutResult& result, const st
         const std::int64_t c = std::max<std::int64_t>(static_cast<std::int64_t>(rounded), 0);
         m.minimumActual = native.qFound ? std::min(native.minimumUm, c) : c;
         m.worstTargetShortfall = std::max<std::int64_t>(m.target - m.minimumActual, 0);
-        m.relaxedPairCount = native.belowTargetCount + e.targetShortfallPairCount;
+        m.relaxedPairCount = static_cast<std::int32_t>(
+            std::min<std::int64_t>(native.belowTargetCount + e.targetShortfallPairCount, kCounterCap));
         m.qMeetsHardMinimum = m.minimumActual >= m.minAllowed;
         m.qMeetsTarget = m.minimumActual >= m.target;
     }

@@ -13,11 +13,12 @@
 #include "layout/evaluation/placed_geometry.h"
 #include "layout_state/solver_settings.h"
 
-// The smallest footprint clearance of native pairs whose clearance the footprints own.
+// The smallest footprint clearance of native pairs whose clearance the footprints own, and the
+// number of those pairs below the target (a pile of n footprints has n(n-1)/2 of them).
 struct TqNativePairClearance {
     bool qFound = false;
     std::int64_t minimumUm = 0;
-    std::int32_t belowTargetCount = 0;
+    std::int64_t belowTargetCount = 0;
 };
 
 void oAccumulateNativePairClearance(TqNativePairClearance& accumulator, const std::vector<TqFootprintRect>& rects,

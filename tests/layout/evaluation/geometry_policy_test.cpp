@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
+#include "factory/layout_geometry.h"
 #include "layout/options/layout_profile.h"
 #include "support/layout_fixtures.h"
 #include "support/voxel_fixtures.h"
@@ -121,6 +125,52 @@ TEST(GeometryPolicy, CertifiedDistanceBecomesTheActualMinimum) {
     EXPECT_TRUE(r.clearanceMetrics.qMeetsHardMinimum);
     EXPECT_FALSE(r.clearanceMetrics.qMeetsTarget);
     EXPECT_TRUE(r.diagnostics.empty());
+}
+
+// Piles of native footprints: each pair counts once, found by measuring every pair, and a pile
+// of 70,000 on one spot has 70,000 * 69,999 / 2 pairs below the target, past 32 bits.
+TEST(GeometryPolicy, NativePairsOfPilesCountAsEveryPairCounts) {
+    const std::vector<TqMold> natives = {gNativeBoxMold(100, 100, 50), gNativeBoxMold(60, 40, 50)};
+    std::vector<TqFootprintRect> rects;
+    for (int i = 0; i < 300; ++i) {
+        rects.push_back(i % 3 == 0 ? gRectAt(0, 0, 0, 100, 100) : gRectAt(1, 130 + i % 2, 0, 60, 40));
+    }
+    rects.push_back(gRectAt(0, 0, 180, 100, 100));
+    rects.push_back(gRectAt(0, 2000, 0, 100, 100));
+    rects.push_back(gRectAt(1, 0, 0, 60, 40, 12345));  // the 3D evaluation's pair
+    for (const std::int64_t targetUm : {std::int64_t{0}, std::int64_t{30000}, std::int64_t{80000}}) {
+        std::int64_t minimum = std::numeric_limits<std::int64_t>::max();
+        std::int64_t below = 0;
+        for (std::size_t i = 0; i + 1 < rects.size(); ++i) {
+            for (std::size_t j = i + 1; j + 1 < rects.size(); ++j) {
+                const std::int64_t d = std::max<std::int64_t>(gPairClearanceUm(rects[i], rects[j]), 0);
+                minimum = std::min(minimum, d);
+                below += d < targetUm ? 1 : 0;
+            }
+        }
+        TqNativePairClearance native;
+        oAccumulateNativePairClearance(native, rects, natives, targetUm);
+        EXPECT_TRUE(native.qFound);
+        EXPECT_EQ(native.minimumUm, minimum) << targetUm;
+        EXPECT_EQ(native.belowTargetCount, below) << targetUm;
+    }
+
+    const std::vector<TqFootprintRect> pile(70000, gRectAt(0, 0, 0, 100, 100));
+    TqNativePairClearance piled;
+    oAccumulateNativePairClearance(piled, pile, natives, 25000);
+    EXPECT_EQ(piled.minimumUm, 0);
+    EXPECT_EQ(piled.belowTargetCount, std::int64_t{2449965000});
+
+    // Beside a custom mold the pile's pairs reach the layout's relaxed pair count, which holds
+    // no more than its 32 bits.
+    std::vector<TqMold> molds = gImportedMolds(1);
+    molds.push_back(natives[0]);
+    std::vector<TqFootprintRect> placed(70000, gRectAt(1, 0, 0, 100, 100));
+    placed.push_back(gRectAt(0, 0, 1000, 300, 300));
+    TqLayoutResult r = gFeasible(placed);
+    oApplyLayoutGeometryPolicy(r, molds, kArm, gRules(20, 25), nullptr, nullptr, nullptr, false, false);
+    EXPECT_EQ(r.clearanceMetrics.minimumActual, 0);
+    EXPECT_EQ(r.clearanceMetrics.relaxedPairCount, std::numeric_limits<std::int32_t>::max());
 }
 
 // A layout edited by hand is evaluated afresh: every counter the evaluation feeds goes back

@@ -140,5 +140,48 @@ TEST(ImportedEditAction, Refusals) {
     EXPECT_EQ(turned["result"]["layout"]["lowerPlacedRects"][0]["angleMilliDeg"], 45000);
 }
 
+// A move check of a pile of plain boxes between two shells: the 3D evaluation certifies the
+// shells' clearances, so the relaxed pairs are counted again over the native pairs, every pair
+// of the pile among them.
+TEST(ImportedEditMoveCheck, APileBesideShellsCountsEveryPairOfIt) {
+    const zarntest::TqImportedGeometryLibrary library;
+    const int kPiled = 400;
+    std::string added = "0";
+    for (int i = 1; i < kPiled + 2; ++i) added += "," + std::to_string(i);
+    const std::string caseText =
+        R"({"schema":"zarn.layout.case.v3","LayoutRules":{"moldToMoldClearance":{"minMm":20,"targetMm":40}},)"
+        R"("factory":{"armSpecs":[{"model":"Sample-2600","armType":"Straight","straightSpiderDiameterMm":2600,)"
+        R"("rotationEnvelopeDiameterMm":3000,"centerDeadHeightMm":400}],"machines":[{"machineId":"M1","arms":)"
+        R"([{"armId":"A","jTqArmSpec":0}]}],"molds":[{"name":"Chip","quantity":)" +
+        std::to_string(kPiled) + R"(,"footprintXMm":20,"footprintZMm":20,"heightMm":30,"weightKg":0.1},)"
+        R"({"name":"Shell","quantity":2,"footprintXMm":100,"footprintZMm":100,"heightMm":100,"weightKg":5,)"
+        R"("geometryAssetId":")" +
+        library.gAssetId() + R"(","geometryAssetRevision":")" + zarntest::kImportedShellRevision +
+        R"("}]},"request":{"arm":{"iTqMachine":0,"iArm":0},"begin":{"placements":[]},"change":{"addITqMolds":[)" +
+        added + "]}}}";
+    std::string rects;
+    for (int i = 0; i < kPiled; ++i) {
+        rects += R"({"moldIndex":)" + std::to_string(i) + R"(,"xMm":0,"yMm":0,"wMm":20,"hMm":20,"angleMilliDeg":0},)";
+    }
+    const std::string side = std::to_string(zarntest::kImportedShellSideMm);
+    for (const int shell : {0, 1}) {
+        rects += R"({"moldIndex":)" + std::to_string(kPiled + shell) + R"(,"xMm":)" + (shell == 0 ? "-400" : "400") +
+                 R"(,"yMm":0,"wMm":)" + side + R"(,"hMm":)" + side + R"(,"angleMilliDeg":0})" + (shell == 0 ? "," : "");
+    }
+    const std::string layout = R"({"resultCode":"feasible","feasible":true,"requestedCount":)" +
+                               std::to_string(kPiled + 2) + R"(,"placedCount":)" + std::to_string(kPiled + 2) +
+                               R"(,"radiusMm":1300,"sphereRadiusMm":1500,"upperPlacedRects":[)" + rects +
+                               R"(],"lowerPlacedRects":[],"clearanceMetrics":{"solveClearanceMm":40},"diagnostics":[]})";
+    const nlohmann::json answer = nlohmann::json::parse(
+        gLine(gHandleServeMoveCheck, caseText, layout, R"(,"pane":"upper2d","rectIndex":0,"targetXMm":0,"targetYMm":600)"));
+    ASSERT_TRUE(answer.contains("result")) << answer.dump();
+    const nlohmann::json& result = answer["result"];
+    EXPECT_TRUE(result["reachedTarget"]) << answer.dump().substr(0, 2000);
+    const nlohmann::json& clearance = result["metrics"]["clearanceMetrics"];
+    EXPECT_EQ(clearance["minimumActualMm"], 0);
+    EXPECT_EQ(clearance["relaxedPairCount"], (kPiled - 1) * (kPiled - 2) / 2);
+    EXPECT_TRUE(result["metrics"]["feasible"]);
+}
+
 }  // namespace
 }  // namespace edit_imported_test
