@@ -362,28 +362,43 @@ void oSweepClosePairs(const std::vector<TqFootprintRect>& rects, const std::vect
     std::sort(spans.begin(), spans.end(),
               [](const TqSpan& a, const TqSpan& b) { return a.lo != b.lo ? a.lo < b.lo : a.index < b.index; });
     const std::size_t n = spans.size();
-    // Per position of the sweep: the footprint's sizes, the largest sizes from there on, and the
-    // next position whose footprint differs in size (a footprint's lowest clearance against
-    // another depends on their sizes alone, so a run of one size is passed over whole).
+    // Per position of the sweep: the footprint's sizes; once a footprint's lowest clearance can
+    // reach the limit, also the largest sizes from there on and the next position whose
+    // footprint differs in size (a lowest clearance depends on the two sizes alone, so a run of
+    // one size is passed over whole).
     std::vector<TqClearanceShape> sizes(n);
+    TqLargestSizes smallest;  // the smallest sizes of each kind, as the largest of their negations
     for (std::size_t at = 0; at < n; ++at) {
         const TqFootprintRect& r = rects[spans[at].index];
         sizes[at] = {0, 0, gMm(r.wUm), r.qCircle ? 0 : gMm(r.hUm), r.qCircle};
+        smallest.oTake({0, 0, -sizes[at].wMm, -sizes[at].hMm, r.qCircle});
     }
-    std::vector<TqLargestSizes> largestFrom(n);
-    std::vector<std::size_t> nextSize(n);
-    for (std::size_t at = n; at-- > 0;) {
-        if (at + 1 < n) largestFrom[at] = largestFrom[at + 1];
-        largestFrom[at].oTake(sizes[at]);
-        const bool qSameAsNext = at + 1 < n && sizes[at + 1].wMm == sizes[at].wMm &&
-                                 sizes[at + 1].hMm == sizes[at].hMm && sizes[at + 1].qCircle == sizes[at].qCircle;
-        nextSize[at] = qSameAsNext ? nextSize[at + 1] : at + 1;
-    }
+    std::vector<TqLargestSizes> largestFrom;
+    std::vector<std::size_t> nextSize;
+    const auto oPrepareRuns = [&] {
+        largestFrom.resize(n);
+        nextSize.resize(n);
+        for (std::size_t at = n; at-- > 0;) {
+            if (at + 1 < n) largestFrom[at] = largestFrom[at + 1];
+            largestFrom[at].oTake(sizes[at]);
+            const bool qSameAsNext = at + 1 < n && sizes[at + 1].wMm == sizes[at].wMm &&
+                                     sizes[at + 1].hMm == sizes[at].hMm && sizes[at + 1].qCircle == sizes[at].qCircle;
+            nextSize[at] = qSameAsNext ? nextSize[at + 1] : at + 1;
+        }
+    };
     // The clearance is measured in floating point and floored to micrometres; a pair whose gap
     // exceeds the limit by this margin cannot measure below it.
     constexpr std::int64_t kMarginUm = 1000;
     for (std::size_t a = 0; a < n; ++a) {
         const TqSpan& p = spans[a];
+        // No pair of this footprint has a lowest clearance above that against the smallest sizes.
+        std::int64_t highestLowestUm = std::numeric_limits<std::int64_t>::min();
+        for (const bool qCircle : {false, true}) {
+            if (!(qCircle ? smallest.qCircles : smallest.qRects)) continue;
+            const TqClearanceShape& negated = qCircle ? smallest.circle : smallest.rect;
+            highestLowestUm = std::max(
+                highestLowestUm, gLowestPairClearanceUm(sizes[a], {0, 0, -negated.wMm, -negated.hMm, qCircle}));
+        }
         for (std::size_t b = a + 1; b < n;) {
             const std::int64_t limit = limitUm();
             const TqInt128 reach = 2 * (TqInt128{limit} + kMarginUm);
@@ -394,9 +409,10 @@ void oSweepClosePairs(const std::vector<TqFootprintRect>& rects, const std::vect
                 ++b;
                 continue;
             }
-            if (gLowestPairClearanceUm(sizes[a], sizes[b]) >= limit) {
+            if (highestLowestUm >= limit && gLowestPairClearanceUm(sizes[a], sizes[b]) >= limit) {
                 // No footprint of this size can go below the limit: once none of any size left
                 // can, this footprint's sweep ends; else the run of this size is passed over.
+                if (largestFrom.empty()) oPrepareRuns();
                 if (largestFrom[b].gLowestClearanceAgainstUm(sizes[a]) >= limit) break;
                 b = nextSize[b];
                 continue;
