@@ -4,8 +4,9 @@
 // minifier and the client layout reader on a 1 MiB layout, the clearance frontier in solves,
 // the need probes of four molds, the interactive edits on the solved layout, the solver
 // baseline of that layout (layout.editAssess) in-process and through a running serve, and the
-// edit metrics, move check and assessment of 500 to 20,000 boxes on one spider, and the edit
-// metrics and move check of 20,000 boxes piled on one spot (target: 20,000 under 2 s each).
+// edit metrics, move check and assessment of 500 to 20,000 boxes on one spider, the edit
+// metrics and move check of 20,000 boxes piled on one spot (target: 20,000 under 2 s each), and
+// the move check of a pile of 30 x 20 mm boxes and of a pile between two generated-shape molds.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -145,9 +146,10 @@ void oWholeFrameBench(benchmark::State& state, Handler handler, const std::strin
     state.counters["answerBytes"] = static_cast<double>(bytes);
 }
 
-std::string gManyEditFrame(int count, const std::string& members, bool qPiled = false) {
-    return R"({"params":{"documentId":"d","revision":1,"sequence":1,"case":)" + zarnbench::gCaseMany(count) +
-           ",\"layout\":" + zarnbench::gLayoutMany(count, qPiled) + members + "}}";
+std::string gManyEditFrame(int count, const std::string& members, bool qPiled = false,
+                           zarnbench::TqManyBoxes boxes = {}) {
+    return R"({"params":{"documentId":"d","revision":1,"sequence":1,"case":)" + zarnbench::gCaseMany(count, boxes) +
+           ",\"layout\":" + zarnbench::gLayoutMany(count, qPiled, boxes) + members + "}}";
 }
 
 void BM_EditMetricsMany(benchmark::State& state) {
@@ -172,6 +174,23 @@ void BM_MoveCheckPiled(benchmark::State& state) {
     oWholeFrameBench(state, zarncli::gHandleServeMoveCheck,
                      gManyEditFrame(static_cast<int>(state.range(0)),
                                     R"(,"pane":"upper2d","rectIndex":0,"targetXMm":900,"targetYMm":15)", true));
+}
+
+// A pile of 30 x 20 mm boxes, whose pairs all stand at the lowest clearance two such boxes can
+// have, and a pile of 20 mm boxes between two generated-shape molds, which the 3D evaluation
+// judges at every probe of the move.
+void BM_MoveCheckPiledOblong(benchmark::State& state) {
+    oWholeFrameBench(state, zarncli::gHandleServeMoveCheck,
+                     gManyEditFrame(static_cast<int>(state.range(0)),
+                                    R"(,"pane":"upper2d","rectIndex":0,"targetXMm":900,"targetYMm":15)", true,
+                                    {30, 20, 0}));
+}
+
+void BM_MoveCheckPiledBesideShapes(benchmark::State& state) {
+    oWholeFrameBench(state, zarncli::gHandleServeMoveCheck,
+                     gManyEditFrame(static_cast<int>(state.range(0)),
+                                    R"(,"pane":"upper2d","rectIndex":0,"targetXMm":900,"targetYMm":15)", true,
+                                    {20, 20, 2}));
 }
 
 void BM_EditAssessMany(benchmark::State& state) {
@@ -235,6 +254,8 @@ BENCHMARK(BM_EditMetricsMany)->ArgName("molds")->Arg(500)->Arg(2000)->Arg(10000)
 BENCHMARK(BM_MoveCheckMany)->ArgName("molds")->Arg(500)->Arg(2000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditMetricsPiled)->ArgName("molds")->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveCheckPiled)->ArgName("molds")->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveCheckPiledOblong)->ArgName("molds")->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveCheckPiledBesideShapes)->ArgName("molds")->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditAssessMany)->ArgName("molds")->Arg(500)->Arg(2000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Minify1MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadClientLayout1MiB)->Unit(benchmark::kMillisecond);

@@ -3,7 +3,8 @@
 // box kinds of four copies on a 2600 mm straight arm, all native or with the last kind a
 // generated-shape mold of a geometry library of the benchmarks' own; the layout a solve answers
 // for them, and the params of a layout.editAssess of that layout. Also a case of many small
-// boxes with a client layout that holds them all on one spider, spread or piled on one spot.
+// boxes with a client layout that holds them all on one spider, spread or piled on one spot,
+// alone or beside generated-shape molds.
 // Header-only: each benchmark that includes it links the layout service and the test archive
 // builder.
 #include <algorithm>
@@ -90,17 +91,30 @@ inline std::string gAssessParams(bool qGenerated = false) {
 
 // ---- many molds on one spider -----------------------------------------------------------------
 
-// `count` copies of a 20 mm box (rows of at most 1000, as a case allows) on a straight arm with
-// a 5000 mm spider, a 20 mm minimum and 40 mm target clearance.
-inline std::string gCaseMany(int count) {
+// The shape of the boxes of a case of many, and the generated-shape molds beside them.
+struct TqManyBoxes {
+    int xMm = 20;
+    int zMm = 20;
+    int shapes = 0;  // generated-shape molds (600 x 500 mm) after the boxes
+};
+
+// `count` copies of a box, 20 mm square unless told otherwise (rows of at most 1000, as a case
+// allows), on a straight arm with a 5000 mm spider, a 20 mm minimum and 40 mm target clearance.
+inline std::string gCaseMany(int count, TqManyBoxes boxes = {}) {
     std::string molds;
     for (int left = count, row = 0; left > 0; left -= 1000, ++row) {
         if (row > 0) molds += ',';
         molds += R"({"name":"Chip)" + std::to_string(row) + R"(","quantity":)" + std::to_string(std::min(left, 1000)) +
-                 R"(,"footprintXMm":20,"footprintZMm":20,"heightMm":30,"weightKg":0.1})";
+                 R"(,"footprintXMm":)" + std::to_string(boxes.xMm) + R"(,"footprintZMm":)" +
+                 std::to_string(boxes.zMm) + R"(,"heightMm":30,"weightKg":0.1})";
+    }
+    if (boxes.shapes > 0) {
+        molds += R"(,{"name":"Shape","quantity":)" + std::to_string(boxes.shapes) +
+                 R"(,"footprintXMm":600,"footprintZMm":500,"heightMm":400,"weightKg":12,"geometryAssetId":")" +
+                 gGeneratedAssetId() + R"(","geometryAssetRevision":"r1"})";
     }
     std::string added;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count + boxes.shapes; ++i) {
         if (i > 0) added += ',';
         added += std::to_string(i);
     }
@@ -113,9 +127,10 @@ inline std::string gCaseMany(int count) {
 }
 
 // The client layout of that case: every copy on the upper spider, on a 30 mm grid filled
-// outwards from the centre, so that each box is 10 mm from its neighbours; with `qPiled` every
-// copy at the centre instead, each pair of boxes overlapping whole.
-inline std::string gLayoutMany(int count, bool qPiled = false) {
+// outwards from the centre, so that each 20 mm box is 10 mm from its neighbours; with `qPiled`
+// every copy at the centre instead, each pair of boxes overlapping whole. The generated-shape
+// molds stand 900 mm from the centre, on either side of it.
+inline std::string gLayoutMany(int count, bool qPiled = false, TqManyBoxes boxes = {}) {
     struct TqCell {
         std::int64_t x;
         std::int64_t y;
@@ -134,16 +149,21 @@ inline std::string gLayoutMany(int count, bool qPiled = false) {
     layout.spiderRadiusUm = 2500000;
     layout.sphereRadiusUm = 3000000;
     layout.centerGapUm = 420000;
-    layout.requestedCount = count;
+    layout.requestedCount = count + boxes.shapes;
     layout.clearanceMetrics.solveClearance = 40000;
-    for (int i = 0; i < count; ++i) {
-        const TqCell cell = qPiled ? TqCell{0, 0} : cells[static_cast<std::size_t>(i)];
-        layout.upperPlacedRects.push_back({i, cell.x, cell.y, 20000, 20000, 0, false});
+    for (int i = 0; i < count + boxes.shapes; ++i) {
+        const bool qShape = i >= count;
+        const TqCell cell = qShape ? TqCell{0, (i - count) % 2 == 0 ? 900000LL : -900000LL}
+                            : qPiled ? TqCell{0, 0}
+                                     : cells[static_cast<std::size_t>(i)];
+        const std::int64_t w = qShape ? 600000 : 1000LL * boxes.xMm;
+        const std::int64_t h = qShape ? 500000 : 1000LL * boxes.zMm;
+        layout.upperPlacedRects.push_back({i, cell.x, cell.y, w, h, 0, false});
         layout.endPlacements.push_back({i, 0, {true, cell.x, cell.y}});
     }
     layout.placedRects = layout.upperPlacedRects;
-    layout.placedCount = count;
-    layout.upperPlacedCount = count;
+    layout.placedCount = count + boxes.shapes;
+    layout.upperPlacedCount = layout.placedCount;
     return zarncli::gServeLayoutJson(layout, TqLengthUnit::Millimetres);
 }
 
