@@ -59,3 +59,14 @@ const TzMachineTopology* gMachineTopology(const TzProblem& problem, const std::w
     }
     return nullptr;
 }
+
+TzMachineTopologyIndex gMachineTopologyIndex(const TzProblem& problem) {
+    TzMachineTopologyIndex index;
+    for (const TzMachineTopology& topology : problem.machineTopologies) index.emplace(topology.machineId, &topology);
+    return index;
+}
+
+const TzMachineTopology* gIndexedTopology(const TzMachineTopologyIndex& index, const std::wstring& machineId) {
+    const auto found = index.find(machineId);
+    return found == index.end() ? nullptr : found->second;
+}

@@ -3,7 +3,9 @@
 // share: the totals a result starts from, the working window of a machine day, and the
 // stations that a machine day closes on a synchronized-index machine's routes.
 #include <cstdint>
+#include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,3 +23,10 @@ std::vector<std::wstring> gClosedRoutedStations(const TzMachineTopology* topolog
 
 // The first topology of the machine, or null.
 const TzMachineTopology* gMachineTopology(const TzProblem& problem, const std::wstring& machineId);
+
+// The first topology of each machine, for walks over every machine day: a search of the
+// topologies per machine day grew with the square of the machines. It points into the problem.
+using TzMachineTopologyIndex = std::map<std::wstring_view, const TzMachineTopology*>;
+TzMachineTopologyIndex gMachineTopologyIndex(const TzProblem& problem);
+// What gMachineTopology answers, from the index.
+const TzMachineTopology* gIndexedTopology(const TzMachineTopologyIndex& index, const std::wstring& machineId);

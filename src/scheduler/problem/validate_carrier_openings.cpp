@@ -53,14 +53,32 @@ std::vector<TzMoldQty> gMountedLoad(const TzCarriedOpening* opening) {
     return load;
 }
 
+// The openings of each date, built on first use: every configuration of a date reads the same
+// openings, and replaying the production log for each of them grew with machines times lines.
+class TzDateOpenings {
+public:
+    explicit TzDateOpenings(const TzProblem& problem) : problem_(problem) {}
+
+    const TzCarriedOpenings& gOfDate(const std::wstring& date) {
+        auto found = openings_.find(date);
+        if (found == openings_.end()) found = openings_.emplace(date, gMoldCopyOpenings(problem_, date, false)).first;
+        return found->second;
+    }
+
+private:
+    const TzProblem& problem_;
+    std::map<std::wstring, TzCarriedOpenings> openings_;
+};
+
 class TzOpeningCheck {
 public:
-    TzOpeningCheck(const TzProblem& problem, const TzMachineDayConfig& config, std::vector<TzDiagnostic>& diagnostics)
+    TzOpeningCheck(const TzProblem& problem, const TzMachineTopologyIndex& topologies, const TzMachineDayConfig& config,
+                   TzDateOpenings& dateOpenings, std::vector<TzDiagnostic>& diagnostics)
         : problem_(problem),
           config_(config),
           diagnostics_(diagnostics),
-          topology_(gMachineTopology(problem, config.machineId)),
-          openings_(gMoldCopyOpenings(problem, config.date, false)) {}
+          topology_(gIndexedTopology(topologies, config.machineId)),
+          dateOpenings_(dateOpenings) {}
 
     // False when something was found; the sharing check counts as it answers.
     bool qRun() {
@@ -106,8 +124,9 @@ private:
 
         const TzStationInstance* station = oCheckStation(observation, qTopologyMissing, reference);
 
-        const auto carried = openings_.carriers.find({config_.machineId, observation.carrierId});
-        const TzCarriedOpening* opening = carried == openings_.carriers.end() ? nullptr : &carried->second;
+        const TzCarriedOpenings& openings = dateOpenings_.gOfDate(config_.date);
+        const auto carried = openings.carriers.find({config_.machineId, observation.carrierId});
+        const TzCarriedOpening* opening = carried == openings.carriers.end() ? nullptr : &carried->second;
         if (qActiveShot && (opening == nullptr || opening->mountedCopies.empty()))
             oFail(L"OPENING_SHOT_MOLDS_MISSING", L"An opening shot requires mounted physical mold copies.", reference);
 
@@ -173,7 +192,7 @@ private:
     const TzMachineDayConfig& config_;
     std::vector<TzDiagnostic>& diagnostics_;
     const TzMachineTopology* topology_;
-    const TzCarriedOpenings openings_;
+    TzDateOpenings& dateOpenings_;
     std::set<std::wstring> observedCarriers_;
     std::map<std::wstring, std::int32_t> residentCarriers_;
     bool valid_ = true;
@@ -183,8 +202,10 @@ private:
 
 bool qValidateCarrierOpenings(const TzProblem& problem, std::vector<TzDiagnostic>& diagnostics) {
     bool qValid = true;
+    const TzMachineTopologyIndex topologies = gMachineTopologyIndex(problem);
+    TzDateOpenings dateOpenings(problem);
     for (const TzMachineDayConfig& config : problem.machineDayConfigs) {
-        if (!TzOpeningCheck(problem, config, diagnostics).qRun()) qValid = false;
+        if (!TzOpeningCheck(problem, topologies, config, dateOpenings, diagnostics).qRun()) qValid = false;
     }
     return qValid;
 }

@@ -37,14 +37,15 @@ std::map<TzMachineDayKey, const TzMachineDayConfig*> gFirstConfigs(const TzProbl
 
 class TzMachineDayCheck {
 public:
-    TzMachineDayCheck(const TzProblem& problem, const TzMachineDayConfig& config, std::wstring key,
-                      std::vector<TzDiagnostic>& diagnostics, bool qBoundSlots)
+    TzMachineDayCheck(const TzProblem& problem, const TzMachineTopologyIndex& topologies,
+                      const TzMachineDayConfig& config, std::wstring key, std::vector<TzDiagnostic>& diagnostics,
+                      bool qBoundSlots)
         : problem_(problem),
           config_(config),
           diagnostics_(diagnostics),
           key_(std::move(key)),
           window_(gMachineDayWindow(problem, config)),
-          topology_(gMachineTopology(problem, config.machineId)),
+          topology_(gIndexedTopology(topologies, config.machineId)),
           qBoundSlots_(qBoundSlots) {}
 
     void oRun(const std::map<TzMachineDayKey, const TzMachineDayConfig*>& firstConfigs) {
@@ -173,6 +174,7 @@ private:
 bool qValidateMachineDays(const TzProblem& problem, std::vector<TzDiagnostic>& diagnostics, bool qBoundSlots) {
     const std::size_t before = diagnostics.size();
     const auto firstConfigs = gFirstConfigs(problem);
+    const TzMachineTopologyIndex topologies = gMachineTopologyIndex(problem);
     std::set<std::wstring, std::less<>> keysSeen;
     for (const TzMachineDayConfig& config : problem.machineDayConfigs) {
         std::wstring key = config.date + L'|' + config.machineId;
@@ -183,7 +185,7 @@ bool qValidateMachineDays(const TzProblem& problem, std::vector<TzDiagnostic>& d
         if (!keysSeen.insert(key).second)
             oAddDiagnostic(diagnostics, L"MACHINE_DAY_DUPLICATE", L"Machine-day date and machineId must be unique.",
                            key);
-        TzMachineDayCheck(problem, config, key, diagnostics, qBoundSlots).oRun(firstConfigs);
+        TzMachineDayCheck(problem, topologies, config, key, diagnostics, qBoundSlots).oRun(firstConfigs);
     }
     return diagnostics.size() == before;
 }

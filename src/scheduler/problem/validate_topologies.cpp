@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <set>
+#include <string_view>
 
 namespace {
 
@@ -48,11 +50,41 @@ const TzStationInstance* gStation(const TzMachineTopology& topology, const std::
     return nullptr;
 }
 
+// The arm ids of the machine days, by machine id: what qConfiguredMachineId and
+// qKnownTopologyCarrier look for in the machine days, gathered once for the checks of every
+// topology, which walked every machine day per topology and carrier.
+class TzConfiguredArms {
+public:
+    explicit TzConfiguredArms(const TzProblem& problem) : problem_(problem) {
+        for (const TzMachineDayConfig& config : problem.machineDayConfigs) {
+            std::set<std::wstring_view>& armIds = armIds_[config.machineId];
+            for (const TzMachineArm& arm : config.arms) armIds.insert(arm.armId);
+        }
+    }
+
+    bool qConfiguredMachineId(const std::wstring& machineId) const {
+        return problem_.factory.machineManager.gMachine(machineId) != nullptr || armIds_.contains(machineId);
+    }
+
+    bool qKnownCarrier(const std::wstring& machineId, const std::wstring& carrierId) const {
+        const TqMachine* machine = problem_.factory.machineManager.gMachine(machineId);
+        if (machine != nullptr && machine->gFindArm(carrierId) != nullptr) return true;
+        const auto found = armIds_.find(machineId);
+        return found != armIds_.end() && found->second.contains(carrierId);
+    }
+
+private:
+    const TzProblem& problem_;
+    std::map<std::wstring_view, std::set<std::wstring_view>> armIds_;
+};
+
 // Checks one topology, adding its findings through one helper that knows the list.
 class TzTopologyCheck {
 public:
-    TzTopologyCheck(const TzProblem& problem, const TzMachineTopology& topology, std::vector<TzDiagnostic>& diagnostics)
+    TzTopologyCheck(const TzProblem& problem, const TzConfiguredArms& configuredArms, const TzMachineTopology& topology,
+                    std::vector<TzDiagnostic>& diagnostics)
         : problem_(problem),
+          configuredArms_(configuredArms),
           topology_(topology),
           diagnostics_(diagnostics),
           machineRef_(topology.machineId.empty() ? L"<empty machineId>" : topology.machineId) {}
@@ -87,7 +119,7 @@ private:
         const std::wstring& machineId = topology_.machineId;
         if (machineId.empty()) {
             oAdd(L"MACHINE_TOPOLOGY_MACHINE_EMPTY", L"Machine topology machineId is required.", machineRef_);
-        } else if (!qConfiguredMachineId(problem_, machineId)) {
+        } else if (!configuredArms_.qConfiguredMachineId(machineId)) {
             oAdd(L"MACHINE_TOPOLOGY_MACHINE_UNKNOWN",
                  L"Machine topology machineId is not defined by the machine master or planning horizon.", machineRef_);
         }
@@ -108,7 +140,7 @@ private:
             if (carrierId.empty()) {
                 oAdd(L"MACHINE_TOPOLOGY_CARRIER_EMPTY", L"Machine topology carrierIds cannot contain an empty id.",
                      reference);
-            } else if (!qKnownTopologyCarrier(problem_, topology_.machineId, carrierId)) {
+            } else if (!configuredArms_.qKnownCarrier(topology_.machineId, carrierId)) {
                 oAdd(L"MACHINE_TOPOLOGY_CARRIER_UNKNOWN",
                      L"Machine topology carrierId is not defined by the machine master or planning horizon.",
                      reference);
@@ -368,6 +400,7 @@ private:
     }
 
     const TzProblem& problem_;
+    const TzConfiguredArms& configuredArms_;
     const TzMachineTopology& topology_;
     std::vector<TzDiagnostic>& diagnostics_;
     const std::wstring machineRef_;
@@ -488,8 +521,9 @@ bool qCarrierTouchesStation(const TzMachineTopology& topology, const std::wstrin
 bool qValidateMachineTopologies(const TzProblem& problem, std::vector<TzDiagnostic>& diagnostics) {
     const std::size_t before = diagnostics.size();
     TzSeenIds machineIds;
+    const TzConfiguredArms configuredArms(problem);
     for (const TzMachineTopology& topology : problem.machineTopologies) {
-        TzTopologyCheck(problem, topology, diagnostics).oRun(machineIds);
+        TzTopologyCheck(problem, configuredArms, topology, diagnostics).oRun(machineIds);
     }
     return diagnostics.size() == before;
 }

@@ -124,6 +124,21 @@ TEST(ValidateCarrierOpenings, CarriersStationsAndShots) {
              f.oObserve(0, L"A1", L"S", S::ReadyForStationWork);
          },
          {{L"OPENING_SHOT_MOLDS_MISSING", kRef + L"A1"}}},
+        {"each date reads the log up to itself, in any order of the days",
+         [](Fixture& f) {
+             // c1 is taken off A1 on the next date; that date is listed before and after the first.
+             const std::wstring next = L"2024-03-05";
+             TzMoldCopiesLine off = f.problem.moldCopyLocations.moldCopiesLines[0];
+             off.event = L"takenOff";
+             off.date = next;
+             f.problem.moldCopyLocations.moldCopiesLines.push_back(off);
+             TzMachineDayConfig later = f.problem.machineDayConfigs[0];
+             later.date = next;
+             f.problem.machineDayConfigs.insert(f.problem.machineDayConfigs.begin(), later);
+             f.problem.machineDayConfigs.push_back(later);
+             for (const std::size_t day : {0u, 1u, 3u}) f.oObserve(day, L"A1", L"U", S::ReadyForService);
+         },
+         {{L"OPENING_SHOT_MOLDS_MISSING", L"2024-03-05|M1|A1"}, {L"OPENING_SHOT_MOLDS_MISSING", L"2024-03-05|M1|A1"}}},
     };
     for (const Case& c : cases) {
         Fixture fixture;
