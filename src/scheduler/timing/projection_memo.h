@@ -19,6 +19,8 @@
 
 // Release minutes looked up by a projection, with what it found.
 using TzReleaseReads = std::vector<std::pair<std::pair<std::wstring, std::wstring>, std::optional<std::int64_t>>>;
+// Machine starts looked up by a projection (machine id, start), in the order read.
+using TzStartReads = std::vector<std::pair<std::wstring, TzCalendarInstant>>;
 
 // The last projection of one ring machine, with everything it read besides the problem: the
 // closings of a search change one machine's day, so the date's other machines mostly project
@@ -32,9 +34,10 @@ struct TzMachineProjectionMemo {
     std::vector<TzOpeningRelease> openingReleases;
     std::vector<std::pair<TzCarrierKey, TzCarriedOpening>> openings;  // the machine's carriers
     TzCalendarInstant origin;
-    TzMachineStarts machineStarts;
-    // The other machines' release minutes it looked up, with what it found.
+    // The other machines' release minutes and starts it looked up, with what it found: the
+    // date's whole start map, kept per machine, grew with the square of the date's machines.
     TzReleaseReads releaseReads;
+    TzStartReads startReads;
     TzMachineTimeline timeline;
 };
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 
 #include "scheduler/plans/log_facts.h"
 #include "scheduler/problem/cycle_recipes.h"
@@ -78,8 +79,11 @@ bool qContainsPrefix(const std::wstring& text, const std::wstring& prefix) {
 }
 
 // An allocation finding about a crew release on the machine whose references begin with ownPrefix.
+// Every projection of a date passes over all of the date's allocation findings, about one per
+// carrier, so the code is told apart by its length before its text is compared.
 bool qOwnReleaseFinding(const TzTimingDiagnostic& diagnostic, const std::wstring& ownPrefix) {
-    return diagnostic.code == L"CREW_RELEASE_UNVERIFIED" && qContainsPrefix(diagnostic.reference, ownPrefix);
+    static constexpr std::wstring_view kReleaseUnverified = L"CREW_RELEASE_UNVERIFIED";
+    return std::wstring_view(diagnostic.code) == kReleaseUnverified && qContainsPrefix(diagnostic.reference, ownPrefix);
 }
 
 // Writes into key the load's distinct mold ids in order, each preceded by its length so that two
@@ -131,8 +135,11 @@ public:
           machineStarts_(machineStarts),
           memo_(memo) {}
 
-    // Where the release minutes looked up are written down, null for nowhere.
-    void oRecordReleaseReads(TzReleaseReads* reads) { releaseReads_ = reads; }
+    // Where the release minutes and machine starts looked up are written down, null for nowhere.
+    void oRecordReads(TzReleaseReads* releaseReads, TzStartReads* startReads) {
+        releaseReads_ = releaseReads;
+        startReads_ = startReads;
+    }
 
     TzMachineTimeline gProject() {
         if (!qSetUp()) return std::move(timeline_);
@@ -823,10 +830,13 @@ private:
         std::optional<std::int64_t> minute;
         for (const TzOpeningRelease& release : allocation_.openingReleases) {
             if (gCrewReleaseKey(release.release) != transfer.releaseId) continue;
-            if (gMachineDayConfig(problem_, config_.date, transfer.holderMachineId) != nullptr)
-                minute = gTimelineAbsoluteMinute(machineStarts_.at(transfer.holderMachineId));
-            else
+            if (gMachineDayConfig(problem_, config_.date, transfer.holderMachineId) != nullptr) {
+                const TzCalendarInstant& start = machineStarts_.at(transfer.holderMachineId);
+                if (startReads_ != nullptr) startReads_->emplace_back(transfer.holderMachineId, start);
+                minute = gTimelineAbsoluteMinute(start);
+            } else {
                 minute = gTimelineAbsoluteMinute({config_.date, gMachineDayWindow(problem_, config_).first});
+            }
         }
         return minute;
     }
@@ -1101,6 +1111,7 @@ private:
     const TzCalendarInstant origin_;
     const TzReleaseMinutes& releaseMinutes_;
     TzReleaseReads* releaseReads_ = nullptr;
+    TzStartReads* startReads_ = nullptr;
     const TzMachineStarts& machineStarts_;
     TzTimelineProjectionMemo* memo_;
 
@@ -1186,11 +1197,14 @@ bool qSameProjectionInputs(const TzMachineProjectionMemo& kept, const TzFactoryS
     }
     if (findings != kept.releaseDiagnostics.size() || kept.openingReleases != allocation.openingReleases) return false;
     if (!qSameRange(kept.openings, gMachineOpenings(openings, config.machineId))) return false;
-    if (kept.machineStarts != machineStarts) return false;
     for (const auto& [key, minute] : kept.releaseReads) {
         const auto found = releaseMinutes.find(key);
         if ((found == releaseMinutes.end() ? std::nullopt : std::optional<std::int64_t>(found->second)) != minute)
             return false;
+    }
+    for (const auto& [machineId, start] : kept.startReads) {
+        const auto found = machineStarts.find(machineId);
+        if (found == machineStarts.end() || !(found->second == start)) return false;
     }
     return true;
 }
@@ -1198,7 +1212,7 @@ bool qSameProjectionInputs(const TzMachineProjectionMemo& kept, const TzFactoryS
 void oKeepProjectionInputs(TzMachineProjectionMemo& kept, const TzFactoryScheduleCand& candidate,
                            const TzMachineDay* machineDay, const TzMachineDayConfig& config,
                            const TzCopyAllocation& allocation, const TzCarriedOpenings& openings,
-                           const TzCalendarInstant& origin, const TzMachineStarts& machineStarts) {
+                           const TzCalendarInstant& origin) {
     kept.candId = candidate.candId;
     kept.machineDay.reset();
     if (machineDay != nullptr) kept.machineDay = *machineDay;
@@ -1212,7 +1226,6 @@ void oKeepProjectionInputs(TzMachineProjectionMemo& kept, const TzFactorySchedul
     const auto carriers = gMachineOpenings(openings, config.machineId);
     kept.openings.assign(carriers.first, carriers.second);
     kept.origin = origin;
-    kept.machineStarts = machineStarts;
 }
 
 }  // namespace
@@ -1235,11 +1248,13 @@ TzMachineTimeline gProjectMachineTimelineInContext(const TzProblem& problem, con
                               machineStarts))
         return kept.timeline;
     kept.config = nullptr;
-    TzReleaseReads reads;
-    projector.oRecordReleaseReads(&reads);
+    TzReleaseReads releaseReads;
+    TzStartReads startReads;
+    projector.oRecordReads(&releaseReads, &startReads);
     TzMachineTimeline timeline = projector.gProject();
-    oKeepProjectionInputs(kept, candidate, machineDay, config, copyAllocation, openings, origin, machineStarts);
-    kept.releaseReads = std::move(reads);
+    oKeepProjectionInputs(kept, candidate, machineDay, config, copyAllocation, openings, origin);
+    kept.releaseReads = std::move(releaseReads);
+    kept.startReads = std::move(startReads);
     kept.timeline = timeline;
     kept.config = &config;
     return timeline;

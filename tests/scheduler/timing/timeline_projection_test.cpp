@@ -8,6 +8,7 @@
 
 #include "scheduler/plans/log_facts.h"
 #include "scheduler/problem/lookups.h"
+#include "scheduler/timing/projection_memo.h"
 #include "scheduler/timing/transfer_texts.h"
 #include "support/ring_timeline_fixture.h"
 
@@ -311,6 +312,38 @@ TEST(TimelineTransfers, AHolderOfKindZeroLeavesNoTrace) {
     EXPECT_EQ(timeline, expected);
     EXPECT_TRUE(timeline.transfers.empty());
     EXPECT_TRUE(timeline.qDrained);
+}
+
+// A kept projection answers again only while the starts it read are the same: b1 comes from a
+// crew release on machine M2, so M1's timeline follows M2's start, and the starts of machines it
+// never reads change nothing. Each projection with the memo equals one without.
+TEST(TimelineTransfers, AKeptProjectionFollowsTheStartOfTheMachineItWaitsFor) {
+    TransferCase c(2);
+    c.f.AddMachine(L"M2");
+    const TzOpeningRelease release{{kDate, L"M2", L"X1", L"b1", 0}, CopyOf(L"b1"), L"", {}};
+    c.allocation.openingReleases = {release};
+    c.allocation.carrierDays.at({kDate, L"M1", L"K2"}).shots.at(0).copyHolders.at(0).releaseId =
+        gCrewReleaseKey(release.release);
+    const TzMachineDayConfig& config = *gMachineDayConfig(c.f.problem, kDate, L"M1");
+    TzTimelineProjectionMemo memo;
+    const auto project = [&](std::int64_t m2Start, std::int64_t m9Start, TzTimelineProjectionMemo* with) {
+        const TzMachineStarts starts{{L"M1", {kDate, 480}}, {L"M2", {kDate, m2Start}}, {L"M9", {kDate, m9Start}}};
+        return gProjectMachineTimelineInContext(c.f.problem, c.f.candidate, config, c.f.MachineDay(), c.allocation,
+                                                c.openings, {kDate, 480}, {}, starts, with);
+    };
+    struct Step {
+        std::int64_t m2Start;
+        std::int64_t m9Start;
+        bool qDrained;
+    };
+    for (const Step& step : {Step{470, 480, true}, Step{480, 480, false}, Step{480, 600, false},
+                             Step{470, 600, true}, Step{470, 480, true}}) {
+        SCOPED_TRACE(testing::Message() << "M2 at " << step.m2Start << ", M9 at " << step.m9Start);
+        const TzMachineTimeline timeline = project(step.m2Start, step.m9Start, &memo);
+        EXPECT_EQ(timeline, project(step.m2Start, step.m9Start, nullptr));
+        EXPECT_EQ(timeline.qDrained, step.qDrained) << gDump(timeline);
+    }
+    EXPECT_EQ(memo.machineProjections.size(), 1u);
 }
 
 TEST(TimelineVisits, NominalCycleNote) {
