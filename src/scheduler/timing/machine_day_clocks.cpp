@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "scheduler/problem/cycle_recipes.h"
 #include "scheduler/problem/diagnostics.h"
@@ -21,18 +23,41 @@ void oKeepWorst(std::optional<TzExposureExcess>& worst, const TzExposureExcess& 
         worst = excess;
 }
 
+// (date, machine id) of a machine day.
+using TzClockDayKey = std::pair<std::wstring_view, std::wstring_view>;
+
+// What a clock reads of the candidate and the problem, looked up once for all configurations: a
+// search per configuration grew with the square of the machine days. The last timeline and
+// machine day of a (date, machine) and the first topology of a machine.
+struct TzClockSources {
+    std::map<TzClockDayKey, const TzMachineTimeline*> timelines;
+    std::map<TzClockDayKey, const TzMachineDay*> machineDays;
+    TzMachineTopologyIndex topologies;
+
+    TzClockSources(const TzProblem& problem, const TzFactoryScheduleCand& candidate)
+        : topologies(gMachineTopologyIndex(problem)) {
+        for (const TzMachineTimeline& timeline : candidate.timelines)
+            timelines.insert_or_assign({timeline.date, timeline.machineId}, &timeline);
+        for (const TzMachineDay& day : candidate.machineDays)
+            machineDays.insert_or_assign({day.date, day.machineId}, &day);
+    }
+
+    template <typename TzFound>
+    static const TzFound* gFound(const std::map<TzClockDayKey, const TzFound*>& index,
+                                 const TzMachineDayConfig& config) {
+        const auto found = index.find({config.date, config.machineId});
+        return found == index.end() ? nullptr : found->second;
+    }
+};
+
 class TzClockBuilder {
 public:
-    TzClockBuilder(const TzProblem& problem, const TzFactoryScheduleCand& candidate, const TzMachineDayConfig& config)
-        : problem_(problem), config_(config) {
-        for (const TzMachineTimeline& timeline : candidate.timelines) {
-            if (timeline.date == config.date && timeline.machineId == config.machineId) timeline_ = &timeline;
-        }
-        for (const TzMachineDay& day : candidate.machineDays) {
-            if (day.date == config.date && day.machineId == config.machineId) day_ = &day;
-        }
-        topology_ = gMachineTopology(problem, config.machineId);
-    }
+    TzClockBuilder(const TzProblem& problem, const TzClockSources& sources, const TzMachineDayConfig& config)
+        : problem_(problem),
+          config_(config),
+          timeline_(TzClockSources::gFound(sources.timelines, config)),
+          day_(TzClockSources::gFound(sources.machineDays, config)),
+          topology_(gIndexedTopology(sources.topologies, config.machineId)) {}
 
     TzMachineDayClock gBuild() {
         clock_.date = config_.date;
@@ -365,7 +390,8 @@ void oAddExposureClockFindings(TzMachineDayClock& clock, const TzProblem& proble
 std::vector<TzMachineDayClock> gBuildMachineDayClocks(const TzProblem& problem, const TzFactoryScheduleCand& candidate) {
     std::vector<TzMachineDayClock> clocks;
     clocks.reserve(problem.machineDayConfigs.size());
+    const TzClockSources sources(problem, candidate);
     for (const TzMachineDayConfig& config : problem.machineDayConfigs)
-        clocks.push_back(TzClockBuilder(problem, candidate, config).gBuild());
+        clocks.push_back(TzClockBuilder(problem, sources, config).gBuild());
     return clocks;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 #include <tuple>
 
 #include "scheduler/plans/copy_allocation.h"
@@ -292,12 +293,11 @@ TzTimelineDateContext gPrepareTimelineDate(const TzProblem& problem, const TzFac
                                            const TzTimelineCarry& carry, TzTimelineProjectionMemo* memo) {
     // The walker's index keeps the first configuration of a machine on a date.
     std::vector<std::pair<std::wstring_view, const TzMachineDayConfig*>> configs;
+    std::set<std::wstring_view> seen;
     if (carry.nextDate >= problem.firstDate) {
         for (const TzMachineDayConfig& config : problem.machineDayConfigs) {
-            if (config.date != carry.nextDate) continue;
-            const bool qSeen = std::any_of(configs.begin(), configs.end(),
-                                           [&](const auto& entry) { return entry.first == config.machineId; });
-            if (!qSeen) configs.emplace_back(config.machineId, &config);
+            if (config.date == carry.nextDate && seen.insert(config.machineId).second)
+                configs.emplace_back(config.machineId, &config);
         }
     }
     if (carry.nextDate.empty() || configs.empty()) throw std::logic_error("the timeline walk has no date left");
