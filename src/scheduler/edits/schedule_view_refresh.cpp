@@ -1,8 +1,11 @@
 #include "scheduler/edits/schedule_view_refresh.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "scheduler/demand/demand_rollups.h"
 #include "scheduler/demand/quantity_state.h"
@@ -156,12 +159,18 @@ void oSortIntoMachineSchedules(TzFactoryScheduleCand& cand, std::vector<TzArmSch
 }
 
 // The clocks get the crew-release and transfer notes of their day's timelines; then every
-// clock's findings follow the candidate's notes, clock by clock.
+// clock's findings follow the candidate's notes, clock by clock. The timelines are indexed by
+// origin date and machine first: a scan of every timeline per clock grew with the square of the
+// machine days.
 void oAddClockNotes(TzFactoryScheduleCand& cand) {
+    std::map<std::pair<std::wstring_view, std::wstring_view>, std::vector<const TzMachineTimeline*>> timelines;
+    for (const TzMachineTimeline& timeline : cand.timelines)
+        timelines[{timeline.originDate, timeline.machineId}].push_back(&timeline);
     for (TzMachineDayClock& clock : cand.clocks) {
-        for (const TzMachineTimeline& timeline : cand.timelines) {
-            if (timeline.originDate != clock.date || timeline.machineId != clock.machineId) continue;
-            for (const TzTimingDiagnostic& finding : timeline.diagnostics)
+        const auto found = timelines.find({clock.date, clock.machineId});
+        if (found == timelines.end()) continue;
+        for (const TzMachineTimeline* timeline : found->second) {
+            for (const TzTimingDiagnostic& finding : timeline->diagnostics)
                 if (qCopiedTimelineCode(finding.code))
                     oAddDiagnostic(clock.diagnostics, finding.code, finding.message, finding.reference);
         }
