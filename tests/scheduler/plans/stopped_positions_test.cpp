@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "scheduler/plans/dispatch_protection.h"
 #include "scheduler/plans/log_facts.h"
+#include "scheduler/problem/lookups.h"
 #include "scheduler/problem/problem.h"
+#include "scheduler/timing/calendar.h"
+#include "scheduler/timing/machine_day_grid.h"
 
 namespace stopped_positions_test {
 namespace {
@@ -170,6 +176,229 @@ TEST(StoppedPositions, ADayOfTwoBillionSlotsCostsOnlyTheSlotsAStopReaches) {
     problem.productionLog.push_back(dispatch);
     EXPECT_EQ(Summary(gResolveStoppedPositions(problem)),
               (std::vector<std::wstring>{L"02 M1 A 2 s", L"02 M1 A 3 s", L"02 M1 A 2000000000 s"}));
+}
+
+// The stops resolved the plain way, every slot of every arm of every day visited for every stop:
+// what the resolution over spans must give, entry for entry.
+TzStoppedPositions ReferenceStops(const TzProblem& problem) {
+    TzStoppedPositions result;
+    std::vector<std::pair<std::int64_t, const TzProductionLogLine*>> stops;
+    for (const TzProductionLogLine& line : gProductionLogInForce(problem.productionLog))
+        if (line.kind == L"stop") stops.emplace_back(gTimelineAbsoluteMinute({line.date, line.minuteOfDay}), &line);
+    std::stable_sort(stops.begin(), stops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::map<TzPositionKey, const TzDispatchPosition*> dispatched;
+    const std::vector<TzProductionLogLine> protection = gResolveDispatchProtection(problem.productionLog);
+    for (const TzProductionLogLine& line : protection)
+        if (line.kind == L"dispatch")
+            for (const TzDispatchPosition& p : line.positions)
+                dispatched.try_emplace(TzPositionKey{line.date, line.machineId, p.armId, p.cycleIndex}, &p);
+    std::int64_t latest = std::numeric_limits<std::int64_t>::min();
+    for (const TzMachineDayConfig& config : problem.machineDayConfigs)
+        if (qDateWritten(config.date))
+            latest = std::max(latest, gTimelineAbsoluteMinute({config.date, gMachineDayWindow(problem, config).first}));
+    for (std::size_t index = 0; index < stops.size(); ++index) {
+        const TzProductionLogLine& stop = *stops[index].second;
+        const std::int32_t stopIndex = static_cast<std::int32_t>(index);
+        const bool copy = !stop.moldInstanceId.empty();
+        const TzMachineDayConfig* ownDay = copy ? nullptr : gMachineDayConfig(problem, stop.date, stop.machineId);
+        if (copy ? problem.factory.moldManager.giTqMold(stop.moldInstanceId) < 0 : ownDay == nullptr) continue;
+        const std::int64_t s = stops[index].first;
+        const std::int64_t e = stop.confirmedEnd ? gTimelineAbsoluteMinute(*stop.confirmedEnd)
+                               : copy            ? latest
+                               : stop.estimatedEnd
+                                   ? gTimelineAbsoluteMinute(*stop.estimatedEnd)
+                                   : gTimelineAbsoluteMinute({stop.date, gMachineDayWindow(problem, *ownDay).second});
+        for (const TzMachineDayConfig& config : problem.machineDayConfigs) {
+            if ((!copy && config.machineId != stop.machineId) || !qDateWritten(config.date)) continue;
+            const std::int64_t midnight = gTimelineAbsoluteMinute({config.date, 0});
+            const auto [windowStart, windowEnd] = gMachineDayWindow(problem, config);
+            const std::int64_t pitch = gMachineDayGridPitch(config, windowStart, windowEnd);
+            const bool counts = stop.afterCycle.has_value() && config.date == stop.date;
+            for (const TzMachineArm& arm : config.arms) {
+                if (!stop.armId.empty() && arm.armId != stop.armId) continue;
+                for (std::int32_t c = 0; c < config.cycleSlotCount; ++c) {
+                    const TzPositionKey key{config.date, config.machineId, arm.armId, c + 1};
+                    if (problem.cyclesLinesByPosition.contains(key)) continue;
+                    std::int64_t a = windowStart + c * pitch, b = windowStart + (c + 1) * pitch;
+                    if (const auto found = dispatched.find(key); found != dispatched.end()) {
+                        a = found->second->beginMinuteOfDay;
+                        b = found->second->endMinuteOfDay;
+                    }
+                    const std::int64_t begin = midnight + a, end = midnight + b;
+                    const bool in = s < e && (counts ? c >= *stop.afterCycle && begin < e : a < b && begin < e && s < end);
+                    if (copy) {
+                        if (in) result.stoppedCopies[stop.moldInstanceId].try_emplace(key, TzStopRef{stop.lineId, true, stopIndex});
+                        continue;
+                    }
+                    const bool after = !stop.confirmedEnd && e < latest && a < b && begin < latest && e < end;
+                    if (!in && !after) continue;
+                    const auto [entry, added] = result.stoppedPositions.try_emplace(key, TzStopRef{stop.lineId, in, stopIndex});
+                    if (!added && !entry->second.qInStop && in) entry->second = TzStopRef{stop.lineId, true, stopIndex};
+                }
+            }
+        }
+    }
+    return result;
+}
+
+// The same small generator as the documents': the boards must not depend on the library's engines.
+struct BoardRandom {
+    std::uint64_t state;
+    std::int64_t gNext(std::int64_t bound) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::int64_t>((state >> 33) % static_cast<std::uint64_t>(bound));
+    }
+    template <typename T>
+    T gPick(const std::vector<T>& from) {
+        return from[static_cast<std::size_t>(gNext(static_cast<std::int64_t>(from.size())))];
+    }
+};
+
+TzCalendarInstant Instant(std::int64_t absolute) { return gTimelineCalendarInstant(absolute); }
+
+// A small random board: two machines (and a third the stops name but no day has) over three
+// dates, windows of their own or the problem's, grids from a nominal cycle, declared turns or
+// the slot count, days and arms listed twice, a day whose date is not a date, stops of every
+// kind with ends confirmed, estimated or absent, dispatched positions with their own minutes
+// and reported runs.
+TzProblem RandomBoard(std::uint64_t seed) {
+    BoardRandom random{seed * 2654435761ULL + 1};
+    TzProblem problem;
+    for (const wchar_t* copy : {L"k1", L"k2"}) {
+        TqMold mold;
+        mold.name = L"K";
+        mold.instanceId = copy;
+        problem.factory.moldManager.oAdd(mold);
+    }
+    const std::vector<std::wstring> dates{L"2026-03-02", L"2026-03-03", L"2026-03-04"};
+    const std::vector<std::wstring> machines{L"M1", L"M2"};
+    const std::vector<std::wstring> armIds{L"A", L"B", L"C"};
+    const std::int64_t first = gTimelineAbsoluteMinute({dates.front(), 0});
+    for (const std::wstring& machine : machines) {
+        for (const std::wstring& date : dates) {
+            for (std::int64_t copies = random.gNext(5) == 0 ? 2 : 1; copies > 0; --copies) {
+                TzMachineDayConfig config;
+                config.date = random.gNext(25) == 0 ? L"someday" : date;
+                config.machineId = machine;
+                if (random.gNext(3) > 0) {
+                    config.machineDayStartMinute = static_cast<std::int32_t>(random.gPick<std::int64_t>({0, 300, 480, 1000, 1439}));
+                    config.machineDayEndMinute =
+                        *config.machineDayStartMinute + static_cast<std::int32_t>(random.gPick<std::int64_t>({60, 700, 1440}));
+                }
+                config.cycleSlotCount = static_cast<std::int32_t>(random.gPick<std::int64_t>({0, 1, 3, 6, 9, 14}));
+                config.nominalCycleMinutes = static_cast<std::int32_t>(random.gPick<std::int64_t>({0, 0, 7, 45, 120, 400}));
+                config.declaredTurnsPerArm = static_cast<std::int32_t>(random.gPick<std::int64_t>({0, 0, 4}));
+                for (std::int64_t arms = 1 + random.gNext(3); arms > 0; --arms) {
+                    TzMachineArm arm;
+                    arm.armId = random.gPick(armIds);
+                    config.arms.push_back(arm);
+                }
+                problem.machineDayConfigs.push_back(config);
+            }
+        }
+    }
+    for (std::int64_t k = 0, count = 1 + random.gNext(14); k < count; ++k) {
+        TzProductionLogLine stop;
+        stop.lineId = L"s" + std::to_wstring(k);
+        stop.kind = L"stop";
+        const std::int64_t start = first - 600 + random.gNext(4 * 1440);
+        const TzCalendarInstant at = Instant(start);
+        stop.date = at.date;
+        stop.minuteOfDay = at.minuteOfDay;
+        // Now and then a start written past the day's minutes, or one shared with another stop.
+        if (random.gNext(6) == 0 && stop.minuteOfDay < 1440) {
+            stop.date = Instant(start - 1440).date;
+            stop.minuteOfDay += 1440;
+        }
+        if (random.gNext(4) == 0) {
+            stop.moldInstanceId = random.gPick<std::wstring>({L"k1", L"k2", L"k3"});
+            if (random.gNext(3) == 0) stop.armId = random.gPick(armIds);
+        } else {
+            stop.machineId = random.gPick<std::wstring>({L"M1", L"M2", L"M1", L"M2", L"M9"});
+            if (random.gNext(2) == 0) stop.armId = random.gPick(armIds);
+            if (!stop.armId.empty() && random.gNext(3) == 0) stop.afterCycle = static_cast<std::int32_t>(random.gNext(9) - 1);
+        }
+        const std::int64_t end = start + random.gPick<std::int64_t>({0, 1, 60, 119, 120, 500, 1440, 3000}) - (random.gNext(8) == 0 ? 30 : 0);
+        switch (random.gNext(3)) {
+            case 0: stop.confirmedEnd = Instant(end); break;
+            case 1: stop.estimatedEnd = Instant(end); break;
+            default: break;
+        }
+        problem.productionLog.push_back(stop);
+    }
+    TzProductionLogLine dispatch;
+    dispatch.lineId = L"d";
+    dispatch.kind = L"dispatch";
+    dispatch.date = random.gPick(dates);
+    dispatch.machineId = random.gPick(machines);
+    for (std::int64_t k = random.gNext(5); k > 0; --k) {
+        const std::int64_t begin = random.gNext(1700);
+        dispatch.positions.push_back({random.gPick(armIds), static_cast<std::int32_t>(random.gNext(16)), begin,
+                                      begin + random.gPick<std::int64_t>({0, 10, 200}), L"plan"});
+    }
+    if (!dispatch.positions.empty()) problem.productionLog.push_back(dispatch);
+    for (std::int64_t k = random.gNext(4); k > 0; --k) {
+        const std::int32_t from = static_cast<std::int32_t>(random.gNext(12));
+        oAddReportedCycles(problem.cyclesLinesByPosition, {random.gPick(dates), random.gPick(machines), random.gPick(armIds)},
+                           from, from + static_cast<std::int32_t>(random.gNext(4)), L"c");
+    }
+    return problem;
+}
+
+TEST(StoppedPositions, SpansGiveWhatEverySlotVisitedForEveryStopGives) {
+    // The boards of the cases above, then random ones.
+    for (const StopCase& c : {StopCase{"touching machine and arm stops", {{L"s1", 480, L"", {}, Day2At(600)},
+                                                                             {L"s2", 600, L"A", {}, Day2At(720)},
+                                                                             {L"s3", 600, L"B", 2, Day2At(1200)}}, {}},
+                              StopCase{"stops at the day's edges", {{L"s1", 1200, L"", {}, Day2At(1201)},
+                                                                     {L"s2", 479, L"B", {}, Day2At(480)},
+                                                                     {L"s3", 1199, L"A"}}, {}}}) {
+        TzProblem problem = StopProblem();
+        for (const StopSpec& spec : c.stops) problem.productionLog.push_back(Stop(spec));
+        EXPECT_EQ(Summary(gResolveStoppedPositions(problem)), Summary(ReferenceStops(problem))) << c.what;
+        EXPECT_EQ(gResolveStoppedPositions(problem), ReferenceStops(problem)) << c.what;
+    }
+    for (std::uint64_t seed = 0; seed < 400; ++seed) {
+        const TzProblem problem = RandomBoard(seed);
+        const TzStoppedPositions resolved = gResolveStoppedPositions(problem);
+        const TzStoppedPositions reference = ReferenceStops(problem);
+        ASSERT_EQ(resolved, reference) << "board " << seed;
+    }
+}
+
+TEST(StoppedPositions, LongDaysUnderManyStopsAndTheirLimit) {
+    // Days of 1,440 one-minute slots on eight arms under machine and arm stops of the first day,
+    // none with a confirmed end: the later day stands after their estimated ends.
+    TzProblem problem;
+    for (const wchar_t* date : {L"2026-03-02", L"2026-03-03"}) {
+        TzMachineDayConfig config;
+        config.date = date;
+        config.machineId = L"M1";
+        config.machineDayStartMinute = 0;
+        config.machineDayEndMinute = 1440;
+        config.cycleSlotCount = 1440;
+        for (int arm = 0; arm < 8; ++arm) {
+            TzMachineArm record;
+            record.armId = L"A" + std::to_wstring(arm);
+            config.arms.push_back(record);
+        }
+        problem.machineDayConfigs.push_back(config);
+    }
+    for (int k = 0; k < 60; ++k) {
+        StopSpec spec{L"S" + std::to_wstring(k), k * 23 % 1400, L"", {}, {}, Day2At(k * 23 % 1400 + 30)};
+        if (k % 7 == 0) spec.arm = L"A" + std::to_wstring(k % 8);
+        problem.productionLog.push_back(Stop(spec));
+    }
+    const TzStoppedPositions resolved = gResolveStoppedPositions(problem);
+    ASSERT_EQ(resolved, ReferenceStops(problem));
+    const std::uint64_t entries = resolved.stoppedPositions.size();
+    EXPECT_EQ(gResolveStoppedPositions(problem, entries), resolved);
+    try {
+        gResolveStoppedPositions(problem, entries - 1);
+        ADD_FAILURE() << "one entry past the limit must be refused";
+    } catch (const TzStoppedPositionsLimitError& refusal) {
+        EXPECT_EQ(refusal.entries, entries);
+    }
 }
 
 TEST(StoppedPositions, NoStopGivesEmptyFacts) {
