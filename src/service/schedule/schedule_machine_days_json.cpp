@@ -1,5 +1,6 @@
 #include "service/schedule/schedule_machine_days_json.h"
 
+#include <cstdint>
 #include <map>
 #include <string_view>
 #include <utility>
@@ -117,30 +118,42 @@ std::string gServeScheduleMachineDayJson(const TqServeScheduleSession& session, 
     return out;
 }
 
-void oAppendScheduleMachineDaysJson(std::string& out, const TqServeScheduleSession& session, std::size_t roomAfter) {
+std::uint64_t oAppendScheduleMachineDaysJson(std::string& out, const TqServeScheduleSession& session,
+                                             std::size_t roomAfter, std::uint64_t keepWithin) {
     if (!session.qSelected) {
         out += "[]";
-        return;
+        return 2;
     }
     const auto clocks = gFirstRecordByMachineDay(session.selected.clocks);
     const auto timelines = gFirstRecordByMachineDay(session.selected.timelines);
     // An arm's runs are worked out once for all the dates it is written on.
     TqServeScheduleArmRunsCache runs;
     // Each day is written apart and the whole text joined into room made once: a long array
-    // grown in place would be copied over and over into fresh memory.
+    // grown in place would be copied over and over into fresh memory. Once the text would pass
+    // `keepWithin` the days are only measured, each let go as soon as it is written.
     std::vector<std::string> days;
     days.reserve(session.problem.machineDayConfigs.size());
-    std::size_t room = 2 + roomAfter;
+    std::uint64_t arrayBytes = 2;  // the brackets, then each day with a comma before all but the first
+    bool qKept = true;
     for (const TzMachineDayConfig& config : session.problem.machineDayConfigs) {
         const TzMachineDayRecordKey key{config.date, config.machineId};
         const auto timeline = timelines.find(key);
         const TzMachineDayClock& clock = *clocks.at(key);
-        oAppendOneMachineDayJson(days.emplace_back(), session, config,
-                                 timeline == timelines.end() ? nullptr : timeline->second, clock, runs);
-        room += days.back().size() + 1;
+        const bool qFirst = arrayBytes == 2;
+        std::string& day = qKept ? days.emplace_back() : days.front();
+        day.clear();
+        oAppendOneMachineDayJson(day, session, config, timeline == timelines.end() ? nullptr : timeline->second, clock,
+                                 runs);
+        arrayBytes += day.size() + (qFirst ? 0 : 1);
+        if (qKept && out.size() + arrayBytes + roomAfter > keepWithin) {
+            qKept = false;
+            days.erase(days.begin() + 1, days.end());
+        }
     }
-    out.reserve(out.size() + room);
+    if (!qKept) return arrayBytes;
+    out.reserve(static_cast<std::size_t>(out.size() + arrayBytes + roomAfter));
     oAppendJsonArray(out, days, [](std::string& text, const std::string& day) { text += day; });
+    return arrayBytes;
 }
 
 std::string gServeScheduleMachineDaysJson(const TqServeScheduleSession& session) {

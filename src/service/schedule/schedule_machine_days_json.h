@@ -4,6 +4,8 @@
 // of the day's process clock, the grid of cycle spans, one entry per arm and the projected
 // timeline of the day. Read only.
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 struct TzMachineDayClock;
@@ -18,9 +20,12 @@ struct TqServeScheduleSession;
 // throws std::out_of_range, and nothing is returned.
 std::string gServeScheduleMachineDaysJson(const TqServeScheduleSession& session);
 // The same array appended to `out`, whose room is then made for the array and `roomAfter` more
-// bytes at once: the snapshot's largest member is copied once and its text never regrown.
-void oAppendScheduleMachineDaysJson(std::string& out, const TqServeScheduleSession& session,
-                                    std::size_t roomAfter = 0);
+// bytes at once: the snapshot's largest member is copied once and its text never regrown. When
+// `out` with the array and `roomAfter` would be longer than `keepWithin`, nothing is appended
+// and no more than one day's text is held at a time. Answers the array's length either way.
+std::uint64_t oAppendScheduleMachineDaysJson(std::string& out, const TqServeScheduleSession& session,
+                                             std::size_t roomAfter = 0,
+                                             std::uint64_t keepWithin = std::numeric_limits<std::uint64_t>::max());
 
 // One machine day's object. `timeline` may be null (no "timeline" member); `clock` is the clock
 // of the configuration's date and machine, its arm clocks in the configuration's arm order.

@@ -210,9 +210,10 @@ std::string gHandleServeScheduleOpen(std::string_view frame, const TqServeJsonRe
     std::string refusal = gServeScheduleMemoryRefusal(idText, sessions, session);
     if (!refusal.empty()) return refusal;
 
-    std::string snapshot = gServeScheduleSnapshotJson(session);
     const std::uint64_t limit = gServeScheduleSnapshotByteLimit(session);
-    if (snapshot.size() > limit) return gServeScheduleSnapshotTooLarge(idText, session, snapshot.size(), limit);
+    TqServeScheduleSnapshotText written = gServeScheduleSnapshotWithin(session, limit);
+    if (!written.qWithin) return gServeScheduleSnapshotTooLarge(idText, session, written.bytes, limit);
+    std::string& snapshot = written.text;
     if (!opening.takenOff.empty()) {
         snapshot.insert(snapshot.size() - 1, ",\"takenOff\":" + opening.takenOff);
     }

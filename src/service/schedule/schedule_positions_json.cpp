@@ -1,6 +1,9 @@
 #include "service/schedule/schedule_positions_json.h"
 
+#include <algorithm>
+#include <limits>
 #include <map>
+#include <utility>
 
 #include "scheduler/problem/problem.h"
 #include "scheduler/solve/schedule_candidates.h"
@@ -32,8 +35,6 @@ void oAppendServePositionJson(std::string& out, std::wstring_view date, std::wst
     out += '}';
 }
 
-using TzStoppedPositionMap = std::map<TzPositionKey, TzStopRef>;
-
 // The stop that decides a load position: its own stop, unless one of the load's copies is
 // stopped there by a fact that overrides it. An own or earlier copy stop that makes the
 // position impossible yields only to a copy stop of an earlier stop line; an at-risk one yields
@@ -55,10 +56,14 @@ const TzStopRef* gStoppedLoadPositionFact(const TzStoppedPositions& stops, const
     return chosen;
 }
 
-void oVisitStoppedLoadPosition(TzStoppedPositionMap& working, const TzStoppedPositions& stops, TzPositionKey key,
+// The facts that load positions put in place of the problem's own, the last visit of a key
+// winning; the problem's map itself is never copied, since it may hold a great many positions.
+using TzStoppedLoadFacts = std::map<TzPositionKey, const TzStopRef*>;
+
+void oVisitStoppedLoadPosition(TzStoppedLoadFacts& facts, const TzStoppedPositions& stops, TzPositionKey key,
                         const std::vector<TzMoldQty>& molds) {
     const TzStopRef* chosen = gStoppedLoadPositionFact(stops, key, molds);
-    if (chosen != nullptr) working.insert_or_assign(std::move(key), *chosen);
+    if (chosen != nullptr) facts.insert_or_assign(std::move(key), chosen);
 }
 
 }  // namespace
@@ -97,31 +102,70 @@ std::string gServePastProtectedPositionsJson(const TzFactoryScheduleCand& candid
     return out;
 }
 
-std::string gServeStoppedPositionsJson(const TzProblem& problem, const TzFactoryScheduleCand& candidate) {
+std::pair<std::string, std::uint64_t> gServeStoppedPositionsJsonWithin(const TzProblem& problem,
+                                                                        const TzFactoryScheduleCand& candidate,
+                                                                        std::uint64_t keepWithin) {
     const TzStoppedPositions& stops = problem.stoppedPositions;
-    TzStoppedPositionMap working = stops.stoppedPositions;
+    TzStoppedLoadFacts facts;
     // Without copy stops a load position can only find its own stop, which the map holds already.
     if (!stops.stoppedCopies.empty()) {
         for (const TzStoredPlanLoadEntry& load : candidate.storedLoads) {
-            oVisitStoppedLoadPosition(working, stops, {load.date, load.machineId, load.armId, load.cycleIndex}, load.molds);
+            oVisitStoppedLoadPosition(facts, stops, {load.date, load.machineId, load.armId, load.cycleIndex}, load.molds);
         }
         for (const TzMachineDay& day : candidate.machineDays) {
             for (const TzCycleSlot& slot : day.cycleSlots) {
                 for (const TzArmLoad& load : slot.armLoads) {
-                    oVisitStoppedLoadPosition(working, stops, {day.date, day.machineId, load.armId, slot.cycleIndex},
+                    oVisitStoppedLoadPosition(facts, stops, {day.date, day.machineId, load.armId, slot.cycleIndex},
                                        load.moldQtys);
                 }
             }
         }
     }
-    if (working.empty()) return {};
-    std::string out = ",\"stoppedPositions\":";
-    oAppendJsonArray(out, working, [](std::string& text, const TzStoppedPositionMap::value_type& entry) {
-        const TzPositionKey& key = entry.first;
-        oAppendServePositionJson(text, key.date, key.machineId, key.armId, key.cycleIndex, entry.second.lineId,
-                            entry.second.qInStop ? "impossible" : "atRisk");
-    });
-    return out;
+    if (stops.stoppedPositions.empty() && facts.empty()) return {};
+    std::string out = ",\"stoppedPositions\":[";
+    // Room for plain ids made at once, within the bound: a list of a hundred thousand positions
+    // grown by doubling would leave its smaller copies behind.
+    std::uint64_t room = out.size() + 1;
+    for (const auto& [key, stop] : stops.stoppedPositions)
+        room += 96 + key.date.size() + key.machineId.size() + key.armId.size() + stop.lineId.size();
+    out.reserve(static_cast<std::size_t>(std::min(room, keepWithin + 1)));
+    // Past the bound each position is written apart, counted and let go.
+    std::uint64_t measured = 0;
+    bool qKept = true;
+    std::string apart;
+    bool qFirst = true;
+    const auto oAppend = [&](const TzPositionKey& key, const TzStopRef& stop) {
+        std::string& text = qKept ? out : apart;
+        if (!qFirst) text += ',';
+        qFirst = false;
+        oAppendServePositionJson(text, key.date, key.machineId, key.armId, key.cycleIndex, stop.lineId,
+                            stop.qInStop ? "impossible" : "atRisk");
+        if (!qKept) {
+            measured += apart.size();
+            apart.clear();
+        } else if (out.size() > keepWithin) {
+            qKept = false;
+            measured = out.size();
+            std::string().swap(out);
+        }
+    };
+    // Both maps in key order, a load's fact in place of the problem's own at the same key.
+    auto own = stops.stoppedPositions.begin();
+    for (const auto& [key, fact] : facts) {
+        for (; own != stops.stoppedPositions.end() && own->first < key; ++own) oAppend(own->first, own->second);
+        if (own != stops.stoppedPositions.end() && own->first == key) ++own;
+        oAppend(key, *fact);
+    }
+    for (; own != stops.stoppedPositions.end(); ++own) oAppend(own->first, own->second);
+    if (!qKept) return {std::string(), measured + 1};
+    out += ']';
+    if (out.size() > keepWithin) return {std::string(), out.size()};
+    const std::uint64_t bytes = out.size();
+    return {std::move(out), bytes};
+}
+
+std::string gServeStoppedPositionsJson(const TzProblem& problem, const TzFactoryScheduleCand& candidate) {
+    return gServeStoppedPositionsJsonWithin(problem, candidate, std::numeric_limits<std::uint64_t>::max()).first;
 }
 
 std::string gServeMoldCopyLocationsJson(const TzProblem& problem) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 struct TzFactoryScheduleCand;
 struct TzProblem;
@@ -33,6 +34,11 @@ std::string gServePastProtectedPositionsJson(const TzFactoryScheduleCand& candid
 // the candidate that a stop reaches through one of its mold copies, once each in position
 // order, marked "impossible" or "atRisk"; empty when there is none.
 std::string gServeStoppedPositionsJson(const TzProblem& problem, const TzFactoryScheduleCand& candidate);
+// The same member and its length when it is at most `keepWithin` bytes long; a longer one is
+// only measured (empty text and its length), each position let go once it is counted.
+std::pair<std::string, std::uint64_t> gServeStoppedPositionsJsonWithin(const TzProblem& problem,
+                                                                        const TzFactoryScheduleCand& candidate,
+                                                                        std::uint64_t keepWithin);
 
 // ,"moldCopyLocations":[...] in mold instance id order; never empty text.
 std::string gServeMoldCopyLocationsJson(const TzProblem& problem);

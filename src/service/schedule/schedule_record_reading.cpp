@@ -320,11 +320,11 @@ std::string gHandleServeScheduleRecordReading(std::string_view frame, const TqSe
 
     std::string refusal = gServeScheduleMemoryRefusal(idText, sessions, copy);
     if (!refusal.empty()) return refusal;
-    const std::string snapshot = gServeScheduleSnapshotJson(copy);
     const std::uint64_t limit = gServeScheduleSnapshotByteLimit(copy);
-    if (snapshot.size() > limit) return gServeScheduleSnapshotTooLarge(idText, copy, snapshot.size(), limit);
+    const TqServeScheduleSnapshotText snapshot = gServeScheduleSnapshotWithin(copy, limit);
+    if (!snapshot.qWithin) return gServeScheduleSnapshotTooLarge(idText, copy, snapshot.bytes, limit);
 
-    std::string answer = gServeScheduleResult(idText, gServeReadingResultJson(outcome, snapshot));
+    std::string answer = gServeScheduleResult(idText, gServeReadingResultJson(outcome, snapshot.text));
     session = std::move(copy);
     return answer;
 }

@@ -1,6 +1,8 @@
 #include "service/schedule/schedule_snapshot_json.h"
 
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "service/schedule/schedule_diagnostics_json.h"
 #include "service/schedule/schedule_dispatch_json.h"
@@ -43,7 +45,8 @@ void oAppendSnapshotSelectedJson(std::string& out, const TzFactoryScheduleCand& 
 
 }  // namespace
 
-std::string gServeScheduleSnapshotJson(const TqServeScheduleSession& session) {
+TqServeScheduleSnapshotText gServeScheduleSnapshotWithin(const TqServeScheduleSession& session,
+                                                         std::uint64_t limitBytes) {
     const TzProblem& problem = session.problem;
     const TzFactoryScheduleCand& selected = session.selected;
     std::string out = "{\"schema\":\"zarn.schedule.snapshot.v1\",\"documentId\":\"";
@@ -73,26 +76,43 @@ std::string gServeScheduleSnapshotJson(const TqServeScheduleSession& session) {
     out += ",\"products\":";
     out += qInvalid ? "[]" : gServeScheduleProductQuantitiesJson(selected.products);
     // The members after the machine days are written first, so that the largest member is
-    // placed once into room made for the whole text.
-    std::string tail;
-    if (session.qSelected && !selected.crewReleases.empty()) {
-        tail += ",\"crewReleases\":";
-        tail += gServeScheduleCrewReleasesJson(selected.crewReleases);
-    }
-    tail += gServeScheduleProtectionJson(session);
-    tail += gServePastProtectedPositionsJson(selected);
-    tail += gServeStoppedPositionsJson(problem, selected);
-    tail += gServeMoldCopyLocationsJson(problem);
-    tail += gServeDispatchedPlanTestJson(problem, selected);
-    if (problem.netting.qDerived) {
-        tail += ",\"netting\":";
-        tail += gServeScheduleNettingJson(problem.netting);
-    }
-    tail += '}';
+    // placed once into room made for the whole text; each is kept as written, since joining them
+    // first would hold a second copy of the stopped positions, which may be most of the text.
+    // Whatever passes the limit is only measured: a refused snapshot is never held whole.
+    std::vector<std::string> tail;
+    std::uint64_t tailBytes = 0;
+    const auto oAddTail = [&](std::string member) {
+        tailBytes += member.size();
+        tail.push_back(std::move(member));
+    };
+    if (session.qSelected && !selected.crewReleases.empty())
+        oAddTail(",\"crewReleases\":" + gServeScheduleCrewReleasesJson(selected.crewReleases));
+    oAddTail(gServeScheduleProtectionJson(session));
+    oAddTail(gServePastProtectedPositionsJson(selected));
+    const std::uint64_t written = out.size() + tailBytes;
+    auto [stopped, stoppedBytes] =
+        gServeStoppedPositionsJsonWithin(problem, selected, written < limitBytes ? limitBytes - written : 0);
+    const bool qStoppedKept = stopped.size() == stoppedBytes;
+    oAddTail(std::move(stopped));
+    tailBytes += stoppedBytes - tail.back().size();
+    oAddTail(gServeMoldCopyLocationsJson(problem));
+    oAddTail(gServeDispatchedPlanTestJson(problem, selected));
+    if (problem.netting.qDerived) oAddTail(",\"netting\":" + gServeScheduleNettingJson(problem.netting));
+    oAddTail("}");
     out += ",\"machineDays\":";
-    oAppendScheduleMachineDaysJson(out, session, tail.size());
-    out += tail;
-    return out;
+    const std::uint64_t headBytes = out.size();
+    const std::uint64_t bytes =
+        headBytes + oAppendScheduleMachineDaysJson(out, session, tailBytes, qStoppedKept ? limitBytes : 0) + tailBytes;
+    if (bytes > limitBytes) return {{}, bytes, false};
+    for (std::string& member : tail) {
+        out += member;
+        std::string().swap(member);
+    }
+    return {std::move(out), bytes, true};
+}
+
+std::string gServeScheduleSnapshotJson(const TqServeScheduleSession& session) {
+    return gServeScheduleSnapshotWithin(session, std::numeric_limits<std::uint64_t>::max()).text;
 }
 
 std::uint64_t gServeScheduleSnapshotByteLimit(const TqServeScheduleSession& session) {

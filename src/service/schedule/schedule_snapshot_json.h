@@ -17,6 +17,16 @@ struct TqServeScheduleSession;
 // one more member in front of it. Nothing in the session is changed.
 std::string gServeScheduleSnapshotJson(const TqServeScheduleSession& session);
 
+// The snapshot when it is at most `limitBytes` long; a longer one is only measured, and never
+// held whole. `bytes` is the snapshot's length either way.
+struct TqServeScheduleSnapshotText {
+    std::string text;
+    std::uint64_t bytes = 0;
+    bool qWithin = true;
+};
+TqServeScheduleSnapshotText gServeScheduleSnapshotWithin(const TqServeScheduleSession& session,
+                                                         std::uint64_t limitBytes);
+
 // 4096 bytes, 131072 per machine-day configuration and the length of the selected candidate's
 // past protected positions member; with 2^47 configurations or more no snapshot is too large.
 std::uint64_t gServeScheduleSnapshotByteLimit(const TqServeScheduleSession& session);

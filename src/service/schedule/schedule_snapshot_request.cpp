@@ -30,10 +30,10 @@ std::string gHandleServeScheduleSnapshot(std::string_view frame, const TqServeJs
     const TqServeScheduleSession* session = gServeScheduleSession(sessions, request.documentId);
     std::string error = gServeScheduleLookupError(idText, request.documentId, session, request.revision);
     if (!error.empty()) return error;
-    const std::string snapshot = gServeScheduleSnapshotJson(*session);
     const std::uint64_t limit = gServeScheduleSnapshotByteLimit(*session);
-    if (snapshot.size() > limit) return gServeScheduleSnapshotTooLarge(idText, *session, snapshot.size(), limit);
-    return gServeScheduleResult(idText, snapshot);
+    const TqServeScheduleSnapshotText snapshot = gServeScheduleSnapshotWithin(*session, limit);
+    if (!snapshot.qWithin) return gServeScheduleSnapshotTooLarge(idText, *session, snapshot.bytes, limit);
+    return gServeScheduleResult(idText, snapshot.text);
 }
 
 }  // namespace zarncli

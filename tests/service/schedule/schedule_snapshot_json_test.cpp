@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "scheduler/timing/machine_day_clock.h"
 #include "service/schedule/schedule_owners_json.h"
 #include "service/schedule/schedule_positions_json.h"
 #include "service/schedule/schedule_quantities_json.h"
@@ -209,6 +210,37 @@ TEST(ScheduleSnapshotJson, ASnapshotOfExactlyTheLimitFitsAndOneByteMoreDoesNot) 
         EXPECT_EQ(parsed["error"]["params"]["limitBytes"], limit);
         EXPECT_EQ(parsed["error"]["params"]["machineDayCount"], 0);
         EXPECT_EQ(answer.find('\n'), std::string::npos);
+    }
+}
+
+// Over its limit a snapshot is only measured, never held whole: the length it answers is the
+// length of the text it would have written, wherever the limit falls (in the head, the machine
+// days or the stopped positions), and up to its limit it is that text.
+TEST(ScheduleSnapshotJson, ASnapshotOverItsLimitIsMeasuredToTheByte) {
+    TqServeScheduleSession session = gFullSession();
+    for (const wchar_t* date : {L"2024-03-05", L"2024-03-06", L"2024-03-07"}) {
+        TzMachineDayConfig& config = session.problem.machineDayConfigs.emplace_back();
+        config.date = date;
+        config.machineId = L"K1";
+        config.cycleSlotCount = 3;
+        config.nominalCycleMinutes = 200;
+        TzMachineDayClock& clock = session.selected.clocks.emplace_back();
+        clock.date = date;
+        clock.machineId = L"K1";
+        clock.gridTimingState = TzClockTimingState::Nominal;
+        clock.windowStartMinute = 480;
+        clock.pitchMinutes = 200;
+    }
+    for (std::int32_t cycle = 2; cycle < 40; ++cycle)
+        session.problem.stoppedPositions.stoppedPositions[{L"2024-03-06", L"K1", L"A1", cycle}] = {L"s1", cycle % 3 > 0, 0};
+    const std::string whole = gServeScheduleSnapshotJson(session);
+    ASSERT_TRUE(nlohmann::json::accept(whole));
+    ASSERT_EQ(nlohmann::json::parse(whole)["machineDays"].size(), 3U);
+    for (std::uint64_t limit = 0; limit <= whole.size() + 1; limit += whole.size() - limit < 20 ? 1 : 13) {
+        const TqServeScheduleSnapshotText written = gServeScheduleSnapshotWithin(session, limit);
+        EXPECT_EQ(written.bytes, whole.size()) << limit;
+        EXPECT_EQ(written.qWithin, limit >= whole.size()) << limit;
+        EXPECT_EQ(written.text, written.qWithin ? whole : std::string()) << limit;
     }
 }
 
