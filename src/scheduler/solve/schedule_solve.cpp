@@ -222,3 +222,10 @@ TzResult gSolveSchedule(const TzProblem& problem, const TzFactoryScheduleCand* s
     timing.totalUs += gSolveMicrosSince(solveStart);
     return result;
 }
+
+bool qSolveSureToAnswerCandidate(const TzProblem& problem, const TzFactoryScheduleCand* storedCand) {
+    if (storedCand == nullptr || storedCand->dispatchLines.empty()) return false;
+    std::vector<TzDiagnostic> diagnostics;
+    if (!qValidateProblem(problem, diagnostics)) return false;
+    return !gSolveSeed(problem, storedCand).seedCand.machineDays.empty();
+}

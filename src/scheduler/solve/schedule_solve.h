@@ -40,3 +40,9 @@ void oLabelTradeoffs(std::vector<TzFactoryScheduleCand>& cands);
 // since the pool's threads would not see what it installed.
 TzResult gSolveSchedule(const TzProblem& problem, const TzFactoryScheduleCand* storedCand,
                         TzSolveProfile* profile = nullptr, std::int32_t workers = 0);
+
+// Whether gSolveSchedule of the problem from `storedCand` is sure to answer a candidate, known
+// without solving: the problem is valid and the stored candidate seeds a machine day. Every
+// state of the solve holds the seeded days, so each final state becomes a candidate. False
+// where the solve may place nothing and answer none.
+bool qSolveSureToAnswerCandidate(const TzProblem& problem, const TzFactoryScheduleCand* storedCand);

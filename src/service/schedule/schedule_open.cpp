@@ -18,6 +18,7 @@
 #include "scheduler/problem/validate_problem.h"
 #include "scheduler/solve/result_summaries.h"
 #include "scheduler/solve/schedule_solve.h"
+#include "service/schedule/schedule_board_floor.h"
 #include "service/schedule/schedule_session_bytes.h"
 #include "service/schedule/schedule_snapshot_json.h"
 #include "service/schedule/schedule_stored_plan_json.h"
@@ -66,6 +67,13 @@ std::string gReopenedResult(std::string_view idText, const TqServeScheduleOpenPa
             session.selected.storedLoads = reopened->storedLoads;
             session.selected.pastProtectedPositions = reopened->pastProtectedPositions;
         }
+        // A solve sure to answer a candidate selects it, and its snapshot writes every configured
+        // day: when the board alone puts that past the limit, the answer is known before the
+        // solve. The limit already holds the past protected positions the solve keeps.
+        const std::uint64_t limit = gServeScheduleSnapshotByteLimit(session);
+        const std::uint64_t floor = gServeScheduleBoardFloorBytes(session.problem);
+        if (floor > limit && qSolveSureToAnswerCandidate(session.problem, reopened))
+            return gServeScheduleSnapshotTooLarge(idText, session, floor, limit);
         TzResult solved = gSolveSchedule(session.problem, reopened);
         result = std::move(solved);
     }

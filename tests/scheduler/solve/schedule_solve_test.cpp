@@ -52,6 +52,14 @@ void oAddOrder(Json& document, const char* orderId, int qty, int minQty, const c
                                              {"dueDate", dueDate}});
 }
 
+// Mold X's recipe forbids it: it is refused on every arm, so no machine day can load it.
+void oForbidMold(Json& document) {
+    document["molds"][0]["cycleRecipe"] = {
+        {"standing", "forbidden"},
+        {"heating", {{"minimumMinutes", 18}, {"targetMinutes", 20}, {"maximumMinutes", 26}, {"basis", "measured"}}},
+        {"cooling", {{"minimumMinutes", 15}, {"targetMinutes", 20}, {"maximumMinutes", 30}, {"basis", "measured"}}}};
+}
+
 TzProblem gProblem(const Json& document) { return zarncli::gSchedulerProblemFromJsonText(document.dump()); }
 
 std::vector<std::wstring> gCodes(const std::vector<TzDiagnostic>& diagnostics) {
@@ -105,10 +113,7 @@ TEST(SolveSchedule, MetDemandStopsBeforeTheFirstMachineDay) {
 // refused candidates are the result's.
 TEST(SolveSchedule, NoLoadedMachineDayGivesNoCandidate) {
     Json document = gDocument();
-    document["molds"][0]["cycleRecipe"] = {
-        {"standing", "forbidden"},
-        {"heating", {{"minimumMinutes", 18}, {"targetMinutes", 20}, {"maximumMinutes", 26}, {"basis", "measured"}}},
-        {"cooling", {{"minimumMinutes", 15}, {"targetMinutes", 20}, {"maximumMinutes", 30}, {"basis", "measured"}}}};
+    oForbidMold(document);
     oAddOrder(document, "O1", 3, 3, "2024-03-08");
     const TzResult result = gSolveSchedule(gProblem(document), nullptr);
     EXPECT_EQ(result.resultCode, TzResultCode::Partial);
@@ -210,13 +215,9 @@ TEST(SolveSchedule, LayoutBackedLoadsGetTheirLayoutRecords) {
     }
 }
 
-// R1 is dispatched on 2024-03-04 in every cycle of both arms, with one piece of X on A1 in
-// cycle 1: that day is never searched, stays first in the candidates as the plan has it, and
-// counts towards the demand; the dispatch line goes into every candidate.
-TEST(SolveSchedule, AFullyDispatchedMachineDayOfTheStoredCandidateStays) {
-    Json document = gDocument();
-    oAddOrder(document, "O1", 3, 3, "2024-03-08");
-    const TzProblem problem = gProblem(document);
+// A stored candidate whose day 2024-03-04 of R1 a dispatch line holds whole: X on A1 in cycle 1,
+// both arms dispatched in both cycles.
+TzFactoryScheduleCand gStoredDispatchedDay() {
     TzFactoryScheduleCand stored;
     TzMachineDay& day = stored.machineDays.emplace_back();
     day.machineDayId = L"stored-day";
@@ -234,6 +235,17 @@ TEST(SolveSchedule, AFullyDispatchedMachineDayOfTheStoredCandidateStays) {
     line.date = L"2024-03-04";
     line.machineId = L"R1";
     line.positions = {{L"A1", 1, 0, 0, L"", 2}, {L"A2", 1, 0, 0, L"", 2}};
+    return stored;
+}
+
+// R1 is dispatched on 2024-03-04 in every cycle of both arms, with one piece of X on A1 in
+// cycle 1: that day is never searched, stays first in the candidates as the plan has it, and
+// counts towards the demand; the dispatch line goes into every candidate.
+TEST(SolveSchedule, AFullyDispatchedMachineDayOfTheStoredCandidateStays) {
+    Json document = gDocument();
+    oAddOrder(document, "O1", 3, 3, "2024-03-08");
+    const TzProblem problem = gProblem(document);
+    const TzFactoryScheduleCand stored = gStoredDispatchedDay();
 
     const TzResult result = gSolveSchedule(problem, &stored);
     ASSERT_FALSE(result.factoryScheduleCands.empty());
@@ -247,6 +259,31 @@ TEST(SolveSchedule, AFullyDispatchedMachineDayOfTheStoredCandidateStays) {
         EXPECT_FALSE(cand.date == L"2024-03-04" && cand.machineId == L"R1") << cand.candId;
     EXPECT_EQ(result.resultCode, TzResultCode::Ok);
     EXPECT_EQ(result.summary.plannedGoodQty, 3);
+}
+
+// Known before solving: a stored candidate that seeds a machine day makes every final state a
+// candidate, even where nothing more can load (the forbidden mold of the test above). Without a
+// stored candidate, without dispatch lines, with a dispatch of a day the problem does not
+// configure, or for an invalid problem, the solve may answer none.
+TEST(SolveSchedule, ASeededMachineDayMakesACandidateSureBeforeTheSolve) {
+    Json document = gDocument();
+    oForbidMold(document);
+    oAddOrder(document, "O1", 3, 3, "2024-03-08");
+    const TzProblem problem = gProblem(document);
+    const TzFactoryScheduleCand stored = gStoredDispatchedDay();
+    ASSERT_TRUE(qSolveSureToAnswerCandidate(problem, &stored));
+    EXPECT_FALSE(gSolveSchedule(problem, &stored).factoryScheduleCands.empty());
+
+    EXPECT_FALSE(qSolveSureToAnswerCandidate(problem, nullptr));
+    EXPECT_TRUE(gSolveSchedule(problem, nullptr).factoryScheduleCands.empty());
+    TzFactoryScheduleCand undispatched = stored;
+    undispatched.dispatchLines.clear();
+    EXPECT_FALSE(qSolveSureToAnswerCandidate(problem, &undispatched));
+    TzFactoryScheduleCand elsewhere = stored;
+    elsewhere.dispatchLines[0].date = L"2024-03-09";
+    EXPECT_FALSE(qSolveSureToAnswerCandidate(problem, &elsewhere));
+    document["molds"][0].erase("heightMm");
+    EXPECT_FALSE(qSolveSureToAnswerCandidate(gProblem(document), &stored));
 }
 
 TzFactoryScheduleCand gLabelled(std::int32_t total, std::int32_t changes, std::int32_t util, std::size_t days) {

@@ -1,14 +1,19 @@
 // schedule.open and schedule.snapshot through the real binary: the roads of an open, the
 // snapshot and its lookup errors, the bound on resident sessions by count and by memory, the
-// refusals that leave a session as it was, and bad frames between good ones.
+// refusals that leave a session as it was (an answer that the board alone puts past its limit
+// before the solve among them), and bad frames between good ones.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "scheduler/problem/problem_reader.h"
+#include "service/schedule/schedule_board_floor.h"
 #include "support/process_runner.h"
 #include "support/schedule_open_fixtures.h"
 #include "support/scheduler_problem_documents.h"
@@ -427,6 +432,64 @@ TEST(ServeScheduleOpen, CountsBeyondTheBudgetAreRefusedBeforeAnythingIsBuilt) {
         gAnswers({gOpen(1, stopped)}, {{"ZARN_SCHEDULE_SESSION_BYTES", "40000000"}}).at(0);
     oExpectSessionLimit(stops, "copy stops");
     EXPECT_LT(gError(stops).at("params").value("sessionBytes", std::uint64_t{0}), 80000000U) << stops;
+}
+
+// The base problem with its two days stretched to `slots` one-minute slots from midnight, opened
+// with the dispatch line of cycle 1 of A1 on the first day, so that the plan is reopened.
+Json gDispatchedLongDays(const std::string& basePlan, int slots) {
+    Json params = gBaseOpen(basePlan);
+    for (Json& day : params["problem"]["machineDayConfigs"]) {
+        day["cycleSlotCount"] = slots;
+        day["machineDayStartMinute"] = 0;
+        day["machineDayEndMinute"] = slots;
+    }
+    params["log"] = gDispatchLog();
+    return params;
+}
+
+// Layout questions (memo hits and misses) asked by the end of each frame, from the per-frame memo
+// reports on standard error.
+std::vector<std::uint64_t> gLayoutQuestions(const std::string& stderrText) {
+    std::vector<std::uint64_t> questions;
+    std::istringstream lines(stderrText);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t at = line.find(": {");
+        if (line.rfind("layout memo after frame ", 0) != 0 || at == std::string::npos) continue;
+        const Json counters = Json::parse(line.substr(at + 2));
+        questions.push_back(counters.at("hits").get<std::uint64_t>() + counters.at("misses").get<std::uint64_t>());
+    }
+    return questions;
+}
+
+// A stored plan whose dispatch line seeds a day makes the solve sure to select a candidate, and
+// so its snapshot sure to hold every configured day: with days of 1,440 slots that alone is past
+// the limit, and the automatic open is refused before the solve, with the board's floor as the
+// snapshot's length. The document stays as it was, and the open asks no more layout questions
+// than reopening the plan alone (the "stored" open after it, refused with the length it wrote).
+// With days of 300 slots the board fits and the same open solves.
+TEST(ServeScheduleOpen, AnOpenSureToPassTheLimitIsRefusedBeforeItsSolve) {
+    const Json automatic = gDispatchedLongDays("automatic", 1440);
+    const std::uint64_t floor =
+        zarncli::gServeScheduleBoardFloorBytes(zarncli::gSchedulerProblemFromJsonText(automatic.dump()));
+    const std::string input = gOpen(1, gBaseOpen("empty")) + "\n" + gOpen(2, automatic) + "\n" +
+                              gSnapshot(3, R"({"documentId":"plan-A","revision":1})") + "\n" +
+                              gOpen(4, gDispatchedLongDays("stored", 1440)) + "\n" +
+                              gOpen(5, gDispatchedLongDays("automatic", 300)) + "\n";
+    const TqProcessResult run = gRunServe(input, {{"ZARN_LAYOUT_MEMO_REPORT", "request"}});
+    const std::vector<std::string> lines = gServeAnswerLines(run);
+    ASSERT_EQ(lines.size(), 6U) << run.stderrText;
+    EXPECT_EQ(lines[2], R"({"id":2,"error":{"code":"response_too_large","message":"The compact schedule snapshot exceeds its board-projection limit","params":{"snapshotBytes":)" +
+                            std::to_string(floor) + R"(,"limitBytes":266240,"machineDayCount":2}}})");
+    EXPECT_EQ(gResultText(lines[3]), gResultText(lines[1]));
+    const Json stored = gError(lines[4]);
+    EXPECT_EQ(stored.value("code", ""), "response_too_large");
+    EXPECT_GT(stored.at("params").value("snapshotBytes", std::uint64_t{0}), floor);
+    EXPECT_EQ(Json::parse(lines[5]).at("result").at("revision"), 2);
+
+    const std::vector<std::uint64_t> questions = gLayoutQuestions(run.stderrText);
+    ASSERT_EQ(questions.size(), 5U) << run.stderrText;
+    EXPECT_EQ(questions[1] - questions[0], questions[3] - questions[2]);
+    EXPECT_GT(questions[4] - questions[3], questions[3] - questions[2]);
 }
 
 }  // namespace
