@@ -77,13 +77,14 @@ bool qBoundarySpan(void* context, const TqVoxelBounds& box) {
     return true;
 }
 
-void oBoundaryConflict(TqGeometryEvaluation& e, TqBoundaryKind kind, std::int32_t moldIndex) {
+void oBoundaryConflict(const TqEnvelopeCheckContext& c, TqBoundaryKind kind, std::int32_t moldIndex) {
+    TqGeometryEvaluation& e = *c.e;
     if (kind == TqBoundaryKind::Spider) {
         e.spiderConflictCount += 1;
-        oAddConflictMold(e.spiderConflictMoldIndexes, moldIndex);
+        oAddConflictMold(e.spiderConflictMoldIndexes, c.spiderConflicts, moldIndex);
     } else {
         e.envelopeConflictCount += 1;
-        oAddConflictMold(e.envelopeConflictMoldIndexes, moldIndex);
+        oAddConflictMold(e.envelopeConflictMoldIndexes, c.envelopeConflicts, moldIndex);
     }
 }
 
@@ -127,7 +128,7 @@ bool qCheckBoundary(const TqEnvelopeCheckContext& c, TqBoundaryKind kind, const 
     const double allowance = record.surfaceDeviationAllowanceMm;
     if (!record.qWorldTransformCertified) {
         oCountInconclusive(e, TqVoxelInconclusiveCause::internal);
-        oBoundaryConflict(e, kind, record.moldIndex);
+        oBoundaryConflict(c, kind, record.moldIndex);
         return finish(true);
     }
     if (record.pRefineGrid != nullptr && qWithinEnvelopeBox(c, kind, record.worldBounds, allowance))
@@ -148,7 +149,7 @@ bool qCheckBoundary(const TqEnvelopeCheckContext& c, TqBoundaryKind kind, const 
         }
         if (outcome == TqAnalyticClearOutcome::Blocked) {
             e.geometryAnalyticBoundaryOutside += 1;
-            oBoundaryConflict(e, kind, record.moldIndex);
+            oBoundaryConflict(c, kind, record.moldIndex);
             return finish(true);
         }
         e.geometryAnalyticBoundaryInconclusive += 1;
@@ -156,7 +157,7 @@ bool qCheckBoundary(const TqEnvelopeCheckContext& c, TqBoundaryKind kind, const 
     }
     if (record.pRefineGrid == nullptr) {
         oCountInconclusive(e, TqVoxelInconclusiveCause::internal);
-        oBoundaryConflict(e, kind, record.moldIndex);
+        oBoundaryConflict(c, kind, record.moldIndex);
         return finish(true);
     }
     TqSpanWalk walk{&c, kind, allowance, 0, false};
@@ -167,7 +168,7 @@ bool qCheckBoundary(const TqEnvelopeCheckContext& c, TqBoundaryKind kind, const 
                                   c.cancel != nullptr ? &qGeometryCancelBridge : nullptr, &bridge, &cause);
     (qSpider ? e.geometrySpiderBoundarySpanVisits : e.geometryRotationEnvelopeSpanVisits) += walk.visits;
     if (result == TqVoxelWalkResult::Stopped) {
-        if (walk.qOutside) oBoundaryConflict(e, kind, record.moldIndex);
+        if (walk.qOutside) oBoundaryConflict(c, kind, record.moldIndex);
     } else if (result == TqVoxelWalkResult::Abandoned) {
         oCountInconclusive(e, cause);
         if (cause == TqVoxelInconclusiveCause::deadlineExpired) {
@@ -175,7 +176,7 @@ bool qCheckBoundary(const TqEnvelopeCheckContext& c, TqBoundaryKind kind, const 
             e.qCustomFeasible = false;
             return finish(false);
         }
-        oBoundaryConflict(e, kind, record.moldIndex);
+        oBoundaryConflict(c, kind, record.moldIndex);
     }
     return finish(true);
 }

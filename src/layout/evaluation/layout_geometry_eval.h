@@ -25,6 +25,10 @@ struct TqEnvelopeCheckContext {
     bool qEnvelopeValid = true;
     TqOffsetArmGeometry offset;
     double sphereRadiusMm = 0.0;
+    // Beside the evaluation's spider and envelope conflict lists; the checks take the context as
+    // it stands and only add to these, as they add to the evaluation.
+    mutable TqConflictMoldLookup spiderConflicts;
+    mutable TqConflictMoldLookup envelopeConflicts;
 };
 
 // The arm part of the context: radii, offset-arm envelope and its validity.

@@ -424,8 +424,21 @@ bool qPlacedGeometrySolid(const TqPlacedGeometry& record, TqAnalyticPlacedSolid&
     return true;
 }
 
-void oAddConflictMold(std::vector<std::int32_t>& list, std::int32_t moldIndex) {
-    if (std::find(list.begin(), list.end(), moldIndex) == list.end()) list.push_back(moldIndex);
+bool qConflictMoldListed(const std::vector<std::int32_t>& list, TqConflictMoldLookup& lookup, std::int32_t moldIndex) {
+    // Records are built for valid mold indexes only; any other index is searched for.
+    if (moldIndex < 0) return std::find(list.begin(), list.end(), moldIndex) != list.end();
+    for (; lookup.takenEntries < list.size(); ++lookup.takenEntries) {
+        const std::int32_t listed = list[lookup.takenEntries];
+        if (listed < 0) continue;
+        if (static_cast<std::size_t>(listed) >= lookup.qListed.size()) lookup.qListed.resize(listed + std::size_t{1});
+        lookup.qListed[static_cast<std::size_t>(listed)] = true;
+    }
+    const auto index = static_cast<std::size_t>(moldIndex);
+    return index < lookup.qListed.size() && lookup.qListed[index];
+}
+
+void oAddConflictMold(std::vector<std::int32_t>& list, TqConflictMoldLookup& lookup, std::int32_t moldIndex) {
+    if (!qConflictMoldListed(list, lookup, moldIndex)) list.push_back(moldIndex);
 }
 
 void oCountInconclusive(TqGeometryEvaluation& evaluation, TqVoxelInconclusiveCause cause) {
@@ -668,10 +681,11 @@ TqGapVerdict gDecideAtGap(const TqPairPlan& plan, const TqPairSpanCaches& caches
     return TqGapVerdict::Undecided;
 }
 
-void oFailPair(TqGeometryEvaluation& e, const TqPlacedGeometry& a, const TqPlacedGeometry& b) {
+void oFailPair(TqGeometryEvaluation& e, TqPairClearanceRun& run, const TqPlacedGeometry& a,
+               const TqPlacedGeometry& b) {
     e.pairConflictCount += 1;
-    oAddConflictMold(e.pairConflictMoldIndexes, a.moldIndex);
-    oAddConflictMold(e.pairConflictMoldIndexes, b.moldIndex);
+    oAddConflictMold(e.pairConflictMoldIndexes, run.pairConflicts, a.moldIndex);
+    oAddConflictMold(e.pairConflictMoldIndexes, run.pairConflicts, b.moldIndex);
 }
 
 void oCountPairClass(TqGeometryEvaluation& e, const TqPlacedGeometry& a, const TqPlacedGeometry& b) {
@@ -736,7 +750,7 @@ bool qCheckPairClearance(const TqPlacedGeometry& a, const TqPlacedGeometry& b, c
     run.measuredPairs += 1;
     if (!a.qWorldTransformCertified || !b.qWorldTransformCertified) {
         oCountInconclusive(e, TqVoxelInconclusiveCause::internal);
-        oFailPair(e, a, b);
+        oFailPair(e, run, a, b);
         run.smallestProvedMm = std::min(run.smallestProvedMm, 0.0);
         return true;
     }
@@ -778,7 +792,7 @@ bool qCheckPairClearance(const TqPlacedGeometry& a, const TqPlacedGeometry& b, c
     }
     if (run.qShadowDiagnostics) oShadowCrossCheck(plan, caches, run.minimumMm, atMinimum == TqGapVerdict::NotClear, e);
     if (atMinimum != TqGapVerdict::Clear) {
-        oFailPair(e, a, b);
+        oFailPair(e, run, a, b);
         e.targetShortfallPairCount += 1;
         run.smallestProvedMm = std::min(run.smallestProvedMm, 0.0);
         if (atMinimum == TqGapVerdict::NotClear) run.decidedPairs += 1;

@@ -98,6 +98,15 @@ bool qPlacedGeometrySolid(const TqPlacedGeometry& record, zarncli::TqAnalyticPla
 // A custom record whose asset names a generated source.
 bool qPlacedGeometryGenerated(const TqPlacedGeometry& record);
 
+// The mold indexes that one conflict list holds, marked by index, so that an add to a long list
+// (every mold of a pile in conflict) is a look-up instead of a search of the list. Before it
+// answers it takes in the entries the list gained since its last use, so it may start on a list
+// that holds some already.
+struct TqConflictMoldLookup {
+    std::vector<bool> qListed;  // by mold index
+    std::size_t takenEntries = 0;
+};
+
 // The running figures of one pair loop.
 struct TqPairClearanceRun {
     double minimumMm = 0.0;
@@ -108,6 +117,7 @@ struct TqPairClearanceRun {
     bool qShadowDiagnostics = false;
     TqGeometryCancel cancel = nullptr;
     const void* cancelContext = nullptr;
+    TqConflictMoldLookup pairConflicts;  // beside the evaluation's pair conflict list
 };
 
 struct TqPairSpanCaches {
@@ -121,8 +131,10 @@ struct TqPairSpanCaches {
 bool qCheckPairClearance(const TqPlacedGeometry& a, const TqPlacedGeometry& b, const TqPairSpanCaches& caches,
                          zarncli::TqVoxelWorkBudget& budget, TqGeometryEvaluation& evaluation, TqPairClearanceRun& run);
 
+// The conflict list holds the mold index.
+bool qConflictMoldListed(const std::vector<std::int32_t>& list, TqConflictMoldLookup& lookup, std::int32_t moldIndex);
 // Adds a mold index to a conflict list unless it is already there.
-void oAddConflictMold(std::vector<std::int32_t>& list, std::int32_t moldIndex);
+void oAddConflictMold(std::vector<std::int32_t>& list, TqConflictMoldLookup& lookup, std::int32_t moldIndex);
 // Counts one inconclusive check under its cause.
 void oCountInconclusive(TqGeometryEvaluation& evaluation, zarncli::TqVoxelInconclusiveCause cause);
 

@@ -180,6 +180,18 @@ TEST(PairClearance, UncertifiedTransformIsAnUndecidedConflict) {
     EXPECT_EQ(run.measuredPairs, 1);
 }
 
+// A conflict list holds each mold once in the order of its first conflict, also when its lookup
+// starts on a list that holds entries already.
+TEST(PairClearance, ConflictListKeepsEachMoldOnceInFirstOrder) {
+    std::vector<std::int32_t> list = {4, 2};
+    TqConflictMoldLookup lookup;
+    for (const std::int32_t mold : {2, 7, 4, 7, -1, 0, -1}) oAddConflictMold(list, lookup, mold);
+    EXPECT_EQ(list, (std::vector<std::int32_t>{4, 2, 7, -1, 0}));
+    EXPECT_FALSE(qConflictMoldListed(list, lookup, 5));
+    list.push_back(5);
+    EXPECT_TRUE(qConflictMoldListed(list, lookup, 5));
+}
+
 TEST(PairClearance, CancelStopsThePair) {
     TqPlacedGeometry a;
     zarncli::TqVoxelSpanCache c1, c2, c3, c4;
