@@ -205,13 +205,21 @@ bool TqShapePlacementState::qCandidateFeasible(const TqFootprintRect& candidate,
     run.smallestProvedMm = std::numeric_limits<double>::infinity();
     run.cancel = d.cancel;
     run.cancelContext = d.cancelContext;
+    // The bytes of every span cache, sampled after each pair. A pair check changes the caches of
+    // its own two records only, so the total is kept as a running sum.
+    std::uint64_t bytes = candidateSearch.gAllocatedBytes() + candidateRefine.gAllocatedBytes();
+    for (const TqVoxelSpanCache& cache : d.searchSpanCaches) bytes += cache.gAllocatedBytes();
+    for (const TqVoxelSpanCache& cache : d.refineSpanCaches) bytes += cache.gAllocatedBytes();
+    const auto gHeld = [&](std::size_t i) {
+        return d.searchSpanCaches[i].gAllocatedBytes() + d.refineSpanCaches[i].gAllocatedBytes() +
+               candidateSearch.gAllocatedBytes() + candidateRefine.gAllocatedBytes();
+    };
     for (std::size_t i = 0; i < d.records.size(); ++i) {
         const TqPairSpanCaches caches{&d.searchSpanCaches[i], &d.refineSpanCaches[i], &candidateSearch,
                                       &candidateRefine};
+        const std::uint64_t before = gHeld(i);
         const bool qGoOn = qCheckPairClearance(d.records[i], record, caches, budget, evaluation, run);
-        std::uint64_t bytes = candidateSearch.gAllocatedBytes() + candidateRefine.gAllocatedBytes();
-        for (const TqVoxelSpanCache& cache : d.searchSpanCaches) bytes += cache.gAllocatedBytes();
-        for (const TqVoxelSpanCache& cache : d.refineSpanCaches) bytes += cache.gAllocatedBytes();
+        bytes = bytes - before + gHeld(i);
         evaluation.voxelIndexCachePeakBytes = std::max(evaluation.voxelIndexCachePeakBytes, bytes);
         if (!qGoOn || evaluation.pairConflictCount != 0) return false;
     }
