@@ -138,8 +138,11 @@ void oUpdateClearanceMetrics(TqLayoutResult& result, const TqClearanceConstraint
         m = gSameSpiderMinimumClearanceUm(result, fallback);
         metrics.minimumActual = std::max<std::int64_t>(m, 0);
         metrics.worstTargetShortfall = std::max<std::int64_t>(metrics.target - metrics.minimumActual, 0);
-        metrics.relaxedPairCount = gRelaxedPairCount(gUpperPlacedRects(result), metrics.target) +
-                                   gRelaxedPairCount(gLowerPlacedRects(result), metrics.target);
+        // Each spider's count stops at the 32-bit end, and so does their sum.
+        const std::int64_t relaxed = std::int64_t{gRelaxedPairCount(gUpperPlacedRects(result), metrics.target)} +
+                                     gRelaxedPairCount(gLowerPlacedRects(result), metrics.target);
+        metrics.relaxedPairCount = static_cast<std::int32_t>(
+            std::min<std::int64_t>(relaxed, std::numeric_limits<std::int32_t>::max()));
     }
     metrics.qMeetsHardMinimum = m >= metrics.minAllowed;
     metrics.qMeetsTarget = m >= metrics.target;

@@ -229,5 +229,19 @@ TEST(ClearanceMetrics, CertifiedEvaluationKeepsMeasuredClearance) {
     EXPECT_FALSE(result.clearanceMetrics.qMeetsHardMinimum);
 }
 
+// 46,342 piled footprints hold just over 2^30 pairs: one such pile fits the 32-bit count, one on
+// each spider together do not, and the count stops at its end instead of wrapping negative.
+TEST(ClearanceMetrics, RelaxedPairsOfBothSpidersStopAtTheCounterEnd) {
+    const std::vector<TqFootprintRect> pile(46342, gRect(0, 0, 0, 10, 10));
+    TqLayoutResult result;
+    result.upperPlacedRects = pile;
+    result.lowerPlacedRects = {gRect(0, 0, 0, 10, 10)};
+    oUpdateClearanceMetrics(result, {1000, 3000}, 0);
+    EXPECT_EQ(result.clearanceMetrics.relaxedPairCount, std::int64_t{46342} * 46341 / 2);
+    result.lowerPlacedRects = pile;
+    oUpdateClearanceMetrics(result, {1000, 3000}, 0);
+    EXPECT_EQ(result.clearanceMetrics.relaxedPairCount, std::numeric_limits<std::int32_t>::max());
+}
+
 }  // namespace
 }  // namespace layout_metrics_test
