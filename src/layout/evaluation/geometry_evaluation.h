@@ -84,4 +84,5 @@ struct TqGeometryEvaluation {
     std::vector<std::int32_t> pairConflictMoldIndexes;
     std::vector<std::int32_t> envelopeConflictMoldIndexes;
     std::vector<std::int32_t> spiderConflictMoldIndexes;
+    friend bool operator==(const TqGeometryEvaluation&, const TqGeometryEvaluation&) = default;
 };

@@ -1,7 +1,6 @@
 #include "layout/evaluation/layout_geometry_eval.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -12,6 +11,7 @@
 #include "factory/mold_orientation.h"
 #include "geometry/envelope_fit.h"
 #include "geometry/imported_angle.h"
+#include "layout/evaluation/record_pair_loop.h"
 #include "layout_state/layout_thread_state.h"
 
 using namespace zarncli;
@@ -212,76 +212,6 @@ void oFinishTimings(TqGeometryEvaluation& e, TqClock::time_point start) {
                           e.geometryAabbChecksMs + e.geometryVoxelIndexBuildMs + e.geometryVoxelDistanceMs +
                           e.geometryAnalyticMs + e.geometryConvexShadowMs + e.geometryAnalyticBoundaryMs;
     e.geometryFinalValidationMs = std::max(gMsSince(start) - others, 0.0);
-}
-
-// A record without a shape: a native footprint with no descriptor. Of a pair of two such records
-// qCheckPairClearance asks the deadline and, on one spider, counts a native pair; nothing else.
-bool qPlainRecord(const TqPlacedGeometry& record) { return !record.qCustom && !record.nativeDescriptor.has_value(); }
-
-// Every pair i < j of the records in record order through qCheckPairClearance, the bytes of all
-// span caches sampled into the peak after each pair; false when the deadline passed. A pair check
-// changes the caches of its own two records only, so the total is kept as a running sum. With no
-// deadline to ask, a pair of plain records is a count and nothing more: those pairs are counted
-// per spider at their place in the pair order, and only pairs with a shaped record are checked,
-// so that a pile of plain footprints beside a few shaped molds costs a pass per shaped record.
-bool qCheckRecordPairs(const std::vector<TqPlacedGeometry>& records, std::vector<TqVoxelSpanCache>& searchCaches,
-                       std::vector<TqVoxelSpanCache>& refineCaches, TqVoxelWorkBudget& budget, TqGeometryEvaluation& e,
-                       TqPairClearanceRun& run) {
-    const std::size_t n = records.size();
-    std::uint64_t bytes = 0;
-    for (std::size_t i = 0; i < n; ++i) bytes += searchCaches[i].gAllocatedBytes() + refineCaches[i].gAllocatedBytes();
-    const auto gHeld = [&](std::size_t i, std::size_t j) {
-        return searchCaches[i].gAllocatedBytes() + refineCaches[i].gAllocatedBytes() +
-               searchCaches[j].gAllocatedBytes() + refineCaches[j].gAllocatedBytes();
-    };
-    const auto qCheck = [&](std::size_t i, std::size_t j) {
-        const std::uint64_t before = gHeld(i, j);
-        const TqPairSpanCaches caches{&searchCaches[i], &refineCaches[i], &searchCaches[j], &refineCaches[j]};
-        const bool qGoOn = qCheckPairClearance(records[i], records[j], caches, budget, e, run);
-        bytes = bytes - before + gHeld(i, j);
-        e.voxelIndexCachePeakBytes = std::max(e.voxelIndexCachePeakBytes, bytes);
-        return qGoOn;
-    };
-    if (run.cancel != nullptr) {
-        for (std::size_t i = 0; i < n; ++i) {
-            for (std::size_t j = i + 1; j < n; ++j) {
-                if (!qCheck(i, j)) return false;
-            }
-        }
-        return true;
-    }
-    // Plain records before each position, per spider (upper first), and the shaped ones.
-    std::array<std::vector<std::int64_t>, 2> plainBefore{std::vector<std::int64_t>(n + 1, 0),
-                                                         std::vector<std::int64_t>(n + 1, 0)};
-    std::vector<std::size_t> shaped;
-    for (std::size_t i = 0; i < n; ++i) {
-        for (std::vector<std::int64_t>& before : plainBefore) before[i + 1] = before[i];
-        if (qPlainRecord(records[i])) {
-            plainBefore[records[i].qUpperSpider ? 0 : 1][i + 1] += 1;
-        } else {
-            shaped.push_back(i);
-        }
-    }
-    std::int64_t plainPairs = 0;
-    bool qGoOn = true;
-    for (std::size_t i = 0; i < n && qGoOn; ++i) {
-        if (!qPlainRecord(records[i])) {
-            for (std::size_t j = i + 1; j < n && qGoOn; ++j) qGoOn = qCheck(i, j);
-            continue;
-        }
-        const std::vector<std::int64_t>& before = plainBefore[records[i].qUpperSpider ? 0 : 1];
-        std::size_t from = i + 1;
-        for (auto at = std::upper_bound(shaped.begin(), shaped.end(), i); at != shaped.end() && qGoOn; ++at) {
-            plainPairs += before[*at] - before[from];
-            from = *at + 1;
-            qGoOn = qCheck(i, *at);
-        }
-        if (qGoOn) plainPairs += before[n] - before[from];
-    }
-    // A pile of 65,536 or more plain footprints has more pairs than the counter holds.
-    e.geometryNativeNativePairs = static_cast<std::int32_t>(std::min<std::int64_t>(
-        std::int64_t{e.geometryNativeNativePairs} + plainPairs, std::numeric_limits<std::int32_t>::max()));
-    return qGoOn;
 }
 
 }  // namespace

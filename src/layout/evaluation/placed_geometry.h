@@ -112,8 +112,8 @@ struct TqPairClearanceRun {
     double minimumMm = 0.0;
     double targetMm = 0.0;
     double smallestProvedMm = 0.0;  // starts at +infinity
-    std::int32_t measuredPairs = 0;
-    std::int32_t decidedPairs = 0;
+    std::int64_t measuredPairs = 0;
+    std::int64_t decidedPairs = 0;
     bool qShadowDiagnostics = false;
     TqGeometryCancel cancel = nullptr;
     const void* cancelContext = nullptr;

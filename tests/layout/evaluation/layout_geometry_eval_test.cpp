@@ -6,6 +6,8 @@
 
 #include <limits>
 
+#include "factory/mold_orientation.h"
+
 #include "support/layout_fixtures.h"
 #include "support/voxel_fixtures.h"
 
@@ -222,6 +224,67 @@ TEST(LayoutGeometryEvaluation, PlainPairsCountedInBulkMatchEveryPairChecked) {
     EXPECT_EQ(crowded.geometryNativeNativePairs, std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(crowded.geometryNativeAssetPairs, 70000);
     EXPECT_TRUE(crowded.qMinimumSurfaceDistanceCertified);
+}
+
+
+// A native box at an angle off its catalogue, with the turned box's extents.
+TqFootprintRect gTurnedAt(const std::vector<TqMold>& molds, std::int32_t moldIndex, double xMm, double yMm,
+                          std::int32_t angleMilliDeg) {
+    std::int64_t w = 0, h = 0, height = 0;
+    EXPECT_TRUE(zarncli::qTqMoldAuthorityExtentsAtOrientation(molds[static_cast<std::size_t>(moldIndex)], angleMilliDeg,
+                                                                w, h, height, nullptr, true));
+    TqFootprintRect rect = gRectAt(moldIndex, xMm, yMm, 0, 0, angleMilliDeg);
+    rect.wUm = w;
+    rect.hUm = h;
+    return rect;
+}
+
+// Piles of records that stand alike (turned native boxes, generated shapes without grids), some
+// on one spot at two headings, beside molds with grids of every kind and single turned boxes, on
+// both spiders: without a deadline a pile's pairs with one record are decided once, and the
+// evaluation must come out as the one that decides every pair, which a deadline that never
+// passes makes it do. Mold indexes repeat and run against the record order, so the order of the
+// conflict list shows any pair taken out of turn.
+TEST(LayoutGeometryEvaluation, PilesOfAlikeRecordsMatchEveryPairDecided) {
+    std::vector<TqMold> molds(6, gNativeBoxMold(30, 20, 30));
+    molds.push_back(gNativeBoxMold(200, 200, 100));  // 6: at its catalogue heading, with grids
+    molds.push_back(gAssetMold(gBoxAsset()));        // 7: imported voxel grids
+    molds.push_back(gAssetMold(std::make_shared<const zarncli::TqGeometryAsset>(gGeneratedAsset(
+        zarncli::TqLPrismDefinition{60000, zarncli::TqNotchQuadrant::negativeXNegativeZ, 60000, 40000, 90000, 80000}))));
+    molds.push_back(gAssetMold(std::make_shared<const zarncli::TqGeometryAsset>(
+        gGeneratedGridAsset(zarncli::TqBoxDefinition{60000, 90000, 80000}))));
+    const TqGeometryCancel never = [](const void*) { return false; };
+    for (const std::int32_t heading : {12345, 37000, 45000, 150000}) {
+        std::vector<TqFootprintRect> upper;
+        for (int k = 0; k < 48; ++k) {
+            const std::int32_t mold = (47 - k) % 6;
+            switch (k % 4) {
+                case 0: upper.push_back(gTurnedAt(molds, mold, 0, 0, heading)); break;  // the pile
+                case 1: upper.push_back(gTurnedAt(molds, mold, 0, 0, 53000)); break;    // on it, turned apart
+                case 2: upper.push_back(gTurnedAt(molds, mold, 55 + 5 * (k / 4 % 4), 0, heading)); break;
+                default: upper.push_back(gTurnedAt(molds, mold, k < 24 ? 45 : 400, 0, heading)); break;
+            }
+        }
+        upper.insert(upper.begin() + 5, gRectAt(6, -250, 0, 200, 200));
+        upper.insert(upper.begin() + 11, gRectAt(7, 0, 160, 60, 60));
+        upper.insert(upper.begin() + 17, gRectAt(9, -250, 250, 90, 80));
+        for (const int at : {2, 20, 40}) upper.insert(upper.begin() + at, gRectAt(8, 420, 0, 90, 80));
+        upper.insert(upper.begin() + 30, gTurnedAt(molds, 2, 300, 200, heading));
+        std::vector<TqFootprintRect> lower(10, gTurnedAt(molds, 1, 0, 0, heading));
+        lower.push_back(gTurnedAt(molds, 0, 100, 0, heading));
+        lower.push_back(gTurnedAt(molds, 3, 100, 0, heading));
+        const TqLayoutResult layout = gLayout(upper, lower);
+        const TqGeometryEvaluation alike = gEvaluate(layout, molds, gRules(20, 40));
+        const TqGeometryEvaluation each =
+            gEvaluate(layout, molds, gRules(20, 40), nullptr, gStraightArm(6000, 8000), never);
+        EXPECT_GT(each.pairConflictCount, 0) << heading;
+        EXPECT_GT(each.targetShortfallPairCount, each.pairConflictCount) << heading;
+        EXPECT_GT(each.geometryAnalyticClear, 0) << heading;
+        EXPECT_EQ(alike.pairConflictMoldIndexes, each.pairConflictMoldIndexes) << heading;
+        EXPECT_EQ(alike.pairConflictCount, each.pairConflictCount) << heading;
+        EXPECT_EQ(alike.geometryAnalyticQueries, each.geometryAnalyticQueries) << heading;
+        EXPECT_TRUE(alike == each) << heading;
+    }
 }
 
 }  // namespace
