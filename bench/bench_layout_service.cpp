@@ -186,6 +186,15 @@ void BM_MoveCheckPiledOblong(benchmark::State& state) {
                                     {30, 20, 0}));
 }
 
+// A pile of 30 x 20 mm boxes turned to 37 degrees, off their catalogue headings: the 3D
+// evaluation judges every pair of the pile at every probe of the move that reaches it.
+void BM_MoveCheckPiledTurned(benchmark::State& state) {
+    oWholeFrameBench(state, zarncli::gHandleServeMoveCheck,
+                     gManyEditFrame(static_cast<int>(state.range(0)),
+                                    R"(,"pane":"upper2d","rectIndex":0,"targetXMm":900,"targetYMm":15)", true,
+                                    {30, 20, 0, 37000}));
+}
+
 void BM_MoveCheckPiledBesideShapes(benchmark::State& state) {
     oWholeFrameBench(state, zarncli::gHandleServeMoveCheck,
                      gManyEditFrame(static_cast<int>(state.range(0)),
@@ -255,6 +264,7 @@ BENCHMARK(BM_MoveCheckMany)->ArgName("molds")->Arg(500)->Arg(2000)->Arg(10000)->
 BENCHMARK(BM_EditMetricsPiled)->ArgName("molds")->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveCheckPiled)->ArgName("molds")->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveCheckPiledOblong)->ArgName("molds")->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveCheckPiledTurned)->ArgName("molds")->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveCheckPiledBesideShapes)->ArgName("molds")->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditAssessMany)->ArgName("molds")->Arg(500)->Arg(2000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Minify1MiB)->Unit(benchmark::kMillisecond);

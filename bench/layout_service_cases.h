@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "factory/mold_orientation.h"
 #include "geometry/geometry_library.h"
 #include "service/layout/layout_handlers.h"
 #include "service/layout_result_json.h"
@@ -96,6 +97,7 @@ struct TqManyBoxes {
     int xMm = 20;
     int zMm = 20;
     int shapes = 0;  // generated-shape molds (600 x 500 mm) after the boxes
+    std::int32_t angleMilliDeg = 0;  // the boxes' heading, their footprints the turned box's extents
 };
 
 // `count` copies of a box, 20 mm square unless told otherwise (rows of at most 1000, as a case
@@ -151,15 +153,25 @@ inline std::string gLayoutMany(int count, bool qPiled = false, TqManyBoxes boxes
     layout.centerGapUm = 420000;
     layout.requestedCount = count + boxes.shapes;
     layout.clearanceMetrics.solveClearance = 40000;
+    TqMold box;
+    box.footprintXUm = 1000LL * boxes.xMm;
+    box.footprintZUm = 1000LL * boxes.zMm;
+    box.heightUm = 30000;
+    std::int64_t boxW = box.footprintXUm, boxH = box.footprintZUm, boxHeight = 0;
+    if (boxes.angleMilliDeg != 0) {
+        (void)zarncli::qTqMoldAuthorityExtentsAtOrientation(box, boxes.angleMilliDeg, boxW, boxH, boxHeight, nullptr,
+                                                            true);
+    }
     for (int i = 0; i < count + boxes.shapes; ++i) {
         const bool qShape = i >= count;
         const TqCell cell = qShape ? TqCell{0, (i - count) % 2 == 0 ? 900000LL : -900000LL}
                             : qPiled ? TqCell{0, 0}
                                      : cells[static_cast<std::size_t>(i)];
-        const std::int64_t w = qShape ? 600000 : 1000LL * boxes.xMm;
-        const std::int64_t h = qShape ? 500000 : 1000LL * boxes.zMm;
-        layout.upperPlacedRects.push_back({i, cell.x, cell.y, w, h, 0, false});
-        layout.endPlacements.push_back({i, 0, {true, cell.x, cell.y}});
+        const std::int64_t w = qShape ? 600000 : boxW;
+        const std::int64_t h = qShape ? 500000 : boxH;
+        const std::int32_t angle = qShape ? 0 : boxes.angleMilliDeg;
+        layout.upperPlacedRects.push_back({i, cell.x, cell.y, w, h, angle, false});
+        layout.endPlacements.push_back({i, angle, {true, cell.x, cell.y}});
     }
     layout.placedRects = layout.upperPlacedRects;
     layout.placedCount = count + boxes.shapes;
