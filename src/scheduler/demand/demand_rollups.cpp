@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -13,6 +16,58 @@ struct TzWrappingSum {
     void oAdd(std::int64_t addend) { value += static_cast<std::uint32_t>(addend); }
     std::int32_t gValue() const { return static_cast<std::int32_t>(value); }
 };
+
+// Where a start runs: date, machine, arm, cycle and mold, compared in that order.
+struct TzStartPlace {
+    const std::wstring* date;
+    const std::wstring* machineId;
+    const std::wstring* armId;
+    std::int32_t cycleIndex;
+    const std::wstring* moldId;
+};
+
+TzStartPlace gStartPlace(const TzPlannedStart& start) {
+    return {&start.date, &start.machineId, &start.armId, start.cycleIndex, &start.moldId};
+}
+
+int gComparePlaces(const TzStartPlace& a, const TzStartPlace& b) {
+    if (const int c = a.date->compare(*b.date)) return c;
+    if (const int c = a.machineId->compare(*b.machineId)) return c;
+    if (const int c = a.armId->compare(*b.armId)) return c;
+    if (a.cycleIndex != b.cycleIndex) return a.cycleIndex < b.cycleIndex ? -1 : 1;
+    return a.moldId->compare(*b.moldId);
+}
+
+// A product's starts in place order, equal places keeping the order of the product's list, made
+// on the first question of a product with many starts: a candidate of thousands of loads of
+// one product would otherwise walk every start of it for each load.
+using TzStartsByPlace = std::unordered_map<const TzProductQuantity*, std::vector<std::uint32_t>>;
+constexpr std::size_t kStartsWalkedWhole = 32;
+
+// Calls visit with each start of the product at the place, in the order of the product's list.
+template <class Visit>
+void oVisitStartsAt(TzStartsByPlace& byPlace, const TzProductQuantity& entry, const TzStartPlace& place,
+                    Visit&& visit) {
+    const std::vector<TzPlannedStart>& starts = entry.starts;
+    if (starts.size() <= kStartsWalkedWhole) {
+        for (const TzPlannedStart& start : starts)
+            if (gComparePlaces(gStartPlace(start), place) == 0) visit(start);
+        return;
+    }
+    auto [found, made] = byPlace.try_emplace(&entry);
+    std::vector<std::uint32_t>& order = found->second;
+    if (made) {
+        order.resize(starts.size());
+        for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::uint32_t>(k);
+        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
+            return gComparePlaces(gStartPlace(starts[x]), gStartPlace(starts[y])) < 0;
+        });
+    }
+    auto at = std::lower_bound(order.begin(), order.end(), place, [&](std::uint32_t k, const TzStartPlace& p) {
+        return gComparePlaces(gStartPlace(starts[k]), p) < 0;
+    });
+    for (; at != order.end() && gComparePlaces(gStartPlace(starts[*at]), place) == 0; ++at) visit(starts[*at]);
+}
 
 }  // namespace
 
@@ -41,21 +96,20 @@ void oQuantityScore(TzScore& score, const TzProductQuantityMap& quantities) {
 }
 
 void oRefreshLoadServices(TzFactoryScheduleCand& candidate) {
+    TzStartsByPlace byPlace;
     for (TzMachineDay& day : candidate.machineDays) {
         for (TzCycleSlot& slot : day.cycleSlots) {
             for (TzArmLoad& load : slot.armLoads) {
                 load.services.clear();
                 for (const TzProductStarts& productStarts : load.products) {
                     const TzProductQuantity& entry = *candidate.products.at(productStarts.productId);
-                    for (const TzPlannedStart& start : entry.starts) {
-                        if (start.date != day.date || start.machineId != day.machineId || start.armId != load.armId ||
-                            start.cycleIndex != slot.cycleIndex || start.moldId != productStarts.moldId)
-                            continue;
+                    const TzStartPlace place{&day.date, &day.machineId, &load.armId, slot.cycleIndex, &productStarts.moldId};
+                    oVisitStartsAt(byPlace, entry, place, [&](const TzPlannedStart& start) {
                         for (const TzStartAllocation& allocation : start.allocations) {
                             load.services.push_back({entry.accounts.at(allocation.accountIndex).ownerId,
                                                      productStarts.productId, start.moldId, allocation.goodQty});
                         }
-                    }
+                    });
                 }
             }
         }

@@ -86,6 +86,7 @@ bool qReplayStoredLayouts(TzResult& result, TzFactoryScheduleCand& candidate, co
                           const std::vector<TzProductionLogLine>& protection, bool qTakeOff,
                           TzStoredLayoutCache& cache) {
     candidate.machineDays.clear();
+    TzAvailableCopyCounts copyCounts{&problem.factory.moldManager, {}};
     const TzStoredPlanLoadEntry* previous = nullptr;
     for (const TzStoredPlanLoadEntry& load : loads) {
         const TzMachineArm& arm = gStoredLoadArm(gStoredLoadConfig(problem, load), load);
@@ -104,7 +105,7 @@ bool qReplayStoredLayouts(TzResult& result, TzFactoryScheduleCand& candidate, co
         std::vector<TzDiagnostic> diagnostics;
         bool refused = false;
         std::optional<TzStoredPlanRejection> failure;
-        if (!qBuildManualEditLayoutInput(molds, counts, problem, edit, diagnostics, refused)) {
+        if (!qBuildManualEditLayoutInput(molds, counts, problem, edit, diagnostics, refused, &copyCounts)) {
             if (diagnostics.empty()) throw std::logic_error("a checked stored load has no layout input");
             failure = gStoredPlanRejection(load, diagnostics.back().code, diagnostics.back().message);
         } else {

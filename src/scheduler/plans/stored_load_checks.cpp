@@ -179,7 +179,7 @@ void oSetStoredLoadRejection(std::optional<TzStoredLoadRejection>& out, const Tz
 }
 
 std::optional<TzStoredLoadRejection> gStoredLoadRejection(const TzProblem& problem, const TzStoredPlanLoadEntry& load,
-                                                          bool qDuplicate) {
+                                                          bool qDuplicate, TzAvailableCopyCounts* counts) {
     std::optional<TzStoredLoadRejection> out;
     if (qDuplicate) {
         oSetStoredLoadRejection(out, load, L"stored_load_duplicate",
@@ -194,7 +194,7 @@ std::optional<TzStoredLoadRejection> gStoredLoadRejection(const TzProblem& probl
     if ((out = gStoredThermalRejection(problem, load))) return out;
     if ((out = gStoredCopyRejection(problem, load))) return out;
     for (const auto& [moldId, total] : totals) {
-        if (total > problem.factory.moldManager.gAvailableCount(moldId)) {
+        if (total > gAvailableCopies(counts, problem.factory.moldManager, moldId)) {
             oSetStoredLoadRejection(out, load, L"mold_capacity_exceeded",
                                     L"The stored group exceeds the available physical mold copies.", moldId);
             return out;
@@ -207,13 +207,14 @@ bool qPassStoredLoads(TzResult& result, std::vector<TzStoredPlanLoadEntry>& acce
                       const std::vector<TzStoredPlanLoadEntry>& sortedLoads,
                       const std::vector<TzProductionLogLine>& protection, const TzDispatchedCopies& heldCopies,
                       bool qTakeOff) {
+    TzAvailableCopyCounts counts{&problem.factory.moldManager, {}};
     for (std::size_t i = 0; i < sortedLoads.size(); ++i) {
         TzStoredPlanLoadEntry load = sortedLoads[i];
         const TzStoredPlanLoadEntry* before = i == 0 ? nullptr : &sortedLoads[i - 1];
         const bool qDuplicate = before != nullptr && before->date == load.date && before->machineId == load.machineId &&
                                 before->armId == load.armId && before->cycleIndex == load.cycleIndex;
         if (!qTakeOff || qStoredLoadProtected(protection, load)) {
-            if (const auto rejection = gStoredLoadRejection(problem, load, qDuplicate)) {
+            if (const auto rejection = gStoredLoadRejection(problem, load, qDuplicate, &counts)) {
                 oRefuseStoredPlan(result, *rejection, nullptr, protection);
                 return false;
             }
@@ -227,7 +228,7 @@ bool qPassStoredLoads(TzResult& result, std::vector<TzStoredPlanLoadEntry>& acce
         if (qHadMolds && load.molds.empty()) continue;
         // Each round takes at least one mold off, so the rounds end.
         while (true) {
-            const auto rejection = gStoredLoadRejection(problem, load, qDuplicate);
+            const auto rejection = gStoredLoadRejection(problem, load, qDuplicate, &counts);
             if (!rejection) {
                 if (!load.molds.empty()) accepted.push_back(std::move(load));
                 break;

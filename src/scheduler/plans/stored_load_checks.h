@@ -12,6 +12,7 @@
 
 #include "factory/mold.h"
 #include "scheduler/plans/dispatched_positions.h"
+#include "scheduler/problem/available_copy_counts.h"
 #include "scheduler/plans/stored_plan_records.h"
 #include "scheduler/solve/schedule_records.h"
 
@@ -39,9 +40,10 @@ void oSetStoredLoadRejection(std::optional<TzStoredLoadRejection>& out, const Tz
                              std::wstring reasonCode, std::wstring message, std::wstring moldId);
 
 // The first check the load fails, none when it passes; `qDuplicate` says whether an earlier
-// load of the plan holds the same position.
+// load of the plan holds the same position. Counts kept over the pass spare counting the copies
+// of each mold again.
 std::optional<TzStoredLoadRejection> gStoredLoadRejection(const TzProblem& problem, const TzStoredPlanLoadEntry& load,
-                                                          bool qDuplicate);
+                                                          bool qDuplicate, TzAvailableCopyCounts* counts = nullptr);
 
 // The load pass over the sorted loads: appends the loads that pass (as left by take-offs, in
 // order) to `accepted` and the removals to the result's takenOff. False when a load refuses the

@@ -156,7 +156,8 @@ TzCheckResult gCheckScheduleForValidatedProblem(const TzProblem& problem, const 
 
 bool qBuildManualEditLayoutInput(std::vector<TqMold>& molds, std::vector<std::int32_t>& counts,
                                  const TzProblem& problem, const TzManualEdit& edit,
-                                 std::vector<TzDiagnostic>& diagnostics, bool& refused) {
+                                 std::vector<TzDiagnostic>& diagnostics, bool& refused,
+                                 TzAvailableCopyCounts* copyCounts) {
     refused = false;
     const TzMachineArm& arm = gEditArm(problem, edit);
     if (!arm.qLayoutCapable) {
@@ -169,7 +170,7 @@ bool qBuildManualEditLayoutInput(std::vector<TqMold>& molds, std::vector<std::in
     for (const TzMoldQty& entry : edit.moldQtys) askedById[entry.moldId] += entry.qty;
     const TqMoldManager& moldManager = problem.factory.moldManager;
     for (const TzMoldQty& entry : edit.moldQtys) {
-        if (moldManager.gAvailableCount(entry.moldId) < askedById[entry.moldId]) {
+        if (gAvailableCopies(copyCounts, moldManager, entry.moldId) < askedById[entry.moldId]) {
             oAddDiagnostic(diagnostics, L"EDIT_MOLD_QTY_EXCEEDS_MOLD_CAP", L"Manual edit qty exceeds available mold count.",
                            entry.moldId);
             refused = true;
