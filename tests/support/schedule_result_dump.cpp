@@ -690,12 +690,12 @@ void oDump(TqDumpWriter& w, const char* name, const TzBlockedCopy& r) {
 }
 
 // The blocked copies point into a table of copies that the shots of a date share, and as the
-// allocation writes them into entries that the shots of a cycle share; they are dumped as the
-// copies they stand for, which is also how two of them compare.
-ZARN_DUMPED_RECORD(TzBlockedCopies, 64);
+// allocation writes them into the log of leavings that the shots of a date share; they are
+// dumped as the copies they stand for, which is also how two of them compare.
+ZARN_DUMPED_RECORD(TzBlockedCopies, 72);
 void oDump(TqDumpWriter& w, const char* name, const TzBlockedCopies& r) { oDump(w, name, r.gCopies()); }
 
-ZARN_DUMPED_RECORD(TzAllocatedShot, 376);
+ZARN_DUMPED_RECORD(TzAllocatedShot, 384);
 void oDump(TqDumpWriter& w, const char* name, const TzAllocatedShot& r) {
     const TqRecordScope scope(w, name);
     ZD(date), ZD(machineId), ZD(carrierId), ZD(shotId), ZD(sourceCycle), ZD(retained), ZD(removed), ZD(added);

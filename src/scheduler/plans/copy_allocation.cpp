@@ -168,139 +168,40 @@ struct TzMountedIndexes {
     TzSharedText machineId, carrierId;  // shared by the day's shots
 };
 
-// The copies that left a carrier on the date being allocated and may still be inside their
-// transfer lag, in instance-id order, each as it will be listed among a shot's blocked copies.
-// They are kept apart from the copy table so that a shot lists its blocked copies from one
-// contiguous list instead of visiting the table. From the first shot of a cycle on, each copy
-// listed is also an entry of the cycle's shared table, and the marks of the entries listed now
-// are kept up to date, so that a shot whose every copy listed is blocked copies a few words.
+// The copies that left a carrier on the date being allocated, as the date's log that the shots
+// read their blocked copies from. The cycles of a date only rise, so the entries before the
+// first one still in transfer at the cycle are never listed again and no shot reads them.
 struct TzReleasedCopies {
-    std::vector<std::size_t> ranks;  // place of each copy in instance-id order, ascending
-    std::vector<TzBlockedSlot> slots;
-    std::int32_t prunedAt = std::numeric_limits<std::int32_t>::min();  // the cycle last pruned for
-    // Bounds of the release and free slots listed: exact after a prune, and only ever widened
-    // by a mark, so that they can prove every copy listed blocked without visiting each.
-    std::int32_t lowestRelease = 0, highestRelease = 0;
-    std::int64_t lowestFree = 0;
-    // The shared table of the cycle pruned for, with the place of each entry in instance-id
-    // order; the entry of each copy listed; and the marks of those entries.
-    std::shared_ptr<TzBlockedCycle> cycle;
-    std::vector<std::size_t> entryRanks;
-    std::vector<std::uint32_t> entryOf;
-    std::vector<std::uint64_t> marks;
-    std::uint32_t openedWith = 0;  // the entries the cycle opened with, in instance-id order already
-    std::vector<std::uint32_t> added;
+    std::shared_ptr<TzBlockedLog> log;
+    std::uint32_t firstLive = 0;
+    std::vector<std::uint32_t> lastLeaving;  // by copy index: its latest entry of the log
 
-    void oClear() {
-        oCloseCycle();
-        ranks.clear();
-        slots.clear();
-        entryOf.clear();
-        prunedAt = std::numeric_limits<std::int32_t>::min();
-    }
-    void oWiden(const TzBlockedSlot& slot, bool first) {
-        lowestRelease = first ? slot.releaseSlot : std::min(lowestRelease, slot.releaseSlot);
-        highestRelease = first ? slot.releaseSlot : std::max(highestRelease, slot.releaseSlot);
-        lowestFree = first ? slot.blockedUntilSlot : std::min(lowestFree, slot.blockedUntilSlot);
-    }
-    // A new entry of the open cycle for the copy of the given rank, marked as listed.
-    std::uint32_t giNewEntry(std::size_t rank, const TzBlockedSlot& slot) {
-        const auto entry = static_cast<std::uint32_t>(cycle->entries.size());
-        cycle->entries.push_back(slot);
-        entryRanks.push_back(rank);
-        if (marks.size() * 64 <= entry) marks.push_back(0);
-        marks[entry / 64] |= std::uint64_t{1} << (entry % 64);
-        return entry;
+    void oClear(std::size_t copyCount) {
+        log = std::make_shared<TzBlockedLog>();
+        firstLive = 0;
+        lastLeaving.assign(copyCount, TzBlockedLog::kNoLaterLeaving);
     }
     void oMark(std::size_t rank, const TzBlockedSlot& slot) {
-        const auto at = std::lower_bound(ranks.begin(), ranks.end(), rank);
-        const auto k = at - ranks.begin();
-        const std::uint32_t entry = cycle ? giNewEntry(rank, slot) : 0;
-        if (at != ranks.end() && *at == rank) {
-            slots[static_cast<std::size_t>(k)] = slot;
-            std::uint32_t& old = entryOf[static_cast<std::size_t>(k)];
-            if (cycle) marks[old / 64] &= ~(std::uint64_t{1} << (old % 64));
-            old = entry;
-        } else {
-            ranks.insert(at, rank);
-            slots.insert(slots.begin() + k, slot);
-            entryOf.insert(entryOf.begin() + k, entry);
-        }
-        oWiden(slot, slots.size() == 1);
+        const auto entry = static_cast<std::uint32_t>(log->entries.size());
+        if (entry == TzBlockedLog::kNoLaterLeaving) throw std::length_error("too many copies left their carriers");
+        log->entries.push_back(slot);
+        log->ranks.push_back(rank);
+        log->nextLeaving.push_back(TzBlockedLog::kNoLaterLeaving);
+        std::uint32_t& last = lastLeaving[static_cast<std::size_t>(slot.copy)];
+        if (last != TzBlockedLog::kNoLaterLeaving) log->nextLeaving[last] = entry;
+        last = entry;
     }
-    // The cycle's entries in instance-id order, once no shot adds a row any more.
-    void oCloseCycle() {
-        if (!cycle) return;
-        const auto byRank = [&](std::uint32_t x, std::uint32_t y) { return entryRanks[x] < entryRanks[y]; };
-        added.clear();
-        for (auto e = openedWith; e < cycle->entries.size(); ++e) added.push_back(e);
-        std::stable_sort(added.begin(), added.end(), byRank);
-        std::vector<std::uint32_t>& order = cycle->order;
-        order.resize(cycle->entries.size());
-        auto at = order.begin();
-        std::uint32_t e = 0;
-        for (const std::uint32_t later : added) {
-            for (; e < openedWith && !byRank(later, e); ++e) *at++ = e;
-            *at++ = later;
-        }
-        for (; e < openedWith; ++e) *at++ = e;
-        cycle.reset();
-    }
-    // Copies whose lag ran out by the cycle leave the list for good: the cycles of a date only
-    // rise, and a copy that leaves a carrier again is marked again. The copies left open the
-    // cycle's shared table.
-    void oPrune(std::int32_t c) {
-        if (c == prunedAt) return;
-        prunedAt = c;
-        std::size_t kept = 0;
-        for (std::size_t k = 0; k < slots.size(); ++k) {
-            if (slots[k].blockedUntilSlot <= c) continue;
-            ranks[kept] = ranks[k];
-            slots[kept] = slots[k];
-            oWiden(slots[kept], kept == 0);
-            ++kept;
-        }
-        ranks.resize(kept);
-        slots.resize(kept);
-        oCloseCycle();
-        cycle = std::make_shared<TzBlockedCycle>();
-        entryRanks.clear();
-        marks.clear();
-        entryOf.resize(kept);
-        for (std::size_t k = 0; k < kept; ++k) entryOf[k] = giNewEntry(ranks[k], slots[k]);
-        openedWith = static_cast<std::uint32_t>(kept);
-    }
-    bool qAllBlockedAt(std::int32_t c) const {
-        return slots.empty() || (lowestRelease >= 0 && highestRelease <= c && lowestFree > c);
-    }
-    // The copies listed that are blocked at the cycle pruned for, as the next row of its table.
-    void oListBlocked(TzBlockedCopies& blocked, const std::shared_ptr<const std::vector<TzMoldCopy>>& table) {
-        const std::int32_t c = prunedAt;
-        std::uint32_t count = 0;
-        TzBlockedCycle& shared = *cycle;
-        const std::size_t begin = shared.marks.size();
-        if (qAllBlockedAt(c)) {
-            shared.marks.insert(shared.marks.end(), marks.begin(), marks.end());
-            count = static_cast<std::uint32_t>(slots.size());
-        } else {
-            // A copy released in this very cycle within a lag of none is not blocked.
-            shared.marks.resize(begin + marks.size(), 0);
-            for (std::size_t k = 0; k < slots.size(); ++k) {
-                const TzBlockedSlot& slot = slots[k];
-                if (slot.releaseSlot < 0 || slot.releaseSlot > c || slot.blockedUntilSlot <= c) continue;
-                shared.marks[begin + entryOf[k] / 64] |= std::uint64_t{1} << (entryOf[k] % 64);
-                ++count;
-            }
-        }
-        if (count == 0) {
-            shared.marks.resize(begin);
-            return;
-        }
+    // The shot of cycle c reads the entries from the first still in transfer to the last so far.
+    void oListBlocked(TzBlockedCopies& blocked, const std::shared_ptr<const std::vector<TzMoldCopy>>& table,
+                      std::int32_t c) {
+        const auto end = static_cast<std::uint32_t>(log->entries.size());
+        while (firstLive < end && log->entries[firstLive].blockedUntilSlot <= c) ++firstLive;
+        if (firstLive == end) return;
         blocked.table = table;
-        blocked.cycle = cycle;
-        blocked.row = static_cast<std::uint32_t>(shared.rowEnds.size());
-        blocked.rowSize = count;
-        shared.rowEnds.push_back(static_cast<std::uint32_t>(shared.marks.size()));
+        blocked.log = log;
+        blocked.begin = firstLive;
+        blocked.end = end;
+        blocked.cycle = c;
     }
 };
 
@@ -1039,8 +940,7 @@ void oAllocateShot(TzAllocationRun& run, const TzShotEntry& entry) {
     }
     shot.mountedAfter = mounted.indexed ? gCopies(run, mounted.atEnd) : day.mountedAtEnd;
 
-    run.released.oPrune(c);
-    run.released.oListBlocked(shot.blockedCopies, run.copies);
+    run.released.oListBlocked(shot.blockedCopies, run.copies, c);
 
     day.status = gReduceTimelineStatus(day.status, shot.status);
     day.diagnostics.insert(day.diagnostics.end(), shot.diagnostics.begin(), shot.diagnostics.end());
@@ -1137,7 +1037,7 @@ void oAllocateDate(TzAllocationRun& run, const std::wstring& date, const std::ve
     const std::vector<TqMold>& molds = run.manager.gMolds();
     run.table.assign(molds.size(), TzCopyState{});
     for (std::size_t i = 0; i < molds.size(); ++i) run.table[i].qAvailable = molds[i].qAvailable;
-    run.released.oClear();
+    run.released.oClear(molds.size());
     run.mounted.assign(run.carriers.size(), {});
     run.queue.clear();
     run.nextRelease = 0;
@@ -1187,7 +1087,6 @@ void oAllocateDate(TzAllocationRun& run, const std::wstring& date, const std::ve
         oAllocateShot(run, entry);
     }
     oCarryOutQueuedReleases(run, kEndOfDate);
-    run.released.oCloseCycle();
     for (TzMountedIndexes& mounted : run.mounted)
         if (mounted.day != nullptr && mounted.indexed) mounted.day->mountedAtEnd = gCopies(run, mounted.atEnd);
 }

@@ -5,6 +5,7 @@
 // inside their transfer lag, the holders of copies a load could not get, and the timing
 // findings; for the whole date the crew releases carried out before the shift. The allocation
 // itself and the timeline projection read and fill them; here they are only declared.
+#include <algorithm>
 #include <compare>
 #include <cstdint>
 #include <map>
@@ -52,44 +53,53 @@ struct TzBlockedSlot {
     bool operator==(const TzBlockedSlot&) const = default;
 };
 
-// The copies inside their transfer lag at the shots of one cycle. The shots of a cycle list
-// nearly the same copies, so they share every entry that one of them lists, in the order the
-// copies left their carriers, and each shot keeps a row of marks, one bit per entry.
-struct TzBlockedCycle {
+// The copies that left their carriers on one date, one entry per leaving in the order they
+// left, each with the interval of its transfer lag. A shot's blocked copies are a stretch of
+// these read at the shot's cycle, so that a date whose copies stay in transfer long keeps one
+// entry per leaving rather than a list per shot, which grew with the square of the shots.
+struct TzBlockedLog {
+    static constexpr std::uint32_t kNoLaterLeaving = 0xffffffffu;
     std::vector<TzBlockedSlot> entries;
-    std::vector<std::uint32_t> order;    // the entries in ascending instance id
-    std::vector<std::uint64_t> marks;    // the rows, one after the other
-    std::vector<std::uint32_t> rowEnds;  // where each row ends in marks
+    std::vector<std::size_t> ranks;          // of each entry's copy in instance-id order
+    std::vector<std::uint32_t> nextLeaving;  // the entry at which the same copy leaves again
 };
 
 // The copies inside their transfer lag at one shot, in ascending instance id. A shot of a busy
 // date lists dozens of them, so each is kept as its place in a copy table that every shot of
 // the allocation shares, and read back as a TzBlockedCopy. The places are a list of the shot's
-// own (slots), or, as the allocation writes them, a row of the shared entries of the cycle.
+// own (slots), or, as the allocation writes them, the entries [begin, end) of the date's log
+// whose copy does not leave again before end and is in transfer at the cycle.
 struct TzBlockedCopies {
     std::shared_ptr<const std::vector<TzMoldCopy>> table;
     std::vector<TzBlockedSlot> slots;
-    std::shared_ptr<const TzBlockedCycle> cycle;  // when set, slots is not read
-    std::uint32_t row = 0;
-    std::uint32_t rowSize = 0;  // the entries marked in the row
+    std::shared_ptr<const TzBlockedLog> log;  // when set, slots is not read
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+    std::int32_t cycle = 0;
 
     bool empty() const { return size() == 0; }
-    std::size_t size() const { return cycle ? rowSize : slots.size(); }
+    std::size_t size() const {
+        if (!log) return slots.size();
+        std::size_t count = 0;
+        for (std::uint32_t e = begin; e < end; ++e) count += qListed(e) ? 1 : 0;
+        return count;
+    }
     // Calls visit with each place in ascending instance id.
     template <class Visit>
     void oVisitSlots(Visit&& visit) const {
-        if (!cycle) {
+        if (!log) {
             for (const TzBlockedSlot& slot : slots) visit(slot);
             return;
         }
-        const std::size_t begin = row == 0 ? 0 : cycle->rowEnds[row - 1];
-        const std::size_t words = cycle->rowEnds[row] - begin;
-        const std::uint64_t* marks = cycle->marks.data() + begin;
-        for (const std::uint32_t entry : cycle->order)
-            if (entry / 64 < words && (marks[entry / 64] >> (entry % 64) & 1) != 0) visit(cycle->entries[entry]);
+        std::vector<std::uint32_t> listed;
+        for (std::uint32_t e = begin; e < end; ++e)
+            if (qListed(e)) listed.push_back(e);
+        // A copy is listed once, so its place alone orders the entries.
+        std::sort(listed.begin(), listed.end(), [&](std::uint32_t x, std::uint32_t y) { return log->ranks[x] < log->ranks[y]; });
+        for (const std::uint32_t e : listed) visit(log->entries[e]);
     }
     TzBlockedCopy operator[](std::size_t k) const {
-        if (!cycle) return gCopy(slots[k]);
+        if (!log) return gCopy(slots[k]);
         std::optional<TzBlockedCopy> found;
         std::size_t seen = 0;
         oVisitSlots([&](const TzBlockedSlot& slot) {
@@ -99,19 +109,25 @@ struct TzBlockedCopies {
     }
     std::vector<TzBlockedCopy> gCopies() const {
         std::vector<TzBlockedCopy> copies;
-        copies.reserve(size());
         oVisitSlots([&](const TzBlockedSlot& slot) { copies.push_back(gCopy(slot)); });
         return copies;
     }
 
     friend bool operator==(const TzBlockedCopies& a, const TzBlockedCopies& b) {
-        const bool same = a.table == b.table && a.cycle == b.cycle &&
-                          (a.cycle ? a.row == b.row : a.slots == b.slots);
+        const bool same = a.table == b.table && a.log == b.log &&
+                          (a.log ? a.begin == b.begin && a.end == b.end && a.cycle == b.cycle : a.slots == b.slots);
         return same || a.gCopies() == b.gCopies();
     }
     friend bool operator==(const TzBlockedCopies& a, const std::vector<TzBlockedCopy>& b) { return a.gCopies() == b; }
 
 private:
+    // The entry's copy has not left again by the end of the stretch and is in transfer at the
+    // cycle (a copy that left in this very cycle within a lag of none is not).
+    bool qListed(std::uint32_t e) const {
+        const TzBlockedSlot& slot = log->entries[e];
+        return log->nextLeaving[e] >= end && slot.releaseSlot >= 0 && slot.releaseSlot <= cycle &&
+               slot.blockedUntilSlot > cycle;
+    }
     TzBlockedCopy gCopy(const TzBlockedSlot& slot) const {
         return {(*table)[static_cast<std::size_t>(slot.copy)], slot.releaseSlot, slot.blockedUntilSlot};
     }

@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "foundation/utf8.h"
 
 namespace copy_allocation_test {
 namespace {
@@ -467,6 +471,105 @@ TEST(MoldCopyAllocation, RequiredLookupsThrowOutOfRange) {
     TzCarriedOpenings openings = Carried(noEntry.problem);
     openings.carriers.erase({L"M2", L"A"});
     EXPECT_THROW(gAllocateMoldCopiesForDate(noEntry.problem, noEntry.candidate, kDate, openings), std::out_of_range);
+}
+
+// The blocked copies of every shot as a plain walk lists them: the copies that left a carrier
+// up to and including the shot (taken off by the complete shots, released by the crew after
+// their cycle, in allocation order), each by its latest leaving, that are in transfer at the
+// shot's cycle, in instance-id order.
+TzMoldCopy CopyOf(const TzProblem& problem, const std::wstring& id) {
+    return {id, problem.factory.moldManager[problem.factory.moldManager.giTqMold(id)].name};
+}
+
+std::map<std::wstring, std::vector<TzBlockedCopy>> ReferenceBlocked(const TzProblem& problem, const TzCopyAllocation& a) {
+    const std::int64_t lag = problem.moldTransferLagSlots;
+    struct Walked {
+        std::int32_t cycle;
+        std::wstring machine, arm, id;
+        const TzAllocatedShot* shot;
+    };
+    std::vector<Walked> shots;
+    std::vector<std::pair<std::int32_t, TzMoldCopy>> releases;  // (after cycle, copy), by after cycle
+    for (const auto& [key, day] : a.carrierDays) {
+        for (const TzAllocatedShot& shot : day.shots)
+            if (shot.sourceCycle) shots.push_back({shot.sourceCycle->cycleIndex, key.machineId, key.carrierId, shot.shotId, &shot});
+        for (const TzCrewRelease& release : day.executedReleases)
+            releases.push_back({release.afterCycle, CopyOf(problem, release.moldInstanceId)});
+    }
+    std::sort(shots.begin(), shots.end(), [](const Walked& x, const Walked& y) {
+        return std::tie(x.cycle, x.machine, x.arm) < std::tie(y.cycle, y.machine, y.arm);
+    });
+    std::stable_sort(releases.begin(), releases.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::map<std::wstring, TzBlockedCopy> latest;  // by instance id
+    std::map<std::wstring, std::vector<TzBlockedCopy>> listed;
+    std::size_t nextRelease = 0;
+    for (const Walked& walked : shots) {
+        for (; nextRelease < releases.size() && releases[nextRelease].first < walked.cycle; ++nextRelease) {
+            const std::int32_t slot = releases[nextRelease].first + 1;
+            latest[releases[nextRelease].second.instanceId] = {releases[nextRelease].second, slot, lag + slot};
+        }
+        for (const TzMoldCopy& copy : walked.shot->removed) latest[copy.instanceId] = {copy, walked.cycle, lag + walked.cycle};
+        std::vector<TzBlockedCopy>& list = listed[walked.id];
+        for (const auto& [id, blocked] : latest)
+            if (blocked.releaseSlot <= walked.cycle && blocked.blockedUntilSlot > walked.cycle) list.push_back(blocked);
+    }
+    return listed;
+}
+
+// Busy dates of many copies moving between three carriers, with crew releases, under lags from
+// none to longer than the day: every shot lists what the plain walk lists.
+TEST(MoldCopyAllocation, BlockedCopiesMatchAPlainWalk) {
+    for (const std::int32_t lag : {0, 1, 2, 5, 2147483647}) {
+        for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+            AllocationFixture f;
+            f.problem.moldTransferLagSlots = lag;
+            for (const std::wstring id : {L"k4", L"k5", L"k6", L"n3", L"n4"}) {
+                TqMold record;
+                record.name = id.substr(0, 1) == L"k" ? L"K" : L"N";
+                record.instanceId = id;
+                f.problem.factory.moldManager.oAdd(record);
+            }
+            for (TzMachineDayConfig& config : f.problem.machineDayConfigs) config.cycleSlotCount = 14;
+            std::mt19937 random(seed);
+            const std::vector<std::wstring> named = {L"k1", L"k2", L"k5", L"n1", L"n4", L"s1"};
+            for (std::int32_t cycle = 1; cycle <= 14; ++cycle) {
+                for (const auto& [machine, arm] : std::vector<std::pair<std::wstring, std::wstring>>{
+                         {L"M1", L"A"}, {L"M1", L"B"}, {L"M2", L"A"}}) {
+                    switch (random() % 6) {
+                        case 0: break;  // idle
+                        case 1: f.Load(machine, arm, cycle, {}); break;
+                        case 2: f.Load(machine, arm, cycle, {Q(L"K", 1)}); break;
+                        case 3: f.Load(machine, arm, cycle, {Q(L"K", 1), Q(L"N", 1)}); break;
+                        case 4: f.Load(machine, arm, cycle, {Q(L"N", 2)}); break;
+                        default: {
+                            const std::wstring& id = named[random() % named.size()];
+                            f.Load(machine, arm, cycle, {Q(CopyOf(f.problem, id).moldId, 1, {id}, random() % 2 == 0)});
+                        }
+                    }
+                    if (random() % 5 == 0) f.Release(machine, arm, named[random() % named.size()], cycle);
+                }
+            }
+            const auto check = [&](const TzCopyAllocation& a, const char* entry) {
+                const std::map<std::wstring, std::vector<TzBlockedCopy>> reference = ReferenceBlocked(f.problem, a);
+                std::size_t shots = 0;
+                for (const auto& [key, day] : a.carrierDays) {
+                    for (const TzAllocatedShot& shot : day.shots) {
+                        if (!shot.sourceCycle) continue;
+                        ++shots;
+                        SCOPED_TRACE(std::string(entry) + ", lag " + std::to_string(lag) + ", seed " +
+                                     std::to_string(seed) + ", shot " + gUtf8FromWide(shot.shotId));
+                        const std::vector<TzBlockedCopy>& expected = reference.at(shot.shotId);
+                        EXPECT_EQ(shot.blockedCopies, expected);
+                        ASSERT_EQ(shot.blockedCopies.size(), expected.size());
+                        for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(shot.blockedCopies[k], expected[k]);
+                    }
+                }
+                EXPECT_EQ(shots, reference.size());
+            };
+            check(gAllocateMoldCopies(f.problem, f.candidate), "whole candidate");
+            check(gAllocateMoldCopiesForDate(f.problem, f.candidate, kDate, Carried(f.problem)), "one date");
+        }
+    }
 }
 
 }  // namespace
