@@ -1,14 +1,18 @@
 // schedule.open and schedule.snapshot in process: an empty open of the large generated problem
 // (20 machines x 4 arms x 60 dates, 5,000 orders), the empty and solved opens of smaller ones,
-// and the snapshot of an open medium document, in process and through `zarncli serve`. Each reports the snapshot's bytes, the session's
+// the open of a stored plan of 20,000 loads, and the snapshot of an open medium document, in
+// process and through `zarncli serve`. Each reports the snapshot's bytes, the session's
 // memory estimate and the number of machine-day configurations.
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <string>
 
 #include "serve_child.h"
 #include "foundation/json_scanners.h"
+#include "layout/memo/layout_memo.h"
+#include "service/host/console_entry.h"
 #include "service/schedule/schedule_handlers.h"
 #include "service/schedule/schedule_session_bytes.h"
 #include "service/schedule/schedule_snapshot_json.h"
@@ -38,8 +42,45 @@ std::string gOpenParams(const TqProblemDocumentSize& size, const char* basePlan,
            zarncli::gJsonScopeText(document, "plan", '{', '}', true) + R"(,"problem":)" + document + "}}";
 }
 
-void oOpen(benchmark::State& state, const TqProblemDocumentSize& size, const char* basePlan, bool qStrip) {
-    const zarntest::TqParamsRequest request(gOpenParams(size, basePlan, qStrip));
+// A stored plan of 20,000 loads on one date: one machine of 14 arms at 1,429 cycle slots and
+// one mold whose every load names a copy of its own, so that each load takes its arm's copy off.
+// With a lag longer than the day every copy taken off stays in transfer to the end of the date.
+std::string gManyStoredLoadsParams(std::int64_t lag) {
+    using Json = nlohmann::ordered_json;
+    constexpr int kArms = 14, kSlots = 1429, kLoads = 20000;
+    const std::string date = "2026-06-25";
+    Json copies = Json::array(), arms = Json::array(), loads = Json::array();
+    for (int k = 1; k <= kLoads; ++k) copies.push_back("M1-" + std::to_string(k));
+    for (int a = 1; a <= kArms; ++a) {
+        arms.push_back({{"armId", "A" + std::to_string(a)}, {"armIndex", a}, {"armType", "Straight"}, {"qAvailable", true},
+                        {"straightSpiderDiameterMm", 2600}, {"rotationEnvelopeDiameterMm", 2600},
+                        {"centerDeadHeightMm", 420}});
+    }
+    for (int k = 0; k < kLoads; ++k) {
+        loads.push_back({{"date", date}, {"machineId", "TQ-1"}, {"armId", "A" + std::to_string(k % kArms + 1)},
+                         {"cycleIndex", k / kArms + 1},
+                         {"molds", Json::array({{{"moldId", "M1"}, {"moldInstanceIds", Json::array({copies[k]})}}})},
+                         {"products", Json::array({{{"productId", "P1"}, {"moldId", "M1"}, {"startsQty", 1}}})}});
+    }
+    const Json problem = {
+        {"schema", "zarn.scheduler.problem.v2"},
+        {"moldTransferLagSlots", lag},
+        {"moldToMoldClearance", {{"minMm", 150}, {"targetMm", 300}}},
+        {"machineDayConfigs", Json::array({{{"date", date}, {"machineId", "TQ-1"}, {"qAvailable", true},
+                                            {"cycleSlotCount", kSlots}, {"arms", arms}}})},
+        {"molds", Json::array({{{"moldId", "M1"}, {"moldInstanceIds", copies}, {"partsPerCycle", 1},
+                                {"footprintXMm", 600}, {"footprintZMm", 600}, {"heightMm", 300}, {"weightKg", 40}}})},
+        {"products", Json::array({{{"productId", "P1"}, {"name", "P1"}, {"heldSince", "2026-06-24"}, {"moldId", "M1"}}})},
+        {"netting", {{"orders", Json::array({{{"orderId", "J1"}, {"number", "J1"}, {"productId", "P1"},
+                                              {"orderedQty", kLoads}, {"dueDate", date}, {"priority", 80}}})}}},
+        {"scheduleRuleProfile", {{"id", "k2-inline"}}}};
+    const Json plan = {{"schema", "zarn.schedule.plan.v3"}, {"firstDate", date}, {"lastDate", date}, {"loads", loads}};
+    const Json params = {{"documentId", "bench"}, {"basePlan", "stored"}, {"problem", problem}, {"plan", plan}};
+    return Json{{"params", params}}.dump();
+}
+
+void oOpenParams(benchmark::State& state, const std::string& params) {
+    const zarntest::TqParamsRequest request(params);
     std::size_t answerBytes = 0;
     std::uint64_t sessionBytes = 0;
     std::size_t configs = 0;
@@ -67,10 +108,23 @@ void oOpen(benchmark::State& state, const TqProblemDocumentSize& size, const cha
     state.counters["machineDayConfigs"] = static_cast<double>(configs);
 }
 
+void oOpen(benchmark::State& state, const TqProblemDocumentSize& size, const char* basePlan, bool qStrip) {
+    oOpenParams(state, gOpenParams(size, basePlan, qStrip));
+}
+
 void BM_OpenEmptyLargeDocument(benchmark::State& state) { oOpen(state, gLargeProblemDocumentSize(), "empty", true); }
 void BM_OpenEmptyMediumDocument(benchmark::State& state) { oOpen(state, gMediumProblemDocumentSize(), "empty", false); }
 void BM_OpenSolvedSmallDocument(benchmark::State& state) {
     oOpen(state, gSmallProblemDocumentSize(), "automatic", false);
+}
+
+// The stored plan's open answers that its snapshot is too large for one board; the work of
+// reopening the 20,000 loads is done before that. The argument is the transfer lag.
+// With the layout memo that `zarncli serve` starts with.
+void BM_OpenStoredPlanOfManyLoads(benchmark::State& state) {
+    oSetLayoutMemoBudget(zarncli::kLayoutMemoDefaultBudgetBytes, 4);
+    oOpenParams(state, gManyStoredLoadsParams(state.range(0)));
+    oSetLayoutMemoBudget(0, 4);
 }
 
 void BM_SnapshotOfTheOpenMediumDocument(benchmark::State& state) {
@@ -113,6 +167,7 @@ void BM_SnapshotOfTheOpenMediumDocumentThroughServe(benchmark::State& state) {
 BENCHMARK(BM_OpenEmptyLargeDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenEmptyMediumDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenSolvedSmallDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenStoredPlanOfManyLoads)->Arg(1)->Arg(2147483647)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SnapshotOfTheOpenMediumDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SnapshotOfTheOpenMediumDocumentThroughServe)->Unit(benchmark::kMillisecond);
 
