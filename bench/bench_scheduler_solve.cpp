@@ -6,8 +6,11 @@
 // questions, the states whose arm choices a search made again on its own thread, the dates
 // projected to advance carries, the layout memo's solves and hits, the loads of the first
 // candidate's stored plan, and the split of the time by stage (the searches' time summed over
-// the threads that ran them).
+// the threads that ran them). Also one date of long days, from one arm of one machine at 90 to
+// 1,440 cycle slots to fifty machines of eight arms, whose search time shows how the work of a
+// cycle grows with the slots before it.
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdint>
@@ -18,6 +21,7 @@
 #include "layout/memo/layout_memo.h"
 #include "projectable_scheduler_problem.h"
 #include "scheduler/plans/stored_plan.h"
+#include "scheduler/problem/problem_reader.h"
 #include "scheduler/problem/validate_problem.h"
 #include "scheduler/solve/schedule_solve.h"
 
@@ -103,8 +107,76 @@ void BM_SolveSchedule(benchmark::State& state) {
     state.counters["viewRefreshMs"] = perSolve(static_cast<double>(profile.viewRefreshUs) / 1000.0);
 }
 
+// One date whose days are long: `machines` machines of `arms` arms at `slots` cycle slots, one
+// mold of `copies` copies and one order of 100,000 pieces due on the date, so that every slot of
+// every arm is loaded and the search's work per cycle shows against the slots of the day.
+TzProblem gSlotHeavyDayProblem(std::int64_t slots, std::int64_t copies, std::int64_t machines, std::int64_t arms) {
+    using Json = nlohmann::ordered_json;
+    const std::string date = "2026-06-25";
+    Json configs = Json::array(), copyIds = Json::array();
+    for (std::int64_t m = 1; m <= machines; ++m) {
+        Json armList = Json::array();
+        for (std::int64_t a = 1; a <= arms; ++a) {
+            armList.push_back({{"armId", "A" + std::to_string(a)}, {"armIndex", a}, {"armType", "Straight"},
+                               {"qAvailable", true}, {"straightSpiderDiameterMm", 2600},
+                               {"rotationEnvelopeDiameterMm", 2600}, {"centerDeadHeightMm", 420}});
+        }
+        configs.push_back({{"date", date}, {"machineId", "TQ-" + std::to_string(m)}, {"qAvailable", true},
+                           {"cycleSlotCount", slots}, {"arms", armList}});
+    }
+    for (std::int64_t k = 1; k <= copies; ++k) copyIds.push_back("M1-" + std::to_string(k));
+    const Json document = {
+        {"schema", "zarn.scheduler.problem.v2"},
+        {"moldTransferLagSlots", 1},
+        {"moldToMoldClearance", {{"minMm", 150}, {"targetMm", 300}}},
+        {"machineDayConfigs", configs},
+        {"molds", Json::array({{{"moldId", "M1"}, {"moldInstanceIds", copyIds}, {"partsPerCycle", 1},
+                                {"footprintXMm", 600}, {"footprintZMm", 600}, {"heightMm", 300}, {"weightKg", 40}}})},
+        {"products", Json::array({{{"productId", "P1"}, {"name", "P1"}, {"heldSince", "2026-06-24"}, {"moldId", "M1"}}})},
+        {"netting", {{"orders", Json::array({{{"orderId", "J1"}, {"number", "J1"}, {"productId", "P1"},
+                                              {"orderedQty", 100000}, {"dueDate", date}, {"priority", 80}}})}}},
+        {"scheduleRuleProfile", {{"id", "k2-inline"}}},
+        {"plan", {{"schema", "zarn.schedule.plan.v3"}, {"firstDate", date}, {"lastDate", date}, {"loads", Json::array()}}}};
+    return zarncli::gSchedulerProblemFromJsonText(document.dump());
+}
+
+// Arguments: the slots of the day, the mold's copies, the machines and their arms, and the
+// worker count (1: the calling thread alone; 0: the pool's). The memo is emptied before every
+// solve. Reported: the loads of the first candidate's stored plan.
+void BM_SolveSlotHeavyDay(benchmark::State& state) {
+    const TzProblem problem =
+        gSlotHeavyDayProblem(state.range(0), state.range(1), state.range(2), state.range(3));
+    const std::int32_t workers = static_cast<std::int32_t>(state.range(4));
+    std::int64_t planLoads = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        oSetLayoutMemoBudget(0, 4);
+        oSetLayoutMemoBudget(kMemoBytes, 4);
+        state.ResumeTiming();
+        const TzResult result = gSolveSchedule(problem, nullptr, nullptr, workers);
+        state.PauseTiming();
+        planLoads = result.factoryScheduleCands.empty()
+                        ? 0
+                        : static_cast<std::int64_t>(gStoredPlan(result.factoryScheduleCands.front()).loads.size());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(result);
+    }
+    oSetLayoutMemoBudget(0, 4);
+    state.counters["planLoads"] = static_cast<double>(planLoads);
+}
+
 }  // namespace
 
+BENCHMARK(BM_SolveSlotHeavyDay)
+    ->ArgNames({"slots", "copies", "machines", "arms", "workers"})
+    ->Args({90, 1, 1, 1, 1})->Args({180, 1, 1, 1, 1})->Args({360, 1, 1, 1, 1})->Args({720, 1, 1, 1, 1})
+    ->Args({1440, 1, 1, 1, 1})->Args({90, 2, 1, 1, 1})->Args({360, 2, 1, 1, 1})->Args({1440, 2, 1, 1, 1})
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+// Fifty machines of eight arms at 1,440 slots, on one thread and on the pool.
+BENCHMARK(BM_SolveSlotHeavyDay)
+    ->ArgNames({"slots", "copies", "machines", "arms", "workers"})
+    ->Args({1440, 1, 50, 8, 1})->Args({1440, 1, 50, 8, 0})
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolveSchedule)
     ->ArgNames({"problem", "warm", "workers"})
     ->Args({0, 0, 1})->Args({0, 0, 0})->Args({0, 1, 1})->Args({0, 1, 0})

@@ -1,8 +1,11 @@
 #include "scheduler/solve/bounded_cycle_close.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "scheduler/plans/crew_releases.h"
 #include "scheduler/plans/load_copy_names.h"
@@ -127,14 +130,46 @@ TzBoundedCycleDateContext gBoundedCycleDateContext(const TzProblem& problem, TzF
     }
 }
 
+namespace {
+
+// Every mold entry of the load names its copies as required: naming them again changes nothing,
+// whatever the shot holds. Each cycle closed names the loads of every cycle before it again, so
+// that a long day would otherwise look up the shots of each load once per cycle after it.
+bool qLoadCopiesNamed(const TzArmLoad& load) {
+    return std::all_of(load.moldQtys.begin(), load.moldQtys.end(),
+                       [](const TzMoldQty& q) { return !q.moldInstanceIds.empty() && !q.qAnyCopy; });
+}
+
+// The shots of the carrier day allocated for the cycle, in allocation order: the day's shots
+// follow the cycles up, after the opening shot that has none.
+std::pair<std::vector<TzAllocatedShot>::const_iterator, std::vector<TzAllocatedShot>::const_iterator> gCycleShots(
+    const TzCarrierDayAllocation& day, std::int32_t cycleIndex) {
+    const auto cycleOf = [](const TzAllocatedShot& shot) {
+        return shot.sourceCycle ? std::int64_t{shot.sourceCycle->cycleIndex} : std::int64_t{-1} << 40;
+    };
+    const auto first = std::partition_point(day.shots.begin(), day.shots.end(),
+                                            [&](const TzAllocatedShot& shot) { return cycleOf(shot) < cycleIndex; });
+    auto last = first;
+    while (last != day.shots.end() && cycleOf(*last) == cycleIndex) ++last;
+    return {first, last};
+}
+
+}  // namespace
+
 void oNameCycleSlotCopies(TzCycleBuildState& build, const TzTimelineDateContext& context,
                           const TzMachineDayConfig& config) {
+    // The carrier day of each arm, looked up once per call.
+    std::vector<std::pair<const std::wstring*, const TzCarrierDayAllocation*>> days;
     for (TzCycleSlot& slot : build.beamState.machineDayCand.cycleSlots) {
         for (TzArmLoad& load : slot.armLoads) {
-            const TzCarrierDayAllocation& day =
-                context.copyAllocation.carrierDays.at({config.date, config.machineId, load.armId});
-            for (const TzAllocatedShot& shot : day.shots)
-                if (shot.sourceCycle && shot.sourceCycle->cycleIndex == slot.cycleIndex) oNameLoadCopies(load, shot);
+            auto found = std::find_if(days.begin(), days.end(), [&](const auto& day) { return *day.first == load.armId; });
+            if (found == days.end()) {
+                days.emplace_back(&load.armId, &context.copyAllocation.carrierDays.at({config.date, config.machineId, load.armId}));
+                found = days.end() - 1;
+            }
+            if (qLoadCopiesNamed(load)) continue;
+            const auto [first, last] = gCycleShots(*found->second, slot.cycleIndex);
+            for (auto shot = first; shot != last; ++shot) oNameLoadCopies(load, *shot);
         }
     }
 }
