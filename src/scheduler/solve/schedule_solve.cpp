@@ -120,8 +120,21 @@ void oLabelTradeoffs(std::vector<TzFactoryScheduleCand>& cands) {
     }
 }
 
-TzResult gSolveSchedule(const TzProblem& problem, const TzFactoryScheduleCand* storedCand, TzSolveProfile* profile,
-                        std::int32_t workers) {
+namespace {
+
+// Whether every kept state holds a machine day. Each state of a later step descends from a kept
+// one and holds its days, a step always keeps at least one state, and every final state that
+// holds a day becomes a candidate: from here on the solve is sure to answer one.
+bool qCandidateSure(const std::vector<TzWholeScheduleState>& kept) {
+    return !kept.empty() && std::none_of(kept.begin(), kept.end(), [](const TzWholeScheduleState& state) {
+        return state.machineDays.empty();
+    });
+}
+
+// gSolveSchedule; with qGiveUpOnceSure, the solve gives up (and sets qGaveUp) at the first point
+// where it is sure to answer a candidate, and the result is then of no use.
+TzResult gSolveScheduleWhole(const TzProblem& problem, const TzFactoryScheduleCand* storedCand, TzSolveProfile* profile,
+                             std::int32_t workers, bool qGiveUpOnceSure, bool& qGaveUp) {
     TzSolveProfile ownProfile;
     TzSolveProfile& timing = profile != nullptr ? *profile : ownProfile;
     const auto solveStart = TzSolveClock::now();
@@ -132,6 +145,10 @@ TzResult gSolveSchedule(const TzProblem& problem, const TzFactoryScheduleCand* s
     }
     const TzSolveSeed seed = gSolveSeed(problem, storedCand);
     std::vector<TzWholeScheduleState> kept{gInitialWholeState(problem, seed)};
+    if (qGiveUpOnceSure && qCandidateSure(kept)) {
+        qGaveUp = true;
+        return result;
+    }
     TzSolveTeam team(tqlayout::qLayoutThreadStateInstalled() ? 1 : workers);
     timing.workers = team.gWorkers();
 
@@ -153,6 +170,11 @@ TzResult gSolveSchedule(const TzProblem& problem, const TzFactoryScheduleCand* s
             break;
         ++timing.machineDaysVisited;
         kept = gWholeScheduleBeamStep(problem, config, std::move(kept), seed, result, &timing.beam, &team, deferred);
+        if (qGiveUpOnceSure && qCandidateSure(kept)) {
+            oLetWholeStatesGo(leftOut, &team);
+            qGaveUp = true;
+            return result;
+        }
     }
     oLetWholeStatesGo(leftOut, &team);
     timing.machineDayStepsUs += gSolveMicrosSince(start);
@@ -223,9 +245,19 @@ TzResult gSolveSchedule(const TzProblem& problem, const TzFactoryScheduleCand* s
     return result;
 }
 
-bool qSolveSureToAnswerCandidate(const TzProblem& problem, const TzFactoryScheduleCand* storedCand) {
-    if (storedCand == nullptr || storedCand->dispatchLines.empty()) return false;
-    std::vector<TzDiagnostic> diagnostics;
-    if (!qValidateProblem(problem, diagnostics)) return false;
-    return !gSolveSeed(problem, storedCand).seedCand.machineDays.empty();
+}  // namespace
+
+TzResult gSolveSchedule(const TzProblem& problem, const TzFactoryScheduleCand* storedCand, TzSolveProfile* profile,
+                        std::int32_t workers) {
+    bool qGaveUp = false;
+    return gSolveScheduleWhole(problem, storedCand, profile, workers, false, qGaveUp);
+}
+
+std::optional<TzResult> gSolveScheduleUnlessCandidateSure(const TzProblem& problem,
+                                                          const TzFactoryScheduleCand* storedCand,
+                                                          TzSolveProfile* profile, std::int32_t workers) {
+    bool qGaveUp = false;
+    TzResult result = gSolveScheduleWhole(problem, storedCand, profile, workers, true, qGaveUp);
+    if (qGaveUp) return std::nullopt;
+    return result;
 }

@@ -5,6 +5,7 @@
 // remains, each extending the kept whole schedules by its own beam search; the final states
 // become candidates with refreshed views, and the result carries the demand and method notes.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "scheduler/problem/problem.h"
@@ -41,8 +42,12 @@ void oLabelTradeoffs(std::vector<TzFactoryScheduleCand>& cands);
 TzResult gSolveSchedule(const TzProblem& problem, const TzFactoryScheduleCand* storedCand,
                         TzSolveProfile* profile = nullptr, std::int32_t workers = 0);
 
-// Whether gSolveSchedule of the problem from `storedCand` is sure to answer a candidate, known
-// without solving: the problem is valid and the stored candidate seeds a machine day. Every
-// state of the solve holds the seeded days, so each final state becomes a candidate. False
-// where the solve may place nothing and answer none.
-bool qSolveSureToAnswerCandidate(const TzProblem& problem, const TzFactoryScheduleCand* storedCand);
+// gSolveSchedule for a caller that would refuse any answer holding a candidate (one whose
+// snapshot the board alone puts past its limit): the solve gives up, answering nothing, as soon
+// as it is sure to answer a candidate. That is before any search when the stored candidate
+// seeds a machine day, else once every state it keeps holds a machine day, mostly after the
+// first day that loads anything. A solve that never gets there runs whole and answers what
+// gSolveSchedule answers.
+std::optional<TzResult> gSolveScheduleUnlessCandidateSure(const TzProblem& problem,
+                                                          const TzFactoryScheduleCand* storedCand,
+                                                          TzSolveProfile* profile = nullptr, std::int32_t workers = 0);

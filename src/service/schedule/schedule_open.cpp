@@ -43,6 +43,22 @@ std::string gProblemRefused(std::string_view idText, std::string_view message) {
     return gServeScheduleInvalidParams(idText, {std::string(kProblemPath), std::string(kProblemRule), std::string(message)});
 }
 
+// The solve of an "automatic" open. A candidate, once selected, puts every configured day into
+// the snapshot: when the board alone is past the snapshot's limit, the solve stops as soon as it
+// is sure to answer one, and `refusal` is set to the answer, with the board's floor as the
+// snapshot's length. A solve that may answer none runs whole, since its snapshot then holds no
+// machine day.
+TzResult gSolvedUnlessPastLimit(std::string_view idText, const TqServeScheduleSession& session,
+                                const TzFactoryScheduleCand* storedCand, std::string& refusal) {
+    const std::uint64_t limit = gServeScheduleSnapshotByteLimit(session);
+    const std::uint64_t floor = gServeScheduleBoardFloorBytes(session.problem);
+    if (floor <= limit) return gSolveSchedule(session.problem, storedCand);
+    std::optional<TzResult> solved = gSolveScheduleUnlessCandidateSure(session.problem, storedCand);
+    if (solved) return std::move(*solved);
+    refusal = gServeScheduleSnapshotTooLarge(idText, session, floor, limit);
+    return {};
+}
+
 // The reopening road: the stored plan against the problem and its production log, solved once
 // more from the reopened candidate when the base plan is "automatic". Fills `result`, or returns
 // the error line that refuses the open.
@@ -67,15 +83,10 @@ std::string gReopenedResult(std::string_view idText, const TqServeScheduleOpenPa
             session.selected.storedLoads = reopened->storedLoads;
             session.selected.pastProtectedPositions = reopened->pastProtectedPositions;
         }
-        // A solve sure to answer a candidate selects it, and its snapshot writes every configured
-        // day: when the board alone puts that past the limit, the answer is known before the
-        // solve. The limit already holds the past protected positions the solve keeps.
-        const std::uint64_t limit = gServeScheduleSnapshotByteLimit(session);
-        const std::uint64_t floor = gServeScheduleBoardFloorBytes(session.problem);
-        if (floor > limit && qSolveSureToAnswerCandidate(session.problem, reopened))
-            return gServeScheduleSnapshotTooLarge(idText, session, floor, limit);
-        TzResult solved = gSolveSchedule(session.problem, reopened);
-        result = std::move(solved);
+        // The limit already holds the past protected positions the solve keeps.
+        std::string refusal;
+        result = gSolvedUnlessPastLimit(idText, session, reopened, refusal);
+        return refusal;
     }
     return {};
 }
@@ -190,7 +201,8 @@ TqServeScheduleOpening gServeScheduleOpening(std::string_view idText, std::strin
     } else if (open.basePlan == "empty") {
         result = gEmptyScheduleResult(session.problem);
     } else {
-        result = gSolveSchedule(session.problem, nullptr);
+        result = gSolvedUnlessPastLimit(idText, session, nullptr, opening.error);
+        if (!opening.error.empty()) return opening;
     }
 
     oAdoptScheduleResult(session, std::move(result));

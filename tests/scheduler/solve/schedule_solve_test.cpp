@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -261,29 +262,36 @@ TEST(SolveSchedule, AFullyDispatchedMachineDayOfTheStoredCandidateStays) {
     EXPECT_EQ(result.summary.plannedGoodQty, 3);
 }
 
-// Known before solving: a stored candidate that seeds a machine day makes every final state a
-// candidate, even where nothing more can load (the forbidden mold of the test above). Without a
-// stored candidate, without dispatch lines, with a dispatch of a day the problem does not
-// configure, or for an invalid problem, the solve may answer none.
-TEST(SolveSchedule, ASeededMachineDayMakesACandidateSureBeforeTheSolve) {
+// A solve asked to give up once it is sure to answer a candidate: at once when the stored
+// candidate seeds a machine day, even where nothing more can load; after the first machine day
+// that loads, of the four; never where nothing loads or the problem is invalid, which run whole
+// and answer what the plain solve answers.
+TEST(SolveSchedule, ASolveGivesUpOnceACandidateIsSure) {
     Json document = gDocument();
-    oForbidMold(document);
-    oAddOrder(document, "O1", 3, 3, "2024-03-08");
-    const TzProblem problem = gProblem(document);
-    const TzFactoryScheduleCand stored = gStoredDispatchedDay();
-    ASSERT_TRUE(qSolveSureToAnswerCandidate(problem, &stored));
-    EXPECT_FALSE(gSolveSchedule(problem, &stored).factoryScheduleCands.empty());
+    oAddOrder(document, "O1", 30, 30, "2024-03-08");
+    const TzProblem loadable = gProblem(document);
+    TzSolveProfile whole, givenUp;
+    const TzResult solved = gSolveSchedule(loadable, nullptr, &whole);
+    ASSERT_FALSE(solved.factoryScheduleCands.empty());
+    ASSERT_GT(whole.machineDaysVisited, 1);
+    EXPECT_FALSE(gSolveScheduleUnlessCandidateSure(loadable, nullptr, &givenUp));
+    EXPECT_EQ(givenUp.machineDaysVisited, 1);
 
-    EXPECT_FALSE(qSolveSureToAnswerCandidate(problem, nullptr));
-    EXPECT_TRUE(gSolveSchedule(problem, nullptr).factoryScheduleCands.empty());
-    TzFactoryScheduleCand undispatched = stored;
-    undispatched.dispatchLines.clear();
-    EXPECT_FALSE(qSolveSureToAnswerCandidate(problem, &undispatched));
-    TzFactoryScheduleCand elsewhere = stored;
-    elsewhere.dispatchLines[0].date = L"2024-03-09";
-    EXPECT_FALSE(qSolveSureToAnswerCandidate(problem, &elsewhere));
+    oForbidMold(document);
+    const TzProblem forbidden = gProblem(document);
+    const TzFactoryScheduleCand stored = gStoredDispatchedDay();
+    EXPECT_FALSE(gSolveSchedule(forbidden, &stored).factoryScheduleCands.empty());
+    givenUp = {};
+    EXPECT_FALSE(gSolveScheduleUnlessCandidateSure(forbidden, &stored, &givenUp));
+    EXPECT_EQ(givenUp.machineDaysVisited, 0);
+
     document["molds"][0].erase("heightMm");
-    EXPECT_FALSE(qSolveSureToAnswerCandidate(gProblem(document), &stored));
+    for (const TzProblem& problem : {forbidden, gProblem(document)}) {
+        const std::optional<TzResult> whole = gSolveScheduleUnlessCandidateSure(problem, nullptr);
+        ASSERT_TRUE(whole.has_value());
+        EXPECT_TRUE(whole->factoryScheduleCands.empty());
+        EXPECT_EQ(zarntest::gScheduleResultDigest(*whole), zarntest::gScheduleResultDigest(gSolveSchedule(problem, nullptr)));
+    }
 }
 
 TzFactoryScheduleCand gLabelled(std::int32_t total, std::int32_t changes, std::int32_t util, std::size_t days) {

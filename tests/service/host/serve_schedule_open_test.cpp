@@ -434,15 +434,21 @@ TEST(ServeScheduleOpen, CountsBeyondTheBudgetAreRefusedBeforeAnythingIsBuilt) {
     EXPECT_LT(gError(stops).at("params").value("sessionBytes", std::uint64_t{0}), 80000000U) << stops;
 }
 
-// The base problem with its two days stretched to `slots` one-minute slots from midnight, opened
-// with the dispatch line of cycle 1 of A1 on the first day, so that the plan is reopened.
-Json gDispatchedLongDays(const std::string& basePlan, int slots) {
+// The base problem with its two days stretched to `slots` one-minute slots from midnight.
+Json gLongDays(const std::string& basePlan, int slots) {
     Json params = gBaseOpen(basePlan);
     for (Json& day : params["problem"]["machineDayConfigs"]) {
         day["cycleSlotCount"] = slots;
         day["machineDayStartMinute"] = 0;
         day["machineDayEndMinute"] = slots;
     }
+    return params;
+}
+
+// The same, opened with the dispatch line of cycle 1 of A1 on the first day, so that the plan is
+// reopened.
+Json gDispatchedLongDays(const std::string& basePlan, int slots) {
+    Json params = gLongDays(basePlan, slots);
     params["log"] = gDispatchLog();
     return params;
 }
@@ -490,6 +496,27 @@ TEST(ServeScheduleOpen, AnOpenSureToPassTheLimitIsRefusedBeforeItsSolve) {
     ASSERT_EQ(questions.size(), 5U) << run.stderrText;
     EXPECT_EQ(questions[1] - questions[0], questions[3] - questions[2]);
     EXPECT_GT(questions[4] - questions[3], questions[3] - questions[2]);
+}
+
+// Without a stored plan the solve cannot know before it starts whether anything loads: it stops
+// once a candidate is sure (after the first day here), and the open is refused with the board's
+// floor as the snapshot's length. Where nothing can load the solve runs whole and its snapshot,
+// without a selected plan, is answered.
+TEST(ServeScheduleOpen, AFreshSolveStopsOnceItsSnapshotIsSurePastTheLimit) {
+    const Json automatic = gLongDays("automatic", 1440);
+    const std::uint64_t floor =
+        zarncli::gServeScheduleBoardFloorBytes(zarncli::gSchedulerProblemFromJsonText(automatic.dump()));
+    Json forbidden = automatic;
+    forbidden["problem"]["molds"][0]["cycleRecipe"] = {
+        {"standing", "forbidden"},
+        {"heating", {{"minimumMinutes", 18}, {"targetMinutes", 20}, {"maximumMinutes", 26}, {"basis", "measured"}}},
+        {"cooling", {{"minimumMinutes", 15}, {"targetMinutes", 20}, {"maximumMinutes", 30}, {"basis", "measured"}}}};
+    const std::vector<std::string> lines = gAnswers({gOpen(1, automatic), gOpen(2, forbidden)});
+    EXPECT_EQ(lines[0], R"({"id":1,"error":{"code":"response_too_large","message":"The compact schedule snapshot exceeds its board-projection limit","params":{"snapshotBytes":)" +
+                            std::to_string(floor) + R"(,"limitBytes":266240,"machineDayCount":2}}})");
+    const Json result = Json::parse(lines[1]).at("result");
+    EXPECT_TRUE(result.at("selected").is_null()) << lines[1];
+    EXPECT_EQ(result.at("machineDays"), Json::array());
 }
 
 }  // namespace
