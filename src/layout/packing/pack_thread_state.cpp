@@ -35,14 +35,10 @@ bool qPackDeadlinePassed() {
     return deadline != nullptr && deadline->qArmed && gSteadyNowNs() >= deadline->expiresAtNs;
 }
 
-bool qPackCounting() { return gpLayoutProfile != nullptr; }
-
-void oCountPack(TqPackCounter counter, std::int64_t n) {
-    TqLayoutProfile* profile = gpLayoutProfile;
-    if (profile == nullptr) return;
+void oCountPackInto(TqLayoutProfile& profile, TqPackCounter counter, std::int64_t n) {
     std::int32_t TqLayoutProfile::*field = gField(counter);
     if (field == nullptr) return;
-    profile->*field = gWrappingSum(profile->*field, static_cast<std::int32_t>(n));
+    profile.*field = gWrappingSum(profile.*field, static_cast<std::int32_t>(n));
 }
 
 }  // namespace tqlayout

@@ -5,6 +5,7 @@
 // one way.
 #include <cstdint>
 
+#include "layout_state/layout_thread_state.h"
 #include "layout_state/solver_settings.h"
 
 namespace tqlayout {
@@ -31,9 +32,14 @@ const TqLayoutRuleProfile* gPackGateRuleProfile();
 // has, so a solve without a deadline stops exactly where it always did.
 bool qPackDeadlinePassed();
 // True when a layout profile is installed, so that the counters below are seen.
-bool qPackCounting();
-// Adds n to a counter of the installed layout profile, wrapping as the profile's plain
-// counters do; nothing without a profile.
-void oCountPack(TqPackCounter counter, std::int64_t n = 1);
+inline bool qPackCounting() { return gpLayoutProfile != nullptr; }
+// Adds n to a counter of the profile, wrapping as the profile's plain counters do.
+void oCountPackInto(TqLayoutProfile& profile, TqPackCounter counter, std::int64_t n);
+// Adds n to a counter of the installed layout profile; nothing without a profile. Inline: the
+// packing loops call it millions of times in a solve, nearly always with no profile installed,
+// and a call for each costs a few per cent of the solve.
+inline void oCountPack(TqPackCounter counter, std::int64_t n = 1) {
+    if (TqLayoutProfile* const profile = gpLayoutProfile; profile != nullptr) oCountPackInto(*profile, counter, n);
+}
 
 }  // namespace tqlayout
