@@ -565,8 +565,10 @@ void oIndexLoads(TzAllocationRun& run, const std::wstring* onlyDate) {
     for (TzShotEntry& shot : run.shots) shot.order.armRank = armRanks[static_cast<std::size_t>(shot.carrier)];
     for (std::vector<TzNamedUse>& uses : run.namedUses)
         for (TzNamedUse& use : uses) use.greatest.armRank = armRanks[static_cast<std::size_t>(use.carrier)];
-    std::stable_sort(run.shots.begin(), run.shots.end(),
-                     [](const TzShotEntry& a, const TzShotEntry& b) { return qBefore(a.order, b.order); });
+    // A candidate of one machine day lists its loads in allocation order already.
+    const auto qEarlier = [](const TzShotEntry& a, const TzShotEntry& b) { return qBefore(a.order, b.order); };
+    if (!std::is_sorted(run.shots.begin(), run.shots.end(), qEarlier))
+        std::stable_sort(run.shots.begin(), run.shots.end(), qEarlier);
 }
 
 // A later load on another carrier names the copy as required (on the shot's date only when

@@ -118,14 +118,18 @@ struct TzCheckRun {
     }
 
     // An arm that ran in an earlier cycle keeps its limit; one that never ran stops before c.
+    // The earlier cycles are the parent's, which the projected day holds before cycle c (the
+    // search hands its states' cycles on to their extensions rather than keeping them twice).
     std::int32_t gLateCopyLimit(const std::wstring& armId) const {
-        for (const TzCycleSlot& slot : pass.parent.machineDayCand.cycleSlots)
+        for (const TzCycleSlot& slot : pass.schedule.machineDays.back().cycleSlots) {
+            if (slot.cycleIndex >= c) continue;
             for (const TzArmLoad& load : slot.armLoads)
                 if (load.armId == armId) {
                     for (const TzArmCycleBound& bound : pass.build.beamState.machineDayCand.armCycleBounds)
                         if (bound.armId == armId) return bound.cycleLimit;
                     return pass.config.cycleSlotCount;
                 }
+        }
         return c - 1;
     }
 
@@ -315,8 +319,9 @@ TzBoundedCycleProjection gProjectBoundedCycle(const TzProblem& problem, const Tz
     TzBoundedCycleProjection projection;
     projection.date = gBoundedCycleDateContext(problem, schedule, carry, days, baseCrewReleases, memo);
     const TzMachineDay* day = schedule.machineDays.empty() ? nullptr : &schedule.machineDays.back();
-    projection.reading =
-        gReadMachineDayPlan(problem, config, day, gTimelineOf(projection.date.timelines, config.machineId));
+    // The checks read the arm clocks of a day whose timing is supported only.
+    projection.reading = gReadMachineDayPlan(problem, config, day,
+                                             gTimelineOf(projection.date.timelines, config.machineId), false);
     return projection;
 }
 

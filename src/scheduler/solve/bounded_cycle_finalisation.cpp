@@ -179,7 +179,13 @@ struct TzFinalizeRun {
             if (std::find(parentReleases.begin(), parentReleases.end(), release) != parentReleases.end()) continue;
             if (qReleaseStillUsed(release, armId, projection)) releases.push_back(release);
         }
+        // The state holds the parent's cycles and the closed one after them; the parent itself
+        // may have handed its cycles on to this state.
+        std::vector<TzCycleSlot> slots = std::move(beam.machineDayCand.cycleSlots);
+        if (slots.empty() || slots.back().cycleIndex != c) throw std::logic_error("a refused cycle was not closed last");
+        slots.pop_back();
         beam = parent;
+        beam.machineDayCand.cycleSlots = std::move(slots);
         beam.machineDayCand.armCycleBounds = std::move(bounds);
         beam.machineDayCand.crewReleases = std::move(releases);
         build.cycleSlot = {c, carriedLoads};

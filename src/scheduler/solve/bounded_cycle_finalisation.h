@@ -13,7 +13,8 @@
 #include "scheduler/timing/timeline_dates.h"
 
 // build leaves with its cycle closed into its beam state whatever the outcome; parent is the
-// state it started from; days are the machine days planned before this one; each refusal
+// state it started from, whose cycle slots may have been handed on to build (they are read from
+// build's, the closed cycle left out, and parent's own are not read); days are the machine days planned before this one; each refusal
 // appends one refused record to candidates; factoryCand is the schedule so far, whose version
 // of this machine day is projected with its later cycles and must keep its copies. A carrier
 // day missing for a load throws std::out_of_range. A search passes the same memo to all of its

@@ -162,7 +162,11 @@ struct TzMachineDaySearch {
     TzTimelineProjectionMemo& gProjectionMemo() {
         std::unique_ptr<TzTimelineProjectionMemo>& memo =
             projectionMemos[static_cast<std::size_t>(gSolveWorkerNumber())];
-        if (memo == nullptr) memo = std::make_unique<TzTimelineProjectionMemo>();
+        if (memo == nullptr) {
+            memo = std::make_unique<TzTimelineProjectionMemo>();
+            // The closings read carrier days from the date's allocation, never from a timeline.
+            memo->qUnwalkedCarrierDays = false;
+        }
         return *memo;
     }
 
@@ -197,10 +201,15 @@ struct TzMachineDaySearch {
         return end;
     }
 
-    TzCycleBuildState gCycleBuildState(const TzBeamState& state, std::size_t parentIndex, std::int32_t c) const {
+    // The state's cycle slots are handed on to the build rather than copied: a closing reads the
+    // parent's cycles from its build, and the level is dropped once its cycle is built.
+    TzCycleBuildState gCycleBuildState(TzBeamState& state, std::size_t parentIndex, std::int32_t c) const {
         TzCycleBuildState build;
         build.parentIndex = static_cast<std::int64_t>(parentIndex);
+        std::vector<TzCycleSlot> slots = std::move(state.machineDayCand.cycleSlots);
+        state.machineDayCand.cycleSlots.clear();
         build.beamState = state;
+        build.beamState.machineDayCand.cycleSlots = std::move(slots);
         build.cycleSlot.cycleIndex = c;
         if (storedDay != nullptr) {
             for (const TzCycleSlot& slot : storedDay->cycleSlots) {
@@ -567,7 +576,8 @@ struct TzMachineDaySearch {
         builds = std::move(next);
     }
 
-    std::vector<TzBeamState> gBuildCycle(const std::vector<TzBeamState>& level, std::int32_t c) {
+    // The level's states give their cycle slots to their builds.
+    std::vector<TzBeamState> gBuildCycle(std::vector<TzBeamState>& level, std::int32_t c) {
         std::vector<TzCycleBuildState> builds(level.size());
         oRunSolveItems(qApart() ? team : nullptr, level.size(),
                        [&](std::size_t i) { builds[i] = gCycleBuildState(level[i], i, c); });

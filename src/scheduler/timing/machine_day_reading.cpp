@@ -7,7 +7,8 @@
 #include "scheduler/timing/machine_day_grid.h"
 
 TzMachineDayOracle gReadMachineDayPlan(const TzProblem& problem, const TzMachineDayConfig& config,
-                                       const TzMachineDay* machineDay, const TzMachineTimeline& timeline) {
+                                       const TzMachineDay* machineDay, const TzMachineTimeline& timeline,
+                                       bool qGridClocks) {
     TzMachineDayOracle oracle;
     oracle.date = config.date;
     oracle.machineId = config.machineId;
@@ -23,6 +24,7 @@ TzMachineDayOracle gReadMachineDayPlan(const TzProblem& problem, const TzMachine
     const auto [windowStart, windowEnd] = gMachineDayWindow(problem, config);
     oracle.windowEndMinute = windowEnd;
     oracle.exposureExcesses = gExposureExcesses(problem, timeline, config);
+    if (!oracle.qTimingSupported && !qGridClocks) return oracle;
     const auto pitch = static_cast<std::int32_t>(gMachineDayGridPitch(config, windowStart, windowEnd));
     for (const TzMachineArm& arm : config.arms) {
         TzArmClock clock = gArmCycleClocks(config, windowStart, windowEnd, pitch, arm, machineDay,

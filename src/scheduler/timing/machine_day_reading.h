@@ -41,8 +41,12 @@ struct TzMachineDayOracle {
 };
 
 // machineDay may be null; timeline is the projected timeline of the same machine and date.
+// Without qGridClocks a day whose timing is not supported gets no arm clocks: they would only
+// lay every cycle of the day on the grid, and a reader that looks at clocks of supported days
+// alone would walk the whole day for nothing at every reading.
 TzMachineDayOracle gReadMachineDayPlan(const TzProblem& problem, const TzMachineDayConfig& config,
-                                       const TzMachineDay* machineDay, const TzMachineTimeline& timeline);
+                                       const TzMachineDay* machineDay, const TzMachineTimeline& timeline,
+                                       bool qGridClocks = true);
 
 // Drained with timing supported, every projected shot's cycle inside the window, and no
 // approved maximum exceeded.

@@ -54,4 +54,9 @@ struct TzTimelineProjectionMemo {
     // differ at every projection.
     std::map<std::wstring, TzMachineProjectionMemo> machineProjections;
     std::wstring changingMachineId;
+    // Whether a timeline that is not walked (no synchronized ring, or a closed day) still takes
+    // a copy of its machine's carrier days. Projections whose readers take the carrier days from
+    // the date's allocation alone leave it out: on a long day the copy costs as much as the
+    // allocation that made it.
+    bool qUnwalkedCarrierDays = true;
 };

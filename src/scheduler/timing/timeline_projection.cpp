@@ -169,13 +169,17 @@ private:
                 timeline_.crewReleases.push_back(gCrewReleaseEvent(release));
         }
         bool qPlannedWork = false;
+        const bool qWalks = topology_ != nullptr && config_.qAvailable &&
+                            topology_->dispatchMode == TzDispatchMode::SynchronizedIndex;
+        const bool qKeepCarrierDays = qWalks || memo_ == nullptr || memo_->qUnwalkedCarrierDays;
         // The carrier days of one machine and date lie together in key order.
         for (auto found = allocation_.carrierDays.lower_bound({config_.date, config_.machineId, {}});
              found != allocation_.carrierDays.end() && found->first.date == config_.date &&
              found->first.machineId == config_.machineId;
              ++found) {
             const auto& [dayKey, day] = *found;
-            timeline_.carrierAllocations.emplace_hint(timeline_.carrierAllocations.end(), dayKey, day);
+            if (qKeepCarrierDays)
+                timeline_.carrierAllocations.emplace_hint(timeline_.carrierAllocations.end(), dayKey, day);
             qPlannedWork = qPlannedWork || !day.shots.empty();
             timeline_.endingCarrierStates.push_back(gProvisionalEndingState(dayKey.carrierId, day));
         }
