@@ -4,12 +4,14 @@
 #include <charconv>
 #include <deque>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -149,9 +151,11 @@ struct TzCopyState {
     std::int32_t releaseSlot = -1;
     std::int64_t blockedUntilSlot = 0;
     std::int32_t holdingKind = 0;
-    // The shot id or release key of the holding, owned by the shot or by the run's release
-    // keys; null for none.
-    const std::wstring* holdingReleaseId = nullptr;
+    // The shot id or release key of the holding by its place: the shot's among the shots of the
+    // carrier day of holdingCarrier, the key's among the run's release keys; -1 for none. Places
+    // rather than pointers, so that a run resumed from a checkpoint finds them in its own lists.
+    std::int32_t holdingShot = -1;
+    std::int32_t holdingKey = -1;
     std::int32_t holdingCarrier = -1;
 };
 
@@ -270,6 +274,17 @@ struct TzAllocationRun {
     std::vector<const TzCrewRelease*> queue;
     std::deque<std::wstring> releaseKeys;  // of the crew releases carried out, which holdings point at
     std::size_t nextRelease = 0;
+    std::optional<std::int32_t> lastLimit;  // of the last carrying out of queued releases
+
+    // Resuming and checkpoints: the record of the caller (null for none); the first cycle of the
+    // date whose loads the run lists (a resumed run starts at its checkpoint's boundary); the
+    // copies whose reservation the run weighed, with the weighing carrier; and the copies that
+    // the date's loads from that first cycle on name as required, with their cycle and carrier.
+    TzCopyAllocationResume* resume = nullptr;
+    std::int32_t firstCycle = std::numeric_limits<std::int32_t>::min();
+    std::vector<std::pair<int, std::int32_t>> weighed;
+    std::vector<std::tuple<std::int32_t, int, std::int32_t>> dateNames;
+    bool captured = false;
 
     TzAllocationRun(const TzProblem& p, const TzFactoryScheduleCand& c)
         : problem(p), candidate(c), manager(p.factory.moldManager) {}
@@ -371,11 +386,25 @@ void oWriteHolding(TzAllocationRun& run, TzCopyHolding& holding, int i, std::int
     holding.carrierId = run.carriers[static_cast<std::size_t>(carrier)].second;
 }
 
-void oSetHolding(TzCopyState& state, std::int32_t kind, const std::wstring* releaseId, std::int32_t carrier) {
+void oSetHolding(TzCopyState& state, std::int32_t kind, std::int32_t carrier, std::int32_t shot = -1,
+                 std::int32_t key = -1) {
     state.holdingKind = kind;
-    state.holdingReleaseId = releaseId;
+    state.holdingShot = shot;
+    state.holdingKey = key;
     state.holdingCarrier = carrier;
 }
+
+// The shot id or release key of a holding; null for none.
+const std::wstring* gHoldingReleaseId(const TzAllocationRun& run, const TzCopyState& state) {
+    if (state.holdingKey >= 0) return &run.releaseKeys[static_cast<std::size_t>(state.holdingKey)];
+    if (state.holdingShot < 0) return nullptr;
+    return &run.mounted[static_cast<std::size_t>(state.holdingCarrier)]
+                .day->shots[static_cast<std::size_t>(state.holdingShot)]
+                .shotId;
+}
+
+// The place of the release key just added.
+std::int32_t giLastKey(const TzAllocationRun& run) { return static_cast<std::int32_t>(run.releaseKeys.size()) - 1; }
 
 // A copy leaves its carrier; its record is made now, for the blocked lists that will name it.
 void oLeaveCarrier(TzAllocationRun& run, int i, std::int32_t releaseSlot, std::int64_t blockedUntilSlot) {
@@ -519,7 +548,11 @@ void oIndexLoads(TzAllocationRun& run, const std::wstring* onlyDate) {
         const std::int32_t machineRank = machineRanks[d++];
         arms.clear();
         const bool listed = onlyDate == nullptr || day.date == *onlyDate;
+        const bool ofDate = onlyDate != nullptr && day.date == *onlyDate;
         for (const TzCycleSlot& slot : day.cycleSlots) {
+            // Before a resumed run's first cycle the date's loads are the checkpoint's, decided
+            // already; a copy they alone name as required is reserved for no shot after it.
+            if (ofDate && slot.cycleIndex < run.firstCycle) continue;
             for (std::size_t k = 0; k < slot.armLoads.size(); ++k) {
                 const TzArmLoad& load = slot.armLoads[k];
                 const TzShotOrder order{&day.date, slot.cycleIndex, &day.machineId, &load.armId, dateRank, machineRank, 0};
@@ -546,6 +579,7 @@ void oIndexLoads(TzAllocationRun& run, const std::wstring* onlyDate) {
                     for (const std::wstring& id : q.moldInstanceIds) {
                         const int i = listed ? run.loadNames[name++] : run.index->instanceIds.giFind(id);
                         if (i < 0) continue;  // a copy no one holds is never reserved
+                        if (ofDate && run.resume != nullptr) run.dateNames.emplace_back(slot.cycleIndex, i, carrier);
                         std::vector<TzNamedUse>& uses = run.namedUses[static_cast<std::size_t>(i)];
                         const auto same = std::find_if(uses.begin(), uses.end(), [&](const TzNamedUse& use) {
                             return use.carrier == carrier && use.greatest.dateRank == dateRank;
@@ -573,8 +607,9 @@ void oIndexLoads(TzAllocationRun& run, const std::wstring* onlyDate) {
 
 // A later load on another carrier names the copy as required (on the shot's date only when
 // asked).
-bool qReservedElsewhere(const TzAllocationRun& run, int i, std::int32_t carrier, const TzShotOrder& shot,
+bool qReservedElsewhere(TzAllocationRun& run, int i, std::int32_t carrier, const TzShotOrder& shot,
                         bool sameDate) {
+    if (run.resume != nullptr) run.weighed.emplace_back(i, carrier);
     for (const TzNamedUse& use : run.namedUses[static_cast<std::size_t>(i)]) {
         if (use.carrier == carrier || !qBefore(shot, use.greatest)) continue;
         if (!sameDate || use.greatest.dateRank == shot.dateRank) return true;
@@ -639,8 +674,8 @@ void oCarryOutQueuedReleases(TzAllocationRun& run, std::int32_t limit) {
         }
         const std::int64_t slot = std::int64_t{release.afterCycle} + 1;
         oLeaveCarrier(run, i, static_cast<std::int32_t>(slot), run.problem.moldTransferLagSlots + slot);
-        oSetHolding(run.table[static_cast<std::size_t>(i)], kTakenOff, &run.releaseKeys.emplace_back(gTakeoffKey(release)),
-                    carrier);
+        run.releaseKeys.emplace_back(gTakeoffKey(release));
+        oSetHolding(run.table[static_cast<std::size_t>(i)], kTakenOff, carrier, -1, giLastKey(run));
         oEraseMounted(run, *day, gMounted(run, carrier), gCopy(run, i));
         day->executedReleases.push_back(release);
     }
@@ -670,8 +705,8 @@ void oReleaseBeforeShift(TzAllocationRun& run, const TzCrewRelease& release) {
     }
     oLeaveCarrier(run, i, 1, 1);
     const std::int32_t carrier = giCarrier(run, release.machineId, release.carrierId);
-    oSetHolding(run.table[static_cast<std::size_t>(i)], kReleasedBeforeShift,
-                &run.releaseKeys.emplace_back(gCrewReleaseKey(release)), carrier);
+    run.releaseKeys.emplace_back(gCrewReleaseKey(release));
+    oSetHolding(run.table[static_cast<std::size_t>(i)], kReleasedBeforeShift, carrier, -1, giLastKey(run));
     if (day != nullptr) oEraseMounted(run, *day, gMounted(run, carrier), done.copy);
     run.result.openingReleases.push_back(std::move(done));
 }
@@ -888,6 +923,7 @@ void oAllocateShot(TzAllocationRun& run, const TzShotEntry& entry) {
     // date beforehand, must not move.
     if (day.shots.size() == day.shots.capacity()) throw std::logic_error("carrier day shots not sized for the date");
     TzAllocatedShot& shot = day.shots.emplace_back();
+    const auto shotPlace = static_cast<std::int32_t>(day.shots.size() - 1);
     shot.date = run.dateText;
     shot.machineId = mounted.machineId;
     shot.carrierId = mounted.carrierId;
@@ -915,7 +951,7 @@ void oAllocateShot(TzAllocationRun& run, const TzShotEntry& entry) {
         TzCopyHolding& holding = shot.copyHolders.emplace_back();
         const TzCopyState& state = run.table[static_cast<std::size_t>(i)];
         if (takenHere) oWriteHolding(run, holding, i, kMounted, &shot.shotId, work.carrier);
-        else oWriteHolding(run, holding, i, state.holdingKind, state.holdingReleaseId, state.holdingCarrier);
+        else oWriteHolding(run, holding, i, state.holdingKind, gHoldingReleaseId(run, state), state.holdingCarrier);
     }
 
     shot.loadCopies.reserve(lists.retained.size() + lists.added.size());
@@ -928,12 +964,12 @@ void oAllocateShot(TzAllocationRun& run, const TzShotEntry& entry) {
         shot.added = gCopies(run, lists.added);
         for (const int i : lists.removed) {
             oLeaveCarrier(run, i, c, run.problem.moldTransferLagSlots + std::int64_t{c});
-            oSetHolding(run.table[static_cast<std::size_t>(i)], kTakenOff, &shot.shotId, work.carrier);
+            oSetHolding(run.table[static_cast<std::size_t>(i)], kTakenOff, work.carrier, shotPlace);
         }
         for (const int i : lists.added) {
             TzCopyState& state = run.table[static_cast<std::size_t>(i)];
             state.location = work.carrier;
-            oSetHolding(state, kMounted, &shot.shotId, work.carrier);
+            oSetHolding(state, kMounted, work.carrier, shotPlace);
         }
         mounted.atEnd = lists.retained;
         mounted.atEnd.insert(mounted.atEnd.end(), lists.added.begin(), lists.added.end());
@@ -998,7 +1034,7 @@ void oOpenCarrierDay(TzAllocationRun& run, const TzMachineDayConfig& config, con
         oAdoptCopy(run, i, copy);
         TzCopyState& state = run.table[static_cast<std::size_t>(i)];
         state.location = carrier;
-        oSetHolding(state, kMounted, nullptr, carrier);
+        oSetHolding(state, kMounted, carrier);
         indexes.push_back(i);
     }
     // Sorted by instance id, the copy indexes following their copies.
@@ -1033,9 +1069,212 @@ void oOpenCarrierDay(TzAllocationRun& run, const TzMachineDayConfig& config, con
     }
 }
 
+// --- Checkpoints ------------------------------------------------------------------------
+
+// Queued releases in the order they are carried out: by the cycle they follow, in list order.
+void oSortQueue(std::vector<const TzCrewRelease*>& queue) {
+    std::stable_sort(queue.begin(), queue.end(),
+                     [](const TzCrewRelease* x, const TzCrewRelease* y) { return x->afterCycle < y->afterCycle; });
+}
+
+// (copy, carrier) pairs.
+using TzCopyCarriers = std::vector<std::pair<int, std::int32_t>>;
+
+void oSortUnique(TzCopyCarriers& pairs) {
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+}
+
+// A carrier day as it stood at a checkpoint's boundary.
+struct TzCarrierDayBoundary {
+    std::size_t shots = 0;
+    TzTimelineStatus status = TzTimelineStatus::Complete;
+    std::size_t diagnostics = 0;
+    std::size_t executedReleases = 0;
+    std::vector<TzMoldCopy> mountedAtEnd;
+};
+
+// The shots before its boundary that a checkpoint holds at most: a search keeps one for each of
+// its states, and the date's other machines may plan many.
+constexpr std::size_t kCheckpointShotLimit = 16384;
+
+// The run's state at the boundary, by the run's own places (carriers, copies, shots, keys).
+struct TzAllocCheckpoint final : TzCopyAllocationCheckpoint {
+    std::wstring date;
+    std::wstring candId;
+    std::int32_t boundary = 0;
+    std::vector<std::pair<std::wstring, std::wstring>> carriers;  // (machine id, carrier id) by place
+    std::vector<TzCopyState> table;
+    std::vector<TzMountedIndexes> mounted;                  // without their days
+    std::vector<std::optional<TzCarrierDayBoundary>> days;  // by carrier, for those with a carrier day
+    TzBlockedLog log;
+    std::uint32_t firstLive = 0;
+    std::vector<std::uint32_t> lastLeaving;
+    std::vector<TzCrewRelease> beforeShift;  // the date's releases before the shift, in list order
+    std::vector<TzCrewRelease> carriedOut;   // the queued releases carried out before the boundary, in order
+    std::optional<std::int32_t> lastLimit;
+    std::deque<std::wstring> releaseKeys;
+    TzCopyCarriers weighed;     // the reservations weighed before the boundary
+    TzCopyCarriers laterNames;  // the copies named as required at or after it
+    std::size_t diagnostics = 0;  // the allocation's own findings before the boundary
+    TzCopyAllocation prefix;      // the shots before the boundary, while not lent
+};
+
+void oCapture(TzAllocationRun& run) {
+    run.captured = true;
+    std::size_t shots = 0;
+    for (const auto& [key, day] : run.result.carrierDays) shots += day.shots.size();
+    if (shots > kCheckpointShotLimit) return;
+    auto made = std::make_shared<TzAllocCheckpoint>();
+    TzAllocCheckpoint& point = *made;
+    point.date = run.date;
+    point.candId = run.candidate.candId;
+    point.boundary = run.resume->captureBoundary;
+    point.carriers.reserve(run.carriers.size());
+    for (const auto& [machineId, carrierId] : run.carriers) point.carriers.emplace_back(machineId, carrierId);
+    point.table = run.table;
+    run.mounted.resize(run.carriers.size());
+    point.mounted = run.mounted;
+    point.days.resize(run.carriers.size());
+    for (std::size_t k = 0; k < run.mounted.size(); ++k) {
+        point.mounted[k].day = nullptr;
+        point.mounted[k].shotCount = 0;
+        const TzCarrierDayAllocation* day = run.mounted[k].day;
+        if (day == nullptr) continue;
+        point.days[k] = TzCarrierDayBoundary{day->shots.size(), day->status, day->diagnostics.size(),
+                                             day->executedReleases.size(), day->mountedAtEnd};
+    }
+    point.log = *run.released.log;
+    point.firstLive = run.released.firstLive;
+    point.lastLeaving = run.released.lastLeaving;
+    for (const TzCrewRelease& release : run.candidate.crewReleases)
+        if (release.date == run.date && release.afterCycle < 1) point.beforeShift.push_back(release);
+    for (std::size_t r = 0; r < run.nextRelease; ++r) point.carriedOut.push_back(*run.queue[r]);
+    point.lastLimit = run.lastLimit;
+    point.releaseKeys = run.releaseKeys;
+    point.weighed = run.weighed;
+    oSortUnique(point.weighed);
+    for (const auto& [cycle, copy, carrier] : run.dateNames)
+        if (cycle >= point.boundary) point.laterNames.emplace_back(copy, carrier);
+    oSortUnique(point.laterNames);
+    point.diagnostics = run.result.diagnostics.size();
+    run.resume->made = std::move(made);
+}
+
+// Whether a run over the candidate would carry out before the boundary the same releases as
+// the checkpoint's run; `queue` gets the date's queued releases in carrying-out order.
+bool qSameReleasesBefore(const TzAllocationRun& run, const TzAllocCheckpoint& point,
+                         std::vector<const TzCrewRelease*>& queue) {
+    std::size_t before = 0;
+    for (const TzCrewRelease& release : run.candidate.crewReleases) {
+        if (release.date != run.date) continue;
+        if (release.afterCycle >= 1) {
+            queue.push_back(&release);
+            continue;
+        }
+        if (before >= point.beforeShift.size() || !(release == point.beforeShift[before])) return false;
+        ++before;
+    }
+    if (before != point.beforeShift.size()) return false;
+    oSortQueue(queue);
+    const std::size_t done = point.carriedOut.size();
+    if (queue.size() < done) return false;
+    for (std::size_t r = 0; r < done; ++r)
+        if (!(*queue[r] == point.carriedOut[r])) return false;
+    // The next one was not due before the boundary.
+    return done == queue.size() || !point.lastLimit || queue[done]->afterCycle >= *point.lastLimit;
+}
+
+// Whether the required names from the boundary on weigh on no reservation that a shot before
+// it weighed: a copy named or no longer named by a carrier other than one that weighed it.
+bool qSameReservationsBefore(const TzAllocationRun& run, const TzAllocCheckpoint& point) {
+    TzCopyCarriers later;
+    later.reserve(run.dateNames.size());
+    for (const auto& [cycle, copy, carrier] : run.dateNames) later.emplace_back(copy, carrier);
+    oSortUnique(later);
+    TzCopyCarriers changed;
+    std::set_symmetric_difference(later.begin(), later.end(), point.laterNames.begin(), point.laterNames.end(),
+                                  std::back_inserter(changed));
+    for (const auto& [copy, carrier] : changed) {
+        auto weighed = std::lower_bound(point.weighed.begin(), point.weighed.end(),
+                                        std::pair<int, std::int32_t>{copy, std::numeric_limits<std::int32_t>::min()});
+        for (; weighed != point.weighed.end() && weighed->first == copy; ++weighed)
+            if (weighed->second != carrier) return false;
+    }
+    return true;
+}
+
+// Starts the run at the checkpoint of its resume record and lists the date's loads from the
+// boundary on; false, the run then to be dropped, where the checkpoint does not serve.
+bool qResumedAtCheckpoint(TzAllocationRun& run) {
+    TzCopyAllocationResume& resume = *run.resume;
+    if (resume.from == nullptr || resume.qLent) return false;
+    TzAllocCheckpoint& point = static_cast<TzAllocCheckpoint&>(*resume.from);
+    if (point.date != run.date || point.candId != run.candidate.candId) return false;
+    std::vector<const TzCrewRelease*> queue;
+    if (!qSameReleasesBefore(run, point, queue)) return false;
+    // The checkpoint's places of carriers serve the run.
+    for (const auto& [machineId, carrierId] : point.carriers) giCarrier(run, machineId, carrierId);
+    run.firstCycle = point.boundary;
+    oIndexLoads(run, &run.date);
+    if (!qSameReservationsBefore(run, point)) return false;
+
+    run.table = point.table;
+    run.mounted = point.mounted;
+    run.mounted.resize(run.carriers.size());
+    run.result = std::move(point.prefix);
+    point.prefix = {};
+    resume.qLent = true;
+    for (std::size_t k = 0; k < point.days.size(); ++k)
+        if (point.days[k])
+            run.mounted[k].day =
+                &run.result.carrierDays.at({run.date, point.carriers[k].first, point.carriers[k].second});
+    run.released.log = std::make_shared<TzBlockedLog>(point.log);
+    run.released.firstLive = point.firstLive;
+    run.released.lastLeaving = point.lastLeaving;
+    // The later shots' blocked copies name copies that left before the boundary.
+    for (const TzBlockedSlot& entry : point.log.entries) gCopy(run, entry.copy);
+    run.queue = std::move(queue);
+    run.nextRelease = point.carriedOut.size();
+    run.lastLimit = point.lastLimit;
+    run.releaseKeys = point.releaseKeys;
+    run.weighed = point.weighed;
+    oMarkStoppedCarriers(run);
+    return true;
+}
+
+// Takes an allocation back to the checkpoint's boundary; false when it does not reach it.
+bool qCutToBoundary(TzCopyAllocation& allocation, const TzAllocCheckpoint& point) {
+    for (std::size_t k = 0; k < point.days.size(); ++k) {
+        if (!point.days[k]) continue;
+        const TzCarrierDayBoundary& at = *point.days[k];
+        const auto found = allocation.carrierDays.find({point.date, point.carriers[k].first, point.carriers[k].second});
+        if (found == allocation.carrierDays.end()) return false;
+        TzCarrierDayAllocation& day = found->second;
+        if (day.shots.size() < at.shots || day.diagnostics.size() < at.diagnostics ||
+            day.executedReleases.size() < at.executedReleases)
+            return false;
+        day.shots.erase(day.shots.begin() + static_cast<std::ptrdiff_t>(at.shots), day.shots.end());
+        day.status = at.status;
+        day.diagnostics.erase(day.diagnostics.begin() + static_cast<std::ptrdiff_t>(at.diagnostics),
+                              day.diagnostics.end());
+        day.executedReleases.erase(day.executedReleases.begin() + static_cast<std::ptrdiff_t>(at.executedReleases),
+                                   day.executedReleases.end());
+        day.mountedAtEnd = at.mountedAtEnd;
+    }
+    if (allocation.diagnostics.size() < point.diagnostics) return false;
+    allocation.diagnostics.erase(allocation.diagnostics.begin() + static_cast<std::ptrdiff_t>(point.diagnostics),
+                                 allocation.diagnostics.end());
+    allocation.status = TzTimelineStatus::Complete;
+    return true;
+}
+
+void oAllocateShots(TzAllocationRun& run);
+
 void oAllocateDate(TzAllocationRun& run, const std::wstring& date, const std::vector<const TzMachineDayConfig*>& configs) {
     run.date = date;
     run.dateText = date;
+    run.lastLimit.reset();
     const std::vector<TqMold>& molds = run.manager.gMolds();
     run.table.assign(molds.size(), TzCopyState{});
     for (std::size_t i = 0; i < molds.size(); ++i) run.table[i].qAvailable = molds[i].qAvailable;
@@ -1052,7 +1291,7 @@ void oAllocateDate(TzAllocationRun& run, const std::wstring& date, const std::ve
                 oAdoptCopy(run, i, copy);
                 TzCopyState& state = run.table[static_cast<std::size_t>(i)];
                 state.location = carrier;
-                oSetHolding(state, kMounted, nullptr, carrier);
+                oSetHolding(state, kMounted, carrier);
             }
         }
     }
@@ -1065,9 +1304,22 @@ void oAllocateDate(TzAllocationRun& run, const std::wstring& date, const std::ve
         if (release.afterCycle >= 1) run.queue.push_back(&release);
         else oReleaseBeforeShift(run, release);
     }
-    std::stable_sort(run.queue.begin(), run.queue.end(),
-                     [](const TzCrewRelease* x, const TzCrewRelease* y) { return x->afterCycle < y->afterCycle; });
+    oSortQueue(run.queue);
+    oAllocateShots(run);
+}
 
+void oCloseAllocation(TzCopyAllocation& result) {
+    for (const auto& [key, day] : result.carrierDays) {
+        result.status = gReduceTimelineStatus(result.status, day.status);
+        result.diagnostics.insert(result.diagnostics.end(), day.diagnostics.begin(), day.diagnostics.end());
+    }
+}
+
+// The shots of the date from the next one on, then the releases still queued; a checkpoint is
+// made before the first shot at or after the capture boundary (before the releases carried out
+// ahead of it, which look at the loads of their next cycle).
+void oAllocateShots(TzAllocationRun& run) {
+    const std::wstring& date = run.date;
     // Each carrier day's shots are counted first, so that its list is sized once.
     // The date's shots follow one another from the next one on, all with the date's rank.
     std::size_t dateEnd = run.nextShot;
@@ -1079,25 +1331,29 @@ void oAllocateDate(TzAllocationRun& run, const std::wstring& date, const std::ve
         TzMountedIndexes& mounted = gMounted(run, run.shots[s].carrier);
         if (mounted.day != nullptr) ++mounted.shotCount;
     }
-    for (TzMountedIndexes& mounted : run.mounted)
-        if (mounted.day != nullptr) mounted.day->shots.reserve(mounted.day->shots.size() + mounted.shotCount);
+    // A resumed run appends to shots it borrowed, a cycle or two at a time: their room grows by
+    // half at least, so that the borrowed shots do not move at every run.
+    for (TzMountedIndexes& mounted : run.mounted) {
+        if (mounted.day == nullptr) continue;
+        std::vector<TzAllocatedShot>& shots = mounted.day->shots;
+        const std::size_t needed = shots.size() + mounted.shotCount;
+        if (needed > shots.capacity()) shots.reserve(shots.empty() ? needed : std::max(needed, shots.capacity() * 3 / 2));
+    }
 
+    const bool qCapture = run.resume != nullptr && run.resume->captureBoundary >= 1 &&
+                          run.resume->captureBoundary >= run.firstCycle;
     while (run.nextShot < dateEnd) {
         const TzShotEntry& entry = run.shots[run.nextShot];
+        if (qCapture && !run.captured && entry.order.cycleIndex >= run.resume->captureBoundary) oCapture(run);
         oCarryOutQueuedReleases(run, entry.order.cycleIndex);
+        run.lastLimit = entry.order.cycleIndex;
         ++run.nextShot;
         oAllocateShot(run, entry);
     }
+    if (qCapture && !run.captured) oCapture(run);
     oCarryOutQueuedReleases(run, kEndOfDate);
     for (TzMountedIndexes& mounted : run.mounted)
         if (mounted.day != nullptr && mounted.indexed) mounted.day->mountedAtEnd = gCopies(run, mounted.atEnd);
-}
-
-void oCloseAllocation(TzCopyAllocation& result) {
-    for (const auto& [key, day] : result.carrierDays) {
-        result.status = gReduceTimelineStatus(result.status, day.status);
-        result.diagnostics.insert(result.diagnostics.end(), day.diagnostics.begin(), day.diagnostics.end());
-    }
 }
 
 }  // namespace
@@ -1127,18 +1383,67 @@ std::shared_ptr<const TzCopyAllocationIndex> gCopyAllocationIndex(const TzProble
 
 TzCopyAllocation gAllocateMoldCopiesForDate(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
                                             const std::wstring& /*date*/, const TzCarriedOpenings& openings,
-                                            const TzCopyAllocationIndex* index) {
-    TzAllocationRun run(problem, candidate);
+                                            const TzCopyAllocationIndex* index, TzCopyAllocationResume* resume) {
     std::vector<const TzMachineDayConfig*> configs;
     for (const TzMachineDayConfig& config : problem.machineDayConfigs)
         if (config.date == openings.date) configs.push_back(&config);
     if (configs.empty()) return {};
-    oIndexCopies(run, index);
+    const auto oStart = [&](TzAllocationRun& run) {
+        oIndexCopies(run, index);
+        run.openings = &openings;
+        run.perDate = true;
+        run.resume = resume;
+        run.date = openings.date;
+        run.dateText = openings.date;
+    };
+    const auto gClosed = [](TzAllocationRun& run) {
+        oCloseAllocation(run.result);
+        oKeepCopies(run);
+        return std::move(run.result);
+    };
+    if (resume != nullptr) {
+        resume->made.reset();
+        TzAllocationRun run(problem, candidate);
+        oStart(run);
+        if (qResumedAtCheckpoint(run)) {
+            ++resume->resumedRuns;
+            oAllocateShots(run);
+            return gClosed(run);
+        }
+        ++resume->wholeRuns;
+    }
+    TzAllocationRun run(problem, candidate);
+    oStart(run);
     oIndexLoads(run, &openings.date);
-    run.openings = &openings;
-    run.perDate = true;
     oAllocateDate(run, openings.date, configs);
-    oCloseAllocation(run.result);
-    oKeepCopies(run);
-    return std::move(run.result);
+    return gClosed(run);
+}
+
+void oReturnCopyAllocationLoan(TzCopyAllocationResume& resume, TzCopyAllocation& allocation) {
+    if (!resume.qLent) return;
+    resume.qLent = false;
+    auto& point = static_cast<TzAllocCheckpoint&>(*resume.from);
+    if (qCutToBoundary(allocation, point)) point.prefix = std::move(allocation);
+    else resume.from.reset();
+    allocation = {};
+}
+
+std::shared_ptr<TzCopyAllocationCheckpoint> gKeptCopyAllocationCheckpoint(TzCopyAllocationResume& resume,
+                                                                          TzCopyAllocation& allocation) {
+    if (resume.made == nullptr) {
+        oReturnCopyAllocationLoan(resume, allocation);
+        return resume.from;
+    }
+    std::shared_ptr<TzCopyAllocationCheckpoint> made = std::move(resume.made);
+    resume.made.reset();
+    // The shots borrowed from the older checkpoint go on in the new one.
+    if (resume.qLent) {
+        resume.from.reset();
+        resume.qLent = false;
+    }
+    auto& point = static_cast<TzAllocCheckpoint&>(*made);
+    const bool qCut = qCutToBoundary(allocation, point);
+    if (qCut) point.prefix = std::move(allocation);
+    allocation = {};
+    return qCut ? made : resume.from;
 }

@@ -25,10 +25,50 @@ TzCopyAllocation gAllocateMoldCopies(const TzProblem& problem, const TzFactorySc
 struct TzCopyAllocationIndex {};
 std::shared_ptr<const TzCopyAllocationIndex> gCopyAllocationIndex(const TzProblem& problem);
 
+// What a run over one date leaves for a later run over the same date: the allocation's state
+// at the start of one cycle (its boundary), before any shot of that cycle or a later one, with
+// the shots before it. The shots of a date are allocated in time order, so a run whose loads
+// before the boundary are those of the run that made the checkpoint decides them the same way
+// and may start at the boundary, unless a required copy name from the boundary on changed what
+// an earlier shot weighed, or the crew releases carried out before it differ.
+struct TzCopyAllocationCheckpoint {};
+
+// Resuming date allocations and keeping checkpoints for later runs. `from`, when set, is a
+// checkpoint of an earlier run over the same problem, openings and candidate id whose loads
+// before its boundary, on every machine and date, the runs given this record repeat unchanged
+// (a machine-day search keeps one per state: its earlier cycles and the other machine days
+// never change); a run checks the rest and allocates the whole date where it cannot prove the
+// result the same. A resumed run borrows the checkpoint's shots into its allocation (qLent)
+// until the allocation goes back (oReturnCopyAllocationLoan) or is kept as the next checkpoint
+// (gKeptCopyAllocationCheckpoint); meanwhile other runs given the record allocate the whole
+// date. Every run with a captureBoundary of 1 or more makes `made` anew at that boundary, or
+// leaves it empty where the date's shots before it are too many to keep. The counts say how
+// the runs went.
+struct TzCopyAllocationResume {
+    std::shared_ptr<TzCopyAllocationCheckpoint> from;
+    bool qLent = false;
+    std::int32_t captureBoundary = 0;
+    std::shared_ptr<TzCopyAllocationCheckpoint> made;
+    std::int64_t resumedRuns = 0;
+    std::int64_t wholeRuns = 0;
+};
+
 // The date of the carried openings alone, starting from those openings, which must hold an
 // entry for every arm of the date's configurations (std::out_of_range otherwise). The date
 // argument is the one the caller carried the openings into and is not consulted. An index
-// made from the same problem spares the call making its own.
+// made from the same problem spares the call making its own; a resume record lets the call
+// start from a checkpoint and make one.
 TzCopyAllocation gAllocateMoldCopiesForDate(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
                                             const std::wstring& date, const TzCarriedOpenings& openings,
-                                            const TzCopyAllocationIndex* index = nullptr);
+                                            const TzCopyAllocationIndex* index = nullptr,
+                                            TzCopyAllocationResume* resume = nullptr);
+
+// Gives the shots that the allocation of the last run borrowed back to `from`, leaving the
+// allocation empty; nothing when nothing is lent.
+void oReturnCopyAllocationLoan(TzCopyAllocationResume& resume, TzCopyAllocation& allocation);
+
+// The checkpoint for runs after the last one, whose allocation this is: `made`, which takes the
+// allocation's shots before its boundary (the allocation is left empty, and a checkpoint it
+// borrowed from is used up); without `made`, the loan goes back and `from` is the answer.
+std::shared_ptr<TzCopyAllocationCheckpoint> gKeptCopyAllocationCheckpoint(TzCopyAllocationResume& resume,
+                                                                          TzCopyAllocation& allocation);

@@ -3,7 +3,8 @@
 // machine day (`TzBeamState`), the same plan while one cycle is filled arm by arm
 // (`TzCycleBuildState`) and one way of loading an arm (`TzCandidateChoice` with its service
 // changes); a pruning step writes the result's `TzBeamTrace` lines. States are plain values
-// copied whole; only the product quantities and the accepted candidates are shared, read-only.
+// copied whole; only the product quantities and the accepted candidates are shared, read-only,
+// and a state's copy-allocation checkpoint is handed on, never shared.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "scheduler/demand/job_states.h"
 #include "scheduler/demand/quantity_records.h"
 #include "scheduler/demand/schedule_score.h"
+#include "scheduler/plans/copy_allocation.h"
 #include "scheduler/solve/load_key.h"
 #include "scheduler/solve/schedule_candidates.h"
 #include "scheduler/solve/schedule_records.h"
@@ -33,6 +35,11 @@ struct TzBeamState {
     TzMachineDayCand machineDayCand;
     TzScore score;
     std::vector<TzAcceptedCandidate> acceptedCandidates;  // in order of acceptance
+    // Where the next closing's copy allocation of the date may resume: the allocation at the
+    // start of the state's last closed cycle (or an earlier one), held by one state only.
+    std::shared_ptr<TzCopyAllocationCheckpoint> copyCheckpoint;
+    // The leading cycle slots whose loads all name their copies, which naming leaves as they are.
+    std::size_t namedCycleSlots = 0;
 };
 
 // One job's use of its mold in a candidate load.

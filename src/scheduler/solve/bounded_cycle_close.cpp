@@ -7,10 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "scheduler/plans/copy_allocation.h"
 #include "scheduler/plans/crew_releases.h"
 #include "scheduler/plans/load_copy_names.h"
 #include "scheduler/plans/log_facts.h"
 #include "scheduler/solve/candidate_acceptance.h"
+#include "scheduler/timing/projection_memo.h"
 
 namespace {
 
@@ -57,6 +59,9 @@ void oProjectWithOpeningReleases(TzOpeningReleaseRun& run, const TzTimelineCarry
                                  std::set<std::wstring>& used) {
     TzBoundedCycleDateContext& context = run.context;
     do {
+        // The shots the last pass borrowed from a checkpoint go back before the next pass.
+        if (run.memo != nullptr && run.memo->copyResume != nullptr)
+            oReturnCopyAllocationLoan(*run.memo->copyResume, context.copyAllocation);
         static_cast<TzTimelineDateContext&>(context) =
             gPrepareTimelineDate(run.problem, run.candidate, carry, run.memo);
         context.timelines = gProjectTimelineDate(run.problem, run.candidate, context, run.memo);
@@ -160,7 +165,12 @@ void oNameCycleSlotCopies(TzCycleBuildState& build, const TzTimelineDateContext&
                           const TzMachineDayConfig& config) {
     // The carrier day of each arm, looked up once per call.
     std::vector<std::pair<const std::wstring*, const TzCarrierDayAllocation*>> days;
-    for (TzCycleSlot& slot : build.beamState.machineDayCand.cycleSlots) {
+    std::vector<TzCycleSlot>& slots = build.beamState.machineDayCand.cycleSlots;
+    std::size_t& named = build.beamState.namedCycleSlots;
+    // The leading slots whose loads all name their copies are named once and for all.
+    named = std::min(named, slots.size());
+    for (std::size_t k = named; k < slots.size(); ++k) {
+        TzCycleSlot& slot = slots[k];
         for (TzArmLoad& load : slot.armLoads) {
             auto found = std::find_if(days.begin(), days.end(), [&](const auto& day) { return *day.first == load.armId; });
             if (found == days.end()) {
@@ -171,6 +181,7 @@ void oNameCycleSlotCopies(TzCycleBuildState& build, const TzTimelineDateContext&
             const auto [first, last] = gCycleShots(*found->second, slot.cycleIndex);
             for (auto shot = first; shot != last; ++shot) oNameLoadCopies(load, *shot);
         }
+        if (named == k && std::all_of(slot.armLoads.begin(), slot.armLoads.end(), qLoadCopiesNamed)) ++named;
     }
 }
 

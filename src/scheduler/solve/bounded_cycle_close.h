@@ -38,7 +38,9 @@ TzBoundedCycleDateContext gBoundedCycleDateContext(const TzProblem& problem, TzF
                                                    TzTimelineProjectionMemo* memo = nullptr);
 
 // Names the copies of every load of the state's closed cycles from the shots of the same cycle
-// on the same carrier. A load whose carrier day the allocation lacks throws std::out_of_range.
+// on the same carrier, past the leading slots the state counts as named (namedCycleSlots, which
+// grows over the slots left fully named). A load whose carrier day the allocation lacks throws
+// std::out_of_range.
 void oNameCycleSlotCopies(TzCycleBuildState& build, const TzTimelineDateContext& context,
                           const TzMachineDayConfig& config);
 

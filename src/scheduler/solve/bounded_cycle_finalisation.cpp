@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "scheduler/plans/copy_allocation.h"
 #include "scheduler/plans/crew_releases.h"
 #include "scheduler/plans/log_facts.h"
 #include "scheduler/solve/bounded_cycle_checks.h"
@@ -62,6 +63,10 @@ struct TzFinalizeRun {
     std::vector<TzCrewRelease> baseCrewReleases;  // the days' releases, then the parent's
     std::size_t dayReleaseCount = 0;
     TzBoundedCycleProfile profile;
+    // The date's copy allocation resumes from the state's checkpoint (with a memo only), and
+    // the accepted pass leaves the next one.
+    TzCopyAllocationResume resume;
+    bool qAccepted = false;
 
     // The schedule to project: the earlier days and this state's day, whose cycle slots are lent
     // by the state (`loan`).
@@ -212,8 +217,7 @@ struct TzFinalizeRun {
         profile.prepareUs += gMicrosSince(begin);
 
         begin = TzSteadyClock::now();
-        const TzBoundedCycleProjection projection =
-            gProjectBoundedCycle(problem, config, schedule, carry, days, baseCrewReleases, memo);
+        TzBoundedCycleProjection projection = gProjectWithResume(schedule);
         profile.projectUs += gMicrosSince(begin);
         ++profile.readings;
         // The opening releases that the projection kept belong to this machine day.
@@ -229,10 +233,28 @@ struct TzFinalizeRun {
         if (verdict.witness.armId.empty()) {
             cand.boundReading = verdict.boundReading;
             oNameCycleSlotCopies(build, projection.date, config);
+            if (memo != nullptr) {
+                build.beamState.copyCheckpoint = gKeptCopyAllocationCheckpoint(resume, projection.date.copyAllocation);
+                qAccepted = true;
+            }
             return false;
         }
         oRecordRefusal(verdict, projection);
+        oReturnCopyAllocationLoan(resume, projection.date.copyAllocation);
         return true;
+    }
+
+    // The pass's projection, its allocations resuming from the checkpoint; the counterfactual
+    // projections of the checks that follow allocate whole dates.
+    TzBoundedCycleProjection gProjectWithResume(TzFactoryScheduleCand& schedule) {
+        struct TzResumeLease {
+            TzTimelineProjectionMemo* memo;
+            ~TzResumeLease() {
+                if (memo != nullptr) memo->copyResume = nullptr;
+            }
+        } lease{memo};
+        if (memo != nullptr) memo->copyResume = &resume;
+        return gProjectBoundedCycle(problem, config, schedule, carry, days, baseCrewReleases, memo);
     }
 };
 
@@ -246,10 +268,15 @@ TzBoundedCycleProfile oFinalizeBoundedCycle(TzCycleBuildState& build, const TzBe
                                             const TzFactoryScheduleCand& factoryCand,
                                             TzTimelineProjectionMemo* memo) {
     const auto begin = TzSteadyClock::now();
-    TzFinalizeRun run{build,       parent, problem, config,  lag, days, carry, candidates,
-                      factoryCand, memo,   0,       nullptr, {},  {},   0,     {}};
+    TzFinalizeRun run{build, parent, problem, config, lag,   days, carry, candidates, factoryCand,
+                      memo,  0,      nullptr, {},     {},  0,     {},   {},    false};
     run.c = build.cycleSlot.cycleIndex;
-    if (memo != nullptr) memo->changingMachineId = config.machineId;
+    if (memo != nullptr) {
+        memo->changingMachineId = config.machineId;
+        run.resume.from = std::move(build.beamState.copyCheckpoint);
+        build.beamState.copyCheckpoint.reset();
+        run.resume.captureBoundary = run.c;
+    }
     run.profile.cycle = run.c;
     for (const TzMachineDay& day : factoryCand.machineDays) {
         if (day.date != config.date || day.machineId != config.machineId) continue;
@@ -266,6 +293,8 @@ TzBoundedCycleProfile oFinalizeBoundedCycle(TzCycleBuildState& build, const TzBe
     // Every refusal erases one choice, so the passes end.
     while (!(run.protectedDay != nullptr && build.choicesByArm.empty()) && run.qRefusedPass()) {
     }
+    // Without an accepted pass the checkpoint the state came with still serves its extensions.
+    if (memo != nullptr && !run.qAccepted) build.beamState.copyCheckpoint = run.resume.from;
     run.profile.totalUs = gMicrosSince(begin);
     return run.profile;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_set>
 
@@ -201,15 +202,19 @@ struct TzMachineDaySearch {
         return end;
     }
 
-    // The state's cycle slots are handed on to the build rather than copied: a closing reads the
-    // parent's cycles from its build, and the level is dropped once its cycle is built.
+    // The state's cycle slots and copy-allocation checkpoint are handed on to the build rather
+    // than copied: a closing reads the parent's cycles from its build, and the level is dropped
+    // once its cycle is built.
     TzCycleBuildState gCycleBuildState(TzBeamState& state, std::size_t parentIndex, std::int32_t c) const {
         TzCycleBuildState build;
         build.parentIndex = static_cast<std::int64_t>(parentIndex);
         std::vector<TzCycleSlot> slots = std::move(state.machineDayCand.cycleSlots);
         state.machineDayCand.cycleSlots.clear();
+        std::shared_ptr<TzCopyAllocationCheckpoint> checkpoint = std::move(state.copyCheckpoint);
+        state.copyCheckpoint.reset();
         build.beamState = state;
         build.beamState.machineDayCand.cycleSlots = std::move(slots);
+        build.beamState.copyCheckpoint = std::move(checkpoint);
         build.cycleSlot.cycleIndex = c;
         if (storedDay != nullptr) {
             for (const TzCycleSlot& slot : storedDay->cycleSlots) {
@@ -584,6 +589,13 @@ struct TzMachineDaySearch {
         for (const TzMachineArm& arm : config.arms) {
             if (!arm.qAvailable || qArmHeld(arm, c)) continue;
             oExtendByArm(builds, arm, c);
+        }
+        // A closing takes over its state's checkpoint, so the extensions of one state that share
+        // it leave it to the last of them; the others allocate their dates whole.
+        std::set<const TzCopyAllocationCheckpoint*> handedOn;
+        for (auto build = builds.rbegin(); build != builds.rend(); ++build) {
+            std::shared_ptr<TzCopyAllocationCheckpoint>& checkpoint = build->beamState.copyCheckpoint;
+            if (checkpoint != nullptr && !handedOn.insert(checkpoint.get()).second) checkpoint.reset();
         }
         // The states' closings are independent: each writes its own state, profile and refused
         // candidates, which are gathered state by state.

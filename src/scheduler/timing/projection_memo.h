@@ -59,4 +59,7 @@ struct TzTimelineProjectionMemo {
     // the date's allocation alone leave it out: on a long day the copy costs as much as the
     // allocation that made it.
     bool qUnwalkedCarrierDays = true;
+    // Where the date's copy allocation may resume from a checkpoint and keep one; null: every
+    // allocation runs over the whole date.
+    TzCopyAllocationResume* copyResume = nullptr;
 };

@@ -198,11 +198,13 @@ template <typename TzConfigs>
 TzTimelineDateContext gPreparedDateContext(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
                                            const std::wstring& date, TzCarriedOpenings reconciledOpenings,
                                            const std::map<std::wstring, std::int64_t>& machineClocks,
-                                           const TzConfigs& configs, const TzCopyAllocationIndex* copyIndex) {
+                                           const TzConfigs& configs, const TzCopyAllocationIndex* copyIndex,
+                                           TzCopyAllocationResume* copyResume = nullptr) {
     TzTimelineDateContext context;
     context.date = date;
     context.openings = std::move(reconciledOpenings);
-    context.copyAllocation = gAllocateMoldCopiesForDate(problem, candidate, context.date, context.openings, copyIndex);
+    context.copyAllocation =
+        gAllocateMoldCopiesForDate(problem, candidate, context.date, context.openings, copyIndex, copyResume);
     for (const auto& entry : configs) {
         const TzMachineDayConfig* config = entry.second;
         const std::wstring& machineId = config->machineId;
@@ -313,7 +315,7 @@ TzTimelineDateContext gPrepareTimelineDate(const TzProblem& problem, const TzFac
     }
     if (memo->copyIndex == nullptr) memo->copyIndex = gCopyAllocationIndex(problem);
     return gPreparedDateContext(problem, candidate, carry.nextDate, *memo->reconciledOpenings, carry.machineClocks,
-                                configs, memo->copyIndex.get());
+                                configs, memo->copyIndex.get(), memo->copyResume);
 }
 
 std::vector<TzMachineTimeline> TzTimelineDateWalker::gProjectPrepared(const TzTimelineDateContext& context) {

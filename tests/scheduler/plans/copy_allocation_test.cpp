@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "foundation/utf8.h"
+#include "scheduler/plans/load_copy_names.h"
 
 namespace copy_allocation_test {
 namespace {
@@ -570,6 +572,174 @@ TEST(MoldCopyAllocation, BlockedCopiesMatchAPlainWalk) {
             check(gAllocateMoldCopiesForDate(f.problem, f.candidate, kDate, Carried(f.problem)), "one date");
         }
     }
+}
+
+// --- Resuming from checkpoints ------------------------------------------------------------
+
+using TzArmLoads = std::vector<std::pair<std::wstring, std::vector<TzMoldQty>>>;
+
+struct ResumeCase {
+    const char* what;
+    std::int32_t lag;
+    std::function<void(AllocationFixture&)> setUp;  // the fixed part: other machine days, releases, stops
+    std::function<TzArmLoads(std::int32_t)> ofM1;   // M1's loads of each cycle, as the search adds them
+    std::function<TzArmLoads(std::int32_t)> refusedOfM1;  // a pass refused before it, when set
+    // A change made to the fixed part once the given cycle is closed (0: none).
+    std::int32_t changeAfter = 0;
+    std::function<void(AllocationFixture&)> change;
+};
+
+// The search's way: M1's day grows cycle by cycle over eight cycles; each closing allocates the
+// date resuming from the checkpoint the last one kept (a refused pass first giving back what it
+// borrowed), names the cycle's loads from the shots and keeps the next checkpoint. Each
+// allocation must equal the whole date allocated afresh. Returns the runs that resumed.
+std::int64_t ResumedRunsOfAGrowingDay(const ResumeCase& c) {
+    AllocationFixture f;
+    f.problem.moldTransferLagSlots = c.lag;
+    for (TzMachineDayConfig& config : f.problem.machineDayConfigs) config.cycleSlotCount = 8;
+    if (c.setUp) c.setUp(f);
+    const TzCarriedOpenings openings = Carried(f.problem);
+    const std::shared_ptr<const TzCopyAllocationIndex> index = gCopyAllocationIndex(f.problem);
+    const auto gWhole = [&] { return gAllocateMoldCopiesForDate(f.problem, f.candidate, kDate, openings, index.get()); };
+    std::shared_ptr<TzCopyAllocationCheckpoint> checkpoint;
+    std::int64_t resumed = 0;
+    for (std::int32_t cycle = 1; cycle <= 8; ++cycle) {
+        SCOPED_TRACE(std::string(c.what) + ", cycle " + std::to_string(cycle));
+        TzCopyAllocationResume resume;
+        resume.from = std::move(checkpoint);
+        resume.captureBoundary = cycle;
+        // Every cycle loads at least one arm, so that the cycle's slot is M1's last.
+        const auto gM1Slots = [&]() -> std::vector<TzCycleSlot>& {
+            for (TzMachineDay& day : f.candidate.machineDays)
+                if (day.machineId == L"M1") return day.cycleSlots;
+            throw std::logic_error("no day of M1");
+        };
+        const auto oLoad = [&](const TzArmLoads& loads) {
+            for (const auto& [arm, qtys] : loads) f.Load(L"M1", arm, cycle, qtys);
+        };
+        if (c.refusedOfM1) {
+            oLoad(c.refusedOfM1(cycle));
+            TzCopyAllocation refused =
+                gAllocateMoldCopiesForDate(f.problem, f.candidate, kDate, openings, index.get(), &resume);
+            EXPECT_EQ(refused, gWhole());
+            oReturnCopyAllocationLoan(resume, refused);
+            EXPECT_FALSE(resume.qLent);
+            gM1Slots().pop_back();
+        }
+        oLoad(c.ofM1(cycle));
+        TzCopyAllocation allocation =
+            gAllocateMoldCopiesForDate(f.problem, f.candidate, kDate, openings, index.get(), &resume);
+        const TzCopyAllocation reference = gWhole();
+        EXPECT_EQ(allocation, reference);
+        for (TzArmLoad& load : gM1Slots().back().armLoads)
+            for (const TzAllocatedShot& shot : Day(reference, L"M1", load.armId).shots)
+                if (shot.sourceCycle && shot.sourceCycle->cycleIndex == cycle) oNameLoadCopies(load, shot);
+        checkpoint = gKeptCopyAllocationCheckpoint(resume, allocation);
+        EXPECT_TRUE(allocation.carrierDays.empty());
+        resumed += resume.resumedRuns;
+        if (cycle == c.changeAfter) c.change(f);
+    }
+    return resumed;
+}
+
+TEST(MoldCopyAllocation, AGrowingDayResumedFromCheckpointsAllocatesAsTheWholeDate) {
+    const auto k = [](std::int32_t) { return TzArmLoads{{L"A", {Q(L"K", 1)}}}; };
+    const ResumeCase cases[] = {
+        {"one arm, one mold all day", 1, nullptr, k, nullptr, 0, nullptr},
+        {"molds alternating on one arm, lag 3", 3, nullptr,
+         [](std::int32_t cycle) { return TzArmLoads{{L"A", {Q(cycle % 2 == 0 ? L"N" : L"K", 1)}}}; }, nullptr, 0,
+         nullptr},
+        {"two arms share the two copies of a mold", 1, nullptr,
+         [](std::int32_t cycle) {
+             return cycle % 3 == 0 ? TzArmLoads{{L"B", {Q(L"N", 2)}}}
+                                   : TzArmLoads{{L"A", {Q(L"N", 1)}}, {L"B", {Q(L"N", 1)}}};
+         },
+         nullptr, 0, nullptr},
+        {"a copy travels from arm to arm, lag 2", 2, nullptr,
+         [](std::int32_t cycle) {
+             return cycle <= 3 ? TzArmLoads{{L"A", {Q(L"S", 1)}}} : TzArmLoads{{L"A", {}}, {L"B", {Q(L"S", 1)}}};
+         },
+         nullptr, 0, nullptr},
+        {"another machine's whole day wants the same copies", 1,
+         [](AllocationFixture& f) {
+             f.Sight(L"M2", L"A", {L"n1"});
+             for (std::int32_t cycle = 1; cycle <= 8; ++cycle) f.Load(L"M2", L"A", cycle, {Q(cycle % 4 < 2 ? L"K" : L"N", 2)});
+         },
+         k, nullptr, 0, nullptr},
+        {"crew releases after cycles and before the shift", 1,
+         [](AllocationFixture& f) {
+             f.Sight(L"M2", L"A", {L"n1"});
+             f.Release(L"M2", L"A", L"n1", 0);
+             f.Release(L"M1", L"A", L"k1", 2);
+             f.Release(L"M1", L"A", L"k2", 5);
+         },
+         [](std::int32_t cycle) {
+             return cycle == 3 || cycle == 6 ? TzArmLoads{{L"B", {Q(L"K", 1)}}} : TzArmLoads{{L"A", {Q(L"K", 1)}}};
+         },
+         nullptr, 0, nullptr},
+        {"required names, some of them the other arm's", 1, nullptr,
+         [](std::int32_t cycle) {
+             return TzArmLoads{{L"A", {Q(L"N", 1, {cycle % 2 == 0 ? L"n2" : L"n1"})}}, {L"B", {Q(L"N", 1)}}};
+         },
+         nullptr, 0, nullptr},
+        {"a later required name on M1 changes the copy M2 took before it", 1,
+         [](AllocationFixture& f) {
+             f.Sight(L"M1", L"A", {});
+             for (std::int32_t cycle = 1; cycle <= 8; ++cycle) f.Load(L"M2", L"A", cycle, {Q(L"N", 1)});
+         },
+         [](std::int32_t cycle) { return TzArmLoads{{L"A", {cycle % 3 == 0 ? Q(L"N", 1, {L"n1"}) : Q(L"S", 1)}}}; },
+         nullptr, 0, nullptr},
+        {"a stop holds arm A in cycle 4", 1,
+         [](AllocationFixture& f) {
+             f.problem.stoppedPositions.stoppedPositions[{kDate, L"M1", L"A", 4}] = {L"stop-1", true, 0};
+         },
+         [](std::int32_t) { return TzArmLoads{{L"A", {Q(L"K", 1)}}, {L"B", {Q(L"N", 1)}}}; }, nullptr, 0, nullptr},
+        {"each closing refuses a first pass with both arms", 1, nullptr, k,
+         [](std::int32_t) { return TzArmLoads{{L"A", {Q(L"K", 1)}}, {L"B", {Q(L"K", 3)}}}; }, 0, nullptr},
+        {"a release planned after cycle 2 once cycle 4 is closed", 1, nullptr,
+         [](std::int32_t cycle) { return TzArmLoads{{cycle % 2 == 0 ? L"B" : L"A", {Q(L"K", 1)}}}; }, nullptr, 4,
+         [](AllocationFixture& f) { f.Release(L"M1", L"A", L"k1", 2); }},
+    };
+    for (const ResumeCase& c : cases) {
+        // Every case resumes at least the runs after its first closing.
+        EXPECT_GT(ResumedRunsOfAGrowingDay(c), 0) << c.what;
+    }
+}
+
+// A checkpoint serves only the date and candidate it was made for, and no run while it is lent;
+// a run that cannot use it allocates the whole date and still leaves a checkpoint.
+TEST(MoldCopyAllocation, ACheckpointServesItsOwnCandidateOnly) {
+    AllocationFixture f;
+    f.Load(L"M1", L"A", 1, {Q(L"K", 1)});
+    const TzCarriedOpenings openings = Carried(f.problem);
+    TzCopyAllocationResume first;
+    first.captureBoundary = 1;
+    TzCopyAllocation allocation = gAllocateMoldCopiesForDate(f.problem, f.candidate, kDate, openings, nullptr, &first);
+    const std::shared_ptr<TzCopyAllocationCheckpoint> checkpoint = gKeptCopyAllocationCheckpoint(first, allocation);
+    ASSERT_NE(checkpoint, nullptr);
+    EXPECT_EQ(first.wholeRuns, 1);
+
+    f.Load(L"M1", L"A", 2, {Q(L"K", 1)});
+    const TzCopyAllocation reference = gAllocateMoldCopiesForDate(f.problem, f.candidate, kDate, openings);
+    TzCopyAllocationResume other;
+    other.from = checkpoint;
+    other.captureBoundary = 2;
+    TzFactoryScheduleCand renamed = f.candidate;
+    renamed.candId = L"d";
+    EXPECT_EQ(gAllocateMoldCopiesForDate(f.problem, renamed, kDate, openings, nullptr, &other),
+              gAllocateMoldCopiesForDate(f.problem, renamed, kDate, openings));
+    EXPECT_EQ(other.wholeRuns, 1);
+    EXPECT_NE(other.made, nullptr);
+
+    TzCopyAllocationResume same;
+    same.from = checkpoint;
+    same.captureBoundary = 2;
+    const TzCopyAllocation resumed = gAllocateMoldCopiesForDate(f.problem, f.candidate, kDate, openings, nullptr, &same);
+    EXPECT_EQ(resumed, reference);
+    EXPECT_EQ(same.resumedRuns, 1);
+    EXPECT_TRUE(same.qLent);
+    EXPECT_EQ(gAllocateMoldCopiesForDate(f.problem, f.candidate, kDate, openings, nullptr, &same), reference);
+    EXPECT_EQ(same.wholeRuns, 1);
 }
 
 }  // namespace

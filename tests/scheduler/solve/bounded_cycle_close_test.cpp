@@ -60,7 +60,12 @@ TEST(BoundedCycleDateContext, ReleasesACopyHeldOnAnIdleArm) {
     oNameCycleSlotCopies(build, context, f.Config());
     EXPECT_EQ(build.beamState.machineDayCand.cycleSlots[0].armLoads[0].moldQtys[0].moldInstanceIds,
               std::vector<std::wstring>{L"a1"});
+    // The slot is named for good and is not looked at again, unless the state forgets that.
+    EXPECT_EQ(build.beamState.namedCycleSlots, 1u);
     build.beamState.machineDayCand.cycleSlots[0].armLoads[0].armId = L"K9";
+    build.beamState.machineDayCand.cycleSlots[0].armLoads[0].moldQtys[0].qAnyCopy = true;
+    EXPECT_NO_THROW(oNameCycleSlotCopies(build, context, f.Config()));
+    build.beamState.namedCycleSlots = 0;
     EXPECT_THROW(oNameCycleSlotCopies(build, context, f.Config()), std::out_of_range);
 }
 
