@@ -456,6 +456,35 @@ void oAddPlannedStart(const TzProblem& problem, TzProductQuantity& quantity, con
     oCalculateProduct(problem, quantity);
 }
 
+TzProductQuantity gQuantityAfterPlannedStart(const TzProblem& problem, const TzProductQuantity& before,
+                                             const std::wstring& date, const std::wstring& machineId,
+                                             const std::wstring& armId, std::int32_t cycleIndex,
+                                             const TzProductStarts& starts) {
+    TzPlannedStart start = gPlannedStart(date, machineId, armId, cycleIndex, starts);
+    const auto at = std::upper_bound(before.starts.begin(), before.starts.end(), start, qStartBefore);
+    std::vector<TzPlannedStart> list;
+    list.reserve(before.starts.size() + 1);
+    // The working out shares every start's pieces out again.
+    const auto oCopy = [&list](const TzPlannedStart& s) {
+        list.push_back({s.date, s.machineId, s.armId, s.cycleIndex, s.moldId, s.startsQty, s.goodQty, {}});
+    };
+    std::for_each(before.starts.begin(), at, oCopy);
+    list.push_back(std::move(start));
+    std::for_each(at, before.starts.end(), oCopy);
+    TzProductQuantity after{before.productId,          before.moldId,
+                            before.goodPercentTenths,  before.stockGoodQty,
+                            before.stockOnHandGoodQty, before.countThroughDay,
+                            before.asOfDay,            before.qCounted,
+                            before.plannedStartsQty,   before.plannedGoodQty,
+                            before.minToMakeGoodQty,   before.targetToMakeGoodQty,
+                            before.maxToMakeGoodQty,   before.maxStartsQty,
+                            before.allowedStartsQty,   before.surplusGoodQty,
+                            std::move(list),           before.accounts,
+                            before.obligations};
+    oCalculateProduct(problem, after);
+    return after;
+}
+
 void oPlannedCoverAfterStart(const TzProblem& problem, const TzProductQuantity& quantity, const std::wstring& date,
                              const std::wstring& machineId, const std::wstring& armId, std::int32_t cycleIndex,
                              const TzProductStarts& starts, TzPlannedCoverWork& work) {

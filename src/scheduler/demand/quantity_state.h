@@ -33,6 +33,13 @@ void oAddPlannedStart(const TzProblem& problem, TzProductQuantity& quantity, con
                       const std::wstring& machineId, const std::wstring& armId, std::int32_t cycleIndex,
                       const TzProductStarts& starts);
 
+// What oAddPlannedStart leaves on a copy of `before`, made without copying what the working out
+// replaces (each start's allocations) and without moving the starts again to make room.
+TzProductQuantity gQuantityAfterPlannedStart(const TzProblem& problem, const TzProductQuantity& before,
+                                             const std::wstring& date, const std::wstring& machineId,
+                                             const std::wstring& armId, std::int32_t cycleIndex,
+                                             const TzProductStarts& starts);
+
 // An account's share of the product's stock and planned pieces.
 struct TzPlannedCover {
     std::int64_t fromStockGoodQty = 0;

@@ -434,9 +434,8 @@ const std::shared_ptr<const TzProductQuantity>& gMemoQuantityAfterStarts(
     const TzCandidatePlace& place, TzAllocationMemo& memo) {
     TzQuantitiesAfterStarts::TzAfter& entry = gMemoAfterStarts(before, starts, memo);
     if (entry.after == nullptr) {
-        auto after = std::make_shared<TzProductQuantity>(*before);
-        oAddPlannedStart(problem, *after, place.date, place.machineId, place.armId, place.cycleIndex, starts);
-        entry.after = std::move(after);
+        entry.after = std::make_shared<const TzProductQuantity>(gQuantityAfterPlannedStart(
+            problem, *before, place.date, place.machineId, place.armId, place.cycleIndex, starts));
     }
     return entry.after;
 }

@@ -303,6 +303,7 @@ TEST(QuantityState, CoverAfterAStartEqualsBookingIt) {
         const TzProductStarts starts{L"P1", L"M1", c.starts};
         TzProductQuantity booked = before;
         oAddPlannedStart(problem, booked, c.date, c.machineId, L"A1", c.cycleIndex, starts);
+        EXPECT_EQ(gQuantityAfterPlannedStart(problem, before, c.date, c.machineId, L"A1", c.cycleIndex, starts), booked);
         oPlannedCoverAfterStart(problem, before, c.date, c.machineId, L"A1", c.cycleIndex, starts, work);
         ASSERT_EQ(work.cover.size(), booked.accounts.size());
         for (std::size_t i = 0; i < booked.accounts.size(); ++i) {
@@ -318,6 +319,7 @@ TEST(QuantityState, CoverAfterAStartEqualsBookingIt) {
     const TzProductStarts tooMany{L"P1", L"M1", 9223372036854775807};
     TzProductQuantity booked = before;
     EXPECT_THROW(oAddPlannedStart(problem, booked, L"2024-03-08", L"R1", L"A1", 1, tooMany), std::out_of_range);
+    EXPECT_THROW(gQuantityAfterPlannedStart(problem, before, L"2024-03-08", L"R1", L"A1", 1, tooMany), std::out_of_range);
     EXPECT_THROW(oPlannedCoverAfterStart(problem, before, L"2024-03-08", L"R1", L"A1", 1, tooMany, work),
                  std::out_of_range);
 }
