@@ -170,37 +170,25 @@ void BM_EditMetricsPiled(benchmark::State& state) {
                      gManyEditFrame(static_cast<int>(state.range(0)), "", true));
 }
 
-void BM_MoveCheckPiled(benchmark::State& state) {
+// The centre box of a pile of `count` boxes pushed out of it to a free spot.
+void oMoveCheckPiled(benchmark::State& state, zarnbench::TqManyBoxes boxes = {}) {
     oWholeFrameBench(state, zarncli::gHandleServeMoveCheck,
                      gManyEditFrame(static_cast<int>(state.range(0)),
-                                    R"(,"pane":"upper2d","rectIndex":0,"targetXMm":900,"targetYMm":15)", true));
+                                    R"(,"pane":"upper2d","rectIndex":0,"targetXMm":900,"targetYMm":15)", true, boxes));
 }
+
+void BM_MoveCheckPiled(benchmark::State& state) { oMoveCheckPiled(state); }
 
 // A pile of 30 x 20 mm boxes, whose pairs all stand at the lowest clearance two such boxes can
 // have, and a pile of 20 mm boxes between two generated-shape molds, which the 3D evaluation
 // judges at every probe of the move.
-void BM_MoveCheckPiledOblong(benchmark::State& state) {
-    oWholeFrameBench(state, zarncli::gHandleServeMoveCheck,
-                     gManyEditFrame(static_cast<int>(state.range(0)),
-                                    R"(,"pane":"upper2d","rectIndex":0,"targetXMm":900,"targetYMm":15)", true,
-                                    {30, 20, 0}));
-}
+void BM_MoveCheckPiledOblong(benchmark::State& state) { oMoveCheckPiled(state, {30, 20, 0}); }
 
 // A pile of 30 x 20 mm boxes turned to 37 degrees, off their catalogue headings: the 3D
 // evaluation judges every pair of the pile at every probe of the move that reaches it.
-void BM_MoveCheckPiledTurned(benchmark::State& state) {
-    oWholeFrameBench(state, zarncli::gHandleServeMoveCheck,
-                     gManyEditFrame(static_cast<int>(state.range(0)),
-                                    R"(,"pane":"upper2d","rectIndex":0,"targetXMm":900,"targetYMm":15)", true,
-                                    {30, 20, 0, 37000}));
-}
+void BM_MoveCheckPiledTurned(benchmark::State& state) { oMoveCheckPiled(state, {30, 20, 0, 37000}); }
 
-void BM_MoveCheckPiledBesideShapes(benchmark::State& state) {
-    oWholeFrameBench(state, zarncli::gHandleServeMoveCheck,
-                     gManyEditFrame(static_cast<int>(state.range(0)),
-                                    R"(,"pane":"upper2d","rectIndex":0,"targetXMm":900,"targetYMm":15)", true,
-                                    {20, 20, 2}));
-}
+void BM_MoveCheckPiledBesideShapes(benchmark::State& state) { oMoveCheckPiled(state, {20, 20, 2}); }
 
 void BM_EditAssessMany(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
