@@ -450,10 +450,7 @@ TzProductQuantityMap gQuantityState(const TzProblem& problem, const std::vector<
 void oAddPlannedStart(const TzProblem& problem, TzProductQuantity& quantity, const std::wstring& date,
                       const std::wstring& machineId, const std::wstring& armId, std::int32_t cycleIndex,
                       const TzProductStarts& starts) {
-    TzPlannedStart start = gPlannedStart(date, machineId, armId, cycleIndex, starts);
-    const auto at = std::upper_bound(quantity.starts.begin(), quantity.starts.end(), start, qStartBefore);
-    quantity.starts.insert(at, std::move(start));
-    oCalculateProduct(problem, quantity);
+    quantity = gQuantityAfterPlannedStart(problem, quantity, date, machineId, armId, cycleIndex, starts);
 }
 
 TzProductQuantity gQuantityAfterPlannedStart(const TzProblem& problem, const TzProductQuantity& before,
@@ -538,9 +535,8 @@ void oAddProductStarts(const TzProblem& problem, TzProductQuantityMap& quantitie
                        const std::vector<TzProductStarts>& productStarts) {
     for (const TzProductStarts& starts : productStarts) {
         std::shared_ptr<const TzProductQuantity>& slot = quantities.at(starts.productId);
-        auto copy = std::make_shared<TzProductQuantity>(*slot);
-        oAddPlannedStart(problem, *copy, date, machineId, armId, cycleIndex, starts);
-        slot = std::move(copy);
+        slot = std::make_shared<const TzProductQuantity>(
+            gQuantityAfterPlannedStart(problem, *slot, date, machineId, armId, cycleIndex, starts));
     }
 }
 
