@@ -4,6 +4,7 @@
 
 #include <array>
 #include <bit>
+#include <concepts>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -91,6 +92,15 @@ void oDump(TqDumpWriter& w, const char* name, const std::vector<Element>& list) 
     w.out += name;
     w.out += '[' + std::to_string(list.size()) + '\n';
     for (const Element& element : list) oDump(w, "-", element);
+    w.out += "]\n";
+}
+// A product's planned starts are dumped as the list they read as.
+template <typename List>
+    requires std::same_as<List, TzPlannedStartList>
+void oDump(TqDumpWriter& w, const char* name, const List& list) {
+    w.out += name;
+    w.out += '[' + std::to_string(list.size()) + '\n';
+    for (const typename List::value_type& element : list) oDump(w, "-", element);
     w.out += "]\n";
 }
 template <typename Element, std::size_t N>
@@ -556,7 +566,7 @@ void oDump(TqDumpWriter& w, const char* name, const TzJobAccount& r) {
     ZD(lateRequiredGoodQty), ZD(lateRequiredPieceDays), ZD(wantedShortGoodQty), ZD(remainingStartsQty);
 }
 
-ZARN_DUMPED_RECORD(TzProductQuantity, 296);
+ZARN_DUMPED_RECORD(TzProductQuantity, 304);
 void oDump(TqDumpWriter& w, const char* name, const TzProductQuantity& r) {
     const TqRecordScope scope(w, name);
     ZD(productId), ZD(moldId), ZD(goodPercentTenths), ZD(stockGoodQty), ZD(stockOnHandGoodQty), ZD(countThroughDay);

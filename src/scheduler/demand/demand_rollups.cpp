@@ -48,7 +48,7 @@ constexpr std::size_t kStartsWalkedWhole = 32;
 template <class Visit>
 void oVisitStartsAt(TzStartsByPlace& byPlace, const TzProductQuantity& entry, const TzStartPlace& place,
                     Visit&& visit) {
-    const std::vector<TzPlannedStart>& starts = entry.starts;
+    const TzPlannedStartList& starts = entry.starts;
     if (starts.size() <= kStartsWalkedWhole) {
         for (const TzPlannedStart& start : starts)
             if (gComparePlaces(gStartPlace(start), place) == 0) visit(start);

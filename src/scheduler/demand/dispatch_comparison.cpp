@@ -1,6 +1,7 @@
 #include "scheduler/demand/dispatch_comparison.h"
 
 #include <map>
+#include <vector>
 
 #include "scheduler/demand/quantity_state.h"
 #include "scheduler/plans/log_facts.h"
@@ -59,10 +60,11 @@ bool qSamePosition(const TzPlannedStart& a, const TzPlannedStart& b) {
 // with more unmet or late required pieces; the cycle may be shared by other products.
 bool qDropHarms(const TzProblem& problem, const TzFactoryScheduleCand& candidate, const TzPlannedStart& dropped) {
     for (const auto& [productId, entry] : candidate.products) {
+        std::vector<TzPlannedStart> starts = entry->starts.gVector();
+        if (std::erase_if(starts, [&](const TzPlannedStart& start) { return qSamePosition(start, dropped); }) == 0)
+            continue;
         TzProductQuantity copy = *entry;
-        const std::size_t startCount = copy.starts.size();
-        std::erase_if(copy.starts, [&](const TzPlannedStart& start) { return qSamePosition(start, dropped); });
-        if (copy.starts.size() == startCount) continue;
+        copy.starts = TzPlannedStartList(starts);
         oCalculateProduct(problem, copy);
         for (std::size_t i = 0; i < copy.accounts.size(); ++i) {
             if (qWorse(gOwnerNow(copy.accounts[i]), gOwnerNow(entry->accounts[i]))) return true;

@@ -10,27 +10,7 @@
 #include <string>
 #include <vector>
 
-// The good pieces of one planned start that went to one account.
-struct TzStartAllocation {
-    std::size_t accountIndex = 0;
-    std::int64_t goodQty = 0;
-
-    bool operator==(const TzStartAllocation&) const = default;
-};
-
-// The starts of one product in one planned load; cycleIndex counts from 1.
-struct TzPlannedStart {
-    std::wstring date;
-    std::wstring machineId;
-    std::wstring armId;
-    std::int32_t cycleIndex = 0;
-    std::wstring moldId;
-    std::int64_t startsQty = 0;
-    std::int64_t goodQty = 0;
-    std::vector<TzStartAllocation> allocations;
-
-    bool operator==(const TzPlannedStart&) const = default;
-};
+#include "scheduler/demand/planned_start_list.h"
 
 // Kinds 0 stock safety, 1 order minimum and 2 stock required rest are required; 3 order wanted
 // rest and 4 stock wanted rest may be deferred.
@@ -98,7 +78,7 @@ struct TzProductQuantity {
     std::int64_t maxStartsQty = 0;
     std::int64_t allowedStartsQty = 0;
     std::int64_t surplusGoodQty = 0;
-    std::vector<TzPlannedStart> starts;
+    TzPlannedStartList starts;
     std::vector<TzJobAccount> accounts;
     std::vector<TzObligation> obligations;
 

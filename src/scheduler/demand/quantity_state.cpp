@@ -193,38 +193,93 @@ std::int64_t gServeFromPools(std::int64_t need, std::vector<std::int64_t>& pools
     return need;
 }
 
-void oServeObligation(const TzProblem& problem, TzProductQuantity& quantity, TzObligation& obligation,
-                      std::vector<std::int64_t>& pools) {
-    TzJobAccount& account = quantity.accounts.at(obligation.accountIndex);
+// The starts being shared out: the first `keep` of a list whose allocations stand, and a tail
+// whose allocations are worked out anew. Since every obligation takes from the pools in order,
+// a start whose pool and every earlier pool are unchanged gives each obligation what it gave
+// before.
+struct TzStartsShared {
+    const TzPlannedStartList& kept;
+    std::size_t keep = 0;
+    std::vector<TzPlannedStart>& tail;
+
+    std::size_t size() const { return keep + tail.size(); }
+    const TzPlannedStart& operator[](std::size_t i) const { return i < keep ? kept[i] : tail[i - keep]; }
+};
+
+// One obligation takes `taken` pieces from a planned start's pool (not the stock's).
+void oTakeFromStart(TzJobAccount& account, TzObligation& obligation, const TzPlannedStart& start, std::int64_t taken) {
     const bool qObligationRequired = qRequired(obligation.kind);
-    const auto serves = [&](std::size_t i) { return qStartServes(quantity.starts[i], account, problem); };
+    account.plannedGoodQty += taken;
+    obligation.plannedGoodQty += taken;
+    (qObligationRequired ? account.plannedRequiredGoodQty : account.plannedWantedGoodQty) += taken;
+    if (start.date <= obligation.dueDate) return;
+    if (qObligationRequired) {
+        const std::int64_t pieceDays = gDaysBetween(obligation.dueDate, start.date) * taken;
+        account.lateRequiredGoodQty += taken;
+        account.lateRequiredPieceDays += pieceDays;
+        obligation.lateRequiredGoodQty += taken;
+        obligation.lateRequiredPieceDays += pieceDays;
+    } else {
+        account.lateWantedGoodQty += taken;
+    }
+}
+
+// What the obligation leaves unserved counts against its account, unless the owner cannot be
+// placed in this plan.
+void oCountUnserved(TzJobAccount& account, const TzObligation& obligation, std::int64_t need) {
+    if (!account.qNotPlaceable)
+        (qRequired(obligation.kind) ? account.unmetRequiredGoodQty : account.wantedShortGoodQty) += need;
+}
+
+void oServeObligation(const TzProblem& problem, TzProductQuantity& quantity, TzObligation& obligation,
+                      const TzStartsShared& starts, std::vector<std::int64_t>& pools) {
+    TzJobAccount& account = quantity.accounts.at(obligation.accountIndex);
+    const auto serves = [&](std::size_t i) { return qStartServes(starts[i], account, problem); };
     const auto take = [&](std::size_t pool, std::int64_t taken) {
         if (pool == 0) {
             account.fromStockGoodQty += taken;
             obligation.fromStockGoodQty += taken;
             return;
         }
-        TzPlannedStart& start = quantity.starts[pool - 1];
-        account.plannedGoodQty += taken;
-        obligation.plannedGoodQty += taken;
-        (qObligationRequired ? account.plannedRequiredGoodQty : account.plannedWantedGoodQty) += taken;
-        if (start.date > obligation.dueDate) {
-            if (qObligationRequired) {
-                const std::int64_t pieceDays = gDaysBetween(obligation.dueDate, start.date) * taken;
-                account.lateRequiredGoodQty += taken;
-                account.lateRequiredPieceDays += pieceDays;
-                obligation.lateRequiredGoodQty += taken;
-                obligation.lateRequiredPieceDays += pieceDays;
-            } else {
-                account.lateWantedGoodQty += taken;
-            }
-        }
-        oAllocate(start, obligation.accountIndex, taken);
+        const std::size_t i = pool - 1;
+        oTakeFromStart(account, obligation, starts[i], taken);
+        if (i >= starts.keep) oAllocate(starts.tail[i - starts.keep], obligation.accountIndex, taken);
     };
     const std::int64_t need = gServeFromPools(obligation.goodQty, pools, serves, take);
     obligation.remainingGoodQty = need;
-    if (!account.qNotPlaceable)
-        (qObligationRequired ? account.unmetRequiredGoodQty : account.wantedShortGoodQty) += need;
+    oCountUnserved(account, obligation, need);
+}
+
+// The product's figures with one more start after all of its starts.
+struct TzAppendedPool {
+    std::int64_t plannedStartsQty = 0;
+    std::int64_t plannedGoodQty = 0;
+    std::int64_t pool = 0;
+};
+
+TzAppendedPool gAppendedPool(const TzProductQuantity& quantity, const std::wstring& date, std::int64_t startsQty) {
+    TzAppendedPool appended{quantity.plannedStartsQty, quantity.plannedGoodQty, 0};
+    if (date > quantity.countThroughDay)
+        appended.plannedStartsQty = gSumInt64(TqInt128{quantity.plannedStartsQty} + startsQty);
+    appended.plannedGoodQty = gExpectedGoodPieces(appended.plannedStartsQty, quantity.goodPercentTenths);
+    appended.pool = appended.plannedGoodQty - quantity.plannedGoodQty;
+    return appended;
+}
+
+// Serves the obligations, in order, from the pool of a start after all of the quantity's
+// starts: each takes what it still needed after every earlier pool, which the quantity's
+// working out left as its remaining pieces. `take(obligationIndex, pieces)` gets each take.
+template <typename Take>
+void oServeAppendedPool(const TzProblem& problem, const TzProductQuantity& quantity, const std::wstring& machineId,
+                        std::int64_t pool, Take&& take) {
+    for (std::size_t k = 0; k < quantity.obligations.size() && pool > 0; ++k) {
+        const TzObligation& obligation = quantity.obligations[k];
+        if (obligation.goodQty < 1 || obligation.remainingGoodQty <= 0) continue;
+        if (!qMachineMayServe(problem, quantity.accounts.at(obligation.accountIndex), machineId)) continue;
+        const std::int64_t taken = std::min(pool, obligation.remainingGoodQty);
+        take(k, taken);
+        pool -= taken;
+    }
 }
 
 // The starts an account still needs beyond the product's planned starts.
@@ -266,7 +321,8 @@ TzPlannedStart gPlannedStart(const std::wstring& date, const std::wstring& machi
     return start;
 }
 
-void oAddPlannedStarts(std::map<std::wstring, TzProductQuantity>& entries, const TzStoppedPositions& stopped,
+// `startsOf` holds a list for each declared product.
+void oAddPlannedStarts(std::map<std::wstring, std::vector<TzPlannedStart>>& startsOf, const TzStoppedPositions& stopped,
                        const TzCyclesLinesByPosition& reported, const std::wstring& date, const std::wstring& machineId,
                        const std::wstring& armId, std::int32_t cycleNumber, const std::vector<TzMoldQty>& molds,
                        const std::vector<TzProductStarts>& productStarts) {
@@ -274,7 +330,7 @@ void oAddPlannedStarts(std::map<std::wstring, TzProductQuantity>& entries, const
     if (stop != nullptr && stop->qInStop) return;
     if (reported.contains(TzPositionKey{date, machineId, armId, cycleNumber})) return;
     for (const TzProductStarts& starts : productStarts)
-        entries.at(starts.productId).starts.push_back(gPlannedStart(date, machineId, armId, cycleNumber, starts));
+        startsOf.at(starts.productId).push_back(gPlannedStart(date, machineId, armId, cycleNumber, starts));
 }
 
 // An order due after the plan may need to start after it too; such owners cannot be placed in
@@ -288,38 +344,11 @@ std::set<std::wstring> gOwnersStartingAfterPlan(const TzProblem& problem) {
     return gOwnersStartingAfter(problem, problem.lastDate);
 }
 
-}  // namespace
-
-void oCalculateProduct(const TzProblem& problem, TzProductQuantity& quantity) {
+// The account figures that follow from what each account was given, and the product's surplus.
+void oFinishAccounts(TzProductQuantity& quantity) {
     std::int64_t askedMaxGoodQty = 0;
     for (TzJobAccount& account : quantity.accounts) {
-        account.fromStockGoodQty = account.plannedGoodQty = account.plannedRequiredGoodQty = 0;
-        account.plannedWantedGoodQty = account.lateWantedGoodQty = account.surplusGoodQty = 0;
-        account.unmetRequiredGoodQty = account.lateRequiredGoodQty = account.lateRequiredPieceDays = 0;
-        account.wantedShortGoodQty = 0;
         askedMaxGoodQty += account.maxGoodQty;
-    }
-    std::vector<std::int64_t> pools;
-    oFillStartPools(
-        quantity, quantity.starts.size(), [&quantity](std::size_t i) { return gStartFigures(quantity.starts[i]); },
-        pools, quantity.plannedStartsQty, quantity.plannedGoodQty);
-    for (std::size_t i = 0; i < quantity.starts.size(); ++i) {
-        TzPlannedStart& start = quantity.starts[i];
-        start.goodQty = pools[i + 1];
-        start.allocations.clear();
-    }
-
-    for (TzObligation& obligation : quantity.obligations) {
-        obligation.remainingGoodQty = obligation.fromStockGoodQty = obligation.plannedGoodQty = 0;
-        obligation.lateRequiredGoodQty = obligation.lateRequiredPieceDays = 0;
-        if (obligation.goodQty >= 1) {
-            oServeObligation(problem, quantity, obligation, pools);
-        } else {
-            obligation.remainingGoodQty = obligation.goodQty;
-        }
-    }
-
-    for (TzJobAccount& account : quantity.accounts) {
         account.minToMakeGoodQty = gPositive(account.minGoodQty - account.fromStockGoodQty);
         account.targetToMakeGoodQty = gPositive(account.targetGoodQty - account.fromStockGoodQty);
         account.maxToMakeGoodQty = gPositive(account.maxGoodQty - account.fromStockGoodQty);
@@ -335,11 +364,110 @@ void oCalculateProduct(const TzProblem& problem, TzProductQuantity& quantity) {
     }
 }
 
+// Shares the product's stock and planned pieces out among its owners' obligations, its starts
+// being the first `keep` of `kept` (whose allocations stand) and then `tail`, and makes that
+// list the quantity's starts.
+void oShareOut(const TzProblem& problem, TzProductQuantity& quantity, const TzPlannedStartList& kept,
+               std::size_t keep, std::vector<TzPlannedStart> tail) {
+    for (TzJobAccount& account : quantity.accounts) {
+        account.fromStockGoodQty = account.plannedGoodQty = account.plannedRequiredGoodQty = 0;
+        account.plannedWantedGoodQty = account.lateWantedGoodQty = account.surplusGoodQty = 0;
+        account.unmetRequiredGoodQty = account.lateRequiredGoodQty = account.lateRequiredPieceDays = 0;
+        account.wantedShortGoodQty = 0;
+    }
+    const TzStartsShared starts{kept, keep, tail};
+    std::vector<std::int64_t> pools;
+    oFillStartPools(
+        quantity, starts.size(), [&starts](std::size_t i) { return gStartFigures(starts[i]); }, pools,
+        quantity.plannedStartsQty, quantity.plannedGoodQty);
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+        tail[i].goodQty = pools[keep + i + 1];
+        tail[i].allocations.clear();
+    }
+
+    for (TzObligation& obligation : quantity.obligations) {
+        obligation.remainingGoodQty = obligation.fromStockGoodQty = obligation.plannedGoodQty = 0;
+        obligation.lateRequiredGoodQty = obligation.lateRequiredPieceDays = 0;
+        if (obligation.goodQty >= 1) {
+            oServeObligation(problem, quantity, obligation, starts, pools);
+        } else {
+            obligation.remainingGoodQty = obligation.goodQty;
+        }
+    }
+    oFinishAccounts(quantity);
+    TzPlannedStartList list = kept.gWithTail(keep, std::move(tail));
+    quantity.starts = std::move(list);
+}
+
+// Books a start after all of the quantity's starts: the earlier pools and what each obligation
+// took from them stand, so only the new start's pool is served, to the pieces each obligation
+// still needed.
+void oAppendStart(const TzProblem& problem, TzProductQuantity& quantity, TzPlannedStart start) {
+    const TzAppendedPool appended = gAppendedPool(quantity, start.date, start.startsQty);
+    start.goodQty = appended.pool;
+    oServeAppendedPool(problem, quantity, start.machineId, appended.pool, [&](std::size_t k, std::int64_t taken) {
+        TzObligation& obligation = quantity.obligations[k];
+        TzJobAccount& account = quantity.accounts.at(obligation.accountIndex);
+        oTakeFromStart(account, obligation, start, taken);
+        oAllocate(start, obligation.accountIndex, taken);
+        obligation.remainingGoodQty -= taken;
+        oCountUnserved(account, obligation, -taken);
+    });
+    quantity.plannedStartsQty = appended.plannedStartsQty;
+    quantity.plannedGoodQty = appended.plannedGoodQty;
+    oFinishAccounts(quantity);
+    const std::size_t count = quantity.starts.size();
+    std::vector<TzPlannedStart> tail;
+    tail.push_back(std::move(start));
+    TzPlannedStartList list = quantity.starts.gWithTail(count, std::move(tail));
+    quantity.starts = std::move(list);
+}
+
+// The accounts' cover with one more start at `place` among the quantity's starts: the pools
+// from there on move, so the pieces are shared out again from the stock on.
+void oPlannedCoverWithin(const TzProblem& problem, const TzProductQuantity& quantity, const std::wstring& date,
+                         const std::wstring& machineId, std::int64_t startsQty, std::size_t place,
+                         TzPlannedCoverWork& work, std::int64_t& plannedStartsQty, std::int64_t& plannedGoodQty) {
+    const auto startAt = [&](std::size_t i) {
+        if (i == place) return TzStartFigures{&date, &machineId, startsQty};
+        return gStartFigures(quantity.starts[i < place ? i : i - 1]);
+    };
+    std::vector<std::int64_t>& pools = work.pools;
+    oFillStartPools(quantity, quantity.starts.size() + 1, startAt, pools, plannedStartsQty, plannedGoodQty);
+
+    std::vector<TzPlannedCover>& cover = work.cover;
+    cover.assign(quantity.accounts.size(), TzPlannedCover{});
+    for (const TzObligation& obligation : quantity.obligations) {
+        if (obligation.goodQty < 1) continue;
+        const TzJobAccount& account = quantity.accounts.at(obligation.accountIndex);
+        TzPlannedCover& figures = cover[obligation.accountIndex];
+        const bool qObligationRequired = qRequired(obligation.kind);
+        const auto serves = [&](std::size_t i) { return qMachineMayServe(problem, account, *startAt(i).machineId); };
+        const auto take = [&](std::size_t pool, std::int64_t taken) {
+            if (pool == 0) {
+                figures.fromStockGoodQty += taken;
+                return;
+            }
+            figures.plannedGoodQty += taken;
+            (qObligationRequired ? figures.plannedRequiredGoodQty : figures.plannedWantedGoodQty) += taken;
+        };
+        gServeFromPools(obligation.goodQty, pools, serves, take);
+    }
+}
+
+}  // namespace
+
+void oCalculateProduct(const TzProblem& problem, TzProductQuantity& quantity) {
+    const TzPlannedStartList starts = quantity.starts;
+    oShareOut(problem, quantity, starts, 0, starts.gVector());
+}
+
 TzProductQuantityMap gQuantityState(const TzProblem& problem, const std::vector<TzMachineDay>& machineDays,
                                     const std::vector<TzStoredPlanLoadEntry>& storedLoads) {
     const std::set<std::wstring> notPlaceableOwners = gOwnersStartingAfterPlan(problem);
 
     std::map<std::wstring, TzProductQuantity> entries;
+    std::map<std::wstring, std::vector<TzPlannedStart>> startsOf;
     std::map<std::wstring, std::size_t> declaredIndex;
     for (std::size_t i = 0; i < problem.products.size(); ++i) {
         const TzNettingProduct& product = problem.products[i];
@@ -348,18 +476,19 @@ TzProductQuantityMap gQuantityState(const TzProblem& problem, const std::vector<
         entry.productId = product.productId;
         entry.moldId = product.moldId;
         entry.goodPercentTenths = gMoldYield(problem, product.moldId);
+        startsOf[product.productId];
     }
 
     const TzLinesInForce linesInForce = gProductionLogInForce(problem.productionLog);
 
     for (const TzStoredPlanLoadEntry& load : storedLoads) {
-        oAddPlannedStarts(entries, problem.stoppedPositions, problem.cyclesLinesByPosition, load.date, load.machineId,
+        oAddPlannedStarts(startsOf, problem.stoppedPositions, problem.cyclesLinesByPosition, load.date, load.machineId,
                           load.armId, load.cycleIndex, load.molds, load.products);
     }
     for (const TzMachineDay& day : machineDays) {
         for (const TzCycleSlot& slot : day.cycleSlots) {
             for (const TzArmLoad& load : slot.armLoads) {
-                oAddPlannedStarts(entries, problem.stoppedPositions, problem.cyclesLinesByPosition, day.date,
+                oAddPlannedStarts(startsOf, problem.stoppedPositions, problem.cyclesLinesByPosition, day.date,
                                   day.machineId, load.armId, slot.cycleIndex, load.moldQtys, load.products);
             }
         }
@@ -410,10 +539,11 @@ TzProductQuantityMap gQuantityState(const TzProblem& problem, const std::vector<
         std::stable_sort(
             entry.obligations.begin(), entry.obligations.end(),
             [&entry](const TzObligation& a, const TzObligation& b) { return qObligationBefore(a, b, entry.accounts); });
-        std::stable_sort(entry.starts.begin(), entry.starts.end(), qStartBefore);
+        std::vector<TzPlannedStart>& starts = startsOf.at(productId);
+        std::stable_sort(starts.begin(), starts.end(), qStartBefore);
         for (TzJobAccount& account : entry.accounts)
             account.qNotPlaceable = notPlaceableOwners.contains(account.ownerId);
-        oCalculateProduct(problem, entry);
+        oShareOut(problem, entry, TzPlannedStartList{}, 0, std::move(starts));
         requiredStartsOfMold[entry.moldId] += gStartsToReachGood(entry.minToMakeGoodQty, entry.goodPercentTenths);
     }
 
@@ -459,15 +589,7 @@ TzProductQuantity gQuantityAfterPlannedStart(const TzProblem& problem, const TzP
                                              const TzProductStarts& starts) {
     TzPlannedStart start = gPlannedStart(date, machineId, armId, cycleIndex, starts);
     const auto at = std::upper_bound(before.starts.begin(), before.starts.end(), start, qStartBefore);
-    std::vector<TzPlannedStart> list;
-    list.reserve(before.starts.size() + 1);
-    // The working out shares every start's pieces out again.
-    const auto oCopy = [&list](const TzPlannedStart& s) {
-        list.push_back({s.date, s.machineId, s.armId, s.cycleIndex, s.moldId, s.startsQty, s.goodQty, {}});
-    };
-    std::for_each(before.starts.begin(), at, oCopy);
-    list.push_back(std::move(start));
-    std::for_each(at, before.starts.end(), oCopy);
+    const auto keep = static_cast<std::size_t>(at - before.starts.begin());
     TzProductQuantity after{before.productId,          before.moldId,
                             before.goodPercentTenths,  before.stockGoodQty,
                             before.stockOnHandGoodQty, before.countThroughDay,
@@ -476,9 +598,19 @@ TzProductQuantity gQuantityAfterPlannedStart(const TzProblem& problem, const TzP
                             before.minToMakeGoodQty,   before.targetToMakeGoodQty,
                             before.maxToMakeGoodQty,   before.maxStartsQty,
                             before.allowedStartsQty,   before.surplusGoodQty,
-                            std::move(list),           before.accounts,
+                            before.starts,             before.accounts,
                             before.obligations};
-    oCalculateProduct(problem, after);
+    if (keep == before.starts.size()) {
+        oAppendStart(problem, after, std::move(start));
+        return after;
+    }
+    // The starts from the new one on are shared out again.
+    std::vector<TzPlannedStart> tail;
+    tail.reserve(before.starts.size() - keep + 1);
+    tail.push_back(std::move(start));
+    for (auto s = at; s != before.starts.end(); ++s)
+        tail.push_back({s->date, s->machineId, s->armId, s->cycleIndex, s->moldId, s->startsQty, s->goodQty, {}});
+    oShareOut(problem, after, before.starts, keep, std::move(tail));
     return after;
 }
 
@@ -490,32 +622,28 @@ void oPlannedCoverAfterStart(const TzProblem& problem, const TzProductQuantity& 
     const auto at = std::upper_bound(quantity.starts.begin(), quantity.starts.end(), added,
                                      [](const auto& key, const TzPlannedStart& start) { return key < gStartOrder(start); });
     const auto place = static_cast<std::size_t>(at - quantity.starts.begin());
-    const auto startAt = [&](std::size_t i) {
-        if (i == place) return TzStartFigures{&date, &machineId, starts.startsQty};
-        return gStartFigures(quantity.starts[i < place ? i : i - 1]);
-    };
-    std::vector<std::int64_t>& pools = work.pools;
+    std::vector<TzPlannedCover>& cover = work.cover;
     std::int64_t plannedStartsQty = 0;
     std::int64_t plannedGoodQty = 0;
-    oFillStartPools(quantity, quantity.starts.size() + 1, startAt, pools, plannedStartsQty, plannedGoodQty);
-
-    std::vector<TzPlannedCover>& cover = work.cover;
-    cover.assign(quantity.accounts.size(), TzPlannedCover{});
-    for (const TzObligation& obligation : quantity.obligations) {
-        if (obligation.goodQty < 1) continue;
-        const TzJobAccount& account = quantity.accounts.at(obligation.accountIndex);
-        TzPlannedCover& figures = cover[obligation.accountIndex];
-        const bool qObligationRequired = qRequired(obligation.kind);
-        const auto serves = [&](std::size_t i) { return qMachineMayServe(problem, account, *startAt(i).machineId); };
-        const auto take = [&](std::size_t pool, std::int64_t taken) {
-            if (pool == 0) {
-                figures.fromStockGoodQty += taken;
-                return;
-            }
+    if (place == quantity.starts.size()) {
+        // After every start: the accounts keep what they have and share the new start's pool.
+        cover.clear();
+        for (const TzJobAccount& account : quantity.accounts) {
+            cover.push_back({account.fromStockGoodQty, account.plannedGoodQty, account.plannedRequiredGoodQty,
+                             account.plannedWantedGoodQty});
+        }
+        const TzAppendedPool appended = gAppendedPool(quantity, date, starts.startsQty);
+        plannedStartsQty = appended.plannedStartsQty;
+        plannedGoodQty = appended.plannedGoodQty;
+        oServeAppendedPool(problem, quantity, machineId, appended.pool, [&](std::size_t k, std::int64_t taken) {
+            const TzObligation& obligation = quantity.obligations[k];
+            TzPlannedCover& figures = cover.at(obligation.accountIndex);
             figures.plannedGoodQty += taken;
-            (qObligationRequired ? figures.plannedRequiredGoodQty : figures.plannedWantedGoodQty) += taken;
-        };
-        gServeFromPools(obligation.goodQty, pools, serves, take);
+            (qRequired(obligation.kind) ? figures.plannedRequiredGoodQty : figures.plannedWantedGoodQty) += taken;
+        });
+    } else {
+        oPlannedCoverWithin(problem, quantity, date, machineId, starts.startsQty, place, work, plannedStartsQty,
+                            plannedGoodQty);
     }
 
     // The figures oCalculateProduct refuses are refused here too.

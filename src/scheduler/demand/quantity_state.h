@@ -33,8 +33,10 @@ void oAddPlannedStart(const TzProblem& problem, TzProductQuantity& quantity, con
                       const std::wstring& machineId, const std::wstring& armId, std::int32_t cycleIndex,
                       const TzProductStarts& starts);
 
-// What oAddPlannedStart leaves on a copy of `before`, made without copying what the working out
-// replaces (each start's allocations) and without moving the starts again to make room.
+// What oAddPlannedStart leaves on a copy of `before`, which must be worked out, as every entry
+// of a map is. A start after all of the product's starts is served from the figures `before`
+// holds, the earlier starts shared with it; one among them shares the starts out again from
+// where it falls.
 TzProductQuantity gQuantityAfterPlannedStart(const TzProblem& problem, const TzProductQuantity& before,
                                              const std::wstring& date, const std::wstring& machineId,
                                              const std::wstring& armId, std::int32_t cycleIndex,
@@ -53,7 +55,8 @@ struct TzPlannedCoverWork {
     std::vector<TzPlannedCover> cover;
 };
 // What oAddPlannedStart would leave in each account's figures above (and it throws where that
-// throws), without copying the quantity: for callers that only compare the cover.
+// throws), without copying the quantity, which must be worked out: for callers that only
+// compare the cover.
 void oPlannedCoverAfterStart(const TzProblem& problem, const TzProductQuantity& quantity, const std::wstring& date,
                              const std::wstring& machineId, const std::wstring& armId, std::int32_t cycleIndex,
                              const TzProductStarts& starts, TzPlannedCoverWork& work);

@@ -1,6 +1,7 @@
 #include "scheduler/edits/schedule_view_refresh.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string_view>
@@ -85,18 +86,32 @@ void oPruneArmCycleLayouts(TzFactoryScheduleCand& cand) {
 
 void oNameCopies(TzFactoryScheduleCand& cand) {
     if (cand.timelines.empty()) return;
+    // Each carrier day's shots by the cycle they serve, in allocation order, made once: looking
+    // through the day's shots for every load would grow with the square of the day's cycles.
+    std::map<const TzCarrierDayAllocation*, std::map<std::int32_t, std::vector<const TzAllocatedShot*>>> shotsByCycle;
+    const auto cycleShots = [&shotsByCycle](const TzCarrierDayAllocation& allocation) -> const auto& {
+        auto [found, made] = shotsByCycle.try_emplace(&allocation);
+        if (made)
+            for (const TzAllocatedShot& shot : allocation.shots)
+                if (shot.sourceCycle) found->second[shot.sourceCycle->cycleIndex].push_back(&shot);
+        return found->second;
+    };
+    std::map<std::pair<std::wstring_view, std::wstring_view>, std::vector<const TzMachineTimeline*>> timelines;
+    for (const TzMachineTimeline& timeline : cand.timelines)
+        timelines[{timeline.originDate, timeline.machineId}].push_back(&timeline);
     for (TzMachineDay& day : cand.machineDays) {
+        const auto dayTimelines = timelines.find({day.date, day.machineId});
+        if (dayTimelines == timelines.end()) continue;
         for (TzCycleSlot& slot : day.cycleSlots) {
             for (TzArmLoad& load : slot.armLoads) {
-                for (const TzMachineTimeline& timeline : cand.timelines) {
-                    if (timeline.originDate != day.date || timeline.machineId != day.machineId) continue;
+                for (const TzMachineTimeline* timeline : dayTimelines->second) {
                     // Every loaded arm of a projected day has an allocation; a missing one is a
                     // broken projection and ends the refresh.
-                    const TzCarrierDayAllocation& allocation =
-                        timeline.carrierAllocations.at(TzCarrierDayKey{day.date, day.machineId, load.armId});
-                    for (const TzAllocatedShot& shot : allocation.shots)
-                        if (shot.sourceCycle && shot.sourceCycle->cycleIndex == slot.cycleIndex)
-                            oNameLoadCopies(load, shot);
+                    const auto& byCycle = cycleShots(
+                        timeline->carrierAllocations.at(TzCarrierDayKey{day.date, day.machineId, load.armId}));
+                    const auto shots = byCycle.find(slot.cycleIndex);
+                    if (shots == byCycle.end()) continue;
+                    for (const TzAllocatedShot* shot : shots->second) oNameLoadCopies(load, *shot);
                 }
             }
         }

@@ -97,6 +97,7 @@ std::uint64_t gHeld(const TzArmCycleLayout& record);
 std::uint64_t gHeld(const TqLayoutResult& record);
 std::uint64_t gHeld(const TzProductQuantity& record);
 std::uint64_t gHeld(const TzPlannedStart& record);
+std::uint64_t gHeld(const TzPlannedStartList& record);
 std::uint64_t gHeld(const TzJobAccount& record);
 std::uint64_t gHeld(const TzObligation& record);
 std::uint64_t gHeld(const TzJobException& record);
@@ -251,6 +252,8 @@ std::uint64_t gHeld(const TzProductQuantity& r) {
     return gSum(r.productId, r.moldId, r.countThroughDay, r.asOfDay, r.starts, r.accounts, r.obligations);
 }
 std::uint64_t gHeld(const TzPlannedStart& r) { return gSum(r.date, r.machineId, r.armId, r.moldId, r.allocations); }
+// Blocks shared with other quantities are counted by each, as shared records are.
+std::uint64_t gHeld(const TzPlannedStartList& r) { return gHeld(r.gBlocks()); }
 std::uint64_t gHeld(const TzJobAccount& r) { return gSum(r.ownerId, r.productId, r.moldId, r.state); }
 std::uint64_t gHeld(const TzObligation& r) { return gHeld(r.dueDate); }
 std::uint64_t gHeld(const TzJobException& r) { return sizeof(r) / 2; }

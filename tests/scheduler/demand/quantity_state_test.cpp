@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -272,6 +273,19 @@ TEST(QuantityState, BookingALoadLeavesTheOldMapAndSharesUntouchedEntries) {
                  std::out_of_range);
 }
 
+// The cover worked out without booking, account by account, against the booked quantity.
+void oExpectCover(const TzPlannedCoverWork& work, const TzProductQuantity& booked, const std::string& label) {
+    ASSERT_EQ(work.cover.size(), booked.accounts.size()) << label;
+    for (std::size_t i = 0; i < booked.accounts.size(); ++i) {
+        const TzJobAccount& account = booked.accounts[i];
+        const TzPlannedCover& cover = work.cover[i];
+        EXPECT_EQ(cover.fromStockGoodQty, account.fromStockGoodQty) << label << " account " << i;
+        EXPECT_EQ(cover.plannedGoodQty, account.plannedGoodQty) << label << " account " << i;
+        EXPECT_EQ(cover.plannedRequiredGoodQty, account.plannedRequiredGoodQty) << label << " account " << i;
+        EXPECT_EQ(cover.plannedWantedGoodQty, account.plannedWantedGoodQty) << label << " account " << i;
+    }
+}
+
 // The cover worked out without booking equals the booked quantity's, account by account, wherever
 // the start falls among the planned ones (before the count, on another machine, between two
 // cycles, at a yield), and it refuses what booking refuses.
@@ -305,15 +319,7 @@ TEST(QuantityState, CoverAfterAStartEqualsBookingIt) {
         oAddPlannedStart(problem, booked, c.date, c.machineId, L"A1", c.cycleIndex, starts);
         EXPECT_EQ(gQuantityAfterPlannedStart(problem, before, c.date, c.machineId, L"A1", c.cycleIndex, starts), booked);
         oPlannedCoverAfterStart(problem, before, c.date, c.machineId, L"A1", c.cycleIndex, starts, work);
-        ASSERT_EQ(work.cover.size(), booked.accounts.size());
-        for (std::size_t i = 0; i < booked.accounts.size(); ++i) {
-            const TzJobAccount& account = booked.accounts[i];
-            const TzPlannedCover& cover = work.cover[i];
-            EXPECT_EQ(cover.fromStockGoodQty, account.fromStockGoodQty) << c.date << c.starts << i;
-            EXPECT_EQ(cover.plannedGoodQty, account.plannedGoodQty) << c.date << c.starts << i;
-            EXPECT_EQ(cover.plannedRequiredGoodQty, account.plannedRequiredGoodQty) << c.date << c.starts << i;
-            EXPECT_EQ(cover.plannedWantedGoodQty, account.plannedWantedGoodQty) << c.date << c.starts << i;
-        }
+        oExpectCover(work, booked, "case " + std::to_string(&c - cases.data()));
     }
 
     const TzProductStarts tooMany{L"P1", L"M1", 9223372036854775807};
@@ -322,6 +328,61 @@ TEST(QuantityState, CoverAfterAStartEqualsBookingIt) {
     EXPECT_THROW(gQuantityAfterPlannedStart(problem, before, L"2024-03-08", L"R1", L"A1", 1, tooMany), std::out_of_range);
     EXPECT_THROW(oPlannedCoverAfterStart(problem, before, L"2024-03-08", L"R1", L"A1", 1, tooMany, work),
                  std::out_of_range);
+}
+
+// A search books one start after another on copies of a product's quantity, most of them after
+// every earlier start and some among them. Each booking must leave what working the product out
+// afresh from all of its starts gives, and every earlier copy as it was.
+TEST(QuantityState, BookingStartByStartEqualsWorkingOutAfresh) {
+    TzProblem problem = gProblem(850);
+    problem.products[0].stockRule = TzStockRule{2, 40, 10};
+    problem.orders.push_back(gOrder(L"O1", 120, 60, L"2024-03-06"));
+    TzNettingOrder restricted = gOrder(L"O2", 90, 30, L"2024-03-05");
+    restricted.allowedMachineIds = {L"R1"};
+    restricted.qAllowedMachineIds = true;
+    problem.orders.push_back(restricted);
+    problem.orders.push_back(gOrder(L"O3", 50, 0, L"2024-03-09"));
+    problem.productionLog = {gLine(L"c", L"count", L"2024-03-03", 3)};
+    const std::vector<const wchar_t*> dates{L"2024-03-02", L"2024-03-03", L"2024-03-04", L"2024-03-05",
+                                            L"2024-03-07", L"2024-03-09"};
+    const std::vector<const wchar_t*> machines{L"", L"R1", L"R2"};
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        std::mt19937 random(seed);
+        const auto pick = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+        std::vector<TzStoredPlanLoadEntry> loads;
+        std::vector<TzProductQuantity> held{*gQuantityState(problem, {}, {}).at(L"P1")};
+        std::size_t date = 0, machine = 0;
+        std::int32_t cycle = 1;
+        TzPlannedCoverWork work;
+        for (int step = 0; step < 160; ++step) {
+            // Mostly the next cycle of the same machine day, now and then a new day or anywhere.
+            const std::size_t kind = pick(10);
+            if (kind == 0) {
+                date = pick(dates.size()), machine = pick(machines.size());
+                cycle = 1 + static_cast<std::int32_t>(pick(4));
+            } else if (kind == 1 && date + 1 < dates.size()) {
+                ++date, cycle = 1;
+            } else {
+                ++cycle;
+            }
+            const TzStoredPlanLoadEntry load = {dates[date], machines[machine], L"A1", cycle,
+                                                {{L"M1", 1, {L"M1-a"}, false}},
+                                                {{L"P1", L"M1", static_cast<std::int64_t>(pick(7))}}};
+            const TzProductQuantity& before = held.back();
+            oPlannedCoverAfterStart(problem, before, load.date, load.machineId, load.armId, cycle, load.products[0],
+                                    work);
+            held.push_back(gQuantityAfterPlannedStart(problem, before, load.date, load.machineId, load.armId, cycle,
+                                                      load.products[0]));
+            loads.push_back(load);
+            const TzProductQuantity afresh = *gQuantityState(problem, {}, loads).at(L"P1");
+            ASSERT_EQ(held.back(), afresh) << seed << " " << step;
+            oExpectCover(work, afresh, std::to_string(seed) + " " + std::to_string(step));
+        }
+        for (std::size_t k = 0; k < held.size(); ++k) {
+            const auto end = loads.begin() + static_cast<std::ptrdiff_t>(k);
+            EXPECT_EQ(held[k], *gQuantityState(problem, {}, {loads.begin(), end}).at(L"P1")) << seed << " " << k;
+        }
+    }
 }
 
 }  // namespace
