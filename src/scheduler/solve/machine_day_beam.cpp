@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <unordered_set>
 
@@ -32,6 +33,11 @@ std::wstring gBeamCandId(const TzMachineDayConfig& config, std::size_t rank) {
 bool qLoadsMolds(const TzCycleSlot& slot) {
     return std::any_of(slot.armLoads.begin(), slot.armLoads.end(),
                        [](const TzArmLoad& load) { return !load.moldQtys.empty(); });
+}
+
+bool qStateLoadsMold(const TzBeamState& state) {
+    const std::vector<TzCycleSlot>& slots = state.machineDayCand.cycleSlots;
+    return std::any_of(slots.begin(), slots.end(), qLoadsMolds);
 }
 
 // The places of the states that choose on an arm, in order.
@@ -674,7 +680,7 @@ TzMachineDayBeamResult gBeamMachineDay(const TzProblem& problem, const TzMachine
                                        const TzMoldBlocks& moldBlocks, const std::vector<TzMachineDay>& machineDays,
                                        const TzTimelineCarry& carry, const TzProductQuantityMap& productQuantities,
                                        const TzFactoryScheduleCand& currentCand, TzMachineDaySearchCounts* counts,
-                                       TzSolveTeam* team, TzLayoutStage* layoutStage) {
+                                       TzSolveTeam* team, TzLayoutStage* layoutStage, bool qStopOnceLoading) {
     TzMachineDaySearch search{problem, config, transferLagSlots, machineDays, carry, currentCand, nullptr, 1,
                               {}, {}, {}, {}, team, {}, layoutStage, {}, 0, {}, {}};
     for (const TzMachineDay& day : currentCand.machineDays) {
@@ -684,11 +690,20 @@ TzMachineDayBeamResult gBeamMachineDay(const TzProblem& problem, const TzMachine
     }
     const std::int32_t storedPrefixEnd = search.gStoredPrefixEnd();
     std::vector<TzBeamState> level{search.gInitialState(jobStates, moldBlocks, productQuantities)};
+    bool qCut = false;
     for (std::int32_t c = 1; c <= config.cycleSlotCount; ++c) {
         level = search.gBuildCycle(level, c);
         if (c >= storedPrefixEnd && search.qDayDone(level, c)) break;
+        // A closed cycle is never taken back, so every state after this level keeps a load.
+        qCut = qStopOnceLoading && std::all_of(level.begin(), level.end(), qStateLoadsMold);
+        if (qCut) break;
     }
     search.oRank(level);
+    if (qCut && !std::all_of(search.result.machineDayCands.begin(), search.result.machineDayCands.end(),
+                             [](const TzMachineDayCand& cand) {
+                                 return std::any_of(cand.cycleSlots.begin(), cand.cycleSlots.end(), qLoadsMolds);
+                             }))
+        throw std::logic_error("a machine day cut once it loads answered a candidate that loads nothing");
     if (counts != nullptr) {
         counts->proposals = search.counter - 1;
         counts->layoutQuestions = static_cast<std::int64_t>(search.layoutCache.size());

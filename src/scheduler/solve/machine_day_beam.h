@@ -29,15 +29,19 @@ struct TzMachineDaySearchCounts {
 // extended; machineDays are the machine days of the same date it planned before; currentCand is
 // the seed candidate of the solve (empty without one). Always returns at least one candidate.
 // With a team, work of the search that is independent runs on its threads (for a search whose
-// first arm step proposes enough loads to be worth it); the answer is the same as without. `layoutStage`, when given, is the stage through which the searches of one beam
-// step share the answers of layout questions (layout_answer_cache.h); it must outlive the search.
+// first arm step proposes enough loads to be worth it); the answer is the same as without.
+// `layoutStage`, when given, is the stage through which the searches of one beam step share the
+// answers of layout questions (layout_answer_cache.h); it must outlive the search. With
+// qStopOnceLoading the search ends after the first cycle by which every state it keeps loads a
+// mold: the day is cut there, but every candidate it answers is sure to load one, which is all
+// that a caller about to give the solve up reads.
 TzMachineDayBeamResult gBeamMachineDay(const TzProblem& problem, const TzMachineDayConfig& config,
                                        const std::vector<TzJobState>& jobStates, std::int32_t transferLagSlots,
                                        const TzMoldBlocks& moldBlocks, const std::vector<TzMachineDay>& machineDays,
                                        const TzTimelineCarry& carry, const TzProductQuantityMap& productQuantities,
                                        const TzFactoryScheduleCand& currentCand,
                                        TzMachineDaySearchCounts* counts = nullptr, TzSolveTeam* team = nullptr,
-                                       TzLayoutStage* layoutStage = nullptr);
+                                       TzLayoutStage* layoutStage = nullptr, bool qStopOnceLoading = false);
 
 // For tests only: with n above 0, a search whose states' arm choices run on several threads makes
 // every n-th state's choices again on its own thread, as when a state before it kept another

@@ -169,7 +169,8 @@ TzResult gSolveScheduleWhole(const TzProblem& problem, const TzFactoryScheduleCa
                          [](const TzWholeScheduleState& state) { return qHasRemainingDemand(state.jobStates); }))
             break;
         ++timing.machineDaysVisited;
-        kept = gWholeScheduleBeamStep(problem, config, std::move(kept), seed, result, &timing.beam, &team, deferred);
+        kept = gWholeScheduleBeamStep(problem, config, std::move(kept), seed, result, &timing.beam, &team, deferred,
+                                      qGiveUpOnceSure);
         if (qGiveUpOnceSure && qCandidateSure(kept)) {
             oLetWholeStatesGo(leftOut, &team);
             qGaveUp = true;

@@ -45,9 +45,9 @@ TzResult gSolveSchedule(const TzProblem& problem, const TzFactoryScheduleCand* s
 // gSolveSchedule for a caller that would refuse any answer holding a candidate (one whose
 // snapshot the board alone puts past its limit): the solve gives up, answering nothing, as soon
 // as it is sure to answer a candidate. That is before any search when the stored candidate
-// seeds a machine day, else once every state it keeps holds a machine day, mostly after the
-// first day that loads anything. A solve that never gets there runs whole and answers what
-// gSolveSchedule answers.
+// seeds a machine day, else once every state it keeps holds a machine day: in the search of the
+// first day that loads anything, after the first cycle by which every state it keeps loads a
+// mold. A solve that never gets there runs whole and answers what gSolveSchedule answers.
 std::optional<TzResult> gSolveScheduleUnlessCandidateSure(const TzProblem& problem,
                                                           const TzFactoryScheduleCand* storedCand,
                                                           TzSolveProfile* profile = nullptr, std::int32_t workers = 0);

@@ -200,10 +200,12 @@ TzWholeScheduleState gWholeChildBase(const TzWholeScheduleState& state) {
 // per loading candidate, and the state itself when it has neither machine days nor children.
 // `tracesHeld` and `debugCandsHeld` are the numbers of beam traces and debug candidates that the
 // result held before the step; `team` runs the search's inner work, whose threads share layout
-// answers through `layoutStage`.
+// answers through `layoutStage`. With qStopOnceLoading a state without days has its search end
+// as soon as the day is sure to load (gBeamMachineDay).
 void oAddWholeSuccessors(const TzProblem& problem, const TzMachineDayConfig& config, TzWholeScheduleState state,
                          const TzSolveSeed& seed, std::size_t tracesHeld, std::size_t debugCandsHeld,
-                         TzWholeStateStep& step, TzSolveTeam* team, TzLayoutStage* layoutStage) {
+                         TzWholeStateStep& step, TzSolveTeam* team, TzLayoutStage* layoutStage,
+                         bool qStopOnceLoading) {
     std::vector<TzWholeScheduleState>& successors = step.successors;
     if (!qHasRemainingDemand(state.jobStates)) {
         successors.push_back(std::move(state));
@@ -219,7 +221,8 @@ void oAddWholeSuccessors(const TzProblem& problem, const TzMachineDayConfig& con
     TzMachineDaySearchCounts searchCounts;
     const TzMachineDayBeamResult answer =
         gBeamMachineDay(problem, config, state.jobStates, problem.moldTransferLagSlots, blocks, sameDate, state.carry,
-                        state.products, seed.seedCand, &searchCounts, team, layoutStage);
+                        state.products, seed.seedCand, &searchCounts, team, layoutStage,
+                        qStopOnceLoading && state.machineDays.empty());
     ++step.counts.machineDayBeams;
     step.counts.proposals += searchCounts.proposals;
     step.counts.layoutQuestions += searchCounts.layoutQuestions;
@@ -361,7 +364,8 @@ std::vector<TzWholeScheduleState> gWholeScheduleBeamStep(const TzProblem& proble
                                                          std::vector<TzWholeScheduleState> kept,
                                                          const TzSolveSeed& seed, TzResult& result,
                                                          TzWholeScheduleCounts* counts, TzSolveTeam* team,
-                                                         std::vector<TzWholeScheduleState>* leftOut) {
+                                                         std::vector<TzWholeScheduleState>* leftOut,
+                                                         bool qStopOnceSure) {
     // The states' searches run apart; their outputs are merged state by state, as one thread
     // would have made them one after the other.
     std::vector<TzWholeStateStep> steps(kept.size());
@@ -373,13 +377,16 @@ std::vector<TzWholeScheduleState> gWholeScheduleBeamStep(const TzProblem& proble
         team != nullptr && team->gWorkers() > 1 ? std::make_unique<TzLayoutStage>() : nullptr;
     std::vector<TzWholeScheduleState> earlier;
     if (leftOut != nullptr) earlier = std::move(*leftOut);
+    // Until a day loads a mold the step extends one state without days, whose successors then
+    // all hold a day once its search answers a day that loads.
+    const bool qStopOnceLoading = qStopOnceSure && kept.size() == 1;
     oRunSolveItems(team, kept.size() + earlier.size(), [&](std::size_t i) {
         if (i >= kept.size()) {
             earlier[i - kept.size()] = TzWholeScheduleState{};
             return;
         }
         oAddWholeSuccessors(problem, config, std::move(kept[i]), seed, tracesHeld, debugCandsHeld, steps[i], team,
-                            layoutStage.get());
+                            layoutStage.get(), qStopOnceLoading);
     });
     kept.clear();
     std::size_t successorCount = 0;

@@ -73,13 +73,16 @@ std::vector<TzWholeScheduleState> gSelectWholeScheduleStates(std::vector<TzWhole
 // Without `leftOut` the states the step leaves out are let go before it returns. With it, they
 // are put in *leftOut, and the states found there (those the step before left out) are let go
 // on the team's threads after the step's searches, in the time the threads would wait for the
-// step's last search.
+// step's last search. With qStopOnceSure, for a solve that gives up once every state it keeps
+// holds a machine day: a search that would give it that ends as soon as it is sure to, and the
+// states the step then answers are of no other use.
 std::vector<TzWholeScheduleState> gWholeScheduleBeamStep(const TzProblem& problem, const TzMachineDayConfig& config,
                                                          std::vector<TzWholeScheduleState> kept,
                                                          const TzSolveSeed& seed, TzResult& result,
                                                          TzWholeScheduleCounts* counts = nullptr,
                                                          TzSolveTeam* team = nullptr,
-                                                         std::vector<TzWholeScheduleState>* leftOut = nullptr);
+                                                         std::vector<TzWholeScheduleState>* leftOut = nullptr,
+                                                         bool qStopOnceSure = false);
 
 // Lets the states go on the team's threads, or in order without a team, and leaves the list
 // empty. Freeing a step's left-out states (their days, job states and candidates) took a few

@@ -263,7 +263,7 @@ TEST(SolveSchedule, AFullyDispatchedMachineDayOfTheStoredCandidateStays) {
 }
 
 // A solve asked to give up once it is sure to answer a candidate: at once when the stored
-// candidate seeds a machine day, even where nothing more can load; after the first machine day
+// candidate seeds a machine day, even where nothing more can load; in the first machine day
 // that loads, of the four; never where nothing loads or the problem is invalid, which run whole
 // and answer what the plain solve answers.
 TEST(SolveSchedule, ASolveGivesUpOnceACandidateIsSure) {
@@ -276,6 +276,17 @@ TEST(SolveSchedule, ASolveGivesUpOnceACandidateIsSure) {
     ASSERT_GT(whole.machineDaysVisited, 1);
     EXPECT_FALSE(gSolveScheduleUnlessCandidateSure(loadable, nullptr, &givenUp));
     EXPECT_EQ(givenUp.machineDaysVisited, 1);
+
+    // On a long day the search gives up with the first cycles that load, not with the day.
+    Json longDay = gDocument();
+    longDay["machineDayConfigs"] = Json::array({longDay["machineDayConfigs"][0]});
+    longDay["machineDayConfigs"][0]["cycleSlotCount"] = 40;
+    oAddOrder(longDay, "O1", 500, 500, "2024-03-08");
+    TzSolveProfile wholeDay, cutDay;
+    ASSERT_FALSE(gSolveSchedule(gProblem(longDay), nullptr, &wholeDay).factoryScheduleCands.empty());
+    EXPECT_FALSE(gSolveScheduleUnlessCandidateSure(gProblem(longDay), nullptr, &cutDay));
+    EXPECT_EQ(cutDay.machineDaysVisited, 1);
+    EXPECT_LT(cutDay.beam.proposals * 4, wholeDay.beam.proposals);
 
     oForbidMold(document);
     const TzProblem forbidden = gProblem(document);
