@@ -1,19 +1,19 @@
 #include "scheduler/solve/arm_day_plans.h"
 
+#include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "scheduler/edits/arm_schedule_sequences.h"
 
 namespace {
 
-const TzArmLoad* gArmLoadOfCycle(const std::vector<TzCycleSlot>& cycleSlots, std::int32_t cycleIndex,
-                                 const std::wstring& armId) {
-    for (const TzCycleSlot& slot : cycleSlots) {
-        if (slot.cycleIndex != cycleIndex) continue;
-        for (const TzArmLoad& load : slot.armLoads)
-            if (load.armId == armId) return &load;
-        return nullptr;
-    }
+// The arm's load in the slot, if the slot is given and holds one.
+const TzArmLoad* gArmLoadOfSlot(const TzCycleSlot* slot, const std::wstring& armId) {
+    if (slot == nullptr) return nullptr;
+    for (const TzArmLoad& load : slot->armLoads)
+        if (load.armId == armId) return &load;
     return nullptr;
 }
 
@@ -27,11 +27,20 @@ std::int32_t gArmCycleCount(const TzMachineDayConfig& config, const TzMachineDay
 
 void oAddArmCycleLoads(TzArmSchedule& schedule, const std::vector<TzCycleSlot>& cycleSlots, const std::wstring& date,
                        std::int32_t cycleCount) {
+    // The first slot of each cycle, found once: looking it up cycle by cycle grew with the square
+    // of a day's cycles.
+    std::vector<const TzCycleSlot*> slotOfCycle(static_cast<std::size_t>(std::max(cycleCount, 0)) + 1, nullptr);
+    for (const TzCycleSlot& slot : cycleSlots) {
+        if (slot.cycleIndex < 1 || slot.cycleIndex > cycleCount) continue;
+        const TzCycleSlot*& first = slotOfCycle[static_cast<std::size_t>(slot.cycleIndex)];
+        if (first == nullptr) first = &slot;
+    }
     for (std::int32_t cycle = 1; cycle <= cycleCount; ++cycle) {
         TzArmCycleLoad& entry = schedule.cycleLoadSeq.emplace_back();
         entry.date = date;
         entry.cycleIndex = cycle;
-        if (const TzArmLoad* load = gArmLoadOfCycle(cycleSlots, cycle, schedule.armId)) entry.armLoad = *load;
+        if (const TzArmLoad* load = gArmLoadOfSlot(slotOfCycle[static_cast<std::size_t>(cycle)], schedule.armId))
+            entry.armLoad = *load;
         entry.armLoad.arm = schedule.arm;
         entry.armLoad.armId = schedule.armId;
         entry.layoutRecordKey = entry.armLoad.layoutRecordKey;
