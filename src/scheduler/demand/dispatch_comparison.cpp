@@ -1,6 +1,7 @@
 #include "scheduler/demand/dispatch_comparison.h"
 
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "scheduler/demand/quantity_state.h"
@@ -64,7 +65,7 @@ bool qDropHarms(const TzProblem& problem, const TzFactoryScheduleCand& candidate
         if (std::erase_if(starts, [&](const TzPlannedStart& start) { return qSamePosition(start, dropped); }) == 0)
             continue;
         TzProductQuantity copy = *entry;
-        copy.starts = TzPlannedStartList(starts);
+        copy.starts = TzPlannedStartList(std::move(starts));
         oCalculateProduct(problem, copy);
         for (std::size_t i = 0; i < copy.accounts.size(); ++i) {
             if (qWorse(gOwnerNow(copy.accounts[i]), gOwnerNow(entry->accounts[i]))) return true;

@@ -1,9 +1,10 @@
 #pragma once
 // A planned start, and a product's planned starts in their order, kept in blocks that the
-// quantities holding them share. A search books one start after another on copies of a product's quantity; a flat list
-// would copy every earlier start for each start booked, so a day of many cycles would cost the
-// square of its cycles. Here a copy that keeps the first starts shares their full blocks and
-// copies only the rest. A block is never changed once a list holds it.
+// quantities holding them share. A search books one start after another on copies of a
+// product's quantity; a flat list would copy every earlier start for each start booked, so a day
+// of many cycles would cost the square of its cycles. Here a copy that keeps the first starts
+// shares their full blocks and copies only the rest. A block is never changed once a list holds
+// it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -75,7 +76,7 @@ public:
     using const_reverse_iterator = std::reverse_iterator<const_iterator>;
 
     TzPlannedStartList() = default;
-    explicit TzPlannedStartList(const std::vector<TzPlannedStart>& starts) { oAppend(starts.begin(), starts.end()); }
+    explicit TzPlannedStartList(std::vector<TzPlannedStart> starts) { oAppend(starts.begin(), starts.end()); }
 
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }

@@ -43,6 +43,14 @@ TzNettingOrder gOrder(const wchar_t* orderId, std::int32_t qty, std::int32_t min
     return order;
 }
 
+// An order that only machine R1 may serve.
+TzNettingOrder gR1Order(const wchar_t* orderId, std::int32_t qty, std::int32_t minQty, const wchar_t* dueDate) {
+    TzNettingOrder order = gOrder(orderId, qty, minQty, dueDate);
+    order.allowedMachineIds = {L"R1"};
+    order.qAllowedMachineIds = true;
+    return order;
+}
+
 TzStoredPlanLoadEntry gLoad(const wchar_t* date, const wchar_t* machineId, std::int64_t starts,
                             std::int32_t cycle = 1) {
     return {date, machineId, L"A1", cycle, {{L"M1", 1, {L"M1-a"}, false}}, {{L"P1", L"M1", starts}}};
@@ -201,10 +209,7 @@ TEST(QuantityState, RequiredDemandComesFirstAndLatenessCountsPieceDays) {
 TEST(QuantityState, MachineRestrictedOrdersAndSkippedLoads) {
     TzProblem problem = gProblem();
     problem.products[0].stockRule = TzStockRule{0, 10, 0};
-    TzNettingOrder order = gOrder(L"O1", 5, 5, L"2024-03-09");
-    order.allowedMachineIds = {L"R1"};
-    order.qAllowedMachineIds = true;
-    problem.orders.push_back(order);
+    problem.orders.push_back(gR1Order(L"O1", 5, 5, L"2024-03-09"));
     const TzProductQuantity& p1 = gP1(gQuantityState(problem, {}, {gLoad(L"2024-03-05", L"R2", 4)}));
     EXPECT_EQ(p1.accounts.at(0).plannedGoodQty, 0);
     EXPECT_EQ(p1.accounts.at(1).plannedGoodQty, 4);
@@ -293,10 +298,7 @@ TEST(QuantityState, CoverAfterAStartEqualsBookingIt) {
     TzProblem problem = gProblem(850);
     problem.products[0].stockRule = TzStockRule{2, 6, 2};
     problem.orders.push_back(gOrder(L"O1", 9, 4, L"2024-03-06"));
-    TzNettingOrder restricted = gOrder(L"O2", 7, 3, L"2024-03-05");
-    restricted.allowedMachineIds = {L"R1"};
-    restricted.qAllowedMachineIds = true;
-    problem.orders.push_back(restricted);
+    problem.orders.push_back(gR1Order(L"O2", 7, 3, L"2024-03-05"));
     problem.productionLog = {gLine(L"c", L"count", L"2024-03-03", 3)};
     const TzProductQuantityMap quantities = gQuantityState(
         problem, {},
@@ -337,10 +339,7 @@ TEST(QuantityState, BookingStartByStartEqualsWorkingOutAfresh) {
     TzProblem problem = gProblem(850);
     problem.products[0].stockRule = TzStockRule{2, 40, 10};
     problem.orders.push_back(gOrder(L"O1", 120, 60, L"2024-03-06"));
-    TzNettingOrder restricted = gOrder(L"O2", 90, 30, L"2024-03-05");
-    restricted.allowedMachineIds = {L"R1"};
-    restricted.qAllowedMachineIds = true;
-    problem.orders.push_back(restricted);
+    problem.orders.push_back(gR1Order(L"O2", 90, 30, L"2024-03-05"));
     problem.orders.push_back(gOrder(L"O3", 50, 0, L"2024-03-09"));
     problem.productionLog = {gLine(L"c", L"count", L"2024-03-03", 3)};
     const std::vector<const wchar_t*> dates{L"2024-03-02", L"2024-03-03", L"2024-03-04", L"2024-03-05",
