@@ -112,4 +112,21 @@ std::vector<std::string> gScheduleServeAnswers(const std::vector<std::string>& f
     return lines;
 }
 
+nlohmann::ordered_json gSnapshotStoredLoads(const nlohmann::ordered_json& snapshot) {
+    nlohmann::ordered_json loads = nlohmann::ordered_json::array();
+    for (const nlohmann::ordered_json& day : snapshot.at("machineDays")) {
+        for (const nlohmann::ordered_json& arm : day.at("arms")) {
+            for (const nlohmann::ordered_json& block : arm.value("blocks", nlohmann::ordered_json::array())) {
+                loads.push_back({{"date", day.at("date")},
+                                 {"machineId", day.at("machineId")},
+                                 {"armId", arm.at("armId")},
+                                 {"cycleIndex", block.at("cycleIndex")},
+                                 {"molds", block.at("molds")},
+                                 {"products", block.at("products")}});
+            }
+        }
+    }
+    return loads;
+}
+
 }  // namespace zarntest

@@ -23,6 +23,9 @@ nlohmann::ordered_json gScheduleOpenParams(const nlohmann::ordered_json& problem
 // 2026-09-01 on A1, one start of PJ1 in each.
 nlohmann::ordered_json gScheduleStoredRunOpenParams(const nlohmann::ordered_json& problem = gScheduleBaseProblem());
 
+// The loads of a snapshot's blocks, as the client stores them: one per block of every arm.
+nlohmann::ordered_json gSnapshotStoredLoads(const nlohmann::ordered_json& snapshot);
+
 // One request line without its line feed: {"id":<id>,"method":<method>,"params":<params>}.
 std::string gScheduleFrame(int id, const std::string& method, const nlohmann::ordered_json& params);
 std::string gScheduleFrame(int id, const std::string& method, const std::string& paramsText);

@@ -16,7 +16,6 @@
 #include "scheduler/plans/mold_availability.h"
 #include "scheduler/problem/validate_manual_edit.h"
 #include "scheduler/timing/arm_cycle_clocks.h"
-#include "scheduler/timing/timeline_dates.h"
 
 namespace {
 
@@ -51,17 +50,6 @@ bool qMovesCopies(const TzExposureMapping& mapping) {
     return std::any_of(mapping.begin(), mapping.end(), [](const auto& entry) { return entry.second.has_value(); });
 }
 
-// The smallest date in text order, then the smallest cycle; the first listed on a full tie.
-const TzCopyRefusal& gEarliestCopyRefusal(const std::vector<TzCopyRefusal>& refusals) {
-    const TzCopyRefusal* earliest = &refusals.front();
-    for (const TzCopyRefusal& refusal : refusals) {
-        if (refusal.date < earliest->date ||
-            (refusal.date == earliest->date && refusal.cycleIndex < earliest->cycleIndex))
-            earliest = &refusal;
-    }
-    return *earliest;
-}
-
 // Each removed copy is a note; on a plant that changes plates only at a shift start, a copy that
 // comes off after a cycle is also a plate change at the next cycle when no shift starts between.
 void oNoteRemovedCopies(TzScheduleEditResult& provisional, const TzFactoryScheduleCand& working,
@@ -87,41 +75,18 @@ void oNoteRemovedCopies(TzScheduleEditResult& provisional, const TzFactorySchedu
 // a protecting line that covers one refuses the edit instead. True when it refused.
 bool qDropContradictedRemovals(TzScheduleEditResult& result, TzFactoryScheduleCand& working,
                                const TzProblem& problem) {
-    if (working.crewReleases.empty()) return false;
-    const std::size_t before = working.crewReleases.size();
-    TzTimelineDateWalker walker(problem, working);
-    while (!walker.qDone()) {
-        const TzTimelineDateContext context = walker.gPrepareNext();
-        std::vector<bool> contradicted(working.crewReleases.size(), false);
-        bool any = false;
-        for (std::size_t i = 0; i < working.crewReleases.size(); ++i) {
-            const TzCrewRelease& release = working.crewReleases[i];
-            if (release.date != context.date || release.afterCycle != 0) continue;
-            if (!qCrewReleaseOpeningContradicted(release, context.openings)) continue;
-            contradicted[i] = true;
-            any = true;
-            const std::wstring key = gCrewReleaseKey(release);
-            for (const TzProductionLogLine& line : working.dispatchLines) {
-                const bool covers = std::any_of(line.moldRemovals.begin(), line.moldRemovals.end(),
-                                                [&](const TzDispatchMoldRemoval& r) { return gCrewReleaseKey(r) == key; });
-                if (!covers) continue;
-                result = gRefusedScheduleEdit(
-                    L"dispatch_protected",
-                    gEditSentence(L"Dispatch {line} protects {machine} on {date}; schedule changes are blocked.",
-                                  {{L"{line}", line.lineId}, {L"{machine}", release.machineId}, {L"{date}", release.date}}),
-                    {});
-                return true;
-            }
-        }
-        if (any) {
-            std::vector<TzCrewRelease> kept;
-            for (std::size_t i = 0; i < working.crewReleases.size(); ++i)
-                if (!contradicted[i]) kept.push_back(working.crewReleases[i]);
-            working.crewReleases = std::move(kept);
-        }
-        walker.gProjectPrepared(context);
+    const TzContradictedReleaseDrop drop = gDropContradictedOpeningReleases(working, problem);
+    if (drop.recorded) {
+        result = gRefusedScheduleEdit(
+            L"dispatch_protected",
+            gEditSentence(L"Dispatch {line} protects {machine} on {date}; schedule changes are blocked.",
+                          {{L"{line}", drop.recordingLine->lineId},
+                           {L"{machine}", drop.recorded->machineId},
+                           {L"{date}", drop.recorded->date}}),
+            {});
+        return true;
     }
-    if (working.crewReleases.size() != before) oRefreshScheduleViews(working, problem);
+    if (!drop.dropped.empty()) oRefreshScheduleViews(working, problem);
     return false;
 }
 
@@ -175,7 +140,10 @@ void oFinishScheduleEdit(TzScheduleEditResult& result, TzScheduleEditResult& pro
 
     oRefreshScheduleViews(working, problem);
     std::vector<TzCrewRelease> removed;
-    const std::vector<TzCopyRefusal> refusals = gGiveCopies(working, problem, &unchanged, removed);
+    std::vector<TzCopyRefusal> refusals = gGiveCopies(working, problem, &unchanged, removed);
+    // A wait the plan had before the edit is kept, unless the edit now runs the awaited copy on
+    // another carrier in that very cycle.
+    if (refusals.empty()) refusals = gCopiesNamedTwiceInACycle(working, problem);
     if (!refusals.empty()) {
         const TzCopyRefusal& earliest = gEarliestCopyRefusal(refusals);
         result = gRefusedScheduleEditFromReasons(

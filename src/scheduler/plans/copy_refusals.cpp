@@ -4,6 +4,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "foundation/ascii.h"
 #include "foundation/decimal_text.h"
@@ -265,6 +266,35 @@ std::vector<TzCopyRefusal> gCopyRefusals(const TzFactoryScheduleCand& candidate,
             refusals.push_back(gLateCopyRefusal(timeline, *timeline.stopTransfer));
     }
     return refusals;
+}
+
+std::vector<TzCopyRefusal> gCopiesNamedTwiceInACycle(const TzFactoryScheduleCand& candidate, const TzProblem& problem) {
+    std::vector<TzCopyRefusal> refusals = gCopyRefusals(candidate, problem);
+    std::erase_if(refusals, [](const TzCopyRefusal& refusal) { return refusal.moldInstanceId.empty(); });
+    if (refusals.empty()) return refusals;
+    // How many loads name each copy in each cycle of each date. The refused load names the copy
+    // it asked for itself, so a second naming is another load's.
+    std::map<std::tuple<std::wstring, std::int32_t, std::wstring>, std::int32_t> namings;
+    for (const TzMachineDay& day : candidate.machineDays)
+        for (const TzCycleSlot& slot : day.cycleSlots)
+            for (const TzArmLoad& load : slot.armLoads)
+                for (const TzMoldQty& mold : load.moldQtys)
+                    for (const std::wstring& copy : mold.moldInstanceIds) ++namings[{day.date, slot.cycleIndex, copy}];
+    std::erase_if(refusals, [&](const TzCopyRefusal& refusal) {
+        const auto named = namings.find({refusal.date, refusal.cycleIndex, refusal.moldInstanceId});
+        return named == namings.end() || named->second < 2;
+    });
+    return refusals;
+}
+
+const TzCopyRefusal& gEarliestCopyRefusal(const std::vector<TzCopyRefusal>& refusals) {
+    const TzCopyRefusal* earliest = &refusals.front();
+    for (const TzCopyRefusal& refusal : refusals) {
+        if (refusal.date < earliest->date ||
+            (refusal.date == earliest->date && refusal.cycleIndex < earliest->cycleIndex))
+            earliest = &refusal;
+    }
+    return *earliest;
 }
 
 std::vector<TzCopyRefusal> gGiveCopies(TzFactoryScheduleCand& candidate, const TzProblem& problem,

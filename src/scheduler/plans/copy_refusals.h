@@ -33,9 +33,19 @@ struct TzCopyRefusal {
 // date "|" machine "|" arm "|" cycle "|" mold "|" named copy.
 std::wstring gCopyRefusalKey(const TzCopyRefusal& refusal);
 
+// The smallest date in text order, then the smallest cycle; the first listed on a full tie. Not
+// on an empty list.
+const TzCopyRefusal& gEarliestCopyRefusal(const std::vector<TzCopyRefusal>& refusals);
+
 // The refusals of the candidate's timelines, in timeline order: per carrier day in key order
 // every shot's unallocated molds, then the late copy transfer that stopped the timeline.
 std::vector<TzCopyRefusal> gCopyRefusals(const TzFactoryScheduleCand& candidate, const TzProblem& problem);
+
+// The refusals of the candidate whose load names a copy that another load of the candidate names
+// in the same cycle of the same date, in timeline order. A load that waits for a copy still on
+// another arm, in transfer or late stays a plan the user may mend; one whose copy another carrier
+// runs in that very cycle would put the copy in two places at once.
+std::vector<TzCopyRefusal> gCopiesNamedTwiceInACycle(const TzFactoryScheduleCand& candidate, const TzProblem& problem);
 
 // Gives the candidate, in place, the crew releases that free held copies, pass by pass on the
 // earliest date that still has a refusal, and returns the refusals left. With a stored

@@ -4,6 +4,7 @@
 
 #include "scheduler/plans/dispatch_protection.h"
 #include "scheduler/problem/lookups.h"
+#include "scheduler/timing/timeline_dates.h"
 
 namespace {
 
@@ -73,4 +74,47 @@ std::vector<TzCrewRelease> gScheduleCrewReleases(const std::vector<TzMachineDay>
     std::vector<TzCrewRelease> releases;
     for (const TzMachineDay& day : machineDays) releases.insert(releases.end(), day.crewReleases.begin(), day.crewReleases.end());
     return releases;
+}
+
+const TzProductionLogLine* gProtectingLineRecordingRelease(const std::vector<TzProductionLogLine>& protection,
+                                                           const TzCrewRelease& release) {
+    const std::wstring key = gCrewReleaseKey(release);
+    for (const TzProductionLogLine& line : protection) {
+        for (const TzDispatchMoldRemoval& removal : line.moldRemovals) {
+            if (gCrewReleaseKey(removal) == key) return &line;
+        }
+    }
+    return nullptr;
+}
+
+TzContradictedReleaseDrop gDropContradictedOpeningReleases(TzFactoryScheduleCand& candidate, const TzProblem& problem) {
+    TzContradictedReleaseDrop drop;
+    if (candidate.crewReleases.empty()) return drop;
+    TzTimelineDateWalker walker(problem, candidate);
+    while (!walker.qDone()) {
+        const TzTimelineDateContext context = walker.gPrepareNext();
+        std::vector<bool> contradicted(candidate.crewReleases.size(), false);
+        bool qAny = false;
+        for (std::size_t i = 0; i < candidate.crewReleases.size(); ++i) {
+            const TzCrewRelease& release = candidate.crewReleases[i];
+            if (release.date != context.date || release.afterCycle != 0 ||
+                !qCrewReleaseOpeningContradicted(release, context.openings))
+                continue;
+            if (const TzProductionLogLine* line = gProtectingLineRecordingRelease(candidate.dispatchLines, release)) {
+                drop.recorded = release;
+                drop.recordingLine = line;
+                return drop;
+            }
+            contradicted[i] = true;
+            qAny = true;
+        }
+        if (qAny) {
+            std::vector<TzCrewRelease> kept;
+            for (std::size_t i = 0; i < candidate.crewReleases.size(); ++i)
+                (contradicted[i] ? drop.dropped : kept).push_back(std::move(candidate.crewReleases[i]));
+            candidate.crewReleases = std::move(kept);
+        }
+        walker.gProjectPrepared(context);
+    }
+    return drop;
 }

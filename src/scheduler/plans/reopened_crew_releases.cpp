@@ -56,6 +56,10 @@ std::wstring gReleaseFault(const TzProblem& problem, const TzCrewRelease& releas
     return {};
 }
 
+TzStoredPlanRejection gContradictedReleaseRejection(const TzCrewRelease& release) {
+    return gReleaseRejection(release, 0, L"The crew release contradicts this date's known opening.");
+}
+
 TzTakenOffEntry gDroppedReleaseEntry(const TzCrewRelease& release) {
     TzTakenOffEntry entry;
     entry.date = release.date;
@@ -69,17 +73,6 @@ TzTakenOffEntry gDroppedReleaseEntry(const TzCrewRelease& release) {
 }
 
 }  // namespace
-
-const TzProductionLogLine* gProtectingLineRecordingRelease(const std::vector<TzProductionLogLine>& protection,
-                                                           const TzCrewRelease& release) {
-    const std::wstring key = gCrewReleaseKey(release);
-    for (const TzProductionLogLine& line : protection) {
-        for (const TzDispatchMoldRemoval& removal : line.moldRemovals) {
-            if (gCrewReleaseKey(removal) == key) return &line;
-        }
-    }
-    return nullptr;
-}
 
 bool qPlaceReopenedCrewReleases(TzResult& result, TzFactoryScheduleCand& candidate, const TzProblem& problem,
                                 const std::vector<TzCrewRelease>& releases,
@@ -118,9 +111,7 @@ bool qPlaceReopenedCrewReleases(TzResult& result, TzFactoryScheduleCand& candida
             const std::wstring key = gCrewReleaseKey(release);
             const TzProductionLogLine* line = gProtectingLineRecordingRelease(protection, release);
             if (!qTakeOff || line != nullptr) {
-                oRefuseStoredPlan(result,
-                                  gReleaseRejection(release, 0, L"The crew release contradicts this date's known opening."),
-                                  line, protection);
+                oRefuseStoredPlan(result, gContradictedReleaseRejection(release), line, protection);
                 return false;
             }
             droppedKeys.insert(key);
@@ -151,6 +142,20 @@ bool qVerifyDispatchedRemovals(TzResult& result, const TzFactoryScheduleCand& ca
             }
         }
     }
+    return true;
+}
+
+bool qDropReleasesContradictedByGivenCopies(TzResult& result, TzFactoryScheduleCand& candidate,
+                                            const TzProblem& problem,
+                                            const std::vector<TzProductionLogLine>& protection,
+                                            std::vector<TzTakenOffEntry>& dropped) {
+    const TzContradictedReleaseDrop drop = gDropContradictedOpeningReleases(candidate, problem);
+    if (drop.recorded) {
+        oRefuseStoredPlan(result, gContradictedReleaseRejection(*drop.recorded), drop.recordingLine, protection);
+        return false;
+    }
+    for (const TzCrewRelease& release : drop.dropped) dropped.push_back(gDroppedReleaseEntry(release));
+    if (!drop.dropped.empty()) oRefreshScheduleViews(candidate, problem);
     return true;
 }
 

@@ -4,7 +4,8 @@
 // while the openings each date inherits are projected, so that a release before the shift whose
 // copy the known opening shows elsewhere is dropped or refuses the plan. Once the views are
 // refreshed, every removal a protecting log line carries must be verifiable. With molds taken
-// off, the copies that other arms still hold are freed by planned releases, each recorded.
+// off, the copies that other arms still hold are freed by planned releases, each recorded, and
+// the stored releases that those contradict are dropped.
 #include <vector>
 
 #include "scheduler/plans/stored_plan_records.h"
@@ -26,9 +27,16 @@ bool qPlaceReopenedCrewReleases(TzResult& result, TzFactoryScheduleCand& candida
 bool qVerifyDispatchedRemovals(TzResult& result, const TzFactoryScheduleCand& candidate,
                                const std::vector<TzProductionLogLine>& protection);
 
+// After copies were given: takes out the releases before the shift that the openings of the
+// given copies contradict. Giving copies plans its releases after the stored ones were placed,
+// so a release it plans can move a copy off the carrier that a stored release expects it on.
+// Each is recorded as "stored_crew_release_dropped" in `dropped`, as a contradicted release is
+// when placed, and the views are refreshed when one was dropped. False (and the result refused)
+// when a protecting line records one.
+bool qDropReleasesContradictedByGivenCopies(TzResult& result, TzFactoryScheduleCand& candidate,
+                                            const TzProblem& problem,
+                                            const std::vector<TzProductionLogLine>& protection,
+                                            std::vector<TzTakenOffEntry>& dropped);
+
 // One "EDIT_COPY_REMOVED" entry, without molds, per release planned to free a copy.
 std::vector<TzTakenOffEntry> gCopyRemovalEntries(const std::vector<TzCrewRelease>& plannedReleases);
-
-// The protecting line that carries a removal with the release's key, or null.
-const TzProductionLogLine* gProtectingLineRecordingRelease(const std::vector<TzProductionLogLine>& protection,
-                                                           const TzCrewRelease& release);

@@ -7,6 +7,7 @@
 #include "scheduler/demand/job_exceptions.h"
 #include "scheduler/edits/schedule_view_refresh.h"
 #include "scheduler/plans/copy_refusals.h"
+#include "scheduler/plans/crew_releases.h"
 #include "scheduler/plans/dispatch_protection.h"
 #include "scheduler/plans/dispatched_positions.h"
 #include "scheduler/plans/mold_availability.h"
@@ -133,28 +134,49 @@ void oAskRepeat(TzReopenPass& pass, TzStoredPlan nextPlan, std::size_t beforeCou
     pass.after = std::move(after);
 }
 
-// Copies held on other arms are freed by planned releases; refusals that remain take the
-// refused mold off the loads at their positions and ask for a repetition.
+TzStoredPlanRejection gCopyRefusalRejection(const TzCopyRefusal& refusal) {
+    TzStoredPlanRejection at;
+    at.date = refusal.date;
+    at.machineId = refusal.machineId;
+    at.armId = refusal.armId;
+    at.cycleIndex = refusal.cycleIndex;
+    at.reasonCode = refusal.reasonCode;
+    at.message = refusal.message;
+    return at;
+}
+
+// Copies held on other arms are freed by planned releases, and the stored releases those
+// contradict are dropped, until the two agree; refusals that remain take the refused mold off
+// the loads at their positions and ask for a repetition.
 void oGiveReopenedCopies(TzReopenPass& pass, TzFactoryScheduleCand& candidate, const TzProblem& problem,
                          const TzStoredPlan& plan, const std::vector<TzProductionLogLine>& protection,
                          std::size_t beforeCount) {
     std::vector<TzCrewRelease> planned;
-    const std::vector<TzCopyRefusal> refusals = gGiveCopies(candidate, problem, nullptr, planned);
+    std::vector<TzTakenOffEntry> dropped;
+    std::vector<TzCopyRefusal> refusals;
+    // A dropped release was never carried out, so the copies stand as they were and the next
+    // round gives none; each round drops at least one release, so the rounds end.
+    while (true) {
+        refusals = gGiveCopies(candidate, problem, nullptr, planned);
+        if (!refusals.empty()) break;
+        const std::size_t droppedBefore = dropped.size();
+        if (!qDropReleasesContradictedByGivenCopies(pass.result, candidate, problem, protection, dropped)) return;
+        if (dropped.size() == droppedBefore) break;
+    }
     if (refusals.empty()) {
+        std::erase_if(planned, [&](const TzCrewRelease& release) {
+            return std::none_of(candidate.crewReleases.begin(), candidate.crewReleases.end(),
+                                [&](const TzCrewRelease& kept) { return qSameCrewRelease(kept, release); });
+        });
         const std::vector<TzTakenOffEntry> entries = gCopyRemovalEntries(planned);
         pass.result.takenOff.insert(pass.result.takenOff.end(), entries.begin(), entries.end());
+        pass.result.takenOff.insert(pass.result.takenOff.end(), dropped.begin(), dropped.end());
         return;
     }
     TzStoredPlan next = plan;
     std::vector<TzTakenOffEntry> local;
     for (const TzCopyRefusal& refusal : refusals) {
-        TzStoredPlanRejection at;
-        at.date = refusal.date;
-        at.machineId = refusal.machineId;
-        at.armId = refusal.armId;
-        at.cycleIndex = refusal.cycleIndex;
-        at.reasonCode = refusal.reasonCode;
-        at.message = refusal.message;
+        const TzStoredPlanRejection at = gCopyRefusalRejection(refusal);
         if (gLogLineAtPosition(protection, at.date, at.machineId, at.armId, at.cycleIndex) != nullptr) {
             oRefuseStoredPlan(pass.result, at, nullptr, protection);
             return;
@@ -171,6 +193,17 @@ void oGiveReopenedCopies(TzReopenPass& pass, TzFactoryScheduleCand& candidate, c
     });
     if (next == plan) throw std::logic_error("a copy refusal would not reduce the stored plan");
     oAskRepeat(pass, std::move(next), beforeCount, std::move(local));
+}
+
+// Without taking anything off, a plan that names one copy on two carriers in one cycle does not
+// hold as stored: it is refused at the earliest load whose copy the giving of copies refuses,
+// with the refusal's reason and sentence. A shot that merely waits for its copy opens as stored.
+bool qNoCopyOnTwoCarriersAtOnce(TzResult& result, const TzFactoryScheduleCand& candidate, const TzProblem& problem,
+                                const std::vector<TzProductionLogLine>& protection) {
+    const std::vector<TzCopyRefusal> twice = gCopiesNamedTwiceInACycle(candidate, problem);
+    if (twice.empty()) return true;
+    oRefuseStoredPlan(result, gCopyRefusalRejection(gEarliestCopyRefusal(twice)), nullptr, protection);
+    return false;
 }
 
 TzReopenPass gReopenPass(const TzProblem& problem, const TzStoredPlan& storedPlan, bool qTakeOff,
@@ -227,6 +260,8 @@ TzReopenPass gReopenPass(const TzProblem& problem, const TzStoredPlan& storedPla
     if (qTakeOff) {
         oGiveReopenedCopies(pass, candidate, problem, plan, protection, beforeCount);
         if (pass.qRepeat || result.qStoredPlanRejected) return pass;
+    } else if (!qNoCopyOnTwoCarriersAtOnce(result, candidate, problem, protection)) {
+        return pass;
     }
 
     result.diagnostics.insert(result.diagnostics.end(), candidate.diagnostics.begin(), candidate.diagnostics.end());

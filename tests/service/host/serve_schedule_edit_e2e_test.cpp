@@ -309,24 +309,6 @@ Json gOpenWithLoads(const Json& problem, const std::string& documentId, const Js
     return params;
 }
 
-// The loads of a snapshot's blocks, as the client stores them.
-Json gStoredLoads(const Json& snapshot) {
-    Json loads = Json::array();
-    for (const Json& day : snapshot.at("machineDays")) {
-        for (const Json& arm : day.at("arms")) {
-            for (const Json& block : arm.value("blocks", Json::array())) {
-                loads.push_back({{"date", day.at("date")},
-                                 {"machineId", day.at("machineId")},
-                                 {"armId", arm.at("armId")},
-                                 {"cycleIndex", block.at("cycleIndex")},
-                                 {"molds", block.at("molds")},
-                                 {"products", block.at("products")}});
-            }
-        }
-    }
-    return loads;
-}
-
 // An arm that idles through a cycle gives its copy up, so under a lag of 2 the one copy cannot
 // come back to it in cycle 3: the edit that would make that plan is refused as its reopening
 // is, with the same reason, and the room search offers no begin there. A run kept on the arm
@@ -370,7 +352,7 @@ TEST(ServeScheduleEditE2e, EditsRefuseWhatReopeningRefusesAndAcceptedRunsRoundTr
     const Json applied = Json::parse(serve.gRoundTrip(gScheduleFrame(6, "schedule.apply", edit)));
     ASSERT_TRUE(applied.contains("result")) << applied.dump().substr(0, 2000);
     const Json& snapshot = applied.at("result").at("snapshot");
-    const Json stored = gStoredLoads(snapshot);
+    const Json stored = zarntest::gSnapshotStoredLoads(snapshot);
     EXPECT_EQ(stored, Json::array({gCopyLoad("A1", 1), gCopyLoad("A1", 2), gCopyLoad("A1", 3)}));
     const Json again = Json::parse(
         serve.gRoundTrip(gScheduleFrame(7, "schedule.open", gOpenWithLoads(problem, "stored-again", stored))));

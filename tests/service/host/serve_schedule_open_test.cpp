@@ -82,6 +82,28 @@ Json gDispatchLog() {
     return Json::array({line});
 }
 
+// The base open with a second arm A2 beside A1 on every day, five cycle slots a day, and the
+// given copies of M1.
+Json gTwoArmOpen(const std::string& basePlan, const std::vector<std::string>& copies) {
+    Json params = gBaseOpen(basePlan);
+    for (Json& day : params["problem"]["machineDayConfigs"]) {
+        day["cycleSlotCount"] = 5;
+        Json second = day["arms"][0];
+        second["armId"] = "A2";
+        second["armIndex"] = 1;
+        day["arms"].push_back(second);
+    }
+    params["problem"]["molds"][0]["moldInstanceIds"] = copies;
+    return params;
+}
+
+Json gLoadOn(const std::string& armId, const std::string& copy, int cycleIndex) {
+    Json load = gLoadOf("M1", copy, cycleIndex);
+    load["armId"] = armId;
+    load["products"] = Json::array({{{"productId", "PJ1"}, {"moldId", "M1"}, {"startsQty", 1}}});
+    return load;
+}
+
 Json gWithLoads(Json params, const Json& loads) {
     params["plan"]["loads"] = loads;
     return params;
@@ -167,6 +189,8 @@ TEST(ServeScheduleOpen, RefusedOpensAnswerTheirErrorAndChangeNothing) {
     const Json undeclared = gScheduleOpenParams(gScheduleUndeclaredProductProblem(), "stored");
     Json stringTakeOff = undeclared;
     stringTakeOff["takeOff"] = "true";
+    const Json twiceNamed = gWithLoads(gTwoArmOpen("stored", {"M1-1", "M1-2"}),
+                                       Json::array({gLoadOn("A1", "M1-1", 1), gLoadOn("A2", "M1-1", 1)}));
     Json wrongCopyLog = gBaseOpen("empty");
     wrongCopyLog["log"] = gDispatchLog();
     wrongCopyLog["log"][0]["loads"][0]["molds"][0]["moldInstanceIds"] = {"M9"};
@@ -198,6 +222,9 @@ TEST(ServeScheduleOpen, RefusedOpensAnswerTheirErrorAndChangeNothing) {
          R"({"code":"stored_plan_rejected","message":"2026-09-01 / TQ-1 / A1 / cycle 2: A stored mold is not defined in the problem.","params":{"date":"2026-09-01","machineId":"TQ-1","armId":"A1","cycleIndex":2,"reasonCode":"EDIT_MOLD_UNKNOWN"}})"},
         {"copy the mold does not have", gWithLoads(gBaseOpen("stored"), Json::array({gLoadOf("M1", "M9", 3)})).dump(),
          R"({"code":"stored_plan_rejected","message":"2026-09-01 / TQ-1 / A1 / cycle 3: The stored copy M9 is not a copy of mold M1.","params":{"date":"2026-09-01","machineId":"TQ-1","armId":"A1","cycleIndex":3,"reasonCode":"stored_copy_unknown"}})"},
+        // The mold has two copies, so only the copies given to the loads show the fault.
+        {"one copy on two arms in one cycle", twiceNamed.dump(),
+         R"({"code":"stored_plan_rejected","message":"2026-09-01 / TQ-1 / A2 / cycle 1: No free copy of M1 on 2026-09-01, cycle 1: M1-1 is still mounted on TQ-1 arm A1.","params":{"date":"2026-09-01","machineId":"TQ-1","armId":"A2","cycleIndex":1,"reasonCode":"mold_copy_held"}})"},
         {"log line with a copy the mold does not have", wrongCopyLog.dump(),
          invalid +
              R"(log line D1 names M9, which is not a copy of mold M1","params":{"path":"$.params.problem","rule":"zarn.scheduler.problem.v2"}})"},
@@ -244,6 +271,46 @@ TEST(ServeScheduleOpen, StoredOpensTakeOffLoadsOnlyWhenAsked) {
     EXPECT_EQ(copyTakenOff.at("takenOff").dump(),
               R"([{"date":"2026-09-01","machineId":"TQ-1","armId":"A1","cycleIndex":2,"reasonCode":"stored_copy_unknown","message":"The stored copy M1-1  is not a copy of mold M1.","molds":[{"moldId":"M1","moldInstanceIds":["M1-1 "]}]}])");
     EXPECT_EQ(copyTakenOff.at("summary").at("plannedStartsQty"), 1);
+}
+
+// The stored plan a client keeps of an answer: every block of every arm as a load, and the
+// answer's crew releases.
+Json gPlanOfAnswer(const Json& answer) {
+    const Json loads = zarntest::gSnapshotStoredLoads(answer);
+    Json plan = {{"schema", "zarn.schedule.plan.v3"},
+                 {"firstDate", answer.at("firstDate")},
+                 {"lastDate", answer.at("lastDate")},
+                 {"loads", loads}};
+    if (answer.contains("crewReleases")) plan["crewReleases"] = answer.at("crewReleases");
+    return plan;
+}
+
+// The one copy runs on A1 in cycles 2 to 4 and on A2 in cycle 5, and the plan takes it off A1
+// before the next day's shift. Opening with takeOff frees it after cycle 4, where it no longer
+// stays for the next day: the stored release goes, and the answer, stored and opened as stored,
+// opens to itself.
+TEST(ServeScheduleOpen, APlanOpenedWithTakeOffReopensAsStoredToTheSameLoadsAndReleases) {
+    Json params = gWithLoads(gTwoArmOpen("stored", {"M1-1"}), Json::array({gLoadOn("A1", "M1-1", 2), gLoadOn("A1", "M1-1", 3),
+                                                                            gLoadOn("A1", "M1-1", 4), gLoadOn("A2", "M1-1", 5)}));
+    params["plan"]["crewReleases"] =
+        Json::array({{{"date", "2026-09-02"}, {"machineId", "TQ-1"}, {"carrierId", "A1"}, {"moldInstanceId", "M1-1"}}});
+    params["takeOff"] = true;
+    const Json opened = Json::parse(gAnswers({gOpen(1, params)}).at(0)).at("result");
+    EXPECT_EQ(opened.at("takenOff").dump(),
+              R"([{"date":"2026-09-01","machineId":"TQ-1","armId":"A1","cycleIndex":4,"reasonCode":"EDIT_COPY_REMOVED","message":"M1-1 is removed from TQ-1 arm A1 after cycle 4 on 2026-09-01.","molds":[]},)"
+              R"({"date":"2026-09-02","machineId":"TQ-1","armId":"A1","reasonCode":"stored_crew_release_dropped","message":"The planned removal of M1-1 from TQ-1 arm A1 before the shift on 2026-09-02 is dropped.","molds":[]}])");
+    EXPECT_EQ(opened.at("crewReleases").dump(),
+              R"([{"date":"2026-09-01","machineId":"TQ-1","carrierId":"A1","moldInstanceId":"M1-1","afterCycle":4}])");
+
+    Json again = gBaseOpen("stored");
+    again["documentId"] = "plan-B";
+    again["problem"] = params["problem"];
+    again["plan"] = gPlanOfAnswer(opened);
+    const Json reopened = Json::parse(gAnswers({gOpen(2, again)}).at(0)).value("result", Json());
+    ASSERT_TRUE(reopened.is_object()) << again["plan"].dump();
+    EXPECT_FALSE(reopened.contains("takenOff"));
+    EXPECT_EQ(reopened.at("crewReleases"), opened.at("crewReleases"));
+    EXPECT_EQ(gPlanOfAnswer(reopened).at("loads"), again["plan"]["loads"]);
 }
 
 TEST(ServeScheduleOpen, ADispatchLineReopensThePlanEvenForAnEmptyOpen) {
