@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "devtools/cli_args.h"
+#include "devtools/expect_checks.h"
 #include "foundation/utf8.h"
 #include "service/host/version_document.h"
 
@@ -150,6 +151,17 @@ void oPrintDiagnosticLine(std::wstring_view text) { std::wcerr << gOneLineText(t
 
 void oThrowNamedFailure(std::wstring_view origin, const std::exception& error) {
     throw std::runtime_error(gUtf8FromWide(origin) + ": " + error.what());
+}
+
+void oReadCaseFile(const std::filesystem::path& file, TqCaseFileFailure failure, const TqCaseFileReader& read) {
+    // The name is for reports only: the wide form of a name that is not UTF-8 opens nothing.
+    const std::wstring name = gWideFromUtf8(file.string());
+    try {
+        read(gReadFileBytes(file.string()), name);
+    } catch (const std::exception& error) {
+        if (failure == TqCaseFileFailure::Unnamed) throw;
+        oThrowNamedFailure(gCaseLabel(name), error);
+    }
 }
 
 void oEmitCliOutput(int count, const wchar_t* const* words, const TqCliOutputForm& json, const TqCliOutputForm& text) {

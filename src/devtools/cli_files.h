@@ -5,6 +5,7 @@
 // write leaves an older result whole. Failures throw std::runtime_error whose text is the message.
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -51,5 +52,16 @@ std::wstring gOneLineText(std::wstring_view text);
 // a suite's function), ": " and the failure's own text, so that the one line that ends a
 // command says where it came from.
 [[noreturn]] void oThrowNamedFailure(std::wstring_view origin, const std::exception& error);
+
+// How a case file that cannot be opened, parsed or read as a case fails: with the reader's own
+// message, as the suites that read a case file of their own report it, or with the file's name
+// (gCaseLabel) and ": " before it, as `layout test` and `schedule test` do among a folder of files.
+enum class TqCaseFileFailure { Unnamed, Named };
+
+// Hands the bytes of one listed case file and its name (the path decoded from UTF-8, for reports)
+// to `read`. The file is opened by the path as listed, so a name that is not UTF-8 still opens.
+// A failure of the reading or of `read` leaves as `failure` says.
+using TqCaseFileReader = std::function<void(std::string_view bytes, const std::wstring& name)>;
+void oReadCaseFile(const std::filesystem::path& file, TqCaseFileFailure failure, const TqCaseFileReader& read);
 
 }  // namespace zarncli

@@ -137,13 +137,15 @@ std::vector<std::filesystem::path> gLayoutCaseFilePaths(const std::wstring& path
     return paths;
 }
 
-std::vector<TqCliLayoutCase> gLayoutCasesFromPath(const std::wstring& path) {
+std::vector<TqCliLayoutCase> gLayoutCasesFromPath(const std::wstring& path, TqCaseFileFailure failure) {
     const std::vector<std::filesystem::path> paths = gLayoutCaseFilePaths(path);
     theTqFactory.oClear();
     std::vector<TqCliLayoutCase> cases;
     cases.reserve(paths.size());
     for (const std::filesystem::path& file : paths) {
-        cases.push_back(gLayoutCaseFromJsonText(gReadFileBytes(file.string()), gWideFromUtf8(file.string())));
+        oReadCaseFile(file, failure, [&cases](std::string_view bytes, const std::wstring& name) {
+            cases.push_back(gLayoutCaseFromJsonText(bytes, name));
+        });
     }
     if (cases.empty()) throw std::runtime_error("no json case files found");
     return cases;

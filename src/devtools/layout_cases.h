@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "devtools/cli_files.h"
 #include "factory/layout_request.h"
 #include "layout_state/solver_settings.h"
 
@@ -72,8 +73,10 @@ TqCliLayoutCase gLayoutCaseFromJsonText(std::string_view caseText, const std::ws
 std::vector<std::filesystem::path> gLayoutCaseFilePaths(const std::wstring& path);
 
 // Clears the process-wide factory once and reads every case file of the path into it, in
-// order; no case file throws "no json case files found".
-std::vector<TqCliLayoutCase> gLayoutCasesFromPath(const std::wstring& path);
+// order, each opened by the path as listed and named by it; one that cannot be read fails as
+// `failure` says. No case file throws "no json case files found".
+std::vector<TqCliLayoutCase> gLayoutCasesFromPath(const std::wstring& path,
+                                                  TqCaseFileFailure failure = TqCaseFileFailure::Unnamed);
 
 // The folder `relative` (or Zarn/`relative`) in the current directory or the nearest folder
 // above it that holds one; `relative` itself when none does.

@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "devtools/cli_files.h"
-#include "devtools/expect_checks.h"
 #include "devtools/layout_cases.h"
 #include "foundation/json_reader.h"
 #include "foundation/json_scanners.h"
@@ -116,14 +115,9 @@ TqCliScheduleCase gScheduleCaseFromJsonText(std::string_view caseText, const std
 std::vector<TqCliScheduleCase> gScheduleCasesFromPath(const std::wstring& path, TqCaseFileFailure failure) {
     std::vector<TqCliScheduleCase> cases;
     for (const std::filesystem::path& file : gLayoutCaseFilePaths(path)) {
-        // The name is for reports only: the wide form of a name that is not UTF-8 opens nothing.
-        const std::wstring filePath = gWideFromUtf8(file.string());
-        try {
-            cases.push_back(gScheduleCaseFromJsonText(gReadFileBytes(file.string()), filePath));
-        } catch (const std::exception& error) {
-            if (failure == TqCaseFileFailure::Unnamed) throw;
-            oThrowNamedFailure(gCaseLabel(filePath), error);
-        }
+        oReadCaseFile(file, failure, [&cases](std::string_view bytes, const std::wstring& name) {
+            cases.push_back(gScheduleCaseFromJsonText(bytes, name));
+        });
     }
     if (cases.empty()) throw std::runtime_error("no schedule json case files found");
     return cases;

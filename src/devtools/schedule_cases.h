@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "devtools/cli_files.h"
 #include "devtools/schedule_expect.h"
 #include "scheduler/plans/stored_plan_records.h"
 #include "scheduler/problem/problem.h"
@@ -40,14 +41,10 @@ struct TqCliScheduleCase {
 
 TqCliScheduleCase gScheduleCaseFromJsonText(std::string_view caseText, const std::wstring& name);
 
-// How a case file that cannot be opened, parsed or read as a case fails: with the reader's own
-// message, as the suites that read a case file of their own report it, or with the file's name
-// (gCaseLabel) and ": " before it, as `schedule test` does among a folder of files.
-enum class TqCaseFileFailure { Unnamed, Named };
-
 // One case per case file of the path (the file itself, or the ".json" files of a folder in path
 // order), each named by its path. A listed file is opened by the path as listed, so a name that is
-// not UTF-8 still opens. No case file throws "no schedule json case files found".
+// not UTF-8 still opens; one that cannot be read fails as `failure` says. No case file throws
+// "no schedule json case files found".
 std::vector<TqCliScheduleCase> gScheduleCasesFromPath(const std::wstring& path,
                                                       TqCaseFileFailure failure = TqCaseFileFailure::Unnamed);
 

@@ -1,5 +1,5 @@
-// Layout case files: listing a folder, reading the cases with their expectations, and finding
-// the default case folders.
+// Layout case files: listing a folder, reading the cases with their expectations, names that are
+// not UTF-8 and the failures named by their file, and finding the default case folders.
 #include "devtools/layout_cases.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +11,10 @@
 #include "factory/factory.h"
 #include "factory/layout_case.h"
 #include "foundation/utf8.h"
+#include "support/case_file_failures.h"
 #include "support/error_text.h"
 #include "support/temp_folder.h"
+#include "support/working_folder.h"
 
 namespace zarncli {
 namespace layout_cases_test {
@@ -70,6 +72,23 @@ TEST(LayoutCaseFiles, AFolderListsItsJsonFilesInPathOrder) {
     EXPECT_EQ(gErrorText([&] { gLayoutCasesFromPath(gWide(folder / "nothing")); }), "could not open case file");
     EXPECT_EQ(gErrorText([&] { gLayoutCasesFromPath(gWide(folder / "elsewhere")); }), "no json case files found");
     EXPECT_EQ(gLayoutCasesFromPath(gWide(folder / "c.JSON")).size(), 1u);
+}
+
+// `layout test` names the file that failed; `layout batch-check` and `layout bench` keep the
+// reader's bare message.
+TEST(LayoutCaseFiles, NamesThatAreNotUtf8AndTheNamedFailures) {
+    zarntest::oExpectCaseFileFailures(
+        gCaseText("B", 1),
+        {{R"({"schema": tru})", "invalid JSON literal"},
+         {R"({"schema": "zarn.layout.case.v2"})", "$.schema [const]: schema must be zarn.layout.case.v3"},
+         {gCaseText("A", 1, R"(, "expect": {"feasible": "yes"})"), "expected json bool"}},
+        "no json case files found", [](const std::wstring& path, TqCaseFileFailure failure) {
+            std::vector<std::wstring> names;
+            for (const TqCliLayoutCase& layoutCase : gLayoutCasesFromPath(path, failure)) {
+                names.push_back(layoutCase.name);
+            }
+            return names;
+        });
 }
 
 TEST(LayoutCaseFiles, Expectations) {
@@ -171,16 +190,6 @@ TEST(LayoutCaseFiles, RefusedExpectations) {
     }
 }
 
-// Runs in a folder for the life of the object and returns to the one before.
-class TqWorkingFolder {
-public:
-    explicit TqWorkingFolder(const fs::path& folder) : previous_(fs::current_path()) { fs::current_path(folder); }
-    ~TqWorkingFolder() { fs::current_path(previous_); }
-
-private:
-    fs::path previous_;
-};
-
 TEST(LayoutCaseFiles, DefaultFoldersAreSoughtUpward) {
     const zarntest::TqTempFolder folder;
     const fs::path root = fs::canonical(folder.path());
@@ -189,18 +198,18 @@ TEST(LayoutCaseFiles, DefaultFoldersAreSoughtUpward) {
     fs::create_directories(root / "outer" / "Zarn" / "cli" / "cases");
     fs::create_directories(root / "outer" / "work");
     {
-        const TqWorkingFolder here(root / "repo" / "src" / "deep" / "er");
+        const zarntest::TqWorkingFolder here(root / "repo" / "src" / "deep" / "er");
         EXPECT_EQ(gDefaultLayoutCasesPath(), gWide(root / "repo" / "cli" / "cases"));
         EXPECT_EQ(gDefaultScheduleCasesPath(), gWide(root / "repo" / "cli" / "cases" / "scheduler" / "regression"));
     }
     {
-        const TqWorkingFolder here(root / "outer" / "work");
+        const zarntest::TqWorkingFolder here(root / "outer" / "work");
         EXPECT_EQ(gDefaultLayoutCasesPath(), gWide(root / "outer" / "Zarn" / "cli" / "cases"));
     }
     {
         // The search goes on above the temporary folder, where a machine may hold a real cases
         // folder (a /tmp/cli/cases left by a run there); the fallback shows only where none is.
-        const TqWorkingFolder here(root);
+        const zarntest::TqWorkingFolder here(root);
         bool casesAbove = false;
         for (fs::path above = root.parent_path(); !casesAbove; above = above.parent_path()) {
             casesAbove = fs::is_directory(above / "cli" / "cases") || fs::is_directory(above / "Zarn" / "cli" / "cases");

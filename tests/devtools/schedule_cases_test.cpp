@@ -9,6 +9,7 @@
 
 #include "foundation/utf8.h"
 #include "scheduler/problem/problem_reader.h"
+#include "support/case_file_failures.h"
 #include "support/error_text.h"
 #include "support/scheduler_problem_documents.h"
 #include "support/temp_folder.h"
@@ -351,39 +352,21 @@ TEST(ScheduleCaseFiles, AFolderInPathOrder) {
               "could not open case file");
 }
 
-// A folder lists what the file system holds, whatever the bytes of a name: a file is opened by
-// its listed path, the name it carries is the decoded one. `schedule test` names the file that
-// failed; the suites that read a case file of their own keep the reader's bare message.
+// `schedule test` names the file that failed; the suites that read a case file of their own keep
+// the reader's bare message.
 TEST(ScheduleCaseFiles, NamesThatAreNotUtf8AndTheNamedFailures) {
-    const zarntest::TqTempFolder folder;
-    zarntest::oWriteTestFile(folder / "b\xff.json", gCaseText(kAutomatic));
-    const std::wstring path = gWideFromUtf8(folder.path().string());
-    const std::vector<TqCliScheduleCase> cases = gScheduleCasesFromPath(path);
-    ASSERT_EQ(cases.size(), 1u);
-    EXPECT_EQ(cases[0].name, path + L"/b?.json");
-
-    // A file read before it in path order, whose reading fails.
-    struct Case {
-        std::string text;
-        std::string error;
-    };
-    const Case failures[] = {
-        {R"({"schema": tru})", "invalid JSON literal"},
-        {R"({"schema": "zarn.scheduler.problem.v1"})", "The schedule problem schema is not supported."},
-        {gCaseText(R"("basePlan": "Stored", )"), "basePlan must be automatic, empty or stored"},
-    };
-    for (const Case& c : failures) {
-        zarntest::oWriteTestFile(folder / "a.json", c.text);
-        EXPECT_EQ(gErrorText([&] { gScheduleCasesFromPath(path); }), c.error);
-        EXPECT_EQ(gErrorText([&] { gScheduleCasesFromPath(path, TqCaseFileFailure::Named); }), "a.json: " + c.error);
-    }
-    const std::wstring missing = gWideFromUtf8((folder / "missing.json").string());
-    EXPECT_EQ(gErrorText([&] { gScheduleCasesFromPath(missing, TqCaseFileFailure::Named); }),
-              "missing.json: could not open case file");
-    // A path without case files names no file.
-    const zarntest::TqTempFolder empty;
-    EXPECT_EQ(gErrorText([&] { gScheduleCasesFromPath(gWideFromUtf8(empty.path().string()), TqCaseFileFailure::Named); }),
-              "no schedule json case files found");
+    zarntest::oExpectCaseFileFailures(
+        gCaseText(kAutomatic),
+        {{R"({"schema": tru})", "invalid JSON literal"},
+         {R"({"schema": "zarn.scheduler.problem.v1"})", "The schedule problem schema is not supported."},
+         {gCaseText(R"("basePlan": "Stored", )"), "basePlan must be automatic, empty or stored"}},
+        "no schedule json case files found", [](const std::wstring& path, TqCaseFileFailure failure) {
+            std::vector<std::wstring> names;
+            for (const TqCliScheduleCase& scheduleCase : gScheduleCasesFromPath(path, failure)) {
+                names.push_back(scheduleCase.name);
+            }
+            return names;
+        });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "devtools/cli_args.h"
+#include "devtools/cli_files.h"
 #include "devtools/expect_checks.h"
 #include "factory/factory.h"
 #include "foundation/json_write.h"
@@ -67,8 +68,8 @@ void oCompareWithExpect(const TqLayoutResult& result, const TqCliLayoutExpect& e
 int oRunLayoutTests(int count, const wchar_t* const* words) {
     const std::wstring path = gCasePathArg(count, words, 3, gDefaultLayoutCasesPath());
     // Every case file is read before any suite runs: a case that cannot be read ends the run
-    // before it costs anything.
-    const std::vector<TqCliLayoutCase> cases = gLayoutCasesFromPath(path);
+    // before it costs anything, named, since the folder may hold dozens.
+    const std::vector<TqCliLayoutCase> cases = gLayoutCasesFromPath(path, TqCaseFileFailure::Named);
 
     std::vector<TqCliLayoutTestResult> results;
     oAppend(results, gLengthContractTests());
@@ -106,7 +107,8 @@ TqCliLayoutTestResult gRunLayoutTest(const TqCliLayoutCase& layoutCase) {
 
 void oPrintLayoutTestText(std::wostream& stream, const std::vector<TqCliLayoutTestResult>& results) {
     for (const TqCliLayoutTestResult& entry : results) {
-        stream << (entry.qPassed ? L"PASS " : L"FAIL ") << entry.title << L'\n';
+        // A case file's name may hold a line feed; the verdict stays one line all the same.
+        stream << (entry.qPassed ? L"PASS " : L"FAIL ") << gOneLineText(entry.title) << L'\n';
         if (entry.qPassed) continue;
         for (const std::wstring& error : entry.errors) stream << L"  " << error << L'\n';
     }

@@ -62,6 +62,24 @@ TqProcessResult gRunDev(std::vector<std::string> args, std::map<std::string, std
     return zarntest::gRunZarnProgram(ZARN_DEV_PATH, request);
 }
 
+// A case path whose reading ends a `layout test` or `schedule test` run before anything runs,
+// with the one error line it must give.
+struct TqUnreadCasePath {
+    fs::path path;
+    std::string err;
+};
+
+// Each path ends the command `area` test with nothing on standard output, that error line and
+// status 2.
+void oExpectUnreadCasePaths(const std::string& area, const std::vector<TqUnreadCasePath>& paths) {
+    for (const TqUnreadCasePath& c : paths) {
+        const TqProcessResult result = gRunDev({area, "test", c.path.string()});
+        EXPECT_EQ(result.exitStatus, 2) << c.path;
+        EXPECT_EQ(result.stdoutText, "") << c.path;
+        EXPECT_EQ(result.stderrText, c.err) << c.path;
+    }
+}
+
 // "--out" writes the JSON form that "--json" prints, with or without "--json", and nothing to
 // standard output; `args` are the command's words without the option.
 void oExpectOutWritesTheJsonForm(const zarntest::TqTempFolder& folder, const std::vector<std::string>& args,
@@ -305,14 +323,30 @@ TEST_F(DevHostLayoutCommands, BenchLinesAndCaseNames) {
     EXPECT_TRUE(one.stdoutText.starts_with("repeat: 1\n")) << one.stdoutText;
 }
 
-// A folder without case files ends the run before any suite: nothing on standard output and
-// status 2. The whole runs of the built program (text and JSON forms, the status a failing case
-// file sets) are the CTest entries labelled whole-run, which the optimised stage runs.
-TEST_F(DevHostLayoutCommands, AFolderWithoutCaseFilesIsAnError) {
+// A folder without case files, or a case file that cannot be opened, parsed or read as a case,
+// ends the run before any suite: nothing on standard output, one error line and status 2. The
+// file is named, even after one that was read, and a control character in its name is escaped.
+// The whole runs of the built program (text and JSON forms, the status a failing case file sets)
+// are the CTest entries labelled whole-run, which the optimised stage runs.
+TEST_F(DevHostLayoutCommands, ReadingErrorsEndTheRunWithStatusTwo) {
     const TqProcessResult none = gRunDev({"layout", "test", folder.path().string()});
     EXPECT_EQ(none.exitStatus, 2);
     EXPECT_EQ(none.stdoutText, "");
     EXPECT_EQ(none.stderrText, "error: no json case files found\n");
+
+    fs::create_directories(folder / "cases");
+    fs::create_directories(folder / "odd");
+    zarntest::oWriteTestFile(folder / "cases" / "a.json", zarntest::gOneBoxCaseText(R"("expect": {},)"));
+    zarntest::oWriteTestFile(folder / "cases" / "b.json", R"({"schema": tru})");
+    zarntest::oWriteTestFile(folder / "odd" / "x\ty.json", R"({"schema": tru})");
+    zarntest::oWriteTestFile(folder / "old.json", R"({"schema": "zarn.layout.case.v2"})");
+    const std::vector<TqUnreadCasePath> unread = {
+        {folder / "cases", "error: b.json: invalid JSON literal\n"},
+        {folder / "missing.json", "error: missing.json: could not open case file\n"},
+        {folder / "old.json", "error: old.json: $.schema [const]: schema must be zarn.layout.case.v3\n"},
+        {folder / "odd", "error: x\\ty.json: invalid JSON literal\n"},
+    };
+    oExpectUnreadCasePaths("layout", unread);
 }
 
 // The version document names the schema of the batch report.
@@ -433,21 +467,12 @@ TEST_F(DevHostSchedule, ErrorsBeforeTheReportEndTheRunWithStatusTwo) {
     // any case runs.
     zarntest::oWriteTestFile(folder / "cases" / "b.json", R"({"schema": tru})");
     zarntest::oWriteTestFile(folder / "old.json", R"({"schema": "zarn.scheduler.problem.v1", "expect": {}})");
-    struct Case {
-        fs::path path;
-        std::string err;
-    };
-    const Case unread[] = {
+    const std::vector<TqUnreadCasePath> unread = {
         {folder / "cases", "error: b.json: invalid JSON literal\n"},
         {folder / "missing.json", "error: missing.json: could not open case file\n"},
         {folder / "old.json", "error: old.json: The schedule problem schema is not supported.\n"},
     };
-    for (const Case& c : unread) {
-        const TqProcessResult result = gRunDev({"schedule", "test", c.path.string()});
-        EXPECT_EQ(result.exitStatus, 2) << c.path;
-        EXPECT_EQ(result.stdoutText, "") << c.path;
-        EXPECT_EQ(result.stderrText, c.err) << c.path;
-    }
+    oExpectUnreadCasePaths("schedule", unread);
 }
 
 // `schedule record-frames` sends the file's requests to one in-process host and writes each with

@@ -1,5 +1,6 @@
 // The `layout test` runner: the checks of one case file, reading errors that end a run before any
-// report, and the two report forms.
+// report, named by their file, and the two report forms, a case name's control characters escaped
+// in both.
 #include "selfcheck/layout/layout_test_runner.h"
 
 #include <gtest/gtest.h>
@@ -86,15 +87,17 @@ TEST(LayoutTestRunner, ReadingErrorsEndTheRunBeforeAnyReport) {
     zarntest::oWriteTestFile(folder / "good.json", zarntest::gOneBoxCaseText(R"("expect": {},)"));
     zarntest::oWriteTestFile(folder / "twice.json",
                              zarntest::gOneBoxCaseText(R"("expect": {"minimumActualMm": 1, "minimumActualIn": 1},)"));
+    // Named by its file among the others, as the error line that ends the command shows it.
     EXPECT_EQ(zarntest::gErrorText([&] { gRunTests(folder.path()); }),
-              "use either minimumActualMm or minimumActualIn, not both");
+              "twice.json: use either minimumActualMm or minimumActualIn, not both");
     EXPECT_EQ(out.gText(), L"");
 }
 
 std::vector<TqCliLayoutTestResult> gHandMadeResults() {
     return {{L"plain", true, {}},
             {L"quote \" and \\ back", false, {L"tab\there", L"line\nfeed \u0001"}},
-            {L"\u4e2d\u6587", false, {L"only"}}};
+            {L"\u4e2d\u6587", false, {L"only"}},
+            {L"a\nPASS b\t\x01.json", true, {}}};
 }
 
 template <class Printer>
@@ -112,7 +115,8 @@ TEST(LayoutTestReport, TextForm) {
               L"  line\nfeed \u0001\n"
               L"FAIL \u4e2d\u6587\n"
               L"  only\n"
-              L"layout test: 1 passed, 2 failed\n");
+              L"PASS a\\nPASS b\\t\\u0001.json\n"
+              L"layout test: 2 passed, 2 failed\n");
     EXPECT_EQ(gPrinted(oPrintLayoutTestText, {}), L"layout test: 0 passed, 0 failed\n");
 }
 
@@ -120,13 +124,14 @@ TEST(LayoutTestReport, JsonForm) {
     EXPECT_EQ(gPrinted(oPrintLayoutTestJson, gHandMadeResults()),
               L"{\n"
               L"  \"schema\": \"zarn.layout.test.v1\",\n"
-              L"  \"passed\": 1,\n"
+              L"  \"passed\": 2,\n"
               L"  \"failed\": 2,\n"
               L"  \"cases\": [\n"
               L"    {\"case\": \"plain\", \"ok\": true, \"errors\": []},\n"
               L"    {\"case\": \"quote \\\" and \\\\ back\", \"ok\": false, \"errors\": [\"tab\\there\", "
               L"\"line\\nfeed \\u0001\"]},\n"
-              L"    {\"case\": \"\u4e2d\u6587\", \"ok\": false, \"errors\": [\"only\"]}\n"
+              L"    {\"case\": \"\u4e2d\u6587\", \"ok\": false, \"errors\": [\"only\"]},\n"
+              L"    {\"case\": \"a\\nPASS b\\t\\u0001.json\", \"ok\": true, \"errors\": []}\n"
               L"  ]\n"
               L"}\n");
     EXPECT_EQ(
