@@ -8,12 +8,13 @@
 set -uo pipefail
 dev=$1 cases=$2 root=$3 builtin=$4
 
+source "$(dirname "$0")/odd_case_names.sh"
+
 rm -rf "$root/cli" "$root/names"
-mkdir -p "$root/cli" "$root/names"
+mkdir -p "$root/cli"
 cp -R "$cases" "$root/cli/cases"
-refused='{"schema": "zarn.scheduler.problem.v1", "expect": {"parseErrorContains": "schema is not supported"}}'
-printf '%s' "$refused" > "$root/names/a"$'\n'"PASS b.json"
-printf '%s' "$refused" > "$root/names/"$'\xff'".json"
+write_odd_case_names "$root/names" \
+  '{"schema": "zarn.scheduler.problem.v1", "expect": {"parseErrorContains": "schema is not supported"}}'
 cd "$root"
 
 output=$("$dev" schedule test names)
@@ -23,8 +24,7 @@ printf '%s\n' "$output"
 fail=0
 if [ "$status" -ne 0 ]; then echo "schedule_test_names: exit status $status, expected 0"; fail=1; fi
 verdicts=$(grep -E '^(PASS|FAIL) ' <<<"$output" | head -n 3)
-expected=$'PASS a\\nPASS b.json\nPASS ?.json'
-if [ "$(head -n 2 <<<"$verdicts")" != "$expected" ]; then
+if [ "$(head -n 2 <<<"$verdicts")" != "$odd_case_verdicts" ]; then
   echo "schedule_test_names: the two case files do not pass on one line each"; fail=1
 fi
 last="schedule test: $((builtin + 2)) passed, 0 failed"

@@ -120,7 +120,13 @@ bool qFirstMoldNativeBox(const TqWorkbookData& data) {
 }
 
 void oRunSourceChecks(TqSourcePaths& paths, TqCliLayoutTestResult& result) {
+    // The workbook is sought from the case folder, which outside a checkout is not found: a copy
+    // of nothing would be read as an empty workbook and fail with no word of where it was sought.
     std::error_code ignored;
+    if (!fs::is_regular_file(paths.source, ignored)) {
+        throw std::runtime_error("masterdata fixture " + std::string(kMasterdataSourceFixturePath) + " not found at " +
+                                 fs::absolute(paths.source, ignored).string());
+    }
     fs::copy_file(paths.source, paths.workbook, fs::copy_options::overwrite_existing, ignored);
 
     const std::vector<std::uint8_t> bytes =

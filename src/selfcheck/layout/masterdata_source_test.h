@@ -6,7 +6,8 @@
 // survives a reopen, and a native box replacement clears identity and round flag for good. It
 // works on a copy of desktop/e2e/fixtures/client-schema.xlsx (two levels above the case folder)
 // in "out/masterdata-source-tests" beside the case folder, which also serves as the geometry
-// library for the test's duration; the copy and the archive go again at the end.
+// library for the test's duration; the copy and the archive go again at the end. Without that
+// workbook (outside a checkout, say) the record fails naming it and the path where it was sought.
 #include "selfcheck/geometry/layout_test_result.h"
 
 namespace zarncli {

@@ -1,5 +1,6 @@
-// Runner entry: the orientation wire contract suite, its titles in the suite's order; and the
-// fixture builders its tests send, where a mistake would hide behind a passing record.
+// Runner entry: the orientation wire contract suite, its titles in the suite's order; the
+// masterdata source record without its workbook; and the fixture builders its tests send, where
+// a mistake would hide behind a passing record.
 #include "selfcheck/layout/orientation_wire_suite.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +15,12 @@
 #include "foundation/utf8.h"
 #include "selfcheck/layout/angle_carrier_tests.h"
 #include "selfcheck/layout/carried_shapes_test.h"
+#include "selfcheck/layout/masterdata_source_test.h"
 #include "selfcheck/layout/serve_rotate_test.h"
 #include "support/orientation_wire_suite_titles.h"
 #include "support/suite_records.h"
 #include "support/temp_folder.h"
+#include "support/working_folder.h"
 
 namespace zarncli {
 namespace orientation_wire_suite_test {
@@ -38,6 +41,23 @@ TEST(OrientationWireSuite, EveryRecordPassesUnderItsTitle) {
     EXPECT_TRUE(qEmptyFolder(out / "q32-tests"));
     EXPECT_TRUE(qEmptyFolder(out / "masterdata-source-tests"));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(out / "layout-carried-shapes")));
+}
+
+// Where the case folder stands but the masterdata workbook beside it does not, the masterdata
+// source record fails naming the workbook and the path where it was sought, instead of reading
+// an empty workbook; it leaves its work folder empty all the same.
+TEST(OrientationWireSuite, MasterdataSourceNamesAMissingWorkbook) {
+    const zarntest::TqTempFolder folder;
+    const std::filesystem::path root = std::filesystem::canonical(folder.path());
+    std::filesystem::create_directories(root / "cli" / "cases");
+    const zarntest::TqWorkingFolder here(root);
+    const TqCliLayoutTestResult record = gMasterdataSourceTest();
+    EXPECT_FALSE(record.qPassed);
+    const std::string fixture = "desktop/e2e/fixtures/client-schema.xlsx";
+    const std::string thrown = "the masterdata source round-trip threw: masterdata fixture " + fixture +
+                               " not found at " + (root / fixture).string();
+    EXPECT_EQ(record.errors, std::vector<std::wstring>{gWideFromUtf8(thrown)});
+    EXPECT_TRUE(qEmptyFolder(root / "cli" / "out" / "masterdata-source-tests"));
 }
 
 // The carried-shapes test removes a symbolic link standing for its folder without touching
