@@ -15,14 +15,11 @@ namespace {
 // qCheckPairClearance asks the deadline and, on one spider, counts a native pair; nothing else.
 bool qPlainRecord(const TqPlacedGeometry& record) { return !record.qCustom && !record.nativeDescriptor.has_value(); }
 
-bool qGridless(const TqPlacedGeometry& record) {
-    return record.pSearchGrid == nullptr && record.pRefineGrid == nullptr;
-}
-
-// Paired with a gridless record, only an imported voxel record lends its refine grid's span
-// cache (to the convex-shadow test); any other record's pairs with it fill no cache either.
-bool qPairsWithGridlessFillNoCache(const TqPlacedGeometry& record) {
-    return !(record.qCustom && !qPlacedGeometryGenerated(record) && record.pRefineGrid != nullptr);
+// An imported voxel record: paired with an analytic solid it lends its refine grid's span cache
+// to the convex-shadow test (or to its cross-check). In a pair without one, only the voxel test,
+// which needs grids on both sides, reads a grid or touches a span cache or the voxel budget.
+bool qImportedVoxel(const TqPlacedGeometry& record) {
+    return record.qCustom && !qPlacedGeometryGenerated(record) && record.pRefineGrid != nullptr;
 }
 
 bool qSameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
@@ -41,16 +38,26 @@ bool qSameBounds(const TqVoxelBounds& a, const TqVoxelBounds& b) {
            qSameBits(a.maxX, b.maxX) && qSameBits(a.maxY, b.maxY) && qSameBits(a.maxZ, b.maxZ);
 }
 
-// Equal in every field but the mold index, which only names a record in the conflict list. A
-// field added to the record must be compared here, and then the size changed with it.
+// A custom record's grids are its asset's or its prepared angle's, shared by its copies. A native
+// record's are a raster of its mold made for that record alone, so two natives at one place
+// differ in them by address only; and since only the voxel test reads a grid, and an outcome
+// that reached it is never repeated, of native grids only whether there are any counts.
+bool qSameGrids(const TqPlacedGeometry& a, const TqPlacedGeometry& b) {
+    if (a.qCustom) return a.pSearchGrid == b.pSearchGrid && a.pRefineGrid == b.pRefineGrid;
+    return (a.pSearchGrid == nullptr) == (b.pSearchGrid == nullptr) &&
+           (a.pRefineGrid == nullptr) == (b.pRefineGrid == nullptr);
+}
+
+// Equal in every field but the mold index, which only names a record in the conflict list, and
+// the addresses of native grids. A field added to the record must be compared here, and then
+// the size changed with it.
 static_assert(sizeof(TqPlacedGeometry) == 600);
 bool qStandAlike(const TqPlacedGeometry& a, const TqPlacedGeometry& b) {
     TqFootprintRect rectA = a.rect;
     TqFootprintRect rectB = b.rect;
     rectA.moldIndex = rectB.moldIndex = 0;
     return rectA == rectB && a.qCustom == b.qCustom && a.qUpperSpider == b.qUpperSpider && a.pAsset == b.pAsset &&
-           a.pSearchGrid == b.pSearchGrid && a.pRefineGrid == b.pRefineGrid &&
-           a.qWorldTransformCertified == b.qWorldTransformCertified &&
+           qSameGrids(a, b) && a.qWorldTransformCertified == b.qWorldTransformCertified &&
            qSameTransform(a.worldTransform, b.worldTransform) && qSameBounds(a.worldBounds, b.worldBounds) &&
            qSameBits(a.surfaceDeviationAllowanceMm, b.surfaceDeviationAllowanceMm) &&
            a.pPreparedAngle == b.pPreparedAngle && a.nativeDescriptor == b.nativeDescriptor;
@@ -76,14 +83,17 @@ struct TqPairOutcome {
     std::int64_t decidedPairs = 0;
     double smallestProvedMm = 0.0;
     bool qConflict = false;
+    bool qVoxel = false;  // the decision reached the voxel test: not to be repeated
 };
 
-// The decision of a pair of a gridless record with one whose pairs with it fill no cache, on an
-// evaluation and a run of its own. Such a decision spends no voxel budget and touches no span
-// cache: it reads the two records, the run's clearance levels and diagnostics flag and whether
-// the evaluation profiles, and it only adds to the evaluation's counts and durations, the run's
-// pair figures and the pair conflict list. So every pair of records that stand alike with these
-// two gets this outcome, wherever in the loop it comes.
+// The decision of a pair without an imported voxel record, on an evaluation and a run of its
+// own. Unless it reaches the voxel test, such a decision spends no voxel budget and touches no
+// span cache: it reads the two records (no grid but whether there is one), the run's clearance
+// levels and diagnostics flag and whether the evaluation profiles, and it only adds to the
+// evaluation's counts and durations, the run's pair figures and the pair conflict list. So
+// every pair of records that stand alike with these two gets this outcome, wherever in the loop
+// it comes. One that reached the voxel test (given no budget here) depends on the budget and
+// caches that the pairs before it left, and its pairs are decided in place instead.
 TqPairOutcome gPairOutcome(const TqPlacedGeometry& a, const TqPlacedGeometry& b, const TqGeometryEvaluation& e,
                            const TqPairClearanceRun& run) {
     TqPairOutcome outcome;
@@ -100,6 +110,7 @@ TqPairOutcome gPairOutcome(const TqPlacedGeometry& a, const TqPlacedGeometry& b,
     outcome.decidedPairs = alone.decidedPairs;
     outcome.smallestProvedMm = alone.smallestProvedMm;
     outcome.qConflict = !outcome.counts.pairConflictMoldIndexes.empty();
+    outcome.qVoxel = outcome.counts.geometryMask50Checks > 0;
     return outcome;
 }
 
@@ -231,7 +242,7 @@ std::vector<std::int32_t> gAlikeRecordGroups(const std::vector<TqPlacedGeometry>
     std::unordered_map<std::uint64_t, std::vector<std::size_t>> firsts;
     std::vector<std::size_t> sizes;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        if (qPlainRecord(records[i]) || !qGridless(records[i])) continue;
+        if (qPlainRecord(records[i]) || qImportedVoxel(records[i])) continue;
         std::vector<std::size_t>& candidates = firsts[gAlikeKey(records[i])];
         const auto first = std::find_if(candidates.begin(), candidates.end(),
                                         [&](std::size_t k) { return qStandAlike(records[k], records[i]); });
@@ -328,16 +339,19 @@ bool qCheckRecordPairs(const std::vector<TqPlacedGeometry>& records, std::vector
 
     std::int64_t plainPairs = 0;
     std::vector<std::size_t> conflictsAt;
+    std::vector<std::size_t> inPlace;
     for (std::size_t i = 0; i < n; ++i) {
         const TqPlacedGeometry& a = records[i];
-        if (!qPairsWithGridlessFillNoCache(a)) {
+        if (qImportedVoxel(a)) {
             for (std::size_t j = i + 1; j < n; ++j) (void)qCheck(i, j);
             continue;
         }
         // Each group after the row: one decision for all its members, and the places of the
         // pairs that put a mold into the conflict list (the first of a group in conflict, which
-        // may put the row's own mold there, and each member whose mold is not there yet).
+        // may put the row's own mold there, and each member whose mold is not there yet); or,
+        // when that decision reached the voxel test, every member to be decided in place.
         conflictsAt.clear();
+        inPlace.clear();
         std::size_t kept = 0;
         for (const std::size_t g : ahead) {
             TqAlikeGroup& group = groups[g];
@@ -345,6 +359,11 @@ bool qCheckRecordPairs(const std::vector<TqPlacedGeometry>& records, std::vector
             if (group.ahead == group.members.size()) continue;
             ahead[kept++] = g;
             const TqPairOutcome& outcome = gOutcome(i, g, group.members[group.ahead]);
+            if (outcome.qVoxel) {
+                inPlace.insert(inPlace.end(), group.members.begin() + static_cast<std::ptrdiff_t>(group.ahead),
+                               group.members.end());
+                continue;
+            }
             oRepeatPairOutcome(outcome, static_cast<std::int64_t>(group.members.size() - group.ahead), e, run);
             if (!outcome.qConflict) continue;
             conflictsAt.push_back(group.members[group.ahead]);
@@ -368,15 +387,25 @@ bool qCheckRecordPairs(const std::vector<TqPlacedGeometry>& records, std::vector
                 oAddConflictMold(e.pairConflictMoldIndexes, run.pairConflicts, records[conflictsAt[flushed]].moldIndex);
             }
         };
-        // The records in no group after the row, decided one by one; of a plain row only those
-        // with a shape, its plain partners counted.
+        // The records in no group after the row, decided one by one in record order with those
+        // to be decided in place, so that the voxel budget and the span caches see their pairs
+        // in the order of a loop over every pair; of a plain row only those with a shape, its
+        // plain partners counted.
         const bool qPlain = qPlainRecord(a);
         if (qPlain) {
             const std::vector<std::int64_t>& before = plainBefore[a.qUpperSpider ? 0 : 1];
             plainPairs += before[n] - before[i + 1];
         }
-        const std::vector<std::size_t>& partners = qPlain ? singleShaped : single;
-        for (auto at = std::upper_bound(partners.begin(), partners.end(), i); at != partners.end(); ++at) {
+        const std::vector<std::size_t>& singles = qPlain ? singleShaped : single;
+        auto begin = std::upper_bound(singles.begin(), singles.end(), i);
+        auto end = singles.end();
+        if (!inPlace.empty()) {
+            inPlace.insert(inPlace.end(), begin, end);
+            std::sort(inPlace.begin(), inPlace.end());
+            begin = inPlace.cbegin();
+            end = inPlace.cend();
+        }
+        for (auto at = begin; at != end; ++at) {
             oListConflictsBefore(*at);
             (void)qCheck(i, *at);
         }

@@ -287,5 +287,60 @@ TEST(LayoutGeometryEvaluation, PilesOfAlikeRecordsMatchEveryPairDecided) {
     }
 }
 
+// Piles of records with voxel grids that stand alike (native boxes at catalogue headings, whose
+// grids each record has of its own, and copies of a generated shape with grids) among turned
+// boxes on one spot, on both spiders. Native ovals, whose footprints no exact test reads, stand
+// beside the piles, so that their pairs with gridded records reach the voxel test, whose budget
+// and span caches each pair leaves to the next: those pairs must be decided in turn, and the
+// evaluation must come out as the one that decides every pair in record order. An oval leads
+// the records, and a box of a mold of its own stands on it, among the pile, so that a pair taken
+// out of turn puts a mold into the conflict list in another place.
+TEST(LayoutGeometryEvaluation, GriddedPilesMatchEveryPairDecided) {
+    std::vector<TqMold> molds(6, gNativeBoxMold(30, 20, 30));
+    TqMold oval = gNativeRoundMold(40, 30);
+    oval.footprintZUm = 30000;
+    molds.push_back(oval);  // 6
+    molds.push_back(gAssetMold(std::make_shared<const zarncli::TqGeometryAsset>(
+        gGeneratedGridAsset(zarncli::TqBoxDefinition{60000, 90000, 80000}))));  // 7
+    molds.push_back(gAssetMold(gBoxAsset()));                                    // 8: imported voxel grids
+    molds.push_back(gNativeBoxMold(30, 20, 30));                                 // 9
+    const TqGeometryCancel never = [](const void*) { return false; };
+    for (const std::int32_t heading : {37000, 53000, 12345}) {
+        std::vector<TqFootprintRect> upper;
+        for (int k = 0; k < 60; ++k) {
+            const std::int32_t mold = (59 - k) % 6;
+            switch (k % 5) {
+                case 0: upper.push_back(gRectAt(mold, 0, 0, 30, 20)); break;  // the gridded pile
+                case 1: upper.push_back(gTurnedAt(molds, mold, 0, 0, heading)); break;
+                case 2: upper.push_back(gRectAt(mold, 0, 0, 20, 30, 90000)); break;
+                case 3: upper.push_back(gRectAt(mold, 60 + 40 * (k / 5 % 3), 0, 30, 20)); break;
+                default: upper.push_back(gTurnedAt(molds, mold, k < 30 ? 45 : 300, 0, heading)); break;
+            }
+        }
+        upper.insert(upper.begin() + 10, gTurnedAt(molds, 9, 0, 40, 12000));
+        for (const int at : {0, 27, 50}) upper.insert(upper.begin() + at, gRectAt(6, 0, 40, 40, 30, 0, true));
+        upper.insert(upper.begin() + 33, gRectAt(6, 100, 35, 40, 30, 0, true));
+        for (const int at : {8, 22, 41, 58}) upper.insert(upper.begin() + at, gRectAt(7, -300, 0, 90, 80));
+        upper.insert(upper.begin() + 15, gRectAt(7, -300, 110, 90, 80));
+        upper.insert(upper.begin() + 36, gRectAt(8, 0, -300, 60, 60));
+        std::vector<TqFootprintRect> lower(12, gRectAt(1, 0, 0, 30, 20));
+        for (const int at : {2, 5, 9}) lower.insert(lower.begin() + at, gTurnedAt(molds, 4, 0, 0, heading));
+        lower.insert(lower.begin() + 7, gRectAt(6, 0, 38, 40, 30, 0, true));
+        const TqLayoutResult layout = gLayout(upper, lower);
+        const TqGeometryEvaluation alike = gEvaluate(layout, molds, gRules(20, 40));
+        const TqGeometryEvaluation each =
+            gEvaluate(layout, molds, gRules(20, 40), nullptr, gStraightArm(6000, 8000), never);
+        EXPECT_GT(each.pairConflictCount, 0) << heading;
+        EXPECT_GT(each.geometryAnalyticClear, 0) << heading;
+        EXPECT_GT(each.geometryMask50Checks, 0) << heading;
+        EXPECT_GT(each.voxelIndexCachePeakBytes, 0u) << heading;
+        EXPECT_EQ(alike.pairConflictMoldIndexes, each.pairConflictMoldIndexes) << heading;
+        EXPECT_EQ(alike.geometryMask50Checks, each.geometryMask50Checks) << heading;
+        EXPECT_EQ(alike.geometryAnalyticQueries, each.geometryAnalyticQueries) << heading;
+        EXPECT_EQ(alike.voxelIndexCachePeakBytes, each.voxelIndexCachePeakBytes) << heading;
+        EXPECT_TRUE(alike == each) << heading;
+    }
+}
+
 }  // namespace
 }  // namespace layout_geometry_eval_test
