@@ -6,7 +6,8 @@
 // baseline of that layout (layout.editAssess) in-process and through a running serve, and the
 // edit metrics, move check and assessment of 500 to 20,000 boxes on one spider, the edit
 // metrics and move check of 20,000 boxes piled on one spot (target: 20,000 under 2 s each), and
-// the move check of a pile of 30 x 20 mm boxes and of a pile between two generated-shape molds.
+// the move check of a pile of 30 x 20 mm boxes (at one heading off their catalogue, or at two of
+// which one is the catalogue's) and of a pile between two generated-shape molds.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -188,6 +189,10 @@ void BM_MoveCheckPiledOblong(benchmark::State& state) { oMoveCheckPiled(state, {
 // evaluation judges every pair of the pile at every probe of the move that reaches it.
 void BM_MoveCheckPiledTurned(benchmark::State& state) { oMoveCheckPiled(state, {30, 20, 0, 37000}); }
 
+// The same pile with every tenth box at its catalogue heading, where a native box has voxel
+// grids beside its descriptor (target: 2,000 under 0.5 s, 20,000 under 3 s).
+void BM_MoveCheckPiledTwoHeadings(benchmark::State& state) { oMoveCheckPiled(state, {30, 20, 0, 37000, 10, 0}); }
+
 void BM_MoveCheckPiledBesideShapes(benchmark::State& state) { oMoveCheckPiled(state, {20, 20, 2}); }
 
 void BM_EditAssessMany(benchmark::State& state) {
@@ -253,6 +258,7 @@ BENCHMARK(BM_EditMetricsPiled)->ArgName("molds")->Arg(20000)->Unit(benchmark::kM
 BENCHMARK(BM_MoveCheckPiled)->ArgName("molds")->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveCheckPiledOblong)->ArgName("molds")->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveCheckPiledTurned)->ArgName("molds")->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveCheckPiledTwoHeadings)->ArgName("molds")->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveCheckPiledBesideShapes)->ArgName("molds")->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditAssessMany)->ArgName("molds")->Arg(500)->Arg(2000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Minify1MiB)->Unit(benchmark::kMillisecond);

@@ -98,6 +98,9 @@ struct TqManyBoxes {
     int zMm = 20;
     int shapes = 0;  // generated-shape molds (600 x 500 mm) after the boxes
     std::int32_t angleMilliDeg = 0;  // the boxes' heading, their footprints the turned box's extents
+    // With n > 0 the n-th box, the 2n-th and so on stand at the second heading instead.
+    int secondEvery = 0;
+    std::int32_t secondAngleMilliDeg = 0;
 };
 
 // `count` copies of a box, 20 mm square unless told otherwise (rows of at most 1000, as a case
@@ -157,19 +160,27 @@ inline std::string gLayoutMany(int count, bool qPiled = false, TqManyBoxes boxes
     box.footprintXUm = 1000LL * boxes.xMm;
     box.footprintZUm = 1000LL * boxes.zMm;
     box.heightUm = 30000;
-    std::int64_t boxW = box.footprintXUm, boxH = box.footprintZUm, boxHeight = 0;
-    if (boxes.angleMilliDeg != 0) {
-        (void)zarncli::qTqMoldAuthorityExtentsAtOrientation(box, boxes.angleMilliDeg, boxW, boxH, boxHeight, nullptr,
-                                                            true);
-    }
+    struct TqExtents {
+        std::int64_t w;
+        std::int64_t h;
+    };
+    const auto gExtents = [&](std::int32_t angle) {
+        std::int64_t w = box.footprintXUm, h = box.footprintZUm, height = 0;
+        if (angle != 0) (void)zarncli::qTqMoldAuthorityExtentsAtOrientation(box, angle, w, h, height, nullptr, true);
+        return TqExtents{w, h};
+    };
+    const TqExtents first = gExtents(boxes.angleMilliDeg);
+    const TqExtents second = gExtents(boxes.secondAngleMilliDeg);
     for (int i = 0; i < count + boxes.shapes; ++i) {
         const bool qShape = i >= count;
+        const bool qSecond = !qShape && boxes.secondEvery > 0 && (i + 1) % boxes.secondEvery == 0;
         const TqCell cell = qShape ? TqCell{0, (i - count) % 2 == 0 ? 900000LL : -900000LL}
                             : qPiled ? TqCell{0, 0}
                                      : cells[static_cast<std::size_t>(i)];
-        const std::int64_t w = qShape ? 600000 : boxW;
-        const std::int64_t h = qShape ? 500000 : boxH;
-        const std::int32_t angle = qShape ? 0 : boxes.angleMilliDeg;
+        const TqExtents extents = qSecond ? second : first;
+        const std::int64_t w = qShape ? 600000 : extents.w;
+        const std::int64_t h = qShape ? 500000 : extents.h;
+        const std::int32_t angle = qShape ? 0 : qSecond ? boxes.secondAngleMilliDeg : boxes.angleMilliDeg;
         layout.upperPlacedRects.push_back({i, cell.x, cell.y, w, h, angle, false});
         layout.endPlacements.push_back({i, angle, {true, cell.x, cell.y}});
     }
