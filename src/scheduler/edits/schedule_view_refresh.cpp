@@ -14,6 +14,7 @@
 #include "scheduler/edits/edited_score_fields.h"
 #include "scheduler/edits/sharing_notes.h"
 #include "scheduler/plans/load_copy_names.h"
+#include "scheduler/problem/lookups.h"
 #include "scheduler/problem/validate_manual_edit.h"
 #include "scheduler/solve/arm_day_plans.h"
 #include "scheduler/solve/fit_judgement.h"
@@ -35,7 +36,8 @@ bool qCopiedTimelineCode(const std::wstring& code) {
 
 // The notes were cleared just before, so the set of (code, reference) made here is the whole
 // list's; a busy candidate makes thousands of them.
-void oAddProcessWindowNotes(TzFactoryScheduleCand& cand, const TzProblem& problem) {
+void oAddProcessWindowNotes(TzFactoryScheduleCand& cand, const TzProblem& problem,
+                            const TzMachineDayConfigIndex& configs) {
     std::vector<TzDiagnostic>& notes = cand.diagnostics;
     std::set<std::pair<std::wstring, std::wstring>> noted;
     // A day repeats a handful of loads over its cycles: each is assessed once.
@@ -48,7 +50,7 @@ void oAddProcessWindowNotes(TzFactoryScheduleCand& cand, const TzProblem& proble
                                          [&](const auto& a) { return qSameThermalLoad(*a.first, load.moldQtys); });
                 if (seen == assessed.end()) {
                     std::vector<TzTimingDiagnostic> findings = gLoadThermalDiagnostics(
-                        gAssessLoadThermalWindows(problem, day.machineId, load.moldQtys, day.date));
+                        gAssessLoadThermalWindows(problem, day.machineId, load.moldQtys, day.date, &configs));
                     std::erase_if(findings, [](const TzTimingDiagnostic& f) { return !qProcessWindowCode(f.code); });
                     seen = assessed.insert(assessed.end(), {&load.moldQtys, std::move(findings)});
                 }
@@ -119,23 +121,27 @@ void oNameCopies(TzFactoryScheduleCand& cand) {
 }
 
 // One arm schedule per available arm of a configured machine day, over the arm's cycles up to
-// its first bound (the day's slot count without one).
+// its first bound (the day's slot count without one). The configurations and the schedules made
+// so far are found through indexes: a search of them per machine day grew with the square of the
+// machine days.
 std::vector<TzArmSchedule> gArmSchedules(const TzFactoryScheduleCand& cand, const TzProblem& problem) {
     std::vector<TzArmSchedule> schedules;
+    const TzMachineDayConfigIndex configs = gMachineDayConfigIndex(problem);
+    std::map<std::pair<std::wstring_view, std::wstring_view>, std::size_t> made;  // by machine and arm id
     for (const TzMachineDay& day : cand.machineDays) {
-        const TzMachineDayConfig* config = gMachineDayConfig(problem, day.date, day.machineId);
+        const TzMachineDayConfig* config = gIndexedMachineDayConfig(configs, day.date, day.machineId);
         if (config == nullptr) continue;
         for (const TzMachineArm& arm : config->arms) {
             if (!arm.qAvailable) continue;
-            auto schedule = std::find_if(schedules.begin(), schedules.end(), [&](const TzArmSchedule& s) {
-                return s.machineId == day.machineId && s.armId == arm.armId;
-            });
-            if (schedule == schedules.end()) {
-                schedule = schedules.emplace(schedules.end());
-                schedule->arm = arm.armRef;
-                schedule->machineId = day.machineId;
-                schedule->armId = arm.armId;
+            const auto [place, qNew] = made.emplace(
+                std::pair<std::wstring_view, std::wstring_view>{day.machineId, arm.armId}, schedules.size());
+            if (qNew) {
+                TzArmSchedule& fresh = schedules.emplace_back();
+                fresh.arm = arm.armRef;
+                fresh.machineId = day.machineId;
+                fresh.armId = arm.armId;
             }
+            TzArmSchedule* schedule = &schedules[place->second];
             std::int32_t cycleCount = day.cycleSlotCount;
             const auto bound = std::find_if(day.armCycleBounds.begin(), day.armCycleBounds.end(),
                                             [&](const TzArmCycleBound& b) { return b.armId == arm.armId; });
@@ -154,12 +160,12 @@ void oSortIntoMachineSchedules(TzFactoryScheduleCand& cand, std::vector<TzArmSch
     cand.machineSchedules.clear();
     for (TzArmSchedule& schedule : schedules) {
         oWalkArmSchedule(schedule, nullptr, nullptr);
-        auto machine = std::find_if(cand.machineSchedules.begin(), cand.machineSchedules.end(),
-                                    [&](const TzMachineSchedule& m) { return m.machineId == schedule.machineId; });
-        if (machine == cand.machineSchedules.end()) {
-            machine = cand.machineSchedules.emplace(cand.machineSchedules.end());
-            machine->machineId = schedule.machineId;
+        // The schedules come in machine order, so a machine's schedule, when there is one yet,
+        // is the last.
+        if (cand.machineSchedules.empty() || cand.machineSchedules.back().machineId != schedule.machineId) {
+            cand.machineSchedules.emplace_back().machineId = schedule.machineId;
         }
+        TzMachineSchedule* machine = &cand.machineSchedules.back();
         machine->cycleSlotCount += schedule.cycleSlotCount;
         machine->usedCycleSlotCount += schedule.usedCycleSlotCount;
         machine->emptyCycleSlotCount += schedule.emptyCycleSlotCount;
@@ -167,10 +173,12 @@ void oSortIntoMachineSchedules(TzFactoryScheduleCand& cand, std::vector<TzArmSch
         machine->armSchedules.push_back(std::move(schedule));
         machine->armScheduleCount = static_cast<std::int32_t>(machine->armSchedules.size());
     }
-    for (TzMachineSchedule& machine : cand.machineSchedules)
-        machine.openedDayCount = static_cast<std::int32_t>(
-            std::count_if(cand.machineDays.begin(), cand.machineDays.end(),
-                          [&](const TzMachineDay& day) { return day.machineId == machine.machineId; }));
+    std::map<std::wstring_view, std::int32_t> dayCounts;
+    for (const TzMachineDay& day : cand.machineDays) ++dayCounts[day.machineId];
+    for (TzMachineSchedule& machine : cand.machineSchedules) {
+        const auto count = dayCounts.find(machine.machineId);
+        machine.openedDayCount = count == dayCounts.end() ? 0 : count->second;
+    }
 }
 
 // The clocks get the crew-release and transfer notes of their day's timelines; then every
@@ -206,7 +214,7 @@ void oRefreshScheduleViews(TzFactoryScheduleCand& cand, const TzProblem& problem
     cand.products = gQuantityState(problem, cand.machineDays, cand.storedLoads);
     oRefreshLoadServices(cand);
     cand.diagnostics.clear();
-    oAddProcessWindowNotes(cand, problem);
+    oAddProcessWindowNotes(cand, problem, gMachineDayConfigIndex(problem));
     oRefreshSharingNotes(cand, problem);
     oRefreshFitWitnesses(cand, problem);
     oPruneArmCycleLayouts(cand);

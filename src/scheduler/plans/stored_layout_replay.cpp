@@ -14,10 +14,34 @@
 
 namespace {
 
-const TzMachineDayConfig& gStoredLoadConfig(const TzProblem& problem, const TzStoredPlanLoadEntry& load) {
-    const TzMachineDayConfig* config = gMachineDayConfig(problem, load.date, load.machineId);
+const TzMachineDayConfig& gStoredLoadConfig(const TzProblem& problem, const TzStoredPlanLoadEntry& load,
+                                            const TzStoredPlacementIndex* index) {
+    const TzMachineDayConfig* config =
+        gMachineDayConfig(problem, index == nullptr ? nullptr : &index->configs, load.date, load.machineId);
     if (config == nullptr) throw std::logic_error("a checked stored load names a machine day the problem lacks");
     return *config;
+}
+
+// The first machine day of the candidate with the load's date and machine, or the end.
+std::vector<TzMachineDay>::iterator gStoredLoadDay(TzFactoryScheduleCand& candidate, const TzStoredPlanLoadEntry& load,
+                                                   const TzMachineDayConfig& config, TzStoredPlacementIndex* index) {
+    std::vector<TzMachineDay>& days = candidate.machineDays;
+    const auto qLoadDay = [&](const TzMachineDay& d) { return d.date == load.date && d.machineId == load.machineId; };
+    if (index == nullptr) return std::find_if(days.begin(), days.end(), qLoadDay);
+    if (days.size() < index->indexedDays) {
+        index->days.clear();
+        index->indexedDays = 0;
+    }
+    for (; index->indexedDays < days.size(); ++index->indexedDays) {
+        const TzMachineDay& day = days[index->indexedDays];
+        if (const TzMachineDayConfig* dayConfig = gIndexedMachineDayConfig(index->configs, day.date, day.machineId))
+            index->days.emplace(dayConfig, index->indexedDays);
+    }
+    const auto found = index->days.find(&config);
+    if (found == index->days.end()) return days.end();
+    const auto day = days.begin() + static_cast<std::ptrdiff_t>(found->second);
+    if (!qLoadDay(*day)) throw std::logic_error("a stored placement index no longer matches its candidate");
+    return day;
 }
 
 const TzMachineArm& gStoredLoadArm(const TzMachineDayConfig& config, const TzStoredPlanLoadEntry& load) {
@@ -48,13 +72,11 @@ const TqLayoutResult& gStoredLoadLayout(TzResult& result, TzStoredLayoutCache& c
 
 }  // namespace
 
-TzArmLoad& gStoredArmLoad(TzFactoryScheduleCand& candidate, const TzProblem& problem,
-                          const TzStoredPlanLoadEntry& load) {
-    const TzMachineDayConfig& config = gStoredLoadConfig(problem, load);
+TzArmLoad& gStoredArmLoad(TzFactoryScheduleCand& candidate, const TzProblem& problem, const TzStoredPlanLoadEntry& load,
+                          TzStoredPlacementIndex* index) {
+    const TzMachineDayConfig& config = gStoredLoadConfig(problem, load, index);
     const TzMachineArm& arm = gStoredLoadArm(config, load);
-    auto day = std::find_if(candidate.machineDays.begin(), candidate.machineDays.end(), [&](const TzMachineDay& d) {
-        return d.date == load.date && d.machineId == load.machineId;
-    });
+    auto day = gStoredLoadDay(candidate, load, config, index);
     if (day == candidate.machineDays.end()) {
         TzMachineDay made;
         made.machineDayId = load.date + L"|" + load.machineId + L"|stored";
@@ -81,20 +103,27 @@ TzArmLoad& gStoredArmLoad(TzFactoryScheduleCand& candidate, const TzProblem& pro
     return slot->armLoads.back();
 }
 
+void oPlaceStoredArmLoads(TzFactoryScheduleCand& candidate, const TzProblem& problem,
+                          const std::vector<TzStoredPlanLoadEntry>& loads) {
+    TzStoredPlacementIndex index(problem);
+    for (const TzStoredPlanLoadEntry& load : loads) gStoredArmLoad(candidate, problem, load, &index);
+}
+
 bool qReplayStoredLayouts(TzResult& result, TzFactoryScheduleCand& candidate, const TzProblem& problem,
                           const std::vector<TzStoredPlanLoadEntry>& loads,
                           const std::vector<TzProductionLogLine>& protection, bool qTakeOff,
                           TzStoredLayoutCache& cache) {
     candidate.machineDays.clear();
     TzAvailableCopyCounts copyCounts{&problem.factory.moldManager, {}};
+    TzStoredPlacementIndex index(problem);
     const TzStoredPlanLoadEntry* previous = nullptr;
     for (const TzStoredPlanLoadEntry& load : loads) {
-        const TzMachineArm& arm = gStoredLoadArm(gStoredLoadConfig(problem, load), load);
+        const TzMachineArm& arm = gStoredLoadArm(gStoredLoadConfig(problem, load, &index), load);
         if (!arm.qLayoutCapable) {
             // The solver plans arms without layout geometry without a layout ("abstract_only"),
             // so their stored loads come back the same way; asking the layout input of them
             // would refuse every plan the solver made on such an arm.
-            gStoredArmLoad(candidate, problem, load);
+            gStoredArmLoad(candidate, problem, load, &index);
             previous = &load;
             continue;
         }
@@ -105,7 +134,8 @@ bool qReplayStoredLayouts(TzResult& result, TzFactoryScheduleCand& candidate, co
         std::vector<TzDiagnostic> diagnostics;
         bool refused = false;
         std::optional<TzStoredPlanRejection> failure;
-        if (!qBuildManualEditLayoutInput(molds, counts, problem, edit, diagnostics, refused, &copyCounts)) {
+        if (!qBuildManualEditLayoutInput(molds, counts, problem, edit, diagnostics, refused, &copyCounts,
+                                         &index.configs)) {
             if (diagnostics.empty()) throw std::logic_error("a checked stored load has no layout input");
             failure = gStoredPlanRejection(load, diagnostics.back().code, diagnostics.back().message);
         } else {
@@ -127,7 +157,7 @@ bool qReplayStoredLayouts(TzResult& result, TzFactoryScheduleCand& candidate, co
                     qApplySchedulerContinuityLayout(record.layoutResult, problem, armSpec, load.molds,
                                                     candidate.armCycleLayouts.back().layoutResult, previous->molds);
                 }
-                TzArmLoad& armLoad = gStoredArmLoad(candidate, problem, load);
+                TzArmLoad& armLoad = gStoredArmLoad(candidate, problem, load, &index);
                 armLoad.layoutRecordKey = record.layoutRecordKey;
                 record.arm = armLoad.arm;
                 record.date = load.date;

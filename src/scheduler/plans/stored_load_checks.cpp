@@ -18,10 +18,10 @@ namespace {
 using TzStoredMoldTotals = std::map<std::wstring, std::int64_t>;
 
 // Rows 2 to 6: the machine day, the arm and the cycle.
-std::optional<TzStoredLoadRejection> gStoredTargetRejection(const TzProblem& problem,
-                                                            const TzStoredPlanLoadEntry& load) {
+std::optional<TzStoredLoadRejection> gStoredTargetRejection(const TzProblem& problem, const TzStoredPlanLoadEntry& load,
+                                                            const TzMachineDayConfigIndex* configs) {
     std::optional<TzStoredLoadRejection> out;
-    const TzMachineDayConfig* config = gMachineDayConfig(problem, load.date, load.machineId);
+    const TzMachineDayConfig* config = gMachineDayConfig(problem, configs, load.date, load.machineId);
     if (config == nullptr) {
         oSetStoredLoadRejection(out, load, L"EDIT_TARGET_MACHINE_DAY_UNKNOWN",
                                 L"The stored machine-day is not configured.", L"");
@@ -124,10 +124,11 @@ std::optional<TzStoredLoadRejection> gStoredSharingRejection(const TzProblem& pr
 
 // Row 17: a thermal window that fails with an error; a failure of notes only passes.
 std::optional<TzStoredLoadRejection> gStoredThermalRejection(const TzProblem& problem,
-                                                             const TzStoredPlanLoadEntry& load) {
+                                                             const TzStoredPlanLoadEntry& load,
+                                                             const TzMachineDayConfigIndex* configs) {
     std::optional<TzStoredLoadRejection> out;
     const TzLoadThermalAssessment assessment =
-        gAssessLoadThermalWindows(problem, load.machineId, load.molds, load.date);
+        gAssessLoadThermalWindows(problem, load.machineId, load.molds, load.date, configs);
     if (assessment.thermalState != TzThermalState::Fail) return out;
     for (const TzTimingDiagnostic& diagnostic : gLoadThermalDiagnostics(assessment)) {
         if (diagnostic.severity != TzTimingDiagnosticSeverity::Error) continue;
@@ -179,19 +180,20 @@ void oSetStoredLoadRejection(std::optional<TzStoredLoadRejection>& out, const Tz
 }
 
 std::optional<TzStoredLoadRejection> gStoredLoadRejection(const TzProblem& problem, const TzStoredPlanLoadEntry& load,
-                                                          bool qDuplicate, TzAvailableCopyCounts* counts) {
+                                                          bool qDuplicate, TzAvailableCopyCounts* counts,
+                                                          const TzMachineDayConfigIndex* configs) {
     std::optional<TzStoredLoadRejection> out;
     if (qDuplicate) {
         oSetStoredLoadRejection(out, load, L"stored_load_duplicate",
                                 L"The arm already has a mold group in this cycle slot.", L"");
         return out;
     }
-    if ((out = gStoredTargetRejection(problem, load))) return out;
+    if ((out = gStoredTargetRejection(problem, load, configs))) return out;
     TzStoredMoldTotals totals;
     if ((out = gStoredMoldRejection(problem, load, totals))) return out;
     if ((out = gStoredProductRejection(problem, load, totals))) return out;
     if ((out = gStoredSharingRejection(problem, load))) return out;
-    if ((out = gStoredThermalRejection(problem, load))) return out;
+    if ((out = gStoredThermalRejection(problem, load, configs))) return out;
     if ((out = gStoredCopyRejection(problem, load))) return out;
     for (const auto& [moldId, total] : totals) {
         if (total > gAvailableCopies(counts, problem.factory.moldManager, moldId)) {
@@ -208,13 +210,14 @@ bool qPassStoredLoads(TzResult& result, std::vector<TzStoredPlanLoadEntry>& acce
                       const std::vector<TzProductionLogLine>& protection, const TzDispatchedCopies& heldCopies,
                       bool qTakeOff) {
     TzAvailableCopyCounts counts{&problem.factory.moldManager, {}};
+    const TzMachineDayConfigIndex configs = gMachineDayConfigIndex(problem);
     for (std::size_t i = 0; i < sortedLoads.size(); ++i) {
         TzStoredPlanLoadEntry load = sortedLoads[i];
         const TzStoredPlanLoadEntry* before = i == 0 ? nullptr : &sortedLoads[i - 1];
         const bool qDuplicate = before != nullptr && before->date == load.date && before->machineId == load.machineId &&
                                 before->armId == load.armId && before->cycleIndex == load.cycleIndex;
         if (!qTakeOff || qStoredLoadProtected(protection, load)) {
-            if (const auto rejection = gStoredLoadRejection(problem, load, qDuplicate, &counts)) {
+            if (const auto rejection = gStoredLoadRejection(problem, load, qDuplicate, &counts, &configs)) {
                 oRefuseStoredPlan(result, *rejection, nullptr, protection);
                 return false;
             }
@@ -228,7 +231,7 @@ bool qPassStoredLoads(TzResult& result, std::vector<TzStoredPlanLoadEntry>& acce
         if (qHadMolds && load.molds.empty()) continue;
         // Each round takes at least one mold off, so the rounds end.
         while (true) {
-            const auto rejection = gStoredLoadRejection(problem, load, qDuplicate, &counts);
+            const auto rejection = gStoredLoadRejection(problem, load, qDuplicate, &counts, &configs);
             if (!rejection) {
                 if (!load.molds.empty()) accepted.push_back(std::move(load));
                 break;

@@ -13,6 +13,7 @@
 #include "factory/mold.h"
 #include "scheduler/plans/dispatched_positions.h"
 #include "scheduler/problem/available_copy_counts.h"
+#include "scheduler/problem/lookups.h"
 #include "scheduler/plans/stored_plan_records.h"
 #include "scheduler/solve/schedule_records.h"
 
@@ -41,9 +42,10 @@ void oSetStoredLoadRejection(std::optional<TzStoredLoadRejection>& out, const Tz
 
 // The first check the load fails, none when it passes; `qDuplicate` says whether an earlier
 // load of the plan holds the same position. Counts kept over the pass spare counting the copies
-// of each mold again.
+// of each mold again, and an index of the configurations spares searching them for every load.
 std::optional<TzStoredLoadRejection> gStoredLoadRejection(const TzProblem& problem, const TzStoredPlanLoadEntry& load,
-                                                          bool qDuplicate, TzAvailableCopyCounts* counts = nullptr);
+                                                          bool qDuplicate, TzAvailableCopyCounts* counts = nullptr,
+                                                          const TzMachineDayConfigIndex* configs = nullptr);
 
 // The load pass over the sorted loads: appends the loads that pass (as left by take-offs, in
 // order) to `accepted` and the removals to the result's takenOff. False when a load refuses the

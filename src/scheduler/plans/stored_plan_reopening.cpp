@@ -235,7 +235,7 @@ TzReopenPass gReopenPass(const TzProblem& problem, const TzStoredPlan& storedPla
     if (!qPassStoredLoads(result, accepted, problem, sorted, protection, heldCopies, qTakeOff)) return pass;
     oBalanceReopenedProductStarts(problem, accepted);
 
-    for (const TzStoredPlanLoadEntry& load : accepted) gStoredArmLoad(candidate, problem, load);
+    oPlaceStoredArmLoads(candidate, problem, accepted);
     const std::size_t placedMark = result.takenOff.size();
     if (!gCheckScheduleMoldAvailability(candidate, problem).accepted &&
         !qPlaceWithinMoldAvailability(result, accepted, candidate, problem, protection, qTakeOff)) {

@@ -122,7 +122,8 @@ TzMachineDayTimingEstimate gMachineDayTimingEstimate(const TzProblem& problem, c
 }
 
 TzMoldCycleRecipe gResolvedMoldCycleRecipe(const TzProblem& problem, const std::wstring& moldId,
-                                           const std::wstring& machineId, const std::wstring& date) {
+                                           const std::wstring& machineId, const std::wstring& date,
+                                           const TzMachineDayConfigIndex* configs) {
     TzMoldCycleRecipe recipe;
     recipe.moldId = moldId;
     const TqMold* mold = problem.factory.moldManager.gMoldByMoldId(moldId);
@@ -139,7 +140,7 @@ TzMoldCycleRecipe gResolvedMoldCycleRecipe(const TzProblem& problem, const std::
         if (override->standing != TzProcessStanding::Unknown) recipe.standing = override->standing;
     }
 
-    const TzMachineDayConfig* config = gMachineDayConfig(problem, date, machineId);
+    const TzMachineDayConfig* config = gMachineDayConfig(problem, configs, date, machineId);
     if (config == nullptr) return recipe;
     const TzMachineDayTimingEstimate estimate = gMachineDayTimingEstimate(problem, *config);
     for (TzDurationWindow TzMoldCycleTimes::*phase : kPhaseWindows) {

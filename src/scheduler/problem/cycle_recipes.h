@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "scheduler/problem/lookups.h"
 #include "scheduler/problem/problem.h"
 
 struct TzMachineDayTimingEstimate {
@@ -23,5 +24,7 @@ void oApplyCycleTimeOverrides(TzMoldCycleTimes& times, const TzMoldCycleTimes& o
 const TzMachineMoldCycleOverride* gMachineMoldCycleOverride(const TzProblem& problem, const std::wstring& machineId,
                                                             const std::wstring& moldId);
 TzMachineDayTimingEstimate gMachineDayTimingEstimate(const TzProblem& problem, const TzMachineDayConfig& config);
+// The machine day's configuration is looked up in the index when one is given.
 TzMoldCycleRecipe gResolvedMoldCycleRecipe(const TzProblem& problem, const std::wstring& moldId,
-                                           const std::wstring& machineId, const std::wstring& date);
+                                           const std::wstring& machineId, const std::wstring& date,
+                                           const TzMachineDayConfigIndex* configs = nullptr);

@@ -70,3 +70,22 @@ const TzMachineTopology* gIndexedTopology(const TzMachineTopologyIndex& index, c
     const auto found = index.find(machineId);
     return found == index.end() ? nullptr : found->second;
 }
+
+TzMachineDayConfigIndex gMachineDayConfigIndex(const TzProblem& problem) {
+    TzMachineDayConfigIndex index;
+    for (const TzMachineDayConfig& config : problem.machineDayConfigs)
+        index.emplace(std::pair<std::wstring_view, std::wstring_view>{config.date, config.machineId}, &config);
+    return index;
+}
+
+const TzMachineDayConfig* gIndexedMachineDayConfig(const TzMachineDayConfigIndex& index, std::wstring_view date,
+                                                   std::wstring_view machineId) {
+    const auto found = index.find({date, machineId});
+    return found == index.end() ? nullptr : found->second;
+}
+
+const TzMachineDayConfig* gMachineDayConfig(const TzProblem& problem, const TzMachineDayConfigIndex* index,
+                                            const std::wstring& date, const std::wstring& machineId) {
+    return index != nullptr ? gIndexedMachineDayConfig(*index, date, machineId)
+                            : gMachineDayConfig(problem, date, machineId);
+}

@@ -1,7 +1,8 @@
 #pragma once
 // Lookups over a read problem that the reader, validation and the later scheduler stages
-// share: the totals a result starts from, the working window of a machine day, and the
-// stations that a machine day closes on a synchronized-index machine's routes.
+// share: the totals a result starts from, the working window of a machine day, the stations
+// that a machine day closes on a synchronized-index machine's routes, and the indexes of the
+// topologies and machine-day configurations that walks over many machine days look up.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -30,3 +31,15 @@ using TzMachineTopologyIndex = std::map<std::wstring_view, const TzMachineTopolo
 TzMachineTopologyIndex gMachineTopologyIndex(const TzProblem& problem);
 // What gMachineTopology answers, from the index.
 const TzMachineTopology* gIndexedTopology(const TzMachineTopologyIndex& index, const std::wstring& machineId);
+
+// The first configuration of each (date, machine id), for walks over many machine days: a
+// search of the configurations per machine day grew with the square of the machine days. It
+// points into the problem.
+using TzMachineDayConfigIndex = std::map<std::pair<std::wstring_view, std::wstring_view>, const TzMachineDayConfig*>;
+TzMachineDayConfigIndex gMachineDayConfigIndex(const TzProblem& problem);
+// What gMachineDayConfig answers, from the index.
+const TzMachineDayConfig* gIndexedMachineDayConfig(const TzMachineDayConfigIndex& index, std::wstring_view date,
+                                                   std::wstring_view machineId);
+// From the index when given, else from the problem's search.
+const TzMachineDayConfig* gMachineDayConfig(const TzProblem& problem, const TzMachineDayConfigIndex* index,
+                                            const std::wstring& date, const std::wstring& machineId);

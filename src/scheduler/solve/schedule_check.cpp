@@ -24,8 +24,9 @@ void oRefuse(TzCheckResult& result, TzResultCode code) {
     result.fitSignal = TzFitSignal::Red;
 }
 
-const TzMachineArm& gEditArm(const TzProblem& problem, const TzManualEdit& edit) {
-    const TzMachineDayConfig* config = gMachineDayConfig(problem, edit.date, edit.machineId);
+const TzMachineArm& gEditArm(const TzProblem& problem, const TzManualEdit& edit,
+                             const TzMachineDayConfigIndex* configs = nullptr) {
+    const TzMachineDayConfig* config = gMachineDayConfig(problem, configs, edit.date, edit.machineId);
     if (config != nullptr) {
         for (const TzMachineArm& arm : config->arms) {
             if (arm.armId == edit.armId) return arm;
@@ -157,9 +158,9 @@ TzCheckResult gCheckScheduleForValidatedProblem(const TzProblem& problem, const 
 bool qBuildManualEditLayoutInput(std::vector<TqMold>& molds, std::vector<std::int32_t>& counts,
                                  const TzProblem& problem, const TzManualEdit& edit,
                                  std::vector<TzDiagnostic>& diagnostics, bool& refused,
-                                 TzAvailableCopyCounts* copyCounts) {
+                                 TzAvailableCopyCounts* copyCounts, const TzMachineDayConfigIndex* configs) {
     refused = false;
-    const TzMachineArm& arm = gEditArm(problem, edit);
+    const TzMachineArm& arm = gEditArm(problem, edit, configs);
     if (!arm.qLayoutCapable) {
         oAddDiagnostic(diagnostics, L"EDIT_LAYOUT_ARM_MISSING", L"Manual edit target arm does not define layoutArm geometry.",
                        edit.date + L'|' + edit.machineId + L'|' + edit.armId);

@@ -11,6 +11,7 @@
 #include "factory/mold.h"
 #include "scheduler/edits/manual_edit.h"
 #include "scheduler/problem/available_copy_counts.h"
+#include "scheduler/problem/lookups.h"
 #include "scheduler/problem/problem.h"
 #include "scheduler/solve/fit_judgement.h"
 #include "scheduler/solve/schedule_result.h"
@@ -51,8 +52,10 @@ void oJudgeCheckLayout(TzCheckResult& result, const TzProblem& problem, const Tq
 // with `refused` clear when the arm has no layout geometry or the edit names no mold (the input
 // is merely incomplete); false with `refused` set when an entry asks for more copies of a mold
 // than it has available, summed over the entries of that mold. Copy counts kept over many
-// calls spare counting the copies of each mold again.
+// calls spare counting the copies of each mold again, and an index of the configurations
+// searching them for the edit's machine day.
 bool qBuildManualEditLayoutInput(std::vector<TqMold>& molds, std::vector<std::int32_t>& counts,
                                  const TzProblem& problem, const TzManualEdit& edit,
                                  std::vector<TzDiagnostic>& diagnostics, bool& refused,
-                                 TzAvailableCopyCounts* copyCounts = nullptr);
+                                 TzAvailableCopyCounts* copyCounts = nullptr,
+                                 const TzMachineDayConfigIndex* configs = nullptr);

@@ -15,7 +15,8 @@ std::wstring gPhaseReference(const std::wstring& machineId, TzCyclePhase phase) 
 
 // The resolved recipes in mold-id order; a mold listed again keeps its first resolution.
 std::vector<TzMoldCycleRecipe> gRecipesByMoldId(const TzProblem& problem, const std::wstring& machineId,
-                                                const std::vector<TzMoldQty>& molds, const std::wstring& date) {
+                                                const std::vector<TzMoldQty>& molds, const std::wstring& date,
+                                                const TzMachineDayConfigIndex* configs) {
     std::vector<TzMoldCycleRecipe> recipes;
     recipes.reserve(molds.size());
     for (const TzMoldQty& mold : molds) {
@@ -23,7 +24,7 @@ std::vector<TzMoldCycleRecipe> gRecipesByMoldId(const TzProblem& problem, const 
             recipes.begin(), recipes.end(), mold.moldId,
             [](const TzMoldCycleRecipe& recipe, const std::wstring& moldId) { return recipe.moldId < moldId; });
         if (place != recipes.end() && place->moldId == mold.moldId) continue;
-        TzMoldCycleRecipe recipe = gResolvedMoldCycleRecipe(problem, mold.moldId, machineId, date);
+        TzMoldCycleRecipe recipe = gResolvedMoldCycleRecipe(problem, mold.moldId, machineId, date, configs);
         recipe.moldId = mold.moldId;
         recipes.insert(place, std::move(recipe));
     }
@@ -169,8 +170,9 @@ TzThermalPhaseAssessment gAssessPhaseWindow(TzCyclePhase phase, std::vector<TzPh
 }
 
 TzLoadThermalAssessment gAssessLoadThermalWindows(const TzProblem& problem, const std::wstring& machineId,
-                                                  const std::vector<TzMoldQty>& molds, const std::wstring& date) {
-    const std::vector<TzMoldCycleRecipe> recipes = gRecipesByMoldId(problem, machineId, molds, date);
+                                                  const std::vector<TzMoldQty>& molds, const std::wstring& date,
+                                                  const TzMachineDayConfigIndex* configs) {
+    const std::vector<TzMoldCycleRecipe> recipes = gRecipesByMoldId(problem, machineId, molds, date, configs);
     TzLoadThermalAssessment result;
     if (recipes.empty()) return result;
     result.thermalState = TzThermalState::Pass;

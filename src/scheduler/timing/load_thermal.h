@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "scheduler/problem/lookups.h"
 #include "scheduler/problem/problem.h"
 #include "scheduler/solve/load_key.h"
 #include "scheduler/timing/timing_vocabulary.h"
@@ -61,9 +62,11 @@ TzThermalState gCombinedThermalState(TzThermalState a, TzThermalState b);
 // approved 0, observedOnly 1, conditional 2, unknown and every other value 3, forbidden 4.
 std::int32_t gProcessStandingSeverityRank(TzProcessStanding standing);
 
-// The load's molds are resolved on the machine and date; a mold listed twice counts once.
+// The load's molds are resolved on the machine and date; a mold listed twice counts once. Walks
+// over many machine days give the index of the configurations.
 TzLoadThermalAssessment gAssessLoadThermalWindows(const TzProblem& problem, const std::wstring& machineId,
-                                                  const std::vector<TzMoldQty>& molds, const std::wstring& date);
+                                                  const std::vector<TzMoldQty>& molds, const std::wstring& date,
+                                                  const TzMachineDayConfigIndex* configs = nullptr);
 
 // The common window of one phase over the molds' windows, in the given order, with its
 // selection, over-heating and findings (references machineId "|" phase key). The sources are

@@ -28,14 +28,16 @@ using TzClockDayKey = std::pair<std::wstring_view, std::wstring_view>;
 
 // What a clock reads of the candidate and the problem, looked up once for all configurations: a
 // search per configuration grew with the square of the machine days. The last timeline and
-// machine day of a (date, machine) and the first topology of a machine.
+// machine day of a (date, machine), the first topology of a machine, and the first
+// configuration of a (date, machine), which the thermal assessments of the loads look up.
 struct TzClockSources {
     std::map<TzClockDayKey, const TzMachineTimeline*> timelines;
     std::map<TzClockDayKey, const TzMachineDay*> machineDays;
     TzMachineTopologyIndex topologies;
+    TzMachineDayConfigIndex configs;
 
     TzClockSources(const TzProblem& problem, const TzFactoryScheduleCand& candidate)
-        : topologies(gMachineTopologyIndex(problem)) {
+        : topologies(gMachineTopologyIndex(problem)), configs(gMachineDayConfigIndex(problem)) {
         for (const TzMachineTimeline& timeline : candidate.timelines)
             timelines.insert_or_assign({timeline.date, timeline.machineId}, &timeline);
         for (const TzMachineDay& day : candidate.machineDays)
@@ -57,7 +59,8 @@ public:
           config_(config),
           timeline_(TzClockSources::gFound(sources.timelines, config)),
           day_(TzClockSources::gFound(sources.machineDays, config)),
-          topology_(gIndexedTopology(sources.topologies, config.machineId)) {}
+          topology_(gIndexedTopology(sources.topologies, config.machineId)),
+          configs_(sources.configs) {}
 
     TzMachineDayClock gBuild() {
         clock_.date = config_.date;
@@ -269,12 +272,13 @@ private:
             for (const TzArmLoad& load : slot.armLoads) {
                 if (load.moldQtys.empty()) continue;
                 const TzLoadThermalAssessment assessment =
-                    gAssessLoadThermalWindows(problem_, config_.machineId, load.moldQtys, config_.date);
+                    gAssessLoadThermalWindows(problem_, config_.machineId, load.moldQtys, config_.date, &configs_);
                 clock_.qOverHeatingKnown = clock_.qOverHeatingKnown && assessment.qOverHeatingKnown;
                 if (assessment.qOverHeatingKnown) clock_.overHeatingMinutes += assessment.overHeatingMinutes;
                 for (const TzMoldQty& qty : load.moldQtys) {
                     const TzMoldCycleTimes times =
-                        gResolvedMoldCycleRecipe(problem_, qty.moldId, config_.machineId, config_.date).cycleTimes;
+                        gResolvedMoldCycleRecipe(problem_, qty.moldId, config_.machineId, config_.date, &configs_)
+                            .cycleTimes;
                     const std::vector<std::pair<const wchar_t*, const TzDurationWindow*>> labelled = {
                         {L"charge and close", &times.chargeAndClose}, {L"heating", &times.heating},
                         {L"pre-cooling", &times.preCooling},          {L"cooling", &times.cooling},
@@ -323,6 +327,7 @@ private:
     const TzMachineTimeline* timeline_ = nullptr;
     const TzMachineDay* day_ = nullptr;
     const TzMachineTopology* topology_ = nullptr;
+    const TzMachineDayConfigIndex& configs_;
     TzMachineDayClock clock_;
 };
 

@@ -14,6 +14,7 @@
 #include "scheduler/plans/stored_plan.h"
 #include "scheduler/plans/stored_plan_reader.h"
 #include "scheduler/plans/stored_plan_reopening.h"
+#include "scheduler/problem/lookups.h"
 #include "scheduler/problem/problem_reader.h"
 #include "scheduler/problem/validate_problem.h"
 #include "scheduler/solve/result_summaries.h"
@@ -106,8 +107,9 @@ std::uint64_t gOpenedViewBytes(const TzProblem& problem, const TqServeScheduleOp
     oAddDays(open.plan.loads);
     for (const TzProductionLogLine& line : problem.productionLog) oAddDays(line.loads);
     std::uint64_t bytes = 0;
+    const TzMachineDayConfigIndex configs = gMachineDayConfigIndex(problem);
     for (const auto& [date, machineId] : days) {
-        const TzMachineDayConfig* config = gMachineDayConfig(problem, std::wstring(date), std::wstring(machineId));
+        const TzMachineDayConfig* config = gIndexedMachineDayConfig(configs, date, machineId);
         if (config != nullptr) bytes += gServeScheduleDayViewBytes(*config);
     }
     if (open.basePlan == "automatic") bytes = std::max(bytes, gServeScheduleWindowViewBytes(problem, true));

@@ -63,6 +63,38 @@ TEST(StoredLayoutReplay, StoredArmLoadsShareTheirMachineDayInTheOrderTheyCame) {
     EXPECT_EQ(candidate.machineDays[1].machineDayId, L"2024-03-05|R2|stored");
 }
 
+// With an index the loads land where the search puts them: on a day the candidate had before
+// the index was made, on days the index made, and again after the candidate lost its days.
+TEST(StoredLayoutReplay, AnIndexedPlacementFindsTheDaysTheSearchFinds) {
+    const TzProblem problem = zarntest::gStoredPlanProblem();
+    const std::vector<TzStoredPlanLoadEntry> loads = {
+        gStoredLoad(L"A", 1, {{L"M4", 1}}, {}, L"2024-03-05", L"R2"), gStoredLoad(L"B", 3, {{L"M3", 1}}),
+        gStoredLoad(L"A", 3, {{L"M4", 1}}), gStoredLoad(L"A", 2, {{L"M4", 1}}, {}, L"2024-03-05", L"R2"),
+        gStoredLoad(L"A", 1, {{L"M4", 1}})};
+    TzFactoryScheduleCand searched;
+    gStoredArmLoad(searched, problem, loads[0]);
+    TzFactoryScheduleCand indexed = searched;
+    TzStoredPlacementIndex index(problem);
+    for (std::size_t k = 1; k < loads.size(); ++k) {
+        gStoredArmLoad(searched, problem, loads[k]);
+        gStoredArmLoad(indexed, problem, loads[k], &index);
+    }
+    EXPECT_EQ(indexed, searched);
+    ASSERT_EQ(indexed.machineDays.size(), 2u);
+    EXPECT_EQ(indexed.machineDays[0].cycleSlots.size(), 2u);
+
+    searched.machineDays.clear();
+    indexed.machineDays.clear();
+    for (const TzStoredPlanLoadEntry& load : loads) {
+        gStoredArmLoad(searched, problem, load);
+        gStoredArmLoad(indexed, problem, load, &index);
+    }
+    EXPECT_EQ(indexed, searched);
+    TzFactoryScheduleCand placed;
+    oPlaceStoredArmLoads(placed, problem, loads);
+    EXPECT_EQ(placed, searched);
+}
+
 TEST(StoredLayoutReplay, OneSolvePerQuestionAndRecordsNumberedInOrder) {
     const zarntest::TqCountedLayoutSolves solves;
     const TqReplay replay = gReplay({gStoredLoad(L"A", 3, {{L"M3", 1}}), gStoredLoad(L"B", 1, {{L"M3", 1}})});

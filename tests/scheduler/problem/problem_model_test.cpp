@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "scheduler/problem/lookups.h"
@@ -70,6 +72,16 @@ TEST(SchedulerProblemModel, MachineDayLookupAndMemberNames) {
     problem.machineDayConfigs[1].machineId = problem.machineDayConfigs[2].machineId = L"R1";
     EXPECT_EQ(gMachineDayConfig(problem, L"2024-03-04", L"R1"), &problem.machineDayConfigs[1]);
     EXPECT_EQ(gMachineDayConfig(problem, L"2024-03-05", L"R1"), nullptr);
+    // The index answers what the search does, the first of two equal days included, with or
+    // without the index at hand.
+    const TzMachineDayConfigIndex index = gMachineDayConfigIndex(problem);
+    for (const auto& [date, machineId] : std::vector<std::pair<std::wstring, std::wstring>>{
+             {L"2024-03-04", L"R1"}, {L"2024-03-04", L"r1"}, {L"2024-03-05", L"R1"}, {L"2024-03-04", L"R"}}) {
+        const TzMachineDayConfig* searched = gMachineDayConfig(problem, date, machineId);
+        EXPECT_EQ(gIndexedMachineDayConfig(index, date, machineId), searched) << machineId;
+        EXPECT_EQ(gMachineDayConfig(problem, &index, date, machineId), searched) << machineId;
+        EXPECT_EQ(gMachineDayConfig(problem, nullptr, date, machineId), searched) << machineId;
+    }
 
     EXPECT_EQ(kMachineDayMembers.size(), 12u);
     EXPECT_TRUE(qMachineDayMember("arms"));
