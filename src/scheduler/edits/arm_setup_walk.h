@@ -4,7 +4,10 @@
 // on the arm (a setup persistence) or changes it (a setup transition). The score counts both;
 // the snapshot and the developer printer list the transitions.
 #include <cstdint>
+#include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "scheduler/edits/arm_schedule_records.h"
@@ -40,6 +43,15 @@ struct TzProjectedOpeningPlate {
 
 // Walks the cycle loads as stored (the view refresh leaves them in date and cycle order).
 TzArmSetupWalk gArmSetupWalk(const TzArmSchedule& schedule, const std::vector<TzMachineTimeline>& timelines);
+
+// The first timeline of each (origin date, machine id), for the walks of many arms: a search of
+// every timeline for each arm's dates grew with the square of the machine days. It points into
+// the timelines.
+using TzOriginTimelineIndex = std::map<std::pair<std::wstring_view, std::wstring_view>, const TzMachineTimeline*>;
+TzOriginTimelineIndex gOriginTimelineIndex(const std::vector<TzMachineTimeline>& timelines);
+
+// The same walk over the timelines of the index.
+TzArmSetupWalk gArmSetupWalk(const TzArmSchedule& schedule, const TzOriginTimelineIndex& timelines);
 
 // From the first timeline of that date and machine and its allocation of that arm; unknown
 // when either is missing or the allocation does not know the copies mounted at the opening.

@@ -1,10 +1,14 @@
 #include "scheduler/edits/edited_score_fields.h"
 
 #include <algorithm>
+#include <map>
+#include <string_view>
+#include <utility>
 
 #include "scheduler/demand/demand_rollups.h"
 #include "scheduler/edits/arm_schedule_sequences.h"
 #include "scheduler/edits/arm_setup_walk.h"
+#include "scheduler/problem/lookups.h"
 #include "scheduler/solve/arm_day_plans.h"
 #include "scheduler/timing/load_thermal.h"
 
@@ -26,14 +30,27 @@ void oCountCyclesAndLoads(TzScore& score, const std::vector<TzMachineDay>& machi
     }
 }
 
-const TzMachineDayClock* gDayClock(const std::vector<TzMachineDayClock>& clocks, const TzMachineDay& day) {
-    for (const TzMachineDayClock& clock : clocks)
-        if (clock.date == day.date && clock.machineId == day.machineId) return &clock;
-    return nullptr;
-}
+// What a day's thermal fields look up, indexed once for all days: a search of the clocks and
+// configurations per day grew with the square of the machine days. The first clock of each
+// (date, machine id).
+struct TzDayThermalSources {
+    std::map<std::pair<std::wstring_view, std::wstring_view>, const TzMachineDayClock*> clocks;
+    TzMachineDayConfigIndex configs;
+
+    TzDayThermalSources(const TzFactoryScheduleCand& cand, const TzProblem& problem)
+        : configs(gMachineDayConfigIndex(problem)) {
+        for (const TzMachineDayClock& clock : cand.clocks)
+            clocks.emplace(std::pair<std::wstring_view, std::wstring_view>{clock.date, clock.machineId}, &clock);
+    }
+
+    const TzMachineDayClock* gDayClock(const TzMachineDay& day) const {
+        const auto found = clocks.find({day.date, day.machineId});
+        return found == clocks.end() ? nullptr : found->second;
+    }
+};
 
 // The day's own thermal fields; a closed day keeps them at zero and known.
-void oRefreshDayThermalFields(TzMachineDay& day, const TzFactoryScheduleCand& cand, const TzProblem& problem) {
+void oRefreshDayThermalFields(TzMachineDay& day, const TzDayThermalSources& sources, const TzProblem& problem) {
     TzScore& fields = day.score;
     fields.overHeatingMinutes = 0;
     fields.idleOvenMinutes = 0;
@@ -53,7 +70,7 @@ void oRefreshDayThermalFields(TzMachineDay& day, const TzFactoryScheduleCand& ca
                                      [&](const TzAssessed& a) { return qSameThermalLoad(*a.molds, load.moldQtys); });
             if (seen == assessed.end()) {
                 const TzLoadThermalAssessment assessment =
-                    gAssessLoadThermalWindows(problem, day.machineId, load.moldQtys, day.date);
+                    gAssessLoadThermalWindows(problem, day.machineId, load.moldQtys, day.date, &sources.configs);
                 seen = assessed.insert(assessed.end(), {&load.moldQtys, assessment.qOverHeatingKnown,
                                                         assessment.overHeatingMinutes});
             }
@@ -65,7 +82,7 @@ void oRefreshDayThermalFields(TzMachineDay& day, const TzFactoryScheduleCand& ca
     }
     // Idle oven minutes are only worth something from a projected clock; an open day without
     // a clock has them unknown.
-    const TzMachineDayClock* clock = gDayClock(cand.clocks, day);
+    const TzMachineDayClock* clock = sources.gDayClock(day);
     fields.qIdleOvenKnown = clock != nullptr && clock->timingState == TzClockTimingState::Projected;
     if (fields.qIdleOvenKnown) fields.idleOvenMinutes = clock->idleOvenMinutes;
 }
@@ -107,21 +124,23 @@ void oRefreshEditedScheduleScoreFields(TzFactoryScheduleCand& cand, const TzProb
     score.idleOvenMinutes = 0;
     score.qOverHeatingKnown = true;
     score.qIdleOvenKnown = true;
+    const TzDayThermalSources sources(cand, problem);
     for (TzMachineDay& day : cand.machineDays) {
-        oRefreshDayThermalFields(day, cand, problem);
+        oRefreshDayThermalFields(day, sources, problem);
         score.overHeatingMinutes += day.score.overHeatingMinutes;
         score.idleOvenMinutes += day.score.idleOvenMinutes;
         score.qOverHeatingKnown = score.qOverHeatingKnown && day.score.qOverHeatingKnown;
         score.qIdleOvenKnown = score.qIdleOvenKnown && day.score.qIdleOvenKnown;
     }
 
+    const TzOriginTimelineIndex timelines = gOriginTimelineIndex(cand.timelines);
     for (const TzMachineSchedule& machine : cand.machineSchedules) {
         for (const TzArmSchedule& arm : machine.armSchedules) {
             score.availableArmSlotCount += arm.cycleSlotCount;
             score.emptyArmSlotCount += arm.emptyCycleSlotCount;
             score.armRunSegmentCount += arm.runSegmentCount;
             oAddArmDayScoreFields(score, arm);
-            const TzArmSetupWalk walk = gArmSetupWalk(arm, cand.timelines);
+            const TzArmSetupWalk walk = gArmSetupWalk(arm, timelines);
             score.moldChangeoverCount += static_cast<std::int32_t>(walk.transitions.size());
             score.setupPersistenceCount += walk.setupPersistenceCount;
         }

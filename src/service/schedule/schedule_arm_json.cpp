@@ -6,7 +6,6 @@
 #include "service/schedule/schedule_arm_runs_json.h"
 #include "service/schedule/schedule_json_text.h"
 #include "service/schedule/schedule_session.h"
-#include "service/schedule/schedule_session_lookups.h"
 
 namespace zarncli {
 
@@ -57,7 +56,16 @@ std::string gServeScheduleArmJson(const TqServeScheduleSession& session, const T
                                   const TzMachineArm& arm, const TzMachineDay* machineDay,
                                   const TzMachineTimeline* timeline, const TzArmClock& armClock,
                                   TqServeScheduleArmRunsCache& runs) {
-    const TzArmSchedule* armSchedule = gServeScheduleArmSchedule(session, config.machineId, arm.armId);
+    if (!runs.qIndexed) {
+        for (const TzMachineSchedule& machine : session.selected.machineSchedules)
+            for (const TzArmSchedule& schedule : machine.armSchedules)
+                runs.schedules.emplace(
+                    std::pair<std::wstring_view, std::wstring_view>{machine.machineId, schedule.armId}, &schedule);
+        runs.timelines = gOriginTimelineIndex(session.selected.timelines);
+        runs.qIndexed = true;
+    }
+    const auto indexed = runs.schedules.find({config.machineId, arm.armId});
+    const TzArmSchedule* armSchedule = indexed == runs.schedules.end() ? nullptr : indexed->second;
     std::string out = "{\"armId\":";
     oAppendJsonString(out, arm.armId);
     out += ",\"armType\":";
@@ -70,11 +78,11 @@ std::string gServeScheduleArmJson(const TqServeScheduleSession& session, const T
     if (armSchedule == nullptr) {
         out += ",\"assignments\":[],\"setupTransitions\":[]";
     } else {
-        auto found = runs.find(armSchedule);
-        if (found == runs.end()) {
+        auto found = runs.runs.find(armSchedule);
+        if (found == runs.runs.end()) {
             TqServeScheduleArmRuns worked{gAssignmentSeq(*armSchedule),
-                                          gArmSetupWalk(*armSchedule, session.selected.timelines).transitions};
-            found = runs.emplace(armSchedule, std::move(worked)).first;
+                                          gArmSetupWalk(*armSchedule, runs.timelines).transitions};
+            found = runs.runs.emplace(armSchedule, std::move(worked)).first;
         }
         out += ",\"assignments\":";
         out += gServeScheduleAssignmentsJson(found->second.assignments, config.date);

@@ -5,6 +5,8 @@
 // timeline and its process clock. It reads the session and the records handed to it only.
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "scheduler/edits/arm_schedule_records.h"
@@ -36,7 +38,16 @@ struct TqServeScheduleArmRuns {
     std::vector<TzAssignment> assignments;
     std::vector<TzArmSetupTransition> transitions;
 };
-using TqServeScheduleArmRunsCache = std::map<const TzArmSchedule*, TqServeScheduleArmRuns>;
+struct TqServeScheduleArmRunsCache {
+    std::map<const TzArmSchedule*, TqServeScheduleArmRuns> runs;
+    // The session's arm schedules by machine and arm id (the first, as gServeScheduleArmSchedule
+    // finds it) and its selected timelines by origin date and machine, made on the first arm
+    // written: a search of them for every arm of every day grew with the square of the machine
+    // days.
+    bool qIndexed = false;
+    std::map<std::pair<std::wstring_view, std::wstring_view>, const TzArmSchedule*> schedules;
+    TzOriginTimelineIndex timelines;
+};
 
 // The same object as above, the arm schedule's runs taken from `runs` (worked out and kept there
 // the first time).

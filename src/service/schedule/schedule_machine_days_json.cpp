@@ -54,10 +54,10 @@ void oAppendMachineDayCycleSpans(std::string& out, const TzMachineDayConfig& con
     out += ']';
 }
 
-void oAppendOneMachineDayJson(std::string& out, const TqServeScheduleSession& session,
-                                   const TzMachineDayConfig& config, const TzMachineTimeline* timeline,
-                                   const TzMachineDayClock& clock, TqServeScheduleArmRunsCache& runs) {
-    const TzMachineDay* machineDay = gServeScheduleMachineDay(session, config);
+// `machineDay` is what gServeScheduleMachineDay answers for the configuration.
+void oAppendOneMachineDayJson(std::string& out, const TqServeScheduleSession& session, const TzMachineDayConfig& config,
+                              const TzMachineDay* machineDay, const TzMachineTimeline* timeline,
+                              const TzMachineDayClock& clock, TqServeScheduleArmRunsCache& runs) {
     out += "{\"machineDayId\":";
     if (machineDay != nullptr) {
         oAppendJsonString(out, machineDay->machineDayId);
@@ -114,7 +114,7 @@ std::string gServeScheduleMachineDayJson(const TqServeScheduleSession& session, 
                                          const TzMachineTimeline* timeline, const TzMachineDayClock& clock) {
     std::string out;
     TqServeScheduleArmRunsCache runs;
-    oAppendOneMachineDayJson(out, session, config, timeline, clock, runs);
+    oAppendOneMachineDayJson(out, session, config, gServeScheduleMachineDay(session, config), timeline, clock, runs);
     return out;
 }
 
@@ -126,6 +126,7 @@ std::uint64_t oAppendScheduleMachineDaysJson(std::string& out, const TqServeSche
     }
     const auto clocks = gFirstRecordByMachineDay(session.selected.clocks);
     const auto timelines = gFirstRecordByMachineDay(session.selected.timelines);
+    const auto machineDays = gFirstRecordByMachineDay(session.selected.machineDays);
     // An arm's runs are worked out once for all the dates it is written on.
     TqServeScheduleArmRunsCache runs;
     // Each day is written apart and the whole text joined into room made once: a long array
@@ -138,12 +139,13 @@ std::uint64_t oAppendScheduleMachineDaysJson(std::string& out, const TqServeSche
     for (const TzMachineDayConfig& config : session.problem.machineDayConfigs) {
         const TzMachineDayRecordKey key{config.date, config.machineId};
         const auto timeline = timelines.find(key);
+        const auto machineDay = machineDays.find(key);
         const TzMachineDayClock& clock = *clocks.at(key);
         const bool qFirst = arrayBytes == 2;
         std::string& day = qKept ? days.emplace_back() : days.front();
         day.clear();
-        oAppendOneMachineDayJson(day, session, config, timeline == timelines.end() ? nullptr : timeline->second, clock,
-                                 runs);
+        oAppendOneMachineDayJson(day, session, config, machineDay == machineDays.end() ? nullptr : machineDay->second,
+                                 timeline == timelines.end() ? nullptr : timeline->second, clock, runs);
         arrayBytes += day.size() + (qFirst ? 0 : 1);
         if (qKept && out.size() + arrayBytes + roomAfter > keepWithin) {
             qKept = false;

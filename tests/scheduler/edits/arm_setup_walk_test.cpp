@@ -102,6 +102,7 @@ TEST(ArmSetupWalk, PersistencesAndTransitions) {
         const TzArmSetupWalk walk = gArmSetupWalk(c.schedule, c.timelines);
         EXPECT_EQ(walk.setupPersistenceCount, c.persistences);
         EXPECT_EQ(gTransitions(walk), c.transitions);
+        EXPECT_EQ(gArmSetupWalk(c.schedule, gOriginTimelineIndex(c.timelines)), walk);
     }
 }
 
@@ -116,6 +117,10 @@ TEST(ArmSetupWalk, OpeningPlateComesFromTheFirstMatchingTimeline) {
     EXPECT_EQ(gProjectedOpeningPlate(timelines, kDay1, L"K1", L"A"), plate);
     EXPECT_EQ(gProjectedOpeningPlate(timelines, kDay2, L"K1", L"A"), TzProjectedOpeningPlate{});
     EXPECT_EQ(gProjectedOpeningPlate(timelines, kDay1, L"K2", L"A"), TzProjectedOpeningPlate{});
+    // The walk over the index opens from the same first timeline.
+    const TzArmSetupWalk walk = gArmSetupWalk(gSchedule({{kDay1, {Q(L"C", 1)}}}), gOriginTimelineIndex(timelines));
+    ASSERT_EQ(walk.transitions.size(), 1u);
+    EXPECT_EQ(walk.transitions[0].fromMoldQtys, (std::vector<TzMoldQty>{Q(L"A", 1), Q(L"B", 1)}));
 }
 
 // The plate is what is mounted: a carrier whose station and shot are unknown (a machine without
