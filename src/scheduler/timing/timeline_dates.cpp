@@ -8,6 +8,7 @@
 
 #include "scheduler/plans/copy_allocation.h"
 #include "scheduler/problem/lookups.h"
+#include "scheduler/timing/findings_by_reference.h"
 #include "scheduler/timing/projection_memo.h"
 #include "scheduler/timing/ring_checks.h"
 
@@ -29,7 +30,12 @@ class TzDateProjector {
 public:
     TzDateProjector(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
                     const TzTimelineDateContext& context, TzTimelineProjectionMemo* memo)
-        : problem_(problem), candidate_(candidate), context_(context), memo_(memo) {}
+        : problem_(problem),
+          candidate_(candidate),
+          context_(context),
+          memo_(memo),
+          releaseFindings_(gFindingsByReference(context.copyAllocation.diagnostics, L"CREW_RELEASE_UNVERIFIED")),
+          openingFindings_(gFindingsByReference(context.openings.diagnostics)) {}
 
     std::vector<TzMachineTimeline> gProject() {
         for (const TzMachineDayConfig& config : problem_.machineDayConfigs) {
@@ -80,12 +86,10 @@ private:
         const TzCalendarInstant& start = context_.machineStarts.at(machineId);
         TzMachineTimeline timeline = gProjectMachineTimelineInContext(
             problem_, candidate_, config, day == machineDays_.end() ? nullptr : day->second, context_.copyAllocation,
-            context_.openings, start, releaseMinutes_, context_.machineStarts, memo_);
+            context_.openings, start, releaseMinutes_, context_.machineStarts, memo_, &releaseFindings_);
         const std::wstring reference = config.date + L"|" + machineId;
-        const std::wstring openingPrefix = reference + L"|";
-        for (const TzTimingDiagnostic& diagnostic : context_.openings.diagnostics) {
-            if (qStartsWith(diagnostic.reference, openingPrefix)) timeline.diagnostics.push_back(diagnostic);
-        }
+        for (const TzTimingDiagnostic* diagnostic : gFindingsWithPrefix(openingFindings_, reference + L"|"))
+            timeline.diagnostics.push_back(*diagnostic);
         const std::int64_t startMinute = gTimelineAbsoluteMinute(start);
         const std::int32_t windowStart = gMachineDayWindow(problem_, config).first;
         if (config.qAvailable && startMinute > gTimelineAbsoluteMinute({config.date, windowStart}))
@@ -186,6 +190,9 @@ private:
     const TzFactoryScheduleCand& candidate_;
     const TzTimelineDateContext& context_;
     TzTimelineProjectionMemo* memo_;
+    // Each machine takes its own of the date's findings, about one per carrier.
+    const TzFindingsByReference releaseFindings_;
+    const TzFindingsByReference openingFindings_;
     std::map<std::wstring, const TzMachineDayConfig*> configs_;
     std::map<std::wstring, const TzMachineDay*> machineDays_;
     TzReleaseMinutes releaseMinutes_;

@@ -123,7 +123,8 @@ public:
                         const TzMachineDayConfig& config, const TzMachineDay* machineDay,
                         const TzCopyAllocation& allocation, const TzCarriedOpenings& openings,
                         const TzCalendarInstant& origin, const TzReleaseMinutes& releaseMinutes,
-                        const TzMachineStarts& machineStarts, TzTimelineProjectionMemo* memo)
+                        const TzMachineStarts& machineStarts, TzTimelineProjectionMemo* memo,
+                        const std::vector<const TzTimingDiagnostic*>& ownReleaseFindings)
         : problem_(problem),
           candidate_(candidate),
           config_(config),
@@ -133,7 +134,8 @@ public:
           origin_(origin),
           releaseMinutes_(releaseMinutes),
           machineStarts_(machineStarts),
-          memo_(memo) {}
+          memo_(memo),
+          ownReleaseFindings_(ownReleaseFindings) {}
 
     // Where the release minutes and machine starts looked up are written down, null for nowhere.
     void oRecordReads(TzReleaseReads* releaseReads, TzStartReads* startReads) {
@@ -160,10 +162,7 @@ private:
         key_ = L"timeline|" + candidate_.candId + L"|" + reference_;
         topology_ = gMachineTopology(problem_, config_.machineId);
 
-        const std::wstring ownPrefix = reference_ + L"|";
-        for (const TzTimingDiagnostic& diagnostic : allocation_.diagnostics) {
-            if (qOwnReleaseFinding(diagnostic, ownPrefix)) timeline_.diagnostics.push_back(diagnostic);
-        }
+        for (const TzTimingDiagnostic* diagnostic : ownReleaseFindings_) timeline_.diagnostics.push_back(*diagnostic);
         for (const TzOpeningRelease& release : allocation_.openingReleases) {
             if (release.release.date == config_.date && release.release.machineId == config_.machineId)
                 timeline_.crewReleases.push_back(gCrewReleaseEvent(release));
@@ -1118,6 +1117,7 @@ private:
     TzStartReads* startReads_ = nullptr;
     const TzMachineStarts& machineStarts_;
     TzTimelineProjectionMemo* memo_;
+    const std::vector<const TzTimingDiagnostic*>& ownReleaseFindings_;
 
     TzMachineTimeline timeline_;
     std::wstring reference_;
@@ -1181,25 +1181,31 @@ bool qSameRange(const std::vector<TzKept>& kept, std::pair<TzIter, TzIter> range
 
 std::wstring gOwnReleasePrefix(const TzMachineDayConfig& config) { return config.date + L"|" + config.machineId + L"|"; }
 
+// The allocation's crew-release findings of the machine, in the allocation's order.
+std::vector<const TzTimingDiagnostic*> gOwnReleaseFindings(const TzCopyAllocation& allocation,
+                                                           const TzMachineDayConfig& config) {
+    const std::wstring ownPrefix = gOwnReleasePrefix(config);
+    std::vector<const TzTimingDiagnostic*> own;
+    for (const TzTimingDiagnostic& diagnostic : allocation.diagnostics)
+        if (qOwnReleaseFinding(diagnostic, ownPrefix)) own.push_back(&diagnostic);
+    return own;
+}
+
 // Whether the projection kept in `kept` read what a projection with these inputs would read.
 bool qSameProjectionInputs(const TzMachineProjectionMemo& kept, const TzFactoryScheduleCand& candidate,
                            const TzMachineDayConfig& config, const TzMachineDay* machineDay,
                            const TzCopyAllocation& allocation, const TzCarriedOpenings& openings,
                            const TzCalendarInstant& origin, const TzReleaseMinutes& releaseMinutes,
-                           const TzMachineStarts& machineStarts) {
+                           const TzMachineStarts& machineStarts,
+                           const std::vector<const TzTimingDiagnostic*>& ownReleaseFindings) {
     if (kept.config != &config || kept.candId != candidate.candId || !(kept.origin == origin)) return false;
     if (machineDay == nullptr ? kept.machineDay.has_value() : !kept.machineDay || !(*kept.machineDay == *machineDay))
         return false;
     if (!qSameRange(kept.carrierDays, gMachineCarrierDays(allocation, config))) return false;
-    const std::wstring ownPrefix = gOwnReleasePrefix(config);
-    std::size_t findings = 0;
-    for (const TzTimingDiagnostic& diagnostic : allocation.diagnostics) {
-        if (!qOwnReleaseFinding(diagnostic, ownPrefix)) continue;
-        if (findings == kept.releaseDiagnostics.size() || !(kept.releaseDiagnostics[findings] == diagnostic))
-            return false;
-        ++findings;
-    }
-    if (findings != kept.releaseDiagnostics.size() || kept.openingReleases != allocation.openingReleases) return false;
+    if (ownReleaseFindings.size() != kept.releaseDiagnostics.size()) return false;
+    for (std::size_t k = 0; k < ownReleaseFindings.size(); ++k)
+        if (!(kept.releaseDiagnostics[k] == *ownReleaseFindings[k])) return false;
+    if (kept.openingReleases != allocation.openingReleases) return false;
     if (!qSameRange(kept.openings, gMachineOpenings(openings, config.machineId))) return false;
     for (const auto& [key, minute] : kept.releaseReads) {
         const auto found = releaseMinutes.find(key);
@@ -1216,16 +1222,15 @@ bool qSameProjectionInputs(const TzMachineProjectionMemo& kept, const TzFactoryS
 void oKeepProjectionInputs(TzMachineProjectionMemo& kept, const TzFactoryScheduleCand& candidate,
                            const TzMachineDay* machineDay, const TzMachineDayConfig& config,
                            const TzCopyAllocation& allocation, const TzCarriedOpenings& openings,
-                           const TzCalendarInstant& origin) {
+                           const TzCalendarInstant& origin,
+                           const std::vector<const TzTimingDiagnostic*>& ownReleaseFindings) {
     kept.candId = candidate.candId;
     kept.machineDay.reset();
     if (machineDay != nullptr) kept.machineDay = *machineDay;
     const auto days = gMachineCarrierDays(allocation, config);
     kept.carrierDays.assign(days.first, days.second);
-    const std::wstring ownPrefix = gOwnReleasePrefix(config);
     kept.releaseDiagnostics.clear();
-    for (const TzTimingDiagnostic& diagnostic : allocation.diagnostics)
-        if (qOwnReleaseFinding(diagnostic, ownPrefix)) kept.releaseDiagnostics.push_back(diagnostic);
+    for (const TzTimingDiagnostic* diagnostic : ownReleaseFindings) kept.releaseDiagnostics.push_back(*diagnostic);
     kept.openingReleases = allocation.openingReleases;
     const auto carriers = gMachineOpenings(openings, config.machineId);
     kept.openings.assign(carriers.first, carriers.second);
@@ -1239,24 +1244,27 @@ TzMachineTimeline gProjectMachineTimelineInContext(const TzProblem& problem, con
                                                    const TzCopyAllocation& copyAllocation,
                                                    const TzCarriedOpenings& openings, const TzCalendarInstant& origin,
                                                    const TzReleaseMinutes& releaseMinutes,
-                                                   const TzMachineStarts& machineStarts,
-                                                   TzTimelineProjectionMemo* memo) {
+                                                   const TzMachineStarts& machineStarts, TzTimelineProjectionMemo* memo,
+                                                   const TzFindingsByReference* releaseFindings) {
+    const std::vector<const TzTimingDiagnostic*> ownReleaseFindings =
+        releaseFindings != nullptr ? gFindingsWithPrefix(*releaseFindings, gOwnReleasePrefix(config))
+                                   : gOwnReleaseFindings(copyAllocation, config);
     TzTimelineProjector projector(problem, candidate, config, machineDay, copyAllocation, openings, origin,
-                                  releaseMinutes, machineStarts, memo);
+                                  releaseMinutes, machineStarts, memo, ownReleaseFindings);
     // Machines without a ring project little more than their allocation: only ring machines are kept.
     if (memo == nullptr || config.machineId == memo->changingMachineId ||
         gMachineTopology(problem, config.machineId) == nullptr)
         return projector.gProject();
     TzMachineProjectionMemo& kept = memo->machineProjections[config.machineId];
     if (qSameProjectionInputs(kept, candidate, config, machineDay, copyAllocation, openings, origin, releaseMinutes,
-                              machineStarts))
+                              machineStarts, ownReleaseFindings))
         return kept.timeline;
     kept.config = nullptr;
     TzReleaseReads releaseReads;
     TzStartReads startReads;
     projector.oRecordReads(&releaseReads, &startReads);
     TzMachineTimeline timeline = projector.gProject();
-    oKeepProjectionInputs(kept, candidate, machineDay, config, copyAllocation, openings, origin);
+    oKeepProjectionInputs(kept, candidate, machineDay, config, copyAllocation, openings, origin, ownReleaseFindings);
     kept.releaseReads = std::move(releaseReads);
     kept.startReads = std::move(startReads);
     kept.timeline = timeline;

@@ -16,6 +16,7 @@
 #include "scheduler/problem/problem.h"
 #include "scheduler/solve/schedule_candidates.h"
 #include "scheduler/timing/carried_openings.h"
+#include "scheduler/timing/findings_by_reference.h"
 #include "scheduler/timing/machine_timeline.h"
 
 // (release id, copy instance id) -> the absolute minute at which another machine of the date
@@ -37,14 +38,16 @@ TzMachineTimeline gProjectMachineTimeline(const TzProblem& problem, const TzFact
 // whose machine day, cycle slot or arm load is missing, a ring carrier or carrier day without
 // its opening, and any keyed lookup that a consistent allocation cannot miss, throw
 // std::out_of_range. A memo (projection_memo.h) lends the load requirements that earlier
-// projections over the same problem resolved.
+// projections over the same problem resolved. The allocation's "CREW_RELEASE_UNVERIFIED"
+// findings indexed by reference, when given, spare the search of all its findings.
 TzMachineTimeline gProjectMachineTimelineInContext(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
                                                    const TzMachineDayConfig& config, const TzMachineDay* machineDay,
                                                    const TzCopyAllocation& copyAllocation,
                                                    const TzCarriedOpenings& openings, const TzCalendarInstant& origin,
                                                    const TzReleaseMinutes& releaseMinutes,
                                                    const TzMachineStarts& machineStarts,
-                                                   TzTimelineProjectionMemo* memo = nullptr);
+                                                   TzTimelineProjectionMemo* memo = nullptr,
+                                                   const TzFindingsByReference* releaseFindings = nullptr);
 
 // The planned crew release of an opening release: its unmounting target (-1 when unknown) and
 // that window's basis.
