@@ -1,8 +1,9 @@
 // schedule.open and schedule.snapshot in process: an empty open of the large generated problem
 // (20 machines x 4 arms x 60 dates, 5,000 orders), the empty and solved opens of smaller ones,
-// the open of a stored plan of 20,000 loads, and the snapshot of an open medium document, in
-// process and through `zarncli serve`. Each reports the snapshot's bytes, the session's
-// memory estimate and the number of machine-day configurations.
+// the opens of a stored plan of 20,000 loads and of one of a load on each of many one-arm
+// machine days, and the snapshot of an open medium document, in process and through `zarncli
+// serve`. Each reports the snapshot's bytes, the session's memory estimate and the number of
+// machine-day configurations.
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
@@ -42,41 +43,73 @@ std::string gOpenParams(const TqProblemDocumentSize& size, const char* basePlan,
            zarncli::gJsonScopeText(document, "plan", '{', '}', true) + R"(,"problem":)" + document + "}}";
 }
 
+using Json = nlohmann::ordered_json;
+
+Json gStraightArm(const std::string& armId, int armIndex) {
+    return {{"armId", armId}, {"armIndex", armIndex}, {"armType", "Straight"}, {"qAvailable", true},
+            {"straightSpiderDiameterMm", 2600}, {"rotationEnvelopeDiameterMm", 2600}, {"centerDeadHeightMm", 420}};
+}
+
+// A load of one copy of the mold M1 that starts one piece of P1.
+Json gOneCopyLoad(const std::string& date, const std::string& machineId, const std::string& armId,
+                  std::int64_t cycleIndex, const Json& copy) {
+    return {{"date", date}, {"machineId", machineId}, {"armId", armId}, {"cycleIndex", cycleIndex},
+            {"molds", Json::array({{{"moldId", "M1"}, {"moldInstanceIds", Json::array({copy})}}})},
+            {"products", Json::array({{{"productId", "P1"}, {"moldId", "M1"}, {"startsQty", 1}}})}};
+}
+
+// The open params of a stored plan of the loads on one date: the mold M1 with the copies, and
+// P1 ordered once for each load. `problem` holds the members that come before the machine days.
+std::string gStoredPlanOpenParams(const std::string& date, Json problem, const Json& configs, const Json& copies,
+                                  const Json& loads) {
+    problem["moldToMoldClearance"] = {{"minMm", 150}, {"targetMm", 300}};
+    problem["machineDayConfigs"] = configs;
+    problem["molds"] = Json::array({{{"moldId", "M1"}, {"moldInstanceIds", copies}, {"partsPerCycle", 1},
+                                     {"footprintXMm", 600}, {"footprintZMm", 600}, {"heightMm", 300},
+                                     {"weightKg", 40}}});
+    problem["products"] =
+        Json::array({{{"productId", "P1"}, {"name", "P1"}, {"heldSince", "2026-06-24"}, {"moldId", "M1"}}});
+    problem["netting"] = {{"orders", Json::array({{{"orderId", "J1"}, {"number", "J1"}, {"productId", "P1"},
+                                                   {"orderedQty", loads.size()}, {"dueDate", date},
+                                                   {"priority", 80}}})}};
+    problem["scheduleRuleProfile"] = {{"id", "k2-inline"}};
+    const Json plan = {{"schema", "zarn.schedule.plan.v3"}, {"firstDate", date}, {"lastDate", date}, {"loads", loads}};
+    const Json params = {{"documentId", "bench"}, {"basePlan", "stored"}, {"problem", problem}, {"plan", plan}};
+    return Json{{"params", params}}.dump();
+}
+
 // A stored plan of 20,000 loads on one date: one machine of 14 arms at 1,429 cycle slots and
 // one mold whose every load names a copy of its own, so that each load takes its arm's copy off.
 // With a lag longer than the day every copy taken off stays in transfer to the end of the date.
 std::string gManyStoredLoadsParams(std::int64_t lag) {
-    using Json = nlohmann::ordered_json;
     constexpr int kArms = 14, kSlots = 1429, kLoads = 20000;
     const std::string date = "2026-06-25";
     Json copies = Json::array(), arms = Json::array(), loads = Json::array();
     for (int k = 1; k <= kLoads; ++k) copies.push_back("M1-" + std::to_string(k));
-    for (int a = 1; a <= kArms; ++a) {
-        arms.push_back({{"armId", "A" + std::to_string(a)}, {"armIndex", a}, {"armType", "Straight"}, {"qAvailable", true},
-                        {"straightSpiderDiameterMm", 2600}, {"rotationEnvelopeDiameterMm", 2600},
-                        {"centerDeadHeightMm", 420}});
+    for (int a = 1; a <= kArms; ++a) arms.push_back(gStraightArm("A" + std::to_string(a), a));
+    for (int k = 0; k < kLoads; ++k)
+        loads.push_back(gOneCopyLoad(date, "TQ-1", "A" + std::to_string(k % kArms + 1), k / kArms + 1, copies[k]));
+    const Json configs = Json::array({{{"date", date}, {"machineId", "TQ-1"}, {"qAvailable", true},
+                                       {"cycleSlotCount", kSlots}, {"arms", arms}}});
+    return gStoredPlanOpenParams(date, {{"schema", "zarn.scheduler.problem.v2"}, {"moldTransferLagSlots", lag}},
+                                 configs, copies, loads);
+}
+
+// A stored plan of one load on each of `days` one-arm machine days of one slot: one date, as
+// many machines, each load with its own copy of the one mold. 17,500 days is about the largest
+// such plan that the default 8 MiB request frame holds (bench/stored_plan_machine_days_frame.py
+// writes the same frame for `zarncli serve`).
+std::string gManyMachineDaysParams(std::int64_t days) {
+    const std::string date = "2026-06-25";
+    Json configs = Json::array(), copies = Json::array(), loads = Json::array();
+    for (std::int64_t k = 1; k <= days; ++k) {
+        const std::string machine = "TQ-" + std::to_string(k);
+        copies.push_back("M1-" + std::to_string(k));
+        configs.push_back({{"date", date}, {"machineId", machine}, {"qAvailable", true}, {"cycleSlotCount", 1},
+                           {"arms", Json::array({gStraightArm("A1", 1)})}});
+        loads.push_back(gOneCopyLoad(date, machine, "A1", 1, copies.back()));
     }
-    for (int k = 0; k < kLoads; ++k) {
-        loads.push_back({{"date", date}, {"machineId", "TQ-1"}, {"armId", "A" + std::to_string(k % kArms + 1)},
-                         {"cycleIndex", k / kArms + 1},
-                         {"molds", Json::array({{{"moldId", "M1"}, {"moldInstanceIds", Json::array({copies[k]})}}})},
-                         {"products", Json::array({{{"productId", "P1"}, {"moldId", "M1"}, {"startsQty", 1}}})}});
-    }
-    const Json problem = {
-        {"schema", "zarn.scheduler.problem.v2"},
-        {"moldTransferLagSlots", lag},
-        {"moldToMoldClearance", {{"minMm", 150}, {"targetMm", 300}}},
-        {"machineDayConfigs", Json::array({{{"date", date}, {"machineId", "TQ-1"}, {"qAvailable", true},
-                                            {"cycleSlotCount", kSlots}, {"arms", arms}}})},
-        {"molds", Json::array({{{"moldId", "M1"}, {"moldInstanceIds", copies}, {"partsPerCycle", 1},
-                                {"footprintXMm", 600}, {"footprintZMm", 600}, {"heightMm", 300}, {"weightKg", 40}}})},
-        {"products", Json::array({{{"productId", "P1"}, {"name", "P1"}, {"heldSince", "2026-06-24"}, {"moldId", "M1"}}})},
-        {"netting", {{"orders", Json::array({{{"orderId", "J1"}, {"number", "J1"}, {"productId", "P1"},
-                                              {"orderedQty", kLoads}, {"dueDate", date}, {"priority", 80}}})}}},
-        {"scheduleRuleProfile", {{"id", "k2-inline"}}}};
-    const Json plan = {{"schema", "zarn.schedule.plan.v3"}, {"firstDate", date}, {"lastDate", date}, {"loads", loads}};
-    const Json params = {{"documentId", "bench"}, {"basePlan", "stored"}, {"problem", problem}, {"plan", plan}};
-    return Json{{"params", params}}.dump();
+    return gStoredPlanOpenParams(date, {{"schema", "zarn.scheduler.problem.v2"}}, configs, copies, loads);
 }
 
 void oOpenParams(benchmark::State& state, const std::string& params) {
@@ -127,6 +160,13 @@ void BM_OpenStoredPlanOfManyLoads(benchmark::State& state) {
     oSetLayoutMemoBudget(0, 4);
 }
 
+// The argument is the number of machine days; the open answers with the whole snapshot.
+void BM_OpenStoredPlanOfManyMachineDays(benchmark::State& state) {
+    oSetLayoutMemoBudget(zarncli::kLayoutMemoDefaultBudgetBytes, 4);
+    oOpenParams(state, gManyMachineDaysParams(state.range(0)));
+    oSetLayoutMemoBudget(0, 4);
+}
+
 void BM_SnapshotOfTheOpenMediumDocument(benchmark::State& state) {
     zarncli::TqServeScheduleSessionMap sessions;
     {
@@ -168,6 +208,13 @@ BENCHMARK(BM_OpenEmptyLargeDocument)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(BM_OpenEmptyMediumDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenSolvedSmallDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenStoredPlanOfManyLoads)->Arg(1)->Arg(2147483647)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_OpenStoredPlanOfManyMachineDays)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(17500)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_SnapshotOfTheOpenMediumDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SnapshotOfTheOpenMediumDocumentThroughServe)->Unit(benchmark::kMillisecond);
 

@@ -1,0 +1,52 @@
+#!/usr/bin/env python3
+"""Writes one `schedule.open` request line for `zarncli serve`: a stored plan of one load on
+each of N one-arm machine days of one cycle slot. The machine days lie on DATES dates from
+2026-06-25 on (one when not given), each date with as many machines (TQ-1, TQ-2, ...) as N
+needs; each load carries its own copy of the one mold M1 and starts one piece of P1.
+
+    stored_plan_machine_days_frame.py N [DATES] > frame.jsonl
+    zarncli serve < frame.jsonl
+
+17,500 machine days is about the largest such plan that the default 8 MiB request frame
+holds; the open benchmark (bench_schedule_open.cpp) opens the same plan on one date."""
+import datetime
+import json
+import sys
+
+
+def frame(count: int, dateCount: int) -> str:
+    first = datetime.date(2026, 6, 25)
+    dates = [(first + datetime.timedelta(days=d)).isoformat() for d in range(dateCount)]
+    machines = (count + dateCount - 1) // dateCount
+    configs, loads, copies = [], [], []
+    for k in range(count):
+        date, machine, copy = dates[k // machines], f"TQ-{k % machines + 1}", f"M1-{k + 1}"
+        copies.append(copy)
+        configs.append({"date": date, "machineId": machine, "qAvailable": True, "cycleSlotCount": 1,
+                        "arms": [{"armId": "A1", "armIndex": 1, "armType": "Straight", "qAvailable": True,
+                                  "straightSpiderDiameterMm": 2600, "rotationEnvelopeDiameterMm": 2600,
+                                  "centerDeadHeightMm": 420}]})
+        loads.append({"date": date, "machineId": machine, "armId": "A1", "cycleIndex": 1,
+                      "molds": [{"moldId": "M1", "moldInstanceIds": [copy]}],
+                      "products": [{"productId": "P1", "moldId": "M1", "startsQty": 1}]})
+    problem = {
+        "schema": "zarn.scheduler.problem.v2",
+        "moldToMoldClearance": {"minMm": 150, "targetMm": 300},
+        "machineDayConfigs": configs,
+        "molds": [{"moldId": "M1", "moldInstanceIds": copies, "partsPerCycle": 1, "footprintXMm": 600,
+                   "footprintZMm": 600, "heightMm": 300, "weightKg": 40}],
+        "products": [{"productId": "P1", "name": "P1", "heldSince": "2026-06-24", "moldId": "M1"}],
+        "netting": {"orders": [{"orderId": "J1", "number": "J1", "productId": "P1", "orderedQty": count,
+                                "dueDate": dates[-1], "priority": 80}]},
+        "scheduleRuleProfile": {"id": "k2-inline"},
+    }
+    plan = {"schema": "zarn.schedule.plan.v3", "firstDate": dates[0], "lastDate": dates[-1], "loads": loads}
+    request = {"id": 1, "method": "schedule.open",
+               "params": {"documentId": "days", "basePlan": "stored", "problem": problem, "plan": plan}}
+    return json.dumps(request, separators=(",", ":"))
+
+
+if __name__ == "__main__":
+    count = int(sys.argv[1])
+    dateCount = int(sys.argv[2]) if len(sys.argv) > 2 else 1
+    sys.stdout.write(frame(count, dateCount) + "\n")
