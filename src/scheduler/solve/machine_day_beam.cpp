@@ -20,6 +20,7 @@
 #include "scheduler/solve/bounded_cycle_finalisation.h"
 #include "scheduler/solve/candidate_acceptance.h"
 #include "scheduler/solve/candidate_mold_quantities.h"
+#include "scheduler/solve/mold_blocks.h"
 #include "scheduler/solve/opening_load_keys.h"
 #include "scheduler/timing/arm_cycle_clocks.h"
 #include "scheduler/timing/projection_memo.h"
@@ -263,6 +264,39 @@ struct TzMachineDaySearch {
         return false;
     }
 
+    // A copy that a crew release takes off the arm after cycle c or a later one stays on the arm
+    // up to that cycle: the release is a fact of the floor. A load of c keeps every copy the arm
+    // carries into c of the mold of such a copy: the copy allocation, not the load, says which
+    // copies of a mold stay, and it keeps those of the arm's plate. An arm left idle keeps them
+    // all, as its plate stays mounted. Mold id -> copies to keep.
+    std::map<std::wstring, std::int32_t> gCopiesKeptThrough(const TzBeamState& state, const TzMachineArm& arm,
+                                                            std::int32_t c) const {
+        std::map<std::wstring, std::int32_t> kept;
+        const std::vector<TzCrewRelease>& releases = state.machineDayCand.crewReleases;
+        const TqMoldManager& molds = problem.factory.moldManager;
+        for (const TzCrewRelease& release : releases) {
+            if (release.machineId != config.machineId || release.carrierId != arm.armId || release.afterCycle < c)
+                continue;
+            const int index = molds.giTqMold(release.moldInstanceId);
+            if (index >= 0) kept.try_emplace(molds.gMold(index)->name, 0);
+        }
+        if (kept.empty()) return kept;
+        const std::map<std::wstring, std::int32_t> plate =
+            gArmPlateAtCycle(problem, config, carry, state.machineDayCand.cycleSlots, releases, arm.armId, c);
+        for (auto& [moldId, copies] : kept) {
+            const auto mounted = plate.find(moldId);
+            if (mounted != plate.end()) copies = mounted->second;
+        }
+        std::erase_if(kept, [](const auto& entry) { return entry.second < 1; });
+        return kept;
+    }
+
+    static bool qTakesOffKeptCopies(const std::map<std::wstring, std::int32_t>& kept, const TzCandidateChoice& choice) {
+        return std::any_of(kept.begin(), kept.end(), [&](const auto& entry) {
+            return gMoldQtyInLoadByMoldId(choice.candidate.moldQtys, entry.first) < entry.second;
+        });
+    }
+
     bool qReplacesPlateInsideShift(const TzCycleBuildState& build, const TzMachineArm& arm, std::int32_t c,
                                    const TzCandidateChoice& choice) const {
         if (!problem.scheduleRuleProfile.moldChangesOnlyAtShiftStart) return false;
@@ -277,8 +311,8 @@ struct TzMachineDaySearch {
         return config.cycleSlotCount;
     }
 
-    // The arm's choices for a state, less those that bring a released mold back or replace the
-    // plate inside a shift.
+    // The arm's choices for a state, less those that bring a released mold back, take a copy off
+    // before its release or replace the plate inside a shift.
     std::vector<TzCandidateChoice> gStateChoices(const TzCycleBuildState& build, const TzMachineArm& arm,
                                                  std::int32_t c, std::int32_t& serial, TzLayoutCache& cache,
                                                  std::vector<TzArmLoadCandidate>& rejected,
@@ -305,8 +339,10 @@ struct TzMachineDaySearch {
 
     void oDropHeldBackChoices(const TzCycleBuildState& build, const TzMachineArm& arm, std::int32_t c,
                               std::vector<TzCandidateChoice>& choices) const {
+        const std::map<std::wstring, std::int32_t> kept = gCopiesKeptThrough(build.beamState, arm, c);
         std::erase_if(choices, [&](const TzCandidateChoice& choice) {
-            return qBringsReleasedMoldBack(arm, c, choice) || qReplacesPlateInsideShift(build, arm, c, choice);
+            return qBringsReleasedMoldBack(arm, c, choice) || qTakesOffKeptCopies(kept, choice) ||
+                   qReplacesPlateInsideShift(build, arm, c, choice);
         });
     }
 

@@ -11,9 +11,6 @@
 
 namespace {
 
-// Arm id -> mold id -> copies.
-using TzArmMolds = std::map<std::wstring, std::map<std::wstring, std::int32_t>>;
-
 std::int32_t gLargestSlotCountOfDate(const TzProblem& problem, const std::wstring& date) {
     std::int32_t largest = 0;
     for (const TzMachineDayConfig& other : problem.machineDayConfigs)
@@ -29,19 +26,10 @@ bool qRemovedBeforeShift(const std::vector<TzCrewRelease>& releases, const std::
     });
 }
 
-TzArmMolds gOpeningPlates(const TzProblem& problem, const TzMachineDayConfig& config, const TzTimelineCarry& carry,
-                          const std::vector<TzCrewRelease>& releases) {
-    const TzCarriedOpenings openings = gReconcileTimelineOpenings(problem, config.date, carry.openings);
-    TzArmMolds plate;
-    for (const TzMachineArm& arm : config.arms) {
-        const auto opening = openings.carriers.find({config.machineId, arm.armId});
-        if (opening == openings.carriers.end() || !opening->second.mountedKnown) continue;
-        for (const TzMoldCopy& copy : opening->second.mountedCopies) {
-            if (qRemovedBeforeShift(releases, config.machineId, arm.armId, copy.instanceId)) continue;
-            ++plate[arm.armId][copy.moldId];
-        }
-    }
-    return plate;
+// The crew takes the release's copy off after the cycle before `cycle`, so that it is gone as
+// `cycle` begins.
+bool qTakenOffBefore(const TzCrewRelease& release, const std::wstring& machineId, std::int32_t cycle) {
+    return release.machineId == machineId && release.afterCycle >= 1 && release.afterCycle == cycle - 1;
 }
 
 const std::wstring& gReleasedMoldId(const TzProblem& problem, const TzCrewRelease& release) {
@@ -61,20 +49,64 @@ void oBlockInTransit(TzMoldBlocks& blocks, std::int32_t cycle, std::int32_t lag,
 
 }  // namespace
 
+TzArmPlates gOpeningArmPlates(const TzProblem& problem, const TzMachineDayConfig& config, const TzTimelineCarry& carry,
+                              const std::vector<TzCrewRelease>& releases) {
+    const TzCarriedOpenings openings = gReconcileTimelineOpenings(problem, config.date, carry.openings);
+    TzArmPlates plate;
+    for (const TzMachineArm& arm : config.arms) {
+        const auto opening = openings.carriers.find({config.machineId, arm.armId});
+        if (opening == openings.carriers.end() || !opening->second.mountedKnown) continue;
+        for (const TzMoldCopy& copy : opening->second.mountedCopies) {
+            if (qRemovedBeforeShift(releases, config.machineId, arm.armId, copy.instanceId)) continue;
+            ++plate[arm.armId][copy.moldId];
+        }
+    }
+    return plate;
+}
+
+std::map<std::wstring, std::int32_t> gArmPlateAtCycle(const TzProblem& problem, const TzMachineDayConfig& config,
+                                                      const TzTimelineCarry& carry,
+                                                      const std::vector<TzCycleSlot>& slots,
+                                                      const std::vector<TzCrewRelease>& releases,
+                                                      const std::wstring& armId, std::int32_t cycle) {
+    TzArmPlates openings = gOpeningArmPlates(problem, config, carry, releases);
+    std::map<std::wstring, std::int32_t> plate = std::move(openings[armId]);
+    std::map<std::int32_t, const TzCycleSlot*> slotsByCycle;
+    for (const TzCycleSlot& slot : slots)
+        if (slot.cycleIndex < cycle) slotsByCycle[slot.cycleIndex] = &slot;
+    const TqMoldManager& molds = problem.factory.moldManager;
+    for (std::int32_t c = 1; c <= cycle; ++c) {
+        for (const TzCrewRelease& release : releases) {
+            if (release.carrierId != armId || !qTakenOffBefore(release, config.machineId, c)) continue;
+            const TqMold* mold = molds.gMold(molds.giTqMold(release.moldInstanceId));
+            if (mold == nullptr) continue;
+            const auto mounted = plate.find(mold->name);
+            if (mounted != plate.end() && --mounted->second == 0) plate.erase(mounted);
+        }
+        const auto slot = slotsByCycle.find(c);
+        if (slot == slotsByCycle.end()) continue;
+        std::map<std::wstring, std::int32_t> loaded;
+        for (const TzArmLoad& load : slot->second->armLoads)
+            if (load.armId == armId)
+                for (const TzMoldQty& mold : load.moldQtys) loaded[mold.moldId] += mold.qty;
+        if (!loaded.empty()) plate = std::move(loaded);
+    }
+    return plate;
+}
+
 void oApplyChosenCandMoldBlocks(TzMoldBlocks& blocks, const TzProblem& problem, const TzMachineDayConfig& config,
                                 const TzTimelineCarry& carry, const std::vector<TzMachineDay>& days) {
     if (days.empty()) throw std::logic_error("mold blocks of no chosen machine day");
     const std::int32_t maxCycles = gLargestSlotCountOfDate(problem, config.date);
     const std::vector<TzCrewRelease> releases = gScheduleCrewReleases(days);
-    TzArmMolds plate = gOpeningPlates(problem, config, carry, releases);
+    TzArmPlates plate = gOpeningArmPlates(problem, config, carry, releases);
     std::map<std::int32_t, const TzCycleSlot*> slotsByCycle;
     for (const TzCycleSlot& slot : days.back().cycleSlots) slotsByCycle[slot.cycleIndex] = &slot;
     const std::int32_t lag = problem.moldTransferLagSlots;
 
     for (std::int32_t cycle = 1; cycle <= maxCycles; ++cycle) {
         for (const TzCrewRelease& release : releases) {
-            if (release.machineId != config.machineId || release.afterCycle < 1 || release.afterCycle != cycle - 1)
-                continue;
+            if (!qTakenOffBefore(release, config.machineId, cycle)) continue;
             const std::wstring& moldId = gReleasedMoldId(problem, release);
             std::map<std::wstring, std::int32_t>& carrier = plate.at(release.carrierId);
             // A plate entry run down to nothing leaves the plate, so a second release of a copy
@@ -83,7 +115,7 @@ void oApplyChosenCandMoldBlocks(TzMoldBlocks& blocks, const TzProblem& problem, 
             if (lag >= 1) oBlockInTransit(blocks, cycle, lag, maxCycles, moldId, 1);
         }
 
-        TzArmMolds cycleMolds;
+        TzArmPlates cycleMolds;
         if (const auto slot = slotsByCycle.find(cycle); slot != slotsByCycle.end()) {
             for (const TzArmLoad& load : slot->second->armLoads)
                 for (const TzMoldQty& mold : load.moldQtys) cycleMolds[load.armId][mold.moldId] += mold.qty;

@@ -3,12 +3,34 @@
 // to be searched, cycle by cycle: the copies on each arm's plate in every cycle of the date
 // (an idle arm keeps its plate mounted, also past the end of its own day), and the copies that
 // a change of load or a crew release took off an arm, which stay in transfer for the mold
-// transfer lag. The beam search starts a machine day with the blocks of its date.
+// transfer lag. The beam search starts a machine day with the blocks of its date, and asks
+// which copies an arm carries into a cycle.
+#include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "scheduler/problem/problem.h"
 #include "scheduler/solve/beam_records.h"
 #include "scheduler/timing/timeline_dates.h"
+
+// Arm id -> mold id -> copies.
+using TzArmPlates = std::map<std::wstring, std::map<std::wstring, std::int32_t>>;
+
+// The copies on config's arms as its day opens: each arm's known opening, less the copies that a
+// crew release of config's machine takes off that arm before the shift.
+TzArmPlates gOpeningArmPlates(const TzProblem& problem, const TzMachineDayConfig& config, const TzTimelineCarry& carry,
+                              const std::vector<TzCrewRelease>& releases);
+
+// The copies of each mold on the arm as `cycle` begins, counted as the blocks count them: the
+// arm's opening, replaced by every load with molds that `slots` put on it before `cycle`, less
+// the copies that `releases` of config's machine take off it after each cycle before. A release
+// whose mold is not on the arm takes nothing off here.
+std::map<std::wstring, std::int32_t> gArmPlateAtCycle(const TzProblem& problem, const TzMachineDayConfig& config,
+                                                      const TzTimelineCarry& carry,
+                                                      const std::vector<TzCycleSlot>& slots,
+                                                      const std::vector<TzCrewRelease>& releases,
+                                                      const std::wstring& armId, std::int32_t cycle);
 
 // Adds what the last day of `days` occupies to `blocks` over the cycles of the busiest
 // configuration of its date; `config` is that day's configuration and `carry` the timeline

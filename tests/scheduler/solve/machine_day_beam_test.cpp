@@ -1,7 +1,7 @@
 // The machine-day beam search on M1 of the ring fixture, with and without its ring topology:
-// a day without slots or arms, the early end, arms held by a dispatch, a stop or the crew, the
-// rule that plates change only at a shift start, the cap on trace lines, and soundness over
-// random machine days.
+// a day without slots or arms, the early end, arms held by a dispatch, a stop or the crew, a
+// removed copy kept on its arm until its removal, the rule that plates change only at a shift
+// start, the cap on trace lines, and soundness over random machine days.
 #include "scheduler/solve/machine_day_beam.h"
 
 #include <gtest/gtest-spi.h>
@@ -11,6 +11,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <utility>
 
 #include "scheduler/demand/job_states.h"
 #include "scheduler/demand/quantity_state.h"
@@ -59,6 +60,16 @@ struct TzBeamDay {
         zarntest::oAddDemandJob(ring.problem, L"J-" + moldId + suffix, moldId, qty, true, L"", L"2026-09-04");
     }
 
+    void MoldWithJob(const std::wstring& moldId, int copies, std::int32_t qty) {
+        Mold(moldId, copies);
+        Job(moldId, qty);
+    }
+
+    // Every arm but K1 is closed.
+    void OnlyK1() {
+        for (std::size_t i = 1; i < Config().arms.size(); ++i) Config().arms[i].qAvailable = false;
+    }
+
     TzMachineDay& StoredDay() {
         for (TzMachineDay& day : seed.machineDays)
             if (day.date == kDate && day.machineId == L"M1") return day;
@@ -68,6 +79,25 @@ struct TzBeamDay {
         day.machineId = L"M1";
         day.cycleSlotCount = Config().cycleSlotCount;
         return day;
+    }
+
+    void StoredLoad(std::int32_t cycle, const std::wstring& armId, std::vector<TzMoldQty> molds) {
+        TzArmLoad load;
+        load.armId = armId;
+        load.moldQtys = std::move(molds);
+        StoredDay().cycleSlots.push_back({cycle, {load}});
+    }
+
+    // The seed's dispatch line d1 of kDate gains the arm's cycle.
+    void DispatchedPosition(const std::wstring& armId, std::int32_t cycle) {
+        if (seed.dispatchLines.empty()) {
+            TzProductionLogLine& line = seed.dispatchLines.emplace_back();
+            line.lineId = L"d1";
+            line.kind = L"dispatch";
+            line.date = kDate;
+            line.machineId = L"M1";
+        }
+        seed.dispatchLines.front().positions.push_back({armId, cycle, 0, 0, L"", 1});
     }
 
     TzMachineDayBeamResult Run(std::int32_t lag = 1) {
@@ -162,18 +192,10 @@ TEST(BeamMachineDay, DispatchedAndStoppedPositionsPassTheArmOver) {
         TzBeamDay day(false);
         day.Mold(L"X", 3);
         day.Job(L"X", 30);
-        TzArmLoad stored;
-        stored.armId = L"K1";
-        stored.moldQtys = {{L"MA", 1, {L"a1"}, false}};
-        day.StoredDay().cycleSlots.push_back({2, {stored}});
+        day.StoredLoad(2, L"K1", {{L"MA", 1, {L"a1"}, false}});
         const TzPositionKey position{kDate, L"M1", L"K1", 2};
         if (hold == Hold::Dispatch) {
-            TzProductionLogLine& line = day.seed.dispatchLines.emplace_back();
-            line.lineId = L"d1";
-            line.kind = L"dispatch";
-            line.date = kDate;
-            line.machineId = L"M1";
-            line.positions.push_back({L"K1", 2, 0, 0, L"", 1});
+            day.DispatchedPosition(L"K1", 2);
         } else {
             day.ring.problem.stoppedPositions.stoppedPositions[position] = {L"s1", hold == Hold::Stop, 1};
         }
@@ -228,6 +250,40 @@ TEST(BeamMachineDay, CrewReleasesOfTheSeedHoldTheArmAndKeepTheirMoldOff) {
     }
 }
 
+// K1 alone works; a dispatched load puts X-1 on it in cycle 2 and the dispatch removes the copy
+// after a later cycle. Up to that cycle every candidate leaves K1 idle or keeps X on it, though
+// Y has demand to spare; the crew then holds K1 for a cycle, and Y comes on after that. Past the
+// day's last slot the copy stays for the rest of the day.
+TEST(BeamMachineDay, ACopyRemovedAfterALaterCycleStaysOnItsArmUntilThen) {
+    for (const std::int32_t afterCycle : {4, 9}) {
+        TzBeamDay day(false);
+        day.MoldWithJob(L"X", 1, 1);
+        day.MoldWithJob(L"Y", 3, 60);
+        day.OnlyK1();
+        day.StoredLoad(2, L"K1", {{L"X", 1, {L"X-1"}, false}});
+        day.DispatchedPosition(L"K1", 2);
+        day.StoredDay().crewReleases.push_back({kDate, L"M1", L"K1", L"X-1", afterCycle});
+        const TzMachineDayBeamResult result = day.Run();
+        ASSERT_FALSE(result.machineDayCands.empty());
+        bool qYOnK1 = false;
+        for (const TzMachineDayCand& cand : result.machineDayCands) {
+            for (std::int32_t cycle = 3; cycle <= 6; ++cycle) {
+                const TzArmLoad* load = gLoadOf(cand, L"K1", cycle);
+                if (load == nullptr) continue;
+                const bool qX = std::any_of(load->moldQtys.begin(), load->moldQtys.end(),
+                                            [](const TzMoldQty& q) { return q.moldId == L"X"; });
+                EXPECT_EQ(qX, cycle <= afterCycle) << cand.candId << " cycle " << cycle;
+                qYOnK1 = qYOnK1 || !qX;
+            }
+        }
+        EXPECT_EQ(qYOnK1, afterCycle == 4);
+        EXPECT_EQ(qAnyCandidateAt(result, L"K1", afterCycle + 1), false);
+        if (afterCycle == 4) {
+            ASSERT_NE(gLoadOf(result.machineDayCands.front(), L"K1", 6), nullptr);
+        }
+    }
+}
+
 // Arm day keys: arm id -> the distinct load keys of the arm's loads over the day.
 std::map<std::wstring, std::set<std::wstring>> gArmKeys(const TzMachineDayCand& cand) {
     std::map<std::wstring, std::set<std::wstring>> keys;
@@ -241,11 +297,9 @@ std::map<std::wstring, std::set<std::wstring>> gArmKeys(const TzMachineDayCand& 
 TEST(BeamMachineDay, PlatesChangeOnlyAtAShiftStartWhenTheRuleSaysSo) {
     for (const bool qRule : {false, true}) {
         TzBeamDay day(false);
-        day.Mold(L"X", 1);
-        day.Mold(L"Y", 1);
-        day.Job(L"X", 1);
-        day.Job(L"Y", 5);
-        for (std::size_t i = 1; i < day.Config().arms.size(); ++i) day.Config().arms[i].qAvailable = false;
+        day.MoldWithJob(L"X", 1, 1);
+        day.MoldWithJob(L"Y", 1, 5);
+        day.OnlyK1();
         day.ring.problem.scheduleRuleProfile.moldChangesOnlyAtShiftStart = qRule;
         const TzMachineDayBeamResult result = day.Run();
         bool qChanged = false;

@@ -1,11 +1,13 @@
 // What a chosen machine day keeps from the next machine day of its date, cycle by cycle: plates
 // mounted (also while idle and past the day's own slots) and copies in transfer after a change
-// of load or a crew release.
+// of load or a crew release; and the plate an arm carries into a cycle, which the beam search
+// reads to keep a copy on its arm until its release.
 #include "scheduler/solve/mold_blocks.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -223,6 +225,66 @@ TEST(MoldBlocks, ReleasesThatContradictTheDayThrow) {
     TzMoldBlocks blocks;
     EXPECT_THROW(oApplyChosenCandMoldBlocks(blocks, fixture.problem, fixture.problem.machineDayConfigs[0], fixture.carry, {}),
                  std::logic_error);
+}
+
+TEST(MoldBlocks, ThePlateAnArmCarriesIntoACycle) {
+    using TzPlate = std::map<std::wstring, std::int32_t>;
+    const struct {
+        const char* what;
+        std::function<void(BlocksFixture&)> setUp;
+        std::int32_t cycle;
+        TzPlate expected;
+    } cases[] = {
+        {"the opening, less a copy removed before the shift",
+         [](BlocksFixture& f) {
+             f.oOpen(L"A", {L"m1a", L"m1b", L"m2a"});
+             f.oRelease(L"K1", L"A", L"m1b", 0);
+         },
+         1, {{L"M1", 1}, {L"M2", 1}}},
+        {"a load replaces the plate and an idle cycle keeps it",
+         [](BlocksFixture& f) {
+             f.oOpen(L"A", {L"m1a"});
+             f.oLoad(1, L"A", {Q(L"M2", 2)});
+             f.oLoad(2, L"B", {Q(L"M1", 1)});
+         },
+         3, {{L"M2", 2}}},
+        {"only the cycles before the asked one count",
+         [](BlocksFixture& f) {
+             f.oLoad(1, L"A", {Q(L"M2", 2)});
+             f.oLoad(2, L"A", {Q(L"M1", 1)});
+         },
+         2, {{L"M2", 2}}},
+        {"a release after cycle 2 is gone as cycle 3 begins, not before",
+         [](BlocksFixture& f) {
+             f.oLoad(1, L"A", {Q(L"M1", 2)});
+             f.oRelease(L"K1", L"A", L"m1a", 2);
+         },
+         3, {{L"M1", 1}}},
+        {"the same release as cycle 2 begins",
+         [](BlocksFixture& f) {
+             f.oLoad(1, L"A", {Q(L"M1", 2)});
+             f.oRelease(L"K1", L"A", L"m1a", 2);
+         },
+         2, {{L"M1", 2}}},
+        {"a release of another machine, another arm or a mold not on the plate takes nothing",
+         [](BlocksFixture& f) {
+             f.oLoad(1, L"A", {Q(L"M1", 1)});
+             f.oRelease(L"K2", L"A", L"m1a", 1);
+             f.oRelease(L"K1", L"B", L"m1a", 1);
+             f.oRelease(L"K1", L"A", L"m2a", 1);
+         },
+         4, {{L"M1", 1}}},
+        {"an arm whose opening is not known and that no load reached carries nothing",
+         [](BlocksFixture& f) { f.oOpen(L"A", {L"m1a"}, false); }, 3, {}},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.what);
+        BlocksFixture fixture;
+        entry.setUp(fixture);
+        EXPECT_EQ(gArmPlateAtCycle(fixture.problem, fixture.problem.machineDayConfigs[0], fixture.carry,
+                                   fixture.day.cycleSlots, fixture.day.crewReleases, L"A", entry.cycle),
+                  entry.expected);
+    }
 }
 
 }  // namespace
