@@ -144,6 +144,13 @@ TzResult gSolveScheduleWhole(const TzProblem& problem, const TzFactoryScheduleCa
         return result;
     }
     const TzSolveSeed seed = gSolveSeed(problem, storedCand);
+    // A dispatched removal that the kept loads cannot honour is the client's contradiction: the
+    // search would plan the arm around a copy that is not there.
+    if (std::optional<TzDiagnostic> unsupported = gUnsupportedDispatchRemoval(seed)) {
+        result.diagnostics.push_back(std::move(*unsupported));
+        result.resultCode = TzResultCode::InvalidProblem;
+        return result;
+    }
     std::vector<TzWholeScheduleState> kept{gInitialWholeState(problem, seed)};
     if (qGiveUpOnceSure && qCandidateSure(kept)) {
         qGaveUp = true;

@@ -1,6 +1,7 @@
 #include "scheduler/solve/solve_seed.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "scheduler/plans/dispatch_protection.h"
@@ -58,6 +59,38 @@ bool qSeededLoadHasLayout(const std::vector<TzMachineDay>& seeded, const TzArmCy
     return false;
 }
 
+// The cycle of the arm's last load with molds up to `cycle` on the day, 0 when there is none,
+// and whether that load holds the copy. A later slot of one index replaces an earlier one, as
+// the plates read them.
+std::pair<std::int32_t, bool> gLastLoadHolding(const TzMachineDay& day, const std::wstring& armId, std::int32_t cycle,
+                                               const std::wstring& instanceId) {
+    std::map<std::int32_t, const TzCycleSlot*> slotsByCycle;
+    for (const TzCycleSlot& slot : day.cycleSlots)
+        if (slot.cycleIndex >= 1 && slot.cycleIndex <= cycle) slotsByCycle[slot.cycleIndex] = &slot;
+    for (auto slot = slotsByCycle.rbegin(); slot != slotsByCycle.rend(); ++slot) {
+        bool qLoaded = false;
+        bool qHolds = false;
+        for (const TzArmLoad& load : slot->second->armLoads) {
+            if (load.armId != armId) continue;
+            for (const TzMoldQty& mold : load.moldQtys) {
+                qLoaded = true;
+                const std::vector<std::wstring>& ids = mold.moldInstanceIds;
+                qHolds = qHolds || std::find(ids.begin(), ids.end(), instanceId) != ids.end();
+            }
+        }
+        if (qLoaded) return {slot->first, qHolds};
+    }
+    return {0, false};
+}
+
+const TzProductionLogLine* gRemovingLine(const std::vector<TzProductionLogLine>& lines, const TzCrewRelease& release) {
+    const std::wstring key = gCrewReleaseKey(release);
+    for (const TzProductionLogLine& line : lines)
+        for (const TzDispatchMoldRemoval& removal : line.moldRemovals)
+            if (gCrewReleaseKey(removal) == key) return &line;
+    return nullptr;
+}
+
 }  // namespace
 
 TzSolveSeed gSolveSeed(const TzProblem& problem, const TzFactoryScheduleCand* storedCand) {
@@ -87,4 +120,28 @@ TzSolveSeed gSolveSeed(const TzProblem& problem, const TzFactoryScheduleCand* st
     for (const TzArmCycleLayout& layout : stored.armCycleLayouts)
         if (qSeededLoadHasLayout(cand.machineDays, layout)) cand.armCycleLayouts.push_back(layout);
     return seed;
+}
+
+std::optional<TzDiagnostic> gUnsupportedDispatchRemoval(const TzSolveSeed& seed) {
+    const std::vector<TzProductionLogLine>& lines = seed.seedCand.dispatchLines;
+    for (const TzMachineDay& day : seed.seedCand.machineDays) {
+        for (const TzCrewRelease& release : day.crewReleases) {
+            if (release.afterCycle < 1) continue;
+            const auto [cycle, qHolds] =
+                gLastLoadHolding(day, release.carrierId, release.afterCycle, release.moldInstanceId);
+            if (qHolds) continue;
+            const TzProductionLogLine* line = gRemovingLine(lines, release);
+            std::wstring message = L"log line " + (line != nullptr ? line->lineId : gCrewReleaseKey(release)) +
+                                   L" removes " + release.moldInstanceId + L" from " + release.machineId + L" arm " +
+                                   release.carrierId + L" after cycle " + std::to_wstring(release.afterCycle);
+            message += cycle == 0 ? L", but no load is dispatched on that arm up to that cycle"
+                                  : L", but the arm's last dispatched load up to that cycle, in cycle " +
+                                        std::to_wstring(cycle) + L", does not hold it";
+            return TzDiagnostic{std::wstring(kUnsupportedDispatchRemovalCode), message,
+                                release.date + L"|" + release.machineId + L"|" + release.carrierId + L"|" +
+                                    release.moldInstanceId,
+                                {}};
+        }
+    }
+    return std::nullopt;
 }

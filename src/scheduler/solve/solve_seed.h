@@ -4,10 +4,13 @@
 // holding only the dispatched loads and the crew releases a dispatch names, and the solve plans
 // around them. A machine day whose every available arm is dispatched in every cycle is not
 // searched at all.
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "scheduler/problem/diagnostics.h"
 #include "scheduler/problem/problem.h"
 #include "scheduler/solve/schedule_candidates.h"
 
@@ -27,3 +30,11 @@ struct TzSolveSeed {
 // Without a stored candidate: an empty seed candidate and empty sets. A dispatch line whose
 // machine day the problem does not configure is passed over.
 TzSolveSeed gSolveSeed(const TzProblem& problem, const TzFactoryScheduleCand* storedCand);
+
+// The first removal after a cycle of a seeded machine day whose copy the day's dispatched loads
+// do not leave on the arm by then, as a diagnostic naming the dispatch line; none when every
+// removal is sound. The solve keeps only the dispatched loads and plans every other cycle anew,
+// so it can keep a copy on its arm up to the removal (an idle arm keeps its plate) but cannot
+// put one there: the arm's last dispatched load up to the removal's cycle must hold the copy.
+std::optional<TzDiagnostic> gUnsupportedDispatchRemoval(const TzSolveSeed& seed);
+inline constexpr std::wstring_view kUnsupportedDispatchRemovalCode = L"DISPATCH_REMOVAL_UNSUPPORTED";

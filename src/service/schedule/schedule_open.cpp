@@ -19,6 +19,7 @@
 #include "scheduler/problem/validate_problem.h"
 #include "scheduler/solve/result_summaries.h"
 #include "scheduler/solve/schedule_solve.h"
+#include "scheduler/solve/solve_seed.h"
 #include "service/schedule/schedule_board_floor.h"
 #include "service/schedule/schedule_session_bytes.h"
 #include "service/schedule/schedule_snapshot_json.h"
@@ -87,6 +88,12 @@ std::string gReopenedResult(std::string_view idText, const TqServeScheduleOpenPa
         // The limit already holds the past protected positions the solve keeps.
         std::string refusal;
         result = gSolvedUnlessPastLimit(idText, session, reopened, refusal);
+        // A log line that the solve cannot plan around is the client's to mend.
+        if (refusal.empty() && result.resultCode == TzResultCode::InvalidProblem) {
+            for (const TzDiagnostic& diagnostic : result.diagnostics)
+                if (diagnostic.code == kUnsupportedDispatchRemovalCode)
+                    return gProblemRefused(idText, gUtf8FromWide(diagnostic.message));
+        }
         return refusal;
     }
     return {};

@@ -1,9 +1,12 @@
 // Seeding a solve from a stored candidate: one seeded machine day per dispatched machine day
 // with only its dispatched loads and named crew releases, fully dispatched days, the layout
-// records of seeded loads, and the lines that seed nothing.
+// records of seeded loads, the lines that seed nothing, and the removals after a cycle that the
+// dispatched loads leave without their copy.
 #include "scheduler/solve/solve_seed.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace solve_seed_test {
 namespace {
@@ -160,6 +163,53 @@ TEST(SolveSeed, FullDispatchFreshDaysAndUnconfiguredDays) {
     EXPECT_EQ(fresh.armCycleBounds[1].cycleLimit, 2);
     EXPECT_TRUE(fresh.crewReleases.empty());
     EXPECT_EQ(fresh.boundReading.state, TzBoundReadingState::None);
+}
+
+// The stored day loads X-A1 on A1 and X-A2 on A2 in cycles 1 and 2; a dispatch that keeps only
+// some of those loads and removes one copy after a cycle or before the shift.
+TEST(SolveSeed, ARemovalAfterACycleNeedsTheArmsLastDispatchedLoadToHoldItsCopy) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::wstring, std::int32_t>> positions;
+        TzCrewRelease release;
+        std::wstring message;  // empty: the removal is sound
+    } cases[] = {
+        {"the copy stays on its arm after its last dispatched load",
+         {{L"A1", 1}},
+         {kDay, L"M1", L"A1", L"X-A1", 2},
+         L""},
+        {"past the day's last slot", {{L"A1", 1}, {L"A1", 2}}, {kDay, L"M1", L"A1", L"X-A1", 7}, L""},
+        {"before the shift the opening decides", {{L"A2", 1}}, {kDay, L"M1", L"A1", L"X-A1", 0}, L""},
+        {"a copy of another arm",
+         {{L"A1", 1}, {L"A2", 2}},
+         {kDay, L"M1", L"A1", L"X-A2", 2},
+         L"log line d1 removes X-A2 from M1 arm A1 after cycle 2, but the arm's last dispatched load up to that "
+         L"cycle, in cycle 1, does not hold it"},
+        {"only a load the solve plans anew would put it there",
+         {{L"A2", 1}},
+         {kDay, L"M1", L"A1", L"X-A1", 2},
+         L"log line d1 removes X-A1 from M1 arm A1 after cycle 2, but no load is dispatched on that arm up to that "
+         L"cycle"},
+    };
+    const TzProblem problem = gProblem();
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.what);
+        TzFactoryScheduleCand stored = gStored();
+        stored.crewReleases = {entry.release};
+        stored.dispatchLines = {gDispatch(L"d1", kDay, entry.positions)};
+        TzDispatchMoldRemoval removal;
+        static_cast<TzCrewRelease&>(removal) = entry.release;
+        stored.dispatchLines[0].moldRemovals = {removal};
+        const std::optional<TzDiagnostic> unsupported = gUnsupportedDispatchRemoval(gSolveSeed(problem, &stored));
+        if (entry.message.empty()) {
+            EXPECT_FALSE(unsupported.has_value());
+            continue;
+        }
+        ASSERT_TRUE(unsupported.has_value());
+        EXPECT_EQ(unsupported->code, kUnsupportedDispatchRemovalCode);
+        EXPECT_EQ(unsupported->message, entry.message);
+        EXPECT_EQ(unsupported->ref, kDay + L"|M1|A1|" + entry.release.moldInstanceId);
+    }
 }
 
 }  // namespace
