@@ -144,14 +144,14 @@ TzResult gSolveScheduleWhole(const TzProblem& problem, const TzFactoryScheduleCa
         return result;
     }
     const TzSolveSeed seed = gSolveSeed(problem, storedCand);
+    std::vector<TzWholeScheduleState> kept{gInitialWholeState(problem, seed)};
     // A dispatched removal that the kept loads cannot honour is the client's contradiction: the
     // search would plan the arm around a copy that is not there.
-    if (std::optional<TzDiagnostic> unsupported = gUnsupportedDispatchRemoval(seed)) {
+    if (std::optional<TzDiagnostic> unsupported = gUnsupportedDispatchRemoval(problem, seed, kept.front().carry)) {
         result.diagnostics.push_back(std::move(*unsupported));
         result.resultCode = TzResultCode::InvalidProblem;
         return result;
     }
-    std::vector<TzWholeScheduleState> kept{gInitialWholeState(problem, seed)};
     if (qGiveUpOnceSure && qCandidateSure(kept)) {
         qGaveUp = true;
         return result;

@@ -7,6 +7,7 @@
 #include "scheduler/plans/dispatch_protection.h"
 #include "scheduler/plans/log_facts.h"
 #include "scheduler/solve/machine_day_from_cand.h"
+#include "scheduler/timing/carried_openings.h"
 
 namespace {
 
@@ -83,6 +84,17 @@ std::pair<std::int32_t, bool> gLastLoadHolding(const TzMachineDay& day, const st
     return {0, false};
 }
 
+// The arm opens the release's date with its copy mounted, the date being the carry's next one.
+bool qOpensWithCopy(const TzProblem& problem, const TzTimelineCarry& carry, const TzCrewRelease& release) {
+    if (release.date != carry.nextDate) return false;
+    const TzCarriedOpenings openings = gReconcileTimelineOpenings(problem, release.date, carry.openings);
+    const auto opening = openings.carriers.find({release.machineId, release.carrierId});
+    if (opening == openings.carriers.end() || !opening->second.mountedKnown) return false;
+    const std::vector<TzMoldCopy>& copies = opening->second.mountedCopies;
+    return std::any_of(copies.begin(), copies.end(),
+                       [&](const TzMoldCopy& copy) { return copy.instanceId.gText() == release.moldInstanceId; });
+}
+
 const TzProductionLogLine* gRemovingLine(const std::vector<TzProductionLogLine>& lines, const TzCrewRelease& release) {
     const std::wstring key = gCrewReleaseKey(release);
     for (const TzProductionLogLine& line : lines)
@@ -122,19 +134,20 @@ TzSolveSeed gSolveSeed(const TzProblem& problem, const TzFactoryScheduleCand* st
     return seed;
 }
 
-std::optional<TzDiagnostic> gUnsupportedDispatchRemoval(const TzSolveSeed& seed) {
+std::optional<TzDiagnostic> gUnsupportedDispatchRemoval(const TzProblem& problem, const TzSolveSeed& seed,
+                                                        const TzTimelineCarry& carry) {
     const std::vector<TzProductionLogLine>& lines = seed.seedCand.dispatchLines;
     for (const TzMachineDay& day : seed.seedCand.machineDays) {
         for (const TzCrewRelease& release : day.crewReleases) {
             if (release.afterCycle < 1) continue;
             const auto [cycle, qHolds] =
                 gLastLoadHolding(day, release.carrierId, release.afterCycle, release.moldInstanceId);
-            if (qHolds) continue;
+            if (qHolds || (cycle == 0 && qOpensWithCopy(problem, carry, release))) continue;
             const TzProductionLogLine* line = gRemovingLine(lines, release);
             std::wstring message = L"log line " + (line != nullptr ? line->lineId : gCrewReleaseKey(release)) +
                                    L" removes " + release.moldInstanceId + L" from " + release.machineId + L" arm " +
                                    release.carrierId + L" after cycle " + std::to_wstring(release.afterCycle);
-            message += cycle == 0 ? L", but no load is dispatched on that arm up to that cycle"
+            message += cycle == 0 ? L", but no load is dispatched on that arm up to that cycle to put it there"
                                   : L", but the arm's last dispatched load up to that cycle, in cycle " +
                                         std::to_wstring(cycle) + L", does not hold it";
             return TzDiagnostic{std::wstring(kUnsupportedDispatchRemovalCode), message,

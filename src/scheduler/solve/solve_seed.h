@@ -13,6 +13,7 @@
 #include "scheduler/problem/diagnostics.h"
 #include "scheduler/problem/problem.h"
 #include "scheduler/solve/schedule_candidates.h"
+#include "scheduler/timing/timeline_dates.h"
 
 // (date, machine id).
 using TzMachineDayKey = std::pair<std::wstring, std::wstring>;
@@ -31,10 +32,13 @@ struct TzSolveSeed {
 // machine day the problem does not configure is passed over.
 TzSolveSeed gSolveSeed(const TzProblem& problem, const TzFactoryScheduleCand* storedCand);
 
-// The first removal after a cycle of a seeded machine day whose copy the day's dispatched loads
-// do not leave on the arm by then, as a diagnostic naming the dispatch line; none when every
-// removal is sound. The solve keeps only the dispatched loads and plans every other cycle anew,
-// so it can keep a copy on its arm up to the removal (an idle arm keeps its plate) but cannot
-// put one there: the arm's last dispatched load up to the removal's cycle must hold the copy.
-std::optional<TzDiagnostic> gUnsupportedDispatchRemoval(const TzSolveSeed& seed);
+// The first removal after a cycle of a seeded machine day whose copy the day leaves off the arm
+// by then, as a diagnostic naming the dispatch line; none when every removal is sound. The
+// solve keeps only the dispatched loads and plans every other cycle anew, so it can keep a copy
+// on its arm up to the removal (an idle arm keeps its plate) but cannot put one there: the
+// arm's last dispatched load up to the removal's cycle must hold the copy, or, without one, the
+// arm must open its day with the copy on a date that the solve's own plans do not reach, the
+// first one the walk from `carry` (the solve's first carry) prepares.
+std::optional<TzDiagnostic> gUnsupportedDispatchRemoval(const TzProblem& problem, const TzSolveSeed& seed,
+                                                        const TzTimelineCarry& carry);
 inline constexpr std::wstring_view kUnsupportedDispatchRemovalCode = L"DISPATCH_REMOVAL_UNSUPPORTED";

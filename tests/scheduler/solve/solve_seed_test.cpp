@@ -166,30 +166,47 @@ TEST(SolveSeed, FullDispatchFreshDaysAndUnconfiguredDays) {
 }
 
 // The stored day loads X-A1 on A1 and X-A2 on A2 in cycles 1 and 2; a dispatch that keeps only
-// some of those loads and removes one copy after a cycle or before the shift.
+// some of those loads removes one copy after a cycle or before the shift. Without a dispatched
+// load up to the removal, A1 may open the solve's first day with X-A1.
 TEST(SolveSeed, ARemovalAfterACycleNeedsTheArmsLastDispatchedLoadToHoldItsCopy) {
+    const std::wstring dayBefore = L"2026-08-31";
     const struct {
         const char* what;
         std::vector<std::pair<std::wstring, std::int32_t>> positions;
         TzCrewRelease release;
-        std::wstring message;  // empty: the removal is sound
+        std::wstring openingDate;  // the carry's next date, when A1 opens it with X-A1
+        std::wstring message;      // empty: the removal is sound
     } cases[] = {
         {"the copy stays on its arm after its last dispatched load",
          {{L"A1", 1}},
          {kDay, L"M1", L"A1", L"X-A1", 2},
+         L"",
          L""},
-        {"past the day's last slot", {{L"A1", 1}, {L"A1", 2}}, {kDay, L"M1", L"A1", L"X-A1", 7}, L""},
-        {"before the shift the opening decides", {{L"A2", 1}}, {kDay, L"M1", L"A1", L"X-A1", 0}, L""},
+        {"past the day's last slot", {{L"A1", 1}, {L"A1", 2}}, {kDay, L"M1", L"A1", L"X-A1", 7}, L"", L""},
+        {"before the shift the opening decides", {{L"A2", 1}}, {kDay, L"M1", L"A1", L"X-A1", 0}, L"", L""},
+        {"the arm opens the solve's first day with the copy",
+         {{L"A2", 1}},
+         {kDay, L"M1", L"A1", L"X-A1", 2},
+         kDay,
+         L""},
         {"a copy of another arm",
          {{L"A1", 1}, {L"A2", 2}},
          {kDay, L"M1", L"A1", L"X-A2", 2},
+         kDay,
          L"log line d1 removes X-A2 from M1 arm A1 after cycle 2, but the arm's last dispatched load up to that "
          L"cycle, in cycle 1, does not hold it"},
         {"only a load the solve plans anew would put it there",
          {{L"A2", 1}},
          {kDay, L"M1", L"A1", L"X-A1", 2},
+         L"",
          L"log line d1 removes X-A1 from M1 arm A1 after cycle 2, but no load is dispatched on that arm up to that "
-         L"cycle"},
+         L"cycle to put it there"},
+        {"the opening of a day after one the solve plans",
+         {{L"A2", 1}},
+         {kDay, L"M1", L"A1", L"X-A1", 2},
+         dayBefore,
+         L"log line d1 removes X-A1 from M1 arm A1 after cycle 2, but no load is dispatched on that arm up to that "
+         L"cycle to put it there"},
     };
     const TzProblem problem = gProblem();
     for (const auto& entry : cases) {
@@ -200,7 +217,15 @@ TEST(SolveSeed, ARemovalAfterACycleNeedsTheArmsLastDispatchedLoadToHoldItsCopy) 
         TzDispatchMoldRemoval removal;
         static_cast<TzCrewRelease&>(removal) = entry.release;
         stored.dispatchLines[0].moldRemovals = {removal};
-        const std::optional<TzDiagnostic> unsupported = gUnsupportedDispatchRemoval(gSolveSeed(problem, &stored));
+        TzTimelineCarry carry;
+        carry.nextDate = entry.openingDate.empty() ? kDay : entry.openingDate;
+        if (!entry.openingDate.empty()) {
+            TzCarriedOpening& opening = carry.openings.carriers[{L"M1", L"A1"}];
+            opening.mountedKnown = true;
+            opening.mountedCopies = {{L"X-A1", L"X"}};
+        }
+        const std::optional<TzDiagnostic> unsupported =
+            gUnsupportedDispatchRemoval(problem, gSolveSeed(problem, &stored), carry);
         if (entry.message.empty()) {
             EXPECT_FALSE(unsupported.has_value());
             continue;

@@ -196,7 +196,7 @@ TEST(ServeScheduleDispatchRemoval, ARemovalThatOnlyAReplannedLoadMakesSoundIsRef
                    Json::array({gRemoval(kDay, "M1", "A1", "G3#3", 3)})),
          2,
          "log line disp1 removes G3#3 from M1 arm A1 after cycle 3, but no load is dispatched on that arm up to that "
-         "cycle"},
+         "cycle to put it there"},
     };
     std::vector<std::string> frames;
     for (const auto& entry : cases) {
