@@ -146,24 +146,21 @@ TzStoredPlanRejection gCopyRefusalRejection(const TzCopyRefusal& refusal) {
 }
 
 // Copies held on other arms are freed by planned releases, and the stored releases those
-// contradict are dropped, until the two agree; refusals that remain take the refused mold off
-// the loads at their positions and ask for a repetition.
+// contradict are dropped; refusals that remain take the refused mold off the loads at their
+// positions and ask for a repetition.
 void oGiveReopenedCopies(TzReopenPass& pass, TzFactoryScheduleCand& candidate, const TzProblem& problem,
                          const TzStoredPlan& plan, const std::vector<TzProductionLogLine>& protection,
                          std::size_t beforeCount) {
     std::vector<TzCrewRelease> planned;
-    std::vector<TzTakenOffEntry> dropped;
-    std::vector<TzCopyRefusal> refusals;
-    // A dropped release was never carried out, so the copies stand as they were and the next
-    // round gives none; each round drops at least one release, so the rounds end.
-    while (true) {
-        refusals = gGiveCopies(candidate, problem, nullptr, planned);
-        if (!refusals.empty()) break;
-        const std::size_t droppedBefore = dropped.size();
-        if (!qDropReleasesContradictedByGivenCopies(pass.result, candidate, problem, protection, dropped)) return;
-        if (dropped.size() == droppedBefore) break;
-    }
+    const std::vector<TzCopyRefusal> refusals = gGiveCopies(candidate, problem, nullptr, planned);
     if (refusals.empty()) {
+        // Without a planned release the stored ones stand against the openings they were placed
+        // on. A dropped release was never carried out, so dropping moves no copy and one round
+        // of each is all it takes.
+        std::vector<TzTakenOffEntry> dropped;
+        if (!planned.empty() &&
+            !qDropReleasesContradictedByGivenCopies(pass.result, candidate, problem, protection, dropped))
+            return;
         std::erase_if(planned, [&](const TzCrewRelease& release) {
             return std::none_of(candidate.crewReleases.begin(), candidate.crewReleases.end(),
                                 [&](const TzCrewRelease& kept) { return qSameCrewRelease(kept, release); });
