@@ -69,8 +69,8 @@ void oPrintJsonSchedulerCandidate(std::wostream& stream, const TzArmLoadCandidat
     oPrintJsonThermalAssessment(stream, candidate.thermalAssessment);
     oPrintJsonFitWitness(stream, candidate.fitRepresentations, candidate.fitFidelity, candidate.fitFailureClass,
                          candidate.fitClaim);
-    if (candidate.sharing.qExplained)
-        stream << L",\"sharing\":" << gWideFromUtf8(gServeSharingExplanationJson(candidate.sharing));
+    if (candidate.sharing->qExplained)
+        stream << L",\"sharing\":" << gWideFromUtf8(gServeSharingExplanationJson(*candidate.sharing));
     stream << L",\"reasonCode\":" << gJsonQuote(candidate.reasonCode) << L",\"message\":"
            << gJsonQuote(candidate.message) << L",\"accepted\":" << gBoolWord(candidate.accepted) << L'}';
 }
@@ -182,8 +182,8 @@ void oPrintJsonSchedulerDiagnostics(std::wostream& stream, const std::vector<TzD
     oPrintJsonScheduleList(stream, diagnostics, kScheduleJsonSeparator, [&](const TzDiagnostic& diagnostic) {
         stream << L"{\"code\":" << gJsonQuote(diagnostic.code) << L",\"message\":" << gJsonQuote(diagnostic.message);
         if (!diagnostic.ref.empty()) stream << L",\"ref\":" << gJsonQuote(diagnostic.ref);
-        if (diagnostic.sharing.qExplained)
-            stream << L",\"sharing\":" << gWideFromUtf8(gServeSharingExplanationJson(diagnostic.sharing));
+        if (diagnostic.sharing->qExplained)
+            stream << L",\"sharing\":" << gWideFromUtf8(gServeSharingExplanationJson(*diagnostic.sharing));
         stream << L'}';
     });
 }

@@ -80,9 +80,10 @@ TzDiagnostic gDiagnostic(const wchar_t* code, const wchar_t* ref, bool qSharing)
     diagnostic.message = L"Something to say.";
     diagnostic.ref = ref;
     if (qSharing) {
-        diagnostic.sharing.qExplained = true;
-        diagnostic.sharing.ruleId = L"R1";
-        diagnostic.sharing.molds = {L"M1", L"M2"};
+        TzSharingExplanation& sharing = diagnostic.sharing.gEditable();
+        sharing.qExplained = true;
+        sharing.ruleId = L"R1";
+        sharing.molds = {L"M1", L"M2"};
     }
     return diagnostic;
 }
@@ -127,8 +128,8 @@ std::vector<TzArmLoadCandidate> gCandidates() {
     first.reasonCode = L"ACCEPTED";
     first.message = L"Fits.";
     first.accepted = true;
-    first.sharing.qExplained = true;
-    first.sharing.ruleId = L"R2";
+    first.sharing.gEditable().qExplained = true;
+    first.sharing.gEditable().ruleId = L"R2";
 
     TzArmLoadCandidate second;
     second.candidateId = L"C2";

@@ -187,8 +187,10 @@ void oDump(TqDumpWriter& w, const char* name, const TzSharingExplanation& r) {
     ZD(operands), ZD(qToleranceStated), ZD(tolerance), ZD(missing), ZD(counted), ZD(count), ZD(loadKey);
     ZD(missingMolds), ZD(machineAttribute), ZD(comparison);
 }
+// Dumped as the explanation it holds, the unexplained one when empty.
+void oDump(TqDumpWriter& w, const char* name, const TzBoxedSharingExplanation& r) { oDump(w, name, *r); }
 
-ZARN_DUMPED_RECORD(TzDiagnostic, 496);
+ZARN_DUMPED_RECORD(TzDiagnostic, 104);
 void oDump(TqDumpWriter& w, const char* name, const TzDiagnostic& r) {
     const TqRecordScope scope(w, name);
     ZD(code), ZD(message), ZD(ref), ZD(sharing);
@@ -347,7 +349,7 @@ void oDump(TqDumpWriter& w, const char* name, const TzMoldFitRepresentation& r) 
     ZD(moldId), ZD(representation), ZD(assetRevision);
 }
 
-ZARN_DUMPED_RECORD(TzArmLoadCandidate, 2192);
+ZARN_DUMPED_RECORD(TzArmLoadCandidate, 1800);
 void oDump(TqDumpWriter& w, const char* name, const TzArmLoadCandidate& r) {
     const TqRecordScope scope(w, name);
     ZD(candidateId), ZD(date), ZD(machineId), ZD(cycleIndex), ZD(armId), ZD(productId), ZD(moldId), ZD(jobId);
@@ -473,7 +475,7 @@ void oDump(TqDumpWriter& w, const char* name, const TzProtectedPosition& r) {
     ZD(date), ZD(machineId), ZD(armId), ZD(cycleIndex), ZD(lineId), ZD(cycleCount);
 }
 
-ZARN_DUMPED_RECORD(TzStoredPlanRejection, 568);
+ZARN_DUMPED_RECORD(TzStoredPlanRejection, 176);
 void oDumpMembers(TqDumpWriter& w, const TzStoredPlanRejection& r) {
     ZD(date), ZD(machineId), ZD(armId), ZD(cycleIndex), ZD(reasonCode), ZD(message), ZD(sharing);
 }
@@ -482,7 +484,7 @@ void oDump(TqDumpWriter& w, const char* name, const TzStoredPlanRejection& r) {
     oDumpMembers(w, r);
 }
 
-ZARN_DUMPED_RECORD(TzTakenOffEntry, 592);
+ZARN_DUMPED_RECORD(TzTakenOffEntry, 200);
 void oDump(TqDumpWriter& w, const char* name, const TzTakenOffEntry& r) {
     const TqRecordScope scope(w, name);
     oDumpMembers(w, static_cast<const TzStoredPlanRejection&>(r));
@@ -788,7 +790,7 @@ void oDump(TqDumpWriter& w, const char* name, const TzFactoryScheduleCand& r) {
     ZD(crewReleases), ZD(sharingRuleWarningCount), ZD(dispatchLines), ZD(products);
 }
 
-ZARN_DUMPED_RECORD(TzResult, 1024);
+ZARN_DUMPED_RECORD(TzResult, 632);
 void oDump(TqDumpWriter& w, const char* name, const TzResult& r) {
     const TqRecordScope scope(w, name);
     ZD(resultCode), ZD(ok), ZD(summary), ZD(score), ZD(diagnostics), ZD(candidates), ZD(jobExceptions);

@@ -109,14 +109,14 @@ std::wstring gPlannerReasonCode(const std::wstring& reasonCode) {
 }
 
 std::wstring gCandidatePlannerReasonCode(const TzArmLoadCandidate& candidate) {
-    if (candidate.sharing.qExplained) return gSharingPlannerReasonCode(candidate.sharing.kind);
+    if (candidate.sharing->qExplained) return gSharingPlannerReasonCode(candidate.sharing->kind);
     return gPlannerReasonCode(candidate.reasonCode);
 }
 
 bool qCandidateTouchesJob(const TzArmLoadCandidate& candidate, const TzJob& job) {
     if (candidate.jobId == job.jobId || qHolds(candidate.jobIds, job.jobId)) return true;
     // A machine refusal of another job says nothing about this one, even on the same mold.
-    if (candidate.reasonCode == L"job_machine_not_allowed" && !candidate.sharing.qExplained) return false;
+    if (candidate.reasonCode == L"job_machine_not_allowed" && !candidate.sharing->qExplained) return false;
     return !job.moldId.empty() &&
            std::any_of(candidate.moldQtys.begin(), candidate.moldQtys.end(),
                        [&job](const TzMoldQty& moldQty) { return moldQty.moldId == job.moldId; });
@@ -200,7 +200,7 @@ std::vector<std::vector<std::size_t>> gJobEvidenceCandidates(const std::vector<T
         oTouchAll(byJobId, candidate.jobId, at);
         for (const std::wstring& jobId : candidate.jobIds) oTouchAll(byJobId, jobId, at);
         // A machine refusal of another job says nothing about this one, even on the same mold.
-        if (candidate.reasonCode == L"job_machine_not_allowed" && !candidate.sharing.qExplained) continue;
+        if (candidate.reasonCode == L"job_machine_not_allowed" && !candidate.sharing->qExplained) continue;
         for (const TzMoldQty& moldQty : candidate.moldQtys) oTouchAll(byMoldId, moldQty.moldId, at);
     }
     // A job touched twice by one candidate (by id and by mold, or by two mold uses) counts it once;

@@ -34,7 +34,7 @@ void oAddNote(std::vector<TzDiagnostic>& notes, TzSharingNoteIndex* index, std::
                                              notes.begin());
     }
     if (position < notes.size()) {
-        std::vector<std::wstring>& loads = notes[position].sharing.loads;
+        std::vector<std::wstring>& loads = notes[position].sharing.gEditable().loads;
         const bool qListed = index != nullptr ? !index->loads[position].insert(loadRef).second
                                               : std::find(loads.begin(), loads.end(), loadRef) != loads.end();
         if (!qListed) loads.push_back(loadRef);
@@ -49,8 +49,9 @@ void oAddNote(std::vector<TzDiagnostic>& notes, TzSharingNoteIndex* index, std::
     note.message =
         code == kConflictCode ? gSharingConflictMessage(explanation) : gSharingExplanationSentence(explanation);
     note.ref = std::move(noteRef);
-    note.sharing = explanation;
-    note.sharing.loads.push_back(loadRef);
+    TzSharingExplanation listed = explanation;
+    listed.loads.push_back(loadRef);
+    note.sharing = std::move(listed);
     notes.push_back(std::move(note));
 }
 

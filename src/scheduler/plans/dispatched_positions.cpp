@@ -106,7 +106,7 @@ bool qCheckLoadsAfterDispatchedRemovals(TzResult& result, TzStoredPlan& plan,
 }  // namespace
 
 TzStoredPlanRejection gStoredPlanRejection(const TzStoredPlanLoadEntry& load, std::wstring reasonCode,
-                                           std::wstring message, const TzSharingExplanation& sharing) {
+                                           std::wstring message, TzBoxedSharingExplanation sharing) {
     TzStoredPlanRejection rejection;
     rejection.date = load.date;
     rejection.machineId = load.machineId;
@@ -114,7 +114,7 @@ TzStoredPlanRejection gStoredPlanRejection(const TzStoredPlanLoadEntry& load, st
     rejection.cycleIndex = load.cycleIndex;
     rejection.reasonCode = std::move(reasonCode);
     rejection.message = std::move(message);
-    rejection.sharing = sharing;
+    rejection.sharing = std::move(sharing);
     return rejection;
 }
 

@@ -20,7 +20,7 @@ struct TzProblem;
 
 // A refusal at the load's position; `sharing` stays unexplained unless a sharing rule refused.
 TzStoredPlanRejection gStoredPlanRejection(const TzStoredPlanLoadEntry& load, std::wstring reasonCode,
-                                           std::wstring message, const TzSharingExplanation& sharing = {});
+                                           std::wstring message, TzBoxedSharingExplanation sharing = {});
 
 // True when a line of the protection holds the load's position.
 bool qStoredLoadProtected(const std::vector<TzProductionLogLine>& protection, const TzStoredPlanLoadEntry& load);

@@ -15,7 +15,7 @@ struct TzDiagnostic {
     std::wstring code;
     std::wstring message;
     std::wstring ref;
-    TzSharingExplanation sharing;
+    TzBoxedSharingExplanation sharing;
 
     bool operator==(const TzDiagnostic&) const = default;
 };

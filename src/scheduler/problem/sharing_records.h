@@ -5,6 +5,7 @@
 // sharing decisions compare the values and explain their refusals with these records.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,4 +112,35 @@ struct TzSharingExplanation {
     std::wstring comparison;
 
     bool operator==(const TzSharingExplanation&) const = default;
+};
+
+// An explanation kept out of line, for the records that carry one only when a sharing rule
+// failed: a large plan's findings are tens of thousands, none explained, and the explanation
+// held in place made each of them several hundred bytes bigger. A copy copies the explanation;
+// an empty holder reads and compares as the unexplained explanation, so a record answers `==`
+// and every reader as if it held the explanation itself.
+class TzBoxedSharingExplanation {
+public:
+    TzBoxedSharingExplanation() = default;
+    // Implicit, so that an explanation is given as it stands; the unexplained one takes no room.
+    TzBoxedSharingExplanation(TzSharingExplanation explanation);
+    TzBoxedSharingExplanation(const TzBoxedSharingExplanation& other);
+    TzBoxedSharingExplanation(TzBoxedSharingExplanation&&) noexcept = default;
+    TzBoxedSharingExplanation& operator=(const TzBoxedSharingExplanation& other);
+    TzBoxedSharingExplanation& operator=(TzBoxedSharingExplanation&&) noexcept = default;
+
+    const TzSharingExplanation& operator*() const { return held_ ? *held_ : gUnexplained(); }
+    const TzSharingExplanation* operator->() const { return &**this; }
+    // The explanation to change in place; an empty holder first takes an unexplained one.
+    TzSharingExplanation& gEditable();
+
+    friend bool operator==(const TzBoxedSharingExplanation& a, const TzBoxedSharingExplanation& b) {
+        return *a == *b;
+    }
+    friend bool operator==(const TzBoxedSharingExplanation& a, const TzSharingExplanation& b) { return *a == b; }
+
+private:
+    static const TzSharingExplanation& gUnexplained();
+
+    std::unique_ptr<TzSharingExplanation> held_;
 };

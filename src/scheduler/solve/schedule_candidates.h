@@ -63,7 +63,7 @@ struct TzArmLoadCandidate {
     TzFitFailureClass fitFailureClass = TzFitFailureClass::Inconclusive;
     TzFitClaim fitClaim = TzFitClaim::Inconclusive;
     bool accepted = false;
-    TzSharingExplanation sharing;
+    TzBoxedSharingExplanation sharing;
 
     bool operator==(const TzArmLoadCandidate&) const = default;
 };

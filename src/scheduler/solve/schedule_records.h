@@ -130,7 +130,7 @@ struct TzStoredPlanRejection {
     std::int32_t cycleIndex = 0;
     std::wstring reasonCode;
     std::wstring message;
-    TzSharingExplanation sharing;
+    TzBoxedSharingExplanation sharing;
 
     bool operator==(const TzStoredPlanRejection&) const = default;
 };

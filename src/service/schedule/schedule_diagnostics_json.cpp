@@ -66,7 +66,7 @@ std::size_t gDiagnosticsRoom(const std::vector<TzDiagnostic>& diagnostics) {
     std::size_t room = 2;
     for (const TzDiagnostic& diagnostic : diagnostics) {
         room += 40 + gJsonTextRoom(diagnostic.code) + gJsonTextRoom(diagnostic.message) + gJsonTextRoom(diagnostic.ref);
-        if (diagnostic.sharing.qExplained) room += gExplanationRoom(diagnostic.sharing);
+        if (diagnostic.sharing->qExplained) room += gExplanationRoom(*diagnostic.sharing);
     }
     return room;
 }
@@ -132,9 +132,9 @@ void oAppendScheduleDiagnosticJson(std::string& out, const TzDiagnostic& diagnos
     oAppendJsonString(out, diagnostic.message);
     out += ",\"ref\":";
     oAppendJsonString(out, diagnostic.ref);
-    if (diagnostic.sharing.qExplained) {
+    if (diagnostic.sharing->qExplained) {
         out += ",\"sharing\":";
-        oAppendSharingExplanationJson(out, diagnostic.sharing);
+        oAppendSharingExplanationJson(out, *diagnostic.sharing);
     }
     out += '}';
 }

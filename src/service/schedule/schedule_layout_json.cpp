@@ -41,8 +41,8 @@ void oAppendLayoutInspectionMillimetres(std::string& out, const char* keyText, s
 // Sharing explanations name the loads they concern by this key, so a note belongs to the
 // inspected cycle exactly when it lists the key.
 bool qLayoutInspectionNote(const TzDiagnostic& note, const std::wstring& loadKey) {
-    if (!note.sharing.qExplained) return false;
-    const std::vector<std::wstring>& loads = note.sharing.loads;
+    if (!note.sharing->qExplained) return false;
+    const std::vector<std::wstring>& loads = note.sharing->loads;
     return std::find(loads.begin(), loads.end(), loadKey) != loads.end();
 }
 

@@ -22,9 +22,9 @@ std::string gServeStoredPlanWhereJson(const TzStoredPlanRejection& rejection, st
     out += ",\"reasonCode\":";
     oAppendJsonString(out, rejection.reasonCode);
     out += extraMembers;
-    if (rejection.sharing.qExplained) {
+    if (rejection.sharing->qExplained) {
         out += ",\"sharing\":";
-        oAppendSharingExplanationJson(out, rejection.sharing);
+        oAppendSharingExplanationJson(out, *rejection.sharing);
     }
     out += '}';
     return out;

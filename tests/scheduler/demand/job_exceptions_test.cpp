@@ -23,8 +23,8 @@ TzArmLoadCandidate gCandidate(const std::wstring& jobId, const std::wstring& rea
 
 TzArmLoadCandidate gSharingRefusal(TzSharingRuleKind kind, const std::wstring& reasonCode) {
     TzArmLoadCandidate candidate = gCandidate(L"J1", reasonCode);
-    candidate.sharing.qExplained = true;
-    candidate.sharing.kind = kind;
+    candidate.sharing.gEditable().qExplained = true;
+    candidate.sharing.gEditable().kind = kind;
     return candidate;
 }
 

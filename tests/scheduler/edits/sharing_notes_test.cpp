@@ -73,7 +73,7 @@ Texts gNotes(const std::vector<TzDiagnostic>& notes) {
     Texts texts;
     for (const TzDiagnostic& note : notes) {
         std::wstring loads;
-        for (const std::wstring& load : note.sharing.loads) loads += (loads.empty() ? L"" : L",") + load;
+        for (const std::wstring& load : note.sharing->loads) loads += (loads.empty() ? L"" : L",") + load;
         texts.push_back(note.code + L" " + note.ref + L" [" + loads + L"]");
     }
     return texts;
@@ -104,10 +104,10 @@ TEST(SharingNotes, PairsAreAskedInListOrderAndNotesGatherTheirLoads) {
                                     L"SHARING_RULE_WARNING X|M2|M3|same [" + kRef + L"1|A]"}));
     EXPECT_EQ(fixture.cand.sharingRuleWarningCount, 2);
     ASSERT_EQ(notes.size(), 3U);
-    EXPECT_EQ(notes[0].sharing.molds, (Texts{L"M1", L"M2"}));
-    EXPECT_TRUE(notes[0].sharing.qExplained);
+    EXPECT_EQ(notes[0].sharing->molds, (Texts{L"M1", L"M2"}));
+    EXPECT_TRUE(notes[0].sharing->qExplained);
     EXPECT_FALSE(notes[0].message.empty());
-    EXPECT_EQ(notes[2].sharing.molds, (Texts{L"M2", L"M3"}));
+    EXPECT_EQ(notes[2].sharing->molds, (Texts{L"M2", L"M3"}));
 
     // A second refresh after the caller cleared the notes gives the same notes.
     const std::vector<TzDiagnostic> first = notes;
@@ -127,7 +127,7 @@ TEST(SharingNotes, HistoricalConflictIsNotedWithItsOwnSentence) {
     ASSERT_EQ(notes.size(), 1U);
     EXPECT_EQ(notes[0].code, L"HISTORICAL_COMPATIBILITY_RULE_CONFLICT");
     EXPECT_EQ(notes[0].message.rfind(L"Historical practice admits this same-arm mold pair, but sharing rule ra", 0), 0U);
-    EXPECT_EQ(notes[0].sharing.loads, (Texts{kRef + L"1|A"}));
+    EXPECT_EQ(notes[0].sharing->loads, (Texts{kRef + L"1|A"}));
     EXPECT_EQ(fixture.cand.sharingRuleWarningCount, 1);
 }
 

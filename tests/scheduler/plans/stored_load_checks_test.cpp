@@ -128,7 +128,7 @@ TEST(StoredLoadChecks, EachCheckInOrderWithItsTexts) {
         EXPECT_EQ(rejection->date, c.load.date);
         EXPECT_EQ(rejection->armId, c.load.armId);
         EXPECT_EQ(rejection->cycleIndex, c.load.cycleIndex);
-        EXPECT_EQ(rejection->sharing.qExplained, std::wstring(c.code) == L"process_class_mismatch");
+        EXPECT_EQ(rejection->sharing->qExplained, std::wstring(c.code) == L"process_class_mismatch");
     }
     // Each of the two large counts alone is in range.
     TzStoredPlanLoadEntry large = gValid();

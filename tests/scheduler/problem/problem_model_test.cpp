@@ -96,7 +96,7 @@ TEST(SchedulerDiagnostics, FindingsDatesAndDuplicates) {
     oAddDiagnostic(diagnostics, L"X_Y", L"Sentence.", L"R1|C1");
     ASSERT_EQ(diagnostics.size(), 2u);
     EXPECT_EQ(diagnostics[0], diagnostics[1]);
-    EXPECT_FALSE(diagnostics[0].sharing.qExplained);
+    EXPECT_FALSE(diagnostics[0].sharing->qExplained);
 
     for (const wchar_t* written : {L"2024-02-30", L"0000-00-00"}) EXPECT_TRUE(qDateWritten(written)) << written;
     for (const wchar_t* notWritten : {L"2024-2-03", L"2024/02/03", L"2024-02-03 ",

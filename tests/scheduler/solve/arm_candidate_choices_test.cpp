@@ -127,8 +127,8 @@ TEST(ArmCandidateChoices, RefusedPairsAndTriples) {
     ASSERT_EQ(call.rejected.size(), 1u + limit.size());
     EXPECT_EQ(call.rejected[0].reasonCode, L"material_mismatch");
     EXPECT_EQ(gLoad(call.rejected[0]), L"M2:1+M3:1");
-    EXPECT_TRUE(call.rejected[0].sharing.qExplained);
-    EXPECT_EQ(call.rejected[0].sharing.ruleId, L"material");
+    EXPECT_TRUE(call.rejected[0].sharing->qExplained);
+    EXPECT_EQ(call.rejected[0].sharing->ruleId, L"material");
     EXPECT_EQ(call.choices.size() + limit.size(), 5u);
     EXPECT_EQ(call.counter, 7);
 }

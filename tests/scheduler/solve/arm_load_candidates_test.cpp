@@ -210,8 +210,8 @@ TEST(ArmLoadCandidates, ProposalsThatVanishOrAreRefused) {
     trial.oTry(f, f.gAbstractArm(), beam, {gMoldUse(0, 3)});
     ASSERT_EQ(trial.rejected.size(), 1u);
     EXPECT_EQ(trial.rejected[0].reasonCode, L"too_many_molds");
-    EXPECT_TRUE(trial.rejected[0].sharing.qExplained);
-    EXPECT_EQ(trial.rejected[0].sharing.ruleId, L"two");
+    EXPECT_TRUE(trial.rejected[0].sharing->qExplained);
+    EXPECT_EQ(trial.rejected[0].sharing->ruleId, L"two");
     EXPECT_FALSE(trial.rejected[0].fitRepresentations.empty());
 
     // A product counted through the day takes no starts: the proposal leaves no trace.

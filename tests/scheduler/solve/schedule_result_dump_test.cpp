@@ -32,7 +32,7 @@ TzResult gRichResult() {
     candidate.layoutResult.placedRects = {{0, 100, 200, 300, 300, 90000, false}};
     candidate.layoutResult.profile.elapsedMs = 0.25;
     candidate.thermalAssessment.phases.push_back({});
-    candidate.sharing.operands.push_back({L"MOLD-1", L"M1", true, {TzAttributeKind::Number, L"", 2.5, false, L"mm", L"2.5"}});
+    candidate.sharing.gEditable().operands.push_back({L"MOLD-1", L"M1", true, {TzAttributeKind::Number, L"", 2.5, false, L"mm", L"2.5"}});
     result.candidates.push_back(candidate);
     result.diagnostics.push_back({L"CODE", L"A message.", L"ref", {}});
 
@@ -101,7 +101,7 @@ TEST(ScheduleResultDump, OneChangeAnywhereChangesTheDigest) {
              p.elapsedMs = gNextUp(p.elapsedMs);
          }},
         {"sharing operand real by one ulp", [](TzResult& r) {
-             double& number = r.candidates[0].sharing.operands[0].value.number;
+             double& number = r.candidates[0].sharing.gEditable().operands[0].value.number;
              number = gNextUp(number);
          }},
         {"placed rect", [](TzResult& r) { ++r.candidates[0].layoutResult.placedRects[0].yUm; }},

@@ -21,9 +21,10 @@ TzDiagnostic gNote(const wchar_t* code, const wchar_t* ref, const wchar_t* messa
     diagnostic.code = code;
     diagnostic.ref = ref;
     diagnostic.message = message;
-    diagnostic.sharing.qExplained = true;
-    diagnostic.sharing.ruleId = ruleId;
-    diagnostic.sharing.effect = TzSharingEffect::Warn;
+    TzSharingExplanation& sharing = diagnostic.sharing.gEditable();
+    sharing.qExplained = true;
+    sharing.ruleId = ruleId;
+    sharing.effect = TzSharingEffect::Warn;
     return diagnostic;
 }
 

@@ -112,7 +112,7 @@ TEST(HybridFixtures, ConflictNoteKeysOnePerConflictNoteInOrder) {
     notes[0].ref = L"warning";
     notes[1].code = L"HISTORICAL_COMPATIBILITY_RULE_CONFLICT";
     notes[1].ref = L"TQ-1|HA|HB|feature-same";
-    notes[1].sharing.loads = {L"2026-06-25|TQ-1|1|A1", L"2026-06-25|TQ-1|2|A1"};
+    notes[1].sharing.gEditable().loads = {L"2026-06-25|TQ-1|1|A1", L"2026-06-25|TQ-1|2|A1"};
     notes[2].code = L"historical_compatibility_rule_conflict";
     notes[3].code = L"HISTORICAL_COMPATIBILITY_RULE_CONFLICTS";
     notes[4].code = L"HISTORICAL_COMPATIBILITY_RULE_CONFLICT";

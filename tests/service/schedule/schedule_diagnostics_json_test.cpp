@@ -178,7 +178,7 @@ TEST(ScheduleDiagnosticsJson, DiagnosticsCarryTheirExplanationOnlyWhenExplained)
     TzDiagnostic explained{L"SHARING_RULE_WARNING", L"Molds M1 and M2 differ.", L"R1|M1|M2",
                            gExplanation(TzSharingRuleKind::AllowedPairs)};
     TzDiagnostic flagClear = explained;
-    flagClear.sharing.qExplained = false;
+    flagClear.sharing.gEditable().qExplained = false;
     const std::string sharing = kHead + R"("allowedPairs","effect":"reject",)" + kCommon + R"(,"operands":[]})";
 
     oExpectViewJson(gServeScheduleDiagnosticJson(plain),

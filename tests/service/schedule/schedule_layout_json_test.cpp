@@ -125,9 +125,10 @@ TEST(ScheduleLayoutJson, MoldWritesItsGeometryAssetMembersAsAPair) {
 
 TzDiagnostic gNote(const std::wstring& code, std::vector<std::wstring> loads, bool qExplained = true) {
     TzDiagnostic note{code, L"shared " + code, L"", {}};
-    note.sharing.qExplained = qExplained;
-    note.sharing.ruleId = L"rule-" + code;
-    note.sharing.loads = std::move(loads);
+    TzSharingExplanation& sharing = note.sharing.gEditable();
+    sharing.qExplained = qExplained;
+    sharing.ruleId = L"rule-" + code;
+    sharing.loads = std::move(loads);
     return note;
 }
 

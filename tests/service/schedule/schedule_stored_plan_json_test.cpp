@@ -45,9 +45,9 @@ TEST(ScheduleStoredPlanJson, ANoteCarriesMessageAndMoldsBeforeItsSharingExplanat
     TzTakenOffEntry note;
     static_cast<TzStoredPlanRejection&>(note) = gRejection(2);
     note.molds = {TzMoldQty{L"M1", 1, {L"M1-1"}, false}};
-    note.sharing.qExplained = true;
-    note.sharing.ruleId = L"same-material";
-    const std::string sharing = zarncli::gServeSharingExplanationJson(note.sharing);
+    note.sharing.gEditable().qExplained = true;
+    note.sharing.gEditable().ruleId = L"same-material";
+    const std::string sharing = zarncli::gServeSharingExplanationJson(*note.sharing);
     EXPECT_EQ(zarncli::gServeTakenOffListJson({note}),
               R"([{"date":"2026-09-01","machineId":"TQ-1","armId":"A1","cycleIndex":2,"reasonCode":"copy_unavailable",)"
               R"("message":"The copy is elsewhere.","molds":[{"moldId":"M1","moldInstanceIds":["M1-1"]}],"sharing":)" +

@@ -105,7 +105,7 @@ void oExpectMatchingCandidate(const std::string& entry, const TzArmLoadCandidate
     if (qJsonBool(entry, "accepted", accepted))
         oExpectBool(L"candidate.accepted", candidate.accepted, accepted, failures);
     const std::string sharing = gJsonScopeText(entry, "sharing", '{', '}', false);
-    if (!sharing.empty()) oExpectSharingExplanation(L"candidate.sharing", candidate.sharing, sharing, failures);
+    if (!sharing.empty()) oExpectSharingExplanation(L"candidate.sharing", *candidate.sharing, sharing, failures);
     std::wstring text;
     if (qJsonString(entry, "reasonCode", text)) oExpectText(L"reasonCode", candidate.reasonCode, text, failures);
     if (qJsonString(entry, "thermalState", text)) {
@@ -171,7 +171,7 @@ void oExpectProcessDiagnostics(const std::vector<TzDiagnostic>& diagnostics, std
         }
         const std::string sharing = gJsonScopeText(entry, "sharing", '{', '}', false);
         if (!sharing.empty())
-            oExpectSharingExplanation(L"diagnostic " + code + L".sharing", diagnostic->sharing, sharing, failures);
+            oExpectSharingExplanation(L"diagnostic " + code + L".sharing", *diagnostic->sharing, sharing, failures);
     }
     const std::string counts = gJsonScopeText(expectText, "diagnosticCodeCounts", '{', '}', false);
     for (const auto& [code, count] : gExpectedCodeCounts(counts, "diagnosticCodeCounts requires integer counts")) {

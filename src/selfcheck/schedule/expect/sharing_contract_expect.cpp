@@ -29,7 +29,7 @@ void oExpectSharingNote(const std::string& entry, const std::vector<TzDiagnostic
         oExpectBool(L"sharingNote message: " + fragment, false, true, failures);
     }
     const std::string sharing = gJsonScopeText(entry, "sharing", '{', '}', false);
-    if (!sharing.empty()) oExpectSharingExplanation(L"sharingNote " + code, notes.front()->sharing, sharing, failures);
+    if (!sharing.empty()) oExpectSharingExplanation(L"sharingNote " + code, *notes.front()->sharing, sharing, failures);
 }
 
 }  // namespace

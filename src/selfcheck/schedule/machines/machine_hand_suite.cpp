@@ -24,7 +24,7 @@ TzFactoryScheduleCand gHandBasePlan(const TqCliScheduleCase& fixture, const char
 }
 
 bool qFirstReasonExplained(const TzScheduleEditResult& result) {
-    return !result.reasons.empty() && result.reasons.front().sharing.qExplained;
+    return !result.reasons.empty() && result.reasons.front().sharing->qExplained;
 }
 
 void oMachineHandPaths(TqCliErrorList& errors) {

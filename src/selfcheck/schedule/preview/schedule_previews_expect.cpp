@@ -106,7 +106,7 @@ void oExpectPreviewReasons(const TzScheduleEditResult& preview, const std::strin
             errors.push_back(L"preview reason missing: " + code);
             continue;
         }
-        oExpectSharingExplanation(L"preview " + code + L".sharing", reason->sharing,
+        oExpectSharingExplanation(L"preview " + code + L".sharing", *reason->sharing,
                                   gJsonScopeText(sharing, "sharing", '{', '}', false), errors);
         const std::string serialized = gServeScheduleDiagnosticsJson({*reason});
         for (const std::wstring& part : gJsonArrayStrings(sharing, "serializedContains")) {

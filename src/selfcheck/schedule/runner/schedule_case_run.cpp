@@ -59,7 +59,7 @@ void oCheckCaseRejectedLoad(const TqCliScheduleCase& scheduleCase, const TzResul
     oExpectText(L"rejected.reasonCode", actual.reasonCode, expected.reasonCode, errors);
     const std::string rejectedText = gJsonScopeText(scheduleCase.expectJson, "rejected", '{', '}', false);
     const std::string sharingText = gJsonScopeText(rejectedText, "sharing", '{', '}', false);
-    oExpectSharingExplanation(L"rejected.sharing", actual.sharing, sharingText, errors);
+    oExpectSharingExplanation(L"rejected.sharing", *actual.sharing, sharingText, errors);
 
     const TzProblem& problem = scheduleCase.problem;
     const TzResult takeOff = gLoadScheduleFromStoredPlan(problem, scheduleCase.plan, true, problem.productionLog);

@@ -124,7 +124,7 @@ std::vector<std::wstring> gHistoricalConflictNoteKeys(std::span<const TzDiagnost
     for (const TzDiagnostic& diagnostic : diagnostics) {
         if (diagnostic.code != L"HISTORICAL_COMPATIBILITY_RULE_CONFLICT") continue;
         std::wstring key = diagnostic.ref;
-        for (const std::wstring& load : diagnostic.sharing.loads) key += L"@" + load;
+        for (const std::wstring& load : diagnostic.sharing->loads) key += L"@" + load;
         keys.push_back(std::move(key));
     }
     return keys;

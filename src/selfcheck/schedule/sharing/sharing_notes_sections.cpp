@@ -150,12 +150,12 @@ void oSharingReducedCountWarning(TqCliErrorList& errors) {
 
     const TzDiagnostic* note = nullptr;
     for (const TzDiagnostic& diagnostic : first.diagnostics) {
-        if (diagnostic.code == kWarningNote && diagnostic.sharing.ruleId == L"fill-count") note = &diagnostic;
+        if (diagnostic.code == kWarningNote && diagnostic.sharing->ruleId == L"fill-count") note = &diagnostic;
     }
     oExpectBool(L"the accepted load carries its own count warning", note != nullptr, true, errors);
     if (note == nullptr) return;
-    oExpectInt(L"the note counts the placed copies", note->sharing.counted, total, errors);
-    oExpectTextListEquals(L"the note names its occurrence", note->sharing.loads, {occurrence}, errors);
+    oExpectInt(L"the note counts the placed copies", note->sharing->counted, total, errors);
+    oExpectTextListEquals(L"the note names its occurrence", note->sharing->loads, {occurrence}, errors);
 
     std::int64_t largestRefused = 0;
     for (const TzArmLoadCandidate& candidate : solved.candidates) {
@@ -164,7 +164,7 @@ void oSharingReducedCountWarning(TqCliErrorList& errors) {
     }
     oExpectBool(L"a larger attempt was refused before the reduced one", largestRefused > total, true, errors);
     oExpectBool(L"the note was recomputed for the placed quantity",
-                note->sharing.counted == total && note->sharing.counted < largestRefused, true, errors);
+                note->sharing->counted == total && note->sharing->counted < largestRefused, true, errors);
 }
 
 }  // namespace zarncli
