@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string_view>
@@ -184,7 +185,8 @@ void oSortIntoMachineSchedules(TzFactoryScheduleCand& cand, std::vector<TzArmSch
 // The clocks get the crew-release and transfer notes of their day's timelines; then every
 // clock's findings follow the candidate's notes, clock by clock. The timelines are indexed by
 // origin date and machine first: a scan of every timeline per clock grew with the square of the
-// machine days.
+// machine days. The notes end the list, so it is made exactly as long as it comes out: the
+// session keeps it, and a list grown by doubling held up to as much again in slack.
 void oAddClockNotes(TzFactoryScheduleCand& cand) {
     std::map<std::pair<std::wstring_view, std::wstring_view>, std::vector<const TzMachineTimeline*>> timelines;
     for (const TzMachineTimeline& timeline : cand.timelines)
@@ -198,8 +200,14 @@ void oAddClockNotes(TzFactoryScheduleCand& cand) {
                     oAddDiagnostic(clock.diagnostics, finding.code, finding.message, finding.reference);
         }
     }
+    std::size_t total = cand.diagnostics.size();
+    for (const TzMachineDayClock& clock : cand.clocks) total += clock.diagnostics.size();
+    std::vector<TzDiagnostic> notes;
+    notes.reserve(total);
+    std::move(cand.diagnostics.begin(), cand.diagnostics.end(), std::back_inserter(notes));
     for (const TzMachineDayClock& clock : cand.clocks)
-        cand.diagnostics.insert(cand.diagnostics.end(), clock.diagnostics.begin(), clock.diagnostics.end());
+        notes.insert(notes.end(), clock.diagnostics.begin(), clock.diagnostics.end());
+    cand.diagnostics = std::move(notes);
 }
 
 }  // namespace

@@ -261,6 +261,9 @@ TzReopenPass gReopenPass(const TzProblem& problem, const TzStoredPlan& storedPla
         return pass;
     }
 
+    // The candidate keeps its own notes, so the result's are a copy, with room for the count of
+    // layout solves that closes them.
+    result.diagnostics.reserve(result.diagnostics.size() + candidate.diagnostics.size() + 1);
     result.diagnostics.insert(result.diagnostics.end(), candidate.diagnostics.begin(), candidate.diagnostics.end());
     result.score = candidate.score;
     result.summary = gPlanSummary(problem, candidate);
