@@ -6,7 +6,7 @@ void oAddDiagnostic(std::vector<TzDiagnostic>& diagnostics, std::wstring_view co
                     std::wstring_view reference) {
     TzDiagnostic diagnostic;
     diagnostic.code = code;
-    diagnostic.message = message;
+    diagnostic.message = std::wstring(message);
     diagnostic.ref = reference;
     diagnostics.push_back(std::move(diagnostic));
 }

@@ -7,13 +7,16 @@
 #include <string_view>
 #include <vector>
 
+#include "scheduler/problem/shared_text.h"
 #include "scheduler/problem/sharing_records.h"
 
 // One finding: an upper-case code, one English sentence and what it is about (ids joined by
-// "|", the owner first). Only the sharing rules attach an explanation.
+// "|", the owner first). Only the sharing rules attach an explanation. The sentence is shared
+// between the copies of a finding: a candidate's clocks, the candidate and its result each keep
+// a list of the same findings, and the sentence is most of each.
 struct TzDiagnostic {
     std::wstring code;
-    std::wstring message;
+    TzSharedText message;
     std::wstring ref;
     TzBoxedSharingExplanation sharing;
 

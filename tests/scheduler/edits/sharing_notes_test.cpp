@@ -126,7 +126,7 @@ TEST(SharingNotes, HistoricalConflictIsNotedWithItsOwnSentence) {
     const std::vector<TzDiagnostic>& notes = fixture.gRefreshed();
     ASSERT_EQ(notes.size(), 1U);
     EXPECT_EQ(notes[0].code, L"HISTORICAL_COMPATIBILITY_RULE_CONFLICT");
-    EXPECT_EQ(notes[0].message.rfind(L"Historical practice admits this same-arm mold pair, but sharing rule ra", 0), 0U);
+    EXPECT_EQ(notes[0].message.gText().rfind(L"Historical practice admits this same-arm mold pair, but sharing rule ra", 0), 0U);
     EXPECT_EQ(notes[0].sharing->loads, (Texts{kRef + L"1|A"}));
     EXPECT_EQ(fixture.cand.sharingRuleWarningCount, 1);
 }

@@ -1,5 +1,5 @@
 // The explanation kept out of line: it reads, compares and copies as the explanation it holds,
-// and a finding that carries none stays small.
+// and a finding that carries none stays small, its copies sharing one sentence.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -73,7 +73,7 @@ TEST(SchedulerBoxedSharingExplanation, ACopyIsItsOwn) {
     EXPECT_TRUE(TzBoxedSharingExplanation{}->ruleId.empty());
 }
 
-TEST(SchedulerBoxedSharingExplanation, FindingsDifferByTheirExplanationAndStaySmall) {
+TEST(SchedulerBoxedSharingExplanation, FindingsDifferByTheirExplanationAndStayLean) {
     TzDiagnostic plain{L"SHARING_RULE_WARNING", L"Molds M1 and M2 differ.", L"R1|M1|M2", {}};
     TzDiagnostic explained = plain;
     explained.sharing = gExplained(L"R1");
@@ -82,8 +82,10 @@ TEST(SchedulerBoxedSharingExplanation, FindingsDifferByTheirExplanationAndStaySm
     EXPECT_EQ(plain, explained);
 
     // A large plan holds tens of thousands of findings in several lists at once; none of them
-    // may carry the explanation's room in place.
+    // may carry the explanation's room in place, and the copies share their sentence.
     EXPECT_LE(sizeof(TzDiagnostic), 3 * sizeof(std::wstring) + sizeof(void*));
+    const TzDiagnostic copy = plain;
+    EXPECT_EQ(&copy.message.gText(), &plain.message.gText());
 }
 
 }  // namespace

@@ -219,12 +219,12 @@ TEST(MachineDayClockFindings, EverySentenceOfTheDay) {
         c.change(f);
         const TzMachineDayClock clock = f.Clock();
         if (c.code.empty()) {
-            EXPECT_TRUE(clock.diagnostics.empty()) << clock.diagnostics[0].message;
+            EXPECT_TRUE(clock.diagnostics.empty()) << clock.diagnostics[0].message.gText();
             continue;
         }
         const auto found = std::find_if(clock.diagnostics.begin(), clock.diagnostics.end(),
                                         [&](const TzDiagnostic& d) { return d.code == c.code; });
-        ASSERT_NE(found, clock.diagnostics.end()) << (clock.diagnostics.empty() ? L"" : clock.diagnostics[0].message);
+        ASSERT_NE(found, clock.diagnostics.end()) << (clock.diagnostics.empty() ? L"" : clock.diagnostics[0].message.gText());
         EXPECT_EQ(found->message, c.message);
         EXPECT_EQ(found->ref, L"2026-09-01|M1");
     }

@@ -111,7 +111,7 @@ void oPlanFactsMissingArmSection(TqCliScheduleTestResult& record) {
     const auto reason = std::find_if(blank.diagnostics.begin(), blank.diagnostics.end(),
                                      [](const TzDiagnostic& d) { return d.code == L"MACHINE_DAY_ARM_MISSING"; });
     oExpectBool(L"the blank open is refused", blank.resultCode == TzResultCode::InvalidProblem, true, record.errors);
-    oExpectText(L"its reason", reason == blank.diagnostics.end() ? std::wstring() : reason->message,
+    oExpectText(L"its reason", reason == blank.diagnostics.end() ? std::wstring() : reason->message.gText(),
                 L"TQ-1 on 2026-09-08 lists no arm A; untick the arm's Available box instead of removing its row.",
                 record.errors);
 }

@@ -175,7 +175,7 @@ void oPreviewTestSampleDispatchSection(TqCliScheduleTestResult& record) { oCheck
 std::wstring gMinimumSpacingSentence(const TzScheduleEditResult& answer) {
     const auto reason = std::find_if(answer.reasons.begin(), answer.reasons.end(),
                                      [](const TzDiagnostic& r) { return r.code == L"EDIT_LAYOUT_MINIMUM_SPACING"; });
-    return reason == answer.reasons.end() ? std::wstring() : reason->message;
+    return reason == answer.reasons.end() ? std::wstring() : reason->message.gText();
 }
 
 // TQ-2/A cycle 1 of 2026-09-07 for one product of a blank-week mold ("DEMO-M01" makes DEMO-P01).
