@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_set>
 
 #include "foundation/decimal_text.h"
 #include "scheduler/edits/manual_edit.h"
@@ -70,6 +72,24 @@ const TqLayoutResult& gStoredLoadLayout(TzResult& result, TzStoredLayoutCache& c
     return found->second;
 }
 
+// Room for the machine days the loads make and, with `qLayouts`, for the layout records of the
+// loads on arms with layout geometry: a plan of one load on each of many machine days grew both
+// lists by doubling, and the candidate keeps the room as long as it lives. A load that fails
+// its layout refuses the plan or repeats the pass, so the room is that of the records made.
+void oReserveStoredPlacement(TzFactoryScheduleCand& candidate, const TzProblem& problem,
+                             const std::vector<TzStoredPlanLoadEntry>& loads, TzStoredPlacementIndex& index,
+                             bool qLayouts) {
+    std::unordered_set<const TzMachineDayConfig*> madeDays;
+    std::size_t layouts = 0;
+    for (const TzStoredPlanLoadEntry& load : loads) {
+        const TzMachineDayConfig& config = gStoredLoadConfig(problem, load, &index);
+        if (qLayouts && gStoredLoadArm(config, load).qLayoutCapable) ++layouts;
+        if (gStoredLoadDay(candidate, load, config, &index) == candidate.machineDays.end()) madeDays.insert(&config);
+    }
+    candidate.machineDays.reserve(candidate.machineDays.size() + madeDays.size());
+    if (qLayouts) candidate.armCycleLayouts.reserve(candidate.armCycleLayouts.size() + layouts);
+}
+
 }  // namespace
 
 TzArmLoad& gStoredArmLoad(TzFactoryScheduleCand& candidate, const TzProblem& problem, const TzStoredPlanLoadEntry& load,
@@ -79,7 +99,11 @@ TzArmLoad& gStoredArmLoad(TzFactoryScheduleCand& candidate, const TzProblem& pro
     auto day = gStoredLoadDay(candidate, load, config, index);
     if (day == candidate.machineDays.end()) {
         TzMachineDay made;
-        made.machineDayId = load.date + L"|" + load.machineId + L"|stored";
+        // Written into room made for it: a sum of its pieces grew it by doubling, and every
+        // stored day keeps its id as long as the candidate lives.
+        constexpr std::wstring_view kStored = L"|stored";
+        made.machineDayId.reserve(load.date.size() + 1 + load.machineId.size() + kStored.size());
+        made.machineDayId.append(load.date).append(1, L'|').append(load.machineId).append(kStored);
         made.date = load.date;
         made.machineId = load.machineId;
         made.qOpen = config.qAvailable;
@@ -106,6 +130,7 @@ TzArmLoad& gStoredArmLoad(TzFactoryScheduleCand& candidate, const TzProblem& pro
 void oPlaceStoredArmLoads(TzFactoryScheduleCand& candidate, const TzProblem& problem,
                           const std::vector<TzStoredPlanLoadEntry>& loads) {
     TzStoredPlacementIndex index(problem);
+    oReserveStoredPlacement(candidate, problem, loads, index, false);
     for (const TzStoredPlanLoadEntry& load : loads) gStoredArmLoad(candidate, problem, load, &index);
 }
 
@@ -116,6 +141,7 @@ bool qReplayStoredLayouts(TzResult& result, TzFactoryScheduleCand& candidate, co
     candidate.machineDays.clear();
     TzAvailableCopyCounts copyCounts{&problem.factory.moldManager, {}};
     TzStoredPlacementIndex index(problem);
+    oReserveStoredPlacement(candidate, problem, loads, index, true);
     const TzStoredPlanLoadEntry* previous = nullptr;
     for (const TzStoredPlanLoadEntry& load : loads) {
         const TzMachineArm& arm = gStoredLoadArm(gStoredLoadConfig(problem, load, &index), load);
