@@ -69,7 +69,7 @@ void oRefreshFitWitnesses(TzFactoryScheduleCand& cand, const TzProblem& problem)
         TzFitRepresentations fit = gFitRepresentationsForLoad(problem, layout.moldQtys);
         layout.fitRepresentations = std::move(fit.representations);
         layout.fitFidelity = fit.fidelity;
-        const TzFitWitness witness = gFitWitnessFromLayout(layout.layoutResult);
+        const TzFitWitness witness = gFitWitnessFromLayout(*layout.layoutResult);
         layout.fitFailureClass = witness.failureClass;
         layout.fitClaim = witness.claim;
     }

@@ -60,14 +60,16 @@ bool qStoredLoadsShareMold(const std::vector<TzMoldQty>& a, const std::vector<Tz
 }
 
 // The cached answer of the load's question, solved on a miss.
-const TqLayoutResult& gStoredLoadLayout(TzResult& result, TzStoredLayoutCache& cache, const TzProblem& problem,
-                                        const TqArmSpec& armSpec, const std::vector<TqMold>& molds,
-                                        const std::vector<std::int32_t>& counts) {
+const std::shared_ptr<const TqLayoutResult>& gStoredLoadLayout(TzResult& result, TzStoredLayoutCache& cache,
+                                                               const TzProblem& problem, const TqArmSpec& armSpec,
+                                                               const std::vector<TqMold>& molds,
+                                                               const std::vector<std::int32_t>& counts) {
     const std::wstring key = gSchedulerLayoutCacheKey(problem, armSpec, molds, counts);
     auto found = cache.find(key);
     if (found == cache.end()) {
         ++result.independentLayoutSolves;
-        found = cache.emplace(key, gSolveSchedulerLayout(problem, armSpec, molds, counts)).first;
+        auto solved = std::make_shared<const TqLayoutResult>(gSolveSchedulerLayout(problem, armSpec, molds, counts));
+        found = cache.emplace(key, std::move(solved)).first;
     }
     return found->second;
 }
@@ -167,7 +169,7 @@ bool qReplayStoredLayouts(TzResult& result, TzFactoryScheduleCand& candidate, co
         } else {
             TzArmCycleLayout record;
             record.layoutResult = gStoredLoadLayout(result, cache, problem, armSpec, molds, counts);
-            const TqLayoutResult& layout = record.layoutResult;
+            const TqLayoutResult& layout = *record.layoutResult;
             if (!layout.feasible || !layout.clearanceMetrics.qMeetsHardMinimum ||
                 layout.placedCount != layout.requestedCount) {
                 failure = gStoredPlanRejection(load, L"SCHEDULE_CHECK_LAYOUT_FAILED",
@@ -180,8 +182,12 @@ bool qReplayStoredLayouts(TzResult& result, TzFactoryScheduleCand& candidate, co
                     previous->armId == load.armId && std::int64_t{previous->cycleIndex} + 1 == load.cycleIndex &&
                     qStoredLoadsShareMold(previous->molds, load.molds)) {
                     ++result.constrainedLayoutSolves;
-                    qApplySchedulerContinuityLayout(record.layoutResult, problem, armSpec, load.molds,
-                                                    candidate.armCycleLayouts.back().layoutResult, previous->molds);
+                    // A continued answer is the record's own; the cached one stays as it was.
+                    TqLayoutResult continued = layout;
+                    if (qApplySchedulerContinuityLayout(continued, problem, armSpec, load.molds,
+                                                        *candidate.armCycleLayouts.back().layoutResult,
+                                                        previous->molds))
+                        record.layoutResult = std::make_shared<const TqLayoutResult>(std::move(continued));
                 }
                 TzArmLoad& armLoad = gStoredArmLoad(candidate, problem, load, &index);
                 armLoad.layoutRecordKey = record.layoutRecordKey;

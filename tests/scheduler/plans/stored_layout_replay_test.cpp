@@ -110,7 +110,9 @@ TEST(StoredLayoutReplay, OneSolvePerQuestionAndRecordsNumberedInOrder) {
     EXPECT_EQ(records[1].cycleIndex, 1);
     EXPECT_EQ(records[1].date, L"2024-03-05");
     EXPECT_EQ(records[1].moldQtys, gStoredLoad(L"B", 1, {{L"M3", 1}}).molds);
-    EXPECT_TRUE(records[1].layoutResult.feasible);
+    EXPECT_TRUE(records[1].layoutResult->feasible);
+    // One question, one answer: both records share the one the solve gave.
+    EXPECT_EQ(records[0].layoutResult.get(), records[1].layoutResult.get());
     const TzCycleSlot& slot = replay.candidate.machineDays.at(0).cycleSlots.at(1);
     EXPECT_EQ(slot.armLoads.at(0).layoutRecordKey, L"stored-layout-2");
     EXPECT_EQ(records[1].arm, slot.armLoads.at(0).arm);
