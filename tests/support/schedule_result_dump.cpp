@@ -454,10 +454,13 @@ void oDump(TqDumpWriter& w, const char* name, const TzMachineDayCand& r) {
     ZD(crewReleases);
 }
 
-ZARN_DUMPED_RECORD(TzArmCycleLayout, 1352);
+ZARN_DUMPED_RECORD(TzArmCycleLayout, 160);
 void oDump(TqDumpWriter& w, const char* name, const TzArmCycleLayout& r) {
     const TqRecordScope scope(w, name);
-    ZD(layoutRecordKey), ZD(arm), ZD(date), ZD(cycleIndex), ZD(moldQtys), ZD(layoutResult), ZD(fitRepresentations);
+    // The answer is dumped as the value it is, shared or not, and never null.
+    ZD(layoutRecordKey), ZD(arm), ZD(date), ZD(cycleIndex), ZD(moldQtys);
+    oDump(w, "layoutResult", *r.layoutResult);
+    ZD(fitRepresentations);
     ZD(fitFidelity), ZD(fitFailureClass), ZD(fitClaim);
 }
 

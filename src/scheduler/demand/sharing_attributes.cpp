@@ -186,6 +186,8 @@ void oResolveSharingAttributes(TzProblem& problem) {
         if (!owner.ownerId.empty()) moldIds.insert(owner.ownerId);
     }
     const auto declaredMolds = gDeclaredAttributesById(problem.moldAttributeOwners);
+    // The problem keeps one owner per mold and per machine as long as its session lives.
+    problem.resolvedMoldAttributeOwners.reserve(moldIds.size());
     for (const std::wstring& moldId : moldIds) {
         problem.resolvedMoldAttributeOwners.push_back(
             {moldId,
@@ -203,6 +205,7 @@ void oResolveSharingAttributes(TzProblem& problem) {
         if (!owner.ownerId.empty()) machineIds.insert(owner.ownerId);
     }
     const auto declaredMachines = gDeclaredAttributesById(problem.machineAttributeOwners);
+    problem.resolvedMachineAttributeOwners.reserve(machineIds.size());
     for (const std::wstring& machineId : machineIds) {
         problem.resolvedMachineAttributeOwners.push_back(
             {machineId, gResolvedAttributes(gNeutralMachineAttributes(machineId),

@@ -70,7 +70,7 @@ void oRefreshFitWitnesses(TzFactoryScheduleCand& cand, const TzProblem& problem)
         TzFitRepresentations fit = gFitRepresentationsForLoad(problem, layout.moldQtys);
         layout.fitRepresentations = std::move(fit.representations);
         layout.fitFidelity = fit.fidelity;
-        const TzFitWitness witness = gFitWitnessFromLayout(layout.layoutResult);
+        const TzFitWitness witness = gFitWitnessFromLayout(*layout.layoutResult);
         layout.fitFailureClass = witness.failureClass;
         layout.fitClaim = witness.claim;
     }
@@ -159,6 +159,11 @@ void oSortIntoMachineSchedules(TzFactoryScheduleCand& cand, std::vector<TzArmSch
         return a.armId < b.armId;
     });
     cand.machineSchedules.clear();
+    // One schedule per machine, and a candidate of thousands of machines keeps the list.
+    std::size_t machines = 0;
+    for (std::size_t s = 0; s < schedules.size(); ++s)
+        if (s == 0 || schedules[s].machineId != schedules[s - 1].machineId) ++machines;
+    cand.machineSchedules.reserve(machines);
     for (TzArmSchedule& schedule : schedules) {
         oWalkArmSchedule(schedule, nullptr, nullptr);
         // The schedules come in machine order, so a machine's schedule, when there is one yet,

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_set>
 
 #include "foundation/decimal_text.h"
 #include "scheduler/edits/manual_edit.h"
@@ -58,16 +60,36 @@ bool qStoredLoadsShareMold(const std::vector<TzMoldQty>& a, const std::vector<Tz
 }
 
 // The cached answer of the load's question, solved on a miss.
-const TqLayoutResult& gStoredLoadLayout(TzResult& result, TzStoredLayoutCache& cache, const TzProblem& problem,
-                                        const TqArmSpec& armSpec, const std::vector<TqMold>& molds,
-                                        const std::vector<std::int32_t>& counts) {
+const std::shared_ptr<const TqLayoutResult>& gStoredLoadLayout(TzResult& result, TzStoredLayoutCache& cache,
+                                                               const TzProblem& problem, const TqArmSpec& armSpec,
+                                                               const std::vector<TqMold>& molds,
+                                                               const std::vector<std::int32_t>& counts) {
     const std::wstring key = gSchedulerLayoutCacheKey(problem, armSpec, molds, counts);
     auto found = cache.find(key);
     if (found == cache.end()) {
         ++result.independentLayoutSolves;
-        found = cache.emplace(key, gSolveSchedulerLayout(problem, armSpec, molds, counts)).first;
+        auto solved = std::make_shared<const TqLayoutResult>(gSolveSchedulerLayout(problem, armSpec, molds, counts));
+        found = cache.emplace(key, std::move(solved)).first;
     }
     return found->second;
+}
+
+// Room for the machine days the loads make and, with `qLayouts`, for the layout records of the
+// loads on arms with layout geometry: a plan of one load on each of many machine days grew both
+// lists by doubling, and the candidate keeps the room as long as it lives. A load that fails
+// its layout refuses the plan or repeats the pass, so the room is that of the records made.
+void oReserveStoredPlacement(TzFactoryScheduleCand& candidate, const TzProblem& problem,
+                             const std::vector<TzStoredPlanLoadEntry>& loads, TzStoredPlacementIndex& index,
+                             bool qLayouts) {
+    std::unordered_set<const TzMachineDayConfig*> madeDays;
+    std::size_t layouts = 0;
+    for (const TzStoredPlanLoadEntry& load : loads) {
+        const TzMachineDayConfig& config = gStoredLoadConfig(problem, load, &index);
+        if (qLayouts && gStoredLoadArm(config, load).qLayoutCapable) ++layouts;
+        if (gStoredLoadDay(candidate, load, config, &index) == candidate.machineDays.end()) madeDays.insert(&config);
+    }
+    candidate.machineDays.reserve(candidate.machineDays.size() + madeDays.size());
+    if (qLayouts) candidate.armCycleLayouts.reserve(candidate.armCycleLayouts.size() + layouts);
 }
 
 }  // namespace
@@ -79,7 +101,11 @@ TzArmLoad& gStoredArmLoad(TzFactoryScheduleCand& candidate, const TzProblem& pro
     auto day = gStoredLoadDay(candidate, load, config, index);
     if (day == candidate.machineDays.end()) {
         TzMachineDay made;
-        made.machineDayId = load.date + L"|" + load.machineId + L"|stored";
+        // Written into room made for it: a sum of its pieces grew it by doubling, and every
+        // stored day keeps its id as long as the candidate lives.
+        constexpr std::wstring_view kStored = L"|stored";
+        made.machineDayId.reserve(load.date.size() + 1 + load.machineId.size() + kStored.size());
+        made.machineDayId.append(load.date).append(1, L'|').append(load.machineId).append(kStored);
         made.date = load.date;
         made.machineId = load.machineId;
         made.qOpen = config.qAvailable;
@@ -106,6 +132,7 @@ TzArmLoad& gStoredArmLoad(TzFactoryScheduleCand& candidate, const TzProblem& pro
 void oPlaceStoredArmLoads(TzFactoryScheduleCand& candidate, const TzProblem& problem,
                           const std::vector<TzStoredPlanLoadEntry>& loads) {
     TzStoredPlacementIndex index(problem);
+    oReserveStoredPlacement(candidate, problem, loads, index, false);
     for (const TzStoredPlanLoadEntry& load : loads) gStoredArmLoad(candidate, problem, load, &index);
 }
 
@@ -116,6 +143,7 @@ bool qReplayStoredLayouts(TzResult& result, TzFactoryScheduleCand& candidate, co
     candidate.machineDays.clear();
     TzAvailableCopyCounts copyCounts{&problem.factory.moldManager, {}};
     TzStoredPlacementIndex index(problem);
+    oReserveStoredPlacement(candidate, problem, loads, index, true);
     const TzStoredPlanLoadEntry* previous = nullptr;
     for (const TzStoredPlanLoadEntry& load : loads) {
         const TzMachineArm& arm = gStoredLoadArm(gStoredLoadConfig(problem, load, &index), load);
@@ -141,7 +169,7 @@ bool qReplayStoredLayouts(TzResult& result, TzFactoryScheduleCand& candidate, co
         } else {
             TzArmCycleLayout record;
             record.layoutResult = gStoredLoadLayout(result, cache, problem, armSpec, molds, counts);
-            const TqLayoutResult& layout = record.layoutResult;
+            const TqLayoutResult& layout = *record.layoutResult;
             if (!layout.feasible || !layout.clearanceMetrics.qMeetsHardMinimum ||
                 layout.placedCount != layout.requestedCount) {
                 failure = gStoredPlanRejection(load, L"SCHEDULE_CHECK_LAYOUT_FAILED",
@@ -154,8 +182,12 @@ bool qReplayStoredLayouts(TzResult& result, TzFactoryScheduleCand& candidate, co
                     previous->armId == load.armId && std::int64_t{previous->cycleIndex} + 1 == load.cycleIndex &&
                     qStoredLoadsShareMold(previous->molds, load.molds)) {
                     ++result.constrainedLayoutSolves;
-                    qApplySchedulerContinuityLayout(record.layoutResult, problem, armSpec, load.molds,
-                                                    candidate.armCycleLayouts.back().layoutResult, previous->molds);
+                    // A continued answer is the record's own; the cached one stays as it was.
+                    TqLayoutResult continued = layout;
+                    if (qApplySchedulerContinuityLayout(continued, problem, armSpec, load.molds,
+                                                        *candidate.armCycleLayouts.back().layoutResult,
+                                                        previous->molds))
+                        record.layoutResult = std::make_shared<const TqLayoutResult>(std::move(continued));
                 }
                 TzArmLoad& armLoad = gStoredArmLoad(candidate, problem, load, &index);
                 armLoad.layoutRecordKey = record.layoutRecordKey;

@@ -6,6 +6,7 @@
 // they had where the bridge can. A load that no longer fits refuses the plan, or is taken off.
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,8 +20,8 @@
 
 struct TzProblem;
 
-// The answers of one reopening, by the bridge's cache key.
-using TzStoredLayoutCache = std::map<std::wstring, TqLayoutResult>;
+// The answers of one reopening, by the bridge's cache key; the layout records share them.
+using TzStoredLayoutCache = std::map<std::wstring, std::shared_ptr<const TqLayoutResult>>;
 
 // What placing many loads into one candidate looks up, indexed as it goes: a search of the
 // configurations and of the candidate's machine days per load grew with the square of the

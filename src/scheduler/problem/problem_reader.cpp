@@ -190,6 +190,9 @@ void oReadMolds(TzProblem& problem, const TqSchedulerJsonObject& problemObject) 
         if (qSchedulerMoldCycleRecipeFromJson(object, mold.name, recipe))
             problem.moldCycleRecipes.push_back(std::move(recipe));
     });
+    // A mold of thousands of copies grew the list by doubling, and the problem keeps it as long
+    // as its session lives; the number of copies is known only once every mold is read.
+    problem.factory.moldManager.molds.shrink_to_fit();
 }
 
 void oReadSections(TzProblem& problem, const TqSchedulerJsonObject& object) {

@@ -53,6 +53,9 @@ std::vector<TzArmCycleBound> gInitialArmCycleBounds(const TzMachineDayConfig& co
     const bool qDeclaredTurns =
         qUseDeclaredTurns && config.declaredTurnsPerArm >= 1 && config.declaredTurnsPerArm < config.cycleSlotCount;
     std::vector<TzArmCycleBound> bounds;
+    // A bound is a large record that every machine day of a candidate holds one of per arm.
+    bounds.reserve(static_cast<std::size_t>(
+        std::count_if(config.arms.begin(), config.arms.end(), [](const TzMachineArm& arm) { return arm.qAvailable; })));
     for (const TzMachineArm& arm : config.arms) {
         if (!arm.qAvailable) continue;
         TzArmCycleBound& bound = bounds.emplace_back();

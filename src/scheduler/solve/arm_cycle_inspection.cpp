@@ -104,7 +104,7 @@ TzArmCycleLayoutInspection gInspectArmCycleLayoutIndependent(const TzFactorySche
     }
     if (const TzArmCycleLayout* recorded = gRecordedLayout(candidate, load->layoutRecordKey)) {
         inspection.layoutRecordKey = recorded->layoutRecordKey;
-        inspection.layout = recorded->layoutResult;
+        inspection.layout = *recorded->layoutResult;
     } else {
         std::vector<std::int32_t> counts;
         for (const TzMoldQty& entry : inspection.moldQtys) counts.push_back(entry.qty);

@@ -37,7 +37,7 @@ void oContinueLayout(TzArmLoadCandidate& copy, const TzBeamState& state, const T
         previousLayout = &accepted->layoutResult;
         previousMolds = &accepted->moldQtys;
     } else if (const TzArmCycleLayout* carried = gPreviousCarriedLayout(carriedLayouts, copy, arm)) {
-        previousLayout = &carried->layoutResult;
+        previousLayout = carried->layoutResult.get();
         previousMolds = &carried->moldQtys;
     }
     if (previousLayout == nullptr) return;

@@ -1,5 +1,24 @@
+#include "scheduler/solve/schedule_records.h"
+
+#include <memory>
+#include <tuple>
+
 #include "scheduler/solve/schedule_candidates.h"
 #include "scheduler/solve/schedule_result.h"
+
+const std::shared_ptr<const TqLayoutResult>& gNoLayoutResult() {
+    static const std::shared_ptr<const TqLayoutResult> none = std::make_shared<const TqLayoutResult>();
+    return none;
+}
+
+bool TzArmCycleLayout::operator==(const TzArmCycleLayout& other) const {
+    const auto members = [](const TzArmCycleLayout& r) {
+        return std::tie(r.layoutRecordKey, r.arm, r.date, r.cycleIndex, r.moldQtys, r.fitRepresentations, r.fitFidelity,
+                        r.fitFailureClass, r.fitClaim);
+    };
+    return members(*this) == members(other) &&
+           (layoutResult == other.layoutResult || *layoutResult == *other.layoutResult);
+}
 
 std::wstring_view gArmLoadCandidateSourceName(TzArmLoadCandidateSource source) {
     switch (source) {

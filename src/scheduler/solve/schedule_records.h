@@ -7,6 +7,7 @@
 // off, and the positions that earlier log lines protect). Cycles are counted from 1
 // everywhere.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,20 +89,27 @@ struct TzMachineDay {
     bool operator==(const TzMachineDay&) const = default;
 };
 
-// The layout of one arm load with its fit judgement.
+// The answer of a layout record that has none of its own yet, shared by all of them.
+const std::shared_ptr<const TqLayoutResult>& gNoLayoutResult();
+
+// The layout of one arm load with its fit judgement. The layout answer, of more than a kilobyte,
+// is shared read-only by the records that carry the same one: a reopened plan lays out
+// thousands of loads with a handful of answers. It is never null, and a record that changes its
+// answer takes a new one. Records compare by value, their answers too, whether they share one
+// or hold equal ones; a member added here joins the comparison in schedule_records.cpp.
 struct TzArmCycleLayout {
     std::wstring layoutRecordKey;
     TqArmRef arm;
     std::wstring date;
     std::int32_t cycleIndex = 0;
     std::vector<TzMoldQty> moldQtys;
-    TqLayoutResult layoutResult;
+    std::shared_ptr<const TqLayoutResult> layoutResult = gNoLayoutResult();
     std::vector<TzMoldFitRepresentation> fitRepresentations;
     TzFitFidelity fitFidelity = TzFitFidelity::Conservative;
     TzFitFailureClass fitFailureClass = TzFitFailureClass::Inconclusive;
     TzFitClaim fitClaim = TzFitClaim::Inconclusive;
 
-    bool operator==(const TzArmCycleLayout&) const = default;
+    bool operator==(const TzArmCycleLayout& other) const;
 };
 
 // One candidate of the machine-day beam search; its score is set from the beam state's when

@@ -62,8 +62,9 @@ std::vector<TzArmCycleLayout> gAcceptedLayouts(const TzWholeScheduleState& state
             const TzArmLoad* load = gAcceptedLoad(cand.machineDays, accepted);
             if (load == nullptr) continue;
             layouts.push_back({accepted.layoutRecordKey, load->arm, accepted.date, accepted.cycleIndex, load->moldQtys,
-                               accepted.layoutResult, accepted.fitRepresentations, accepted.fitFidelity,
-                               accepted.fitFailureClass, accepted.fitClaim});
+                               std::make_shared<const TqLayoutResult>(accepted.layoutResult),
+                               accepted.fitRepresentations, accepted.fitFidelity, accepted.fitFailureClass,
+                               accepted.fitClaim});
         }
     }
     layouts.insert(layouts.end(), seedCand.armCycleLayouts.begin(), seedCand.armCycleLayouts.end());

@@ -287,6 +287,12 @@ TzTimelineDateWalker::TzTimelineDateWalker(const TzProblem& problem, const TzFac
 
 bool TzTimelineDateWalker::qDone() const { return nextDate_ == dateConfigs_.end(); }
 
+std::size_t TzTimelineDateWalker::gTimelinesLeft() const {
+    std::size_t count = 0;
+    for (auto date = nextDate_; date != dateConfigs_.end(); ++date) count += date->second.size();
+    return count;
+}
+
 TzTimelineCarry TzTimelineDateWalker::gCarry() const {
     return {qDone() ? std::wstring() : nextDate_->first, openings_, machineClocks_};
 }
@@ -378,6 +384,8 @@ std::vector<TzMachineTimeline> gProjectCandidateTimelines(const TzProblem& probl
                                                           const TzFactoryScheduleCand& candidate) {
     std::vector<TzMachineTimeline> timelines;
     TzTimelineDateWalker walker(problem, candidate);
+    // A timeline is a large record, and the candidate keeps the list as long as it lives.
+    timelines.reserve(walker.gTimelinesLeft());
     while (!walker.qDone()) {
         const TzTimelineDateContext context = walker.gPrepareNext();
         for (TzMachineTimeline& timeline : walker.gProjectPrepared(context)) timelines.push_back(std::move(timeline));

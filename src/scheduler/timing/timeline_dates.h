@@ -8,6 +8,7 @@
 // and carries the carriers' ending states and the machines' end minutes into the next date;
 // a carry lets another walker continue from there. Every date loop of the scheduler (the
 // solve, the reopening of stored plans, edits, the view refresh) drives this one walker.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -74,6 +75,8 @@ public:
                          const TzTimelineCarry& carry);
 
     bool qDone() const;
+    // How many timelines the dates still to walk project: one per configured machine of each.
+    std::size_t gTimelinesLeft() const;
     TzTimelineCarry gCarry() const;
     // Prepares the next date without moving on. Not on a finished walker (std::logic_error).
     TzTimelineDateContext gPrepareNext() const;

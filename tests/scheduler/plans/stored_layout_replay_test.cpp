@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scheduler/plans/dispatch_protection.h"
@@ -109,7 +110,9 @@ TEST(StoredLayoutReplay, OneSolvePerQuestionAndRecordsNumberedInOrder) {
     EXPECT_EQ(records[1].cycleIndex, 1);
     EXPECT_EQ(records[1].date, L"2024-03-05");
     EXPECT_EQ(records[1].moldQtys, gStoredLoad(L"B", 1, {{L"M3", 1}}).molds);
-    EXPECT_TRUE(records[1].layoutResult.feasible);
+    EXPECT_TRUE(records[1].layoutResult->feasible);
+    // One question, one answer: both records share the one the solve gave.
+    EXPECT_EQ(records[0].layoutResult.get(), records[1].layoutResult.get());
     const TzCycleSlot& slot = replay.candidate.machineDays.at(0).cycleSlots.at(1);
     EXPECT_EQ(slot.armLoads.at(0).layoutRecordKey, L"stored-layout-2");
     EXPECT_EQ(records[1].arm, slot.armLoads.at(0).arm);
@@ -190,6 +193,30 @@ TEST(StoredLayoutReplay, ALoadOnAnArmWithoutLayoutGeometryComesBackWithoutALayou
     ASSERT_EQ(slots[1].armLoads.size(), 2u);
     EXPECT_EQ(slots[1].armLoads[0].layoutRecordKey, L"");
     EXPECT_EQ(slots[1].armLoads[1].layoutRecordKey, L"stored-layout-1");
+}
+
+// The candidate keeps its machine days, their ids and its layout records as long as it lives,
+// so a plan of many loads holds them without room to spare. Three of each: a list grown by
+// doubling would have room for four.
+TEST(StoredLayoutReplay, PlacedLoadsHoldTheirDaysAndRecordsWithoutRoomToSpare) {
+    TzProblem problem = zarntest::gStoredPlanProblem();
+    problem.machineDayConfigs.at(1).arms.at(0).qLayoutCapable = false;  // arm A of R1 on the closed day
+    const std::vector<TzStoredPlanLoadEntry> loads = {
+        gStoredLoad(L"A", 1, {{L"M3", 1}}), gStoredLoad(L"B", 2, {{L"M4", 1}}),
+        gStoredLoad(L"A", 1, {{L"M4", 1}}, {}, L"2024-03-05", L"R2"), gStoredLoad(L"A", 1, {{L"M3", 1}}, {}, L"2024-03-06")};
+    TzFactoryScheduleCand placed;
+    oPlaceStoredArmLoads(placed, problem, loads);
+    const TqReplay replay = gReplay(loads, false, {}, problem);
+    ASSERT_TRUE(replay.qPlaced);
+    for (const TzFactoryScheduleCand* candidate : {&std::as_const(placed), &replay.candidate}) {
+        ASSERT_EQ(candidate->machineDays.size(), 3u);
+        EXPECT_EQ(candidate->machineDays.capacity(), 3u);
+        for (const TzMachineDay& day : candidate->machineDays)
+            EXPECT_EQ(day.machineDayId.capacity(), day.machineDayId.size()) << day.machineDayId;
+    }
+    EXPECT_EQ(replay.candidate.machineDays[2].machineDayId, L"2024-03-06|R1|stored");
+    EXPECT_EQ(replay.candidate.armCycleLayouts.size(), 3u);
+    EXPECT_EQ(replay.candidate.armCycleLayouts.capacity(), 3u);
 }
 
 }  // namespace

@@ -234,6 +234,8 @@ TEST(SchedulerProblemReader, MoldsGiveOneRecordPerCopy) {
     const TzProblem problem = gSchedulerProblemFromJsonText(document.dump());
     const TqMoldManager& molds = problem.factory.moldManager;
     ASSERT_EQ(molds.gSize(), 3);
+    // The problem keeps its copies as long as its session lives, without room for a fourth.
+    EXPECT_EQ(molds.gMolds().capacity(), 3u);
     EXPECT_EQ(molds[0].name, L"M7");
     EXPECT_EQ(molds[0].instanceId, L"A");
     EXPECT_EQ(molds[1].instanceId, L"B");

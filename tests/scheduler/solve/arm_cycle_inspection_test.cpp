@@ -61,9 +61,11 @@ struct Fixture {
         };
         TzArmCycleLayout& recorded = candidate.armCycleLayouts.emplace_back();
         recorded.layoutRecordKey = L"k4|layout";
-        recorded.layoutResult.feasible = true;
-        recorded.layoutResult.placedCount = 2;
-        recorded.layoutResult.reason = L"recorded";
+        TqLayoutResult layout;
+        layout.feasible = true;
+        layout.placedCount = 2;
+        layout.reason = L"recorded";
+        recorded.layoutResult = std::make_shared<const TqLayoutResult>(layout);
     }
 
     TzArmCycleLayoutInspection gAt(const wchar_t* armId, std::int32_t cycle, const std::wstring& date = kDate) const {
@@ -136,7 +138,8 @@ TEST(ArmCycleInspection, ALoadIsInspectedPerMoldAndARecordedLayoutAsItStands) {
     const TzArmCycleLayoutInspection recorded = fixture.gAt(L"A1", 4);
     ASSERT_TRUE(recorded.qAvailable);
     EXPECT_EQ(recorded.layoutRecordKey, L"k4|layout");
-    EXPECT_EQ(gLayoutAnswerBytes(recorded.layout), gLayoutAnswerBytes(fixture.candidate.armCycleLayouts[0].layoutResult));
+    EXPECT_EQ(gLayoutAnswerBytes(recorded.layout),
+              gLayoutAnswerBytes(*fixture.candidate.armCycleLayouts[0].layoutResult));
 
     // A key that names no record is answered with a solved layout.
     Fixture unnamed;

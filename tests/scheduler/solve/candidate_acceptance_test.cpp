@@ -110,7 +110,8 @@ TEST(CandidateAcceptance, LayoutContinuesTheArmsPreviousLayout) {
     TzArmLoadCandidate accepted = gChoice(two, 1).candidate;
     accepted.layoutRecordKey = L"earlier|layout";
     accepted.layoutResult = previous;
-    const TzArmCycleLayout carried{L"carried|layout", arm.armRef, L"2024-05-01", 0, two, previous, {}, {}, {}, {}};
+    const TzArmCycleLayout carried{L"carried|layout", arm.armRef, L"2024-05-01", 0, two,
+                                   std::make_shared<const TqLayoutResult>(previous), {}, {}, {}, {}};
 
     struct Case {
         const char* name;
@@ -131,7 +132,7 @@ TEST(CandidateAcceptance, LayoutContinuesTheArmsPreviousLayout) {
     TzArmCycleLayout otherDate = carried;
     otherDate.date = L"2024-04-30";
     TzArmCycleLayout carriedRefusing = carried;
-    carriedRefusing.layoutResult = notFeasible;
+    carriedRefusing.layoutResult = std::make_shared<const TqLayoutResult>(notFeasible);
     TzArmCycleLayout carriedCycle1 = carried;
     carriedCycle1.cycleIndex = 1;
     const Case cases[] = {

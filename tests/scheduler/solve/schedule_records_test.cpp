@@ -53,6 +53,29 @@ TEST(ScheduleRecords, ACandidateCopySharesItsProductQuantities) {
     EXPECT_EQ(copy.products.at(L"P1").get(), candidate.products.at(L"P1").get());
 }
 
+// A copy of a layout record shares its answer instead of holding a second one; records compare
+// by the value of their answers, shared or their own, and by every other member.
+TEST(ScheduleRecords, ALayoutRecordCopySharesItsAnswerAndComparesItByValue) {
+    TzArmCycleLayout record;
+    EXPECT_EQ(*record.layoutResult, TqLayoutResult{});
+    TqLayoutResult answer;
+    answer.feasible = true;
+    answer.placedCount = 2;
+    record.layoutResult = std::make_shared<const TqLayoutResult>(answer);
+    const TzArmCycleLayout copy = record;
+    EXPECT_EQ(copy.layoutResult.get(), record.layoutResult.get());
+
+    TzArmCycleLayout own = record;
+    own.layoutResult = std::make_shared<const TqLayoutResult>(answer);
+    EXPECT_EQ(own, record);
+    answer.placedCount = 3;
+    own.layoutResult = std::make_shared<const TqLayoutResult>(answer);
+    EXPECT_NE(own, record);
+    own = record;
+    own.fitClaim = TzFitClaim::Feasible;
+    EXPECT_NE(own, record);
+}
+
 TEST(ScheduleRecords, CrewReleasesThatDifferOnlyInTheirCycle) {
     const TzCrewRelease before{L"2024-03-05", L"R1", L"A1", L"M1#1", 0};
     TzCrewRelease after = before;

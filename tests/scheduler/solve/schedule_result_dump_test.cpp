@@ -58,7 +58,8 @@ TzResult gRichResult() {
     timeline.lanes.push_back({L"A1", {}, {}});
     cand.timelines.push_back(timeline);
     cand.clocks.push_back({});
-    cand.armCycleLayouts.push_back({L"c1|layout", {0, 0}, day.date, 1, {}, candidate.layoutResult, {}, {}, {}, {}});
+    cand.armCycleLayouts.push_back({L"c1|layout", {0, 0}, day.date, 1, {},
+                                    std::make_shared<const TqLayoutResult>(candidate.layoutResult), {}, {}, {}, {}});
     auto quantity = std::make_shared<TzProductQuantity>();
     quantity->productId = L"P1";
     quantity->allowedStartsQty = 8;
@@ -97,8 +98,9 @@ TEST(ScheduleResultDump, OneChangeAnywhereChangesTheDigest) {
         {"summary figure", [](TzResult& r) { ++r.summary.plannedGoodQty; }},
         {"layout real by one ulp", [](TzResult& r) { r.candidates[0].layoutResult.usedAreaMm2 = gNextUp(1.5); }},
         {"profile real by one ulp", [](TzResult& r) {
-             TqLayoutProfile& p = r.factoryScheduleCands[0].armCycleLayouts[0].layoutResult.profile;
-             p.elapsedMs = gNextUp(p.elapsedMs);
+             auto layout = std::make_shared<TqLayoutResult>(*r.factoryScheduleCands[0].armCycleLayouts[0].layoutResult);
+             layout->profile.elapsedMs = gNextUp(layout->profile.elapsedMs);
+             r.factoryScheduleCands[0].armCycleLayouts[0].layoutResult = std::move(layout);
          }},
         {"sharing operand real by one ulp", [](TzResult& r) {
              double& number = r.candidates[0].sharing.gEditable().operands[0].value.number;

@@ -210,7 +210,7 @@ TEST(SolveSchedule, LayoutBackedLoadsGetTheirLayoutRecords) {
                     EXPECT_EQ(record->cycleIndex, slot.cycleIndex);
                     EXPECT_EQ(record->arm, load.arm);
                     EXPECT_EQ(record->moldQtys, load.moldQtys);
-                    EXPECT_TRUE(record->layoutResult.feasible);
+                    EXPECT_TRUE(record->layoutResult->feasible);
                 }
         EXPECT_EQ(cand.armCycleLayouts.size(), named) << cand.candId;
     }

@@ -184,6 +184,21 @@ TEST(TimelineWalker, AClockPastTheNextNominalStartDelaysIt) {
     }
 }
 
+// The candidate keeps its timelines as long as it lives: one per configured machine day (the
+// second configuration of one gives none), held without room for a fourth.
+TEST(TimelineWalker, TheWalkHoldsItsTimelinesWithoutRoomToSpare) {
+    TzRingFixture f;
+    f.AddMachine(L"M2");
+    f.AddDate(kNext);
+    const TzMachineDayConfig again = f.Config();
+    f.problem.machineDayConfigs.push_back(again);
+    f.Load(L"K1", 1, {AnyOf(L"MA", 1)});
+    EXPECT_EQ(TzTimelineDateWalker(f.problem, f.candidate).gTimelinesLeft(), 3u);
+    const std::vector<TzMachineTimeline> timelines = gProjectCandidateTimelines(f.problem, f.candidate);
+    ASSERT_EQ(timelines.size(), 3u);
+    EXPECT_EQ(timelines.capacity(), 3u);
+}
+
 // K1 loads MA on both dates; K2 holds an observed heating shot of b1 on the first.
 TzRingFixture gTwoDates() {
     TzRingFixture f;

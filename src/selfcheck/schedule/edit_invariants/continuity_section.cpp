@@ -107,8 +107,8 @@ void oEditInvariantContinuity(const TqEditInvariantTransform& transform, TqCliEr
     oAddEditInvariantLoad(candidate, kContinuityDate, kContinuityMachine, 3, 3, L"A", pair, L"", {});
     const TzArmCycleLayoutInspection continued = gInspectThirdCycle(candidate, problem);
     if (!continued.qAvailable || !qSameFirstRects(continued.layout, second) ||
-        gEditInvariantLayoutJson(candidate.armCycleLayouts.at(0).layoutResult) != gEditInvariantLayoutJson(first) ||
-        gEditInvariantLayoutJson(candidate.armCycleLayouts.at(1).layoutResult) != gEditInvariantLayoutJson(second)) {
+        gEditInvariantLayoutJson(*candidate.armCycleLayouts.at(0).layoutResult) != gEditInvariantLayoutJson(first) ||
+        gEditInvariantLayoutJson(*candidate.armCycleLayouts.at(1).layoutResult) != gEditInvariantLayoutJson(second)) {
         oFailContinuity("continuity replaced a saved predecessor's manual poses");
     }
 

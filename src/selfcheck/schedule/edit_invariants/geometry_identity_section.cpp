@@ -96,7 +96,7 @@ void oEditInvariantGeometryIdentity(const TqEditInvariantTransform& transform, T
         const TzArmCycleLayout& a = firstResult.factoryScheduleCands.front().armCycleLayouts.front();
         const TzArmCycleLayout& b = secondResult.factoryScheduleCands.front().armCycleLayouts.front();
         if (a.layoutRecordKey != b.layoutRecordKey ||
-            !qSameEditInvariantRects(a.layoutResult.upperPlacedRects, b.layoutResult.upperPlacedRects))
+            !qSameEditInvariantRects(a.layoutResult->upperPlacedRects, b.layoutResult->upperPlacedRects))
             errors.push_back(L"save/reopen changed the retained layout identity or placements");
     }
 

@@ -93,7 +93,7 @@ void oAddEditInvariantLoad(TzFactoryScheduleCand& candidate, const std::wstring&
     saved.date = date;
     saved.cycleIndex = cycle;
     saved.moldQtys = molds;
-    saved.layoutResult = layout;
+    saved.layoutResult = std::make_shared<const TqLayoutResult>(layout);
     candidate.armCycleLayouts.push_back(saved);
 }
 

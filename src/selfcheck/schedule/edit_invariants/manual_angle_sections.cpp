@@ -78,7 +78,9 @@ void oExpectSalvagedWitnessInspected(const TqEditInvariantTransform& transform, 
     oBindGeometryAssetFixture(bound, gGeometryAssetFixture(200, 160, 100));
     imported.factory.moldManager[0] = bound;
     TzFactoryScheduleCand importedCandidate = candidate;
-    oPrepareImportedWitness(importedCandidate.armCycleLayouts.at(0).layoutResult, bound);
+    TqLayoutResult importedWitness = *importedCandidate.armCycleLayouts.at(0).layoutResult;
+    oPrepareImportedWitness(importedWitness, bound);
+    importedCandidate.armCycleLayouts.at(0).layoutResult = std::make_shared<const TqLayoutResult>(importedWitness);
     const TzArmCycleLayoutInspection prepared =
         gInspectArmCycleLayout(importedCandidate, imported, kSalvageDate, L"M", L"A", 1);
     if (!prepared.qAvailable || gPlacedRectCount(prepared.layout) != 1)
@@ -142,8 +144,8 @@ void oExpectRetainedDiscreteWitness(const TzFactoryScheduleCand& candidate, cons
             }
         }
         if (kept == nullptr ||
-            kept->layoutResult.clearanceMetrics.minimumActual != inspection.layout.clearanceMetrics.minimumActual ||
-            !qSameEditInvariantRects(kept->layoutResult.upperPlacedRects, upper)) {
+            kept->layoutResult->clearanceMetrics.minimumActual != inspection.layout.clearanceMetrics.minimumActual ||
+            !qSameEditInvariantRects(kept->layoutResult->upperPlacedRects, upper)) {
             errors.push_back(L"the schedule decision and inspected placements disagreed");
         }
         for (std::size_t i = 0; i < remembered.size(); ++i) {

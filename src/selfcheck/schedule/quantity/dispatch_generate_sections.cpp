@@ -107,8 +107,8 @@ void oDispatchGenerateAfterTakeBackSection(TqCliErrorList& errors) {
             });
         oExpectBool(L"accepted layout retained at its occurrence",
                     again != made.armCycleLayouts.end() && again->layoutRecordKey == kept.layoutRecordKey &&
-                        gServeLayoutJson(again->layoutResult, TqLengthUnit::Millimetres) ==
-                            gServeLayoutJson(kept.layoutResult, TqLengthUnit::Millimetres),
+                        gServeLayoutJson(*again->layoutResult, TqLengthUnit::Millimetres) ==
+                            gServeLayoutJson(*kept.layoutResult, TqLengthUnit::Millimetres),
                     true, errors);
         ++layouts;
     }
