@@ -47,10 +47,10 @@ std::string gHandleServeScheduleApply(std::string_view frame, const TqServeJsonR
     session.summary = pending.summary;
     session.diagnostics = std::move(pending.diagnostics);
     session.jobExceptions = std::move(pending.jobExceptions);
-    const std::string answer = std::move(pending.applyAnswer);
+    std::string answer = std::move(pending.applyAnswer);
     pending = TqServeSchedulePendingPreview{};
     session.residentBytes = gServeScheduleSessionBytes(session);
-    return gServeScheduleResult(idText, answer);
+    return gServeScheduleResultAround(idText, std::move(answer));
 }
 
 }  // namespace zarncli

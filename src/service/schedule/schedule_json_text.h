@@ -52,6 +52,55 @@ void oAppendJsonArray(std::string& out, const TzList& list, TzWrite&& oWrite) {
     out += ']';
 }
 
+// A long array measured before the room for it is made, so that it can be written straight into
+// room made once for a whole answer: its length, and its first elements as written, joined by
+// commas, as long as they fit the bytes the answer lets it keep. The other elements are written
+// once to be measured, one at a time, and a second time into the room.
+struct TzJsonArrayDraft {
+    std::uint64_t bytes = 2;
+    std::string kept;
+    std::size_t keptCount = 0;
+};
+
+// The draft of the array that oAppendJsonArray(out, list, oWrite) appends; the kept text is
+// taken from `keepBytes`.
+template <typename TzList, typename TzWrite>
+TzJsonArrayDraft gJsonArrayDraft(const TzList& list, TzWrite&& oWrite, std::uint64_t& keepBytes) {
+    TzJsonArrayDraft draft;
+    bool qKeeping = true;
+    std::size_t index = 0;
+    std::string element;
+    for (const auto& item : list) {
+        const bool qFirst = index++ == 0;
+        element.clear();
+        oWrite(element, item);
+        draft.bytes += element.size() + (qFirst ? 0 : 1);
+        qKeeping = qKeeping && draft.kept.size() + element.size() + 1 <= keepBytes;
+        if (!qKeeping) continue;
+        if (!qFirst) draft.kept += ',';
+        draft.kept += element;
+        ++draft.keptCount;
+    }
+    keepBytes -= draft.kept.size();
+    return draft;
+}
+
+// The drafted array appended to `out`: the kept elements copied, the others written again. The
+// kept text is let go.
+template <typename TzList, typename TzWrite>
+void oAppendJsonArrayDraft(std::string& out, TzJsonArrayDraft& draft, const TzList& list, TzWrite&& oWrite) {
+    out += '[';
+    out += draft.kept;
+    std::string().swap(draft.kept);
+    std::size_t index = 0;
+    for (const auto& item : list) {
+        if (index++ < draft.keptCount) continue;
+        if (index > 1) out += ',';
+        oWrite(out, item);
+    }
+    out += ']';
+}
+
 // Room that a text takes as a JSON string with a separator, when it needs no escape: long
 // answers reserve their room once, so that the text is not copied on every growth.
 inline std::size_t gJsonTextRoom(std::wstring_view text) { return text.size() + 3; }

@@ -16,9 +16,6 @@ namespace zarncli {
 
 namespace {
 
-// (date, machine id), each compared by its code units.
-using TzMachineDayRecordKey = std::pair<std::wstring_view, std::wstring_view>;
-
 // The first record of each pair in list order; the keys point into the records.
 template <typename TzRecord>
 std::map<TzMachineDayRecordKey, const TzRecord*> gFirstRecordByMachineDay(const std::vector<TzRecord>& records) {
@@ -108,6 +105,20 @@ void oAppendOneMachineDayJson(std::string& out, const TqServeScheduleSession& se
     out += '}';
 }
 
+// The writer of a configuration's day as the array holds it, with the records of its date and
+// machine; the measuring and the writing of the array both go through it.
+auto gConfiguredDayWriter(const TqServeScheduleSession& session, TqServeScheduleMachineDaySources& sources) {
+    return [&session, &sources](std::string& out, const TzMachineDayConfig& config) {
+        const TzMachineDayRecordKey key{config.date, config.machineId};
+        const auto timeline = sources.timelines.find(key);
+        const auto machineDay = sources.machineDays.find(key);
+        const TzMachineDayClock& clock = *sources.clocks.at(key);
+        oAppendOneMachineDayJson(out, session, config,
+                                 machineDay == sources.machineDays.end() ? nullptr : machineDay->second,
+                                 timeline == sources.timelines.end() ? nullptr : timeline->second, clock, sources.runs);
+    };
+}
+
 }  // namespace
 
 std::string gServeScheduleMachineDayJson(const TqServeScheduleSession& session, const TzMachineDayConfig& config,
@@ -118,49 +129,38 @@ std::string gServeScheduleMachineDayJson(const TqServeScheduleSession& session, 
     return out;
 }
 
-std::uint64_t oAppendScheduleMachineDaysJson(std::string& out, const TqServeScheduleSession& session,
-                                             std::size_t roomAfter, std::uint64_t keepWithin) {
+TqServeScheduleMachineDaySources gServeScheduleMachineDaySources(const TqServeScheduleSession& session) {
+    TqServeScheduleMachineDaySources sources;
+    if (!session.qSelected) return sources;
+    sources.clocks = gFirstRecordByMachineDay(session.selected.clocks);
+    sources.timelines = gFirstRecordByMachineDay(session.selected.timelines);
+    sources.machineDays = gFirstRecordByMachineDay(session.selected.machineDays);
+    return sources;
+}
+
+TzJsonArrayDraft gServeScheduleMachineDaysDraft(const TqServeScheduleSession& session,
+                                                TqServeScheduleMachineDaySources& sources, std::uint64_t& keepBytes) {
+    if (!session.qSelected) return {};
+    return gJsonArrayDraft(session.problem.machineDayConfigs, gConfiguredDayWriter(session, sources), keepBytes);
+}
+
+void oAppendScheduleMachineDaysJson(std::string& out, const TqServeScheduleSession& session,
+                                    TqServeScheduleMachineDaySources& sources, TzJsonArrayDraft& draft) {
     if (!session.qSelected) {
         out += "[]";
-        return 2;
+        return;
     }
-    const auto clocks = gFirstRecordByMachineDay(session.selected.clocks);
-    const auto timelines = gFirstRecordByMachineDay(session.selected.timelines);
-    const auto machineDays = gFirstRecordByMachineDay(session.selected.machineDays);
-    // An arm's runs are worked out once for all the dates it is written on.
-    TqServeScheduleArmRunsCache runs;
-    // Each day is written apart and the whole text joined into room made once: a long array
-    // grown in place would be copied over and over into fresh memory. Once the text would pass
-    // `keepWithin` the days are only measured, each let go as soon as it is written.
-    std::vector<std::string> days;
-    days.reserve(session.problem.machineDayConfigs.size());
-    std::uint64_t arrayBytes = 2;  // the brackets, then each day with a comma before all but the first
-    bool qKept = true;
-    for (const TzMachineDayConfig& config : session.problem.machineDayConfigs) {
-        const TzMachineDayRecordKey key{config.date, config.machineId};
-        const auto timeline = timelines.find(key);
-        const auto machineDay = machineDays.find(key);
-        const TzMachineDayClock& clock = *clocks.at(key);
-        const bool qFirst = arrayBytes == 2;
-        std::string& day = qKept ? days.emplace_back() : days.front();
-        day.clear();
-        oAppendOneMachineDayJson(day, session, config, machineDay == machineDays.end() ? nullptr : machineDay->second,
-                                 timeline == timelines.end() ? nullptr : timeline->second, clock, runs);
-        arrayBytes += day.size() + (qFirst ? 0 : 1);
-        if (qKept && out.size() + arrayBytes + roomAfter > keepWithin) {
-            qKept = false;
-            days.erase(days.begin() + 1, days.end());
-        }
-    }
-    if (!qKept) return arrayBytes;
-    out.reserve(static_cast<std::size_t>(out.size() + arrayBytes + roomAfter));
-    oAppendJsonArray(out, days, [](std::string& text, const std::string& day) { text += day; });
-    return arrayBytes;
+    oAppendJsonArrayDraft(out, draft, session.problem.machineDayConfigs, gConfiguredDayWriter(session, sources));
 }
 
 std::string gServeScheduleMachineDaysJson(const TqServeScheduleSession& session) {
+    TqServeScheduleMachineDaySources sources = gServeScheduleMachineDaySources(session);
     std::string out;
-    oAppendScheduleMachineDaysJson(out, session);
+    if (!session.qSelected) {
+        out = "[]";
+    } else {
+        oAppendJsonArray(out, session.problem.machineDayConfigs, gConfiguredDayWriter(session, sources));
+    }
     return out;
 }
 

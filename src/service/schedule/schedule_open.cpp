@@ -239,17 +239,14 @@ std::string gHandleServeScheduleOpen(std::string_view frame, const TqServeJsonRe
     std::string refusal = gServeScheduleMemoryRefusal(idText, sessions, session);
     if (!refusal.empty()) return refusal;
 
+    // The limit is the snapshot's own; the taken-off list it carries is not counted against it.
     const std::uint64_t limit = gServeScheduleSnapshotByteLimit(session);
-    TqServeScheduleSnapshotText written = gServeScheduleSnapshotWithin(session, limit);
+    const std::string envelope = gServeScheduleResultOpening(idText);
+    const std::string takenOff = opening.takenOff.empty() ? std::string() : ",\"takenOff\":" + opening.takenOff;
+    TqServeScheduleSnapshotText written = gServeScheduleSnapshotWithin(session, limit, {envelope, takenOff, "}"});
     if (!written.qWithin) return gServeScheduleSnapshotTooLarge(idText, session, written.bytes, limit);
-    std::string& snapshot = written.text;
-    if (!opening.takenOff.empty()) {
-        snapshot.insert(snapshot.size() - 1, ",\"takenOff\":" + opening.takenOff);
-    }
-
-    std::string answer = gServeScheduleResult(idText, snapshot);
     sessions.insert_or_assign(open.documentId, std::move(session));
-    return answer;
+    return std::move(written.text);
 }
 
 }  // namespace zarncli

@@ -169,14 +169,16 @@ std::string gHandleServeSchedulePreview(std::string_view frame, const TqServeJso
         copy.revision = session.revision + 1;
         copy.pendingPreview = TqServeSchedulePendingPreview{};
 
-        std::string snapshot = gServeScheduleSnapshotJson(copy);
-        if (!outcome.takenOff.empty()) snapshot.insert(snapshot.size() - 1, ",\"takenOff\":" + outcome.takenOff);
+        // The taken-off list that the snapshot carries here counts against the snapshot's limit.
+        const std::string takenOff = outcome.takenOff.empty() ? std::string() : ",\"takenOff\":" + outcome.takenOff;
         const std::uint64_t snapshotLimit = gServeScheduleSnapshotByteLimit(copy);
-        if (snapshot.size() > snapshotLimit) {
-            return gServeScheduleSnapshotTooLarge(idText, copy, snapshot.size(), snapshotLimit);
+        const std::uint64_t ownLimit = snapshotLimit > takenOff.size() ? snapshotLimit - takenOff.size() : 0;
+        const TqServeScheduleSnapshotText snapshot = gServeScheduleSnapshotWithin(copy, ownLimit, {{}, takenOff, {}});
+        if (!snapshot.qWithin) {
+            return gServeScheduleSnapshotTooLarge(idText, copy, snapshot.bytes + takenOff.size(), snapshotLimit);
         }
-        applyAnswer = gServeScheduleApplyResultJson(copy, request.sequence, outcome.result, delta, snapshot);
-        const std::uint64_t applyLimit = gServeScheduleApplyByteLimit(copy, snapshot.size());
+        applyAnswer = gServeScheduleApplyResultJson(copy, request.sequence, outcome.result, delta, snapshot.text);
+        const std::uint64_t applyLimit = gServeScheduleApplyByteLimit(copy, snapshot.text.size());
         if (applyAnswer.size() > applyLimit) {
             return gServeScheduleEditTooLarge(idText, copy, applyAnswer.size(), applyLimit);
         }
@@ -209,7 +211,7 @@ std::string gHandleServeSchedulePreview(std::string_view frame, const TqServeJso
             return refusal;
         }
     }
-    return gServeScheduleResult(idText, answer);
+    return gServeScheduleResultAround(idText, std::move(answer));
 }
 
 }  // namespace zarncli

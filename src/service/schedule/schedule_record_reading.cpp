@@ -251,7 +251,7 @@ std::string gServeReadingDeliveryJson(const TzProductionLogLine& line) {
     return out;
 }
 
-std::string gServeReadingResultJson(const TqServeScheduleReadingOutcome& outcome, std::string_view snapshot) {
+std::string gServeReadingResultOpening(const TqServeScheduleReadingOutcome& outcome) {
     std::string out = "{\"lines\":";
     oAppendJsonArray(out, outcome.lines, [](std::string& text, const TzProductionLogLine& line) {
         text += gServeReadingDeliveryJson(line);
@@ -264,10 +264,7 @@ std::string gServeReadingResultJson(const TqServeScheduleReadingOutcome& outcome
             text, {{",\"shippedQty\":", lower.shippedQty}, {",\"deliveredGoodQty\":", lower.deliveredGoodQty}});
         text += '}';
     });
-    out.reserve(out.size() + snapshot.size() + 13);
     out += ",\"snapshot\":";
-    out += snapshot;
-    out += '}';
     return out;
 }
 
@@ -321,12 +318,11 @@ std::string gHandleServeScheduleRecordReading(std::string_view frame, const TqSe
     std::string refusal = gServeScheduleMemoryRefusal(idText, sessions, copy);
     if (!refusal.empty()) return refusal;
     const std::uint64_t limit = gServeScheduleSnapshotByteLimit(copy);
-    const TqServeScheduleSnapshotText snapshot = gServeScheduleSnapshotWithin(copy, limit);
+    const std::string opening = gServeScheduleResultOpening(idText) + gServeReadingResultOpening(outcome);
+    TqServeScheduleSnapshotText snapshot = gServeScheduleSnapshotWithin(copy, limit, {opening, {}, "}}"});
     if (!snapshot.qWithin) return gServeScheduleSnapshotTooLarge(idText, copy, snapshot.bytes, limit);
-
-    std::string answer = gServeScheduleResult(idText, gServeReadingResultJson(outcome, snapshot.text));
     session = std::move(copy);
-    return answer;
+    return std::move(snapshot.text);
 }
 
 }  // namespace zarncli

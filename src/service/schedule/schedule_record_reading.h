@@ -77,8 +77,9 @@ bool qServeScheduleReadingOutcome(const TzProblem& problem, const TzProductQuant
 // "productId", "goodQty", "date", "orderId".
 std::string gServeReadingDeliveryJson(const TzProductionLogLine& line);
 
-// The answer's result: {"lines":[…],"lowerShippedTotals":[…],"snapshot":<snapshot>}, each lower
+// The answer's result {"lines":[…],"lowerShippedTotals":[…],"snapshot":<snapshot>} up to its
+// snapshot, which is written straight after it and followed by one closing brace; each lower
 // total as {"orderId","shippedQty","deliveredGoodQty"}.
-std::string gServeReadingResultJson(const TqServeScheduleReadingOutcome& outcome, std::string_view snapshot);
+std::string gServeReadingResultOpening(const TqServeScheduleReadingOutcome& outcome);
 
 }  // namespace zarncli

@@ -1,5 +1,7 @@
 #include "service/schedule/schedule_session.h"
 
+#include <utility>
+
 #include "service/serve_envelope.h"
 
 namespace zarncli {
@@ -42,15 +44,29 @@ std::string gServeScheduleLookupError(std::string_view idText, std::string_view 
     return {};
 }
 
+std::string gServeScheduleResultOpening(std::string_view idText) {
+    std::string opening = "{\"id\":";
+    opening += idText;
+    opening += ",\"result\":";
+    return opening;
+}
+
 std::string gServeScheduleResult(std::string_view idText, std::string_view result) {
+    const std::string opening = gServeScheduleResultOpening(idText);
     std::string answer;
-    answer.reserve(idText.size() + result.size() + 20);
-    answer += "{\"id\":";
-    answer += idText;
-    answer += ",\"result\":";
+    answer.reserve(opening.size() + result.size() + 1);
+    answer += opening;
     answer += result;
     answer += '}';
     return answer;
+}
+
+std::string gServeScheduleResultAround(std::string_view idText, std::string&& result) {
+    const std::string opening = gServeScheduleResultOpening(idText);
+    if (result.capacity() < opening.size() + result.size() + 1) return gServeScheduleResult(idText, result);
+    result.insert(0, opening);
+    result += '}';
+    return std::move(result);
 }
 
 std::string gServeSchedulePlanMissingError(std::string_view idText) {

@@ -113,5 +113,11 @@ std::string gServeSchedulePlanMissingError(std::string_view idText);
 
 // The success line {"id":<id>,"result":<result>} of a schedule method.
 std::string gServeScheduleResult(std::string_view idText, std::string_view result);
+// The text of that line before its result, for an answer whose result is written straight into
+// its place; one closing brace follows the result.
+std::string gServeScheduleResultOpening(std::string_view idText);
+// The same line around a result that the caller gives up: written in the result's own room when
+// that has space for the envelope, so that a long result is not copied into a second one.
+std::string gServeScheduleResultAround(std::string_view idText, std::string&& result);
 
 }  // namespace zarncli

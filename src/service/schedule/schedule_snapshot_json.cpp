@@ -32,6 +32,10 @@ const char* gSnapshotResultCodeText(std::int32_t resultCode) {
 
 constexpr std::int32_t kSnapshotInvalidProblemResult = 4;
 
+// What a snapshot keeps of the days and diagnostics it measures: one of a few megabytes is so
+// written once, and a larger one holds no more than this twice and writes the rest again.
+constexpr std::uint64_t kSnapshotDraftKeptBytes = std::uint64_t{4} << 20;
+
 void oAppendSnapshotSelectedJson(std::string& out, const TzFactoryScheduleCand& selected) {
     out += "{\"candId\":";
     oAppendJsonString(out, selected.candId);
@@ -43,42 +47,65 @@ void oAppendSnapshotSelectedJson(std::string& out, const TzFactoryScheduleCand& 
     out += '}';
 }
 
-}  // namespace
+// The members before the diagnostics, up to the diagnostics' key.
+std::string gSnapshotHeadJson(const TqServeScheduleSession& session) {
+    std::string head = "{\"schema\":\"zarn.schedule.snapshot.v1\",\"documentId\":\"";
+    head += gJsonEscape(session.documentId);
+    head += "\",\"revision\":";
+    head += std::to_string(session.revision);
+    head += ",\"resultCode\":";
+    head += gSnapshotResultCodeText(session.resultCode);
+    head += ",\"firstDate\":";
+    oAppendJsonString(head, session.problem.firstDate);
+    head += ",\"lastDate\":";
+    oAppendJsonString(head, session.problem.lastDate);
+    head += ",\"summary\":";
+    head += gServeScheduleSummaryJson(session.summary);
+    head += ",\"diagnostics\":";
+    return head;
+}
 
-TqServeScheduleSnapshotText gServeScheduleSnapshotWithin(const TqServeScheduleSession& session,
-                                                         std::uint64_t limitBytes) {
-    const TzProblem& problem = session.problem;
+// The members between the diagnostics and the machine days, up to the days' key.
+std::string gSnapshotMiddleJson(const TqServeScheduleSession& session) {
     const TzFactoryScheduleCand& selected = session.selected;
-    std::string out = "{\"schema\":\"zarn.schedule.snapshot.v1\",\"documentId\":\"";
-    out += gJsonEscape(session.documentId);
-    out += "\",\"revision\":";
-    out += std::to_string(session.revision);
-    out += ",\"resultCode\":";
-    out += gSnapshotResultCodeText(session.resultCode);
-    out += ",\"firstDate\":";
-    oAppendJsonString(out, problem.firstDate);
-    out += ",\"lastDate\":";
-    oAppendJsonString(out, problem.lastDate);
-    out += ",\"summary\":";
-    out += gServeScheduleSummaryJson(session.summary);
-    out += ",\"diagnostics\":";
-    oAppendScheduleDiagnosticsJson(out, session.diagnostics);
-    out += ",\"selected\":";
+    std::string middle = ",\"selected\":";
     if (session.qSelected) {
-        oAppendSnapshotSelectedJson(out, selected);
+        oAppendSnapshotSelectedJson(middle, selected);
     } else {
-        out += "null";
+        middle += "null";
     }
     // An invalid problem has no owners or quantities worth showing, whatever the candidate holds.
     const bool qInvalid = session.resultCode == kSnapshotInvalidProblemResult;
-    out += ",\"owners\":";
-    out += qInvalid ? "[]" : gServeScheduleOwnersJson(problem, selected.products, session.jobExceptions);
-    out += ",\"products\":";
-    out += qInvalid ? "[]" : gServeScheduleProductQuantitiesJson(selected.products);
-    // The members after the machine days are written first, so that the largest member is
-    // placed once into room made for the whole text; each is kept as written, since joining them
-    // first would hold a second copy of the stopped positions, which may be most of the text.
-    // Whatever passes the limit is only measured: a refused snapshot is never held whole.
+    middle += ",\"owners\":";
+    middle += qInvalid ? "[]" : gServeScheduleOwnersJson(session.problem, selected.products, session.jobExceptions);
+    middle += ",\"products\":";
+    middle += qInvalid ? "[]" : gServeScheduleProductQuantitiesJson(selected.products);
+    middle += ",\"machineDays\":";
+    return middle;
+}
+
+}  // namespace
+
+TqServeScheduleSnapshotText gServeScheduleSnapshotWithin(const TqServeScheduleSession& session,
+                                                         std::uint64_t limitBytes,
+                                                         const TqServeScheduleSnapshotPlace& place) {
+    const TzProblem& problem = session.problem;
+    const TzFactoryScheduleCand& selected = session.selected;
+    // The machine days and the diagnostics, most of a large snapshot, are measured before the
+    // room for the whole text in its place is made, and then written straight into it: held
+    // apart and joined, they would be in memory twice. What they write while they are measured
+    // is kept up to a few megabytes, the days first since they cost the most to write again, so
+    // that a snapshot of moderate size is written once. The other members are written once and
+    // kept until they are copied into the room. Whatever passes the limit is only measured: a
+    // refused snapshot is never held whole.
+    const std::string head = gSnapshotHeadJson(session);
+    const std::string middle = gSnapshotMiddleJson(session);
+    std::uint64_t keepBytes = kSnapshotDraftKeptBytes;
+    TqServeScheduleMachineDaySources sources = gServeScheduleMachineDaySources(session);
+    TzJsonArrayDraft days = gServeScheduleMachineDaysDraft(session, sources, keepBytes);
+    TzJsonArrayDraft diagnostics = gJsonArrayDraft(session.diagnostics, oAppendScheduleDiagnosticJson, keepBytes);
+    // Each member after the machine days is kept as written, since joining them first would hold
+    // a second copy of the stopped positions, which may be most of the text.
     std::vector<std::string> tail;
     std::uint64_t tailBytes = 0;
     const auto oAddTail = [&](std::string member) {
@@ -89,25 +116,31 @@ TqServeScheduleSnapshotText gServeScheduleSnapshotWithin(const TqServeScheduleSe
         oAddTail(",\"crewReleases\":" + gServeScheduleCrewReleasesJson(selected.crewReleases));
     oAddTail(gServeScheduleProtectionJson(session));
     oAddTail(gServePastProtectedPositionsJson(selected));
-    const std::uint64_t written = out.size() + tailBytes;
+    const std::uint64_t written = head.size() + diagnostics.bytes + middle.size() + days.bytes + tailBytes;
     auto [stopped, stoppedBytes] =
         gServeStoppedPositionsJsonWithin(problem, selected, written < limitBytes ? limitBytes - written : 0);
-    const bool qStoppedKept = stopped.size() == stoppedBytes;
     oAddTail(std::move(stopped));
     tailBytes += stoppedBytes - tail.back().size();
     oAddTail(gServeMoldCopyLocationsJson(problem));
     oAddTail(gServeDispatchedPlanTestJson(problem, selected));
     if (problem.netting.qDerived) oAddTail(",\"netting\":" + gServeScheduleNettingJson(problem.netting));
-    oAddTail("}");
-    out += ",\"machineDays\":";
-    const std::uint64_t headBytes = out.size();
-    const std::uint64_t bytes =
-        headBytes + oAppendScheduleMachineDaysJson(out, session, tailBytes, qStoppedKept ? limitBytes : 0) + tailBytes;
+    const std::uint64_t bytes = head.size() + diagnostics.bytes + middle.size() + days.bytes + tailBytes + 1;
     if (bytes > limitBytes) return {{}, bytes, false};
+
+    std::string out;
+    out.reserve(static_cast<std::size_t>(place.before.size() + bytes + place.lastMembers.size() + place.after.size()));
+    out += place.before;
+    out += head;
+    oAppendJsonArrayDraft(out, diagnostics, session.diagnostics, oAppendScheduleDiagnosticJson);
+    out += middle;
+    oAppendScheduleMachineDaysJson(out, session, sources, days);
     for (std::string& member : tail) {
         out += member;
         std::string().swap(member);
     }
+    out += place.lastMembers;
+    out += '}';
+    out += place.after;
     return {std::move(out), bytes, true};
 }
 

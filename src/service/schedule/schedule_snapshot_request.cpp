@@ -1,5 +1,6 @@
 #include "service/schedule/schedule_snapshot_request.h"
 
+#include <utility>
 #include <vector>
 
 #include "service/schedule/schedule_handlers.h"
@@ -31,9 +32,10 @@ std::string gHandleServeScheduleSnapshot(std::string_view frame, const TqServeJs
     std::string error = gServeScheduleLookupError(idText, request.documentId, session, request.revision);
     if (!error.empty()) return error;
     const std::uint64_t limit = gServeScheduleSnapshotByteLimit(*session);
-    const TqServeScheduleSnapshotText snapshot = gServeScheduleSnapshotWithin(*session, limit);
+    const std::string envelope = gServeScheduleResultOpening(idText);
+    TqServeScheduleSnapshotText snapshot = gServeScheduleSnapshotWithin(*session, limit, {envelope, {}, "}"});
     if (!snapshot.qWithin) return gServeScheduleSnapshotTooLarge(idText, *session, snapshot.bytes, limit);
-    return gServeScheduleResult(idText, snapshot.text);
+    return std::move(snapshot.text);
 }
 
 }  // namespace zarncli

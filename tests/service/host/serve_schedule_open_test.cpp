@@ -433,6 +433,26 @@ TEST(ServeScheduleOpen, TheSnapshotLimitAnswersExactlyTheLimitAndRefusesOneByteM
     EXPECT_EQ(gResultText(replaced[2]), gResultText(replaced[0]));
 }
 
+// The taken-off list that a stored open carries after its snapshot is not counted against the
+// snapshot's limit (two configured days: 266,240 bytes): the document id pads the snapshot
+// without it to the limit exactly, which is answered with the list, and one byte over.
+TEST(ServeScheduleOpen, TheTakenOffListIsNotCountedAgainstTheSnapshotLimit) {
+    const auto gTakingOff = [](const std::string& documentId) {
+        Json params = gWithLoads(gBaseOpen("stored"), Json::array({gLoadOf("ZZ", "ZZ-1", 2)}));
+        params["documentId"] = documentId;
+        params["takeOff"] = true;
+        return gOpen(1, params);
+    };
+    const std::string probe = gResultText(gAnswers({gTakingOff("x")}).at(0));
+    const std::string takenOff = ",\"takenOff\":" + Json::parse(probe).at("takenOff").dump();
+    ASSERT_EQ(probe.rfind(takenOff), probe.size() - 1 - takenOff.size()) << probe;
+    const std::size_t bare = probe.size() - takenOff.size();
+    const std::string exact(266240 - bare + 1, 'x');
+    const std::vector<std::string> lines = gAnswers({gTakingOff(exact), gTakingOff(exact + "x")});
+    EXPECT_EQ(gResultText(lines[0]).size(), 266240 + takenOff.size());
+    EXPECT_EQ(gError(lines[1]).at("params").dump(), R"({"snapshotBytes":266241,"limitBytes":266240,"machineDayCount":2})");
+}
+
 // The base problem with `dates` more configured dates before its window, from 2026-01-01, each
 // holding `slots` cycle slots on each of `arms` arms, a slot a minute.
 Json gProblemWithLongDaysBefore(int arms, int dates, int slots = 1440) {

@@ -1,9 +1,11 @@
 // The preview of a new solve against the session's memory budget: the days of the window are
-// weighed before the solve builds them.
+// weighed before the solve builds them. The snapshot a preview keeps for its apply, with the
+// taken-off list it carries counted against its limit.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <utility>
 
 #include "service/schedule/schedule_handlers.h"
 #include "support/params_request.h"
@@ -50,6 +52,45 @@ TEST(SchedulePreview, ANewSolveOfDaysPastTheBudgetIsRefusedBeforeItIsBuilt) {
     EXPECT_EQ(session.revision, 1u);
     EXPECT_FALSE(session.pendingPreview.qPending);
     EXPECT_TRUE(session.selected == before);
+}
+
+// A plan-dates preview that leaves the stored loads of 2026-09-01 outside the window takes them
+// off, and the snapshot it keeps for its apply carries the taken-off list, which counts against
+// the snapshot's limit here (two configured days: 266,240 bytes). A copy location that only the
+// snapshot names pads that snapshot, list and all, to the limit exactly, and it is kept; one
+// byte more refuses the preview with the list counted.
+TEST(SchedulePreview, ASnapshotWithItsTakenOffListAtTheLimitIsKeptAndOneByteMoreRefused) {
+    constexpr std::size_t kLimit = 266240;
+    const Json params = {{"documentId", "plan-A"},
+                         {"revision", 1},
+                         {"sequence", 1},
+                         {"operation", {{"type", "planDates"}, {"firstDate", "2026-09-02"}, {"lastDate", "2026-09-02"}}}};
+    // The preview's answer, with the padded copy id `padding` characters long, and the snapshot
+    // it keeps, when it keeps one.
+    const auto gPreview = [&params](std::size_t padding, std::string& snapshot) {
+        zarncli::TqServeScheduleSessionMap sessions;
+        gHandle(sessions, false, zarntest::gScheduleStoredRunOpenParams());
+        EXPECT_EQ(sessions.size(), 1u);
+        auto& locations = sessions.at("plan-A").problem.moldCopyLocations.copyLocations;
+        locations.emplace(std::wstring(padding, L'p'), locations.begin()->second);
+        const std::string answer = gHandle(sessions, true, params);
+        const std::string& kept = sessions.at("plan-A").pendingPreview.applyAnswer;
+        const std::size_t at = kept.find(",\"snapshot\":");
+        snapshot = at == std::string::npos ? std::string() : kept.substr(at + 12, kept.size() - at - 13);
+        return answer;
+    };
+    std::string snapshot;
+    gPreview(1, snapshot);
+    const std::size_t probeBytes = snapshot.size();
+    ASSERT_GT(probeBytes, 0U);
+    ASSERT_LT(probeBytes, kLimit);
+    gPreview(1 + kLimit - probeBytes, snapshot);
+    EXPECT_EQ(snapshot.size(), kLimit);
+    EXPECT_EQ(Json::parse(snapshot).at("takenOff").size(), 2U);
+    EXPECT_EQ(gPreview(2 + kLimit - probeBytes, snapshot),
+              R"({"id":1,"error":{"code":"response_too_large","message":"The compact schedule snapshot exceeds its )"
+              R"(board-projection limit","params":{"snapshotBytes":266241,"limitBytes":266240,"machineDayCount":2}}})");
+    EXPECT_TRUE(snapshot.empty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Looking a resident schedule document up: the two shared errors with their params, the
-// byte-exact keys and the bound on the number of resident documents.
+// byte-exact keys and the bound on the number of resident documents. The success line, made
+// around a result copied or in the result's own room, and its opening.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -106,6 +107,28 @@ TEST(ScheduleSession, ChangesThroughTheMutableLookupStayInTheMap) {
     ++session->revision;
     EXPECT_EQ(sessions.at("d").revision, 2u);
     EXPECT_EQ(gServeScheduleSession(sessions, "D"), nullptr);
+}
+
+// A result with room for the envelope, to spare or exactly, takes it in that room; one without
+// is copied. Either way the line is the same.
+TEST(ScheduleSession, TheSuccessLineIsTheSameAroundAResultWithOrWithoutRoom) {
+    const std::string result(100, 'r');
+    const std::string line = R"({"id":"r-1","result":)" + result + "}";
+    EXPECT_EQ(gServeScheduleResult("\"r-1\"", result), line);
+    EXPECT_EQ(gServeScheduleResultOpening("\"r-1\"") + result + "}", line);
+    for (const std::size_t room : {line.size() + 40, line.size(), std::size_t{0}}) {
+        std::string given;
+        given.reserve(room);
+        given += result;
+        const char* const roomBytes = given.data();
+        const bool qInPlace = given.capacity() >= line.size();
+        const std::string answer = gServeScheduleResultAround("\"r-1\"", std::move(given));
+        EXPECT_EQ(answer, line) << room;
+        EXPECT_EQ(qInPlace, room > 0) << room;
+        if (qInPlace) {
+            EXPECT_EQ(answer.data(), roomBytes) << room;
+        }
+    }
 }
 
 }  // namespace

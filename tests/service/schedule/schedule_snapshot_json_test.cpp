@@ -215,7 +215,9 @@ TEST(ScheduleSnapshotJson, ASnapshotOfExactlyTheLimitFitsAndOneByteMoreDoesNot) 
 
 // Over its limit a snapshot is only measured, never held whole: the length it answers is the
 // length of the text it would have written, wherever the limit falls (in the head, the machine
-// days or the stopped positions), and up to its limit it is that text.
+// days or the stopped positions), and up to its limit it is that text. Written in a place, the
+// text is the place's around it, in room made once for all of it, and the limit and the length
+// are the snapshot's own still.
 TEST(ScheduleSnapshotJson, ASnapshotOverItsLimitIsMeasuredToTheByte) {
     TqServeScheduleSession session = gFullSession();
     for (const wchar_t* date : {L"2024-03-05", L"2024-03-06", L"2024-03-07"}) {
@@ -236,11 +238,21 @@ TEST(ScheduleSnapshotJson, ASnapshotOverItsLimitIsMeasuredToTheByte) {
     const std::string whole = gServeScheduleSnapshotJson(session);
     ASSERT_TRUE(nlohmann::json::accept(whole));
     ASSERT_EQ(nlohmann::json::parse(whole)["machineDays"].size(), 3U);
+    const TqServeScheduleSnapshotPlace place{R"({"id":7,"result":{"snapshot":)", R"(,"takenOff":[])", "}}"};
+    const std::string placed = std::string(place.before) + whole.substr(0, whole.size() - 1) +
+                               std::string(place.lastMembers) + "}" + std::string(place.after);
     for (std::uint64_t limit = 0; limit <= whole.size() + 1; limit += whole.size() - limit < 20 ? 1 : 13) {
         const TqServeScheduleSnapshotText written = gServeScheduleSnapshotWithin(session, limit);
         EXPECT_EQ(written.bytes, whole.size()) << limit;
         EXPECT_EQ(written.qWithin, limit >= whole.size()) << limit;
         EXPECT_EQ(written.text, written.qWithin ? whole : std::string()) << limit;
+        const TqServeScheduleSnapshotText inPlace = gServeScheduleSnapshotWithin(session, limit, place);
+        EXPECT_EQ(inPlace.bytes, whole.size()) << limit;
+        EXPECT_EQ(inPlace.qWithin, written.qWithin) << limit;
+        EXPECT_EQ(inPlace.text, inPlace.qWithin ? placed : std::string()) << limit;
+        if (inPlace.qWithin) {
+            EXPECT_EQ(inPlace.text.capacity(), placed.size()) << limit;
+        }
     }
 }
 
