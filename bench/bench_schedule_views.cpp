@@ -62,7 +62,7 @@ std::vector<TzDiagnostic> gExplainedDiagnostics(std::int32_t count) {
         diagnostic.message = L"Sharing rule R" + std::to_wstring(i % 7) + L" warns: molds " + moldA + L" and " + moldB +
                              L" differ in wall thickness.";
         diagnostic.ref = L"R" + std::to_wstring(i % 7) + L"|" + moldA + L"|" + moldB;
-        TzSharingExplanation& sharing = diagnostic.sharing;
+        TzSharingExplanation& sharing = diagnostic.sharing.gEditable();
         sharing.qExplained = true;
         sharing.ruleId = L"R" + std::to_wstring(i % 7);
         sharing.kind = static_cast<TzSharingRuleKind>(i % 5);

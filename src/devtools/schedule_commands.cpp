@@ -26,7 +26,7 @@ void oPrintScheduleTextLine(std::wostream& stream, std::wstring_view name, long 
 
 void oPrintScheduleTextDiagnostics(std::wostream& stream, const std::vector<TzDiagnostic>& diagnostics) {
     for (const TzDiagnostic& diagnostic : diagnostics) {
-        stream << L"diagnostic: " << diagnostic.code << L' ' << diagnostic.message.gText() << L'\n';
+        stream << L"diagnostic: " << diagnostic.code << L' ' << diagnostic.message << L'\n';
     }
 }
 

@@ -190,7 +190,7 @@ void oDump(TqDumpWriter& w, const char* name, const TzSharingExplanation& r) {
 // Dumped as the explanation it holds, the unexplained one when empty.
 void oDump(TqDumpWriter& w, const char* name, const TzBoxedSharingExplanation& r) { oDump(w, name, *r); }
 
-ZARN_DUMPED_RECORD(TzDiagnostic, 88);
+ZARN_DUMPED_RECORD(TzDiagnostic, 56);
 void oDump(TqDumpWriter& w, const char* name, const TzDiagnostic& r) {
     const TqRecordScope scope(w, name);
     ZD(code), ZD(message), ZD(ref), ZD(sharing);

@@ -43,6 +43,17 @@ void oAddProcessWindowNotes(TzFactoryScheduleCand& cand, const TzProblem& proble
     std::set<std::pair<std::wstring, std::wstring>> noted;
     // A day repeats a handful of loads over its cycles: each is assessed once.
     std::vector<std::pair<const std::vector<TzMoldQty>*, std::vector<TzTimingDiagnostic>>> assessed;
+    // The loads of a plan repeat a few molds, and so a few codes and sentences: each text is made
+    // once and shared by every note that says it. The keys view the shared texts themselves.
+    std::map<std::wstring_view, TzSharedText> texts;
+    const auto gShared = [&texts](const std::wstring& text) {
+        auto found = texts.find(text);
+        if (found == texts.end()) {
+            const TzSharedText made(text);
+            found = texts.emplace(made.gText(), made).first;
+        }
+        return found->second;
+    };
     for (const TzMachineDay& day : cand.machineDays) {
         assessed.clear();
         for (const TzCycleSlot& slot : day.cycleSlots) {
@@ -57,9 +68,13 @@ void oAddProcessWindowNotes(TzFactoryScheduleCand& cand, const TzProblem& proble
                 }
                 if (seen->second.empty()) continue;
                 const std::wstring loadRef = gLoadRef(day.date, day.machineId, slot.cycleIndex, load.armId);
-                for (const TzTimingDiagnostic& finding : seen->second)
-                    if (noted.emplace(finding.code, loadRef).second)
-                        oAddDiagnostic(notes, finding.code, finding.message, loadRef);
+                for (const TzTimingDiagnostic& finding : seen->second) {
+                    if (!noted.emplace(finding.code, loadRef).second) continue;
+                    TzDiagnostic& note = notes.emplace_back();
+                    note.code = gShared(finding.code);
+                    note.message = gShared(finding.message);
+                    note.ref = loadRef;
+                }
             }
         }
     }

@@ -45,7 +45,7 @@ void oAddNote(std::vector<TzDiagnostic>& notes, TzSharingNoteIndex* index, std::
         index->loads.push_back({loadRef});
     }
     TzDiagnostic note;
-    note.code = code;
+    note.code = std::wstring(code);
     note.message =
         code == kConflictCode ? gSharingConflictMessage(explanation) : gSharingExplanationSentence(explanation);
     note.ref = std::move(noteRef);

@@ -5,9 +5,9 @@
 void oAddDiagnostic(std::vector<TzDiagnostic>& diagnostics, std::wstring_view code, std::wstring_view message,
                     std::wstring_view reference) {
     TzDiagnostic diagnostic;
-    diagnostic.code = code;
+    diagnostic.code = std::wstring(code);
     diagnostic.message = std::wstring(message);
-    diagnostic.ref = reference;
+    diagnostic.ref = std::wstring(reference);
     diagnostics.push_back(std::move(diagnostic));
 }
 

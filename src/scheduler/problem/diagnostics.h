@@ -11,13 +11,13 @@
 #include "scheduler/problem/sharing_records.h"
 
 // One finding: an upper-case code, one English sentence and what it is about (ids joined by
-// "|", the owner first). Only the sharing rules attach an explanation. The sentence is shared
+// "|", the owner first). Only the sharing rules attach an explanation. The texts are shared
 // between the copies of a finding: a candidate's clocks, the candidate and its result each keep
-// a list of the same findings, and the sentence is most of each.
+// a list of the same findings, and the texts are most of each.
 struct TzDiagnostic {
-    std::wstring code;
+    TzSharedText code;
     TzSharedText message;
-    std::wstring ref;
+    TzSharedText ref;
     TzBoxedSharingExplanation sharing;
 
     bool operator==(const TzDiagnostic&) const = default;

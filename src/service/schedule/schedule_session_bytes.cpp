@@ -146,7 +146,9 @@ std::uint64_t gHeld(const std::string& text) {
     return text.size() > kInlineNarrowChars ? kBlockBytes + text.capacity() + 1 : 0;
 }
 
-std::uint64_t gHeld(const TzDiagnostic& r) { return gSum(r.code, r.message.gText(), r.ref, *r.sharing); }
+std::uint64_t gHeld(const TzDiagnostic& r) {
+    return gSum(r.code.gText(), r.message.gText(), r.ref.gText(), *r.sharing);
+}
 std::uint64_t gHeld(const TzSharingExplanation& r) {
     if (!r.qExplained) return 0;
     return gSum(r.ruleId, r.attribute, r.unit, r.machineId, r.molds, r.loads, r.missing, r.loadKey, r.missingMolds,

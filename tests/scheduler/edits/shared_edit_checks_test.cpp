@@ -374,7 +374,7 @@ TEST(SharedEditChecks, APreviewCollectsEveryFailingCycleAndACheckStopsAtTheFirst
     ASSERT_GE(findings.size(), 2U);
     std::vector<std::wstring> cycles;
     for (const TzDiagnostic& finding : findings) {
-        const std::wstring where = finding.ref.substr(0, 18);
+        const std::wstring where = finding.ref.gText().substr(0, 18);
         EXPECT_TRUE(where == kDate + L"|M1|K1|2" || where == kDate + L"|M1|K1|3") << finding.ref.c_str();
         if (cycles.empty() || cycles.back() != where) cycles.push_back(where);
     }

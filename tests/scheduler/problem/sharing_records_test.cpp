@@ -1,5 +1,5 @@
 // The explanation kept out of line: it reads, compares and copies as the explanation it holds,
-// and a finding that carries none stays small, its copies sharing one sentence.
+// and a finding that carries none stays small, its copies sharing their texts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -82,10 +82,12 @@ TEST(SchedulerBoxedSharingExplanation, FindingsDifferByTheirExplanationAndStayLe
     EXPECT_EQ(plain, explained);
 
     // A large plan holds tens of thousands of findings in several lists at once; none of them
-    // may carry the explanation's room in place, and the copies share their sentence.
+    // may carry the explanation's room in place, and the copies share their texts.
     EXPECT_LE(sizeof(TzDiagnostic), 3 * sizeof(std::wstring) + sizeof(void*));
     const TzDiagnostic copy = plain;
+    EXPECT_EQ(&copy.code.gText(), &plain.code.gText());
     EXPECT_EQ(&copy.message.gText(), &plain.message.gText());
+    EXPECT_EQ(&copy.ref.gText(), &plain.ref.gText());
 }
 
 }  // namespace

@@ -365,7 +365,7 @@ std::string gOneDateDump(std::int32_t lag) {
                                              {"dueDate", "2024-03-04"}});
     TzResult result = gSolveSchedule(gProblem(document), nullptr);
     EXPECT_EQ(result.diagnostics.back().code, L"SCHEDULE_MOLD_TRANSFER_LAG");
-    result.diagnostics.back().ref.clear();
+    result.diagnostics.back().ref = {};
     return zarntest::gScheduleResultDump(result);
 }
 

@@ -47,10 +47,10 @@ TEST(ScheduleRoomStretchesJson, EachKindShowsOnlyItsOwnMembers) {
     TzRoomStretch greenEmpty = gFullStretch(true);
     greenEmpty.validBegins.clear();
     TzRoomStretch redBare = gFullStretch(false);
-    redBare.reason.code.clear();
+    redBare.reason.code = {};
     redBare.checkBegins.clear();
     TzRoomStretch redChecked = gFullStretch(false);
-    redChecked.reason.code.clear();
+    redChecked.reason.code = {};
     TzRoomStretch negative = gFullStretch(true);
     negative.beginCycleIndex = -2;
     negative.endCycleIndex = -1;

@@ -72,7 +72,7 @@ void oWriteShadowEditEvidence(std::wostream& stream, const TzScheduleEditResult&
     } else if (kept.empty()) {
         stream << L"accepted||";
     } else {
-        stream << L"accepted|" << kept.front().code << L'|' << kept.front().message.gText();
+        stream << L"accepted|" << kept.front().code << L'|' << kept.front().message;
     }
     oPrintJsonSchedulerDiagnostics(stream, kept);
 }
