@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -167,6 +168,29 @@ void BM_OpenStoredPlanOfManyMachineDays(benchmark::State& state) {
     oSetLayoutMemoBudget(0, 4);
 }
 
+// The same plans opened by `zarncli serve` in a child of its own, one child a run, for what a
+// client sees of the whole process: its peak resident memory and its CPU time.
+void BM_OpenStoredPlanOfManyMachineDaysThroughServe(benchmark::State& state) {
+    const std::string frame =
+        R"({"id":1,"method":"schedule.open",)" + gManyMachineDaysParams(state.range(0)).substr(1) + "\n";
+    double peakMiB = 0;
+    double cpuSeconds = 0;
+    std::size_t answerBytes = 0;
+    for (auto _ : state) {
+        zarnbench::TqServeChild child(zarnbench::kPipe, zarnbench::gExecZarnCliServe);
+        const std::string answer = child.gRoundTrip(frame);
+        if (answer.find("\"result\"") == std::string::npos) state.SkipWithError("the open failed");
+        answerBytes = answer.size();
+        const rusage usage = child.gFinishedUsage();
+        peakMiB = std::max(peakMiB, static_cast<double>(usage.ru_maxrss) / 1024.0);
+        const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+        cpuSeconds = std::max(cpuSeconds, seconds(usage.ru_utime) + seconds(usage.ru_stime));
+    }
+    state.counters["peakMiB"] = peakMiB;
+    state.counters["cpuSeconds"] = cpuSeconds;
+    state.counters["answerBytes"] = static_cast<double>(answerBytes);
+}
+
 void BM_SnapshotOfTheOpenMediumDocument(benchmark::State& state) {
     zarncli::TqServeScheduleSessionMap sessions;
     {
@@ -215,6 +239,11 @@ BENCHMARK(BM_OpenStoredPlanOfManyMachineDays)
     ->Arg(17500)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(BM_OpenStoredPlanOfManyMachineDaysThroughServe)
+    ->Arg(10000)
+    ->Arg(17500)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 BENCHMARK(BM_SnapshotOfTheOpenMediumDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SnapshotOfTheOpenMediumDocumentThroughServe)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,9 +50,21 @@ public:
     }
 
     ~TqServeChild() {
+        if (pid_ < 0) return;
         ::close(toChild_);
         ::close(fromChild_);
         ::waitpid(pid_, nullptr, 0);
+    }
+
+    // Ends the child's input, waits for it to exit and returns what it used over its life: its
+    // peak resident memory and its CPU time among them.
+    rusage gFinishedUsage() {
+        ::close(toChild_);
+        ::close(fromChild_);
+        rusage usage{};
+        ::wait4(pid_, nullptr, 0, &usage);
+        pid_ = -1;
+        return usage;
     }
 
     TqServeChild(const TqServeChild&) = delete;

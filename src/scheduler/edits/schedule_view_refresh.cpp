@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/freed_memory.h"
 #include "scheduler/demand/demand_rollups.h"
 #include "scheduler/demand/quantity_state.h"
 #include "scheduler/edits/arm_schedule_sequences.h"
@@ -24,6 +25,10 @@
 #include "scheduler/timing/timeline_dates.h"
 
 namespace {
+
+// Freed pages the allocator may keep after the timelines are projected: a small plan's refresh
+// never hands any back.
+constexpr std::size_t kRefreshFreedPagesKept = std::size_t{16} << 20;
 
 bool qProcessWindowCode(const std::wstring& code) {
     return code == L"PROCESS_WINDOW_UNVERIFIED" || code == L"PROCESS_STANDING_UNVERIFIED" ||
@@ -247,6 +252,9 @@ void oRefreshScheduleViews(TzFactoryScheduleCand& cand, const TzProblem& problem
     oRefreshFitWitnesses(cand, problem);
     oPruneArmCycleLayouts(cand);
     cand.timelines = gProjectCandidateTimelines(problem, cand);
+    // The projection frees each date's copy allocation and working lists, several times the
+    // size of the timelines it keeps; the views built next make records of other sizes.
+    oHandBackFreedMemoryOver(kRefreshFreedPagesKept);
     oNameCopies(cand);
     oRebuildMachineSchedules(cand, problem);
     cand.clocks = gBuildMachineDayClocks(problem, cand);

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/freed_memory.h"
 #include "service/schedule/schedule_diagnostics_json.h"
 #include "service/schedule/schedule_dispatch_json.h"
 #include "service/schedule/schedule_json_text.h"
@@ -35,6 +36,11 @@ constexpr std::int32_t kSnapshotInvalidProblemResult = 4;
 // What a snapshot keeps of the days and diagnostics it measures: one of a few megabytes is so
 // written once, and a larger one holds no more than this twice and writes the rest again.
 constexpr std::uint64_t kSnapshotDraftKeptBytes = std::uint64_t{4} << 20;
+
+// The room for a long snapshot in its place is one block of up to tens of megabytes, which the
+// pages the request freed from its many small records cannot serve: more than this of them are
+// handed back first, so that the process does not hold them and the new block at once.
+constexpr std::size_t kSnapshotFreedPagesKept = std::size_t{16} << 20;
 
 void oAppendSnapshotSelectedJson(std::string& out, const TzFactoryScheduleCand& selected) {
     out += "{\"candId\":";
@@ -127,6 +133,7 @@ TqServeScheduleSnapshotText gServeScheduleSnapshotWithin(const TqServeScheduleSe
     const std::uint64_t bytes = head.size() + diagnostics.bytes + middle.size() + days.bytes + tailBytes + 1;
     if (bytes > limitBytes) return {{}, bytes, false};
 
+    oHandBackFreedMemoryOver(kSnapshotFreedPagesKept);
     std::string out;
     out.reserve(static_cast<std::size_t>(place.before.size() + bytes + place.lastMembers.size() + place.after.size()));
     out += place.before;
