@@ -1,6 +1,7 @@
 #include "foundation/freed_memory.h"
 
 #include <cstdint>
+#include <string>
 
 #include <malloc.h>
 
@@ -10,33 +11,34 @@ extern "C" int mallctl(const char* name, void* oldValue, std::size_t* oldLength,
 
 namespace {
 
-// "4096" names all arenas at once in jemalloc's controls.
-constexpr const char* kAllArenasDirtyPages = "stats.arenas.4096.pdirty";
-constexpr const char* kAllArenasMuzzyPages = "stats.arenas.4096.pmuzzy";
-constexpr const char* kAllArenasPurge = "arena.4096.purge";
-
-std::size_t gJemallocValue(const char* name) {
-    std::size_t value = 0;
+template <typename TzValue>
+TzValue gJemallocValue(const std::string& name) {
+    TzValue value{};
     std::size_t length = sizeof value;
-    return mallctl(name, &value, &length, nullptr, 0) == 0 ? value : 0;
+    return mallctl(name.c_str(), &value, &length, nullptr, 0) == 0 ? value : TzValue{};
 }
 
-// The bytes of the pages jemalloc keeps freed: recently freed, and marked for lazy return but
-// still resident until the kernel needs them.
-std::size_t gJemallocKeptBytes() {
+// The bytes of the pages that arena `arena` keeps freed: recently freed, and marked for lazy
+// return but resident until the kernel needs them.
+std::size_t gJemallocKeptBytes(const std::string& arena) {
     // The statistics are a copy refreshed when the epoch is advanced.
     std::uint64_t epoch = 1;
     std::size_t length = sizeof epoch;
     mallctl("epoch", &epoch, &length, &epoch, length);
-    return (gJemallocValue(kAllArenasDirtyPages) + gJemallocValue(kAllArenasMuzzyPages)) *
-           gJemallocValue("arenas.page");
+    return (gJemallocValue<std::size_t>("stats.arenas." + arena + ".pdirty") +
+            gJemallocValue<std::size_t>("stats.arenas." + arena + ".pmuzzy")) *
+           gJemallocValue<std::size_t>("arenas.page");
 }
 
 }  // namespace
 
 void oHandBackFreedMemoryOver(std::size_t keptBytes) {
     if (mallctl != nullptr) {
-        if (gJemallocKeptBytes() > keptBytes) mallctl(kAllArenasPurge, nullptr, nullptr, nullptr, 0);
+        // Only the calling thread's arena: that is where its stage freed what it made, and the
+        // pages other threads keep stay theirs.
+        const std::string arena = std::to_string(gJemallocValue<unsigned>("thread.arena"));
+        if (gJemallocKeptBytes(arena) > keptBytes)
+            mallctl(("arena." + arena + ".purge").c_str(), nullptr, nullptr, nullptr, 0);
         return;
     }
     if (mallinfo2().fordblks > keptBytes) malloc_trim(0);

@@ -8,7 +8,8 @@
 // would otherwise hold both.
 #include <cstddef>
 
-// Gives the freed pages the allocator keeps back to the kernel when they are more than
-// `keptBytes`. Blocks in use are untouched; a page used again later is faulted in afresh, so
-// this is for the moment after a large stage has freed much of what it made.
+// Gives the freed pages that the allocator keeps for the calling thread back to the kernel when
+// they are more than `keptBytes` (under glibc's malloc, those of the whole process). Blocks in use
+// are untouched; a page used again later is faulted in afresh, so this is for the moment after a
+// large stage has freed much of what it made.
 void oHandBackFreedMemoryOver(std::size_t keptBytes);
