@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <tuple>
+#include <utility>
 
 #include "foundation/decimal_text.h"
 #include "scheduler/plans/dispatch_protection.h"
@@ -199,6 +200,10 @@ void oReconcileStoredPlanWithProtection(TzStoredPlan& plan, std::vector<TzProduc
 }
 
 void oAddProtectionFacts(TzStoredPlan& plan, const std::vector<TzProductionLogLine>& protection) {
+    // The plan's list is exact-sized when read; appending line by line would grow it by doubling.
+    std::size_t loads = plan.loads.size();
+    for (const TzProductionLogLine& line : protection) loads += line.loads.size();
+    plan.loads.reserve(loads);
     for (const TzProductionLogLine& line : protection) {
         plan.loads.insert(plan.loads.end(), line.loads.begin(), line.loads.end());
         for (const TzDispatchMoldRemoval& removal : line.moldRemovals) {
@@ -215,11 +220,11 @@ bool qCheckDispatchedPositions(TzResult& result, TzStoredPlan& plan, const TzPro
            qCheckLoadsAfterDispatchedRemovals(result, plan, protection, qTakeOff);
 }
 
-std::vector<TzStoredPlanLoadEntry> gSortedStoredLoads(const std::vector<TzStoredPlanLoadEntry>& loads,
+std::vector<TzStoredPlanLoadEntry> gSortedStoredLoads(std::vector<TzStoredPlanLoadEntry> loads,
                                                       const std::vector<TzProductionLogLine>& protection) {
-    std::vector<std::pair<bool, const TzStoredPlanLoadEntry*>> keyed;
+    std::vector<std::pair<bool, TzStoredPlanLoadEntry*>> keyed;
     keyed.reserve(loads.size());
-    for (const TzStoredPlanLoadEntry& load : loads) keyed.emplace_back(!qStoredLoadProtected(protection, load), &load);
+    for (TzStoredPlanLoadEntry& load : loads) keyed.emplace_back(!qStoredLoadProtected(protection, load), &load);
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
         const TzStoredPlanLoadEntry& x = *a.second;
         const TzStoredPlanLoadEntry& y = *b.second;
@@ -228,7 +233,7 @@ std::vector<TzStoredPlanLoadEntry> gSortedStoredLoads(const std::vector<TzStored
     });
     std::vector<TzStoredPlanLoadEntry> sorted;
     sorted.reserve(keyed.size());
-    for (const auto& [unprotected, load] : keyed) sorted.push_back(*load);
+    for (const auto& [unprotected, load] : keyed) sorted.push_back(std::move(*load));
     return sorted;
 }
 

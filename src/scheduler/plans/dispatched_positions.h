@@ -66,8 +66,9 @@ bool qCheckDispatchedPositions(TzResult& result, TzStoredPlan& plan, const TzPro
                                const std::vector<TzProductionLogLine>& logLines, bool qTakeOff);
 
 // The plan's loads in the order they are reopened: protected ones first, then by date,
-// machine, arm and cycle; equal loads keep their order.
-std::vector<TzStoredPlanLoadEntry> gSortedStoredLoads(const std::vector<TzStoredPlanLoadEntry>& loads,
+// machine, arm and cycle; equal loads keep their order. The loads move into the sorted list, so
+// a caller that does not read them again moves them in rather than copying them.
+std::vector<TzStoredPlanLoadEntry> gSortedStoredLoads(std::vector<TzStoredPlanLoadEntry> loads,
                                                       const std::vector<TzProductionLogLine>& protection);
 
 // Where a dispatched load holds a copy.

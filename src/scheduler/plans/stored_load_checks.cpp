@@ -206,16 +206,23 @@ std::optional<TzStoredLoadRejection> gStoredLoadRejection(const TzProblem& probl
 }
 
 bool qPassStoredLoads(TzResult& result, std::vector<TzStoredPlanLoadEntry>& accepted, const TzProblem& problem,
-                      const std::vector<TzStoredPlanLoadEntry>& sortedLoads,
+                      std::vector<TzStoredPlanLoadEntry> sortedLoads,
                       const std::vector<TzProductionLogLine>& protection, const TzDispatchedCopies& heldCopies,
                       bool qTakeOff) {
     TzAvailableCopyCounts counts{&problem.factory.moldManager, {}};
     const TzMachineDayConfigIndex configs = gMachineDayConfigIndex(problem);
+    // At most every load passes; a list grown by doubling would hold room for as many again.
+    accepted.reserve(accepted.size() + sortedLoads.size());
+    const auto qSamePosition = [](const TzStoredPlanLoadEntry& a, const TzStoredPlanLoadEntry& b) {
+        return a.date == b.date && a.machineId == b.machineId && a.armId == b.armId && a.cycleIndex == b.cycleIndex;
+    };
+    bool qNextDuplicate = false;
     for (std::size_t i = 0; i < sortedLoads.size(); ++i) {
-        TzStoredPlanLoadEntry load = sortedLoads[i];
-        const TzStoredPlanLoadEntry* before = i == 0 ? nullptr : &sortedLoads[i - 1];
-        const bool qDuplicate = before != nullptr && before->date == load.date && before->machineId == load.machineId &&
-                                before->armId == load.armId && before->cycleIndex == load.cycleIndex;
+        // Each load moves out of the list as it is checked, so the next load's position is
+        // compared with this one's while it is still there.
+        const bool qDuplicate = qNextDuplicate;
+        qNextDuplicate = i + 1 < sortedLoads.size() && qSamePosition(sortedLoads[i], sortedLoads[i + 1]);
+        TzStoredPlanLoadEntry load = std::move(sortedLoads[i]);
         if (!qTakeOff || qStoredLoadProtected(protection, load)) {
             if (const auto rejection = gStoredLoadRejection(problem, load, qDuplicate, &counts, &configs)) {
                 oRefuseStoredPlan(result, *rejection, nullptr, protection);
@@ -239,7 +246,7 @@ bool qPassStoredLoads(TzResult& result, std::vector<TzStoredPlanLoadEntry>& acce
             if (rejection->moldId.empty()) {
                 TzTakenOffEntry entry;
                 static_cast<TzStoredPlanRejection&>(entry) = *rejection;
-                entry.molds = load.molds;
+                entry.molds = std::move(load.molds);
                 result.takenOff.push_back(std::move(entry));
                 break;
             }

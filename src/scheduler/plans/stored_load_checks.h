@@ -49,8 +49,9 @@ std::optional<TzStoredLoadRejection> gStoredLoadRejection(const TzProblem& probl
 
 // The load pass over the sorted loads: appends the loads that pass (as left by take-offs, in
 // order) to `accepted` and the removals to the result's takenOff. False when a load refuses the
-// plan; the result is then refused. `heldCopies` is read only with `qTakeOff`.
+// plan; the result is then refused. `heldCopies` is read only with `qTakeOff`. The loads move
+// out of `sortedLoads` into `accepted`, which gets room for every one of them.
 bool qPassStoredLoads(TzResult& result, std::vector<TzStoredPlanLoadEntry>& accepted, const TzProblem& problem,
-                      const std::vector<TzStoredPlanLoadEntry>& sortedLoads,
+                      std::vector<TzStoredPlanLoadEntry> sortedLoads,
                       const std::vector<TzProductionLogLine>& protection, const TzDispatchedCopies& heldCopies,
                       bool qTakeOff);

@@ -250,11 +250,14 @@ bool qReadLoad(TqPlanReading& reading, const TqServeJsonValue& value, const std:
     if (!qPositiveInteger(reading, gValue(reading, members, "cycleIndex"), loadPath + ".cycleIndex", load.cycleIndex)) {
         return false;
     }
+    // The entries are counted before they are read, so each list is made to its size once.
     const std::vector<TqServeJsonValue> molds = reading.reader.gArrayItems(gValue(reading, members, "molds"));
+    load.molds.reserve(molds.size());
     for (std::size_t j = 0; j < molds.size(); ++j) {
         if (!qReadMold(reading, molds[j], gItemPath(loadPath + ".molds", j), load.molds.emplace_back())) return false;
     }
     const std::vector<TqServeJsonValue> products = reading.reader.gArrayItems(gValue(reading, members, "products"));
+    load.products.reserve(products.size());
     for (std::size_t k = 0; k < products.size(); ++k) {
         if (!qReadProductStarts(reading, products[k], gItemPath(loadPath + ".products", k),
                                 load.products.emplace_back())) {

@@ -1,8 +1,10 @@
 #include "scheduler/plans/stored_plan_reopening.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "scheduler/demand/job_exceptions.h"
 #include "scheduler/edits/schedule_view_refresh.h"
@@ -43,20 +45,23 @@ bool qSamePosition(const TzStoredPlanLoadEntry& load, const TzStoredPlanRejectio
            load.cycleIndex == at.cycleIndex;
 }
 
+// The kept loads close up in place, in order: a list of them beside the plan's grew by doubling
+// to hold the whole plan a second time.
 void oTakeOffOutsideLoads(TzResult& result, TzStoredPlan& plan, const std::vector<TzProductionLogLine>& protection) {
-    std::vector<TzStoredPlanLoadEntry> kept;
-    for (TzStoredPlanLoadEntry& load : plan.loads) {
-        if (!qOutsidePlanDates(plan, load.date) || qStoredLoadProtected(protection, load)) {
-            kept.push_back(std::move(load));
+    auto kept = plan.loads.begin();
+    for (auto load = plan.loads.begin(); load != plan.loads.end(); ++load) {
+        if (!qOutsidePlanDates(plan, load->date) || qStoredLoadProtected(protection, *load)) {
+            if (kept != load) *kept = std::move(*load);
+            ++kept;
             continue;
         }
         TzTakenOffEntry entry;
         static_cast<TzStoredPlanRejection&>(entry) =
-            gStoredPlanRejection(load, L"outside_plan_dates", L"The load is outside the plan's dates.");
-        entry.molds = load.molds;
+            gStoredPlanRejection(*load, L"outside_plan_dates", L"The load is outside the plan's dates.");
+        entry.molds = std::move(load->molds);
         result.takenOff.push_back(std::move(entry));
     }
-    plan.loads = std::move(kept);
+    plan.loads.erase(kept, plan.loads.end());
     std::erase_if(plan.crewReleases, [&](const TzCrewRelease& release) {
         return qOutsidePlanDates(plan, release.date) &&
                gProtectingLineRecordingRelease(protection, release) == nullptr;
@@ -203,11 +208,12 @@ bool qNoCopyOnTwoCarriersAtOnce(TzResult& result, const TzFactoryScheduleCand& c
     return false;
 }
 
-TzReopenPass gReopenPass(const TzProblem& problem, const TzStoredPlan& storedPlan, bool qTakeOff,
+// The pass works on its own plan, taken from the caller: a repetition gets the reduced plan
+// this pass makes from it, so the plan it was given is not read again.
+TzReopenPass gReopenPass(const TzProblem& problem, TzStoredPlan plan, bool qTakeOff,
                          const std::vector<TzProductionLogLine>& logLines) {
     TzReopenPass pass;
     TzResult& result = pass.result;
-    TzStoredPlan plan = storedPlan;
     std::vector<TzProductionLogLine> protection = gResolveDispatchProtection(logLines);
     TzFactoryScheduleCand candidate;
     oReconcileStoredPlanWithProtection(plan, protection, logLines, candidate);
@@ -222,14 +228,17 @@ TzReopenPass gReopenPass(const TzProblem& problem, const TzStoredPlan& storedPla
     if (!qCheckDispatchedPositions(result, plan, problem, protection, logLines, qTakeOff)) return pass;
     const std::size_t beforeCount = result.takenOff.size();
 
-    const std::vector<TzStoredPlanLoadEntry> sorted = gSortedStoredLoads(plan.loads, protection);
     candidate.firstDate = plan.firstDate;
     candidate.lastDate = plan.lastDate;
     candidate.candId = L"stored-plan";
     candidate.rank = 1;
     const TzDispatchedCopies heldCopies = protection.empty() ? TzDispatchedCopies{} : gDispatchedCopies(protection);
     std::vector<TzStoredPlanLoadEntry> accepted;
-    if (!qPassStoredLoads(result, accepted, problem, sorted, protection, heldCopies, qTakeOff)) return pass;
+    // Only a take-off reduces the plan for a repetition or for the giving of copies; without one
+    // the plan's loads are not read again and move into the pass instead of being copied.
+    std::vector<TzStoredPlanLoadEntry> sorted =
+        qTakeOff ? gSortedStoredLoads(plan.loads, protection) : gSortedStoredLoads(std::move(plan.loads), protection);
+    if (!qPassStoredLoads(result, accepted, problem, std::move(sorted), protection, heldCopies, qTakeOff)) return pass;
     oBalanceReopenedProductStarts(problem, accepted);
 
     oPlaceStoredArmLoads(candidate, problem, accepted);
@@ -240,6 +249,10 @@ TzReopenPass gReopenPass(const TzProblem& problem, const TzStoredPlan& storedPla
     }
     TzStoredLayoutCache cache;
     if (!qReplayStoredLayouts(result, candidate, problem, accepted, protection, qTakeOff, cache)) return pass;
+    // The candidate holds the placed loads and their layouts now; the accepted list and the
+    // cache's keys go before the views are refreshed, which is when a reopening holds the most.
+    std::vector<TzStoredPlanLoadEntry>().swap(accepted);
+    cache.clear();
     if (result.takenOff.size() > placedMark) {
         std::vector<TzTakenOffEntry> after(result.takenOff.begin() + placedMark, result.takenOff.end());
         TzStoredPlan reduced = gReducedPlan(plan, after);
@@ -279,19 +292,19 @@ TzReopenPass gReopenPass(const TzProblem& problem, const TzStoredPlan& storedPla
 
 }  // namespace
 
-TzResult gLoadScheduleFromStoredPlan(const TzProblem& problem, const TzStoredPlan& storedPlan, bool takeOff,
+TzResult gLoadScheduleFromStoredPlan(const TzProblem& problem, TzStoredPlan plan, bool takeOff,
                                      const std::vector<TzProductionLogLine>& logLines, std::int32_t* repeats) {
     // The removals of every pass that asked for a repetition wrap the final pass's own: the
     // earliest pass's outermost, as a recursion would return them.
     std::vector<TzTakenOffEntry> before;
     std::vector<std::vector<TzTakenOffEntry>> afters;
-    TzStoredPlan plan = storedPlan;
     while (true) {
-        TzReopenPass pass = gReopenPass(problem, plan, takeOff, logLines);
+        TzReopenPass pass = gReopenPass(problem, std::move(plan), takeOff, logLines);
         if (!pass.qRepeat) {
             if (repeats != nullptr) *repeats = static_cast<std::int32_t>(afters.size());
             TzResult result = std::move(pass.result);
-            before.insert(before.end(), result.takenOff.begin(), result.takenOff.end());
+            before.insert(before.end(), std::make_move_iterator(result.takenOff.begin()),
+                          std::make_move_iterator(result.takenOff.end()));
             for (auto it = afters.rbegin(); it != afters.rend(); ++it) before.insert(before.end(), it->begin(), it->end());
             result.takenOff = std::move(before);
             return result;

@@ -17,7 +17,8 @@ struct TzProblem;
 // Code 4 for an invalid problem (not rejected) or a refused plan (rejected); else code 1 or 2
 // with the one candidate "stored-plan". The diagnostic "STORED_PLAN_LAYOUT_SOLVES" comes last.
 // Throws only what the product quantity lookup throws (std::out_of_range). `repeats`, when
-// given, receives how many times the reduced plan was reopened again.
-TzResult gLoadScheduleFromStoredPlan(const TzProblem& problem, const TzStoredPlan& storedPlan, bool takeOff,
+// given, receives how many times the reduced plan was reopened again. The plan is the
+// reopening's own: a caller that does not read it again moves it in rather than copying it.
+TzResult gLoadScheduleFromStoredPlan(const TzProblem& problem, TzStoredPlan storedPlan, bool takeOff,
                                      const std::vector<TzProductionLogLine>& logLines,
                                      std::int32_t* repeats = nullptr);

@@ -63,11 +63,13 @@ TzResult gSolvedUnlessPastLimit(std::string_view idText, const TqServeScheduleSe
 
 // The reopening road: the stored plan against the problem and its production log, solved once
 // more from the reopened candidate when the base plan is "automatic". Fills `result`, or returns
-// the error line that refuses the open.
-std::string gReopenedResult(std::string_view idText, const TqServeScheduleOpenParams& open,
-                            TqServeScheduleOpening& opening, TzResult& result) {
+// the error line that refuses the open. The stored plan moves out of `open` into the reopening:
+// nothing reads it after, and a copy of it would be held through the whole reopening.
+std::string gReopenedResult(std::string_view idText, TqServeScheduleOpenParams& open, TqServeScheduleOpening& opening,
+                            TzResult& result) {
     TqServeScheduleSession& session = opening.session;
-    result = gLoadScheduleFromStoredPlan(session.problem, open.plan, open.qTakeOff, session.problem.productionLog);
+    result = gLoadScheduleFromStoredPlan(session.problem, std::move(open.plan), open.qTakeOff,
+                                         session.problem.productionLog);
     if (result.qStoredPlanRejected) return gServeStoredPlanRejected(idText, result.storedPlanRejection);
     opening.takenOff = gServeTakenOffListJson(result.takenOff);
     const bool qInvalid = result.resultCode == TzResultCode::InvalidProblem;
@@ -182,7 +184,7 @@ void oAdoptScheduleResult(TqServeScheduleSession& session, TzResult&& result) {
 }
 
 TqServeScheduleOpening gServeScheduleOpening(std::string_view idText, std::string_view paramsText,
-                                             const TqServeScheduleOpenParams& open, std::uint64_t revision,
+                                             TqServeScheduleOpenParams& open, std::uint64_t revision,
                                              const TqServeScheduleSessionMap& sessions) {
     TqServeScheduleOpening opening;
     TqServeScheduleSession& session = opening.session;

@@ -43,8 +43,9 @@ void oAdoptScheduleResult(TqServeScheduleSession& session, TzResult&& result);
 // road that "basePlan" and the production log choose. `revision` is the new session's. What
 // the resident sessions leave the document bounds what reading and building may make: a problem
 // whose stops or days would exceed it is refused with "session_limit" before they are built.
+// A reopening takes the stored plan out of `open`; its other members stay as they were.
 TqServeScheduleOpening gServeScheduleOpening(std::string_view idText, std::string_view paramsText,
-                                             const TqServeScheduleOpenParams& open, std::uint64_t revision,
+                                             TqServeScheduleOpenParams& open, std::uint64_t revision,
                                              const TqServeScheduleSessionMap& sessions);
 
 }  // namespace zarncli
