@@ -72,9 +72,10 @@ void oAddProcessWindowNotes(TzFactoryScheduleCand& cand, const TzProblem& proble
                     seen = assessed.insert(assessed.end(), {&load.moldQtys, std::move(findings)});
                 }
                 if (seen->second.empty()) continue;
-                const std::wstring loadRef = gLoadRef(day.date, day.machineId, slot.cycleIndex, load.armId);
+                // The load's notes share one text of its reference.
+                const TzSharedText loadRef(gLoadRef(day.date, day.machineId, slot.cycleIndex, load.armId));
                 for (const TzTimingDiagnostic& finding : seen->second) {
-                    if (!noted.emplace(finding.code, loadRef).second) continue;
+                    if (!noted.emplace(finding.code, loadRef.gText()).second) continue;
                     TzDiagnostic& note = notes.emplace_back();
                     note.code = gShared(finding.code);
                     note.message = gShared(finding.message);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -331,6 +332,15 @@ private:
     TzMachineDayClock clock_;
 };
 
+// The codes of the clocks' findings are a handful of fixed words, said again by every clock of a
+// plan that has them: each is made once, for every clock of every candidate and thread.
+TzSharedText gClockCodeText(const std::wstring& code) {
+    static std::mutex guard;
+    static std::map<std::wstring, TzSharedText, std::less<>> made;
+    const std::lock_guard<std::mutex> lock(guard);
+    return made.try_emplace(code, code).first->second;
+}
+
 std::wstring gExposureSentence(const TzExposureExcess& worst, const std::wstring& head, const std::wstring& tail) {
     return head + std::wstring(gExposurePhaseVerb(worst.phase)) + tail + gDecimalText(worst.actualMinutes) +
            L" min, above " + gExposureMaximumText(worst);
@@ -339,7 +349,10 @@ std::wstring gExposureSentence(const TzExposureExcess& worst, const std::wstring
 }  // namespace
 
 void oAddClockDiagnostic(TzMachineDayClock& clock, const std::wstring& code, const std::wstring& message) {
-    oAddDiagnostic(clock.diagnostics, code, message, clock.date + L"|" + clock.machineId);
+    TzDiagnostic& diagnostic = clock.diagnostics.emplace_back();
+    diagnostic.code = gClockCodeText(code);
+    diagnostic.message = message;
+    diagnostic.ref = clock.date + L"|" + clock.machineId;
 }
 
 std::wstring gDeclaredCycleText(const TzMachineDayConfig& config) {
