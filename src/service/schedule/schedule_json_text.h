@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/freed_memory.h"
+
 namespace zarncli {
 
 // A signed whole number in decimal, a minus sign only before a negative value.
@@ -85,13 +87,20 @@ TzJsonArrayDraft gJsonArrayDraft(const TzList& list, TzWrite&& oWrite, std::uint
     return draft;
 }
 
+// The length of a kept text from which its pages are handed back once it is copied into place.
+constexpr std::size_t kJsonDraftHandBackBytes = std::size_t{1} << 20;
+
 // The drafted array appended to `out`: the kept elements copied, the others written again. The
 // kept text is let go.
 template <typename TzList, typename TzWrite>
 void oAppendJsonArrayDraft(std::string& out, TzJsonArrayDraft& draft, const TzList& list, TzWrite&& oWrite) {
     out += '[';
     out += draft.kept;
+    const std::size_t keptBytes = draft.kept.size();
     std::string().swap(draft.kept);
+    // A kept text of megabytes leaves pages that the short texts made while the rest is written
+    // cannot use: they are handed back rather than held beside the answer that fills.
+    if (keptBytes >= kJsonDraftHandBackBytes) oHandBackFreedMemoryOver(0);
     std::size_t index = 0;
     for (const auto& item : list) {
         if (index++ < draft.keptCount) continue;
