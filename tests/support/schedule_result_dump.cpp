@@ -85,7 +85,7 @@ void oDump(TqDumpWriter& w, const char* name, std::wstring_view text) {
 void oDump(TqDumpWriter& w, const char* name, const std::wstring& text) { oDump(w, name, std::wstring_view(text)); }
 void oDump(TqDumpWriter& w, const char* name, const TzSharedText& text) { oDump(w, name, text.gText()); }
 
-// Lists, maps, arrays, optionals and shared pointers; their elements are found by the writer's
+// Lists, maps, arrays, optionals, boxes and shared pointers; their elements are found by the writer's
 // namespace, so every record's dump below is seen wherever it is declared.
 template <typename Element>
 void oDump(TqDumpWriter& w, const char* name, const std::vector<Element>& list) {
@@ -123,6 +123,13 @@ void oDump(TqDumpWriter& w, const char* name, const std::map<Key, Value>& map) {
 }
 template <typename Value>
 void oDump(TqDumpWriter& w, const char* name, const std::optional<Value>& value) {
+    w.out += name;
+    w.out += value ? "?1\n" : "?0\n";
+    if (value) oDump(w, name, *value);
+}
+// A boxed value is dumped as the optional it reads as.
+template <typename Value>
+void oDump(TqDumpWriter& w, const char* name, const TzBoxed<Value>& value) {
     w.out += name;
     w.out += value ? "?1\n" : "?0\n";
     if (value) oDump(w, name, *value);
@@ -427,7 +434,7 @@ void oDump(TqDumpWriter& w, const char* name, const TzBoundExposure& r) {
     ZD(basis), ZD(standing);
 }
 
-ZARN_DUMPED_RECORD(TzArmCycleBound, 560);
+ZARN_DUMPED_RECORD(TzArmCycleBound, 224);
 void oDump(TqDumpWriter& w, const char* name, const TzArmCycleBound& r) {
     const TqRecordScope scope(w, name);
     ZD(armId), ZD(cycleLimit), ZD(cyclesBound), ZD(refusedCycleIndex), ZD(witnessShotId), ZD(witnessEndMinuteOfDay);
@@ -751,7 +758,7 @@ void oDump(TqDumpWriter& w, const char* name, const TzEndingCarrierState& r) {
     ZD(continuationAvailable);
 }
 
-ZARN_DUMPED_RECORD(TzMachineTimeline, 880);
+ZARN_DUMPED_RECORD(TzMachineTimeline, 544);
 void oDump(TqDumpWriter& w, const char* name, const TzMachineTimeline& r) {
     const TqRecordScope scope(w, name);
     ZD(date), ZD(machineId), ZD(originDate), ZD(originMinuteOfDay), ZD(dispatchMode), ZD(status), ZD(projectedShots);

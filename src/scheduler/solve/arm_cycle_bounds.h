@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/boxed.h"
 #include "scheduler/problem/process_records.h"
 #include "scheduler/timing/machine_timeline.h"
 
@@ -46,7 +47,7 @@ struct TzArmCycleBound {
     std::int64_t witnessEndMinuteOfDay = 0;
     std::wstring witnessCode;
     TzBoundExposure exposure;
-    std::optional<TzCopyTransfer> transfer;
+    TzBoxed<TzCopyTransfer> transfer;
 
     bool operator==(const TzArmCycleBound&) const = default;
 };

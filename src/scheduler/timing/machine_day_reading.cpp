@@ -18,7 +18,7 @@ TzMachineDayOracle gReadMachineDayPlan(const TzProblem& problem, const TzMachine
     oracle.qDrained = timeline.qDrained;
     oracle.stopCode = timeline.stopCode;
     oracle.stopRef = timeline.stopRef;
-    oracle.stopTransfer = timeline.stopTransfer;
+    oracle.stopTransfer = timeline.stopTransfer.gOptional();
     oracle.status = timeline.status;
     oracle.diagnostics = timeline.diagnostics;
     const auto [windowStart, windowEnd] = gMachineDayWindow(problem, config);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/boxed.h"
 #include "scheduler/plans/copy_allocation_records.h"
 #include "scheduler/problem/process_records.h"
 #include "scheduler/timing/phase_requirements.h"
@@ -222,7 +223,7 @@ struct TzMachineTimeline {
     std::wstring stopRef;
     std::vector<TzCrewReleaseEvent> crewReleases;  // the allocation's, in its order
     std::vector<TzCopyTransfer> transfers;         // admitted into this day's shots
-    std::optional<TzCopyTransfer> stopTransfer;    // the transfer the stopping visit waited for
+    TzBoxed<TzCopyTransfer> stopTransfer;          // the transfer the stopping visit waited for
     std::vector<TzCopyTransfer> heldTransfers;     // held up a visit whose known work was reached
 
     bool operator==(const TzMachineTimeline&) const = default;

@@ -33,6 +33,8 @@ template <class T>
 std::uint64_t gHeld(const std::optional<T>& value);
 template <class T>
 std::uint64_t gHeld(const std::shared_ptr<const T>& value);
+template <class T>
+std::uint64_t gHeld(const TzBoxed<T>& value);
 // Records that hold only numbers, flags and texts short enough to stay inline.
 template <class T>
 std::uint64_t gHeld(const T&) {
@@ -125,6 +127,12 @@ std::uint64_t gHeld(const std::map<K, V, C>& map) {
 template <class T>
 std::uint64_t gHeld(const std::optional<T>& value) {
     return value ? gHeld(*value) : 0;
+}
+
+// A boxed value is a block of its own, when it is there.
+template <class T>
+std::uint64_t gHeld(const TzBoxed<T>& value) {
+    return value ? kBlockBytes + sizeof(T) + gHeld(*value) : 0;
 }
 
 // A record shared read-only between copies is counted by every holder: a session's copy of a

@@ -202,7 +202,7 @@ void oTimelineCopyHandoffScenario(TqCliErrorList& errors) {
             continue;
         }
         oExpectText(L"early cross-machine mount is refused", timeline.stopCode, L"TIMELINE_SERVICE_UNKNOWN", errors);
-        const std::optional<TzCopyTransfer>& transfer = timeline.stopTransfer;
+        const auto& transfer = timeline.stopTransfer;
         oExpectBool(L"refusal follows the clock",
                     transfer.has_value() && transfer->arrivalMinute.has_value() &&
                         transfer->mountBeginMinute.has_value() &&

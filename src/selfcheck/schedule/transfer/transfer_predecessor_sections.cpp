@@ -105,7 +105,7 @@ void oTransferTestSurvivingReplay(TqCliErrorList& errors) {
 void oTransferTestPredecessorAdmissions(TqCliErrorList& errors) {
     const TzFactoryScheduleCand stock = gTransferTestReopened(gTransferTestCase(L"k1c2_transfer_stock_reuse.json"));
     oExpectBool(L"first stock mount has no transfer", gTransferTestTimeline(stock, L"X").transfers.empty(), true, errors);
-    const std::optional<TzCopyTransfer>& late = gTransferTestTimeline(stock, L"Y").stopTransfer;
+    const auto& late = gTransferTestTimeline(stock, L"Y").stopTransfer;
     oExpectBool(L"second stock use is late against its production predecessor",
                 late && late->releaseMinute && late->mountBeginMinute &&
                     *late->releaseMinute - *late->mountBeginMinute == kTransferLateReleaseMinutes,

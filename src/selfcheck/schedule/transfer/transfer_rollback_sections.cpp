@@ -85,7 +85,7 @@ void oTransferCheckLaterLateVisit(TqCliErrorList& errors, std::vector<TzArmLoadC
                 bound.cyclesBound == TzCyclesBound::LateCopy && bound.cycleLimit == config.cycleSlotCount &&
                     qLastPassEmpty(),
                 true, errors);
-    const std::optional<TzCopyTransfer>& witness = bound.transfer;
+    const auto& witness = bound.transfer;
     oExpectBool(L"late arrival named",
                 witness && witness->arrivalMinute && witness->mountBeginMinute &&
                     *witness->arrivalMinute - *witness->mountBeginMinute == kTransferLateArrivalMinutes,
