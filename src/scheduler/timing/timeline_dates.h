@@ -83,8 +83,19 @@ public:
     // Projects the context gPrepareNext just returned, folds the timelines into the openings
     // and clocks, and moves to the following date.
     std::vector<TzMachineTimeline> gProjectPrepared(const TzTimelineDateContext& context);
+    // The same, appending the timelines to `timelines` (which the caller sizes for
+    // gTimelinesLeft), and spending the context: its carrier days move into the timelines
+    // instead of being copied.
+    void oProjectPreparedInto(TzTimelineDateContext&& context, std::vector<TzMachineTimeline>& timelines);
 
 private:
+    void oProjectDate(const TzTimelineDateContext& context, std::vector<TzMachineTimeline>& timelines,
+                      TzCarrierDayTaking carrierDays) const;
+    // Folds the date's timelines from `first` on into the clocks and into the openings, which
+    // already hold the date's own, and moves to the following date.
+    void oFoldDate(const TzTimelineDateContext& context, const std::vector<TzMachineTimeline>& timelines,
+                   std::size_t first);
+
     using TzDateConfigs = std::map<std::wstring, std::map<std::wstring, const TzMachineDayConfig*>>;
 
     const TzProblem& problem_;
