@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scheduler/plans/copy_allocation_records.h"
@@ -96,7 +97,8 @@ private:
     void oFoldDate(const TzTimelineDateContext& context, const std::vector<TzMachineTimeline>& timelines,
                    std::size_t first);
 
-    using TzDateConfigs = std::map<std::wstring, std::map<std::wstring, const TzMachineDayConfig*>>;
+    // Date -> machine id -> its first configuration; the machine ids are the configurations' own.
+    using TzDateConfigs = std::map<std::wstring, std::map<std::wstring_view, const TzMachineDayConfig*>>;
 
     const TzProblem& problem_;
     const TzFactoryScheduleCand& candidate_;
