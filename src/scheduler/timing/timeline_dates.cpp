@@ -26,41 +26,80 @@ const TzCopyTransfer* gFirstUnreleasedHeld(const TzMachineTimeline& timeline) {
     return found == timeline.heldTransfers.end() ? nullptr : &*found;
 }
 
+// (machine id, record) pairs of the records of `date`, sorted by machine id, each machine once
+// with its first record: one exact-size list instead of a map node and a key per machine.
+template <typename TzRecord>
+std::vector<std::pair<std::wstring_view, const TzRecord*>> gByMachine(const std::vector<TzRecord>& records,
+                                                                      const std::wstring& date) {
+    const auto qOnDate = [&](const TzRecord& record) { return record.date == date; };
+    std::vector<std::pair<std::wstring_view, const TzRecord*>> byMachine;
+    byMachine.reserve(static_cast<std::size_t>(std::count_if(records.begin(), records.end(), qOnDate)));
+    for (const TzRecord& record : records)
+        if (qOnDate(record)) byMachine.emplace_back(record.machineId, &record);
+    std::stable_sort(byMachine.begin(), byMachine.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    byMachine.erase(std::unique(byMachine.begin(), byMachine.end(),
+                                [](const auto& a, const auto& b) { return a.first == b.first; }),
+                    byMachine.end());
+    return byMachine;
+}
+
+// The position of `machineId` in a list of gByMachine, or the list's size when it is not there.
+template <typename TzRecord>
+std::size_t giMachine(const std::vector<std::pair<std::wstring_view, const TzRecord*>>& byMachine,
+                      std::wstring_view machineId) {
+    const auto found = std::lower_bound(byMachine.begin(), byMachine.end(), machineId,
+                                        [](const auto& entry, std::wstring_view id) { return entry.first < id; });
+    return found != byMachine.end() && found->first == machineId ? static_cast<std::size_t>(found - byMachine.begin())
+                                                                 : byMachine.size();
+}
+
+// Projects one date into the end of a list of timelines, one per configured machine in
+// ascending machine-id order, so that each timeline is built in its place once.
 class TzDateProjector {
 public:
     TzDateProjector(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
-                    const TzTimelineDateContext& context, TzTimelineProjectionMemo* memo)
+                    const TzTimelineDateContext& context, TzTimelineProjectionMemo* memo,
+                    std::vector<TzMachineTimeline>& timelines, TzCarrierDayTaking carrierDays)
         : problem_(problem),
           candidate_(candidate),
           context_(context),
           memo_(memo),
+          carrierDays_(carrierDays),
           releaseFindings_(gFindingsByReference(context.copyAllocation.diagnostics, L"CREW_RELEASE_UNVERIFIED")),
-          openingFindings_(gFindingsByReference(context.openings.diagnostics)) {}
+          openingFindings_(gFindingsByReference(context.openings.diagnostics)),
+          timelines_(timelines),
+          first_(timelines.size()) {}
 
-    std::vector<TzMachineTimeline> gProject() {
-        for (const TzMachineDayConfig& config : problem_.machineDayConfigs) {
-            if (config.date == context_.date) configs_.emplace(config.machineId, &config);
-        }
-        for (const TzMachineDay& day : candidate_.machineDays) {
-            if (day.date == context_.date) machineDays_.emplace(day.machineId, &day);
-        }
+    void oProject() {
+        configs_ = gByMachine(problem_.machineDayConfigs, context_.date);
+        machineDays_ = gByMachine(candidate_.machineDays, context_.date);
+        // A list of the date's own is sized once; a caller that appends date after date sizes
+        // its list for all of them.
+        if (first_ == 0) timelines_.reserve(configs_.size());
         const bool qCrossMachine = qHasCrossMachineTransfer();
         std::size_t releasesBefore = 0;
         for (int pass = 0;; ++pass) {
-            for (const auto& [machineId, config] : configs_) {
-                if (pass == 0 || qWaitsForOtherMachine(results_.at(machineId))) oProjectMachine(*config);
+            for (std::size_t m = 0; m < configs_.size(); ++m) {
+                if (pass == 0 || qWaitsForOtherMachine(gTimeline(m))) oProjectMachine(m);
             }
             if (!qCrossMachine || releaseMinutes_.size() <= releasesBefore) break;
             releasesBefore = releaseMinutes_.size();
         }
         oWordRemainingWaits();
-        std::vector<TzMachineTimeline> timelines;
-        timelines.reserve(results_.size());
-        for (auto& [machineId, timeline] : results_) timelines.push_back(std::move(timeline));
-        return timelines;
     }
 
 private:
+    // The timeline of the m-th machine of the date, once projected.
+    TzMachineTimeline& gTimeline(std::size_t m) { return timelines_[first_ + m]; }
+    const TzMachineTimeline& gTimeline(std::size_t m) const { return timelines_[first_ + m]; }
+
+    // The projected timeline of a machine of the date, or null.
+    const TzMachineTimeline* gMachineTimeline(const std::wstring& machineId) const {
+        const std::size_t m = giMachine(configs_, machineId);
+        return m < configs_.size() ? &gTimeline(m) : nullptr;
+    }
+
     bool qHasCrossMachineTransfer() const {
         for (const auto& [dayKey, day] : context_.copyAllocation.carrierDays) {
             for (const TzAllocatedShot& shot : day.shots) {
@@ -80,13 +119,15 @@ private:
                            });
     }
 
-    void oProjectMachine(const TzMachineDayConfig& config) {
+    void oProjectMachine(std::size_t m) {
+        const TzMachineDayConfig& config = *configs_[m].second;
         const std::wstring& machineId = config.machineId;
-        const auto day = machineDays_.find(machineId);
+        const std::size_t day = giMachine(machineDays_, machineId);
         const TzCalendarInstant& start = context_.machineStarts.at(machineId);
         TzMachineTimeline timeline = gProjectMachineTimelineInContext(
-            problem_, candidate_, config, day == machineDays_.end() ? nullptr : day->second, context_.copyAllocation,
-            context_.openings, start, releaseMinutes_, context_.machineStarts, memo_, &releaseFindings_);
+            problem_, candidate_, config, day < machineDays_.size() ? machineDays_[day].second : nullptr,
+            context_.copyAllocation, context_.openings, start, releaseMinutes_, context_.machineStarts, memo_,
+            &releaseFindings_, carrierDays_);
         const std::wstring reference = config.date + L"|" + machineId;
         for (const TzTimingDiagnostic* diagnostic : gFindingsWithPrefix(openingFindings_, reference + L"|"))
             timeline.diagnostics.push_back(*diagnostic);
@@ -103,7 +144,9 @@ private:
             releaseMinutes_.emplace(std::make_pair(transition.serviceVisitId, transition.instanceId),
                                     startMinute + transition.minuteOffset);
         }
-        results_.insert_or_assign(machineId, std::move(timeline));
+        // The first pass projects every machine in turn; a later one projects a machine again.
+        if (first_ + m < timelines_.size()) gTimeline(m) = std::move(timeline);
+        else timelines_.push_back(std::move(timeline));
     }
 
     static void oAddCopyOverlaps(TzMachineTimeline& timeline) {
@@ -133,7 +176,9 @@ private:
     }
 
     void oWordRemainingWaits() {
-        for (auto& [machineId, timeline] : results_) {
+        for (std::size_t m = 0; m < configs_.size(); ++m) {
+            TzMachineTimeline& timeline = gTimeline(m);
+            const std::wstring& machineId = timeline.machineId;
             for (const TzCopyTransfer& transfer : timeline.heldTransfers) {
                 if (transfer.releaseMinute) continue;
                 std::vector<TzTimingDiagnostic*> waiting;
@@ -167,9 +212,9 @@ private:
         std::set<std::wstring> visited{machineId};
         while (holder != machineId) {
             if (!visited.insert(holder).second) return false;
-            const auto found = results_.find(holder);
-            if (found == results_.end()) return false;
-            const TzCopyTransfer* next = gFirstUnreleasedHeld(found->second);
+            const TzMachineTimeline* found = gMachineTimeline(holder);
+            if (found == nullptr) return false;
+            const TzCopyTransfer* next = gFirstUnreleasedHeld(*found);
             if (next == nullptr) return false;
             holder = next->holderMachineId;
         }
@@ -181,22 +226,31 @@ private:
         const std::wstring message = transfer.copy + L" held by " + transfer.holderMachineId + L" arm " +
                                      transfer.holderCarrierId + L": circular dependency between " + machineId +
                                      L" and " + transfer.holderMachineId + L" at " +
-                                     results_.at(transfer.holderMachineId).stopRef +
+                                     gHolderTimeline(transfer.holderMachineId).stopRef +
                                      L"; not admitted at this visit. Waiting for another machine is outside this round.";
         for (TzTimingDiagnostic* diagnostic : waiting) diagnostic->message = message;
+    }
+
+    const TzMachineTimeline& gHolderTimeline(const std::wstring& machineId) const {
+        const TzMachineTimeline* timeline = gMachineTimeline(machineId);
+        if (timeline == nullptr) throw std::out_of_range("holding machine without its timeline");
+        return *timeline;
     }
 
     const TzProblem& problem_;
     const TzFactoryScheduleCand& candidate_;
     const TzTimelineDateContext& context_;
     TzTimelineProjectionMemo* memo_;
+    const TzCarrierDayTaking carrierDays_;
     // Each machine takes its own of the date's findings, about one per carrier.
     const TzFindingsByReference releaseFindings_;
     const TzFindingsByReference openingFindings_;
-    std::map<std::wstring, const TzMachineDayConfig*> configs_;
-    std::map<std::wstring, const TzMachineDay*> machineDays_;
+    std::vector<std::pair<std::wstring_view, const TzMachineDayConfig*>> configs_;
+    std::vector<std::pair<std::wstring_view, const TzMachineDay*>> machineDays_;
     TzReleaseMinutes releaseMinutes_;
-    std::map<std::wstring, TzMachineTimeline> results_;
+    // The date's timelines from first_ on, in the order of configs_.
+    std::vector<TzMachineTimeline>& timelines_;
+    const std::size_t first_;
 };
 
 // The context of `date` from its reconciled openings and the machine clocks carried into it;
@@ -264,7 +318,9 @@ std::vector<TzOwnershipInterval> gOwnershipIntervals(const std::vector<TzOpening
 std::vector<TzMachineTimeline> gProjectTimelineDate(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
                                                     const TzTimelineDateContext& context,
                                                     TzTimelineProjectionMemo* memo) {
-    return TzDateProjector(problem, candidate, context, memo).gProject();
+    std::vector<TzMachineTimeline> timelines;
+    TzDateProjector(problem, candidate, context, memo, timelines, TzCarrierDayTaking::Copied).oProject();
+    return timelines;
 }
 
 TzTimelineDateWalker::TzTimelineDateWalker(const TzProblem& problem, const TzFactoryScheduleCand& candidate)
@@ -332,22 +388,57 @@ TzTimelineDateContext gPrepareTimelineDate(const TzProblem& problem, const TzFac
 }
 
 std::vector<TzMachineTimeline> TzTimelineDateWalker::gProjectPrepared(const TzTimelineDateContext& context) {
-    if (qDone()) throw std::logic_error("the timeline walk has no date left");
-    std::vector<TzMachineTimeline> timelines = gProjectTimelineDate(problem_, candidate_, context);
-    const std::wstring& date = nextDate_->first;
+    std::vector<TzMachineTimeline> timelines;
+    oProjectDate(context, timelines, TzCarrierDayTaking::Copied);
     openings_ = context.openings;
-    for (const TzMachineTimeline& timeline : timelines) {
+    oFoldDate(context, timelines, 0);
+    return timelines;
+}
+
+void TzTimelineDateWalker::oProjectPreparedInto(TzTimelineDateContext&& context,
+                                                std::vector<TzMachineTimeline>& timelines) {
+    const std::size_t first = timelines.size();
+    oProjectDate(context, timelines, TzCarrierDayTaking::LeftInAllocation);
+    openings_ = std::move(context.openings);
+    oFoldDate(context, timelines, first);
+    // Only now does nothing read the carrier days in the allocation any more: the nodes
+    // themselves move into the timelines of their machines.
+    std::map<TzCarrierDayKey, TzCarrierDayAllocation>& days = context.copyAllocation.carrierDays;
+    for (std::size_t t = first; t < timelines.size(); ++t) {
+        TzMachineTimeline& timeline = timelines[t];
+        auto found = days.lower_bound({timeline.date, timeline.machineId, {}});
+        while (found != days.end() && found->first.date == timeline.date &&
+               found->first.machineId == timeline.machineId) {
+            auto next = std::next(found);
+            timeline.carrierAllocations.insert(timeline.carrierAllocations.end(), days.extract(found));
+            found = next;
+        }
+    }
+}
+
+void TzTimelineDateWalker::oProjectDate(const TzTimelineDateContext& context, std::vector<TzMachineTimeline>& timelines,
+                                        TzCarrierDayTaking carrierDays) const {
+    if (qDone()) throw std::logic_error("the timeline walk has no date left");
+    TzDateProjector(problem_, candidate_, context, nullptr, timelines, carrierDays).oProject();
+}
+
+void TzTimelineDateWalker::oFoldDate(const TzTimelineDateContext& context,
+                                     const std::vector<TzMachineTimeline>& timelines, std::size_t first) {
+    const std::wstring& date = nextDate_->first;
+    for (std::size_t t = first; t < timelines.size(); ++t) {
+        const TzMachineTimeline& timeline = timelines[t];
         const std::wstring& machineId = timeline.machineId;
         const TzMachineDayConfig& config = *nextDate_->second.at(machineId);
         if (timeline.endOffset)
             machineClocks_[machineId] = gTimelineAbsoluteMinute(context.machineStarts.at(machineId)) + *timeline.endOffset;
         for (const TzEndingCarrierState& state : timeline.endingCarrierStates) {
             const TzCarrierKey key{machineId, state.carrierId};
-            TzCarriedOpening& opening = openings_.carriers[key];
+            // The openings are the date's own: a closed day hands its carriers' on as they came.
             if (!config.qAvailable) {
-                opening = context.openings.carriers.at(key);
+                if (!openings_.carriers.contains(key)) throw std::out_of_range("closed carrier without its opening");
                 continue;
             }
+            TzCarriedOpening& opening = openings_.carriers[key];
             opening = TzCarriedOpening{};
             opening.sourceDate = date;
             opening.mountedKnown = state.mountedKnown;
@@ -377,7 +468,6 @@ std::vector<TzMachineTimeline> TzTimelineDateWalker::gProjectPrepared(const TzTi
         mounted.erase(std::remove(mounted.begin(), mounted.end(), release.copy), mounted.end());
     }
     ++nextDate_;
-    return timelines;
 }
 
 std::vector<TzMachineTimeline> gProjectCandidateTimelines(const TzProblem& problem,
@@ -386,10 +476,7 @@ std::vector<TzMachineTimeline> gProjectCandidateTimelines(const TzProblem& probl
     TzTimelineDateWalker walker(problem, candidate);
     // A timeline is a large record, and the candidate keeps the list as long as it lives.
     timelines.reserve(walker.gTimelinesLeft());
-    while (!walker.qDone()) {
-        const TzTimelineDateContext context = walker.gPrepareNext();
-        for (TzMachineTimeline& timeline : walker.gProjectPrepared(context)) timelines.push_back(std::move(timeline));
-    }
+    while (!walker.qDone()) walker.oProjectPreparedInto(walker.gPrepareNext(), timelines);
 
     struct TzStretch {
         std::wstring carrierId;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scheduler/plans/copy_allocation_records.h"
@@ -83,9 +84,21 @@ public:
     // Projects the context gPrepareNext just returned, folds the timelines into the openings
     // and clocks, and moves to the following date.
     std::vector<TzMachineTimeline> gProjectPrepared(const TzTimelineDateContext& context);
+    // The same, appending the timelines to `timelines` (which the caller sizes for
+    // gTimelinesLeft), and spending the context: its carrier days move into the timelines
+    // instead of being copied.
+    void oProjectPreparedInto(TzTimelineDateContext&& context, std::vector<TzMachineTimeline>& timelines);
 
 private:
-    using TzDateConfigs = std::map<std::wstring, std::map<std::wstring, const TzMachineDayConfig*>>;
+    void oProjectDate(const TzTimelineDateContext& context, std::vector<TzMachineTimeline>& timelines,
+                      TzCarrierDayTaking carrierDays) const;
+    // Folds the date's timelines from `first` on into the clocks and into the openings, which
+    // already hold the date's own, and moves to the following date.
+    void oFoldDate(const TzTimelineDateContext& context, const std::vector<TzMachineTimeline>& timelines,
+                   std::size_t first);
+
+    // Date -> machine id -> its first configuration; the machine ids are the configurations' own.
+    using TzDateConfigs = std::map<std::wstring, std::map<std::wstring_view, const TzMachineDayConfig*>>;
 
     const TzProblem& problem_;
     const TzFactoryScheduleCand& candidate_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <ranges>
 #include <set>
 #include <stdexcept>
 #include <string_view>
@@ -24,12 +25,26 @@ namespace {
 
 const std::wstring kNoShot;
 
+using TzCarrierDayIter = std::map<TzCarrierDayKey, TzCarrierDayAllocation>::const_iterator;
+
+// The allocation's carrier days of the configuration's machine and date, which lie together in
+// key order: [first, second).
+std::pair<TzCarrierDayIter, TzCarrierDayIter> gMachineCarrierDays(const TzCopyAllocation& allocation,
+                                                                  const TzMachineDayConfig& config) {
+    const TzCarrierDayIter first = allocation.carrierDays.lower_bound({config.date, config.machineId, {}});
+    TzCarrierDayIter last = first;
+    while (last != allocation.carrierDays.end() && last->first.date == config.date &&
+           last->first.machineId == config.machineId)
+        ++last;
+    return {first, last};
+}
+
 // A carrier's visit to the service stations between two cycles. With two service stations it
 // opens at the unload station and stays open across the move to the load station.
 struct TzServiceVisit {
     bool qOpen = false;
     int unloadedShot = -1;
-    const TzAllocatedShot* planned = nullptr;  // the allocated shot prepared, in the timeline's allocations
+    const TzAllocatedShot* planned = nullptr;  // the allocated shot prepared, in the allocation
     TzAllocatedShot terminal;                  // the shot prepared when none is planned
 
     // The shot the visit prepares; its shotId is the visit id.
@@ -124,7 +139,8 @@ public:
                         const TzCopyAllocation& allocation, const TzCarriedOpenings& openings,
                         const TzCalendarInstant& origin, const TzReleaseMinutes& releaseMinutes,
                         const TzMachineStarts& machineStarts, TzTimelineProjectionMemo* memo,
-                        const std::vector<const TzTimingDiagnostic*>& ownReleaseFindings)
+                        const std::vector<const TzTimingDiagnostic*>& ownReleaseFindings,
+                        TzCarrierDayTaking carrierDayTaking)
         : problem_(problem),
           candidate_(candidate),
           config_(config),
@@ -135,7 +151,9 @@ public:
           releaseMinutes_(releaseMinutes),
           machineStarts_(machineStarts),
           memo_(memo),
-          ownReleaseFindings_(ownReleaseFindings) {}
+          ownReleaseFindings_(ownReleaseFindings),
+          carrierDayTaking_(carrierDayTaking),
+          carrierDays_(gMachineCarrierDays(allocation, config)) {}
 
     // Where the release minutes and machine starts looked up are written down, null for nowhere.
     void oRecordReads(TzReleaseReads* releaseReads, TzStartReads* startReads) {
@@ -170,13 +188,9 @@ private:
         bool qPlannedWork = false;
         const bool qWalks = topology_ != nullptr && config_.qAvailable &&
                             topology_->dispatchMode == TzDispatchMode::SynchronizedIndex;
-        const bool qKeepCarrierDays = qWalks || memo_ == nullptr || memo_->qUnwalkedCarrierDays;
-        // The carrier days of one machine and date lie together in key order.
-        for (auto found = allocation_.carrierDays.lower_bound({config_.date, config_.machineId, {}});
-             found != allocation_.carrierDays.end() && found->first.date == config_.date &&
-             found->first.machineId == config_.machineId;
-             ++found) {
-            const auto& [dayKey, day] = *found;
+        const bool qKeepCarrierDays = carrierDayTaking_ == TzCarrierDayTaking::Copied &&
+                                      (qWalks || memo_ == nullptr || memo_->qUnwalkedCarrierDays);
+        for (const auto& [dayKey, day] : gCarrierDays()) {
             if (qKeepCarrierDays)
                 timeline_.carrierAllocations.emplace_hint(timeline_.carrierAllocations.end(), dayKey, day);
             qPlannedWork = qPlannedWork || !day.shots.empty();
@@ -213,13 +227,24 @@ private:
         cycleCount_ = machineDay_ != nullptr && machineDay_->cycleSlotCount >= 1 ? machineDay_->cycleSlotCount
                                                                                   : config_.cycleSlotCount;
         std::size_t shotCount = 0;
-        for (const auto& [dayKey, day] : timeline_.carrierAllocations) shotCount += day.shots.size();
+        for (const auto& [dayKey, day] : gCarrierDays()) shotCount += day.shots.size();
         timeline_.projectedShots.reserve(shotCount);
         for (const std::wstring& carrierId : ring_.carrierIds) oAddCarrier(carrierId);
         oReserve();
         oBuildServiceCopies();
         oApplyCrewReleases();
         return true;
+    }
+
+    // The machine's carrier days are read where the allocation keeps them: the timeline's copy,
+    // when it takes one, holds the very same.
+    std::ranges::subrange<TzCarrierDayIter> gCarrierDays() const { return {carrierDays_.first, carrierDays_.second}; }
+
+    const TzCarrierDayAllocation& gCarrierDay(const std::wstring& carrierId) const {
+        const auto found = std::find_if(carrierDays_.first, carrierDays_.second,
+                                        [&](const auto& entry) { return entry.first.carrierId == carrierId; });
+        if (found == carrierDays_.second) throw std::out_of_range("carrier without its carrier day");
+        return found->second;
     }
 
     const TzCarriedOpening& gOpening(const std::wstring& carrierId) const {
@@ -336,8 +361,7 @@ private:
     }
 
     void oAddCarrier(const std::wstring& carrierId) {
-        const TzCarrierDayAllocation& day =
-            timeline_.carrierAllocations.at(TzCarrierDayKey{config_.date, config_.machineId, carrierId});
+        const TzCarrierDayAllocation& day = gCarrierDay(carrierId);
         const TzCarriedOpening& opening = gOpening(carrierId);
         TzCarrierState& carrier = carriers_.emplace_back();
         carrier.carrierId = carrierId;
@@ -448,7 +472,7 @@ private:
         for (const TzCyclePhase phase : kServiceOrder) {
             if (gFirstRouteRule(*topology_, phase) != nullptr) servicePhases.push_back(phase);
         }
-        for (const auto& [dayKey, day] : timeline_.carrierAllocations) {
+        for (const auto& [dayKey, day] : gCarrierDays()) {
             for (const TzMoldCopy& copy : day.mountedAtOpening) oAddServiceCopy(copy, servicePhases);
             for (const TzAllocatedShot& shot : day.shots) {
                 for (const TzMoldCopy& copy : shot.mountedAfter) oAddServiceCopy(copy, servicePhases);
@@ -732,7 +756,7 @@ private:
     }
 
     const TzAllocatedShot& gAllocatedShot(const std::wstring& shotId) const {
-        for (const auto& [dayKey, day] : timeline_.carrierAllocations) {
+        for (const auto& [dayKey, day] : gCarrierDays()) {
             for (const TzAllocatedShot& shot : day.shots) {
                 if (shot.shotId == shotId) return shot;
             }
@@ -747,8 +771,7 @@ private:
         shot.carrierId = carrier.carrierId;
         shot.shotId = L"terminal|" + candidate_.candId + L"|" + reference_ + L"|" + carrier.carrierId;
         shot.mountedAfter = carrier.mountedCopies;
-        const TzCarrierDayAllocation& day =
-            timeline_.carrierAllocations.at(TzCarrierDayKey{config_.date, config_.machineId, carrier.carrierId});
+        const TzCarrierDayAllocation& day = gCarrierDay(carrier.carrierId);
         for (const TzCrewRelease& release : day.executedReleases) {
             if (release.afterCycle + 1 != carrier.slotCursor) continue;
             for (const TzMoldCopy& copy : carrier.mountedCopies) {
@@ -1118,6 +1141,8 @@ private:
     const TzMachineStarts& machineStarts_;
     TzTimelineProjectionMemo* memo_;
     const std::vector<const TzTimingDiagnostic*>& ownReleaseFindings_;
+    const TzCarrierDayTaking carrierDayTaking_;
+    const std::pair<TzCarrierDayIter, TzCarrierDayIter> carrierDays_;  // the machine's, in the allocation
 
     TzMachineTimeline timeline_;
     std::wstring reference_;
@@ -1149,20 +1174,7 @@ TzCrewReleaseEvent gCrewReleaseEvent(const TzOpeningRelease& release) {
 
 namespace {
 
-using TzCarrierDayIter = std::map<TzCarrierDayKey, TzCarrierDayAllocation>::const_iterator;
 using TzOpeningIter = std::map<TzCarrierKey, TzCarriedOpening>::const_iterator;
-
-// The allocation's carrier days of the configuration's machine and date, which lie together in
-// key order: [first, second).
-std::pair<TzCarrierDayIter, TzCarrierDayIter> gMachineCarrierDays(const TzCopyAllocation& allocation,
-                                                                  const TzMachineDayConfig& config) {
-    const TzCarrierDayIter first = allocation.carrierDays.lower_bound({config.date, config.machineId, {}});
-    TzCarrierDayIter last = first;
-    while (last != allocation.carrierDays.end() && last->first.date == config.date &&
-           last->first.machineId == config.machineId)
-        ++last;
-    return {first, last};
-}
 
 // The openings of the machine's carriers, which lie together in key order: [first, second).
 std::pair<TzOpeningIter, TzOpeningIter> gMachineOpenings(const TzCarriedOpenings& openings,
@@ -1245,12 +1257,13 @@ TzMachineTimeline gProjectMachineTimelineInContext(const TzProblem& problem, con
                                                    const TzCarriedOpenings& openings, const TzCalendarInstant& origin,
                                                    const TzReleaseMinutes& releaseMinutes,
                                                    const TzMachineStarts& machineStarts, TzTimelineProjectionMemo* memo,
-                                                   const TzFindingsByReference* releaseFindings) {
+                                                   const TzFindingsByReference* releaseFindings,
+                                                   TzCarrierDayTaking carrierDays) {
     const std::vector<const TzTimingDiagnostic*> ownReleaseFindings =
         releaseFindings != nullptr ? gFindingsWithPrefix(*releaseFindings, gOwnReleasePrefix(config))
                                    : gOwnReleaseFindings(copyAllocation, config);
     TzTimelineProjector projector(problem, candidate, config, machineDay, copyAllocation, openings, origin,
-                                  releaseMinutes, machineStarts, memo, ownReleaseFindings);
+                                  releaseMinutes, machineStarts, memo, ownReleaseFindings, carrierDays);
     // Machines without a ring project little more than their allocation: only ring machines are kept.
     if (memo == nullptr || config.machineId == memo->changingMachineId ||
         gMachineTopology(problem, config.machineId) == nullptr)

@@ -27,6 +27,11 @@ using TzMachineStarts = std::map<std::wstring, TzCalendarInstant>;
 
 struct TzTimelineProjectionMemo;
 
+// Whether a projected timeline takes a copy of its machine's carrier days or leaves them in the
+// allocation, for a caller that owns the allocation and moves them into the timeline itself once
+// nothing reads them there any more.
+enum class TzCarrierDayTaking { Copied, LeftInAllocation };
+
 // One machine day alone: every machine configured on the configuration's date starts at its
 // window start, this one at the origin, and no other machine has released anything.
 TzMachineTimeline gProjectMachineTimeline(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
@@ -39,7 +44,9 @@ TzMachineTimeline gProjectMachineTimeline(const TzProblem& problem, const TzFact
 // its opening, and any keyed lookup that a consistent allocation cannot miss, throw
 // std::out_of_range. A memo (projection_memo.h) lends the load requirements that earlier
 // projections over the same problem resolved. The allocation's "CREW_RELEASE_UNVERIFIED"
-// findings indexed by reference, when given, spare the search of all its findings.
+// findings indexed by reference, when given, spare the search of all its findings. A timeline
+// whose carrier days are left in the allocation comes without its carrierAllocations; this is
+// not for a memo, which keeps whole timelines.
 TzMachineTimeline gProjectMachineTimelineInContext(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
                                                    const TzMachineDayConfig& config, const TzMachineDay* machineDay,
                                                    const TzCopyAllocation& copyAllocation,
@@ -47,7 +54,8 @@ TzMachineTimeline gProjectMachineTimelineInContext(const TzProblem& problem, con
                                                    const TzReleaseMinutes& releaseMinutes,
                                                    const TzMachineStarts& machineStarts,
                                                    TzTimelineProjectionMemo* memo = nullptr,
-                                                   const TzFindingsByReference* releaseFindings = nullptr);
+                                                   const TzFindingsByReference* releaseFindings = nullptr,
+                                                   TzCarrierDayTaking carrierDays = TzCarrierDayTaking::Copied);
 
 // The planned crew release of an opening release: its unmounting target (-1 when unknown) and
 // that window's basis.

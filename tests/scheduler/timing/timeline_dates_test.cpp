@@ -82,7 +82,7 @@ TEST(TimelineDate, TwoCarriersOwningOneCopyConflict) {
 
 // M2's K1 opens at A holding a1 and takes it off at D in its cycle-1 visit; M1's K1 mounts a1
 // by name in cycle 2. M1 is projected first, so only a second pass sees the release.
-TEST(TimelineDate, ASecondPassSeesTheReleaseOfAMachineProjectedLater) {
+TzRingFixture gSecondPass() {
     TzRingFixture f;
     f.problem.moldTransferMinutes = TzMoldTransferMinutes{5, TzTimingBasis::Measured};
     f.AddMachine(L"M2");
@@ -90,6 +90,11 @@ TEST(TimelineDate, ASecondPassSeesTheReleaseOfAMachineProjectedLater) {
     f.Load(L"K1", 1, {AnyOf(L"MB", 1)}, kDate, L"M2");
     f.Load(L"K1", 1, {AnyOf(L"MB", 1)});
     f.Load(L"K1", 2, {TzMoldQty{L"MA", 1, {L"a1"}, false}});
+    return f;
+}
+
+TEST(TimelineDate, ASecondPassSeesTheReleaseOfAMachineProjectedLater) {
+    const TzRingFixture f = gSecondPass();
     TzTimelineDateWalker walker(f.problem, f.candidate);
     const std::vector<TzMachineTimeline> timelines = walker.gProjectPrepared(walker.gPrepareNext());
     ASSERT_EQ(timelines.size(), 2u);
@@ -337,20 +342,26 @@ TEST(TimelineWalker, ACrewReleaseWithoutStationLeavesTheCarriedCopies) {
     }
 }
 
+const std::wstring kThird = L"2026-09-03";
+
 // K3 mounts a1 on the first date; a crew takes it off before the shift on the second and K3
-// mounts it again in cycle 4, so the third date opens with a1 on K3, and K1, which asks for it
-// by name, does not get it.
-TEST(TimelineWalker, ACopyReleasedBeforeTheShiftAndMountedAgainOpensTheNextDateOnItsArm) {
-    const std::wstring third = L"2026-09-03";
+// mounts it again in cycle 4; K1 asks for it by name on the third.
+TzRingFixture gMountedAgainAfterARelease() {
     TzRingFixture f;
     f.problem.machineTopologies.clear();
     f.AddDate(kNext);
-    f.AddDate(third);
+    f.AddDate(kThird);
     const TzMoldQty a1{L"MA", 1, {L"a1"}, false};
     f.Load(L"K3", 1, {a1});
     f.candidate.crewReleases.push_back({kNext, L"M1", L"K3", L"a1", 0});
     f.Load(L"K3", 4, {a1}, kNext);
-    f.Load(L"K1", 1, {a1}, third);
+    f.Load(L"K1", 1, {a1}, kThird);
+    return f;
+}
+
+// The third date opens with a1 on K3, and K1 does not get it.
+TEST(TimelineWalker, ACopyReleasedBeforeTheShiftAndMountedAgainOpensTheNextDateOnItsArm) {
+    const TzRingFixture f = gMountedAgainAfterARelease();
     TzTimelineDateWalker walker(f.problem, f.candidate);
     walker.gProjectPrepared(walker.gPrepareNext());
     const TzTimelineDateContext second = walker.gPrepareNext();
@@ -360,11 +371,45 @@ TEST(TimelineWalker, ACopyReleasedBeforeTheShiftAndMountedAgainOpensTheNextDateO
     EXPECT_EQ(walker.gCarry().openings.carriers.at({L"M1", L"K3"}).mountedCopies,
               std::vector<TzMoldCopy>{CopyOf(L"a1")});
     const TzTimelineDateContext last = walker.gPrepareNext();
-    const TzAllocatedShot& shot = last.copyAllocation.carrierDays.at({third, L"M1", L"K1"}).shots.at(0);
+    const TzAllocatedShot& shot = last.copyAllocation.carrierDays.at({kThird, L"M1", L"K1"}).shots.at(0);
     EXPECT_EQ(shot.status, TzTimelineStatus::Incomplete);
     ASSERT_EQ(shot.diagnostics.size(), 1u);
     EXPECT_EQ(shot.diagnostics[0].code, L"ALLOCATION_COPY_UNAVAILABLE");
     EXPECT_TRUE(shot.added.empty());
+}
+
+// A walk that spends each date's context (the whole-candidate projection) projects and carries
+// as one that keeps it: a second pass projects a machine again, a closed day hands its openings
+// on, a release before the shift still sees how the day ends; the carrier days reach their
+// timelines all the same.
+TEST(TimelineWalker, ASpentContextProjectsAndCarriesAsAKeptOne) {
+    const auto gClosedFirstDate = [] {
+        TzRingFixture f = gTwoDates();
+        f.Config().qAvailable = false;
+        return f;
+    };
+    const std::vector<std::pair<const char*, TzRingFixture>> cases = {
+        {"second pass", gSecondPass()},
+        {"two dates", gTwoDates()},
+        {"closed first date", gClosedFirstDate()},
+        {"mounted again after a release", gMountedAgainAfterARelease()}};
+    for (const auto& [name, f] : cases) {
+        SCOPED_TRACE(name);
+        TzTimelineDateWalker kept(f.problem, f.candidate);
+        TzTimelineDateWalker spent(f.problem, f.candidate);
+        std::vector<TzMachineTimeline> keptTimelines;
+        std::vector<TzMachineTimeline> spentTimelines;
+        while (!kept.qDone()) {
+            for (TzMachineTimeline& timeline : kept.gProjectPrepared(kept.gPrepareNext()))
+                keptTimelines.push_back(std::move(timeline));
+            ASSERT_FALSE(spent.qDone());
+            spent.oProjectPreparedInto(spent.gPrepareNext(), spentTimelines);
+            EXPECT_EQ(spent.gCarry(), kept.gCarry());
+        }
+        EXPECT_TRUE(spent.qDone());
+        EXPECT_EQ(spentTimelines, keptTimelines);
+        for (const TzMachineTimeline& timeline : spentTimelines) EXPECT_FALSE(timeline.carrierAllocations.empty());
+    }
 }
 
 }  // namespace
