@@ -3,11 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include <malloc.h>
-
 // jemalloc's control entry, present only when the program is linked with jemalloc.
-extern "C" int mallctl(const char* name, void* oldValue, std::size_t* oldLength, void* newValue,
-                       std::size_t newLength) __attribute__((weak));
+extern "C" int mallctl(const char* name, void* oldValue, std::size_t* oldLength, void* newValue, std::size_t newLength)
+    __attribute__((weak));
 
 namespace {
 
@@ -33,13 +31,10 @@ std::size_t gJemallocKeptBytes(const std::string& arena) {
 }  // namespace
 
 void oHandBackFreedMemoryOver(std::size_t keptBytes) {
-    if (mallctl != nullptr) {
-        // Only the calling thread's arena: that is where its stage freed what it made, and the
-        // pages other threads keep stay theirs.
-        const std::string arena = std::to_string(gJemallocValue<unsigned>("thread.arena"));
-        if (gJemallocKeptBytes(arena) > keptBytes)
-            mallctl(("arena." + arena + ".purge").c_str(), nullptr, nullptr, nullptr, 0);
-        return;
-    }
-    if (mallinfo2().fordblks > keptBytes) malloc_trim(0);
+    if (mallctl == nullptr) return;
+    // Only the calling thread's arena: that is where its stage freed what it made, and the pages
+    // other threads keep stay theirs.
+    const std::string arena = std::to_string(gJemallocValue<unsigned>("thread.arena"));
+    if (gJemallocKeptBytes(arena) > keptBytes)
+        mallctl(("arena." + arena + ".purge").c_str(), nullptr, nullptr, nullptr, 0);
 }
