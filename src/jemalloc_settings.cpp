@@ -26,7 +26,8 @@
 // A long `serve` process thus holds at most about the pages its largest request used, hands
 // them back over the following half minute of activity, and gives them up at once when the
 // kernel runs short; there is no background thread, so an idle process keeps what it holds, as
-// before.
+// before. A stage that frees most of what it made and then makes records of other sizes, or one
+// answer of tens of megabytes, hands its kept pages back itself (foundation/freed_memory.h).
 extern "C" {
 const char* malloc_conf = "oversize_threshold:0,dirty_decay_ms:30000,muzzy_decay_ms:-1";
 }
