@@ -169,7 +169,8 @@ void BM_OpenStoredPlanOfManyMachineDays(benchmark::State& state) {
 }
 
 // The same plans opened by `zarncli serve` in a child of its own, one child a run, for what a
-// client sees of the whole process: its peak resident memory and its CPU time.
+// client sees of the whole process: its peak resident memory once it has answered, and its CPU
+// time.
 void BM_OpenStoredPlanOfManyMachineDaysThroughServe(benchmark::State& state) {
     const std::string frame =
         R"({"id":1,"method":"schedule.open",)" + gManyMachineDaysParams(state.range(0)).substr(1) + "\n";
@@ -181,8 +182,8 @@ void BM_OpenStoredPlanOfManyMachineDaysThroughServe(benchmark::State& state) {
         const std::string answer = child.gRoundTrip(frame);
         if (answer.find("\"result\"") == std::string::npos) state.SkipWithError("the open failed");
         answerBytes = answer.size();
+        peakMiB = std::max(peakMiB, static_cast<double>(child.gPeakResidentKiB()) / 1024.0);
         const rusage usage = child.gFinishedUsage();
-        peakMiB = std::max(peakMiB, static_cast<double>(usage.ru_maxrss) / 1024.0);
         const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
         cpuSeconds = std::max(cpuSeconds, seconds(usage.ru_utime) + seconds(usage.ru_stime));
     }

@@ -4,7 +4,9 @@
 // discarded. What the child runs is the caller's: the built zarncli, or the loop itself.
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -56,8 +58,19 @@ public:
         ::waitpid(pid_, nullptr, 0);
     }
 
-    // Ends the child's input, waits for it to exit and returns what it used over its life: its
-    // peak resident memory and its CPU time among them.
+    // The peak resident memory of the running child's program, in KiB, 0 when unknown. Read from
+    // the kernel's own figure for the program the child runs: the child's resource usage would
+    // also count the pages of this process that it held between the fork and the exec.
+    std::uint64_t gPeakResidentKiB() const {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6));
+        }
+        return 0;
+    }
+
+    // Ends the child's input, waits for it to exit and returns what it used over its life, its
+    // CPU time among them.
     rusage gFinishedUsage() {
         ::close(toChild_);
         ::close(fromChild_);
