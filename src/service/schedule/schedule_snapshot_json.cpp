@@ -133,7 +133,8 @@ TqServeScheduleSnapshotText gServeScheduleSnapshotWithin(const TqServeScheduleSe
     const std::uint64_t bytes = head.size() + diagnostics.bytes + middle.size() + days.bytes + tailBytes + 1;
     if (bytes > limitBytes) return {{}, bytes, false};
 
-    oHandBackFreedMemoryOver(kSnapshotFreedPagesKept);
+    // A snapshot shorter than that is no block worth the allocator's statistics.
+    if (bytes >= kSnapshotFreedPagesKept) oHandBackFreedMemoryOver(kSnapshotFreedPagesKept);
     std::string out;
     out.reserve(static_cast<std::size_t>(place.before.size() + bytes + place.lastMembers.size() + place.after.size()));
     out += place.before;
