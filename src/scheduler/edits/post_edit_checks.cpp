@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -164,6 +165,14 @@ void oFinishScheduleEdit(TzScheduleEditResult& result, TzScheduleEditResult& pro
         mapping, copyCount, gMoldQtyAt(unchanged), gMoldQtyAt(working), touchedDays);
     if (created.certified.has_value() && !qReplay) {
         result = gRefusedScheduleEdit(L"exposure_exceeded", gExposureExcessSentence(*created.certified, false), {});
+        return;
+    }
+    // The waits kept from before the edit must still be waits for copies the loads are entitled
+    // to: an edit that runs an awaited copy on its holder before the wait, with nothing to free
+    // it, leaves a plan that would not reopen as stored.
+    if (const std::optional<TzCopyRefusal> held = gCopyNotFreeAsPlanned(working, problem)) {
+        result = gRefusedScheduleEditFromReasons(
+            {TzDiagnostic{held->reasonCode, held->message, gCopyRefusalKey(*held), {}}});
         return;
     }
     if (created.certified.has_value()) {
