@@ -116,6 +116,15 @@ bool qRefuseTargetPositions(TzScheduleEditResult& result, const TzFactorySchedul
     return false;
 }
 
+// The earliest of the refusals refuses the edit on its own. True when it refused.
+bool qRefuseByEarliestCopyRefusal(TzScheduleEditResult& result, const std::vector<TzCopyRefusal>& refusals) {
+    if (refusals.empty()) return false;
+    const TzCopyRefusal& earliest = gEarliestCopyRefusal(refusals);
+    result = gRefusedScheduleEditFromReasons(
+        {TzDiagnostic{earliest.reasonCode, earliest.message, gCopyRefusalKey(earliest), {}}});
+    return true;
+}
+
 TzEditMoldQtyAt gMoldQtyAt(const TzFactoryScheduleCand& candidate) {
     return [&candidate](const TzEditPosition& p) {
         return gMoldQtyInMachineDayArmCycle(candidate.machineDays, {p.date, p.machineId, p.armId, p.cycleIndex},
@@ -140,16 +149,7 @@ void oFinishScheduleEdit(TzScheduleEditResult& result, TzScheduleEditResult& pro
 
     oRefreshScheduleViews(working, problem);
     std::vector<TzCrewRelease> removed;
-    std::vector<TzCopyRefusal> refusals = gGiveCopies(working, problem, &unchanged, removed);
-    // A wait the plan had before the edit is kept, unless the edit now runs the awaited copy on
-    // another carrier in that very cycle.
-    if (refusals.empty()) refusals = gCopiesNamedTwiceInACycle(working, problem);
-    if (!refusals.empty()) {
-        const TzCopyRefusal& earliest = gEarliestCopyRefusal(refusals);
-        result = gRefusedScheduleEditFromReasons(
-            {TzDiagnostic{earliest.reasonCode, earliest.message, gCopyRefusalKey(earliest), {}}});
-        return;
-    }
+    if (qRefuseByEarliestCopyRefusal(result, gGiveCopies(working, problem, &unchanged, removed))) return;
     oNoteRemovedCopies(provisional, working, problem, removed);
 
     if (!availability.accepted) {
@@ -166,6 +166,11 @@ void oFinishScheduleEdit(TzScheduleEditResult& result, TzScheduleEditResult& pro
         result = gRefusedScheduleEdit(L"exposure_exceeded", gExposureExcessSentence(*created.certified, false), {});
         return;
     }
+    // A wait the plan had before the edit is kept, unless the edit now runs the awaited copy on
+    // another carrier in that very cycle. Only an edit that every other check accepts is judged
+    // so, on the plan it would leave: a refusal for over-used copies, a protected line or new
+    // exposure says more about the edit than the copy it would name twice.
+    if (qRefuseByEarliestCopyRefusal(result, gCopiesNamedTwiceInACycle(working, problem))) return;
     if (created.certified.has_value()) {
         oLowerToYellow(provisional);
         oAppendEditReasons(provisional, {TzDiagnostic{L"EDIT_EXPOSURE_REPLAYED",
