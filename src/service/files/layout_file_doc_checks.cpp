@@ -61,6 +61,13 @@ bool qServeLayoutFileDocSavable(const TqLayoutDoc& doc, std::string& path, std::
                                       "maxItems", " is a quantity for no mold" + gSavedMoldCountText(molds), path, rule,
                                       message);
     }
+    // The workbook reads a quantity below 0 back as 0, and no mold is asked for fewer than none.
+    for (std::size_t i = 0; i < doc.quantities.size(); ++i) {
+        if (doc.quantities[i] >= 0) continue;
+        return qRefuseUnsavableMember(std::string(kLayoutFileDocPath) + ".quantities[" + std::to_string(i) + "]",
+                                      "minimum", " is " + std::to_string(doc.quantities[i]) + "; a quantity is at least 0",
+                                      path, rule, message);
+    }
     const std::string layout = std::string(kLayoutFileDocPath) + ".layout.";
     const std::pair<std::string_view, const std::vector<TqFootprintRect>*> lists[] = {
         {"placedRects", &doc.layout.placedRects},

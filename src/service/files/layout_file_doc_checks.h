@@ -4,7 +4,7 @@
 // quantity by the seq number and name of its mold and finds the mold again by them: a rect or
 // end placement whose index names no mold of the document, a quantity beyond the molds, or a
 // mold whose seq number and name repeat an earlier mold's would open on another mold, or on
-// none, without a word.
+// none, without a word; a quantity below 0 would open as 0.
 #include <string>
 
 #include "workbook/layout_document.h"

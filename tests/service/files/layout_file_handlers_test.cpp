@@ -126,6 +126,8 @@ TEST(LayoutFileSave, RefusalsEchoTheIdsAndWriteNothing) {
         {"a quantity beyond the molds", [](json& p) { p["doc"]["quantities"].push_back(4); }, "invalid_params",
          "$.params.doc.quantities[2] is a quantity for no mold but the document has 2 molds",
          "$.params.doc.quantities[2]", "maxItems"},
+        {"a quantity below 0", [](json& p) { p["doc"]["quantities"][1] = -1; }, "invalid_params",
+         "$.params.doc.quantities[1] is -1; a quantity is at least 0", "$.params.doc.quantities[1]", "minimum"},
         {"a combined rect past the molds",
          [](json& p) {
              p["doc"]["layout"]["placedRects"] = {gRect(0), gRect(2)};
