@@ -121,16 +121,16 @@ TEST(TemporaryLeftovers, ASweepRemovesOnlyFilesOfOursThatNoLiveWriterHolds) {
         {"new.xlsx.scaffold." + dead + ".1.tmp", true},
         {"t.xlsx.scaffold." + dead + ".1.tmp.tmp." + dead + ".7", true},
         {"t.xlsx.scaffold.1.1.tmp.tmp." + dead + ".7", true},   // named by the dead process alone
-        {"t.xlsx.scaffold." + self + ".2.tmp", true},             // this process is done with it
-        {"t.xlsx.scaffold." + self + ".3.tmp", false},            // this process is using it
-        {"t.xlsx.tmp." + parent + ".5", false},                   // the test's parent runs
-        {"t.xlsx.scaffold.1.1.tmp", false},                       // process 1 runs
-        {"t.xlsx.scaffold." + dead + ".1.tmp.tmp.1.7", false},    // process 1 runs
-        {"t.xlsx.tmp." + dead + ".9", false},                     // its writer holds the lock
-        {"t.xlsx.scaffold." + dead + ".1.tmp.old", false},        // not one of our names
-        {"t.xlsx.tmp.0" + dead + ".1", false},                    // not one of our names
-        {".tmp." + dead + ".1", false},                           // not one of our names
-        {"t.xlsx.bak." + dead + ".1", false},                     // not one of our names
+        {"t.xlsx.scaffold." + self + ".2.tmp", true},           // this process is done with it
+        {"t.xlsx.scaffold." + self + ".3.tmp", false},          // this process is using it
+        {"t.xlsx.tmp." + parent + ".5", false},                 // the test's parent runs
+        {"t.xlsx.scaffold.1.1.tmp", false},                     // process 1 runs
+        {"t.xlsx.scaffold." + dead + ".1.tmp.tmp.1.7", false},  // process 1 runs
+        {"t.xlsx.tmp." + dead + ".9", false},                   // its writer holds the lock
+        {"t.xlsx.scaffold." + dead + ".1.tmp.old", false},      // not one of our names
+        {"t.xlsx.tmp.0" + dead + ".1", false},                  // not one of our names
+        {".tmp." + dead + ".1", false},                         // not one of our names
+        {"t.xlsx.bak." + dead + ".1", false},                   // not one of our names
     };
     std::set<std::string> kept;
     for (const TqCase& c : cases) {

@@ -114,8 +114,8 @@ TEST(KilledSaves, TheNextSaveOfAnotherWorkbookLeavesNothingBesideTheWorkbooks) {
     for (int round = 0; round < 20; ++round) {
         // New layouts (each under a name that is never saved again), the existing one, masterdata.
         const int kind = round % 3;
-        const fs::path target = kind == 0 ? folder.file("new " + std::to_string(round) + ".xlsx")
-                                          : (kind == 1 ? existing : masterdata);
+        const fs::path target =
+            kind == 0 ? folder.file("new " + std::to_string(round) + ".xlsx") : (kind == 1 ? existing : masterdata);
         const int atStep = round - (20 - static_cast<int>(steps.size()));
         const pid_t child = zarntest::gStartChild([&] {
             if (atStep >= 0) {

@@ -348,7 +348,7 @@ TEST(LayoutWorkbookWriter, ASaveRemovesThePictureFoldersOfDeadProcesses) {
         "zarn-layout-pictures-" + std::to_string(::getpid()) + "-aB3x9Z",  // this process
         dead + "aB3x9",                                                    // another form
         "zarn-layout-pictures-aB3x9Z",
-        "zarn-layout-pictures-0" + std::to_string(deadPid) + "-aB3x9Z",    // a number getpid never gives
+        "zarn-layout-pictures-0" + std::to_string(deadPid) + "-aB3x9Z",  // a number getpid never gives
         "zarn-layout-pictures-4294967297-aB3x9Z",
     };
     for (const std::string& name : kept) oFolderWithPicture(name);

@@ -363,9 +363,8 @@ TEST(ServeLayoutFileKilledSave, LeavesTheTargetAbsentOldOrWhole) {
     // no picture folder.
     {
         zarntest::TqServeSession serve(env);
-        EXPECT_EQ(gResult(serve, 2, "layoutfile.save", gSaveParams(folder / "other.xlsx", gKillDocument("Last"), 2))
-                      ["saved"],
-                  true);
+        const json params = gSaveParams(folder / "other.xlsx", gKillDocument("Last"), 2);
+        EXPECT_EQ(gResult(serve, 2, "layoutfile.save", params)["saved"], true);
     }
     std::vector<std::string> workbooks = {"other.xlsx", "tmp"};
     if (std::filesystem::exists(target)) workbooks.insert(workbooks.begin() + 1, "plan.xlsx");
@@ -387,16 +386,16 @@ TEST(ServeLayoutFileConcurrentSave, ASaveOfASecondEngineIntoTheSameFolderComplet
                      .dump() +
                  "\n");
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(gResult(first, i, "layoutfile.save", gSaveParams(folder / "first.xlsx", gKillDocument("First"), i))
-                      ["saved"],
-                  true);
+        const json params = gSaveParams(folder / "first.xlsx", gKillDocument("First"), i);
+        EXPECT_EQ(gResult(first, i, "layoutfile.save", params)["saved"], true);
     }
     const json answer = json::parse(second.gReadLine());
     EXPECT_EQ(answer["result"]["saved"], true) << answer.dump();
     json openParams = gSaveParams(folder / "second.xlsx", json(), 1);
     openParams.erase("doc");
     EXPECT_EQ(gResult(first, 9, "layoutfile.open", openParams)["doc"]["layoutName"], "Second");
-    EXPECT_EQ(zarntest::gFolderEntryNames(folder.path()), (std::vector<std::string>{"first.xlsx", "second.xlsx", "tmp"}));
+    EXPECT_EQ(zarntest::gFolderEntryNames(folder.path()),
+              (std::vector<std::string>{"first.xlsx", "second.xlsx", "tmp"}));
     EXPECT_EQ(zarntest::gLayoutPictureFolders(folder / "tmp"), std::vector<std::string>{});
 }
 

@@ -410,9 +410,9 @@ TEST(XlsxBookSave, ASaveRunningInAnotherProcessKeepsItsFilesAndCompletes) {
             return names;
         };
         const std::vector<std::string> before = gNamesButOther();
-        EXPECT_TRUE(std::any_of(before.begin(), before.end(),
-                                [&](const std::string& name) { return name.find(mark) != std::string::npos; }))
-            << i;
+        EXPECT_TRUE(std::any_of(before.begin(), before.end(), [&](const std::string& name) {
+            return name.find(mark) != std::string::npos;
+        })) << i;
         ASSERT_TRUE(qSaveNewBook(other));
         EXPECT_EQ(gNamesButOther(), before) << i;
         goOn.oSend();
