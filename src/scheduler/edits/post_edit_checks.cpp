@@ -11,9 +11,9 @@
 #include "scheduler/edits/schedule_view_refresh.h"
 #include "scheduler/edits/shared_edit_checks.h"
 #include "scheduler/plans/copy_refusals.h"
-#include "scheduler/plans/crew_releases.h"
 #include "scheduler/plans/log_facts.h"
 #include "scheduler/plans/mold_availability.h"
+#include "scheduler/plans/reopened_crew_releases.h"
 #include "scheduler/problem/validate_manual_edit.h"
 #include "scheduler/timing/arm_cycle_clocks.h"
 
