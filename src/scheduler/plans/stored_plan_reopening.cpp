@@ -13,6 +13,7 @@
 #include "scheduler/plans/crew_releases.h"
 #include "scheduler/plans/dispatch_protection.h"
 #include "scheduler/plans/dispatched_positions.h"
+#include "scheduler/plans/log_facts.h"
 #include "scheduler/plans/mold_availability.h"
 #include "scheduler/plans/reopened_crew_releases.h"
 #include "scheduler/plans/reopened_product_starts.h"

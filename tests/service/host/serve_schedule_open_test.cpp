@@ -194,8 +194,25 @@ TEST(ServeScheduleOpen, RefusedOpensAnswerTheirErrorAndChangeNothing) {
     Json wrongCopyLog = gBaseOpen("empty");
     wrongCopyLog["log"] = gDispatchLog();
     wrongCopyLog["log"][0]["loads"][0]["molds"][0]["moldInstanceIds"] = {"M9"};
+    // A plan date the client wrote wrong is named where the client wrote it.
+    const auto withPlanDates = [](const char* firstDate, const char* lastDate) {
+        Json params = gBaseOpen("empty");
+        params["plan"]["firstDate"] = firstDate;
+        params["plan"]["lastDate"] = lastDate;
+        return params.dump();
+    };
+    const std::string planDates =
+        R"(Plan dates must be YYYY-MM-DD, with firstDate no later than lastDate.","params":{"path":"$.params.plan.)";
     const std::string invalid = R"({"code":"invalid_params","message":")";
     const std::vector<Case> cases = {
+        {"first date not YYYY-MM-DD", withPlanDates("07/09/2026", "2026-09-13"),
+         invalid + planDates + R"(firstDate","rule":"planDates"}})"},
+        {"last date not YYYY-MM-DD", withPlanDates("2026-09-07", "2026-9-13"),
+         invalid + planDates + R"(lastDate","rule":"planDates"}})"},
+        {"both dates wrong", withPlanDates("2026-9-07", "2026-9-13"),
+         invalid + planDates + R"(firstDate","rule":"planDates"}})"},
+        {"last date before the first", withPlanDates("2026-09-07", "2026-09-06"),
+         invalid + planDates + R"(firstDate","rule":"planDates"}})"},
         {"plan absent", noPlan.dump(), invalid + R"(plan is required","params":{"path":"$.params.plan","rule":"required"}})"},
         {"plan array", arrayPlan.dump(),
          invalid + R"(plan has the wrong JSON type","params":{"path":"$.params.plan","rule":"type"}})"},
