@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -167,10 +168,15 @@ void oFinishScheduleEdit(TzScheduleEditResult& result, TzScheduleEditResult& pro
         return;
     }
     // A wait the plan had before the edit is kept, unless the edit now runs the awaited copy on
-    // another carrier in that very cycle. Only an edit that every other check accepts is judged
-    // so, on the plan it would leave: a refusal for over-used copies, a protected line or new
-    // exposure says more about the edit than the copy it would name twice.
+    // another carrier in that very cycle, or on its holder before the wait with nothing to free
+    // it: the plan left would not reopen as stored. Only an edit that every other check accepts
+    // is judged so, on the plan it would leave: a refusal for over-used copies, a protected line
+    // or new exposure says more about the edit than the copy it would name twice.
     if (qRefuseByEarliestCopyRefusal(result, gCopiesNamedTwiceInACycle(working, problem))) return;
+    if (const std::optional<TzCopyRefusal> held = gCopyNotFreeAsPlanned(working, problem)) {
+        qRefuseByEarliestCopyRefusal(result, {*held});
+        return;
+    }
     if (created.certified.has_value()) {
         oLowerToYellow(provisional);
         oAppendEditReasons(provisional, {TzDiagnostic{L"EDIT_EXPOSURE_REPLAYED",
