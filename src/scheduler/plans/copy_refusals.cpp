@@ -315,6 +315,26 @@ bool qWaitsForEntitledCopy(const TzCopyRefusal& refusal, const TzProblem& proble
     return run == runs.firstRuns.end() || run->second >= std::pair{refusal.date, refusal.cycleIndex};
 }
 
+// How many loads name each copy in each cycle of each date.
+using TzCopyNamings = std::map<std::tuple<std::wstring, std::int32_t, std::wstring>, std::int32_t>;
+
+TzCopyNamings gCopyNamings(const TzFactoryScheduleCand& candidate) {
+    TzCopyNamings namings;
+    for (const TzMachineDay& day : candidate.machineDays)
+        for (const TzCycleSlot& slot : day.cycleSlots)
+            for (const TzArmLoad& load : slot.armLoads)
+                for (const TzMoldQty& mold : load.moldQtys)
+                    for (const std::wstring& copy : mold.moldInstanceIds) ++namings[{day.date, slot.cycleIndex, copy}];
+    return namings;
+}
+
+// The refused load names the copy it asked for itself, so a second naming is another load's:
+// the copy would be in two places at once.
+bool qNamedTwiceInItsCycle(const TzCopyNamings& namings, const TzCopyRefusal& refusal) {
+    const auto named = namings.find({refusal.date, refusal.cycleIndex, refusal.moldInstanceId});
+    return named != namings.end() && named->second >= 2;
+}
+
 }  // namespace
 
 std::wstring gCopyRefusalKey(const TzCopyRefusal& refusal) {
@@ -351,18 +371,8 @@ std::vector<TzCopyRefusal> gCopiesNamedTwiceInACycle(const TzFactoryScheduleCand
     std::vector<TzCopyRefusal> refusals = gCopyRefusals(candidate, problem);
     std::erase_if(refusals, [](const TzCopyRefusal& refusal) { return refusal.moldInstanceId.empty(); });
     if (refusals.empty()) return refusals;
-    // How many loads name each copy in each cycle of each date. The refused load names the copy
-    // it asked for itself, so a second naming is another load's.
-    std::map<std::tuple<std::wstring, std::int32_t, std::wstring>, std::int32_t> namings;
-    for (const TzMachineDay& day : candidate.machineDays)
-        for (const TzCycleSlot& slot : day.cycleSlots)
-            for (const TzArmLoad& load : slot.armLoads)
-                for (const TzMoldQty& mold : load.moldQtys)
-                    for (const std::wstring& copy : mold.moldInstanceIds) ++namings[{day.date, slot.cycleIndex, copy}];
-    std::erase_if(refusals, [&](const TzCopyRefusal& refusal) {
-        const auto named = namings.find({refusal.date, refusal.cycleIndex, refusal.moldInstanceId});
-        return named == namings.end() || named->second < 2;
-    });
+    const TzCopyNamings namings = gCopyNamings(candidate);
+    std::erase_if(refusals, [&](const TzCopyRefusal& refusal) { return !qNamedTwiceInItsCycle(namings, refusal); });
     return refusals;
 }
 
@@ -378,14 +388,22 @@ const TzCopyRefusal& gEarliestCopyRefusal(const std::vector<TzCopyRefusal>& refu
 
 std::optional<TzCopyRefusal> gCopyNotFreeAsPlanned(const TzFactoryScheduleCand& candidate, const TzProblem& problem) {
     std::vector<TzCopyRefusal> refusals = gCopyRefusals(candidate, problem);
-    std::erase_if(refusals, [](const TzCopyRefusal& refusal) { return !qNamedCopyHeldOrInTransfer(refusal); });
+    std::erase_if(refusals, [](const TzCopyRefusal& refusal) { return refusal.moldInstanceId.empty(); });
     if (refusals.empty()) return std::nullopt;
+    // A copy that another load names in that very cycle would be in two places at once, whatever
+    // the refusal says; any other refusal counts for a copy held or in transfer that the load is
+    // not merely waiting for.
+    const TzCopyNamings namings = gCopyNamings(candidate);
     const TzCopyRuns runs = gCopyRuns(candidate);
-    std::erase_if(refusals, [&](const TzCopyRefusal& refusal) { return qWaitsForEntitledCopy(refusal, problem, runs); });
+    std::erase_if(refusals, [&](const TzCopyRefusal& refusal) {
+        return !qNamedTwiceInItsCycle(namings, refusal) &&
+               (!qNamedCopyHeldOrInTransfer(refusal) || qWaitsForEntitledCopy(refusal, problem, runs));
+    });
     if (refusals.empty()) return std::nullopt;
     const TzCopyRefusal& earliest = gEarliestCopyRefusal(refusals);
-    // A copy in transfer has no holder to release it from, so the giving would leave it as it is.
-    if (!earliest.holder) return earliest;
+    // A copy in transfer has no holder to release it from, so the giving would leave it as it is;
+    // nor does a release free a copy from a carrier that runs it in that very cycle.
+    if (!earliest.holder || qNamedTwiceInItsCycle(namings, earliest)) return earliest;
     TzFactoryScheduleCand given = candidate;
     std::vector<TzCrewRelease> planned;
     const std::wstring key = gCopyRefusalKey(earliest);

@@ -252,6 +252,25 @@ TEST(StoredPlanCopies, ACopyNamedOnTwoArmsInOneCycleRefusesThePlanAsStoredAndIsT
     EXPECT_FALSE(holding.qStoredPlanRejected) << gNarrow(holding.storedPlanRejection.message);
 }
 
+// A copy the floor saw on a third arm at the opening is one a load may wait for, but not one two
+// loads run at once: the plan is refused at the first of them, the second arm in key order.
+TEST(StoredPlanCopies, ACopySeenElsewhereAndNamedOnTwoArmsInOneCycleRefusesThePlanAsStored) {
+    const TzProblem problem = gProblem(0, Json::array({gSeenLine("M2", "A1", {"G2-2"})}));
+    const TzStoredPlan plan =
+        gPlan({gLoad(kFirst, L"M2", L"A3", 1, L"G2", L"G2-2"), gLoad(kFirst, L"M2", L"A2", 1, L"G2", L"G2-2")}, {});
+    const TzResult refused = gLoadScheduleFromStoredPlan(problem, plan, false, problem.productionLog);
+    ASSERT_TRUE(refused.qStoredPlanRejected);
+    const TzStoredPlanRejection& rejection = refused.storedPlanRejection;
+    EXPECT_EQ(std::tie(rejection.machineId, rejection.armId, rejection.cycleIndex), std::make_tuple(L"M2", L"A2", 1));
+    EXPECT_EQ(rejection.reasonCode, L"mold_copy_held");
+    EXPECT_EQ(rejection.message, L"No free copy of G2 on 2026-09-09, cycle 1: G2-2 is still mounted on M2 arm A1.");
+
+    const TzResult reduced = gLoadScheduleFromStoredPlan(problem, plan, true, problem.productionLog);
+    ASSERT_FALSE(reduced.qStoredPlanRejected) << gNarrow(reduced.storedPlanRejection.message);
+    EXPECT_FALSE(reduced.takenOff.empty());
+    for (const std::string& fault : gAnsweredPlanFaults(problem, reduced.factoryScheduleCands.at(0))) ADD_FAILURE() << fault;
+}
+
 // Opened as stored, a load finds its copy free or the plan is refused at the first load that
 // does not: the copy is still mounted where the plan ran it before, with no stored release
 // freeing it, or it left its carrier within the transfer lag. The refusal carries the reason
