@@ -11,7 +11,6 @@
 #include <stdexcept>
 
 #include "devtools/cli_args.h"
-#include "devtools/expect_checks.h"
 #include "foundation/utf8.h"
 #include "service/host/version_document.h"
 
@@ -151,6 +150,12 @@ void oPrintDiagnosticLine(std::wstring_view text) { std::wcerr << gOneLineText(t
 
 void oThrowNamedFailure(std::wstring_view origin, const std::exception& error) {
     throw std::runtime_error(gUtf8FromWide(origin) + ": " + error.what());
+}
+
+std::wstring gCaseLabel(const std::wstring& path) {
+    const std::string utf8 = gUtf8FromWide(path);
+    const std::filesystem::path name = std::filesystem::path(utf8).filename();
+    return name.empty() ? gWideFromUtf8(utf8) : gWideFromUtf8(name.string());
 }
 
 void oReadCaseFile(const std::filesystem::path& file, TqCaseFileFailure failure, const TqCaseFileReader& read) {

@@ -53,6 +53,9 @@ std::wstring gOneLineText(std::wstring_view text);
 // command says where it came from.
 [[noreturn]] void oThrowNamedFailure(std::wstring_view origin, const std::exception& error);
 
+// The file name of a case path, or the whole path when it ends with a separator or is empty.
+std::wstring gCaseLabel(const std::wstring& path);
+
 // How a case file that cannot be opened, parsed or read as a case fails: with the reader's own
 // message, as the suites that read a case file of their own report it, or with the file's name
 // (gCaseLabel) and ": " before it, as `layout test` and `schedule test` do among a folder of files.

@@ -1,10 +1,7 @@
 #include "devtools/expect_checks.h"
 
-#include <filesystem>
-
 #include "foundation/json_write.h"
 #include "foundation/length_text.h"
-#include "foundation/utf8.h"
 
 namespace zarncli {
 namespace {
@@ -93,12 +90,6 @@ void oExpectDiagnostics(const std::vector<TqLayoutDiagnostic>& actual,
         oExpectInt(label + L"moldIndex", actual[i].moldIndex, expected[i].moldIndex, errors);
         oExpectInt(label + L"count", actual[i].count, expected[i].count, errors);
     }
-}
-
-std::wstring gCaseLabel(const std::wstring& path) {
-    const std::string utf8 = gUtf8FromWide(path);
-    const std::filesystem::path name = std::filesystem::path(utf8).filename();
-    return name.empty() ? gWideFromUtf8(utf8) : gWideFromUtf8(name.string());
 }
 
 }  // namespace zarncli

@@ -40,7 +40,4 @@ bool qTextInList(const std::vector<std::wstring>& list, std::wstring_view text);
 void oExpectDiagnostics(const std::vector<TqLayoutDiagnostic>& actual,
                         const std::vector<TqCliExpectedDiagnostic>& expected, TqCliErrorList& errors);
 
-// The file name of a case path, or the whole path when it ends with a separator or is empty.
-std::wstring gCaseLabel(const std::wstring& path);
-
 }  // namespace zarncli

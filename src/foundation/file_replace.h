@@ -5,13 +5,10 @@
 // is renamed over the target before the folder is synced; every failure removes the temporary
 // file and leaves the target as it was. A process killed at any moment therefore leaves the
 // old file or the whole new one, and at worst a temporary file, which the next successful save
-// of the same target removes. Temporary files are named with the id of the process that
-// writes them, which is how a later save tells a leftover of a dead process from a file that
-// another writer still has in flight; the saves that leave other things behind (a scaffold, a
-// folder of pictures) ask the same question through qTemporaryWriterMayRun.
+// into the same folder removes (temporary_leftovers.h says how it is told from a file that
+// another writer still has in flight).
 #include <atomic>
 #include <cstdint>
-#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,18 +36,16 @@ enum class TqCreateOutcome : std::int32_t {
 
 // How a caller names its temporary files: the target path followed by `pattern`, in which
 // "<pid>" and "<serial>" stand for the decimal process id and the next value of the caller's
-// process-wide counter (the first temporary file takes 1). Each placeholder appears exactly
-// once, the two are kept apart by other characters, and the pattern holds no "/"; a pattern
-// that breaks this is a fault of the caller (std::logic_error).
+// process-wide counter (the first temporary file takes 1); oCheckTemporaryPattern says what a
+// pattern must keep to, and a pattern that breaks it is a fault of the caller.
 struct TqTemporaryNaming {
     std::string_view pattern;
     std::atomic<std::uint64_t>* serial = nullptr;
 };
 
-// Replaces the file at `target` (UTF-8 path) with `bytes`. A successful save then removes the
-// leftover temporary files of this target under the same pattern: regular files of the
-// effective user only, never through a link, and never one whose process still runs (nor one
-// that this process is writing at the moment).
+// Replaces the file at `target` (UTF-8 path) with `bytes`. A successful save then removes what
+// killed saves left in the target's folder under the same pattern, of this target or any other
+// (oRemoveDeadLeftoversBeside).
 TqReplaceOutcome gReplaceFileContent(const std::string& target, std::span<const std::uint8_t> bytes,
                                      const TqTemporaryNaming& naming);
 
@@ -59,33 +54,6 @@ TqReplaceOutcome gReplaceFileContent(const std::string& target, std::span<const 
 // TargetExists answered (the temporary file goes). The new file gets the permission bits `mode`.
 TqCreateOutcome gCreateFileContent(const std::string& target, std::span<const std::uint8_t> bytes,
                                    const TqTemporaryNaming& naming, std::uint32_t mode);
-
-// Removes the leftovers of `target` under each of `patterns` as a successful save removes its
-// own. A pattern follows the rules of TqTemporaryNaming, except that "<pid>" and "<serial>" may
-// come more than once (the temporary file of a temporary file); such a file stays while any of
-// the processes it names may run.
-void oRemoveTemporaryLeftovers(const std::string& target, std::initializer_list<std::string_view> patterns);
-
-// Marks a temporary file that this process writes or reads, by its bare name, for as long as
-// the object lives, so that no save of this process takes it for a leftover meanwhile.
-class TqTemporaryInFlight {
-public:
-    explicit TqTemporaryInFlight(const std::string& path);
-    ~TqTemporaryInFlight();
-    TqTemporaryInFlight(const TqTemporaryInFlight&) = delete;
-    TqTemporaryInFlight& operator=(const TqTemporaryInFlight&) = delete;
-
-private:
-    std::string name_;
-};
-
-// Whether the process `pid`, which named a temporary file or folder, may still be writing it:
-// it exists, or it cannot be signalled to find out. This process counts as running.
-bool qTemporaryWriterMayRun(std::uint64_t pid);
-
-// Whether `name` is a temporary file name of the target file `targetName` (both bare names)
-// under `pattern`; fills `pid` with the number that stands for "<pid>".
-bool qTemporaryNameOf(std::string_view name, std::string_view targetName, std::string_view pattern, std::uint64_t& pid);
 
 // For tests only: a function called after each step of every replacement, so that a test can
 // end a forked child exactly there. Null (the default) calls nothing.

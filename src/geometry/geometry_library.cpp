@@ -16,6 +16,7 @@
 #include "geometry/archive_reader.h"
 #include "geometry/asset_identity.h"
 #include "foundation/file_replace.h"
+#include "foundation/temporary_leftovers.h"
 #include "foundation/utf8.h"
 
 namespace zarncli {
@@ -24,7 +25,7 @@ namespace {
 
 constexpr std::string_view kExtension = ".zarngeom";
 // A library file's temporary files are named by the process that writes them, so that an
-// import killed halfway leaves one that a later import of the same asset recognises.
+// import killed halfway leaves one that a later import into the library recognises.
 constexpr std::string_view kLibraryTemporaryPattern = ".tmp.<pid>.<serial>";
 std::atomic<std::uint64_t> gLibraryTemporarySerial{0};
 
@@ -138,7 +139,7 @@ std::shared_ptr<const TqGeometryAsset> gAddGeometryLibraryArchive(std::span<cons
     alreadyPresent = std::filesystem::is_regular_file(std::filesystem::status(path, error));
     if (alreadyPresent) {
         // Nothing is written, so the leftovers of imports killed earlier go here.
-        oRemoveTemporaryLeftovers(path.string(), {kLibraryTemporaryPattern});
+        oRemoveDeadLeftoversBeside(path.string(), {kLibraryTemporaryPattern});
     } else {
         // Never replace a file that appeared meanwhile: a library file, once there, stays as it is.
         switch (gCreateFileContent(path.string(), bytes, {kLibraryTemporaryPattern, &gLibraryTemporarySerial}, 0644)) {

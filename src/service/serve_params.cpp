@@ -267,6 +267,28 @@ std::optional<std::string> gServeClientMistakeError(std::string_view idText, std
                        gServeValidationParams("$.params" + below, fault->rule, statefulCase));
 }
 
+std::string gServeParamsRefusal(std::string_view idText, std::string_view frame, const TqServeJsonValue& params,
+                                const TqServeStatefulCase* statefulCase, const std::function<std::string()>& read) {
+    try {
+        return read();
+    } catch (const std::exception& error) {
+        std::optional<std::string> refusal = gServeClientMistakeError(idText, frame, params, error, statefulCase);
+        if (!refusal) throw;
+        return *std::move(refusal);
+    }
+}
+
+std::string gServeTextParamRefusal(std::string_view idText, std::string_view frame, const TqServeJsonReader& reader,
+                                   const TqServeJsonValue& params, std::string_view key, std::string& text) {
+    return gServeParamsRefusal(idText, frame, params, nullptr, [&] {
+        const TqServeJsonObject object(frame, reader, params);
+        const TqServeJsonValue* value = object.gFind(key);
+        if (value == nullptr) return gServeRequiredMemberError(idText, key, nullptr);
+        text = gServeJsonObjectText(frame, *value);
+        return std::string();
+    });
+}
+
 std::string gServeValidationParams(std::string_view path, std::string_view rule,
                                    const TqServeStatefulCase* statefulCase) {
     std::string out = "{\"path\":\"";

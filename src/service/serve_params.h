@@ -6,6 +6,7 @@
 // the handler has checked already.
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,6 +91,19 @@ std::string gServeRequiredMemberError(std::string_view idText, std::string_view 
 std::optional<std::string> gServeClientMistakeError(std::string_view idText, std::string_view frame,
                                                     const TqServeJsonValue& params, const std::exception& error,
                                                     const TqServeStatefulCase* statefulCase);
+
+// Runs `read`, a reader of a request's params that returns the answer refusing them (empty when
+// they were read), and returns its answer. A client mistake that the reader throws, located in the
+// frame, is answered as gServeClientMistakeError words it (with the stateful case's texts where
+// the method has them); any other exception passes on as an engine fault.
+std::string gServeParamsRefusal(std::string_view idText, std::string_view frame, const TqServeJsonValue& params,
+                                const TqServeStatefulCase* statefulCase, const std::function<std::string()>& read);
+// The params of a method that reads one string member `key` of its params object: the decoded
+// text in `text` and an empty answer, or the answer that refuses the params: the member absent
+// (gServeRequiredMemberError), the params no object or the member no string (invalid_params, rule
+// "type", at the params or at the member).
+std::string gServeTextParamRefusal(std::string_view idText, std::string_view frame, const TqServeJsonReader& reader,
+                                   const TqServeJsonValue& params, std::string_view key, std::string& text);
 
 // The params object of an "invalid_params" envelope: "path" and "rule", then, with a stateful
 // case, its documentId, revision and sequence as the raw JSON they were in the request.

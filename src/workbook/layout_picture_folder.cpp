@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +14,7 @@
 #include <vector>
 
 #include "foundation/ascii.h"
-#include "foundation/file_replace.h"
+#include "foundation/temporary_leftovers.h"
 #include "foundation/utf8.h"
 #include "workbook/layout_workbook_writer.h"
 
@@ -22,8 +23,8 @@ namespace {
 constexpr std::string_view kPictureFolderPrefix = "zarn-layout-pictures-";
 // mkdtemp's random part.
 constexpr std::size_t kRandomLength = 6;
-// More digits than any 64-bit number has cannot be a process id of ours.
-constexpr std::size_t kMaxPidDigits = 20;
+// More digits than 2^31 - 1 has cannot be a process id of ours.
+constexpr std::size_t kMaxPidDigits = 10;
 
 // The system temporary folder: TMPDIR, else /tmp, with a closing slash. One that is missing is
 // not replaced by another; the save then fails for want of its pictures.
@@ -44,7 +45,9 @@ bool qPictureFolderPid(std::string_view name, std::uint64_t& pid) {
         pid = pid * 10 + static_cast<std::uint64_t>(name[at] - '0');
         ++at;
     }
-    if (at == digitsFrom || at >= name.size() || name[at] != '-') return false;
+    // Only a number that getpid can have given: no leading zero, not beyond a pid_t.
+    if (at == digitsFrom || name[digitsFrom] == '0' || pid > static_cast<std::uint64_t>(INT_MAX)) return false;
+    if (at >= name.size() || name[at] != '-') return false;
     const std::string_view random = name.substr(at + 1);
     if (random.size() != kRandomLength) return false;
     for (const char c : random) {

@@ -3,8 +3,9 @@
 // folder (TMPDIR, else /tmp): only this process can enter it, and other users of the shared
 // folder can neither read, replace nor foresee it. The files and the folder go when the object
 // does, however the save ends; a process killed meanwhile leaves them, so the folder is named
-// with the process id ("zarn-layout-pictures-<pid>-" and six random characters), and a later
-// save removes the folders of processes that no longer run.
+// with the process id ("zarn-layout-pictures-<pid>-" and six random characters), and every later
+// workbook save, of a layout or of masterdata, removes the folders of processes that no longer
+// run.
 #include <string>
 
 class TqLayoutPictureFolder {

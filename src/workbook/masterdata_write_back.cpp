@@ -12,6 +12,7 @@
 #include "foundation/length_text.h"
 #include "foundation/utf8.h"
 #include "geometry/asset_identity.h"
+#include "workbook/layout_picture_folder.h"
 #include "workbook/masterdata_columns.h"
 #include "workbook/masterdata_workbook.h"
 #include "workbook/masterdata_workbook_support.h"
@@ -79,6 +80,9 @@ bool qWriteBack(const std::wstring& path, const TqWriteBackMessages& messages, s
         message = messages.saveFailed;
         return false;
     }
+    // Every workbook save sweeps what killed layout saves left in the temporary folder, so that
+    // a planner who only edits masterdata does not keep their pictures for good.
+    oRemoveDeadLayoutPictureFolders();
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <iostream>
 #include <sstream>
+#include <utility>
 
 #include "foundation/utf8.h"
 #include "support/captured_stream.h"
@@ -138,6 +139,18 @@ TEST(CliFiles, AnOutputFileMustNotBeAnInput) {
     EXPECT_EQ(gErrorText([&] { oRefuseOutputOverInputs(gWide(folder / "other.json"), {gWide(folder / "case.json")}); }),
               "");
     EXPECT_EQ(gErrorText([&] { oRefuseOutputOverInputs(L"", inputs); }), "");
+}
+
+TEST(CliFiles, CaseLabels) {
+    const std::pair<const wchar_t*, const wchar_t*> labels[] = {
+        {L"cases/grid/three.json", L"three.json"},
+        {L"three.json", L"three.json"},
+        {L"/abs/\u00e9t\u00e9.json", L"\u00e9t\u00e9.json"},
+        {L"cases/grid/", L"cases/grid/"},
+        {L"", L""},
+        {L"/", L"/"},
+    };
+    for (const auto& [path, label] : labels) EXPECT_EQ(gCaseLabel(path), label);
 }
 
 TEST(CliFiles, DiagnosticLinesStayOneLine) {

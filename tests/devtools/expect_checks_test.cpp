@@ -67,19 +67,10 @@ TEST(ExpectChecks, LinesOfEachCheck) {
     }
 }
 
-TEST(ExpectChecks, TextInListAndCaseLabels) {
+TEST(ExpectChecks, TextInList) {
     EXPECT_TRUE(qTextInList({L"a", L"b"}, L"b"));
     EXPECT_FALSE(qTextInList({L"a", L"bb"}, L"b"));
     EXPECT_FALSE(qTextInList({}, L""));
-    const std::pair<const wchar_t*, const wchar_t*> labels[] = {
-        {L"cases/grid/three.json", L"three.json"},
-        {L"three.json", L"three.json"},
-        {L"/abs/\u00e9t\u00e9.json", L"\u00e9t\u00e9.json"},
-        {L"cases/grid/", L"cases/grid/"},
-        {L"", L""},
-        {L"/", L"/"},
-    };
-    for (const auto& [path, label] : labels) EXPECT_EQ(gCaseLabel(path), label);
 }
 
 }  // namespace

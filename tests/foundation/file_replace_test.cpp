@@ -59,44 +59,10 @@ pid_t gDeadPid() {
     return pid;
 }
 
-TEST(FileReplace, RecognisesItsOwnTemporaryNamesOnly) {
-    struct TqCase {
-        std::string name;
-        std::string_view pattern;
-        bool qMatch;
-        std::uint64_t pid;
-    };
-    const std::string_view scaffold = ".scaffold.<pid>.<serial>.tmp";
-    const TqCase cases[] = {
-        {"book.xlsx.tmp.12.3", kPattern, true, 12},
-        {"book.xlsx.tmp.4711.18446744073709551615", kPattern, true, 4711},
-        {"book.xlsx.scaffold.7.2.tmp", scaffold, true, 7},
-        {"book.xlsx.tmp.12.3x", kPattern, false, 0},
-        {"book.xlsx.tmp.12.", kPattern, false, 0},
-        {"book.xlsx.tmp..3", kPattern, false, 0},
-        {"book.xlsx.tmp.-1.3", kPattern, false, 0},
-        {"book.xlsx.tmp.12.3.4", kPattern, false, 0},
-        {"book.xlsx.tmp.12", kPattern, false, 0},
-        {"book.xlsx.tmp.123456789012345678901.1", kPattern, false, 0},
-        {"book.xlsx", kPattern, false, 0},
-        {"other.xlsx.tmp.1.1", kPattern, false, 0},
-        {"xbook.xlsx.tmp.1.1", kPattern, false, 0},
-        {"book.xlsx.tmp.7.2", scaffold, false, 0},
-    };
-    for (const TqCase& c : cases) {
-        std::uint64_t pid = 0;
-        EXPECT_EQ(zarncli::qTemporaryNameOf(c.name, "book.xlsx", c.pattern, pid), c.qMatch) << c.name;
-        if (c.qMatch) {
-            EXPECT_EQ(pid, c.pid) << c.name;
-        }
-    }
-}
-
 TEST(FileReplace, RefusesPatternsThatCannotNameATemporaryBesideTheTarget) {
     TqScratchFolder folder("replace-pattern");
-    for (const std::string_view pattern :
-         {"", ".tmp", ".tmp.<pid>", ".tmp.<serial>", ".tmp.<pid><serial>", "/x.<pid>.<serial>",
-          ".<pid>.<pid>.<serial>", ".<pid>.<serial>.<serial>"}) {
+    for (const std::string_view pattern : {"", ".tmp", ".tmp.<pid>", ".tmp.<serial>", ".tmp.<pid><serial>",
+                                           "/x.<pid>.<serial>", ".<pid>.<pid>.<serial>", "<pid>.<serial>"}) {
         EXPECT_THROW(zarncli::gReplaceFileContent(folder.file("t").string(), {}, {pattern, &gTestSerial}),
                      std::logic_error)
             << pattern;
@@ -139,88 +105,22 @@ TEST(FileReplace, KeepsPermissionBitsAndRefusesTargetsThatAreNotRegularFiles) {
     EXPECT_EQ(gReplace(folder.file("no/such/folder"), "x"), TqReplaceOutcome::CannotCreate);
 }
 
-TEST(FileReplace, ASuccessfulSaveRemovesOnlyItsOwnLeftovers) {
+// A successful save removes what killed saves left in its folder under its pattern, for any
+// target (the sweep itself is tested with its own tests); what a running process names stays.
+TEST(FileReplace, ASuccessfulSaveRemovesTheLeftoversOfDeadProcessesInItsFolder) {
     TqScratchFolder folder("replace-leftovers");
     const std::filesystem::path target = folder.file("t.xlsx");
-    const std::filesystem::path victim = folder.file("victim");
-    zarntest::oWriteFileBytes(victim, {'v'});
     const std::string dead = std::to_string(gDeadPid());
     const std::string self = std::to_string(::getpid());
     const auto file = [&](const std::string& name) { zarntest::oWriteFileBytes(folder.file(name), {'l'}); };
-    file("t.xlsx.tmp." + dead + ".1");           // a killed save: goes
-    file("t.xlsx.tmp." + self + ".999999");      // an earlier save of this process: goes
-    file("t.xlsx.tmp.1.5");                      // process 1 runs: may still be writing
-    file("t.xlsx.tmp." + dead + ".5.old");       // not the pattern
-    file("t.xlsx.bak." + dead + ".1");           // another pattern
-    file("other.xlsx.tmp." + dead + ".1");       // another target
-    std::filesystem::create_symlink(victim, folder.file("t.xlsx.tmp." + dead + ".2"));
-    std::filesystem::create_directory(folder.file("t.xlsx.tmp." + dead + ".3"));
-    std::set<std::string> kept = {"t.xlsx",
-                                  "victim",
-                                  "t.xlsx.tmp.1.5",
-                                  "t.xlsx.tmp." + dead + ".5.old",
-                                  "t.xlsx.bak." + dead + ".1",
-                                  "other.xlsx.tmp." + dead + ".1",
-                                  "t.xlsx.tmp." + dead + ".2",
-                                  "t.xlsx.tmp." + dead + ".3"};
-    if (::geteuid() == 0) {
-        file("t.xlsx.tmp." + dead + ".4");  // another user's file
-        ASSERT_EQ(::chown(folder.file("t.xlsx.tmp." + dead + ".4").c_str(), 65534, 65534), 0);
-        kept.insert("t.xlsx.tmp." + dead + ".4");
-    }
+    file("t.xlsx.tmp." + dead + ".1");       // a killed save: goes
+    file("other.xlsx.tmp." + dead + ".1");   // a killed save of another target: goes
+    file("t.xlsx.tmp." + self + ".999999");  // an earlier save of this process: goes
+    file("t.xlsx.tmp.1.5");                  // process 1 runs: may still be writing
+    file("t.xlsx.bak." + dead + ".1");       // another pattern
     ASSERT_EQ(gReplace(target, "saved"), TqReplaceOutcome::Replaced);
-    EXPECT_EQ(gNames(folder.path()), kept);
-    EXPECT_EQ(gText(victim), "v");
-}
-
-// The leftovers of the other roads of a save: a scaffold beside the target and the temporary
-// file of that scaffold, which names two processes. A file goes only when every process it
-// names is dead (this process counts as dead for a file it is not using).
-TEST(FileReplace, LeftoversOfOtherRoadsGoWhenEveryProcessTheyNameIsDead) {
-    TqScratchFolder folder("replace-other-roads");
-    const std::filesystem::path target = folder.file("t.xlsx");
-    zarntest::oWriteFileBytes(target, {'t'});
-    const std::string dead = std::to_string(gDeadPid());
-    const std::string self = std::to_string(::getpid());
-    const std::string scaffold = ".scaffold.<pid>.<serial>.tmp";
-    const std::string scaffoldTemporary = scaffold + ".tmp.<pid>.<serial>";
-    struct TqCase {
-        std::string name;
-        bool qGoes;
-    };
-    const TqCase cases[] = {
-        {"t.xlsx.scaffold." + dead + ".1.tmp", true},
-        {"t.xlsx.scaffold." + dead + ".1.tmp.tmp." + dead + ".7", true},
-        {"t.xlsx.scaffold." + self + ".2.tmp", true},               // this process is done with it
-        {"t.xlsx.scaffold." + self + ".3.tmp", false},              // this process is using it
-        {"t.xlsx.scaffold.1.1.tmp", false},                         // process 1 runs
-        {"t.xlsx.scaffold." + dead + ".1.tmp.tmp.1.7", false},      // the second process runs
-        {"t.xlsx.scaffold.1.1.tmp.tmp." + dead + ".7", false},      // the first process runs
-        {"t.xlsx.scaffold." + dead + ".1.tmp.old", false},          // not the pattern
-        {"t.xlsx.scaffold." + dead + ".1.tmp.tmp." + dead, false},  // not the pattern
-        {"t.xlsx.tmp." + dead + ".1", false},                       // another pattern
-        {"u.xlsx.scaffold." + dead + ".1.tmp", false},              // another target
-    };
-    std::set<std::string> kept = {"t.xlsx"};
-    for (const TqCase& c : cases) {
-        zarntest::oWriteFileBytes(folder.file(c.name), {'l'});
-        if (!c.qGoes) kept.insert(c.name);
-    }
-    std::filesystem::create_directory(folder.file("t.xlsx.scaffold." + dead + ".4.tmp"));
-    kept.insert("t.xlsx.scaffold." + dead + ".4.tmp");
-    {
-        const zarncli::TqTemporaryInFlight inUse(folder.file("t.xlsx.scaffold." + self + ".3.tmp").string());
-        zarncli::oRemoveTemporaryLeftovers(target.string(), {scaffold, scaffoldTemporary});
-    }
-    EXPECT_EQ(gNames(folder.path()), kept);
-
-    for (const std::string_view pattern : {"", ".scaffold", ".<serial>.tmp", ".<pid><serial>", "/<pid>.<serial>"}) {
-        EXPECT_THROW(zarncli::oRemoveTemporaryLeftovers(target.string(), {pattern}), std::logic_error) << pattern;
-    }
-    EXPECT_TRUE(zarncli::qTemporaryWriterMayRun(static_cast<std::uint64_t>(::getpid())));
-    EXPECT_TRUE(zarncli::qTemporaryWriterMayRun(1));
-    EXPECT_FALSE(zarncli::qTemporaryWriterMayRun(std::stoull(dead)));
-    EXPECT_FALSE(zarncli::qTemporaryWriterMayRun(0));
+    EXPECT_EQ(gNames(folder.path()), (std::set<std::string>{"t.xlsx", "t.xlsx.tmp.1.5", "t.xlsx.bak." + dead + ".1"}));
+    EXPECT_EQ(gText(target), "saved");
 }
 
 std::atomic<int> gStopStep{-1};

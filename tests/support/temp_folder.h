@@ -1,12 +1,14 @@
 #pragma once
 // A fresh folder under the temporary directory for one test, removed with everything in it
 // when the object goes; and small file helpers for tests that read what a program wrote.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace zarntest {
 
@@ -40,6 +42,25 @@ inline void oWriteTestFile(const std::filesystem::path& path, const std::string&
 inline std::string gTestFileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The names in a folder, sorted.
+inline std::vector<std::string> gFolderEntryNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The folders in which layout saves draw their pictures that are still in the temporary folder.
+inline std::vector<std::string> gLayoutPictureFolders(const std::filesystem::path& temporary) {
+    std::vector<std::string> found;
+    for (const std::string& name : gFolderEntryNames(temporary)) {
+        if (name.rfind("zarn-layout-pictures-", 0) == 0) found.push_back(name);
+    }
+    return found;
 }
 
 }  // namespace zarntest

@@ -23,6 +23,7 @@
 #include "support/layout_fixtures.h"
 #include "support/layout_workbook_sheets.h"
 #include "support/own_temporary_folder.h"
+#include "support/temp_folder.h"
 #include "support/xlsx_packages.h"
 #include "workbook/layout_file.h"
 #include "workbook/layout_picture_3d.h"
@@ -37,14 +38,7 @@ namespace fs = std::filesystem;
 using zarntest::gRectAt;
 
 // The picture folders of this program's saves that still exist.
-std::vector<std::string> gPictureFolders() {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("zarn-layout-pictures-", 0) == 0) found.push_back(name);
-    }
-    return found;
-}
+std::vector<std::string> gPictureFolders() { return zarntest::gLayoutPictureFolders(fs::temp_directory_path()); }
 
 // Three native molds and one bound to a loaded box asset, on a straight arm, placed on both
 // spiders; the asset's archive travels in the document.
@@ -354,6 +348,8 @@ TEST(LayoutWorkbookWriter, ASaveRemovesThePictureFoldersOfDeadProcesses) {
         "zarn-layout-pictures-" + std::to_string(::getpid()) + "-aB3x9Z",  // this process
         dead + "aB3x9",                                                    // another form
         "zarn-layout-pictures-aB3x9Z",
+        "zarn-layout-pictures-0" + std::to_string(deadPid) + "-aB3x9Z",  // a number getpid never gives
+        "zarn-layout-pictures-4294967297-aB3x9Z",
     };
     for (const std::string& name : kept) oFolderWithPicture(name);
     oFolderWithPicture("victim");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -11,9 +12,9 @@
 #include "scheduler/edits/schedule_view_refresh.h"
 #include "scheduler/edits/shared_edit_checks.h"
 #include "scheduler/plans/copy_refusals.h"
-#include "scheduler/plans/crew_releases.h"
 #include "scheduler/plans/log_facts.h"
 #include "scheduler/plans/mold_availability.h"
+#include "scheduler/plans/reopened_crew_releases.h"
 #include "scheduler/problem/validate_manual_edit.h"
 #include "scheduler/timing/arm_cycle_clocks.h"
 
@@ -116,6 +117,15 @@ bool qRefuseTargetPositions(TzScheduleEditResult& result, const TzFactorySchedul
     return false;
 }
 
+// The earliest of the refusals refuses the edit on its own. True when it refused.
+bool qRefuseByEarliestCopyRefusal(TzScheduleEditResult& result, const std::vector<TzCopyRefusal>& refusals) {
+    if (refusals.empty()) return false;
+    const TzCopyRefusal& earliest = gEarliestCopyRefusal(refusals);
+    result = gRefusedScheduleEditFromReasons(
+        {TzDiagnostic{earliest.reasonCode, earliest.message, gCopyRefusalKey(earliest), {}}});
+    return true;
+}
+
 TzEditMoldQtyAt gMoldQtyAt(const TzFactoryScheduleCand& candidate) {
     return [&candidate](const TzEditPosition& p) {
         return gMoldQtyInMachineDayArmCycle(candidate.machineDays, {p.date, p.machineId, p.armId, p.cycleIndex},
@@ -140,16 +150,7 @@ void oFinishScheduleEdit(TzScheduleEditResult& result, TzScheduleEditResult& pro
 
     oRefreshScheduleViews(working, problem);
     std::vector<TzCrewRelease> removed;
-    std::vector<TzCopyRefusal> refusals = gGiveCopies(working, problem, &unchanged, removed);
-    // A wait the plan had before the edit is kept, unless the edit now runs the awaited copy on
-    // another carrier in that very cycle.
-    if (refusals.empty()) refusals = gCopiesNamedTwiceInACycle(working, problem);
-    if (!refusals.empty()) {
-        const TzCopyRefusal& earliest = gEarliestCopyRefusal(refusals);
-        result = gRefusedScheduleEditFromReasons(
-            {TzDiagnostic{earliest.reasonCode, earliest.message, gCopyRefusalKey(earliest), {}}});
-        return;
-    }
+    if (qRefuseByEarliestCopyRefusal(result, gGiveCopies(working, problem, &unchanged, removed))) return;
     oNoteRemovedCopies(provisional, working, problem, removed);
 
     if (!availability.accepted) {
@@ -164,6 +165,16 @@ void oFinishScheduleEdit(TzScheduleEditResult& result, TzScheduleEditResult& pro
         mapping, copyCount, gMoldQtyAt(unchanged), gMoldQtyAt(working), touchedDays);
     if (created.certified.has_value() && !qReplay) {
         result = gRefusedScheduleEdit(L"exposure_exceeded", gExposureExcessSentence(*created.certified, false), {});
+        return;
+    }
+    // A wait the plan had before the edit is kept, unless the edit now runs the awaited copy on
+    // another carrier in that very cycle, or on its holder before the wait with nothing to free
+    // it: the plan left would not reopen as stored. Only an edit that every other check accepts
+    // is judged so, on the plan it would leave: a refusal for over-used copies, a protected line
+    // or new exposure says more about the edit than the copy it would name twice.
+    if (qRefuseByEarliestCopyRefusal(result, gCopiesNamedTwiceInACycle(working, problem))) return;
+    if (const std::optional<TzCopyRefusal> held = gCopyNotFreeAsPlanned(working, problem)) {
+        qRefuseByEarliestCopyRefusal(result, {*held});
         return;
     }
     if (created.certified.has_value()) {

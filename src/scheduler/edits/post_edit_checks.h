@@ -3,8 +3,9 @@
 // working copy of the candidate: the copy gets its physical mold copies and refreshed views,
 // and the step judges what that brought with it. Mold copies over-used or refused, removals of
 // mounted copies, removals that the carried openings contradict, protected or stopped target
-// cycles and process exposure the edit created can refuse the edit; removed copies, replayed
-// or uncertified exposure, plate changes inside a shift and the timing of the edited days are
+// cycles and process exposure the edit created can refuse the edit, and once all of them accept
+// it, a copy that it would name on two carriers in one cycle; removed copies, replayed or
+// uncertified exposure, plate changes inside a shift and the timing of the edited days are
 // noted on an accepted one. A refusal replaces everything the edit had gathered, and only an
 // accepted edit reaches the output candidate.
 #include <cstdint>

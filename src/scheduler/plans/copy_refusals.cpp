@@ -4,7 +4,10 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "foundation/ascii.h"
 #include "foundation/decimal_text.h"
@@ -236,6 +239,102 @@ bool qPlanReleasePass(TzFactoryScheduleCand& candidate, const std::vector<TzCopy
     return qPlanned;
 }
 
+// What telling a wait from a held copy reads of a candidate, made once for all its refusals:
+// the first machine day of each date and machine, and for each carrier and copy the earliest
+// position, date then cycle, at which a load of the carrier names the copy.
+struct TzCopyRuns {
+    std::map<std::pair<std::wstring, std::wstring>, const TzMachineDay*> firstDays;
+    std::map<std::tuple<std::wstring, std::wstring, std::wstring>, std::pair<std::wstring, std::int32_t>> firstRuns;
+};
+
+TzCopyRuns gCopyRuns(const TzFactoryScheduleCand& candidate) {
+    TzCopyRuns runs;
+    for (const TzMachineDay& day : candidate.machineDays) {
+        runs.firstDays.emplace(std::pair{day.date, day.machineId}, &day);
+        for (const TzCycleSlot& slot : day.cycleSlots)
+            for (const TzArmLoad& load : slot.armLoads)
+                for (const TzMoldQty& mold : load.moldQtys)
+                    for (const std::wstring& copy : mold.moldInstanceIds) {
+                        const auto [run, qNew] =
+                            runs.firstRuns.try_emplace({day.machineId, load.armId, copy}, day.date, slot.cycleIndex);
+                        if (!qNew) run->second = std::min(run->second, std::pair{day.date, slot.cycleIndex});
+                    }
+    }
+    return runs;
+}
+
+// The holding carrier's arm load in the refused cycle, on the first machine day of the date and
+// machine; none when the carrier is idle then.
+const TzArmLoad* gHolderLoadInCycle(const TzCopyRuns& runs, const TzCopyHolding& holder, const TzCopyRefusal& refusal) {
+    const auto day = runs.firstDays.find({refusal.date, holder.machineId});
+    if (day == runs.firstDays.end()) return nullptr;
+    for (const TzCycleSlot& slot : day->second->cycleSlots) {
+        if (slot.cycleIndex != refusal.cycleIndex) continue;
+        for (const TzArmLoad& load : slot.armLoads)
+            if (load.armId == holder.carrierId) return &load;
+    }
+    return nullptr;
+}
+
+// Whether the load keeps the mounted copy: it names it, or asks for any copy of its mold, which
+// a copy already mounted serves first.
+bool qLoadKeepsCopy(const TzArmLoad& load, const TzMoldCopy& copy) {
+    return std::any_of(load.moldQtys.begin(), load.moldQtys.end(), [&](const TzMoldQty& mold) {
+        return mold.moldId == copy.moldId &&
+               (mold.moldInstanceIds.empty() || mold.qAnyCopy ||
+                std::find(mold.moldInstanceIds.begin(), mold.moldInstanceIds.end(), copy.instanceId) !=
+                    mold.moldInstanceIds.end());
+    });
+}
+
+// Whether the allocation found a load's named copy held elsewhere or in transfer. A load that
+// asks for any copy of its mold names none: its shortfall is a wait the plan may mend. A stop
+// that makes the position impossible or a transfer that arrives late is no copy held or in
+// transfer, and is left to what the stops and the timeline tell.
+bool qNamedCopyHeldOrInTransfer(const TzCopyRefusal& refusal) {
+    return !refusal.moldInstanceId.empty() &&
+           (refusal.reasonCode == L"mold_copy_held" || refusal.reasonCode == L"mold_copy_in_transfer");
+}
+
+// Whether a load whose named copy is held elsewhere merely waits for a copy it is entitled to.
+// A copy that the carrier holding it gives up in the refused cycle itself, with no transfer lag
+// to wait out, is free in that cycle: only the order in which the cycle's shots are allocated
+// keeps it from the load, and the timeline waits for the holder's service to hand it over. A
+// copy that sits on its carrier without the candidate ever running it there before is the
+// floor's to bring over, as the timeline's transfer tells. A copy the candidate ran on another
+// carrier and that no release freed is held there still, and one that left a carrier within
+// the lag is in transfer.
+bool qWaitsForEntitledCopy(const TzCopyRefusal& refusal, const TzProblem& problem, const TzCopyRuns& runs) {
+    if (refusal.reasonCode != L"mold_copy_held" || !refusal.holder) return false;
+    const TzCopyHolding& holder = *refusal.holder;
+    if (holder.kind != kMountedOnCarrier) return false;
+    if (holder.machineId == refusal.machineId && holder.carrierId == refusal.armId) return false;
+    if (const TzArmLoad* load = gHolderLoadInCycle(runs, holder, refusal))
+        return problem.moldTransferLagSlots < 1 && !qLoadKeepsCopy(*load, holder.copy);
+    const auto run = runs.firstRuns.find({holder.machineId, holder.carrierId, holder.copy.instanceId});
+    return run == runs.firstRuns.end() || run->second >= std::pair{refusal.date, refusal.cycleIndex};
+}
+
+// How many loads name each copy in each cycle of each date.
+using TzCopyNamings = std::map<std::tuple<std::wstring, std::int32_t, std::wstring>, std::int32_t>;
+
+TzCopyNamings gCopyNamings(const TzFactoryScheduleCand& candidate) {
+    TzCopyNamings namings;
+    for (const TzMachineDay& day : candidate.machineDays)
+        for (const TzCycleSlot& slot : day.cycleSlots)
+            for (const TzArmLoad& load : slot.armLoads)
+                for (const TzMoldQty& mold : load.moldQtys)
+                    for (const std::wstring& copy : mold.moldInstanceIds) ++namings[{day.date, slot.cycleIndex, copy}];
+    return namings;
+}
+
+// The refused load names the copy it asked for itself, so a second naming is another load's:
+// the copy would be in two places at once.
+bool qNamedTwiceInItsCycle(const TzCopyNamings& namings, const TzCopyRefusal& refusal) {
+    const auto named = namings.find({refusal.date, refusal.cycleIndex, refusal.moldInstanceId});
+    return named != namings.end() && named->second >= 2;
+}
+
 }  // namespace
 
 std::wstring gCopyRefusalKey(const TzCopyRefusal& refusal) {
@@ -272,18 +371,8 @@ std::vector<TzCopyRefusal> gCopiesNamedTwiceInACycle(const TzFactoryScheduleCand
     std::vector<TzCopyRefusal> refusals = gCopyRefusals(candidate, problem);
     std::erase_if(refusals, [](const TzCopyRefusal& refusal) { return refusal.moldInstanceId.empty(); });
     if (refusals.empty()) return refusals;
-    // How many loads name each copy in each cycle of each date. The refused load names the copy
-    // it asked for itself, so a second naming is another load's.
-    std::map<std::tuple<std::wstring, std::int32_t, std::wstring>, std::int32_t> namings;
-    for (const TzMachineDay& day : candidate.machineDays)
-        for (const TzCycleSlot& slot : day.cycleSlots)
-            for (const TzArmLoad& load : slot.armLoads)
-                for (const TzMoldQty& mold : load.moldQtys)
-                    for (const std::wstring& copy : mold.moldInstanceIds) ++namings[{day.date, slot.cycleIndex, copy}];
-    std::erase_if(refusals, [&](const TzCopyRefusal& refusal) {
-        const auto named = namings.find({refusal.date, refusal.cycleIndex, refusal.moldInstanceId});
-        return named == namings.end() || named->second < 2;
-    });
+    const TzCopyNamings namings = gCopyNamings(candidate);
+    std::erase_if(refusals, [&](const TzCopyRefusal& refusal) { return !qNamedTwiceInItsCycle(namings, refusal); });
     return refusals;
 }
 
@@ -295,6 +384,32 @@ const TzCopyRefusal& gEarliestCopyRefusal(const std::vector<TzCopyRefusal>& refu
             earliest = &refusal;
     }
     return *earliest;
+}
+
+std::optional<TzCopyRefusal> gCopyNotFreeAsPlanned(const TzFactoryScheduleCand& candidate, const TzProblem& problem) {
+    std::vector<TzCopyRefusal> refusals = gCopyRefusals(candidate, problem);
+    std::erase_if(refusals, [](const TzCopyRefusal& refusal) { return refusal.moldInstanceId.empty(); });
+    if (refusals.empty()) return std::nullopt;
+    // A copy that another load names in that very cycle would be in two places at once, whatever
+    // the refusal says; any other refusal counts for a copy held or in transfer that the load is
+    // not merely waiting for.
+    const TzCopyNamings namings = gCopyNamings(candidate);
+    const TzCopyRuns runs = gCopyRuns(candidate);
+    std::erase_if(refusals, [&](const TzCopyRefusal& refusal) {
+        return !qNamedTwiceInItsCycle(namings, refusal) &&
+               (!qNamedCopyHeldOrInTransfer(refusal) || qWaitsForEntitledCopy(refusal, problem, runs));
+    });
+    if (refusals.empty()) return std::nullopt;
+    const TzCopyRefusal& earliest = gEarliestCopyRefusal(refusals);
+    // A copy in transfer has no holder to release it from, so the giving would leave it as it is;
+    // nor does a release free a copy from a carrier that runs it in that very cycle.
+    if (!earliest.holder || qNamedTwiceInItsCycle(namings, earliest)) return earliest;
+    TzFactoryScheduleCand given = candidate;
+    std::vector<TzCrewRelease> planned;
+    const std::wstring key = gCopyRefusalKey(earliest);
+    for (TzCopyRefusal& left : gGiveCopies(given, problem, nullptr, planned))
+        if (gCopyRefusalKey(left) == key) return std::move(left);
+    return earliest;
 }
 
 std::vector<TzCopyRefusal> gGiveCopies(TzFactoryScheduleCand& candidate, const TzProblem& problem,

@@ -47,6 +47,19 @@ std::vector<TzCopyRefusal> gCopyRefusals(const TzFactoryScheduleCand& candidate,
 // runs in that very cycle would put the copy in two places at once.
 std::vector<TzCopyRefusal> gCopiesNamedTwiceInACycle(const TzFactoryScheduleCand& candidate, const TzProblem& problem);
 
+// The refusal that keeps the candidate from holding as it stands, without a crew release or a
+// take-off of its own: of the loads whose copy is not free at their cycle, the earliest, with
+// the reason the giving of copies leaves that load. A copy is not free where the candidate ran
+// it on another carrier and nothing took it off there before (a crew release, or the holder's
+// next load in that very cycle with no transfer lag), or where it left a carrier within the lag.
+// A load that asks for any copy, or whose named copy sits where the floor saw it at the opening
+// and the candidate never ran it there, merely waits for it, unless another load names the copy
+// in that very cycle: that refusal stands as the allocation gives it. For the others the giving
+// runs on a copy of the candidate; where a release it plans frees the copy, the reason is the
+// copy held elsewhere, and where the copy would then still be in transfer, it is that. None when
+// no load is refused so.
+std::optional<TzCopyRefusal> gCopyNotFreeAsPlanned(const TzFactoryScheduleCand& candidate, const TzProblem& problem);
+
 // Gives the candidate, in place, the crew releases that free held copies, pass by pass on the
 // earliest date that still has a refusal, and returns the refusals left. With a stored
 // candidate, a refusal that it had at the same position for at least as many copies of the

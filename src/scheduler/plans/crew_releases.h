@@ -3,7 +3,6 @@
 // date) that the solve core, the copy allocation and the reopening of stored plans share:
 // whether the carrier's opening proves the copy is there and idle, whether it proves the
 // opposite, whether the beam search may plan the release, and all releases of a schedule.
-#include <optional>
 #include <vector>
 
 #include "scheduler/plans/stored_plan_records.h"
@@ -34,19 +33,3 @@ std::vector<TzCrewRelease> gScheduleCrewReleases(const std::vector<TzMachineDay>
 // The protecting line that carries a removal with the release's key, or null.
 const TzProductionLogLine* gProtectingLineRecordingRelease(const std::vector<TzProductionLogLine>& protection,
                                                            const TzCrewRelease& release);
-
-// What taking a candidate's contradicted releases out did: the releases taken out, in the order
-// found; or the first contradicted release that a dispatch line of the candidate records, with
-// that line, which no plan may drop and which ends the walk where it stands.
-struct TzContradictedReleaseDrop {
-    std::vector<TzCrewRelease> dropped;
-    std::optional<TzCrewRelease> recorded;
-    const TzProductionLogLine* recordingLine = nullptr;
-};
-
-// Walks the candidate's dates in order and takes out of its crew releases those before the shift
-// that the openings carried into their date contradict, a date's before it is projected, so that
-// each later date inherits its openings without them. The views are not refreshed. A release
-// that its date's opening contradicts is never carried out, so taking it out moves no copy: it
-// only removes a release that the plan's own openings say cannot happen.
-TzContradictedReleaseDrop gDropContradictedOpeningReleases(TzFactoryScheduleCand& candidate, const TzProblem& problem);

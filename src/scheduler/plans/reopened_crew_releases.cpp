@@ -145,6 +145,38 @@ bool qVerifyDispatchedRemovals(TzResult& result, const TzFactoryScheduleCand& ca
     return true;
 }
 
+TzContradictedReleaseDrop gDropContradictedOpeningReleases(TzFactoryScheduleCand& candidate, const TzProblem& problem) {
+    TzContradictedReleaseDrop drop;
+    if (candidate.crewReleases.empty()) return drop;
+    TzTimelineDateWalker walker(problem, candidate);
+    while (!walker.qDone()) {
+        const TzTimelineDateContext context = walker.gPrepareNext();
+        std::vector<bool> contradicted(candidate.crewReleases.size(), false);
+        bool qAny = false;
+        for (std::size_t i = 0; i < candidate.crewReleases.size(); ++i) {
+            const TzCrewRelease& release = candidate.crewReleases[i];
+            if (release.date != context.date || release.afterCycle != 0 ||
+                !qCrewReleaseOpeningContradicted(release, context.openings))
+                continue;
+            if (const TzProductionLogLine* line = gProtectingLineRecordingRelease(candidate.dispatchLines, release)) {
+                drop.recorded = release;
+                drop.recordingLine = line;
+                return drop;
+            }
+            contradicted[i] = true;
+            qAny = true;
+        }
+        if (qAny) {
+            std::vector<TzCrewRelease> kept;
+            for (std::size_t i = 0; i < candidate.crewReleases.size(); ++i)
+                (contradicted[i] ? drop.dropped : kept).push_back(std::move(candidate.crewReleases[i]));
+            candidate.crewReleases = std::move(kept);
+        }
+        walker.gProjectPrepared(context);
+    }
+    return drop;
+}
+
 bool qDropReleasesContradictedByGivenCopies(TzResult& result, TzFactoryScheduleCand& candidate,
                                             const TzProblem& problem,
                                             const std::vector<TzProductionLogLine>& protection,

@@ -6,6 +6,7 @@
 // refreshed, every removal a protecting log line carries must be verifiable. With molds taken
 // off, the copies that other arms still hold are freed by planned releases, each recorded, and
 // the stored releases that those contradict are dropped.
+#include <optional>
 #include <vector>
 
 #include "scheduler/plans/stored_plan_records.h"
@@ -26,6 +27,22 @@ bool qPlaceReopenedCrewReleases(TzResult& result, TzFactoryScheduleCand& candida
 // removal that a protecting line carries.
 bool qVerifyDispatchedRemovals(TzResult& result, const TzFactoryScheduleCand& candidate,
                                const std::vector<TzProductionLogLine>& protection);
+
+// What taking a candidate's contradicted releases out did: the releases taken out, in the order
+// found; or the first contradicted release that a dispatch line of the candidate records, with
+// that line, which no plan may drop and which ends the walk where it stands.
+struct TzContradictedReleaseDrop {
+    std::vector<TzCrewRelease> dropped;
+    std::optional<TzCrewRelease> recorded;
+    const TzProductionLogLine* recordingLine = nullptr;
+};
+
+// Walks the candidate's dates in order and takes out of its crew releases those before the shift
+// that the openings carried into their date contradict, a date's before it is projected, so that
+// each later date inherits its openings without them. The views are not refreshed. A release
+// that its date's opening contradicts is never carried out, so taking it out moves no copy: it
+// only removes a release that the plan's own openings say cannot happen.
+TzContradictedReleaseDrop gDropContradictedOpeningReleases(TzFactoryScheduleCand& candidate, const TzProblem& problem);
 
 // After copies were given: takes out the releases before the shift that the openings of the
 // given copies contradict. Giving copies plans its releases after the stored ones were placed,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "scheduler/plans/crew_releases.h"
 #include "scheduler/plans/dispatch_protection.h"
 #include "scheduler/plans/dispatched_positions.h"
+#include "scheduler/plans/log_facts.h"
 #include "scheduler/plans/mold_availability.h"
 #include "scheduler/plans/reopened_crew_releases.h"
 #include "scheduler/plans/reopened_product_starts.h"
@@ -197,14 +199,14 @@ void oGiveReopenedCopies(TzReopenPass& pass, TzFactoryScheduleCand& candidate, c
     oAskRepeat(pass, std::move(next), beforeCount, std::move(local));
 }
 
-// Without taking anything off, a plan that names one copy on two carriers in one cycle does not
-// hold as stored: it is refused at the earliest load whose copy the giving of copies refuses,
-// with the refusal's reason and sentence. A shot that merely waits for its copy opens as stored.
-bool qNoCopyOnTwoCarriersAtOnce(TzResult& result, const TzFactoryScheduleCand& candidate, const TzProblem& problem,
-                                const std::vector<TzProductionLogLine>& protection) {
-    const std::vector<TzCopyRefusal> twice = gCopiesNamedTwiceInACycle(candidate, problem);
-    if (twice.empty()) return true;
-    oRefuseStoredPlan(result, gCopyRefusalRejection(gEarliestCopyRefusal(twice)), nullptr, protection);
+// Without taking anything off, a plan holds as stored only where every load finds its copies
+// free: the first load whose copy is held on another carrier or still in transfer refuses it,
+// with the reason and sentence the giving of copies gives that load.
+bool qEveryCopyFreeAsStored(TzResult& result, const TzFactoryScheduleCand& candidate, const TzProblem& problem,
+                            const std::vector<TzProductionLogLine>& protection) {
+    const std::optional<TzCopyRefusal> refusal = gCopyNotFreeAsPlanned(candidate, problem);
+    if (!refusal) return true;
+    oRefuseStoredPlan(result, gCopyRefusalRejection(*refusal), nullptr, protection);
     return false;
 }
 
@@ -270,7 +272,7 @@ TzReopenPass gReopenPass(const TzProblem& problem, TzStoredPlan plan, bool qTake
     if (qTakeOff) {
         oGiveReopenedCopies(pass, candidate, problem, plan, protection, beforeCount);
         if (pass.qRepeat || result.qStoredPlanRejected) return pass;
-    } else if (!qNoCopyOnTwoCarriersAtOnce(result, candidate, problem, protection)) {
+    } else if (!qEveryCopyFreeAsStored(result, candidate, problem, protection)) {
         return pass;
     }
 

@@ -246,6 +246,11 @@ void oCloseDaysOfClosedStations(TzProblem& problem) {
 
 }  // namespace
 
+TzPlanDatesError::TzPlanDatesError(const std::string& message, std::string_view dateMember)
+    : std::runtime_error(message), member(dateMember) {}
+
+TzPlanDatesError::~TzPlanDatesError() = default;
+
 TzProblem gSchedulerProblemFromJsonText(std::string_view text, std::uint64_t maxStoppedEntries) {
     const TqSchedulerJsonObject document{std::string(text), true};
     const TqServeJsonMember* wrapped = gFindJsonMember(document, "problem");
@@ -275,7 +280,9 @@ TzProblem gSchedulerProblemFromJsonText(std::string_view text, std::uint64_t max
     oReadObjectiveRates(problem, problemObject);
 
     if (!qDateWritten(problem.firstDate) || !qDateWritten(problem.lastDate) || problem.firstDate > problem.lastDate) {
-        oRefuse("Plan dates must be YYYY-MM-DD, with firstDate no later than lastDate.");
+        const bool qLastAtFault = qDateWritten(problem.firstDate) && !qDateWritten(problem.lastDate);
+        throw TzPlanDatesError("Plan dates must be YYYY-MM-DD, with firstDate no later than lastDate.",
+                               qLastAtFault ? "lastDate" : "firstDate");
     }
 
     gWithinSchedulerPlace(problemPlace, [&] { oReadSections(problem, problemObject); });

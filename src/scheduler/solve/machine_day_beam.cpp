@@ -264,18 +264,41 @@ struct TzMachineDaySearch {
         return false;
     }
 
+    // Whether a dispatched load of the release's arm after cycle c, up to the release's cycle,
+    // names the release's copy: that load mounts the copy again, so the arm need not keep it
+    // until then.
+    bool qDispatchedLoadHoldsBefore(const TzCrewRelease& release, std::int32_t c) const {
+        if (storedDay == nullptr) return false;
+        auto qNamesCopy = [&](const TzArmLoad& load) {
+            return load.armId == release.carrierId &&
+                   std::any_of(load.moldQtys.begin(), load.moldQtys.end(), [&](const TzMoldQty& mold) {
+                       const std::vector<std::wstring>& ids = mold.moldInstanceIds;
+                       return std::find(ids.begin(), ids.end(), release.moldInstanceId) != ids.end();
+                   });
+        };
+        return std::any_of(storedDay->cycleSlots.begin(), storedDay->cycleSlots.end(), [&](const TzCycleSlot& slot) {
+            return slot.cycleIndex > c && slot.cycleIndex <= release.afterCycle &&
+                   std::any_of(slot.armLoads.begin(), slot.armLoads.end(), qNamesCopy) &&
+                   gLogLineAtPosition(currentCand.dispatchLines, config.date, config.machineId, release.carrierId,
+                                      slot.cycleIndex) != nullptr;
+        });
+    }
+
     // A copy that a crew release takes off the arm after cycle c or a later one stays on the arm
-    // up to that cycle: the release is a fact of the floor. A load of c keeps every copy the arm
-    // carries into c of the mold of such a copy: the copy allocation, not the load, says which
-    // copies of a mold stay, and it keeps those of the arm's plate. An arm left idle keeps them
-    // all, as its plate stays mounted. Mold id -> copies to keep.
+    // up to that cycle: the release is a fact of the floor. Where a dispatched load of the arm
+    // after c and up to that cycle names the copy, that load mounts it again, and nothing keeps
+    // it before. A load of c keeps every copy the arm carries into c of the mold of a kept copy:
+    // the copy allocation, not the load, says which copies of a mold stay, and it keeps those of
+    // the arm's plate. An arm left idle keeps them all, as its plate stays mounted. Mold id ->
+    // copies to keep.
     std::map<std::wstring, std::int32_t> gCopiesKeptThrough(const TzBeamState& state, const TzMachineArm& arm,
                                                             std::int32_t c) const {
         std::map<std::wstring, std::int32_t> kept;
         const std::vector<TzCrewRelease>& releases = state.machineDayCand.crewReleases;
         const TqMoldManager& molds = problem.factory.moldManager;
         for (const TzCrewRelease& release : releases) {
-            if (release.machineId != config.machineId || release.carrierId != arm.armId || release.afterCycle < c)
+            if (release.machineId != config.machineId || release.carrierId != arm.armId || release.afterCycle < c ||
+                qDispatchedLoadHoldsBefore(release, c))
                 continue;
             const int index = molds.giTqMold(release.moldInstanceId);
             if (index >= 0) kept.try_emplace(molds.gMold(index)->name, 0);

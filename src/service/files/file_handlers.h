@@ -1,7 +1,9 @@
 #pragma once
 // Request handlers of the file, masterdata and settings methods. Each is given the frame, the
 // reader over it, the id text and the "params" value, and where stated the host's resident
-// masterdata; it returns the complete response line.
+// masterdata; it returns the complete response line. Params that are a client's mistake (no
+// object, a member lacking or of the wrong JSON kind) are answered invalid_params at the member's
+// path before anything is read or written.
 #include <string>
 #include <string_view>
 

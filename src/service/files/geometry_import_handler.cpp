@@ -13,7 +13,6 @@
 #include "geometry/geometry_library.h"
 #include "service/files/file_error_params.h"
 #include "service/files/file_handlers.h"
-#include "service/serve_json_object.h"
 #include "service/serve_params.h"
 
 namespace zarncli {
@@ -45,10 +44,10 @@ std::string gImportResultJson(const TqGeometryAsset& asset, bool qAlreadyPresent
 
 std::string gHandleServeGeometryImport(std::string_view frame, const TqServeJsonReader& reader,
                                        const std::string& idText, const TqServeJsonValue& params) {
-    const TqServeJsonObject object(frame, reader, params);
-    const TqServeJsonValue* pathValue = object.gFind("path");
-    if (pathValue == nullptr) return gServeRequiredMemberError(idText, "path", nullptr);
-    const std::string path = gServeJsonObjectText(frame, *pathValue);
+    std::string path;
+    if (std::string refused = gServeTextParamRefusal(idText, frame, reader, params, "path", path); !refused.empty()) {
+        return refused;
+    }
 
     // Checked before the path is looked at, so that an engine without a library touches nothing.
     const char* library = std::getenv("ZARN_GEOMETRY_LIBRARY_DIR");

@@ -13,6 +13,7 @@
 #include "geometry/geometry_library.h"
 #include "service/files/file_error_params.h"
 #include "service/files/file_handlers.h"
+#include "service/files/layout_file_doc_checks.h"
 #include "service/files/layout_file_doc_json.h"
 #include "service/files/layout_file_methods.h"
 #include "service/serve_params.h"
@@ -90,6 +91,10 @@ std::string gHandleServeLayoutFileSave(std::string_view frame, const TqServeJson
         }
     } catch (const std::exception& error) {
         return gServeError(idText, "invalid_params", error.what(), gServeValidationParams(kLayoutFileDocPath, kDocRule, envelope));
+    }
+    // What the workbook could not give back is refused before any file is touched.
+    if (std::string path, rule, message; !qServeLayoutFileDocSavable(doc, path, rule, message)) {
+        return gServeError(idText, "invalid_params", message, gServeValidationParams(path, rule, envelope));
     }
     doc.filePath = in.path;
     doc.documentId = in.documentId;

@@ -37,7 +37,7 @@ void oReadSaveParams(std::string_view frame, const TqServeJsonReader& reader, co
     fingerprint = gServeJsonObjectText(frame, *text);
     const TqServeJsonValue* list = gRequiredMember(object, "$.params", "edits", missing);
     if (list == nullptr) return;
-    const std::vector<TqServeJsonValue> items = reader.gArrayItems(*list);
+    const std::vector<TqServeJsonValue> items = gServeArrayItems(reader, *list);
     edits.assign(items.size(), TEdit{});
     for (std::size_t i = 0; i < items.size() && missing.key.empty(); ++i) {
         const TqServeJsonObject item(frame, reader, items[i]);
@@ -104,7 +104,7 @@ void oServeArmEdit(const TqServeJsonObject& object, const std::string& path, TqS
     }
     if (const TqServeJsonValue* risers = object.gFind("offsetArmRiserHeightsMm")) {
         edit.qHasRiserHeights = true;
-        for (const TqServeJsonValue& item : object.reader.gArrayItems(*risers)) {
+        for (const TqServeJsonValue& item : gServeArrayItems(object.reader, *risers)) {
             edit.offsetArmRiserHeightsUm.push_back(gServeMillimetres(object.reader, item));
         }
     }

@@ -77,8 +77,9 @@ struct TqServeMissingMember {
 
 // The params of the two saves. Reading stops at the first missing "fingerprint", "edits",
 // "rowExcel" (or, for arms, "armType"), which `missing` then names. Params or an edit that is
-// not an object, "edits" that is not an array, and a text member that is not a JSON string
-// throw the reader's error.
+// not an object, "edits" or "offsetArmRiserHeightsMm" that is not an array, and a text member
+// that is not a JSON string throw the reader's error, located at the value
+// (gServeMemberFault): the client's mistake, answered invalid_params at its path.
 void oServeSaveMoldsParams(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& params,
                            std::string& fingerprint, std::vector<TqServeMoldEdit>& edits,
                            TqServeMissingMember& missing);

@@ -21,7 +21,6 @@
 #include "service/files/masterdata_edit_apply.h"
 #include "service/files/masterdata_edits.h"
 #include "service/files/mold_geometry_checks.h"
-#include "service/serve_json_object.h"
 #include "service/serve_params.h"
 #include "workbook/workbook_lock.h"
 
@@ -39,14 +38,20 @@ std::string gOperationError(std::string_view idText, std::string_view code, std:
     return gServeError(idText, code, message, gServeOperationParams(operation));
 }
 
-// A save whose params lack a member, or that comes before any load, is answered before its
-// edits are looked at.
-bool qRefusedBeforeEdits(std::string_view idText, const TqServeMissingMember& missing,
+// A save whose params are a client's mistake (a member lacking, or of the wrong JSON kind), or
+// that comes before any load, is answered before its edits are looked at. `read` reads the params
+// and names a member they lack.
+bool qRefusedBeforeEdits(std::string_view idText, std::string_view frame, const TqServeJsonValue& params,
+                         const std::function<void(TqServeMissingMember&)>& read,
                          const TqServeMasterdataState& masterdata, std::string& answer) {
-    if (!missing.key.empty()) {
-        answer = gServeError(idText, "invalid_params", missing.key + " is required",
-                             gServeValidationParams(missing.path, "required"));
-    } else if (!masterdata.qLoaded) {
+    answer = gServeParamsRefusal(idText, frame, params, nullptr, [&] {
+        TqServeMissingMember missing;
+        read(missing);
+        if (missing.key.empty()) return std::string();
+        return gServeError(idText, "invalid_params", missing.key + " is required",
+                           gServeValidationParams(missing.path, "required"));
+    });
+    if (answer.empty() && !masterdata.qLoaded) {
         answer = gServeError(idText, "masterdata_not_loaded", "Masterdata must be loaded before saving", "{}");
     }
     return !answer.empty();
@@ -166,10 +171,12 @@ std::string gWriteBackAndCommit(std::string_view idText, TqServeMasterdataState&
 std::string gHandleServeMasterdataLoad(std::string_view frame, const TqServeJsonReader& reader,
                                        const std::string& idText, const TqServeJsonValue& params,
                                        TqServeMasterdataState& masterdata) {
-    const TqServeJsonObject object(frame, reader, params);
-    const TqServeJsonValue* pathValue = object.gFind("path");
-    if (pathValue == nullptr) return gServeRequiredMemberError(idText, "path", nullptr);
-    const std::wstring path = gWideFromUtf8(gServeJsonObjectText(frame, *pathValue));
+    std::string pathText;
+    if (std::string refused = gServeTextParamRefusal(idText, frame, reader, params, "path", pathText);
+        !refused.empty()) {
+        return refused;
+    }
+    const std::wstring path = gWideFromUtf8(pathText);
 
     const TqPosixWorkbookLock lock(path);
     if (!lock.qLocked) return gOperationError(idText, "file_read_failed", kLockFailed, kLoad);
@@ -197,9 +204,10 @@ std::string gHandleServeSaveMolds(std::string_view frame, const TqServeJsonReade
                                   const TqServeJsonValue& params, TqServeMasterdataState& masterdata) {
     std::string fingerprint;
     std::vector<TqServeMoldEdit> edits;
-    TqServeMissingMember missing;
-    oServeSaveMoldsParams(frame, reader, params, fingerprint, edits, missing);
-    if (std::string refused; qRefusedBeforeEdits(idText, missing, masterdata, refused)) return refused;
+    const auto read = [&](TqServeMissingMember& missing) {
+        oServeSaveMoldsParams(frame, reader, params, fingerprint, edits, missing);
+    };
+    if (std::string refused; qRefusedBeforeEdits(idText, frame, params, read, masterdata, refused)) return refused;
     TqWorkbookData copy = masterdata.data;
     std::string path;
     if (!qApplyServeMoldEdits(copy, edits, path)) {
@@ -222,9 +230,10 @@ std::string gHandleServeSaveArms(std::string_view frame, const TqServeJsonReader
                                  const TqServeJsonValue& params, TqServeMasterdataState& masterdata) {
     std::string fingerprint;
     std::vector<TqServeArmEdit> edits;
-    TqServeMissingMember missing;
-    oServeSaveArmsParams(frame, reader, params, fingerprint, edits, missing);
-    if (std::string refused; qRefusedBeforeEdits(idText, missing, masterdata, refused)) return refused;
+    const auto read = [&](TqServeMissingMember& missing) {
+        oServeSaveArmsParams(frame, reader, params, fingerprint, edits, missing);
+    };
+    if (std::string refused; qRefusedBeforeEdits(idText, frame, params, read, masterdata, refused)) return refused;
     TqWorkbookData copy = masterdata.data;
     std::string path;
     if (!qApplyServeArmEdits(copy, edits, path)) {

@@ -47,8 +47,8 @@ public:
 std::string gServeSettingDocumentJson(const TqSetting& setting);
 
 // Readers of a document value of the request frame, `path` naming the value in answers. A value
-// of the wrong JSON kind throws the reader's error (TqServeJsonParseError "JSON value must be an
-// object", std::runtime_error "expected json string"); a missing required member throws
+// of the wrong JSON kind throws the reader's error ("JSON value must be an object", "expected json
+// string"), located at the value (gServeMemberFault); a missing required member throws
 // TqServeSettingMissingMember. Fields read before a throw stay in the update.
 void oServeSettingDocument(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& value,
                            TqServeSettingUpdate& update, std::string_view path = "$.params.setting");

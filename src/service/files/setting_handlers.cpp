@@ -84,14 +84,20 @@ std::string gHandleServeSettingLoad(std::string_view, const TqServeJsonReader&, 
 std::string gHandleServeSettingSave(std::string_view frame, const TqServeJsonReader& reader, const std::string& idText,
                                     const TqServeJsonValue& params) {
     TqServeSettingUpdate update;
-    try {
-        const TqServeJsonObject object(frame, reader, params);
-        const TqServeJsonValue* document = object.gFind("setting");
-        if (document == nullptr) return gServeRequiredMemberError(idText, "setting", nullptr);
-        oServeSettingDocument(frame, reader, *document, update);
-    } catch (const TqServeSettingMissingMember& missing) {
-        return gServeError(idText, "invalid_params", missing.what(), gServeValidationParams(missing.path, "required"));
-    }
+    // A member lacking, or of the wrong JSON kind, is answered before the file is touched.
+    const std::string refused = gServeParamsRefusal(idText, frame, params, nullptr, [&] {
+        try {
+            const TqServeJsonObject object(frame, reader, params);
+            const TqServeJsonValue* document = object.gFind("setting");
+            if (document == nullptr) return gServeRequiredMemberError(idText, "setting", nullptr);
+            oServeSettingDocument(frame, reader, *document, update);
+        } catch (const TqServeSettingMissingMember& missing) {
+            return gServeError(idText, "invalid_params", missing.what(),
+                               gServeValidationParams(missing.path, "required"));
+        }
+        return std::string();
+    });
+    if (!refused.empty()) return refused;
 
     // A separate record: theSetting changes only once the file holds the result.
     TqSetting saved;

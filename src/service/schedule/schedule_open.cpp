@@ -32,6 +32,7 @@ namespace {
 
 constexpr std::string_view kProblemPath = "$.params.problem";
 constexpr std::string_view kProblemRule = "zarn.scheduler.problem.v2";
+constexpr std::string_view kPlanPath = "$.params.plan";
 
 bool qReopensStoredPlan(const TqServeScheduleOpenParams& open, const TzProblem& problem) {
     if (open.basePlan == "stored") return true;
@@ -140,6 +141,12 @@ bool qReadOpenedProblem(std::string_view idText, std::string_view paramsText, co
         opening.error =
             gServeSchedulePrebuildRefusal(idText, sessions, session.documentId, 0, refusal.entries * entryBytes);
         return false;
+    } catch (const TzPlanDatesError& refusal) {
+        // The dates are the stored plan's members, which the client mends there, as in a
+        // planDates edit.
+        opening.error = gServeScheduleInvalidParams(
+            idText, {std::string(kPlanPath) + "." + refusal.member, "planDates", refusal.what()});
+        return false;
     } catch (const std::runtime_error& refusal) {
         opening.error = gProblemRefused(idText, refusal.what());
         return false;
@@ -166,8 +173,8 @@ bool qServeScheduleOpenParams(std::string_view frame, const TqServeJsonReader& r
                             violation.rule, violation.message)) {
         return false;
     }
-    return qServeStoredPlan(frame, reader, plan->value, "$.params.plan", open.plan, violation.path, violation.rule,
-                            violation.message);
+    return qServeStoredPlan(frame, reader, plan->value, std::string(kPlanPath), open.plan, violation.path,
+                            violation.rule, violation.message);
 }
 
 void oAdoptScheduleResult(TqServeScheduleSession& session, TzResult&& result) {

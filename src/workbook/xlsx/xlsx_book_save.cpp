@@ -2,8 +2,8 @@
 // beside the target and removed once read) is patched with every sheet's recorded writes and
 // settings and written to the target through a temporary file, so that a failure anywhere
 // leaves the target as it was. A save killed while its scaffold existed leaves the scaffold, or
-// the scaffold's own temporary file, beside the target; the next successful save of a new book
-// to that target removes those of dead processes.
+// the scaffold's own temporary file, beside the target; every successful save of a book into
+// that folder removes those of dead processes, whatever workbook they were for.
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,12 +14,11 @@
 #include <string_view>
 #include <system_error>
 
-#include "foundation/file_replace.h"
+#include "foundation/temporary_leftovers.h"
 #include "foundation/utf8.h"
 #include "workbook/xlsx/xlsx_book.h"
 #include "workbook/xlsx/xlsx_patch_book.h"
 #include "workbook/xlsx/xlsx_scaffold.h"
-#include "workbook/xlsx/xlsx_zip_reader.h"
 
 namespace tqxlsx {
 
@@ -71,6 +70,7 @@ bool Book::save(const wchar_t* path) {
             useError(message);
             return false;
         }
+        scaffoldInFlight->oLockFile();
         base = scaffold;
     }
     XlsxPatchBook patch;
@@ -97,10 +97,9 @@ bool Book::save(const wchar_t* path) {
         useError(patch.gError());
         return false;
     }
-    if (!scaffold.empty()) {
-        const std::string scaffoldTemporaryPattern = std::string(kScaffoldPattern) + std::string(kXlsxTemporaryPattern);
-        zarncli::oRemoveTemporaryLeftovers(gUtf8FromWide(target), {kScaffoldPattern, scaffoldTemporaryPattern});
-    }
+    // The scaffolds' own temporary files end as every package's does, and the replacement of
+    // the target has swept those already.
+    zarncli::oRemoveDeadLeftoversBeside(gUtf8FromWide(target), {kScaffoldPattern});
     return true;
 }
 

@@ -1,9 +1,9 @@
 // The step that closes every manual edit, over two small ring machines: the order of the
-// availability and copy refusals, the choice of the earliest copy refusal, the notes of removed
-// copies and of plate changes inside a shift, removals that the carried openings contradict,
-// protected and stopped target cycles, timing kept only by previews,
-// the output candidate written only for an accepted edit, exposure excesses the edit creates,
-// and extreme begins and counts.
+// availability and copy refusals, the choice of the earliest copy refusal, a copy named twice
+// judged only once every other check accepts, the notes of removed copies and of plate changes
+// inside a shift, removals that the carried openings contradict, protected and stopped target
+// cycles, timing kept only by previews, the output candidate written only for an accepted edit,
+// exposure excesses the edit creates, and extreme begins and counts.
 #include "scheduler/edits/post_edit_checks.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +50,16 @@ struct Edit : ring_fixture::TzRingFixture {
     }
     void Unavailable(const std::wstring& id) {
         problem.factory.moldManager[problem.factory.moldManager.giTqMold(id)].qAvailable = false;
+    }
+    // Dispatch line d7 records the removal of the copy.
+    void RecordOnDispatchLine(const TzCrewRelease& release) {
+        TzProductionLogLine line;
+        line.lineId = L"d7";
+        line.kind = L"dispatch";
+        TzDispatchMoldRemoval removal;
+        static_cast<TzCrewRelease&>(removal) = release;
+        line.moldRemovals.push_back(removal);
+        candidate.dispatchLines.push_back(line);
     }
     // The edit moves copies: one target position with a source.
     void Moves() { mapping[{kDate, L"M1", L"K1", 1, L"MA"}] = TzEditPosition{kDate, L"M2", L"K1", 1, L"MA"}; }
@@ -125,6 +135,57 @@ TEST(PostEditChecks, TheEarliestCopyRefusalByDateCycleAndListOrder) {
     }
 }
 
+// M2/K1 holds a1 at the opening, so M1/K1 already waits for it in cycles 2 to 4 before the edit
+// and giving copies keeps that wait. The edit runs a1 on M2/K1 in cycle 3, where M1/K1 names it
+// too: the copy named twice refuses the edit only where every other check accepts it, and a
+// refusal of those checks keeps its own reasons.
+TEST(PostEditChecks, ACopyNamedTwiceRefusesOnlyAnEditEveryOtherCheckAccepts) {
+    const TzCrewRelease release{kDate, L"M2", L"K2", L"a1", 0};
+    struct Case {
+        const char* name;
+        bool qOneCopyAvailable;
+        bool qProtectedRemoval;
+        TzScheduleEditResult expected;
+    };
+    const std::vector<Case> cases = {
+        {"one copy available: every over-use of it", true, false,
+         gRefusedScheduleEditFromReasons(
+             {{L"mold_capacity_exceeded", L"No free copy of MA on 2026-09-01, cycle 3.",
+               L"2026-09-01|3|MA|active=2|blocked=0|available=1", {}},
+              {L"mold_transfer_lag_conflict",
+               L"No free copy of MA on 2026-09-01, cycle 4: the mold transfer lag has not passed.",
+               L"2026-09-01|4|MA|active=1|blocked=1|available=1", {}}})},
+        {"a contradicted removal that a dispatch line protects", false, true,
+         gRefusedScheduleEdit(L"dispatch_protected",
+                              L"Dispatch d7 protects M2 on 2026-09-01; schedule changes are blocked.", L"")},
+        {"every other check accepts: the copy named twice", false, false,
+         gRefusedScheduleEditFromReasons({{L"mold_copy_held",
+                                           L"No free copy of MA on 2026-09-01, cycle 3: a1 is still mounted on M2 "
+                                           L"arm K1.",
+                                           L"2026-09-01|M1|K1|3|MA|a1",
+                                           {}}})},
+    };
+    for (const Case& c : cases) {
+        Edit f;
+        if (c.qOneCopyAvailable)
+            for (const wchar_t* id : {L"a2", L"a3", L"a4"}) f.Unavailable(id);
+        f.See(L"K1", {L"a1"}, kDate, L"M2");
+        for (std::int32_t cycle = 2; cycle <= 4; ++cycle) f.Load(L"K1", cycle, {Named(L"a1")});
+        f.Begin();
+        f.Load(L"K1", 3, {Named(L"a1")}, kDate, L"M2");
+        f.Moves();
+        if (c.qProtectedRemoval) {
+            f.candidate.crewReleases.push_back(release);
+            f.RecordOnDispatchLine(release);
+        }
+        f.provisional.reasons.push_back({L"LAYOUT_WARNING", L"a warning of the layout check", L"", {}});
+        const TzScheduleEditResult result = f.Finish();
+        EXPECT_EQ(gCodes(result), gCodes(c.expected)) << c.name;
+        EXPECT_EQ(result, c.expected) << c.name;
+        EXPECT_EQ(f.output.candId, L"untouched") << c.name;
+    }
+}
+
 TEST(PostEditChecks, ARemovedCopyIsNotedAndLowersOnlyGreen) {
     for (const TzFitSignal signal : {TzFitSignal::Green, TzFitSignal::Unset, TzFitSignal::Yellow}) {
         Edit f;
@@ -178,15 +239,7 @@ TEST(PostEditChecks, AContradictedRemovalIsDroppedUnlessALineCoversIt) {
         f.Begin();
         f.Load(L"K1", 2, {ring_fixture::AnyOf(L"MB", 1)});
         f.candidate.crewReleases.push_back(release);
-        if (qCovered) {
-            TzProductionLogLine line;
-            line.lineId = L"d7";
-            line.kind = L"dispatch";
-            TzDispatchMoldRemoval removal;
-            static_cast<TzCrewRelease&>(removal) = release;
-            line.moldRemovals.push_back(removal);
-            f.candidate.dispatchLines.push_back(line);
-        }
+        if (qCovered) f.RecordOnDispatchLine(release);
         const TzScheduleEditResult result = f.Finish();
         if (!qCovered) {
             EXPECT_TRUE(result.accepted);

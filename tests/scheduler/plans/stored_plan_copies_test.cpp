@@ -1,7 +1,11 @@
 // Reopened plans and their physical copies: a stored release that the copies given on opening
-// contradict is dropped, a copy named on two arms in one cycle refuses a plan opened as stored,
-// and random plans with random crew releases, opened with and without taking off, answer only
-// plans that reopen as stored to the same loads and releases and name no copy twice in a cycle.
+// contradict is dropped; a plan opened as stored is refused at the first load whose named copy
+// is not free (on two arms in one cycle, still mounted where the plan ran it, or in transfer),
+// while loads that merely wait for a copy open, and edits that turn such a wait into a held copy
+// are refused; random plans with random crew releases, opened with and without taking off, and
+// solved plans, with random edits of both, answer only plans that reopen as stored to the same
+// loads and releases and name no copy twice in a cycle; and a copy of such an answer added on a
+// second arm within the lag is refused as stored and taken off on request.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -12,12 +16,16 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "scheduler/edits/manual_edit_wrappers.h"
+#include "scheduler/edits/schedule_edit_records.h"
 #include "scheduler/plans/stored_plan.h"
 #include "scheduler/plans/stored_plan_reopening.h"
 #include "scheduler/problem/problem_reader.h"
+#include "scheduler/solve/schedule_solve.h"
+#include "support/generated_schedule_problems.h"
 #include "support/schedule_edit_draw.h"
 
 namespace stored_plan_copies_test {
@@ -39,10 +47,18 @@ Json gMold(const std::string& moldId, const std::vector<std::string>& copies) {
             {"footprintZMm", 600}, {"heightMm", 300},     {"weightKg", 40}};
 }
 
+// A line of the production log that sees the copies on the arm at the opening of 2026-09-09.
+Json gSeenLine(const std::string& machineId, const std::string& armId, const std::vector<std::string>& copies) {
+    return {{"lineId", "SEEN-" + machineId + "-" + armId}, {"kind", "moldCopies"},
+            {"enteredAt", {{"date", "2026-09-09"}, {"minuteOfDay", 300}}}, {"date", "2026-09-09"},
+            {"minuteOfDay", 300}, {"machineId", machineId}, {"armId", armId}, {"event", "seen"},
+            {"moldInstanceIds", copies}};
+}
+
 // Machines M1 (arms A1, A2) and M2 (arms A1, A2, A3), five cycle slots each on 2026-09-09 and
 // 2026-09-10; mold G1 with the one copy G1-1 and mold G2 with G2-1 and G2-2, each making one
-// piece of its product (P1, P2) a cycle.
-TzProblem gProblem(int lagSlots) {
+// piece of its product (P1, P2) a cycle; the production log lines given.
+TzProblem gProblem(int lagSlots, const Json& log = Json::array()) {
     Json configs = Json::array();
     for (const char* date : {"2026-09-09", "2026-09-10"}) {
         for (const auto& [machine, arms] : std::vector<std::pair<std::string, int>>{{"M1", 2}, {"M2", 3}}) {
@@ -70,6 +86,7 @@ TzProblem gProblem(int lagSlots) {
         {"products",
          {{{"productId", "P1"}, {"name", "P1"}, {"heldSince", "2026-08-31"}, {"moldId", "G1"}},
           {{"productId", "P2"}, {"name", "P2"}, {"heldSince", "2026-08-31"}, {"moldId", "G2"}}}},
+        {"log", log},
     };
     return zarncli::gSchedulerProblemFromJsonText(problem.dump());
 }
@@ -86,6 +103,46 @@ TzStoredPlanLoadEntry gLoad(const std::wstring& date, const std::wstring& machin
 TzStoredPlan gPlan(std::vector<TzStoredPlanLoadEntry> loads, std::vector<TzCrewRelease> releases) {
     return {kFirst, kSecond, std::move(loads), std::move(releases)};
 }
+
+// The machines with their arm counts, and the copies a random load names (none for the last).
+const std::vector<std::pair<std::wstring, std::int32_t>> kMachines = {{L"M1", 2}, {L"M2", 3}};
+const std::vector<std::pair<std::wstring, std::wstring>> kCopies = {
+    {L"G1", L"G1-1"}, {L"G2", L"G2-1"}, {L"G2", L"G2-2"}, {L"G2", L""}};
+
+// Random plans of the two dates, the five arms and the two molds: two to eight loads at distinct
+// positions, each of one copy, named or not, and up to three crew releases.
+class TzPlanDraw {
+public:
+    explicit TzPlanDraw(std::uint32_t seed) : random_(seed) {}
+
+    int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
+
+    TzStoredPlan gDrawn() {
+        std::vector<TzStoredPlanLoadEntry> loads;
+        std::set<std::tuple<std::wstring, std::wstring, std::wstring, std::int32_t>> positions;
+        for (int n = 2 + Pick(7); n > 0; --n) {
+            const std::wstring date = Pick(2) == 0 ? kFirst : kSecond;
+            const auto& [machine, arms] = kMachines[static_cast<std::size_t>(Pick(2))];
+            const std::wstring arm = L"A" + std::to_wstring(1 + Pick(arms));
+            const std::int32_t cycle = 1 + Pick(5);
+            if (!positions.insert({date, machine, arm, cycle}).second) continue;
+            const auto& [mold, copy] = kCopies[static_cast<std::size_t>(Pick(4))];
+            loads.push_back(gLoad(date, machine, arm, cycle, mold, copy));
+        }
+        std::vector<TzCrewRelease> releases;
+        for (int n = Pick(4); n > 0; --n) {
+            const auto& [machine, arms] = kMachines[static_cast<std::size_t>(Pick(2))];
+            const std::wstring copy = kCopies[static_cast<std::size_t>(Pick(3))].second;
+            const std::int32_t afterCycle = Pick(2) == 0 ? 0 : Pick(6);
+            releases.push_back({Pick(2) == 0 ? kFirst : kSecond, machine, L"A" + std::to_wstring(1 + Pick(arms)), copy,
+                                afterCycle});
+        }
+        return gPlan(std::move(loads), std::move(releases));
+    }
+
+private:
+    std::mt19937 random_;
+};
 
 std::string gNarrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
@@ -116,7 +173,7 @@ std::vector<std::string> gAnsweredPlanFaults(const TzProblem& problem, const TzF
                 if (++named[{load.date, load.cycleIndex, copy}] == 2)
                     faults.push_back(gNarrow(copy) + " named twice in cycle " + std::to_string(load.cycleIndex) +
                                      " of " + gNarrow(load.date));
-    const TzResult reopened = gLoadScheduleFromStoredPlan(problem, plan, false, {});
+    const TzResult reopened = gLoadScheduleFromStoredPlan(problem, plan, false, problem.productionLog);
     if (reopened.qStoredPlanRejected) {
         faults.push_back("the answered plan is refused: " + gNarrow(reopened.storedPlanRejection.message));
         return faults;
@@ -126,6 +183,22 @@ std::vector<std::string> gAnsweredPlanFaults(const TzProblem& problem, const TzF
     if (again.crewReleases != plan.crewReleases) faults.push_back("the crew releases reopen changed");
     if (!reopened.takenOff.empty()) faults.push_back("the reopening as stored took something off");
     return faults;
+}
+
+// Draws the given number of random edits on the answered plan, one after the other, and reports
+// the faults of every plan an accepted edit leaves; returns how many were accepted.
+int gFaultlessEdits(const TzProblem& problem, TzFactoryScheduleCand candidate, std::uint32_t seed, int edits) {
+    zarntest::TzEditDraw draw(problem, seed);
+    int accepted = 0;
+    for (int edit = 0; edit < edits; ++edit) {
+        int kind = 0;
+        std::string what;
+        if (!draw.gApply(candidate, kind, what).accepted) continue;
+        ++accepted;
+        for (const std::string& fault : gAnsweredPlanFaults(problem, candidate))
+            ADD_FAILURE() << "after " << what << ": " << fault;
+    }
+    return accepted;
 }
 
 TEST(StoredPlanCopies, AStoredReleaseThatTheGivenCopiesContradictIsDroppedAndTheAnswerReopensAsStored) {
@@ -179,42 +252,147 @@ TEST(StoredPlanCopies, ACopyNamedOnTwoArmsInOneCycleRefusesThePlanAsStoredAndIsT
     EXPECT_FALSE(holding.qStoredPlanRejected) << gNarrow(holding.storedPlanRejection.message);
 }
 
-// A copy that a load asks for on a second arm before a release frees it is not on two arms at
-// once: the load waits for it, and the plan opens as stored and stays editable; the same load in
-// the cycle that the first arm runs the copy refuses it.
-TEST(StoredPlanCopies, ACopyThatALoadWaitsForOpensAsStoredAndOneInUseRefusesIt) {
-    const TzProblem problem = gProblem(1);
-    const TzStoredPlan waiting =
-        gPlan({gLoad(kFirst, L"M1", L"A1", 1, L"G1", L"G1-1"), gLoad(kFirst, L"M2", L"A3", 3, L"G1", L"G1-1")}, {});
-    const TzResult opened = gLoadScheduleFromStoredPlan(problem, waiting, false, {});
-    ASSERT_FALSE(opened.qStoredPlanRejected) << gNarrow(opened.storedPlanRejection.message);
-    for (const std::string& fault : gAnsweredPlanFaults(problem, opened.factoryScheduleCands.at(0))) ADD_FAILURE() << fault;
-
-    const TzStoredPlan inUse =
-        gPlan({gLoad(kFirst, L"M1", L"A1", 3, L"G2", L"G2-1"), gLoad(kFirst, L"M2", L"A3", 3, L"G2", L"G2-1")}, {});
-    const TzResult refused = gLoadScheduleFromStoredPlan(problem, inUse, false, {});
+// A copy the floor saw on a third arm at the opening is one a load may wait for, but not one two
+// loads run at once: the plan is refused at the first of them, the second arm in key order.
+TEST(StoredPlanCopies, ACopySeenElsewhereAndNamedOnTwoArmsInOneCycleRefusesThePlanAsStored) {
+    const TzProblem problem = gProblem(0, Json::array({gSeenLine("M2", "A1", {"G2-2"})}));
+    const TzStoredPlan plan =
+        gPlan({gLoad(kFirst, L"M2", L"A3", 1, L"G2", L"G2-2"), gLoad(kFirst, L"M2", L"A2", 1, L"G2", L"G2-2")}, {});
+    const TzResult refused = gLoadScheduleFromStoredPlan(problem, plan, false, problem.productionLog);
     ASSERT_TRUE(refused.qStoredPlanRejected);
     const TzStoredPlanRejection& rejection = refused.storedPlanRejection;
-    EXPECT_EQ(std::make_tuple(rejection.machineId, rejection.armId, rejection.cycleIndex),
-              std::make_tuple(L"M2", L"A3", 3));
+    EXPECT_EQ(std::tie(rejection.machineId, rejection.armId, rejection.cycleIndex), std::make_tuple(L"M2", L"A2", 1));
     EXPECT_EQ(rejection.reasonCode, L"mold_copy_held");
+    EXPECT_EQ(rejection.message, L"No free copy of G2 on 2026-09-09, cycle 1: G2-2 is still mounted on M2 arm A1.");
+
+    const TzResult reduced = gLoadScheduleFromStoredPlan(problem, plan, true, problem.productionLog);
+    ASSERT_FALSE(reduced.qStoredPlanRejected) << gNarrow(reduced.storedPlanRejection.message);
+    EXPECT_FALSE(reduced.takenOff.empty());
+    for (const std::string& fault : gAnsweredPlanFaults(problem, reduced.factoryScheduleCands.at(0))) ADD_FAILURE() << fault;
+}
+
+// Opened as stored, a load finds its copy free or the plan is refused at the first load that
+// does not: the copy is still mounted where the plan ran it before, with no stored release
+// freeing it, or it left its carrier within the transfer lag. The refusal carries the reason
+// the giving of copies gives that load, so that a take-off names the same; where a release the
+// take-off plans frees the copy, the reason is the copy held. A load merely waiting for a copy
+// it is entitled to opens: one that asks for any copy, one whose copy the holder gives up in
+// that very cycle with no lag, and one whose copy sits where the floor saw it at the opening.
+TEST(StoredPlanCopies, AsStoredEveryLoadFindsItsCopyFreeOrThePlanIsRefusedAtTheFirstThatDoesNot) {
+    struct Case {
+        std::string label;
+        int lag;
+        Json log;
+        std::vector<TzStoredPlanLoadEntry> loads;
+        std::vector<TzCrewRelease> releases;
+        std::wstring where;  // machine|arm|cycle of the refusal; empty when the plan opens
+        std::wstring code;
+        std::wstring message;
+        std::vector<std::wstring> takenOff;  // the take-off's reason codes
+    };
+    const std::wstring heldOnA1 = L"No free copy of G2 on 2026-09-09, cycle 2: G2-1 is still mounted on M1 arm A1.";
+    const std::wstring inTransfer = L"No free copy of G2 on 2026-09-09, cycle 2: the mold transfer lag has not passed.";
+    const auto load = [](const wchar_t* machine, const wchar_t* arm, std::int32_t cycle, const wchar_t* mold,
+                         const wchar_t* copy) { return gLoad(kFirst, machine, arm, cycle, mold, copy); };
+    const std::vector<Case> cases = {
+        {"named again within the lag", 1, Json::array(),
+         {load(L"M1", L"A1", 1, L"G2", L"G2-1"), load(L"M1", L"A2", 2, L"G2", L"G2-1")}, {}, L"M1|A2|2",
+         L"mold_copy_in_transfer", inTransfer, {L"mold_copy_in_transfer"}},
+        {"named again without a lag, no release", 0, Json::array(),
+         {load(L"M1", L"A1", 1, L"G2", L"G2-1"), load(L"M1", L"A2", 2, L"G2", L"G2-1")}, {}, L"M1|A2|2",
+         L"mold_copy_held", heldOnA1, {L"EDIT_COPY_REMOVED"}},
+        {"named again on another machine past the lag, no release", 1, Json::array(),
+         {load(L"M1", L"A1", 1, L"G1", L"G1-1"), load(L"M2", L"A3", 3, L"G1", L"G1-1")}, {}, L"M2|A3|3",
+         L"mold_copy_held", L"No free copy of G1 on 2026-09-09, cycle 3: G1-1 is still mounted on M1 arm A1.",
+         {L"EDIT_COPY_REMOVED"}},
+        {"a stored release frees it past the lag", 1, Json::array(),
+         {load(L"M1", L"A1", 1, L"G2", L"G2-1"), load(L"M1", L"A2", 3, L"G2", L"G2-1")},
+         {{kFirst, L"M1", L"A1", L"G2-1", 1}}, L"", L"", L"", {}},
+        {"a stored release frees it within the lag", 1, Json::array(),
+         {load(L"M1", L"A1", 1, L"G2", L"G2-1"), load(L"M1", L"A2", 2, L"G2", L"G2-1")},
+         {{kFirst, L"M1", L"A1", L"G2-1", 1}}, L"M1|A2|2", L"mold_copy_in_transfer", inTransfer,
+         {L"mold_copy_in_transfer"}},
+        {"the holder's next load takes it off within the lag", 1, Json::array(),
+         {load(L"M1", L"A1", 1, L"G2", L"G2-1"), load(L"M1", L"A1", 2, L"G1", L"G1-1"),
+          load(L"M1", L"A2", 2, L"G2", L"G2-1")},
+         {}, L"M1|A2|2", L"mold_copy_in_transfer", inTransfer, {L"mold_copy_in_transfer"}},
+        {"the holder gives it up in that cycle without a lag", 0, Json::array(),
+         {load(L"M1", L"A2", 1, L"G2", L"G2-1"), load(L"M1", L"A2", 2, L"G1", L"G1-1"),
+          load(L"M1", L"A1", 2, L"G2", L"G2-1")},
+         {}, L"", L"", L"", {L"mold_copy_held"}},
+        {"the holder gives it up in that cycle within the lag", 1, Json::array(),
+         {load(L"M1", L"A2", 1, L"G2", L"G2-1"), load(L"M1", L"A2", 2, L"G1", L"G1-1"),
+          load(L"M1", L"A1", 2, L"G2", L"G2-1")},
+         {}, L"M1|A1|2", L"mold_copy_held",
+         L"No free copy of G2 on 2026-09-09, cycle 2: G2-1 is still mounted on M1 arm A2.", {L"mold_copy_held"}},
+        {"a load that asks for any copy", 1, Json::array(),
+         {load(L"M1", L"A1", 1, L"G1", L"G1-1"), load(L"M2", L"A3", 3, L"G1", L"")}, {}, L"", L"", L"",
+         {L"EDIT_COPY_REMOVED"}},
+        {"seen on an arm at the opening that the plan never runs it on", 1, Json::array({gSeenLine("M2", "A1", {"G1-1"})}),
+         {load(L"M1", L"A1", 2, L"G1", L"G1-1")}, {}, L"", L"", L"", {L"mold_copy_held"}},
+        {"seen on an arm at the opening that the plan runs it on first", 1,
+         Json::array({gSeenLine("M2", "A1", {"G1-1"})}),
+         {load(L"M2", L"A1", 1, L"G1", L"G1-1"), load(L"M1", L"A1", 3, L"G1", L"G1-1")}, {}, L"M1|A1|3",
+         L"mold_copy_held", L"No free copy of G1 on 2026-09-09, cycle 3: G1-1 is still mounted on M2 arm A1.",
+         {L"EDIT_COPY_REMOVED"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const TzProblem problem = gProblem(c.lag, c.log);
+        const TzStoredPlan plan = gPlan(c.loads, c.releases);
+        const TzResult stored = gLoadScheduleFromStoredPlan(problem, plan, false, problem.productionLog);
+        const TzStoredPlanRejection& rejection = stored.storedPlanRejection;
+        EXPECT_EQ(stored.qStoredPlanRejected, !c.where.empty()) << gNarrow(rejection.message);
+        if (stored.qStoredPlanRejected) {
+            EXPECT_EQ(rejection.machineId + L"|" + rejection.armId + L"|" + std::to_wstring(rejection.cycleIndex),
+                      c.where);
+            EXPECT_EQ(rejection.reasonCode, c.code);
+            EXPECT_EQ(rejection.message, c.message);
+        } else {
+            for (const std::string& fault : gAnsweredPlanFaults(problem, stored.factoryScheduleCands.at(0)))
+                ADD_FAILURE() << fault;
+        }
+        const TzResult takenOff = gLoadScheduleFromStoredPlan(problem, plan, true, problem.productionLog);
+        ASSERT_FALSE(takenOff.qStoredPlanRejected) << gNarrow(takenOff.storedPlanRejection.message);
+        EXPECT_EQ(gReasonCodes(takenOff), c.takenOff);
+        // The take-off of the refused load says what the refusal says.
+        for (const TzTakenOffEntry& entry : takenOff.takenOff) {
+            if (entry.reasonCode == L"EDIT_COPY_REMOVED" || !stored.qStoredPlanRejected) continue;
+            EXPECT_EQ(std::tie(entry.armId, entry.cycleIndex, entry.reasonCode, entry.message),
+                      std::tie(rejection.armId, rejection.cycleIndex, rejection.reasonCode, rejection.message));
+        }
+    }
 }
 
 // A load that waits for its copy keeps the plan editable, but an edit that makes the holding arm
-// run the copy in that very cycle would name it on two arms at once, and is refused.
-TEST(StoredPlanCopies, AnEditThatRunsAnAwaitedCopyInTheWaitingCycleIsRefused) {
-    const TzProblem problem = gProblem(0);
-    const TzStoredPlan plan =
-        gPlan({gLoad(kFirst, L"M1", L"A2", 1, L"G2", L"G2-2"), gLoad(kFirst, L"M1", L"A1", 2, L"G2", L"G2-2")}, {});
-    const TzResult opened = gLoadScheduleFromStoredPlan(problem, plan, false, {});
+// run the copy in that very cycle would name it on two arms at once, and one that runs it there
+// before the wait leaves it held where the plan ran it: both are refused.
+TEST(StoredPlanCopies, AnEditThatRunsAnAwaitedCopyOnItsHolderIsRefused) {
+    // G2-2 sits on M1/A2 at the opening; M1/A1 waits for it in cycle 2.
+    const TzProblem problem = gProblem(0, Json::array({gSeenLine("M1", "A2", {"G2-2"})}));
+    const TzStoredPlan plan = gPlan({gLoad(kFirst, L"M1", L"A1", 2, L"G2", L"G2-2")}, {});
+    const TzResult opened = gLoadScheduleFromStoredPlan(problem, plan, false, problem.productionLog);
     ASSERT_FALSE(opened.qStoredPlanRejected) << gNarrow(opened.storedPlanRejection.message);
-    TzFactoryScheduleCand candidate = opened.factoryScheduleCands.at(0);
-    const TzScheduleEditResult resized =
-        gApplyRunResize(candidate, problem, {kFirst, L"M1", L"A2", L"G2", 1, 1, 1, 3}, false);
-    EXPECT_FALSE(resized.accepted);
-    EXPECT_EQ(resized.reasonCode, L"mold_copy_held");
-    EXPECT_EQ(resized.message, L"No free copy of G2 on 2026-09-09, cycle 2: G2-2 is still mounted on M1 arm A2.");
-    EXPECT_EQ(gStoredPlan(candidate), gStoredPlan(opened.factoryScheduleCands.at(0)));
+    struct Case {
+        std::string label;
+        TzJobAssignment job;
+        std::wstring message;
+    };
+    const std::vector<Case> cases = {
+        {"in the waiting cycle", {kFirst, L"M1", L"A2", L"P2", L"G2", 2, 1, 1},
+         L"No free copy of G2 on 2026-09-09, cycle 2: G2-2 is still mounted on M1 arm A2."},
+        {"before the waiting cycle", {kFirst, L"M1", L"A2", L"P2", L"G2", 1, 1, 1},
+         L"No free copy of G2 on 2026-09-09, cycle 2: G2-2 is still mounted on M1 arm A2."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TzFactoryScheduleCand candidate = opened.factoryScheduleCands.at(0);
+        const TzScheduleEditResult assigned = gApplyJobAssignment(candidate, problem, c.job, false);
+        EXPECT_FALSE(assigned.accepted);
+        EXPECT_EQ(assigned.reasonCode, L"mold_copy_held");
+        EXPECT_EQ(assigned.message, c.message);
+        EXPECT_EQ(gStoredPlan(candidate), gStoredPlan(opened.factoryScheduleCands.at(0)));
+    }
 }
 
 // Random plans of two dates, five arms and the two molds, with random crew releases: whatever
@@ -223,38 +401,15 @@ TEST(StoredPlanCopies, AnEditThatRunsAnAwaitedCopyInTheWaitingCycleIsRefused) {
 TEST(StoredPlanCopies, EveryAnsweredRandomPlanReopensAsStored) {
     constexpr int kPlans = 300;
     const std::vector<TzProblem> problems = {gProblem(0), gProblem(1), gProblem(2)};
-    const std::vector<std::pair<std::wstring, std::int32_t>> machines = {{L"M1", 2}, {L"M2", 3}};
-    const std::vector<std::pair<std::wstring, std::wstring>> copies = {
-        {L"G1", L"G1-1"}, {L"G2", L"G2-1"}, {L"G2", L"G2-2"}, {L"G2", L""}};
-    std::mt19937 random(151);
-    const auto pick = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
+    TzPlanDraw draws(151);
     constexpr int kEditedEvery = 3;
     constexpr int kEditsPerPlan = 3;
     int answered = 0;
     int released = 0;
     int edited = 0;
     for (int i = 0; i < kPlans; ++i) {
-        const TzProblem& problem = problems[static_cast<std::size_t>(pick(3))];
-        std::vector<TzStoredPlanLoadEntry> loads;
-        std::set<std::tuple<std::wstring, std::wstring, std::wstring, std::int32_t>> positions;
-        for (int n = 2 + pick(7); n > 0; --n) {
-            const std::wstring date = pick(2) == 0 ? kFirst : kSecond;
-            const auto& [machine, arms] = machines[static_cast<std::size_t>(pick(2))];
-            const std::wstring arm = L"A" + std::to_wstring(1 + pick(arms));
-            const std::int32_t cycle = 1 + pick(5);
-            if (!positions.insert({date, machine, arm, cycle}).second) continue;
-            const auto& [mold, copy] = copies[static_cast<std::size_t>(pick(4))];
-            loads.push_back(gLoad(date, machine, arm, cycle, mold, copy));
-        }
-        std::vector<TzCrewRelease> releases;
-        for (int n = pick(4); n > 0; --n) {
-            const auto& [machine, arms] = machines[static_cast<std::size_t>(pick(2))];
-            const std::wstring copy = copies[static_cast<std::size_t>(pick(3))].second;
-            const std::int32_t afterCycle = pick(2) == 0 ? 0 : pick(6);
-            releases.push_back({pick(2) == 0 ? kFirst : kSecond, machine, L"A" + std::to_wstring(1 + pick(arms)), copy,
-                                afterCycle});
-        }
-        const TzStoredPlan plan = gPlan(std::move(loads), std::move(releases));
+        const TzProblem& problem = problems[static_cast<std::size_t>(draws.Pick(3))];
+        const TzStoredPlan plan = draws.gDrawn();
         for (const bool takeOff : {false, true}) {
             SCOPED_TRACE("plan " + std::to_string(i) + (takeOff ? " taking off" : " as stored"));
             const TzResult result = gLoadScheduleFromStoredPlan(problem, plan, takeOff, {});
@@ -264,22 +419,95 @@ TEST(StoredPlanCopies, EveryAnsweredRandomPlanReopensAsStored) {
             for (const std::string& fault : gAnsweredPlanFaults(problem, result.factoryScheduleCands.at(0)))
                 ADD_FAILURE() << fault;
             if (answered % kEditedEvery != 0) continue;
-            TzFactoryScheduleCand candidate = result.factoryScheduleCands.at(0);
-            zarntest::TzEditDraw draw(problem, static_cast<std::uint32_t>(i));
-            for (int edit = 0; edit < kEditsPerPlan; ++edit) {
-                int kind = 0;
-                std::string what;
-                if (!draw.gApply(candidate, kind, what).accepted) continue;
-                ++edited;
-                for (const std::string& fault : gAnsweredPlanFaults(problem, candidate))
-                    ADD_FAILURE() << "after " << what << ": " << fault;
-            }
+            edited += gFaultlessEdits(problem, result.factoryScheduleCands.at(0), static_cast<std::uint32_t>(i),
+                                      kEditsPerPlan);
         }
     }
     // Enough answers, and enough of them with releases, for the property to say something.
     EXPECT_GE(answered, kPlans / 2);
     EXPECT_GE(released, kPlans / 10);
     EXPECT_GE(edited, kPlans / 10);
+}
+
+// Random answers of the engine with one copy they name added on a second carrier, in the same
+// cycle or within the transfer lag: opened as stored, every one is refused (for the copy, or for
+// what the added load does to the count of copies or to the stored releases); opened with
+// takeOff, a mold is taken off, and what is answered reopens as stored.
+TEST(StoredPlanCopies, ACopyAddedOnASecondCarrierWithinTheLagIsRefusedAsStoredAndTakenOffWithTakeOff) {
+    constexpr int kPlans = 240;
+    const std::vector<TzProblem> problems = {gProblem(0), gProblem(1), gProblem(2)};
+    TzPlanDraw draws(156);
+    int added = 0;
+    std::set<std::wstring> refusedWith;
+    for (int i = 0; i < kPlans; ++i) {
+        const int lag = draws.Pick(3);
+        const TzProblem& problem = problems[static_cast<std::size_t>(lag)];
+        const TzResult answered = gLoadScheduleFromStoredPlan(problem, draws.gDrawn(), true, {});
+        if (answered.qStoredPlanRejected) continue;
+        TzStoredPlan plan = gStoredPlan(answered.factoryScheduleCands.at(0));
+        std::vector<std::pair<std::size_t, std::wstring>> named;
+        for (std::size_t l = 0; l < plan.loads.size(); ++l)
+            for (const TzMoldQty& mold : plan.loads[l].molds)
+                for (const std::wstring& copy : mold.moldInstanceIds) named.emplace_back(l, copy);
+        if (named.empty()) continue;
+        const auto& [index, copy] = named[static_cast<std::size_t>(draws.Pick(static_cast<int>(named.size())))];
+        const TzStoredPlanLoadEntry first = plan.loads[index];
+        const auto& [machine, arms] = kMachines[static_cast<std::size_t>(draws.Pick(2))];
+        const std::wstring arm = L"A" + std::to_wstring(1 + draws.Pick(arms));
+        const std::int32_t cycle = first.cycleIndex + draws.Pick(lag + 1);
+        if ((machine == first.machineId && arm == first.armId) || cycle > 5) continue;
+        if (std::any_of(plan.loads.begin(), plan.loads.end(), [&](const TzStoredPlanLoadEntry& load) {
+                return load.date == first.date && load.machineId == machine && load.armId == arm && load.cycleIndex == cycle;
+            }))
+            continue;
+        plan.loads.push_back(gLoad(first.date, machine, arm, cycle, first.molds.front().moldId, copy));
+        ++added;
+        SCOPED_TRACE("plan " + std::to_string(i) + ": " + gNarrow(copy) + " of " + gNarrow(first.machineId) + "/" +
+                     gNarrow(first.armId) + " cycle " + std::to_string(first.cycleIndex) + " added on " +
+                     gNarrow(machine) + "/" + gNarrow(arm) + " cycle " + std::to_string(cycle) + ", lag " +
+                     std::to_string(lag));
+
+        const TzResult stored = gLoadScheduleFromStoredPlan(problem, plan, false, {});
+        ASSERT_TRUE(stored.qStoredPlanRejected);
+        refusedWith.insert(stored.storedPlanRejection.reasonCode);
+
+        const TzResult reduced = gLoadScheduleFromStoredPlan(problem, plan, true, {});
+        ASSERT_FALSE(reduced.qStoredPlanRejected) << gNarrow(reduced.storedPlanRejection.message);
+        EXPECT_TRUE(std::any_of(reduced.takenOff.begin(), reduced.takenOff.end(),
+                                [](const TzTakenOffEntry& entry) { return !entry.molds.empty(); }));
+        for (const std::string& fault : gAnsweredPlanFaults(problem, reduced.factoryScheduleCands.at(0)))
+            ADD_FAILURE() << fault;
+    }
+    // Enough additions, and the copy itself refusing some as held and some as in transfer.
+    EXPECT_GE(added, kPlans / 3);
+    EXPECT_EQ(refusedWith.count(L"mold_copy_held"), 1u);
+    EXPECT_EQ(refusedWith.count(L"mold_copy_in_transfer"), 1u);
+}
+
+// The engine's own plans of random generated problems, solved and then edited at random: each
+// reopens as stored to the same loads and releases.
+TEST(StoredPlanCopies, SolvedPlansAndTheirEditsReopenAsStored) {
+    constexpr std::uint32_t kSeeds = 8;
+    constexpr int kEditsPerPlan = 6;
+    int solved = 0;
+    int edited = 0;
+    for (std::uint32_t seed = 1; seed <= kSeeds; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        // Small problems keep the solves short; machines, copies and lags as generated.
+        zarntest::TqGeneratedScheduleOutline outline = zarntest::gGeneratedScheduleOutline(seed);
+        outline.dates = std::min(outline.dates, 2);
+        outline.cycleSlots = std::min(outline.cycleSlots, 4);
+        if (outline.molds.size() > 5) outline.molds.resize(5);
+        const TzProblem problem = zarncli::gSchedulerProblemFromJsonText(zarntest::gGeneratedScheduleDocument(outline));
+        const TzResult result = gSolveSchedule(problem, nullptr);
+        if (result.factoryScheduleCands.empty()) continue;
+        ++solved;
+        for (const std::string& fault : gAnsweredPlanFaults(problem, result.factoryScheduleCands.at(0)))
+            ADD_FAILURE() << fault;
+        edited += gFaultlessEdits(problem, result.factoryScheduleCands.at(0), seed, kEditsPerPlan);
+    }
+    EXPECT_GE(solved, static_cast<int>(kSeeds) / 2);
+    EXPECT_GE(edited, solved);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "foundation/json_reader.h"
 #include "foundation/utf8.h"
@@ -175,6 +176,38 @@ TEST(SchedulerProblemReader, EachRefusalComesFromOneChangeOfAValidDocument) {
         Json document = gValidDocument();
         refusal.change(document);
         EXPECT_EQ(gRefusal(document.dump()), refusal.message) << refusal.name;
+    }
+}
+
+// A refused plan window names the date at fault, so that a request can point at it: the first
+// date when both are wrong or they are out of order.
+TEST(SchedulerProblemReader, RefusedPlanDatesNameTheDateAtFault) {
+    const struct {
+        const char* firstDate;  // null: the member is absent
+        const char* lastDate;
+        const char* member;
+    } cases[] = {
+        {"07/09/2024", "2024-03-05", "firstDate"}, {"2024-03-04", "2024-3-05", "lastDate"},
+        {"2024-3-04", "2024-3-05", "firstDate"},   {"2024-03-06", "2024-03-05", "firstDate"},
+        {nullptr, "2024-03-05", "firstDate"},      {"2024-03-04", nullptr, "lastDate"},
+    };
+    for (const auto& c : cases) {
+        Json document = gValidDocument();
+        Json& plan = document["plan"];
+        for (const auto& [key, date] : {std::pair{"firstDate", c.firstDate}, std::pair{"lastDate", c.lastDate}}) {
+            if (date == nullptr) {
+                plan.erase(key);
+            } else {
+                plan[key] = date;
+            }
+        }
+        try {
+            gSchedulerProblemFromJsonText(document.dump());
+            ADD_FAILURE() << plan.dump();
+        } catch (const zarncli::TzPlanDatesError& error) {
+            EXPECT_EQ(std::string(error.what()), kPlanMessage);
+            EXPECT_EQ(error.member, c.member) << plan.dump();
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "scheduler/demand/job_states.h"
@@ -250,37 +251,53 @@ TEST(BeamMachineDay, CrewReleasesOfTheSeedHoldTheArmAndKeepTheirMoldOff) {
     }
 }
 
-// K1 alone works; a dispatched load puts X-1 on it in cycle 2 and the dispatch removes the copy
-// after a later cycle. Up to that cycle every candidate leaves K1 idle or keeps X on it, though
-// Y has demand to spare; the crew then holds K1 for a cycle, and Y comes on after that. Past the
-// day's last slot the copy stays for the rest of the day.
+// K1 alone works; dispatched loads put X-1 on it in cycle 2 and maybe a later one, and the
+// dispatch removes the copy after a later cycle. From the last dispatched load up to the removal
+// every candidate leaves K1 idle or keeps X on it, though Y has demand to spare; before a
+// dispatched load that puts the copy back nothing keeps it, so Y comes on there. The crew then
+// holds K1 for a cycle, X does not come back, and Y comes on after that. Past the day's last
+// slot the copy stays for the rest of the day.
 TEST(BeamMachineDay, ACopyRemovedAfterALaterCycleStaysOnItsArmUntilThen) {
-    for (const std::int32_t afterCycle : {4, 9}) {
+    struct Case {
+        std::set<std::int32_t> dispatched;
+        std::int32_t afterCycle;
+    };
+    for (const Case& c : {Case{{2}, 4}, Case{{2}, 9}, Case{{2, 5}, 5}, Case{{2, 4}, 5}}) {
         TzBeamDay day(false);
         day.MoldWithJob(L"X", 1, 1);
         day.MoldWithJob(L"Y", 3, 60);
         day.OnlyK1();
-        day.StoredLoad(2, L"K1", {{L"X", 1, {L"X-1"}, false}});
-        day.DispatchedPosition(L"K1", 2);
-        day.StoredDay().crewReleases.push_back({kDate, L"M1", L"K1", L"X-1", afterCycle});
+        for (const std::int32_t cycle : c.dispatched) {
+            day.StoredLoad(cycle, L"K1", {{L"X", 1, {L"X-1"}, false}});
+            day.DispatchedPosition(L"K1", cycle);
+        }
+        day.StoredDay().crewReleases.push_back({kDate, L"M1", L"K1", L"X-1", c.afterCycle});
         const TzMachineDayBeamResult result = day.Run();
         ASSERT_FALSE(result.machineDayCands.empty());
+        const std::int32_t lastDispatched = *c.dispatched.rbegin();
+        std::set<std::int32_t> free;  // the cycles Y may take
+        for (std::int32_t cycle = 3; cycle <= 6; ++cycle)
+            if (!c.dispatched.contains(cycle) && (cycle < lastDispatched || cycle > c.afterCycle + 1))
+                free.insert(cycle);
+        const std::string what = "after cycle " + std::to_string(c.afterCycle) + ", last dispatched " +
+                                 std::to_string(lastDispatched);
         bool qYOnK1 = false;
         for (const TzMachineDayCand& cand : result.machineDayCands) {
             for (std::int32_t cycle = 3; cycle <= 6; ++cycle) {
                 const TzArmLoad* load = gLoadOf(cand, L"K1", cycle);
-                if (load == nullptr) continue;
+                if (load == nullptr || c.dispatched.contains(cycle)) continue;
                 const bool qX = std::any_of(load->moldQtys.begin(), load->moldQtys.end(),
                                             [](const TzMoldQty& q) { return q.moldId == L"X"; });
-                EXPECT_EQ(qX, cycle <= afterCycle) << cand.candId << " cycle " << cycle;
+                if (cycle > lastDispatched) {
+                    EXPECT_EQ(qX, cycle <= c.afterCycle) << what << ", " << cand.candId << " cycle " << cycle;
+                }
                 qYOnK1 = qYOnK1 || !qX;
             }
         }
-        EXPECT_EQ(qYOnK1, afterCycle == 4);
-        EXPECT_EQ(qAnyCandidateAt(result, L"K1", afterCycle + 1), false);
-        if (afterCycle == 4) {
-            ASSERT_NE(gLoadOf(result.machineDayCands.front(), L"K1", 6), nullptr);
-        }
+        EXPECT_EQ(qYOnK1, !free.empty()) << what;
+        EXPECT_FALSE(qAnyCandidateAt(result, L"K1", c.afterCycle + 1)) << what;
+        for (const std::int32_t cycle : free)
+            EXPECT_NE(gLoadOf(result.machineDayCands.front(), L"K1", cycle), nullptr) << what << " cycle " << cycle;
     }
 }
 

@@ -1,5 +1,6 @@
 // geometry.import in process: the unconfigured library answered before the file is looked at,
-// files that are no archive, an import repeated, and a library file that holds another asset.
+// files that are no archive, an import repeated, a library file that holds another asset, and
+// params that are the client's mistake.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <stdlib.h>
@@ -12,6 +13,7 @@
 #include "geometry/archive_reader.h"
 #include "service/files/file_handlers.h"
 #include "support/archive_builder.h"
+#include "support/params_request.h"
 #include "support/temp_folder.h"
 
 namespace geometry_import_handler_test {
@@ -127,10 +129,26 @@ TEST_F(GeometryImport, ALibraryFileOfAnotherAssetIsAConflict) {
     EXPECT_EQ(zarntest::gTestFileBytes(target), zarntest::gTestFileBytes(box));
 }
 
-TEST_F(GeometryImport, AMissingPathIsAClientMistake) {
+// A path lacking, or params and path of the wrong JSON kind, are answered before the library
+// is looked at.
+TEST_F(GeometryImport, AMissingOrMistypedPathIsAClientMistake) {
     EXPECT_EQ(gImport(json::object()),
               json::parse(R"({"id":7,"error":{"code":"invalid_params","message":"path is required",)"
                           R"("params":{"path":"$.params.path","rule":"required"}}})"));
+    const struct {
+        json params;
+        const char* path;
+        const char* reason;
+    } cases[] = {
+        {"x", "$.params", "JSON value must be an object"},
+        {json::array(), "$.params", "JSON value must be an object"},
+        {{{"path", 5}}, "$.params.path", "expected json string"},
+        {{{"path", json::array({"a.zarngeom"})}}, "$.params.path", "expected json string"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(gImport(c.params), json::parse(zarntest::gWrongKindAnswer("7", c.path, c.reason))) << c.params;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "lib"));
 }
 
 }  // namespace

@@ -59,6 +59,12 @@ TqLayoutDoc gDoc() {
     return doc;
 }
 
+// A placed rect of mold `moldIndex` in the client's form.
+json gRect(int moldIndex) {
+    return {{"moldIndex", moldIndex}, {"xMm", 0},        {"yMm", 0}, {"wMm", 400}, {"hMm", 300},
+            {"angleMilliDeg", 0},     {"qCircle", false}};
+}
+
 json gParams(const std::filesystem::path& path, const TqLayoutDoc& doc = gDoc()) {
     return {{"documentId", "d-1"},
             {"revision", 3},
@@ -108,6 +114,42 @@ TEST(LayoutFileSave, RefusalsEchoTheIdsAndWriteNothing) {
          "rowExcel is required", "$.params.doc.molds[0].", "required"},
         {"no displayUnit", [](json& p) { p.erase("displayUnit"); }, "invalid_params", "displayUnit is required",
          "$.params.displayUnit", "required"},
+        // What the workbook finds again by seq number and name must name one mold, and only one.
+        {"a mold repeating the seq and name of another", [](json& p) { p["doc"]["molds"][1]["name"] = "Tank"; },
+         "invalid_params",
+         "$.params.doc.molds[1] repeats the seq and name of $.params.doc.molds[0]; a layout workbook tells its "
+         "molds apart by them",
+         "$.params.doc.molds[1]", "unique"},
+        {"a name apart only by the blanks the workbook drops",
+         [](json& p) { p["doc"]["molds"][1]["name"] = " Tank\t"; }, "invalid_params",
+         "$.params.doc.molds[1] repeats the seq and name of $.params.doc.molds[0]", "$.params.doc.molds[1]", "unique"},
+        {"a quantity beyond the molds", [](json& p) { p["doc"]["quantities"].push_back(4); }, "invalid_params",
+         "$.params.doc.quantities[2] is a quantity for no mold but the document has 2 molds",
+         "$.params.doc.quantities[2]", "maxItems"},
+        {"a quantity below 0", [](json& p) { p["doc"]["quantities"][1] = -1; }, "invalid_params",
+         "$.params.doc.quantities[1] is -1; a quantity is at least 0", "$.params.doc.quantities[1]", "minimum"},
+        {"a combined rect past the molds",
+         [](json& p) {
+             p["doc"]["layout"]["placedRects"] = {gRect(0), gRect(2)};
+         },
+         "invalid_params", "$.params.doc.layout.placedRects[1].moldIndex is 2 but the document has 2 molds",
+         "$.params.doc.layout.placedRects[1].moldIndex", "maximum"},
+        {"an upper rect of a negative index",
+         [](json& p) {
+             p["doc"]["layout"]["upperPlacedRects"] = {gRect(1), gRect(-1)};
+         },
+         "invalid_params", "$.params.doc.layout.upperPlacedRects[1].moldIndex is -1 but the document has 2 molds",
+         "$.params.doc.layout.upperPlacedRects[1].moldIndex", "minimum"},
+        {"a lower rect past the molds", [](json& p) { p["doc"]["layout"]["lowerPlacedRects"] = {gRect(7)}; },
+         "invalid_params", "$.params.doc.layout.lowerPlacedRects[0].moldIndex is 7 but the document has 2 molds",
+         "$.params.doc.layout.lowerPlacedRects[0].moldIndex", "maximum"},
+        {"an end placement past the molds",
+         [](json& p) {
+             p["doc"]["layout"]["end"]["placements"] = {
+                 {{"iTqMold", 2}, {"angleMilliDeg", 0}, {"qUpper", true}, {"xMm", 0}, {"zMm", 0}}};
+         },
+         "invalid_params", "$.params.doc.layout.end.placements[0].iTqMold is 2 but the document has 2 molds",
+         "$.params.doc.layout.end.placements[0].iTqMold", "maximum"},
         {"a path not naming .xlsx", [&](json& p) { p["path"] = (folder / "out.xlsx.txt").string(); },
          "file_write_failed", "Layout workbook path must name an .xlsx file", nullptr, nullptr},
         {"the masterdata workbook as target", [&](json& p) { p["path"] = md.string(); }, "file_write_failed",

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "service/files/masterdata_edits.h"
+#include "service/serve_params.h"
+#include "support/params_request.h"
 
 namespace masterdata_edits_test {
 namespace {
@@ -111,29 +113,52 @@ TEST(MasterdataEditReaders, NameTheFirstMissingMemberAndStopThere) {
     }
 }
 
-TEST(MasterdataEditReaders, ThrowForShapeFaults) {
+// A fault of the JSON shape is the client's mistake: the reader throws it located at the value,
+// and the request service answers it invalid_params at that member's path.
+TEST(MasterdataEditReaders, ShapeFaultsAreAnsweredAtTheMembersPath) {
     struct Case {
         bool qArms;
         std::string params;
+        std::string path;
         std::string error;
     };
     const Case cases[] = {
-        {false, "[]", "JSON value must be an object"},
-        {false, R"({"fingerprint":1,"edits":[]})", "expected json string"},
-        {false, R"({"fingerprint":"f","edits":{}})", "JSON value must be an array"},
-        {false, R"({"fingerprint":"f","edits":[3]})", "JSON value must be an object"},
-        {false, R"({"fingerprint":"f","edits":[{"rowExcel":1,"geometryAssetId":null}]})", "expected json string"},
-        {true, R"({"fingerprint":"f","edits":[{"rowExcel":1,"armType":1}]})", "expected json string"},
+        {false, "[]", "$.params", "JSON value must be an object"},
+        {true, "5", "$.params", "JSON value must be an object"},
+        {false, R"({"fingerprint":1,"edits":[]})", "$.params.fingerprint", "expected json string"},
+        {true, R"({"fingerprint":null,"edits":[]})", "$.params.fingerprint", "expected json string"},
+        {false, R"({"fingerprint":"f","edits":{}})", "$.params.edits", "JSON value must be an array"},
+        {true, R"({"fingerprint":"f","edits":"x"})", "$.params.edits", "JSON value must be an array"},
+        {false, R"({"fingerprint":"f","edits":[3]})", "$.params.edits[0]", "JSON value must be an object"},
+        {true, R"({"fingerprint":"f","edits":[{"rowExcel":2,"armType":"S"},[]]})", "$.params.edits[1]",
+         "JSON value must be an object"},
+        {false, R"({"fingerprint":"f","edits":[{"rowExcel":1,"geometryAssetId":null}]})",
+         "$.params.edits[0].geometryAssetId", "expected json string"},
+        {false, R"({"fingerprint":"f","edits":[{"rowExcel":1,"geometrySourceKind":1}]})",
+         "$.params.edits[0].geometrySourceKind", "expected json string"},
+        {false, R"({"fingerprint":"f","edits":[{"rowExcel":1,"shapeDefinitionId":{}}]})",
+         "$.params.edits[0].shapeDefinitionId", "expected json string"},
+        {false, R"({"fingerprint":"f","edits":[{"rowExcel":1,"geometryAssetRevision":true}]})",
+         "$.params.edits[0].geometryAssetRevision", "expected json string"},
+        {true, R"({"fingerprint":"f","edits":[{"rowExcel":1,"armType":1}]})", "$.params.edits[0].armType",
+         "expected json string"},
         {true, R"({"fingerprint":"f","edits":[{"rowExcel":1,"armType":"S","offsetArmRiserHeightsMm":3}]})",
-         "JSON value must be an array"},
+         "$.params.edits[0].offsetArmRiserHeightsMm", "JSON value must be an array"},
     };
     for (const Case& c : cases) {
-        try {
-            c.qArms ? gReadArms(c.params) : gReadMolds(c.params);
-            ADD_FAILURE() << c.params;
-        } catch (const std::runtime_error& e) {
-            EXPECT_EQ(std::string(e.what()), c.error) << c.params;
-        }
+        const zarntest::TqParamsRequest request(R"({"params":)" + c.params + "}");
+        const std::string answer = zarncli::gServeParamsRefusal("1", request.frame, request.params, nullptr, [&] {
+            Read read;
+            if (c.qArms) {
+                zarncli::oServeSaveArmsParams(request.frame, request.reader, request.params, read.fingerprint,
+                                              read.arms, read.missing);
+            } else {
+                zarncli::oServeSaveMoldsParams(request.frame, request.reader, request.params, read.fingerprint,
+                                               read.molds, read.missing);
+            }
+            return std::string("read");
+        });
+        EXPECT_EQ(answer, zarntest::gWrongKindAnswer("1", c.path, c.error));
     }
 }
 

@@ -43,12 +43,16 @@ std::string gSave(const std::string& params) {
     return zarncli::gHandleServeSettingSave(request.frame, request.reader, "2", request.params);
 }
 
-std::string gSaveDocument(const std::string& rules, const std::string& search,
-                          const std::string& bundle = R"({"recordLocalBundles":false,"maxBundleMiB":100,)"
-                                                      R"("maxRetainedMiB":1024,"endedBundleCount":20,)"
-                                                      R"("abnormalBundleCount":5,"maxCheckpoints":8})") {
-    return gSave(R"({"setting":{"displayUnit":"mm","layoutRuleProfile":)" + rules +
-                 ",\"layoutSearchProfile\":" + search + ",\"supportBundle\":" + bundle + "}}");
+const std::string kBundle = R"({"recordLocalBundles":false,"maxBundleMiB":100,"maxRetainedMiB":1024,)"
+                            R"("endedBundleCount":20,"abnormalBundleCount":5,"maxCheckpoints":8})";
+
+std::string gDocumentParams(const std::string& rules, const std::string& search, const std::string& bundle = kBundle) {
+    return R"({"setting":{"displayUnit":"mm","layoutRuleProfile":)" + rules + ",\"layoutSearchProfile\":" + search +
+           ",\"supportBundle\":" + bundle + "}}";
+}
+
+std::string gSaveDocument(const std::string& rules, const std::string& search, const std::string& bundle = kBundle) {
+    return gSave(gDocumentParams(rules, search, bundle));
 }
 
 nlohmann::json gResult(const std::string& line) {
@@ -167,12 +171,33 @@ TEST(SettingHandlers, RefusedSavesChangeNeitherTheFileNorTheSettings) {
                     R"("layoutSearchProfile":{},"supportBundle":{"recordLocalBundles":true}}})"),
               required + R"(maxBundleMiB is required","params":{"path":"$.params.setting.supportBundle.maxBundleMiB",)"
                          R"("rule":"required"}}})");
-    EXPECT_THROW(gSave("[]"), TqServeJsonParseError);
-    EXPECT_THROW(gSave(R"({"setting":{"displayUnit":1}})"), std::runtime_error);
 
-    std::filesystem::remove(place.file);  // a missing-member refusal does not even create the file
+    // A member of the wrong JSON kind is the client's mistake, named at its path.
+    const std::string rules = R"({"qAllowOverhangWithinEnvelope":true})";
+    const struct {
+        std::string params;
+        std::string path;
+        std::string reader;  // the reader's own words
+    } wrongKinds[] = {
+        {"[]", "$.params", "JSON value must be an object"},
+        {"null", "$.params", "JSON value must be an object"},
+        {R"({"setting":5})", "$.params.setting", "JSON value must be an object"},
+        {R"({"setting":{"displayUnit":1}})", "$.params.setting.displayUnit", "expected json string"},
+        {gDocumentParams("[]", "{}"), "$.params.setting.layoutRuleProfile", "JSON value must be an object"},
+        {gDocumentParams(R"({"qAllowOverhangWithinEnvelope":false,"id":7})", "{}"),
+         "$.params.setting.layoutRuleProfile.id", "expected json string"},
+        {gDocumentParams(R"({"qAllowOverhangWithinEnvelope":false,"moldToMoldClearance":[]})", "{}"),
+         "$.params.setting.layoutRuleProfile.moldToMoldClearance", "JSON value must be an object"},
+        {gDocumentParams(rules, "1"), "$.params.setting.layoutSearchProfile", "JSON value must be an object"},
+        {gDocumentParams(rules, R"({"mode":2})"), "$.params.setting.layoutSearchProfile.mode", "expected json string"},
+        {gDocumentParams(rules, "{}", "\"x\""), "$.params.setting.supportBundle", "JSON value must be an object"},
+    };
+
+    std::filesystem::remove(place.file);  // a refusal does not even create the file
     gSave("{}");
+    for (const auto& c : wrongKinds) EXPECT_EQ(gSave(c.params), zarntest::gWrongKindAnswer("2", c.path, c.reader));
     EXPECT_FALSE(std::filesystem::exists(place.file));
+    EXPECT_EQ(theSetting, before);
     oWriteTestFile(place.file, fileBefore);
 
     // The save reads a link through but never writes through one.

@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "support/edit_case_fixtures.h"
+#include "support/json_value_walk.h"
 
 namespace serve_dispatch_test {
 namespace {
@@ -148,20 +148,9 @@ TEST(ServeDispatch, NoMalformedMemberIsAnEngineFault) {
 TEST(ServeDispatch, NoMalformedValueAtAnyDepthIsAnEngineFault) {
     const std::vector<json> variants = {nullptr, "3",        json::object(), json::array(), -1,
                                         360000,  1.5,        1e3,            2147483648LL, "absent"};
-    std::vector<json::json_pointer> pointers;
-    const std::function<void(const json&, const json::json_pointer&)> oWalk = [&](const json& value,
-                                                                                  const json::json_pointer& at) {
-        if (!at.empty()) pointers.push_back(at);
-        if (value.is_object()) {
-            for (const auto& member : value.items()) oWalk(member.value(), at / member.key());
-        } else if (value.is_array() && !value.empty()) {
-            oWalk(value.front(), at / 0);
-        }
-    };
     std::set<std::string> walked;
     for (const TqMethod& m : gMethods()) {
-        pointers.clear();
-        oWalk(m.params, json::json_pointer());
+        const std::vector<json::json_pointer> pointers = zarntest::gJsonValuePointers(m.params);
         std::set<std::string> walkedHere;
         for (const json::json_pointer& pointer : pointers) {
             const std::string part = pointer.to_string().substr(0, pointer.to_string().find('/', 1));
@@ -174,18 +163,7 @@ TEST(ServeDispatch, NoMalformedValueAtAnyDepthIsAnEngineFault) {
             if (qShared && pointer.to_string() != part && qElsewhere) continue;
             if (qShared) walkedHere.insert(part);
             for (const json& value : variants) {
-                json params = m.params;
-                if (value == "absent") {
-                    json& parent = params[pointer.parent_pointer()];
-                    if (parent.is_object()) {
-                        parent.erase(pointer.back());
-                    } else {
-                        parent.erase(0);
-                    }
-                } else {
-                    params[pointer] = value;
-                }
-                const json answer = gAnswer(m.method, params);
+                const json answer = gAnswer(m.method, zarntest::gJsonSpoiled(m.params, pointer, value));
                 SCOPED_TRACE(std::string(m.method) + " " + pointer.to_string() + " " + value.dump());
                 ASSERT_TRUE(answer.contains("result") || answer.contains("error"));
                 if (!answer.contains("error")) continue;

@@ -3,7 +3,7 @@
 // its molds solved on its arm, the layout saved as a workbook (read by openpyxl, its pictures
 // by PIL), a geometry archive imported and bound to a mold, that mold's layout saved with its
 // shape, and a second engine with an empty library opening that workbook. Then saves killed at
-// random moments.
+// random moments, and two engines saving into one folder at the same time.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -359,21 +359,44 @@ TEST(ServeLayoutFileKilledSave, LeavesTheTargetAbsentOldOrWhole) {
     std::cout << "killed layout saves (" << saveTime.count() << " us each) left " << kept
               << " targets as they were and " << whole << " whole new ones\n";
 
-    // One save that runs to its end leaves nothing beside the target and no picture folder.
+    // One save of another workbook that runs to its end leaves nothing beside the workbooks and
+    // no picture folder.
     {
         zarntest::TqServeSession serve(env);
-        EXPECT_EQ(gResult(serve, 2, "layoutfile.save", gSaveParams(target, gKillDocument("Last"), 2))["saved"], true);
+        const json params = gSaveParams(folder / "other.xlsx", gKillDocument("Last"), 2);
+        EXPECT_EQ(gResult(serve, 2, "layoutfile.save", params)["saved"], true);
     }
-    std::vector<std::string> beside;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-        beside.push_back(entry.path().filename().string());
+    std::vector<std::string> workbooks = {"other.xlsx", "tmp"};
+    if (std::filesystem::exists(target)) workbooks.insert(workbooks.begin() + 1, "plan.xlsx");
+    EXPECT_EQ(zarntest::gFolderEntryNames(folder.path()), workbooks);
+    EXPECT_EQ(zarntest::gLayoutPictureFolders(folder / "tmp"), std::vector<std::string>{});
+}
+
+// A second engine saving into the same folder meanwhile keeps its files and completes; the
+// saves of both leave nothing else behind.
+TEST(ServeLayoutFileConcurrentSave, ASaveOfASecondEngineIntoTheSameFolderCompletes) {
+    const zarntest::TqTempFolder folder;
+    std::filesystem::create_directory(folder / "tmp");
+    const std::map<std::string, std::optional<std::string>> env = {{"TMPDIR", (folder / "tmp").string()}};
+    zarntest::TqServeSession first(env);
+    zarntest::TqServeSession second(env);
+    second.oSend(json{{"id", 1},
+                      {"method", "layoutfile.save"},
+                      {"params", gSaveParams(folder / "second.xlsx", gKillDocument("Second"), 1)}}
+                     .dump() +
+                 "\n");
+    for (int i = 0; i < 3; ++i) {
+        const json params = gSaveParams(folder / "first.xlsx", gKillDocument("First"), i);
+        EXPECT_EQ(gResult(first, i, "layoutfile.save", params)["saved"], true);
     }
-    std::sort(beside.begin(), beside.end());
-    EXPECT_EQ(beside, (std::vector<std::string>{"plan.xlsx", "tmp"}));
-    for (const auto& entry : std::filesystem::directory_iterator(folder / "tmp")) {
-        EXPECT_EQ(entry.path().filename().string().rfind("zarn-layout-pictures-", 0), std::string::npos)
-            << entry.path();
-    }
+    const json answer = json::parse(second.gReadLine());
+    EXPECT_EQ(answer["result"]["saved"], true) << answer.dump();
+    json openParams = gSaveParams(folder / "second.xlsx", json(), 1);
+    openParams.erase("doc");
+    EXPECT_EQ(gResult(first, 9, "layoutfile.open", openParams)["doc"]["layoutName"], "Second");
+    EXPECT_EQ(zarntest::gFolderEntryNames(folder.path()),
+              (std::vector<std::string>{"first.xlsx", "second.xlsx", "tmp"}));
+    EXPECT_EQ(zarntest::gLayoutPictureFolders(folder / "tmp"), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -201,7 +201,8 @@ TEST(ServeMasterdata, MissingMembersAndUnnameablePathsChangeNothing) {
         {gFrame(6, "masterdata.load", {{"path", md.string() + std::string(1, '\0') + "x"}}),
          gError(6, "file_not_found", "Masterdata workbook was not found", kLoadOperation)},
         {gFrame(7, "masterdata.load", {{"path", 5}}),
-         gError(7, "internal_error", "Unexpected serve failure", "{}")},
+         gError(7, "invalid_params", "path has the wrong JSON type: expected json string",
+                R"({"path":"$.params.path","rule":"type"})")},
     };
     std::string input;
     for (const Case& c : cases) input += c.frame + "\n";

@@ -1,8 +1,9 @@
 // A dispatch line's mold removal after a cycle, opened through the real binary: an automatic
 // open keeps the removed copy on its arm up to the removal (also past the day's last slot) and
-// plans the arm around it, a removal that only a load the solve plans anew could make sound is
-// refused as the client's, and random dispatch lines with removals at any cycle, opened
-// automatic and stored, never end in an engine fault.
+// plans the arm around it, leaves the arm free before a dispatched load that puts the copy back
+// there, refuses as the client's a removal that only a load the solve plans anew could make
+// sound, and random dispatch lines with removals at any cycle, opened automatic and stored,
+// never end in an engine fault.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -34,12 +35,12 @@ Json gProduct(const std::string& moldId) {
     return {{"productId", "P-" + moldId}, {"moldId", moldId}, {"name", "Part " + moldId}, {"heldSince", "2026-01-05"}};
 }
 
-Json gOrder(const std::string& moldId, int qty) {
+Json gOrder(const std::string& moldId, int qty, const std::string& dueDate = "2026-03-04") {
     return {{"orderId", "O-" + moldId},
             {"number", "SO-" + moldId},
             {"productId", "P-" + moldId},
             {"orderedQty", qty},
-            {"dueDate", "2026-03-04"}};
+            {"dueDate", dueDate}};
 }
 
 Json gDayConfig(const std::string& date, const std::string& machineId, int slots,
@@ -119,15 +120,16 @@ Json gCycleTwoDispatch(int afterCycle) {
                                   Json::array({gRemoval(kDay, "M1", "A1", "G3#3", afterCycle)}))});
 }
 
-// Cycle -> the copies of each of A1's blocks in a snapshot.
-std::map<int, std::vector<std::string>> gArmBlocks(const Json& snapshot) {
+// Cycle -> the copies of each block of the arm in a snapshot; of every arm without one.
+std::map<int, std::vector<std::string>> gArmBlocks(const Json& snapshot, const std::string& armId = "") {
     std::map<int, std::vector<std::string>> blocks;
     for (const Json& day : snapshot.at("machineDays"))
         for (const Json& arm : day.at("arms"))
-            for (const Json& block : arm.at("blocks"))
-                for (const Json& mold : block.at("molds"))
-                    for (const Json& copy : mold.at("moldInstanceIds"))
-                        blocks[block.at("cycleIndex").get<int>()].push_back(copy.get<std::string>());
+            if (armId.empty() || arm.at("armId") == armId)
+                for (const Json& block : arm.at("blocks"))
+                    for (const Json& mold : block.at("molds"))
+                        for (const Json& copy : mold.at("moldInstanceIds"))
+                            blocks[block.at("cycleIndex").get<int>()].push_back(copy.get<std::string>());
     return blocks;
 }
 
@@ -171,6 +173,60 @@ TEST(ServeScheduleDispatchRemoval, TheRemovedCopyStaysOnItsArmUpToItsRemoval) {
         const Json stored = Json::parse(lines[2 * i + 1]).at("result");
         EXPECT_EQ(gArmBlocks(stored), (std::map<int, std::vector<std::string>>{{2, {"G3#3"}}}));
         EXPECT_FALSE(qNotes(stored, "CREW_RELEASE_UNVERIFIED"));
+    }
+}
+
+// One machine day of six slots on A1 and A2; G3 has the one copy G3#2 and an order of 3, G4 the
+// copies G4#1 and G4#2 and an order of 2, both due that day. The dispatch runs G3#2 on A1 in
+// `cycles` and removes it after `afterCycle`.
+Json gLastCycleRemovalParams(const std::vector<int>& cycles, int afterCycle) {
+    const Json problem = {
+        {"schema", "zarn.scheduler.problem.v2"},
+        {"machineDayConfigs", Json::array({gDayConfig(kDay, "M1", 6, {"A1", "A2"})})},
+        {"molds", Json::array({gMold("G3", 530, 590, 490, 56, {"G3#2"}),
+                               gMold("G4", 330, 400, 200, 60, {"G4#1", "G4#2"})})},
+        {"products", Json::array({gProduct("G3"), gProduct("G4")})},
+        {"netting", {{"orders", Json::array({gOrder("G4", 2, kDay), gOrder("G3", 3, kDay)})}}}};
+    Json positions = Json::array();
+    Json loads = Json::array();
+    for (const int cycle : cycles) {
+        positions.push_back(gPosition("A1", cycle));
+        loads.push_back(gLoad(kDay, "M1", "A1", cycle, gCopies("G3", {"G3#2"})));
+    }
+    const Json removals = Json::array({gRemoval(kDay, "M1", "A1", "G3#2", afterCycle)});
+    return gOpenParams("automatic", problem, Json::array(),
+                       Json::array({gDispatch("disp4", kDay, "M1", positions, loads, removals)}));
+}
+
+// The dispatched loads put G3#2 back on A1 before its removal, so nothing keeps it there in the
+// free cycles before them: A1 runs G3 and both G4 copies together in cycle 1 and A2 stays idle,
+// whether the removal comes after the last dispatched cycle or past the day's last slot, and
+// with the dispatched cycles apart.
+TEST(ServeScheduleDispatchRemoval, ADispatchedLoadBeforeTheRemovalLeavesTheCyclesBeforeItFree) {
+    const struct {
+        std::vector<int> cycles;
+        int afterCycle;
+    } cases[] = {{{5, 6}, 6}, {{3, 6}, 6}, {{5, 6}, 8}};
+    std::vector<std::string> frames;
+    for (const auto& entry : cases)
+        frames.push_back(gScheduleFrame(static_cast<int>(frames.size() + 1), "schedule.open",
+                                        gLastCycleRemovalParams(entry.cycles, entry.afterCycle)));
+    const std::vector<std::string> lines = gScheduleServeAnswers(frames);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& entry = cases[i];
+        SCOPED_TRACE("dispatched in " + std::to_string(entry.cycles.front()) + " and " +
+                     std::to_string(entry.cycles.back()) + ", removed after " + std::to_string(entry.afterCycle));
+        const Json snapshot = Json::parse(lines[i]).at("result");
+        EXPECT_EQ(snapshot.at("resultCode"), "ok");
+        const std::map<int, std::vector<std::string>> expected = {{1, {"G3#2", "G4#1", "G4#2"}},
+                                                                  {entry.cycles.front(), {"G3#2"}},
+                                                                  {entry.cycles.back(), {"G3#2"}}};
+        EXPECT_EQ(gArmBlocks(snapshot, "A1"), expected);
+        EXPECT_TRUE(gArmBlocks(snapshot, "A2").empty());
+        EXPECT_FALSE(qNotes(snapshot, "CREW_RELEASE_UNVERIFIED"));
+        EXPECT_EQ(snapshot.at("crewReleases").dump(),
+                  R"([{"date":"2026-03-02","machineId":"M1","carrierId":"A1","moldInstanceId":"G3#2","afterCycle":)" +
+                      std::to_string(entry.afterCycle) + "}]");
     }
 }
 

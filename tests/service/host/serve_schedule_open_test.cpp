@@ -194,8 +194,25 @@ TEST(ServeScheduleOpen, RefusedOpensAnswerTheirErrorAndChangeNothing) {
     Json wrongCopyLog = gBaseOpen("empty");
     wrongCopyLog["log"] = gDispatchLog();
     wrongCopyLog["log"][0]["loads"][0]["molds"][0]["moldInstanceIds"] = {"M9"};
+    // A plan date the client wrote wrong is named where the client wrote it.
+    const auto withPlanDates = [](const char* firstDate, const char* lastDate) {
+        Json params = gBaseOpen("empty");
+        params["plan"]["firstDate"] = firstDate;
+        params["plan"]["lastDate"] = lastDate;
+        return params.dump();
+    };
+    const std::string planDates =
+        R"(Plan dates must be YYYY-MM-DD, with firstDate no later than lastDate.","params":{"path":"$.params.plan.)";
     const std::string invalid = R"({"code":"invalid_params","message":")";
     const std::vector<Case> cases = {
+        {"first date not YYYY-MM-DD", withPlanDates("07/09/2026", "2026-09-13"),
+         invalid + planDates + R"(firstDate","rule":"planDates"}})"},
+        {"last date not YYYY-MM-DD", withPlanDates("2026-09-07", "2026-9-13"),
+         invalid + planDates + R"(lastDate","rule":"planDates"}})"},
+        {"both dates wrong", withPlanDates("2026-9-07", "2026-9-13"),
+         invalid + planDates + R"(firstDate","rule":"planDates"}})"},
+        {"last date before the first", withPlanDates("2026-09-07", "2026-09-06"),
+         invalid + planDates + R"(firstDate","rule":"planDates"}})"},
         {"plan absent", noPlan.dump(), invalid + R"(plan is required","params":{"path":"$.params.plan","rule":"required"}})"},
         {"plan array", arrayPlan.dump(),
          invalid + R"(plan has the wrong JSON type","params":{"path":"$.params.plan","rule":"type"}})"},
@@ -311,6 +328,42 @@ TEST(ServeScheduleOpen, APlanOpenedWithTakeOffReopensAsStoredToTheSameLoadsAndRe
     EXPECT_FALSE(reopened.contains("takenOff"));
     EXPECT_EQ(reopened.at("crewReleases"), opened.at("crewReleases"));
     EXPECT_EQ(gPlanOfAnswer(reopened).at("loads"), again["plan"]["loads"]);
+}
+
+// M1-1 runs on A1 in cycle 1 and the plan names it on A2 in cycle 2, with no release. Opened as
+// stored, the plan is refused at A2's load with the reason and sentence that a take-off of the
+// same plan gives it: with a lag of 1 the copy is in transfer even once a release frees it, and
+// the take-off drops the load; with no lag it is still mounted on A1, and the take-off frees it
+// by a release instead.
+TEST(ServeScheduleOpen, ACopyNamedOnASecondArmBeforeItIsFreeRefusesTheStoredOpenAsTheTakeOffNamesIt) {
+    std::vector<std::string> frames;
+    for (const int lag : {1, 0}) {
+        for (const bool takeOff : {false, true}) {
+            Json params = gWithLoads(gTwoArmOpen("stored", {"M1-1", "M1-2"}),
+                                     Json::array({gLoadOn("A1", "M1-1", 1), gLoadOn("A2", "M1-1", 2)}));
+            params["problem"]["moldTransferLagSlots"] = lag;
+            if (takeOff) params["takeOff"] = true;
+            frames.push_back(gOpen(static_cast<int>(frames.size()) + 1, params));
+        }
+    }
+    const std::vector<std::string> lines = gAnswers(frames);
+    const std::string at = R"("date":"2026-09-01","machineId":"TQ-1","armId":"A2","cycleIndex":2,"reasonCode":)";
+    const std::string inTransfer = "No free copy of M1 on 2026-09-01, cycle 2: the mold transfer lag has not passed.";
+    EXPECT_EQ(lines[0], R"({"id":1,"error":{"code":"stored_plan_rejected","message":"2026-09-01 / TQ-1 / A2 / cycle 2: )" +
+                            inTransfer + R"(","params":{)" + at + R"("mold_copy_in_transfer"}}})");
+    EXPECT_EQ(Json::parse(lines[1]).at("result").at("takenOff").dump(),
+              "[{" + at + R"("mold_copy_in_transfer","message":")" + inTransfer +
+                  R"(","molds":[{"moldId":"M1","moldInstanceIds":["M1-1"]}]}])");
+    EXPECT_EQ(lines[2],
+              R"({"id":3,"error":{"code":"stored_plan_rejected","message":"2026-09-01 / TQ-1 / A2 / cycle 2: No free copy )"
+              R"(of M1 on 2026-09-01, cycle 2: M1-1 is still mounted on TQ-1 arm A1.","params":{)" +
+                  at + R"("mold_copy_held"}}})");
+    const Json freed = Json::parse(lines[3]).at("result");
+    EXPECT_EQ(freed.at("takenOff").dump(),
+              R"([{"date":"2026-09-01","machineId":"TQ-1","armId":"A1","cycleIndex":1,"reasonCode":"EDIT_COPY_REMOVED",)"
+              R"("message":"M1-1 is removed from TQ-1 arm A1 after cycle 1 on 2026-09-01.","molds":[]}])");
+    EXPECT_EQ(freed.at("crewReleases").dump(),
+              R"([{"date":"2026-09-01","machineId":"TQ-1","carrierId":"A1","moldInstanceId":"M1-1","afterCycle":1}])");
 }
 
 TEST(ServeScheduleOpen, ADispatchLineReopensThePlanEvenForAnEmptyOpen) {

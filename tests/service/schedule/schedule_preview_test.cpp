@@ -6,6 +6,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "service/schedule/schedule_handlers.h"
 #include "support/params_request.h"
@@ -91,6 +92,47 @@ TEST(SchedulePreview, ASnapshotWithItsTakenOffListAtTheLimitIsKeptAndOneByteMore
               R"({"id":1,"error":{"code":"response_too_large","message":"The compact schedule snapshot exceeds its )"
               R"(board-projection limit","params":{"snapshotBytes":266241,"limitBytes":266240,"machineDayCount":2}}})");
     EXPECT_TRUE(snapshot.empty());
+}
+
+// A plan-dates preview reopens the document's plan as stored, so a copy that is not free where
+// the plan names it refuses the preview as it refuses an open. The document holds M1-1 on A1 in
+// cycle 1 and on A2 in cycle 2 with the release after cycle 1 that a take-off gave it without a
+// lag; under a lag of 1 that release leaves the copy in transfer in cycle 2.
+TEST(SchedulePreview, APlanDatesPreviewRefusesACopyStillInTransferWhereThePlanNamesIt) {
+    Json problem = zarntest::gScheduleBaseProblem();
+    for (Json& day : problem["machineDayConfigs"]) {
+        Json second = day["arms"][0];
+        second["armId"] = "A2";
+        second["armIndex"] = 1;
+        day["arms"].push_back(second);
+    }
+    Json open = zarntest::gScheduleOpenParams(problem, "stored");
+    for (const auto& [arm, cycle] : std::vector<std::pair<std::string, int>>{{"A1", 1}, {"A2", 2}}) {
+        open["plan"]["loads"].push_back({{"date", "2026-09-01"},
+                                         {"machineId", "TQ-1"},
+                                         {"armId", arm},
+                                         {"cycleIndex", cycle},
+                                         {"molds", {{{"moldId", "M1"}, {"moldInstanceIds", {"M1-1"}}}}},
+                                         {"products", {{{"productId", "PJ1"}, {"moldId", "M1"}, {"startsQty", 1}}}}});
+    }
+    open["takeOff"] = true;
+    zarncli::TqServeScheduleSessionMap sessions;
+    gHandle(sessions, false, open);
+    ASSERT_EQ(sessions.size(), 1u);
+    zarncli::TqServeScheduleSession& session = sessions.at("plan-A");
+    ASSERT_EQ(session.selected.crewReleases.size(), 1u);
+    session.problem.moldTransferLagSlots = 1;
+    const Json params = {{"documentId", "plan-A"},
+                         {"revision", 1},
+                         {"sequence", 1},
+                         {"operation", {{"type", "planDates"}, {"firstDate", "2026-09-01"}, {"lastDate", "2026-09-02"}}}};
+    const Json answer = Json::parse(gHandle(sessions, true, params)).at("result");
+    EXPECT_EQ(answer.at("accepted"), false);
+    EXPECT_EQ(answer.at("fitSignal"), "red");
+    EXPECT_EQ(answer.at("reasons").dump(),
+              R"([{"code":"mold_copy_in_transfer","message":"No free copy of M1 on 2026-09-01, cycle 2: the mold )"
+              R"(transfer lag has not passed.","ref":""}])");
+    EXPECT_FALSE(session.pendingPreview.qPending);
 }
 
 }  // namespace

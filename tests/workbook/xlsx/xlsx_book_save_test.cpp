@@ -321,33 +321,104 @@ bool qSaveNewBook(const std::filesystem::path& target) {
     return book->save(target.wstring().c_str());
 }
 
-// New books saved and killed while their scaffold, its temporary file or the target's
-// temporary file existed: the next save of a new book to the target leaves nothing beside it
-// but what a process that may still run is writing.
-TEST(XlsxBookSave, NewBooksKilledAtAnyStepLeaveNothingAfterTheNextSave) {
+// Saves killed while a scaffold, its temporary file or a target's temporary file existed, of a
+// new book and of a loaded one over its own file: the next save of another workbook into the
+// folder leaves nothing beside the workbooks but what a process that may still run is writing.
+TEST(XlsxBookSave, BooksKilledAtAnyStepLeaveNothingAfterTheNextSaveIntoTheFolder) {
     TqScratchFolder folder("xlsx-save-killed");
-    const std::filesystem::path target = folder.file("plan.xlsx");
+    const std::filesystem::path fresh = folder.file("plan.xlsx");
+    const std::filesystem::path kept = folder.file("kept.xlsx");
+    const std::filesystem::path other = folder.file("other.xlsx");
+    ASSERT_TRUE(qSaveNewBook(kept));
+    ASSERT_TRUE(qSaveNewBook(other));
+    const std::vector<std::uint8_t> keptBytes = gReadFileBytes(kept);
     using Step = zarncli::TqReplaceStep;
-    for (const TqKillPoint point : {TqKillPoint{Step::Created, 1}, TqKillPoint{Step::Synced, 1},
-                                    TqKillPoint{Step::Renamed, 1}, TqKillPoint{Step::Written, 2}}) {
+    const auto oKilledSave = [&](const std::filesystem::path& target, bool qLoaded, TqKillPoint point) {
         const TqChildEnd end = gRunInChild([&] {
             gKillPoint = point;
             zarncli::oSetReplaceStepHookForTests(oKillAtPoint);
-            qSaveNewBook(target);
+            if (qLoaded) {
+                gLoadedBook(target)->save(target.wstring().c_str());
+            } else {
+                qSaveNewBook(target);
+            }
             return 0;
         });
-        EXPECT_EQ(end.termSignal, SIGKILL) << static_cast<int>(point.step) << " " << point.nth;
+        EXPECT_EQ(end.termSignal, SIGKILL) << target << " " << static_cast<int>(point.step) << " " << point.nth;
+    };
+    // A save whose scaffold was written sweeps the folder already, so that one goes first.
+    for (const TqKillPoint point : {TqKillPoint{Step::Written, 2}, TqKillPoint{Step::Created, 1},
+                                    TqKillPoint{Step::Synced, 1}, TqKillPoint{Step::Renamed, 1}}) {
+        oKilledSave(fresh, false, point);
     }
+    oKilledSave(kept, true, {Step::Created, 1});
+    oKilledSave(kept, true, {Step::Synced, 1});
     const std::vector<std::string> left = gFolderNames(folder);
     const auto qLeft = [&left](std::string_view part) {
         return std::any_of(left.begin(), left.end(),
                            [part](const std::string& name) { return name.find(part) != std::string::npos; });
     };
-    EXPECT_EQ(left.size(), 4u);
-    EXPECT_TRUE(qLeft(".scaffold.") && qLeft(".tmp.tmp.")) << left.size();
+    EXPECT_EQ(left.size(), 8u);
+    EXPECT_TRUE(qLeft("plan.xlsx.scaffold.") && qLeft(".tmp.tmp.") && qLeft("kept.xlsx.tmp.")) << left.size();
     oWriteFileBytes(folder.file("plan.xlsx.scaffold.1.1.tmp"), {'x'});  // process 1 may still use it
-    ASSERT_TRUE(qSaveNewBook(target));
-    EXPECT_EQ(gFolderNames(folder), (std::vector<std::string>{"plan.xlsx", "plan.xlsx.scaffold.1.1.tmp"}));
+    ASSERT_TRUE(gLoadedBook(other)->save(other.wstring().c_str()));
+    EXPECT_EQ(gFolderNames(folder),
+              (std::vector<std::string>{"kept.xlsx", "other.xlsx", "plan.xlsx.scaffold.1.1.tmp"}));
+    EXPECT_EQ(gReadFileBytes(kept), keptBytes);
+    EXPECT_EQ(gXlsxCheck(other)["sheets"][1]["cells"]["A1"], 17);
+}
+
+// Where a save waits for the test: after each step in `gPausePoints`, until told to go on.
+std::vector<TqKillPoint> gPausePoints;
+const TqSignalPipe* gPaused = nullptr;
+const TqSignalPipe* gGoOn = nullptr;
+
+void oPauseAtPoints(zarncli::TqReplaceStep step) {
+    if (step == zarncli::TqReplaceStep::Created) ++gReplacements;
+    for (const TqKillPoint& point : gPausePoints) {
+        if (step == point.step && gReplacements == point.nth) {
+            gPaused->oSend();
+            gGoOn->qReceive();
+        }
+    }
+}
+
+// Another process's save of a new book, stopped while its scaffold's temporary file, its
+// scaffold and its target's temporary file exist, keeps each of them through a save into the
+// same folder, and then completes.
+TEST(XlsxBookSave, ASaveRunningInAnotherProcessKeepsItsFilesAndCompletes) {
+    TqScratchFolder folder("xlsx-save-concurrent");
+    const std::filesystem::path target = folder.file("plan.xlsx");
+    const std::filesystem::path other = folder.file("other.xlsx");
+    const TqSignalPipe paused;
+    const TqSignalPipe goOn;
+    using Step = zarncli::TqReplaceStep;
+    const std::vector<TqKillPoint> points = {{Step::Written, 1}, {Step::Renamed, 1}, {Step::Written, 2}};
+    const pid_t child = gStartChild([&] {
+        gPausePoints = points;
+        gPaused = &paused;
+        gGoOn = &goOn;
+        zarncli::oSetReplaceStepHookForTests(oPauseAtPoints);
+        return qSaveNewBook(target) ? 0 : 1;
+    });
+    const std::string mark = "." + std::to_string(child) + ".";
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        ASSERT_TRUE(paused.qReceive()) << i;
+        const auto gNamesButOther = [&folder] {
+            std::vector<std::string> names = gFolderNames(folder);
+            names.erase(std::remove(names.begin(), names.end(), "other.xlsx"), names.end());
+            return names;
+        };
+        const std::vector<std::string> before = gNamesButOther();
+        EXPECT_TRUE(std::any_of(before.begin(), before.end(), [&](const std::string& name) {
+            return name.find(mark) != std::string::npos;
+        })) << i;
+        ASSERT_TRUE(qSaveNewBook(other));
+        EXPECT_EQ(gNamesButOther(), before) << i;
+        goOn.oSend();
+    }
+    EXPECT_EQ(gWaitChild(child).exitStatus, 0);
+    EXPECT_EQ(gFolderNames(folder), (std::vector<std::string>{"other.xlsx", "plan.xlsx"}));
     EXPECT_EQ(gXlsxCheck(target)["sheets"][1]["cells"]["A1"], 17);
 }
 

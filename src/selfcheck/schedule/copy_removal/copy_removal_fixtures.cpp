@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "devtools/layout_cases.h"
 #include "foundation/utf8.h"
 #include "scheduler/demand/netting_derivation.h"
 #include "scheduler/demand/sharing_attributes.h"

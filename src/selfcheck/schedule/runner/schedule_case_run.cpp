@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "devtools/cli_files.h"
 #include "devtools/expect_checks.h"
 #include "devtools/timing_checks.h"
 #include "foundation/json_scanners.h"

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "devtools/cli_files.h"
 #include "devtools/layout_cases.h"
 #include "foundation/utf8.h"
 #include "scheduler/plans/stored_plan_reopening.h"

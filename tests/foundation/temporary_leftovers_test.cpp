@@ -1,0 +1,177 @@
+#include "foundation/temporary_leftovers.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/forked_child.h"
+#include "support/xlsx_packages.h"
+
+namespace temporary_leftovers_test {
+namespace {
+
+using zarntest::TqScratchFolder;
+
+constexpr std::string_view kPattern = ".tmp.<pid>.<serial>";
+constexpr std::string_view kScaffold = ".scaffold.<pid>.<serial>.tmp";
+
+std::set<std::string> gNames(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// The id of a process that has ended and been reaped.
+std::string gDeadPid() {
+    const pid_t pid = zarntest::gStartChild([] { return 0; });
+    zarntest::gWaitChild(pid);
+    return std::to_string(pid);
+}
+
+TEST(TemporaryLeftovers, ReadsOnlyTheNamesTheEngineMakes) {
+    struct TqCase {
+        std::string name;
+        std::string_view pattern;
+        std::uint64_t pid;  // 0: not one of our names
+    };
+    const TqCase cases[] = {
+        // The engine's own names, for any target, digits and dots in the target included.
+        {"book.xlsx.tmp.12.3", kPattern, 12},
+        {"setting.json.tmp.4711.18446744073709551615", kPattern, 4711},
+        {"Line 3 v2.xlsx.tmp.2147483647.1", kPattern, 2147483647},
+        {"book.xlsx.tmp.12.tmp.3.4", kPattern, 3},  // the temporary file of "book.xlsx.tmp.12"
+        {"x.tmp.1.1", kPattern, 1},
+        {"book.xlsx.scaffold.7.2.tmp", kScaffold, 7},
+        {"book.xlsx.scaffold.7.2.tmp.tmp.7.9", kPattern, 7},  // the scaffold's own temporary file
+        // Near misses: numbers the engine never writes, parts missing or added, no target.
+        {".tmp.12.3", kPattern, 0},
+        {"book.xlsx.tmp.012.3", kPattern, 0},
+        {"book.xlsx.tmp.12.03", kPattern, 0},
+        {"book.xlsx.tmp.0.3", kPattern, 0},
+        {"book.xlsx.tmp.12.0", kPattern, 0},
+        {"book.xlsx.tmp.2147483648.1", kPattern, 0},
+        {"book.xlsx.tmp.12.18446744073709551616", kPattern, 0},
+        {"book.xlsx.tmp.12.123456789012345678901", kPattern, 0},
+        {"book.xlsx.tmp.-1.3", kPattern, 0},
+        {"book.xlsx.tmp.+1.3", kPattern, 0},
+        {"book.xlsx.tmp.12.3x", kPattern, 0},
+        {"book.xlsx.tmp.12.3.4", kPattern, 0},
+        {"book.xlsx.tmp.12.", kPattern, 0},
+        {"book.xlsx.tmp..3", kPattern, 0},
+        {"book.xlsx.tmp.12", kPattern, 0},
+        {"book.xlsx.TMP.12.3", kPattern, 0},
+        {"book.xlsx.tmp.12.3 ", kPattern, 0},
+        {"book.xlsx", kPattern, 0},
+        {"book.xlsx.tmp.7.2", kScaffold, 0},
+        {"book.xlsx.scaffold.7.2.tmp.old", kScaffold, 0},
+        {"book.xlsx.scaffold.7.2", kScaffold, 0},
+        {"book.xlsx.scaffold.7.2.tmp.tmp.7.9", kScaffold, 0},
+        {"ZarnWorkbook_97f9cc785f512bc0.lock", kPattern, 0},
+        {"zarn-layout-pictures-12-aB3x9Z", kPattern, 0},
+    };
+    for (const TqCase& c : cases) {
+        std::uint64_t pid = 0;
+        EXPECT_EQ(zarncli::qTemporaryNameOf(c.name, c.pattern, pid), c.pid != 0) << c.name;
+        if (c.pid != 0) {
+            EXPECT_EQ(pid, c.pid) << c.name;
+        }
+    }
+}
+
+TEST(TemporaryLeftovers, RefusesPatternsWhoseNumbersCannotBeToldApart) {
+    TqScratchFolder folder("leftover-patterns");
+    for (const std::string_view pattern :
+         {"", ".scaffold", ".<serial>.tmp", ".<pid>.tmp", "<pid>.<serial>", ".<pid><serial>", ".<pid>1.<serial>",
+          ".tmp.2<pid>.<serial>", ".<pid>.<pid>.<serial>", ".<pid>.<serial>.<serial>", "/<pid>.<serial>"}) {
+        EXPECT_THROW(zarncli::oCheckTemporaryPattern(pattern), std::logic_error) << pattern;
+        EXPECT_THROW(zarncli::oRemoveDeadLeftoversBeside(folder.file("t").string(), {pattern}), std::logic_error)
+            << pattern;
+    }
+    EXPECT_NO_THROW(zarncli::oCheckTemporaryPattern(".x<serial>.<pid>-1"));
+}
+
+// A sweep of a folder removes the leftovers of dead processes under the patterns it is given,
+// whatever target they were for, and keeps everything else: files that a process that may run
+// names, a file of this process in use, one whose writer holds its lock, names of another form,
+// links, folders, FIFOs, another user's files.
+TEST(TemporaryLeftovers, ASweepRemovesOnlyFilesOfOursThatNoLiveWriterHolds) {
+    TqScratchFolder folder("leftover-sweep");
+    const std::string dead = gDeadPid();
+    const std::string self = std::to_string(::getpid());
+    const std::string parent = std::to_string(::getppid());
+    struct TqCase {
+        std::string name;
+        bool qGoes;
+    };
+    const TqCase cases[] = {
+        {"t.xlsx.tmp." + dead + ".1", true},
+        {"never saved again.xlsx.tmp." + dead + ".2", true},
+        {"t.xlsx.scaffold." + dead + ".1.tmp", true},
+        {"new.xlsx.scaffold." + dead + ".1.tmp", true},
+        {"t.xlsx.scaffold." + dead + ".1.tmp.tmp." + dead + ".7", true},
+        {"t.xlsx.scaffold.1.1.tmp.tmp." + dead + ".7", true},   // named by the dead process alone
+        {"t.xlsx.scaffold." + self + ".2.tmp", true},           // this process is done with it
+        {"t.xlsx.scaffold." + self + ".3.tmp", false},          // this process is using it
+        {"t.xlsx.tmp." + parent + ".5", false},                 // the test's parent runs
+        {"t.xlsx.scaffold.1.1.tmp", false},                     // process 1 runs
+        {"t.xlsx.scaffold." + dead + ".1.tmp.tmp.1.7", false},  // process 1 runs
+        {"t.xlsx.tmp." + dead + ".9", false},                   // its writer holds the lock
+        {"t.xlsx.scaffold." + dead + ".1.tmp.old", false},      // not one of our names
+        {"t.xlsx.tmp.0" + dead + ".1", false},                  // not one of our names
+        {".tmp." + dead + ".1", false},                         // not one of our names
+        {"t.xlsx.bak." + dead + ".1", false},                   // not one of our names
+    };
+    std::set<std::string> kept;
+    for (const TqCase& c : cases) {
+        zarntest::oWriteFileBytes(folder.file(c.name), {'l'});
+        if (!c.qGoes) kept.insert(c.name);
+    }
+    const std::filesystem::path victim = folder.file("victim");
+    zarntest::oWriteFileBytes(victim, {'v'});
+    std::filesystem::create_symlink(victim, folder.file("t.xlsx.tmp." + dead + ".3"));
+    std::filesystem::create_directory(folder.file("t.xlsx.tmp." + dead + ".4"));
+    ASSERT_EQ(::mkfifo(folder.file("t.xlsx.tmp." + dead + ".5").c_str(), 0600), 0);
+    kept.insert({"victim", "t.xlsx.tmp." + dead + ".3", "t.xlsx.tmp." + dead + ".4", "t.xlsx.tmp." + dead + ".5"});
+    if (::geteuid() == 0) {
+        const std::string other = "t.xlsx.tmp." + dead + ".6";
+        zarntest::oWriteFileBytes(folder.file(other), {'l'});
+        ASSERT_EQ(::chown(folder.file(other).c_str(), 65534, 65534), 0);
+        kept.insert(other);
+    }
+    {
+        const zarncli::TqTemporaryInFlight inUse(folder.file("t.xlsx.scaffold." + self + ".3.tmp").string());
+        // A writer that the process table cannot show (another host, another namespace).
+        zarncli::TqTemporaryInFlight locked(folder.file("t.xlsx.tmp." + dead + ".9").string());
+        locked.oLockFile();
+        zarncli::oRemoveDeadLeftoversBeside(folder.file("t.xlsx").string(), {kPattern, kScaffold});
+        EXPECT_EQ(gNames(folder.path()), kept);
+    }
+    EXPECT_EQ(zarntest::gReadFileBytes(victim), std::vector<std::uint8_t>{'v'});
+    // Once the lock and the mark are gone, so are those two.
+    kept.erase("t.xlsx.tmp." + dead + ".9");
+    kept.erase("t.xlsx.scaffold." + self + ".3.tmp");
+    const int open = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(open, 0);
+    zarncli::oRemoveDeadLeftoversIn(open, {kPattern, kScaffold});
+    ::close(open);
+    EXPECT_EQ(gNames(folder.path()), kept);
+
+    EXPECT_TRUE(zarncli::qTemporaryWriterMayRun(static_cast<std::uint64_t>(::getpid())));
+    EXPECT_TRUE(zarncli::qTemporaryWriterMayRun(1));
+    EXPECT_FALSE(zarncli::qTemporaryWriterMayRun(std::stoull(dead)));
+    EXPECT_FALSE(zarncli::qTemporaryWriterMayRun(0));
+}
+
+}  // namespace
+}  // namespace temporary_leftovers_test

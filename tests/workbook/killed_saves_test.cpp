@@ -1,0 +1,154 @@
+// Saves into one folder killed at random moments, of layout workbooks new and existing and of a
+// masterdata workbook written back: whatever each kill left (a scaffold, a temporary file, a
+// folder of pictures), the next save of another workbook into the folder leaves nothing beside
+// the workbooks, and no picture folder of a dead process in the temporary folder.
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "foundation/file_replace.h"
+#include "foundation/utf8.h"
+#include "support/forked_child.h"
+#include "support/layout_fixtures.h"
+#include "support/masterdata_workbooks.h"
+#include "support/own_temporary_folder.h"
+#include "support/temp_folder.h"
+#include "support/xlsx_packages.h"
+#include "workbook/layout_file.h"
+#include "workbook/masterdata_workbook.h"
+
+namespace killed_saves_test {
+namespace {
+
+namespace fs = std::filesystem;
+using TqClock = std::chrono::steady_clock;
+
+// Two molds placed on both spiders of a straight arm.
+struct TqLayoutSave {
+    TqWorkbookData masterdata;
+    TqLayoutDoc doc;
+
+    TqLayoutSave() {
+        masterdata.arms = {zarntest::gStraightArm(2000, 2400)};
+        doc.molds = {zarntest::gNativeBoxMold(400, 300, 200), zarntest::gNativeBoxMold(300, 300, 500)};
+        doc.molds[0].name = L"Mold 1";
+        doc.molds[1].name = L"Mold 2";
+        masterdata.molds = doc.molds;
+        doc.quantities = {1, 1};
+        doc.armIndex = 0;
+        doc.layout.upperPlacedRects = {zarntest::gRectAt(0, -500, 0, 400, 300)};
+        doc.layout.lowerPlacedRects = {zarntest::gRectAt(1, 400, 0, 300, 300)};
+    }
+
+    bool qSave(const fs::path& target) const {
+        std::wstring error;
+        return TqLayoutFile::gSaveWorkbook(gWideFromUtf8(target.string()), masterdata, doc, error);
+    }
+};
+
+std::pair<zarncli::TqReplaceStep, int> gKillStep{zarncli::TqReplaceStep::Created, 0};
+int gReplacements = 0;
+
+// Ends this process at the step of its nth file replacement.
+void oKillAtStep(zarncli::TqReplaceStep step) {
+    if (step == zarncli::TqReplaceStep::Created) ++gReplacements;
+    if (step == gKillStep.first && gReplacements == gKillStep.second) ::kill(::getpid(), SIGKILL);
+}
+
+bool qWriteBackWeight(const fs::path& path, double weightKg) {
+    TqWorkbookData data = TqDataLoader::gLoadWorkbook(path.wstring());
+    if (data.molds.empty()) return false;
+    data.molds[0].weightKg = weightKg;
+    std::wstring message;
+    return TqDataLoader::qSaveMoldSpecs(data, message);
+}
+
+bool qWriteMasterdata(const fs::path& path) {
+    return zarntest::qWriteMasterdataWorkbook(
+        {{"sheets",
+          {{{"name", "P"}, {"rows", {{"序号", "产品名称", "开模后最大尺寸", "模具重量"}, {1, "m", "10*10*10", 5}}}},
+           {{"name", "E"}, {"rows", {{"Model"}}}}}}},
+        path);
+}
+
+TEST(KilledSaves, TheNextSaveOfAnotherWorkbookLeavesNothingBesideTheWorkbooks) {
+    const zarntest::TqScratchFolder folder("killed-saves");
+    const TqLayoutSave layout;
+    const fs::path existing = folder.file("plan.xlsx");
+    const fs::path masterdata = folder.file("md.xlsx");
+    const fs::path other = folder.file("other md.xlsx");
+    ASSERT_TRUE(qWriteMasterdata(masterdata));
+    ASSERT_TRUE(qWriteMasterdata(other));
+
+    // One whole save of each kind in a child tells how long it runs; kills land anywhere in it.
+    const auto gChildMs = [](const std::function<bool()>& save) {
+        const TqClock::time_point start = TqClock::now();
+        EXPECT_EQ(zarntest::gRunInChild([&] { return save() ? 0 : 1; }).exitStatus, 0);
+        return std::chrono::duration_cast<std::chrono::milliseconds>(TqClock::now() - start).count();
+    };
+    const auto layoutMs = gChildMs([&] { return layout.qSave(existing); });
+    const auto masterdataMs = gChildMs([&] { return qWriteBackWeight(masterdata, 7); });
+
+    // Most kills land while the pictures are drawn, which takes most of a layout save; the last
+    // five end a save at a step of its file replacements instead (a layout's scaffold is written
+    // first, then the target), in an order in which no save replaces a file before it is ended
+    // but the first, so that their leftovers are all there for the last save.
+    using Step = zarncli::TqReplaceStep;
+    const std::vector<std::pair<Step, int>> steps = {
+        {Step::Written, 2}, {Step::Created, 1}, {Step::Synced, 1}, {Step::Renamed, 1}, {Step::Synced, 1}};
+    std::mt19937 random(157);
+    std::set<std::string> workbooks = {"plan.xlsx", "md.xlsx", "other md.xlsx"};
+    int killed = 0;
+    for (int round = 0; round < 20; ++round) {
+        // New layouts (each under a name that is never saved again), the existing one, masterdata.
+        const int kind = round % 3;
+        const fs::path target =
+            kind == 0 ? folder.file("new " + std::to_string(round) + ".xlsx") : (kind == 1 ? existing : masterdata);
+        const int atStep = round - (20 - static_cast<int>(steps.size()));
+        const pid_t child = zarntest::gStartChild([&] {
+            if (atStep >= 0) {
+                gKillStep = steps[static_cast<std::size_t>(atStep)];
+                zarncli::oSetReplaceStepHookForTests(oKillAtStep);
+            }
+            return (kind == 2 ? qWriteBackWeight(target, 8 + round) : layout.qSave(target)) ? 0 : 1;
+        });
+        if (atStep < 0) {
+            const long longest = kind == 2 ? masterdataMs : layoutMs;
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(std::uniform_int_distribution<long>(0, longest * 1000)(random)));
+            ::kill(child, SIGKILL);
+        }
+        killed += zarntest::gWaitChild(child).termSignal == SIGKILL ? 1 : 0;
+        if (fs::exists(target)) workbooks.insert(target.filename().string());
+    }
+    const std::vector<std::string> left = zarntest::gFolderEntryNames(folder.path());
+    const auto qLeft = [&left](const std::string& part) {
+        return std::any_of(left.begin(), left.end(),
+                           [&part](const std::string& name) { return name.find(part) != std::string::npos; });
+    };
+    std::cout << killed << " of 20 saves killed; " << left.size() - workbooks.size() << " files and "
+              << zarntest::gLayoutPictureFolders(fs::temp_directory_path()).size() << " picture folders left\n";
+    EXPECT_TRUE(qLeft(".scaffold.") && qLeft(".tmp.tmp.") && qLeft("md.xlsx.tmp."));
+    EXPECT_FALSE(zarntest::gLayoutPictureFolders(fs::temp_directory_path()).empty());
+
+    ASSERT_TRUE(qWriteBackWeight(other, 9));
+    EXPECT_EQ(zarntest::gFolderEntryNames(folder.path()), std::vector<std::string>(workbooks.begin(), workbooks.end()));
+    EXPECT_TRUE(zarntest::gLayoutPictureFolders(fs::temp_directory_path()).empty());
+    EXPECT_EQ(TqDataLoader::gLoadWorkbook(other.wstring()).molds.at(0).weightKg, 9);
+    EXPECT_EQ(TqDataLoader::gLoadWorkbook(masterdata.wstring()).molds.size(), 1u);  // old or new, never torn
+}
+
+}  // namespace
+}  // namespace killed_saves_test
