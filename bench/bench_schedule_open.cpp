@@ -3,13 +3,16 @@
 // the opens of a stored plan of 20,000 loads and of one of a load on each of many one-arm
 // machine days, and the snapshot of an open medium document, in process and through `zarncli
 // serve`. Each reports the snapshot's bytes, the session's memory estimate and the number of
-// machine-day configurations.
+// machine-day configurations. Through `zarncli serve` also the plan of many machine days opened
+// with its order due after the plan, and opened and asked schedule.startBy: both ask how many
+// copies of the plan's one mold (a copy for each machine day) an arm carries.
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "serve_child.h"
 #include "foundation/json_scanners.h"
@@ -99,8 +102,10 @@ std::string gManyStoredLoadsParams(std::int64_t lag) {
 // A stored plan of one load on each of `days` one-arm machine days of one slot: one date, as
 // many machines, each load with its own copy of the one mold. 17,500 days is about the largest
 // such plan that the default 8 MiB request frame holds (bench/stored_plan_machine_days_frame.py
-// writes the same frame for `zarncli serve`).
-std::string gManyMachineDaysParams(std::int64_t days) {
+// writes the same frame for `zarncli serve`). With `qOrderAfterPlan` the first machine runs once
+// more on the day after the plan and the order is due then, so that the open asks which owners
+// must start after the plan.
+std::string gManyMachineDaysParams(std::int64_t days, bool qOrderAfterPlan = false) {
     const std::string date = "2026-06-25";
     Json configs = Json::array(), copies = Json::array(), loads = Json::array();
     for (std::int64_t k = 1; k <= days; ++k) {
@@ -110,7 +115,17 @@ std::string gManyMachineDaysParams(std::int64_t days) {
                            {"arms", Json::array({gStraightArm("A1", 1)})}});
         loads.push_back(gOneCopyLoad(date, machine, "A1", 1, copies.back()));
     }
-    return gStoredPlanOpenParams(date, {{"schema", "zarn.scheduler.problem.v2"}}, configs, copies, loads);
+    if (!qOrderAfterPlan) {
+        return gStoredPlanOpenParams(date, {{"schema", "zarn.scheduler.problem.v2"}}, configs, copies, loads);
+    }
+    const std::string after = "2026-06-26";
+    Json later = configs.front();
+    later["date"] = after;
+    configs.push_back(later);
+    Json params = Json::parse(
+        gStoredPlanOpenParams(date, {{"schema", "zarn.scheduler.problem.v2"}}, configs, copies, loads));
+    params["params"]["problem"]["netting"]["orders"][0]["dueDate"] = after;
+    return params.dump();
 }
 
 void oOpenParams(benchmark::State& state, const std::string& params) {
@@ -168,20 +183,20 @@ void BM_OpenStoredPlanOfManyMachineDays(benchmark::State& state) {
     oSetLayoutMemoBudget(0, 4);
 }
 
-// The same plans opened by `zarncli serve` in a child of its own, one child a run, for what a
-// client sees of the whole process: its peak resident memory once it has answered, and its CPU
-// time.
-void BM_OpenStoredPlanOfManyMachineDaysThroughServe(benchmark::State& state) {
-    const std::string frame =
-        R"({"id":1,"method":"schedule.open",)" + gManyMachineDaysParams(state.range(0)).substr(1) + "\n";
+// The frames sent to `zarncli serve` in a child of its own, one child a run, for what a client
+// sees of the whole process: its peak resident memory once it has answered, and its CPU time.
+// Reported with the bytes of the last answer; every answer must be a result.
+void oServeFrames(benchmark::State& state, const std::vector<std::string>& frames) {
     double peakMiB = 0;
     double cpuSeconds = 0;
     std::size_t answerBytes = 0;
     for (auto _ : state) {
         zarnbench::TqServeChild child(zarnbench::kPipe, zarnbench::gExecZarnCliServe);
-        const std::string answer = child.gRoundTrip(frame);
-        if (answer.find("\"result\"") == std::string::npos) state.SkipWithError("the open failed");
-        answerBytes = answer.size();
+        for (const std::string& frame : frames) {
+            const std::string answer = child.gRoundTrip(frame);
+            if (answer.find("\"result\"") == std::string::npos) state.SkipWithError("a request failed");
+            answerBytes = answer.size();
+        }
         peakMiB = std::max(peakMiB, static_cast<double>(child.gPeakResidentKiB()) / 1024.0);
         const rusage usage = child.gFinishedUsage();
         const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
@@ -190,6 +205,28 @@ void BM_OpenStoredPlanOfManyMachineDaysThroughServe(benchmark::State& state) {
     state.counters["peakMiB"] = peakMiB;
     state.counters["cpuSeconds"] = cpuSeconds;
     state.counters["answerBytes"] = static_cast<double>(answerBytes);
+}
+
+std::string gOpenFrame(const std::string& params) {
+    return R"({"id":1,"method":"schedule.open",)" + params.substr(1) + "\n";
+}
+
+// The same plans opened by `zarncli serve`.
+void BM_OpenStoredPlanOfManyMachineDaysThroughServe(benchmark::State& state) {
+    oServeFrames(state, {gOpenFrame(gManyMachineDaysParams(state.range(0)))});
+}
+
+// The plan with its order due after it: the open works out which owners must start after the
+// plan, over the day after it.
+void BM_OpenStoredPlanWithAnOrderAfterItThroughServe(benchmark::State& state) {
+    oServeFrames(state, {gOpenFrame(gManyMachineDaysParams(state.range(0), true))});
+}
+
+// The plan opened and asked its start-by days: the one day of the plan must carry its copies.
+void BM_StartByOfAStoredPlanOfManyMachineDaysThroughServe(benchmark::State& state) {
+    oServeFrames(state, {gOpenFrame(gManyMachineDaysParams(state.range(0))),
+                         R"({"id":2,"method":"schedule.startBy","params":{"documentId":"bench"}})"
+                         "\n"});
 }
 
 void BM_SnapshotOfTheOpenMediumDocument(benchmark::State& state) {
@@ -242,6 +279,18 @@ BENCHMARK(BM_OpenStoredPlanOfManyMachineDays)
     ->Iterations(1);
 BENCHMARK(BM_OpenStoredPlanOfManyMachineDaysThroughServe)
     ->Arg(10000)
+    ->Arg(17500)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_OpenStoredPlanWithAnOrderAfterItThroughServe)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(17500)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_StartByOfAStoredPlanOfManyMachineDaysThroughServe)
+    ->Arg(500)
+    ->Arg(2000)
     ->Arg(17500)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);

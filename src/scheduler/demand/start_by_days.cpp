@@ -11,6 +11,7 @@
 #include "scheduler/demand/sharing_decisions.h"
 #include "scheduler/demand/yield_arithmetic.h"
 #include "scheduler/problem/validate_problem.h"
+#include "scheduler/solve/arm_copy_bound.h"
 #include "scheduler/solve/arm_cycle_bounds.h"
 #include "scheduler/solve/layout_bridge.h"
 #include "scheduler/timing/carried_openings.h"
@@ -102,23 +103,6 @@ TzDayMap gDayMap(const TzProblem& problem) {
     return dayMap;
 }
 
-// The most copies of the mold that one arm of this geometry carries: the largest count
-// the layout solver fits whole, or else the largest partial placement it can complete.
-std::int32_t gArmCapacity(const TzProblem& problem, const TqArmSpec& armSpec, const TqMold& mold,
-                          std::int32_t availableCount) {
-    std::int32_t best = 0;
-    for (std::int32_t n = availableCount; n > best; --n) {
-        const TqLayoutResult whole = gCheckSchedulerEmptyArmLoad(problem, armSpec, {mold}, {n});
-        if (whole.feasible && whole.placedCount >= n) return n;
-        const std::int32_t placed = whole.placedCount;
-        if (placed > best && placed < n) {
-            const TqLayoutResult partial = gCheckSchedulerSingleMoldPartialArmLoad(problem, armSpec, mold, placed, whole);
-            if (partial.feasible && partial.placedCount >= placed) best = placed;
-        }
-    }
-    return best;
-}
-
 std::int64_t gSaturatingSum(std::int64_t a, std::int64_t b) { return std::min(a + b, kMaxStartByStarts); }
 
 // The starts the mold makes in a day of `cycles` cycles.
@@ -179,9 +163,7 @@ std::int32_t gCapacity(const TzStartByCall& call, TzMoldFacts& facts, const TqMo
                        std::int32_t availableCount) {
     if (!slot.arm->qLayoutCapable) return availableCount;
     std::optional<std::int32_t>& capacity = facts.capacityOfArmClass[slot.armClass];
-    if (!capacity) {
-        capacity = availableCount == 0 ? 0 : gArmCapacity(call.problem, slot.arm->armSpec, mold, availableCount);
-    }
+    if (!capacity) capacity = gArmCopyCapacity(call.problem, slot.arm->armSpec, mold, availableCount);
     return *capacity;
 }
 
@@ -304,6 +286,25 @@ std::optional<TzStartByCall> gValidatedCall(const TzProblem& problem) {
 }
 
 }  // namespace
+
+std::int32_t gArmCopyCapacity(const TzProblem& problem, const TqArmSpec& armSpec, const TqMold& mold,
+                              std::int32_t availableCount) {
+    // A count above what the arm can hold at all never fits whole: the search starts below it,
+    // so that a mold of many copies costs a few small questions rather than one per copy.
+    std::int32_t top = availableCount;
+    if (const std::optional<std::int32_t> bound = gArmCopyBound(armSpec, mold)) top = std::min(top, *bound);
+    std::int32_t best = 0;
+    for (std::int32_t n = top; n > best; --n) {
+        const TqLayoutResult whole = gCheckSchedulerEmptyArmLoad(problem, armSpec, {mold}, {n});
+        if (whole.feasible && whole.placedCount >= n) return n;
+        const std::int32_t placed = whole.placedCount;
+        if (placed > best && placed < n) {
+            const TqLayoutResult partial = gCheckSchedulerSingleMoldPartialArmLoad(problem, armSpec, mold, placed, whole);
+            if (partial.feasible && partial.placedCount >= placed) best = placed;
+        }
+    }
+    return best;
+}
 
 std::vector<TzJobStartBy> gJobStartByDays(const TzProblem& problem) {
     std::optional<TzStartByCall> call = gValidatedCall(problem);

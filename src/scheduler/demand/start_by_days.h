@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "factory/arm_specs.h"
+#include "factory/mold.h"
 #include "scheduler/problem/problem.h"
 
 // At most one of the two dates is set: startByDate when the visited days cover every planned
@@ -28,6 +30,13 @@ struct TzJobStartBy {
 
 // Sums and products of starts stop here instead of growing further.
 inline constexpr std::int64_t kMaxStartByStarts = 9007199254740991;  // 2^53 - 1
+
+// The most copies of the mold that one arm of this specification carries, out of the mold's
+// available copies: the largest count the layout solver fits whole, or else the largest partial
+// placement of a larger count that it can complete in place; 0 without copies. Counts above
+// what the arm can hold at all (gArmCopyBound) are not asked.
+std::int32_t gArmCopyCapacity(const TzProblem& problem, const TqArmSpec& armSpec, const TqMold& mold,
+                              std::int32_t availableCount);
 
 // One record per job with starts to make, in job order; none at all for a problem that does
 // not validate.

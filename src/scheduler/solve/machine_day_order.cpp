@@ -5,11 +5,13 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "foundation/decimal_text.h"
 #include "scheduler/demand/job_states.h"
 #include "scheduler/demand/sharing_decisions.h"
 #include "scheduler/demand/yield_arithmetic.h"
+#include "scheduler/solve/arm_copy_bound.h"
 #include "scheduler/solve/layout_bridge.h"
 #include "scheduler/solve/solve_workers.h"
 
@@ -109,12 +111,26 @@ std::optional<TzJobFacts> gJobFacts(const TzProblem& problem, const TzJob& job, 
     return facts;
 }
 
+// The largest count, from the candidate count down, that an available arm accepts: an arm
+// without layout geometry accepts any, an arm with it a count that it fits whole on its own.
 std::int32_t gFitCount(const TzProblem& problem, const TzMachineDayConfig& config, const TzJobFacts& facts) {
     if (facts.candidateCount < 1 || config.arms.empty()) return 0;
-    for (std::int32_t c = facts.candidateCount; c >= 1; --c) {
+    // Each arm is asked only counts it can hold at all (gArmCopyBound): a larger count never
+    // fits whole, so leaving it out changes no answer and spares a solve per copy of the mold.
+    std::vector<std::int32_t> armTops;
+    std::int32_t top = 0;
+    for (const TzMachineArm& arm : config.arms) {
+        if (!arm.qAvailable) continue;
+        if (!arm.qLayoutCapable) return facts.candidateCount;
+        const std::optional<std::int32_t> bound = gArmCopyBound(arm.armSpec, *facts.mold);
+        armTops.push_back(bound ? std::min(*bound, facts.candidateCount) : facts.candidateCount);
+        top = std::max(top, armTops.back());
+    }
+    for (std::int32_t c = top; c >= 1; --c) {
+        std::size_t armIndex = 0;
         for (const TzMachineArm& arm : config.arms) {
             if (!arm.qAvailable) continue;
-            if (!arm.qLayoutCapable) return c;
+            if (c > armTops[armIndex++]) continue;
             const TqLayoutResult layout = gCheckSchedulerEmptyArmLoad(problem, arm.armSpec, {*facts.mold}, {c});
             if (layout.feasible && layout.placedCount >= c) return c;
         }

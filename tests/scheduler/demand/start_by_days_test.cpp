@@ -14,6 +14,7 @@
 
 #include "scheduler/demand/quantity_state.h"
 #include "scheduler/problem/problem_reader.h"
+#include "scheduler/solve/layout_bridge.h"
 #include "support/scheduler_layout_fixtures.h"
 
 namespace start_by_days_test {
@@ -197,8 +198,9 @@ TEST(StartByDays, CapacitySearchAsksDownwardFromTheCopiesAndCompletesPartialPlac
         {"every copy fits", 400, 1, gRecord(8, L"2024-03-05", L"", 0, 16, false)},
         // Four place two: the two are verified in place, then three are asked and place two.
         {"a partial placement of two completes", 700, 3, gRecord(8, L"2024-03-05", L"", 0, 8, false)},
-        // Nothing fits from four down to one; 03-03 has no geometry and assumes the fit.
-        {"nothing fits", 1900, 4, gRecord(8, L"2024-03-03", L"", 0, 16, true)},
+        // No copy fits inside the 1800 mm arm at all, so nothing is asked; 03-03 has no geometry
+        // and assumes the fit.
+        {"nothing fits", 1900, 0, gRecord(8, L"2024-03-03", L"", 0, 16, true)},
     };
     for (const Case& entry : cases) {
         SCOPED_TRACE(entry.name);
@@ -209,6 +211,61 @@ TEST(StartByDays, CapacitySearchAsksDownwardFromTheCopiesAndCompletesPartialPlac
         const zarntest::TqCountedLayoutSolves solves;
         EXPECT_EQ(gOnlyRecord(problem), entry.expected);
         EXPECT_EQ(solves.gCount(), entry.solves);
+    }
+}
+
+// The search as it asks every count from the available copies down: the bounded search must
+// answer the same.
+std::int32_t gEveryCountCapacity(const TzProblem& problem, const TqArmSpec& arm, const TqMold& mold,
+                                 std::int32_t copies) {
+    std::int32_t best = 0;
+    for (std::int32_t n = copies; n > best; --n) {
+        const TqLayoutResult whole = gCheckSchedulerEmptyArmLoad(problem, arm, {mold}, {n});
+        if (whole.feasible && whole.placedCount >= n) return n;
+        const std::int32_t placed = whole.placedCount;
+        if (placed > best && placed < n) {
+            const TqLayoutResult partial = gCheckSchedulerSingleMoldPartialArmLoad(problem, arm, mold, placed, whole);
+            if (partial.feasible && partial.placedCount >= placed) best = placed;
+        }
+    }
+    return best;
+}
+
+TEST(StartByDays, ArmCapacityIsThatOfAskingEveryCount) {
+    struct Case {
+        const char* name;
+        std::int64_t sideMm;
+        std::int64_t spiderMm;
+        std::int32_t copies;
+        std::int32_t capacity;
+        std::uint64_t mostSolves;  // of the bounded search, however many copies
+    };
+    const Case cases[] = {
+        {"fewer copies than fit", 400, 1800, 3, 3, 1},
+        {"as many copies as fit", 700, 1800, 2, 2, 1},
+        {"a partial placement completes", 700, 1800, 4, 2, 3},
+        // No more than twelve such copies fit inside a 2600 mm arm: no count above is asked.
+        {"far more copies than fit", 1000, 2600, 40, 2, 11},
+        // The mold of a stored plan of one load on each of many machine days: thirty-six bound it.
+        {"the generated plan's mold", 600, 2600, 40, 4, 33},
+        {"no copy fits", 1900, 1800, 5, 0, 0},
+        {"no copy", 400, 1800, 0, 0, 0},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        TzProblem problem = zarntest::gLayoutBridgeProblem();
+        problem.moldToMoldClearance = {150000, 300000};
+        zarntest::oAddBoxMold(problem, L"B", entry.sideMm, entry.sideMm, 1);
+        const TqMold& mold = zarntest::gFirstCopy(problem, L"B");
+        const TqArmSpec arm = zarntest::gBridgeArm(entry.spiderMm);
+        std::int32_t capacity = 0;
+        {
+            const zarntest::TqCountedLayoutSolves solves;
+            capacity = gArmCopyCapacity(problem, arm, mold, entry.copies);
+            EXPECT_LE(solves.gCount(), entry.mostSolves);
+        }
+        EXPECT_EQ(capacity, entry.capacity);
+        EXPECT_EQ(capacity, gEveryCountCapacity(problem, arm, mold, entry.copies));
     }
 }
 

@@ -174,6 +174,22 @@ TEST(MachineDayOrder, JobValuesFromTheFitCount) {
     EXPECT_EQ(solves.gCount(), 4u);
 }
 
+TEST(MachineDayOrder, AFitCountAsksNoCountTheArmCannotHold) {
+    TzProblem problem = zarntest::gLayoutBridgeProblem();
+    zarntest::oAddBoxMold(problem, L"B700", 700, 700, 40);
+    for (TqMold& mold : problem.factory.moldManager.molds) mold.partsPerCycle = 2;
+    oAddDay(problem, L"2024-03-05", L"R1", {gArm(L"A1", true)});
+    oAddJob(problem, L"J1", L"B700", 80);  // forty candidates
+    oResolveSharingAttributes(problem);
+    const zarntest::TqCountedLayoutSolves solves;
+    const std::vector<TzMachineDayOrderEntry> entries = gMachineDayOrderEntries(problem);
+    ASSERT_EQ(entries.size(), 1u);
+    // Two fit, as with four copies; at most twelve 700 mm copies fit inside 1800 mm, so the
+    // counts from twelve down to two are asked, not those from forty.
+    EXPECT_EQ(entries[0].priority, 80 + 2 * (49000 + 700000));
+    EXPECT_EQ(solves.gCount(), 11u);
+}
+
 TEST(MachineDayOrder, AFitQuestionIsAskedOncePerCall) {
     TzProblem problem = gProblem();
     for (const wchar_t* date : {L"2024-03-05", L"2024-03-06", L"2024-03-07"}) {
@@ -184,13 +200,14 @@ TEST(MachineDayOrder, AFitQuestionIsAskedOncePerCall) {
     oResolveSharingAttributes(problem);
     const zarntest::TqCountedLayoutSolves solves;
     const std::vector<TzMachineDayOrderEntry> entries = gMachineDayOrderEntries(problem);
-    // B1900 once on each of the two arms; B700 three copies on both arms, then two on A1.
-    EXPECT_EQ(solves.gCount(), 5u);
+    // B1900 on neither arm: no copy of it fits inside 1800 mm at all. B700 three copies on both
+    // arms, then two on A1.
+    EXPECT_EQ(solves.gCount(), 3u);
     EXPECT_EQ(entries[0].priority, entries[2].priority);
     EXPECT_EQ(entries[0].priority, 5 + 2 * (49000 + 700000));
     // A later call asks again.
     gMachineDayOrderEntries(problem);
-    EXPECT_EQ(solves.gCount(), 10u);
+    EXPECT_EQ(solves.gCount(), 6u);
 }
 
 }  // namespace
