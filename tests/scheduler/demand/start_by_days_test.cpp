@@ -238,7 +238,8 @@ TEST(StartByDays, ArmCapacityIsThatOfAskingEveryCount) {
         std::int64_t spiderMm;
         std::int32_t copies;
         std::int32_t capacity;
-        std::uint64_t mostSolves;  // of the bounded search, however many copies
+        std::uint64_t mostSolves;          // of the bounded search, however many copies
+        std::int64_t roundDiameterUm = 0;  // a round footprint of this diameter instead of the square
     };
     const Case cases[] = {
         {"fewer copies than fit", 400, 1800, 3, 3, 1},
@@ -248,6 +249,8 @@ TEST(StartByDays, ArmCapacityIsThatOfAskingEveryCount) {
         {"far more copies than fit", 1000, 2600, 40, 2, 11},
         // The mold of a stored plan of one load on each of many machine days: thirty-six bound it.
         {"the generated plan's mold", 600, 2600, 40, 4, 33},
+        // One such disc a spider, two in all: the bound itself fits, so the search must ask it.
+        {"as many copies as the bound", 0, 3000, 40, 2, 1, 2721500},
         {"no copy fits", 1900, 1800, 5, 0, 0},
         {"no copy", 400, 1800, 0, 0, 0},
     };
@@ -255,7 +258,20 @@ TEST(StartByDays, ArmCapacityIsThatOfAskingEveryCount) {
         SCOPED_TRACE(entry.name);
         TzProblem problem = zarntest::gLayoutBridgeProblem();
         problem.moldToMoldClearance = {150000, 300000};
-        zarntest::oAddBoxMold(problem, L"B", entry.sideMm, entry.sideMm, 1);
+        if (entry.roundDiameterUm > 0) {
+            TqMold round;
+            round.name = L"B";
+            round.instanceId = L"B#1";
+            round.footprintXUm = entry.roundDiameterUm;
+            round.footprintZUm = entry.roundDiameterUm;
+            round.qCircleFootprint = true;
+            round.heightUm = 100000;
+            round.weightKg = 10.0;
+            round.moldCount = 1;
+            problem.factory.moldManager.oAdd(round);
+        } else {
+            zarntest::oAddBoxMold(problem, L"B", entry.sideMm, entry.sideMm, 1);
+        }
         const TqMold& mold = zarntest::gFirstCopy(problem, L"B");
         const TqArmSpec arm = zarntest::gBridgeArm(entry.spiderMm);
         std::int32_t capacity = 0;

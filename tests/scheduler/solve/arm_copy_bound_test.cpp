@@ -38,6 +38,7 @@ TEST(ArmCopyBound, TwoSpidersOfTheWidestCircleOverTheShorterSidesDisc) {
         {"square on 2600", zarntest::gBridgeArm(2600), zarntest::gBoxMold(600000, 600000, 300000), 36},
         {"the shorter side counts", zarntest::gBridgeArm(2600), zarntest::gBoxMold(1200000, 600000, 300000), 36},
         {"a round footprint", zarntest::gBridgeArm(2600), zarntest::gRoundMold(600000, 300000), 36},
+        {"one disc a spider", zarntest::gBridgeArm(3000), zarntest::gRoundMold(2721500, 100000), 2},
         {"a wider envelope", wideEnvelope, zarntest::gBoxMold(600000, 600000, 300000), 50},
         {"a listed spider wider than the arm's", listedSpider, zarntest::gBoxMold(600000, 600000, 300000), 36},
         {"an offset arm's horizontal diameter", gOffsetArm(2000, 2400), zarntest::gBoxMold(600000, 600000, 300000), 32},
