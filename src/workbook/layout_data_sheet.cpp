@@ -36,7 +36,7 @@ TqDataRows gDataRows(std::int32_t q, std::int32_t m, std::int32_t n, std::int32_
 }
 
 void oText(tqxlsx::Sheet* sheet, std::int32_t row, std::int32_t column, const std::wstring& text) {
-    sheet->writeStr(row, column, text.c_str());
+    sheet->writeStr(row, column, text);
 }
 
 void oNumber(tqxlsx::Sheet* sheet, std::int32_t row, std::int32_t column, double value) {

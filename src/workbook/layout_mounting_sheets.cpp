@@ -34,7 +34,7 @@ void oWriteMountingHead(tqxlsx::Sheet* sheet, const TqLayoutDoc& doc, const std:
         sheet->writeStr(row, column, gBilingual(qCn, en, cn));
     };
     auto text = [&](std::int32_t row, std::int32_t column, const std::wstring& value) {
-        sheet->writeStr(row, column, value.c_str());
+        sheet->writeStr(row, column, value);
     };
     auto orDash = [](const std::wstring& value) { return value.empty() ? std::wstring(L"-") : value; };
 
@@ -99,7 +99,7 @@ void oWriteCheckTable(tqxlsx::Sheet* sheet, const TqLayoutDoc& doc, const std::v
         const TqFootprintRect& rect = check.rect;
         const bool qInside = rect.moldIndex >= 0 && static_cast<std::size_t>(rect.moldIndex) < doc.molds.size();
         sheet->writeNum(row, 0, check.seq);
-        sheet->writeStr(row, 1, qInside ? doc.molds[static_cast<std::size_t>(rect.moldIndex)].name.c_str() : L"");
+        sheet->writeStr(row, 1, qInside ? doc.molds[static_cast<std::size_t>(rect.moldIndex)].name : std::wstring());
         if (qSingle) {
             sheet->writeStr(row, 2, gBilingual(qCn, L"Single", L"单盘"));
         } else if (check.qUpper) {
@@ -167,7 +167,7 @@ bool oWriteMountingSheet(tqxlsx::Sheet* sheet, tqxlsx::Book* book, const TqLayou
     sheet->writeStr(resultRow, 0, gBilingual(doc.options.qCn, L"Result", L"结果"));
     const std::wstring conclusion =
         result.reason.empty() ? std::wstring(gLayoutFinalCaption(qTqLayoutFinal(result), doc.options.qCn)) : result.reason;
-    sheet->writeStr(resultRow, 1, conclusion.c_str());
+    sheet->writeStr(resultRow, 1, conclusion);
     sheet->setMerge(resultRow, resultRow, 1, 8);
     sheet->setPrintArea(0, resultRow, 0, 8);
     return true;
@@ -184,7 +184,7 @@ bool oWriteView3dSheet(tqxlsx::Sheet* sheet, tqxlsx::Book* book, const TqLayoutD
     sheet->setCol(0, 8, 18);
     sheet->writeStr(0, 0, L"3D Layout");
     sheet->writeStr(1, 0, L"Arm");
-    sheet->writeStr(1, 1, arm ? arm->gModelText().c_str() : L"");
+    sheet->writeStr(1, 1, arm ? arm->gModelText() : std::wstring());
     const std::int32_t picture = book->addPicture(std::wstring(picturePath).c_str());
     if (picture < 0) return false;
     sheet->setPicture2(3, 0, picture, 1100, 720);

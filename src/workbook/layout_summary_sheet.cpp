@@ -78,7 +78,7 @@ void oWriteKeyFigures(tqxlsx::Sheet* sheet, const TqWorkbookData& masterdata, co
         sheet->writeStr(row, column, gBilingual(qCn, en, cn));
     };
     auto text = [&](std::int32_t row, std::int32_t column, const std::wstring& value) {
-        sheet->writeStr(row, column, value.c_str());
+        sheet->writeStr(row, column, value);
     };
 
     text(0, 0, doc.layoutName.empty() ? std::wstring(L"Layout Plan") : doc.layoutName);
@@ -141,7 +141,7 @@ std::int32_t giWriteNotes(tqxlsx::Sheet* sheet, const TqLayoutDoc& doc) {
         } else {
             sheet->writeStr(row, 0, L"");
         }
-        sheet->writeStr(row, 1, notes[static_cast<std::size_t>(i)].c_str());
+        sheet->writeStr(row, 1, notes[static_cast<std::size_t>(i)]);
         sheet->setMerge(row, row, 1, 6);
     }
     return shown;
@@ -165,8 +165,8 @@ std::int32_t giWriteMoldTable(tqxlsx::Sheet* sheet, const TqLayoutDoc& doc, std:
         if (doc.quantities[i] <= 0 && loaded[i] < 1) continue;
         const TqMold& mold = doc.molds[i];
         sheet->writeNum(row, 0, mold.seq);
-        sheet->writeStr(row, 1, mold.name.c_str());
-        sheet->writeStr(row, 2, gMoldSizeText(mold, qInches).c_str());
+        sheet->writeStr(row, 1, mold.name);
+        sheet->writeStr(row, 2, gMoldSizeText(mold, qInches));
         sheet->writeNum(row, 3, doc.quantities[i]);
         sheet->writeNum(row, 4, loaded[i]);
         sheet->writeNum(row, 5, mold.moldCount);
@@ -197,7 +197,7 @@ void oWriteLayoutSummarySheet(tqxlsx::Sheet* sheet, const TqWorkbookData& master
     if (!doc.stubNote.empty()) {
         last += 1;
         sheet->writeStr(last, 0, gBilingual(doc.options.qCn, L"Description", L"说明"));
-        sheet->writeStr(last, 1, doc.stubNote.c_str());
+        sheet->writeStr(last, 1, doc.stubNote);
         sheet->setMerge(last, last, 1, 6);
     }
     sheet->setPrintArea(0, std::max(12, last), 0, 8);

@@ -4,6 +4,7 @@
 // after a save, the picture folders that killed saves left go too.
 #include "workbook/layout_workbook_writer.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -59,7 +60,10 @@ bool qShapesSavable(const std::vector<TqMold>& molds, std::wstring& error) {
 }  // namespace
 
 std::wstring gLayoutPictureName(std::wstring_view layoutName) {
-    std::string utf8 = gUtf8FromWide(gTqLayoutSafeName(layoutName));
+    std::wstring safe = gTqLayoutSafeName(layoutName);
+    // A file name ends at a zero byte: the layout name keeps its U+0000, the picture's name does not.
+    std::replace(safe.begin(), safe.end(), L'\0', L'_');
+    std::string utf8 = gUtf8FromWide(safe);
     if (utf8.size() > kLayoutPictureNameBytes) {
         std::size_t cut = kLayoutPictureNameBytes;
         while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;

@@ -21,8 +21,8 @@ inline constexpr std::size_t kLayoutPictureNameBytes = 100;
 // keeps its last searched key ("LayoutOptions") within the rows the reader looks at.
 inline constexpr std::int64_t kLayoutDataMaxBlockRows = 4975;
 
-// gTqLayoutSafeName of the name, cut to at most kLayoutPictureNameBytes of UTF-8 without
-// splitting a character.
+// gTqLayoutSafeName of the name with U+0000 as "_", cut to at most kLayoutPictureNameBytes of
+// UTF-8 without splitting a character.
 std::wstring gLayoutPictureName(std::wstring_view layoutName);
 
 // The rows the five counted blocks of the data sheet take for this document.

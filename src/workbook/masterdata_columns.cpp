@@ -170,10 +170,7 @@ std::wstring gCellText(const tqxlsx::Sheet& sheet, std::int32_t row, std::int32_
     }
     switch (sheet.cellType(row, column)) {
         case tqxlsx::kCellNumber: return tqxlsx::gNumberText(sheet.readNum(row, column));
-        case tqxlsx::kCellText: {
-            const wchar_t* text = sheet.readStr(row, column);
-            return text == nullptr ? std::wstring() : gTrimmedText(text);
-        }
+        case tqxlsx::kCellText: return gTrimmedText(sheet.readText(row, column));
         default: return {};
     }
 }

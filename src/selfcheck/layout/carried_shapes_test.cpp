@@ -73,6 +73,10 @@ TqLayoutDoc gCarriedLayoutDoc() {
     for (TqFootprintRect& rect : doc.layout.upperPlacedRects) {
         if (rect.moldIndex > 0) ++rect.moldIndex;
     }
+    // The end placements follow their molds too, or they would place the unused mold.
+    for (TqMoldPlacement& placement : doc.layout.endPlacements) {
+        if (placement.iTqMold > 0) ++placement.iTqMold;
+    }
     oSyncDualPlacedRects(doc.layout);
     return doc;
 }

@@ -51,6 +51,10 @@ std::int32_t Sheet::cellType(std::int32_t row, std::int32_t column) const {
 }
 
 const wchar_t* Sheet::readStr(std::int32_t row, std::int32_t column) const {
+    return readText(row, column).c_str();
+}
+
+const std::wstring& Sheet::readText(std::int32_t row, std::int32_t column) const {
     readBuffer.clear();
     if (const WrittenCell* w = gWrittenCell(row, column)) {
         switch (w->kind) {
@@ -59,13 +63,13 @@ const wchar_t* Sheet::readStr(std::int32_t row, std::int32_t column) const {
             case 3: readBuffer += w->qBoolValue ? L"TRUE" : L"FALSE"; break;
             default: break;
         }
-        return readBuffer.c_str();
+        return readBuffer;
     }
     // Appended, never assigned: the buffer stays the one earlier pointers point into.
     if (const XlsxLoadedCell* cell = loaded.gLoaded(row, column)) {
         readBuffer += cell->kind() == XlsxLoadedKind::Number ? gNumberText(cell->number) : loaded.gText(*cell);
     }
-    return readBuffer.c_str();
+    return readBuffer;
 }
 
 double Sheet::readNum(std::int32_t row, std::int32_t column) const {
@@ -91,9 +95,13 @@ double Sheet::readNum(std::int32_t row, std::int32_t column) const {
 }
 
 bool Sheet::writeStr(std::int32_t row, std::int32_t column, const wchar_t* text) {
+    return writeStr(row, column, text == nullptr ? std::wstring() : std::wstring(text));
+}
+
+bool Sheet::writeStr(std::int32_t row, std::int32_t column, const std::wstring& text) {
     WrittenCell cell;
     cell.kind = 2;
-    cell.text = text == nullptr ? L"" : text;
+    cell.text = text;
     written.insert_or_assign(gCellKey(row, column), std::move(cell));
     zUpdateLastCol(column);
     return true;

@@ -3,7 +3,8 @@
 // from an XLSX file or created empty; its sheets answer typed cell reads (recorded writes
 // first, then the cells read at load time) and record cell writes and page settings in memory,
 // leaving the loaded values alone, until the book is saved by patching its package. Rows and
-// columns are 0-based; texts at this interface are null-terminated wide strings.
+// columns are 0-based; texts at this interface are null-terminated wide strings, except where a
+// whole std::wstring is taken or given, which carries U+0000 as any other character.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -60,8 +61,13 @@ public:
     std::int32_t cellType(std::int32_t row, std::int32_t column) const;
     // Points into this sheet's read buffer, valid until the next readStr on this sheet.
     const wchar_t* readStr(std::int32_t row, std::int32_t column) const;
+    // The same text whole, U+0000 included; the reference is this sheet's read buffer, valid
+    // until the next read of a text on this sheet.
+    const std::wstring& readText(std::int32_t row, std::int32_t column) const;
     double readNum(std::int32_t row, std::int32_t column) const;
     bool writeStr(std::int32_t row, std::int32_t column, const wchar_t* text);
+    // Writes the whole text, U+0000 included, which the cell then holds escaped like any control.
+    bool writeStr(std::int32_t row, std::int32_t column, const std::wstring& text);
     bool writeNum(std::int32_t row, std::int32_t column, double value);
     bool writeBlank(std::int32_t row, std::int32_t column);
     std::int32_t lastCol() const;

@@ -16,8 +16,9 @@ namespace {
 bool qHexDigit(wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F') || (c >= L'a' && c <= L'f'); }
 
 // Excel reads "_xHHHH_" in a string as the character HHHH: controls are written that way, and
-// a literal pattern gets its underscore escaped so that it reads back as written. What XML
-// cannot carry at all becomes U+FFFD.
+// so are U+FFFE and U+FFFF, which XML cannot hold as characters but the escape gives back; a
+// literal pattern gets its underscore escaped so that it reads back as written. What no escape
+// can carry (a surrogate, a value beyond U+10FFFF) becomes U+FFFD.
 std::wstring gEscapedCellText(const std::wstring& text) {
     static constexpr wchar_t kHex[] = L"0123456789ABCDEF";
     std::wstring out;
@@ -30,7 +31,8 @@ std::wstring gEscapedCellText(const std::wstring& text) {
             out += L"_x005F_";
             continue;
         }
-        if (static_cast<std::int32_t>(c) > 31 || c == L'\t' || c == L'\n' || c == L'\r') {
+        const bool qNonCharacter = c == 0xFFFE || c == 0xFFFF;
+        if ((static_cast<std::int32_t>(c) > 31 && !qNonCharacter) || c == L'\t' || c == L'\n' || c == L'\r') {
             out += gXmlCarriableChar(c);
             continue;
         }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <stdlib.h>
 #include <string>
+#include <string_view>
 
 #include "foundation/utf8.h"
 #include "service/files/file_handlers.h"
@@ -27,8 +28,7 @@ namespace {
 
 using nlohmann::json;
 
-json gCall(const json& params, bool qSave) {
-    const std::string frame = params.dump();
+json gCallFrame(const std::string& frame, bool qSave) {
     const TqServeJsonReader reader{frame};
     std::uint64_t at = 0;
     const TqServeJsonValue value = reader.gParseValue(at, 0);
@@ -36,6 +36,8 @@ json gCall(const json& params, bool qSave) {
     return json::parse(qSave ? zarncli::gHandleServeLayoutFileSave(frame, reader, "9", value)
                              : zarncli::gHandleServeLayoutFileOpen(frame, reader, "9", value, none));
 }
+
+json gCall(const json& params, bool qSave) { return gCallFrame(params.dump(), qSave); }
 
 // Two molds (only the first requested) on one straight arm.
 TqLayoutDoc gDoc() {
@@ -150,6 +152,44 @@ TEST(LayoutFileSave, RefusalsEchoTheIdsAndWriteNothing) {
          },
          "invalid_params", "$.params.doc.layout.end.placements[0].iTqMold is 2 but the document has 2 molds",
          "$.params.doc.layout.end.placements[0].iTqMold", "maximum"},
+        // The workbook opens with more copies than were asked for, and calls them feasible.
+        {"two rects of a mold asked for once, the upper and lower lists together",
+         [](json& p) {
+             p["doc"]["layout"]["upperPlacedRects"] = {gRect(0)};
+             p["doc"]["layout"]["lowerPlacedRects"] = {gRect(0)};
+         },
+         "invalid_params",
+         "$.params.doc.quantities[0] is 1 but the layout places 2 rects of $.params.doc.molds[0]; a layout places "
+         "no more copies of a mold than its quantity",
+         "$.params.doc.quantities[0]", "minimum"},
+        {"a combined list alone placing a mold of quantity 0",
+         [](json& p) { p["doc"]["layout"]["placedRects"] = {gRect(0), gRect(1)}; }, "invalid_params",
+         "$.params.doc.quantities[1] is 0 but the layout places 1 rect of $.params.doc.molds[1]",
+         "$.params.doc.quantities[1]", "minimum"},
+        {"two end placements of a mold asked for once",
+         [](json& p) {
+             const json placement = {{"iTqMold", 0}, {"angleMilliDeg", 0}, {"qUpper", true}, {"xMm", 0}, {"zMm", 0}};
+             p["doc"]["layout"]["end"]["placements"] = {placement, placement};
+         },
+         "invalid_params",
+         "$.params.doc.quantities[0] is 1 but the layout places 2 end placements of $.params.doc.molds[0]",
+         "$.params.doc.quantities[0]", "minimum"},
+        {"a placed mold without a quantity",
+         [](json& p) {
+             p["doc"]["quantities"] = {1};
+             p["doc"]["layout"]["upperPlacedRects"] = {gRect(1)};
+         },
+         "invalid_params",
+         "$.params.doc.quantities has no quantity for $.params.doc.molds[1] but the layout places 1 rect",
+         "$.params.doc.quantities", "minItems"},
+        // Line ends read back as line feeds, so these two names come back alike.
+        {"names apart only by their line ends",
+         [](json& p) {
+             p["doc"]["molds"][0]["name"] = "Tank\r\nA";
+             p["doc"]["molds"][1]["name"] = "Tank\nA";
+         },
+         "invalid_params", "$.params.doc.molds[1] repeats the seq and name of $.params.doc.molds[0]",
+         "$.params.doc.molds[1]", "unique"},
         {"a path not naming .xlsx", [&](json& p) { p["path"] = (folder / "out.xlsx.txt").string(); },
          "file_write_failed", "Layout workbook path must name an .xlsx file", nullptr, nullptr},
         {"the masterdata workbook as target", [&](json& p) { p["path"] = md.string(); }, "file_write_failed",
@@ -177,6 +217,95 @@ TEST(LayoutFileSave, RefusalsEchoTheIdsAndWriteNothing) {
         EXPECT_FALSE(std::filesystem::exists(folder / "sub"));
     }
     EXPECT_EQ(zarntest::gTestFileBytes(md), mdBytes);
+}
+
+// The document's readers are lenient: a mold index or quantity that is no whole 32-bit number, or
+// a text that is no Unicode text, would reach the workbook as another value. Each is refused as
+// it stands in the request, naming the member and never a value the reading made of it.
+TEST(LayoutFileSave, ValuesAreJudgedAsSent) {
+    zarntest::TqTempFolder folder;
+    TqLayoutDoc doc = gDoc();
+    doc.quantities = {1, 1};
+    doc.layout.upperPlacedRects = {{0, 0, 0, 400000, 300000, 0, false}};
+    doc.layout.lowerPlacedRects = {{1, 0, 0, 400000, 300000, 0, false}};
+    doc.layout.endPlacements = {{0, 0, {true, 0, 0}}, {1, 0, {false, 0, 0}}};
+    doc.layout.notes = {L"first note"};
+    const json params = gParams(folder / "sub" / "out.xlsx", doc);
+    using TqMark = std::function<json&(json&)>;
+    const TqMark quantity0 = [](json& p) -> json& { return p["doc"]["quantities"][0]; };
+    const TqMark quantity1 = [](json& p) -> json& { return p["doc"]["quantities"][1]; };
+    const TqMark upper = [](json& p) -> json& { return p["doc"]["layout"]["upperPlacedRects"][0]["moldIndex"]; };
+    const TqMark lower = [](json& p) -> json& { return p["doc"]["layout"]["lowerPlacedRects"][0]["moldIndex"]; };
+    const TqMark end = [](json& p) -> json& { return p["doc"]["layout"]["end"]["placements"][1]["iTqMold"]; };
+    const TqMark lidName = [](json& p) -> json& { return p["doc"]["molds"][1]["name"]; };
+    const struct {
+        const char* name;
+        TqMark member;
+        const char* sent;  // the member's JSON text as the request has it
+        const char* path;
+        const char* rule;
+        const char* message;
+    } cases[] = {
+        {"a quantity as a text", quantity0, R"("1")", "$.params.doc.quantities[0]", "type",
+         "$.params.doc.quantities[0] must be an integer"},
+        {"a quantity that is a fraction", quantity1, "1.5", "$.params.doc.quantities[1]", "integer",
+         "$.params.doc.quantities[1] must be an integer"},
+        {"a quantity in exponent form", quantity0, "1e300", "$.params.doc.quantities[0]", "integer",
+         "$.params.doc.quantities[0] must be an integer"},
+        {"a null quantity", quantity0, "null", "$.params.doc.quantities[0]", "type",
+         "$.params.doc.quantities[0] must be an integer"},
+        {"a quantity of 2^32 + 1", quantity0, "4294967297", "$.params.doc.quantities[0]", "maximum",
+         "$.params.doc.quantities[0] is outside the supported integer range"},
+        {"a quantity below -2^31", quantity1, "-2147483649", "$.params.doc.quantities[1]", "minimum",
+         "$.params.doc.quantities[1] is outside the supported integer range"},
+        {"a rect's mold index of 2^32", lower, "4294967296", "$.params.doc.layout.lowerPlacedRects[0].moldIndex",
+         "maximum", "$.params.doc.layout.lowerPlacedRects[0].moldIndex is outside the supported integer range"},
+        {"a rect's mold index of 2^31", upper, "2147483648", "$.params.doc.layout.upperPlacedRects[0].moldIndex",
+         "maximum", "$.params.doc.layout.upperPlacedRects[0].moldIndex is outside the supported integer range"},
+        {"a rect's mold index as a text", upper, R"("x")", "$.params.doc.layout.upperPlacedRects[0].moldIndex", "type",
+         "$.params.doc.layout.upperPlacedRects[0].moldIndex must be an integer"},
+        {"an end placement's mold of 2^32 + 1", end, "4294967297", "$.params.doc.layout.end.placements[1].iTqMold",
+         "maximum", "$.params.doc.layout.end.placements[1].iTqMold is outside the supported integer range"},
+        {"a lone high surrogate in a mold name", lidName, R"("Lid\ud800")", "$.params.doc.molds[1].name", "unicode",
+         "$.params.doc.molds[1].name holds a lone surrogate escape, which a layout workbook cannot keep"},
+        {"a lone low surrogate in the stub note", [](json& p) -> json& { return p["doc"]["stubNote"]; },
+         R"("\udc00\u0041")", "$.params.doc.stubNote", "unicode",
+         "$.params.doc.stubNote holds a lone surrogate escape, which a layout workbook cannot keep"},
+        {"a byte that is no UTF-8 in the layout name", [](json& p) -> json& { return p["doc"]["layoutName"]; },
+         "\"Week \xff\"", "$.params.doc.layoutName", "unicode",
+         "$.params.doc.layoutName holds bytes that are not UTF-8, which a layout workbook cannot keep"},
+        {"an encoded surrogate in an arm model", [](json& p) -> json& { return p["doc"]["arms"][0]["model"]; },
+         "\"S\xed\xa0\x80\"", "$.params.doc.arms[0].model", "unicode",
+         "$.params.doc.arms[0].model holds bytes that are not UTF-8, which a layout workbook cannot keep"},
+        {"an overlong zero in a note", [](json& p) -> json& { return p["doc"]["layout"]["notes"][0]; },
+         "\"first \xc0\x80\"", "$.params.doc.layout.notes[0]", "unicode",
+         "$.params.doc.layout.notes[0] holds bytes that are not UTF-8, which a layout workbook cannot keep"},
+        {"a reason cut inside a character", [](json& p) -> json& { return p["doc"]["layout"]["reason"]; },
+         "\"ok \xe6\xa8\"", "$.params.doc.layout.reason", "unicode",
+         "$.params.doc.layout.reason holds bytes that are not UTF-8, which a layout workbook cannot keep"},
+    };
+    // The member's own text in place of a mark the JSON library wrote.
+    const auto frame = [&params](const TqMark& member, std::string_view sent) {
+        json marked = params;
+        member(marked) = "@sent@";
+        std::string text = marked.dump();
+        text.replace(text.find("\"@sent@\""), 8, sent);
+        return text;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const json answer = gCallFrame(frame(c.member, c.sent), true);
+        ASSERT_TRUE(answer.contains("error")) << answer;
+        EXPECT_EQ(answer["error"]["code"], "invalid_params");
+        EXPECT_EQ(answer["error"]["message"], c.message);
+        EXPECT_EQ(answer["error"]["params"]["path"], c.path);
+        EXPECT_EQ(answer["error"]["params"]["rule"], c.rule);
+        oExpectIdsEchoed(answer);
+        EXPECT_FALSE(std::filesystem::exists(folder / "sub"));
+    }
+    // What the reading keeps as sent is saved: a surrogate pair, a whole number written -0.
+    EXPECT_TRUE(gCallFrame(frame(lidName, R"("Lid \ud83d\ude00")"), true).contains("result"));
+    EXPECT_TRUE(gCallFrame(frame(upper, "-0"), true).contains("result"));
 }
 
 TEST(LayoutFileSave, WritesInTheAskedUnitAndPutsTheFlagBack) {

@@ -1,6 +1,7 @@
 // A layout saved through the real binary opens as it was saved. The two forms in which a client
 // first sends a solved arm are refused before anything is written: the solve's rects numbered by
-// copy against molds listed by type, and one mold record per copy. And random documents made
+// copy against molds listed by type, and one mold record per copy; so are more rects of a mold
+// than its quantity and a mold index beyond 32 bits. Texts holding U+0000 open as they were sent. And random documents made
 // from real solves, their rect indexes mapped from copies to molds as a client must, some of
 // them edited, open to the same molds, quantities, rects, counts and feasibility.
 #include <gtest/gtest.h>
@@ -113,6 +114,34 @@ TqLayoutDoc gPerCopyDoc() {
     return doc;
 }
 
+// The same arm with its rects mapped to their molds, as a client must send it.
+TqLayoutDoc gByTypeDoc() {
+    TqLayoutDoc doc = gFrameDoc();
+    const std::int32_t type[] = {0, 0, 1, 1, 2, 2, 3, 3, 3};
+    TqLayoutResult& layout = doc.layout;
+    for (auto* rects : {&layout.placedRects, &layout.upperPlacedRects, &layout.lowerPlacedRects}) {
+        for (TqFootprintRect& rect : *rects) rect.moldIndex = type[rect.moldIndex];
+    }
+    for (TqMoldPlacement& placement : layout.endPlacements) placement.iTqMold = type[placement.iTqMold];
+    return doc;
+}
+
+// The arm mapped to its molds but asked for one Tank less than it places.
+TqLayoutDoc gOverQuantityDoc() {
+    TqLayoutDoc doc = gByTypeDoc();
+    doc.quantities = {1, 2, 2, 3};
+    return doc;
+}
+
+// The lower Tank's rect, its combined entry and its end placement naming mold 2^32, which a
+// reading narrowed to 32 bits takes for mold 0.
+void oWrapLowerTank(json& doc) {
+    json& layout = doc["layout"];
+    layout["lowerPlacedRects"][0]["moldIndex"] = 4294967296LL;
+    layout["placedRects"][5]["moldIndex"] = 4294967296LL;
+    layout["end"]["placements"][5]["iTqMold"] = 4294967296LL;
+}
+
 TEST(ServeLayoutFileSave, RefusesTheTwoFormsOfASolvedArmThatCannotOpenAsSavedAndWritesNothing) {
     const zarntest::TqTempFolder folder;
     std::filesystem::create_directory(folder / "tmp");
@@ -124,18 +153,25 @@ TEST(ServeLayoutFileSave, RefusesTheTwoFormsOfASolvedArmThatCannotOpenAsSavedAnd
         const char* path;
         const char* rule;
         const char* message;
+        void (*edit)(json&) = nullptr;  // the sent document, where no TqLayoutDoc can say it
     } cases[] = {
         {"rects numbered by copy", gFrameDoc(), "$.params.doc.layout.placedRects[2].moldIndex", "maximum",
          "$.params.doc.layout.placedRects[2].moldIndex is 6 but the document has 4 molds"},
         {"a mold record per copy", gPerCopyDoc(), "$.params.doc.molds[1]", "unique",
          "$.params.doc.molds[1] repeats the seq and name of $.params.doc.molds[0]; a layout workbook tells its "
          "molds apart by them"},
+        {"more rects of a mold than its quantity", gOverQuantityDoc(), "$.params.doc.quantities[0]", "minimum",
+         "$.params.doc.quantities[0] is 1 but the layout places 2 rects of $.params.doc.molds[0]; a layout places no "
+         "more copies of a mold than its quantity"},
+        {"a mold index beyond 32 bits", gByTypeDoc(), "$.params.doc.layout.placedRects[5].moldIndex", "maximum",
+         "$.params.doc.layout.placedRects[5].moldIndex is outside the supported integer range", oWrapLowerTank},
     };
     int id = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::filesystem::path target = folder / "plans" / (std::string(c.name) + ".xlsx");
-        const json doc = json::parse(zarncli::gServeLayoutFileDocJson(c.doc, TqLengthUnit::Millimetres));
+        json doc = json::parse(zarncli::gServeLayoutFileDocJson(c.doc, TqLengthUnit::Millimetres));
+        if (c.edit != nullptr) c.edit(doc);
         ++id;
         EXPECT_EQ(gAnswer(serve, id, "layoutfile.save", gFileParams(target, "mm", doc)),
                   json::parse(R"({"id":)" + std::to_string(id) + R"(,"error":{"code":"invalid_params","message":")" +
@@ -282,6 +318,40 @@ json gKept(const json& doc) {
         kept[list] = rects;
     }
     return kept;
+}
+
+// Every text the workbook keeps comes back with its U+0000, even a mold name that only it tells
+// apart from another mold's, and the pictures named after the layout name are made and removed.
+TEST(ServeLayoutFileSave, TextsHoldingAZeroCharacterOpenAsSent) {
+    const zarntest::TqTempFolder folder;
+    std::filesystem::create_directory(folder / "tmp");
+    zarntest::TqServeSession serve({{"TMPDIR", (folder / "tmp").string()}});
+    TqLayoutDoc doc = gByTypeDoc();
+    doc.layoutName = std::wstring(L"Plan\0B", 6);
+    doc.stubNote = std::wstring(L"note\0x", 6);
+    doc.molds[1].seq = doc.molds[0].seq;
+    doc.molds[1].name = doc.molds[0].name + L'\0';
+    doc.arms[0].model = std::wstring(L"RS\0-3200", 8);
+    doc.layout.notes = {std::wstring(L"\0first", 6)};
+    const json sent = json::parse(zarncli::gServeLayoutFileDocJson(doc, TqLengthUnit::Millimetres));
+    ASSERT_EQ(sent["molds"][1]["name"], std::string("Tank 500L", 9) + '\0');
+    const std::filesystem::path target = folder / "zero.xlsx";
+    const json saved = gAnswer(serve, 1, "layoutfile.save", gFileParams(target, "mm", sent));
+    ASSERT_TRUE(saved.contains("result")) << saved;
+    const json opened = gAnswer(serve, 2, "layoutfile.open", gFileParams(target, "mm"));
+    ASSERT_TRUE(opened.contains("result")) << opened;
+    const json& back = opened["result"]["doc"];
+    EXPECT_EQ(gKept(back), gKept(sent));
+    for (const char* key : {"layoutName", "stubNote"}) EXPECT_EQ(back[key], sent[key]) << key;
+    EXPECT_EQ(back["molds"][1]["name"], sent["molds"][1]["name"]);
+    EXPECT_EQ(back["arms"][0]["model"], sent["arms"][0]["model"]);
+    EXPECT_EQ(back["armIndex"], 0);
+    EXPECT_EQ(back["layout"]["notes"], sent["layout"]["notes"]);
+    // The temporary folder keeps only the workbook's lock file, no picture.
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "tmp")) {
+        EXPECT_EQ(entry.path().extension(), ".lock") << entry.path();
+    }
+    EXPECT_EQ(serve.gCloseAndWait(), 0);
 }
 
 TEST(ServeLayoutFileSave, RandomSolvedAndEditedLayoutsOpenAsSaved) {

@@ -65,8 +65,11 @@ TEST(XlsxPatchCells, TextEscapes) {
         {L"_x041_", "_x041_"},
         {L"_x00G1_", "_x00G1_"},
         {L"\u6a21\U0001F600", "\xe6\xa8\xa1\xf0\x9f\x98\x80"},
+        {std::wstring(L"a\0b", 3), "a_x0000_b"},
+        // XML holds neither noncharacter, the escape holds both; a surrogate or a value beyond
+        // U+10FFFF no escape holds.
         {std::wstring(1, wchar_t(0xDC00)) + wchar_t(0xFFFE) + wchar_t(0xFFFF) + wchar_t(0x110000),
-         "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+         "\xef\xbf\xbd_xFFFE__xFFFF_\xef\xbf\xbd"},
     };
     TqScratchFolder folder("xlsx-cells-escape");
     tqxlsx::XlsxPatchBook book;
