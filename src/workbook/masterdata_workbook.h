@@ -100,6 +100,12 @@ struct TqDataLoader {
                               const std::optional<std::vector<TqArmRowEdit>>& edits = std::nullopt);
 };
 
+// What the write-back writes for a count, a weight or a length of a record: a value below 0 is
+// written as 0 (a maximum load of 0 as an empty cell, which reads as 0 again).
+std::int32_t gWrittenCount(std::int32_t count);
+double gWrittenKilograms(double kilograms);
+std::int64_t gWrittenMicrometres(std::int64_t micrometres);
+
 // The size text of a mold: "Ø" and diameter*height for a round mold without a geometry
 // asset, else up to three size values, in centimetres with at most 4 decimals.
 std::wstring gMoldSizeText(const TqMold& mold);

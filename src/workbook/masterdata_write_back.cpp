@@ -242,7 +242,7 @@ void oWriteMold(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const TqMold&
         sheet.writeStr(row, c.colour, mold.colorHex.c_str());
     }
     if (qWritesWeight(writes) && c.weight >= 0) {
-        sheet.writeNum(row, c.weight, mold.weightKg > 0 ? mold.weightKg : 0);
+        sheet.writeNum(row, c.weight, gWrittenKilograms(mold.weightKg));
     }
     const bool qRoundCase = qNativeRoundMold(mold) && c.length >= 0 && c.width >= 0 && c.height >= 0;
     if (qWritesDimensions(writes)) {
@@ -255,7 +255,7 @@ void oWriteMold(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const TqMold&
         oWriteFootprintShape(sheet, c.footprintShape, mold, row, qRoundCase);
     }
     if (qWritesMoldCount(writes) && c.moldCount >= 0) {
-        sheet.writeNum(row, c.moldCount, std::max(mold.moldCount, 0));
+        sheet.writeNum(row, c.moldCount, gWrittenCount(mold.moldCount));
     }
     if (qWritesIdentity(writes)) {
         const std::pair<std::int32_t, const std::string*> identity[] = {
@@ -360,7 +360,7 @@ std::wstring gWriteBackRiserHeightsText(const std::vector<std::int64_t>& heights
         if (i > 0) {
             text += L',';
         }
-        text += zarncli::gLengthText(std::max<std::int64_t>(heights[i], 0), TqLengthUnit::Millimetres, 5, true);
+        text += zarncli::gLengthText(gWrittenMicrometres(heights[i]), TqLengthUnit::Millimetres, 5, true);
     }
     return text;
 }
@@ -378,7 +378,7 @@ void oWriteArm(tqxlsx::Sheet& sheet, const TqArmSheetColumns& c, const TqArmSpec
         if (write.micrometres == nullptr) {
             sheet.writeStr(row, column, gWriteBackRiserHeightsText(arm.offsetArmRiserHeightsUm).c_str());
         } else {
-            sheet.writeNum(row, column, static_cast<double>(std::max<std::int64_t>(arm.*write.micrometres, 0)) / 1000);
+            sheet.writeNum(row, column, static_cast<double>(gWrittenMicrometres(arm.*write.micrometres)) / 1000);
         }
     }
 }
@@ -409,7 +409,7 @@ void oWriteMaxLoads(tqxlsx::Sheet& sheet, std::int32_t column, const TqWorkbookD
         return;
     }
     for (const auto& [rowExcel, arm] : rowArm) {
-        if (arm->maxLoadWeightKg > 0) {
+        if (gWrittenKilograms(arm->maxLoadWeightKg) > 0) {
             sheet.writeNum(rowExcel - 1, column, arm->maxLoadWeightKg);
         } else {
             sheet.writeBlank(rowExcel - 1, column);
@@ -418,6 +418,13 @@ void oWriteMaxLoads(tqxlsx::Sheet& sheet, std::int32_t column, const TqWorkbookD
 }
 
 }  // namespace
+
+std::int32_t gWrittenCount(std::int32_t count) { return std::max(count, 0); }
+
+// Not `max`: a weight of -0 or NaN is written as 0 too.
+double gWrittenKilograms(double kilograms) { return kilograms > 0 ? kilograms : 0; }
+
+std::int64_t gWrittenMicrometres(std::int64_t micrometres) { return std::max<std::int64_t>(micrometres, 0); }
 
 std::int32_t giEnsureColumn(tqxlsx::Sheet& sheet, std::int32_t column, const wchar_t* header) {
     if (column >= 0) {

@@ -56,13 +56,20 @@ std::string gServeMasterdataSnapshotJson(const TqServeMasterdataState& state) {
     return out;
 }
 
-std::string gServeMasterdataSaveJson(const TqServeMasterdataState& state) {
+std::string gServeMasterdataSaveJson(const TqServeMasterdataState& state,
+                                     const std::vector<std::wstring>& editWarnings) {
     std::string out;
     oAppendSchema(out, "zarn.desktop.masterdata.save.v1");
     out += ",\"saved\":true";
     oAppendGeneration(out, state);
     out += ",\"warnings\":";
-    out += gServeWarningsJson(state.data.warnings);
+    if (editWarnings.empty()) {
+        out += gServeWarningsJson(state.data.warnings);
+    } else {
+        std::vector<std::wstring> warnings = state.data.warnings;
+        warnings.insert(warnings.end(), editWarnings.begin(), editWarnings.end());
+        out += gServeWarningsJson(warnings);
+    }
     out += '}';
     return out;
 }

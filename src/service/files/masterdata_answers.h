@@ -3,6 +3,7 @@
 // was committed: the snapshot that a load answers (every mold and arm row with the fingerprint
 // that later saves must quote) and the short result of a save.
 #include <string>
+#include <vector>
 
 #include "service/files/masterdata_state.h"
 
@@ -11,7 +12,10 @@ namespace zarncli {
 // "zarn.desktop.masterdata.snapshot.v1": sourceName, generation, fingerprint, molds (masterdata
 // form), arms and warnings.
 std::string gServeMasterdataSnapshotJson(const TqServeMasterdataState& state);
-// "zarn.desktop.masterdata.save.v1": saved, generation, fingerprint and warnings.
-std::string gServeMasterdataSaveJson(const TqServeMasterdataState& state);
+// "zarn.desktop.masterdata.save.v1": saved, generation, fingerprint and warnings: the snapshot's,
+// then `editWarnings`, which name what this save took otherwise than sent and stay out of the
+// snapshot.
+std::string gServeMasterdataSaveJson(const TqServeMasterdataState& state,
+                                     const std::vector<std::wstring>& editWarnings = {});
 
 }  // namespace zarncli

@@ -1,7 +1,9 @@
 #include "service/files/masterdata_edit_apply.h"
 
 #include "geometry/geometry_library.h"
+#include "service/files/checked_member_values.h"
 #include "service/files/mold_geometry_checks.h"
+#include "service/layout_answer_json.h"
 
 namespace zarncli {
 
@@ -42,6 +44,35 @@ int gIdentityFieldCount(const TqServeMoldEdit& edit) {
            int{edit.qHasGeometryAssetRevision};
 }
 
+// A round mold that no asset describes has one diameter, which its footprint X holds.
+bool qOneDiameter(const TqMold& mold) {
+    return mold.qCircleFootprint && mold.geometryAssetId.empty() && mold.geometryAssetRevision.empty();
+}
+
+// The lengths of an edit that the workbook holds otherwise than sent, judged on the mold as the
+// edit left it: the cells hold no length below 0, and the footprint Z of a mold of one diameter
+// follows a footprint X sent with it.
+void oNoteMoldLengths(const TqMold& mold, const TqServeMoldEdit& edit, std::size_t index,
+                      std::vector<std::wstring>& warnings) {
+    const std::int64_t writtenZ = qOneDiameter(mold) && edit.qHasFootprintX ? mold.footprintXUm : edit.footprintZUm;
+    const struct {
+        bool present;
+        const char* key;
+        std::int64_t sent;
+        std::int64_t written;
+    } lengths[] = {
+        {edit.qHasFootprintX, "footprintXMm", edit.footprintXUm, gWrittenMicrometres(edit.footprintXUm)},
+        {edit.qHasFootprintZ, "footprintZMm", edit.footprintZUm, gWrittenMicrometres(writtenZ)},
+        {edit.qHasHeight, "heightMm", edit.heightUm, gWrittenMicrometres(edit.heightUm)},
+    };
+    for (const auto& length : lengths) {
+        if (length.present && length.written != length.sent) {
+            oAddMemberWarning(warnings, "edits[" + std::to_string(index) + "]." + length.key,
+                              "was written as " + gServeJsonMillimetres(length.written));
+        }
+    }
+}
+
 void oApplyMoldEdit(TqMold& mold, const TqServeMoldEdit& edit) {
     if (edit.qHasFootprintX) mold.footprintXUm = edit.footprintXUm;
     if (edit.qHasFootprintZ) mold.footprintZUm = edit.footprintZUm;
@@ -56,7 +87,7 @@ void oApplyMoldEdit(TqMold& mold, const TqServeMoldEdit& edit) {
     if (!qAnyDimension(edit)) return;
     // The size cell is written from these: a diameter and a height for a round mold that no
     // asset describes, else the three extents.
-    if (mold.qCircleFootprint && mold.geometryAssetId.empty() && mold.geometryAssetRevision.empty()) {
+    if (qOneDiameter(mold)) {
         if (edit.qHasFootprintX) {
             mold.footprintZUm = mold.footprintXUm;
         } else if (edit.qHasFootprintZ) {
@@ -121,7 +152,8 @@ bool qValidateShapeReplacement(TqMold& mold, const TqServeMoldEdit& edit, const 
 
 }  // namespace
 
-bool qApplyServeMoldEdits(TqWorkbookData& data, const std::vector<TqServeMoldEdit>& edits, std::string& pathOut) {
+bool qApplyServeMoldEdits(TqWorkbookData& data, const std::vector<TqServeMoldEdit>& edits, std::string& pathOut,
+                          std::vector<std::wstring>* warnings) {
     for (std::size_t i = 0; i < edits.size(); ++i) {
         TqMold* mold = gMoldOfRow(data, edits[i].rowExcel);
         if (mold == nullptr) {
@@ -129,11 +161,16 @@ bool qApplyServeMoldEdits(TqWorkbookData& data, const std::vector<TqServeMoldEdi
             return false;
         }
         oApplyMoldEdit(*mold, edits[i]);
+        if (warnings != nullptr) {
+            warnings->insert(warnings->end(), edits[i].warnings.begin(), edits[i].warnings.end());
+            oNoteMoldLengths(*mold, edits[i], i, *warnings);
+        }
     }
     return true;
 }
 
-bool qApplyServeArmEdits(TqWorkbookData& data, const std::vector<TqServeArmEdit>& edits, std::string& pathOut) {
+bool qApplyServeArmEdits(TqWorkbookData& data, const std::vector<TqServeArmEdit>& edits, std::string& pathOut,
+                         std::vector<std::wstring>* warnings) {
     for (std::size_t i = 0; i < edits.size(); ++i) {
         TqArmSpec* arm = gArmOfRow(data, edits[i].rowExcel, edits[i].qOffsetArm);
         if (arm == nullptr) {
@@ -141,6 +178,7 @@ bool qApplyServeArmEdits(TqWorkbookData& data, const std::vector<TqServeArmEdit>
             return false;
         }
         oApplyArmEdit(*arm, edits[i]);
+        if (warnings != nullptr) warnings->insert(warnings->end(), edits[i].warnings.begin(), edits[i].warnings.end());
     }
     return true;
 }

@@ -12,11 +12,15 @@
 namespace zarncli {
 
 // Edits in list order on the first mold of each edit's row; false with the path of the first
-// edit whose row the snapshot lacks (the edits before it stay applied).
-bool qApplyServeMoldEdits(TqWorkbookData& data, const std::vector<TqServeMoldEdit>& edits, std::string& pathOut);
+// edit whose row the snapshot lacks (the edits before it stay applied). `warnings`, when given,
+// gets each edit's warnings in order, then those of its lengths that the workbook will hold
+// otherwise than sent: below 0 as 0, and the footprint Z of a round mold as its footprint X.
+bool qApplyServeMoldEdits(TqWorkbookData& data, const std::vector<TqServeMoldEdit>& edits, std::string& pathOut,
+                          std::vector<std::wstring>* warnings = nullptr);
 // The same for the arm of each edit's row and type; the derived fields of every edited arm
 // are recomputed.
-bool qApplyServeArmEdits(TqWorkbookData& data, const std::vector<TqServeArmEdit>& edits, std::string& pathOut);
+bool qApplyServeArmEdits(TqWorkbookData& data, const std::vector<TqServeArmEdit>& edits, std::string& pathOut,
+                         std::vector<std::wstring>* warnings = nullptr);
 
 // Checks the applied mold edits one by one: a shape changes only as all four identity fields
 // together, an active custom shape changes size only with them, and a replacement names a

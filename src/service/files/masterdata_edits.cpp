@@ -1,19 +1,25 @@
 #include "service/files/masterdata_edits.h"
 
+#include "service/files/checked_member_values.h"
 #include "service/serve_params.h"
+#include "workbook/masterdata_workbook.h"
 
 namespace zarncli {
 
 const TqServeArmEditLength kServeArmEditLengths[7] = {
     {"rotationEnvelopeDiameterMm", &TqServeArmEdit::qHasRotationEnvelopeDiameter,
-     &TqServeArmEdit::rotationEnvelopeDiameterUm},
-    {"straightSpiderDiameterMm", &TqServeArmEdit::qHasStraightSpiderDiameter, &TqServeArmEdit::straightSpiderDiameterUm},
-    {"centerDeadHeightMm", &TqServeArmEdit::qHasCenterDeadHeight, &TqServeArmEdit::centerDeadHeightUm},
-    {"offsetArmVertDiameterMm", &TqServeArmEdit::qHasOffsetArmVertDiameter, &TqServeArmEdit::offsetArmVertDiameterUm},
+     &TqServeArmEdit::rotationEnvelopeDiameterUm, false},
+    {"straightSpiderDiameterMm", &TqServeArmEdit::qHasStraightSpiderDiameter, &TqServeArmEdit::straightSpiderDiameterUm,
+     false},
+    {"centerDeadHeightMm", &TqServeArmEdit::qHasCenterDeadHeight, &TqServeArmEdit::centerDeadHeightUm, false},
+    {"offsetArmVertDiameterMm", &TqServeArmEdit::qHasOffsetArmVertDiameter, &TqServeArmEdit::offsetArmVertDiameterUm,
+     true},
     {"offsetArmSpiderDiameterMm", &TqServeArmEdit::qHasOffsetArmSpiderDiameter,
-     &TqServeArmEdit::offsetArmSpiderDiameterUm},
-    {"offsetArmSpiderYOffsetMm", &TqServeArmEdit::qHasOffsetArmSpiderYOffset, &TqServeArmEdit::offsetArmSpiderYOffsetUm},
-    {"offsetArmHorzDiameterMm", &TqServeArmEdit::qHasOffsetArmHorzDiameter, &TqServeArmEdit::offsetArmHorzDiameterUm},
+     &TqServeArmEdit::offsetArmSpiderDiameterUm, true},
+    {"offsetArmSpiderYOffsetMm", &TqServeArmEdit::qHasOffsetArmSpiderYOffset, &TqServeArmEdit::offsetArmSpiderYOffsetUm,
+     true},
+    {"offsetArmHorzDiameterMm", &TqServeArmEdit::qHasOffsetArmHorzDiameter, &TqServeArmEdit::offsetArmHorzDiameterUm,
+     true},
 };
 
 namespace {
@@ -24,6 +30,48 @@ const TqServeJsonValue* gRequiredMember(const TqServeJsonObject& object, const s
     const TqServeJsonValue* value = object.gFind(key);
     if (value == nullptr) missing = {path + "." + std::string(key), std::string(key)};
     return value;
+}
+
+// The edit's members as the answer's warnings name them: "edits[0]" for "$.params.edits[0]".
+std::string gEditMemberName(const std::string& path) {
+    constexpr std::string_view kParams = "$.params.";
+    return path.starts_with(kParams) ? path.substr(kParams.size()) : path;
+}
+
+// The row an edit addresses; a row number that is no whole number is cut, and the edit goes to
+// the row it was cut to.
+std::int32_t gRowExcel(const TqServeJsonObject& object, const TqServeJsonValue& value, const std::string& name,
+                       std::vector<std::wstring>& warnings) {
+    const TqServeCheckedInteger row = gServeCheckedInteger32(object.reader, value);
+    if (!row.qAsSent) oAddMemberWarning(warnings, name + ".rowExcel", "was read as " + std::to_string(row.value));
+    return row.value;
+}
+
+// A weight in kilograms, which the workbook holds as at least 0.
+void oWeightEdit(const TqServeJsonObject& object, std::string_view key, const std::string& name, bool& present,
+                 double& kilograms, std::vector<std::wstring>& warnings) {
+    const TqServeJsonValue* value = object.gFind(key);
+    if (value == nullptr) return;
+    present = true;
+    kilograms = gServeCheckedDouble(object.reader, *value);
+    if (gWrittenKilograms(kilograms) != kilograms) {
+        oAddMemberWarning(warnings, name + "." + std::string(key), "was written as 0");
+    }
+}
+
+const char* gArmTypeName(bool qOffsetArm) { return qOffsetArm ? "OffsetArm" : "Straight"; }
+
+// A length of an arm edit: written as at least 0 into the columns of the edit's arm type, and
+// not at all when it belongs to the other type.
+void oNoteArmLength(const TqServeArmEdit& edit, bool qOffsetArmLength, const std::string& member,
+                    std::int64_t micrometres, std::vector<std::wstring>& warnings) {
+    if (qOffsetArmLength != edit.qOffsetArm) {
+        oAddMemberWarning(warnings, member,
+                          std::string("was not written: ") + (edit.qOffsetArm ? "an " : "a ") +
+                              gArmTypeName(edit.qOffsetArm) + " arm does not use it");
+    } else if (gWrittenMicrometres(micrometres) != micrometres) {
+        oAddMemberWarning(warnings, member, "was written as 0");
+    }
 }
 
 // The fingerprint and the edit items, each item read in order until a member is missing.
@@ -50,7 +98,7 @@ void oReadSaveParams(std::string_view frame, const TqServeJsonReader& reader, co
 void oServeLengthEdit(const TqServeJsonObject& object, std::string_view key, bool& present, std::int64_t& micrometres) {
     if (const TqServeJsonValue* value = object.gFind(key)) {
         present = true;
-        micrometres = gServeMillimetres(object.reader, *value);
+        micrometres = gServeCheckedMillimetres(object.reader, *value);
     }
 }
 
@@ -65,21 +113,24 @@ void oServeMoldEdit(const TqServeJsonObject& object, const std::string& path, Tq
                     TqServeMissingMember& missing) {
     const TqServeJsonValue* row = gRequiredMember(object, path, "rowExcel", missing);
     if (row == nullptr) return;
-    edit.rowExcel = static_cast<std::int32_t>(gServeInteger(object.reader, *row));
+    const std::string name = gEditMemberName(path);
+    edit.rowExcel = gRowExcel(object, *row, name, edit.warnings);
     if (const TqServeJsonValue* circle = object.gFind("qCircleFootprint")) {
         edit.qHasCircleFootprint = true;
-        edit.qCircleFootprint = gServeBool(object.reader, *circle);
+        edit.qCircleFootprint = gServeCheckedBool(object.reader, *circle);
     }
     oServeLengthEdit(object, "footprintXMm", edit.qHasFootprintX, edit.footprintXUm);
     oServeLengthEdit(object, "footprintZMm", edit.qHasFootprintZ, edit.footprintZUm);
     oServeLengthEdit(object, "heightMm", edit.qHasHeight, edit.heightUm);
-    if (const TqServeJsonValue* weight = object.gFind("weightKg")) {
-        edit.qHasWeight = true;
-        edit.weightKg = gServeDouble(object.reader, *weight);
-    }
+    oWeightEdit(object, "weightKg", name, edit.qHasWeight, edit.weightKg, edit.warnings);
     if (const TqServeJsonValue* count = object.gFind("moldCount")) {
         edit.qHasMoldCount = true;
-        edit.moldCount = static_cast<std::int32_t>(gServeInteger(object.reader, *count));
+        const TqServeCheckedInteger sent = gServeCheckedInteger32(object.reader, *count);
+        edit.moldCount = sent.value;
+        if (!sent.qAsSent || gWrittenCount(sent.value) != sent.value) {
+            oAddMemberWarning(edit.warnings, name + ".moldCount",
+                              "was written as " + std::to_string(gWrittenCount(sent.value)));
+        }
     }
     oServeTextEdit(object, "geometrySourceKind", edit.qHasGeometrySourceKind, edit.geometrySourceKind);
     oServeTextEdit(object, "shapeDefinitionId", edit.qHasShapeDefinitionId, edit.shapeDefinitionId);
@@ -91,21 +142,38 @@ void oServeArmEdit(const TqServeJsonObject& object, const std::string& path, TqS
                    TqServeMissingMember& missing) {
     const TqServeJsonValue* row = gRequiredMember(object, path, "rowExcel", missing);
     if (row == nullptr) return;
-    edit.rowExcel = static_cast<std::int32_t>(gServeInteger(object.reader, *row));
+    const std::string name = gEditMemberName(path);
+    edit.rowExcel = gRowExcel(object, *row, name, edit.warnings);
     const TqServeJsonValue* type = gRequiredMember(object, path, "armType", missing);
     if (type == nullptr) return;
-    edit.qOffsetArm = gServeJsonObjectText(object.frame, *type) == "OffsetArm";
+    // Any text but "OffsetArm" picks the row's Straight arm, also one that names no arm type.
+    const std::string typeText = gServeJsonObjectText(object.frame, *type);
+    edit.qOffsetArm = typeText == "OffsetArm";
+    if (typeText != gArmTypeName(edit.qOffsetArm)) {
+        oAddMemberWarning(edit.warnings, name + ".armType", "was read as Straight");
+    }
     for (const TqServeArmEditLength& length : kServeArmEditLengths) {
         oServeLengthEdit(object, length.key, edit.*length.present, edit.*length.micrometres);
+        if (edit.*length.present) {
+            oNoteArmLength(edit, length.qOffsetArm, name + "." + std::string(length.key), edit.*length.micrometres,
+                           edit.warnings);
+        }
     }
-    if (const TqServeJsonValue* load = object.gFind("maxLoadWeightKg")) {
-        edit.qHasMaxLoadWeight = true;
-        edit.maxLoadWeightKg = gServeDouble(object.reader, *load);
-    }
+    oWeightEdit(object, "maxLoadWeightKg", name, edit.qHasMaxLoadWeight, edit.maxLoadWeightKg, edit.warnings);
     if (const TqServeJsonValue* risers = object.gFind("offsetArmRiserHeightsMm")) {
         edit.qHasRiserHeights = true;
-        for (const TqServeJsonValue& item : gServeArrayItems(object.reader, *risers)) {
-            edit.offsetArmRiserHeightsUm.push_back(gServeMillimetres(object.reader, item));
+        const std::string member = name + ".offsetArmRiserHeightsMm";
+        const std::vector<TqServeJsonValue> items = gServeArrayItems(object.reader, *risers);
+        for (const TqServeJsonValue& item : items) {
+            edit.offsetArmRiserHeightsUm.push_back(gServeCheckedMillimetres(object.reader, item));
+        }
+        if (!edit.qOffsetArm) {
+            oNoteArmLength(edit, true, member, 0, edit.warnings);
+        } else {
+            for (std::size_t k = 0; k < items.size(); ++k) {
+                oNoteArmLength(edit, true, member + "[" + std::to_string(k) + "]", edit.offsetArmRiserHeightsUm[k],
+                               edit.warnings);
+            }
         }
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The edits that "masterdata.saveMolds" and "masterdata.saveArms" carry: the fingerprint of the
 // snapshot the client edited and one record per edited row, each holding only the values it
-// changes (lengths already in micrometres). The readers check the JSON shape and the members
-// without which an edit means nothing; rows, shape rules and the file are the saves' business.
+// changes (lengths already in micrometres). The readers check the JSON kind of every member and
+// the members without which an edit means nothing, and note each member that the save will take
+// otherwise than sent; rows, shape rules and the file are the saves' business.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,6 +36,9 @@ struct TqServeMoldEdit {
     std::string shapeDefinitionId;
     std::string geometryAssetId;
     std::string geometryAssetRevision;
+    // The members read or written otherwise than sent, one warning each in member order ("edits[0].moldCount
+    // was written as 0."); the lengths, whose written values depend on the mold, are noted when applied.
+    std::vector<std::wstring> warnings;
 };
 
 struct TqServeArmEdit {
@@ -58,13 +62,17 @@ struct TqServeArmEdit {
     std::int64_t offsetArmSpiderYOffsetUm = 0;
     std::int64_t offsetArmHorzDiameterUm = 0;
     std::vector<std::int64_t> offsetArmRiserHeightsUm;
+    // The members read or written otherwise than sent, one warning each in member order.
+    std::vector<std::wstring> warnings;
 };
 
-// The seven optional lengths of an arm edit in reading order: key, presence flag and value.
+// The seven optional lengths of an arm edit in reading order: key, presence flag, value, and
+// whether the row's OffsetArm arm (else its Straight arm) writes it; the other arm type never does.
 struct TqServeArmEditLength {
     std::string_view key;
     bool TqServeArmEdit::*present;
     std::int64_t TqServeArmEdit::*micrometres;
+    bool qOffsetArm;
 };
 extern const TqServeArmEditLength kServeArmEditLengths[7];
 
@@ -77,9 +85,10 @@ struct TqServeMissingMember {
 
 // The params of the two saves. Reading stops at the first missing "fingerprint", "edits",
 // "rowExcel" (or, for arms, "armType"), which `missing` then names. Params or an edit that is
-// not an object, "edits" or "offsetArmRiserHeightsMm" that is not an array, and a text member
-// that is not a JSON string throw the reader's error, located at the value
-// (gServeMemberFault): the client's mistake, answered invalid_params at its path.
+// not an object, "edits" or "offsetArmRiserHeightsMm" that is not an array, and a member of
+// another JSON kind than its own (a text, a number, a length as a number or a decimal text, a
+// truth value) or a number that its field cannot hold throw the reader's error, located at the
+// value (gServeMemberFault): the client's mistake, answered invalid_params at its path.
 void oServeSaveMoldsParams(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& params,
                            std::string& fingerprint, std::vector<TqServeMoldEdit>& edits,
                            TqServeMissingMember& missing);
@@ -93,7 +102,8 @@ void oServeArmEdit(const TqServeJsonObject& object, const std::string& path, TqS
                    TqServeMissingMember& missing);
 
 // An optional member of an edit: when `key` occurs, sets `present` and stores its value
-// (millimetres read as micrometres, or the decoded text); otherwise leaves both alone.
+// (millimetres read as micrometres, or the decoded text; another kind throws); otherwise leaves
+// both alone.
 void oServeLengthEdit(const TqServeJsonObject& object, std::string_view key, bool& present, std::int64_t& micrometres);
 void oServeTextEdit(const TqServeJsonObject& object, std::string_view key, bool& present, std::string& text);
 

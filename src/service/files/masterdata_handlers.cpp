@@ -134,10 +134,11 @@ void oKeepWriteBackNotes(std::vector<std::wstring>& warnings, const std::wstring
 // The common end of both saves: under the workbook lock, the file must still be the one that
 // both the client and the resident snapshot describe (rows are addressed by resident row, so a
 // changed file would take edits into the wrong rows); then the write-back, the new fingerprint
-// and the commit.
+// and the commit. The answer names the members the save took otherwise than sent; they describe
+// this request alone, so the snapshot does not keep them.
 std::string gWriteBackAndCommit(std::string_view idText, TqServeMasterdataState& state, TqWorkbookData copy,
                                 const std::string& clientFingerprint, std::string_view operation,
-                                std::string_view writeFailed,
+                                std::string_view writeFailed, const std::vector<std::wstring>& editWarnings,
                                 const std::function<bool(TqWorkbookData&)>& writeBack) {
     const TqPosixWorkbookLock lock(copy.workbookPath);
     if (!lock.qLocked) return gOperationError(idText, "file_write_failed", kLockFailed, operation);
@@ -163,7 +164,7 @@ std::string gWriteBackAndCommit(std::string_view idText, TqServeMasterdataState&
     state.data = std::move(copy);
     ++state.generation;
     state.fingerprint = std::move(written);
-    return gMasterdataResult(idText, gServeMasterdataSaveJson(state));
+    return gMasterdataResult(idText, gServeMasterdataSaveJson(state, editWarnings));
 }
 
 }  // namespace
@@ -210,7 +211,8 @@ std::string gHandleServeSaveMolds(std::string_view frame, const TqServeJsonReade
     if (std::string refused; qRefusedBeforeEdits(idText, frame, params, read, masterdata, refused)) return refused;
     TqWorkbookData copy = masterdata.data;
     std::string path;
-    if (!qApplyServeMoldEdits(copy, edits, path)) {
+    std::vector<std::wstring> editWarnings;
+    if (!qApplyServeMoldEdits(copy, edits, path, &editWarnings)) {
         return gServeError(idText, "invalid_state", "Mold edit row does not exist in the resident snapshot",
                            gServeValidationParams(path, "residentRow"));
     }
@@ -220,7 +222,7 @@ std::string gHandleServeSaveMolds(std::string_view frame, const TqServeJsonReade
     }
     const std::vector<TqMoldRowEdit> rows = gServeMoldRowEdits(edits);
     return gWriteBackAndCommit(idText, masterdata, std::move(copy), fingerprint, kSaveMolds,
-                               "Could not save mold masterdata", [&rows](TqWorkbookData& data) {
+                               "Could not save mold masterdata", editWarnings, [&rows](TqWorkbookData& data) {
                                    std::wstring note;
                                    return TqDataLoader::qSaveMoldSpecs(data, note, rows);
                                });
@@ -236,13 +238,14 @@ std::string gHandleServeSaveArms(std::string_view frame, const TqServeJsonReader
     if (std::string refused; qRefusedBeforeEdits(idText, frame, params, read, masterdata, refused)) return refused;
     TqWorkbookData copy = masterdata.data;
     std::string path;
-    if (!qApplyServeArmEdits(copy, edits, path)) {
+    std::vector<std::wstring> editWarnings;
+    if (!qApplyServeArmEdits(copy, edits, path, &editWarnings)) {
         return gServeError(idText, "invalid_state", "Arm edit row and variant do not exist in the resident snapshot",
                            gServeValidationParams(path, "residentRowVariant"));
     }
     const std::vector<TqArmRowEdit> rows = gServeArmRowEdits(edits);
     return gWriteBackAndCommit(idText, masterdata, std::move(copy), fingerprint, kSaveArms,
-                               "Could not save arm masterdata", [&rows](TqWorkbookData& data) {
+                               "Could not save arm masterdata", editWarnings, [&rows](TqWorkbookData& data) {
                                    std::wstring note;
                                    if (!TqDataLoader::qSaveArmSpecs(data, note, rows)) return false;
                                    oKeepWriteBackNotes(data.warnings, note);

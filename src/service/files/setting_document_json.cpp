@@ -1,11 +1,10 @@
 #include "service/files/setting_document_json.h"
 
 #include <algorithm>
-#include <charconv>
-#include <limits>
 
 #include "foundation/utf8.h"
 #include "layout_state/search_mode.h"
+#include "service/files/checked_member_values.h"
 #include "service/layout_answer_json.h"
 #include "service/serve_envelope.h"
 #include "service/serve_json_object.h"
@@ -32,26 +31,40 @@ std::string gModeWord(TqSearchMode mode) {
     return "fast";
 }
 
+// A member of the document as the answer's warnings name it, below the document:
+// "layoutSearchProfile.mode" for "$.params.setting.layoutSearchProfile" and "mode".
+std::string gDocumentMemberName(std::string_view path, std::string_view key) {
+    constexpr std::string_view kDocument = "$.params.setting";
+    std::string name(path.starts_with(kDocument) ? path.substr(kDocument.size()) : path);
+    if (name.starts_with('.')) name.erase(0, 1);
+    return name.empty() ? std::string(key) : name + "." + std::string(key);
+}
+
+// A mode word the search knows; any other text falls back to fast.
+bool qKnownModeWord(std::string_view text) {
+    for (const std::string_view word :
+         {"fast", "Fast", "balanced", "Balanced", "pro", "Pro", "deep", "Deep", "engineering", "Engineering"}) {
+        if (text == word) return true;
+    }
+    return false;
+}
+
+// An integer member; a fraction or an exponent is cut, and the warning says to what.
+std::int32_t gSettingInteger(const TqServeJsonReader& reader, const TqServeJsonValue& value, std::string_view path,
+                             std::string_view key, std::vector<std::wstring>& warnings) {
+    const TqServeCheckedInteger integer = gServeCheckedInteger32(reader, value);
+    if (!integer.qAsSent) {
+        oAddMemberWarning(warnings, gDocumentMemberName(path, key), "was read as " + std::to_string(integer.value));
+    }
+    return integer.value;
+}
+
 }  // namespace
 
 TqServeSettingMissingMember::TqServeSettingMissingMember(std::string memberPath, const std::string& member)
     : std::runtime_error(member + " is required"), path(std::move(memberPath)) {}
 
 TqServeSettingMissingMember::~TqServeSettingMissingMember() = default;
-
-std::int32_t gServeSettingInteger(const TqServeJsonReader& reader, const TqServeJsonValue& value) {
-    const std::string_view bytes = reader.text.substr(value.begin, value.end - value.begin);
-    std::int64_t result = 0;
-    const auto [end, error] = std::from_chars(bytes.data(), bytes.data() + bytes.size(), result, 10);
-    (void)end;
-    if (error == std::errc::result_out_of_range) {
-        return bytes.front() == '-' ? std::numeric_limits<std::int32_t>::min()
-                                    : std::numeric_limits<std::int32_t>::max();
-    }
-    if (error != std::errc()) return 0;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(result, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
 
 std::string gServeSettingDocumentJson(const TqSetting& setting) {
     const TqLayoutRuleProfile& rules = setting.layoutRuleProfile;
@@ -77,19 +90,24 @@ void oServeSettingDocument(std::string_view frame, const TqServeJsonReader& read
                            TqServeSettingUpdate& update, std::string_view path) {
     const TqServeJsonObject document(frame, reader, value);
     const std::string pathText(path);
-    update.qUseInches = gServeJsonObjectText(frame, gRequiredMember(document, "displayUnit", path)) == "in";
+    const std::string unit = gServeJsonObjectText(frame, gRequiredMember(document, "displayUnit", path));
+    update.qUseInches = unit == "in";
+    if (!update.qUseInches && unit != "mm") {
+        oAddMemberWarning(update.warnings, gDocumentMemberName(path, "displayUnit"), "was written as mm");
+    }
     oServeSettingRuleProfile(frame, reader, gRequiredMember(document, "layoutRuleProfile", path), update,
                              pathText + ".layoutRuleProfile");
-    oServeSettingSearchProfile(frame, reader, gRequiredMember(document, "layoutSearchProfile", path), update);
+    oServeSettingSearchProfile(frame, reader, gRequiredMember(document, "layoutSearchProfile", path), update,
+                               pathText + ".layoutSearchProfile");
     oServeSupportBundleSetting(frame, reader, gRequiredMember(document, "supportBundle", path), update.supportBundle,
-                               pathText + ".supportBundle");
+                               pathText + ".supportBundle", update.warnings);
 }
 
 void oServeSettingRuleProfile(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& value,
                               TqServeSettingUpdate& update, std::string_view path) {
     const TqServeJsonObject profile(frame, reader, value);
     update.qAllowOverhangWithinEnvelope =
-        gServeBool(reader, gRequiredMember(profile, "qAllowOverhangWithinEnvelope", path));
+        gServeCheckedBool(reader, gRequiredMember(profile, "qAllowOverhangWithinEnvelope", path));
     if (const TqServeJsonValue* id = profile.gFind("id")) {
         update.qHasId = true;
         update.id = gWideFromUtf8(gServeJsonObjectText(frame, *id));
@@ -98,35 +116,39 @@ void oServeSettingRuleProfile(std::string_view frame, const TqServeJsonReader& r
         const TqServeJsonObject clearance(frame, reader, *clearanceValue);
         if (const TqServeJsonValue* minimum = clearance.gFind("minMm")) {
             update.qHasMinClearance = true;
-            update.minClearanceUm = gServeMillimetres(reader, *minimum);
+            update.minClearanceUm = gServeCheckedMillimetres(reader, *minimum);
         }
         if (const TqServeJsonValue* target = clearance.gFind("targetMm")) {
             update.qHasTargetClearance = true;
-            update.targetClearanceUm = gServeMillimetres(reader, *target);
+            update.targetClearanceUm = gServeCheckedMillimetres(reader, *target);
         }
     }
 }
 
-void oServeSettingSearchProfile(std::string_view frame, const TqServeJsonReader& reader,
-                                const TqServeJsonValue& value, TqServeSettingUpdate& update) {
+void oServeSettingSearchProfile(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& value,
+                                TqServeSettingUpdate& update, std::string_view path) {
     const TqServeJsonObject profile(frame, reader, value);
     if (const TqServeJsonValue* mode = profile.gFind("mode")) {
         update.qHasMode = true;
-        update.mode = gSearchModeFromText(gWideFromUtf8(gServeJsonObjectText(frame, *mode)));
+        const std::string word = gServeJsonObjectText(frame, *mode);
+        update.mode = gSearchModeFromText(gWideFromUtf8(word));
+        if (!qKnownModeWord(word)) {
+            oAddMemberWarning(update.warnings, gDocumentMemberName(path, "mode"), "was written as fast");
+        }
     }
     if (const TqServeJsonValue* budget = profile.gFind("timeBudgetMs")) {
         update.qHasTimeBudget = true;
-        update.timeBudgetMs = gServeSettingInteger(reader, *budget);
+        update.timeBudgetMs = gSettingInteger(reader, *budget, path, "timeBudgetMs", update.warnings);
     }
 }
 
-void oServeSupportBundleSetting(std::string_view frame, const TqServeJsonReader& reader,
-                                const TqServeJsonValue& value, TqSupportBundleSetting& supportBundle,
-                                std::string_view path) {
+void oServeSupportBundleSetting(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& value,
+                                TqSupportBundleSetting& supportBundle, std::string_view path,
+                                std::vector<std::wstring>& warnings) {
     const TqServeJsonObject section(frame, reader, value);
-    supportBundle.recordLocalBundles = gServeBool(reader, gRequiredMember(section, "recordLocalBundles", path));
+    supportBundle.recordLocalBundles = gServeCheckedBool(reader, gRequiredMember(section, "recordLocalBundles", path));
     const auto oInteger = [&](std::string_view key, std::int32_t& field) {
-        field = gServeSettingInteger(reader, gRequiredMember(section, key, path));
+        field = gSettingInteger(reader, gRequiredMember(section, key, path), path, key, warnings);
     };
     oInteger("maxBundleMiB", supportBundle.maxBundleMiB);
     oInteger("maxRetainedMiB", supportBundle.maxRetainedMiB);

@@ -30,7 +30,9 @@ struct TqServeSettingUpdate {
     TqSearchMode mode = TqSearchMode::fast;
     std::int32_t timeBudgetMs = 0;
     TqSupportBundleSetting supportBundle;
-    std::vector<std::wstring> warnings;  // the readers add none
+    // The members read otherwise than sent, one warning each in reading order: an unknown display
+    // unit or mode (written as the default) and an integer cut to a whole number.
+    std::vector<std::wstring> warnings;
 };
 
 // A required member that the document lacks. Its text is "<member> is required"; the handler
@@ -48,20 +50,18 @@ std::string gServeSettingDocumentJson(const TqSetting& setting);
 
 // Readers of a document value of the request frame, `path` naming the value in answers. A value
 // of the wrong JSON kind throws the reader's error ("JSON value must be an object", "expected json
-// string"), located at the value (gServeMemberFault); a missing required member throws
-// TqServeSettingMissingMember. Fields read before a throw stay in the update.
+// string", "expected json number", "expected json boolean", the reason a text is no length), an
+// integer beyond 32 bits a range fault, both located at the value (gServeMemberFault); a missing
+// required member throws TqServeSettingMissingMember. Fields read before a throw stay in the
+// update.
 void oServeSettingDocument(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& value,
                            TqServeSettingUpdate& update, std::string_view path = "$.params.setting");
 void oServeSettingRuleProfile(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& value,
                               TqServeSettingUpdate& update, std::string_view path);
-void oServeSettingSearchProfile(std::string_view frame, const TqServeJsonReader& reader,
-                                const TqServeJsonValue& value, TqServeSettingUpdate& update);
-void oServeSupportBundleSetting(std::string_view frame, const TqServeJsonReader& reader,
-                                const TqServeJsonValue& value, TqSupportBundleSetting& supportBundle,
-                                std::string_view path);
-
-// An integer member as gServeInteger reads it (leading "-" and digits, 0 for anything else),
-// saturated to the signed 32-bit range instead of wrapping.
-std::int32_t gServeSettingInteger(const TqServeJsonReader& reader, const TqServeJsonValue& value);
+void oServeSettingSearchProfile(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& value,
+                                TqServeSettingUpdate& update, std::string_view path);
+void oServeSupportBundleSetting(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& value,
+                                TqSupportBundleSetting& supportBundle, std::string_view path,
+                                std::vector<std::wstring>& warnings);
 
 }  // namespace zarncli

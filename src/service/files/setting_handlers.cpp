@@ -58,7 +58,12 @@ void oMergeSettingUpdate(TqSetting& setting, const TqServeSettingUpdate& update,
                                                                : std::max({storedMin, storedTarget, std::int64_t{0}});
     rules.moldToMoldClearanceMinUm = std::max<std::int64_t>(newMin, 0);
     rules.moldToMoldClearanceTargetUm = std::max(rules.moldToMoldClearanceMinUm, baseTarget);
-    if (baseTarget < newMin) warnings.emplace_back(kSettingClearanceClampedWarning);
+    if (update.qHasMinClearance && update.minClearanceUm < 0) warnings.emplace_back(kSettingMinClearanceRaisedWarning);
+    if (baseTarget < newMin) {
+        warnings.emplace_back(kSettingClearanceClampedWarning);
+    } else if (update.qHasTargetClearance && rules.moldToMoldClearanceTargetUm != update.targetClearanceUm) {
+        warnings.emplace_back(kSettingTargetClearanceRaisedWarning);  // a target below 0 above a minimum below 0
+    }
 
     TqLayoutSearchProfile& search = setting.layoutSearchProfile;
     if (update.qHasMode) search.mode = update.mode;

@@ -12,15 +12,20 @@
 
 namespace zarncli {
 
-// The two warnings a save can add to the answer (never to the settings' own list).
+// The warnings a save's rules can add to the answer (never to the settings' own list).
 inline constexpr const wchar_t* kSettingClearanceClampedWarning =
     L"layoutRuleProfile.moldToMoldClearance.targetMm was clamped to minMm.";
+inline constexpr const wchar_t* kSettingMinClearanceRaisedWarning =
+    L"layoutRuleProfile.moldToMoldClearance.minMm was raised to 0.";
+inline constexpr const wchar_t* kSettingTargetClearanceRaisedWarning =
+    L"layoutRuleProfile.moldToMoldClearance.targetMm was raised to 0.";
 inline constexpr const wchar_t* kSettingTimeBudgetRaisedWarning =
     L"layoutSearchProfile.timeBudgetMs was raised to the selected mode minimum.";
 
 // Merges a document's update into settings read from the file: display unit, support-bundle
 // limits as sent, overhang switch, id when given, then the clearance and time-budget rules,
-// appending their warnings to `warnings` in that order.
+// appending their warnings to `warnings` in that order: a clearance sent below 0 raised to 0,
+// a target below the minimum clamped to it, a time budget raised to the mode's minimum.
 void oMergeSettingUpdate(TqSetting& setting, const TqServeSettingUpdate& update, std::vector<std::wstring>& warnings);
 
 // {"schema":"zarn.desktop.setting.load.v1","setting":<document>,"warnings":[...]}

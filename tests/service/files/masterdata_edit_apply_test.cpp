@@ -83,6 +83,46 @@ protected:
     TqWorkbookData data;
 };
 
+// The lengths the workbook will hold otherwise than sent are named after the edit's own
+// warnings: below 0 as 0, and on a round mold without an asset a footprint Z sent beside a
+// footprint X as that X, also when the edit makes the mold round.
+TEST_F(MasterdataEdits, NameTheLengthsTheWorkbookHoldsOtherwiseThanSent) {
+    const auto gEdit = [](std::int32_t row, std::int64_t x, std::int64_t z, std::int64_t height) {
+        TqServeMoldEdit edit;
+        edit.rowExcel = row;
+        edit.qHasFootprintX = x != 0;
+        edit.qHasFootprintZ = z != 0;
+        edit.qHasHeight = height != 0;
+        edit.footprintXUm = x;
+        edit.footprintZUm = z;
+        edit.heightUm = height;
+        return edit;
+    };
+    TqServeMoldEdit madeRound = gEdit(2, 700000, 600000, 0);
+    madeRound.qHasCircleFootprint = madeRound.qCircleFootprint = true;
+    madeRound.warnings = {L"edits[0].rowExcel was read as 2."};
+    const struct {
+        TqServeMoldEdit edit;
+        std::vector<std::wstring> warnings;
+    } cases[] = {
+        {gEdit(2, 600000, 400000, 200000), {}},
+        {gEdit(2, -1, 400000, -1500),
+         {L"edits[0].footprintXMm was written as 0.", L"edits[0].heightMm was written as 0."}},
+        {gEdit(3, 0, 450000, 0), {}},  // the round mold's X follows a Z sent alone
+        {gEdit(3, 600000, 450500, 0), {L"edits[0].footprintZMm was written as 600."}},
+        {gEdit(3, -2000, -2000, 0),
+         {L"edits[0].footprintXMm was written as 0.", L"edits[0].footprintZMm was written as 0."}},
+        {madeRound, {L"edits[0].rowExcel was read as 2.", L"edits[0].footprintZMm was written as 700."}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        std::string path;
+        std::vector<std::wstring> warnings;
+        ASSERT_TRUE(zarncli::qApplyServeMoldEdits(data, {c.edit}, path, &warnings));
+        EXPECT_EQ(warnings, c.warnings) << c.edit.rowExcel << " " << c.edit.footprintZUm;
+    }
+}
+
 TEST_F(MasterdataEdits, ApplyFieldsAndRebuildTheSizeDimensions) {
     TqServeMoldEdit height;
     height.rowExcel = 3;

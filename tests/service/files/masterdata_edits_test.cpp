@@ -1,5 +1,6 @@
-// The readers of the save params: the values each edit carries with their presence, the
-// lenient value rules, the members without which an edit means nothing and the shape faults.
+// The readers of the save params: the values each edit carries with their presence, what the
+// save takes otherwise than sent, the members without which an edit means nothing, and the
+// refusal of every member of another JSON kind or beyond its field.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,14 +33,30 @@ Read gReadParams(const std::string& params, bool qArms) {
     return out;
 }
 
+// The answer to params whose reading throws a client mistake, or "read" when they were read.
+std::string gRefusal(bool qArms, const std::string& params) {
+    const zarntest::TqParamsRequest request(R"({"params":)" + params + "}");
+    return zarncli::gServeParamsRefusal("1", request.frame, request.params, nullptr, [&] {
+        Read read;
+        if (qArms) {
+            zarncli::oServeSaveArmsParams(request.frame, request.reader, request.params, read.fingerprint, read.arms,
+                                          read.missing);
+        } else {
+            zarncli::oServeSaveMoldsParams(request.frame, request.reader, request.params, read.fingerprint, read.molds,
+                                           read.missing);
+        }
+        return std::string("read");
+    });
+}
+
 Read gReadMolds(const std::string& params) { return gReadParams(params, false); }
 Read gReadArms(const std::string& params) { return gReadParams(params, true); }
 
 TEST(MasterdataEditReaders, ReadMoldEditsWithTheirPresence) {
     const Read read = gReadMolds(
         R"({"fingerprint":"abc","extra":1,"edits":[{"rowExcel":3},)"
-        R"({"rowExcel":4.9,"footprintXMm":"1200.5","footprintZMm":800,"heightMm":"tall","qCircleFootprint":"true",)"
-        R"("weightKg":1,"weightKg":2.5,"moldCount":"2","geometrySourceKind":"","shapeDefinitionId":"d",)"
+        R"({"rowExcel":4.9,"footprintXMm":"1200.5","footprintZMm":800,"heightMm":"600","qCircleFootprint":true,)"
+        R"("weightKg":1,"weightKg":2.5,"moldCount":2,"geometrySourceKind":"","shapeDefinitionId":"d",)"
         R"("geometryAssetId":"a","geometryAssetRevision":"r"}]})");
     EXPECT_EQ(read.fingerprint, "abc");
     EXPECT_TRUE(read.missing.key.empty());
@@ -49,20 +66,67 @@ TEST(MasterdataEditReaders, ReadMoldEditsWithTheirPresence) {
     EXPECT_FALSE(bare.qHasFootprintX || bare.qHasFootprintZ || bare.qHasHeight || bare.qHasCircleFootprint ||
                  bare.qHasWeight || bare.qHasMoldCount || bare.qHasGeometrySourceKind || bare.qHasShapeDefinitionId ||
                  bare.qHasGeometryAssetId || bare.qHasGeometryAssetRevision);
+    EXPECT_TRUE(bare.warnings.empty());
     const zarncli::TqServeMoldEdit& full = read.molds[1];
     EXPECT_EQ(full.rowExcel, 4);
+    EXPECT_EQ(full.warnings, (std::vector<std::wstring>{L"edits[1].rowExcel was read as 4."}));
     EXPECT_TRUE(full.qHasFootprintX && full.qHasFootprintZ && full.qHasHeight && full.qHasCircleFootprint &&
                 full.qHasWeight && full.qHasMoldCount && full.qHasGeometrySourceKind && full.qHasShapeDefinitionId &&
                 full.qHasGeometryAssetId && full.qHasGeometryAssetRevision);
     EXPECT_EQ(full.footprintXUm, 1200500);
     EXPECT_EQ(full.footprintZUm, 800000);
-    EXPECT_EQ(full.heightUm, 0);
-    EXPECT_FALSE(full.qCircleFootprint);
+    EXPECT_EQ(full.heightUm, 600000);
+    EXPECT_TRUE(full.qCircleFootprint);
     EXPECT_EQ(full.weightKg, 2.5);
-    EXPECT_EQ(full.moldCount, 0);
+    EXPECT_EQ(full.moldCount, 2);
     EXPECT_EQ(full.geometrySourceKind, "");
     EXPECT_EQ(full.geometryAssetRevision, "r");
     EXPECT_TRUE(gReadMolds(R"({"fingerprint":"","edits":[]})").molds.empty());
+}
+
+// What the workbook will hold otherwise than sent is still read as the lenient rules read it,
+// and each such member is named with what the save makes of it.
+TEST(MasterdataEditReaders, NoteEveryMemberTheSaveTakesOtherwiseThanSent) {
+    struct Case {
+        bool qArms;
+        std::string edit;  // the members after "rowExcel"
+        std::vector<std::wstring> warnings;
+    };
+    const Case cases[] = {
+        {false, R"("moldCount":-3)", {L"edits[0].moldCount was written as 0."}},
+        {false, R"("moldCount":2.7)", {L"edits[0].moldCount was written as 2."}},
+        {false, R"("moldCount":1e3)", {L"edits[0].moldCount was written as 1."}},
+        {false, R"("moldCount":-2.5)", {L"edits[0].moldCount was written as 0."}},
+        {false, R"("moldCount":0,"moldCount":4.0,"weightKg":-0.0)", {}},
+        {false, R"("weightKg":-12.5)", {L"edits[0].weightKg was written as 0."}},
+        // A negative length is named once the edit meets its mold; the reader takes it as sent.
+        {false, R"("footprintXMm":-5,"heightMm":"-1")", {}},
+        {true, R"("armType":"Sideways")", {L"edits[0].armType was read as Straight."}},
+        {true,
+         R"("armType":"offsetArm","maxLoadWeightKg":-1)",
+         {L"edits[0].armType was read as Straight.", L"edits[0].maxLoadWeightKg was written as 0."}},
+        {true, R"("armType":"Straight","maxLoadWeightKg":0,"rotationEnvelopeDiameterMm":0)", {}},
+        {true,
+         R"("armType":"Straight","centerDeadHeightMm":-300,"offsetArmVertDiameterMm":4000,)"
+         R"("offsetArmRiserHeightsMm":[300])",
+         {L"edits[0].centerDeadHeightMm was written as 0.",
+          L"edits[0].offsetArmVertDiameterMm was not written: a Straight arm does not use it.",
+          L"edits[0].offsetArmRiserHeightsMm was not written: a Straight arm does not use it."}},
+        {true,
+         R"("armType":"OffsetArm","rotationEnvelopeDiameterMm":2400,"offsetArmSpiderYOffsetMm":-250,)"
+         R"("offsetArmRiserHeightsMm":[300,-1,"0"])",
+         {L"edits[0].rotationEnvelopeDiameterMm was not written: an OffsetArm arm does not use it.",
+          L"edits[0].offsetArmSpiderYOffsetMm was written as 0.",
+          L"edits[0].offsetArmRiserHeightsMm[1] was written as 0."}},
+    };
+    for (const Case& c : cases) {
+        const std::string params = R"({"fingerprint":"f","edits":[{"rowExcel":2,)" + c.edit + "}]}";
+        const Read read = c.qArms ? gReadArms(params) : gReadMolds(params);
+        EXPECT_EQ(c.qArms ? read.arms.at(0).warnings : read.molds.at(0).warnings, c.warnings) << c.edit;
+    }
+    EXPECT_EQ(gReadMolds(R"({"fingerprint":"f","edits":[{"rowExcel":2,"moldCount":2.7}]})").molds[0].moldCount, 2);
+    EXPECT_EQ(gReadMolds(R"({"fingerprint":"f","edits":[{"rowExcel":2,"footprintXMm":-5}]})").molds[0].footprintXUm,
+              -5000);
 }
 
 TEST(MasterdataEditReaders, ReadArmEditsWithTheirPresence) {
@@ -146,20 +210,63 @@ TEST(MasterdataEditReaders, ShapeFaultsAreAnsweredAtTheMembersPath) {
          "$.params.edits[0].offsetArmRiserHeightsMm", "JSON value must be an array"},
     };
     for (const Case& c : cases) {
-        const zarntest::TqParamsRequest request(R"({"params":)" + c.params + "}");
-        const std::string answer = zarncli::gServeParamsRefusal("1", request.frame, request.params, nullptr, [&] {
-            Read read;
-            if (c.qArms) {
-                zarncli::oServeSaveArmsParams(request.frame, request.reader, request.params, read.fingerprint,
-                                              read.arms, read.missing);
-            } else {
-                zarncli::oServeSaveMoldsParams(request.frame, request.reader, request.params, read.fingerprint,
-                                               read.molds, read.missing);
-            }
-            return std::string("read");
-        });
-        EXPECT_EQ(answer, zarntest::gWrongKindAnswer("1", c.path, c.error));
+        EXPECT_EQ(gRefusal(c.qArms, c.params), zarntest::gWrongKindAnswer("1", c.path, c.error));
     }
+}
+
+// Every number, length and truth value of an edit is of its own JSON kind, or the edit is refused
+// at that member before anything is applied; so is a number its field cannot hold.
+TEST(MasterdataEditReaders, AMemberOfAnotherKindOrBeyondItsFieldIsRefusedAtItsPath) {
+    struct Case {
+        bool qArms;
+        std::string member;
+        std::string value;
+        std::string answer;  // the reason, or for a range fault the whole message after the name
+    };
+    const std::string notNumber = "expected json number";
+    const std::string notBool = "expected json boolean";
+    const std::string range32 = "is out of range: expected a number from -2147483648 to 2147483647";
+    const Case cases[] = {
+        {false, "rowExcel", R"("5")", notNumber},
+        {true, "rowExcel", "null", notNumber},
+        {false, "rowExcel", "4294967301", range32},
+        {false, "footprintXMm", "true", notNumber},
+        {false, "footprintZMm", R"("wide")", "length must be a plain decimal"},
+        {false, "heightMm", "1e3", "length must be a plain decimal"},
+        {false, "heightMm", "[600]", notNumber},
+        {false, "qCircleFootprint", R"("true")", notBool},
+        {false, "qCircleFootprint", "1", notBool},
+        {false, "weightKg", R"("heavy")", notNumber},
+        {false, "weightKg", "1e999", "is out of range: the number does not fit a double"},
+        {false, "moldCount", R"("2")", notNumber},
+        {false, "moldCount", "{}", notNumber},
+        {false, "moldCount", "2147483648", range32},
+        {false, "moldCount", "-1e10", range32},
+        {true, "maxLoadWeightKg", "false", notNumber},
+        {true, "rotationEnvelopeDiameterMm", "null", notNumber},
+        {true, "straightSpiderDiameterMm", R"("")", "length is empty"},
+        {true, "centerDeadHeightMm", "{}", notNumber},
+        {true, "offsetArmVertDiameterMm", R"("4 m")", "length must be a plain decimal"},
+        {true, "offsetArmSpiderDiameterMm", "[]", notNumber},
+        {true, "offsetArmSpiderYOffsetMm", "true", notNumber},
+        {true, "offsetArmHorzDiameterMm", R"("1.0000000000001")", "length has more than 12 decimal places"},
+    };
+    for (const Case& c : cases) {
+        const std::string edit = R"({"rowExcel":2,"armType":"Straight",")" + c.member + "\":" + c.value + "}";
+        const std::string answer =
+            gRefusal(c.qArms, R"({"fingerprint":"f","edits":[{"rowExcel":1,"armType":"Straight"},)" + edit + "]}");
+        const std::string path = "$.params.edits[1]." + c.member;
+        if (c.answer.starts_with("is out of range")) {
+            EXPECT_EQ(answer, R"({"id":1,"error":{"code":"invalid_params","message":"edits[1].)" + c.member + " " +
+                                  c.answer + R"(","params":{"path":")" + path + R"(","rule":"range"}}})");
+        } else {
+            EXPECT_EQ(answer, zarntest::gWrongKindAnswer("1", path, c.answer)) << c.value;
+        }
+    }
+    // A riser height is refused at its place in the array.
+    EXPECT_EQ(gRefusal(true, R"({"fingerprint":"f","edits":[{"rowExcel":2,"armType":"OffsetArm",)"
+                             R"("offsetArmRiserHeightsMm":[300,null]}]})"),
+              zarntest::gWrongKindAnswer("1", "$.params.edits[0].offsetArmRiserHeightsMm[1]", notNumber));
 }
 
 }  // namespace

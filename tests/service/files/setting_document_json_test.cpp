@@ -1,13 +1,14 @@
-// The setting document: the writer's exact text and the readers' lenient values, kind errors
-// and missing members.
+// The setting document: the writer's exact text, the readers' values with what they take
+// otherwise than sent, kind and range refusals and missing members.
 #include "service/files/setting_document_json.h"
 
-#include <limits>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "service/serve_json_object.h"
+#include "service/serve_params.h"
 #include "support/params_request.h"
 
 namespace setting_document_json_test {
@@ -60,36 +61,32 @@ TEST(SettingDocumentJson, TheWriterGivesTheDocumentOfASettingsRecord) {
     }
 }
 
-TEST(SettingDocumentJson, ReadersTakeValuesLenientlyAndFlagWhatWasGiven) {
+TEST(SettingDocumentJson, ReadersFlagWhatWasGivenAndNameWhatIsTakenOtherwiseThanSent) {
     struct Case {
         std::string name;
         std::string document;
         void (*check)(const TqServeSettingUpdate&);
     };
     const std::vector<Case> cases = {
-        {"nothing optional", gDocument(R"({"qAllowOverhangWithinEnvelope":1})", "{}", "\"IN\""),
+        {"nothing optional", gDocument(R"({"qAllowOverhangWithinEnvelope":false})", "{}", "\"IN\""),
          [](const TqServeSettingUpdate& u) {
              EXPECT_FALSE(u.qUseInches);
+             EXPECT_EQ(u.warnings, (std::vector<std::wstring>{L"displayUnit was written as mm."}));
              EXPECT_FALSE(u.qAllowOverhangWithinEnvelope);
              EXPECT_FALSE(u.qHasId || u.qHasMinClearance || u.qHasTargetClearance || u.qHasMode || u.qHasTimeBudget);
              EXPECT_EQ(u.supportBundle, (TqSupportBundleSetting{true, 1, 2, 3, 4, 5}));
          }},
         {"inches, empty id, lengths as numbers and strings",
-         gDocument(R"({"id":"","qAllowOverhangWithinEnvelope":true,"moldToMoldClearance":{"minMm":12.5,"targetMm":"12.5"}})",
-                   "{}", "\"in\""),
+         gDocument(
+             R"({"id":"","qAllowOverhangWithinEnvelope":true,"moldToMoldClearance":{"minMm":12.5,"targetMm":"12.5"}})",
+             "{}", "\"in\""),
          [](const TqServeSettingUpdate& u) {
              EXPECT_TRUE(u.qUseInches && u.qAllowOverhangWithinEnvelope && u.qHasId);
              EXPECT_EQ(u.id, L"");
              EXPECT_TRUE(u.qHasMinClearance && u.qHasTargetClearance);
              EXPECT_EQ(u.minClearanceUm, 12500);
              EXPECT_EQ(u.targetClearanceUm, 12500);
-         }},
-        {"lengths that are not decimal, and a negative one",
-         gDocument(R"({"qAllowOverhangWithinEnvelope":false,"moldToMoldClearance":{"minMm":1e3,"targetMm":null}})",
-                   "{}"),
-         [](const TqServeSettingUpdate& u) {
-             EXPECT_EQ(u.minClearanceUm, 0);
-             EXPECT_EQ(u.targetClearanceUm, 0);
+             EXPECT_TRUE(u.warnings.empty());
          }},
         {"negative length",
          gDocument(R"({"qAllowOverhangWithinEnvelope":false,"moldToMoldClearance":{"minMm":-5}})", "{}"),
@@ -103,33 +100,42 @@ TEST(SettingDocumentJson, ReadersTakeValuesLenientlyAndFlagWhatWasGiven) {
              EXPECT_TRUE(u.qHasMode && u.qHasTimeBudget);
              EXPECT_EQ(u.mode, TqSearchMode::balanced);
              EXPECT_EQ(u.timeBudgetMs, 30);
+             EXPECT_EQ(u.warnings, (std::vector<std::wstring>{L"layoutSearchProfile.timeBudgetMs was read as 30."}));
          }},
-        {"engineering and a budget as a string",
-         gDocument(R"({"qAllowOverhangWithinEnvelope":false})", R"({"mode":"engineering","timeBudgetMs":"30"})"),
+        {"engineering and a whole budget written with a fraction",
+         gDocument(R"({"qAllowOverhangWithinEnvelope":false})", R"({"mode":"engineering","timeBudgetMs":30.0})"),
          [](const TqServeSettingUpdate& u) {
              EXPECT_EQ(u.mode, TqSearchMode::deep);
-             EXPECT_EQ(u.timeBudgetMs, 0);
+             EXPECT_EQ(u.timeBudgetMs, 30);
+             EXPECT_TRUE(u.warnings.empty());
          }},
-        {"FAST and an exponent",
-         gDocument(R"({"qAllowOverhangWithinEnvelope":false})", R"({"mode":"FAST","timeBudgetMs":1e3})"),
+        {"FAST, an exponent and a cut count",
+         R"({"displayUnit":"cm","layoutRuleProfile":{"qAllowOverhangWithinEnvelope":false},)"
+         R"("layoutSearchProfile":{"mode":"FAST","timeBudgetMs":1e3},"supportBundle":{"recordLocalBundles":false,)"
+         R"("maxBundleMiB":100,"maxRetainedMiB":1024,"endedBundleCount":20.5,"abnormalBundleCount":5,"maxCheckpoints":8}})",
          [](const TqServeSettingUpdate& u) {
              EXPECT_EQ(u.mode, TqSearchMode::fast);
              EXPECT_EQ(u.timeBudgetMs, 1);
+             EXPECT_EQ(u.supportBundle.endedBundleCount, 20);
+             EXPECT_EQ(u.warnings, (std::vector<std::wstring>{L"displayUnit was written as mm.",
+                                                              L"layoutSearchProfile.mode was written as fast.",
+                                                              L"layoutSearchProfile.timeBudgetMs was read as 1.",
+                                                              L"supportBundle.endedBundleCount was read as 20."}));
          }},
-        {"integers beyond 32 bits saturate",
-         gDocument(R"({"qAllowOverhangWithinEnvelope":false})", R"({"mode":"","timeBudgetMs":-99999999999999999999})"),
+        {"an empty mode and the words of fast",
+         gDocument(R"({"qAllowOverhangWithinEnvelope":false})", R"({"mode":"","mode":"Fast"})"),
          [](const TqServeSettingUpdate& u) {
              EXPECT_EQ(u.mode, TqSearchMode::fast);
-             EXPECT_EQ(u.timeBudgetMs, std::numeric_limits<std::int32_t>::min());
+             EXPECT_TRUE(u.warnings.empty());
          }},
         {"the last of a repeated key counts, also when escaped",
          R"({"displayUnit":"in","displayUnit":"mm","layoutRuleProfile":{"qAllowOverhangWithinEnvelope":false},)"
-         R"("layoutSearchProfile":{"timeBudgetMs":4294967297},"supportBundle":{"recordLocalBundles":false,)"
+         R"("layoutSearchProfile":{"timeBudgetMs":"x","timeBudgetMs":41},"supportBundle":{"recordLocalBundles":false,)"
          R"("maxBundleMiB":7,"maxBundleMiB":8,"max\u0042undleMiB":9,"maxRetainedMiB":2,"endedBundleCount":3,)"
          R"("abnormalBundleCount":4,"maxCheckpoints":5,"schema":"other","extra":[1]}})",
          [](const TqServeSettingUpdate& u) {
              EXPECT_FALSE(u.qUseInches);
-             EXPECT_EQ(u.timeBudgetMs, std::numeric_limits<std::int32_t>::max());
+             EXPECT_EQ(u.timeBudgetMs, 41);
              EXPECT_EQ(u.supportBundle.maxBundleMiB, 9);
          }},
     };
@@ -188,6 +194,58 @@ TEST(SettingDocumentJson, KindErrorsThrowTheReadersErrorsAndMissingMembersNameTh
         gRead(document);
     } catch (const TqServeJsonParseError& error) {
         EXPECT_EQ(error.offset, std::string("{\"params\":").size() + document.find("[1]"));
+    }
+}
+
+// A number, length or truth value of another JSON kind, and an integer beyond 32 bits, are the
+// client's mistakes: refused at the member's path before anything is saved.
+TEST(SettingDocumentJson, AMemberOfAnotherKindOrBeyondItsFieldIsRefusedAtItsPath) {
+    const std::string rules = R"({"qAllowOverhangWithinEnvelope":false})";
+    const std::string notNumber = "expected json number";
+    struct Case {
+        std::string document;
+        std::string path;    // below "$.params.setting."
+        std::string reason;  // the reader's words; empty for the 32-bit range
+    };
+    const std::vector<Case> cases = {
+        {gDocument(R"({"qAllowOverhangWithinEnvelope":1})", "{}"), "layoutRuleProfile.qAllowOverhangWithinEnvelope",
+         "expected json boolean"},
+        {gDocument(R"({"qAllowOverhangWithinEnvelope":false,"moldToMoldClearance":{"minMm":1e3}})", "{}"),
+         "layoutRuleProfile.moldToMoldClearance.minMm", "length must be a plain decimal"},
+        {gDocument(R"({"qAllowOverhangWithinEnvelope":false,"moldToMoldClearance":{"targetMm":null}})", "{}"),
+         "layoutRuleProfile.moldToMoldClearance.targetMm", notNumber},
+        {gDocument(rules, R"({"timeBudgetMs":"30"})"), "layoutSearchProfile.timeBudgetMs", notNumber},
+        {gDocument(rules, R"({"timeBudgetMs":-99999999999999999999})"), "layoutSearchProfile.timeBudgetMs", ""},
+        {gDocument(rules, R"({"timeBudgetMs":4294967297})"), "layoutSearchProfile.timeBudgetMs", ""},
+        {R"({"displayUnit":"mm","layoutRuleProfile":{"qAllowOverhangWithinEnvelope":true},"layoutSearchProfile":{},)"
+         R"("supportBundle":{"recordLocalBundles":"yes"}})",
+         "supportBundle.recordLocalBundles", "expected json boolean"},
+        {R"({"displayUnit":"mm","layoutRuleProfile":{"qAllowOverhangWithinEnvelope":true},"layoutSearchProfile":{},)"
+         R"("supportBundle":{"recordLocalBundles":true,"maxBundleMiB":1,"maxRetainedMiB":[],"endedBundleCount":3,)"
+         R"("abnormalBundleCount":4,"maxCheckpoints":5}})",
+         "supportBundle.maxRetainedMiB", notNumber},
+        {R"({"displayUnit":"mm","layoutRuleProfile":{"qAllowOverhangWithinEnvelope":true},"layoutSearchProfile":{},)"
+         R"("supportBundle":{"recordLocalBundles":true,"maxBundleMiB":1,"maxRetainedMiB":2,"endedBundleCount":3,)"
+         R"("abnormalBundleCount":4,"maxCheckpoints":3e9}})",
+         "supportBundle.maxCheckpoints", ""},
+    };
+    for (const Case& c : cases) {
+        const zarntest::TqParamsRequest request(R"({"params":{"setting":)" + c.document + "}}");
+        const std::string answer = zarncli::gServeParamsRefusal("1", request.frame, request.params, nullptr, [&] {
+            TqServeSettingUpdate update;
+            const zarncli::TqServeJsonObject params(request.frame, request.reader, request.params);
+            zarncli::oServeSettingDocument(request.frame, request.reader, params.gRequired("setting"), update);
+            return std::string("read");
+        });
+        const std::string path = "$.params.setting." + c.path;
+        if (c.reason.empty()) {
+            EXPECT_EQ(answer,
+                      R"({"id":1,"error":{"code":"invalid_params","message":"setting.)" + c.path +
+                          R"( is out of range: expected a number from -2147483648 to 2147483647","params":{"path":")" +
+                          path + R"(","rule":"range"}}})");
+        } else {
+            EXPECT_EQ(answer, zarntest::gWrongKindAnswer("1", path, c.reason));
+        }
     }
 }
 

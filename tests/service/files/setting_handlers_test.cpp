@@ -25,6 +25,9 @@ using zarntest::oWriteTestFile;
 
 const std::string kClamped = "layoutRuleProfile.moldToMoldClearance.targetMm was clamped to minMm.";
 const std::string kRaised = "layoutSearchProfile.timeBudgetMs was raised to the selected mode minimum.";
+const std::string kMinRaised = "layoutRuleProfile.moldToMoldClearance.minMm was raised to 0.";
+const std::string kTargetRaised = "layoutRuleProfile.moldToMoldClearance.targetMm was raised to 0.";
+const std::string kModeDefaulted = "layoutSearchProfile.mode was written as fast.";
 const std::string kBundleNote = "Support bundle limits were normalized to their supported ranges.";
 
 struct TqSettingPlace {
@@ -99,17 +102,70 @@ TEST(SettingHandlers, SaveRaisesBudgetsAndClearancesByTheRulesWithWarningsInOrde
         {"balanced below it", "", plainRules, R"({"mode":"balanced","timeBudgetMs":59})", 60, "0", "0", {kRaised}},
         {"fast has no floor", "", plainRules, R"({"mode":"fast","timeBudgetMs":0})", 0, "0", "0", {}},
         {"the stored budget under a new mode", "", plainRules, R"({"mode":"deep"})", 250, "0", "0", {kRaised}},
-        {"target below minimum", "", R"({"qAllowOverhangWithinEnvelope":false,"moldToMoldClearance":{"minMm":5,"targetMm":3}})",
-         "{}", 60, "5", "5", {kClamped}},
-        {"minimum alone keeps a larger stored target", R"("minMm": 1, "targetMm": 8)",
-         R"({"qAllowOverhangWithinEnvelope":false,"moldToMoldClearance":{"minMm":5}})", "{}", 60, "5", "8", {}},
-        {"minimum alone raises a smaller stored target", R"("minMm": 1, "targetMm": 2)",
-         R"({"qAllowOverhangWithinEnvelope":false,"moldToMoldClearance":{"minMm":5}})", "{}", 60, "5", "5", {kClamped}},
-        {"a negative minimum becomes 0 silently", "",
-         R"({"qAllowOverhangWithinEnvelope":false,"moldToMoldClearance":{"minMm":-1}})", "{}", 60, "0", "0", {}},
-        {"both warnings, clearance first", "",
+        {"target below minimum",
+         "",
+         R"({"qAllowOverhangWithinEnvelope":false,"moldToMoldClearance":{"minMm":5,"targetMm":3}})",
+         "{}",
+         60,
+         "5",
+         "5",
+         {kClamped}},
+        {"minimum alone keeps a larger stored target",
+         R"("minMm": 1, "targetMm": 8)",
+         R"({"qAllowOverhangWithinEnvelope":false,"moldToMoldClearance":{"minMm":5}})",
+         "{}",
+         60,
+         "5",
+         "8",
+         {}},
+        {"minimum alone raises a smaller stored target",
+         R"("minMm": 1, "targetMm": 2)",
+         R"({"qAllowOverhangWithinEnvelope":false,"moldToMoldClearance":{"minMm":5}})",
+         "{}",
+         60,
+         "5",
+         "5",
+         {kClamped}},
+        {"a negative minimum is raised to 0 and named",
+         "",
+         R"({"qAllowOverhangWithinEnvelope":false,"moldToMoldClearance":{"minMm":-1}})",
+         "{}",
+         60,
+         "0",
+         "0",
+         {kMinRaised}},
+        {"a negative target above a negative minimum",
+         "",
+         R"({"qAllowOverhangWithinEnvelope":false,"moldToMoldClearance":{"minMm":-5,"targetMm":"-3"}})",
+         "{}",
+         60,
+         "0",
+         "0",
+         {kMinRaised, kTargetRaised}},
+        {"a negative target below a positive minimum is clamped",
+         "",
+         R"({"qAllowOverhangWithinEnvelope":false,"moldToMoldClearance":{"minMm":2,"targetMm":-3}})",
+         "{}",
+         60,
+         "2",
+         "2",
+         {kClamped}},
+        {"an unknown mode is saved as fast",
+         "",
+         plainRules,
+         R"({"mode":"turbo","timeBudgetMs":10})",
+         10,
+         "0",
+         "0",
+         {kModeDefaulted}},
+        {"both warnings, clearance first",
+         "",
          R"({"qAllowOverhangWithinEnvelope":false,"moldToMoldClearance":{"minMm":2,"targetMm":1}})",
-         R"({"mode":"balanced","timeBudgetMs":1})", 60, "2", "2", {kClamped, kRaised}},
+         R"({"mode":"balanced","timeBudgetMs":1})",
+         60,
+         "2",
+         "2",
+         {kClamped, kRaised}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -348,7 +404,8 @@ TEST(SettingHandlers, RandomSavesLoadBackAsTheMergeAndNormalisationPredict) {
         const std::int64_t storedMin = std::max<std::int64_t>(file.layoutRuleProfile.moldToMoldClearanceMinUm, 0);
         const std::int64_t storedTarget = std::max(file.layoutRuleProfile.moldToMoldClearanceTargetUm, storedMin);
         TqReference::oNormalise(expected, warnings);
-        // ... then the merge of the document.
+        // ... then what the document's reading took otherwise than sent, and its merge.
+        if (hasMode && std::string(modeWords[modeIndex]) == "other") warnings.push_back(kModeDefaulted);
         expected.qUseInches = inches;
         expected.layoutRuleProfile.qAllowOverhangWithinEnvelope = overhang;
         if (hasId) expected.layoutRuleProfile.id = L"new";
@@ -358,7 +415,12 @@ TEST(SettingHandlers, RandomSavesLoadBackAsTheMergeAndNormalisationPredict) {
         expected.layoutRuleProfile.moldToMoldClearanceMinUm = newMin < 0 ? 0 : newMin;
         expected.layoutRuleProfile.moldToMoldClearanceTargetUm =
             std::max(expected.layoutRuleProfile.moldToMoldClearanceMinUm, baseTarget);
-        if (baseTarget < newMin) warnings.push_back(kClamped);
+        if (hasMin && minUm < 0) warnings.push_back(kMinRaised);
+        if (baseTarget < newMin) {
+            warnings.push_back(kClamped);
+        } else if (hasTarget && expected.layoutRuleProfile.moldToMoldClearanceTargetUm != targetUm) {
+            warnings.push_back(kTargetRaised);
+        }
         if (hasMode) expected.layoutSearchProfile.mode = modeOf[modeIndex];
         const std::int32_t sentBudget = hasBudget ? budget : expected.layoutSearchProfile.timeBudgetMs;
         std::vector<std::string> ignored;

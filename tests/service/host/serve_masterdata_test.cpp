@@ -178,6 +178,84 @@ TEST(ServeMasterdata, LoadsSavesAndRefusesThroughServe) {
     EXPECT_EQ(gSheetCells(after, 1), equipment);
 }
 
+// A member of another JSON kind is refused at its path and the workbook keeps its bytes; a value
+// that the workbook holds otherwise than sent is written all the same and named in the answer,
+// and the next load reads what the warning said.
+TEST(ServeMasterdata, AWrongKindIsRefusedAndWhatIsWrittenOtherwiseIsNamed) {
+    TqScratchFolder folder("serve-md-kinds");
+    const std::filesystem::path md = gWorkbook(
+        folder, "md.xlsx",
+        {{"Seq", "Name", "Size", "Weight", "Colour", "MoldCount"}, {1, "Tank A", "120*80*60", 35, "#ADB4BE", 2}});
+    const json before = zarntest::gXlsxCheck(md);
+    const std::string original = zarntest::gTestFileBytes(md);
+    const std::string fp0 = gFileSha256(md);
+    TqServeSession serve;
+    ASSERT_EQ(json::parse(serve.gRoundTrip(gLoadFrame(1, md)))["result"]["fingerprint"], fp0);
+
+    const auto wrongKind = [](int id, const std::string& member, const std::string& reason) {
+        return gError(id, "invalid_params", member + " has the wrong JSON type: " + reason,
+                      R"({"path":"$.params.)" + member + R"(","rule":"type"})");
+    };
+    const std::string number = "expected json number";
+    EXPECT_EQ(serve.gRoundTrip(gSaveMoldsFrame(2, fp0, json::array({{{"rowExcel", 2}, {"weightKg", "heavy"}}}))),
+              wrongKind(2, "edits[0].weightKg", number));
+    EXPECT_EQ(serve.gRoundTrip(gSaveMoldsFrame(
+                  3, fp0, json::array({{{"rowExcel", 2}, {"weightKg", 40}}, {{"rowExcel", 2}, {"moldCount", "2"}}}))),
+              wrongKind(3, "edits[1].moldCount", number));
+    EXPECT_EQ(serve.gRoundTrip(gSaveMoldsFrame(4, fp0, json::array({{{"rowExcel", 2}, {"qCircleFootprint", 1}}}))),
+              wrongKind(4, "edits[0].qCircleFootprint", "expected json boolean"));
+    EXPECT_EQ(serve.gRoundTrip(gSaveMoldsFrame(5, fp0, json::array({{{"rowExcel", 2}, {"heightMm", "tall"}}}))),
+              wrongKind(5, "edits[0].heightMm", "length must be a plain decimal"));
+    EXPECT_EQ(serve.gRoundTrip(gSaveArmsFrame(
+                  6, fp0, json::array({{{"rowExcel", "2"}, {"armType", "Straight"}, {"maxLoadWeightKg", 700}}}))),
+              wrongKind(6, "edits[0].rowExcel", number));
+    std::string huge =
+        gSaveArmsFrame(7, fp0, json::array({{{"rowExcel", 2}, {"armType", "Straight"}, {"maxLoadWeightKg", "w"}}}));
+    huge.replace(huge.find("\"w\""), 3, "1e999");
+    EXPECT_EQ(serve.gRoundTrip(huge),
+              gError(7, "invalid_params", "edits[0].maxLoadWeightKg is out of range: the number does not fit a double",
+                     R"({"path":"$.params.edits[0].maxLoadWeightKg","rule":"range"})"));
+    EXPECT_EQ(serve.gRoundTrip(gSaveMoldsFrame(8, fp0, json::array({{{"rowExcel", 2}, {"moldCount", 4294967298LL}}}))),
+              gError(8, "invalid_params",
+                     "edits[0].moldCount is out of range: expected a number from -2147483648 to 2147483647",
+                     R"({"path":"$.params.edits[0].moldCount","rule":"range"})"));
+    EXPECT_EQ(zarntest::gTestFileBytes(md), original);
+
+    const json molds = json::parse(serve.gRoundTrip(
+        gSaveMoldsFrame(9, fp0, json::array({{{"rowExcel", 2}, {"moldCount", -3}, {"weightKg", -12.5}}}))));
+    EXPECT_EQ(molds["result"]["warnings"],
+              json::array({"edits[0].weightKg was written as 0.", "edits[0].moldCount was written as 0."}));
+    const std::string fp1 = gFileSha256(md);
+    ASSERT_EQ(molds["result"]["fingerprint"], fp1);
+    const json arms = json::parse(serve.gRoundTrip(gSaveArmsFrame(10, fp1,
+                                                                  json::array({{{"rowExcel", 2},
+                                                                                {"armType", "Sideways"},
+                                                                                {"maxLoadWeightKg", 700},
+                                                                                {"centerDeadHeightMm", -1},
+                                                                                {"offsetArmVertDiameterMm", 4000}}}))));
+    EXPECT_EQ(arms["result"]["warnings"],
+              json::array({"edits[0].armType was read as Straight.", "edits[0].centerDeadHeightMm was written as 0.",
+                           "edits[0].offsetArmVertDiameterMm was not written: a Straight arm does not use it."}));
+
+    // Only the edited cells changed, to what the warnings said, and a load reads them so.
+    json products = gSheetCells(before, 0);
+    json equipment = gSheetCells(before, 1);
+    products["D2"] = 0;
+    products["F2"] = 0;
+    equipment["D2"] = 0;
+    equipment["E2"] = 700;
+    const json after = zarntest::gXlsxCheck(md);
+    EXPECT_EQ(gSheetCells(after, 0), products);
+    EXPECT_EQ(gSheetCells(after, 1), equipment);
+    const json loaded = json::parse(serve.gRoundTrip(gLoadFrame(11, md)))["result"];
+    EXPECT_EQ(loaded["molds"][0]["moldCount"], 0);
+    EXPECT_EQ(loaded["molds"][0]["weightKg"], 0);
+    EXPECT_EQ(loaded["arms"][0]["armType"], "Straight");
+    EXPECT_EQ(loaded["arms"][0]["centerDeadHeightMm"], 0);
+    EXPECT_EQ(loaded["arms"][0]["maxLoadWeightKg"], 700);
+    EXPECT_EQ(loaded["warnings"], json::array());
+}
+
 TEST(ServeMasterdata, MissingMembersAndUnnameablePathsChangeNothing) {
     TqScratchFolder folder("serve-md-missing");
     const std::filesystem::path md = gWorkbook(folder, "md.xlsx", kProductRows);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/params_request.h"
 #include "support/process_runner.h"
 #include "support/setting_files.h"
 #include "support/temp_folder.h"
@@ -112,6 +113,44 @@ TEST(ServeSetting, TheFileFormatsQuirksAndNormalisationShowInTheNextLoad) {
                   kReady, gLoadAnswer(kFirstDocument,
                                       R"(["Could not load setting.json: json key has wrong value type: UI"])")}));
     EXPECT_EQ(gTestFileBytes(file), R"({"UI": 5})");
+}
+
+// An unknown display unit or mode is saved as the default and named; a value of another JSON
+// kind is refused at its path and the file keeps its bytes.
+TEST(ServeSetting, DefaultedValuesAreNamedAndWrongKindsLeaveTheFileAlone) {
+    TqTempFolder folder;
+    const std::filesystem::path file = folder / "setting.json";
+    const std::string sent =
+        gDocument("cm", R"({"qAllowOverhangWithinEnvelope":false,"moldToMoldClearance":{"minMm":-2}})",
+                  R"({"mode":"turbo","timeBudgetMs":40.9})", kDefaultBundle);
+    const std::string saved = gDocument("mm", kDefaultRules, R"({"mode":"fast","timeBudgetMs":40})", kDefaultBundle);
+    EXPECT_EQ(gServeLines(gSaveRequest(sent) + kLoad, file),
+              (std::vector<std::string>{
+                  kReady,
+                  gSaveAnswer(saved, R"(["displayUnit was written as mm.",)"
+                                     R"("layoutSearchProfile.mode was written as fast.",)"
+                                     R"("layoutSearchProfile.timeBudgetMs was read as 40.",)"
+                                     R"("layoutRuleProfile.moldToMoldClearance.minMm was raised to 0."])"),
+                  gLoadAnswer(saved)}));
+    const std::string bytes = gTestFileBytes(file);
+    const struct {
+        std::string document;
+        std::string member;
+        std::string reason;
+    } cases[] = {
+        {gDocument("mm", kDefaultRules, R"({"mode":"deep","timeBudgetMs":"300"})", kDefaultBundle),
+         "layoutSearchProfile.timeBudgetMs", "expected json number"},
+        {gDocument("mm", R"({"qAllowOverhangWithinEnvelope":"true"})", "{}", kDefaultBundle),
+         "layoutRuleProfile.qAllowOverhangWithinEnvelope", "expected json boolean"},
+        {gDocument("mm", R"({"qAllowOverhangWithinEnvelope":true,"moldToMoldClearance":{"targetMm":"wide"}})", "{}",
+                   kDefaultBundle),
+         "layoutRuleProfile.moldToMoldClearance.targetMm", "length must be a plain decimal"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(gServeLines(gSaveRequest(c.document), file),
+                  (std::vector<std::string>{kReady, gWrongKindAnswer("2", "$.params.setting." + c.member, c.reason)}));
+        EXPECT_EQ(gTestFileBytes(file), bytes);
+    }
 }
 
 TEST(ServeSetting, LinksAreReadThroughButNeverWrittenThroughAndAFifoAnswersAtOnce) {
