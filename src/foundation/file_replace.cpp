@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "foundation/temporary_leftovers.h"
-
 namespace zarncli {
 
 namespace {
@@ -63,6 +61,11 @@ std::string gParentFolder(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string_view gBareName(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 // Moves the temporary file to the target without ever replacing what holds the name: a
 // no-replace rename, or where the file system has none, a hard link, which refuses an existing
 // name too. False with errno set when it could not.
@@ -86,7 +89,7 @@ enum class TqWriteEnd { Done, TargetNotRegular, TargetExists, CannotCreate, Writ
 // The two roads share everything but what may hold the target's name before and after.
 TqWriteEnd gWriteFileContent(const std::string& target, std::span<const std::uint8_t> bytes,
                              const TqTemporaryNaming& naming, bool qCreate, mode_t mode) {
-    oCheckTemporaryPattern(naming.pattern);
+    oCheckTemporaryPattern(naming.kind.pattern);
     if (naming.serial == nullptr) {
         throw std::logic_error("temporary file naming without a serial counter");
     }
@@ -104,7 +107,7 @@ TqWriteEnd gWriteFileContent(const std::string& target, std::span<const std::uin
     }
     const std::uint64_t serial = naming.serial->fetch_add(1, std::memory_order_relaxed) + 1;
     const std::string temporary =
-        target + gExpandedPattern(naming.pattern, static_cast<std::uint64_t>(::getpid()), serial);
+        target + gExpandedPattern(naming.kind.pattern, static_cast<std::uint64_t>(::getpid()), serial);
     TqTemporaryInFlight inFlight(temporary);
 
     TqFd file;
@@ -151,7 +154,7 @@ TqWriteEnd gWriteFileContent(const std::string& target, std::span<const std::uin
     folder.fd = ::open(gParentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder.fd >= 0) {
         ::fsync(folder.fd);
-        oRemoveDeadLeftoversIn(folder.fd, {naming.pattern});
+        oRemoveDeadLeftoversIn(folder.fd, gBareName(target), {naming.kind});
     }
     return TqWriteEnd::Done;
 }

@@ -5,13 +5,15 @@
 // is renamed over the target before the folder is synced; every failure removes the temporary
 // file and leaves the target as it was. A process killed at any moment therefore leaves the
 // old file or the whole new one, and at worst a temporary file, which the next successful save
-// into the same folder removes (temporary_leftovers.h says how it is told from a file that
-// another writer still has in flight).
+// of its kind into the same folder removes (temporary_leftovers.h says how it is told from a
+// file that another writer still has in flight, and from a file of the user's).
 #include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "foundation/temporary_leftovers.h"
 
 namespace zarncli {
 
@@ -34,18 +36,19 @@ enum class TqCreateOutcome : std::int32_t {
     MoveFailed,    // the temporary file could not be moved to the name; errno tells why
 };
 
-// How a caller names its temporary files: the target path followed by `pattern`, in which
-// "<pid>" and "<serial>" stand for the decimal process id and the next value of the caller's
-// process-wide counter (the first temporary file takes 1); oCheckTemporaryPattern says what a
-// pattern must keep to, and a pattern that breaks it is a fault of the caller.
+// How a caller names its temporary files: the target path followed by the pattern of `kind`, in
+// which "<pid>" and "<serial>" stand for the decimal process id and the next value of the
+// caller's process-wide counter (the first temporary file takes 1); oCheckTemporaryPattern says
+// what a pattern must keep to, and a pattern that breaks it is a fault of the caller. The rest
+// of `kind` tells the sweep after a save which files of that form the engine wrote.
 struct TqTemporaryNaming {
-    std::string_view pattern;
+    TqLeftoverKind kind;
     std::atomic<std::uint64_t>* serial = nullptr;
 };
 
 // Replaces the file at `target` (UTF-8 path) with `bytes`. A successful save then removes what
-// killed saves left in the target's folder under the same pattern, of this target or any other
-// (oRemoveDeadLeftoversBeside).
+// killed saves left in the target's folder of the naming's kind, of this target or any other
+// that the kind names (oRemoveDeadLeftoversBeside).
 TqReplaceOutcome gReplaceFileContent(const std::string& target, std::span<const std::uint8_t> bytes,
                                      const TqTemporaryNaming& naming);
 

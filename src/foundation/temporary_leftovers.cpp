@@ -14,6 +14,7 @@
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "foundation/ascii.h"
@@ -85,19 +86,51 @@ bool qEngineNumber(std::string_view digits, std::uint64_t& value) {
 
 bool qSameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Removes the leftover `name` of `folder` when it is a regular file of ours that no writer
-// holds. What is judged is the file itself, opened without following a link, and its name goes
-// only while it still names that file.
-void oRemoveUnusedLeftover(int folder, const std::string& name) {
-    struct stat listed {};
-    if (::fstatat(folder, name.c_str(), &listed, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(listed.st_mode) ||
+// Opens the entry `name` of `folder` for reading when it is a regular file of this user, never
+// through a link; `listed` gets what the folder lists under the name. -1 for anything else.
+int giOpenOwnRegularFile(int folder, const char* name, struct stat& listed) {
+    if (::fstatat(folder, name, &listed, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(listed.st_mode) ||
         listed.st_uid != ::geteuid()) {
-        return;
+        return -1;
     }
-    TqLeftoverFd file;
-    file.fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat opened {};
-    if (file.fd < 0 || ::fstat(file.fd, &opened) != 0 || !qSameFile(listed, opened)) return;
+    if (fd >= 0 && ::fstat(fd, &opened) == 0 && qSameFile(listed, opened)) return fd;
+    if (fd >= 0) ::close(fd);
+    return -1;
+}
+
+// Whether the file open as `fd` begins as `start` does: with a beginning of it, or with all of
+// it when `qWhole`.
+bool qBeginsAs(int fd, std::string_view start, bool qWhole) {
+    std::string head(start.size(), '\0');
+    std::size_t got = 0;
+    while (got < head.size()) {
+        const ssize_t n = ::pread(fd, head.data() + got, head.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return (!qWhole || got == start.size()) && std::string_view(head).substr(0, got) == start.substr(0, got);
+}
+
+// A file whose name reads as a leftover of a dead writer, with the kinds whose names it has for
+// a target of theirs; its content must then begin as the writer of one of them begins.
+struct TqLeftoverCandidate {
+    std::string name;
+    std::vector<TqLeftoverKind> kinds;
+};
+
+// Removes the leftover `candidate` of `folder` when it is a regular file of ours, begins as one
+// of its kinds' writers begin, and no writer holds it. What is judged is the file itself, opened
+// without following a link, and its name goes only while it still names that file.
+void oRemoveUnusedLeftover(int folder, const TqLeftoverCandidate& candidate) {
+    const char* name = candidate.name.c_str();
+    struct stat listed {};
+    TqLeftoverFd file;
+    file.fd = giOpenOwnRegularFile(folder, name, listed);
+    if (file.fd < 0) return;
     // A shared lock is refused while a writer holds its exclusive one. Any other failure
     // (a file system without locks) tells nothing, and the process ids have spoken.
     int locked = 0;
@@ -105,13 +138,17 @@ void oRemoveUnusedLeftover(int folder, const std::string& name) {
         locked = ::flock(file.fd, LOCK_SH | LOCK_NB);
     } while (locked != 0 && errno == EINTR);
     if (locked != 0 && errno == EWOULDBLOCK) return;
+    const bool qEngines = std::any_of(candidate.kinds.begin(), candidate.kinds.end(), [&](const TqLeftoverKind& kind) {
+        return qBeginsAs(file.fd, kind.contentStart, kind.qWhole);
+    });
+    if (!qEngines) return;
     struct stat now {};
-    if (::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && qSameFile(listed, now)) {
-        ::unlinkat(folder, name.c_str(), 0);  // removes the entry itself, never what a link names
+    if (::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && qSameFile(listed, now)) {
+        ::unlinkat(folder, name, 0);  // removes the entry itself, never what a link names
     }
 }
 
-void oRemoveCheckedLeftovers(int folder, std::initializer_list<std::string_view> patterns) {
+void oRemoveCheckedLeftovers(int folder, std::string_view savedName, std::initializer_list<TqLeftoverKind> kinds) {
     const int listing = ::dup(folder);
     DIR* dir = listing < 0 ? nullptr : ::fdopendir(listing);
     if (dir == nullptr) {
@@ -119,18 +156,23 @@ void oRemoveCheckedLeftovers(int folder, std::initializer_list<std::string_view>
         return;
     }
     const auto self = static_cast<std::uint64_t>(::getpid());
-    std::vector<std::string> doomed;
+    std::vector<TqLeftoverCandidate> doomed;
     while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        const bool qLeftover = std::any_of(patterns.begin(), patterns.end(), [&](std::string_view pattern) {
+        TqLeftoverCandidate candidate{entry->d_name, {}};
+        for (const TqLeftoverKind& kind : kinds) {
             std::uint64_t pid = 0;
-            return qTemporaryNameOf(name, pattern, pid) &&
-                   !(pid == self ? qLeftoverNameInFlight(name) : qLeftoverProcessMayRun(pid));
-        });
-        if (qLeftover) doomed.push_back(name);
+            const std::ptrdiff_t suffix = giTemporarySuffix(candidate.name, kind.pattern, pid);
+            if (suffix < 0) continue;
+            const std::string_view target =
+                std::string_view(candidate.name).substr(0, static_cast<std::size_t>(suffix));
+            const bool qTarget = target == savedName || (kind.qEngineTarget != nullptr && kind.qEngineTarget(target));
+            const bool qInUse = pid == self ? qLeftoverNameInFlight(candidate.name) : qLeftoverProcessMayRun(pid);
+            if (qTarget && !qInUse) candidate.kinds.push_back(kind);
+        }
+        if (!candidate.kinds.empty()) doomed.push_back(std::move(candidate));
     }
     ::closedir(dir);
-    for (const std::string& name : doomed) oRemoveUnusedLeftover(folder, name);
+    for (const TqLeftoverCandidate& candidate : doomed) oRemoveUnusedLeftover(folder, candidate);
 }
 
 }  // namespace
@@ -163,7 +205,7 @@ void oCheckTemporaryPattern(std::string_view pattern) {
     }
 }
 
-bool qTemporaryNameOf(std::string_view name, std::string_view pattern, std::uint64_t& pid) {
+std::ptrdiff_t giTemporarySuffix(std::string_view name, std::string_view pattern, std::uint64_t& pid) {
     // Read from the end: the pattern closes the name, and whatever precedes it is the target.
     std::size_t end = name.size();
     for (std::size_t p = pattern.size(); p > 0;) {
@@ -172,32 +214,43 @@ bool qTemporaryNameOf(std::string_view name, std::string_view pattern, std::uint
             std::size_t start = end;
             while (start > 0 && qAsciiDigit(name[start - 1])) --start;
             std::uint64_t value = 0;
-            if (!qEngineNumber(name.substr(start, end - start), value)) return false;
+            if (!qEngineNumber(name.substr(start, end - start), value)) return -1;
             if (qPidMark) {
-                if (value > static_cast<std::uint64_t>(INT_MAX)) return false;
+                if (value > static_cast<std::uint64_t>(INT_MAX)) return -1;
                 pid = value;
             }
             end = start;
             p -= qPidMark ? kLeftoverPidMark.size() : kLeftoverSerialMark.size();
             continue;
         }
-        if (end == 0 || name[end - 1] != pattern[p - 1]) return false;
+        if (end == 0 || name[end - 1] != pattern[p - 1]) return -1;
         --end;
         --p;
     }
-    return end > 0;
+    return end > 0 ? static_cast<std::ptrdiff_t>(end) : -1;
 }
 
-void oRemoveDeadLeftoversIn(int folder, std::initializer_list<std::string_view> patterns) {
-    for (const std::string_view pattern : patterns) oCheckTemporaryPattern(pattern);
-    oRemoveCheckedLeftovers(folder, patterns);
+bool qTemporaryNameOf(std::string_view name, std::string_view pattern, std::uint64_t& pid) {
+    return giTemporarySuffix(name, pattern, pid) > 0;
 }
 
-void oRemoveDeadLeftoversBeside(const std::string& path, std::initializer_list<std::string_view> patterns) {
-    for (const std::string_view pattern : patterns) oCheckTemporaryPattern(pattern);
+bool qOwnFileBeginsAs(int folder, const std::string& name, std::string_view start, bool qWhole) {
+    struct stat listed {};
+    TqLeftoverFd file;
+    file.fd = giOpenOwnRegularFile(folder, name.c_str(), listed);
+    return file.fd >= 0 && qBeginsAs(file.fd, start, qWhole);
+}
+
+void oRemoveDeadLeftoversIn(int folder, std::string_view savedName, std::initializer_list<TqLeftoverKind> kinds) {
+    for (const TqLeftoverKind& kind : kinds) oCheckTemporaryPattern(kind.pattern);
+    oRemoveCheckedLeftovers(folder, savedName, kinds);
+}
+
+void oRemoveDeadLeftoversBeside(const std::string& saved, std::initializer_list<TqLeftoverKind> kinds) {
+    for (const TqLeftoverKind& kind : kinds) oCheckTemporaryPattern(kind.pattern);
     TqLeftoverFd folder;
-    folder.fd = ::open(gLeftoverFolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder.fd >= 0) oRemoveCheckedLeftovers(folder.fd, patterns);
+    folder.fd = ::open(gLeftoverFolderOf(saved).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder.fd >= 0) oRemoveCheckedLeftovers(folder.fd, gLeftoverBareName(saved), kinds);
 }
 
 TqTemporaryInFlight::TqTemporaryInFlight(const std::string& path) : path_(path), name_(gLeftoverBareName(path)) {
@@ -217,7 +270,14 @@ void TqTemporaryInFlight::oLockFile() {
     if (lockFd_ >= 0) return;
     // Opened for writing too: where locks travel over the network, an exclusive lock needs it.
     lockFd_ = ::open(path_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+    if (lockFd_ < 0) return;
+    // Waits out a sweep that is looking at the file under its shared lock, which it holds only
+    // for that look: without the wait the file would stay unlocked for the rest of its writing.
+    int locked = 0;
+    do {
+        locked = ::flock(lockFd_, LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
         ::close(lockFd_);
         lockFd_ = -1;
     }

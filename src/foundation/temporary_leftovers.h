@@ -1,15 +1,20 @@
 #pragma once
 // What a save killed halfway leaves beside its target, and how a later save tells it from a
-// file that another save is still writing. Every temporary file of the engine is named after
-// its target with a suffix that carries the id of the writing process ("<target>.tmp.<pid>.<n>"
-// and the like), and while it is in use its writer holds an exclusive advisory lock on it. A
-// save that has succeeded sweeps the folder it wrote into: a file goes only when its whole name
-// is one the engine makes, it is a regular file of this user (never through a link), the
-// process its name carries is gone, and nobody holds its lock. A process id can be reused; a
-// running process of that id keeps the file until it has ended, which errs on the side of
-// keeping. The lock keeps what a writer the process table cannot see (another host sharing the
-// folder, another process namespace) has in flight. The sweep is best-effort: a file that
-// cannot be checked or removed stays, and nothing of it fails the save.
+// file that another save is still writing, and from a file of the user or of another program
+// that only looks like one. Every temporary file of the engine is named after its target with a
+// suffix that carries the id of the writing process ("<target>.tmp.<pid>.<n>" and the like),
+// and while it is in use its writer holds an exclusive advisory lock on it. Such a name says
+// nothing about who made the file, so each kind of temporary file is described by what only the
+// engine's have (TqLeftoverKind): a target of the kind the engine saves into that folder, and
+// the first bytes its writer puts into it. A save that has succeeded sweeps the folder it wrote
+// into: a file goes only when its whole name is one the engine makes for a target of the kind,
+// it is a regular file of this user (never through a link), its content begins as the writer's
+// does, the process its name carries is gone, and nobody holds its lock. A process id can be
+// reused; a running process of that id keeps the file until it has ended, which errs on the
+// side of keeping. The lock keeps what a writer the process table cannot see (another host
+// sharing the folder, another process namespace) has in flight. The sweep is best-effort: a
+// file that cannot be checked or removed stays, and nothing of it fails the save.
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -30,12 +35,36 @@ void oCheckTemporaryPattern(std::string_view pattern);
 // to 2^31 - 1, a serial from 1 to 2^64 - 1). Fills `pid` with the process id.
 bool qTemporaryNameOf(std::string_view name, std::string_view pattern, std::uint64_t& pid);
 
-// Removes, from the folder that holds `path`, what saves of processes now gone left there under
-// each of `patterns`, whatever target they were for (the header's paragraph says what is kept).
-void oRemoveDeadLeftoversBeside(const std::string& path, std::initializer_list<std::string_view> patterns);
+// The same, answering where the pattern begins in `name` (the length of the target name), -1
+// when `name` is not such a name.
+std::ptrdiff_t giTemporarySuffix(std::string_view name, std::string_view pattern, std::uint64_t& pid);
 
-// The same for the folder open as `folder`, which the caller keeps.
-void oRemoveDeadLeftoversIn(int folder, std::initializer_list<std::string_view> patterns);
+// One kind of temporary file that the engine writes, as a sweep recognises it.
+struct TqLeftoverKind {
+    // How its name follows the target's name (oCheckTemporaryPattern).
+    std::string_view pattern;
+    // Whether a target of this bare name is one the engine writes such files for, besides the
+    // file just saved, whose own leftovers always qualify; null: that file's alone.
+    bool (*qEngineTarget)(std::string_view target) = nullptr;
+    // What the writer puts first into the file. A leftover holds a beginning of it (nothing at
+    // all when its writer was killed right after creating it) or all of it and more.
+    std::string_view contentStart;
+    // The file only ever appears whole, by a rename, so it holds at least all of contentStart.
+    bool qWhole = false;
+};
+
+// Removes, from the folder that holds `saved` (the file a save just wrote), what saves of
+// processes now gone left there of each of `kinds` (the header's paragraph says what is kept).
+void oRemoveDeadLeftoversBeside(const std::string& saved, std::initializer_list<TqLeftoverKind> kinds);
+
+// The same for the folder open as `folder`, which the caller keeps; `savedName` is the bare
+// name of the file just saved into it.
+void oRemoveDeadLeftoversIn(int folder, std::string_view savedName, std::initializer_list<TqLeftoverKind> kinds);
+
+// Whether the entry `name` of the folder open as `folder` is a regular file of this user, not a
+// link, whose content begins as `start` does: with a beginning of it, or all of it when `qWhole`.
+// For sweeps of folders that only the engine's writers fill.
+bool qOwnFileBeginsAs(int folder, const std::string& name, std::string_view start, bool qWhole);
 
 // Marks a temporary file that this process writes or reads, for as long as the object lives:
 // its bare name for the sweeps of this process, and once oLockFile has run, the advisory lock
@@ -47,8 +76,8 @@ public:
     TqTemporaryInFlight(const TqTemporaryInFlight&) = delete;
     TqTemporaryInFlight& operator=(const TqTemporaryInFlight&) = delete;
 
-    // Takes the lock on the file that now stands at the path. Best-effort: a file system without
-    // locks leaves the file to the process-id test alone.
+    // Takes the lock on the file that now stands at the path, waiting while a sweep looks at it.
+    // Best-effort: a file system without locks leaves the file to the process-id test alone.
     void oLockFile();
 
 private:

@@ -18,6 +18,7 @@
 #include "foundation/file_replace.h"
 #include "foundation/temporary_leftovers.h"
 #include "foundation/utf8.h"
+#include "zip/zip_package.h"
 
 namespace zarncli {
 
@@ -25,9 +26,18 @@ namespace {
 
 constexpr std::string_view kExtension = ".zarngeom";
 // A library file's temporary files are named by the process that writes them, so that an
-// import killed halfway leaves one that a later import into the library recognises.
-constexpr std::string_view kLibraryTemporaryPattern = ".tmp.<pid>.<serial>";
+// import killed halfway leaves one that a later import into the library recognises: named for a
+// library file and beginning as a ZIP package does. The leftover of an archive with bytes before
+// its first member stays, which is the safe side.
+bool qLibraryFileName(std::string_view name);
+constexpr TqLeftoverKind kLibraryLeftovers{".tmp.<pid>.<serial>", qLibraryFileName, kZipPackageStart, false};
 std::atomic<std::uint64_t> gLibraryTemporarySerial{0};
+
+// A library file's name: the digits of a canonical asset id, then the extension.
+bool qLibraryFileName(std::string_view name) {
+    if (name.size() < kExtension.size() || name.substr(name.size() - kExtension.size()) != kExtension) return false;
+    return qTqGeometryAssetId("sha256:" + std::string(name.substr(0, name.size() - kExtension.size())));
+}
 
 std::map<std::string, std::weak_ptr<const TqGeometryAsset>, std::less<>>& gLibraryCache() {
     static std::map<std::string, std::weak_ptr<const TqGeometryAsset>, std::less<>> cache;
@@ -139,10 +149,10 @@ std::shared_ptr<const TqGeometryAsset> gAddGeometryLibraryArchive(std::span<cons
     alreadyPresent = std::filesystem::is_regular_file(std::filesystem::status(path, error));
     if (alreadyPresent) {
         // Nothing is written, so the leftovers of imports killed earlier go here.
-        oRemoveDeadLeftoversBeside(path.string(), {kLibraryTemporaryPattern});
+        oRemoveDeadLeftoversBeside(path.string(), {kLibraryLeftovers});
     } else {
         // Never replace a file that appeared meanwhile: a library file, once there, stays as it is.
-        switch (gCreateFileContent(path.string(), bytes, {kLibraryTemporaryPattern, &gLibraryTemporarySerial}, 0644)) {
+        switch (gCreateFileContent(path.string(), bytes, {kLibraryLeftovers, &gLibraryTemporarySerial}, 0644)) {
             case TqCreateOutcome::Created:
             case TqCreateOutcome::TargetExists: break;
             case TqCreateOutcome::CannotCreate: throw std::runtime_error("could not open binary output file");

@@ -20,7 +20,10 @@ namespace zarncli {
 
 namespace {
 
-constexpr std::string_view kTemporaryPattern = ".tmp.<pid>.<serial>";
+// A temporary file of the settings file is one for that file alone, and holds the beginning of
+// the text below: a file of another program or of the user's beside it, named alike, stays.
+constexpr TqLeftoverKind kSettingLeftovers{".tmp.<pid>.<serial>", nullptr,
+                                           "{\n  \"Account\": {\n    \"layoutRuleProfile\": \"", false};
 std::atomic<std::uint64_t> gSettingSaveSerial{0};
 
 constexpr char kHexDigitsUpper[] = "0123456789ABCDEF";
@@ -194,7 +197,7 @@ bool TqSetting::qSave(std::wstring& message) const {
         oCreateFolders(target);
         const std::string text = gSettingFileText(*this);
         const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-        switch (gReplaceFileContent(target, bytes, {kTemporaryPattern, &gSettingSaveSerial})) {
+        switch (gReplaceFileContent(target, bytes, {kSettingLeftovers, &gSettingSaveSerial})) {
             case TqReplaceOutcome::Replaced: return true;
             case TqReplaceOutcome::CannotCreate: throw std::runtime_error("could not write setting.json");
             case TqReplaceOutcome::WriteFailed: throw std::runtime_error("could not finish writing setting.json");

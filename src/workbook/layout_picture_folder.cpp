@@ -2,15 +2,18 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "foundation/ascii.h"
@@ -25,6 +28,20 @@ constexpr std::string_view kPictureFolderPrefix = "zarn-layout-pictures-";
 constexpr std::size_t kRandomLength = 6;
 // More digits than 2^31 - 1 has cannot be a process id of ours.
 constexpr std::size_t kMaxPidDigits = 10;
+// How the two pictures follow the picture name.
+constexpr std::string_view kPlanPicturePattern = "_<pid>_<serial>_2d.bmp";
+constexpr std::string_view kViewPicturePattern = "_<pid>_<serial>_3d.bmp";
+// What every BMP file begins with.
+constexpr std::string_view kBmpStart = "BM";
+// Folders made in a row when sweeps of other engines keep taking them before they are locked.
+constexpr int kMakeAttempts = 3;
+
+struct TqPictureFolderFd {
+    int fd = -1;
+    ~TqPictureFolderFd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
 
 // The system temporary folder: TMPDIR, else /tmp, with a closing slash. One that is missing is
 // not replaced by another; the save then fails for want of its pictures.
@@ -56,40 +73,98 @@ bool qPictureFolderPid(std::string_view name, std::uint64_t& pid) {
     return true;
 }
 
-// Empties and removes one folder of ours, never following a link on the way: its entries go
-// by their names inside the folder that was opened and checked.
-void oRemovePictureFolder(int parent, const std::string& name) {
-    const int folder = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folder < 0) return;
-    struct stat st {};
-    DIR* dir = nullptr;
-    if (::fstat(folder, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()) {
-        const int listing = ::dup(folder);
-        dir = listing < 0 ? nullptr : ::fdopendir(listing);
-        if (dir == nullptr && listing >= 0) ::close(listing);
+// Whether `name` is one of the two pictures that a save of the process `pid` draws in its folder
+// ("<picture name>_<pid>_<serial>_2d.bmp" and "_3d.bmp"), a regular file of ours that holds the
+// beginning of a BMP file (nothing at all when the save was killed right after creating it).
+bool qPictureOfFolder(int folder, const std::string& name, std::uint64_t pid) {
+    for (const std::string_view pattern : {kPlanPicturePattern, kViewPicturePattern}) {
+        std::uint64_t named = 0;
+        if (zarncli::qTemporaryNameOf(name, pattern, named) && named == pid) {
+            return zarncli::qOwnFileBeginsAs(folder, name, kBmpStart, false);
+        }
     }
+    return false;
+}
+
+// Takes the lock of an open folder: exclusive, waiting for it when `qWait`. True when it is
+// held, and when the file system has no locks, which leaves the process ids alone to speak.
+bool qLockPictureFolder(int folder, bool qWait) {
+    int locked = 0;
+    do {
+        locked = ::flock(folder, LOCK_EX | (qWait ? 0 : LOCK_NB));
+    } while (locked != 0 && errno == EINTR);
+    return locked == 0 || errno != EWOULDBLOCK;
+}
+
+// Empties and removes one folder that a dead process of ours left, never following a link on
+// the way: its entries go by their names inside the folder that was opened and checked, and
+// only when every one of them is a picture of that process. The folder's lock is held
+// meanwhile, so a live save anywhere that holds it keeps its folder.
+void oRemovePictureFolder(int parent, const std::string& name, std::uint64_t pid) {
+    TqPictureFolderFd folder;
+    folder.fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder.fd < 0) return;
+    struct stat st {};
+    if (::fstat(folder.fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        !qLockPictureFolder(folder.fd, false)) {
+        return;
+    }
+    const int listing = ::dup(folder.fd);
+    DIR* dir = listing < 0 ? nullptr : ::fdopendir(listing);
     if (dir == nullptr) {
-        ::close(folder);
+        if (listing >= 0) ::close(listing);
         return;
     }
     std::vector<std::string> entries;
+    bool qPicturesOnly = true;
     while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view entryName = entry->d_name;
-        if (entryName != "." && entryName != "..") entries.emplace_back(entryName);
+        const std::string entryName = entry->d_name;
+        if (entryName == "." || entryName == "..") continue;
+        qPicturesOnly = qPicturesOnly && qPictureOfFolder(folder.fd, entryName, pid);
+        entries.push_back(entryName);
     }
     ::closedir(dir);
-    for (const std::string& entry : entries) ::unlinkat(folder, entry.c_str(), 0);
-    ::close(folder);
-    ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+    if (!qPicturesOnly) return;
+    for (const std::string& entry : entries) ::unlinkat(folder.fd, entry.c_str(), 0);
+    struct stat now {};
+    if (::fstatat(parent, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev &&
+        now.st_ino == st.st_ino) {
+        ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+    }
+}
+
+// Makes the folder at `pattern` (mkdtemp's) and takes its lock. A sweep of another engine may
+// remove an empty folder between its making and its locking (it cannot see this process, and no
+// lock held it yet), so a folder counts as made only when the lock is held on the folder that
+// still has the name; otherwise another one is made.
+int giMakeLockedPictureFolder(std::string& path, const std::string& pattern) {
+    for (int attempt = 0; attempt < kMakeAttempts; ++attempt) {
+        path = pattern;
+        if (::mkdtemp(path.data()) == nullptr) return -1;  // 0700
+        TqPictureFolderFd folder;
+        folder.fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat held {};
+        struct stat named {};
+        if (folder.fd >= 0 && qLockPictureFolder(folder.fd, true) && ::fstat(folder.fd, &held) == 0 &&
+            ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino &&
+            held.st_nlink > 0) {
+            return std::exchange(folder.fd, -1);
+        }
+        // A folder that could not even be opened is still there, empty; one that lost its name
+        // to a sweep is gone already.
+        if (folder.fd < 0) ::rmdir(path.c_str());
+    }
+    return -1;
 }
 
 }  // namespace
 
 TqLayoutPictureFolder::TqLayoutPictureFolder(const std::wstring& pictureName) {
-    std::string folder = gSystemTemporaryFolder() + std::string(kPictureFolderPrefix) + std::to_string(::getpid()) +
-                         "-" + std::string(kRandomLength, 'X');
-    qMade_ = ::mkdtemp(folder.data()) != nullptr;  // 0700
-    folder_ = folder;
+    const std::string pattern = gSystemTemporaryFolder() + std::string(kPictureFolderPrefix) +
+                                std::to_string(::getpid()) + "-" + std::string(kRandomLength, 'X');
+    lockFd_ = giMakeLockedPictureFolder(folder_, pattern);
+    qMade_ = lockFd_ >= 0;
+    if (!qMade_) folder_ = pattern;
     const std::string tag = "_" + std::to_string(::getpid()) + "_" +
                             std::to_string(gLayoutPictureSerial.fetch_add(1, std::memory_order_relaxed) + 1);
     const std::string stem = gUtf8FromWide(pictureName) + tag;
@@ -103,6 +178,7 @@ TqLayoutPictureFolder::~TqLayoutPictureFolder() {
     ::unlink(view_.c_str());
     std::error_code ignored;
     std::filesystem::remove_all(std::filesystem::path(std::u8string(folder_.begin(), folder_.end())), ignored);
+    ::close(lockFd_);  // the folder is gone before its lock is
 }
 
 std::wstring TqLayoutPictureFolder::gPlanPath() const { return gWideFromUtf8(plan_); }
@@ -119,17 +195,17 @@ void oRemoveDeadLayoutPictureFolders() {
         ::close(parent);
         return;
     }
-    std::vector<std::string> doomed;
+    std::vector<std::pair<std::string, std::uint64_t>> doomed;
     while (const dirent* entry = ::readdir(dir)) {
         std::uint64_t pid = 0;
         if (!qPictureFolderPid(entry->d_name, pid) || zarncli::qTemporaryWriterMayRun(pid)) continue;
         struct stat st {};
         if (::fstatat(parent, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
             st.st_uid == ::geteuid()) {
-            doomed.emplace_back(entry->d_name);
+            doomed.emplace_back(entry->d_name, pid);
         }
     }
     ::closedir(dir);
-    for (const std::string& name : doomed) oRemovePictureFolder(parent, name);
+    for (const auto& [name, pid] : doomed) oRemovePictureFolder(parent, name, pid);
     ::close(parent);
 }

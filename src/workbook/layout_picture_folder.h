@@ -5,7 +5,9 @@
 // does, however the save ends; a process killed meanwhile leaves them, so the folder is named
 // with the process id ("zarn-layout-pictures-<pid>-" and six random characters), and every later
 // workbook save, of a layout or of masterdata, removes the folders of processes that no longer
-// run.
+// run and that hold nothing but their pictures. While in use the folder is held by an exclusive
+// advisory lock, which keeps it from the sweeps of engines that cannot see this process (another
+// process namespace or host sharing the temporary folder).
 #include <string>
 
 class TqLayoutPictureFolder {
@@ -25,10 +27,13 @@ private:
     std::string folder_;
     std::string plan_;
     std::string view_;
+    int lockFd_ = -1;  // the open folder, locked
 };
 
 // Removes from the system temporary folder the picture folders, and what they hold, that
 // processes of this user left when they were killed during a save. A folder of a process that
-// may still run, of this process, or of another user stays, and so does anything that is not
-// a folder; failures are ignored.
+// may still run, of this process, or of another user stays, and so does one whose lock is held,
+// one that holds anything but that process's pictures (regular files named as its saves name
+// them, each empty or beginning as a BMP file), and anything that is not a folder; failures are
+// ignored.
 void oRemoveDeadLayoutPictureFolders();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zip/zip_directory.h"
@@ -99,6 +100,10 @@ std::vector<TqZipMember> gReadZipPackage(std::span<const std::uint8_t> bytes, co
 // Entries carry a fixed timestamp so that equal input gives equal bytes. Throws std::runtime_error
 // "could not write ZIP package" on any failure, std::invalid_argument for a bad level.
 std::vector<std::uint8_t> gWriteZipPackage(const std::vector<TqZipMember>& members, int compressionLevel);
+
+// What every package of at least one member that gWriteZipPackage writes begins with: the
+// signature of a local file header.
+inline constexpr std::string_view kZipPackageStart{"PK\x03\x04", 4};
 
 // A member to write whose bytes stay with the caller until the package is written, so that
 // parts of megabytes are compressed from where they are instead of from a copy.

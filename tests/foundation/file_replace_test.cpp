@@ -28,9 +28,14 @@ using zarntest::TqScratchFolder;
 constexpr std::string_view kPattern = ".tmp.<pid>.<serial>";
 std::atomic<std::uint64_t> gTestSerial{0};
 
+bool qWorkbookName(std::string_view name) { return name.ends_with(".xlsx"); }
+
+// Temporary files of workbooks, whatever they hold.
+constexpr zarncli::TqLeftoverKind kWorkbooks{kPattern, qWorkbookName, "", false};
+
 TqReplaceOutcome gReplace(const std::filesystem::path& target, const std::string& text) {
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    return zarncli::gReplaceFileContent(target.string(), bytes, {kPattern, &gTestSerial});
+    return zarncli::gReplaceFileContent(target.string(), bytes, {kWorkbooks, &gTestSerial});
 }
 
 std::string gText(const std::filesystem::path& path) {
@@ -52,22 +57,16 @@ mode_t gMode(const std::filesystem::path& path) {
     return st.st_mode & 07777;
 }
 
-// The id of a process that has ended and been reaped.
-pid_t gDeadPid() {
-    const pid_t pid = zarntest::gStartChild([] { return 0; });
-    zarntest::gWaitChild(pid);
-    return pid;
-}
-
 TEST(FileReplace, RefusesPatternsThatCannotNameATemporaryBesideTheTarget) {
     TqScratchFolder folder("replace-pattern");
     for (const std::string_view pattern : {"", ".tmp", ".tmp.<pid>", ".tmp.<serial>", ".tmp.<pid><serial>",
                                            "/x.<pid>.<serial>", ".<pid>.<pid>.<serial>", "<pid>.<serial>"}) {
-        EXPECT_THROW(zarncli::gReplaceFileContent(folder.file("t").string(), {}, {pattern, &gTestSerial}),
-                     std::logic_error)
+        EXPECT_THROW(
+            zarncli::gReplaceFileContent(folder.file("t").string(), {}, {{pattern, nullptr, "", false}, &gTestSerial}),
+            std::logic_error)
             << pattern;
     }
-    EXPECT_THROW(zarncli::gReplaceFileContent(folder.file("t").string(), {}, {kPattern, nullptr}), std::logic_error);
+    EXPECT_THROW(zarncli::gReplaceFileContent(folder.file("t").string(), {}, {kWorkbooks, nullptr}), std::logic_error);
     EXPECT_TRUE(gNames(folder.path()).empty());
 }
 
@@ -105,12 +104,13 @@ TEST(FileReplace, KeepsPermissionBitsAndRefusesTargetsThatAreNotRegularFiles) {
     EXPECT_EQ(gReplace(folder.file("no/such/folder"), "x"), TqReplaceOutcome::CannotCreate);
 }
 
-// A successful save removes what killed saves left in its folder under its pattern, for any
-// target (the sweep itself is tested with its own tests); what a running process names stays.
+// A successful save removes what killed saves left in its folder of its naming's kind, for any
+// target of the kind (the sweep itself is tested with its own tests); what a running process
+// names stays, and so does a file for a target of another kind.
 TEST(FileReplace, ASuccessfulSaveRemovesTheLeftoversOfDeadProcessesInItsFolder) {
     TqScratchFolder folder("replace-leftovers");
     const std::filesystem::path target = folder.file("t.xlsx");
-    const std::string dead = std::to_string(gDeadPid());
+    const std::string dead = std::to_string(zarntest::gEndedProcessId());
     const std::string self = std::to_string(::getpid());
     const auto file = [&](const std::string& name) { zarntest::oWriteFileBytes(folder.file(name), {'l'}); };
     file("t.xlsx.tmp." + dead + ".1");       // a killed save: goes
@@ -118,8 +118,10 @@ TEST(FileReplace, ASuccessfulSaveRemovesTheLeftoversOfDeadProcessesInItsFolder) 
     file("t.xlsx.tmp." + self + ".999999");  // an earlier save of this process: goes
     file("t.xlsx.tmp.1.5");                  // process 1 runs: may still be writing
     file("t.xlsx.bak." + dead + ".1");       // another pattern
+    file("notes.txt.tmp." + dead + ".1");    // for a target of another kind
     ASSERT_EQ(gReplace(target, "saved"), TqReplaceOutcome::Replaced);
-    EXPECT_EQ(gNames(folder.path()), (std::set<std::string>{"t.xlsx", "t.xlsx.tmp.1.5", "t.xlsx.bak." + dead + ".1"}));
+    EXPECT_EQ(gNames(folder.path()), (std::set<std::string>{"t.xlsx", "t.xlsx.tmp.1.5", "t.xlsx.bak." + dead + ".1",
+                                                            "notes.txt.tmp." + dead + ".1"}));
     EXPECT_EQ(gText(target), "saved");
 }
 
@@ -155,7 +157,7 @@ TEST(FileReplace, ASaveKilledAtAnyStepLeavesTheOldOrTheNewFileAndTheNextSaveClea
 
 zarncli::TqCreateOutcome gCreate(const std::filesystem::path& target, const std::string& text) {
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    return zarncli::gCreateFileContent(target.string(), bytes, {kPattern, &gTestSerial}, 0644);
+    return zarncli::gCreateFileContent(target.string(), bytes, {kWorkbooks, &gTestSerial}, 0644);
 }
 
 // Set before a create whose target another writer takes while the bytes are written.

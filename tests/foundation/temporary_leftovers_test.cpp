@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -23,6 +24,22 @@ using zarntest::TqScratchFolder;
 
 constexpr std::string_view kPattern = ".tmp.<pid>.<serial>";
 constexpr std::string_view kScaffold = ".scaffold.<pid>.<serial>.tmp";
+constexpr std::string_view kZipStart{"PK\x03\x04", 4};
+
+bool qWorkbookName(std::string_view name) { return name.ends_with(".xlsx"); }
+
+// Workbooks, and the scaffolds of workbooks.
+bool qPackageName(std::string_view name) {
+    std::uint64_t pid = 0;
+    const std::ptrdiff_t scaffold = zarncli::giTemporarySuffix(name, kScaffold, pid);
+    return qWorkbookName(name) || (scaffold > 0 && qWorkbookName(name.substr(0, static_cast<std::size_t>(scaffold))));
+}
+
+// Two kinds as a workbook layer would have them: package writes beside workbooks and scaffolds,
+// and scaffolds, which appear only whole.
+constexpr zarncli::TqLeftoverKind kPackages{kPattern, qPackageName, kZipStart, false};
+constexpr zarncli::TqLeftoverKind kScaffolds{kScaffold, qWorkbookName, kZipStart, true};
+const std::vector<std::uint8_t> kPackageBytes = {'P', 'K', 3, 4, 20, 0};
 
 std::set<std::string> gNames(const std::filesystem::path& folder) {
     std::set<std::string> names;
@@ -32,28 +49,24 @@ std::set<std::string> gNames(const std::filesystem::path& folder) {
     return names;
 }
 
-// The id of a process that has ended and been reaped.
-std::string gDeadPid() {
-    const pid_t pid = zarntest::gStartChild([] { return 0; });
-    zarntest::gWaitChild(pid);
-    return std::to_string(pid);
-}
+std::string gDeadPid() { return std::to_string(zarntest::gEndedProcessId()); }
 
 TEST(TemporaryLeftovers, ReadsOnlyTheNamesTheEngineMakes) {
     struct TqCase {
         std::string name;
         std::string_view pattern;
         std::uint64_t pid;  // 0: not one of our names
+        std::string_view target = "";
     };
     const TqCase cases[] = {
         // The engine's own names, for any target, digits and dots in the target included.
-        {"book.xlsx.tmp.12.3", kPattern, 12},
-        {"setting.json.tmp.4711.18446744073709551615", kPattern, 4711},
-        {"Line 3 v2.xlsx.tmp.2147483647.1", kPattern, 2147483647},
-        {"book.xlsx.tmp.12.tmp.3.4", kPattern, 3},  // the temporary file of "book.xlsx.tmp.12"
-        {"x.tmp.1.1", kPattern, 1},
-        {"book.xlsx.scaffold.7.2.tmp", kScaffold, 7},
-        {"book.xlsx.scaffold.7.2.tmp.tmp.7.9", kPattern, 7},  // the scaffold's own temporary file
+        {"book.xlsx.tmp.12.3", kPattern, 12, "book.xlsx"},
+        {"setting.json.tmp.4711.18446744073709551615", kPattern, 4711, "setting.json"},
+        {"Line 3 v2.xlsx.tmp.2147483647.1", kPattern, 2147483647, "Line 3 v2.xlsx"},
+        {"book.xlsx.tmp.12.tmp.3.4", kPattern, 3, "book.xlsx.tmp.12"},  // the temporary file of "book.xlsx.tmp.12"
+        {"x.tmp.1.1", kPattern, 1, "x"},
+        {"book.xlsx.scaffold.7.2.tmp", kScaffold, 7, "book.xlsx"},
+        {"book.xlsx.scaffold.7.2.tmp.tmp.7.9", kPattern, 7, "book.xlsx.scaffold.7.2.tmp"},  // the scaffold's own
         // Near misses: numbers the engine never writes, parts missing or added, no target.
         {".tmp.12.3", kPattern, 0},
         {"book.xlsx.tmp.012.3", kPattern, 0},
@@ -83,8 +96,14 @@ TEST(TemporaryLeftovers, ReadsOnlyTheNamesTheEngineMakes) {
     for (const TqCase& c : cases) {
         std::uint64_t pid = 0;
         EXPECT_EQ(zarncli::qTemporaryNameOf(c.name, c.pattern, pid), c.pid != 0) << c.name;
+        const std::ptrdiff_t suffix = zarncli::giTemporarySuffix(c.name, c.pattern, pid);
         if (c.pid != 0) {
             EXPECT_EQ(pid, c.pid) << c.name;
+            EXPECT_EQ(std::string_view(c.name).substr(0, static_cast<std::size_t>(std::max<std::ptrdiff_t>(suffix, 0))),
+                      c.target)
+                << c.name;
+        } else {
+            EXPECT_EQ(suffix, -1) << c.name;
         }
     }
 }
@@ -95,16 +114,18 @@ TEST(TemporaryLeftovers, RefusesPatternsWhoseNumbersCannotBeToldApart) {
          {"", ".scaffold", ".<serial>.tmp", ".<pid>.tmp", "<pid>.<serial>", ".<pid><serial>", ".<pid>1.<serial>",
           ".tmp.2<pid>.<serial>", ".<pid>.<pid>.<serial>", ".<pid>.<serial>.<serial>", "/<pid>.<serial>"}) {
         EXPECT_THROW(zarncli::oCheckTemporaryPattern(pattern), std::logic_error) << pattern;
-        EXPECT_THROW(zarncli::oRemoveDeadLeftoversBeside(folder.file("t").string(), {pattern}), std::logic_error)
+        EXPECT_THROW(zarncli::oRemoveDeadLeftoversBeside(folder.file("t").string(),
+                                                         {{pattern, qWorkbookName, kZipStart, false}}),
+                     std::logic_error)
             << pattern;
     }
     EXPECT_NO_THROW(zarncli::oCheckTemporaryPattern(".x<serial>.<pid>-1"));
 }
 
-// A sweep of a folder removes the leftovers of dead processes under the patterns it is given,
-// whatever target they were for, and keeps everything else: files that a process that may run
-// names, a file of this process in use, one whose writer holds its lock, names of another form,
-// links, folders, FIFOs, another user's files.
+// A sweep of a folder removes the leftovers of dead processes of the kinds it is given, whatever
+// target of the kind they were for, and keeps everything else: files that a process that may
+// run names, a file of this process in use, one whose writer holds its lock, names of another
+// form, links, folders, FIFOs, another user's files.
 TEST(TemporaryLeftovers, ASweepRemovesOnlyFilesOfOursThatNoLiveWriterHolds) {
     TqScratchFolder folder("leftover-sweep");
     const std::string dead = gDeadPid();
@@ -134,7 +155,7 @@ TEST(TemporaryLeftovers, ASweepRemovesOnlyFilesOfOursThatNoLiveWriterHolds) {
     };
     std::set<std::string> kept;
     for (const TqCase& c : cases) {
-        zarntest::oWriteFileBytes(folder.file(c.name), {'l'});
+        zarntest::oWriteFileBytes(folder.file(c.name), kPackageBytes);
         if (!c.qGoes) kept.insert(c.name);
     }
     const std::filesystem::path victim = folder.file("victim");
@@ -145,7 +166,7 @@ TEST(TemporaryLeftovers, ASweepRemovesOnlyFilesOfOursThatNoLiveWriterHolds) {
     kept.insert({"victim", "t.xlsx.tmp." + dead + ".3", "t.xlsx.tmp." + dead + ".4", "t.xlsx.tmp." + dead + ".5"});
     if (::geteuid() == 0) {
         const std::string other = "t.xlsx.tmp." + dead + ".6";
-        zarntest::oWriteFileBytes(folder.file(other), {'l'});
+        zarntest::oWriteFileBytes(folder.file(other), kPackageBytes);
         ASSERT_EQ(::chown(folder.file(other).c_str(), 65534, 65534), 0);
         kept.insert(other);
     }
@@ -154,7 +175,7 @@ TEST(TemporaryLeftovers, ASweepRemovesOnlyFilesOfOursThatNoLiveWriterHolds) {
         // A writer that the process table cannot show (another host, another namespace).
         zarncli::TqTemporaryInFlight locked(folder.file("t.xlsx.tmp." + dead + ".9").string());
         locked.oLockFile();
-        zarncli::oRemoveDeadLeftoversBeside(folder.file("t.xlsx").string(), {kPattern, kScaffold});
+        zarncli::oRemoveDeadLeftoversBeside(folder.file("t.xlsx").string(), {kPackages, kScaffolds});
         EXPECT_EQ(gNames(folder.path()), kept);
     }
     EXPECT_EQ(zarntest::gReadFileBytes(victim), std::vector<std::uint8_t>{'v'});
@@ -163,7 +184,7 @@ TEST(TemporaryLeftovers, ASweepRemovesOnlyFilesOfOursThatNoLiveWriterHolds) {
     kept.erase("t.xlsx.scaffold." + self + ".3.tmp");
     const int open = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(open, 0);
-    zarncli::oRemoveDeadLeftoversIn(open, {kPattern, kScaffold});
+    zarncli::oRemoveDeadLeftoversIn(open, "t.xlsx", {kPackages, kScaffolds});
     ::close(open);
     EXPECT_EQ(gNames(folder.path()), kept);
 
@@ -171,6 +192,57 @@ TEST(TemporaryLeftovers, ASweepRemovesOnlyFilesOfOursThatNoLiveWriterHolds) {
     EXPECT_TRUE(zarncli::qTemporaryWriterMayRun(1));
     EXPECT_FALSE(zarncli::qTemporaryWriterMayRun(std::stoull(dead)));
     EXPECT_FALSE(zarncli::qTemporaryWriterMayRun(0));
+}
+
+// A name alone tells nothing: a leftover of a dead process goes only when it is for a target of
+// its kind (or for the file just saved) and begins as its kind's writer begins it, the
+// permission bits aside. What the user or another program keeps under such names stays.
+TEST(TemporaryLeftovers, ASweepTakesOnlyFilesForItsTargetsThatBeginAsTheirWriterBegins) {
+    TqScratchFolder folder("leftover-kinds");
+    const std::string dead = gDeadPid();
+    const std::vector<std::uint8_t> text = {'n', 'o', 't', 'e', 's'};
+    struct TqCase {
+        std::string name;
+        std::vector<std::uint8_t> content;
+        bool qGoes;
+        mode_t mode = 0600;
+    };
+    const TqCase cases[] = {
+        {"t.xlsx.tmp." + dead + ".1", {}, true},  // killed right after its creation
+        {"t.xlsx.tmp." + dead + ".2", {'P', 'K'}, true},
+        {"t.xlsx.tmp." + dead + ".3", kPackageBytes, true},
+        {"t.xlsx.tmp." + dead + ".4", kPackageBytes, true, 0444},  // it took its target's mode
+        {"other.xlsx.tmp." + dead + ".1", kPackageBytes, true},
+        {"saved.json.tmp." + dead + ".1", kPackageBytes, true},  // for the file just saved
+        {"new.xlsx.scaffold." + dead + ".1.tmp", kPackageBytes, true},
+        {"new.xlsx.scaffold." + dead + ".1.tmp.tmp." + dead + ".2", {}, true},
+        {"t.xlsx.tmp." + dead + ".5", text, false},
+        {"t.xlsx.tmp." + dead + ".6", {'P', 'K', 5, 6}, false},
+        {"t.xlsx.tmp." + dead + ".7", {'p', 'k', 3, 4}, false},
+        {"t.xlsx.tmp." + dead + ".8", text, false, 0444},
+        {"export.csv.tmp." + dead + ".1", kPackageBytes, false},
+        {"archive.zip.tmp." + dead + ".7", kPackageBytes, false},
+        {"saved.json.scaffold." + dead + ".1.tmp.tmp." + dead + ".1", kPackageBytes, false},
+        {"new.xlsx.scaffold." + dead + ".2.tmp", {}, false},  // a scaffold is never empty
+        {"new.xlsx.scaffold." + dead + ".3.tmp", {'P', 'K', 3}, false},
+        {"plan.xlsx.scaffold." + dead + ".1.tmp", text, false, 0444},
+        {"plan.xlsx.scaffold." + dead + ".1.tmp.tmp." + dead + ".2", text, false},
+    };
+    std::set<std::string> kept;
+    for (const TqCase& c : cases) {
+        zarntest::oWriteFileBytes(folder.file(c.name), c.content);
+        ASSERT_EQ(::chmod(folder.file(c.name).c_str(), c.mode), 0);
+        if (!c.qGoes) kept.insert(c.name);
+    }
+    zarncli::oRemoveDeadLeftoversBeside(folder.file("saved.json").string(), {kPackages, kScaffolds});
+    EXPECT_EQ(gNames(folder.path()), kept);
+    for (const TqCase& c : cases) {
+        if (c.qGoes) continue;
+        EXPECT_EQ(zarntest::gReadFileBytes(folder.file(c.name)), c.content) << c.name;
+        struct stat st {};
+        EXPECT_EQ(::stat(folder.file(c.name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << c.name;
+    }
 }
 
 }  // namespace

@@ -204,10 +204,23 @@ TEST_F(GeometryLibrary, ImportsKilledAtAnyStepLeaveNothingAfterTheNextImport) {
         }
         const fs::path running = library / (fileName + ".tmp.1.1");  // process 1 may still write it
         std::ofstream(running) << 'x';
+        // Files of others named alike: for no library file, or holding no archive.
+        const std::string dead = ".tmp." + std::to_string(zarntest::gEndedProcessId()) + ".1";
+        std::string upper = fileName;
+        std::transform(upper.begin(), upper.end(), upper.begin(),
+                       [](char c) { return c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c; });
+        const std::vector<std::pair<std::string, std::string>> others = {
+            {"shell.zip" + dead, std::string(imported.begin(), imported.end())},
+            {upper + dead, std::string(imported.begin(), imported.end())},
+            {fileName + dead, "notes"}};
+        for (const auto& [name, bytes] : others) std::ofstream(library / name) << bytes;
         bool present = !qWrittenMeanwhile;
         ASSERT_NE(zarncli::gAddGeometryLibraryArchive(imported, present), nullptr);
         EXPECT_EQ(present, qWrittenMeanwhile);
-        EXPECT_EQ(gFolderNames(library), (std::vector<std::string>{fileName, running.filename().string()}));
+        std::vector<std::string> kept = {fileName, running.filename().string()};
+        for (const auto& [name, bytes] : others) kept.push_back(name);
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(gFolderNames(library), kept);
         EXPECT_EQ(gFileBytes(file), imported);
     }
 }

@@ -163,20 +163,30 @@ void oKillAtStep(zarncli::TqReplaceStep step) {
     if (static_cast<int>(step) == gStopStep) ::kill(::getpid(), SIGKILL);
 }
 
+// Twenty saves ended at every step in turn: each leaves the old file or the new one whole, and
+// the next save clears what they left, but none of the files beside it that only look like
+// its temporary files: the user's, another program's, one for another file.
 TEST(SettingWriter, ASaveEndedAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
     zarntest::TqTempFolder folder;
     const zarntest::TqSettingFileEnv env((folder / "setting.json").string());
     TqSetting before;
     before.init();
     const std::string oldText = gTestFileBytes(folder / "setting.json");
+    const std::string tag = ".tmp." + std::to_string(zarntest::gEndedProcessId()) + ".1";
+    const std::set<std::string> decoys = {"setting.json" + tag, "other.json" + tag, "setting.json.bak" + tag,
+                                          "minutes.tmp.2026.12"};
+    for (const std::string& name : decoys) {
+        oWriteTestFile(folder / name, name.starts_with("setting.json.tmp") ? "{\"mine\": 1}\n" : oldText);
+    }
     TqSetting after = before;
     after.layoutRuleProfile.id = L"after";
     after.supportBundle.maxBundleMiB = 64;
-    for (const zarncli::TqReplaceStep step : {zarncli::TqReplaceStep::Created, zarncli::TqReplaceStep::Written,
-                                              zarncli::TqReplaceStep::Synced, zarncli::TqReplaceStep::Renamed}) {
+    std::size_t left = 0;
+    for (int round = 0; round < 20; ++round) {
+        const zarncli::TqReplaceStep step = static_cast<zarncli::TqReplaceStep>(round % 4);
         const int at = static_cast<int>(step);
-        std::wstring message;
-        ASSERT_TRUE(before.qSave(message));
+        // Put back by hand, so that what the killed saves leave piles up for the last save.
+        oWriteTestFile(folder / "setting.json", oldText);
         const zarntest::TqChildEnd end = zarntest::gRunInChild([&] {
             gStopStep = at;
             zarncli::oSetReplaceStepHookForTests(oKillAtStep);
@@ -192,10 +202,18 @@ TEST(SettingWriter, ASaveEndedAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
         const bool qRenamed = step == zarncli::TqReplaceStep::Renamed;
         EXPECT_EQ(loaded, qRenamed ? after : before) << at;
         EXPECT_EQ(gTestFileBytes(folder / "setting.json") == oldText, !qRenamed) << at;
+        left += qRenamed ? 0 : 1;
+        EXPECT_EQ(gNames(folder.path()).size(), decoys.size() + 1 + left) << at;
     }
+    EXPECT_EQ(left, 15u);
     std::wstring message;
     ASSERT_TRUE(before.qSave(message));  // and the next save clears what the killed ones left
-    EXPECT_EQ(gNames(folder.path()), std::set<std::string>{"setting.json"});
+    std::set<std::string> kept = decoys;
+    kept.insert("setting.json");
+    EXPECT_EQ(gNames(folder.path()), kept);
+    for (const std::string& name : decoys) {
+        EXPECT_EQ(gTestFileBytes(folder / name), name.starts_with("setting.json.tmp") ? "{\"mine\": 1}\n" : oldText);
+    }
 }
 
 }  // namespace

@@ -27,8 +27,7 @@ inline pid_t gStartChild(const std::function<int()>& body) {
         int status = 125;
         try {
             status = body();
-        } catch (...) {
-        }
+        } catch (...) {}
         ::_exit(status);
     }
     return pid;
@@ -36,8 +35,7 @@ inline pid_t gStartChild(const std::function<int()>& body) {
 
 inline TqChildEnd gWaitChild(pid_t pid) {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-    }
+    while (::waitpid(pid, &status, 0) < 0) {}
     TqChildEnd end;
     if (WIFEXITED(status)) {
         end.exitStatus = WEXITSTATUS(status);
@@ -48,6 +46,13 @@ inline TqChildEnd gWaitChild(pid_t pid) {
 }
 
 inline TqChildEnd gRunInChild(const std::function<int()>& body) { return gWaitChild(gStartChild(body)); }
+
+// The id of a process that has ended and been reaped, as a killed engine's names carry it.
+inline pid_t gEndedProcessId() {
+    const pid_t pid = gStartChild([] { return 0; });
+    gWaitChild(pid);
+    return pid;
+}
 
 // One direction of one-byte messages; both ends stay open in both processes.
 class TqSignalPipe {

@@ -17,15 +17,18 @@
 
 namespace zarntest {
 
-TqServeSession::TqServeSession(const std::map<std::string, std::optional<std::string>>& env) {
+TqServeSession::TqServeSession(const std::map<std::string, std::optional<std::string>>& env,
+                               const std::vector<std::string>& launcher) {
     ::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string> environment = gChildEnvironment(gZarnEnvironmentChanges(env));
     std::vector<char*> envp;
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
-    std::string program = ZARN_CLI_PATH;
-    std::string word = "serve";
-    char* argv[] = {program.data(), word.data(), nullptr};
+    std::vector<std::string> words = launcher;
+    words.insert(words.end(), {ZARN_CLI_PATH, "serve"});
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
 
     int in[2];
     int out[2];
@@ -40,7 +43,7 @@ TqServeSession::TqServeSession(const std::map<std::string, std::optional<std::st
     if (pid_ == 0) {
         ::signal(SIGPIPE, SIG_DFL);
         if (::dup2(in[0], 0) < 0 || ::dup2(out[1], 1) < 0 || ::dup2(errorFile_, 2) < 0) ::_exit(127);
-        ::execve(argv[0], argv, envp.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     ::close(in[0]);

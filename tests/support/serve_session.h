@@ -8,13 +8,16 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zarntest {
 
 class TqServeSession {
 public:
-    // Starts the child and reads its ready line; throws when either fails.
-    explicit TqServeSession(const std::map<std::string, std::optional<std::string>>& env = {});
+    // Starts the child and reads its ready line; throws when either fails. A `launcher` (a
+    // program and its words) runs the engine as its last words, e.g. in a namespace of its own.
+    explicit TqServeSession(const std::map<std::string, std::optional<std::string>>& env = {},
+                            const std::vector<std::string>& launcher = {});
     // Closes the child's input and reaps it (unless it was killed already).
     ~TqServeSession();
     TqServeSession(const TqServeSession&) = delete;

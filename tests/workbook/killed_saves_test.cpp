@@ -1,8 +1,10 @@
-// Saves into one folder killed at random moments, of layout workbooks new and existing and of a
-// masterdata workbook written back: whatever each kill left (a scaffold, a temporary file, a
-// folder of pictures), the next save of another workbook into the folder leaves nothing beside
-// the workbooks, and no picture folder of a dead process in the temporary folder.
+// Saves into one folder killed at random moments, twenty of layout workbooks new and existing
+// and twenty of a masterdata workbook written back: whatever each kill left (a scaffold, a
+// temporary file, a folder of pictures), the next save of another workbook into the folder
+// leaves nothing beside the workbooks but the user's files named like temporary files, and no
+// picture folder of a dead process in the temporary folder.
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -108,37 +110,70 @@ TEST(KilledSaves, TheNextSaveOfAnotherWorkbookLeavesNothingBesideTheWorkbooks) {
     using Step = zarncli::TqReplaceStep;
     const std::vector<std::pair<Step, int>> steps = {
         {Step::Written, 2}, {Step::Created, 1}, {Step::Synced, 1}, {Step::Renamed, 1}, {Step::Synced, 1}};
+    // New layouts (each under a name that is never saved again), the existing one, masterdata.
+    // Random kills go on until, with the last five, twenty saves of layouts and twenty
+    // write-backs have been killed; a save that ended first swept what the kills before it left.
+    const std::vector<int> lastKinds = {0, 1, 2, 0, 1};
     std::mt19937 random(157);
+
+    // The user's files that only look like the engine's: they stay, whatever they are named.
+    const pid_t deadPid = zarntest::gEndedProcessId();
+    const std::string dead = std::to_string(deadPid);
+    const std::vector<std::string> decoys = {"plan.xlsx.tmp." + dead + ".1", "md.xlsx.tmp." + dead + ".2",
+                                             "new 0.xlsx.scaffold." + dead + ".1.tmp", "minutes.tmp.2026.12"};
+    for (const std::string& name : decoys) {
+        zarntest::oWriteFileBytes(folder.file(name), {'m', 'i', 'n', 'e'});
+        ASSERT_EQ(::chmod(folder.file(name).c_str(), 0444), 0);
+    }
     std::set<std::string> workbooks = {"plan.xlsx", "md.xlsx", "other md.xlsx"};
-    int killed = 0;
-    for (int round = 0; round < 20; ++round) {
-        // New layouts (each under a name that is never saved again), the existing one, masterdata.
-        const int kind = round % 3;
+    workbooks.insert(decoys.begin(), decoys.end());
+    int killedLayouts = 0;
+    int killedWriteBacks = 0;
+    const auto lastLayouts = std::count_if(lastKinds.begin(), lastKinds.end(), [](int kind) { return kind != 2; });
+    const int wantedLayouts = 20 - static_cast<int>(lastLayouts);
+    const int wantedWriteBacks = 20 - static_cast<int>(lastKinds.size() - lastLayouts);
+    int rounds = 0;
+    std::size_t atStep = 0;
+    while (atStep < steps.size() && rounds < 200) {
+        const int round = rounds++;
+        const bool qRandomKill = killedLayouts < wantedLayouts || killedWriteBacks < wantedWriteBacks;
+        int kind = lastKinds[atStep];
+        if (qRandomKill) {
+            const bool qLayout = killedWriteBacks >= wantedWriteBacks ||
+                                 (killedLayouts < wantedLayouts && std::bernoulli_distribution(0.5)(random));
+            kind = qLayout ? round % 2 : 2;
+        }
         const fs::path target =
             kind == 0 ? folder.file("new " + std::to_string(round) + ".xlsx") : (kind == 1 ? existing : masterdata);
-        const int atStep = round - (20 - static_cast<int>(steps.size()));
         const pid_t child = zarntest::gStartChild([&] {
-            if (atStep >= 0) {
-                gKillStep = steps[static_cast<std::size_t>(atStep)];
+            if (!qRandomKill) {
+                gKillStep = steps[atStep];
                 zarncli::oSetReplaceStepHookForTests(oKillAtStep);
             }
             return (kind == 2 ? qWriteBackWeight(target, 8 + round) : layout.qSave(target)) ? 0 : 1;
         });
-        if (atStep < 0) {
+        if (qRandomKill) {
             const long longest = kind == 2 ? masterdataMs : layoutMs;
             std::this_thread::sleep_for(
                 std::chrono::microseconds(std::uniform_int_distribution<long>(0, longest * 1000)(random)));
             ::kill(child, SIGKILL);
+        } else {
+            ++atStep;
         }
-        killed += zarntest::gWaitChild(child).termSignal == SIGKILL ? 1 : 0;
+        const bool qKilled = zarntest::gWaitChild(child).termSignal == SIGKILL;
+        (kind == 2 ? killedWriteBacks : killedLayouts) += qKilled ? 1 : 0;
         if (fs::exists(target)) workbooks.insert(target.filename().string());
     }
-    const std::vector<std::string> left = zarntest::gFolderEntryNames(folder.path());
+    EXPECT_EQ(killedLayouts, 20);
+    EXPECT_EQ(killedWriteBacks, 20);
+    std::vector<std::string> left = zarntest::gFolderEntryNames(folder.path());
+    std::erase_if(left, [&](const std::string& name) { return std::count(decoys.begin(), decoys.end(), name) != 0; });
     const auto qLeft = [&left](const std::string& part) {
         return std::any_of(left.begin(), left.end(),
                            [&part](const std::string& name) { return name.find(part) != std::string::npos; });
     };
-    std::cout << killed << " of 20 saves killed; " << left.size() - workbooks.size() << " files and "
+    std::cout << killedLayouts + killedWriteBacks << " of " << rounds << " saves killed; "
+              << left.size() + decoys.size() - workbooks.size() << " files and "
               << zarntest::gLayoutPictureFolders(fs::temp_directory_path()).size() << " picture folders left\n";
     EXPECT_TRUE(qLeft(".scaffold.") && qLeft(".tmp.tmp.") && qLeft("md.xlsx.tmp."));
     EXPECT_FALSE(zarntest::gLayoutPictureFolders(fs::temp_directory_path()).empty());
@@ -148,6 +183,9 @@ TEST(KilledSaves, TheNextSaveOfAnotherWorkbookLeavesNothingBesideTheWorkbooks) {
     EXPECT_TRUE(zarntest::gLayoutPictureFolders(fs::temp_directory_path()).empty());
     EXPECT_EQ(TqDataLoader::gLoadWorkbook(other.wstring()).molds.at(0).weightKg, 9);
     EXPECT_EQ(TqDataLoader::gLoadWorkbook(masterdata.wstring()).molds.size(), 1u);  // old or new, never torn
+    for (const std::string& name : decoys) {
+        EXPECT_EQ(zarntest::gReadFileBytes(folder.file(name)), (std::vector<std::uint8_t>{'m', 'i', 'n', 'e'})) << name;
+    }
 }
 
 }  // namespace

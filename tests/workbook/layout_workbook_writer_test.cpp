@@ -3,10 +3,13 @@
 // working copy (name from the file stem, requested count), folders made on the way, picture
 // serials, the refusals that come before anything exists, a picture that cannot be written
 // (the old target kept byte for byte) and no picture or picture folder left on any way out.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <regex>
@@ -330,46 +333,92 @@ TEST(LayoutWorkbookWriter, NoPictureOutlivesAThrowOrAFolderThatCannotBeMade) {
 
 // A save removes the picture folders that killed saves of this user left, and nothing else
 // that looks like one: not those of a process that may still run or of this process, not a
-// name of another form, not a link or a file, not another user's folder.
+// name of another form, not a link or a file, not another user's folder, not one that holds
+// anything but that process's pictures, not one whose lock a live save holds.
 TEST(LayoutWorkbookWriter, ASaveRemovesThePictureFoldersOfDeadProcesses) {
     const fs::path temporary = fs::temp_directory_path();
     const zarntest::TqScratchFolder folder("layout-writer");
-    const pid_t deadPid = zarntest::gStartChild([] { return 0; });
-    zarntest::gWaitChild(deadPid);
+    const pid_t deadPid = zarntest::gEndedProcessId();
     const std::string dead = "zarn-layout-pictures-" + std::to_string(deadPid) + "-";
-    const auto oFolderWithPicture = [&](const std::string& name) {
+    const std::string plan = "Line 3_" + std::to_string(deadPid) + "_1_2d.bmp";
+    const std::string view = "Line 3_" + std::to_string(deadPid) + "_1_3d.bmp";
+    const std::vector<std::uint8_t> bmp = {'B', 'M', 0x36, 0x10};
+    const auto oFolderWith = [&](const std::string& name,
+                                 const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& files) {
         fs::create_directory(temporary / name);
-        zarntest::oWriteFileBytes(temporary / name / "Line 3_1_2d.bmp", {'B', 'M'});
+        for (const auto& [file, bytes] : files) zarntest::oWriteFileBytes(temporary / name / file, bytes);
     };
-    oFolderWithPicture(dead + "aB3x9Z");  // goes
-    oFolderWithPicture(dead + "Qw12er");  // goes
+    const auto oFolderWithPicture = [&](const std::string& name) { oFolderWith(name, {{plan, bmp}}); };
+    // These go: what a save killed at any moment leaves.
+    oFolderWith(dead + "aB3x9Z", {{plan, bmp}, {view, bmp}});
+    oFolderWith(dead + "Qw12er", {{plan, bmp}, {view, {}}});
+    oFolderWith(dead + "Zx0000", {{plan, {'B'}}});
+    oFolderWith(dead + "Zx0001", {});
     std::vector<std::string> kept = {
         "zarn-layout-pictures-1-aB3x9Z",                                   // process 1 runs
         "zarn-layout-pictures-" + std::to_string(::getpid()) + "-aB3x9Z",  // this process
         dead + "aB3x9",                                                    // another form
         "zarn-layout-pictures-aB3x9Z",
+        "zarn-layout-pictures-keep-me",
         "zarn-layout-pictures-0" + std::to_string(deadPid) + "-aB3x9Z",  // a number getpid never gives
         "zarn-layout-pictures-4294967297-aB3x9Z",
     };
     for (const std::string& name : kept) oFolderWithPicture(name);
+    // Folders of the dead process's form that hold what its saves never write.
+    const std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::vector<std::uint8_t>>>>> foreign =
+        {
+            {dead + "user01", {{plan, bmp}, {"notes.txt", {'n'}}}},
+            {dead + "user02", {{"Line 3_1_1_2d.bmp", bmp}}},  // a picture of another process
+            {dead + "user03", {{plan, {'P', 'K', 3, 4}}}},
+            {dead + "user04", {{"Line 3_" + std::to_string(deadPid) + "_1_2d.png", bmp}}},
+        };
+    for (const auto& [name, files] : foreign) {
+        oFolderWith(name, files);
+        kept.push_back(name);
+    }
+    oFolderWith(dead + "user05", {{plan, bmp}});
+    fs::create_directory(temporary / (dead + "user05") / "inner");
+    fs::create_symlink(temporary / "victim" / plan, temporary / (dead + "user06"));
     oFolderWithPicture("victim");
+    oFolderWith(dead + "user07", {});
+    fs::create_symlink(temporary / "victim" / plan, temporary / (dead + "user07") / view);
     fs::create_directory_symlink(temporary / "victim", temporary / (dead + "link00"));
     zarntest::oWriteFileBytes(temporary / (dead + "file00"), {'f'});
-    kept.insert(kept.end(), {"victim", dead + "link00", dead + "file00"});
+    kept.insert(kept.end(),
+                {dead + "user05", dead + "user06", "victim", dead + "user07", dead + "link00", dead + "file00"});
     if (::geteuid() == 0) {
         oFolderWithPicture(dead + "user00");
         ASSERT_EQ(::chown((temporary / (dead + "user00")).c_str(), 65534, 65534), 0);
         kept.push_back(dead + "user00");
     }
+    // A live save that the process table cannot show (another namespace or host) holds its
+    // folder's lock.
+    oFolderWith(dead + "held00", {{plan, bmp}});
+    const int held = ::open((temporary / (dead + "held00")).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    kept.push_back(dead + "held00");
 
     TqWriterCase c;
     std::wstring error;
     ASSERT_TRUE(c.save(folder.file("plan.xlsx"), error)) << gUtf8FromWide(error);
-    EXPECT_TRUE(fs::exists(temporary / "victim" / "Line 3_1_2d.bmp"));
-    for (const std::string& name : kept) {
-        EXPECT_TRUE(fs::exists(fs::symlink_status(temporary / name))) << name;
-        fs::remove_all(temporary / name);
+    EXPECT_EQ(zarntest::gReadFileBytes(temporary / "victim" / plan), bmp);
+    std::vector<std::string> left = gPictureFolders();
+    left.erase(std::remove(left.begin(), left.end(), "victim"), left.end());
+    std::vector<std::string> expected = kept;
+    expected.erase(std::remove(expected.begin(), expected.end(), "victim"), expected.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    for (const auto& [name, files] : foreign) {
+        for (const auto& [file, bytes] : files)
+            EXPECT_EQ(zarntest::gReadFileBytes(temporary / name / file), bytes) << name;
     }
+
+    // Once its lock is gone, the held folder goes with the next save.
+    ::close(held);
+    ASSERT_TRUE(c.save(folder.file("plan.xlsx"), error)) << gUtf8FromWide(error);
+    EXPECT_FALSE(fs::exists(temporary / (dead + "held00")));
+    for (const std::string& name : kept) fs::remove_all(temporary / name);
     EXPECT_TRUE(gPictureFolders().empty());
 }
 

@@ -3,7 +3,8 @@
 // settings and written to the target through a temporary file, so that a failure anywhere
 // leaves the target as it was. A save killed while its scaffold existed leaves the scaffold, or
 // the scaffold's own temporary file, beside the target; every successful save of a book into
-// that folder removes those of dead processes, whatever workbook they were for.
+// that folder removes those of dead processes, whatever workbook they were for
+// (xlsx_temporary_files.h says how they are told from the user's files).
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,16 +20,13 @@
 #include "workbook/xlsx/xlsx_book.h"
 #include "workbook/xlsx/xlsx_patch_book.h"
 #include "workbook/xlsx/xlsx_scaffold.h"
+#include "workbook/xlsx/xlsx_temporary_files.h"
 
 namespace tqxlsx {
 
 namespace {
 
 std::atomic<std::uint64_t> gScaffoldSerial{0};
-
-// The scaffold's name after the target; the scaffold is written through a temporary file of
-// its own, named after the scaffold as every package's is.
-constexpr std::string_view kScaffoldPattern = ".scaffold.<pid>.<serial>.tmp";
 
 void oRemoveQuietly(const std::wstring& path) {
     std::error_code ignored;
@@ -99,7 +97,7 @@ bool Book::save(const wchar_t* path) {
     }
     // The scaffolds' own temporary files end as every package's does, and the replacement of
     // the target has swept those already.
-    zarncli::oRemoveDeadLeftoversBeside(gUtf8FromWide(target), {kScaffoldPattern});
+    zarncli::oRemoveDeadLeftoversBeside(gUtf8FromWide(target), {kXlsxScaffoldLeftovers});
     return true;
 }
 

@@ -389,7 +389,7 @@ bool qWriteZipTextParts(const std::wstring& path, const XlsxTextParts& parts, st
 }
 
 bool qReplaceFileBytes(const std::wstring& path, const void* data, std::size_t size, std::wstring& error) {
-    const zarncli::TqTemporaryNaming naming{kXlsxTemporaryPattern, &gZipTempSerial};
+    const zarncli::TqTemporaryNaming naming{kXlsxPackageLeftovers, &gZipTempSerial};
     const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(data), size);
     switch (zarncli::gReplaceFileContent(gUtf8FromWide(path), bytes, naming)) {
         case zarncli::TqReplaceOutcome::Replaced: return true;

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "workbook/xlsx/xlsx_temporary_files.h"
 #include "workbook/xlsx/xlsx_xml_memory.h"
 #include "zip/zip_package.h"
 
@@ -118,8 +119,6 @@ struct XlsxZipWriter {
 bool qAddZipTextPart(XlsxZipWriter& writer, const std::string& name, const std::string& text, std::wstring& error);
 // Writes a new package made of text parts only.
 bool qWriteZipTextParts(const std::wstring& path, const XlsxTextParts& parts, std::wstring& error);
-// How qReplaceFileBytes names its temporary file beside the path.
-inline constexpr std::string_view kXlsxTemporaryPattern = ".tmp.<pid>.<serial>";
 // Writes the bytes to `path` through a temporary file beside it ("<path>.tmp.<pid>.<serial>")
 // that is renamed over it; a target that exists and is no regular file is refused unwritten.
 bool qReplaceFileBytes(const std::wstring& path, const void* data, std::size_t size, std::wstring& error);

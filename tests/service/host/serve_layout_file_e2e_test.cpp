@@ -3,7 +3,13 @@
 // its molds solved on its arm, the layout saved as a workbook (read by openpyxl, its pictures
 // by PIL), a geometry archive imported and bound to a mold, that mold's layout saved with its
 // shape, and a second engine with an empty library opening that workbook. Then saves killed at
-// random moments, and two engines saving into one folder at the same time.
+// random moments, two engines saving into one folder at the same time (also where neither can
+// see the other's process), and the user's files named like the engine's temporary files, which
+// every kind of save leaves as they are.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -23,6 +29,7 @@
 
 #include "service/files/layout_file_doc_json.h"
 #include "support/archive_builder.h"
+#include "support/forked_child.h"
 #include "support/masterdata_workbooks.h"
 #include "support/process_runner.h"
 #include "support/serve_session.h"
@@ -397,6 +404,130 @@ TEST(ServeLayoutFileConcurrentSave, ASaveOfASecondEngineIntoTheSameFolderComplet
     EXPECT_EQ(zarntest::gFolderEntryNames(folder.path()),
               (std::vector<std::string>{"first.xlsx", "second.xlsx", "tmp"}));
     EXPECT_EQ(zarntest::gLayoutPictureFolders(folder / "tmp"), std::vector<std::string>{});
+}
+
+// The same where the second engine runs in a process namespace of its own, so that its sweeps
+// cannot see the first engine's process and only the locks keep the first engine's files and
+// picture folders in flight.
+TEST(ServeLayoutFileConcurrentSave, AnEngineThatCannotSeeTheOtherKeepsItsFilesInFlight) {
+    const std::vector<std::string> unshare = {"/usr/bin/unshare", "--pid", "--fork"};
+    zarntest::TqProcessRequest probe;
+    probe.args = {"--pid", "--fork", "/bin/true"};
+    if (zarntest::gRunProcess(unshare[0], probe).exitStatus != 0) GTEST_SKIP() << "no process namespaces here";
+    const zarntest::TqTempFolder folder;
+    std::filesystem::create_directory(folder / "tmp");
+    const std::map<std::string, std::optional<std::string>> env = {{"TMPDIR", (folder / "tmp").string()}};
+    zarntest::TqServeSession first(env);
+    zarntest::TqServeSession hidden(env, unshare);
+    const int saves = 6;
+    for (int i = 0; i < saves; ++i) {
+        hidden.oSend(json{{"id", i},
+                          {"method", "layoutfile.save"},
+                          {"params", gSaveParams(folder / "hidden.xlsx", gKillDocument("Hidden"), i)}}
+                         .dump() +
+                     "\n");
+    }
+    for (int i = 0; i < saves; ++i) {
+        const json params = gSaveParams(folder / "first.xlsx", gKillDocument("First"), i);
+        EXPECT_EQ(gResult(first, i, "layoutfile.save", params)["saved"], true);
+    }
+    for (int i = 0; i < saves; ++i) {
+        const json answer = json::parse(hidden.gReadLine());
+        EXPECT_EQ(answer["result"]["saved"], true) << answer.dump();
+    }
+    EXPECT_EQ(first.gCloseAndWait(), 0);
+    EXPECT_EQ(hidden.gCloseAndWait(), 0);
+    EXPECT_EQ(zarntest::gFolderEntryNames(folder.path()),
+              (std::vector<std::string>{"first.xlsx", "hidden.xlsx", "tmp"}));
+    EXPECT_EQ(zarntest::gLayoutPictureFolders(folder / "tmp"), std::vector<std::string>{});
+}
+
+// A file of the folder and what it held, with its permission bits.
+struct TqDecoy {
+    std::filesystem::path path;
+    std::string bytes;
+    std::filesystem::perms mode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+};
+
+// Files of the user and of other programs whose names read as the engine's temporary names,
+// beside a layout workbook, a masterdata workbook and the settings file, and folders in the
+// temporary folder named like its picture folders, one of them held by a live save that no
+// process table shows: a layout save, a masterdata write-back and a settings save into that
+// folder leave every one of them as it was.
+TEST(ServeSweep, TheUsersFilesNamedLikeTemporaryFilesOutliveEverySave) {
+    const zarntest::TqTempFolder folder;
+    const std::filesystem::path tmp = folder / "tmp";
+    std::filesystem::create_directory(tmp);
+    const std::map<std::string, std::optional<std::string>> env = {
+        {"TMPDIR", tmp.string()}, {"ZARN_SETTING_FILE", (folder / "setting.json").string()}};
+    const std::filesystem::path md = folder / "md.xlsx";
+    ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook(
+        {{"sheets",
+          {{{"name", "Products"}, {"rows", {kProductHeader, {1, "Tank", "40*50*30", 10}}}},
+           {{"name", "Equipment"}, {"rows", kEquipmentRows}}}}},
+        md));
+    const std::string dead = std::to_string(zarntest::gEndedProcessId());
+    const std::string zip("PK\x03\x04\x14\x00", 6);
+    const auto readOnly =
+        std::filesystem::perms::owner_read | std::filesystem::perms::group_read | std::filesystem::perms::others_read;
+    std::vector<TqDecoy> decoys = {
+        {folder / "minutes.tmp.2026.12", "minutes of December 2026\n"},
+        {folder / "export.csv.tmp.31000.1", "export of another program\n"},
+        {folder / "plan.xlsx.scaffold.31001.1.tmp", "read-only, named like a scaffold\n", readOnly},
+        {folder / "archive.zip.tmp.31002.7", "a stranger's zip\n"},
+        {folder / ("notes.txt.tmp." + dead + ".3"), "notes\n"},
+        {folder / ("export.csv.tmp." + dead + ".1"), zip},
+        {folder / ("archive.zip.tmp." + dead + ".7"), zip},
+        {folder / ("plan.xlsx.scaffold." + dead + ".1.tmp"), "read-only, named like a scaffold\n", readOnly},
+        {folder / ("plan.xlsx.tmp." + dead + ".4"), "a plan of mine\n", readOnly},
+        {folder / ("md.xlsx.tmp." + dead + ".5"), "a copy of mine\n"},
+        {folder / ("setting.json.tmp." + dead + ".6"), "{\"mine\": true}\n"},
+        {folder / ("other.json.tmp." + dead + ".6"), "{\n  \"Account\": {\n    \"layoutRuleProfile\": \"x\""},
+        {tmp / "zarn-layout-pictures-keep-me" / "holiday.bmp", "BM a picture of mine"},
+        {tmp / ("zarn-layout-pictures-" + dead + "-keepme") / "notes.txt", "notes\n"},
+        {tmp / ("zarn-layout-pictures-" + dead + "-live01") / ("Live_" + dead + "_1_2d.bmp"), "BM\x36"},
+    };
+    for (const TqDecoy& decoy : decoys) {
+        std::filesystem::create_directories(decoy.path.parent_path());
+        zarntest::oWriteTestFile(decoy.path, decoy.bytes);
+        std::filesystem::permissions(decoy.path, decoy.mode);
+    }
+    // The live save's lock, held by this process as its engine would hold it.
+    const std::filesystem::path live = tmp / ("zarn-layout-pictures-" + dead + "-live01");
+    const int held = ::open(live.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    zarntest::TqServeSession serve(env);
+    json setting = gResult(serve, 1, "setting.load", json::object())["setting"];
+    setting["displayUnit"] = "in";
+    EXPECT_EQ(gResult(serve, 2, "setting.save", {{"setting", setting}})["setting"]["displayUnit"], "in");
+    const json snapshot = gResult(serve, 3, "masterdata.load", {{"path", md.string()}});
+    ASSERT_EQ(snapshot["molds"].size(), 1u) << snapshot;
+    const json edit = {{"rowExcel", snapshot["molds"][0]["rowExcel"]}, {"weightKg", 12}};
+    EXPECT_EQ(gResult(serve, 4, "masterdata.saveMolds",
+                      {{"fingerprint", snapshot["fingerprint"]}, {"edits", json::array({edit})}})["saved"],
+              true);
+    EXPECT_EQ(
+        gResult(serve, 5, "layoutfile.save", gSaveParams(folder / "plan.xlsx", gKillDocument("Plan"), 1))["saved"],
+        true);
+    EXPECT_EQ(serve.gCloseAndWait(), 0);
+    ::close(held);
+
+    for (const TqDecoy& decoy : decoys) {
+        ASSERT_TRUE(std::filesystem::exists(decoy.path)) << decoy.path;
+        EXPECT_EQ(zarntest::gTestFileBytes(decoy.path), decoy.bytes) << decoy.path;
+        EXPECT_EQ(std::filesystem::status(decoy.path).permissions(), decoy.mode) << decoy.path;
+    }
+    std::vector<std::string> expected = {"md.xlsx", "plan.xlsx", "setting.json", "tmp"};
+    for (const TqDecoy& decoy : decoys) {
+        if (decoy.path.parent_path() == folder.path()) expected.push_back(decoy.path.filename());
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(zarntest::gFolderEntryNames(folder.path()), expected);
+    EXPECT_EQ(zarntest::gLayoutPictureFolders(tmp),
+              (std::vector<std::string>{"zarn-layout-pictures-" + dead + "-keepme",
+                                        "zarn-layout-pictures-" + dead + "-live01", "zarn-layout-pictures-keep-me"}));
 }
 
 }  // namespace
