@@ -240,11 +240,13 @@ bool qPlanReleasePass(TzFactoryScheduleCand& candidate, const std::vector<TzCopy
 }
 
 // What telling a wait from a held copy reads of a candidate, made once for all its refusals:
-// the first machine day of each date and machine, and for each carrier and copy the earliest
-// position, date then cycle, at which a load of the carrier names the copy.
+// the first machine day of each date and machine, for each carrier and copy the earliest
+// position, date then cycle, at which a load of the carrier names the copy, and for each copy
+// the latest at which any load names it.
 struct TzCopyRuns {
     std::map<std::pair<std::wstring, std::wstring>, const TzMachineDay*> firstDays;
     std::map<std::tuple<std::wstring, std::wstring, std::wstring>, std::pair<std::wstring, std::int32_t>> firstRuns;
+    std::map<std::wstring, std::pair<std::wstring, std::int32_t>> lastNamings;
 };
 
 TzCopyRuns gCopyRuns(const TzFactoryScheduleCand& candidate) {
@@ -255,9 +257,11 @@ TzCopyRuns gCopyRuns(const TzFactoryScheduleCand& candidate) {
             for (const TzArmLoad& load : slot.armLoads)
                 for (const TzMoldQty& mold : load.moldQtys)
                     for (const std::wstring& copy : mold.moldInstanceIds) {
-                        const auto [run, qNew] =
-                            runs.firstRuns.try_emplace({day.machineId, load.armId, copy}, day.date, slot.cycleIndex);
-                        if (!qNew) run->second = std::min(run->second, std::pair{day.date, slot.cycleIndex});
+                        const std::pair at{day.date, slot.cycleIndex};
+                        const auto [run, qNew] = runs.firstRuns.try_emplace({day.machineId, load.armId, copy}, at);
+                        if (!qNew) run->second = std::min(run->second, at);
+                        const auto [last, qFirst] = runs.lastNamings.try_emplace(copy, at);
+                        if (!qFirst) last->second = std::max(last->second, at);
                     }
     }
     return runs;
@@ -296,23 +300,82 @@ bool qNamedCopyHeldOrInTransfer(const TzCopyRefusal& refusal) {
            (refusal.reasonCode == L"mold_copy_held" || refusal.reasonCode == L"mold_copy_in_transfer");
 }
 
-// Whether a load whose named copy is held elsewhere merely waits for a copy it is entitled to.
-// A copy that the carrier holding it gives up in the refused cycle itself, with no transfer lag
-// to wait out, is free in that cycle: only the order in which the cycle's shots are allocated
-// keeps it from the load, and the timeline waits for the holder's service to hand it over. A
-// copy that sits on its carrier without the candidate ever running it there before is the
-// floor's to bring over, as the timeline's transfer tells. A copy the candidate ran on another
-// carrier and that no release freed is held there still, and one that left a carrier within
-// the lag is in transfer.
-bool qWaitsForEntitledCopy(const TzCopyRefusal& refusal, const TzProblem& problem, const TzCopyRuns& runs) {
-    if (refusal.reasonCode != L"mold_copy_held" || !refusal.holder) return false;
+// How a load whose named copy is held elsewhere merely waits for a copy it is entitled to, if at
+// all. A copy that the carrier holding it gives up in the refused cycle itself, with no transfer
+// lag to wait out, is handed over in that cycle: only the order in which the cycle's shots are
+// allocated keeps it from the load, and the timeline waits for the holder's service to hand it
+// over. A copy that sits on its carrier without the candidate ever running it there before is
+// brought over by the floor, as the timeline's transfer tells. A copy the candidate ran on
+// another carrier and that no release freed is held there still, and one that left a carrier
+// within the lag is in transfer: no wait.
+enum class TzCopyWait { None, HandedOver, BroughtOver };
+
+TzCopyWait gEntitledCopyWait(const TzCopyRefusal& refusal, const TzProblem& problem, const TzCopyRuns& runs) {
+    if (refusal.reasonCode != L"mold_copy_held" || !refusal.holder) return TzCopyWait::None;
     const TzCopyHolding& holder = *refusal.holder;
-    if (holder.kind != kMountedOnCarrier) return false;
-    if (holder.machineId == refusal.machineId && holder.carrierId == refusal.armId) return false;
+    if (holder.kind != kMountedOnCarrier) return TzCopyWait::None;
+    if (holder.machineId == refusal.machineId && holder.carrierId == refusal.armId) return TzCopyWait::None;
     if (const TzArmLoad* load = gHolderLoadInCycle(runs, holder, refusal))
-        return problem.moldTransferLagSlots < 1 && !qLoadKeepsCopy(*load, holder.copy);
+        return problem.moldTransferLagSlots < 1 && !qLoadKeepsCopy(*load, holder.copy) ? TzCopyWait::HandedOver
+                                                                                       : TzCopyWait::None;
     const auto run = runs.firstRuns.find({holder.machineId, holder.carrierId, holder.copy.instanceId});
-    return run == runs.firstRuns.end() || run->second >= std::pair{refusal.date, refusal.cycleIndex};
+    return run == runs.firstRuns.end() || run->second >= std::pair{refusal.date, refusal.cycleIndex}
+               ? TzCopyWait::BroughtOver
+               : TzCopyWait::None;
+}
+
+// The loads of one position that wait for copies handed over in their cycle: the positions of
+// the holders' loads of that cycle, and the copies waited for.
+struct TzHandOver {
+    std::vector<TzPositionKey> holders;
+    std::vector<std::wstring> copies;
+};
+
+using TzHandOvers = std::map<TzPositionKey, TzHandOver>;
+
+enum class TzHandOverState { OnPath, Served, Circular };
+
+// Whether the handing over to the position hangs, directly or through further hand-overs, on a
+// circle of loads each waiting for the next to give its copy up in the same cycle. No order of
+// the cycle's shots lets any load of the circle go first, so none of them runs, and nor does a
+// load waiting for a holder of the circle. The walk is no deeper than the carriers of one date.
+bool qHangsOnACircle(const TzHandOvers& handOvers, const TzPositionKey& at,
+                     std::map<TzPositionKey, TzHandOverState>& states) {
+    const auto [state, qNew] = states.try_emplace(at, TzHandOverState::OnPath);
+    if (!qNew) return state->second != TzHandOverState::Served;
+    bool qCircular = false;
+    for (const TzPositionKey& holder : handOvers.at(at).holders) {
+        if (handOvers.contains(holder) && qHangsOnACircle(handOvers, holder, states)) {
+            qCircular = true;
+            break;
+        }
+    }
+    state->second = qCircular ? TzHandOverState::Circular : TzHandOverState::Served;
+    return qCircular;
+}
+
+// Whether a load after the cycle of a position that hangs on a circle names a copy waited for
+// there or at the circle's positions it hangs on. The circle leaves every one of its copies where
+// it was, so such a load is planned on a move that never happens: it finds the copy where the
+// plan no longer has it, or misses it where the plan put it. A circle that nothing later builds
+// on leaves the plan as it was up to the circle, and the timeline tells the circle.
+bool qCircleCopyNamedLater(const TzHandOvers& handOvers, const TzPositionKey& from,
+                           std::map<TzPositionKey, TzHandOverState>& states, const TzCopyRuns& runs) {
+    const std::pair cycle{from.date, from.cycleIndex};
+    std::set<TzPositionKey> seen{from};
+    std::vector<TzPositionKey> open{from};
+    while (!open.empty()) {
+        const TzHandOver& handOver = handOvers.at(open.back());
+        open.pop_back();
+        for (const std::wstring& copy : handOver.copies) {
+            const auto last = runs.lastNamings.find(copy);
+            if (last != runs.lastNamings.end() && last->second > cycle) return true;
+        }
+        for (const TzPositionKey& holder : handOver.holders)
+            if (handOvers.contains(holder) && qHangsOnACircle(handOvers, holder, states) && seen.insert(holder).second)
+                open.push_back(holder);
+    }
+    return false;
 }
 
 // How many loads name each copy in each cycle of each date.
@@ -395,10 +458,37 @@ std::optional<TzCopyRefusal> gCopyNotFreeAsPlanned(const TzFactoryScheduleCand& 
     // not merely waiting for.
     const TzCopyNamings namings = gCopyNamings(candidate);
     const TzCopyRuns runs = gCopyRuns(candidate);
-    std::erase_if(refusals, [&](const TzCopyRefusal& refusal) {
-        return !qNamedTwiceInItsCycle(namings, refusal) &&
-               (!qNamedCopyHeldOrInTransfer(refusal) || qWaitsForEntitledCopy(refusal, problem, runs));
-    });
+    std::vector<TzCopyWait> waits(refusals.size(), TzCopyWait::None);
+    std::vector<bool> qLeftToTheTimeline(refusals.size(), false);
+    TzHandOvers handOvers;
+    for (std::size_t i = 0; i < refusals.size(); ++i) {
+        const TzCopyRefusal& refusal = refusals[i];
+        if (qNamedTwiceInItsCycle(namings, refusal)) continue;
+        if (!qNamedCopyHeldOrInTransfer(refusal)) {
+            qLeftToTheTimeline[i] = true;
+            continue;
+        }
+        waits[i] = gEntitledCopyWait(refusal, problem, runs);
+        if (waits[i] != TzCopyWait::HandedOver) continue;
+        TzHandOver& handOver = handOvers[gRefusalPosition(refusal)];
+        handOver.holders.push_back(
+            {refusal.date, refusal.holder->machineId, refusal.holder->carrierId, refusal.cycleIndex});
+        handOver.copies.push_back(refusal.moldInstanceId);
+    }
+    // A wait may not wait, directly or around a circle, on another wait where a later load builds
+    // on the circle: such a load is refused as the allocation finds it.
+    std::map<TzPositionKey, TzHandOverState> states;
+    std::vector<TzCopyRefusal> counted;
+    for (std::size_t i = 0; i < refusals.size(); ++i) {
+        if (qLeftToTheTimeline[i] || waits[i] == TzCopyWait::BroughtOver) continue;
+        if (waits[i] == TzCopyWait::HandedOver) {
+            const TzPositionKey at = gRefusalPosition(refusals[i]);
+            if (!qHangsOnACircle(handOvers, at, states) || !qCircleCopyNamedLater(handOvers, at, states, runs))
+                continue;
+        }
+        counted.push_back(std::move(refusals[i]));
+    }
+    refusals = std::move(counted);
     if (refusals.empty()) return std::nullopt;
     const TzCopyRefusal& earliest = gEarliestCopyRefusal(refusals);
     // A copy in transfer has no holder to release it from, so the giving would leave it as it is;

@@ -54,10 +54,15 @@ std::vector<TzCopyRefusal> gCopiesNamedTwiceInACycle(const TzFactoryScheduleCand
 // next load in that very cycle with no transfer lag), or where it left a carrier within the lag.
 // A load that asks for any copy, or whose named copy sits where the floor saw it at the opening
 // and the candidate never ran it there, merely waits for it, unless another load names the copy
-// in that very cycle: that refusal stands as the allocation gives it. For the others the giving
-// runs on a copy of the candidate; where a release it plans frees the copy, the reason is the
-// copy held elsewhere, and where the copy would then still be in transfer, it is that. None when
-// no load is refused so.
+// in that very cycle: that refusal stands as the allocation gives it. So does a load waiting for
+// a copy that the holder's next load gives up in that very cycle, where that load, or one it
+// waits for in turn, waits on a circle of such hand-overs (the two loads of an exchange), and a
+// later load names a copy of the circle: no load of a circle can go first, so its copies stay
+// where they were, against what the later load is planned on. A circle that nothing later builds
+// on stays a plan the user may mend, as the timeline tells it. For the others the giving runs on
+// a copy of the candidate; where a release it plans frees the copy, the reason is the copy held
+// elsewhere, and where the copy would then still be in transfer, it is that. None when no load
+// is refused so.
 std::optional<TzCopyRefusal> gCopyNotFreeAsPlanned(const TzFactoryScheduleCand& candidate, const TzProblem& problem);
 
 // Gives the candidate, in place, the crew releases that free held copies, pass by pass on the

@@ -1,8 +1,9 @@
 // Reopened plans and their physical copies: a stored release that the copies given on opening
 // contradict is dropped; a plan opened as stored is refused at the first load whose named copy
-// is not free (on two arms in one cycle, still mounted where the plan ran it, or in transfer),
-// while loads that merely wait for a copy open, and edits that turn such a wait into a held copy
-// are refused; random plans with random crew releases, opened with and without taking off, and
+// is not free (on two arms in one cycle, still mounted where the plan ran it, or in transfer, or
+// handed over around a circle that a later load builds on), while loads that merely wait for a
+// copy open, and edits that turn such a wait into a held copy or build on an exchange are
+// refused; random plans with random crew releases, opened with and without taking off, and
 // solved plans, with random edits of both, answer only plans that reopen as stored to the same
 // loads and releases and name no copy twice in a cycle; and a copy of such an answer added on a
 // second arm within the lag is refused as stored and taken off on request.
@@ -277,7 +278,10 @@ TEST(StoredPlanCopies, ACopySeenElsewhereAndNamedOnTwoArmsInOneCycleRefusesThePl
 // the giving of copies gives that load, so that a take-off names the same; where a release the
 // take-off plans frees the copy, the reason is the copy held. A load merely waiting for a copy
 // it is entitled to opens: one that asks for any copy, one whose copy the holder gives up in
-// that very cycle with no lag, and one whose copy sits where the floor saw it at the opening.
+// that very cycle with no lag (also along a chain of such hand-overs), and one whose copy sits
+// where the floor saw it at the opening. Hand-overs around a circle (an exchange) never run:
+// where a later load builds on them the plan is refused at the circle's first load, as the
+// take-off names it first, and likewise a load that waits for a holder of the circle.
 TEST(StoredPlanCopies, AsStoredEveryLoadFindsItsCopyFreeOrThePlanIsRefusedAtTheFirstThatDoesNot) {
     struct Case {
         std::string label;
@@ -294,6 +298,21 @@ TEST(StoredPlanCopies, AsStoredEveryLoadFindsItsCopyFreeOrThePlanIsRefusedAtTheF
     const std::wstring inTransfer = L"No free copy of G2 on 2026-09-09, cycle 2: the mold transfer lag has not passed.";
     const auto load = [](const wchar_t* machine, const wchar_t* arm, std::int32_t cycle, const wchar_t* mold,
                          const wchar_t* copy) { return gLoad(kFirst, machine, arm, cycle, mold, copy); };
+    // G1-1 on M1/A1 and G2-1 on M1/A2 in cycle 1, exchanged in cycle 2.
+    const std::vector<TzStoredPlanLoadEntry> exchange = {
+        load(L"M1", L"A1", 1, L"G1", L"G1-1"), load(L"M1", L"A2", 1, L"G2", L"G2-1"),
+        load(L"M1", L"A1", 2, L"G2", L"G2-1"), load(L"M1", L"A2", 2, L"G1", L"G1-1")};
+    const auto with = [](std::vector<TzStoredPlanLoadEntry> loads, const std::vector<TzStoredPlanLoadEntry>& more) {
+        loads.insert(loads.end(), more.begin(), more.end());
+        return loads;
+    };
+    // M2/A1 runs G1-1 and G2-2 in cycle 1, M2/A2 G2-1; in cycle 2 the two arms exchange G1-1 and
+    // G2-1 while M1/A1 waits for G2-2 from M2/A1, and runs it again in cycle 3.
+    TzStoredPlanLoadEntry twoMolds = load(L"M2", L"A1", 1, L"G1", L"G1-1");
+    twoMolds.molds.push_back({L"G2", 1, {L"G2-2"}, false});
+    twoMolds.products.push_back({L"P2", L"G2", 1});
+    const std::wstring exchangeHeld = L"No free copy of G2 on 2026-09-09, cycle 2: G2-1 is still mounted on M1 arm A2.";
+    const std::vector<std::wstring> twoHeld = {L"mold_copy_held", L"mold_copy_held"};
     const std::vector<Case> cases = {
         {"named again within the lag", 1, Json::array(),
          {load(L"M1", L"A1", 1, L"G2", L"G2-1"), load(L"M1", L"A2", 2, L"G2", L"G2-1")}, {}, L"M1|A2|2",
@@ -335,6 +354,33 @@ TEST(StoredPlanCopies, AsStoredEveryLoadFindsItsCopyFreeOrThePlanIsRefusedAtTheF
          {load(L"M2", L"A1", 1, L"G1", L"G1-1"), load(L"M1", L"A1", 3, L"G1", L"G1-1")}, {}, L"M1|A1|3",
          L"mold_copy_held", L"No free copy of G1 on 2026-09-09, cycle 3: G1-1 is still mounted on M2 arm A1.",
          {L"EDIT_COPY_REMOVED"}},
+        {"an exchange that a later load builds on", 0, Json::array(),
+         with(exchange, {load(L"M1", L"A1", 3, L"G1", L"G1-1")}), {}, L"M1|A1|2", L"mold_copy_held", exchangeHeld,
+         twoHeld},
+        {"an exchange that a later load on another date builds on", 0, Json::array(),
+         with(exchange, {gLoad(kSecond, L"M1", L"A2", 1, L"G1", L"G1-1")}), {}, L"M1|A1|2", L"mold_copy_held",
+         exchangeHeld, {L"mold_copy_held", L"mold_copy_held", L"mold_copy_held"}},
+        {"an exchange that nothing later builds on", 0, Json::array(), exchange, {}, L"", L"", L"", twoHeld},
+        {"a circle of three hand-overs that a later load builds on", 0, Json::array(),
+         {load(L"M2", L"A1", 1, L"G1", L"G1-1"), load(L"M2", L"A2", 1, L"G2", L"G2-1"),
+          load(L"M2", L"A3", 1, L"G2", L"G2-2"), load(L"M2", L"A1", 2, L"G2", L"G2-1"),
+          load(L"M2", L"A2", 2, L"G2", L"G2-2"), load(L"M2", L"A3", 2, L"G1", L"G1-1"),
+          load(L"M2", L"A1", 4, L"G2", L"G2-2")},
+         {}, L"M2|A1|2", L"mold_copy_held",
+         L"No free copy of G2 on 2026-09-09, cycle 2: G2-1 is still mounted on M2 arm A2.",
+         {L"mold_copy_held", L"mold_copy_held", L"mold_copy_held", L"mold_copy_held"}},
+        {"a load waiting for a holder of an exchange, run again later", 0, Json::array(),
+         {twoMolds, load(L"M2", L"A2", 1, L"G2", L"G2-1"), load(L"M2", L"A1", 2, L"G2", L"G2-1"),
+          load(L"M2", L"A2", 2, L"G1", L"G1-1"), load(L"M1", L"A1", 2, L"G2", L"G2-2"),
+          load(L"M1", L"A1", 3, L"G2", L"G2-2")},
+         {}, L"M1|A1|2", L"mold_copy_held",
+         L"No free copy of G2 on 2026-09-09, cycle 2: G2-2 is still mounted on M2 arm A1.",
+         {L"EDIT_COPY_REMOVED", L"mold_copy_held", L"mold_copy_held", L"mold_copy_held"}},
+        {"a chain of hand-overs whose last holder gives its copy up", 0, Json::array(),
+         {load(L"M2", L"A2", 1, L"G2", L"G2-1"), load(L"M2", L"A3", 1, L"G2", L"G2-2"),
+          load(L"M2", L"A1", 2, L"G2", L"G2-1"), load(L"M2", L"A2", 2, L"G2", L"G2-2"),
+          load(L"M2", L"A3", 2, L"G1", L"G1-1")},
+         {}, L"", L"", L"", twoHeld},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -355,11 +401,13 @@ TEST(StoredPlanCopies, AsStoredEveryLoadFindsItsCopyFreeOrThePlanIsRefusedAtTheF
         const TzResult takenOff = gLoadScheduleFromStoredPlan(problem, plan, true, problem.productionLog);
         ASSERT_FALSE(takenOff.qStoredPlanRejected) << gNarrow(takenOff.storedPlanRejection.message);
         EXPECT_EQ(gReasonCodes(takenOff), c.takenOff);
-        // The take-off of the refused load says what the refusal says.
-        for (const TzTakenOffEntry& entry : takenOff.takenOff) {
-            if (entry.reasonCode == L"EDIT_COPY_REMOVED" || !stored.qStoredPlanRejected) continue;
-            EXPECT_EQ(std::tie(entry.armId, entry.cycleIndex, entry.reasonCode, entry.message),
-                      std::tie(rejection.armId, rejection.cycleIndex, rejection.reasonCode, rejection.message));
+        // The first load the take-off takes molds off says what the refusal says.
+        const auto first = std::find_if(takenOff.takenOff.begin(), takenOff.takenOff.end(),
+                                        [](const TzTakenOffEntry& entry) { return !entry.molds.empty(); });
+        if (stored.qStoredPlanRejected && first != takenOff.takenOff.end()) {
+            EXPECT_EQ(std::tie(first->machineId, first->armId, first->cycleIndex, first->reasonCode, first->message),
+                      std::tie(rejection.machineId, rejection.armId, rejection.cycleIndex, rejection.reasonCode,
+                               rejection.message));
         }
     }
 }
@@ -391,6 +439,29 @@ TEST(StoredPlanCopies, AnEditThatRunsAnAwaitedCopyOnItsHolderIsRefused) {
         EXPECT_FALSE(assigned.accepted);
         EXPECT_EQ(assigned.reasonCode, L"mold_copy_held");
         EXPECT_EQ(assigned.message, c.message);
+        EXPECT_EQ(gStoredPlan(candidate), gStoredPlan(opened.factoryScheduleCands.at(0)));
+    }
+}
+
+// An exchange that nothing builds on opens as stored; an edit that runs one of its copies later
+// would build on a move that never happens, and is refused as the plan would be.
+TEST(StoredPlanCopies, AnEditThatBuildsOnAnExchangeIsRefused) {
+    const TzProblem problem = gProblem(0);
+    const TzStoredPlan plan = gPlan({gLoad(kFirst, L"M1", L"A1", 1, L"G1", L"G1-1"),
+                                     gLoad(kFirst, L"M1", L"A2", 1, L"G2", L"G2-1"),
+                                     gLoad(kFirst, L"M1", L"A1", 2, L"G2", L"G2-1"),
+                                     gLoad(kFirst, L"M1", L"A2", 2, L"G1", L"G1-1")},
+                                    {});
+    const TzResult opened = gLoadScheduleFromStoredPlan(problem, plan, false, {});
+    ASSERT_FALSE(opened.qStoredPlanRejected) << gNarrow(opened.storedPlanRejection.message);
+    for (const wchar_t* arm : {L"A1", L"A2"}) {
+        SCOPED_TRACE(gNarrow(arm));
+        TzFactoryScheduleCand candidate = opened.factoryScheduleCands.at(0);
+        const TzScheduleEditResult assigned =
+            gApplyJobAssignment(candidate, problem, {kFirst, L"M1", arm, L"P1", L"G1", 3, 1, 1}, false);
+        EXPECT_FALSE(assigned.accepted);
+        EXPECT_EQ(assigned.reasonCode, L"mold_copy_held");
+        EXPECT_EQ(assigned.message, L"No free copy of G2 on 2026-09-09, cycle 2: G2-1 is still mounted on M1 arm A2.");
         EXPECT_EQ(gStoredPlan(candidate), gStoredPlan(opened.factoryScheduleCands.at(0)));
     }
 }

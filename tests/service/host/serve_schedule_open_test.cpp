@@ -366,6 +366,48 @@ TEST(ServeScheduleOpen, ACopyNamedOnASecondArmBeforeItIsFreeRefusesTheStoredOpen
               R"([{"date":"2026-09-01","machineId":"TQ-1","carrierId":"A1","moldInstanceId":"M1-1","afterCycle":1}])");
 }
 
+// M1-1 runs on A1 and M1-2 on A2 in cycle 1, and the two arms exchange them in cycle 2 with no
+// lag. Neither load of the exchange can go first, so the copies stay where they were: a plan that
+// runs M1-1 again later, on A1 where it no longer is or on A2 where the plan put it, is refused
+// as stored at the exchange's first load, with the reason and sentence that a take-off of the
+// same plan gives the first load it takes off. The exchange alone opens, as the timeline tells.
+TEST(ServeScheduleOpen, AnExchangeOfCopiesThatALaterLoadBuildsOnRefusesTheStoredOpenAsTheTakeOffNamesIt) {
+    const Json exchange = Json::array({gLoadOn("A1", "M1-1", 1), gLoadOn("A2", "M1-2", 1), gLoadOn("A1", "M1-2", 2),
+                                       gLoadOn("A2", "M1-1", 2)});
+    std::vector<std::string> frames;
+    for (const char* later : {"A1", "A2", ""}) {
+        Json loads = exchange;
+        if (*later != '\0') loads.push_back(gLoadOn(later, "M1-1", 3));
+        for (const bool takeOff : {false, true}) {
+            Json params = gWithLoads(gTwoArmOpen("stored", {"M1-1", "M1-2"}), loads);
+            params["problem"]["moldTransferLagSlots"] = 0;
+            if (takeOff) params["takeOff"] = true;
+            frames.push_back(gOpen(static_cast<int>(frames.size()) + 1, params));
+        }
+    }
+    const std::vector<std::string> lines = gAnswers(frames);
+    const std::string at = R"("date":"2026-09-01","machineId":"TQ-1","armId":"A1","cycleIndex":2,"reasonCode":"mold_copy_held")";
+    const std::string held = "No free copy of M1 on 2026-09-01, cycle 2: M1-2 is still mounted on TQ-1 arm A2.";
+    for (const std::size_t refused : {0u, 2u}) {
+        EXPECT_EQ(lines[refused], R"({"id":)" + std::to_string(refused + 1) +
+                                      R"(,"error":{"code":"stored_plan_rejected","message":"2026-09-01 / TQ-1 / A1 / cycle 2: )" +
+                                      held + R"(","params":{)" + at + "}}}");
+        // The take-off may plan a release first; its first load taken off is the exchange's.
+        const Json answer = Json::parse(lines[refused + 1]);
+        Json first;
+        for (const Json& entry : answer.at("result").at("takenOff")) {
+            if (entry.at("molds").empty()) continue;
+            first = entry;
+            break;
+        }
+        EXPECT_EQ(first.dump(),
+                  "{" + at + R"(,"message":")" + held + R"(","molds":[{"moldId":"M1","moldInstanceIds":["M1-2"]}]})")
+            << lines[refused + 1];
+    }
+    EXPECT_TRUE(Json::parse(lines[4]).contains("result")) << lines[4];
+    EXPECT_EQ(Json::parse(lines[5]).at("result").at("takenOff").at(0).value("message", ""), held);
+}
+
 TEST(ServeScheduleOpen, ADispatchLineReopensThePlanEvenForAnEmptyOpen) {
     Json params = gBaseOpen("empty");
     params["log"] = gDispatchLog();
