@@ -1,6 +1,7 @@
 #include "service/files/setting_document_json.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "foundation/utf8.h"
 #include "layout_state/search_mode.h"
@@ -38,15 +39,6 @@ std::string gDocumentMemberName(std::string_view path, std::string_view key) {
     std::string name(path.starts_with(kDocument) ? path.substr(kDocument.size()) : path);
     if (name.starts_with('.')) name.erase(0, 1);
     return name.empty() ? std::string(key) : name + "." + std::string(key);
-}
-
-// A mode word the search knows; any other text falls back to fast.
-bool qKnownModeWord(std::string_view text) {
-    for (const std::string_view word :
-         {"fast", "Fast", "balanced", "Balanced", "pro", "Pro", "deep", "Deep", "engineering", "Engineering"}) {
-        if (text == word) return true;
-    }
-    return false;
 }
 
 // An integer member; a fraction or an exponent is cut, and the warning says to what.
@@ -131,8 +123,9 @@ void oServeSettingSearchProfile(std::string_view frame, const TqServeJsonReader&
     if (const TqServeJsonValue* mode = profile.gFind("mode")) {
         update.qHasMode = true;
         const std::string word = gServeJsonObjectText(frame, *mode);
-        update.mode = gSearchModeFromText(gWideFromUtf8(word));
-        if (!qKnownModeWord(word)) {
+        const std::optional<TqSearchMode> known = gKnownSearchMode(gWideFromUtf8(word));
+        update.mode = known.value_or(TqSearchMode::fast);
+        if (!known) {
             oAddMemberWarning(update.warnings, gDocumentMemberName(path, "mode"), "was written as fast");
         }
     }
