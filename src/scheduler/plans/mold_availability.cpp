@@ -23,6 +23,15 @@ struct TzArmMoldLoad {
     auto operator<=>(const TzArmMoldLoad&) const = default;
 };
 
+// One finding with the counts behind it, so that an edit can be weighed against the plan it
+// changes.
+struct TzAvailabilityFinding {
+    TzDiagnostic diagnostic;
+    std::wstring place;  // date "|" cycle "|" mold: the reference up to the counts
+    std::int64_t active = 0;
+    std::int64_t blocked = 0;
+};
+
 struct TzAvailabilityDate {
     std::int32_t slotCount = 0;
     std::vector<const TzMachineDay*> days;  // in candidate order
@@ -48,7 +57,7 @@ public:
     // matter. So the work follows the loads, never the slot count alone. The date's loads are
     // gathered first, since what an arm gives up after a load depends on its next load, which
     // may come cycles later.
-    std::vector<TzDiagnostic> gDiagnostics() {
+    std::vector<TzAvailabilityFinding> gFindings() {
         for (const auto& [date, work] : dates_) {
             if (work.slotCount < 1) continue;
             loadedCycles_.clear();
@@ -64,7 +73,7 @@ public:
             if (problem_.moldTransferLagSlots >= 1) oBlockGivenUpCopies(work.slotCount);
             for (std::size_t i = 0; i < loadedCycles_.size(); ++i) oCheckCycle(date, loadedCycles_[i], cycles_[i].loads);
         }
-        return std::move(diagnostics_);
+        return std::move(findings_);
     }
 
 private:
@@ -237,15 +246,22 @@ private:
         }
         const std::wstring moldId(moldIds_[static_cast<std::size_t>(mold)]);
         const std::wstring cycleText = gDecimalText(cycle);
-        std::wstring reference = date + L"|" + cycleText + L"|" + moldId + L"|active=";
+        TzAvailabilityFinding finding;
+        finding.place = date + L"|" + cycleText + L"|" + moldId;
+        finding.active = active;
+        finding.blocked = blocked;
+        std::wstring reference = finding.place + L"|active=";
         oAppendDecimal(reference, active);
         reference += L"|blocked=";
         oAppendDecimal(reference, blocked);
         reference += L"|available=";
         oAppendDecimal(reference, available);
-        oAddDiagnostic(diagnostics_, code,
+        std::vector<TzDiagnostic> diagnostic;
+        oAddDiagnostic(diagnostic, code,
                        gEditSentence(sentence, {{L"{mold}", moldId}, {L"{date}", date}, {L"{cycle}", cycleText}}),
                        reference);
+        finding.diagnostic = std::move(diagnostic.front());
+        findings_.push_back(std::move(finding));
     }
 
     const TzProblem& problem_;
@@ -261,15 +277,16 @@ private:
     std::vector<TzCycleLoads> cycles_;        // of the date, one per loaded cycle
     std::vector<std::int32_t> lastLoaded_;    // by position: its last loaded cycle so far, -1 before
     std::map<std::int32_t, std::map<std::int32_t, std::int64_t>> blocks_;  // by cycle, then mold number
-    std::vector<TzDiagnostic> diagnostics_;
+    std::vector<TzAvailabilityFinding> findings_;
 };
 
 }  // namespace
 
-TzScheduleEditResult gScheduleMoldAvailabilityDiagnostics(const TzFactoryScheduleCand& candidate,
-                                                          const TzProblem& problem, TzIdleArmCopies idle) {
+namespace {
+
+TzScheduleEditResult gAvailabilityResult(std::vector<TzDiagnostic> reasons) {
     TzScheduleEditResult result;
-    result.reasons = TzMoldAvailabilityCheck(candidate, problem, idle).gDiagnostics();
+    result.reasons = std::move(reasons);
     result.accepted = result.reasons.empty();
     result.fitSignal = result.accepted ? TzFitSignal::Green : TzFitSignal::Red;
     if (!result.accepted) {
@@ -277,6 +294,53 @@ TzScheduleEditResult gScheduleMoldAvailabilityDiagnostics(const TzFactorySchedul
         result.message = result.reasons.front().message;
     }
     return result;
+}
+
+bool qFindingAt(const std::vector<TzAvailabilityFinding>& findings, const TzAvailabilityFinding& finding) {
+    return std::any_of(findings.begin(), findings.end(),
+                       [&](const TzAvailabilityFinding& other) { return other.place == finding.place; });
+}
+
+// The unchanged plan found the same at the place, with no fewer copies active or blocked: the
+// edit neither made the finding nor grew it.
+bool qFoundBefore(const std::vector<TzAvailabilityFinding>& before, const TzAvailabilityFinding& finding) {
+    return std::any_of(before.begin(), before.end(), [&](const TzAvailabilityFinding& other) {
+        return other.place == finding.place && other.diagnostic.code == finding.diagnostic.code &&
+               other.active >= finding.active && other.blocked >= finding.blocked;
+    });
+}
+
+std::vector<TzDiagnostic> gDiagnosticsOf(std::vector<TzAvailabilityFinding> findings) {
+    std::vector<TzDiagnostic> diagnostics;
+    diagnostics.reserve(findings.size());
+    for (TzAvailabilityFinding& finding : findings) diagnostics.push_back(std::move(finding.diagnostic));
+    return diagnostics;
+}
+
+}  // namespace
+
+TzScheduleEditResult gScheduleMoldAvailabilityDiagnostics(const TzFactoryScheduleCand& candidate,
+                                                          const TzProblem& problem, TzIdleArmCopies idle) {
+    return gAvailabilityResult(gDiagnosticsOf(TzMoldAvailabilityCheck(candidate, problem, idle).gFindings()));
+}
+
+TzScheduleEditResult gEditedMoldAvailability(const TzFactoryScheduleCand& unchanged,
+                                             const TzFactoryScheduleCand& edited, const TzProblem& problem) {
+    std::vector<TzAvailabilityFinding> findings =
+        TzMoldAvailabilityCheck(edited, problem, TzIdleArmCopies::GivenUp).gFindings();
+    if (findings.empty()) return gAvailabilityResult({});
+    // Kept mounted, the copies block less and never more, so the same number of findings means
+    // the same places, each of them one that the copy allocation would meet too.
+    const std::vector<TzAvailabilityFinding> kept =
+        TzMoldAvailabilityCheck(edited, problem, TzIdleArmCopies::KeptMounted).gFindings();
+    if (kept.size() != findings.size()) {
+        const std::vector<TzAvailabilityFinding> before =
+            TzMoldAvailabilityCheck(unchanged, problem, TzIdleArmCopies::GivenUp).gFindings();
+        std::erase_if(findings, [&](const TzAvailabilityFinding& finding) {
+            return !qFindingAt(kept, finding) && qFoundBefore(before, finding);
+        });
+    }
+    return gAvailabilityResult(gDiagnosticsOf(std::move(findings)));
 }
 
 TzScheduleEditResult gCheckScheduleMoldAvailability(const TzFactoryScheduleCand& candidate, const TzProblem& problem,

@@ -25,7 +25,8 @@ struct Use {
     std::int32_t qty;
 };
 
-// Machine M1 with four slots on both days; one copy of each of the molds M1 and M2, two of M3.
+// Machine M1 with four slots on both days; one copy of each of the molds M1 and M2, two of M3,
+// three of M4.
 TzProblem Problem(std::int32_t lag = 1) {
     TzProblem problem;
     problem.moldTransferLagSlots = lag;
@@ -37,7 +38,13 @@ TzProblem Problem(std::int32_t lag = 1) {
         problem.machineDayConfigs.push_back(config);
     }
     for (const auto& [mold, copy, available] : std::vector<std::tuple<std::wstring, std::wstring, bool>>{
-             {L"M1", L"m1a", true}, {L"M2", L"m2a", true}, {L"M3", L"m3a", true}, {L"M3", L"m3b", true}}) {
+             {L"M1", L"m1a", true},
+             {L"M2", L"m2a", true},
+             {L"M3", L"m3a", true},
+             {L"M3", L"m3b", true},
+             {L"M4", L"m4a", true},
+             {L"M4", L"m4b", true},
+             {L"M4", L"m4c", true}}) {
         TqMold record;
         record.name = mold;
         record.instanceId = copy;
@@ -187,6 +194,37 @@ TEST(MoldAvailability, CountsActiveBlockedAndAvailableCopies) {
                 EXPECT_EQ(result, gScheduleMoldAvailabilityDiagnostics(Candidate(c.uses), Problem(c.lag))) << what;
             }
         }
+    }
+}
+
+// An edit may not make or grow a remount after an idle cycle within the lag, but one the plan
+// holds already refuses no edit elsewhere, nor one that asks less of it; a finding that the
+// copies kept mounted would meet too refuses whatever the plan held.
+TEST(MoldAvailability, AnEditIsRefusedOnlyForTheRemountsItMakesOrGrows) {
+    const std::vector<Use> remount = {{kDay1, L"A", 1, L"M3", 2}, {kDay1, L"A", 3, L"M3", 2}};
+    const struct {
+        const char* what;
+        std::vector<Use> unchanged;
+        std::vector<Use> edited;
+        const wchar_t* reasonCode;
+    } cases[] = {
+        {"an edit elsewhere", remount, {remount[0], remount[1], {kDay1, L"B", 1, L"M1", 1}}, L""},
+        {"an edit that takes a copy off the remount", remount, {remount[0], {kDay1, L"A", 3, L"M3", 1}}, L""},
+        {"an edit that makes the remount", {remount[0]}, remount, L"mold_transfer_lag_conflict"},
+        {"an edit that gives the remount's cycle one more copy in transfer",
+         {{kDay1, L"A", 1, L"M4", 2}, {kDay1, L"A", 3, L"M4", 2}},
+         {{kDay1, L"A", 1, L"M4", 2}, {kDay1, L"A", 3, L"M4", 2}, {kDay1, L"B", 1, L"M4", 1}},
+         L"mold_transfer_lag_conflict"},
+        {"a finding that the copies kept mounted meet too",
+         {remount[0], remount[1], {kDay1, L"B", 3, L"M3", 1}},
+         {remount[0], remount[1], {kDay1, L"B", 3, L"M3", 1}},
+         L"mold_capacity_exceeded"},
+    };
+    for (const auto& c : cases) {
+        const TzScheduleEditResult result =
+            gEditedMoldAvailability(Candidate(c.unchanged), Candidate(c.edited), Problem(2));
+        EXPECT_EQ(result.reasonCode, c.reasonCode) << c.what;
+        EXPECT_EQ(result.accepted, std::wstring(c.reasonCode).empty()) << c.what;
     }
 }
 

@@ -310,9 +310,10 @@ Json gOpenWithLoads(const Json& problem, const std::string& documentId, const Js
 }
 
 // A plan in which the arm idles through cycle 2 opens as stored: its one copy stays mounted and
-// serves cycle 3 whatever the lag. An edit plans with the copies of an idle arm given up, so
-// under a lag of 2 the copy cannot come back to the arm in cycle 3: the edit that would make
-// that plan is refused, and the room search offers no begin there. A run kept on the arm over
+// serves cycle 3 whatever the lag, and the plan takes edits elsewhere. An edit plans with the
+// copies of an idle arm given up, so under a lag of 2 the copy cannot come back to the arm in
+// cycle 3: the edit that would make that plan is refused, and the room search offers no begin
+// there. A run kept on the arm over
 // consecutive cycles makes no transfer: its edit is accepted, and the plan stored from the
 // snapshot reopens "ok" as it was.
 TEST(ServeScheduleEditE2e, EditsRefuseARemountAfterAnIdleCycleAndAcceptedRunsRoundTrip) {
@@ -324,6 +325,14 @@ TEST(ServeScheduleEditE2e, EditsRefuseARemountAfterAnIdleCycleAndAcceptedRunsRou
     ASSERT_TRUE(gap.contains("result")) << gap.dump().substr(0, 2000);
     EXPECT_FALSE(gap.at("result").contains("takenOff"));
     EXPECT_EQ(zarntest::gSnapshotStoredLoads(gap.at("result")), Json::array({gCopyLoad("A1", 1), gCopyLoad("A1", 3)}));
+    Json onGap = gAssignment();
+    onGap["beginCycleIndex"] = 4;
+    onGap["cycleCount"] = 1;
+    onGap["copyCount"] = 1;
+    Json gapEdit = gEditParams(1, 1, onGap);
+    gapEdit["documentId"] = "gap";
+    const Json kept = Json::parse(serve.gRoundTrip(gScheduleFrame(10, "schedule.preview", gapEdit))).at("result");
+    EXPECT_EQ(kept.at("accepted"), true) << kept.dump();
 
     const Json first = gOpenWithLoads(problem, "plan-A", Json::array({gCopyLoad("A1", 1)}));
     ASSERT_TRUE(Json::parse(serve.gRoundTrip(gScheduleFrame(2, "schedule.open", first))).contains("result"));
