@@ -141,7 +141,7 @@ void oFinishScheduleEdit(TzScheduleEditResult& result, TzScheduleEditResult& pro
                          TzEditDays& touchedDays, const TzExposureMapping& mapping, TzFactoryScheduleCand* output,
                          bool qPreview, bool qReplay, std::int32_t copyCount) {
     const bool qMoves = qMovesCopies(mapping);
-    TzScheduleEditResult availability = gScheduleMoldAvailabilityDiagnostics(working, problem);
+    TzScheduleEditResult availability = gEditedMoldAvailability(unchanged, working, problem);
     // An edit that moves no copies cannot be mended by giving copies, so over-use refuses it first.
     if (!qMoves && !availability.accepted) {
         result = std::move(availability);

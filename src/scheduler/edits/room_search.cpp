@@ -290,7 +290,7 @@ private:
             if (expected <= last) return gCheckBeginVerdict();
         }
         if (needsFullCheck) return gCheckBeginVerdict();
-        const TzScheduleEditResult copies = gScheduleMoldAvailabilityDiagnostics(scratch_, problem_);
+        const TzScheduleEditResult copies = gEditedMoldAvailability(candidate_, scratch_, problem_);
         if (!copies.accepted) return gRefusedScheduleEdit(L"mold_copies_exhausted", copies.message, {});
         return gAcceptedScheduleEdit();
     }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <string_view>
-#include <tuple>
+#include <utility>
 #include <unordered_map>
 
 #include "foundation/decimal_text.h"
@@ -23,6 +23,15 @@ struct TzArmMoldLoad {
     auto operator<=>(const TzArmMoldLoad&) const = default;
 };
 
+// One finding with the counts behind it, so that an edit can be weighed against the plan it
+// changes.
+struct TzAvailabilityFinding {
+    TzDiagnostic diagnostic;
+    std::wstring place;  // date "|" cycle "|" mold: the reference up to the counts
+    std::int64_t active = 0;
+    std::int64_t blocked = 0;
+};
+
 struct TzAvailabilityDate {
     std::int32_t slotCount = 0;
     std::vector<const TzMachineDay*> days;  // in candidate order
@@ -30,7 +39,8 @@ struct TzAvailabilityDate {
 
 class TzMoldAvailabilityCheck {
 public:
-    TzMoldAvailabilityCheck(const TzFactoryScheduleCand& candidate, const TzProblem& problem) : problem_(problem) {
+    TzMoldAvailabilityCheck(const TzFactoryScheduleCand& candidate, const TzProblem& problem, TzIdleArmCopies idle)
+        : problem_(problem), idle_(idle) {
         for (const TzMachineDayConfig& config : problem.machineDayConfigs) {
             std::int32_t& count = dates_[config.date].slotCount;
             count = std::max(count, config.cycleSlotCount);
@@ -43,9 +53,11 @@ public:
     }
 
     // Only the cycles in which some machine day of the date has a slot are walked: a cycle
-    // without loads judges nothing, and the copies released in it block only loaded cycles
-    // that matter. So the work follows the loads, never the slot count alone.
-    std::vector<TzDiagnostic> gDiagnostics() {
+    // without loads judges nothing, and the copies given up in it block only loaded cycles that
+    // matter. So the work follows the loads, never the slot count alone. The date's loads are
+    // gathered first, since what an arm gives up after a load depends on its next load, which
+    // may come cycles later.
+    std::vector<TzAvailabilityFinding> gFindings() {
         for (const auto& [date, work] : dates_) {
             if (work.slotCount < 1) continue;
             loadedCycles_.clear();
@@ -55,23 +67,23 @@ public:
                         loadedCycles_.push_back(slot.cycleIndex);
             std::sort(loadedCycles_.begin(), loadedCycles_.end());
             loadedCycles_.erase(std::unique(loadedCycles_.begin(), loadedCycles_.end()), loadedCycles_.end());
-            previous_.clear();
+            cycles_.resize(loadedCycles_.size());
+            for (std::size_t i = 0; i < loadedCycles_.size(); ++i) oGatherCycle(work, loadedCycles_[i], cycles_[i]);
             blocks_.clear();
-            std::int32_t previousCycle = 0;
-            for (const std::int32_t cycle : loadedCycles_) {
-                // The cycle after the previous one carries nothing: everything is released there.
-                if (!previous_.empty() && previousCycle + 1 < cycle) {
-                    oBlockReleased({}, previousCycle + 1, work.slotCount);
-                    previous_.clear();
-                }
-                oCheckCycle(date, work, cycle);
-                previousCycle = cycle;
-            }
+            if (problem_.moldTransferLagSlots >= 1) oBlockGivenUpCopies(work.slotCount);
+            for (std::size_t i = 0; i < loadedCycles_.size(); ++i) oCheckCycle(date, loadedCycles_[i], cycles_[i].loads);
         }
-        return std::move(diagnostics_);
+        return std::move(findings_);
     }
 
 private:
+    // One loaded cycle of a date: the copies per position and mold, and every position with an
+    // arm load, with molds or without, ascending.
+    struct TzCycleLoads {
+        std::vector<TzArmMoldLoad> loads;
+        std::vector<std::int32_t> positions;
+    };
+
     static bool qCounted(const TzMoldQty& qty) { return !qty.moldId.empty() && qty.qty >= 1; }
 
     // The first slot of the day with the cycle's index; later ones with the same index are not
@@ -110,50 +122,89 @@ private:
         return number;
     }
 
-    // The cycle's loads, one entry per position and mold, ordered by both numbers.
-    std::vector<TzArmMoldLoad> gCycleLoads(const TzAvailabilityDate& work, std::int32_t cycle) {
+    // The cycle's loads, one entry per position and mold, ordered by both numbers. An arm load
+    // without molds still marks its position: it is a shot that takes the arm's copies off.
+    void oGatherCycle(const TzAvailabilityDate& work, std::int32_t cycle, TzCycleLoads& into) {
         std::vector<TzArmMoldLoad> loads;
+        into.positions.clear();
         for (const TzMachineDay* day : work.days) {
             const TzCycleSlot* slot = gFirstSlot(*day, cycle);
             if (slot == nullptr) continue;
             for (const TzArmLoad& load : slot->armLoads) {
-                std::int32_t position = -1;
-                for (const TzMoldQty& qty : load.moldQtys) {
-                    if (!qCounted(qty)) continue;
-                    if (position < 0) position = gPosition(day->machineId, load.armId);
-                    loads.push_back({position, moldNumbers_.at(qty.moldId), qty.qty});
-                }
+                const std::int32_t position = gPosition(day->machineId, load.armId);
+                into.positions.push_back(position);
+                for (const TzMoldQty& qty : load.moldQtys)
+                    if (qCounted(qty)) loads.push_back({position, moldNumbers_.at(qty.moldId), qty.qty});
             }
         }
+        std::sort(into.positions.begin(), into.positions.end());
+        into.positions.erase(std::unique(into.positions.begin(), into.positions.end()), into.positions.end());
         std::sort(loads.begin(), loads.end());
-        std::vector<TzArmMoldLoad> merged;
+        into.loads.clear();
         for (const TzArmMoldLoad& load : loads) {
-            if (!merged.empty() && merged.back().position == load.position && merged.back().mold == load.mold)
-                merged.back().qty += load.qty;
+            if (!into.loads.empty() && into.loads.back().position == load.position && into.loads.back().mold == load.mold)
+                into.loads.back().qty += load.qty;
             else
-                merged.push_back(load);
+                into.loads.push_back(load);
         }
-        return merged;
     }
 
-    // Copies that an arm carried last cycle and does not carry now stay in transfer for the lag,
-    // from this cycle on; an arm that keeps a copy releases nothing. Only loaded cycles keep
-    // their blocks.
-    void oBlockReleased(const std::vector<TzArmMoldLoad>& current, std::int32_t cycle, std::int32_t slotCount) {
-        const std::int32_t lag = problem_.moldTransferLagSlots;
-        if (lag < 1 || previous_.empty()) return;
-        const std::int64_t last = std::min<std::int64_t>(std::int64_t{cycle} + lag - 1, slotCount);
-        const auto first = std::lower_bound(loadedCycles_.begin(), loadedCycles_.end(), cycle);
-        auto now = current.begin();
-        for (const TzArmMoldLoad& before : previous_) {
-            while (now != current.end() && std::tie(now->position, now->mold) < std::tie(before.position, before.mold))
-                ++now;
-            const bool qKept = now != current.end() && now->position == before.position && now->mold == before.mold;
-            const std::int64_t released = before.qty - (qKept ? now->qty : 0);
-            if (released < 1) continue;
-            for (auto blocked = first; blocked != loadedCycles_.end() && *blocked <= last; ++blocked)
-                blocks_[*blocked][before.mold] += released;
+    // Every load of the date against the same arm's next load, or against none after its last.
+    void oBlockGivenUpCopies(std::int32_t slotCount) {
+        lastLoaded_.assign(positions_.size(), -1);
+        for (std::size_t i = 0; i < cycles_.size(); ++i) {
+            for (const std::int32_t position : cycles_[i].positions) {
+                std::int32_t& last = lastLoaded_[static_cast<std::size_t>(position)];
+                if (last >= 0) oBlockGivenUp(position, static_cast<std::size_t>(last), i, slotCount);
+                last = static_cast<std::int32_t>(i);
+            }
         }
+        for (std::size_t position = 0; position < lastLoaded_.size(); ++position) {
+            const std::int32_t last = lastLoaded_[position];
+            if (last >= 0)
+                oBlockGivenUp(static_cast<std::int32_t>(position), static_cast<std::size_t>(last), cycles_.size(),
+                              slotCount);
+        }
+    }
+
+    static std::pair<std::vector<TzArmMoldLoad>::const_iterator, std::vector<TzArmMoldLoad>::const_iterator>
+    gPositionLoads(const std::vector<TzArmMoldLoad>& loads, std::int32_t position) {
+        const auto begin = std::lower_bound(loads.begin(), loads.end(), position,
+                                            [](const TzArmMoldLoad& load, std::int32_t p) { return load.position < p; });
+        auto end = begin;
+        while (end != loads.end() && end->position == position) ++end;
+        return {begin, end};
+    }
+
+    // The copies of an arm's load (loaded cycle `from`) leave the arm for the lag from the cycle
+    // after, except those that its next load (loaded cycle `next`; none after its last) carries
+    // again: right after, they never leave. An arm idle in between gives them all up, unless its
+    // idle cycles keep them mounted; then they are the arm's own again at its next load whatever
+    // the lag, and count as gone for the other arms only until then. Mounted or given up, no
+    // other arm has them before the lag has passed; after it a crew may have taken them off,
+    // which the copy allocation judges.
+    void oBlockGivenUp(std::int32_t position, std::size_t from, std::size_t next, std::int32_t slotCount) {
+        const std::int32_t cycle = loadedCycles_[from];
+        const std::int64_t last = std::min<std::int64_t>(std::int64_t{cycle} + problem_.moldTransferLagSlots, slotCount);
+        if (next < loadedCycles_.size() && loadedCycles_[next] > std::int64_t{cycle} + 1 && idle_ == TzIdleArmCopies::GivenUp)
+            next = loadedCycles_.size();
+        const std::int64_t nextCycle = next < loadedCycles_.size() ? loadedCycles_[next] : last + 1;
+        static const std::vector<TzArmMoldLoad> kNoLoad;
+        const auto [before, beforeEnd] = gPositionLoads(cycles_[from].loads, position);
+        auto [now, nowEnd] = gPositionLoads(next < cycles_.size() ? cycles_[next].loads : kNoLoad, position);
+        for (auto carried = before; carried != beforeEnd; ++carried) {
+            while (now != nowEnd && now->mold < carried->mold) ++now;
+            const std::int64_t kept = now != nowEnd && now->mold == carried->mold ? std::min(now->qty, carried->qty) : 0;
+            oBlock(carried->mold, carried->qty, std::int64_t{cycle} + 1, std::min(last, nextCycle - 1));
+            if (carried->qty > kept) oBlock(carried->mold, carried->qty - kept, nextCycle, last);
+        }
+    }
+
+    // Only loaded cycles keep their blocks.
+    void oBlock(std::int32_t mold, std::int64_t copies, std::int64_t first, std::int64_t last) {
+        for (auto blocked = std::lower_bound(loadedCycles_.begin(), loadedCycles_.end(), first);
+             blocked != loadedCycles_.end() && *blocked <= last; ++blocked)
+            blocks_[*blocked][mold] += copies;
     }
 
     std::int64_t gAvailable(std::int32_t mold) {
@@ -164,9 +215,7 @@ private:
     }
 
     // A mold that is only blocked in the cycle is never refused, so only active molds are judged.
-    void oCheckCycle(const std::wstring& date, const TzAvailabilityDate& work, std::int32_t cycle) {
-        std::vector<TzArmMoldLoad> current = gCycleLoads(work, cycle);
-        oBlockReleased(current, cycle, work.slotCount);
+    void oCheckCycle(const std::wstring& date, std::int32_t cycle, const std::vector<TzArmMoldLoad>& current) {
         std::vector<std::int32_t> molds;
         for (const TzArmMoldLoad& load : current) {
             if (active_[static_cast<std::size_t>(load.mold)] == 0) molds.push_back(load.mold);
@@ -179,7 +228,6 @@ private:
             oJudge(date, cycle, mold, active_[static_cast<std::size_t>(mold)], block == blocked.end() ? 0 : block->second);
         }
         for (const TzArmMoldLoad& load : current) active_[static_cast<std::size_t>(load.mold)] = 0;
-        previous_ = std::move(current);
     }
 
     void oJudge(const std::wstring& date, std::int32_t cycle, std::int32_t mold, std::int64_t active,
@@ -198,18 +246,26 @@ private:
         }
         const std::wstring moldId(moldIds_[static_cast<std::size_t>(mold)]);
         const std::wstring cycleText = gDecimalText(cycle);
-        std::wstring reference = date + L"|" + cycleText + L"|" + moldId + L"|active=";
+        TzAvailabilityFinding finding;
+        finding.place = date + L"|" + cycleText + L"|" + moldId;
+        finding.active = active;
+        finding.blocked = blocked;
+        std::wstring reference = finding.place + L"|active=";
         oAppendDecimal(reference, active);
         reference += L"|blocked=";
         oAppendDecimal(reference, blocked);
         reference += L"|available=";
         oAppendDecimal(reference, available);
-        oAddDiagnostic(diagnostics_, code,
+        std::vector<TzDiagnostic> diagnostic;
+        oAddDiagnostic(diagnostic, code,
                        gEditSentence(sentence, {{L"{mold}", moldId}, {L"{date}", date}, {L"{cycle}", cycleText}}),
                        reference);
+        finding.diagnostic = std::move(diagnostic.front());
+        findings_.push_back(std::move(finding));
     }
 
     const TzProblem& problem_;
+    const TzIdleArmCopies idle_;
     std::map<std::wstring, TzAvailabilityDate> dates_;
     std::vector<std::wstring_view> moldIds_;  // views into the candidate's loads
     std::unordered_map<std::wstring_view, std::int32_t> moldNumbers_;
@@ -217,18 +273,20 @@ private:
     std::vector<std::int64_t> active_;     // of the cycle being checked, 0 elsewhere
     std::unordered_map<std::wstring, std::int32_t> positions_;
     std::wstring key_;
-    std::vector<TzArmMoldLoad> previous_;
     std::vector<std::int32_t> loadedCycles_;  // of the date, ascending
+    std::vector<TzCycleLoads> cycles_;        // of the date, one per loaded cycle
+    std::vector<std::int32_t> lastLoaded_;    // by position: its last loaded cycle so far, -1 before
     std::map<std::int32_t, std::map<std::int32_t, std::int64_t>> blocks_;  // by cycle, then mold number
-    std::vector<TzDiagnostic> diagnostics_;
+    std::vector<TzAvailabilityFinding> findings_;
 };
 
 }  // namespace
 
-TzScheduleEditResult gScheduleMoldAvailabilityDiagnostics(const TzFactoryScheduleCand& candidate,
-                                                          const TzProblem& problem) {
+namespace {
+
+TzScheduleEditResult gAvailabilityResult(std::vector<TzDiagnostic> reasons) {
     TzScheduleEditResult result;
-    result.reasons = TzMoldAvailabilityCheck(candidate, problem).gDiagnostics();
+    result.reasons = std::move(reasons);
     result.accepted = result.reasons.empty();
     result.fitSignal = result.accepted ? TzFitSignal::Green : TzFitSignal::Red;
     if (!result.accepted) {
@@ -238,8 +296,56 @@ TzScheduleEditResult gScheduleMoldAvailabilityDiagnostics(const TzFactorySchedul
     return result;
 }
 
-TzScheduleEditResult gCheckScheduleMoldAvailability(const TzFactoryScheduleCand& candidate, const TzProblem& problem) {
-    return gScheduleMoldAvailabilityDiagnostics(candidate, problem);
+bool qFindingAt(const std::vector<TzAvailabilityFinding>& findings, const TzAvailabilityFinding& finding) {
+    return std::any_of(findings.begin(), findings.end(),
+                       [&](const TzAvailabilityFinding& other) { return other.place == finding.place; });
+}
+
+// The unchanged plan found the same at the place, with no fewer copies active or blocked: the
+// edit neither made the finding nor grew it.
+bool qFoundBefore(const std::vector<TzAvailabilityFinding>& before, const TzAvailabilityFinding& finding) {
+    return std::any_of(before.begin(), before.end(), [&](const TzAvailabilityFinding& other) {
+        return other.place == finding.place && other.diagnostic.code == finding.diagnostic.code &&
+               other.active >= finding.active && other.blocked >= finding.blocked;
+    });
+}
+
+std::vector<TzDiagnostic> gDiagnosticsOf(std::vector<TzAvailabilityFinding> findings) {
+    std::vector<TzDiagnostic> diagnostics;
+    diagnostics.reserve(findings.size());
+    for (TzAvailabilityFinding& finding : findings) diagnostics.push_back(std::move(finding.diagnostic));
+    return diagnostics;
+}
+
+}  // namespace
+
+TzScheduleEditResult gScheduleMoldAvailabilityDiagnostics(const TzFactoryScheduleCand& candidate,
+                                                          const TzProblem& problem, TzIdleArmCopies idle) {
+    return gAvailabilityResult(gDiagnosticsOf(TzMoldAvailabilityCheck(candidate, problem, idle).gFindings()));
+}
+
+TzScheduleEditResult gEditedMoldAvailability(const TzFactoryScheduleCand& unchanged,
+                                             const TzFactoryScheduleCand& edited, const TzProblem& problem) {
+    std::vector<TzAvailabilityFinding> findings =
+        TzMoldAvailabilityCheck(edited, problem, TzIdleArmCopies::GivenUp).gFindings();
+    if (findings.empty()) return gAvailabilityResult({});
+    // Kept mounted, the copies block less and never more, so the same number of findings means
+    // the same places, each of them one that the copy allocation would meet too.
+    const std::vector<TzAvailabilityFinding> kept =
+        TzMoldAvailabilityCheck(edited, problem, TzIdleArmCopies::KeptMounted).gFindings();
+    if (kept.size() != findings.size()) {
+        const std::vector<TzAvailabilityFinding> before =
+            TzMoldAvailabilityCheck(unchanged, problem, TzIdleArmCopies::GivenUp).gFindings();
+        std::erase_if(findings, [&](const TzAvailabilityFinding& finding) {
+            return !qFindingAt(kept, finding) && qFoundBefore(before, finding);
+        });
+    }
+    return gAvailabilityResult(gDiagnosticsOf(std::move(findings)));
+}
+
+TzScheduleEditResult gCheckScheduleMoldAvailability(const TzFactoryScheduleCand& candidate, const TzProblem& problem,
+                                                    TzIdleArmCopies idle) {
+    return gScheduleMoldAvailabilityDiagnostics(candidate, problem, idle);
 }
 
 std::int32_t gMoldQtyInMachineDayArmCycle(const std::vector<TzMachineDay>& machineDays, const TzPositionKey& position,

@@ -3,8 +3,9 @@
 // and cycle, the copies its arms carry (active) against the copies the mold manager has
 // (available), counting as well the copies that an arm gave up and that are still inside the
 // problem's transfer lag (blocked). It counts copies, never names them; which physical copy
-// goes where is the copy allocation's business. Also the quantity of one mold at one position
-// of a list of machine days.
+// goes where is the copy allocation's business. Also the same count of an edited candidate
+// against the plan it changes, and the quantity of one mold at one position of a list of
+// machine days.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,13 +14,29 @@
 #include "scheduler/problem/problem.h"
 #include "scheduler/solve/schedule_candidates.h"
 
+// What an arm without a load in a cycle, between two of its loads of a date, does with its
+// copies. Where the engine plans (manual edits, the room search, a reopening that takes molds
+// off) they are given up: they leave the arm after its load, and coming back to it later is a
+// transfer like any other. A plan opened as stored runs as the copy allocation walks it: no shot
+// takes them off, so what the arm's next load carries again is its own there whatever the lag.
+enum class TzIdleArmCopies { GivenUp, KeptMounted };
+
 // Accepted and green without a finding; otherwise refused and red, with every finding
 // ("mold_capacity_exceeded", "mold_transfer_lag_conflict") as a reason, dates, cycles and mold
 // ids ascending. Only the dates and cycles the problem configures are looked at; the lag
-// starts afresh on every date.
-TzScheduleEditResult gCheckScheduleMoldAvailability(const TzFactoryScheduleCand& candidate, const TzProblem& problem);
+// starts afresh on every date. An arm load without molds takes its arm's copies off.
+TzScheduleEditResult gCheckScheduleMoldAvailability(const TzFactoryScheduleCand& candidate, const TzProblem& problem,
+                                                    TzIdleArmCopies idle = TzIdleArmCopies::GivenUp);
 TzScheduleEditResult gScheduleMoldAvailabilityDiagnostics(const TzFactoryScheduleCand& candidate,
-                                                          const TzProblem& problem);
+                                                          const TzProblem& problem,
+                                                          TzIdleArmCopies idle = TzIdleArmCopies::GivenUp);
+
+// The count of an edited candidate with the copies of an idle arm given up, less the findings
+// that only this reading makes and that the unchanged candidate holds already, with no fewer
+// copies active or blocked: an edit may not make or grow a remount after idle cycles within the
+// lag, while a plan that holds one, as a plan opened as stored may, stays open to other edits.
+TzScheduleEditResult gEditedMoldAvailability(const TzFactoryScheduleCand& unchanged,
+                                             const TzFactoryScheduleCand& edited, const TzProblem& problem);
 
 // The mold's quantity in the arm's load at the position, searched only in the first machine
 // day of the position's date and machine; 0 when that day lacks the arm in that cycle.

@@ -81,6 +81,12 @@ std::wstring gReasonMoldId(const std::wstring& reference) {
     return reference.substr(begin, reference.find(L'|', begin) - begin);
 }
 
+// A plan opened as stored runs as its copies can: an idle arm keeps them mounted. Taking molds
+// off plans anew, and plans as the edits do, with the copies of an idle arm given up.
+TzIdleArmCopies gIdleArmCopies(bool qTakeOff) {
+    return qTakeOff ? TzIdleArmCopies::GivenUp : TzIdleArmCopies::KeptMounted;
+}
+
 // The accepted loads placed again one at a time into a copy of the candidate without cycle
 // slots, so that the load that first asks for a copy too many is the one refused or reduced.
 bool qPlaceWithinMoldAvailability(TzResult& result, std::vector<TzStoredPlanLoadEntry>& accepted,
@@ -90,7 +96,7 @@ bool qPlaceWithinMoldAvailability(TzResult& result, std::vector<TzStoredPlanLoad
     for (TzMachineDay& day : trial.machineDays) day.cycleSlots.clear();
     for (TzStoredPlanLoadEntry& load : accepted) {
         TzArmLoad& armLoad = gStoredArmLoad(trial, problem, load);
-        const TzScheduleEditResult check = gCheckScheduleMoldAvailability(trial, problem);
+        const TzScheduleEditResult check = gCheckScheduleMoldAvailability(trial, problem, gIdleArmCopies(qTakeOff));
         if (check.accepted) continue;
         if (!qTakeOff || qStoredLoadProtected(protection, load)) {
             oRefuseStoredPlan(result, gStoredPlanRejection(load, check.reasonCode, check.message), nullptr,
@@ -245,7 +251,7 @@ TzReopenPass gReopenPass(const TzProblem& problem, TzStoredPlan plan, bool qTake
 
     oPlaceStoredArmLoads(candidate, problem, accepted);
     const std::size_t placedMark = result.takenOff.size();
-    if (!gCheckScheduleMoldAvailability(candidate, problem).accepted &&
+    if (!gCheckScheduleMoldAvailability(candidate, problem, gIdleArmCopies(qTakeOff)).accepted &&
         !qPlaceWithinMoldAvailability(result, accepted, candidate, problem, protection, qTakeOff)) {
         return pass;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -15,6 +16,7 @@ namespace {
 const std::wstring kDay1 = L"2026-09-09";
 const std::wstring kDay2 = L"2026-09-10";
 
+// A use without a mold is an arm load without molds.
 struct Use {
     std::wstring date;
     std::wstring arm;
@@ -23,7 +25,8 @@ struct Use {
     std::int32_t qty;
 };
 
-// Machine M1 with four slots on both days; one copy of each of the molds M1 and M2, two of M3.
+// Machine M1 with four slots on both days; one copy of each of the molds M1 and M2, two of M3,
+// three of M4.
 TzProblem Problem(std::int32_t lag = 1) {
     TzProblem problem;
     problem.moldTransferLagSlots = lag;
@@ -35,7 +38,13 @@ TzProblem Problem(std::int32_t lag = 1) {
         problem.machineDayConfigs.push_back(config);
     }
     for (const auto& [mold, copy, available] : std::vector<std::tuple<std::wstring, std::wstring, bool>>{
-             {L"M1", L"m1a", true}, {L"M2", L"m2a", true}, {L"M3", L"m3a", true}, {L"M3", L"m3b", true}}) {
+             {L"M1", L"m1a", true},
+             {L"M2", L"m2a", true},
+             {L"M3", L"m3a", true},
+             {L"M3", L"m3b", true},
+             {L"M4", L"m4a", true},
+             {L"M4", L"m4b", true},
+             {L"M4", L"m4c", true}}) {
         TqMold record;
         record.name = mold;
         record.instanceId = copy;
@@ -60,17 +69,23 @@ TzFactoryScheduleCand Candidate(const std::vector<Use>& uses) {
         if (slot == day->cycleSlots.end()) slot = day->cycleSlots.insert(day->cycleSlots.end(), {use.cycle, {}});
         TzArmLoad load;
         load.armId = use.arm;
-        load.moldQtys = gMoldLoad({{use.mold, use.qty}});
+        if (!use.mold.empty()) load.moldQtys = gMoldLoad({{use.mold, use.qty}});
         slot->armLoads.push_back(load);
     }
     return candidate;
 }
 
+using Findings = std::vector<std::pair<std::wstring, std::wstring>>;  // code, reference
+
+const Findings kNone;
+
+// The findings with an idle arm's copies given up, and with them kept mounted where those differ.
 struct AvailabilityCase {
     const char* what;
     std::int32_t lag;
     std::vector<Use> uses;
-    std::vector<std::pair<std::wstring, std::wstring>> findings;  // code, reference
+    Findings findings;
+    std::optional<Findings> keptFindings = std::nullopt;
 };
 
 TEST(MoldAvailability, CountsActiveBlockedAndAvailableCopies) {
@@ -94,16 +109,49 @@ TEST(MoldAvailability, CountsActiveBlockedAndAvailableCopies) {
          1,
          {{kDay1, L"A", 1, L"M1", 1}, {kDay1, L"A", 2, L"M1", 1}, {kDay1, L"A", 3, L"M1", 1}},
          {}},
-        {"an arm that idles through a cycle gives its copy up: taking it back is a transfer",
+        {"an idle cycle between two loads, lag 1: the copy is back from transfer either way",
+         1,
+         {{kDay1, L"A", 1, L"M1", 1}, {kDay1, L"A", 3, L"M1", 1}},
+         {}},
+        {"lag 2: given up, taking the copy back is a transfer; kept mounted, it serves its arm",
          2,
          {{kDay1, L"A", 1, L"M1", 1}, {kDay1, L"A", 3, L"M1", 1}},
-         {{L"mold_transfer_lag_conflict", L"2026-09-09|3|M1|active=1|blocked=1|available=1"}}},
-        {"a copy given up by an idle arm stays in transfer to the date's end under any longer lag",
+         {{L"mold_transfer_lag_conflict", L"2026-09-09|3|M1|active=1|blocked=1|available=1"}},
+         kNone},
+        {"and so through idle cycles while other arms work, under any longer lag",
          2147483647,
          {{kDay1, L"A", 1, L"M1", 1},
           {kDay1, L"B", 2, L"M2", 1},
           {kDay1, L"B", 3, L"M2", 1},
           {kDay1, L"A", 4, L"M1", 1}},
+         {{L"mold_transfer_lag_conflict", L"2026-09-09|4|M1|active=1|blocked=1|available=1"}},
+         kNone},
+        {"the next load takes one more copy from storage beside the one kept",
+         2,
+         {{kDay1, L"A", 1, L"M3", 1}, {kDay1, L"A", 3, L"M3", 2}},
+         {{L"mold_transfer_lag_conflict", L"2026-09-09|3|M3|active=2|blocked=1|available=2"}},
+         kNone},
+        {"a copy the next load no longer carries is in transfer for another arm",
+         2,
+         {{kDay1, L"A", 1, L"M3", 2}, {kDay1, L"A", 3, L"M3", 1}, {kDay1, L"B", 3, L"M3", 1}},
+         {{L"mold_transfer_lag_conflict", L"2026-09-09|3|M3|active=2|blocked=2|available=2"}},
+         {{{L"mold_transfer_lag_conflict", L"2026-09-09|3|M3|active=2|blocked=1|available=2"}}}},
+        {"an arm load without molds takes the copy off: the next load takes it back from transfer",
+         2,
+         {{kDay1, L"A", 1, L"M1", 1}, {kDay1, L"A", 2, L"", 0}, {kDay1, L"A", 3, L"M1", 1}},
+         {{L"mold_transfer_lag_conflict", L"2026-09-09|3|M1|active=1|blocked=1|available=1"}}},
+        {"an idle arm keeps its copy from another arm within the lag",
+         2,
+         {{kDay1, L"A", 1, L"M1", 1}, {kDay1, L"B", 3, L"M1", 1}, {kDay1, L"A", 4, L"M1", 1}},
+         {{L"mold_transfer_lag_conflict", L"2026-09-09|3|M1|active=1|blocked=1|available=1"},
+          {L"mold_transfer_lag_conflict", L"2026-09-09|4|M1|active=1|blocked=1|available=1"}}},
+        {"past the lag another arm may have it: a crew can take it off the idle arm",
+         1,
+         {{kDay1, L"A", 1, L"M1", 1}, {kDay1, L"B", 3, L"M1", 1}},
+         {}},
+        {"a copy another arm gave up stays in transfer to the date's end under any longer lag",
+         2147483647,
+         {{kDay1, L"A", 1, L"M1", 1}, {kDay1, L"C", 4, L"M1", 1}},
          {{L"mold_transfer_lag_conflict", L"2026-09-09|4|M1|active=1|blocked=1|available=1"}}},
         {"an arm whose copies drop from 2 to 1 releases one",
          1,
@@ -128,15 +176,55 @@ TEST(MoldAvailability, CountsActiveBlockedAndAvailableCopies) {
           {L"mold_capacity_exceeded", L"2026-09-10|1|M2|active=2|blocked=0|available=1"}}},
     };
     for (const AvailabilityCase& c : cases) {
-        const TzScheduleEditResult result = gCheckScheduleMoldAvailability(Candidate(c.uses), Problem(c.lag));
-        std::vector<std::pair<std::wstring, std::wstring>> findings;
-        for (const TzDiagnostic& reason : result.reasons) findings.emplace_back(reason.code, reason.ref);
-        EXPECT_EQ(findings, c.findings) << c.what;
-        EXPECT_EQ(result.accepted, c.findings.empty()) << c.what;
-        EXPECT_EQ(result.fitSignal, c.findings.empty() ? TzFitSignal::Green : TzFitSignal::Red) << c.what;
-        EXPECT_EQ(result.reasonCode, c.findings.empty() ? L"" : c.findings.front().first) << c.what;
-        EXPECT_TRUE(result.timing.empty()) << c.what;
-        EXPECT_EQ(result, gScheduleMoldAvailabilityDiagnostics(Candidate(c.uses), Problem(c.lag))) << c.what;
+        for (const TzIdleArmCopies idle : {TzIdleArmCopies::GivenUp, TzIdleArmCopies::KeptMounted}) {
+            const Findings& expected =
+                idle == TzIdleArmCopies::KeptMounted && c.keptFindings ? *c.keptFindings : c.findings;
+            const std::string what = std::string(c.what) + (idle == TzIdleArmCopies::GivenUp ? " (given up)" : " (kept)");
+            const TzScheduleEditResult result = gCheckScheduleMoldAvailability(Candidate(c.uses), Problem(c.lag), idle);
+            Findings findings;
+            for (const TzDiagnostic& reason : result.reasons) findings.emplace_back(reason.code, reason.ref);
+            EXPECT_EQ(findings, expected) << what;
+            EXPECT_EQ(result.accepted, expected.empty()) << what;
+            EXPECT_EQ(result.fitSignal, expected.empty() ? TzFitSignal::Green : TzFitSignal::Red) << what;
+            EXPECT_EQ(result.reasonCode, expected.empty() ? L"" : expected.front().first) << what;
+            EXPECT_TRUE(result.timing.empty()) << what;
+            EXPECT_EQ(result, gScheduleMoldAvailabilityDiagnostics(Candidate(c.uses), Problem(c.lag), idle)) << what;
+            // Given up is what the edits and the room search count with.
+            if (idle == TzIdleArmCopies::GivenUp) {
+                EXPECT_EQ(result, gScheduleMoldAvailabilityDiagnostics(Candidate(c.uses), Problem(c.lag))) << what;
+            }
+        }
+    }
+}
+
+// An edit may not make or grow a remount after an idle cycle within the lag, but one the plan
+// holds already refuses no edit elsewhere, nor one that asks less of it; a finding that the
+// copies kept mounted would meet too refuses whatever the plan held.
+TEST(MoldAvailability, AnEditIsRefusedOnlyForTheRemountsItMakesOrGrows) {
+    const std::vector<Use> remount = {{kDay1, L"A", 1, L"M3", 2}, {kDay1, L"A", 3, L"M3", 2}};
+    const struct {
+        const char* what;
+        std::vector<Use> unchanged;
+        std::vector<Use> edited;
+        const wchar_t* reasonCode;
+    } cases[] = {
+        {"an edit elsewhere", remount, {remount[0], remount[1], {kDay1, L"B", 1, L"M1", 1}}, L""},
+        {"an edit that takes a copy off the remount", remount, {remount[0], {kDay1, L"A", 3, L"M3", 1}}, L""},
+        {"an edit that makes the remount", {remount[0]}, remount, L"mold_transfer_lag_conflict"},
+        {"an edit that gives the remount's cycle one more copy in transfer",
+         {{kDay1, L"A", 1, L"M4", 2}, {kDay1, L"A", 3, L"M4", 2}},
+         {{kDay1, L"A", 1, L"M4", 2}, {kDay1, L"A", 3, L"M4", 2}, {kDay1, L"B", 1, L"M4", 1}},
+         L"mold_transfer_lag_conflict"},
+        {"a finding that the copies kept mounted meet too",
+         {remount[0], remount[1], {kDay1, L"B", 3, L"M3", 1}},
+         {remount[0], remount[1], {kDay1, L"B", 3, L"M3", 1}},
+         L"mold_capacity_exceeded"},
+    };
+    for (const auto& c : cases) {
+        const TzScheduleEditResult result =
+            gEditedMoldAvailability(Candidate(c.unchanged), Candidate(c.edited), Problem(2));
+        EXPECT_EQ(result.reasonCode, c.reasonCode) << c.what;
+        EXPECT_EQ(result.accepted, std::wstring(c.reasonCode).empty()) << c.what;
     }
 }
 

@@ -5,9 +5,9 @@
 // record a shipping reading, ask the start-by days and the layout of a cycle, and see the
 // reading's document in the next snapshot. Then a solved plan of a generated problem loses its
 // first loaded block the same way; and no engine fault shows on standard error but the one line
-// the frame that is not JSON leaves there. Last, an edit is refused where the reopening of the
-// plan it would make is, and an accepted run comes back whole from the plan stored from its
-// snapshot.
+// the frame that is not JSON leaves there. Last, a plan that remounts a copy after an idle cycle
+// opens as stored while the edit that would make it is refused, and an accepted run comes back
+// whole from the plan stored from its snapshot.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -309,20 +309,30 @@ Json gOpenWithLoads(const Json& problem, const std::string& documentId, const Js
     return params;
 }
 
-// An arm that idles through a cycle gives its copy up, so under a lag of 2 the one copy cannot
-// come back to it in cycle 3: the edit that would make that plan is refused as its reopening
-// is, with the same reason, and the room search offers no begin there. A run kept on the arm
-// over consecutive cycles makes no transfer: its edit is accepted, and the plan stored from the
+// A plan in which the arm idles through cycle 2 opens as stored: its one copy stays mounted and
+// serves cycle 3 whatever the lag, and the plan takes edits elsewhere. An edit plans with the
+// copies of an idle arm given up, so under a lag of 2 the copy cannot come back to the arm in
+// cycle 3: the edit that would make that plan is refused, and the room search offers no begin
+// there. A run kept on the arm over
+// consecutive cycles makes no transfer: its edit is accepted, and the plan stored from the
 // snapshot reopens "ok" as it was.
-TEST(ServeScheduleEditE2e, EditsRefuseWhatReopeningRefusesAndAcceptedRunsRoundTrip) {
+TEST(ServeScheduleEditE2e, EditsRefuseARemountAfterAnIdleCycleAndAcceptedRunsRoundTrip) {
     TqServeSession serve;
     const Json problem = gOneCopyLagTwoProblem();
     const std::string lagSentence = "No free copy of M1 on 2026-09-01, cycle 3: the mold transfer lag has not passed.";
     const Json gap = Json::parse(serve.gRoundTrip(gScheduleFrame(
         1, "schedule.open", gOpenWithLoads(problem, "gap", Json::array({gCopyLoad("A1", 1), gCopyLoad("A1", 3)})))));
-    ASSERT_TRUE(gap.contains("error")) << gap.dump().substr(0, 2000);
-    EXPECT_EQ(gap.at("error").at("params").at("reasonCode"), "mold_transfer_lag_conflict");
-    EXPECT_EQ(gap.at("error").at("message"), "2026-09-01 / TQ-1 / A1 / cycle 3: " + lagSentence);
+    ASSERT_TRUE(gap.contains("result")) << gap.dump().substr(0, 2000);
+    EXPECT_FALSE(gap.at("result").contains("takenOff"));
+    EXPECT_EQ(zarntest::gSnapshotStoredLoads(gap.at("result")), Json::array({gCopyLoad("A1", 1), gCopyLoad("A1", 3)}));
+    Json onGap = gAssignment();
+    onGap["beginCycleIndex"] = 4;
+    onGap["cycleCount"] = 1;
+    onGap["copyCount"] = 1;
+    Json gapEdit = gEditParams(1, 1, onGap);
+    gapEdit["documentId"] = "gap";
+    const Json kept = Json::parse(serve.gRoundTrip(gScheduleFrame(10, "schedule.preview", gapEdit))).at("result");
+    EXPECT_EQ(kept.at("accepted"), true) << kept.dump();
 
     const Json first = gOpenWithLoads(problem, "plan-A", Json::array({gCopyLoad("A1", 1)}));
     ASSERT_TRUE(Json::parse(serve.gRoundTrip(gScheduleFrame(2, "schedule.open", first))).contains("result"));

@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scheduler/problem/problem_reader.h"
@@ -406,6 +407,55 @@ TEST(ServeScheduleOpen, AnExchangeOfCopiesThatALaterLoadBuildsOnRefusesTheStored
     }
     EXPECT_TRUE(Json::parse(lines[4]).contains("result")) << lines[4];
     EXPECT_EQ(Json::parse(lines[5]).at("result").at("takenOff").at(0).value("message", ""), held);
+}
+
+// An arm load naming several copies of M1 on arm `armId`, a start of PJ1 from each.
+Json gLoadOfCopies(const std::string& armId, const std::vector<std::string>& copies, int cycleIndex) {
+    Json load = gLoadOn(armId, copies.front(), cycleIndex);
+    load["molds"][0]["moldInstanceIds"] = copies;
+    load["products"][0]["startsQty"] = copies.size();
+    return load;
+}
+
+// With a lag of 2, A1 idles in a cycle between two loads and keeps its copies mounted: its next
+// load takes back the copies it carries again whatever the lag, and the rest come from storage
+// or, given up before the idle cycle, from transfer once the lag has passed. Both plans open as
+// stored and to themselves; a copy that another arm gave up within the lag is still refused.
+TEST(ServeScheduleOpen, CopiesKeptOverAnIdleCycleServeTheirArmInAPlanOpenedAsStored) {
+    const std::pair<std::vector<std::string>, Json> plans[] = {
+        {{"M1-1", "M1-2", "M1-3", "M1-4"},
+         Json::array({gLoadOfCopies("A1", {"M1-1", "M1-4"}, 1), gLoadOfCopies("A1", {"M1-2", "M1-3", "M1-4"}, 3)})},
+        {{"M1-1", "M1-2", "M1-3"},
+         Json::array({gLoadOfCopies("A1", {"M1-1", "M1-2", "M1-3"}, 1), gLoadOfCopies("A1", {"M1-1", "M1-2", "M1-3"}, 2),
+                      gLoadOfCopies("A1", {"M1-1", "M1-2"}, 3), gLoadOfCopies("A1", {"M1-1"}, 5),
+                      gLoadOfCopies("A2", {"M1-3"}, 5)})},
+    };
+    std::vector<std::string> frames;
+    for (const auto& [copies, loads] : plans) {
+        Json params = gWithLoads(gTwoArmOpen("stored", copies), loads);
+        params["problem"]["moldTransferLagSlots"] = 2;
+        frames.push_back(gOpen(static_cast<int>(frames.size()) + 1, params));
+    }
+    // A copy that A1 gives up after cycle 1 is still in transfer when A2 wants it in cycle 3.
+    Json inTransfer = gWithLoads(gTwoArmOpen("stored", {"M1-1", "M1-2", "M1-3"}),
+                                 Json::array({gLoadOfCopies("A1", {"M1-3"}, 1), gLoadOfCopies("A2", {"M1-1", "M1-2"}, 1),
+                                              gLoadOfCopies("A2", {"M1-1", "M1-2", "M1-3"}, 3)}));
+    inTransfer["problem"]["moldTransferLagSlots"] = 2;
+    frames.push_back(gOpen(3, inTransfer));
+    const std::vector<std::string> lines = gAnswers(frames);
+    for (std::size_t i = 0; i < std::size(plans); ++i) {
+        const Json opened = Json::parse(lines[i]).value("result", Json());
+        if (!opened.is_object()) {
+            ADD_FAILURE() << lines[i];
+            continue;
+        }
+        EXPECT_FALSE(opened.contains("takenOff")) << lines[i];
+        EXPECT_EQ(gPlanOfAnswer(opened).at("loads"), plans[i].second) << lines[i];
+    }
+    EXPECT_EQ(lines[2],
+              R"({"id":3,"error":{"code":"stored_plan_rejected","message":"2026-09-01 / TQ-1 / A2 / cycle 3: No free copy )"
+              R"(of M1 on 2026-09-01, cycle 3: the mold transfer lag has not passed.","params":{"date":"2026-09-01",)"
+              R"("machineId":"TQ-1","armId":"A2","cycleIndex":3,"reasonCode":"mold_transfer_lag_conflict"}}})");
 }
 
 TEST(ServeScheduleOpen, ADispatchLineReopensThePlanEvenForAnEmptyOpen) {
