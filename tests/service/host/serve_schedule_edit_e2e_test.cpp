@@ -313,9 +313,8 @@ Json gOpenWithLoads(const Json& problem, const std::string& documentId, const Js
 // serves cycle 3 whatever the lag, and the plan takes edits elsewhere. An edit plans with the
 // copies of an idle arm given up, so under a lag of 2 the copy cannot come back to the arm in
 // cycle 3: the edit that would make that plan is refused, and the room search offers no begin
-// there. A run kept on the arm over
-// consecutive cycles makes no transfer: its edit is accepted, and the plan stored from the
-// snapshot reopens "ok" as it was.
+// there. A run kept on the arm over consecutive cycles makes no transfer: its edit is accepted,
+// and the plan stored from the snapshot reopens "ok" as it was.
 TEST(ServeScheduleEditE2e, EditsRefuseARemountAfterAnIdleCycleAndAcceptedRunsRoundTrip) {
     TqServeSession serve;
     const Json problem = gOneCopyLagTwoProblem();
