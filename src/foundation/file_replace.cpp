@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "foundation/temporary_leftovers.h"
+
 namespace zarncli {
 
 namespace {
@@ -59,11 +61,6 @@ std::string gParentFolder(const std::string& path) {
         return ".";
     }
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string_view gBareName(std::string_view path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 // Moves the temporary file to the target without ever replacing what holds the name: a
@@ -154,7 +151,7 @@ TqWriteEnd gWriteFileContent(const std::string& target, std::span<const std::uin
     folder.fd = ::open(gParentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder.fd >= 0) {
         ::fsync(folder.fd);
-        oRemoveDeadLeftoversIn(folder.fd, gBareName(target), {naming.kind});
+        oRemoveDeadLeftoversIn(folder.fd, target, {naming.kind});
     }
     return TqWriteEnd::Done;
 }

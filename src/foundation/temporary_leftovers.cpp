@@ -241,9 +241,9 @@ bool qOwnFileBeginsAs(int folder, const std::string& name, std::string_view star
     return file.fd >= 0 && qBeginsAs(file.fd, start, qWhole);
 }
 
-void oRemoveDeadLeftoversIn(int folder, std::string_view savedName, std::initializer_list<TqLeftoverKind> kinds) {
+void oRemoveDeadLeftoversIn(int folder, const std::string& saved, std::initializer_list<TqLeftoverKind> kinds) {
     for (const TqLeftoverKind& kind : kinds) oCheckTemporaryPattern(kind.pattern);
-    oRemoveCheckedLeftovers(folder, savedName, kinds);
+    oRemoveCheckedLeftovers(folder, gLeftoverBareName(saved), kinds);
 }
 
 void oRemoveDeadLeftoversBeside(const std::string& saved, std::initializer_list<TqLeftoverKind> kinds) {

@@ -57,9 +57,9 @@ struct TqLeftoverKind {
 // processes now gone left there of each of `kinds` (the header's paragraph says what is kept).
 void oRemoveDeadLeftoversBeside(const std::string& saved, std::initializer_list<TqLeftoverKind> kinds);
 
-// The same for the folder open as `folder`, which the caller keeps; `savedName` is the bare
-// name of the file just saved into it.
-void oRemoveDeadLeftoversIn(int folder, std::string_view savedName, std::initializer_list<TqLeftoverKind> kinds);
+// The same for the folder open as `folder`, which the caller keeps; `saved` is the path (or the
+// bare name) of the file just saved into it.
+void oRemoveDeadLeftoversIn(int folder, const std::string& saved, std::initializer_list<TqLeftoverKind> kinds);
 
 // Whether the entry `name` of the folder open as `folder` is a regular file of this user, not a
 // link, whose content begins as `start` does: with a beginning of it, or all of it when `qWhole`.
