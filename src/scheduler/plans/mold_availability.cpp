@@ -23,14 +23,17 @@ struct TzArmMoldLoad {
     auto operator<=>(const TzArmMoldLoad&) const = default;
 };
 
-// One finding with the counts behind it, so that an edit can be weighed against the plan it
-// changes.
-struct TzAvailabilityFinding {
-    TzDiagnostic diagnostic;
-    std::wstring place;  // date "|" cycle "|" mold: the reference up to the counts
-    std::int64_t active = 0;
-    std::int64_t blocked = 0;
+// The copies of a mold that an arm idle between two of its loads carries again at its next load
+// (cycle `first`) while they are still within the lag from its load before (up to cycle `last`):
+// given up, each of them is counted in those cycles as active on the arm and as blocked.
+struct TzRemountSpan {
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    std::int64_t copies = 0;
 };
+
+// The remounts that a plan holds, by date and mold id.
+using TzHeldRemounts = std::map<std::pair<std::wstring, std::wstring>, std::vector<TzRemountSpan>>;
 
 struct TzAvailabilityDate {
     std::int32_t slotCount = 0;
@@ -39,8 +42,10 @@ struct TzAvailabilityDate {
 
 class TzMoldAvailabilityCheck {
 public:
-    TzMoldAvailabilityCheck(const TzFactoryScheduleCand& candidate, const TzProblem& problem, TzIdleArmCopies idle)
-        : problem_(problem), idle_(idle) {
+    // Given up beside `held`, the remounts of another plan (below).
+    TzMoldAvailabilityCheck(const TzFactoryScheduleCand& candidate, const TzProblem& problem, TzIdleArmCopies idle,
+                            const TzHeldRemounts* held = nullptr)
+        : problem_(problem), idle_(idle), held_(held) {
         for (const TzMachineDayConfig& config : problem.machineDayConfigs) {
             std::int32_t& count = dates_[config.date].slotCount;
             count = std::max(count, config.cycleSlotCount);
@@ -57,9 +62,25 @@ public:
     // matter. So the work follows the loads, never the slot count alone. The date's loads are
     // gathered first, since what an arm gives up after a load depends on its next load, which
     // may come cycles later.
-    std::vector<TzAvailabilityFinding> gFindings() {
+    std::vector<TzDiagnostic> gFindings() {
+        oWalk(true);
+        return std::move(findings_);
+    }
+
+    // The copies that the candidate's idle arms carry again within the lag.
+    TzHeldRemounts gHeldRemounts() {
+        TzHeldRemounts held;
+        collected_ = &held;
+        oWalk(false);
+        collected_ = nullptr;
+        return held;
+    }
+
+private:
+    void oWalk(bool qJudge) {
         for (const auto& [date, work] : dates_) {
             if (work.slotCount < 1) continue;
+            date_ = &date;
             loadedCycles_.clear();
             for (const TzMachineDay* day : work.days)
                 for (const TzCycleSlot& slot : day->cycleSlots)
@@ -70,13 +91,13 @@ public:
             cycles_.resize(loadedCycles_.size());
             for (std::size_t i = 0; i < loadedCycles_.size(); ++i) oGatherCycle(work, loadedCycles_[i], cycles_[i]);
             blocks_.clear();
+            remounts_.clear();
             if (problem_.moldTransferLagSlots >= 1) oBlockGivenUpCopies(work.slotCount);
+            if (!qJudge) continue;
             for (std::size_t i = 0; i < loadedCycles_.size(); ++i) oCheckCycle(date, loadedCycles_[i], cycles_[i].loads);
         }
-        return std::move(findings_);
     }
 
-private:
     // One loaded cycle of a date: the copies per position and mold, and every position with an
     // arm load, with molds or without, ascending.
     struct TzCycleLoads {
@@ -182,29 +203,59 @@ private:
     // idle cycles keep them mounted; then they are the arm's own again at its next load whatever
     // the lag, and count as gone for the other arms only until then. Mounted or given up, no
     // other arm has them before the lag has passed; after it a crew may have taken them off,
-    // which the copy allocation judges.
+    // which the copy allocation judges. What the next load after idle cycles carries again is
+    // kept apart (a remount), since given up it counts both as active there and as blocked.
     void oBlockGivenUp(std::int32_t position, std::size_t from, std::size_t next, std::int32_t slotCount) {
         const std::int32_t cycle = loadedCycles_[from];
         const std::int64_t last = std::min<std::int64_t>(std::int64_t{cycle} + problem_.moldTransferLagSlots, slotCount);
-        if (next < loadedCycles_.size() && loadedCycles_[next] > std::int64_t{cycle} + 1 && idle_ == TzIdleArmCopies::GivenUp)
-            next = loadedCycles_.size();
         const std::int64_t nextCycle = next < loadedCycles_.size() ? loadedCycles_[next] : last + 1;
+        const bool qIdleBetween = next < loadedCycles_.size() && nextCycle > std::int64_t{cycle} + 1;
         static const std::vector<TzArmMoldLoad> kNoLoad;
         const auto [before, beforeEnd] = gPositionLoads(cycles_[from].loads, position);
         auto [now, nowEnd] = gPositionLoads(next < cycles_.size() ? cycles_[next].loads : kNoLoad, position);
         for (auto carried = before; carried != beforeEnd; ++carried) {
             while (now != nowEnd && now->mold < carried->mold) ++now;
             const std::int64_t kept = now != nowEnd && now->mold == carried->mold ? std::min(now->qty, carried->qty) : 0;
-            oBlock(carried->mold, carried->qty, std::int64_t{cycle} + 1, std::min(last, nextCycle - 1));
-            if (carried->qty > kept) oBlock(carried->mold, carried->qty - kept, nextCycle, last);
+            oBlock(blocks_, carried->mold, carried->qty, std::int64_t{cycle} + 1, std::min(last, nextCycle - 1));
+            if (carried->qty > kept) oBlock(blocks_, carried->mold, carried->qty - kept, nextCycle, last);
+            if (qIdleBetween && kept >= 1 && nextCycle <= last) oRemount(carried->mold, {nextCycle, last, kept});
         }
     }
 
+    void oRemount(std::int32_t mold, const TzRemountSpan& span) {
+        if (collected_ != nullptr)
+            (*collected_)[{*date_, std::wstring(moldIds_[static_cast<std::size_t>(mold)])}].push_back(span);
+        else
+            oBlock(remounts_, mold, span.copies, span.first, span.last);
+    }
+
     // Only loaded cycles keep their blocks.
-    void oBlock(std::int32_t mold, std::int64_t copies, std::int64_t first, std::int64_t last) {
+    void oBlock(std::map<std::int32_t, std::map<std::int32_t, std::int64_t>>& into, std::int32_t mold,
+                std::int64_t copies, std::int64_t first, std::int64_t last) {
         for (auto blocked = std::lower_bound(loadedCycles_.begin(), loadedCycles_.end(), first);
              blocked != loadedCycles_.end() && *blocked <= last; ++blocked)
-            blocks_[*blocked][mold] += copies;
+            into[*blocked][mold] += copies;
+    }
+
+    // The copies of the cycle's remounts that count as blocked too: none when an idle arm keeps
+    // them mounted, all when it gives them up. Given up beside a plan's own remounts, a copy counts
+    // once: the copies that the plan counts twice in the cycle are taken off, so an edit may use
+    // the copies that the plan's remounts leave free, while what it carries again beyond them is
+    // a remount the plan does not hold and comes back only from transfer.
+    std::int64_t gRemountedBlocked(std::int32_t cycle, std::int32_t mold) const {
+        if (idle_ == TzIdleArmCopies::KeptMounted) return 0;
+        const auto atCycle = remounts_.find(cycle);
+        if (atCycle == remounts_.end()) return 0;
+        const auto remounted = atCycle->second.find(mold);
+        if (remounted == atCycle->second.end()) return 0;
+        std::int64_t heldTwice = 0;
+        if (held_ != nullptr) {
+            const auto spans = held_->find({*date_, std::wstring(moldIds_[static_cast<std::size_t>(mold)])});
+            if (spans != held_->end())
+                for (const TzRemountSpan& span : spans->second)
+                    if (span.first <= cycle && cycle <= span.last) heldTwice += span.copies;
+        }
+        return std::max<std::int64_t>(0, remounted->second - heldTwice);
     }
 
     std::int64_t gAvailable(std::int32_t mold) {
@@ -225,7 +276,8 @@ private:
         const std::map<std::int32_t, std::int64_t>& blocked = blocks_[cycle];
         for (const std::int32_t mold : molds) {
             const auto block = blocked.find(mold);
-            oJudge(date, cycle, mold, active_[static_cast<std::size_t>(mold)], block == blocked.end() ? 0 : block->second);
+            oJudge(date, cycle, mold, active_[static_cast<std::size_t>(mold)],
+                   (block == blocked.end() ? 0 : block->second) + gRemountedBlocked(cycle, mold));
         }
         for (const TzArmMoldLoad& load : current) active_[static_cast<std::size_t>(load.mold)] = 0;
     }
@@ -246,26 +298,22 @@ private:
         }
         const std::wstring moldId(moldIds_[static_cast<std::size_t>(mold)]);
         const std::wstring cycleText = gDecimalText(cycle);
-        TzAvailabilityFinding finding;
-        finding.place = date + L"|" + cycleText + L"|" + moldId;
-        finding.active = active;
-        finding.blocked = blocked;
-        std::wstring reference = finding.place + L"|active=";
+        std::wstring reference = date + L"|" + cycleText + L"|" + moldId + L"|active=";
         oAppendDecimal(reference, active);
         reference += L"|blocked=";
         oAppendDecimal(reference, blocked);
         reference += L"|available=";
         oAppendDecimal(reference, available);
-        std::vector<TzDiagnostic> diagnostic;
-        oAddDiagnostic(diagnostic, code,
+        oAddDiagnostic(findings_, code,
                        gEditSentence(sentence, {{L"{mold}", moldId}, {L"{date}", date}, {L"{cycle}", cycleText}}),
                        reference);
-        finding.diagnostic = std::move(diagnostic.front());
-        findings_.push_back(std::move(finding));
     }
 
     const TzProblem& problem_;
     const TzIdleArmCopies idle_;
+    const TzHeldRemounts* const held_;
+    TzHeldRemounts* collected_ = nullptr;  // while the remounts are gathered
+    const std::wstring* date_ = nullptr;   // being walked
     std::map<std::wstring, TzAvailabilityDate> dates_;
     std::vector<std::wstring_view> moldIds_;  // views into the candidate's loads
     std::unordered_map<std::wstring_view, std::int32_t> moldNumbers_;
@@ -277,7 +325,9 @@ private:
     std::vector<TzCycleLoads> cycles_;        // of the date, one per loaded cycle
     std::vector<std::int32_t> lastLoaded_;    // by position: its last loaded cycle so far, -1 before
     std::map<std::int32_t, std::map<std::int32_t, std::int64_t>> blocks_;  // by cycle, then mold number
-    std::vector<TzAvailabilityFinding> findings_;
+    // The copies that remounts carry again, by cycle, then mold number; not in blocks_.
+    std::map<std::int32_t, std::map<std::int32_t, std::int64_t>> remounts_;
+    std::vector<TzDiagnostic> findings_;
 };
 
 }  // namespace
@@ -296,51 +346,20 @@ TzScheduleEditResult gAvailabilityResult(std::vector<TzDiagnostic> reasons) {
     return result;
 }
 
-bool qFindingAt(const std::vector<TzAvailabilityFinding>& findings, const TzAvailabilityFinding& finding) {
-    return std::any_of(findings.begin(), findings.end(),
-                       [&](const TzAvailabilityFinding& other) { return other.place == finding.place; });
-}
-
-// The unchanged plan found the same at the place, with no fewer copies active or blocked: the
-// edit neither made the finding nor grew it.
-bool qFoundBefore(const std::vector<TzAvailabilityFinding>& before, const TzAvailabilityFinding& finding) {
-    return std::any_of(before.begin(), before.end(), [&](const TzAvailabilityFinding& other) {
-        return other.place == finding.place && other.diagnostic.code == finding.diagnostic.code &&
-               other.active >= finding.active && other.blocked >= finding.blocked;
-    });
-}
-
-std::vector<TzDiagnostic> gDiagnosticsOf(std::vector<TzAvailabilityFinding> findings) {
-    std::vector<TzDiagnostic> diagnostics;
-    diagnostics.reserve(findings.size());
-    for (TzAvailabilityFinding& finding : findings) diagnostics.push_back(std::move(finding.diagnostic));
-    return diagnostics;
-}
-
 }  // namespace
 
 TzScheduleEditResult gScheduleMoldAvailabilityDiagnostics(const TzFactoryScheduleCand& candidate,
                                                           const TzProblem& problem, TzIdleArmCopies idle) {
-    return gAvailabilityResult(gDiagnosticsOf(TzMoldAvailabilityCheck(candidate, problem, idle).gFindings()));
+    return gAvailabilityResult(TzMoldAvailabilityCheck(candidate, problem, idle).gFindings());
 }
 
 TzScheduleEditResult gEditedMoldAvailability(const TzFactoryScheduleCand& unchanged,
                                              const TzFactoryScheduleCand& edited, const TzProblem& problem) {
-    std::vector<TzAvailabilityFinding> findings =
-        TzMoldAvailabilityCheck(edited, problem, TzIdleArmCopies::GivenUp).gFindings();
+    std::vector<TzDiagnostic> findings = TzMoldAvailabilityCheck(edited, problem, TzIdleArmCopies::GivenUp).gFindings();
     if (findings.empty()) return gAvailabilityResult({});
-    // Kept mounted, the copies block less and never more, so the same number of findings means
-    // the same places, each of them one that the copy allocation would meet too.
-    const std::vector<TzAvailabilityFinding> kept =
-        TzMoldAvailabilityCheck(edited, problem, TzIdleArmCopies::KeptMounted).gFindings();
-    if (kept.size() != findings.size()) {
-        const std::vector<TzAvailabilityFinding> before =
-            TzMoldAvailabilityCheck(unchanged, problem, TzIdleArmCopies::GivenUp).gFindings();
-        std::erase_if(findings, [&](const TzAvailabilityFinding& finding) {
-            return !qFindingAt(kept, finding) && qFoundBefore(before, finding);
-        });
-    }
-    return gAvailabilityResult(gDiagnosticsOf(std::move(findings)));
+    const TzHeldRemounts held = TzMoldAvailabilityCheck(unchanged, problem, TzIdleArmCopies::GivenUp).gHeldRemounts();
+    if (!held.empty()) findings = TzMoldAvailabilityCheck(edited, problem, TzIdleArmCopies::GivenUp, &held).gFindings();
+    return gAvailabilityResult(std::move(findings));
 }
 
 TzScheduleEditResult gCheckScheduleMoldAvailability(const TzFactoryScheduleCand& candidate, const TzProblem& problem,

@@ -31,10 +31,11 @@ TzScheduleEditResult gScheduleMoldAvailabilityDiagnostics(const TzFactorySchedul
                                                           const TzProblem& problem,
                                                           TzIdleArmCopies idle = TzIdleArmCopies::GivenUp);
 
-// The count of an edited candidate with the copies of an idle arm given up, less the findings
-// that only this reading makes and that the unchanged candidate holds already, with no fewer
-// copies active or blocked: an edit may not make or grow a remount after idle cycles within the
-// lag, while a plan that holds one, as a plan opened as stored may, stays open to other edits.
+// The count of an edited candidate with the copies of an idle arm given up, except that the
+// copies which the unchanged candidate's remounts carry again after idle cycles count once, as
+// active, in the cycles where that reading would count them blocked too: an edit may not make or
+// grow a remount after idle cycles within the lag, while a plan that holds one, as a plan opened
+// as stored may, stays open to other edits that find free copies.
 TzScheduleEditResult gEditedMoldAvailability(const TzFactoryScheduleCand& unchanged,
                                              const TzFactoryScheduleCand& edited, const TzProblem& problem);
 

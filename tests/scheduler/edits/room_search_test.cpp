@@ -287,6 +287,17 @@ TEST(RoomSearch, JobAssignmentsAnswerTheProductsCountDayAndMaximumOncePerDate) {
          },
          &kFirst,
          {"09-01 M1 K1 3-6 red mold_copies_exhausted", "09-01 M1 K2 1-6 red mold_copies_exhausted"}},
+        {"a remount that the plan holds on K1 counts its copy once: the other copy has room on K2 in every cycle",
+         [](Room& r) {
+             r.Day().cycleSlots.clear();
+             r.Load(L"K1", 1, {AnyOf(L"MA", 1)});
+             r.Load(L"K1", 3, {AnyOf(L"MA", 1)});
+             for (const wchar_t* id : {L"a3", L"a4"}) r.Unavailable(id);
+             r.problem.moldTransferLagSlots = 2;
+             r.job.cycleCount = 1;
+         },
+         &kFirst,
+         {"09-01 M1 K1 2-2 room valid 2", "09-01 M1 K1 4-6 room valid 4-6", "09-01 M1 K2 1-6 room valid 1-6"}},
     };
     oExpectRooms(cases, true);
 }

@@ -26,7 +26,7 @@ struct Use {
 };
 
 // Machine M1 with four slots on both days; one copy of each of the molds M1 and M2, two of M3,
-// three of M4.
+// three of M4, four of M5, six of M6.
 TzProblem Problem(std::int32_t lag = 1) {
     TzProblem problem;
     problem.moldTransferLagSlots = lag;
@@ -44,7 +44,17 @@ TzProblem Problem(std::int32_t lag = 1) {
              {L"M3", L"m3b", true},
              {L"M4", L"m4a", true},
              {L"M4", L"m4b", true},
-             {L"M4", L"m4c", true}}) {
+             {L"M4", L"m4c", true},
+             {L"M5", L"m5a", true},
+             {L"M5", L"m5b", true},
+             {L"M5", L"m5c", true},
+             {L"M5", L"m5d", true},
+             {L"M6", L"m6a", true},
+             {L"M6", L"m6b", true},
+             {L"M6", L"m6c", true},
+             {L"M6", L"m6d", true},
+             {L"M6", L"m6e", true},
+             {L"M6", L"m6f", true}}) {
         TqMold record;
         record.name = mold;
         record.instanceId = copy;
@@ -198,33 +208,82 @@ TEST(MoldAvailability, CountsActiveBlockedAndAvailableCopies) {
 }
 
 // An edit may not make or grow a remount after an idle cycle within the lag, but one the plan
-// holds already refuses no edit elsewhere, nor one that asks less of it; a finding that the
-// copies kept mounted would meet too refuses whatever the plan held.
+// holds already refuses no edit elsewhere, nor one that asks less of it: the copies it carries
+// again count once, as active, in the cycles where given up they would count as blocked too. A
+// finding that the copies kept mounted would meet too refuses whatever the plan held, and so
+// does a load that finds no free copy.
 TEST(MoldAvailability, AnEditIsRefusedOnlyForTheRemountsItMakesOrGrows) {
     const std::vector<Use> remount = {{kDay1, L"A", 1, L"M3", 2}, {kDay1, L"A", 3, L"M3", 2}};
+    const std::vector<Use> fourCopies = {{kDay1, L"A", 1, L"M5", 2}, {kDay1, L"A", 3, L"M5", 2}};
+    const std::vector<Use> sixCopies = {{kDay1, L"A", 1, L"M6", 3}, {kDay1, L"A", 3, L"M6", 4}};
+    const std::vector<Use> run = {{kDay1, L"A", 1, L"M3", 2}, {kDay1, L"A", 3, L"M3", 2}, {kDay1, L"A", 4, L"M3", 2}};
     const struct {
         const char* what;
+        std::int32_t lag;
         std::vector<Use> unchanged;
         std::vector<Use> edited;
         const wchar_t* reasonCode;
+        const wchar_t* ref = L"";
     } cases[] = {
-        {"an edit elsewhere", remount, {remount[0], remount[1], {kDay1, L"B", 1, L"M1", 1}}, L""},
-        {"an edit that takes a copy off the remount", remount, {remount[0], {kDay1, L"A", 3, L"M3", 1}}, L""},
-        {"an edit that makes the remount", {remount[0]}, remount, L"mold_transfer_lag_conflict"},
-        {"an edit that gives the remount's cycle one more copy in transfer",
+        {"an edit elsewhere", 2, remount, {remount[0], remount[1], {kDay1, L"B", 1, L"M1", 1}}, L""},
+        {"an edit that takes a copy off the remount", 2, remount, {remount[0], {kDay1, L"A", 3, L"M3", 1}}, L""},
+        {"an edit that makes the remount", 2, {remount[0]}, remount, L"mold_transfer_lag_conflict",
+         L"2026-09-09|3|M3|active=2|blocked=2|available=2"},
+        {"an edit that grows the remount by a copy it gives up after the first load",
+         2,
+         {remount[0], {kDay1, L"A", 3, L"M3", 1}},
+         {{kDay1, L"A", 1, L"M3", 2}, {kDay1, L"A", 3, L"M3", 2}},
+         L"mold_transfer_lag_conflict",
+         L"2026-09-09|3|M3|active=2|blocked=1|available=2"},
+        {"an edit that unschedules the load after the gap moves the remount into cycles the plan counted",
+         3, run, {run[0], run[2]}, L""},
+        {"an edit that fills the gap's last cycle remounts where the plan counts no copy twice", 3, {run[0], run[2]},
+         run, L"mold_transfer_lag_conflict", L"2026-09-09|3|M3|active=2|blocked=2|available=2"},
+        {"an edit that unschedules the load before the gap leaves the remount where it was", 3,
+         {remount[0], {kDay1, L"A", 2, L"M3", 2}, {kDay1, L"A", 4, L"M3", 2}},
+         {remount[0], {kDay1, L"A", 4, L"M3", 2}}, L""},
+        {"another arm takes the copy that the remount's cycle has beside the remount's two",
+         2,
          {{kDay1, L"A", 1, L"M4", 2}, {kDay1, L"A", 3, L"M4", 2}},
          {{kDay1, L"A", 1, L"M4", 2}, {kDay1, L"A", 3, L"M4", 2}, {kDay1, L"B", 1, L"M4", 1}},
-         L"mold_transfer_lag_conflict"},
+         L""},
+        {"four copies, lag 3: another arm takes one of the two in storage in the remount's cycle",
+         3,
+         fourCopies,
+         {fourCopies[0], fourCopies[1], {kDay1, L"B", 3, L"M5", 1}},
+         L""},
+        {"six copies: the remount keeps three and takes one more, and another arm takes one of two",
+         3,
+         sixCopies,
+         {sixCopies[0], sixCopies[1], {kDay1, L"B", 3, L"M6", 1}},
+         L""},
+        {"four copies: another arm's two in transfer leave no free copy in the remount's cycle",
+         3,
+         {fourCopies[0], fourCopies[1], {kDay1, L"B", 2, L"M5", 2}},
+         {fourCopies[0], fourCopies[1], {kDay1, L"B", 2, L"M5", 2}, {kDay1, L"C", 3, L"M5", 1}},
+         L"mold_transfer_lag_conflict",
+         L"2026-09-09|3|M5|active=3|blocked=2|available=4"},
+        {"four copies: the remount grows to three beside another arm's one",
+         3,
+         {fourCopies[0], fourCopies[1], {kDay1, L"B", 3, L"M5", 1}},
+         {{kDay1, L"A", 1, L"M5", 3}, {kDay1, L"A", 3, L"M5", 3}, {kDay1, L"B", 3, L"M5", 1}},
+         L"mold_transfer_lag_conflict",
+         L"2026-09-09|3|M5|active=4|blocked=1|available=4"},
         {"a finding that the copies kept mounted meet too",
+         2,
          {remount[0], remount[1], {kDay1, L"B", 3, L"M3", 1}},
          {remount[0], remount[1], {kDay1, L"B", 3, L"M3", 1}},
          L"mold_capacity_exceeded"},
     };
     for (const auto& c : cases) {
         const TzScheduleEditResult result =
-            gEditedMoldAvailability(Candidate(c.unchanged), Candidate(c.edited), Problem(2));
+            gEditedMoldAvailability(Candidate(c.unchanged), Candidate(c.edited), Problem(c.lag));
         EXPECT_EQ(result.reasonCode, c.reasonCode) << c.what;
         EXPECT_EQ(result.accepted, std::wstring(c.reasonCode).empty()) << c.what;
+        if (*c.ref != L'\0') {
+            ASSERT_FALSE(result.reasons.empty()) << c.what;
+            EXPECT_EQ(result.reasons.front().ref, c.ref) << c.what;
+        }
     }
 }
 

@@ -7,7 +7,8 @@
 // first loaded block the same way; and no engine fault shows on standard error but the one line
 // the frame that is not JSON leaves there. Last, a plan that remounts a copy after an idle cycle
 // opens as stored while the edit that would make it is refused, and an accepted run comes back
-// whole from the plan stored from its snapshot.
+// whole from the plan stored from its snapshot; beside a remount that a plan holds, an edit
+// elsewhere is accepted and one that grows it is refused.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -368,6 +369,104 @@ TEST(ServeScheduleEditE2e, EditsRefuseARemountAfterAnIdleCycleAndAcceptedRunsRou
     ASSERT_TRUE(again.contains("result")) << again.dump().substr(0, 2000);
     EXPECT_EQ(again.at("result").at("resultCode"), "ok");
     EXPECT_EQ(again.at("result").at("machineDays"), snapshot.at("machineDays"));
+}
+
+// Machine M1 with arms A1 and A2 on 2026-09-09, four cycles, a transfer lag of 3, and the mold G2
+// with the given number of copies G2-1, G2-2, ... for the product P2.
+Json gHeldRemountProblem(int copies) {
+    Json problem = Json::parse(R"({"schema":"zarn.scheduler.problem.v2","moldTransferLagSlots":3,
+        "moldToMoldClearance":{"minMm":150,"targetMm":300},
+        "machineDayConfigs":[{"date":"2026-09-09","machineId":"M1","qAvailable":true,"cycleSlotCount":4,"arms":[
+          {"armId":"A1","armIndex":0,"qAvailable":true,"model":"straight2600","armType":"Straight",
+           "straightSpiderDiameterMm":2600,"rotationEnvelopeDiameterMm":2600,"centerDeadHeightMm":420},
+          {"armId":"A2","armIndex":1,"qAvailable":true,"model":"straight2600","armType":"Straight",
+           "straightSpiderDiameterMm":2600,"rotationEnvelopeDiameterMm":2600,"centerDeadHeightMm":420}]}],
+        "molds":[{"moldId":"G2","moldInstanceIds":[],"partsPerCycle":1,"footprintXMm":400,"footprintZMm":490,
+                  "heightMm":490,"weightKg":40}],
+        "netting":{"orders":[{"orderId":"O2","number":"O2","productId":"P2","orderedQty":60,"dueDate":"2026-09-09",
+                              "priority":50}]},
+        "products":[{"productId":"P2","name":"P2","heldSince":"2026-08-31","moldId":"G2"}],
+        "plan":{"schema":"zarn.schedule.plan.v3","firstDate":"2026-09-09","lastDate":"2026-09-09","loads":[]}})");
+    for (int copy = 1; copy <= copies; ++copy)
+        problem["molds"][0]["moldInstanceIds"].push_back("G2-" + std::to_string(copy));
+    return problem;
+}
+
+Json gG2Load(const std::string& armId, int cycleIndex, const Json& copies) {
+    return {{"date", "2026-09-09"},
+            {"machineId", "M1"},
+            {"armId", armId},
+            {"cycleIndex", cycleIndex},
+            {"molds", Json::array({{{"moldId", "G2"}, {"moldInstanceIds", copies}}})},
+            {"products", Json::array({{{"productId", "P2"}, {"moldId", "G2"}, {"startsQty", copies.size()}}})}};
+}
+
+Json gG2Assignment(const std::string& documentId, const std::string& armId, int cycleIndex) {
+    return {{"documentId", documentId},
+            {"revision", 1},
+            {"sequence", 1},
+            {"operation",
+             {{"type", "productAssignment"},
+              {"date", "2026-09-09"},
+              {"machineId", "M1"},
+              {"armId", armId},
+              {"productId", "P2"},
+              {"moldId", "G2"},
+              {"beginCycleIndex", cycleIndex},
+              {"cycleCount", 1},
+              {"copyCount", 1}}}};
+}
+
+// A1 runs copies of G2 in cycle 1, idles in cycle 2 and runs them again in cycle 3, as the plan
+// opened as stored holds. The copies it carries again count once, as its own in cycle 3, so
+// A2 may take a copy that never leaves storage there; the plan left reopens as stored as it
+// was. An edit that grows the remount, a copy more on A1 in cycle 1 that must come back from
+// transfer in cycle 3, is still refused.
+TEST(ServeScheduleEditE2e, AnEditBesideAHeldRemountCountsItsCopiesOnce) {
+    TqServeSession serve;
+    const struct {
+        const char* documentId;
+        int copies;
+        Json loads;
+    } plans[] = {
+        {"four", 4, Json::array({gG2Load("A1", 1, {"G2-2", "G2-3"}), gG2Load("A1", 3, {"G2-2", "G2-3"})})},
+        {"six", 6,
+         Json::array({gG2Load("A1", 1, {"G2-1", "G2-4", "G2-5"}), gG2Load("A1", 3, {"G2-2", "G2-3", "G2-4", "G2-5"})})},
+    };
+    int id = 1;
+    for (const auto& plan : plans) {
+        const Json problem = gHeldRemountProblem(plan.copies);
+        const Json opened = Json::parse(serve.gRoundTrip(
+            gScheduleFrame(id++, "schedule.open", gOpenWithLoads(problem, plan.documentId, plan.loads))));
+        ASSERT_TRUE(opened.contains("result")) << opened.dump().substr(0, 2000);
+        Json edit = gG2Assignment(plan.documentId, "A2", 3);
+        const Json preview = Json::parse(serve.gRoundTrip(gScheduleFrame(id++, "schedule.preview", edit))).at("result");
+        ASSERT_EQ(preview.at("accepted"), true) << plan.documentId << ": " << preview.dump();
+        edit["applyToken"] = preview.at("applyToken");
+        const Json applied = Json::parse(serve.gRoundTrip(gScheduleFrame(id++, "schedule.apply", edit)));
+        ASSERT_TRUE(applied.contains("result")) << applied.dump().substr(0, 2000);
+        const Json& snapshot = applied.at("result").at("snapshot");
+        const Json again = Json::parse(serve.gRoundTrip(gScheduleFrame(
+            id++, "schedule.open",
+            gOpenWithLoads(problem, std::string(plan.documentId) + "-again", gSnapshotStoredLoads(snapshot)))));
+        ASSERT_TRUE(again.contains("result")) << again.dump().substr(0, 2000);
+        EXPECT_FALSE(again.at("result").contains("takenOff")) << plan.documentId;
+        EXPECT_EQ(again.at("result").at("machineDays"), snapshot.at("machineDays")) << plan.documentId;
+    }
+
+    const Json grown = Json::array(
+        {gG2Load("A1", 1, {"G2-2", "G2-3"}), gG2Load("A1", 3, {"G2-2", "G2-3", "G2-4"}), gG2Load("A2", 3, {"G2-1"})});
+    ASSERT_TRUE(Json::parse(serve.gRoundTrip(gScheduleFrame(
+                                id++, "schedule.open", gOpenWithLoads(gHeldRemountProblem(4), "grown", grown))))
+                    .contains("result"));
+    const Json refused =
+        Json::parse(serve.gRoundTrip(gScheduleFrame(id++, "schedule.preview", gG2Assignment("grown", "A1", 1))))
+            .at("result");
+    EXPECT_EQ(refused.at("accepted"), false) << refused.dump();
+    EXPECT_EQ(refused.at("reasons"),
+              Json::array({{{"code", "mold_transfer_lag_conflict"},
+                            {"message", "No free copy of G2 on 2026-09-09, cycle 3: the mold transfer lag has not passed."},
+                            {"ref", "2026-09-09|3|G2|active=4|blocked=1|available=4"}}}));
 }
 
 }  // namespace
