@@ -358,7 +358,8 @@ bool qHangsOnACircle(const TzHandOvers& handOvers, const TzPositionKey& at,
 // there or at the circle's positions it hangs on. The circle leaves every one of its copies where
 // it was, so such a load is planned on a move that never happens: it finds the copy where the
 // plan no longer has it, or misses it where the plan put it. A circle that nothing later builds
-// on leaves the plan as it was up to the circle, and the timeline tells the circle.
+// on leaves the plan as it was up to the circle; the timeline of a machine with a station
+// topology tells the circle.
 bool qCircleCopyNamedLater(const TzHandOvers& handOvers, const TzPositionKey& from,
                            std::map<TzPositionKey, TzHandOverState>& states, const TzCopyRuns& runs) {
     const std::pair cycle{from.date, from.cycleIndex};

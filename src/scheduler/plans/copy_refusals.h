@@ -60,7 +60,8 @@ std::vector<TzCopyRefusal> gCopiesNamedTwiceInACycle(const TzFactoryScheduleCand
 // waits for in turn, waits on a circle of such hand-overs (the two loads of an exchange), and a
 // later load names a copy of the circle: no load of a circle can go first, so its copies stay
 // where they were, against what the later load is planned on. A circle that nothing later builds
-// on stays a plan the user may mend, as the timeline tells it. For the others the giving runs on
+// on stays a plan the user may mend, as the timeline of a machine with a station topology tells
+// it (without a topology nothing does). For the others the giving runs on
 // a copy of the candidate; where a release it plans frees the copy, the reason is the copy held
 // elsewhere, and where the copy would then still be in transfer, it is that. Where an idle arm
 // keeps its copies mounted, as a plan opened as stored runs, a copy that the holder's next load
