@@ -358,7 +358,8 @@ bool qHangsOnACircle(const TzHandOvers& handOvers, const TzPositionKey& at,
 // there or at the circle's positions it hangs on. The circle leaves every one of its copies where
 // it was, so such a load is planned on a move that never happens: it finds the copy where the
 // plan no longer has it, or misses it where the plan put it. A circle that nothing later builds
-// on leaves the plan as it was up to the circle, and the timeline tells the circle.
+// on leaves the plan as it was up to the circle; the timeline of a machine with a station
+// topology tells the circle.
 bool qCircleCopyNamedLater(const TzHandOvers& handOvers, const TzPositionKey& from,
                            std::map<TzPositionKey, TzHandOverState>& states, const TzCopyRuns& runs) {
     const std::pair cycle{from.date, from.cycleIndex};
@@ -376,6 +377,30 @@ bool qCircleCopyNamedLater(const TzHandOvers& handOvers, const TzPositionKey& fr
                 open.push_back(holder);
     }
     return false;
+}
+
+// Whether the holder's first load after its last one before the refused cycle carries the held
+// copy again: over the idle cycles in between the copy stays mounted for it, so a release after
+// that last load would take from the holder what its next load runs.
+bool qHolderRunsCopyNext(const TzFactoryScheduleCand& candidate, const TzCopyRuns& runs, const TzCopyRefusal& refusal) {
+    const TzCopyHolding& holder = *refusal.holder;
+    if (holder.kind != kMountedOnCarrier) return false;
+    const auto day = runs.firstDays.find({refusal.date, holder.machineId});
+    if (day == runs.firstDays.end()) return false;
+    const std::int32_t last =
+        gLastLoadBefore(candidate, refusal.date, holder.machineId, holder.carrierId, refusal.cycleIndex);
+    const TzArmLoad* next = nullptr;
+    std::int32_t nextCycle = 0;
+    for (const TzCycleSlot& slot : day->second->cycleSlots) {
+        if (slot.cycleIndex <= last || (next != nullptr && slot.cycleIndex >= nextCycle)) continue;
+        for (const TzArmLoad& load : slot.armLoads) {
+            if (load.armId != holder.carrierId) continue;
+            next = &load;
+            nextCycle = slot.cycleIndex;
+            break;
+        }
+    }
+    return next != nullptr && qLoadKeepsCopy(*next, holder.copy);
 }
 
 // How many loads name each copy in each cycle of each date.
@@ -449,7 +474,8 @@ const TzCopyRefusal& gEarliestCopyRefusal(const std::vector<TzCopyRefusal>& refu
     return *earliest;
 }
 
-std::optional<TzCopyRefusal> gCopyNotFreeAsPlanned(const TzFactoryScheduleCand& candidate, const TzProblem& problem) {
+std::optional<TzCopyRefusal> gCopyNotFreeAsPlanned(const TzFactoryScheduleCand& candidate, const TzProblem& problem,
+                                                   TzIdleArmCopies idle) {
     std::vector<TzCopyRefusal> refusals = gCopyRefusals(candidate, problem);
     std::erase_if(refusals, [](const TzCopyRefusal& refusal) { return refusal.moldInstanceId.empty(); });
     if (refusals.empty()) return std::nullopt;
@@ -494,6 +520,7 @@ std::optional<TzCopyRefusal> gCopyNotFreeAsPlanned(const TzFactoryScheduleCand& 
     // A copy in transfer has no holder to release it from, so the giving would leave it as it is;
     // nor does a release free a copy from a carrier that runs it in that very cycle.
     if (!earliest.holder || qNamedTwiceInItsCycle(namings, earliest)) return earliest;
+    if (idle == TzIdleArmCopies::KeptMounted && qHolderRunsCopyNext(candidate, runs, earliest)) return earliest;
     TzFactoryScheduleCand given = candidate;
     std::vector<TzCrewRelease> planned;
     const std::wstring key = gCopyRefusalKey(earliest);

@@ -13,6 +13,7 @@
 
 #include "scheduler/plans/copy_allocation_records.h"
 #include "scheduler/plans/copy_facts.h"
+#include "scheduler/plans/mold_availability.h"
 #include "scheduler/problem/problem.h"
 #include "scheduler/solve/schedule_candidates.h"
 
@@ -59,11 +60,15 @@ std::vector<TzCopyRefusal> gCopiesNamedTwiceInACycle(const TzFactoryScheduleCand
 // waits for in turn, waits on a circle of such hand-overs (the two loads of an exchange), and a
 // later load names a copy of the circle: no load of a circle can go first, so its copies stay
 // where they were, against what the later load is planned on. A circle that nothing later builds
-// on stays a plan the user may mend, as the timeline tells it. For the others the giving runs on
+// on stays a plan the user may mend, as the timeline of a machine with a station topology tells
+// it (without a topology nothing does). For the others the giving runs on
 // a copy of the candidate; where a release it plans frees the copy, the reason is the copy held
-// elsewhere, and where the copy would then still be in transfer, it is that. None when no load
-// is refused so.
-std::optional<TzCopyRefusal> gCopyNotFreeAsPlanned(const TzFactoryScheduleCand& candidate, const TzProblem& problem);
+// elsewhere, and where the copy would then still be in transfer, it is that. Where an idle arm
+// keeps its copies mounted, as a plan opened as stored runs, a copy that the holder's next load
+// carries again stays the holder's: no release frees it, and the reason is the copy held. None
+// when no load is refused so.
+std::optional<TzCopyRefusal> gCopyNotFreeAsPlanned(const TzFactoryScheduleCand& candidate, const TzProblem& problem,
+                                                   TzIdleArmCopies idle = TzIdleArmCopies::GivenUp);
 
 // Gives the candidate, in place, the crew releases that free held copies, pass by pass on the
 // earliest date that still has a refusal, and returns the refusals left. With a stored

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "foundation/ascii.h"
 #include "scheduler/demand/job_exceptions.h"
 #include "scheduler/edits/schedule_view_refresh.h"
 #include "scheduler/plans/copy_refusals.h"
@@ -89,18 +90,21 @@ TzIdleArmCopies gIdleArmCopies(bool qTakeOff) {
 
 // The accepted loads placed again one at a time into a copy of the candidate without cycle
 // slots, so that the load that first asks for a copy too many is the one refused or reduced.
+// A refusal leaves the count that made it in `refusing`.
 bool qPlaceWithinMoldAvailability(TzResult& result, std::vector<TzStoredPlanLoadEntry>& accepted,
                                   const TzFactoryScheduleCand& candidate, const TzProblem& problem,
-                                  const std::vector<TzProductionLogLine>& protection, bool qTakeOff) {
+                                  const std::vector<TzProductionLogLine>& protection, bool qTakeOff,
+                                  TzScheduleEditResult& refusing) {
     TzFactoryScheduleCand trial = candidate;
     for (TzMachineDay& day : trial.machineDays) day.cycleSlots.clear();
     for (TzStoredPlanLoadEntry& load : accepted) {
         TzArmLoad& armLoad = gStoredArmLoad(trial, problem, load);
-        const TzScheduleEditResult check = gCheckScheduleMoldAvailability(trial, problem, gIdleArmCopies(qTakeOff));
+        TzScheduleEditResult check = gCheckScheduleMoldAvailability(trial, problem, gIdleArmCopies(qTakeOff));
         if (check.accepted) continue;
         if (!qTakeOff || qStoredLoadProtected(protection, load)) {
             oRefuseStoredPlan(result, gStoredPlanRejection(load, check.reasonCode, check.message), nullptr,
                               protection);
+            refusing = std::move(check);
             return false;
         }
         for (const TzDiagnostic& reason : check.reasons) {
@@ -207,13 +211,63 @@ void oGiveReopenedCopies(TzReopenPass& pass, TzFactoryScheduleCand& candidate, c
 
 // Without taking anything off, a plan holds as stored only where every load finds its copies
 // free: the first load whose copy is held on another carrier or still in transfer refuses it,
-// with the reason and sentence the giving of copies gives that load.
+// with the reason and sentence the giving of copies gives that load, an idle arm keeping its
+// copies mounted as the plan runs.
 bool qEveryCopyFreeAsStored(TzResult& result, const TzFactoryScheduleCand& candidate, const TzProblem& problem,
                             const std::vector<TzProductionLogLine>& protection) {
-    const std::optional<TzCopyRefusal> refusal = gCopyNotFreeAsPlanned(candidate, problem);
+    const std::optional<TzCopyRefusal> refusal =
+        gCopyNotFreeAsPlanned(candidate, problem, TzIdleArmCopies::KeptMounted);
     if (!refusal) return true;
     oRefuseStoredPlan(result, gCopyRefusalRejection(*refusal), nullptr, protection);
     return false;
+}
+
+void oSortCycleSlots(TzFactoryScheduleCand& candidate) {
+    for (TzMachineDay& day : candidate.machineDays) {
+        std::stable_sort(day.cycleSlots.begin(), day.cycleSlots.end(),
+                         [](const TzCycleSlot& a, const TzCycleSlot& b) { return a.cycleIndex < b.cycleIndex; });
+    }
+}
+
+// The date and cycle of a finding of the count: the first two fields of its reference, which
+// the count writes itself (a cycle of a configured day, in decimal).
+std::pair<std::wstring, std::int64_t> gFindingCycle(const std::wstring& reference) {
+    const std::size_t bar = reference.find(L'|');
+    std::int64_t cycle = 0;
+    for (std::size_t at = bar + 1;
+         bar != std::wstring::npos && at < reference.size() && zarncli::qAsciiDigit(reference[at]); ++at)
+        cycle = cycle * 10 + (reference[at] - L'0');
+    return {reference.substr(0, bar), cycle};
+}
+
+// Without taking anything off, the count refuses at the load placed last when copies run short,
+// and its sentence names the cycle where they do, which may be another. The copy allocation walks
+// the same loads cycle by cycle and finds the first load that cannot run, and why: held on
+// another arm, or in transfer. That load refuses the plan, in its own cycle, where it comes no
+// later than the count's first finding; a finding the walk does not meet by then keeps the
+// count's refusal, and so does a count that already refuses that load in its own cycle for the
+// lag the walk finds it in. The walk runs on the refused candidate with the stored releases: one
+// that would refuse the plan is dropped there, as a take-off drops it, since the walk never carries
+// out a release that its opening contradicts, and a plan's copies are judged before its releases.
+void oRefuseAtFirstUnrunnableLoad(TzResult& result, TzFactoryScheduleCand walked, const TzProblem& problem,
+                                  const std::vector<TzCrewRelease>& releases,
+                                  const std::vector<TzProductionLogLine>& protection,
+                                  const TzScheduleEditResult& counted, const TzScheduleEditResult& refusing) {
+    oSortCycleSlots(walked);
+    TzResult placing;
+    if (!qPlaceReopenedCrewReleases(placing, walked, problem, releases, protection, true)) return;
+    oRefreshScheduleViews(walked, problem);
+    const std::optional<TzCopyRefusal> fault = gCopyNotFreeAsPlanned(walked, problem, TzIdleArmCopies::KeptMounted);
+    if (!fault) return;
+    const std::pair<std::wstring, std::int64_t> at{fault->date, fault->cycleIndex};
+    if (at > gFindingCycle(counted.reasons.front().ref)) return;
+    const TzStoredPlanRejection& refused = result.storedPlanRejection;
+    if (fault->reasonCode == L"mold_copy_in_transfer" && refusing.reasonCode == L"mold_transfer_lag_conflict" &&
+        gFindingCycle(refusing.reasons.front().ref) == at && refused.date == fault->date &&
+        refused.machineId == fault->machineId && refused.armId == fault->armId &&
+        refused.cycleIndex == fault->cycleIndex)
+        return;
+    oRefuseStoredPlan(result, gCopyRefusalRejection(*fault), nullptr, protection);
 }
 
 // The pass works on its own plan, taken from the caller: a repetition gets the reduced plan
@@ -251,9 +305,17 @@ TzReopenPass gReopenPass(const TzProblem& problem, TzStoredPlan plan, bool qTake
 
     oPlaceStoredArmLoads(candidate, problem, accepted);
     const std::size_t placedMark = result.takenOff.size();
-    if (!gCheckScheduleMoldAvailability(candidate, problem, gIdleArmCopies(qTakeOff)).accepted &&
-        !qPlaceWithinMoldAvailability(result, accepted, candidate, problem, protection, qTakeOff)) {
-        return pass;
+    if (const TzScheduleEditResult counted =
+            gCheckScheduleMoldAvailability(candidate, problem, gIdleArmCopies(qTakeOff));
+        !counted.accepted) {
+        TzScheduleEditResult refusing;
+        if (!qPlaceWithinMoldAvailability(result, accepted, candidate, problem, protection, qTakeOff, refusing)) {
+            // The refused candidate is not read again.
+            if (!qTakeOff)
+                oRefuseAtFirstUnrunnableLoad(result, std::move(candidate), problem, plan.crewReleases, protection,
+                                             counted, refusing);
+            return pass;
+        }
     }
     TzStoredLayoutCache cache;
     if (!qReplayStoredLayouts(result, candidate, problem, accepted, protection, qTakeOff, cache)) return pass;
@@ -268,10 +330,7 @@ TzReopenPass gReopenPass(const TzProblem& problem, TzStoredPlan plan, bool qTake
         return pass;
     }
 
-    for (TzMachineDay& day : candidate.machineDays) {
-        std::stable_sort(day.cycleSlots.begin(), day.cycleSlots.end(),
-                         [](const TzCycleSlot& a, const TzCycleSlot& b) { return a.cycleIndex < b.cycleIndex; });
-    }
+    oSortCycleSlots(candidate);
     if (!qPlaceReopenedCrewReleases(result, candidate, problem, plan.crewReleases, protection, qTakeOff)) return pass;
     oRefreshScheduleViews(candidate, problem);
     if (!qVerifyDispatchedRemovals(result, candidate, protection)) return pass;

@@ -281,7 +281,11 @@ TEST(StoredPlanCopies, ACopySeenElsewhereAndNamedOnTwoArmsInOneCycleRefusesThePl
 // that very cycle with no lag (also along a chain of such hand-overs), and one whose copy sits
 // where the floor saw it at the opening. Hand-overs around a circle (an exchange) never run:
 // where a later load builds on them the plan is refused at the circle's first load, as the
-// take-off names it first, and likewise a load that waits for a holder of the circle.
+// take-off names it first, and likewise a load that waits for a holder of the circle. An arm idle
+// between two runs of a copy keeps it mounted, so another arm finds it held there, where a
+// take-off, giving an idle arm's copies up, counts it otherwise. Where the count of copies finds
+// them short, the plan is refused at the first load the walk cannot run, in that load's cycle,
+// unless the count already refuses that load in its cycle for the lag or the walk only waits.
 TEST(StoredPlanCopies, AsStoredEveryLoadFindsItsCopyFreeOrThePlanIsRefusedAtTheFirstThatDoesNot) {
     struct Case {
         std::string label;
@@ -293,6 +297,9 @@ TEST(StoredPlanCopies, AsStoredEveryLoadFindsItsCopyFreeOrThePlanIsRefusedAtTheF
         std::wstring code;
         std::wstring message;
         std::vector<std::wstring> takenOff;  // the take-off's reason codes
+        // Whether the take-off's first load taken off says what the refusal says: a take-off
+        // counts an idle arm's copies as given up, and counts copies where the walk names them.
+        bool qTakeOffSaysTheSame = true;
     };
     const std::wstring heldOnA1 = L"No free copy of G2 on 2026-09-09, cycle 2: G2-1 is still mounted on M1 arm A1.";
     const std::wstring inTransfer = L"No free copy of G2 on 2026-09-09, cycle 2: the mold transfer lag has not passed.";
@@ -381,6 +388,40 @@ TEST(StoredPlanCopies, AsStoredEveryLoadFindsItsCopyFreeOrThePlanIsRefusedAtTheF
           load(L"M2", L"A1", 2, L"G2", L"G2-1"), load(L"M2", L"A2", 2, L"G2", L"G2-2"),
           load(L"M2", L"A3", 2, L"G1", L"G1-1")},
          {}, L"", L"", L"", twoHeld},
+        {"wanted by another arm while its holder idles between two runs of it", 2, Json::array(),
+         {load(L"M1", L"A1", 1, L"G2", L"G2-2"), load(L"M1", L"A1", 2, L"G2", L"G2-2"),
+          load(L"M1", L"A1", 3, L"G2", L"G2-2"), load(L"M1", L"A1", 5, L"G2", L"G2-2"),
+          load(L"M1", L"A2", 4, L"G2", L"G2-2")},
+         {}, L"M1|A2|4", L"mold_copy_held",
+         L"No free copy of G2 on 2026-09-09, cycle 4: G2-2 is still mounted on M1 arm A1.",
+         {L"mold_transfer_lag_conflict"}, false},
+        // The count finds copies short in cycle 5, once M2/A2 is placed; the walk meets M2/A2's
+        // own load first.
+        {"wanted in the cycle its holder resumes it after an idle cycle, the count short later", 2, Json::array(),
+         {load(L"M1", L"A2", 1, L"G2", L"G2-2"), load(L"M1", L"A2", 2, L"G2", L"G2-2"),
+          load(L"M1", L"A2", 4, L"G2", L"G2-2"), load(L"M2", L"A1", 5, L"G2", L"G2-1"),
+          load(L"M2", L"A2", 4, L"G2", L"G2-2")},
+         {}, L"M2|A2|4", L"mold_copy_held",
+         L"No free copy of G2 on 2026-09-09, cycle 4: G2-2 is still mounted on M1 arm A2.",
+         {L"mold_transfer_lag_conflict", L"mold_transfer_lag_conflict"}, false},
+        {"the one copy of a mold named on two arms in one cycle", 0, Json::array(),
+         {load(L"M1", L"A1", 1, L"G1", L"G1-1"), load(L"M1", L"A2", 1, L"G1", L"G1-1")}, {}, L"M1|A2|1",
+         L"mold_copy_held", L"No free copy of G1 on 2026-09-09, cycle 1: G1-1 is still mounted on M1 arm A1.",
+         {L"mold_capacity_exceeded"}, false},
+        // The count's own refusal already names the load, in its cycle, for the lag.
+        {"the one copy of a mold named again within the lag", 1, Json::array(),
+         {load(L"M1", L"A1", 1, L"G1", L"G1-1"), load(L"M1", L"A2", 2, L"G1", L"G1-1")}, {}, L"M1|A2|2",
+         L"mold_transfer_lag_conflict",
+         L"No free copy of G1 on 2026-09-09, cycle 2: the mold transfer lag has not passed.",
+         {L"mold_transfer_lag_conflict"}},
+        // In the walk both loads only wait for the copy the floor saw elsewhere: the count's
+        // refusal stands.
+        {"the one copy of a mold seen elsewhere, named twice within the lag", 1,
+         Json::array({gSeenLine("M2", "A1", {"G1-1"})}),
+         {load(L"M1", L"A1", 1, L"G1", L"G1-1"), load(L"M1", L"A2", 2, L"G1", L"G1-1")}, {}, L"M1|A2|2",
+         L"mold_transfer_lag_conflict",
+         L"No free copy of G1 on 2026-09-09, cycle 2: the mold transfer lag has not passed.",
+         {L"mold_copy_held", L"mold_transfer_lag_conflict"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -404,7 +445,7 @@ TEST(StoredPlanCopies, AsStoredEveryLoadFindsItsCopyFreeOrThePlanIsRefusedAtTheF
         // The first load the take-off takes molds off says what the refusal says.
         const auto first = std::find_if(takenOff.takenOff.begin(), takenOff.takenOff.end(),
                                         [](const TzTakenOffEntry& entry) { return !entry.molds.empty(); });
-        if (stored.qStoredPlanRejected && first != takenOff.takenOff.end()) {
+        if (stored.qStoredPlanRejected && first != takenOff.takenOff.end() && c.qTakeOffSaysTheSame) {
             EXPECT_EQ(std::tie(first->machineId, first->armId, first->cycleIndex, first->reasonCode, first->message),
                       std::tie(rejection.machineId, rejection.armId, rejection.cycleIndex, rejection.reasonCode,
                                rejection.message));

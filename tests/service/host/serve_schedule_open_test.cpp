@@ -458,6 +458,52 @@ TEST(ServeScheduleOpen, CopiesKeptOverAnIdleCycleServeTheirArmInAPlanOpenedAsSto
               R"("machineId":"TQ-1","armId":"A2","cycleIndex":3,"reasonCode":"mold_transfer_lag_conflict"}}})");
 }
 
+// With a lag of 2, an arm idle between two runs of M1-1 keeps it mounted, so another arm that
+// names it in between, or in the cycle the run resumes, finds it held there: a plan opened as
+// stored is refused at that load, in its own cycle, for the copy held, also where the count of
+// copies finds them short first in a later cycle (A1's M1-2 in cycle 5, after the copies A2 and
+// A3 give up in cycle 4). A take-off counts the idle arm's copies as given up and takes the load
+// off for the lag.
+TEST(ServeScheduleOpen, ACopyKeptOverAnIdleCycleRefusesTheStoredOpenAtTheLoadThatWantsItElsewhere) {
+    Json threeArms = gTwoArmOpen("stored", {"M1-1", "M1-2"});
+    threeArms["problem"]["moldTransferLagSlots"] = 2;
+    for (Json& day : threeArms["problem"]["machineDayConfigs"]) {
+        Json third = day["arms"][0];
+        third["armId"] = "A3";
+        third["armIndex"] = 2;
+        day["arms"].push_back(third);
+    }
+    const Json plans[] = {
+        Json::array({gLoadOn("A1", "M1-1", 1), gLoadOn("A1", "M1-1", 2), gLoadOn("A1", "M1-1", 3),
+                     gLoadOn("A1", "M1-1", 5), gLoadOn("A2", "M1-1", 4)}),
+        Json::array({gLoadOn("A1", "M1-2", 5), gLoadOn("A2", "M1-1", 1), gLoadOn("A2", "M1-1", 2),
+                     gLoadOn("A2", "M1-1", 4), gLoadOn("A3", "M1-1", 4)}),
+    };
+    std::vector<std::string> frames;
+    for (const Json& loads : plans) {
+        for (const bool takeOff : {false, true}) {
+            Json params = gWithLoads(threeArms, loads);
+            if (takeOff) params["takeOff"] = true;
+            frames.push_back(gOpen(static_cast<int>(frames.size()) + 1, params));
+        }
+    }
+    const std::vector<std::string> lines = gAnswers(frames);
+    EXPECT_EQ(lines[0],
+              R"({"id":1,"error":{"code":"stored_plan_rejected","message":"2026-09-01 / TQ-1 / A2 / cycle 4: No free copy )"
+              R"(of M1 on 2026-09-01, cycle 4: M1-1 is still mounted on TQ-1 arm A1.","params":{"date":"2026-09-01",)"
+              R"("machineId":"TQ-1","armId":"A2","cycleIndex":4,"reasonCode":"mold_copy_held"}}})");
+    EXPECT_EQ(lines[2],
+              R"({"id":3,"error":{"code":"stored_plan_rejected","message":"2026-09-01 / TQ-1 / A3 / cycle 4: No free copy )"
+              R"(of M1 on 2026-09-01, cycle 4: M1-1 is still mounted on TQ-1 arm A2.","params":{"date":"2026-09-01",)"
+              R"("machineId":"TQ-1","armId":"A3","cycleIndex":4,"reasonCode":"mold_copy_held"}}})");
+    for (const std::size_t taken : {1u, 3u}) {
+        const Json takenOff = Json::parse(lines[taken]).value("result", Json()).value("takenOff", Json::array());
+        ASSERT_FALSE(takenOff.empty()) << lines[taken];
+        EXPECT_EQ(takenOff[0].value("reasonCode", ""), "mold_transfer_lag_conflict") << lines[taken];
+        EXPECT_EQ(takenOff[0].value("cycleIndex", 0), 4) << lines[taken];
+    }
+}
+
 TEST(ServeScheduleOpen, ADispatchLineReopensThePlanEvenForAnEmptyOpen) {
     Json params = gBaseOpen("empty");
     params["log"] = gDispatchLog();
