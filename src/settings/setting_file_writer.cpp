@@ -183,6 +183,14 @@ std::string gSettingFileText(const TqSetting& setting) {
     return out + "}\n";
 }
 
+std::string gSettingIdHiddenSection(std::wstring_view id) {
+    const std::string written = gSettingJsonString(id);
+    for (const char* section : {"\"UI\"", "\"LayoutRules\"", "\"LayoutSearch\"", "\"SupportBundle\""}) {
+        if (written.find(section) != std::string::npos) return section;
+    }
+    return {};
+}
+
 }  // namespace zarncli
 
 bool TqSetting::qSave(std::wstring& message) const {
