@@ -154,9 +154,9 @@ void oApplyMoldEdit(TqMold& mold, const TqServeMoldEdit& edit, const TqMoldSheet
     oApplyOneDiameter(mold, before, edit, index, warnings);
     oNoteFollowedFootprint(mold, edit, index, warnings);
     // The size cell is written from these: a diameter and a height for a round mold that no
-    // asset describes, else the three extents. A changed round flag rewrites them too, or the
-    // width of a mold that stops being round would be written from its height.
-    if (!qAnyDimension(edit) && !edit.qHasCircleFootprint) return;
+    // asset describes, else the three extents. A mold that becomes or stops being round gets them
+    // too, or the width of a mold that stops being round would be written from its height.
+    if (!qAnyDimension(edit) && qOneDiameter(mold) == qOneDiameter(before)) return;
     if (qOneDiameter(mold)) {
         mold.statedDimensionsUm = {mold.footprintXUm, mold.heightUm};
     } else {
