@@ -92,5 +92,8 @@ std::string gSettingFileText(const TqSetting& setting);
 // written, else the quoted section name that the id's text holds: a load finds each section by
 // the first occurrence of its quoted name, and the id stands before every section but "Account".
 std::string gSettingIdHiddenSection(std::wstring_view id);
+// Whether a file with `id` as the rule profile id stays within kSettingFileMaxBytes whatever the
+// other settings hold, so that a load does not refuse it whole.
+bool qSettingIdFitsTheFile(std::wstring_view id);
 
 }  // namespace zarncli

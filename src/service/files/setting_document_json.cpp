@@ -118,6 +118,10 @@ void oServeSettingRuleProfile(std::string_view frame, const TqServeJsonReader& r
                                       " holds a lone surrogate escape or bytes that are not UTF-8, which setting.json "
                                       "cannot keep");
         }
+        if (!qSettingIdFitsTheFile(update.id)) {
+            oRefuseUnsavableValue(*id, "maxLength",
+                                  member + " is too long for setting.json, which a load refuses above 1 MiB");
+        }
         if (const std::string section = gSettingIdHiddenSection(update.id); !section.empty()) {
             oRefuseUnsavableValue(*id, "readBack",
                                   member + " holds " + section +

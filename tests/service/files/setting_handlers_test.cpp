@@ -297,6 +297,33 @@ TEST(SettingHandlers, RefusedSavesChangeNeitherTheFileNorTheSettings) {
     EXPECT_EQ(theSetting, before);
 }
 
+// A load refuses a settings file above 1 MiB whole, so an id that would take the file past it is
+// refused with the file as it was; one just within reads back.
+TEST(SettingHandlers, AnIdThatFitsTheFileReadsBackAndALongerOneIsRefused) {
+    TqSettingPlace place;
+    gLoad();
+    const std::string fileBefore = gTestFileBytes(place.file);
+    const auto gIdParams = [](const std::string& id) {
+        return gDocumentParams(R"({"qAllowOverhangWithinEnvelope":false,"id":")" + id + "\"}", "{}");
+    };
+    const nlohmann::json refused = nlohmann::json::parse(gSave(gIdParams(std::string(1024 * 1024, 'a'))));
+    EXPECT_EQ(refused["error"]["params"],
+              nlohmann::json({{"path", "$.params.setting.layoutRuleProfile.id"}, {"rule", "maxLength"}}));
+    EXPECT_EQ(refused["error"]["message"],
+              "setting.layoutRuleProfile.id is too long for setting.json, which a load refuses above 1 MiB");
+    // A character above 127 takes the six bytes of its escape in the file.
+    std::string accents;
+    for (int i = 0; i < 200000; ++i) accents += "\\u00e9";
+    EXPECT_EQ(nlohmann::json::parse(gSave(gIdParams(accents)))["error"]["params"]["rule"], "maxLength");
+    EXPECT_EQ(gTestFileBytes(place.file), fileBefore);
+
+    const nlohmann::json saved = gResult(gSave(gIdParams(std::string(1000000, 'a'))));
+    EXPECT_EQ(saved["warnings"], nlohmann::json::array());
+    const nlohmann::json loaded = gResult(gLoad());
+    EXPECT_EQ(loaded["warnings"], nlohmann::json::array());
+    EXPECT_EQ(loaded["setting"]["layoutRuleProfile"]["id"], std::string(1000000, 'a'));
+}
+
 TEST(SettingHandlers, TheLoadedDocumentSentBackStoresTheSameSettings) {
     TqSettingPlace place;
     TqSetting file = zarncli::gResetSetting();
