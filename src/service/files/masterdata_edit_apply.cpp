@@ -61,7 +61,7 @@ bool qRoundMarkHeld(const TqMoldSheetColumns& c, bool qNoAsset) {
 
 std::string gEditMember(std::size_t index, const char* key) { return "edits[" + std::to_string(index) + "]." + key; }
 
-// The mold count, which only a MoldCount column holds; the Parts add none.
+// The mold count, which only a MoldCount column holds; the write-back adds none.
 void oApplyMoldCount(TqMold& mold, const TqServeMoldEdit& edit, const TqMoldSheetColumns& c, std::size_t index,
                      std::vector<std::wstring>& warnings) {
     if (!edit.qHasMoldCount) return;
