@@ -152,6 +152,34 @@ std::string gJsonStringAt(std::string_view text, std::uint64_t offset) {
     }
 }
 
+bool qJsonStringSpellsText(std::string_view text, std::uint64_t offset) {
+    const std::uint64_t close = gJsonStringEnd(text, offset);
+    for (std::uint64_t i = offset + 1; i < close; ++i) {
+        if (text[i] != '\\') continue;
+        std::uint16_t unit = 0;
+        if (text[i + 1] != 'u' || !qJsonHexCodeUnit(text, i + 2, unit)) {
+            ++i;  // a one-letter escape; a broken one fails the decoder below
+            continue;
+        }
+        i += 5;
+        if (unit < 0xD800 || unit > 0xDFFF) continue;
+        std::uint16_t low = 0;
+        const bool qPaired = unit <= 0xDBFF && i + 6 < close && text[i + 1] == '\\' && text[i + 2] == 'u' &&
+                             qJsonHexCodeUnit(text, i + 3, low) && low >= 0xDC00 && low <= 0xDFFF;
+        if (!qPaired) return false;
+        i += 6;
+    }
+    // Raw bytes pass the decoder unchanged: they are UTF-8 when the wide text holds only
+    // characters and gives the same bytes again.
+    const std::string bytes = gJsonStringAt(text, offset);
+    const std::wstring wide = gWideFromUtf8(bytes);
+    for (const wchar_t unit : wide) {
+        const auto code = static_cast<std::uint32_t>(unit);
+        if ((code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return false;
+    }
+    return gUtf8FromWide(wide) == bytes;
+}
+
 bool qJsonStringAt(std::string_view text, std::uint64_t offset, std::wstring& out) {
     if (offset == kJsonNpos) return false;
     out = gWideFromUtf8(gJsonStringAt(text, offset));

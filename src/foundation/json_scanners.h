@@ -27,6 +27,11 @@ std::string gJsonStringAt(std::string_view text, std::uint64_t offset);
 bool qJsonStringAt(std::string_view text, std::uint64_t offset, std::wstring& out);
 bool qJsonString(std::string_view text, std::string_view key, std::wstring& out);
 std::wstring gOptionalJsonString(std::string_view text, std::string_view key, const std::wstring& fallback);
+// Whether the JSON string opened at `offset` decodes to exactly the characters it spells: false
+// for a lone surrogate escape (decoded as U+FFFD) and for bytes that are not UTF-8 (which the
+// wide conversion reads as other characters), so that a text kept anywhere would come back
+// otherwise than sent.
+bool qJsonStringSpellsText(std::string_view text, std::uint64_t offset);
 // Offset of the quote that closes the string opened at `offset` (backslash skips a byte).
 std::uint64_t gJsonStringEnd(std::string_view text, std::uint64_t offset);
 // Value of one hexadecimal digit, or -1.

@@ -145,14 +145,20 @@ void oNormaliseLoadedSetting(TqSetting& setting) {
         oRaiseTo(search.maxSequenceVariants, 6);
     }
 
-    TqSupportBundleSetting& bundle = setting.supportBundle;
-    const TqSupportBundleSetting before = bundle;
+    const TqSupportBundleSetting before = setting.supportBundle;
+    setting.supportBundle = gNormalisedSupportBundle(before);
+    if (setting.supportBundle != before) {
+        setting.warnings.push_back(L"Support bundle limits were normalized to their supported ranges.");
+    }
+}
+
+TqSupportBundleSetting gNormalisedSupportBundle(TqSupportBundleSetting bundle) {
     bundle.maxRetainedMiB = std::clamp(bundle.maxRetainedMiB, 128, 10240);
     bundle.endedBundleCount = std::clamp(bundle.endedBundleCount, 1, 100);
     bundle.abnormalBundleCount = std::clamp(bundle.abnormalBundleCount, 1, 25);
     bundle.maxCheckpoints = std::clamp(bundle.maxCheckpoints, 1, 32);
     bundle.maxBundleMiB = std::min({std::max(bundle.maxBundleMiB, 16), bundle.maxRetainedMiB, 2048});
-    if (bundle != before) setting.warnings.push_back(L"Support bundle limits were normalized to their supported ranges.");
+    return bundle;
 }
 
 }  // namespace zarncli

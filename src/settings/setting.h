@@ -77,11 +77,23 @@ std::string gSettingFilePath();
 // bundle ranges; appends the one note on the bundle limits when any of them changed.
 void oNormaliseLoadedSetting(TqSetting& setting);
 
+// The support-bundle limits as a load keeps them: each clamped to its supported range, the
+// largest bundle to at most the retained total and 2048 MiB.
+TqSupportBundleSetting gNormalisedSupportBundle(TqSupportBundleSetting bundle);
+
 // Applies the keys of a settings file text to `setting` in file order. Throws the first
 // failure (std::runtime_error); the caller decides what survives it.
 void oScanSettingFileText(std::string_view text, TqSetting& setting);
 
 // The exact file text that a save writes for `setting`.
 std::string gSettingFileText(const TqSetting& setting);
+
+// Empty when the file holds `id` as the rule profile id so that a load reads the file back as
+// written, else the quoted section name that the id's text holds: a load finds each section by
+// the first occurrence of its quoted name, and the id stands before every section but "Account".
+std::string gSettingIdHiddenSection(std::wstring_view id);
+// Whether a file with `id` as the rule profile id stays within kSettingFileMaxBytes whatever the
+// other settings hold, so that a load does not refuse it whole.
+bool qSettingIdFitsTheFile(std::wstring_view id);
 
 }  // namespace zarncli

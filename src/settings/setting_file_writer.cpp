@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <exception>
 #include <filesystem>
+#include <limits>
 #include <span>
 #include <stdexcept>
 
@@ -181,6 +182,35 @@ std::string gSettingFileText(const TqSetting& setting) {
     });
     sections.oEnd();
     return out + "}\n";
+}
+
+std::string gSettingIdHiddenSection(std::wstring_view id) {
+    const std::string written = gSettingJsonString(id);
+    for (const char* section : {"\"UI\"", "\"LayoutRules\"", "\"LayoutSearch\"", "\"SupportBundle\""}) {
+        if (written.find(section) != std::string::npos) return section;
+    }
+    return {};
+}
+
+bool qSettingIdFitsTheFile(std::wstring_view id) {
+    // The longest text of every other setting: a signed 32-bit minimum for each integer, the
+    // longest length for each clearance, the longest mode word.
+    TqSetting longest;
+    longest.layoutSearchProfile.mode = TqSearchMode::balanced;
+    longest.layoutRuleProfile.moldToMoldClearanceMinUm = std::numeric_limits<std::int64_t>::max();
+    longest.layoutRuleProfile.moldToMoldClearanceTargetUm = std::numeric_limits<std::int64_t>::max();
+    for (std::int32_t* integer :
+         {&longest.layoutRuleProfile.placedCountWeight, &longest.layoutRuleProfile.spiderUtilizationWeight,
+          &longest.layoutRuleProfile.axisBalanceObjectiveWeight, &longest.layoutRuleProfile.balanceWeightPenaltyWeight,
+          &longest.layoutRuleProfile.spacingWeight, &longest.layoutSearchProfile.timeBudgetMs,
+          &longest.layoutSearchProfile.maxSequenceVariants, &longest.layoutSearchProfile.randomSeed,
+          &longest.supportBundle.maxBundleMiB, &longest.supportBundle.maxRetainedMiB,
+          &longest.supportBundle.endedBundleCount, &longest.supportBundle.abnormalBundleCount,
+          &longest.supportBundle.maxCheckpoints}) {
+        *integer = std::numeric_limits<std::int32_t>::min();
+    }
+    const std::size_t rest = gSettingFileText(longest).size() - gSettingJsonString(longest.layoutRuleProfile.id).size();
+    return rest + gSettingJsonString(id).size() <= kSettingFileMaxBytes;
 }
 
 }  // namespace zarncli

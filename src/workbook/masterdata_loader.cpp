@@ -123,6 +123,7 @@ void oReadProductRow(const tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, st
 
 void oReadProductSheet(const tqxlsx::Sheet& sheet, TqWorkbookData& data) {
     const TqMoldSheetColumns c = gMoldSheetColumns(sheet);
+    data.moldColumns = c;
     std::int32_t empty = 0;
     std::int32_t r = 1;
     for (;; ++r) {
@@ -290,6 +291,17 @@ std::int32_t TqDataLoader::gMoldPaletteCount() { return kMoldPaletteCount; }
 
 std::int32_t TqDataLoader::gMoldPaletteRgb(std::int32_t index) {
     return index < 0 || index >= kMoldPaletteCount ? -1 : kMoldPalette[static_cast<std::size_t>(index)];
+}
+
+TqWorkbookData gReadMasterdataSheet(const tqxlsx::Sheet& sheet, std::int32_t sheetIndex) {
+    TqWorkbookData data;
+    if (sheetIndex == 0) {
+        oReadProductSheet(sheet, data);
+        oAssignMoldColours(data.molds);
+    } else {
+        oReadEquipmentSheet(sheet, data);
+    }
+    return data;
 }
 
 TqWorkbookData TqDataLoader::gLoadWorkbook(const std::wstring& path) {

@@ -5,6 +5,8 @@
 // equipment lengths millimetres; both are whole micrometres in the records. Every read and
 // write runs under the workbook lock of the file and goes through tqxlsx::Book.
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,12 +14,16 @@
 
 #include "factory/arm_specs.h"
 #include "factory/mold.h"
+#include "workbook/masterdata_columns.h"
 
 struct TqWorkbookData {
     std::wstring workbookPath;
     std::vector<TqMold> molds;
     std::vector<TqArmSpec> arms;
     std::vector<std::wstring> warnings;
+    // The product sheet's columns as the load found them, or as the last write-back left them
+    // (with the headers it added): which fields of a mold the workbook can hold at all.
+    TqMoldSheetColumns moldColumns{};
 };
 
 // The fields of a mold that an edit may change, as bits of TqMoldRowEdit::fields.
@@ -80,6 +86,11 @@ struct TqArmRowValues {
     std::vector<std::int64_t> riserHeightsUm;
 };
 
+// What the next load reads from the sheet that a write-back has written, seen before the book
+// is saved: the molds of the product sheet (coloured, with the sheet's columns) or the arm
+// specifications of the equipment sheet. The write-back saves only when the review says true.
+using TqWriteBackReview = std::function<bool(const TqWorkbookData& readBack)>;
+
 struct TqDataLoader {
     static constexpr std::int32_t kMoldPaletteCount = 64;
     // The palette of mold colours that the loader hands out and the pictures fall back on.
@@ -93,18 +104,41 @@ struct TqDataLoader {
     // Write the records of `data` back into their rows of data.workbookPath under its lock.
     // Without `edits` every record is rewritten; with them only the columns of the fields each
     // row's edits name (an empty list leaves the file untouched). False with `message` on a
-    // failure; the arm write-back may leave notes in `message` also when it succeeds.
+    // failure, also when `review` refuses what was written; the arm write-back may leave notes
+    // in `message` also when it succeeds.
     static bool qSaveMoldSpecs(const TqWorkbookData& data, std::wstring& message,
-                               const std::optional<std::vector<TqMoldRowEdit>>& edits = std::nullopt);
+                               const std::optional<std::vector<TqMoldRowEdit>>& edits = std::nullopt,
+                               const TqWriteBackReview& review = {});
     static bool qSaveArmSpecs(const TqWorkbookData& data, std::wstring& message,
-                              const std::optional<std::vector<TqArmRowEdit>>& edits = std::nullopt);
+                              const std::optional<std::vector<TqArmRowEdit>>& edits = std::nullopt,
+                              const TqWriteBackReview& review = {});
 };
 
-// What the write-back writes for a count, a weight or a length of a record: a value below 0 is
-// written as 0 (a maximum load of 0 as an empty cell, which reads as 0 again).
+// What a load reads from one sheet of a book: sheet index 0 gives the molds (with their palette
+// colours and the sheet's columns), index 1 the arm specifications, each with the sheet's
+// warnings, as gLoadWorkbook reads them.
+TqWorkbookData gReadMasterdataSheet(const tqxlsx::Sheet& sheet, std::int32_t sheetIndex);
+
+// What the write-back writes for a count, a weight or a length of a record, as the next load
+// reads it: a value below 0 as 0 (a maximum load of 0 as an empty cell, which reads as 0 again),
+// a weight as the 15 significant digits that a cell number keeps.
 std::int32_t gWrittenCount(std::int32_t count);
 double gWrittenKilograms(double kilograms);
 std::int64_t gWrittenMicrometres(std::int64_t micrometres);
+// Whether a cell number holds the weight at all: not one whose 15 digits round beyond the largest
+// double, which would read back as no number.
+bool qWrittenKilogramsHeld(double kilograms);
+// The longest length that a cell holds to the micrometre: 15 significant digits of millimetres
+// (equipment) or of centimetres with four decimals (products).
+inline constexpr std::int64_t kMasterdataMaxLengthUm = 999'999'999'999'999;
+
+// The arm whose maximum load each row's single MaxLoadWeight cell takes when the arms that
+// `edits` name (every arm without edits) are written: the first such arm of the row, replaced by
+// a Straight one; rows with no such arm are absent. `notes`, when given, gets one note for each
+// row whose written arms hold different loads.
+std::map<std::int32_t, const TqArmSpec*> gMaxLoadArms(const TqWorkbookData& data,
+                                                      const std::optional<std::vector<TqArmRowEdit>>& edits,
+                                                      std::wstring* notes = nullptr);
 
 // The size text of a mold: "Ø" and diameter*height for a round mold without a geometry
 // asset, else up to three size values, in centimetres with at most 4 decimals.

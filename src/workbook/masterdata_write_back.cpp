@@ -17,6 +17,7 @@
 #include "workbook/masterdata_workbook.h"
 #include "workbook/masterdata_workbook_support.h"
 #include "workbook/workbook_lock.h"
+#include "workbook/xlsx/xlsx_number.h"
 
 namespace {
 
@@ -52,10 +53,11 @@ const TqWriteBackMessages kArmMessages{1, L"XLSX 工作簿对象创建失败，�
                                        L"主数据表缺少第 2 个工作表，无法写入模盘规格。",
                                        L"模盘规格已在内存中更新，但写回主数据表失败。"};
 
-// Loads the workbook again under its lock, lets `write` record the cells on the sheet and
-// saves the book over the same file.
+// Loads the workbook again under its lock, lets `write` record the cells on the sheet, lets
+// `review` see what the next load would read from the sheet so written, and saves the book over
+// the same file.
 bool qWriteBack(const std::wstring& path, const TqWriteBackMessages& messages, std::wstring& message,
-                const std::function<void(tqxlsx::Sheet&)>& write) {
+                const std::function<void(tqxlsx::Sheet&)>& write, const TqWriteBackReview& review) {
     const TqPosixWorkbookLock lock(path);
     if (!lock.qLocked) {
         message = kLockFailed;
@@ -76,6 +78,10 @@ bool qWriteBack(const std::wstring& path, const TqWriteBackMessages& messages, s
         return false;
     }
     write(*sheet);
+    if (review && !review(gReadMasterdataSheet(*sheet, messages.sheetIndex))) {
+        message = L"The write-back was not saved: the next load would not read it as written.";
+        return false;
+    }
     if (!book->save(path.c_str())) {
         message = messages.saveFailed;
         return false;
@@ -84,6 +90,14 @@ bool qWriteBack(const std::wstring& path, const TqWriteBackMessages& messages, s
     // a planner who only edits masterdata does not keep their pictures for good.
     oRemoveDeadLayoutPictureFolders();
     return true;
+}
+
+// A number cell, recorded as the saved cell will read: its 15 significant digits read back (the
+// saved text is the same), so that a review of the sheet sees what the next load reads.
+void oWriteCellNumber(tqxlsx::Sheet& sheet, std::int32_t row, std::int32_t column, double value) {
+    double saved = value;
+    tqxlsx::qSavedNumber(value, saved);
+    sheet.writeNum(row, column, saved);
 }
 
 // ---------------------------------------------------------------- molds
@@ -197,7 +211,7 @@ void oAddMoldHeaders(tqxlsx::Sheet& sheet, TqMoldSheetColumns& c, const TqWorkbo
 
 void oWriteLength(tqxlsx::Sheet& sheet, std::int32_t row, std::int32_t column, std::int64_t micrometres) {
     if (column >= 0) {
-        sheet.writeNum(row, column, gCentimetres(micrometres));
+        oWriteCellNumber(sheet, row, column, gCentimetres(micrometres));
     }
 }
 
@@ -220,18 +234,18 @@ void oWriteMoldDimensions(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, con
     oWriteLength(sheet, row, c.height, sizes.size() >= 3 ? sizes[2] : mold.heightUm);
 }
 
-// The round mark of a native round mold, no mark for a mold an asset describes; a native mold
-// that is no longer round loses a round mark that the cell still holds, since the loader would
-// otherwise read the mold as round again.
+// The round mark of a round mold, none for a mold that is not round: the loader reads the flag
+// from this cell alone once an asset describes the mold (whose size text has no diameter mark),
+// and a native mold that is no longer round must lose a round mark that the cell still holds.
 void oWriteFootprintShape(tqxlsx::Sheet& sheet, std::int32_t column, const TqMold& mold, std::int32_t row,
                           bool qRoundCase) {
     if (column < 0) {
         return;
     }
-    if (qRoundCase) {
+    const bool qAssetShape = !mold.geometryAssetId.empty() || !mold.geometryAssetRevision.empty();
+    if (qRoundCase || (qAssetShape && mold.qCircleFootprint)) {
         sheet.writeStr(row, column, L"圆");
-    } else if (!mold.geometryAssetId.empty() || !mold.geometryAssetRevision.empty() ||
-               (!mold.qCircleFootprint && qRoundShapeText(gCellText(sheet, row, column)))) {
+    } else if (qAssetShape || (!mold.qCircleFootprint && qRoundShapeText(gCellText(sheet, row, column)))) {
         sheet.writeStr(row, column, L"");
     }
 }
@@ -242,7 +256,7 @@ void oWriteMold(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const TqMold&
         sheet.writeStr(row, c.colour, mold.colorHex.c_str());
     }
     if (qWritesWeight(writes) && c.weight >= 0) {
-        sheet.writeNum(row, c.weight, gWrittenKilograms(mold.weightKg));
+        oWriteCellNumber(sheet, row, c.weight, gWrittenKilograms(mold.weightKg));
     }
     const bool qRoundCase = qNativeRoundMold(mold) && c.length >= 0 && c.width >= 0 && c.height >= 0;
     if (qWritesDimensions(writes)) {
@@ -255,7 +269,7 @@ void oWriteMold(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const TqMold&
         oWriteFootprintShape(sheet, c.footprintShape, mold, row, qRoundCase);
     }
     if (qWritesMoldCount(writes) && c.moldCount >= 0) {
-        sheet.writeNum(row, c.moldCount, gWrittenCount(mold.moldCount));
+        oWriteCellNumber(sheet, row, c.moldCount, gWrittenCount(mold.moldCount));
     }
     if (qWritesIdentity(writes)) {
         const std::pair<std::int32_t, const std::string*> identity[] = {
@@ -378,39 +392,20 @@ void oWriteArm(tqxlsx::Sheet& sheet, const TqArmSheetColumns& c, const TqArmSpec
         if (write.micrometres == nullptr) {
             sheet.writeStr(row, column, gWriteBackRiserHeightsText(arm.offsetArmRiserHeightsUm).c_str());
         } else {
-            sheet.writeNum(row, column, static_cast<double>(gWrittenMicrometres(arm.*write.micrometres)) / 1000);
+            oWriteCellNumber(sheet, row, column,
+                             static_cast<double>(gWrittenMicrometres(arm.*write.micrometres)) / 1000);
         }
     }
 }
 
-// One maximum load per row: the first arm's, replaced by a Straight arm's; a row whose arms
-// disagree gets a note.
-void oWriteMaxLoads(tqxlsx::Sheet& sheet, std::int32_t column, const TqWorkbookData& data,
-                    const std::vector<std::uint32_t>& writes, std::wstring& message) {
-    std::map<std::int32_t, const TqArmSpec*> rowArm;
-    for (std::size_t i = 0; i < data.arms.size(); ++i) {
-        const TqArmSpec& arm = data.arms[i];
-        if (!qWritesArmField(writes[i], TqArmEditField::MaxLoadWeight)) {
-            continue;
-        }
-        const auto [found, qFirst] = rowArm.emplace(arm.rowExcel, &arm);
-        if (qFirst) {
-            continue;
-        }
-        if (arm.maxLoadWeightKg != found->second->maxLoadWeightKg) {
-            message += (message.empty() ? L"" : L"\n") + std::wstring(L"Arm row ") + std::to_wstring(arm.rowExcel) +
-                       L" has different maximum loads; saved the Straight arm value.";
-        }
-        if (arm.armType == TqArmType::Straight) {
-            found->second = &arm;
-        }
-    }
+// One maximum load per row, the one gMaxLoadArms picks.
+void oWriteMaxLoads(tqxlsx::Sheet& sheet, std::int32_t column, const std::map<std::int32_t, const TqArmSpec*>& rowArm) {
     if (column < 0) {
         return;
     }
     for (const auto& [rowExcel, arm] : rowArm) {
         if (gWrittenKilograms(arm->maxLoadWeightKg) > 0) {
-            sheet.writeNum(rowExcel - 1, column, arm->maxLoadWeightKg);
+            oWriteCellNumber(sheet, rowExcel - 1, column, arm->maxLoadWeightKg);
         } else {
             sheet.writeBlank(rowExcel - 1, column);
         }
@@ -422,7 +417,40 @@ void oWriteMaxLoads(tqxlsx::Sheet& sheet, std::int32_t column, const TqWorkbookD
 std::int32_t gWrittenCount(std::int32_t count) { return std::max(count, 0); }
 
 // Not `max`: a weight of -0 or NaN is written as 0 too.
-double gWrittenKilograms(double kilograms) { return kilograms > 0 ? kilograms : 0; }
+double gWrittenKilograms(double kilograms) {
+    double saved = 0;
+    return kilograms > 0 && tqxlsx::qSavedNumber(kilograms, saved) ? saved : 0;
+}
+
+bool qWrittenKilogramsHeld(double kilograms) {
+    double saved = 0;
+    return !(kilograms > 0) || tqxlsx::qSavedNumber(kilograms, saved);
+}
+
+std::map<std::int32_t, const TqArmSpec*> gMaxLoadArms(const TqWorkbookData& data,
+                                                      const std::optional<std::vector<TqArmRowEdit>>& edits,
+                                                      std::wstring* notes) {
+    const std::vector<std::uint32_t> writes = gArmWrites(data, edits);
+    std::map<std::int32_t, const TqArmSpec*> rowArm;
+    for (std::size_t i = 0; i < data.arms.size(); ++i) {
+        const TqArmSpec& arm = data.arms[i];
+        if (!qWritesArmField(writes[i], TqArmEditField::MaxLoadWeight)) {
+            continue;
+        }
+        const auto [found, qFirst] = rowArm.emplace(arm.rowExcel, &arm);
+        if (qFirst) {
+            continue;
+        }
+        if (notes != nullptr && arm.maxLoadWeightKg != found->second->maxLoadWeightKg) {
+            *notes += (notes->empty() ? L"" : L"\n") + std::wstring(L"Arm row ") + std::to_wstring(arm.rowExcel) +
+                      L" has different maximum loads; saved the Straight arm value.";
+        }
+        if (arm.armType == TqArmType::Straight) {
+            found->second = &arm;
+        }
+    }
+    return rowArm;
+}
 
 std::int64_t gWrittenMicrometres(std::int64_t micrometres) { return std::max<std::int64_t>(micrometres, 0); }
 
@@ -436,7 +464,8 @@ std::int32_t giEnsureColumn(tqxlsx::Sheet& sheet, std::int32_t column, const wch
 }
 
 bool TqDataLoader::qSaveMoldSpecs(const TqWorkbookData& data, std::wstring& message,
-                                  const std::optional<std::vector<TqMoldRowEdit>>& edits) {
+                                  const std::optional<std::vector<TqMoldRowEdit>>& edits,
+                                  const TqWriteBackReview& review) {
     if (data.workbookPath.empty()) {
         return true;
     }
@@ -449,34 +478,41 @@ bool TqDataLoader::qSaveMoldSpecs(const TqWorkbookData& data, std::wstring& mess
         return true;
     }
     const std::vector<std::uint32_t> writes = gMoldWrites(data, edits);
-    return qWriteBack(data.workbookPath, kMoldMessages, message, [&](tqxlsx::Sheet& sheet) {
-        TqMoldSheetColumns c = gMoldSheetColumns(sheet);
-        oAddMoldHeaders(sheet, c, data, writes);
-        for (std::size_t i = 0; i < data.molds.size(); ++i) {
-            if (writes[i] != 0) {
-                oWriteMold(sheet, c, data.molds[i], writes[i]);
+    return qWriteBack(
+        data.workbookPath, kMoldMessages, message,
+        [&](tqxlsx::Sheet& sheet) {
+            TqMoldSheetColumns c = gMoldSheetColumns(sheet);
+            oAddMoldHeaders(sheet, c, data, writes);
+            for (std::size_t i = 0; i < data.molds.size(); ++i) {
+                if (writes[i] != 0) {
+                    oWriteMold(sheet, c, data.molds[i], writes[i]);
+                }
             }
-        }
-    });
+        },
+        review);
 }
 
 bool TqDataLoader::qSaveArmSpecs(const TqWorkbookData& data, std::wstring& message,
-                                 const std::optional<std::vector<TqArmRowEdit>>& edits) {
+                                 const std::optional<std::vector<TqArmRowEdit>>& edits,
+                                 const TqWriteBackReview& review) {
     if (data.workbookPath.empty() || (edits && edits->empty())) {
         return true;
     }
     const std::vector<std::uint32_t> writes = gArmWrites(data, edits);
     std::wstring notes = message;
-    const bool ok = qWriteBack(data.workbookPath, kArmMessages, notes, [&](tqxlsx::Sheet& sheet) {
-        TqArmSheetColumns c = gArmSheetColumns(sheet);
-        oAddArmHeaders(sheet, c, data, writes);
-        for (std::size_t i = 0; i < data.arms.size(); ++i) {
-            if (writes[i] != 0) {
-                oWriteArm(sheet, c, data.arms[i], writes[i]);
+    const bool ok = qWriteBack(
+        data.workbookPath, kArmMessages, notes,
+        [&](tqxlsx::Sheet& sheet) {
+            TqArmSheetColumns c = gArmSheetColumns(sheet);
+            oAddArmHeaders(sheet, c, data, writes);
+            for (std::size_t i = 0; i < data.arms.size(); ++i) {
+                if (writes[i] != 0) {
+                    oWriteArm(sheet, c, data.arms[i], writes[i]);
+                }
             }
-        }
-        oWriteMaxLoads(sheet, c.maxLoadWeight, data, writes, notes);
-    });
+            oWriteMaxLoads(sheet, c.maxLoadWeight, gMaxLoadArms(data, edits, &notes));
+        },
+        review);
     message = std::move(notes);
     return ok;
 }

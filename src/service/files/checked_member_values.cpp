@@ -77,6 +77,10 @@ std::int64_t gServeCheckedMillimetres(const TqServeJsonReader& reader, const TqS
     return gServeMillimetres(reader, value);
 }
 
+void oRefuseUnsavableValue(const TqServeJsonValue& value, const std::string& rule, const std::string& message) {
+    throw TqServeMemberError(message, {value.begin, {}, rule, {}});
+}
+
 void oAddMemberWarning(std::vector<std::wstring>& warnings, const std::string& member, const std::string& what) {
     warnings.push_back(gWideFromUtf8(member + " " + what + "."));
 }

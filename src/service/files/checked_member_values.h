@@ -34,6 +34,12 @@ double gServeCheckedDouble(const TqServeJsonReader& reader, const TqServeJsonVal
 // gServeMillimetres reads it; anything else throws with the reason it is no length.
 std::int64_t gServeCheckedMillimetres(const TqServeJsonReader& reader, const TqServeJsonValue& value);
 
+// Refuses a value of the right kind that a save cannot write so that the next load reads it as
+// sent: a fault located at the value with the rule broken ("minimum", "maximum", "unicode",
+// "readBack") and `message`, which names the member and says why.
+[[noreturn]] void oRefuseUnsavableValue(const TqServeJsonValue& value, const std::string& rule,
+                                        const std::string& message);
+
 // The warning that a save took `member` (a path below the params or the document, such as
 // "edits[0].moldCount") otherwise than sent: "<member> <what>.", e.g. "edits[0].moldCount was
 // written as 0.".

@@ -4,6 +4,7 @@
 #include "service/files/checked_member_values.h"
 #include "service/files/mold_geometry_checks.h"
 #include "service/layout_answer_json.h"
+#include "service/serve_envelope.h"
 
 namespace zarncli {
 
@@ -49,70 +50,138 @@ bool qOneDiameter(const TqMold& mold) {
     return mold.qCircleFootprint && mold.geometryAssetId.empty() && mold.geometryAssetRevision.empty();
 }
 
-// The lengths of an edit that the workbook holds otherwise than sent, judged on the mold as the
-// edit left it: the cells hold no length below 0, and the footprint Z of a mold of one diameter
-// follows a footprint X sent with it.
-void oNoteMoldLengths(const TqMold& mold, const TqServeMoldEdit& edit, std::size_t index,
-                      std::vector<std::wstring>& warnings) {
-    const std::int64_t writtenZ = qOneDiameter(mold) && edit.qHasFootprintX ? mold.footprintXUm : edit.footprintZUm;
+bool qNoAssetShape(const TqMold& mold) { return mold.geometryAssetId.empty() && mold.geometryAssetRevision.empty(); }
+
+// Where the workbook keeps a round flag when the save rewrites a mold's size cells: the
+// FootprintShape cell, and for a mold that no asset describes also the diameter mark of its size
+// text, which a Size column holds (found, or added because a size column is missing).
+bool qRoundMarkHeld(const TqMoldSheetColumns& c, bool qNoAsset) {
+    return c.footprintShape >= 0 || (qNoAsset && (c.size >= 0 || c.length < 0 || c.width < 0 || c.height < 0));
+}
+
+std::string gEditMember(std::size_t index, const char* key) { return "edits[" + std::to_string(index) + "]." + key; }
+
+// The mold count, which only a MoldCount column holds; the write-back adds none.
+void oApplyMoldCount(TqMold& mold, const TqServeMoldEdit& edit, const TqMoldSheetColumns& c, std::size_t index,
+                     std::vector<std::wstring>& warnings) {
+    if (!edit.qHasMoldCount) return;
+    const std::string member = gEditMember(index, "moldCount");
+    if (c.moldCount < 0) {
+        oAddMemberWarning(warnings, member, "was not written: the workbook has no MoldCount column");
+        return;
+    }
+    mold.moldCount = gWrittenCount(edit.moldCount);
+    if (edit.qMoldCountCut || mold.moldCount != edit.moldCount) {
+        oAddMemberWarning(warnings, member, "was written as " + std::to_string(mold.moldCount));
+    }
+}
+
+// The round flag as the next load reads it: as before while the save leaves the size cells
+// alone, else as wanted where a round mark can be written, and not round where none can.
+void oApplyRoundFlag(TqMold& mold, const TqMold& before, const TqServeMoldEdit& edit, const TqMoldSheetColumns& c,
+                     std::size_t index, std::vector<std::wstring>& warnings) {
+    const bool qRewritesSizes = qAnyDimension(edit) || edit.qHasCircleFootprint;
+    if (!qRewritesSizes) return;
+    const bool qWanted = edit.qHasCircleFootprint ? edit.qCircleFootprint : before.qCircleFootprint;
+    const bool qNoAsset = qNoAssetShape(mold);
+    mold.qCircleFootprint = qWanted && qRoundMarkHeld(c, qNoAsset);
+    if (mold.qCircleFootprint == qWanted) return;
+    const std::string member = gEditMember(index, "qCircleFootprint");
+    if (edit.qHasCircleFootprint && mold.qCircleFootprint == before.qCircleFootprint) {
+        oAddMemberWarning(warnings, member,
+                          qNoAsset ? "was not written: the workbook has no FootprintShape or Size column"
+                                   : "was not written: the workbook has no FootprintShape column");
+    } else {
+        oAddMemberWarning(warnings, member, "was written as false");
+    }
+}
+
+// A mold of one diameter: the footprint sent gives both sides (Z follows X when both are sent).
+// A mold that becomes round takes the larger side as its diameter, as the write-back writes it,
+// and a side that changes so without being sent is named.
+void oApplyOneDiameter(TqMold& mold, const TqMold& before, const TqServeMoldEdit& edit, std::size_t index,
+                       std::vector<std::wstring>& warnings) {
+    if (!qOneDiameter(mold)) return;
+    if (edit.qHasFootprintX) {
+        mold.footprintZUm = mold.footprintXUm;
+    } else if (edit.qHasFootprintZ) {
+        mold.footprintXUm = mold.footprintZUm;
+    } else {
+        const std::int64_t diameter = std::max(mold.footprintXUm, mold.footprintZUm);
+        mold.footprintXUm = mold.footprintZUm = diameter;
+    }
+    if (qOneDiameter(before)) return;
     const struct {
-        bool present;
+        bool sent;
         const char* key;
-        std::int64_t sent;
-        std::int64_t written;
-    } lengths[] = {
-        {edit.qHasFootprintX, "footprintXMm", edit.footprintXUm, gWrittenMicrometres(edit.footprintXUm)},
-        {edit.qHasFootprintZ, "footprintZMm", edit.footprintZUm, gWrittenMicrometres(writtenZ)},
-        {edit.qHasHeight, "heightMm", edit.heightUm, gWrittenMicrometres(edit.heightUm)},
-    };
-    for (const auto& length : lengths) {
-        if (length.present && length.written != length.sent) {
-            oAddMemberWarning(warnings, "edits[" + std::to_string(index) + "]." + length.key,
-                              "was written as " + gServeJsonMillimetres(length.written));
+        std::int64_t was;
+        std::int64_t now;
+    } sides[] = {{edit.qHasFootprintX, "footprintXMm", before.footprintXUm, mold.footprintXUm},
+                 {edit.qHasFootprintZ, "footprintZMm", before.footprintZUm, mold.footprintZUm}};
+    for (const auto& side : sides) {
+        if (!side.sent && side.now != side.was) {
+            oAddMemberWarning(warnings, gEditMember(index, side.key),
+                              "was written as " + gServeJsonMillimetres(side.now));
         }
     }
 }
 
-void oApplyMoldEdit(TqMold& mold, const TqServeMoldEdit& edit) {
-    if (edit.qHasFootprintX) mold.footprintXUm = edit.footprintXUm;
-    if (edit.qHasFootprintZ) mold.footprintZUm = edit.footprintZUm;
-    if (edit.qHasHeight) mold.heightUm = edit.heightUm;
-    if (edit.qHasCircleFootprint) mold.qCircleFootprint = edit.qCircleFootprint;
-    if (edit.qHasWeight) mold.weightKg = edit.weightKg;
-    if (edit.qHasMoldCount) mold.moldCount = edit.moldCount;
+// A footprint Z sent beside a footprint X of a mold of one diameter is written as that X.
+void oNoteFollowedFootprint(const TqMold& mold, const TqServeMoldEdit& edit, std::size_t index,
+                            std::vector<std::wstring>& warnings) {
+    if (qOneDiameter(mold) && edit.qHasFootprintX && edit.qHasFootprintZ && mold.footprintZUm != edit.footprintZUm) {
+        oAddMemberWarning(warnings, gEditMember(index, "footprintZMm"),
+                          "was written as " + gServeJsonMillimetres(mold.footprintZUm));
+    }
+}
+
+// The edit applied as the workbook will hold it: the identity, the weight and count as written,
+// the sizes (at least a micrometre each, which the reader saw to), then the round flag and the
+// diameter of a round mold, and the size values the size cells are written from.
+void oApplyMoldEdit(TqMold& mold, const TqServeMoldEdit& edit, const TqMoldSheetColumns& c, std::size_t index,
+                    std::vector<std::wstring>& warnings) {
+    const TqMold before = mold;
     if (edit.qHasGeometrySourceKind) mold.geometrySourceKind = edit.geometrySourceKind;
     if (edit.qHasShapeDefinitionId) mold.shapeDefinitionId = edit.shapeDefinitionId;
     if (edit.qHasGeometryAssetId) mold.geometryAssetId = edit.geometryAssetId;
     if (edit.qHasGeometryAssetRevision) mold.geometryAssetRevision = edit.geometryAssetRevision;
-    if (!qAnyDimension(edit)) return;
+    if (edit.qHasWeight) mold.weightKg = gWrittenKilograms(edit.weightKg);
+    oApplyMoldCount(mold, edit, c, index, warnings);
+    if (edit.qHasFootprintX) mold.footprintXUm = edit.footprintXUm;
+    if (edit.qHasFootprintZ) mold.footprintZUm = edit.footprintZUm;
+    if (edit.qHasHeight) mold.heightUm = edit.heightUm;
+    oApplyRoundFlag(mold, before, edit, c, index, warnings);
+    oApplyOneDiameter(mold, before, edit, index, warnings);
+    oNoteFollowedFootprint(mold, edit, index, warnings);
     // The size cell is written from these: a diameter and a height for a round mold that no
-    // asset describes, else the three extents.
+    // asset describes, else the three extents. A mold that becomes or stops being round gets them
+    // too, or the width of a mold that stops being round would be written from its height.
+    if (!qAnyDimension(edit) && qOneDiameter(mold) == qOneDiameter(before)) return;
     if (qOneDiameter(mold)) {
-        if (edit.qHasFootprintX) {
-            mold.footprintZUm = mold.footprintXUm;
-        } else if (edit.qHasFootprintZ) {
-            mold.footprintXUm = mold.footprintZUm;
-        }
         mold.statedDimensionsUm = {mold.footprintXUm, mold.heightUm};
     } else {
         mold.statedDimensionsUm = {mold.footprintXUm, mold.footprintZUm, mold.heightUm};
     }
 }
 
+// The lengths of one arm type only: the other type's columns are never written for this arm.
 void oApplyArmEdit(TqArmSpec& arm, const TqServeArmEdit& edit) {
     if (edit.qHasMaxLoadWeight) arm.maxLoadWeightKg = edit.maxLoadWeightKg;
-    if (edit.qHasRotationEnvelopeDiameter) arm.rotationEnvelopeDiameterUm = edit.rotationEnvelopeDiameterUm;
-    if (edit.qHasStraightSpiderDiameter) arm.straightSpiderDiameterUm = edit.straightSpiderDiameterUm;
-    if (edit.qHasCenterDeadHeight) arm.centerDeadHeightUm = edit.centerDeadHeightUm;
-    if (edit.qHasOffsetArmVertDiameter) arm.offsetArmVertDiameterUm = edit.offsetArmVertDiameterUm;
-    if (edit.qHasOffsetArmSpiderDiameter) arm.offsetArmSpiderDiameterUm = edit.offsetArmSpiderDiameterUm;
-    if (edit.qHasOffsetArmSpiderYOffset) arm.offsetArmSpiderYOffsetUm = edit.offsetArmSpiderYOffsetUm;
-    if (edit.qHasOffsetArmHorzDiameter) arm.offsetArmHorzDiameterUm = edit.offsetArmHorzDiameterUm;
-    if (edit.qHasRiserHeights) arm.offsetArmRiserHeightsUm = edit.offsetArmRiserHeightsUm;
+    const auto oLength = [](bool present, std::int64_t& field, std::int64_t sent) {
+        if (present) field = gWrittenMicrometres(sent);
+    };
     if (arm.armType == TqArmType::OffsetArm) {
+        oLength(edit.qHasOffsetArmVertDiameter, arm.offsetArmVertDiameterUm, edit.offsetArmVertDiameterUm);
+        oLength(edit.qHasOffsetArmSpiderDiameter, arm.offsetArmSpiderDiameterUm, edit.offsetArmSpiderDiameterUm);
+        oLength(edit.qHasOffsetArmSpiderYOffset, arm.offsetArmSpiderYOffsetUm, edit.offsetArmSpiderYOffsetUm);
+        oLength(edit.qHasOffsetArmHorzDiameter, arm.offsetArmHorzDiameterUm, edit.offsetArmHorzDiameterUm);
+        if (edit.qHasRiserHeights) arm.offsetArmRiserHeightsUm = edit.offsetArmRiserHeightsUm;
         arm.rotationEnvelopeDiameterUm = arm.offsetArmVertDiameterUm;
         arm.spiderDiameterUm = arm.offsetArmSpiderDiameterUm;
     } else {
+        oLength(edit.qHasRotationEnvelopeDiameter, arm.rotationEnvelopeDiameterUm, edit.rotationEnvelopeDiameterUm);
+        oLength(edit.qHasStraightSpiderDiameter, arm.straightSpiderDiameterUm, edit.straightSpiderDiameterUm);
+        oLength(edit.qHasCenterDeadHeight, arm.centerDeadHeightUm, edit.centerDeadHeightUm);
         arm.spiderDiameterUm = arm.straightSpiderDiameterUm;
     }
     arm.diameterUm = arm.gSpiderDiameterUm();
@@ -160,11 +229,9 @@ bool qApplyServeMoldEdits(TqWorkbookData& data, const std::vector<TqServeMoldEdi
             pathOut = gEditPath(i) + ".rowExcel";
             return false;
         }
-        oApplyMoldEdit(*mold, edits[i]);
-        if (warnings != nullptr) {
-            warnings->insert(warnings->end(), edits[i].warnings.begin(), edits[i].warnings.end());
-            oNoteMoldLengths(*mold, edits[i], i, *warnings);
-        }
+        std::vector<std::wstring> applied(edits[i].warnings);
+        oApplyMoldEdit(*mold, edits[i], data.moldColumns, i, applied);
+        if (warnings != nullptr) warnings->insert(warnings->end(), applied.begin(), applied.end());
     }
     return true;
 }
@@ -212,6 +279,74 @@ bool qValidateServeMoldGeometryEdits(TqWorkbookData& data, const std::vector<TqS
         if (!qValidateShapeReplacement(*mold, edit, base, pathOut, messageOut)) return false;
     }
     return true;
+}
+
+bool qServeMoldSizesComplete(const TqWorkbookData& data, const std::vector<TqServeMoldEdit>& edits,
+                             std::string& pathOut, std::string& messageOut) {
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        const TqServeMoldEdit& edit = edits[i];
+        if (!qAnyDimension(edit)) continue;
+        const TqMold* mold = nullptr;
+        for (const TqMold& candidate : data.molds) {
+            if (candidate.rowExcel == edit.rowExcel) {
+                mold = &candidate;
+                break;
+            }
+        }
+        if (mold == nullptr) continue;
+        const struct {
+            const char* key;
+            const char* size;
+            std::int64_t micrometres;
+        } sizes[] = {{"footprintXMm", "footprint X", mold->footprintXUm},
+                     {"footprintZMm", "footprint Z", mold->footprintZUm},
+                     {"heightMm", "height", mold->heightUm}};
+        for (const auto& size : sizes) {
+            if (size.micrometres > 0) continue;
+            pathOut = gEditPath(i) + "." + size.key;
+            messageOut = gEditMember(i, size.key) + " is required: the mold of row " + std::to_string(edit.rowExcel) +
+                         " has no " + size.size + ", and the workbook reads the sizes sent beside it only with it";
+            return false;
+        }
+    }
+    return true;
+}
+
+TqWorkbookData gServeArmsAsRead(const TqWorkbookData& data, const std::vector<TqServeArmEdit>& edits,
+                                std::vector<std::wstring>& warnings) {
+    TqWorkbookData read = data;
+    const std::map<std::int32_t, const TqArmSpec*> rowArm = gMaxLoadArms(data, gServeArmRowEdits(edits));
+    // The last edit that sent a load to an arm (the one the arm holds as sent); edits.size() for none.
+    const auto giSender = [&edits](const TqArmSpec& arm) {
+        std::size_t sender = edits.size();
+        for (std::size_t i = 0; i < edits.size(); ++i) {
+            const bool qSameArm =
+                edits[i].rowExcel == arm.rowExcel && edits[i].qOffsetArm == (arm.armType == TqArmType::OffsetArm);
+            if (qSameArm && edits[i].qHasMaxLoadWeight) sender = i;
+        }
+        return sender;
+    };
+    for (const auto& [rowExcel, written] : rowArm) {
+        const double load = gWrittenKilograms(written->maxLoadWeightKg);
+        const std::size_t writer = giSender(*written);
+        for (TqArmSpec& arm : read.arms) {
+            if (arm.rowExcel != rowExcel) continue;
+            const std::string was = gServeJsonDouble(arm.maxLoadWeightKg);
+            arm.maxLoadWeightKg = load;
+            if (gServeJsonDouble(load) == was) continue;
+            if (const std::size_t sender = giSender(arm); sender < edits.size()) {
+                oAddMemberWarning(warnings, gEditMember(sender, "maxLoadWeightKg"),
+                                  load > 0 ? "was written as " + gServeJsonDouble(load)
+                                           : "was written as an empty cell, which reads as 0");
+            } else if (writer < edits.size()) {
+                oAddMemberWarning(warnings, gEditMember(writer, "maxLoadWeightKg"),
+                                  std::string("was written for row ") + std::to_string(rowExcel) + ", whose " +
+                                      (arm.armType == TqArmType::OffsetArm ? "OffsetArm" : "Straight") +
+                                      " arm reads it too: the row has one MaxLoadWeight cell");
+            }
+        }
+    }
+    return read;
 }
 
 std::vector<TqMoldRowEdit> gServeMoldRowEdits(const std::vector<TqServeMoldEdit>& edits) {

@@ -1,6 +1,8 @@
 #include "service/files/masterdata_edits.h"
 
 #include "service/files/checked_member_values.h"
+#include "service/layout_answer_json.h"
+#include "service/serve_envelope.h"
 #include "service/serve_params.h"
 #include "workbook/masterdata_workbook.h"
 
@@ -8,18 +10,18 @@ namespace zarncli {
 
 const TqServeArmEditLength kServeArmEditLengths[7] = {
     {"rotationEnvelopeDiameterMm", &TqServeArmEdit::qHasRotationEnvelopeDiameter,
-     &TqServeArmEdit::rotationEnvelopeDiameterUm, false},
+     &TqServeArmEdit::rotationEnvelopeDiameterUm, false, false},
     {"straightSpiderDiameterMm", &TqServeArmEdit::qHasStraightSpiderDiameter, &TqServeArmEdit::straightSpiderDiameterUm,
-     false},
-    {"centerDeadHeightMm", &TqServeArmEdit::qHasCenterDeadHeight, &TqServeArmEdit::centerDeadHeightUm, false},
+     false, true},
+    {"centerDeadHeightMm", &TqServeArmEdit::qHasCenterDeadHeight, &TqServeArmEdit::centerDeadHeightUm, false, false},
     {"offsetArmVertDiameterMm", &TqServeArmEdit::qHasOffsetArmVertDiameter, &TqServeArmEdit::offsetArmVertDiameterUm,
-     true},
+     true, false},
     {"offsetArmSpiderDiameterMm", &TqServeArmEdit::qHasOffsetArmSpiderDiameter,
-     &TqServeArmEdit::offsetArmSpiderDiameterUm, true},
+     &TqServeArmEdit::offsetArmSpiderDiameterUm, true, true},
     {"offsetArmSpiderYOffsetMm", &TqServeArmEdit::qHasOffsetArmSpiderYOffset, &TqServeArmEdit::offsetArmSpiderYOffsetUm,
-     true},
+     true, false},
     {"offsetArmHorzDiameterMm", &TqServeArmEdit::qHasOffsetArmHorzDiameter, &TqServeArmEdit::offsetArmHorzDiameterUm,
-     true},
+     true, false},
 };
 
 namespace {
@@ -47,15 +49,33 @@ std::int32_t gRowExcel(const TqServeJsonObject& object, const TqServeJsonValue& 
     return row.value;
 }
 
-// A weight in kilograms, which the workbook holds as at least 0.
-void oWeightEdit(const TqServeJsonObject& object, std::string_view key, const std::string& name, bool& present,
-                 double& kilograms, std::vector<std::wstring>& warnings) {
+// A weight in kilograms, which a cell holds as a number of at least 0 with 15 significant digits;
+// one that those digits carry beyond the largest double reads back as no number at all.
+const TqServeJsonValue* gWeightEdit(const TqServeJsonObject& object, std::string_view key, const std::string& member,
+                                    bool& present, double& kilograms) {
     const TqServeJsonValue* value = object.gFind(key);
-    if (value == nullptr) return;
+    if (value == nullptr) return nullptr;
     present = true;
     kilograms = gServeCheckedDouble(object.reader, *value);
-    if (gWrittenKilograms(kilograms) != kilograms) {
-        oAddMemberWarning(warnings, name + "." + std::string(key), "was written as 0");
+    if (!qWrittenKilogramsHeld(kilograms)) {
+        oRefuseUnsavableValue(*value, "maximum",
+                              member + " is " + gServeJsonDouble(kilograms) +
+                                  ", more than the 15 digits of a workbook cell hold: it would read back as no number");
+    }
+    return value;
+}
+
+// A length that a save writes: the loader skips a size, a spider diameter or a riser height
+// below a micrometre (`qAtLeastOne`), and no cell holds more than 15 digits of it.
+void oCheckWrittenLength(const TqServeJsonValue& value, std::int64_t micrometres, const std::string& member,
+                         bool qAtLeastOne, const std::string& skipped) {
+    if (qAtLeastOne && micrometres < 1) {
+        oRefuseUnsavableValue(value, "minimum", member + " is below 0.001 mm: the workbook reads no " + skipped);
+    }
+    if (micrometres > kMasterdataMaxLengthUm) {
+        oRefuseUnsavableValue(value, "maximum",
+                              member + " is above " + gServeJsonMillimetres(kMasterdataMaxLengthUm) +
+                                  " mm, the longest length that a workbook cell holds to the micrometre");
     }
 }
 
@@ -119,18 +139,30 @@ void oServeMoldEdit(const TqServeJsonObject& object, const std::string& path, Tq
         edit.qHasCircleFootprint = true;
         edit.qCircleFootprint = gServeCheckedBool(object.reader, *circle);
     }
-    oServeLengthEdit(object, "footprintXMm", edit.qHasFootprintX, edit.footprintXUm);
-    oServeLengthEdit(object, "footprintZMm", edit.qHasFootprintZ, edit.footprintZUm);
-    oServeLengthEdit(object, "heightMm", edit.qHasHeight, edit.heightUm);
-    oWeightEdit(object, "weightKg", name, edit.qHasWeight, edit.weightKg, edit.warnings);
+    const std::pair<std::string_view, std::pair<bool*, std::int64_t*>> sizes[] = {
+        {"footprintXMm", {&edit.qHasFootprintX, &edit.footprintXUm}},
+        {"footprintZMm", {&edit.qHasFootprintZ, &edit.footprintZUm}},
+        {"heightMm", {&edit.qHasHeight, &edit.heightUm}},
+    };
+    for (const auto& [key, field] : sizes) {
+        oServeLengthEdit(object, key, *field.first, *field.second);
+        if (*field.first) {
+            oCheckWrittenLength(*object.gFind(key), *field.second, name + "." + std::string(key), true,
+                                "mold size below that, and would take the next size in its place");
+        }
+    }
+    const std::string weight = name + ".weightKg";
+    if (gWeightEdit(object, "weightKg", weight, edit.qHasWeight, edit.weightKg) != nullptr) {
+        const double written = gWrittenKilograms(edit.weightKg);
+        if (gServeJsonDouble(written) != gServeJsonDouble(edit.weightKg)) {
+            oAddMemberWarning(edit.warnings, weight, "was written as " + gServeJsonDouble(written));
+        }
+    }
     if (const TqServeJsonValue* count = object.gFind("moldCount")) {
         edit.qHasMoldCount = true;
         const TqServeCheckedInteger sent = gServeCheckedInteger32(object.reader, *count);
         edit.moldCount = sent.value;
-        if (!sent.qAsSent || gWrittenCount(sent.value) != sent.value) {
-            oAddMemberWarning(edit.warnings, name + ".moldCount",
-                              "was written as " + std::to_string(gWrittenCount(sent.value)));
-        }
+        edit.qMoldCountCut = !sent.qAsSent;
     }
     oServeTextEdit(object, "geometrySourceKind", edit.qHasGeometrySourceKind, edit.geometrySourceKind);
     oServeTextEdit(object, "shapeDefinitionId", edit.qHasShapeDefinitionId, edit.shapeDefinitionId);
@@ -152,29 +184,30 @@ void oServeArmEdit(const TqServeJsonObject& object, const std::string& path, TqS
     if (typeText != gArmTypeName(edit.qOffsetArm)) {
         oAddMemberWarning(edit.warnings, name + ".armType", "was read as Straight");
     }
+    const std::string armTypeName = gArmTypeName(edit.qOffsetArm);
     for (const TqServeArmEditLength& length : kServeArmEditLengths) {
         oServeLengthEdit(object, length.key, edit.*length.present, edit.*length.micrometres);
-        if (edit.*length.present) {
-            oNoteArmLength(edit, length.qOffsetArm, name + "." + std::string(length.key), edit.*length.micrometres,
-                           edit.warnings);
+        if (!(edit.*length.present)) continue;
+        const std::string member = name + "." + std::string(length.key);
+        if (length.qOffsetArm == edit.qOffsetArm) {
+            oCheckWrittenLength(*object.gFind(length.key), edit.*length.micrometres, member, length.qSpider,
+                                armTypeName + " arm without a spider diameter");
         }
+        oNoteArmLength(edit, length.qOffsetArm, member, edit.*length.micrometres, edit.warnings);
     }
-    oWeightEdit(object, "maxLoadWeightKg", name, edit.qHasMaxLoadWeight, edit.maxLoadWeightKg, edit.warnings);
+    gWeightEdit(object, "maxLoadWeightKg", name + ".maxLoadWeightKg", edit.qHasMaxLoadWeight, edit.maxLoadWeightKg);
     if (const TqServeJsonValue* risers = object.gFind("offsetArmRiserHeightsMm")) {
         edit.qHasRiserHeights = true;
         const std::string member = name + ".offsetArmRiserHeightsMm";
         const std::vector<TqServeJsonValue> items = gServeArrayItems(object.reader, *risers);
-        for (const TqServeJsonValue& item : items) {
-            edit.offsetArmRiserHeightsUm.push_back(gServeCheckedMillimetres(object.reader, item));
-        }
-        if (!edit.qOffsetArm) {
-            oNoteArmLength(edit, true, member, 0, edit.warnings);
-        } else {
-            for (std::size_t k = 0; k < items.size(); ++k) {
-                oNoteArmLength(edit, true, member + "[" + std::to_string(k) + "]", edit.offsetArmRiserHeightsUm[k],
-                               edit.warnings);
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            edit.offsetArmRiserHeightsUm.push_back(gServeCheckedMillimetres(object.reader, items[k]));
+            if (edit.qOffsetArm) {
+                oCheckWrittenLength(items[k], edit.offsetArmRiserHeightsUm[k], member + "[" + std::to_string(k) + "]",
+                                    true, "riser height below that");
             }
         }
+        if (!edit.qOffsetArm) oNoteArmLength(edit, true, member, 0, edit.warnings);
     }
 }
 

@@ -36,8 +36,10 @@ struct TqServeMoldEdit {
     std::string shapeDefinitionId;
     std::string geometryAssetId;
     std::string geometryAssetRevision;
-    // The members read or written otherwise than sent, one warning each in member order ("edits[0].moldCount
-    // was written as 0."); the lengths, whose written values depend on the mold, are noted when applied.
+    bool qMoldCountCut = false;  // the number sent was no whole number: moldCount is what it was cut to
+    // The members read or written otherwise than sent, one warning each in member order ("edits[0].weightKg
+    // was written as 0."); the mold count and the lengths, whose written values depend on the workbook
+    // and the mold, are noted when applied.
     std::vector<std::wstring> warnings;
 };
 
@@ -62,17 +64,20 @@ struct TqServeArmEdit {
     std::int64_t offsetArmSpiderYOffsetUm = 0;
     std::int64_t offsetArmHorzDiameterUm = 0;
     std::vector<std::int64_t> offsetArmRiserHeightsUm;
-    // The members read or written otherwise than sent, one warning each in member order.
+    // The members read or written otherwise than sent, one warning each in member order; the maximum
+    // load, which one cell of the row holds for both arm types, is noted when applied.
     std::vector<std::wstring> warnings;
 };
 
-// The seven optional lengths of an arm edit in reading order: key, presence flag, value, and
-// whether the row's OffsetArm arm (else its Straight arm) writes it; the other arm type never does.
+// The seven optional lengths of an arm edit in reading order: key, presence flag, value, whether
+// the row's OffsetArm arm (else its Straight arm) writes it (the other arm type never does), and
+// whether it is that arm's spider diameter, without which the workbook reads no arm.
 struct TqServeArmEditLength {
     std::string_view key;
     bool TqServeArmEdit::*present;
     std::int64_t TqServeArmEdit::*micrometres;
     bool qOffsetArm;
+    bool qSpider;
 };
 extern const TqServeArmEditLength kServeArmEditLengths[7];
 
@@ -88,7 +93,11 @@ struct TqServeMissingMember {
 // not an object, "edits" or "offsetArmRiserHeightsMm" that is not an array, and a member of
 // another JSON kind than its own (a text, a number, a length as a number or a decimal text, a
 // truth value) or a number that its field cannot hold throw the reader's error, located at the
-// value (gServeMemberFault): the client's mistake, answered invalid_params at its path.
+// value (gServeMemberFault): the client's mistake, answered invalid_params at its path. So does
+// a value that the workbook cannot hold so that the next load reads it back: a size of a mold,
+// a spider diameter or a riser height below a micrometre (rule "minimum"; the loader skips it),
+// a length beyond what a cell holds to the micrometre or a weight beyond what a cell number
+// holds (rule "maximum"). Lengths that the edit's arm type does not write are not judged.
 void oServeSaveMoldsParams(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& params,
                            std::string& fingerprint, std::vector<TqServeMoldEdit>& edits,
                            TqServeMissingMember& missing);

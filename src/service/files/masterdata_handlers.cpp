@@ -8,6 +8,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "service/files/masterdata_answers.h"
 #include "service/files/masterdata_edit_apply.h"
 #include "service/files/masterdata_edits.h"
+#include "service/files/masterdata_read_back.h"
 #include "service/files/mold_geometry_checks.h"
 #include "service/serve_params.h"
 #include "workbook/workbook_lock.h"
@@ -131,15 +133,26 @@ void oKeepWriteBackNotes(std::vector<std::wstring>& warnings, const std::wstring
     }
 }
 
+// How one kind of save writes its rows back and reads them again: `writeBack` writes the copy
+// and lets the review see the sheet as the next load reads it before the book is saved;
+// `judge` compares that with what the save expects (false with the refusal's path and message);
+// `adopt` puts the read records into the copy that is committed.
+struct TqWriteBackSteps {
+    std::function<bool(TqWorkbookData& copy, const TqWriteBackReview& review)> writeBack;
+    std::function<bool(const TqWorkbookData& readBack, std::string& path, std::string& message)> judge;
+    std::function<void(TqWorkbookData& copy, TqWorkbookData&& readBack)> adopt;
+};
+
 // The common end of both saves: under the workbook lock, the file must still be the one that
 // both the client and the resident snapshot describe (rows are addressed by resident row, so a
-// changed file would take edits into the wrong rows); then the write-back, the new fingerprint
-// and the commit. The answer names the members the save took otherwise than sent; they describe
-// this request alone, so the snapshot does not keep them.
+// changed file would take edits into the wrong rows); then the write-back, which saves only what
+// the next load reads as the save expects, the new fingerprint and the commit of the records as
+// read. The answer names the members the save took otherwise than sent; they describe this
+// request alone, so the snapshot does not keep them.
 std::string gWriteBackAndCommit(std::string_view idText, TqServeMasterdataState& state, TqWorkbookData copy,
                                 const std::string& clientFingerprint, std::string_view operation,
                                 std::string_view writeFailed, const std::vector<std::wstring>& editWarnings,
-                                const std::function<bool(TqWorkbookData&)>& writeBack) {
+                                const TqWriteBackSteps& steps) {
     const TqPosixWorkbookLock lock(copy.workbookPath);
     if (!lock.qLocked) return gOperationError(idText, "file_write_failed", kLockFailed, operation);
     std::string current;
@@ -155,12 +168,27 @@ std::string gWriteBackAndCommit(std::string_view idText, TqServeMasterdataState&
                                    current + "\"}");
         }
     }
-    if (!writeBack(copy)) return gOperationError(idText, "file_write_failed", writeFailed, operation);
+    std::optional<TqWorkbookData> readBack;
+    std::string refusal;
+    const TqWriteBackReview review = [&](const TqWorkbookData& read) {
+        std::string path;
+        std::string message;
+        if (!steps.judge(read, path, message)) {
+            refusal = gServeError(idText, "invalid_params", message, gServeValidationParams(path, "readBack"));
+            return false;
+        }
+        readBack = read;
+        return true;
+    };
+    if (!steps.writeBack(copy, review)) {
+        return refusal.empty() ? gOperationError(idText, "file_write_failed", writeFailed, operation) : refusal;
+    }
     std::string written;
     if (!qWorkbookFingerprint(copy.workbookPath, written)) {
         return gOperationError(idText, "file_read_failed", "Could not fingerprint the saved masterdata workbook",
                                operation);
     }
+    if (readBack) steps.adopt(copy, std::move(*readBack));
     state.data = std::move(copy);
     ++state.generation;
     state.fingerprint = std::move(written);
@@ -220,12 +248,20 @@ std::string gHandleServeSaveMolds(std::string_view frame, const TqServeJsonReade
     if (!qValidateServeMoldGeometryEdits(copy, edits, path, message)) {
         return gServeError(idText, "invalid_params", message, gServeValidationParams(path, "geometryAssetIdentity"));
     }
+    if (!qServeMoldSizesComplete(copy, edits, path, message)) {
+        return gServeError(idText, "invalid_params", message, gServeValidationParams(path, "required"));
+    }
     const std::vector<TqMoldRowEdit> rows = gServeMoldRowEdits(edits);
+    const TqWorkbookData expected = copy;
+    const auto writeBack = [&rows](TqWorkbookData& data, const TqWriteBackReview& review) {
+        std::wstring note;
+        return TqDataLoader::qSaveMoldSpecs(data, note, rows, review);
+    };
+    const auto judge = [&](const TqWorkbookData& read, std::string& at, std::string& why) {
+        return qServeMoldsReadBack(expected, read, edits, at, why);
+    };
     return gWriteBackAndCommit(idText, masterdata, std::move(copy), fingerprint, kSaveMolds,
-                               "Could not save mold masterdata", editWarnings, [&rows](TqWorkbookData& data) {
-                                   std::wstring note;
-                                   return TqDataLoader::qSaveMoldSpecs(data, note, rows);
-                               });
+                               "Could not save mold masterdata", editWarnings, {writeBack, judge, oAdoptReadBackMolds});
 }
 
 std::string gHandleServeSaveArms(std::string_view frame, const TqServeJsonReader& reader, const std::string& idText,
@@ -243,14 +279,19 @@ std::string gHandleServeSaveArms(std::string_view frame, const TqServeJsonReader
         return gServeError(idText, "invalid_state", "Arm edit row and variant do not exist in the resident snapshot",
                            gServeValidationParams(path, "residentRowVariant"));
     }
+    const TqWorkbookData expected = gServeArmsAsRead(copy, edits, editWarnings);
     const std::vector<TqArmRowEdit> rows = gServeArmRowEdits(edits);
+    const auto writeBack = [&rows](TqWorkbookData& data, const TqWriteBackReview& review) {
+        std::wstring note;
+        if (!TqDataLoader::qSaveArmSpecs(data, note, rows, review)) return false;
+        oKeepWriteBackNotes(data.warnings, note);
+        return true;
+    };
+    const auto judge = [&](const TqWorkbookData& read, std::string& at, std::string& why) {
+        return qServeArmsReadBack(expected, read, edits, at, why);
+    };
     return gWriteBackAndCommit(idText, masterdata, std::move(copy), fingerprint, kSaveArms,
-                               "Could not save arm masterdata", editWarnings, [&rows](TqWorkbookData& data) {
-                                   std::wstring note;
-                                   if (!TqDataLoader::qSaveArmSpecs(data, note, rows)) return false;
-                                   oKeepWriteBackNotes(data.warnings, note);
-                                   return true;
-                               });
+                               "Could not save arm masterdata", editWarnings, {writeBack, judge, oAdoptReadBackArms});
 }
 
 }  // namespace zarncli

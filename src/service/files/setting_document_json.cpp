@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "foundation/json_scanners.h"
 #include "foundation/utf8.h"
 #include "layout_state/search_mode.h"
 #include "service/files/checked_member_values.h"
@@ -39,6 +40,13 @@ std::string gDocumentMemberName(std::string_view path, std::string_view key) {
     std::string name(path.starts_with(kDocument) ? path.substr(kDocument.size()) : path);
     if (name.starts_with('.')) name.erase(0, 1);
     return name.empty() ? std::string(key) : name + "." + std::string(key);
+}
+
+// The document's member as refusals name it, below the params: "setting.supportBundle.maxBundleMiB".
+std::string gParamsMemberName(std::string_view path, std::string_view key) {
+    constexpr std::string_view kParams = "$.params.";
+    std::string name(path.starts_with(kParams) ? path.substr(kParams.size()) : path);
+    return name + "." + std::string(key);
 }
 
 // An integer member; a fraction or an exponent is cut, and the warning says to what.
@@ -103,6 +111,22 @@ void oServeSettingRuleProfile(std::string_view frame, const TqServeJsonReader& r
     if (const TqServeJsonValue* id = profile.gFind("id")) {
         update.qHasId = true;
         update.id = gWideFromUtf8(gServeJsonObjectText(frame, *id));
+        const std::string member = gParamsMemberName(path, "id");
+        if (!qJsonStringSpellsText(frame, id->begin)) {
+            oRefuseUnsavableValue(*id, "unicode",
+                                  member +
+                                      " holds a lone surrogate escape or bytes that are not UTF-8, which setting.json "
+                                      "cannot keep");
+        }
+        if (!qSettingIdFitsTheFile(update.id)) {
+            oRefuseUnsavableValue(*id, "maxLength",
+                                  member + " is too long for setting.json, which a load refuses above 1 MiB");
+        }
+        if (const std::string section = gSettingIdHiddenSection(update.id); !section.empty()) {
+            oRefuseUnsavableValue(*id, "readBack",
+                                  member + " holds " + section +
+                                      ", the name of a section of setting.json, which a load would then not find");
+        }
     }
     if (const TqServeJsonValue* clearanceValue = profile.gFind("moldToMoldClearance")) {
         const TqServeJsonObject clearance(frame, reader, *clearanceValue);
@@ -140,14 +164,27 @@ void oServeSupportBundleSetting(std::string_view frame, const TqServeJsonReader&
                                 std::vector<std::wstring>& warnings) {
     const TqServeJsonObject section(frame, reader, value);
     supportBundle.recordLocalBundles = gServeCheckedBool(reader, gRequiredMember(section, "recordLocalBundles", path));
-    const auto oInteger = [&](std::string_view key, std::int32_t& field) {
-        field = gSettingInteger(reader, gRequiredMember(section, key, path), path, key, warnings);
+    const std::pair<std::string_view, std::int32_t TqSupportBundleSetting::*> limits[] = {
+        {"maxBundleMiB", &TqSupportBundleSetting::maxBundleMiB},
+        {"maxRetainedMiB", &TqSupportBundleSetting::maxRetainedMiB},
+        {"endedBundleCount", &TqSupportBundleSetting::endedBundleCount},
+        {"abnormalBundleCount", &TqSupportBundleSetting::abnormalBundleCount},
+        {"maxCheckpoints", &TqSupportBundleSetting::maxCheckpoints},
     };
-    oInteger("maxBundleMiB", supportBundle.maxBundleMiB);
-    oInteger("maxRetainedMiB", supportBundle.maxRetainedMiB);
-    oInteger("endedBundleCount", supportBundle.endedBundleCount);
-    oInteger("abnormalBundleCount", supportBundle.abnormalBundleCount);
-    oInteger("maxCheckpoints", supportBundle.maxCheckpoints);
+    for (const auto& [key, field] : limits) {
+        supportBundle.*field = gSettingInteger(reader, gRequiredMember(section, key, path), path, key, warnings);
+    }
+    // A limit that the next load would normalise is refused: the file would not read back as sent.
+    const TqSupportBundleSetting kept = gNormalisedSupportBundle(supportBundle);
+    for (const auto& [key, field] : limits) {
+        const std::int32_t sent = supportBundle.*field;
+        if (kept.*field == sent) continue;
+        const bool qBelow = kept.*field > sent;
+        oRefuseUnsavableValue(*section.gFind(key), qBelow ? "minimum" : "maximum",
+                              gParamsMemberName(path, key) + " is " + std::to_string(sent) +
+                                  (qBelow ? ", below" : ", above") +
+                                  " what setting.json keeps: a load would read it as " + std::to_string(kept.*field));
+    }
 }
 
 }  // namespace zarncli

@@ -52,8 +52,11 @@ std::string gServeSettingDocumentJson(const TqSetting& setting);
 // of the wrong JSON kind throws the reader's error ("JSON value must be an object", "expected json
 // string", "expected json number", "expected json boolean", the reason a text is no length), an
 // integer beyond 32 bits a range fault, both located at the value (gServeMemberFault); a missing
-// required member throws TqServeSettingMissingMember. Fields read before a throw stay in the
-// update.
+// required member throws TqServeSettingMissingMember. So does a value that setting.json cannot
+// hold so that the next load reads it back: a support-bundle limit that the load would normalise
+// ("minimum", "maximum"), and a rule profile id with a lone surrogate escape or bytes that are
+// not UTF-8 ("unicode"), holding the quoted name of a section ("readBack") or too long for the
+// file ("maxLength"). Fields read before a throw stay in the update.
 void oServeSettingDocument(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& value,
                            TqServeSettingUpdate& update, std::string_view path = "$.params.setting");
 void oServeSettingRuleProfile(std::string_view frame, const TqServeJsonReader& reader, const TqServeJsonValue& value,

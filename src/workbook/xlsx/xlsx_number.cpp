@@ -100,4 +100,6 @@ bool qTryParseNumber(std::wstring_view text, double& value) {
     return qTryParseNumberUtf8(narrow, value);
 }
 
+bool qSavedNumber(double value, double& saved) { return qTryParseNumber(gNumberText(value), saved); }
+
 }  // namespace tqxlsx

@@ -15,5 +15,9 @@ std::wstring gNumberText(double value);
 bool qTryParseNumberUtf8(std::string_view text, double& value);
 // The same rule on wide text.
 bool qTryParseNumber(std::wstring_view text, double& value);
+// The number that a saved cell holding `value` reads as: its text of 15 significant digits read
+// back. False (`saved` untouched) when that text reads as no number, as for a value that rounds
+// beyond the largest double.
+bool qSavedNumber(double value, double& saved);
 
 }  // namespace tqxlsx

@@ -59,6 +59,17 @@ protected:
     void SetUp() override {
         data.workbookPath = L"/nowhere/md.xlsx";
         data.molds = {gNativeMold(2, false), gNativeMold(3, true), gBoundMold(4, library.generated)};
+        TqMold oblong = gNativeMold(5, false);
+        oblong.footprintZUm = 400000;
+        data.molds.push_back(oblong);
+        // A sheet with every column a mold edit writes.
+        data.moldColumns.size = 2;
+        data.moldColumns.length = 3;
+        data.moldColumns.width = 4;
+        data.moldColumns.height = 5;
+        data.moldColumns.footprintShape = 6;
+        data.moldColumns.moldCount = 7;
+        data.moldColumns.weight = 8;
         TqArmSpec straight;
         straight.rowExcel = 2;
         straight.straightSpiderDiameterUm = 1200000;
@@ -83,10 +94,12 @@ protected:
     TqWorkbookData data;
 };
 
-// The lengths the workbook will hold otherwise than sent are named after the edit's own
-// warnings: below 0 as 0, and on a round mold without an asset a footprint Z sent beside a
-// footprint X as that X, also when the edit makes the mold round.
-TEST_F(MasterdataEdits, NameTheLengthsTheWorkbookHoldsOtherwiseThanSent) {
+// The members the workbook will hold otherwise than sent are named after the edit's own
+// warnings: a footprint Z sent beside a footprint X of a round mold without an asset as that X
+// (also when the edit makes the mold round), the side of a mold made round that its diameter
+// changes, a mold count that only a MoldCount column holds, and a round flag that no column
+// can mark.
+TEST_F(MasterdataEdits, NameTheMembersTheWorkbookHoldsOtherwiseThanSent) {
     const auto gEdit = [](std::int32_t row, std::int64_t x, std::int64_t z, std::int64_t height) {
         TqServeMoldEdit edit;
         edit.rowExcel = row;
@@ -98,29 +111,77 @@ TEST_F(MasterdataEdits, NameTheLengthsTheWorkbookHoldsOtherwiseThanSent) {
         edit.heightUm = height;
         return edit;
     };
-    TqServeMoldEdit madeRound = gEdit(2, 700000, 600000, 0);
-    madeRound.qHasCircleFootprint = madeRound.qCircleFootprint = true;
+    const auto gRound = [&](std::int32_t row, std::int64_t x, std::int64_t z) {
+        TqServeMoldEdit edit = gEdit(row, x, z, 0);
+        edit.qHasCircleFootprint = edit.qCircleFootprint = true;
+        return edit;
+    };
+    const auto gCount = [](std::int32_t count, bool qCut) {
+        TqServeMoldEdit edit;
+        edit.rowExcel = 2;
+        edit.qHasMoldCount = true;
+        edit.moldCount = count;
+        edit.qMoldCountCut = qCut;
+        return edit;
+    };
+    TqServeMoldEdit madeRound = gRound(2, 700000, 600000);
     madeRound.warnings = {L"edits[0].rowExcel was read as 2."};
+    TqMoldSheetColumns noMarks = TqWorkbookData{}.moldColumns;
+    noMarks.length = 3;
+    noMarks.width = 4;
+    noMarks.height = 5;
     const struct {
         TqServeMoldEdit edit;
         std::vector<std::wstring> warnings;
+        std::int64_t footprintZUm;
+        bool qRound;
+        const TqMoldSheetColumns* columns;
     } cases[] = {
-        {gEdit(2, 600000, 400000, 200000), {}},
-        {gEdit(2, -1, 400000, -1500),
-         {L"edits[0].footprintXMm was written as 0.", L"edits[0].heightMm was written as 0."}},
-        {gEdit(3, 0, 450000, 0), {}},  // the round mold's X follows a Z sent alone
-        {gEdit(3, 600000, 450500, 0), {L"edits[0].footprintZMm was written as 600."}},
-        {gEdit(3, -2000, -2000, 0),
-         {L"edits[0].footprintXMm was written as 0.", L"edits[0].footprintZMm was written as 0."}},
-        {madeRound, {L"edits[0].rowExcel was read as 2.", L"edits[0].footprintZMm was written as 700."}},
+        {gEdit(2, 600000, 400000, 200000), {}, 400000, false, nullptr},
+        {gEdit(3, 0, 450000, 0), {}, 450000, true, nullptr},  // the round mold's X follows a Z sent alone
+        {gEdit(3, 600000, 450500, 0), {L"edits[0].footprintZMm was written as 600."}, 600000, true, nullptr},
+        {madeRound,
+         {L"edits[0].rowExcel was read as 2.", L"edits[0].footprintZMm was written as 700."},
+         700000,
+         true,
+         nullptr},
+        {gRound(5, 0, 0), {L"edits[0].footprintZMm was written as 500."}, 500000, true, nullptr},
+        {gRound(5, 0, 450000), {L"edits[0].footprintXMm was written as 450."}, 450000, true, nullptr},
+        {gRound(5, 0, 0),
+         {L"edits[0].qCircleFootprint was not written: the workbook has no FootprintShape or Size column."},
+         400000,
+         false,
+         &noMarks},
+        {gCount(-3, false), {L"edits[0].moldCount was written as 0."}, 500000, false, nullptr},
+        {gCount(2, true), {L"edits[0].moldCount was written as 2."}, 500000, false, nullptr},
+        {gCount(5, false),
+         {L"edits[0].moldCount was not written: the workbook has no MoldCount column."},
+         500000,
+         false,
+         &noMarks},
+        {gCount(-3, false),
+         {L"edits[0].moldCount was not written: the workbook has no MoldCount column."},
+         500000,
+         false,
+         &noMarks},
     };
     for (const auto& c : cases) {
         SetUp();
+        if (c.columns != nullptr) data.moldColumns = *c.columns;
         std::string path;
         std::vector<std::wstring> warnings;
         ASSERT_TRUE(zarncli::qApplyServeMoldEdits(data, {c.edit}, path, &warnings));
         EXPECT_EQ(warnings, c.warnings) << c.edit.rowExcel << " " << c.edit.footprintZUm;
+        const TqMold& mold = data.molds[static_cast<std::size_t>(c.edit.rowExcel - 2)];
+        EXPECT_EQ(mold.footprintZUm, c.footprintZUm) << c.edit.rowExcel;
+        EXPECT_EQ(mold.qCircleFootprint, c.qRound) << c.edit.rowExcel;
     }
+    // A count the workbook cannot hold stays as it was.
+    SetUp();
+    data.moldColumns = noMarks;
+    std::string path;
+    ASSERT_TRUE(zarncli::qApplyServeMoldEdits(data, {gCount(5, false)}, path));
+    EXPECT_EQ(data.molds[0].moldCount, 0);
 }
 
 TEST_F(MasterdataEdits, ApplyFieldsAndRebuildTheSizeDimensions) {
@@ -285,6 +346,71 @@ TEST_F(MasterdataEdits, ArmEditsPickTheRowsVariantAndRefreshDerivedFields) {
     missingVariant.rowExcel = 3;
     EXPECT_FALSE(zarncli::qApplyServeArmEdits(data, {straight, missingVariant}, path));
     EXPECT_EQ(path, "$.params.edits[1].rowExcel");
+}
+
+// A row holds one maximum load for both of its arms: the arms read the value its cell gets (a
+// Straight arm's over an OffsetArm arm's), and each load that is read otherwise is named at the
+// edit that sent it, or at the edit that wrote the row's cell.
+TEST_F(MasterdataEdits, BothArmsOfARowReadTheOneMaximumLoadOfTheRow) {
+    const auto gLoad = [](bool qOffset, double kilograms) {
+        TqServeArmEdit edit;
+        edit.rowExcel = 2;
+        edit.qOffsetArm = qOffset;
+        edit.qHasMaxLoadWeight = true;
+        edit.maxLoadWeightKg = kilograms;
+        return edit;
+    };
+    const std::wstring shared =
+        L"was written for row 2, whose OffsetArm arm reads it too: the row has one MaxLoadWeight cell.";
+    const struct {
+        std::vector<TqServeArmEdit> edits;
+        double read;
+        std::vector<std::wstring> warnings;
+    } cases[] = {
+        {{gLoad(false, 600)}, 600, {L"edits[0].maxLoadWeightKg " + shared}},
+        {{gLoad(false, 600), gLoad(true, 600)}, 600, {}},
+        {{gLoad(true, 650), gLoad(false, 700)}, 700, {L"edits[0].maxLoadWeightKg was written as 700."}},
+        {{gLoad(false, -5)}, 0, {L"edits[0].maxLoadWeightKg was written as an empty cell, which reads as 0."}},
+        {{gLoad(false, 0)}, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        std::string path;
+        std::vector<std::wstring> warnings;
+        ASSERT_TRUE(zarncli::qApplyServeArmEdits(data, c.edits, path, &warnings));
+        const TqWorkbookData read = zarncli::gServeArmsAsRead(data, c.edits, warnings);
+        EXPECT_EQ(warnings, c.warnings) << c.read;
+        for (const TqArmSpec& arm : read.arms) EXPECT_EQ(arm.maxLoadWeightKg, c.read);
+    }
+}
+
+// A size sent for a mold that the load read without sizes cannot come back alone: the loader
+// takes the sizes above 0 in order. The first size the edit lacks is named.
+TEST_F(MasterdataEdits, ASizeOfAMoldWithoutSizesNeedsTheOthers) {
+    data.molds[0].footprintXUm = data.molds[0].footprintZUm = data.molds[0].heightUm = 0;
+    data.molds[0].statedDimensionsUm.clear();
+    TqServeMoldEdit width;
+    width.rowExcel = 2;
+    width.qHasFootprintX = true;
+    width.footprintXUm = 500000;
+    TqServeMoldEdit rest = width;
+    rest.qHasFootprintX = false;
+    rest.qHasFootprintZ = rest.qHasHeight = true;
+    rest.footprintZUm = rest.heightUm = 400000;
+    TqServeMoldEdit weight;
+    weight.rowExcel = 2;
+    weight.qHasWeight = true;
+    std::string path;
+    std::string message;
+    ASSERT_TRUE(zarncli::qApplyServeMoldEdits(data, {weight, width}, path));
+    EXPECT_FALSE(zarncli::qServeMoldSizesComplete(data, {weight, width}, path, message));
+    EXPECT_EQ(path, "$.params.edits[1].footprintZMm");
+    EXPECT_EQ(message,
+              "edits[1].footprintZMm is required: the mold of row 2 has no footprint Z, and the workbook "
+              "reads the sizes sent beside it only with it");
+    // Sent together the sizes read back; an edit without sizes leaves the sizes as they were.
+    ASSERT_TRUE(zarncli::qApplyServeMoldEdits(data, {rest}, path));
+    EXPECT_TRUE(zarncli::qServeMoldSizesComplete(data, {width, rest, weight}, path, message));
 }
 
 }  // namespace

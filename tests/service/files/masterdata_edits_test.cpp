@@ -85,7 +85,9 @@ TEST(MasterdataEditReaders, ReadMoldEditsWithTheirPresence) {
 }
 
 // What the workbook will hold otherwise than sent is still read as the lenient rules read it,
-// and each such member is named with what the save makes of it.
+// and each such member that the reader can judge alone is named with what the next load reads;
+// the mold count, whose column the workbook may lack, and the maximum load, which a row holds
+// once for both arm types, are named once the edit meets the snapshot.
 TEST(MasterdataEditReaders, NoteEveryMemberTheSaveTakesOtherwiseThanSent) {
     struct Case {
         bool qArms;
@@ -93,40 +95,102 @@ TEST(MasterdataEditReaders, NoteEveryMemberTheSaveTakesOtherwiseThanSent) {
         std::vector<std::wstring> warnings;
     };
     const Case cases[] = {
-        {false, R"("moldCount":-3)", {L"edits[0].moldCount was written as 0."}},
-        {false, R"("moldCount":2.7)", {L"edits[0].moldCount was written as 2."}},
-        {false, R"("moldCount":1e3)", {L"edits[0].moldCount was written as 1."}},
-        {false, R"("moldCount":-2.5)", {L"edits[0].moldCount was written as 0."}},
-        {false, R"("moldCount":0,"moldCount":4.0,"weightKg":-0.0)", {}},
+        {false, R"("moldCount":-3)", {}},
+        {false, R"("moldCount":0,"moldCount":4.0,"weightKg":0)", {}},
         {false, R"("weightKg":-12.5)", {L"edits[0].weightKg was written as 0."}},
-        // A negative length is named once the edit meets its mold; the reader takes it as sent.
-        {false, R"("footprintXMm":-5,"heightMm":"-1")", {}},
+        {false, R"("weightKg":-0.0)", {L"edits[0].weightKg was written as 0."}},
+        // A cell number keeps 15 significant digits.
+        {false, R"("weightKg":0.30000000000000004)", {L"edits[0].weightKg was written as 0.29999999999999999."}},
+        {false, R"("weightKg":12.345678901234567)", {L"edits[0].weightKg was written as 12.345678901234599."}},
         {true, R"("armType":"Sideways")", {L"edits[0].armType was read as Straight."}},
-        {true,
-         R"("armType":"offsetArm","maxLoadWeightKg":-1)",
-         {L"edits[0].armType was read as Straight.", L"edits[0].maxLoadWeightKg was written as 0."}},
+        {true, R"("armType":"offsetArm","maxLoadWeightKg":-1)", {L"edits[0].armType was read as Straight."}},
         {true, R"("armType":"Straight","maxLoadWeightKg":0,"rotationEnvelopeDiameterMm":0)", {}},
         {true,
          R"("armType":"Straight","centerDeadHeightMm":-300,"offsetArmVertDiameterMm":4000,)"
-         R"("offsetArmRiserHeightsMm":[300])",
+         R"("offsetArmSpiderDiameterMm":0,"offsetArmRiserHeightsMm":[0])",
          {L"edits[0].centerDeadHeightMm was written as 0.",
           L"edits[0].offsetArmVertDiameterMm was not written: a Straight arm does not use it.",
+          L"edits[0].offsetArmSpiderDiameterMm was not written: a Straight arm does not use it.",
           L"edits[0].offsetArmRiserHeightsMm was not written: a Straight arm does not use it."}},
         {true,
-         R"("armType":"OffsetArm","rotationEnvelopeDiameterMm":2400,"offsetArmSpiderYOffsetMm":-250,)"
-         R"("offsetArmRiserHeightsMm":[300,-1,"0"])",
+         R"("armType":"OffsetArm","rotationEnvelopeDiameterMm":2400,"straightSpiderDiameterMm":-1,)"
+         R"("offsetArmSpiderYOffsetMm":-250,"offsetArmRiserHeightsMm":[300,"0.0005"])",
          {L"edits[0].rotationEnvelopeDiameterMm was not written: an OffsetArm arm does not use it.",
-          L"edits[0].offsetArmSpiderYOffsetMm was written as 0.",
-          L"edits[0].offsetArmRiserHeightsMm[1] was written as 0."}},
+          L"edits[0].straightSpiderDiameterMm was not written: an OffsetArm arm does not use it.",
+          L"edits[0].offsetArmSpiderYOffsetMm was written as 0."}},
     };
     for (const Case& c : cases) {
         const std::string params = R"({"fingerprint":"f","edits":[{"rowExcel":2,)" + c.edit + "}]}";
         const Read read = c.qArms ? gReadArms(params) : gReadMolds(params);
         EXPECT_EQ(c.qArms ? read.arms.at(0).warnings : read.molds.at(0).warnings, c.warnings) << c.edit;
     }
-    EXPECT_EQ(gReadMolds(R"({"fingerprint":"f","edits":[{"rowExcel":2,"moldCount":2.7}]})").molds[0].moldCount, 2);
-    EXPECT_EQ(gReadMolds(R"({"fingerprint":"f","edits":[{"rowExcel":2,"footprintXMm":-5}]})").molds[0].footprintXUm,
-              -5000);
+    const struct {
+        std::string value;
+        std::int32_t count;
+        bool qCut;
+    } counts[] = {{"-3", -3, false}, {"2.7", 2, true}, {"1e3", 1, true}, {"-2.5", -2, true}, {"4.0", 4, false}};
+    for (const auto& count : counts) {
+        const zarncli::TqServeMoldEdit edit =
+            gReadMolds(R"({"fingerprint":"f","edits":[{"rowExcel":2,"moldCount":)" + count.value + "}]}").molds[0];
+        EXPECT_EQ(edit.moldCount, count.count) << count.value;
+        EXPECT_EQ(edit.qMoldCountCut, count.qCut) << count.value;
+    }
+}
+
+// A value of its own kind that the workbook cannot hold so that the next load reads it back is
+// refused at its member: a size, spider diameter or riser height below a micrometre (the loader
+// skips it), a length or weight beyond what a cell holds. Lengths the arm type does not write
+// are not judged.
+TEST(MasterdataEditReaders, AValueTheWorkbookCannotReadBackIsRefusedAtItsMember) {
+    struct Case {
+        bool qArms;
+        std::string edit;  // the members after "rowExcel"
+        std::string path;  // below $.params.edits[0]; empty when the edit is read
+        std::string rule;
+        std::string message;
+    };
+    const std::string size =
+        " is below 0.001 mm: the workbook reads no mold size below that, and would take the "
+        "next size in its place";
+    const std::string straight = " is below 0.001 mm: the workbook reads no Straight arm without a spider diameter";
+    const std::string longest =
+        " is above 999999999999.999 mm, the longest length that a workbook cell holds to "
+        "the micrometre";
+    const std::string weight =
+        " is 1.7976931348623157e+308, more than the 15 digits of a workbook cell hold: it "
+        "would read back as no number";
+    const Case cases[] = {
+        {false, R"("footprintXMm":0)", "footprintXMm", "minimum", size},
+        {false, R"("footprintZMm":"0.0004")", "footprintZMm", "minimum", size},
+        {false, R"("heightMm":-5)", "heightMm", "minimum", size},
+        {false, R"("heightMm":"0.0005","footprintXMm":999999999999.999)", "", "", ""},
+        {false, R"("footprintXMm":"1000000000000")", "footprintXMm", "maximum", longest},
+        {false, R"("weightKg":1.7976931348623157e308)", "weightKg", "maximum", weight},
+        {false, R"("weightKg":1.79769313486231e308)", "", "", ""},
+        {true, R"("armType":"Straight","straightSpiderDiameterMm":0)", "straightSpiderDiameterMm", "minimum", straight},
+        {true, R"("armType":"Straight","straightSpiderDiameterMm":-1)", "straightSpiderDiameterMm", "minimum",
+         straight},
+        {true, R"("armType":"OffsetArm","offsetArmSpiderDiameterMm":0.0004)", "offsetArmSpiderDiameterMm", "minimum",
+         " is below 0.001 mm: the workbook reads no OffsetArm arm without a spider diameter"},
+        {true, R"("armType":"OffsetArm","offsetArmRiserHeightsMm":[300,0,470])", "offsetArmRiserHeightsMm[1]",
+         "minimum", " is below 0.001 mm: the workbook reads no riser height below that"},
+        {true, R"("armType":"OffsetArm","offsetArmHorzDiameterMm":"1234567890123.4")", "offsetArmHorzDiameterMm",
+         "maximum", longest},
+        {true, R"("armType":"Straight","maxLoadWeightKg":1.7976931348623157e308)", "maxLoadWeightKg", "maximum",
+         weight},
+        {true, R"("armType":"Straight","centerDeadHeightMm":0,"rotationEnvelopeDiameterMm":-1)", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string answer = gRefusal(c.qArms, R"({"fingerprint":"f","edits":[{"rowExcel":2,)" + c.edit + "}]}");
+        if (c.path.empty()) {
+            EXPECT_EQ(answer, "read") << c.edit;
+            continue;
+        }
+        const std::string member = "edits[0]." + c.path;
+        EXPECT_EQ(answer, R"({"id":1,"error":{"code":"invalid_params","message":")" + member + c.message +
+                              R"(","params":{"path":"$.params.)" + member + R"(","rule":")" + c.rule + R"("}}})")
+            << c.edit;
+    }
 }
 
 TEST(MasterdataEditReaders, ReadArmEditsWithTheirPresence) {

@@ -194,7 +194,9 @@ TEST_F(MasterdataHandlers, AnArmRowOfTwoLoadsIsNotedOnceHoweverOftenItIsSaved) {
     ASSERT_EQ(loaded["result"]["arms"].size(), 2u) << loaded;
     const json edits = json::array({{{"rowExcel", 2}, {"armType", "Straight"}, {"maxLoadWeightKg", 700}},
                                     {{"rowExcel", 2}, {"armType", "OffsetArm"}, {"maxLoadWeightKg", 650}}});
-    const json note = json::array({"Arm row 2 has different maximum loads; saved the Straight arm value."});
+    // The write-back's note on the row, then the load that is read otherwise, at its edit.
+    const json note = json::array({"Arm row 2 has different maximum loads; saved the Straight arm value.",
+                                   "edits[1].maxLoadWeightKg was written as 700."});
     for (int round = 0; round < 2; ++round) {
         const json saved =
             gCall(zarncli::gHandleServeSaveArms, {{"fingerprint", state.fingerprint}, {"edits", edits}}, state);

@@ -26,8 +26,19 @@ TqServeSettingUpdate gRead(const std::string& document) {
 // A complete document whose rule and search profile objects are given.
 std::string gDocument(const std::string& rules, const std::string& search, const std::string& unit = "\"mm\"") {
     return "{\"displayUnit\":" + unit + ",\"layoutRuleProfile\":" + rules + ",\"layoutSearchProfile\":" + search +
-           ",\"supportBundle\":{\"recordLocalBundles\":true,\"maxBundleMiB\":1,\"maxRetainedMiB\":2,"
+           ",\"supportBundle\":{\"recordLocalBundles\":true,\"maxBundleMiB\":16,\"maxRetainedMiB\":128,"
            "\"endedBundleCount\":3,\"abnormalBundleCount\":4,\"maxCheckpoints\":5}}";
+}
+
+// The answer to a document whose reading throws a client mistake, or "read" when it was read.
+std::string gDocumentAnswer(const std::string& document) {
+    const zarntest::TqParamsRequest request(R"({"params":{"setting":)" + document + "}}");
+    return zarncli::gServeParamsRefusal("1", request.frame, request.params, nullptr, [&] {
+        TqServeSettingUpdate update;
+        const zarncli::TqServeJsonObject params(request.frame, request.reader, request.params);
+        zarncli::oServeSettingDocument(request.frame, request.reader, params.gRequired("setting"), update);
+        return std::string("read");
+    });
 }
 
 TEST(SettingDocumentJson, TheWriterGivesTheDocumentOfASettingsRecord) {
@@ -74,7 +85,7 @@ TEST(SettingDocumentJson, ReadersFlagWhatWasGivenAndNameWhatIsTakenOtherwiseThan
              EXPECT_EQ(u.warnings, (std::vector<std::wstring>{L"displayUnit was written as mm."}));
              EXPECT_FALSE(u.qAllowOverhangWithinEnvelope);
              EXPECT_FALSE(u.qHasId || u.qHasMinClearance || u.qHasTargetClearance || u.qHasMode || u.qHasTimeBudget);
-             EXPECT_EQ(u.supportBundle, (TqSupportBundleSetting{true, 1, 2, 3, 4, 5}));
+             EXPECT_EQ(u.supportBundle, (TqSupportBundleSetting{true, 16, 128, 3, 4, 5}));
          }},
         {"inches, empty id, lengths as numbers and strings",
          gDocument(
@@ -131,12 +142,12 @@ TEST(SettingDocumentJson, ReadersFlagWhatWasGivenAndNameWhatIsTakenOtherwiseThan
         {"the last of a repeated key counts, also when escaped",
          R"({"displayUnit":"in","displayUnit":"mm","layoutRuleProfile":{"qAllowOverhangWithinEnvelope":false},)"
          R"("layoutSearchProfile":{"timeBudgetMs":"x","timeBudgetMs":41},"supportBundle":{"recordLocalBundles":false,)"
-         R"("maxBundleMiB":7,"maxBundleMiB":8,"max\u0042undleMiB":9,"maxRetainedMiB":2,"endedBundleCount":3,)"
+         R"("maxBundleMiB":17,"maxBundleMiB":18,"max\u0042undleMiB":19,"maxRetainedMiB":128,"endedBundleCount":3,)"
          R"("abnormalBundleCount":4,"maxCheckpoints":5,"schema":"other","extra":[1]}})",
          [](const TqServeSettingUpdate& u) {
              EXPECT_FALSE(u.qUseInches);
              EXPECT_EQ(u.timeBudgetMs, 41);
-             EXPECT_EQ(u.supportBundle.maxBundleMiB, 9);
+             EXPECT_EQ(u.supportBundle.maxBundleMiB, 19);
          }},
     };
     for (const Case& c : cases) {
@@ -230,13 +241,7 @@ TEST(SettingDocumentJson, AMemberOfAnotherKindOrBeyondItsFieldIsRefusedAtItsPath
          "supportBundle.maxCheckpoints", ""},
     };
     for (const Case& c : cases) {
-        const zarntest::TqParamsRequest request(R"({"params":{"setting":)" + c.document + "}}");
-        const std::string answer = zarncli::gServeParamsRefusal("1", request.frame, request.params, nullptr, [&] {
-            TqServeSettingUpdate update;
-            const zarncli::TqServeJsonObject params(request.frame, request.reader, request.params);
-            zarncli::oServeSettingDocument(request.frame, request.reader, params.gRequired("setting"), update);
-            return std::string("read");
-        });
+        const std::string answer = gDocumentAnswer(c.document);
         const std::string path = "$.params.setting." + c.path;
         if (c.reason.empty()) {
             EXPECT_EQ(answer,
@@ -246,6 +251,73 @@ TEST(SettingDocumentJson, AMemberOfAnotherKindOrBeyondItsFieldIsRefusedAtItsPath
         } else {
             EXPECT_EQ(answer, zarntest::gWrongKindAnswer("1", path, c.reason));
         }
+    }
+}
+
+// A value that setting.json cannot hold so that the next load reads it as sent is refused at its
+// member: a support-bundle limit that the load would normalise (with what it would read), a rule
+// profile id that holds a lone surrogate escape or bytes that are not UTF-8, and an id whose
+// text holds the quoted name of a section that the load finds by its first occurrence.
+TEST(SettingDocumentJson, AValueTheFileCannotReadBackIsRefusedAtItsMember) {
+    const auto gBundle = [](const std::string& limits) {
+        return R"({"displayUnit":"mm","layoutRuleProfile":{"qAllowOverhangWithinEnvelope":true},)"
+               R"("layoutSearchProfile":{},"supportBundle":{"recordLocalBundles":true,)" +
+               limits + "}}";
+    };
+    const auto gId = [](const std::string& id) {
+        return R"({"displayUnit":"in","layoutRuleProfile":{"qAllowOverhangWithinEnvelope":true,"id":)" + id +
+               R"(},"layoutSearchProfile":{},"supportBundle":{"recordLocalBundles":true,"maxBundleMiB":100,)"
+               R"("maxRetainedMiB":1024,"endedBundleCount":20,"abnormalBundleCount":5,"maxCheckpoints":8}})";
+    };
+    const std::string kept = " what setting.json keeps: a load would read it as ";
+    const std::string unicode =
+        " holds a lone surrogate escape or bytes that are not UTF-8, which setting.json cannot "
+        "keep";
+    struct Case {
+        std::string document;
+        std::string path;  // below "$.params.setting."; empty when the document is read
+        std::string rule;
+        std::string message;  // after the member's name
+    };
+    const std::vector<Case> cases = {
+        {gBundle(R"("maxBundleMiB":-1,"maxRetainedMiB":1024,"endedBundleCount":20,"abnormalBundleCount":5,)"
+                 R"("maxCheckpoints":8)"),
+         "supportBundle.maxBundleMiB", "minimum", " is -1, below" + kept + "16"},
+        {gBundle(R"("maxBundleMiB":2000,"maxRetainedMiB":1024,"endedBundleCount":20,"abnormalBundleCount":5,)"
+                 R"("maxCheckpoints":8)"),
+         "supportBundle.maxBundleMiB", "maximum", " is 2000, above" + kept + "1024"},
+        {gBundle(R"("maxBundleMiB":100,"maxRetainedMiB":1024,"endedBundleCount":-3,"abnormalBundleCount":5,)"
+                 R"("maxCheckpoints":8)"),
+         "supportBundle.endedBundleCount", "minimum", " is -3, below" + kept + "1"},
+        {gBundle(R"("maxBundleMiB":100,"maxRetainedMiB":1024,"endedBundleCount":20,"abnormalBundleCount":26,)"
+                 R"("maxCheckpoints":100000)"),
+         "supportBundle.abnormalBundleCount", "maximum", " is 26, above" + kept + "25"},
+        {gBundle(R"("maxBundleMiB":16,"maxRetainedMiB":10241,"endedBundleCount":1,"abnormalBundleCount":1,)"
+                 R"("maxCheckpoints":1)"),
+         "supportBundle.maxRetainedMiB", "maximum", " is 10241, above" + kept + "10240"},
+        {gBundle(R"("maxBundleMiB":2048,"maxRetainedMiB":10240,"endedBundleCount":100,"abnormalBundleCount":25,)"
+                 R"("maxCheckpoints":32)"),
+         "", "", ""},
+        {gId(R"("x\ud800y")"), "layoutRuleProfile.id", "unicode", unicode},
+        {gId(R"("\udc00")"), "layoutRuleProfile.id", "unicode", unicode},
+        {gId("\"a\xff\""), "layoutRuleProfile.id", "unicode", unicode},
+        {gId("\"\xed\xa0\x80\""), "layoutRuleProfile.id", "unicode", unicode},
+        {gId(R"("UI")"), "layoutRuleProfile.id", "readBack",
+         R"( holds \"UI\", the name of a section of setting.json, which a load would then not find)"},
+        {gId(R"("a\"SupportBundle")"), "layoutRuleProfile.id", "readBack",
+         R"( holds \"SupportBundle\", the name of a section of setting.json, which a load would then not find)"},
+        {gId(R"("caf\u00e9 \ud83d\ude00 \u0000 \"UI\": 1 Account")"), "", "", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string answer = gDocumentAnswer(c.document);
+        if (c.path.empty()) {
+            EXPECT_EQ(answer, "read") << c.document;
+            continue;
+        }
+        EXPECT_EQ(answer, R"({"id":1,"error":{"code":"invalid_params","message":"setting.)" + c.path + c.message +
+                              R"(","params":{"path":"$.params.setting.)" + c.path + R"(","rule":")" + c.rule +
+                              R"("}}})")
+            << c.document;
     }
 }
 

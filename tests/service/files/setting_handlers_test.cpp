@@ -249,9 +249,38 @@ TEST(SettingHandlers, RefusedSavesChangeNeitherTheFileNorTheSettings) {
         {gDocumentParams(rules, "{}", "\"x\""), "$.params.setting.supportBundle", "JSON value must be an object"},
     };
 
+    // So is a value that the file cannot hold so that the next load reads it as sent.
+    const std::string bundle = R"({"recordLocalBundles":false,"maxBundleMiB":100,"maxRetainedMiB":1024,)"
+                               R"("endedBundleCount":20,"abnormalBundleCount":5,"maxCheckpoints":8})";
+    const auto gLimit = [&](const std::string& from, const std::string& to) {
+        std::string changed = bundle;
+        changed.replace(changed.find(from), from.size(), to);
+        return gDocumentParams(rules, "{}", changed);
+    };
+    const struct {
+        std::string params;
+        std::string path;  // below $.params.setting.
+        std::string rule;
+        std::string message;  // after the member's name
+    } unsavable[] = {
+        {gLimit("\"maxBundleMiB\":100", "\"maxBundleMiB\":-1"), "supportBundle.maxBundleMiB", "minimum",
+         " is -1, below what setting.json keeps: a load would read it as 16"},
+        {gLimit("\"maxCheckpoints\":8", "\"maxCheckpoints\":100000"), "supportBundle.maxCheckpoints", "maximum",
+         " is 100000, above what setting.json keeps: a load would read it as 32"},
+        {gLimit("\"endedBundleCount\":20", "\"endedBundleCount\":-3"), "supportBundle.endedBundleCount", "minimum",
+         " is -3, below what setting.json keeps: a load would read it as 1"},
+        {gDocumentParams(R"({"qAllowOverhangWithinEnvelope":false,"id":"x\ud800y"})", "{}"), "layoutRuleProfile.id",
+         "unicode", " holds a lone surrogate escape or bytes that are not UTF-8, which setting.json cannot keep"},
+    };
+
     std::filesystem::remove(place.file);  // a refusal does not even create the file
     gSave("{}");
     for (const auto& c : wrongKinds) EXPECT_EQ(gSave(c.params), zarntest::gWrongKindAnswer("2", c.path, c.reader));
+    for (const auto& c : unsavable) {
+        EXPECT_EQ(gSave(c.params), required + "setting." + c.path + c.message +
+                                       R"(","params":{"path":"$.params.setting.)" + c.path + R"(","rule":")" + c.rule +
+                                       R"("}}})");
+    }
     EXPECT_FALSE(std::filesystem::exists(place.file));
     EXPECT_EQ(theSetting, before);
     oWriteTestFile(place.file, fileBefore);
@@ -266,6 +295,33 @@ TEST(SettingHandlers, RefusedSavesChangeNeitherTheFileNorTheSettings) {
     EXPECT_TRUE(std::filesystem::is_symlink(place.file));
     EXPECT_EQ(gTestFileBytes(real), fileBefore);
     EXPECT_EQ(theSetting, before);
+}
+
+// A load refuses a settings file above 1 MiB whole, so an id that would take the file past it is
+// refused with the file as it was; one just within reads back.
+TEST(SettingHandlers, AnIdThatFitsTheFileReadsBackAndALongerOneIsRefused) {
+    TqSettingPlace place;
+    gLoad();
+    const std::string fileBefore = gTestFileBytes(place.file);
+    const auto gIdParams = [](const std::string& id) {
+        return gDocumentParams(R"({"qAllowOverhangWithinEnvelope":false,"id":")" + id + "\"}", "{}");
+    };
+    const nlohmann::json refused = nlohmann::json::parse(gSave(gIdParams(std::string(1024 * 1024, 'a'))));
+    EXPECT_EQ(refused["error"]["params"],
+              nlohmann::json({{"path", "$.params.setting.layoutRuleProfile.id"}, {"rule", "maxLength"}}));
+    EXPECT_EQ(refused["error"]["message"],
+              "setting.layoutRuleProfile.id is too long for setting.json, which a load refuses above 1 MiB");
+    // A character above 127 takes the six bytes of its escape in the file.
+    std::string accents;
+    for (int i = 0; i < 200000; ++i) accents += "\\u00e9";
+    EXPECT_EQ(nlohmann::json::parse(gSave(gIdParams(accents)))["error"]["params"]["rule"], "maxLength");
+    EXPECT_EQ(gTestFileBytes(place.file), fileBefore);
+
+    const nlohmann::json saved = gResult(gSave(gIdParams(std::string(1000000, 'a'))));
+    EXPECT_EQ(saved["warnings"], nlohmann::json::array());
+    const nlohmann::json loaded = gResult(gLoad());
+    EXPECT_EQ(loaded["warnings"], nlohmann::json::array());
+    EXPECT_EQ(loaded["setting"]["layoutRuleProfile"]["id"], std::string(1000000, 'a'));
 }
 
 TEST(SettingHandlers, TheLoadedDocumentSentBackStoresTheSameSettings) {
@@ -372,8 +428,13 @@ TEST(SettingHandlers, RandomSavesLoadBackAsTheMergeAndNormalisationPredict) {
         const std::int64_t minUm = pick(-2000, 9000), targetUm = pick(-2000, 9000);
         const int modeIndex = pick(0, 5);
         const std::int32_t budget = pick(-50, 400);
-        const TqSupportBundleSetting bundle{pick(0, 1) == 1, pick(-5, 3000), pick(-5, 12000),
-                                            pick(-5, 120),   pick(-5, 30),   pick(-5, 40)};
+        // Mostly limits within their ranges, now and then one outside.
+        const bool qInRange = pick(0, 3) != 0;
+        const TqSupportBundleSetting bundle =
+            qInRange ? TqSupportBundleSetting{pick(0, 1) == 1, pick(16, 128), pick(128, 10240),
+                                              pick(1, 100),    pick(1, 25),   pick(1, 32)}
+                     : TqSupportBundleSetting{pick(0, 1) == 1, pick(-5, 3000), pick(-5, 12000),
+                                              pick(-5, 120),   pick(-5, 30),   pick(-5, 40)};
         const auto mm = [](std::int64_t um) {
             return std::to_string(um / 1000) + "." + std::to_string(1000 + std::abs(um % 1000)).substr(1);
         };
@@ -394,9 +455,20 @@ TEST(SettingHandlers, RandomSavesLoadBackAsTheMergeAndNormalisationPredict) {
                                        ",\"endedBundleCount\":" + std::to_string(bundle.endedBundleCount) +
                                        ",\"abnormalBundleCount\":" + std::to_string(bundle.abnormalBundleCount) +
                                        ",\"maxCheckpoints\":" + std::to_string(bundle.maxCheckpoints) + "}";
+        const std::string before = gTestFileBytes(place.file);
         const std::string answer = gSave(std::string(R"({"setting":{"displayUnit":")") + (inches ? "in" : "mm") +
                                          "\",\"layoutRuleProfile\":" + rules + ",\"layoutSearchProfile\":" + search +
                                          ",\"supportBundle\":" + bundleText + "}}");
+        // Limits that the next reading would normalise are refused, and the file stays as it was.
+        std::vector<std::string> ignoredNote;
+        TqSetting kept;
+        kept.supportBundle = bundle;
+        TqReference::oNormalise(kept, ignoredNote);
+        if (!(kept.supportBundle == bundle)) {
+            EXPECT_EQ(nlohmann::json::parse(answer)["error"]["code"], "invalid_params") << answer;
+            EXPECT_EQ(gTestFileBytes(place.file), before);
+            continue;
+        }
 
         // The reference: the file as read (written clamps, then normalisation) ...
         TqSetting expected = file;
@@ -435,9 +507,10 @@ TEST(SettingHandlers, RandomSavesLoadBackAsTheMergeAndNormalisationPredict) {
         EXPECT_EQ(result["setting"]["supportBundle"]["maxBundleMiB"], bundle.maxBundleMiB);
         EXPECT_EQ(result["setting"]["layoutSearchProfile"]["timeBudgetMs"], expected.layoutSearchProfile.timeBudgetMs);
 
-        // The next reading normalises the limits as sent, with its note.
+        // The next reading reads the limits as sent, without a note.
         std::vector<std::string> reloadWarnings;
         TqReference::oNormalise(expected, reloadWarnings);
+        EXPECT_EQ(expected.supportBundle, bundle);
         TqSetting loaded;
         loaded.init();
         std::vector<std::string> loadedWarnings;

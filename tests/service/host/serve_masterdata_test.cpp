@@ -308,9 +308,80 @@ TEST(ServeMasterdata, AFailedLoadKeepsTheEarlierSnapshotResident) {
     EXPECT_EQ(serve.gRoundTrip(gLoadFrame(2, broken)),
               gError(2, "file_read_failed", "geometry assets require an explicit shape source",
                      R"({"path":"$.molds[0].geometryAssetId","rule":"geometrySourceState"})"));
+    // The workbook has no MoldCount column, which the write-back does not add: the count is named
+    // as not written, and the next load reads what it read before.
     const std::string saved =
         serve.gRoundTrip(gSaveMoldsFrame(3, fp0, json::array({{{"rowExcel", 2}, {"moldCount", 2}}})));
-    EXPECT_EQ(saved, gSaved(3, 2, gFileSha256(md)));
+    std::string unwritten = gSaved(3, 2, gFileSha256(md));
+    unwritten.replace(unwritten.find("[]"), 2,
+                      R"(["edits[0].moldCount was not written: the workbook has no MoldCount column."])");
+    EXPECT_EQ(saved, unwritten);
+    EXPECT_EQ(json::parse(serve.gRoundTrip(gLoadFrame(4, md)))["result"]["molds"][0]["moldCount"], 0);
+}
+
+// The frames of a size of 0 and a spider diameter of 0 on a workbook like the fixture of
+// zarn-masterdata-fixture (Length / Width / Height columns, one Straight arm): each value that the
+// next load would skip is refused at its member with the workbook byte for byte as it was, and the
+// next load reads the rows as before. A value written otherwise is named with what the load reads.
+TEST(ServeMasterdata, AValueTheNextLoadWouldNotReadBackIsRefusedAndTheWorkbookKeepsItsBytes) {
+    TqScratchFolder folder("serve-md-read-back");
+    const std::filesystem::path md = folder.file("md.xlsx");
+    const json spec = {
+        {"sheets",
+         {{{"name", "Products"},
+           {"rows",
+            {{"Seq", "Name", "MoldCount", "Weight", "FootprintShape", "Length", "Width", "Height"},
+             {1, "Fixture Box", 1, 25, "", 12, 8, 10}}}},
+          {{"name", "Equipment"},
+           {"rows",
+            {{"Model", "StraightEnvelopeDiaMm", "StraightSpiderDiaMm", "StraightDeadHeightMm", "MaxLoadWeightKg"},
+             {"Fixture Straight 2600", 2600, 2600, 420, 500}}}}}}};
+    ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook(spec, md));
+    const std::string original = zarntest::gTestFileBytes(md);
+    const std::string fp0 = gFileSha256(md);
+    TqServeSession serve;
+    const json loaded = json::parse(serve.gRoundTrip(gLoadFrame(1, md)))["result"];
+    ASSERT_EQ(loaded["molds"][0]["footprintXMm"], 120);
+    const auto refusal = [](int id, const std::string& member, const std::string& why) {
+        return gError(id, "invalid_params", "edits[0]." + member + " is below 0.001 mm: the workbook reads no " + why,
+                      R"({"path":"$.params.edits[0].)" + member + R"(","rule":"minimum"})");
+    };
+    const std::string spider = "Straight arm without a spider diameter";
+    const std::string size = "mold size below that, and would take the next size in its place";
+    const json straight = {{"rowExcel", 2}, {"armType", "Straight"}};
+    int id = 2;
+    for (const json& diameter : {json(0), json(0.0004), json(-1)}) {
+        json edit = straight;
+        edit["straightSpiderDiameterMm"] = diameter;
+        EXPECT_EQ(serve.gRoundTrip(gSaveArmsFrame(id, fp0, json::array({edit}))),
+                  refusal(id, "straightSpiderDiameterMm", spider));
+        ++id;
+    }
+    for (const auto& [member, value] : {std::pair<std::string, json>{"footprintXMm", 0},
+                                        {"heightMm", 0},
+                                        {"heightMm", -5},
+                                        {"footprintZMm", "0.0004"}}) {
+        EXPECT_EQ(serve.gRoundTrip(gSaveMoldsFrame(id, fp0, json::array({{{"rowExcel", 2}, {member, value}}}))),
+                  refusal(id, member, size));
+        ++id;
+    }
+    EXPECT_EQ(zarntest::gTestFileBytes(md), original);
+    json again = json::parse(serve.gRoundTrip(gLoadFrame(id++, md)))["result"];
+    EXPECT_EQ(again["molds"], loaded["molds"]);
+    EXPECT_EQ(again["arms"], loaded["arms"]);
+
+    // Written otherwise and named: the next load reads what the warnings say, and every other
+    // member as before.
+    const json warned = json::parse(serve.gRoundTrip(gSaveMoldsFrame(
+        id++, fp0, json::array({{{"rowExcel", 2}, {"moldCount", -3}, {"weightKg", 0.30000000000000004}}}))));
+    EXPECT_EQ(warned["result"]["warnings"], json::array({"edits[0].weightKg was written as 0.29999999999999999.",
+                                                         "edits[0].moldCount was written as 0."}));
+    again = json::parse(serve.gRoundTrip(gLoadFrame(id++, md)))["result"];
+    json expected = loaded["molds"][0];
+    expected["moldCount"] = 0;
+    expected["weightKg"] = 0.3;
+    EXPECT_EQ(again["molds"][0], expected);
+    EXPECT_EQ(again["arms"], loaded["arms"]);
 }
 
 TEST(ServeMasterdata, APeerHoldingTheWorkbookLockIsWaitedForOnlySoLong) {

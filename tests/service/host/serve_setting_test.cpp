@@ -82,29 +82,53 @@ TEST(ServeSetting, AFirstLoadWritesTheFileAndASaveRaisesWhatBreaksTheRules) {
     EXPECT_NE(text.find("\n    \"qUseEvolutionaryDecoder\": true,\n"), std::string::npos) << text;
 }
 
-TEST(ServeSetting, TheFileFormatsQuirksAndNormalisationShowInTheNextLoad) {
+TEST(ServeSetting, WhatTheFileCannotReadBackIsRefusedAndTheFileQuirksShowInTheNextLoad) {
     TqTempFolder folder;
     const std::filesystem::path file = folder / "setting.json";
     const std::string search = R"({"mode":"balanced","timeBudgetMs":60})";
+    const auto gRefused = [](const std::string& path, const std::string& rule, const std::string& message) {
+        return R"({"id":2,"error":{"code":"invalid_params","message":"setting.)" + path + message +
+               R"(","params":{"path":"$.params.setting.)" + path + R"(","rule":")" + rule + R"("}}})";
+    };
 
-    // An id "UI" is the first quoted "UI" of the file, so the display unit is not found again.
+    // An id "UI" would be the first quoted "UI" of the file, where the display unit is sought; a
+    // limit below its range would be read as its least value; a lone surrogate as U+FFFD. Each
+    // is refused, the file is not even made, and the next load reads the defaults.
     const std::string rulesUi =
         R"({"id":"UI","qAllowOverhangWithinEnvelope":false,"moldToMoldClearance":{"minMm":0,"targetMm":0}})";
-    std::vector<std::string> lines =
-        gServeLines(gSaveRequest(gDocument("in", rulesUi, search, kDefaultBundle)) + kLoad, file);
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[2], gLoadAnswer(gDocument("mm", rulesUi, search, kDefaultBundle)));
-
-    // Limits are saved as sent and normalised by the next reading.
     const std::string small = R"({"recordLocalBundles":false,"maxBundleMiB":5,"maxRetainedMiB":1024,)"
                               R"("endedBundleCount":20,"abnormalBundleCount":5,"maxCheckpoints":8})";
-    lines = gServeLines(gSaveRequest(gDocument("mm", kDefaultRules, search, small)) + kLoad, file);
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[1], gSaveAnswer(gDocument("mm", kDefaultRules, search, small), "[]"));
-    const std::string normalised = R"({"recordLocalBundles":false,"maxBundleMiB":16,"maxRetainedMiB":1024,)"
-                                   R"("endedBundleCount":20,"abnormalBundleCount":5,"maxCheckpoints":8})";
-    EXPECT_EQ(lines[2], gLoadAnswer(gDocument("mm", kDefaultRules, search, normalised),
-                                    R"(["Support bundle limits were normalized to their supported ranges."])"));
+    const std::string rulesSurrogate = R"({"id":"x\ud800y","qAllowOverhangWithinEnvelope":false})";
+    const struct {
+        std::string document;
+        std::string answer;
+    } refusals[] = {
+        {gDocument("in", rulesUi, search, kDefaultBundle),
+         gRefused("layoutRuleProfile.id", "readBack",
+                  R"( holds \"UI\", the name of a section of setting.json, which a load would then not find)")},
+        {gDocument("mm", kDefaultRules, search, small),
+         gRefused("supportBundle.maxBundleMiB", "minimum",
+                  " is 5, below what setting.json keeps: a load would read it as 16")},
+        {gDocument("mm", rulesSurrogate, search, kDefaultBundle),
+         gRefused("layoutRuleProfile.id", "unicode",
+                  " holds a lone surrogate escape or bytes that are not UTF-8, which setting.json cannot keep")},
+    };
+    for (const auto& refusal : refusals) {
+        std::filesystem::remove(file);
+        std::vector<std::string> lines = gServeLines(gSaveRequest(refusal.document), file);
+        EXPECT_EQ(lines, (std::vector<std::string>{kReady, refusal.answer}));
+        EXPECT_FALSE(std::filesystem::exists(file));
+    }
+    EXPECT_EQ(gServeLines(kLoad, file), (std::vector<std::string>{kReady, gLoadAnswer(kFirstDocument)}));
+
+    // An id that holds a section's name only in part is kept, and so are the limits at their ends.
+    const std::string rulesNear =
+        R"({"id":"UI:\"Account\"","qAllowOverhangWithinEnvelope":false,"moldToMoldClearance":{"minMm":0,"targetMm":0}})";
+    const std::string ends = R"({"recordLocalBundles":false,"maxBundleMiB":2048,"maxRetainedMiB":10240,)"
+                             R"("endedBundleCount":1,"abnormalBundleCount":25,"maxCheckpoints":32})";
+    const std::string kept = gDocument("in", rulesNear, search, ends);
+    EXPECT_EQ(gServeLines(gSaveRequest(kept) + kLoad, file),
+              (std::vector<std::string>{kReady, gSaveAnswer(kept, "[]"), gLoadAnswer(kept)}));
 
     // A section of the wrong type: the defaults, one warning, and the file left as it is.
     oWriteTestFile(file, R"({"UI": 5})");
