@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <stdexcept>
 
 #include "foundation/temporary_leftovers.h"
@@ -15,6 +16,9 @@ namespace {
 
 constexpr std::string_view kPidMark = "<pid>";
 constexpr std::string_view kSerialMark = "<serial>";
+// Temporary names tried in a row while each is taken already: by a file that is not ours, or by
+// an engine in another process namespace whose process id, and whose counter, are this one's.
+constexpr int kTemporaryNameAttempts = 8;
 
 std::atomic<TqReplaceStepHook> gStepHook{nullptr};
 
@@ -65,8 +69,9 @@ std::string gParentFolder(const std::string& path) {
 
 // Moves the temporary file to the target without ever replacing what holds the name: a
 // no-replace rename, or where the file system has none, a hard link, which refuses an existing
-// name too. False with errno set when it could not.
-bool qMoveIntoFreeName(const std::string& temporary, const std::string& target) {
+// name too. False with errno set when it could not. The file `written` still holds open is
+// closed before its temporary name goes, which NFS would otherwise keep as a hidden file.
+bool qMoveIntoFreeName(const std::string& temporary, const std::string& target, TqFd& written) {
     if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
         return true;
     }
@@ -76,6 +81,7 @@ bool qMoveIntoFreeName(const std::string& temporary, const std::string& target) 
     if (::link(temporary.c_str(), target.c_str()) != 0) {
         return false;
     }
+    written.qClose();
     ::unlink(temporary.c_str());
     return true;
 }
@@ -102,19 +108,23 @@ TqWriteEnd gWriteFileContent(const std::string& target, std::span<const std::uin
         }
         mode = st.st_mode & 0777;
     }
-    const std::uint64_t serial = naming.serial->fetch_add(1, std::memory_order_relaxed) + 1;
-    const std::string temporary =
-        target + gExpandedPattern(naming.kind.pattern, static_cast<std::uint64_t>(::getpid()), serial);
-    TqTemporaryInFlight inFlight(temporary);
-
+    std::string temporary;
+    std::optional<TqTemporaryInFlight> inFlight;
     TqFd file;
-    file.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    for (int attempt = 0; attempt < kTemporaryNameAttempts && file.fd < 0; ++attempt) {
+        const std::uint64_t serial = naming.serial->fetch_add(1, std::memory_order_relaxed) + 1;
+        temporary = target + gExpandedPattern(naming.kind.pattern, static_cast<std::uint64_t>(::getpid()), serial);
+        inFlight.reset();
+        inFlight.emplace(temporary);
+        file.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (file.fd < 0 && errno != EEXIST) break;
+    }
     if (file.fd < 0) {
         return TqWriteEnd::CannotCreate;
     }
     // Held until the file has its final name (or is gone), so that a sweep of another engine
     // that cannot see this process keeps it.
-    inFlight.oLockFile();
+    inFlight->oLockFile();
     oReachedStep(TqReplaceStep::Created);
     bool ok = ::fchmod(file.fd, mode) == 0;
     std::size_t done = 0;
@@ -130,16 +140,21 @@ TqWriteEnd gWriteFileContent(const std::string& target, std::span<const std::uin
         oReachedStep(TqReplaceStep::Written);
     }
     ok = ok && ::fsync(file.fd) == 0;
-    ok = file.qClose() && ok;
     if (!ok) {
+        file.qClose();
         ::unlink(temporary.c_str());
         return TqWriteEnd::WriteFailed;
     }
     oReachedStep(TqReplaceStep::Synced);
+    // The written file stays open until it has its name: where locks travel over the network
+    // (NFS), closing any descriptor of a file ends every lock this process holds on it, and the
+    // file would wait for its rename unlocked. The data is on storage already, so a close that
+    // fails afterwards has nothing left to lose.
     const bool qMoved =
-        qCreate ? qMoveIntoFreeName(temporary, target) : ::rename(temporary.c_str(), target.c_str()) == 0;
+        qCreate ? qMoveIntoFreeName(temporary, target, file) : ::rename(temporary.c_str(), target.c_str()) == 0;
+    const int cause = errno;
+    if (file.fd >= 0) file.qClose();
     if (!qMoved) {
-        const int cause = errno;
         ::unlink(temporary.c_str());
         errno = cause;
         return qCreate && cause == EEXIST ? TqWriteEnd::TargetExists : TqWriteEnd::MoveFailed;

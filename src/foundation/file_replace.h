@@ -38,7 +38,8 @@ enum class TqCreateOutcome : std::int32_t {
 
 // How a caller names its temporary files: the target path followed by the pattern of `kind`, in
 // which "<pid>" and "<serial>" stand for the decimal process id and the next value of the
-// caller's process-wide counter (the first temporary file takes 1); oCheckTemporaryPattern says
+// caller's process-wide counter (the first temporary file takes 1; a name that something holds
+// already is passed over for the next value, up to eight in a row); oCheckTemporaryPattern says
 // what a pattern must keep to, and a pattern that breaks it is a fault of the caller. The rest
 // of `kind` tells the sweep after a save which files of that form the engine wrote.
 struct TqTemporaryNaming {

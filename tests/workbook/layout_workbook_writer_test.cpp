@@ -334,7 +334,7 @@ TEST(LayoutWorkbookWriter, NoPictureOutlivesAThrowOrAFolderThatCannotBeMade) {
 // A save removes the picture folders that killed saves of this user left, and nothing else
 // that looks like one: not those of a process that may still run or of this process, not a
 // name of another form, not a link or a file, not another user's folder, not one that holds
-// anything but that process's pictures, not one whose lock a live save holds.
+// anything but that process's pictures, not one whose lock a live save holds, not a young one.
 TEST(LayoutWorkbookWriter, ASaveRemovesThePictureFoldersOfDeadProcesses) {
     const fs::path temporary = fs::temp_directory_path();
     const zarntest::TqScratchFolder folder("layout-writer");
@@ -398,6 +398,11 @@ TEST(LayoutWorkbookWriter, ASaveRemovesThePictureFoldersOfDeadProcesses) {
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     kept.push_back(dead + "held00");
+    // Every one of them as old as a killed save's leftovers are at a save ten seconds later, but
+    // for one that a save that no process table shows has made an instant ago.
+    zarntest::oAgeFolderEntries(temporary);
+    oFolderWith(dead + "young0", {{plan, bmp}});
+    kept.push_back(dead + "young0");
 
     TqWriterCase c;
     std::wstring error;

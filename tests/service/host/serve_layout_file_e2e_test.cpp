@@ -366,8 +366,9 @@ TEST(ServeLayoutFileKilledSave, LeavesTheTargetAbsentOldOrWhole) {
     std::cout << "killed layout saves (" << saveTime.count() << " us each) left " << kept
               << " targets as they were and " << whole << " whole new ones\n";
 
-    // One save of another workbook that runs to its end leaves nothing beside the workbooks and
-    // no picture folder.
+    // One save of another workbook that runs to its end ten seconds later leaves nothing beside
+    // the workbooks and no picture folder.
+    zarntest::oAgeFolderEntries(folder.path());
     {
         zarntest::TqServeSession serve(env);
         const json params = gSaveParams(folder / "other.xlsx", gKillDocument("Last"), 2);
@@ -479,6 +480,9 @@ TEST(ServeSweep, TheUsersFilesNamedLikeTemporaryFilesOutliveEverySave) {
         {folder / ("export.csv.tmp." + dead + ".1"), zip},
         {folder / ("archive.zip.tmp." + dead + ".7"), zip},
         {folder / ("plan.xlsx.scaffold." + dead + ".1.tmp"), "read-only, named like a scaffold\n", readOnly},
+        // A scaffold is only ever renamed into place whole, so these begin as none does.
+        {folder / ("plan.xlsx.scaffold." + dead + ".2.tmp"), ""},
+        {folder / ("plan.xlsx.scaffold." + dead + ".3.tmp"), "PK"},
         {folder / ("plan.xlsx.tmp." + dead + ".4"), "a plan of mine\n", readOnly},
         {folder / ("md.xlsx.tmp." + dead + ".5"), "a copy of mine\n"},
         {folder / ("setting.json.tmp." + dead + ".6"), "{\"mine\": true}\n"},
@@ -492,6 +496,9 @@ TEST(ServeSweep, TheUsersFilesNamedLikeTemporaryFilesOutliveEverySave) {
         zarntest::oWriteTestFile(decoy.path, decoy.bytes);
         std::filesystem::permissions(decoy.path, decoy.mode);
     }
+    // As old as a killed save's leftovers are at a save ten seconds later: what they are keeps
+    // them, not their age.
+    zarntest::oAgeFolderEntries(folder.path());
     // The live save's lock, held by this process as its engine would hold it.
     const std::filesystem::path live = tmp / ("zarn-layout-pictures-" + dead + "-live01");
     const int held = ::open(live.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -13,6 +13,7 @@
 
 #include "foundation/file_replace.h"
 #include "support/forked_child.h"
+#include "support/temp_folder.h"
 #include "support/xlsx_patch_fixture.h"
 #include "workbook/xlsx/xlsx_book.h"
 #include "workbook/xlsx/xlsx_scaffold.h"
@@ -361,6 +362,7 @@ TEST(XlsxBookSave, BooksKilledAtAnyStepLeaveNothingAfterTheNextSaveIntoTheFolder
     EXPECT_EQ(left.size(), 8u);
     EXPECT_TRUE(qLeft("plan.xlsx.scaffold.") && qLeft(".tmp.tmp.") && qLeft("kept.xlsx.tmp.")) << left.size();
     oWriteFileBytes(folder.file("plan.xlsx.scaffold.1.1.tmp"), {'x'});  // process 1 may still use it
+    zarntest::oAgeFolderEntries(folder.path());
     ASSERT_TRUE(gLoadedBook(other)->save(other.wstring().c_str()));
     EXPECT_EQ(gFolderNames(folder),
               (std::vector<std::string>{"kept.xlsx", "other.xlsx", "plan.xlsx.scaffold.1.1.tmp"}));
