@@ -7,6 +7,7 @@
 // see the other's process), and the user's files named like the engine's temporary files, which
 // every kind of save leaves as they are.
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -15,8 +16,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -441,6 +444,142 @@ TEST(ServeLayoutFileConcurrentSave, AnEngineThatCannotSeeTheOtherKeepsItsFilesIn
     EXPECT_EQ(zarntest::gFolderEntryNames(folder.path()),
               (std::vector<std::string>{"first.xlsx", "hidden.xlsx", "tmp"}));
     EXPECT_EQ(zarntest::gLayoutPictureFolders(folder / "tmp"), std::vector<std::string>{});
+}
+
+// The first processor this test may run on, for engines that must share one.
+std::string gOneProcessor() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof(allowed), &allowed) == 0) {
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &allowed)) return std::to_string(cpu);
+        }
+    }
+    return "0";
+}
+
+// Two engines that are each process 1 of a process namespace of their own (two containers
+// sharing a volume, each with its own temporary folder), on one processor, save layout
+// workbooks into one folder at the same time and reopen them, and between those save one
+// settings file in the volume: each sweep takes the other's temporary files for its own, named
+// by the same process id, and only their locks and their age keep them; the settings saves
+// even make the same temporary names. Every save completes.
+TEST(ServeLayoutFileConcurrentSave, TwoEnginesEachProcessOneOfItsNamespaceCompleteEverySave) {
+    const std::vector<std::string> launcher = {"/usr/bin/taskset", "-c", gOneProcessor(),
+                                               "/usr/bin/unshare", "--pid", "--fork", "--mount-proc"};
+    zarntest::TqProcessRequest probe;
+    probe.args = {"-c", gOneProcessor(), "/usr/bin/unshare", "--pid", "--fork", "--mount-proc", "/bin/true"};
+    if (zarntest::gRunProcess(launcher[0], probe).exitStatus != 0) GTEST_SKIP() << "no process namespaces here";
+    const zarntest::TqTempFolder folder;
+    const std::vector<std::string> names = {"a", "b"};
+    std::vector<std::unique_ptr<zarntest::TqServeSession>> engines;
+    for (const std::string& name : names) {
+        std::filesystem::create_directory(folder / ("tmp-" + name));
+        engines.push_back(std::make_unique<zarntest::TqServeSession>(
+            std::map<std::string, std::optional<std::string>>{
+                {"TMPDIR", (folder / ("tmp-" + name)).string()},
+                {"ZARN_SETTING_FILE", (folder / "setting.json").string()}},
+            launcher));
+    }
+    const json setting = gResult(*engines[0], 0, "setting.load", json::object())["setting"];
+    constexpr int kSaves = 25;
+    constexpr int kSettingSaves = 10;  // after each layout save, fast ones that meet more often
+    int saved = 0;
+    int opened = 0;
+    int settingsSaved = 0;
+    std::vector<std::string> workbooks = {"setting.json", "tmp-a", "tmp-b"};
+    // Each engine gets each request at once, so that their saves run side by side.
+    const auto oToBoth = [&](const std::function<json(std::size_t)>& frame) {
+        for (std::size_t e = 0; e < names.size(); ++e) engines[e]->oSend(frame(e).dump() + "\n");
+    };
+    for (int i = 0; i < kSaves; ++i) {
+        std::vector<json> params(names.size());
+        oToBoth([&](std::size_t e) {
+            params[e] = gSaveParams(folder / (names[e] + std::to_string(i) + ".xlsx"),
+                                    gKillDocument(names[e] + std::to_string(i)), i + 1);
+            return json{{"id", i}, {"method", "layoutfile.save"}, {"params", params[e]}};
+        });
+        for (const auto& engine : engines) {
+            const json answer = json::parse(engine->gReadLine());
+            const bool qSaved = answer.contains("result") && answer["result"].value("saved", false);
+            saved += qSaved ? 1 : 0;
+            EXPECT_TRUE(qSaved) << answer.dump();
+        }
+        oToBoth([&](std::size_t e) {
+            params[e].erase("doc");
+            return json{{"id", i}, {"method", "layoutfile.open"}, {"params", params[e]}};
+        });
+        for (std::size_t e = 0; e < names.size(); ++e) {
+            const json answer = json::parse(engines[e]->gReadLine());
+            const bool qOpened = answer.contains("result") && answer["result"].contains("doc") &&
+                                 answer["result"]["doc"].value("layoutName", "") == names[e] + std::to_string(i);
+            opened += qOpened ? 1 : 0;
+            EXPECT_TRUE(qOpened) << answer.dump().substr(0, 400);
+            workbooks.push_back(names[e] + std::to_string(i) + ".xlsx");
+        }
+        for (int k = 0; k < kSettingSaves; ++k) {
+            oToBoth([&](std::size_t) { return json{{"id", k}, {"method", "setting.save"}, {"params", {{"setting", setting}}}}; });
+        }
+        for (const auto& engine : engines) {
+            for (int k = 0; k < kSettingSaves; ++k) {
+                const json answer = json::parse(engine->gReadLine());
+                settingsSaved += answer.contains("result") ? 1 : 0;
+                EXPECT_TRUE(answer.contains("result")) << answer.dump();
+            }
+        }
+    }
+    std::cout << "two engines, each process 1 of its namespace, on one processor: " << saved << " of "
+              << kSaves * names.size() << " layout saves, " << opened << " reopens and " << settingsSaved << " of "
+              << kSaves * kSettingSaves * names.size() << " settings saves completed\n";
+    for (const auto& engine : engines) EXPECT_EQ(engine->gCloseAndWait(), 0);
+    std::sort(workbooks.begin(), workbooks.end());
+    EXPECT_EQ(zarntest::gFolderEntryNames(folder.path()), workbooks);
+    for (const std::string& name : names) {
+        EXPECT_EQ(zarntest::gLayoutPictureFolders(folder / ("tmp-" + name)), std::vector<std::string>{});
+    }
+}
+
+// Where the file system refuses locks on folders, as NFS does, no sweep can tell a live save's
+// picture folder from a killed one's: every engine keeps the picture folders of processes it
+// cannot see, a fresh one and one whose pictures were drawn a while ago, and its own save still
+// completes. The same folders beside an engine that has the locks: the old one goes, as a killed
+// save's leftover, and the fresh one is kept by its age.
+TEST(ServeSweep, WithoutFolderLocksAPictureFolderOfAnUnseenProcessOutlivesASave) {
+    const std::string dead = std::to_string(zarntest::gEndedProcessId());
+    for (const bool qLocks : {false, true}) {
+        SCOPED_TRACE(qLocks);
+        const zarntest::TqTempFolder folder;
+        const std::filesystem::path tmp = folder / "tmp";
+        std::filesystem::create_directory(tmp);
+        std::map<std::string, std::optional<std::string>> env = {{"TMPDIR", tmp.string()}};
+        if (!qLocks) {
+            env["LD_PRELOAD"] = ZARN_TEST_FOLDER_LOCK_REFUSAL;
+            // The sanitizers' runtime would have to come first among the libraries otherwise.
+            const char* options = std::getenv("ASAN_OPTIONS");
+            env["ASAN_OPTIONS"] = std::string(options != nullptr ? options : "") + ":verify_asan_link_order=0";
+        }
+        const std::string aged = "zarn-layout-pictures-" + dead + "-aged01";
+        const std::string fresh = "zarn-layout-pictures-" + dead + "-fresh1";
+        const std::string picture = "BM\x36\x10";
+        std::filesystem::create_directory(tmp / aged);
+        zarntest::oWriteTestFile(tmp / aged / ("Live_" + dead + "_1_2d.bmp"), picture);
+        zarntest::oAgeFolderEntries(tmp);
+        std::filesystem::create_directory(tmp / fresh);
+        zarntest::oWriteTestFile(tmp / fresh / ("Live_" + dead + "_2_2d.bmp"), picture);
+
+        zarntest::TqServeSession serve(env);
+        EXPECT_EQ(
+            gResult(serve, 1, "layoutfile.save", gSaveParams(folder / "plan.xlsx", gKillDocument("Plan"), 1))["saved"],
+            true);
+        EXPECT_EQ(serve.gCloseAndWait(), 0);
+        const std::vector<std::string> kept =
+            qLocks ? std::vector<std::string>{fresh} : std::vector<std::string>{aged, fresh};
+        EXPECT_EQ(zarntest::gLayoutPictureFolders(tmp), kept);
+        if (!qLocks) {
+            EXPECT_EQ(zarntest::gTestFileBytes(tmp / aged / ("Live_" + dead + "_1_2d.bmp")), picture);
+        }
+        EXPECT_EQ(zarntest::gTestFileBytes(tmp / fresh / ("Live_" + dead + "_2_2d.bmp")), picture);
+    }
 }
 
 // A file of the folder and what it held, with its permission bits.
