@@ -16,9 +16,6 @@ namespace {
 
 constexpr std::string_view kPidMark = "<pid>";
 constexpr std::string_view kSerialMark = "<serial>";
-// Temporary names tried in a row while each is taken already: by a file that is not ours, or by
-// an engine in another process namespace whose process id, and whose counter, are this one's.
-constexpr int kTemporaryNameAttempts = 8;
 
 std::atomic<TqReplaceStepHook> gStepHook{nullptr};
 
@@ -91,7 +88,7 @@ enum class TqWriteEnd { Done, TargetNotRegular, TargetExists, CannotCreate, Writ
 
 // The two roads share everything but what may hold the target's name before and after.
 TqWriteEnd gWriteFileContent(const std::string& target, std::span<const std::uint8_t> bytes,
-                             const TqTemporaryNaming& naming, bool qCreate, mode_t mode) {
+                             const TqTemporaryNaming& naming, bool qCreate, mode_t mode, TqFileIdentity* made) {
     oCheckTemporaryPattern(naming.kind.pattern);
     if (naming.serial == nullptr) {
         throw std::logic_error("temporary file naming without a serial counter");
@@ -126,7 +123,9 @@ TqWriteEnd gWriteFileContent(const std::string& target, std::span<const std::uin
     // that cannot see this process keeps it.
     inFlight->oLockFile();
     oReachedStep(TqReplaceStep::Created);
-    bool ok = ::fchmod(file.fd, mode) == 0;
+    // Which file this is, for a caller that removes the name again only while it stands for it.
+    struct stat written {};
+    bool ok = ::fchmod(file.fd, mode) == 0 && ::fstat(file.fd, &written) == 0;
     std::size_t done = 0;
     while (ok && done < bytes.size()) {
         const ssize_t n = ::write(file.fd, bytes.data() + done, bytes.size() - done);
@@ -160,6 +159,9 @@ TqWriteEnd gWriteFileContent(const std::string& target, std::span<const std::uin
         return qCreate && cause == EEXIST ? TqWriteEnd::TargetExists : TqWriteEnd::MoveFailed;
     }
     oReachedStep(TqReplaceStep::Renamed);
+    if (made != nullptr) {
+        *made = {static_cast<std::uint64_t>(written.st_dev), static_cast<std::uint64_t>(written.st_ino)};
+    }
     // Makes the rename durable. The new content is in place already, so a folder that cannot
     // be synced does not turn the replacement into a failure.
     TqFd folder;
@@ -177,7 +179,7 @@ void oSetReplaceStepHookForTests(TqReplaceStepHook hook) { gStepHook.store(hook,
 
 TqReplaceOutcome gReplaceFileContent(const std::string& target, std::span<const std::uint8_t> bytes,
                                      const TqTemporaryNaming& naming) {
-    switch (gWriteFileContent(target, bytes, naming, false, 0600)) {
+    switch (gWriteFileContent(target, bytes, naming, false, 0600, nullptr)) {
         case TqWriteEnd::Done: return TqReplaceOutcome::Replaced;
         case TqWriteEnd::TargetNotRegular: return TqReplaceOutcome::TargetNotRegular;
         case TqWriteEnd::CannotCreate: return TqReplaceOutcome::CannotCreate;
@@ -189,8 +191,8 @@ TqReplaceOutcome gReplaceFileContent(const std::string& target, std::span<const 
 }
 
 TqCreateOutcome gCreateFileContent(const std::string& target, std::span<const std::uint8_t> bytes,
-                                   const TqTemporaryNaming& naming, std::uint32_t mode) {
-    switch (gWriteFileContent(target, bytes, naming, true, static_cast<mode_t>(mode & 0777))) {
+                                   const TqTemporaryNaming& naming, std::uint32_t mode, TqFileIdentity* made) {
+    switch (gWriteFileContent(target, bytes, naming, true, static_cast<mode_t>(mode & 0777), made)) {
         case TqWriteEnd::Done: return TqCreateOutcome::Created;
         case TqWriteEnd::TargetNotRegular:
         case TqWriteEnd::TargetExists: return TqCreateOutcome::TargetExists;
@@ -199,6 +201,18 @@ TqCreateOutcome gCreateFileContent(const std::string& target, std::span<const st
         case TqWriteEnd::MoveFailed: return TqCreateOutcome::MoveFailed;
     }
     throw std::logic_error("unknown end of a file write");
+}
+
+bool qRemoveMadeFile(const std::string& path, const TqFileIdentity& made) {
+    // Between the look and the removal only a program that keeps to none of our rules could
+    // put another file there: our writers take only names that nothing holds, and no sweep
+    // takes a file that is locked or young.
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0 || static_cast<std::uint64_t>(named.st_dev) != made.device ||
+        static_cast<std::uint64_t>(named.st_ino) != made.inode) {
+        return false;
+    }
+    return ::unlink(path.c_str()) == 0;
 }
 
 }  // namespace zarncli

@@ -159,9 +159,10 @@ TEST(FileReplace, ASaveKilledAtAnyStepLeavesTheOldOrTheNewFileAndTheNextSaveClea
     }
 }
 
-zarncli::TqCreateOutcome gCreate(const std::filesystem::path& target, const std::string& text) {
+zarncli::TqCreateOutcome gCreate(const std::filesystem::path& target, const std::string& text,
+                                 zarncli::TqFileIdentity* made = nullptr) {
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    return zarncli::gCreateFileContent(target.string(), bytes, {kWorkbooks, &gTestSerial}, 0644);
+    return zarncli::gCreateFileContent(target.string(), bytes, {kWorkbooks, &gTestSerial}, 0644, made);
 }
 
 // Set before a create whose target another writer takes while the bytes are written.
@@ -195,6 +196,29 @@ TEST(FileReplace, ACreatedFileNeverReplacesWhatHoldsTheName) {
     EXPECT_EQ(gText(gTakenMeanwhile), "first");
     EXPECT_EQ(gNames(folder.path()), (std::set<std::string>{"fresh", "folder", "dangling", "raced"}));
     EXPECT_EQ(gCreate(folder.file("no/such/folder"), "x"), zarncli::TqCreateOutcome::CannotCreate);
+}
+
+// A writer that made a name its own removes it only while it stands for what it made: once
+// another writer's file holds it, or a link to the made file, the name stays as it is.
+TEST(FileReplace, AMakerRemovesANameOnlyWhileItStandsForTheFileItMade) {
+    TqScratchFolder folder("replace-made");
+    const std::filesystem::path path = folder.file("made");
+    const std::filesystem::path aside = folder.file("aside");
+    zarncli::TqFileIdentity made;
+    ASSERT_EQ(gCreate(path, "mine", &made), zarncli::TqCreateOutcome::Created);
+    std::filesystem::rename(path, aside);  // the made file lives on, so its inode is not reused
+    zarntest::oWriteFileBytes(path, {'t', 'h', 'e', 'i', 'r', 's'});
+    EXPECT_FALSE(zarncli::qRemoveMadeFile(path.string(), made));
+    EXPECT_EQ(gText(path), "theirs");
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink(aside, path);
+    EXPECT_FALSE(zarncli::qRemoveMadeFile(path.string(), made));
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    std::filesystem::remove(path);
+    std::filesystem::rename(aside, path);
+    EXPECT_TRUE(zarncli::qRemoveMadeFile(path.string(), made));
+    EXPECT_FALSE(zarncli::qRemoveMadeFile(path.string(), made));
+    EXPECT_TRUE(gNames(folder.path()).empty());
 }
 
 }  // namespace
