@@ -459,11 +459,12 @@ std::string gOneProcessor() {
 }
 
 // Two engines that are each process 1 of a process namespace of their own (two containers
-// sharing a volume, each with its own temporary folder), on one processor, save layout
-// workbooks into one folder at the same time and reopen them, and between those save one
-// settings file in the volume: each sweep takes the other's temporary files for its own, named
-// by the same process id, and only their locks and their age keep them; the settings saves
-// even make the same temporary names. Every save completes.
+// sharing a volume, each with its own temporary folder), on one processor, save the same new
+// layout workbooks into one folder at the same time and each reopen them, and between those
+// save one settings file in the volume: both make the same names for their scaffolds and
+// temporary files, so each must pass over the names the other holds, and each sweep takes the
+// other's files for its own, named by the same process id, which only their locks and their
+// age keep. Every save completes, and every reopen reads the workbook as both saved it.
 TEST(ServeLayoutFileConcurrentSave, TwoEnginesEachProcessOneOfItsNamespaceCompleteEverySave) {
     const std::vector<std::string> launcher = {"/usr/bin/taskset", "-c", gOneProcessor(),
                                                "/usr/bin/unshare", "--pid", "--fork", "--mount-proc"};
@@ -488,6 +489,9 @@ TEST(ServeLayoutFileConcurrentSave, TwoEnginesEachProcessOneOfItsNamespaceComple
     int opened = 0;
     int settingsSaved = 0;
     std::vector<std::string> workbooks = {"setting.json", "tmp-a", "tmp-b"};
+    // Both engines save the same document under the same name, so that whichever of the two
+    // replacements comes last, the workbook reopens as each saved it.
+    const auto gWorkbook = [](int i) { return "a" + std::to_string(i); };
     // Each engine gets each request at once, so that their saves run side by side.
     const auto oToBoth = [&](const std::function<json(std::size_t)>& frame) {
         for (std::size_t e = 0; e < names.size(); ++e) engines[e]->oSend(frame(e).dump() + "\n");
@@ -495,8 +499,7 @@ TEST(ServeLayoutFileConcurrentSave, TwoEnginesEachProcessOneOfItsNamespaceComple
     for (int i = 0; i < kSaves; ++i) {
         std::vector<json> params(names.size());
         oToBoth([&](std::size_t e) {
-            params[e] = gSaveParams(folder / (names[e] + std::to_string(i) + ".xlsx"),
-                                    gKillDocument(names[e] + std::to_string(i)), i + 1);
+            params[e] = gSaveParams(folder / (gWorkbook(i) + ".xlsx"), gKillDocument(gWorkbook(i)), i + 1);
             return json{{"id", i}, {"method", "layoutfile.save"}, {"params", params[e]}};
         });
         for (const auto& engine : engines) {
@@ -512,11 +515,11 @@ TEST(ServeLayoutFileConcurrentSave, TwoEnginesEachProcessOneOfItsNamespaceComple
         for (std::size_t e = 0; e < names.size(); ++e) {
             const json answer = json::parse(engines[e]->gReadLine());
             const bool qOpened = answer.contains("result") && answer["result"].contains("doc") &&
-                                 answer["result"]["doc"].value("layoutName", "") == names[e] + std::to_string(i);
+                                 answer["result"]["doc"].value("layoutName", "") == gWorkbook(i);
             opened += qOpened ? 1 : 0;
             EXPECT_TRUE(qOpened) << answer.dump().substr(0, 400);
-            workbooks.push_back(names[e] + std::to_string(i) + ".xlsx");
         }
+        workbooks.push_back(gWorkbook(i) + ".xlsx");
         for (int k = 0; k < kSettingSaves; ++k) {
             oToBoth([&](std::size_t) { return json{{"id", k}, {"method", "setting.save"}, {"params", {{"setting", setting}}}}; });
         }
