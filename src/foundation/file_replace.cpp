@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <stdexcept>
 
 #include "foundation/temporary_leftovers.h"
@@ -65,8 +66,9 @@ std::string gParentFolder(const std::string& path) {
 
 // Moves the temporary file to the target without ever replacing what holds the name: a
 // no-replace rename, or where the file system has none, a hard link, which refuses an existing
-// name too. False with errno set when it could not.
-bool qMoveIntoFreeName(const std::string& temporary, const std::string& target) {
+// name too. False with errno set when it could not. The file `written` still holds open is
+// closed before its temporary name goes, which NFS would otherwise keep as a hidden file.
+bool qMoveIntoFreeName(const std::string& temporary, const std::string& target, TqFd& written) {
     if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
         return true;
     }
@@ -76,6 +78,7 @@ bool qMoveIntoFreeName(const std::string& temporary, const std::string& target) 
     if (::link(temporary.c_str(), target.c_str()) != 0) {
         return false;
     }
+    written.qClose();
     ::unlink(temporary.c_str());
     return true;
 }
@@ -85,7 +88,7 @@ enum class TqWriteEnd { Done, TargetNotRegular, TargetExists, CannotCreate, Writ
 
 // The two roads share everything but what may hold the target's name before and after.
 TqWriteEnd gWriteFileContent(const std::string& target, std::span<const std::uint8_t> bytes,
-                             const TqTemporaryNaming& naming, bool qCreate, mode_t mode) {
+                             const TqTemporaryNaming& naming, bool qCreate, mode_t mode, TqFileIdentity* made) {
     oCheckTemporaryPattern(naming.kind.pattern);
     if (naming.serial == nullptr) {
         throw std::logic_error("temporary file naming without a serial counter");
@@ -102,21 +105,27 @@ TqWriteEnd gWriteFileContent(const std::string& target, std::span<const std::uin
         }
         mode = st.st_mode & 0777;
     }
-    const std::uint64_t serial = naming.serial->fetch_add(1, std::memory_order_relaxed) + 1;
-    const std::string temporary =
-        target + gExpandedPattern(naming.kind.pattern, static_cast<std::uint64_t>(::getpid()), serial);
-    TqTemporaryInFlight inFlight(temporary);
-
+    std::string temporary;
+    std::optional<TqTemporaryInFlight> inFlight;
     TqFd file;
-    file.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    for (int attempt = 0; attempt < kTemporaryNameAttempts && file.fd < 0; ++attempt) {
+        const std::uint64_t serial = naming.serial->fetch_add(1, std::memory_order_relaxed) + 1;
+        temporary = target + gExpandedPattern(naming.kind.pattern, static_cast<std::uint64_t>(::getpid()), serial);
+        inFlight.reset();
+        inFlight.emplace(temporary);
+        file.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (file.fd < 0 && errno != EEXIST) break;
+    }
     if (file.fd < 0) {
         return TqWriteEnd::CannotCreate;
     }
     // Held until the file has its final name (or is gone), so that a sweep of another engine
     // that cannot see this process keeps it.
-    inFlight.oLockFile();
+    inFlight->oLockFile();
     oReachedStep(TqReplaceStep::Created);
-    bool ok = ::fchmod(file.fd, mode) == 0;
+    // Which file this is, for a caller that removes the name again only while it stands for it.
+    struct stat written {};
+    bool ok = ::fchmod(file.fd, mode) == 0 && ::fstat(file.fd, &written) == 0;
     std::size_t done = 0;
     while (ok && done < bytes.size()) {
         const ssize_t n = ::write(file.fd, bytes.data() + done, bytes.size() - done);
@@ -130,21 +139,29 @@ TqWriteEnd gWriteFileContent(const std::string& target, std::span<const std::uin
         oReachedStep(TqReplaceStep::Written);
     }
     ok = ok && ::fsync(file.fd) == 0;
-    ok = file.qClose() && ok;
     if (!ok) {
+        file.qClose();
         ::unlink(temporary.c_str());
         return TqWriteEnd::WriteFailed;
     }
     oReachedStep(TqReplaceStep::Synced);
+    // The written file stays open until it has its name: where locks travel over the network
+    // (NFS), closing any descriptor of a file ends every lock this process holds on it, and the
+    // file would wait for its rename unlocked. The data is on storage already, so a close that
+    // fails afterwards has nothing left to lose.
     const bool qMoved =
-        qCreate ? qMoveIntoFreeName(temporary, target) : ::rename(temporary.c_str(), target.c_str()) == 0;
+        qCreate ? qMoveIntoFreeName(temporary, target, file) : ::rename(temporary.c_str(), target.c_str()) == 0;
+    const int cause = errno;
+    if (file.fd >= 0) file.qClose();
     if (!qMoved) {
-        const int cause = errno;
         ::unlink(temporary.c_str());
         errno = cause;
         return qCreate && cause == EEXIST ? TqWriteEnd::TargetExists : TqWriteEnd::MoveFailed;
     }
     oReachedStep(TqReplaceStep::Renamed);
+    if (made != nullptr) {
+        *made = {static_cast<std::uint64_t>(written.st_dev), static_cast<std::uint64_t>(written.st_ino)};
+    }
     // Makes the rename durable. The new content is in place already, so a folder that cannot
     // be synced does not turn the replacement into a failure.
     TqFd folder;
@@ -162,7 +179,7 @@ void oSetReplaceStepHookForTests(TqReplaceStepHook hook) { gStepHook.store(hook,
 
 TqReplaceOutcome gReplaceFileContent(const std::string& target, std::span<const std::uint8_t> bytes,
                                      const TqTemporaryNaming& naming) {
-    switch (gWriteFileContent(target, bytes, naming, false, 0600)) {
+    switch (gWriteFileContent(target, bytes, naming, false, 0600, nullptr)) {
         case TqWriteEnd::Done: return TqReplaceOutcome::Replaced;
         case TqWriteEnd::TargetNotRegular: return TqReplaceOutcome::TargetNotRegular;
         case TqWriteEnd::CannotCreate: return TqReplaceOutcome::CannotCreate;
@@ -174,8 +191,8 @@ TqReplaceOutcome gReplaceFileContent(const std::string& target, std::span<const 
 }
 
 TqCreateOutcome gCreateFileContent(const std::string& target, std::span<const std::uint8_t> bytes,
-                                   const TqTemporaryNaming& naming, std::uint32_t mode) {
-    switch (gWriteFileContent(target, bytes, naming, true, static_cast<mode_t>(mode & 0777))) {
+                                   const TqTemporaryNaming& naming, std::uint32_t mode, TqFileIdentity* made) {
+    switch (gWriteFileContent(target, bytes, naming, true, static_cast<mode_t>(mode & 0777), made)) {
         case TqWriteEnd::Done: return TqCreateOutcome::Created;
         case TqWriteEnd::TargetNotRegular:
         case TqWriteEnd::TargetExists: return TqCreateOutcome::TargetExists;
@@ -184,6 +201,18 @@ TqCreateOutcome gCreateFileContent(const std::string& target, std::span<const st
         case TqWriteEnd::MoveFailed: return TqCreateOutcome::MoveFailed;
     }
     throw std::logic_error("unknown end of a file write");
+}
+
+bool qRemoveMadeFile(const std::string& path, const TqFileIdentity& made) {
+    // Between the look and the removal only a program that keeps to none of our rules could
+    // put another file there: our writers take only names that nothing holds, and no sweep
+    // takes a file that is locked or young.
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0 || static_cast<std::uint64_t>(named.st_dev) != made.device ||
+        static_cast<std::uint64_t>(named.st_ino) != made.inode) {
+        return false;
+    }
+    return ::unlink(path.c_str()) == 0;
 }
 
 }  // namespace zarncli

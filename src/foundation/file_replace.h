@@ -38,7 +38,8 @@ enum class TqCreateOutcome : std::int32_t {
 
 // How a caller names its temporary files: the target path followed by the pattern of `kind`, in
 // which "<pid>" and "<serial>" stand for the decimal process id and the next value of the
-// caller's process-wide counter (the first temporary file takes 1); oCheckTemporaryPattern says
+// caller's process-wide counter (the first temporary file takes 1; a name that something holds
+// already is passed over for the next value, up to eight in a row); oCheckTemporaryPattern says
 // what a pattern must keep to, and a pattern that breaks it is a fault of the caller. The rest
 // of `kind` tells the sweep after a save which files of that form the engine wrote.
 struct TqTemporaryNaming {
@@ -46,17 +47,35 @@ struct TqTemporaryNaming {
     std::atomic<std::uint64_t>* serial = nullptr;
 };
 
+// Names of one kind tried in a row while each is taken already: by a file that is not ours, or
+// by an engine in another process namespace whose process id, and whose counter, are this one's.
+inline constexpr int kTemporaryNameAttempts = 8;
+
 // Replaces the file at `target` (UTF-8 path) with `bytes`. A successful save then removes what
 // killed saves left in the target's folder of the naming's kind, of this target or any other
 // that the kind names (oRemoveDeadLeftoversBeside).
 TqReplaceOutcome gReplaceFileContent(const std::string& target, std::span<const std::uint8_t> bytes,
                                      const TqTemporaryNaming& naming);
 
-// Writes a new file at `target` the same way, for files that once in place never change: when
-// anything holds the name already, or takes it while the bytes are written, it is kept and
-// TargetExists answered (the temporary file goes). The new file gets the permission bits `mode`.
+// Which file a name stood for: its device and inode.
+struct TqFileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+};
+
+// Writes a new file at `target` the same way, for files that once in place never change, and
+// for names a writer reserves by making the file: when anything holds the name already, or
+// takes it while the bytes are written, it is kept and TargetExists answered (the temporary
+// file goes). The new file gets the permission bits `mode`; `made`, when given, gets which file
+// it is once Created.
 TqCreateOutcome gCreateFileContent(const std::string& target, std::span<const std::uint8_t> bytes,
-                                   const TqTemporaryNaming& naming, std::uint32_t mode);
+                                   const TqTemporaryNaming& naming, std::uint32_t mode, TqFileIdentity* made = nullptr);
+
+// Removes the name `path` only while it stands for the file `made` (gCreateFileContent), never
+// through a link: whatever else holds the name now is another writer's, and stays. True when
+// the name went. The maker keeps the file open until then (its lock does), so that no other
+// file can have come to carry its inode.
+bool qRemoveMadeFile(const std::string& path, const TqFileIdentity& made);
 
 // For tests only: a function called after each step of every replacement, so that a test can
 // end a forked child exactly there. Null (the default) calls nothing.

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -27,6 +29,11 @@ constexpr std::string_view kLeftoverPidMark = "<pid>";
 constexpr std::string_view kLeftoverSerialMark = "<serial>";
 // More digits than any 64-bit number has cannot be one of our numbers.
 constexpr std::size_t kLeftoverMaxDigits = 20;
+// A sweep holds a file's lock for a few reads and a folder's for a listing; a writer that waits
+// longer than this for it waits on something else.
+constexpr std::chrono::milliseconds kTemporaryLockWait{1000};
+constexpr std::chrono::microseconds kTemporaryLockFirstPause{200};
+constexpr std::chrono::milliseconds kTemporaryLockLongestPause{20};
 
 // The bare names of the temporary files this process is writing right now, so that a save
 // finishing on another thread never takes one of them for a leftover. A bare name may stand for
@@ -138,6 +145,9 @@ void oRemoveUnusedLeftover(int folder, const TqLeftoverCandidate& candidate) {
         locked = ::flock(file.fd, LOCK_SH | LOCK_NB);
     } while (locked != 0 && errno == EINTR);
     if (locked != 0 && errno == EWOULDBLOCK) return;
+    // A young file may be one that a writer we cannot see has just made and not yet locked.
+    struct stat opened {};
+    if (::fstat(file.fd, &opened) != 0 || qTemporaryYoung(opened)) return;
     const bool qEngines = std::any_of(candidate.kinds.begin(), candidate.kinds.end(), [&](const TqLeftoverKind& kind) {
         return qBeginsAs(file.fd, kind.contentStart, kind.qWhole);
     });
@@ -273,13 +283,33 @@ void TqTemporaryInFlight::oLockFile() {
     if (lockFd_ < 0) return;
     // Waits out a sweep that is looking at the file under its shared lock, which it holds only
     // for that look: without the wait the file would stay unlocked for the rest of its writing.
-    int locked = 0;
-    do {
-        locked = ::flock(lockFd_, LOCK_EX);
-    } while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
+    if (gTakeTemporaryLock(lockFd_) != TqTemporaryLock::Held) {
         ::close(lockFd_);
         lockFd_ = -1;
+    }
+}
+
+bool qTemporaryYoung(const struct stat& status) {
+    timespec now {};
+    if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return true;  // without a clock nothing has aged
+    const timespec& changed = status.st_mtim;
+    if (changed.tv_sec > now.tv_sec || (changed.tv_sec == now.tv_sec && changed.tv_nsec >= now.tv_nsec)) return true;
+    // Whole seconds passed since then; unsigned, so that a time set far back cannot overflow.
+    std::uint64_t seconds = static_cast<std::uint64_t>(now.tv_sec) - static_cast<std::uint64_t>(changed.tv_sec);
+    if (now.tv_nsec < changed.tv_nsec) --seconds;
+    return seconds < static_cast<std::uint64_t>(kTemporaryYoungFor.count());
+}
+
+TqTemporaryLock gTakeTemporaryLock(int fd) {
+    const auto deadline = std::chrono::steady_clock::now() + kTemporaryLockWait;
+    std::chrono::microseconds pause = kTemporaryLockFirstPause;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return TqTemporaryLock::Held;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return TqTemporaryLock::Unavailable;
+        if (std::chrono::steady_clock::now() >= deadline) return TqTemporaryLock::Busy;
+        std::this_thread::sleep_for(pause);
+        pause = std::min<std::chrono::microseconds>(pause * 2, kTemporaryLockLongestPause);
     }
 }
 

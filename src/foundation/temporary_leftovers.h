@@ -9,11 +9,16 @@
 // the first bytes its writer puts into it. A save that has succeeded sweeps the folder it wrote
 // into: a file goes only when its whole name is one the engine makes for a target of the kind,
 // it is a regular file of this user (never through a link), its content begins as the writer's
-// does, the process its name carries is gone, and nobody holds its lock. A process id can be
-// reused; a running process of that id keeps the file until it has ended, which errs on the
-// side of keeping. The lock keeps what a writer the process table cannot see (another host
-// sharing the folder, another process namespace) has in flight. The sweep is best-effort: a
-// file that cannot be checked or removed stays, and nothing of it fails the save.
+// does, the process its name carries is gone, nobody holds its lock, and it is no longer young
+// (qTemporaryYoung). A process id can be reused; a running process of that id keeps the file
+// until it has ended, which errs on the side of keeping. The lock keeps what a writer the
+// process table cannot see (another host sharing the folder, another process namespace, where
+// the same id may even be this process's own) has in flight; the age keeps what such a writer
+// has made an instant before it could take the lock. The sweep is best-effort: a file that
+// cannot be checked or removed stays, and nothing of it fails the save.
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -76,8 +81,9 @@ public:
     TqTemporaryInFlight(const TqTemporaryInFlight&) = delete;
     TqTemporaryInFlight& operator=(const TqTemporaryInFlight&) = delete;
 
-    // Takes the lock on the file that now stands at the path, waiting while a sweep looks at it.
-    // Best-effort: a file system without locks leaves the file to the process-id test alone.
+    // Takes the lock on the file that now stands at the path, waiting while a sweep looks at it
+    // (gTakeTemporaryLock). Best-effort: a file system without locks leaves the file to the
+    // process-id test and its age alone.
     void oLockFile();
 
 private:
@@ -85,6 +91,32 @@ private:
     std::string name_;
     int lockFd_ = -1;
 };
+
+// How long a temporary file or folder stays young. A writer takes its lock an instant after it
+// has made the file (or renamed a scaffold into place), so that instant is all the age has to
+// cover; a killed save's leftovers still go at the first save that comes after it.
+inline constexpr std::chrono::seconds kTemporaryYoungFor{5};
+
+// Whether a temporary file or folder of this status is young, and so kept by every sweep: its
+// modification time lies less than kTemporaryYoungFor back, or ahead of this host's clock (the
+// clock of the host that wrote it may run ahead). The modification time is the one to judge by:
+// creating a file sets it, every write renews it, and a scaffold that is renamed into place
+// keeps that of its content, written just before; a folder's changes with every entry made or
+// removed in it. A time set by hand can only keep a leftover longer when it lies ahead; one set
+// back lets it go at the next sweep, as its age would after a while.
+bool qTemporaryYoung(const struct stat& status);
+
+// How a writer's exclusive lock on its temporary file or folder ended up.
+enum class TqTemporaryLock : std::int32_t {
+    Held = 0,
+    Busy,         // another holder kept it longer than a sweep ever looks at a file
+    Unavailable,  // the file system has no such locks (NFS refuses them on folders)
+};
+
+// Takes the exclusive advisory lock on the open file or folder `fd`, waiting for a sweep that
+// holds it for its look, but never longer than a second: what holds it longer is no sweep of
+// ours, and the writer goes on without its lock rather than hang.
+TqTemporaryLock gTakeTemporaryLock(int fd);
 
 // Whether the process `pid`, which named a temporary file or folder, may still be writing it:
 // it exists, or it cannot be signalled to find out. This process counts as running.

@@ -86,27 +86,29 @@ bool qPictureOfFolder(int folder, const std::string& name, std::uint64_t pid) {
     return false;
 }
 
-// Takes the lock of an open folder: exclusive, waiting for it when `qWait`. True when it is
-// held, and when the file system has no locks, which leaves the process ids alone to speak.
-bool qLockPictureFolder(int folder, bool qWait) {
+// Takes the lock of an open folder for a sweep, without waiting: true only when it is held. A
+// folder whose lock cannot be taken at all (NFS refuses locks on folders) may be a live save's
+// on another host, which its process id cannot tell, so it is kept as a held one is.
+bool qLockPictureFolderForSweep(int folder) {
     int locked = 0;
     do {
-        locked = ::flock(folder, LOCK_EX | (qWait ? 0 : LOCK_NB));
+        locked = ::flock(folder, LOCK_EX | LOCK_NB);
     } while (locked != 0 && errno == EINTR);
-    return locked == 0 || errno != EWOULDBLOCK;
+    return locked == 0;
 }
 
 // Empties and removes one folder that a dead process of ours left, never following a link on
 // the way: its entries go by their names inside the folder that was opened and checked, and
-// only when every one of them is a picture of that process. The folder's lock is held
-// meanwhile, so a live save anywhere that holds it keeps its folder.
+// only when every one of them is a picture of that process and neither it nor any of them is
+// young. The folder's lock is held meanwhile, so a live save anywhere that holds it keeps its
+// folder.
 void oRemovePictureFolder(int parent, const std::string& name, std::uint64_t pid) {
     TqPictureFolderFd folder;
     folder.fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder.fd < 0) return;
     struct stat st {};
     if (::fstat(folder.fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
-        !qLockPictureFolder(folder.fd, false)) {
+        !qLockPictureFolderForSweep(folder.fd) || zarncli::qTemporaryYoung(st)) {
         return;
     }
     const int listing = ::dup(folder.fd);
@@ -120,7 +122,10 @@ void oRemovePictureFolder(int parent, const std::string& name, std::uint64_t pid
     while (const dirent* entry = ::readdir(dir)) {
         const std::string entryName = entry->d_name;
         if (entryName == "." || entryName == "..") continue;
-        qPicturesOnly = qPicturesOnly && qPictureOfFolder(folder.fd, entryName, pid);
+        struct stat entrySt {};
+        qPicturesOnly = qPicturesOnly && qPictureOfFolder(folder.fd, entryName, pid) &&
+                        ::fstatat(folder.fd, entryName.c_str(), &entrySt, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        !zarncli::qTemporaryYoung(entrySt);
         entries.push_back(entryName);
     }
     ::closedir(dir);
@@ -133,10 +138,11 @@ void oRemovePictureFolder(int parent, const std::string& name, std::uint64_t pid
     }
 }
 
-// Makes the folder at `pattern` (mkdtemp's) and takes its lock. A sweep of another engine may
-// remove an empty folder between its making and its locking (it cannot see this process, and no
-// lock held it yet), so a folder counts as made only when the lock is held on the folder that
-// still has the name; otherwise another one is made.
+// Makes the folder at `pattern` (mkdtemp's) and takes its lock (gTakeTemporaryLock: where the
+// file system has no locks on folders, or the wait ran out, the folder goes on without one). A
+// sweep that cannot see this process keeps the folder while it is young, but should one have
+// removed it before its lock was taken (a clock far off), the folder counts as made only when
+// it still has the name; otherwise another one is made.
 int giMakeLockedPictureFolder(std::string& path, const std::string& pattern) {
     for (int attempt = 0; attempt < kMakeAttempts; ++attempt) {
         path = pattern;
@@ -145,7 +151,8 @@ int giMakeLockedPictureFolder(std::string& path, const std::string& pattern) {
         folder.fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         struct stat held {};
         struct stat named {};
-        if (folder.fd >= 0 && qLockPictureFolder(folder.fd, true) && ::fstat(folder.fd, &held) == 0 &&
+        if (folder.fd >= 0) zarncli::gTakeTemporaryLock(folder.fd);
+        if (folder.fd >= 0 && ::fstat(folder.fd, &held) == 0 &&
             ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino &&
             held.st_nlink > 0) {
             return std::exchange(folder.fd, -1);

@@ -7,7 +7,9 @@
 // workbook save, of a layout or of masterdata, removes the folders of processes that no longer
 // run and that hold nothing but their pictures. While in use the folder is held by an exclusive
 // advisory lock, which keeps it from the sweeps of engines that cannot see this process (another
-// process namespace or host sharing the temporary folder).
+// process namespace or host sharing the temporary folder); its age keeps it in the instant
+// before the lock is taken, and where the file system has no locks on folders, every sweep
+// keeps it, since none can tell whether it is in use.
 #include <string>
 
 class TqLayoutPictureFolder {
@@ -32,8 +34,8 @@ private:
 
 // Removes from the system temporary folder the picture folders, and what they hold, that
 // processes of this user left when they were killed during a save. A folder of a process that
-// may still run, of this process, or of another user stays, and so does one whose lock is held,
-// one that holds anything but that process's pictures (regular files named as its saves name
-// them, each empty or beginning as a BMP file), and anything that is not a folder; failures are
-// ignored.
+// may still run, of this process, or of another user stays, and so does one whose lock is held
+// or cannot be taken, one that is young or holds a young file (qTemporaryYoung), one that holds
+// anything but that process's pictures (regular files named as its saves name them, each empty
+// or beginning as a BMP file), and anything that is not a folder; failures are ignored.
 void oRemoveDeadLayoutPictureFolders();

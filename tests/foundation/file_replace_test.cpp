@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "support/forked_child.h"
+#include "support/temp_folder.h"
 #include "support/xlsx_packages.h"
 
 namespace file_replace_test {
@@ -106,7 +107,7 @@ TEST(FileReplace, KeepsPermissionBitsAndRefusesTargetsThatAreNotRegularFiles) {
 
 // A successful save removes what killed saves left in its folder of its naming's kind, for any
 // target of the kind (the sweep itself is tested with its own tests); what a running process
-// names stays, and so does a file for a target of another kind.
+// names stays, and so does a young file and a file for a target of another kind.
 TEST(FileReplace, ASuccessfulSaveRemovesTheLeftoversOfDeadProcessesInItsFolder) {
     TqScratchFolder folder("replace-leftovers");
     const std::filesystem::path target = folder.file("t.xlsx");
@@ -119,9 +120,11 @@ TEST(FileReplace, ASuccessfulSaveRemovesTheLeftoversOfDeadProcessesInItsFolder) 
     file("t.xlsx.tmp.1.5");                  // process 1 runs: may still be writing
     file("t.xlsx.bak." + dead + ".1");       // another pattern
     file("notes.txt.tmp." + dead + ".1");    // for a target of another kind
+    zarntest::oAgeFolderEntries(folder.path());
+    file("t.xlsx.tmp." + dead + ".2");  // a save killed a moment ago, or one that no process table shows: young
     ASSERT_EQ(gReplace(target, "saved"), TqReplaceOutcome::Replaced);
     EXPECT_EQ(gNames(folder.path()), (std::set<std::string>{"t.xlsx", "t.xlsx.tmp.1.5", "t.xlsx.bak." + dead + ".1",
-                                                            "notes.txt.tmp." + dead + ".1"}));
+                                                            "notes.txt.tmp." + dead + ".1", "t.xlsx.tmp." + dead + ".2"}));
     EXPECT_EQ(gText(target), "saved");
 }
 
@@ -150,14 +153,16 @@ TEST(FileReplace, ASaveKilledAtAnyStepLeavesTheOldOrTheNewFileAndTheNextSaveClea
         const bool qRenamed = step == TqReplaceStep::Renamed;
         EXPECT_EQ(gText(target), qRenamed ? "new content" : "old") << at;
         EXPECT_EQ(gNames(folder.path()).size(), qRenamed ? 1u : 2u) << at;
+        zarntest::oAgeFolderEntries(folder.path());
         ASSERT_EQ(gReplace(target, "again"), TqReplaceOutcome::Replaced);
         EXPECT_EQ(gNames(folder.path()), std::set<std::string>{"t.xlsx"}) << at;
     }
 }
 
-zarncli::TqCreateOutcome gCreate(const std::filesystem::path& target, const std::string& text) {
+zarncli::TqCreateOutcome gCreate(const std::filesystem::path& target, const std::string& text,
+                                 zarncli::TqFileIdentity* made = nullptr) {
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    return zarncli::gCreateFileContent(target.string(), bytes, {kWorkbooks, &gTestSerial}, 0644);
+    return zarncli::gCreateFileContent(target.string(), bytes, {kWorkbooks, &gTestSerial}, 0644, made);
 }
 
 // Set before a create whose target another writer takes while the bytes are written.
@@ -191,6 +196,29 @@ TEST(FileReplace, ACreatedFileNeverReplacesWhatHoldsTheName) {
     EXPECT_EQ(gText(gTakenMeanwhile), "first");
     EXPECT_EQ(gNames(folder.path()), (std::set<std::string>{"fresh", "folder", "dangling", "raced"}));
     EXPECT_EQ(gCreate(folder.file("no/such/folder"), "x"), zarncli::TqCreateOutcome::CannotCreate);
+}
+
+// A writer that made a name its own removes it only while it stands for what it made: once
+// another writer's file holds it, or a link to the made file, the name stays as it is.
+TEST(FileReplace, AMakerRemovesANameOnlyWhileItStandsForTheFileItMade) {
+    TqScratchFolder folder("replace-made");
+    const std::filesystem::path path = folder.file("made");
+    const std::filesystem::path aside = folder.file("aside");
+    zarncli::TqFileIdentity made;
+    ASSERT_EQ(gCreate(path, "mine", &made), zarncli::TqCreateOutcome::Created);
+    std::filesystem::rename(path, aside);  // the made file lives on, so its inode is not reused
+    zarntest::oWriteFileBytes(path, {'t', 'h', 'e', 'i', 'r', 's'});
+    EXPECT_FALSE(zarncli::qRemoveMadeFile(path.string(), made));
+    EXPECT_EQ(gText(path), "theirs");
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink(aside, path);
+    EXPECT_FALSE(zarncli::qRemoveMadeFile(path.string(), made));
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    std::filesystem::remove(path);
+    std::filesystem::rename(aside, path);
+    EXPECT_TRUE(zarncli::qRemoveMadeFile(path.string(), made));
+    EXPECT_FALSE(zarncli::qRemoveMadeFile(path.string(), made));
+    EXPECT_TRUE(gNames(folder.path()).empty());
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "foundation/temporary_leftovers.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "support/forked_child.h"
+#include "support/temp_folder.h"
 #include "support/xlsx_packages.h"
 
 namespace temporary_leftovers_test {
@@ -170,6 +173,7 @@ TEST(TemporaryLeftovers, ASweepRemovesOnlyFilesOfOursThatNoLiveWriterHolds) {
         ASSERT_EQ(::chown(folder.file(other).c_str(), 65534, 65534), 0);
         kept.insert(other);
     }
+    zarntest::oAgeFolderEntries(folder.path());
     {
         const zarncli::TqTemporaryInFlight inUse(folder.file("t.xlsx.scaffold." + self + ".3.tmp").string());
         // A writer that the process table cannot show (another host, another namespace).
@@ -234,6 +238,7 @@ TEST(TemporaryLeftovers, ASweepTakesOnlyFilesForItsTargetsThatBeginAsTheirWriter
         ASSERT_EQ(::chmod(folder.file(c.name).c_str(), c.mode), 0);
         if (!c.qGoes) kept.insert(c.name);
     }
+    zarntest::oAgeFolderEntries(folder.path());
     zarncli::oRemoveDeadLeftoversBeside(folder.file("saved.json").string(), {kPackages, kScaffolds});
     EXPECT_EQ(gNames(folder.path()), kept);
     for (const TqCase& c : cases) {
@@ -243,6 +248,62 @@ TEST(TemporaryLeftovers, ASweepTakesOnlyFilesForItsTargetsThatBeginAsTheirWriter
         EXPECT_EQ(::stat(folder.file(c.name).c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, c.mode) << c.name;
     }
+}
+
+// Sets the modification time of a file `seconds` from now (negative: back).
+void oSetModifiedIn(const std::filesystem::path& path, long seconds) {
+    timespec now {};
+    ASSERT_EQ(::clock_gettime(CLOCK_REALTIME, &now), 0);
+    const timespec times[2] = {{0, UTIME_OMIT}, {now.tv_sec + seconds, now.tv_nsec}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// A leftover that is otherwise one goes only once it is no longer young: a writer that no
+// process table shows may have made it an instant ago, before it could take its lock. A time
+// ahead of this host's clock (another host's clock runs ahead) is young however far it lies.
+TEST(TemporaryLeftovers, ASweepKeepsYoungFilesAndThoseOfTimesToCome) {
+    TqScratchFolder folder("leftover-age");
+    const std::string dead = gDeadPid();
+    // In another process namespace this process's id names the other engine's process too.
+    const std::string self = std::to_string(::getpid());
+    struct TqCase {
+        std::string pid;
+        long modifiedIn;  // seconds from now, as the file's modification time says
+        bool qGoes;
+    };
+    const TqCase cases[] = {
+        {dead, 0, false},    {dead, -1, false},    {dead, 3, false},    {dead, 3600, false},
+        {dead, 400L * 365 * 86400, false},         {self, 0, false},    {dead, -6, true},
+        {dead, -10, true},   {dead, -3600, true},  {self, -10, true},
+        {dead, -static_cast<long>(::time(nullptr)), true},  // 1970
+    };
+    std::set<std::string> kept;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string name = "t.xlsx.tmp." + cases[i].pid + "." + std::to_string(i + 1);
+        zarntest::oWriteFileBytes(folder.file(name), kPackageBytes);
+        oSetModifiedIn(folder.file(name), cases[i].modifiedIn);
+        if (!cases[i].qGoes) kept.insert(name);
+    }
+    zarncli::oRemoveDeadLeftoversBeside(folder.file("t.xlsx").string(), {kPackages});
+    EXPECT_EQ(gNames(folder.path()), kept);
+}
+
+// A writer takes its lock as soon as a sweep's look at its file ends, but it does not wait for
+// ever on a lock that something else holds: it goes on without one.
+TEST(TemporaryLeftovers, AWriterWaitsForItsLockOnlyForAWhile) {
+    TqScratchFolder folder("leftover-lock-wait");
+    const std::filesystem::path path = folder.file("t.xlsx.tmp.1.1");
+    zarntest::oWriteFileBytes(path, kPackageBytes);
+    const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_SH), 0);
+    {
+        zarncli::TqTemporaryInFlight writer(path.string());
+        writer.oLockFile();  // returns: the shared lock is never given up meanwhile
+        ASSERT_EQ(::flock(other, LOCK_UN), 0);
+        EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << "the writer holds no lock";
+    }
+    ::close(other);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "support/archive_builder.h"
 #include "support/error_text.h"
 #include "support/forked_child.h"
+#include "support/temp_folder.h"
 
 namespace geometry_library_test {
 namespace {
@@ -214,6 +215,7 @@ TEST_F(GeometryLibrary, ImportsKilledAtAnyStepLeaveNothingAfterTheNextImport) {
             {upper + dead, std::string(imported.begin(), imported.end())},
             {fileName + dead, "notes"}};
         for (const auto& [name, bytes] : others) std::ofstream(library / name) << bytes;
+        zarntest::oAgeFolderEntries(library);
         bool present = !qWrittenMeanwhile;
         ASSERT_NE(zarncli::gAddGeometryLibraryArchive(imported, present), nullptr);
         EXPECT_EQ(present, qWrittenMeanwhile);

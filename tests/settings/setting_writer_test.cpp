@@ -206,6 +206,7 @@ TEST(SettingWriter, ASaveEndedAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
         EXPECT_EQ(gNames(folder.path()).size(), decoys.size() + 1 + left) << at;
     }
     EXPECT_EQ(left, 15u);
+    zarntest::oAgeFolderEntries(folder.path());
     std::wstring message;
     ASSERT_TRUE(before.qSave(message));  // and the next save clears what the killed ones left
     std::set<std::string> kept = decoys;

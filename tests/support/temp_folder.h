@@ -1,6 +1,10 @@
 #pragma once
 // A fresh folder under the temporary directory for one test, removed with everything in it
 // when the object goes; and small file helpers for tests that read what a program wrote.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +65,22 @@ inline std::vector<std::string> gLayoutPictureFolders(const std::filesystem::pat
         if (name.rfind("zarn-layout-pictures-", 0) == 0) found.push_back(name);
     }
     return found;
+}
+
+// Sets the modification time of everything in `folder`, and of what its folders hold, `seconds`
+// back from now (never through a link; the folder itself keeps its time). The sweeps keep a
+// temporary file or folder while it is young, so what killed saves left then looks as it does
+// to the first save that comes that much later, and a user's file named like a leftover is
+// kept by what it is, not by its age.
+inline void oAgeFolderEntries(const std::filesystem::path& folder, int seconds = 10) {
+    timespec now {};
+    if (::clock_gettime(CLOCK_REALTIME, &now) != 0) throw std::runtime_error("no clock");
+    const timespec times[2] = {{0, UTIME_OMIT}, {now.tv_sec - seconds, now.tv_nsec}};
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (::utimensat(AT_FDCWD, entry.path().c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+            throw std::runtime_error("cannot set the time of " + entry.path().string());
+        }
+    }
 }
 
 }  // namespace zarntest

@@ -1,8 +1,9 @@
 // Saves into one folder killed at random moments, twenty of layout workbooks new and existing
 // and twenty of a masterdata workbook written back: whatever each kill left (a scaffold, a
-// temporary file, a folder of pictures), the next save of another workbook into the folder
-// leaves nothing beside the workbooks but the user's files named like temporary files, and no
-// picture folder of a dead process in the temporary folder.
+// temporary file, a folder of pictures), a save of another workbook into the folder keeps it
+// while it is young, and the first one that comes ten seconds later leaves nothing beside the
+// workbooks but the user's files named like temporary files, and no picture folder of a dead
+// process in the temporary folder.
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -112,7 +113,8 @@ TEST(KilledSaves, TheNextSaveOfAnotherWorkbookLeavesNothingBesideTheWorkbooks) {
         {Step::Written, 2}, {Step::Created, 1}, {Step::Synced, 1}, {Step::Renamed, 1}, {Step::Synced, 1}};
     // New layouts (each under a name that is never saved again), the existing one, masterdata.
     // Random kills go on until, with the last five, twenty saves of layouts and twenty
-    // write-backs have been killed; a save that ended first swept what the kills before it left.
+    // write-backs have been killed; a save that ended first swept what the kills before it left
+    // as soon as that was no longer young.
     const std::vector<int> lastKinds = {0, 1, 2, 0, 1};
     std::mt19937 random(157);
 
@@ -178,6 +180,18 @@ TEST(KilledSaves, TheNextSaveOfAnotherWorkbookLeavesNothingBesideTheWorkbooks) {
     EXPECT_TRUE(qLeft(".scaffold.") && qLeft(".tmp.tmp.") && qLeft("md.xlsx.tmp."));
     EXPECT_FALSE(zarntest::gLayoutPictureFolders(fs::temp_directory_path()).empty());
 
+    // A save that comes while all of it is young keeps it; the first one ten seconds later
+    // leaves nothing of it.
+    zarntest::oAgeFolderEntries(folder.path(), 0);
+    zarntest::oAgeFolderEntries(fs::temp_directory_path(), 0);
+    const std::vector<std::string> pictureFolders = zarntest::gLayoutPictureFolders(fs::temp_directory_path());
+    const std::vector<std::string> young = zarntest::gFolderEntryNames(folder.path());
+    ASSERT_TRUE(qWriteBackWeight(other, 8));
+    EXPECT_EQ(zarntest::gFolderEntryNames(folder.path()), young);
+    EXPECT_EQ(zarntest::gLayoutPictureFolders(fs::temp_directory_path()), pictureFolders);
+
+    zarntest::oAgeFolderEntries(folder.path());
+    zarntest::oAgeFolderEntries(fs::temp_directory_path());
     ASSERT_TRUE(qWriteBackWeight(other, 9));
     EXPECT_EQ(zarntest::gFolderEntryNames(folder.path()), std::vector<std::string>(workbooks.begin(), workbooks.end()));
     EXPECT_TRUE(zarntest::gLayoutPictureFolders(fs::temp_directory_path()).empty());

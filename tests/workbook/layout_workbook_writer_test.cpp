@@ -32,6 +32,7 @@
 #include "workbook/layout_picture_3d.h"
 #include "workbook/layout_workbook_writer.h"
 #include "workbook/spider_plan.h"
+#include "workbook/xlsx/xlsx_scaffold.h"
 #include "workbook/xlsx/xlsx_zip_reader.h"
 
 namespace layout_workbook_writer_test {
@@ -331,10 +332,42 @@ TEST(LayoutWorkbookWriter, NoPictureOutlivesAThrowOrAFolderThatCannotBeMade) {
     EXPECT_FALSE(fs::exists(target));
 }
 
+// An engine of another process namespace that shares the temporary folder and the target's
+// folder may carry this process's id and count its saves alike: its picture folder holds the
+// pictures of this process's next serial, the same names may stand in the temporary folder
+// itself, and its scaffold holds the next scaffold name beside the target. A save draws its
+// pictures in a folder of its own and its scaffold under the next free name, keeps every one of
+// those files as it is, and saves.
+TEST(LayoutWorkbookWriter, TheFilesOfAnEngineWithThisProcessIdOutliveASave) {
+    const fs::path temporary = fs::temp_directory_path();
+    const zarntest::TqScratchFolder folder("layout-writer");
+    const std::string pid = std::to_string(::getpid());
+    const std::string pictures = "Line 3_" + pid + "_" + std::to_string(gLayoutPictureSerial.load() + 1);
+    const std::string theirs = "zarn-layout-pictures-" + pid + "-theirs";
+    fs::create_directory(temporary / theirs);
+    const std::vector<fs::path> taken = {
+        temporary / theirs / (pictures + "_2d.bmp"),
+        temporary / theirs / (pictures + "_3d.bmp"),
+        temporary / (pictures + "_2d.bmp"),
+        folder.file("plan.xlsx.scaffold." + pid + "." + std::to_string(tqxlsx::gScaffoldSerial.load() + 1) + ".tmp"),
+    };
+    const std::vector<std::uint8_t> bytes = zarntest::gBmpBytes(2, 2);
+    for (const fs::path& path : taken) zarntest::oWriteFileBytes(path, bytes);
+
+    TqWriterCase c;
+    std::wstring error;
+    ASSERT_TRUE(c.save(folder.file("plan.xlsx"), error)) << gUtf8FromWide(error);
+    for (const fs::path& path : taken) EXPECT_EQ(zarntest::gReadFileBytes(path), bytes) << path;
+    EXPECT_EQ(gPictureFolders(), std::vector<std::string>{theirs});
+    EXPECT_EQ(zarntest::gXlsxCheck(folder.file("plan.xlsx"))["sheets"].size(), 5u);
+    fs::remove_all(temporary / theirs);
+    fs::remove(temporary / (pictures + "_2d.bmp"));
+}
+
 // A save removes the picture folders that killed saves of this user left, and nothing else
 // that looks like one: not those of a process that may still run or of this process, not a
 // name of another form, not a link or a file, not another user's folder, not one that holds
-// anything but that process's pictures, not one whose lock a live save holds.
+// anything but that process's pictures, not one whose lock a live save holds, not a young one.
 TEST(LayoutWorkbookWriter, ASaveRemovesThePictureFoldersOfDeadProcesses) {
     const fs::path temporary = fs::temp_directory_path();
     const zarntest::TqScratchFolder folder("layout-writer");
@@ -398,6 +431,11 @@ TEST(LayoutWorkbookWriter, ASaveRemovesThePictureFoldersOfDeadProcesses) {
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     kept.push_back(dead + "held00");
+    // Every one of them as old as a killed save's leftovers are at a save ten seconds later, but
+    // for one that a save that no process table shows has made an instant ago.
+    zarntest::oAgeFolderEntries(temporary);
+    oFolderWith(dead + "young0", {{plan, bmp}});
+    kept.push_back(dead + "young0");
 
     TqWriterCase c;
     std::wstring error;

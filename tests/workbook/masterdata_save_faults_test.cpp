@@ -25,6 +25,7 @@
 #include "support/forked_child.h"
 #include "support/masterdata_workbooks.h"
 #include "support/own_temporary_folder.h"
+#include "support/temp_folder.h"
 #include "support/xlsx_packages.h"
 #include "workbook/masterdata_workbook.h"
 
@@ -114,6 +115,7 @@ TEST(MasterdataSaveFaults, AChildEndedAtEachStepLeavesTheOldOrTheWholeNewWorkboo
         }
         EXPECT_EQ(gTemporaryNames(folder.path()).size(), leftovers) << at;
     }
+    zarntest::oAgeFolderEntries(folder.path());
     std::wstring message;
     EXPECT_TRUE(qSaveEdit(data, message)) << gUtf8FromWide(message);
     EXPECT_TRUE(gTemporaryNames(folder.path()).empty());
@@ -168,6 +170,7 @@ TEST(MasterdataSaveFaults, RandomKillsDuringTheSaveOfA5MBWorkbookLeaveTheOldOrTh
     EXPECT_EQ(oldCount + newCount, 50);
     // A later save succeeds whatever was left, and leaves nothing behind.
     zarntest::oWriteFileBytes(folder.file("masterdata.xlsx.tmp.1.1"), {'x'});  // process 1 may still write it
+    zarntest::oAgeFolderEntries(folder.path());
     std::wstring message;
     ASSERT_TRUE(qSaveEdit(data, message)) << gUtf8FromWide(message);
     EXPECT_EQ(gTemporaryNames(folder.path()), std::vector<std::string>{"masterdata.xlsx.tmp.1.1"});

@@ -5,16 +5,22 @@
 // the scaffold's own temporary file, beside the target; every successful save of a book into
 // that folder removes those of dead processes, whatever workbook they were for
 // (xlsx_temporary_files.h says how they are told from the user's files).
+//
+// A scaffold's name is only as unique as the process id in it: an engine in another process
+// namespace (or on another host) may carry this process's id and count its saves alike, and
+// save a new book of the same name at the same moment. So a scaffold only ever takes a name
+// that nothing holds, coming into being there whole, and the save removes the name again only
+// while it stands for the scaffold it made; a name held already, by such an engine's scaffold
+// or by a file of the user's, is passed over for the next serial and left as it is.
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 
+#include "foundation/file_replace.h"
 #include "foundation/temporary_leftovers.h"
 #include "foundation/utf8.h"
 #include "workbook/xlsx/xlsx_book.h"
@@ -24,13 +30,34 @@
 
 namespace tqxlsx {
 
-namespace {
-
 std::atomic<std::uint64_t> gScaffoldSerial{0};
 
-void oRemoveQuietly(const std::wstring& path) {
-    std::error_code ignored;
-    std::filesystem::remove(std::filesystem::path(gUtf8FromWide(path)), ignored);
+namespace {
+
+// The scaffold of a new book whose first sheet is `sheetName`, made beside `target` under the
+// first free name of this process's next serials: `scaffold` gets the name, `made` the file,
+// and `inFlight` holds it for the sweeps until it goes. False with the message when no scaffold
+// could be made; then nothing of this save stands at any of the names it tried.
+bool qMakeScaffold(const std::wstring& target, const std::wstring& sheetName, std::wstring& scaffold,
+                   zarncli::TqFileIdentity& made, std::optional<zarncli::TqTemporaryInFlight>& inFlight,
+                   std::wstring& message) {
+    XlsxTextParts parts;
+    if (!qXlsxScaffoldParts(sheetName, parts, message)) {
+        return false;
+    }
+    XlsxNewPackage end = XlsxNewPackage::NameTaken;
+    for (int attempt = 0; attempt < zarncli::kTemporaryNameAttempts && end == XlsxNewPackage::NameTaken; ++attempt) {
+        const std::uint64_t serial = gScaffoldSerial.fetch_add(1, std::memory_order_relaxed) + 1;
+        scaffold = target + L".scaffold." + std::to_wstring(::getpid()) + L"." + std::to_wstring(serial) + L".tmp";
+        inFlight.reset();
+        inFlight.emplace(gUtf8FromWide(scaffold));
+        end = gWriteNewZipTextParts(scaffold, parts, made, message);
+    }
+    if (end != XlsxNewPackage::Written) {
+        return false;
+    }
+    inFlight->oLockFile();
+    return true;
 }
 
 // Pictures are sized from their width: 3142 pixels is the full scale, within 0.05 and 4.0.
@@ -56,25 +83,20 @@ bool Book::save(const wchar_t* path) {
     }
     std::wstring base = sourcePath;
     std::wstring scaffold;
+    zarncli::TqFileIdentity scaffoldFile;
     std::optional<zarncli::TqTemporaryInFlight> scaffoldInFlight;
     if (base.empty()) {
-        const std::uint64_t serial = gScaffoldSerial.fetch_add(1, std::memory_order_relaxed) + 1;
-        scaffold = target + L".scaffold." + std::to_wstring(::getpid()) + L"." + std::to_wstring(serial) + L".tmp";
-        scaffoldInFlight.emplace(gUtf8FromWide(scaffold));
-        oRemoveQuietly(scaffold);
         std::wstring message;
-        if (!qCreateXlsxBook(scaffold, sheets.front()->name, message)) {
-            oRemoveQuietly(scaffold);
+        if (!qMakeScaffold(target, sheets.front()->name, scaffold, scaffoldFile, scaffoldInFlight, message)) {
             useError(message);
             return false;
         }
-        scaffoldInFlight->oLockFile();
         base = scaffold;
     }
     XlsxPatchBook patch;
     const bool qOpened = patch.open(base);
     if (!scaffold.empty()) {
-        oRemoveQuietly(scaffold);
+        zarncli::qRemoveMadeFile(gUtf8FromWide(scaffold), scaffoldFile);
     }
     if (!qOpened) {
         useError(patch.gError());

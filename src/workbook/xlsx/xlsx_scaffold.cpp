@@ -98,7 +98,7 @@ void oBuildEmptyWorksheet(pugi::xml_document& doc) {
         {{"left", "0.7"}, {"right", "0.7"}, {"top", "0.75"}, {"bottom", "0.75"}, {"header", "0.3"}, {"footer", "0.3"}});
 }
 
-bool qCreateXlsxBook(const std::wstring& path, const std::wstring& sheetName, std::wstring& error) {
+bool qXlsxScaffoldParts(const std::wstring& sheetName, XlsxTextParts& parts, std::wstring& error) {
     pugi::xml_document docs[6];
     oBuildContentTypes(docs[0]);
     oBuildPackageRels(docs[1]);
@@ -108,7 +108,7 @@ bool qCreateXlsxBook(const std::wstring& path, const std::wstring& sheetName, st
     oBuildEmptyWorksheet(docs[5]);
     const char* paths[6] = {"[Content_Types].xml",        "_rels/.rels",   "xl/workbook.xml",
                             "xl/_rels/workbook.xml.rels", "xl/styles.xml", "xl/worksheets/sheet1.xml"};
-    XlsxTextParts parts;
+    parts.clear();
     for (int i = 0; i < 6; ++i) {
         oEnsureXmlDeclaration(docs[i]);
         std::optional<std::string> text = gXmlPartText(docs[i]);
@@ -119,7 +119,12 @@ bool qCreateXlsxBook(const std::wstring& path, const std::wstring& sheetName, st
         }
         parts.emplace(paths[i], std::move(*text));
     }
-    return qWriteZipTextParts(path, parts, error);
+    return true;
+}
+
+bool qCreateXlsxBook(const std::wstring& path, const std::wstring& sheetName, std::wstring& error) {
+    XlsxTextParts parts;
+    return qXlsxScaffoldParts(sheetName, parts, error) && qWriteZipTextParts(path, parts, error);
 }
 
 }  // namespace tqxlsx

@@ -102,15 +102,37 @@ bool qFindPart(const XlsxZipState& s, const std::string& name, std::uint32_t& in
 }
 
 // The package's entries become ZIP members; a failure of the library is the finaliser's.
-bool qFinishPackage(const std::wstring& path, const XlsxZipWriter& writer, std::wstring& error) {
-    std::vector<std::uint8_t> package;
+bool qFinishedPackage(const XlsxZipWriter& writer, std::vector<std::uint8_t>& package, std::wstring& error) {
     try {
         package = zarncli::gWriteZipPackageOfViews(writer.entries, 6);
     } catch (const std::runtime_error&) {
         error = L"failed to finalize xlsx zip writer";
         return false;
     }
-    return qReplaceFileBytes(path, package.data(), package.size(), error);
+    return true;
+}
+
+bool qFinishPackage(const std::wstring& path, const XlsxZipWriter& writer, std::wstring& error) {
+    std::vector<std::uint8_t> package;
+    return qFinishedPackage(writer, package, error) && qReplaceFileBytes(path, package.data(), package.size(), error);
+}
+
+// The entries of a new package made of text parts; false with the message when two names are
+// equal ignoring ASCII case or a part cannot be added.
+bool qAddTextParts(XlsxZipWriter& writer, const XlsxTextParts& parts, std::wstring& error) {
+    std::set<std::string> names;
+    for (const auto& [name, text] : parts) {
+        if (!names.insert(gAsciiLowerText(name)).second) {
+            error = L"duplicate xlsx part name ignoring case: " + gWideFromUtf8(name);
+            return false;
+        }
+    }
+    for (const auto& [name, text] : parts) {
+        if (!qAddZipTextPart(writer, name, text, error)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -372,20 +394,29 @@ bool qAddZipTextPart(XlsxZipWriter& writer, const std::string& name, const std::
 }
 
 bool qWriteZipTextParts(const std::wstring& path, const XlsxTextParts& parts, std::wstring& error) {
-    std::set<std::string> names;
-    for (const auto& [name, text] : parts) {
-        if (!names.insert(gAsciiLowerText(name)).second) {
-            error = L"duplicate xlsx part name ignoring case: " + gWideFromUtf8(name);
-            return false;
-        }
-    }
     XlsxZipWriter writer;
-    for (const auto& [name, text] : parts) {
-        if (!qAddZipTextPart(writer, name, text, error)) {
-            return false;
-        }
+    return qAddTextParts(writer, parts, error) && qFinishPackage(path, writer, error);
+}
+
+XlsxNewPackage gWriteNewZipTextParts(const std::wstring& path, const XlsxTextParts& parts,
+                                     zarncli::TqFileIdentity& made, std::wstring& error) {
+    XlsxZipWriter writer;
+    std::vector<std::uint8_t> package;
+    if (!qAddTextParts(writer, parts, error) || !qFinishedPackage(writer, package, error)) {
+        return XlsxNewPackage::Failed;
     }
-    return qFinishPackage(path, writer, error);
+    using zarncli::TqCreateOutcome;
+    const zarncli::TqTemporaryNaming naming{kXlsxPackageLeftovers, &gZipTempSerial};
+    const TqCreateOutcome end = zarncli::gCreateFileContent(gUtf8FromWide(path), package, naming, 0600, &made);
+    switch (end) {
+        case TqCreateOutcome::Created: return XlsxNewPackage::Written;
+        case TqCreateOutcome::TargetExists:
+        case TqCreateOutcome::CannotCreate: error = L"cannot write file: " + path; break;
+        case TqCreateOutcome::WriteFailed: error = L"failed to write file: " + path; break;
+        case TqCreateOutcome::MoveFailed: error = L"failed to replace file: " + path; break;
+        default: throw std::logic_error("unknown file creation outcome");
+    }
+    return end == TqCreateOutcome::TargetExists ? XlsxNewPackage::NameTaken : XlsxNewPackage::Failed;
 }
 
 bool qReplaceFileBytes(const std::wstring& path, const void* data, std::size_t size, std::wstring& error) {

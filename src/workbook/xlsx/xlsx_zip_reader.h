@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/file_replace.h"
 #include "workbook/xlsx/xlsx_temporary_files.h"
 #include "workbook/xlsx/xlsx_xml_memory.h"
 #include "zip/zip_package.h"
@@ -119,6 +120,21 @@ struct XlsxZipWriter {
 bool qAddZipTextPart(XlsxZipWriter& writer, const std::string& name, const std::string& text, std::wstring& error);
 // Writes a new package made of text parts only.
 bool qWriteZipTextParts(const std::wstring& path, const XlsxTextParts& parts, std::wstring& error);
+
+// How a new package that may take only a free name ended.
+enum class XlsxNewPackage : std::int32_t {
+    Written = 0,
+    NameTaken,  // something held the name, or took it meanwhile: it was left as it is
+    Failed,
+};
+
+// Writes a new package made of text parts only, as qWriteZipTextParts does, but never over a
+// file: it comes into being whole under `path` only where nothing holds that name, and `made`
+// then tells which file it is (zarncli::qRemoveMadeFile). Both NameTaken and Failed set the
+// message ("cannot write file: " + path for a taken name).
+XlsxNewPackage gWriteNewZipTextParts(const std::wstring& path, const XlsxTextParts& parts,
+                                     zarncli::TqFileIdentity& made, std::wstring& error);
+
 // Writes the bytes to `path` through a temporary file beside it ("<path>.tmp.<pid>.<serial>")
 // that is renamed over it; a target that exists and is no regular file is refused unwritten.
 bool qReplaceFileBytes(const std::wstring& path, const void* data, std::size_t size, std::wstring& error);

@@ -7,6 +7,7 @@
 // see the other's process), and the user's files named like the engine's temporary files, which
 // every kind of save leaves as they are.
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -15,8 +16,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -366,8 +369,9 @@ TEST(ServeLayoutFileKilledSave, LeavesTheTargetAbsentOldOrWhole) {
     std::cout << "killed layout saves (" << saveTime.count() << " us each) left " << kept
               << " targets as they were and " << whole << " whole new ones\n";
 
-    // One save of another workbook that runs to its end leaves nothing beside the workbooks and
-    // no picture folder.
+    // One save of another workbook that runs to its end ten seconds later leaves nothing beside
+    // the workbooks and no picture folder.
+    zarntest::oAgeFolderEntries(folder.path());
     {
         zarntest::TqServeSession serve(env);
         const json params = gSaveParams(folder / "other.xlsx", gKillDocument("Last"), 2);
@@ -442,6 +446,145 @@ TEST(ServeLayoutFileConcurrentSave, AnEngineThatCannotSeeTheOtherKeepsItsFilesIn
     EXPECT_EQ(zarntest::gLayoutPictureFolders(folder / "tmp"), std::vector<std::string>{});
 }
 
+// The first processor this test may run on, for engines that must share one.
+std::string gOneProcessor() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof(allowed), &allowed) == 0) {
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &allowed)) return std::to_string(cpu);
+        }
+    }
+    return "0";
+}
+
+// Two engines that are each process 1 of a process namespace of their own (two containers
+// sharing a volume, each with its own temporary folder), on one processor, save the same new
+// layout workbooks into one folder at the same time and each reopen them, and between those
+// save one settings file in the volume: both make the same names for their scaffolds and
+// temporary files, so each must pass over the names the other holds, and each sweep takes the
+// other's files for its own, named by the same process id, which only their locks and their
+// age keep. Every save completes, and every reopen reads the workbook as both saved it.
+TEST(ServeLayoutFileConcurrentSave, TwoEnginesEachProcessOneOfItsNamespaceCompleteEverySave) {
+    const std::vector<std::string> launcher = {"/usr/bin/taskset", "-c", gOneProcessor(),
+                                               "/usr/bin/unshare", "--pid", "--fork", "--mount-proc"};
+    zarntest::TqProcessRequest probe;
+    probe.args = {"-c", gOneProcessor(), "/usr/bin/unshare", "--pid", "--fork", "--mount-proc", "/bin/true"};
+    if (zarntest::gRunProcess(launcher[0], probe).exitStatus != 0) GTEST_SKIP() << "no process namespaces here";
+    const zarntest::TqTempFolder folder;
+    const std::vector<std::string> names = {"a", "b"};
+    std::vector<std::unique_ptr<zarntest::TqServeSession>> engines;
+    for (const std::string& name : names) {
+        std::filesystem::create_directory(folder / ("tmp-" + name));
+        engines.push_back(std::make_unique<zarntest::TqServeSession>(
+            std::map<std::string, std::optional<std::string>>{
+                {"TMPDIR", (folder / ("tmp-" + name)).string()},
+                {"ZARN_SETTING_FILE", (folder / "setting.json").string()}},
+            launcher));
+    }
+    const json setting = gResult(*engines[0], 0, "setting.load", json::object())["setting"];
+    constexpr int kSaves = 25;
+    constexpr int kSettingSaves = 10;  // after each layout save, fast ones that meet more often
+    int saved = 0;
+    int opened = 0;
+    int settingsSaved = 0;
+    std::vector<std::string> workbooks = {"setting.json", "tmp-a", "tmp-b"};
+    // Both engines save the same document under the same name, so that whichever of the two
+    // replacements comes last, the workbook reopens as each saved it.
+    const auto gWorkbook = [](int i) { return "a" + std::to_string(i); };
+    // Each engine gets each request at once, so that their saves run side by side.
+    const auto oToBoth = [&](const std::function<json(std::size_t)>& frame) {
+        for (std::size_t e = 0; e < names.size(); ++e) engines[e]->oSend(frame(e).dump() + "\n");
+    };
+    for (int i = 0; i < kSaves; ++i) {
+        std::vector<json> params(names.size());
+        oToBoth([&](std::size_t e) {
+            params[e] = gSaveParams(folder / (gWorkbook(i) + ".xlsx"), gKillDocument(gWorkbook(i)), i + 1);
+            return json{{"id", i}, {"method", "layoutfile.save"}, {"params", params[e]}};
+        });
+        for (const auto& engine : engines) {
+            const json answer = json::parse(engine->gReadLine());
+            const bool qSaved = answer.contains("result") && answer["result"].value("saved", false);
+            saved += qSaved ? 1 : 0;
+            EXPECT_TRUE(qSaved) << answer.dump();
+        }
+        oToBoth([&](std::size_t e) {
+            params[e].erase("doc");
+            return json{{"id", i}, {"method", "layoutfile.open"}, {"params", params[e]}};
+        });
+        for (std::size_t e = 0; e < names.size(); ++e) {
+            const json answer = json::parse(engines[e]->gReadLine());
+            const bool qOpened = answer.contains("result") && answer["result"].contains("doc") &&
+                                 answer["result"]["doc"].value("layoutName", "") == gWorkbook(i);
+            opened += qOpened ? 1 : 0;
+            EXPECT_TRUE(qOpened) << answer.dump().substr(0, 400);
+        }
+        workbooks.push_back(gWorkbook(i) + ".xlsx");
+        for (int k = 0; k < kSettingSaves; ++k) {
+            oToBoth([&](std::size_t) { return json{{"id", k}, {"method", "setting.save"}, {"params", {{"setting", setting}}}}; });
+        }
+        for (const auto& engine : engines) {
+            for (int k = 0; k < kSettingSaves; ++k) {
+                const json answer = json::parse(engine->gReadLine());
+                settingsSaved += answer.contains("result") ? 1 : 0;
+                EXPECT_TRUE(answer.contains("result")) << answer.dump();
+            }
+        }
+    }
+    std::cout << "two engines, each process 1 of its namespace, on one processor: " << saved << " of "
+              << kSaves * names.size() << " layout saves, " << opened << " reopens and " << settingsSaved << " of "
+              << kSaves * kSettingSaves * names.size() << " settings saves completed\n";
+    for (const auto& engine : engines) EXPECT_EQ(engine->gCloseAndWait(), 0);
+    std::sort(workbooks.begin(), workbooks.end());
+    EXPECT_EQ(zarntest::gFolderEntryNames(folder.path()), workbooks);
+    for (const std::string& name : names) {
+        EXPECT_EQ(zarntest::gLayoutPictureFolders(folder / ("tmp-" + name)), std::vector<std::string>{});
+    }
+}
+
+// Where the file system refuses locks on folders, as NFS does, no sweep can tell a live save's
+// picture folder from a killed one's: every engine keeps the picture folders of processes it
+// cannot see, a fresh one and one whose pictures were drawn a while ago, and its own save still
+// completes. The same folders beside an engine that has the locks: the old one goes, as a killed
+// save's leftover, and the fresh one is kept by its age.
+TEST(ServeSweep, WithoutFolderLocksAPictureFolderOfAnUnseenProcessOutlivesASave) {
+    const std::string dead = std::to_string(zarntest::gEndedProcessId());
+    for (const bool qLocks : {false, true}) {
+        SCOPED_TRACE(qLocks);
+        const zarntest::TqTempFolder folder;
+        const std::filesystem::path tmp = folder / "tmp";
+        std::filesystem::create_directory(tmp);
+        std::map<std::string, std::optional<std::string>> env = {{"TMPDIR", tmp.string()}};
+        if (!qLocks) {
+            env["LD_PRELOAD"] = ZARN_TEST_FOLDER_LOCK_REFUSAL;
+            // The sanitizers' runtime would have to come first among the libraries otherwise.
+            const char* options = std::getenv("ASAN_OPTIONS");
+            env["ASAN_OPTIONS"] = std::string(options != nullptr ? options : "") + ":verify_asan_link_order=0";
+        }
+        const std::string aged = "zarn-layout-pictures-" + dead + "-aged01";
+        const std::string fresh = "zarn-layout-pictures-" + dead + "-fresh1";
+        const std::string picture = "BM\x36\x10";
+        std::filesystem::create_directory(tmp / aged);
+        zarntest::oWriteTestFile(tmp / aged / ("Live_" + dead + "_1_2d.bmp"), picture);
+        zarntest::oAgeFolderEntries(tmp);
+        std::filesystem::create_directory(tmp / fresh);
+        zarntest::oWriteTestFile(tmp / fresh / ("Live_" + dead + "_2_2d.bmp"), picture);
+
+        zarntest::TqServeSession serve(env);
+        EXPECT_EQ(
+            gResult(serve, 1, "layoutfile.save", gSaveParams(folder / "plan.xlsx", gKillDocument("Plan"), 1))["saved"],
+            true);
+        EXPECT_EQ(serve.gCloseAndWait(), 0);
+        const std::vector<std::string> kept =
+            qLocks ? std::vector<std::string>{fresh} : std::vector<std::string>{aged, fresh};
+        EXPECT_EQ(zarntest::gLayoutPictureFolders(tmp), kept);
+        if (!qLocks) {
+            EXPECT_EQ(zarntest::gTestFileBytes(tmp / aged / ("Live_" + dead + "_1_2d.bmp")), picture);
+        }
+        EXPECT_EQ(zarntest::gTestFileBytes(tmp / fresh / ("Live_" + dead + "_2_2d.bmp")), picture);
+    }
+}
+
 // A file of the folder and what it held, with its permission bits.
 struct TqDecoy {
     std::filesystem::path path;
@@ -479,6 +622,9 @@ TEST(ServeSweep, TheUsersFilesNamedLikeTemporaryFilesOutliveEverySave) {
         {folder / ("export.csv.tmp." + dead + ".1"), zip},
         {folder / ("archive.zip.tmp." + dead + ".7"), zip},
         {folder / ("plan.xlsx.scaffold." + dead + ".1.tmp"), "read-only, named like a scaffold\n", readOnly},
+        // A scaffold is only ever renamed into place whole, so these begin as none does.
+        {folder / ("plan.xlsx.scaffold." + dead + ".2.tmp"), ""},
+        {folder / ("plan.xlsx.scaffold." + dead + ".3.tmp"), "PK"},
         {folder / ("plan.xlsx.tmp." + dead + ".4"), "a plan of mine\n", readOnly},
         {folder / ("md.xlsx.tmp." + dead + ".5"), "a copy of mine\n"},
         {folder / ("setting.json.tmp." + dead + ".6"), "{\"mine\": true}\n"},
@@ -492,6 +638,9 @@ TEST(ServeSweep, TheUsersFilesNamedLikeTemporaryFilesOutliveEverySave) {
         zarntest::oWriteTestFile(decoy.path, decoy.bytes);
         std::filesystem::permissions(decoy.path, decoy.mode);
     }
+    // As old as a killed save's leftovers are at a save ten seconds later: what they are keeps
+    // them, not their age.
+    zarntest::oAgeFolderEntries(folder.path());
     // The live save's lock, held by this process as its engine would hold it.
     const std::filesystem::path live = tmp / ("zarn-layout-pictures-" + dead + "-live01");
     const int held = ::open(live.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -453,7 +453,9 @@ TEST(ServeMasterdata, ASaveKilledAtRandomMomentsLeavesTheOldOrTheWholeNewWorkboo
     }
     std::cout << "killed saves left " << old << " old and " << fresh << " new workbooks\n";
 
-    // Whatever the kills left beside it, the next load and save work and leave nothing else.
+    // Whatever the kills left beside it, the next load and save, ten seconds later, work and
+    // leave nothing else.
+    zarntest::oAgeFolderEntries(folder.path());
     TqServeSession serve;
     const std::string fp = gFileSha256(md);
     const json loaded = json::parse(serve.gRoundTrip(gLoadFrame(1, md)));

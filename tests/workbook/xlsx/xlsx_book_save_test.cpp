@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +16,7 @@
 
 #include "foundation/file_replace.h"
 #include "support/forked_child.h"
+#include "support/temp_folder.h"
 #include "support/xlsx_patch_fixture.h"
 #include "workbook/xlsx/xlsx_book.h"
 #include "workbook/xlsx/xlsx_scaffold.h"
@@ -361,11 +365,60 @@ TEST(XlsxBookSave, BooksKilledAtAnyStepLeaveNothingAfterTheNextSaveIntoTheFolder
     EXPECT_EQ(left.size(), 8u);
     EXPECT_TRUE(qLeft("plan.xlsx.scaffold.") && qLeft(".tmp.tmp.") && qLeft("kept.xlsx.tmp.")) << left.size();
     oWriteFileBytes(folder.file("plan.xlsx.scaffold.1.1.tmp"), {'x'});  // process 1 may still use it
+    zarntest::oAgeFolderEntries(folder.path());
     ASSERT_TRUE(gLoadedBook(other)->save(other.wstring().c_str()));
     EXPECT_EQ(gFolderNames(folder),
               (std::vector<std::string>{"kept.xlsx", "other.xlsx", "plan.xlsx.scaffold.1.1.tmp"}));
     EXPECT_EQ(gReadFileBytes(kept), keptBytes);
     EXPECT_EQ(gXlsxCheck(other)["sheets"][1]["cells"]["A1"], 17);
+}
+
+// An engine in another process namespace (or on another host) may carry this process's id and
+// count its saves alike, so the scaffold names of this process's next saves may hold its
+// scaffold, locked while it reads it, or a file of the user's, empty or not. A new book passes
+// over each of them for the next serial, leaves it as it is, and saves; where eight names in a
+// row are taken, the save fails with nothing written.
+TEST(XlsxBookSave, ANewBookPassesOverScaffoldNamesThatAFileHolds) {
+    TqScratchFolder folder("xlsx-save-taken-scaffold");
+    const std::string pid = std::to_string(::getpid());
+    const auto gScaffold = [&](const std::string& target, std::uint64_t serial) {
+        return folder.file(target + ".scaffold." + pid + "." + std::to_string(serial) + ".tmp");
+    };
+    std::uint64_t next = tqxlsx::gScaffoldSerial.load() + 1;
+    std::wstring error;
+    ASSERT_TRUE(tqxlsx::qCreateXlsxBook(gScaffold("plan.xlsx", next).wstring(), L"Theirs", error));
+    const int held = ::open(gScaffold("plan.xlsx", next).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    oWriteFileBytes(gScaffold("plan.xlsx", next + 1), {'m', 'i', 'n', 'e', '\n'});
+    oWriteFileBytes(gScaffold("plan.xlsx", next + 2), {});
+    // What keeps them is what they are, not their age.
+    zarntest::oAgeFolderEntries(folder.path());
+    std::vector<std::pair<std::filesystem::path, std::vector<std::uint8_t>>> taken;
+    for (std::uint64_t serial = next; serial < next + 3; ++serial) {
+        taken.emplace_back(gScaffold("plan.xlsx", serial), gReadFileBytes(gScaffold("plan.xlsx", serial)));
+    }
+    ASSERT_TRUE(qSaveNewBook(folder.file("plan.xlsx")));
+    EXPECT_EQ(tqxlsx::gScaffoldSerial.load(), next + 3);
+    EXPECT_EQ(gXlsxCheck(folder.file("plan.xlsx"))["sheets"][1]["cells"]["A1"], 17);
+
+    next = tqxlsx::gScaffoldSerial.load() + 1;
+    for (std::uint64_t serial = next; serial < next + 8; ++serial) {
+        oWriteFileBytes(gScaffold("other.xlsx", serial), {'x'});
+        taken.emplace_back(gScaffold("other.xlsx", serial), std::vector<std::uint8_t>{'x'});
+    }
+    TqBook book(tqxlsx::xlCreateXMLBook());
+    book->addSheet(L"Layout Summary");
+    EXPECT_FALSE(book->save(folder.file("other.xlsx").wstring().c_str()));
+    EXPECT_EQ(book->error, L"cannot write file: " + gScaffold("other.xlsx", next + 7).wstring());
+    ::close(held);
+    std::vector<std::string> names = {"plan.xlsx"};
+    for (const auto& [path, bytes] : taken) {
+        EXPECT_EQ(gReadFileBytes(path), bytes) << path;
+        names.push_back(path.filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(gFolderNames(folder), names);
 }
 
 // Where a save waits for the test: after each step in `gPausePoints`, until told to go on.

@@ -287,18 +287,33 @@ TEST(XlsxZipReader, ReplacesFilesSafely) {
     EXPECT_FALSE(tqxlsx::qReplaceFileBytes(gWide(nowhere), data.data(), data.size(), error));
     EXPECT_EQ(error, L"cannot write file: " + gWide(nowhere));
 
-    // The next temporary name is taken: the exclusive create refuses it, the target stays, and
-    // the following attempt uses the next serial.
-    const std::uint64_t next = tqxlsx::gZipTempSerial.load() + 1;
+    // The next temporary names are taken (an engine in another process namespace may carry
+    // this process's id): the exclusive create refuses each of them, which stays as it was, and
+    // the save takes the following serial. When eight in a row are taken, the save fails and the
+    // target stays.
     const std::string pid = std::to_string(::getpid());
-    const auto blocker = folder.file("kept.xlsx.tmp." + pid + "." + std::to_string(next));
-    zarntest::oWriteFileBytes(blocker, gBytes("blocker"));
+    const auto oBlock = [&](int count) {
+        std::vector<std::filesystem::path> blockers;
+        for (int i = 1; i <= count; ++i) {
+            const std::uint64_t serial = tqxlsx::gZipTempSerial.load() + static_cast<std::uint64_t>(i);
+            blockers.push_back(folder.file("kept.xlsx.tmp." + pid + "." + std::to_string(serial)));
+            zarntest::oWriteFileBytes(blockers.back(), gBytes("blocker"));
+        }
+        return blockers;
+    };
+    std::vector<std::filesystem::path> blockers = oBlock(8);
+    const std::uint64_t before = tqxlsx::gZipTempSerial.load();
     EXPECT_FALSE(tqxlsx::qReplaceFileBytes(gWide(kept), "x", 1, error));
     EXPECT_EQ(error, L"cannot write file: " + gWide(kept));
     EXPECT_EQ(zarntest::gReadFileBytes(kept), gBytes(data));
-    std::filesystem::remove(blocker);
+    EXPECT_EQ(tqxlsx::gZipTempSerial.load(), before + 8);
+    for (const auto& blocker : blockers) std::filesystem::remove(blocker);
+    blockers = oBlock(2);
     EXPECT_TRUE(tqxlsx::qReplaceFileBytes(gWide(kept), "x", 1, error));
-    EXPECT_EQ(tqxlsx::gZipTempSerial.load(), next + 1);
+    EXPECT_EQ(zarntest::gReadFileBytes(kept), gBytes("x"));
+    EXPECT_EQ(tqxlsx::gZipTempSerial.load(), before + 8 + 3);
+    for (const auto& blocker : blockers) EXPECT_EQ(zarntest::gReadFileBytes(blocker), gBytes("blocker"));
+    for (const auto& blocker : blockers) std::filesystem::remove(blocker);
 
     // Only the files the test made remain: no temporary file is left behind.
     EXPECT_EQ(gFileCount(folder.path()), 4u);
