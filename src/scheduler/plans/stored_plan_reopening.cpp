@@ -90,14 +90,17 @@ TzIdleArmCopies gIdleArmCopies(bool qTakeOff) {
 
 // The accepted loads placed again one at a time into a copy of the candidate without cycle
 // slots, so that the load that first asks for a copy too many is the one refused or reduced.
-// A refusal leaves the count that made it in `refusing`.
+// A refusal leaves the count that made it in `refusing` and the number of loads placed, the
+// refused one last, in `placed`: without a take-off the plan is refused anew from them, at the
+// load that the count's finding names or at the walk's first fault.
 bool qPlaceWithinMoldAvailability(TzResult& result, std::vector<TzStoredPlanLoadEntry>& accepted,
                                   const TzFactoryScheduleCand& candidate, const TzProblem& problem,
                                   const std::vector<TzProductionLogLine>& protection, bool qTakeOff,
-                                  TzScheduleEditResult& refusing) {
+                                  TzScheduleEditResult& refusing, std::size_t& placed) {
     TzFactoryScheduleCand trial = candidate;
     for (TzMachineDay& day : trial.machineDays) day.cycleSlots.clear();
-    for (TzStoredPlanLoadEntry& load : accepted) {
+    for (std::size_t at = 0; at < accepted.size(); ++at) {
+        TzStoredPlanLoadEntry& load = accepted[at];
         TzArmLoad& armLoad = gStoredArmLoad(trial, problem, load);
         TzScheduleEditResult check = gCheckScheduleMoldAvailability(trial, problem, gIdleArmCopies(qTakeOff));
         if (check.accepted) continue;
@@ -105,6 +108,7 @@ bool qPlaceWithinMoldAvailability(TzResult& result, std::vector<TzStoredPlanLoad
             oRefuseStoredPlan(result, gStoredPlanRejection(load, check.reasonCode, check.message), nullptr,
                               protection);
             refusing = std::move(check);
+            placed = at + 1;
             return false;
         }
         for (const TzDiagnostic& reason : check.reasons) {
@@ -229,15 +233,46 @@ void oSortCycleSlots(TzFactoryScheduleCand& candidate) {
     }
 }
 
-// The date and cycle of a finding of the count: the first two fields of its reference, which
-// the count writes itself (a cycle of a configured day, in decimal).
-std::pair<std::wstring, std::int64_t> gFindingCycle(const std::wstring& reference) {
-    const std::size_t bar = reference.find(L'|');
+// A finding of the count, read back from the reference the count writes itself: the date, "|",
+// the cycle, "|", the mold id, "|active=", "|blocked=" and "|available=" with their numbers. A
+// date holds no bar and the numbers are decimal, so the mold id is what lies between the cycle
+// and the counts, whatever it holds.
+struct TzCountFinding {
+    std::wstring date;
     std::int64_t cycle = 0;
-    for (std::size_t at = bar + 1;
-         bar != std::wstring::npos && at < reference.size() && zarncli::qAsciiDigit(reference[at]); ++at)
-        cycle = cycle * 10 + (reference[at] - L'0');
-    return {reference.substr(0, bar), cycle};
+    std::wstring moldId;
+    std::int64_t blocked = 0;
+    std::int64_t available = 0;
+};
+
+std::int64_t gDecimalAt(const std::wstring& text, std::size_t at) {
+    std::int64_t value = 0;
+    for (; at < text.size() && zarncli::qAsciiDigit(text[at]); ++at) value = value * 10 + (text[at] - L'0');
+    return value;
+}
+
+TzCountFinding gCountFinding(const std::wstring& reference) {
+    TzCountFinding finding;
+    const std::size_t bar = reference.find(L'|');
+    finding.date = reference.substr(0, bar);
+    if (bar == std::wstring::npos) return finding;
+    finding.cycle = gDecimalAt(reference, bar + 1);
+    const std::size_t mold = reference.find(L'|', bar + 1);
+    const std::size_t counts = reference.rfind(L"|active=");
+    if (mold == std::wstring::npos || counts == std::wstring::npos || counts < mold) return finding;
+    finding.moldId = reference.substr(mold + 1, counts - mold - 1);
+    const auto number = [&](const std::wstring& key) {
+        const std::size_t at = reference.find(key, counts);
+        return at == std::wstring::npos ? 0 : gDecimalAt(reference, at + key.size());
+    };
+    finding.blocked = number(L"|blocked=");
+    finding.available = number(L"|available=");
+    return finding;
+}
+
+std::pair<std::wstring, std::int64_t> gFindingCycle(const std::wstring& reference) {
+    TzCountFinding finding = gCountFinding(reference);
+    return {std::move(finding.date), finding.cycle};
 }
 
 // Without taking anything off, the count refuses at the load placed last when copies run short,
@@ -245,29 +280,71 @@ std::pair<std::wstring, std::int64_t> gFindingCycle(const std::wstring& referenc
 // the same loads cycle by cycle and finds the first load that cannot run, and why: held on
 // another arm, or in transfer. That load refuses the plan, in its own cycle, where it comes no
 // later than the count's first finding; a finding the walk does not meet by then keeps the
-// count's refusal, and so does a count that already refuses that load in its own cycle for the
-// lag the walk finds it in. The walk runs on the refused candidate with the stored releases: one
-// that would refuse the plan is dropped there, as a take-off drops it, since the walk never carries
-// out a release that its opening contradicts, and a plan's copies are judged before its releases.
-void oRefuseAtFirstUnrunnableLoad(TzResult& result, TzFactoryScheduleCand walked, const TzProblem& problem,
-                                  const std::vector<TzCrewRelease>& releases,
-                                  const std::vector<TzProductionLogLine>& protection,
-                                  const TzScheduleEditResult& counted, const TzScheduleEditResult& refusing) {
+// count's refusal, and so does a count that already refuses the load placed last (`last`) in its
+// own cycle for the lag the walk finds it in. The walk runs on the refused candidate with the
+// stored releases: one that would refuse the plan is dropped there, as a take-off drops it, since
+// the walk never carries out a release that its opening contradicts, and a plan's copies are
+// judged before its releases. None where the count's refusal stands.
+std::optional<TzCopyRefusal> gFirstUnrunnableLoad(TzFactoryScheduleCand walked, const TzProblem& problem,
+                                                  const std::vector<TzCrewRelease>& releases,
+                                                  const std::vector<TzProductionLogLine>& protection,
+                                                  const TzScheduleEditResult& counted,
+                                                  const TzScheduleEditResult& refusing,
+                                                  const TzStoredPlanLoadEntry& last) {
     oSortCycleSlots(walked);
     TzResult placing;
-    if (!qPlaceReopenedCrewReleases(placing, walked, problem, releases, protection, true)) return;
+    if (!qPlaceReopenedCrewReleases(placing, walked, problem, releases, protection, true)) return std::nullopt;
     oRefreshScheduleViews(walked, problem);
-    const std::optional<TzCopyRefusal> fault = gCopyNotFreeAsPlanned(walked, problem, TzIdleArmCopies::KeptMounted);
-    if (!fault) return;
+    std::optional<TzCopyRefusal> fault = gCopyNotFreeAsPlanned(walked, problem, TzIdleArmCopies::KeptMounted);
+    if (!fault) return std::nullopt;
     const std::pair<std::wstring, std::int64_t> at{fault->date, fault->cycleIndex};
-    if (at > gFindingCycle(counted.reasons.front().ref)) return;
-    const TzStoredPlanRejection& refused = result.storedPlanRejection;
+    if (at > gFindingCycle(counted.reasons.front().ref)) return std::nullopt;
     if (fault->reasonCode == L"mold_copy_in_transfer" && refusing.reasonCode == L"mold_transfer_lag_conflict" &&
-        gFindingCycle(refusing.reasons.front().ref) == at && refused.date == fault->date &&
-        refused.machineId == fault->machineId && refused.armId == fault->armId &&
-        refused.cycleIndex == fault->cycleIndex)
+        gFindingCycle(refusing.reasons.front().ref) == at && last.date == fault->date &&
+        last.machineId == fault->machineId && last.armId == fault->armId && last.cycleIndex == fault->cycleIndex)
+        return std::nullopt;
+    return fault;
+}
+
+// The load that the count's first finding refuses. The finding says that in its cycle the loads
+// carrying its mold ask for more copies than the cycle has free: those available, less, for the
+// lag, those still in transfer. Of the loads placed, in the plan's load order (within a cycle
+// the order in which the copy allocation serves them, but protected loads first), those of the
+// finding's date and cycle that carry the mold take the free copies one after another, and the
+// first that asks for more than are left is the one refused, as the load placed last is the
+// first that asks the count for a copy too many. Where the load placed last lies in that cycle
+// it is that load; either way the position names the cycle and the mold of the sentence.
+const TzStoredPlanLoadEntry& gCountRefusedLoad(const std::vector<TzStoredPlanLoadEntry>& accepted, std::size_t placed,
+                                               const TzDiagnostic& reason) {
+    const TzCountFinding finding = gCountFinding(reason.ref);
+    const std::int64_t freeCopies =
+        finding.available - (reason.code == L"mold_transfer_lag_conflict" ? finding.blocked : 0);
+    std::int64_t asked = 0;
+    for (std::size_t at = 0; at < placed; ++at) {
+        const TzStoredPlanLoadEntry& load = accepted[at];
+        if (load.date != finding.date || load.cycleIndex != finding.cycle) continue;
+        for (const TzMoldQty& mold : load.molds)
+            if (mold.moldId == finding.moldId && mold.qty >= 1) asked += mold.qty;
+        if (asked > freeCopies) return load;
+    }
+    return accepted[placed - 1];
+}
+
+// Without taking anything off, a plan whose copies the count finds short is refused at the first
+// load the walk cannot run, or else at the load of the count's first finding, with its reason and
+// sentence.
+void oRefuseShortCopies(TzResult& result, TzFactoryScheduleCand walked, const TzProblem& problem,
+                        const std::vector<TzCrewRelease>& releases, const std::vector<TzProductionLogLine>& protection,
+                        const TzScheduleEditResult& counted, const TzScheduleEditResult& refusing,
+                        const std::vector<TzStoredPlanLoadEntry>& accepted, std::size_t placed) {
+    const std::optional<TzCopyRefusal> fault = gFirstUnrunnableLoad(std::move(walked), problem, releases, protection,
+                                                                    counted, refusing, accepted[placed - 1]);
+    if (fault) {
+        oRefuseStoredPlan(result, gCopyRefusalRejection(*fault), nullptr, protection);
         return;
-    oRefuseStoredPlan(result, gCopyRefusalRejection(*fault), nullptr, protection);
+    }
+    const TzStoredPlanLoadEntry& load = gCountRefusedLoad(accepted, placed, refusing.reasons.front());
+    oRefuseStoredPlan(result, gStoredPlanRejection(load, refusing.reasonCode, refusing.message), nullptr, protection);
 }
 
 // The pass works on its own plan, taken from the caller: a repetition gets the reduced plan
@@ -309,11 +386,13 @@ TzReopenPass gReopenPass(const TzProblem& problem, TzStoredPlan plan, bool qTake
             gCheckScheduleMoldAvailability(candidate, problem, gIdleArmCopies(qTakeOff));
         !counted.accepted) {
         TzScheduleEditResult refusing;
-        if (!qPlaceWithinMoldAvailability(result, accepted, candidate, problem, protection, qTakeOff, refusing)) {
+        std::size_t placed = 0;
+        if (!qPlaceWithinMoldAvailability(result, accepted, candidate, problem, protection, qTakeOff, refusing,
+                                          placed)) {
             // The refused candidate is not read again.
             if (!qTakeOff)
-                oRefuseAtFirstUnrunnableLoad(result, std::move(candidate), problem, plan.crewReleases, protection,
-                                             counted, refusing);
+                oRefuseShortCopies(result, std::move(candidate), problem, plan.crewReleases, protection, counted,
+                                   refusing, accepted, placed);
             return pass;
         }
     }

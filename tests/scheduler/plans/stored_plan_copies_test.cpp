@@ -285,7 +285,10 @@ TEST(StoredPlanCopies, ACopySeenElsewhereAndNamedOnTwoArmsInOneCycleRefusesThePl
 // between two runs of a copy keeps it mounted, so another arm finds it held there, where a
 // take-off, giving an idle arm's copies up, counts it otherwise. Where the count of copies finds
 // them short, the plan is refused at the first load the walk cannot run, in that load's cycle,
-// unless the count already refuses that load in its cycle for the lag or the walk only waits.
+// unless the count already refuses that load in its cycle for the lag or the walk only waits;
+// the count's refusal then names a load of the cycle it finds short that carries the mold, the
+// first there that asks for more copies than are free, also where the load whose placing made
+// the count run short lies in another cycle.
 TEST(StoredPlanCopies, AsStoredEveryLoadFindsItsCopyFreeOrThePlanIsRefusedAtTheFirstThatDoesNot) {
     struct Case {
         std::string label;
@@ -422,6 +425,23 @@ TEST(StoredPlanCopies, AsStoredEveryLoadFindsItsCopyFreeOrThePlanIsRefusedAtTheF
          L"mold_transfer_lag_conflict",
          L"No free copy of G1 on 2026-09-09, cycle 2: the mold transfer lag has not passed.",
          {L"mold_copy_held", L"mold_transfer_lag_conflict"}, false},
+        // Both loads wait for the copy the floor saw elsewhere. Placed last, M1/A2's cycle-2 load
+        // gives it up into transfer, so the count runs short in cycle 3, where M1/A1 wants it.
+        {"the one copy of a mold seen elsewhere, wanted in the cycle after another arm gave it up", 1,
+         Json::array({gSeenLine("M2", "A1", {"G1-1"})}),
+         {load(L"M1", L"A1", 3, L"G1", L"G1-1"), load(L"M1", L"A2", 2, L"G1", L"G1-1")}, {}, L"M1|A1|3",
+         L"mold_transfer_lag_conflict",
+         L"No free copy of G1 on 2026-09-09, cycle 3: the mold transfer lag has not passed.",
+         {L"mold_copy_held", L"mold_transfer_lag_conflict"}, false},
+        // Placed last, M2/A1's cycle-2 load leaves one of the two copies free in cycle 3: M1/A1
+        // takes it and M1/A2, the next there in the load order, finds none.
+        {"two copies seen elsewhere, wanted on two arms in the cycle after a third arm gave one up", 1,
+         Json::array({gSeenLine("M2", "A3", {"G2-1", "G2-2"})}),
+         {load(L"M1", L"A1", 3, L"G2", L"G2-2"), load(L"M1", L"A2", 3, L"G2", L"G2-1"),
+          load(L"M2", L"A1", 2, L"G2", L"G2-1")},
+         {}, L"M1|A2|3", L"mold_transfer_lag_conflict",
+         L"No free copy of G2 on 2026-09-09, cycle 3: the mold transfer lag has not passed.",
+         {L"mold_copy_held", L"mold_copy_held", L"mold_transfer_lag_conflict"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -98,6 +98,19 @@ Json gTwoArmOpen(const std::string& basePlan, const std::vector<std::string>& co
     return params;
 }
 
+// The stored open of gTwoArmOpen with a third arm A3 beside A1 and A2 and the given transfer lag.
+Json gThreeArmOpen(const std::vector<std::string>& copies, int lagSlots) {
+    Json params = gTwoArmOpen("stored", copies);
+    params["problem"]["moldTransferLagSlots"] = lagSlots;
+    for (Json& day : params["problem"]["machineDayConfigs"]) {
+        Json third = day["arms"][0];
+        third["armId"] = "A3";
+        third["armIndex"] = 2;
+        day["arms"].push_back(third);
+    }
+    return params;
+}
+
 Json gLoadOn(const std::string& armId, const std::string& copy, int cycleIndex) {
     Json load = gLoadOf("M1", copy, cycleIndex);
     load["armId"] = armId;
@@ -465,14 +478,7 @@ TEST(ServeScheduleOpen, CopiesKeptOverAnIdleCycleServeTheirArmInAPlanOpenedAsSto
 // A3 give up in cycle 4). A take-off counts the idle arm's copies as given up and takes the load
 // off for the lag.
 TEST(ServeScheduleOpen, ACopyKeptOverAnIdleCycleRefusesTheStoredOpenAtTheLoadThatWantsItElsewhere) {
-    Json threeArms = gTwoArmOpen("stored", {"M1-1", "M1-2"});
-    threeArms["problem"]["moldTransferLagSlots"] = 2;
-    for (Json& day : threeArms["problem"]["machineDayConfigs"]) {
-        Json third = day["arms"][0];
-        third["armId"] = "A3";
-        third["armIndex"] = 2;
-        day["arms"].push_back(third);
-    }
+    const Json threeArms = gThreeArmOpen({"M1-1", "M1-2"}, 2);
     const Json plans[] = {
         Json::array({gLoadOn("A1", "M1-1", 1), gLoadOn("A1", "M1-1", 2), gLoadOn("A1", "M1-1", 3),
                      gLoadOn("A1", "M1-1", 5), gLoadOn("A2", "M1-1", 4)}),
@@ -502,6 +508,28 @@ TEST(ServeScheduleOpen, ACopyKeptOverAnIdleCycleRefusesTheStoredOpenAtTheLoadTha
         EXPECT_EQ(takenOff[0].value("reasonCode", ""), "mold_transfer_lag_conflict") << lines[taken];
         EXPECT_EQ(takenOff[0].value("cycleIndex", 0), 4) << lines[taken];
     }
+}
+
+// With a lag of 1, the floor saw the one copy M1-1 on A3 at the opening, and A2 (cycle 2) and A1
+// (cycle 3) wait for it. Placed last, A2's load gives it up into transfer for cycle 3, so the
+// count of copies runs short in cycle 3: the plan opened as stored is refused at A1's load, in
+// the cycle its sentence names, not at A2's.
+TEST(ServeScheduleOpen, ACountOfCopiesThatRunsShortRefusesTheStoredOpenAtALoadOfTheCycleItNames) {
+    Json params = gThreeArmOpen({"M1-1"}, 1);
+    params["log"] = Json::array({{{"lineId", "SEEN-A3"},
+                                  {"kind", "moldCopies"},
+                                  {"enteredAt", {{"date", "2026-08-31"}, {"minuteOfDay", 0}}},
+                                  {"date", "2026-08-31"},
+                                  {"minuteOfDay", 0},
+                                  {"machineId", "TQ-1"},
+                                  {"armId", "A3"},
+                                  {"event", "seen"},
+                                  {"moldInstanceIds", {"M1-1"}}}});
+    params = gWithLoads(params, Json::array({gLoadOn("A1", "M1-1", 3), gLoadOn("A2", "M1-1", 2)}));
+    EXPECT_EQ(gAnswers({gOpen(1, params)})[0],
+              R"({"id":1,"error":{"code":"stored_plan_rejected","message":"2026-09-01 / TQ-1 / A1 / cycle 3: No free copy )"
+              R"(of M1 on 2026-09-01, cycle 3: the mold transfer lag has not passed.","params":{"date":"2026-09-01",)"
+              R"("machineId":"TQ-1","armId":"A1","cycleIndex":3,"reasonCode":"mold_transfer_lag_conflict"}}})");
 }
 
 TEST(ServeScheduleOpen, ADispatchLineReopensThePlanEvenForAnEmptyOpen) {
