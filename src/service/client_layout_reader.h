@@ -1,10 +1,13 @@
 #pragma once
 // Reads back a layout result that the desktop client kept from an earlier answer (the
 // "zarn.layout.result.v3" object) into a TqLayoutResult. Scalars are read leniently (a number
-// where a flag belongs is false, a malformed integer is 0); structure is strict: a member that
-// must be an object, array or string and is not one fails the whole read by throwing, and so
-// does a missing required member. The interactive edits, the layout files and the schedule side
-// all read client layouts through here.
+// where a flag belongs is false, a malformed integer is 0) unless the caller reads them itself;
+// structure is strict: a member that must be an object, array or string and is not one fails the
+// whole read by throwing, and so does a missing required member. The interactive edits, the
+// layout files and the schedule side all read client layouts through here.
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,9 +17,19 @@
 
 namespace zarncli {
 
+// The scalars that a caller who keeps the layout reads itself, each given its value within the
+// layout's text: every integer member, and the texts that a saved layout carries (its reason,
+// algorithm and notes). An empty reader leaves the lenient rule: the low 32 bits of a leading
+// integer, a string decoded as it stands. A reader refuses a value by throwing.
+struct TqLayoutScalarReaders {
+    std::function<std::int32_t(const TqServeJsonValue&)> integer;
+    std::function<std::wstring(const TqServeJsonValue&)> keptText;
+};
+
 // Fills `result` from the JSON object in `layoutJson`. Fields the object does not mention keep
 // the values they had; on a throw the record is left partly filled.
-void oServeLayoutResult(std::string_view layoutJson, TqLayoutResult& result);
+void oServeLayoutResult(std::string_view layoutJson, TqLayoutResult& result,
+                        const TqLayoutScalarReaders& readers = {});
 
 // The code of a result code text; a text that is none of them gives code 0.
 TqLayoutResultCode gServeLayoutResultCode(std::string_view text);

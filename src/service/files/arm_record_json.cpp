@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "foundation/utf8.h"
+#include "service/files/layout_file_sent_values.h"
 #include "service/layout_answer_json.h"
 #include "service/serve_envelope.h"
 #include "service/serve_json_object.h"
@@ -73,10 +73,10 @@ std::string gServeArmJson(const TqArmSpec& arm) {
 }
 
 void oServeLayoutFileArm(const std::string& text, const TqServeJsonReader& reader, const TqServeJsonValue& value,
-                         TqArmSpec& arm) {
+                         const std::string& path, TqArmSpec& arm) {
     const TqServeJsonObject object(text, reader, value);
-    arm.rowExcel = object.gInteger32("rowExcel");
-    arm.model = gWideFromUtf8(object.gText("model"));
+    arm.rowExcel = gSentInteger32(reader, object.gRequired("rowExcel"), [&] { return path + ".rowExcel"; });
+    arm.model = gSentKeptText(text, object.gRequired("model"), [&] { return path + ".model"; });
     arm.armType = object.gText("armType") == "OffsetArm" ? TqArmType::OffsetArm : TqArmType::Straight;
     arm.maxLoadWeightKg = object.gDouble("maxLoadWeightKg");
     // "spiderDiameterMm" is derived from the type's own diameter below; what the record says

@@ -1,5 +1,6 @@
 // The arm JSON record: the members of each arm type, the fields the reader derives, its
-// lenient values and its refusals, and a round trip of random arms.
+// lenient values and its refusals (the row number and model as sent), and a round trip of random
+// arms.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "service/files/arm_record_json.h"
+#include "service/files/layout_file_sent_values.h"
 
 namespace arm_record_json_test {
 namespace {
@@ -20,7 +22,7 @@ TqArmSpec gRead(const std::string& record) {
     std::uint64_t at = 0;
     const TqServeJsonValue value = reader.gParseValue(at, 0);
     TqArmSpec arm;
-    zarncli::oServeLayoutFileArm(record, reader, value, arm);
+    zarncli::oServeLayoutFileArm(record, reader, value, "$.arm", arm);
     return arm;
 }
 
@@ -121,6 +123,33 @@ TEST(ArmRecordReader, RefusesWhatItCannotRead) {
     model["model"] = 1;
     EXPECT_THROW(gRead(model.dump()), std::runtime_error);
     EXPECT_THROW(gRead("[]"), TqServeJsonParseError);
+    // The row number and the model, as sent or refused at their member.
+    const struct {
+        const char* key;
+        std::string sent;
+        const char* rule;
+        const char* message;
+    } unkept[] = {
+        {"rowExcel", "4294967298", "maximum", "$.arm.rowExcel is outside the supported integer range"},
+        {"rowExcel", "2.5", "integer", "$.arm.rowExcel must be an integer"},
+        {"rowExcel", R"("2")", "type", "$.arm.rowExcel must be an integer"},
+        {"model", R"("M\udfff")", "unicode",
+         "$.arm.model holds a lone surrogate escape, which a layout workbook cannot keep"},
+    };
+    for (const auto& c : unkept) {
+        json record = full;
+        record[c.key] = "@sent@";
+        std::string text = record.dump();
+        text.replace(text.find("\"@sent@\""), 8, c.sent);
+        try {
+            gRead(text);
+            ADD_FAILURE() << c.sent;
+        } catch (const zarncli::TqUnkeptValueError& e) {
+            EXPECT_EQ(e.path, std::string("$.arm.") + c.key);
+            EXPECT_EQ(e.rule, c.rule);
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
 }
 
 TEST(ArmRecordRoundTrip, RandomArmsReadBackAsWritten) {

@@ -1,0 +1,42 @@
+#pragma once
+// The values of a layout document as the client sent them. A layout workbook keeps each integer
+// and text of the document, and layoutfile.save answers "saved" for what the next open reads
+// back; a lenient reading would hand the workbook another value than the one sent (the low 32
+// bits of a larger number, the whole part of a fraction, 0 for a text, U+FFFD for a lone
+// surrogate) and the save would still answer "saved". The readers of the document's records take
+// these values through here, so that a value that cannot be kept is refused at its member.
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "foundation/json_reader.h"
+
+namespace zarncli {
+
+// A member value that the document cannot keep as sent; what() is the message. The document
+// reader answers it with the member's path and rule.
+class TqUnkeptValueError : public std::runtime_error {
+public:
+    TqUnkeptValueError(std::string path, std::string rule, const std::string& message);
+    ~TqUnkeptValueError() override;
+
+    std::string path;
+    std::string rule;
+};
+
+// The JSON path of a member, made only when a value is refused.
+using TqSentPath = std::function<std::string()>;
+
+// An integer member: a JSON number whose text is exactly a whole number within 32 bits. Otherwise
+// throws TqUnkeptValueError with the rule "type", "integer", "minimum" or "maximum".
+std::int32_t gSentInteger32(const TqServeJsonReader& reader, const TqServeJsonValue& value, const TqSentPath& path);
+
+// A text that a layout workbook keeps (the layout and stub note names, mold names, arm models,
+// the layout's reason, algorithm and notes): a JSON string whose bytes are UTF-8 without a lone
+// surrogate escape. One that is not throws TqUnkeptValueError, rule "unicode"; a value that is no
+// string throws as gServeJsonObjectText does.
+std::wstring gSentKeptText(std::string_view text, const TqServeJsonValue& value, const TqSentPath& path);
+
+}  // namespace zarncli
