@@ -52,6 +52,16 @@ public:
     std::int32_t gInteger(const TqServeJsonObject& object, std::string_view key) const {
         return gInteger(object.reader, object.gRequired(key));
     }
+    bool gFlag(const TqServeJsonObject& object, std::string_view key) const {
+        const TqServeJsonValue& value = object.gRequired(key);
+        return readers_.flag ? readers_.flag(value) : gServeBool(object.reader, value);
+    }
+    std::int64_t gLength(const TqServeJsonReader& reader, const TqServeJsonValue& value) const {
+        return readers_.length ? readers_.length(value, TqLengthUnit::Millimetres) : gServeMillimetres(reader, value);
+    }
+    std::int64_t gLength(const TqServeJsonObject& object, std::string_view key) const {
+        return gLength(object.reader, object.gRequired(key));
+    }
     std::wstring gKeptText(std::string_view frame, const TqServeJsonValue& value) const {
         return readers_.keptText ? readers_.keptText(value) : gWideFromUtf8(gServeJsonObjectText(frame, value));
     }
@@ -103,6 +113,11 @@ void oOptionalLength(const TqServeJsonObject& object, std::string_view key, std:
     oIfPresent(object, key, [&](const TqServeJsonValue& value) { field = gServeMillimetres(object.reader, value); });
 }
 
+void oOptionalKeptLength(const TqServeJsonObject& object, std::string_view key, std::int64_t& field,
+                         const TqScalars& scalars) {
+    oIfPresent(object, key, [&](const TqServeJsonValue& value) { field = scalars.gLength(object.reader, value); });
+}
+
 void oOptionalNumber(const TqServeJsonObject& object, std::string_view key, double& field) {
     oIfPresent(object, key, [&](const TqServeJsonValue& value) { field = gServeDouble(object.reader, value); });
 }
@@ -114,11 +129,12 @@ void oOptionalFlag(const TqServeJsonObject& object, std::string_view key, bool& 
 TqFootprintRect gRectFrom(const TqServeJsonObject& object, const TqScalars& scalars) {
     TqFootprintRect rect;
     rect.moldIndex = scalars.gInteger(object, "moldIndex");
-    rect.xUm = gLength(object, "xMm");
-    rect.yUm = gLength(object, "yMm");
-    rect.wUm = gLength(object, "wMm");
-    rect.hUm = gLength(object, "hMm");
+    rect.xUm = scalars.gLength(object, "xMm");
+    rect.yUm = scalars.gLength(object, "yMm");
+    rect.wUm = scalars.gLength(object, "wMm");
+    rect.hUm = scalars.gLength(object, "hMm");
     rect.angleMilliDeg = gCheckedAngle(object, scalars);
+    // The round flag is the mold's own again when a saved layout opens.
     oOptionalFlag(object, "qCircle", rect.qCircle);
     return rect;
 }
@@ -141,6 +157,7 @@ void oOptionalRects(const TqServeJsonObject& object, std::string_view key, std::
 TqMoldPlacement gPlacementFrom(const TqServeJsonObject& object, const TqScalars& scalars) {
     TqMoldPlacement placement;
     placement.iTqMold = scalars.gInteger(object, "iTqMold");
+    // A saved layout keeps no end placement, so its position and spider are read leniently.
     placement.position.xUm = gLength(object, "xMm");
     placement.position.zUm = gLength(object, "zMm");
     placement.position.qUpper = object.gBool("qUpper");
@@ -219,7 +236,7 @@ void oServeLayoutResult(std::string_view layoutJson, TqLayoutResult& result, con
     const TqScalars scalars(readers);
 
     result.resultCode = gServeLayoutResultCode(object.gText("resultCode"));
-    result.feasible = object.gBool("feasible");
+    result.feasible = scalars.gFlag(object, "feasible");
     result.requestedCount = scalars.gInteger(object, "requestedCount");
     result.placedCount = scalars.gInteger(object, "placedCount");
     oOptionalKeptText(object, "algorithm", result.algorithm, scalars);
@@ -231,7 +248,7 @@ void oServeLayoutResult(std::string_view layoutJson, TqLayoutResult& result, con
     oOptionalLength(object, "radiusMm", result.spiderRadiusUm);
     oOptionalLength(object, "sphereRadiusMm", result.sphereRadiusUm);
     oOptionalLength(object, "centerGapMm", result.centerGapUm);
-    oOptionalLength(object, "offsetArmRiserHeightMm", result.offsetArmRiserHeightUm);
+    oOptionalKeptLength(object, "offsetArmRiserHeightMm", result.offsetArmRiserHeightUm, scalars);
     oOptionalNumber(object, "spiderUtilization", result.spiderUtilization);
     oOptionalNumber(object, "centerOfGravityXMm", result.centerOfGravityXMm);
     oOptionalNumber(object, "centerOfGravityYMm", result.centerOfGravityYMm);

@@ -6,28 +6,24 @@
 // whole read by throwing, and so does a missing required member. The interactive edits, the
 // layout files and the schedule side all read client layouts through here.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "factory/layout_request.h"
 #include "factory/layout_result.h"
+#include "factory/layout_scalar_readers.h"
 #include "foundation/json_reader.h"
 
 namespace zarncli {
 
-// The scalars that a caller who keeps the layout reads itself, each given its value within the
-// layout's text: every integer member, and the texts that a saved layout carries (its reason,
-// algorithm and notes). An empty reader leaves the lenient rule: the low 32 bits of a leading
-// integer, a string decoded as it stands. A reader refuses a value by throwing.
-struct TqLayoutScalarReaders {
-    std::function<std::int32_t(const TqServeJsonValue&)> integer;
-    std::function<std::wstring(const TqServeJsonValue&)> keptText;
-};
-
 // Fills `result` from the JSON object in `layoutJson`. Fields the object does not mention keep
-// the values they had; on a throw the record is left partly filled.
+// the values they had; on a throw the record is left partly filled. The readers a caller who
+// keeps the layout gives read every integer member and the values a saved layout carries: its
+// feasible flag, the placed rects' positions and sizes, the offset-arm riser height, and its
+// reason, algorithm and notes. Without them the lenient rule holds: the low 32 bits of a leading
+// integer, false for anything but true, 0 for a length that does not read, a string decoded as
+// it stands.
 void oServeLayoutResult(std::string_view layoutJson, TqLayoutResult& result,
                         const TqLayoutScalarReaders& readers = {});
 

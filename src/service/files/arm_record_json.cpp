@@ -1,6 +1,8 @@
 #include "service/files/arm_record_json.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "service/files/layout_file_sent_values.h"
 #include "service/layout_answer_json.h"
@@ -81,14 +83,19 @@ void oServeLayoutFileArm(const std::string& text, const TqServeJsonReader& reade
     arm.maxLoadWeightKg = object.gDouble("maxLoadWeightKg");
     // "spiderDiameterMm" is derived from the type's own diameter below; what the record says
     // is not used, so its absence costs nothing.
+    const auto length = [&](const TqServeJsonValue& value, const TqSentPath& at) {
+        return gSentLength(reader, value, TqLengthUnit::Millimetres, at);
+    };
     for (const TqArmLengthMember& member : kOptionalLengths) {
-        if (const TqServeJsonValue* length = object.gFind(member.key)) {
-            arm.*member.field = gServeMillimetres(reader, *length);
+        if (const TqServeJsonValue* value = object.gFind(member.key)) {
+            arm.*member.field = length(*value, [&] { return path + "." + std::string(member.key); });
         }
     }
     if (const TqServeJsonValue* risers = object.gFind("offsetArmRiserHeightsMm")) {
-        for (const TqServeJsonValue& item : reader.gArrayItems(*risers)) {
-            arm.offsetArmRiserHeightsUm.push_back(gServeMillimetres(reader, item));
+        const std::vector<TqServeJsonValue> items = reader.gArrayItems(*risers);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            arm.offsetArmRiserHeightsUm.push_back(
+                length(items[i], [&] { return path + ".offsetArmRiserHeightsMm[" + std::to_string(i) + "]"; }));
         }
     }
     if (arm.armType == TqArmType::OffsetArm) {

@@ -42,21 +42,6 @@ std::wstring gKeptText(const TqServeJsonObject& object, std::string_view key) {
     return gSentKeptText(object.frame, gDocMember(object, key), gDocPath("." + std::string(key)));
 }
 
-// The layout's integers and kept texts as sent, each refused at its path below the layout, which
-// is worked out from where the value stands in the layout's text.
-TqLayoutScalarReaders gSentLayoutScalars(std::string_view layoutText) {
-    const auto path = [layoutText](const TqServeJsonValue& value) -> TqSentPath {
-        return [layoutText, value] {
-            const TqServeJsonValue root{TqServeJsonKind::Object, 0, layoutText.size()};
-            return std::string(kLayoutFileDocPath) + ".layout" + gServeJsonPathBelow(layoutText, root, value.begin);
-        };
-    };
-    return {[layoutText, path](const TqServeJsonValue& value) {
-                return gSentInteger32(TqServeJsonReader{layoutText}, value, path(value));
-            },
-            [layoutText, path](const TqServeJsonValue& value) { return gSentKeptText(layoutText, value, path(value)); }};
-}
-
 // The document's members in the order the reader takes them; throws TqUnkeptValueError for a
 // value it cannot keep as sent.
 bool qReadLayoutFileDoc(const std::string& text, TqLayoutDoc& doc, std::string& path, std::string& rule,
@@ -72,7 +57,8 @@ bool qReadLayoutFileDoc(const std::string& text, TqLayoutDoc& doc, std::string& 
             return std::string(kLayoutFileDocPath) + ".quantities[" + std::to_string(i) + "]";
         }));
     }
-    oServeLayoutFileOptions(text, reader, gDocMember(root, "options"), doc.options);
+    oServeLayoutFileOptions(text, reader, gDocMember(root, "options"), std::string(kLayoutFileDocPath) + ".options",
+                            doc.options);
 
     const std::vector<TqServeJsonValue> molds = gServeArrayItems(reader, gDocMember(root, "molds"));
     doc.molds.resize(molds.size());
@@ -89,7 +75,7 @@ bool qReadLayoutFileDoc(const std::string& text, TqLayoutDoc& doc, std::string& 
 
     const TqServeJsonValue& layout = gDocMember(root, "layout");
     const std::string_view layoutText = std::string_view(text).substr(layout.begin, layout.end - layout.begin);
-    oServeLayoutResult(layoutText, doc.layout, gSentLayoutScalars(layoutText));
+    oServeLayoutResult(layoutText, doc.layout, gSentScalars(layoutText, std::string(kLayoutFileDocPath) + ".layout"));
     oServeLayoutFileView(text, reader, gDocMember(root, "view"), doc);
     oServeLayoutFileSimulation(text, reader, gDocMember(root, "simulation"), doc);
     doc.qHasArmSpecs = true;

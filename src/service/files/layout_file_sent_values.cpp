@@ -84,6 +84,25 @@ std::int32_t gSentInteger32(const TqServeJsonReader& reader, const TqServeJsonVa
     throw TqUnkeptValueError(std::move(at), std::move(rule), message);
 }
 
+bool gSentFlag(const TqServeJsonValue& value, const TqSentPath& path) {
+    if (value.kind == TqServeJsonKind::Boolean) return value.end - value.begin == 4;  // "true"
+    std::string at = path();
+    const std::string message = at + " must be true or false";
+    throw TqUnkeptValueError(std::move(at), "type", message);
+}
+
+std::int64_t gSentLength(const TqServeJsonReader& reader, const TqServeJsonValue& value, TqLengthUnit unit,
+                         const TqSentPath& path) {
+    std::int64_t micrometres = 0;
+    std::string at;
+    std::string rule;
+    std::string message;
+    if (qServeLengthValue(reader, value, unit, micrometres, {}, at, rule, message)) return micrometres;
+    // Worded again with the member's path, which is worked out only now.
+    qServeLengthValue(reader, value, unit, micrometres, path(), at, rule, message);
+    throw TqUnkeptValueError(std::move(at), std::move(rule), message);
+}
+
 std::wstring gSentKeptText(std::string_view text, const TqServeJsonValue& value, const TqSentPath& path) {
     if (value.kind == TqServeJsonKind::String) {
         if (const std::string reason = gUnkeptTextReason(text, value); !reason.empty()) {
@@ -93,6 +112,23 @@ std::wstring gSentKeptText(std::string_view text, const TqServeJsonValue& value,
         }
     }
     return gWideFromUtf8(gServeJsonObjectText(text, value));
+}
+
+TqLayoutScalarReaders gSentScalars(std::string_view text, std::string path) {
+    const auto at = [text, path = std::move(path)](const TqServeJsonValue& value) -> TqSentPath {
+        return [text, path, value] {
+            std::uint64_t begin = 0;
+            const TqServeJsonValue root = TqServeJsonReader{text}.gParseValue(begin, 0);
+            return path + gServeJsonPathBelow(text, root, value.begin);
+        };
+    };
+    return {
+        [text, at](const TqServeJsonValue& value) { return gSentInteger32(TqServeJsonReader{text}, value, at(value)); },
+        [at](const TqServeJsonValue& value) { return gSentFlag(value, at(value)); },
+        [text, at](const TqServeJsonValue& value, TqLengthUnit unit) {
+            return gSentLength(TqServeJsonReader{text}, value, unit, at(value));
+        },
+        [text, at](const TqServeJsonValue& value) { return gSentKeptText(text, value, at(value)); }};
 }
 
 }  // namespace zarncli

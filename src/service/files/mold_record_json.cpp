@@ -41,8 +41,9 @@ void oNarrow(std::string& out, std::string_view key, const std::string& text) {
     out += '"';
 }
 
-// The reading side: each member by its rule, a required one refused when absent. The integers and
-// the name, which a layout workbook keeps, are taken as sent or refused at their member.
+// The reading side: each member by its rule, a required one refused when absent. The integers, the
+// name, the footprint, the height and the round flag, which a layout workbook keeps, are taken as
+// sent or refused at their member.
 class TqMoldRecordReader {
 public:
     TqMoldRecordReader(const TqServeJsonObject& object, const std::string& path) : object_(object), path_(path) {}
@@ -57,10 +58,13 @@ public:
             field = gSentKeptText(object_.frame, *value, gMemberPath(key));
         }
     }
-    bool qLength(std::string_view key, std::int64_t& field) {
-        const TqServeJsonValue* value = gValue(key, true);
-        if (value != nullptr) field = gServeMillimetres(object_.reader, *value);
-        return value != nullptr;
+    void oKeptLength(std::string_view key, std::int64_t& field) {
+        if (const TqServeJsonValue* value = gValue(key, true)) {
+            field = gSentLength(object_.reader, *value, TqLengthUnit::Millimetres, gMemberPath(key));
+        }
+    }
+    void oKeptFlag(std::string_view key, bool& field) {
+        if (const TqServeJsonValue* value = gValue(key, true)) field = gSentFlag(*value, gMemberPath(key));
     }
     bool qWide(std::string_view key, std::wstring& field, bool qRequired) {
         const TqServeJsonValue* value = gValue(key, qRequired);
@@ -100,17 +104,15 @@ void oReadMoldMembers(TqMoldRecordReader& r, const TqServeJsonReader& reader, Tq
     r.qInteger("panelCount", mold.panelCount, false);
     r.qInteger("minimumMachine", mold.minimumMachine, false);
     r.qWide("minMachineId", mold.minMachineId, false);
-    r.qLength("footprintXMm", mold.footprintXUm);
-    r.qLength("footprintZMm", mold.footprintZUm);
-    r.qLength("heightMm", mold.heightUm);
+    r.oKeptLength("footprintXMm", mold.footprintXUm);
+    r.oKeptLength("footprintZMm", mold.footprintZUm);
+    r.oKeptLength("heightMm", mold.heightUm);
     if (const TqServeJsonValue* weight = r.gValue("weightKg", true)) mold.weightKg = gServeDouble(reader, *weight);
     if (const TqServeJsonValue* wall = r.gValue("baseWallThicknessMm", false)) {
         mold.baseWallThicknessMm = static_cast<double>(gServeMillimetres(reader, *wall)) / 1000.0;
     }
     r.qInteger("heatMinutes", mold.heatMinutes, false);
-    if (const TqServeJsonValue* circle = r.gValue("qCircleFootprint", true)) {
-        mold.qCircleFootprint = gServeBool(reader, *circle);
-    }
+    r.oKeptFlag("qCircleFootprint", mold.qCircleFootprint);
     r.oNarrowText("geometryAssetId", mold.geometryAssetId);
     r.oNarrowText("geometryAssetRevision", mold.geometryAssetRevision);
     r.qWide("sizeText", mold.sizeText, false);

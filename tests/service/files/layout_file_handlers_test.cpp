@@ -255,8 +255,9 @@ TEST(LayoutFileSave, RefusalsEchoTheIdsAndWriteNothing) {
 }
 
 // A lenient reading would hand the workbook another value than the one sent for an integer that
-// is no whole 32-bit number or a text that is no Unicode text. The document's reader refuses each
-// as it stands in the request, naming the member and never a value a reading made of it.
+// is no whole 32-bit number, a text that is no Unicode text, a flag that is no JSON true or false
+// or a length that does not read. The document's reader refuses each as it stands in the request,
+// naming the member and never a value a reading made of it.
 TEST(LayoutFileSave, ValuesAreJudgedAsSent) {
     zarntest::TqTempFolder folder;
     TqLayoutDoc doc = gDoc();
@@ -278,6 +279,12 @@ TEST(LayoutFileSave, ValuesAreJudgedAsSent) {
         return p["doc"]["layout"]["upperPlacedRects"][0]["angleMilliDeg"];
     };
     const TqMark endAngle = [](json& p) -> json& { return p["doc"]["layout"]["end"]["placements"][0]["angleMilliDeg"]; };
+    const TqMark upperWidth = [](json& p) -> json& { return p["doc"]["layout"]["upperPlacedRects"][0]["wMm"]; };
+    const TqMark rules = [](json& p) -> json& { return p["doc"]["options"]["layoutRuleProfile"]; };
+    const TqMark search = [](json& p) -> json& { return p["doc"]["options"]["layoutSearchProfile"]; };
+    const auto member = [](const TqMark& object, const char* key) -> TqMark {
+        return [object, key](json& p) -> json& { return object(p)[key]; };
+    };
     const struct {
         const char* name;
         TqMark member;
@@ -336,6 +343,43 @@ TEST(LayoutFileSave, ValuesAreJudgedAsSent) {
          "$.params.doc.layout.clearanceMetrics.relaxedPairCount must be an integer"},
         {"a shown count as a text", [](json& p) -> json& { return p["doc"]["view"]["shownCount"]; }, R"("4")",
          "$.params.doc.view.shownCount", "type", "$.params.doc.view.shownCount must be an integer"},
+        // The options' integers too, which the profile appliers find in their object.
+        {"a time budget of 2^32 + 1", member(search, "timeBudgetMs"), "4294967297",
+         "$.params.doc.options.layoutSearchProfile.timeBudgetMs", "maximum",
+         "$.params.doc.options.layoutSearchProfile.timeBudgetMs is outside the supported integer range"},
+        {"a null seed", member(search, "randomSeed"), "null", "$.params.doc.options.layoutSearchProfile.randomSeed",
+         "type", "$.params.doc.options.layoutSearchProfile.randomSeed must be an integer"},
+        {"a weight as a text", member(rules, "spacingWeight"), R"("5")",
+         "$.params.doc.options.layoutRuleProfile.spacingWeight", "type",
+         "$.params.doc.options.layoutRuleProfile.spacingWeight must be an integer"},
+        // A flag or a length that the workbook keeps, of another kind or unreadable.
+        {"the layout's feasible flag as a text", [](json& p) -> json& { return p["doc"]["layout"]["feasible"]; },
+         R"("true")", "$.params.doc.layout.feasible", "type", "$.params.doc.layout.feasible must be true or false"},
+        {"a mold's round flag as 1", [](json& p) -> json& { return p["doc"]["molds"][0]["qCircleFootprint"]; }, "1",
+         "$.params.doc.molds[0].qCircleFootprint", "type",
+         "$.params.doc.molds[0].qCircleFootprint must be true or false"},
+        {"the Chinese-text flag as null", [](json& p) -> json& { return p["doc"]["options"]["qCn"]; }, "null",
+         "$.params.doc.options.qCn", "type", "$.params.doc.options.qCn must be true or false"},
+        {"a rule switch as a text", member(rules, "qUseOffsetArmRiser"), R"("false")",
+         "$.params.doc.options.layoutRuleProfile.qUseOffsetArmRiser", "type",
+         "$.params.doc.options.layoutRuleProfile.qUseOffsetArmRiser must be true or false"},
+        {"a rect's width of letters", upperWidth, R"("wide")", "$.params.doc.layout.upperPlacedRects[0].wMm", "type",
+         "$.params.doc.layout.upperPlacedRects[0].wMm must be a length in millimetres: length must be a plain decimal"},
+        {"a riser height in exponent form",
+         [](json& p) -> json& { return p["doc"]["layout"]["offsetArmRiserHeightMm"]; }, "3e2",
+         "$.params.doc.layout.offsetArmRiserHeightMm", "type",
+         "$.params.doc.layout.offsetArmRiserHeightMm must be a length in millimetres: length must be a plain decimal"},
+        {"a mold's footprint as null", [](json& p) -> json& { return p["doc"]["molds"][1]["footprintXMm"]; }, "null",
+         "$.params.doc.molds[1].footprintXMm", "type",
+         "$.params.doc.molds[1].footprintXMm must be a length in millimetres: expected json number"},
+        {"an arm's dead height as a flag", [](json& p) -> json& { return p["doc"]["arms"][0]["centerDeadHeightMm"]; },
+         "true", "$.params.doc.arms[0].centerDeadHeightMm", "type",
+         "$.params.doc.arms[0].centerDeadHeightMm must be a length in millimetres: expected json number"},
+        {"a clearance of letters",
+         [](json& p) -> json& { return p["doc"]["options"]["layoutRuleProfile"]["moldToMoldClearance"]["minMm"]; },
+         R"("five")", "$.params.doc.options.layoutRuleProfile.moldToMoldClearance.minMm", "type",
+         "$.params.doc.options.layoutRuleProfile.moldToMoldClearance.minMm must be a length in millimetres: length "
+         "must be a plain decimal"},
         {"a lone high surrogate in a mold name", lidName, R"("Lid\ud800")", "$.params.doc.molds[1].name", "unicode",
          "$.params.doc.molds[1].name holds a lone surrogate escape, which a layout workbook cannot keep"},
         {"a lone low surrogate in the stub note", [](json& p) -> json& { return p["doc"]["stubNote"]; },
@@ -373,9 +417,12 @@ TEST(LayoutFileSave, ValuesAreJudgedAsSent) {
         oExpectIdsEchoed(answer);
         EXPECT_FALSE(std::filesystem::exists(folder / "sub"));
     }
-    // What the reading keeps as sent is saved: a surrogate pair, a whole number written -0.
+    // What the reading keeps as sent is saved: a surrogate pair, a whole number written -0, a
+    // length given as a decimal text, and beside them a member no reader knows.
     EXPECT_TRUE(gCallFrame(frame(lidName, R"("Lid \ud83d\ude00")"), true).contains("result"));
     EXPECT_TRUE(gCallFrame(frame(upper, "-0"), true).contains("result"));
+    EXPECT_TRUE(gCallFrame(frame(upperWidth, R"(" 400.5")"), true).contains("result"));
+    EXPECT_TRUE(gCallFrame(frame(member(search, "qExtra"), R"("anything")"), true).contains("result"));
 }
 
 // The combined lists a save takes, each opening as the workbook keeps rects: on their spiders,

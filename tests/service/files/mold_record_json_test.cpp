@@ -1,6 +1,6 @@
 // The mold JSON record: both written forms member by member, the value rules of the reader (its
-// integers and name as sent, the rest lenient), the asset it attaches from the library, and a
-// round trip of random molds.
+// integers, name, footprint, height and round flag as sent, the rest lenient), the asset it
+// attaches from the library, and a round trip of random molds.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -154,14 +154,10 @@ TEST(MoldRecordReader, ReadsItsOtherValuesLeniently) {
          [](const TqMold& m) { return m.footprintXUm == 1200500; }},
         {"length rounded to the micrometre", gRecord({{"footprintXMm", 1200.0004}}),
          [](const TqMold& m) { return m.footprintXUm == 1200000; }},
-        {"letters read as zero", gRecord({{"footprintZMm", "wide"}}),
-         [](const TqMold& m) { return m.footprintZUm == 0; }},
-        {"exponent read as zero", gRecord({{"heightMm", 7}}).replace(gRecord({{"heightMm", 7}}).find(":7,"), 3, ":1e3,"),
-         [](const TqMold& m) { return m.heightUm == 0; }},
+        {"a base wall of letters reads as zero", gRecord({{"baseWallThicknessMm", "wide"}}),
+         [](const TqMold& m) { return m.baseWallThicknessMm == 0; }},
         {"a count written -0", gRecord({{"moldCount", 7}}).replace(gRecord({{"moldCount", 7}}).find(":7,"), 3, ":-0,"),
          [](const TqMold& m) { return m.moldCount == 0; }},
-        {"only the literal true is round", gRecord({{"qCircleFootprint", "true"}}),
-         [](const TqMold& m) { return !m.qCircleFootprint; }},
         {"base wall back in millimetres", gRecord({{"baseWallThicknessMm", 12.346}}),
          [](const TqMold& m) { return m.baseWallThicknessMm == 12.346; }},
         {"the masterdata members are ignored",
@@ -201,9 +197,10 @@ TEST(MoldRecordReader, RefusesAMissingMemberAndThrowsForShapeFaults) {
     EXPECT_THROW(gRead(gRecord({{"name", 5}})), std::runtime_error);
 }
 
-// Every integer of the record and its name are taken as sent, or refused at the member, never as
-// the low bits, the whole part or 0 that a lenient reading would make of them.
-TEST(MoldRecordReader, RefusesAnIntegerOrNameItCannotKeepAsSent) {
+// Every integer of the record, its name, footprint, height and round flag are taken as sent, or
+// refused at the member, never as the low bits, the whole part, 0 or false that a lenient reading
+// would make of them.
+TEST(MoldRecordReader, RefusesAValueItCannotKeepAsSent) {
     const struct {
         const char* key;
         const char* sent;
@@ -223,6 +220,11 @@ TEST(MoldRecordReader, RefusesAnIntegerOrNameItCannotKeepAsSent) {
         {"heatMinutes", "99999999999", "maximum", " is outside the supported integer range"},
         {"colorRgb", R"("#FF0000")", "type", " must be an integer"},
         {"name", R"("Tank\ud800")", "unicode", " holds a lone surrogate escape, which a layout workbook cannot keep"},
+        {"footprintZMm", R"("wide")", "type", " must be a length in millimetres: length must be a plain decimal"},
+        {"heightMm", "1e3", "type", " must be a length in millimetres: length must be a plain decimal"},
+        {"footprintXMm", "null", "type", " must be a length in millimetres: expected json number"},
+        {"qCircleFootprint", R"("true")", "type", " must be true or false"},
+        {"qCircleFootprint", "1", "type", " must be true or false"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + c.sent);

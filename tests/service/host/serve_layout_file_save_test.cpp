@@ -1,10 +1,11 @@
 // A layout saved through the real binary opens as it was saved. The two forms in which a client
 // first sends a solved arm are refused before anything is written: the solve's rects numbered by
 // copy against molds listed by type, and one mold record per copy; so are more rects of a mold
-// than its quantity, an integer beyond 32 bits and a combined rect list that is not the spider
-// lists' rects. Texts holding U+0000 or a carriage return open as they were sent. And random
-// documents made from real solves, their rect indexes mapped from copies to molds as a client
-// must, some of them edited, open to the same molds, quantities, rects, counts and feasibility.
+// than its quantity, an integer beyond 32 bits (the options' among them), a flag of another kind
+// and a combined rect list that is not the spider lists' rects. Texts holding U+0000 or a
+// carriage return open as they were sent. And random documents made from real solves, their rect
+// indexes mapped from copies to molds as a client must, some of them edited, open to the same
+// molds, quantities, rects, counts and feasibility.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -150,6 +151,10 @@ void oWrapSeq(json& doc) { doc["molds"][0]["seq"] = 4294967297LL; }
 void oWrapArmIndex(json& doc) { doc["armIndex"] = 4294967296LL; }
 void oWrapRectAngle(json& doc) { doc["layout"]["placedRects"][0]["angleMilliDeg"] = 4295057296LL; }
 void oWrapEndAngle(json& doc) { doc["layout"]["end"]["placements"][0]["angleMilliDeg"] = 4295057296LL; }
+// A time budget of 2^32 + 25 that the profile's lenient reading takes for 25, and a feasible flag
+// sent as a text that it takes for false.
+void oWrapTimeBudget(json& doc) { doc["options"]["layoutSearchProfile"]["timeBudgetMs"] = 4294967321LL; }
+void oFeasibleAsText(json& doc) { doc["layout"]["feasible"] = "true"; }
 
 // The combined list of both Tanks beside spider lists that hold only the lower one, which the
 // workbook would keep alone.
@@ -187,12 +192,16 @@ TEST(ServeLayoutFileSave, RefusesWhatCannotOpenAsSentAndWritesNothing) {
          "$.params.doc.molds[0].seq is outside the supported integer range", oWrapSeq},
         {"an arm index beyond 32 bits", gByTypeDoc(), "$.params.doc.armIndex", "maximum",
          "$.params.doc.armIndex is outside the supported integer range", oWrapArmIndex},
-        {"a rect's angle beyond 32 bits", gByTypeDoc(), "$.params.doc.layout.placedRects[0].angleMilliDeg",
-         "maximum", "$.params.doc.layout.placedRects[0].angleMilliDeg is outside the supported integer range",
-         oWrapRectAngle},
+        {"a rect's angle beyond 32 bits", gByTypeDoc(), "$.params.doc.layout.placedRects[0].angleMilliDeg", "maximum",
+         "$.params.doc.layout.placedRects[0].angleMilliDeg is outside the supported integer range", oWrapRectAngle},
         {"an end placement's angle beyond 32 bits", gByTypeDoc(), "$.params.doc.layout.end.placements[0].angleMilliDeg",
          "maximum", "$.params.doc.layout.end.placements[0].angleMilliDeg is outside the supported integer range",
          oWrapEndAngle},
+        {"a time budget beyond 32 bits", gByTypeDoc(), "$.params.doc.options.layoutSearchProfile.timeBudgetMs",
+         "maximum", "$.params.doc.options.layoutSearchProfile.timeBudgetMs is outside the supported integer range",
+         oWrapTimeBudget},
+        {"a feasible flag as a text", gByTypeDoc(), "$.params.doc.layout.feasible", "type",
+         "$.params.doc.layout.feasible must be true or false", oFeasibleAsText},
         {"a combined rect the spider lists lack", gByTypeDoc(), "$.params.doc.layout.placedRects", "consistent",
          "$.params.doc.layout.placedRects is not the upper rects followed by the lower rects (placedRects[0] is not "
          "lowerPlacedRects[0]); a layout workbook keeps the spider lists and opens the combined list as them",
