@@ -80,7 +80,8 @@ void oServeLayoutFileArm(const std::string& text, const TqServeJsonReader& reade
     arm.rowExcel = gSentInteger32(reader, object.gRequired("rowExcel"), [&] { return path + ".rowExcel"; });
     arm.model = gSentKeptText(text, object.gRequired("model"), [&] { return path + ".model"; });
     arm.armType = object.gText("armType") == "OffsetArm" ? TqArmType::OffsetArm : TqArmType::Straight;
-    arm.maxLoadWeightKg = object.gDouble("maxLoadWeightKg");
+    arm.maxLoadWeightKg =
+        gSentNumber(reader, object.gRequired("maxLoadWeightKg"), [&] { return path + ".maxLoadWeightKg"; });
     // "spiderDiameterMm" is derived from the type's own diameter below; what the record says
     // is not used, so its absence costs nothing.
     const auto length = [&](const TqServeJsonValue& value, const TqSentPath& at) {

@@ -22,8 +22,9 @@ void oAppendServeArmJson(std::string& out, const TqArmSpec& arm);
 // "armType" or "maxLoadWeightKg" is missing ("missing json key: <key>"), when a text member is no
 // JSON string or when the riser heights are no array; throws TqUnkeptValueError at its member
 // when "rowExcel" is not a whole number within 32 bits, when the model, which a layout workbook
-// keeps, is no Unicode text, and when a length it keeps (the envelopes, spiders, spider offset,
-// dead height and each riser height) is no length (rule "type").
+// keeps, is no Unicode text, when a length it keeps (the envelopes, spiders, spider offset, dead
+// height and each riser height) is no length, and when the maximum load is no JSON number (rule
+// "type").
 void oServeLayoutFileArm(const std::string& text, const TqServeJsonReader& reader, const TqServeJsonValue& value,
                          const std::string& path, TqArmSpec& arm);
 

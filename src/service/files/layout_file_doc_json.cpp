@@ -25,13 +25,15 @@ const TqServeJsonValue& gDocMember(const TqServeJsonObject& object, std::string_
     return gServeLayoutFileDocMember(object, key);
 }
 
-float gFloat(const TqServeJsonObject& object, std::string_view key) {
-    return static_cast<float>(gServeDouble(object.reader, gDocMember(object, key)));
-}
-
 // The path of a member of the document, for a refusal of its value.
 TqSentPath gDocPath(std::string member) {
     return [member = std::string(kLayoutFileDocPath) + std::move(member)] { return member; };
+}
+
+// A view or simulation number, which the workbook keeps as the float the document holds.
+float gFloat(const TqServeJsonObject& object, std::string_view key, std::string_view at) {
+    return static_cast<float>(
+        gSentNumber(object.reader, gDocMember(object, key), gDocPath(std::string(at) + "." + std::string(key))));
 }
 
 std::int32_t gInteger32(const TqServeJsonObject& object, std::string_view key, std::string_view at) {
@@ -111,17 +113,17 @@ void oServeLayoutFileView(const std::string& text, const TqServeJsonReader& read
                           TqLayoutDoc& doc) {
     const TqServeJsonObject object(text, reader, value);
     doc.activeViewPane = gActiveViewPane(gServeJsonObjectText(text, gDocMember(object, "active")));
-    doc.viewAngleH = gFloat(object, "angleHDeg");
-    doc.viewAngleV = gFloat(object, "angleVDeg");
-    doc.viewZoom = gFloat(object, "zoom");
+    doc.viewAngleH = gFloat(object, "angleHDeg", ".view");
+    doc.viewAngleV = gFloat(object, "angleVDeg", ".view");
+    doc.viewZoom = gFloat(object, "zoom", ".view");
     doc.viewShownCount = gInteger32(object, "shownCount", ".view");
 }
 
 void oServeLayoutFileSimulation(const std::string& text, const TqServeJsonReader& reader,
                                 const TqServeJsonValue& value, TqLayoutDoc& doc) {
     const TqServeJsonObject object(text, reader, value);
-    doc.simMajorRpm = gFloat(object, "majorRpm");
-    doc.simMinorRpm = gFloat(object, "minorRpm");
+    doc.simMajorRpm = gFloat(object, "majorRpm", ".simulation");
+    doc.simMinorRpm = gFloat(object, "minorRpm", ".simulation");
 }
 
 bool qServeLayoutFileDoc(const std::string& text, TqLayoutDoc& doc, std::string& path, std::string& rule,

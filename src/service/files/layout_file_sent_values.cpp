@@ -91,6 +91,13 @@ bool gSentFlag(const TqServeJsonValue& value, const TqSentPath& path) {
     throw TqUnkeptValueError(std::move(at), "type", message);
 }
 
+double gSentNumber(const TqServeJsonReader& reader, const TqServeJsonValue& value, const TqSentPath& path) {
+    if (value.kind == TqServeJsonKind::Number) return gServeDouble(reader, value);
+    std::string at = path();
+    const std::string message = at + " must be a number";
+    throw TqUnkeptValueError(std::move(at), "type", message);
+}
+
 std::int64_t gSentLength(const TqServeJsonReader& reader, const TqServeJsonValue& value, TqLengthUnit unit,
                          const TqSentPath& path) {
     std::int64_t micrometres = 0;

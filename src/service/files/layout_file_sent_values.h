@@ -1,9 +1,9 @@
 #pragma once
 // The values of a layout document as the client sent them. A layout workbook keeps each integer
-// and text of the document, and layoutfile.save answers "saved" for what the next open reads
-// back; a lenient reading would hand the workbook another value than the one sent (the low 32
-// bits of a larger number, the whole part of a fraction, 0 for a text, U+FFFD for a lone
-// surrogate) and the save would still answer "saved". The readers of the document's records take
+// of the document and many of its texts, flags, lengths and numbers, and layoutfile.save answers
+// "saved" for what the next open reads back; a lenient reading would hand the workbook another
+// value than the one sent (the low 32 bits of a larger number, the whole part of a fraction, 0
+// for a text, U+FFFD for a lone surrogate) and the save would still answer "saved". The readers of the document's records take
 // these values through here, so that a value that cannot be kept is refused at its member; the
 // shared readers of the layout and the profiles take them as their scalar readers.
 #include <cstdint>
@@ -39,6 +39,11 @@ std::int32_t gSentInteger32(const TqServeJsonReader& reader, const TqServeJsonVa
 // A flag: a JSON true or false. Any other value throws TqUnkeptValueError, rule "type", where a
 // lenient reading would take it for false.
 bool gSentFlag(const TqServeJsonValue& value, const TqSentPath& path);
+
+// A plain number (a weight, a view angle or zoom, a rotation speed): a JSON number, read as
+// gServeDouble reads it. Any other kind throws TqUnkeptValueError, rule "type", where a lenient
+// reading would take it for 0.
+double gSentNumber(const TqServeJsonReader& reader, const TqServeJsonValue& value, const TqSentPath& path);
 
 // A length in `unit`: a JSON number or string whose text the length reader takes. Any other value
 // (another kind, a text of letters, an exponent) throws TqUnkeptValueError, rule "type", where a

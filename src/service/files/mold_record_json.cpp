@@ -42,8 +42,8 @@ void oNarrow(std::string& out, std::string_view key, const std::string& text) {
 }
 
 // The reading side: each member by its rule, a required one refused when absent. The integers, the
-// name, the footprint, the height and the round flag, which a layout workbook keeps, are taken as
-// sent or refused at their member.
+// name, the footprint, the height, the weight and the round flag, which a layout workbook keeps,
+// are taken as sent or refused at their member.
 class TqMoldRecordReader {
 public:
     TqMoldRecordReader(const TqServeJsonObject& object, const std::string& path) : object_(object), path_(path) {}
@@ -65,6 +65,11 @@ public:
     }
     void oKeptFlag(std::string_view key, bool& field) {
         if (const TqServeJsonValue* value = gValue(key, true)) field = gSentFlag(*value, gMemberPath(key));
+    }
+    void oKeptNumber(std::string_view key, double& field) {
+        if (const TqServeJsonValue* value = gValue(key, true)) {
+            field = gSentNumber(object_.reader, *value, gMemberPath(key));
+        }
     }
     bool qWide(std::string_view key, std::wstring& field, bool qRequired) {
         const TqServeJsonValue* value = gValue(key, qRequired);
@@ -107,7 +112,7 @@ void oReadMoldMembers(TqMoldRecordReader& r, const TqServeJsonReader& reader, Tq
     r.oKeptLength("footprintXMm", mold.footprintXUm);
     r.oKeptLength("footprintZMm", mold.footprintZUm);
     r.oKeptLength("heightMm", mold.heightUm);
-    if (const TqServeJsonValue* weight = r.gValue("weightKg", true)) mold.weightKg = gServeDouble(reader, *weight);
+    r.oKeptNumber("weightKg", mold.weightKg);
     if (const TqServeJsonValue* wall = r.gValue("baseWallThicknessMm", false)) {
         mold.baseWallThicknessMm = static_cast<double>(gServeMillimetres(reader, *wall)) / 1000.0;
     }

@@ -141,6 +141,8 @@ TEST(ArmRecordReader, RefusesWhatItCannotRead) {
          "$.arm.offsetArmSpiderYOffsetMm must be a length in millimetres: length must be a plain decimal"},
         {"offsetArmRiserHeightsMm", R"([300,1e2])", "$.arm.offsetArmRiserHeightsMm[1]", "type",
          "$.arm.offsetArmRiserHeightsMm[1] must be a length in millimetres: length must be a plain decimal"},
+        {"maxLoadWeightKg", R"("500")", "$.arm.maxLoadWeightKg", "type", "$.arm.maxLoadWeightKg must be a number"},
+        {"maxLoadWeightKg", "[500]", "$.arm.maxLoadWeightKg", "type", "$.arm.maxLoadWeightKg must be a number"},
     };
     for (const auto& c : unkept) {
         json record = full;

@@ -375,6 +375,19 @@ TEST(LayoutFileSave, ValuesAreJudgedAsSent) {
         {"an arm's dead height as a flag", [](json& p) -> json& { return p["doc"]["arms"][0]["centerDeadHeightMm"]; },
          "true", "$.params.doc.arms[0].centerDeadHeightMm", "type",
          "$.params.doc.arms[0].centerDeadHeightMm must be a length in millimetres: expected json number"},
+        // A number that the workbook keeps, of another kind.
+        {"a mold's weight of letters", [](json& p) -> json& { return p["doc"]["molds"][0]["weightKg"]; }, R"("abc")",
+         "$.params.doc.molds[0].weightKg", "type", "$.params.doc.molds[0].weightKg must be a number"},
+        {"an arm's maximum load as null", [](json& p) -> json& { return p["doc"]["arms"][0]["maxLoadWeightKg"]; },
+         "null", "$.params.doc.arms[0].maxLoadWeightKg", "type",
+         "$.params.doc.arms[0].maxLoadWeightKg must be a number"},
+        {"a view zoom as a text of digits", [](json& p) -> json& { return p["doc"]["view"]["zoom"]; }, R"("1.5")",
+         "$.params.doc.view.zoom", "type", "$.params.doc.view.zoom must be a number"},
+        {"a view angle as a flag", [](json& p) -> json& { return p["doc"]["view"]["angleVDeg"]; }, "true",
+         "$.params.doc.view.angleVDeg", "type", "$.params.doc.view.angleVDeg must be a number"},
+        {"a rotation speed as an object", [](json& p) -> json& { return p["doc"]["simulation"]["minorRpm"]; },
+         R"({"rpm":1})", "$.params.doc.simulation.minorRpm", "type",
+         "$.params.doc.simulation.minorRpm must be a number"},
         {"a clearance of letters",
          [](json& p) -> json& { return p["doc"]["options"]["layoutRuleProfile"]["moldToMoldClearance"]["minMm"]; },
          R"("five")", "$.params.doc.options.layoutRuleProfile.moldToMoldClearance.minMm", "type",
@@ -418,10 +431,14 @@ TEST(LayoutFileSave, ValuesAreJudgedAsSent) {
         EXPECT_FALSE(std::filesystem::exists(folder / "sub"));
     }
     // What the reading keeps as sent is saved: a surrogate pair, a whole number written -0, a
-    // length given as a decimal text, and beside them a member no reader knows.
+    // length given as a decimal text, a number in exponent form, and beside them a member no
+    // reader knows.
     EXPECT_TRUE(gCallFrame(frame(lidName, R"("Lid \ud83d\ude00")"), true).contains("result"));
     EXPECT_TRUE(gCallFrame(frame(upper, "-0"), true).contains("result"));
     EXPECT_TRUE(gCallFrame(frame(upperWidth, R"(" 400.5")"), true).contains("result"));
+    EXPECT_TRUE(
+        gCallFrame(frame([](json& p) -> json& { return p["doc"]["view"]["angleHDeg"]; }, "4.5e1"), true).contains(
+            "result"));
     EXPECT_TRUE(gCallFrame(frame(member(search, "qExtra"), R"("anything")"), true).contains("result"));
 }
 

@@ -143,6 +143,13 @@ std::string gRecord(const json& changes) {
     return record.dump();
 }
 
+// The default record with the JSON text `sent` as the value of `key`.
+std::string gRecordSent(const std::string& key, std::string_view sent) {
+    std::string record = gRecord({{key, "@sent@"}});
+    record.replace(record.find("\"@sent@\""), 8, sent);
+    return record;
+}
+
 TEST(MoldRecordReader, ReadsItsOtherValuesLeniently) {
     struct Case {
         const char* name;
@@ -156,8 +163,12 @@ TEST(MoldRecordReader, ReadsItsOtherValuesLeniently) {
          [](const TqMold& m) { return m.footprintXUm == 1200000; }},
         {"a base wall of letters reads as zero", gRecord({{"baseWallThicknessMm", "wide"}}),
          [](const TqMold& m) { return m.baseWallThicknessMm == 0; }},
-        {"a count written -0", gRecord({{"moldCount", 7}}).replace(gRecord({{"moldCount", 7}}).find(":7,"), 3, ":-0,"),
+        {"a count written -0", gRecordSent("moldCount", "-0"),
          [](const TqMold& m) { return m.moldCount == 0; }},
+        {"a weight in exponent form", gRecordSent("weightKg", "1.25e1"),
+         [](const TqMold& m) { return m.weightKg == 12.5; }},
+        {"a weight below 0 is read as sent", gRecord({{"weightKg", -2.5}}),
+         [](const TqMold& m) { return m.weightKg == -2.5; }},
         {"base wall back in millimetres", gRecord({{"baseWallThicknessMm", 12.346}}),
          [](const TqMold& m) { return m.baseWallThicknessMm == 12.346; }},
         {"the masterdata members are ignored",
@@ -197,9 +208,9 @@ TEST(MoldRecordReader, RefusesAMissingMemberAndThrowsForShapeFaults) {
     EXPECT_THROW(gRead(gRecord({{"name", 5}})), std::runtime_error);
 }
 
-// Every integer of the record, its name, footprint, height and round flag are taken as sent, or
-// refused at the member, never as the low bits, the whole part, 0 or false that a lenient reading
-// would make of them.
+// Every integer of the record, its name, footprint, height, weight and round flag are taken as
+// sent, or refused at the member, never as the low bits, the whole part, 0 or false that a lenient
+// reading would make of them.
 TEST(MoldRecordReader, RefusesAValueItCannotKeepAsSent) {
     const struct {
         const char* key;
@@ -225,11 +236,14 @@ TEST(MoldRecordReader, RefusesAValueItCannotKeepAsSent) {
         {"footprintXMm", "null", "type", " must be a length in millimetres: expected json number"},
         {"qCircleFootprint", R"("true")", "type", " must be true or false"},
         {"qCircleFootprint", "1", "type", " must be true or false"},
+        {"weightKg", R"("abc")", "type", " must be a number"},
+        {"weightKg", R"("12.5")", "type", " must be a number"},
+        {"weightKg", "null", "type", " must be a number"},
+        {"weightKg", "false", "type", " must be a number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + c.sent);
-        std::string record = gRecord({{c.key, "@sent@"}});
-        record.replace(record.find("\"@sent@\""), 8, c.sent);
+        const std::string record = gRecordSent(c.key, c.sent);
         const std::string path = kPath + "." + c.key;
         EXPECT_EQ(gRead(record).error, path + " " + c.rule + " " + path + c.reason);
     }
