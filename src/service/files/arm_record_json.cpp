@@ -8,7 +8,6 @@
 #include "service/layout_answer_json.h"
 #include "service/serve_envelope.h"
 #include "service/serve_json_object.h"
-#include "service/serve_params.h"
 
 namespace zarncli {
 
@@ -77,19 +76,21 @@ std::string gServeArmJson(const TqArmSpec& arm) {
 void oServeLayoutFileArm(const std::string& text, const TqServeJsonReader& reader, const TqServeJsonValue& value,
                          const std::string& path, TqArmSpec& arm) {
     const TqServeJsonObject object(text, reader, value);
-    arm.rowExcel = gSentInteger32(reader, object.gRequired("rowExcel"), [&] { return path + ".rowExcel"; });
-    arm.model = gSentKeptText(text, object.gRequired("model"), [&] { return path + ".model"; });
+    const auto member = [&path](std::string_view key) -> TqSentPath {
+        return [&path, key] { return path + "." + std::string(key); };
+    };
+    arm.rowExcel = gSentInteger32(reader, object.gRequired("rowExcel"), member("rowExcel"));
+    arm.model = gSentKeptText(text, object.gRequired("model"), member("model"));
     arm.armType = object.gText("armType") == "OffsetArm" ? TqArmType::OffsetArm : TqArmType::Straight;
-    arm.maxLoadWeightKg =
-        gSentNumber(reader, object.gRequired("maxLoadWeightKg"), [&] { return path + ".maxLoadWeightKg"; });
+    arm.maxLoadWeightKg = gSentNumber(reader, object.gRequired("maxLoadWeightKg"), member("maxLoadWeightKg"));
     // "spiderDiameterMm" is derived from the type's own diameter below; what the record says
     // is not used, so its absence costs nothing.
     const auto length = [&](const TqServeJsonValue& value, const TqSentPath& at) {
         return gSentLength(reader, value, TqLengthUnit::Millimetres, at);
     };
-    for (const TqArmLengthMember& member : kOptionalLengths) {
-        if (const TqServeJsonValue* value = object.gFind(member.key)) {
-            arm.*member.field = length(*value, [&] { return path + "." + std::string(member.key); });
+    for (const TqArmLengthMember& optional : kOptionalLengths) {
+        if (const TqServeJsonValue* value = object.gFind(optional.key)) {
+            arm.*optional.field = length(*value, member(optional.key));
         }
     }
     if (const TqServeJsonValue* risers = object.gFind("offsetArmRiserHeightsMm")) {

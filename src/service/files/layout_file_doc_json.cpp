@@ -15,7 +15,6 @@
 #include "service/layout_result_json.h"
 #include "service/serve_envelope.h"
 #include "service/serve_json_object.h"
-#include "service/serve_params.h"
 
 namespace zarncli {
 
@@ -128,14 +127,7 @@ void oServeLayoutFileSimulation(const std::string& text, const TqServeJsonReader
 
 bool qServeLayoutFileDoc(const std::string& text, TqLayoutDoc& doc, std::string& path, std::string& rule,
                          std::string& message) {
-    try {
-        return qReadLayoutFileDoc(text, doc, path, rule, message);
-    } catch (const TqUnkeptValueError& error) {
-        path = error.path;
-        rule = error.rule;
-        message = error.what();
-        return false;
-    }
+    return qReadAsSent([&] { return qReadLayoutFileDoc(text, doc, path, rule, message); }, path, rule, message);
 }
 
 std::string gServeLayoutFileDocJson(const TqLayoutDoc& doc, TqLengthUnit unit) {

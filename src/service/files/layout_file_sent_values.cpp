@@ -66,6 +66,13 @@ std::string gUnkeptTextReason(std::string_view text, const TqServeJsonValue& val
     return {};
 }
 
+// Refuses the value at its member: the message is the member's path followed by `what`.
+[[noreturn]] void oRefuse(const TqSentPath& path, const char* rule, std::string_view what) {
+    std::string at = path();
+    const std::string message = at + std::string(what);
+    throw TqUnkeptValueError(std::move(at), rule, message);
+}
+
 }  // namespace
 
 TqUnkeptValueError::TqUnkeptValueError(std::string memberPath, std::string memberRule, const std::string& message)
@@ -85,17 +92,13 @@ std::int32_t gSentInteger32(const TqServeJsonReader& reader, const TqServeJsonVa
 }
 
 bool gSentFlag(const TqServeJsonValue& value, const TqSentPath& path) {
-    if (value.kind == TqServeJsonKind::Boolean) return value.end - value.begin == 4;  // "true"
-    std::string at = path();
-    const std::string message = at + " must be true or false";
-    throw TqUnkeptValueError(std::move(at), "type", message);
+    if (value.kind != TqServeJsonKind::Boolean) oRefuse(path, "type", " must be true or false");
+    return value.end - value.begin == 4;  // "true"
 }
 
 double gSentNumber(const TqServeJsonReader& reader, const TqServeJsonValue& value, const TqSentPath& path) {
-    if (value.kind == TqServeJsonKind::Number) return gServeDouble(reader, value);
-    std::string at = path();
-    const std::string message = at + " must be a number";
-    throw TqUnkeptValueError(std::move(at), "type", message);
+    if (value.kind != TqServeJsonKind::Number) oRefuse(path, "type", " must be a number");
+    return gServeDouble(reader, value);
 }
 
 std::int64_t gSentLength(const TqServeJsonReader& reader, const TqServeJsonValue& value, TqLengthUnit unit,
@@ -113,9 +116,7 @@ std::int64_t gSentLength(const TqServeJsonReader& reader, const TqServeJsonValue
 std::wstring gSentKeptText(std::string_view text, const TqServeJsonValue& value, const TqSentPath& path) {
     if (value.kind == TqServeJsonKind::String) {
         if (const std::string reason = gUnkeptTextReason(text, value); !reason.empty()) {
-            std::string at = path();
-            const std::string message = at + " " + reason + ", which a layout workbook cannot keep";
-            throw TqUnkeptValueError(std::move(at), "unicode", message);
+            oRefuse(path, "unicode", " " + reason + ", which a layout workbook cannot keep");
         }
     }
     return gWideFromUtf8(gServeJsonObjectText(text, value));

@@ -57,6 +57,20 @@ std::int64_t gSentLength(const TqServeJsonReader& reader, const TqServeJsonValue
 // string throws as gServeJsonObjectText does.
 std::wstring gSentKeptText(std::string_view text, const TqServeJsonValue& value, const TqSentPath& path);
 
+// Runs `read`, which takes its values through the readers above and answers whether it read
+// them; a value they refuse comes back as false with its member's path, rule and message.
+template <typename Read>
+bool qReadAsSent(const Read& read, std::string& path, std::string& rule, std::string& message) {
+    try {
+        return read();
+    } catch (const TqUnkeptValueError& error) {
+        path = error.path;
+        rule = error.rule;
+        message = error.what();
+        return false;
+    }
+}
+
 // The readers above for the scalars of `text`, an object of the document at `path`, for the shared
 // readers of that object's text: each value is refused at `path` followed by its path below the
 // object. `text` must outlive the readers.

@@ -10,7 +10,6 @@
 #include "service/layout_answer_json.h"
 #include "service/serve_envelope.h"
 #include "service/serve_json_object.h"
-#include "service/serve_params.h"
 
 namespace zarncli {
 

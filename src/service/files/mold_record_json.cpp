@@ -48,10 +48,10 @@ class TqMoldRecordReader {
 public:
     TqMoldRecordReader(const TqServeJsonObject& object, const std::string& path) : object_(object), path_(path) {}
 
-    bool qInteger(std::string_view key, std::int32_t& field, bool qRequired) {
-        const TqServeJsonValue* value = gValue(key, qRequired);
-        if (value != nullptr) field = gSentInteger32(object_.reader, *value, gMemberPath(key));
-        return value != nullptr || !qRequired;
+    void oInteger(std::string_view key, std::int32_t& field, bool qRequired) {
+        if (const TqServeJsonValue* value = gValue(key, qRequired)) {
+            field = gSentInteger32(object_.reader, *value, gMemberPath(key));
+        }
     }
     void oKeptText(std::string_view key, std::wstring& field) {
         if (const TqServeJsonValue* value = gValue(key, true)) {
@@ -71,10 +71,10 @@ public:
             field = gSentNumber(object_.reader, *value, gMemberPath(key));
         }
     }
-    bool qWide(std::string_view key, std::wstring& field, bool qRequired) {
-        const TqServeJsonValue* value = gValue(key, qRequired);
-        if (value != nullptr) field = gWideFromUtf8(gServeJsonObjectText(object_.frame, *value));
-        return value != nullptr || !qRequired;
+    void oWide(std::string_view key, std::wstring& field, bool qRequired) {
+        if (const TqServeJsonValue* value = gValue(key, qRequired)) {
+            field = gWideFromUtf8(gServeJsonObjectText(object_.frame, *value));
+        }
     }
     void oNarrowText(std::string_view key, std::string& field) {
         if (const TqServeJsonValue* value = object_.gFind(key)) field = gServeJsonObjectText(object_.frame, *value);
@@ -99,16 +99,16 @@ private:
 
 // Reads the record's members; throws TqUnkeptValueError for a value it cannot keep.
 void oReadMoldMembers(TqMoldRecordReader& r, const TqServeJsonReader& reader, TqMold& mold) {
-    r.qInteger("rowExcel", mold.rowExcel, true);
-    r.qInteger("seq", mold.seq, true);
-    r.qWide("client", mold.client, false);
+    r.oInteger("rowExcel", mold.rowExcel, true);
+    r.oInteger("seq", mold.seq, true);
+    r.oWide("client", mold.client, false);
     r.oKeptText("name", mold.name);
-    r.qInteger("minimumStock", mold.minimumStock, true);
-    r.qInteger("moldCount", mold.moldCount, true);
-    r.qInteger("partsPerCycle", mold.partsPerCycle, true);
-    r.qInteger("panelCount", mold.panelCount, false);
-    r.qInteger("minimumMachine", mold.minimumMachine, false);
-    r.qWide("minMachineId", mold.minMachineId, false);
+    r.oInteger("minimumStock", mold.minimumStock, true);
+    r.oInteger("moldCount", mold.moldCount, true);
+    r.oInteger("partsPerCycle", mold.partsPerCycle, true);
+    r.oInteger("panelCount", mold.panelCount, false);
+    r.oInteger("minimumMachine", mold.minimumMachine, false);
+    r.oWide("minMachineId", mold.minMachineId, false);
     r.oKeptLength("footprintXMm", mold.footprintXUm);
     r.oKeptLength("footprintZMm", mold.footprintZUm);
     r.oKeptLength("heightMm", mold.heightUm);
@@ -116,18 +116,18 @@ void oReadMoldMembers(TqMoldRecordReader& r, const TqServeJsonReader& reader, Tq
     if (const TqServeJsonValue* wall = r.gValue("baseWallThicknessMm", false)) {
         mold.baseWallThicknessMm = static_cast<double>(gServeMillimetres(reader, *wall)) / 1000.0;
     }
-    r.qInteger("heatMinutes", mold.heatMinutes, false);
+    r.oInteger("heatMinutes", mold.heatMinutes, false);
     r.oKeptFlag("qCircleFootprint", mold.qCircleFootprint);
     r.oNarrowText("geometryAssetId", mold.geometryAssetId);
     r.oNarrowText("geometryAssetRevision", mold.geometryAssetRevision);
-    r.qWide("sizeText", mold.sizeText, false);
-    r.qInteger("colorRgb", mold.colorRgb, true);
-    r.qWide("colorHex", mold.colorHex, true);
-    r.qWide("actualEquipment", mold.actualEquipment, false);
-    r.qWide("changeFrequency", mold.changeFrequency, false);
-    r.qWide("material", mold.material, false);
-    r.qWide("paramMatch", mold.paramMatch, false);
-    r.qWide("otherFeatures", mold.otherFeatures, false);
+    r.oWide("sizeText", mold.sizeText, false);
+    r.oInteger("colorRgb", mold.colorRgb, true);
+    r.oWide("colorHex", mold.colorHex, true);
+    r.oWide("actualEquipment", mold.actualEquipment, false);
+    r.oWide("changeFrequency", mold.changeFrequency, false);
+    r.oWide("material", mold.material, false);
+    r.oWide("paramMatch", mold.paramMatch, false);
+    r.oWide("otherFeatures", mold.otherFeatures, false);
 }
 
 }  // namespace
@@ -194,14 +194,11 @@ bool qServeLayoutFileMold(const std::string& text, const TqServeJsonReader& read
                           std::string& errorMessage) {
     const TqServeJsonObject object(text, reader, value);
     TqMoldRecordReader r(object, path);
-    try {
+    const auto read = [&] {
         oReadMoldMembers(r, reader, mold);
-    } catch (const TqUnkeptValueError& error) {
-        errorPath = error.path;
-        errorRule = error.rule;
-        errorMessage = error.what();
-        return false;
-    }
+        return true;
+    };
+    if (!qReadAsSent(read, errorPath, errorRule, errorMessage)) return false;
     if (!r.gMissing().empty()) {
         errorPath = path + "." + std::string(r.gMissing());
         errorRule = "required";
