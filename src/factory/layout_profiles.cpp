@@ -17,6 +17,52 @@ std::string gObjectText(std::string_view text, std::string_view key) {
     return gJsonScopeText(text, key, '{', '}', false);
 }
 
+// The scalars of one profile text. Each key is found as the scanners find it; its value goes to
+// the caller's reader where there is one, and is read by the scanners' own rule otherwise.
+class TqProfileScalars {
+public:
+    TqProfileScalars(std::string_view text, const TqLayoutScalarReaders& readers) : text_(text), readers_(readers) {}
+
+    bool qInteger(std::string_view key, std::int32_t& field) const {
+        if (!readers_.integer) return qJsonInt(text_, key, field);
+        return qRead(gJsonValueOffset(text_, key),
+                     [&](const TqServeJsonValue& value) { field = readers_.integer(value); });
+    }
+    bool qFlag(std::string_view key, bool& field) const {
+        if (!readers_.flag) return qJsonBool(text_, key, field);
+        return qRead(gJsonValueOffset(text_, key),
+                     [&](const TqServeJsonValue& value) { field = readers_.flag(value); });
+    }
+    bool qKeptText(std::string_view key, std::wstring& field) const {
+        if (!readers_.keptText) return qJsonString(text_, key, field);
+        return qRead(gJsonValueOffset(text_, key),
+                     [&](const TqServeJsonValue& value) { field = readers_.keptText(value); });
+    }
+    // A length of the object `scope` of the text, a copy of it from the opening brace at `scopeAt`.
+    bool qDimension(std::string_view scope, std::uint64_t scopeAt, std::string_view mmKey, std::string_view inchKey,
+                    std::int64_t& micrometres) const {
+        if (!readers_.length) return qJsonDimension(scope, mmKey, inchKey, micrometres);
+        std::string_view key;
+        TqLengthUnit unit = TqLengthUnit::Millimetres;
+        const std::uint64_t offset = gJsonDimensionOffset(scope, mmKey, inchKey, key, unit);
+        return qRead(offset == kJsonNpos ? kJsonNpos : scopeAt + offset,
+                     [&](const TqServeJsonValue& value) { micrometres = readers_.length(value, unit); });
+    }
+
+private:
+    template <typename Read>
+    bool qRead(std::uint64_t offset, Read read) const {
+        if (offset == kJsonNpos) return false;
+        read(TqServeJsonReader{text_}.gParseValue(offset, 0));
+        return true;
+    }
+
+    std::string_view text_;
+    const TqLayoutScalarReaders& readers_;
+};
+
+const TqLayoutScalarReaders kScannerRules{};
+
 }  // namespace
 
 TqArmType gArmTypeFromText(std::wstring_view text) {
@@ -44,19 +90,25 @@ void oApplyOptionsJson(bool& qIsChinese, std::string_view text) {
 }
 
 void oApplyLayoutRuleProfileJson(TqLayoutRuleProfile& profile, std::string_view text) {
+    oApplyLayoutRuleProfileJson(profile, text, kScannerRules);
+}
+
+void oApplyLayoutRuleProfileJson(TqLayoutRuleProfile& profile, std::string_view text,
+                                 const TqLayoutScalarReaders& readers) {
     if (text.empty()) return;
-    qJsonString(text, "id", profile.id);
-    qJsonBool(text, "qRequireEnvelope", profile.qRequireEnvelope);
-    qJsonBool(text, "qUseCenterDeadHeight", profile.qUseCenterDeadHeight);
-    qJsonBool(text, "qAllowOverhangWithinEnvelope", profile.qAllowOverhangWithinEnvelope);
-    qJsonBool(text, "qRespectPlacementConstraints", profile.qRespectPlacementConstraints);
-    qJsonBool(text, "qUseOffsetArmRiser", profile.qUseOffsetArmRiser);
-    qJsonBool(text, "qAllowInstalledMove", profile.qAllowInstalledMove);
-    qJsonInt(text, "placedCountWeight", profile.placedCountWeight);
-    qJsonInt(text, "spiderUtilizationWeight", profile.spiderUtilizationWeight);
-    qJsonInt(text, "axisBalanceObjectiveWeight", profile.axisBalanceObjectiveWeight);
-    qJsonInt(text, "balanceWeightPenaltyWeight", profile.balanceWeightPenaltyWeight);
-    qJsonInt(text, "spacingWeight", profile.spacingWeight);
+    const TqProfileScalars scalars(text, readers);
+    scalars.qKeptText("id", profile.id);
+    scalars.qFlag("qRequireEnvelope", profile.qRequireEnvelope);
+    scalars.qFlag("qUseCenterDeadHeight", profile.qUseCenterDeadHeight);
+    scalars.qFlag("qAllowOverhangWithinEnvelope", profile.qAllowOverhangWithinEnvelope);
+    scalars.qFlag("qRespectPlacementConstraints", profile.qRespectPlacementConstraints);
+    scalars.qFlag("qUseOffsetArmRiser", profile.qUseOffsetArmRiser);
+    scalars.qFlag("qAllowInstalledMove", profile.qAllowInstalledMove);
+    scalars.qInteger("placedCountWeight", profile.placedCountWeight);
+    scalars.qInteger("spiderUtilizationWeight", profile.spiderUtilizationWeight);
+    scalars.qInteger("axisBalanceObjectiveWeight", profile.axisBalanceObjectiveWeight);
+    scalars.qInteger("balanceWeightPenaltyWeight", profile.balanceWeightPenaltyWeight);
+    scalars.qInteger("spacingWeight", profile.spacingWeight);
     std::wstring oracle;
     if (qJsonString(text, "geometryOracleVersion", oracle)) {
         if (oracle != L"zarn.geometry.oracle.v1") {
@@ -66,11 +118,12 @@ void oApplyLayoutRuleProfileJson(TqLayoutRuleProfile& profile, std::string_view 
     }
     const std::string clearance = gObjectText(text, "moldToMoldClearance");
     if (!clearance.empty()) {
+        const std::uint64_t clearanceAt = gJsonValueOffset(text, "moldToMoldClearance");
         // An object that states only a target keeps the earlier minimum.
         std::int64_t minimum = std::max<std::int64_t>(profile.moldToMoldClearanceMinUm, 0);
         std::int64_t target = std::max(profile.moldToMoldClearanceTargetUm, minimum);
-        qJsonDimension(clearance, "minMm", "minIn", minimum);
-        qJsonDimension(clearance, "targetMm", "targetIn", target);
+        scalars.qDimension(clearance, clearanceAt, "minMm", "minIn", minimum);
+        scalars.qDimension(clearance, clearanceAt, "targetMm", "targetIn", target);
         oValidateDimension(minimum, "moldToMoldClearance.minMm/minIn", true);
         oValidateDimension(target, "moldToMoldClearance.targetMm/targetIn", true);
         profile.moldToMoldClearanceMinUm = minimum;
@@ -79,21 +132,27 @@ void oApplyLayoutRuleProfileJson(TqLayoutRuleProfile& profile, std::string_view 
 }
 
 void oApplyLayoutSearchProfileJson(TqLayoutSearchProfile& profile, std::string_view text) {
+    oApplyLayoutSearchProfileJson(profile, text, kScannerRules);
+}
+
+void oApplyLayoutSearchProfileJson(TqLayoutSearchProfile& profile, std::string_view text,
+                                   const TqLayoutScalarReaders& readers) {
     if (text.empty()) return;
+    const TqProfileScalars scalars(text, readers);
     std::wstring mode;
     if (qJsonString(text, "mode", mode)) profile.mode = gSearchModeFromText(mode);
-    if (qJsonInt(text, "timeBudgetMs", profile.timeBudgetMs)) profile.qTimeBudgetStated = true;
-    qJsonInt(text, "maxSequenceVariants", profile.maxSequenceVariants);
-    qJsonInt(text, "randomSeed", profile.randomSeed);
-    qJsonBool(text, "qDeterministic", profile.qDeterministic);
-    qJsonBool(text, "qProfile", profile.qProfile);
-    qJsonBool(text, "qLoadOnly", profile.qLoadOnly);
-    qJsonBool(text, "qUseGreedy", profile.qUseGreedy);
-    qJsonBool(text, "qUseSequenceVns", profile.qUseSequenceVns);
-    qJsonBool(text, "qUseEvolutionaryDecoder", profile.qUseEvolutionaryDecoder);
-    qJsonBool(text, "qUsePolarRings", profile.qUsePolarRings);
-    qJsonBool(text, "qUseExactRadialAngles", profile.qUseExactRadialAngles);
-    qJsonBool(text, "qUseImportedRadialAngles", profile.qUseImportedRadialAngles);
+    if (scalars.qInteger("timeBudgetMs", profile.timeBudgetMs)) profile.qTimeBudgetStated = true;
+    scalars.qInteger("maxSequenceVariants", profile.maxSequenceVariants);
+    scalars.qInteger("randomSeed", profile.randomSeed);
+    scalars.qFlag("qDeterministic", profile.qDeterministic);
+    scalars.qFlag("qProfile", profile.qProfile);
+    scalars.qFlag("qLoadOnly", profile.qLoadOnly);
+    scalars.qFlag("qUseGreedy", profile.qUseGreedy);
+    scalars.qFlag("qUseSequenceVns", profile.qUseSequenceVns);
+    scalars.qFlag("qUseEvolutionaryDecoder", profile.qUseEvolutionaryDecoder);
+    scalars.qFlag("qUsePolarRings", profile.qUsePolarRings);
+    scalars.qFlag("qUseExactRadialAngles", profile.qUseExactRadialAngles);
+    scalars.qFlag("qUseImportedRadialAngles", profile.qUseImportedRadialAngles);
 }
 
 void oApplyRuleProfileJson(TqSolverSettings& settings, std::string_view text) {

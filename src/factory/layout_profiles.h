@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "factory/arm_specs.h"
+#include "factory/layout_scalar_readers.h"
 #include "factory/mold.h"
 #include "layout_state/solver_settings.h"
 
@@ -24,6 +25,15 @@ void oApplyLayoutRuleProfileJson(TqLayoutRuleProfile& profile, std::string_view 
 
 // A search profile object's text; an empty text changes nothing.
 void oApplyLayoutSearchProfileJson(TqLayoutSearchProfile& profile, std::string_view text);
+
+// The same, each value that a key's scan finds in `text` read by the caller's readers where it
+// gave them: the weights, budget, variants and seed by `integer`, the switches by `flag`, the
+// clearances by `length` and the rule profile id by `keptText`. What the readers leave to the
+// applier (a missing key, a mode, the oracle version, a clearance's range) stays its own rule.
+void oApplyLayoutRuleProfileJson(TqLayoutRuleProfile& profile, std::string_view text,
+                                 const TqLayoutScalarReaders& readers);
+void oApplyLayoutSearchProfileJson(TqLayoutSearchProfile& profile, std::string_view text,
+                                   const TqLayoutScalarReaders& readers);
 
 // The case's "LayoutRules" object and the "search" object of its "options".
 void oApplyRuleProfileJson(TqSolverSettings& settings, std::string_view text);

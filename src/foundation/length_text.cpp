@@ -136,17 +136,25 @@ bool qJsonLength(std::string_view text, std::string_view key, TqLengthUnit unit,
     return qJsonLengthAt(text, gJsonValueOffset(text, key), key, unit, micrometres);
 }
 
-bool qJsonDimension(std::string_view text, std::string_view mmKey, std::string_view inchKey,
-                    std::int64_t& micrometres) {
+std::uint64_t gJsonDimensionOffset(std::string_view text, std::string_view mmKey, std::string_view inchKey,
+                                   std::string_view& key, TqLengthUnit& unit) {
     const std::uint64_t mmOffset = gJsonValueOffset(text, mmKey);
     const std::uint64_t inchOffset = gJsonValueOffset(text, inchKey);
     if (mmOffset != kJsonNpos && inchOffset != kJsonNpos) {
         throw std::runtime_error("use either " + std::string(mmKey) + " or " + std::string(inchKey) + ", not both");
     }
-    if (mmOffset != kJsonNpos) {
-        return qJsonLengthAt(text, mmOffset, mmKey, TqLengthUnit::Millimetres, micrometres);
-    }
-    return qJsonLengthAt(text, inchOffset, inchKey, TqLengthUnit::Inches, micrometres);
+    const bool qMillimetres = mmOffset != kJsonNpos;
+    key = qMillimetres ? mmKey : inchKey;
+    unit = qMillimetres ? TqLengthUnit::Millimetres : TqLengthUnit::Inches;
+    return qMillimetres ? mmOffset : inchOffset;
+}
+
+bool qJsonDimension(std::string_view text, std::string_view mmKey, std::string_view inchKey,
+                    std::int64_t& micrometres) {
+    std::string_view key;
+    TqLengthUnit unit = TqLengthUnit::Millimetres;
+    const std::uint64_t offset = gJsonDimensionOffset(text, mmKey, inchKey, key, unit);
+    return qJsonLengthAt(text, offset, key, unit, micrometres);
 }
 
 std::vector<std::int64_t> gJsonArrayLengths(std::string_view text, std::string_view key, TqLengthUnit unit) {

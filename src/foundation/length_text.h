@@ -45,6 +45,10 @@ bool qJsonLength(std::string_view text, std::string_view key, TqLengthUnit unit,
 // One length given in millimetres under `mmKey` or in inches under `inchKey`, never both
 // ("use either <mmKey> or <inchKey>, not both"). False when neither is present.
 bool qJsonDimension(std::string_view text, std::string_view mmKey, std::string_view inchKey, std::int64_t& micrometres);
+// Where that length stands: the offset of its value (kJsonNpos when neither key is present), its
+// key and its unit; both keys throw as qJsonDimension does.
+std::uint64_t gJsonDimensionOffset(std::string_view text, std::string_view mmKey, std::string_view inchKey,
+                                   std::string_view& key, TqLengthUnit& unit);
 
 // Every item of the array under `key` as a length; absent key or non-array gives an empty
 // list. An item that is not a length throws "invalid length in <key>: <reason>".

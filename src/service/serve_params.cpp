@@ -193,15 +193,23 @@ bool qServeIntegerValue(const TqServeJsonReader& reader, const TqServeJsonValue&
 bool qServeMillimetresValue(const TqServeJsonReader& reader, const TqServeJsonValue& value, std::int64_t& out,
                             std::string_view path, std::string& violationPath, std::string& violationRule,
                             std::string& violationMessage) {
+    return qServeLengthValue(reader, value, TqLengthUnit::Millimetres, out, path, violationPath, violationRule,
+                             violationMessage);
+}
+
+bool qServeLengthValue(const TqServeJsonReader& reader, const TqServeJsonValue& value, TqLengthUnit unit,
+                       std::int64_t& out, std::string_view path, std::string& violationPath, std::string& violationRule,
+                       std::string& violationMessage) {
     std::wstring reason = L"expected json number";
     std::int64_t micrometres = 0;
     if ((value.kind == TqServeJsonKind::Number || value.kind == TqServeJsonKind::String) &&
-        qParseLengthUm(gWideFromUtf8(lengthText(reader, value)), TqLengthUnit::Millimetres, micrometres, &reason)) {
+        qParseLengthUm(gWideFromUtf8(lengthText(reader, value)), unit, micrometres, &reason)) {
         out = micrometres;
         return true;
     }
-    return violation(std::string(path), "type",
-                     std::string(path) + " must be a length in millimetres: " + gUtf8FromWide(reason), violationPath,
+    const char* const unitName =
+        unit == TqLengthUnit::Inches ? " must be a length in inches: " : " must be a length in millimetres: ";
+    return violation(std::string(path), "type", std::string(path) + unitName + gUtf8FromWide(reason), violationPath,
                      violationRule, violationMessage);
 }
 

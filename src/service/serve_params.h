@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/json_reader.h"
+#include "foundation/length_text.h"
 #include "service/serve_envelope.h"
 
 namespace zarncli {
@@ -63,6 +64,10 @@ bool qServeIntegerValue(const TqServeJsonReader& reader, const TqServeJsonValue&
 bool qServeMillimetresValue(const TqServeJsonReader& reader, const TqServeJsonValue& value, std::int64_t& out,
                             std::string_view path, std::string& violationPath, std::string& violationRule,
                             std::string& violationMessage);
+// The same for a length in `unit` ("... must be a length in inches: " for inches).
+bool qServeLengthValue(const TqServeJsonReader& reader, const TqServeJsonValue& value, TqLengthUnit unit,
+                       std::int64_t& out, std::string_view path, std::string& violationPath, std::string& violationRule,
+                       std::string& violationMessage);
 
 // Fills the texts of the stateful case members the params object has, each the byte span of
 // the last member with its decoded key, and returns the first of "documentId", "revision",

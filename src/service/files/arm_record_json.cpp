@@ -1,12 +1,13 @@
 #include "service/files/arm_record_json.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
-#include "foundation/utf8.h"
+#include "service/files/layout_file_sent_values.h"
 #include "service/layout_answer_json.h"
 #include "service/serve_envelope.h"
 #include "service/serve_json_object.h"
-#include "service/serve_params.h"
 
 namespace zarncli {
 
@@ -73,22 +74,30 @@ std::string gServeArmJson(const TqArmSpec& arm) {
 }
 
 void oServeLayoutFileArm(const std::string& text, const TqServeJsonReader& reader, const TqServeJsonValue& value,
-                         TqArmSpec& arm) {
+                         const std::string& path, TqArmSpec& arm) {
     const TqServeJsonObject object(text, reader, value);
-    arm.rowExcel = object.gInteger32("rowExcel");
-    arm.model = gWideFromUtf8(object.gText("model"));
+    const auto member = [&path](std::string_view key) -> TqSentPath {
+        return [&path, key] { return path + "." + std::string(key); };
+    };
+    arm.rowExcel = gSentInteger32(reader, object.gRequired("rowExcel"), member("rowExcel"));
+    arm.model = gSentKeptText(text, object.gRequired("model"), member("model"));
     arm.armType = object.gText("armType") == "OffsetArm" ? TqArmType::OffsetArm : TqArmType::Straight;
-    arm.maxLoadWeightKg = object.gDouble("maxLoadWeightKg");
+    arm.maxLoadWeightKg = gSentNumber(reader, object.gRequired("maxLoadWeightKg"), member("maxLoadWeightKg"));
     // "spiderDiameterMm" is derived from the type's own diameter below; what the record says
     // is not used, so its absence costs nothing.
-    for (const TqArmLengthMember& member : kOptionalLengths) {
-        if (const TqServeJsonValue* length = object.gFind(member.key)) {
-            arm.*member.field = gServeMillimetres(reader, *length);
+    const auto length = [&](const TqServeJsonValue& value, const TqSentPath& at) {
+        return gSentLength(reader, value, TqLengthUnit::Millimetres, at);
+    };
+    for (const TqArmLengthMember& optional : kOptionalLengths) {
+        if (const TqServeJsonValue* value = object.gFind(optional.key)) {
+            arm.*optional.field = length(*value, member(optional.key));
         }
     }
     if (const TqServeJsonValue* risers = object.gFind("offsetArmRiserHeightsMm")) {
-        for (const TqServeJsonValue& item : reader.gArrayItems(*risers)) {
-            arm.offsetArmRiserHeightsUm.push_back(gServeMillimetres(reader, item));
+        const std::vector<TqServeJsonValue> items = reader.gArrayItems(*risers);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            arm.offsetArmRiserHeightsUm.push_back(
+                length(items[i], [&] { return path + ".offsetArmRiserHeightsMm[" + std::to_string(i) + "]"; }));
         }
     }
     if (arm.armType == TqArmType::OffsetArm) {

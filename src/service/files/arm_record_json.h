@@ -17,11 +17,15 @@ std::string gServeArmJson(const TqArmSpec& arm);
 void oAppendServeArmJson(std::string& out, const TqArmSpec& arm);
 
 // Reads one record at `value` of `text` into a fresh `arm` and derives the spider diameter,
-// the arm's diameter and spiders, and for an offset arm its envelope and dead height. Throws
-// when the record is not an object, when "rowExcel", "model", "armType" or
-// "maxLoadWeightKg" is missing ("missing json key: <key>"), when a text member is no JSON
-// string or when the riser heights are no array.
+// the arm's diameter and spiders, and for an offset arm its envelope and dead height. `path` is
+// the record's JSON path. Throws when the record is not an object, when "rowExcel", "model",
+// "armType" or "maxLoadWeightKg" is missing ("missing json key: <key>"), when a text member is no
+// JSON string or when the riser heights are no array; throws TqUnkeptValueError at its member
+// when "rowExcel" is not a whole number within 32 bits, when the model, which a layout workbook
+// keeps, is no Unicode text, when a length it keeps (the envelopes, spiders, spider offset, dead
+// height and each riser height) is no length, and when the maximum load is no JSON number (rule
+// "type").
 void oServeLayoutFileArm(const std::string& text, const TqServeJsonReader& reader, const TqServeJsonValue& value,
-                         TqArmSpec& arm);
+                         const std::string& path, TqArmSpec& arm);
 
 }  // namespace zarncli

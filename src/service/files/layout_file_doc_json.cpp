@@ -1,18 +1,20 @@
 #include "service/files/layout_file_doc_json.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
-#include "foundation/utf8.h"
 #include "service/client_layout_reader.h"
 #include "service/files/arm_record_json.h"
 #include "service/files/json_record_keys.h"
+#include "service/files/layout_file_sent_values.h"
 #include "service/files/layout_options_json.h"
 #include "service/files/mold_record_json.h"
 #include "service/layout_result_json.h"
 #include "service/serve_envelope.h"
 #include "service/serve_json_object.h"
-#include "service/serve_params.h"
 
 namespace zarncli {
 
@@ -22,16 +24,64 @@ const TqServeJsonValue& gDocMember(const TqServeJsonObject& object, std::string_
     return gServeLayoutFileDocMember(object, key);
 }
 
-float gFloat(const TqServeJsonObject& object, std::string_view key) {
-    return static_cast<float>(gServeDouble(object.reader, gDocMember(object, key)));
+// The path of a member of the document, for a refusal of its value.
+TqSentPath gDocPath(std::string member) {
+    return [member = std::string(kLayoutFileDocPath) + std::move(member)] { return member; };
 }
 
-std::int32_t gInteger32(const TqServeJsonObject& object, std::string_view key) {
-    return static_cast<std::int32_t>(gServeInteger(object.reader, gDocMember(object, key)));
+// A view or simulation number, which the workbook keeps as the float the document holds.
+float gFloat(const TqServeJsonObject& object, std::string_view key, std::string_view at) {
+    return static_cast<float>(
+        gSentNumber(object.reader, gDocMember(object, key), gDocPath(std::string(at) + "." + std::string(key))));
 }
 
-std::wstring gWideText(const TqServeJsonObject& object, std::string_view key) {
-    return gWideFromUtf8(gServeJsonObjectText(object.frame, gDocMember(object, key)));
+std::int32_t gInteger32(const TqServeJsonObject& object, std::string_view key, std::string_view at) {
+    return gSentInteger32(object.reader, gDocMember(object, key), gDocPath(std::string(at) + "." + std::string(key)));
+}
+
+std::wstring gKeptText(const TqServeJsonObject& object, std::string_view key) {
+    return gSentKeptText(object.frame, gDocMember(object, key), gDocPath("." + std::string(key)));
+}
+
+// The document's members in the order the reader takes them; throws TqUnkeptValueError for a
+// value it cannot keep as sent.
+bool qReadLayoutFileDoc(const std::string& text, TqLayoutDoc& doc, std::string& path, std::string& rule,
+                        std::string& message) {
+    const TqServeJsonReader reader{text};
+    const TqServeJsonObject root(text, reader, reader.gRootMembers());
+    doc.layoutName = gKeptText(root, "layoutName");
+    doc.stubNote = gKeptText(root, "stubNote");
+    doc.armIndex = gInteger32(root, "armIndex", "");
+    const std::vector<TqServeJsonValue> quantities = gServeArrayItems(reader, gDocMember(root, "quantities"));
+    for (std::size_t i = 0; i < quantities.size(); ++i) {
+        doc.quantities.push_back(gSentInteger32(reader, quantities[i], [i] {
+            return std::string(kLayoutFileDocPath) + ".quantities[" + std::to_string(i) + "]";
+        }));
+    }
+    oServeLayoutFileOptions(text, reader, gDocMember(root, "options"), std::string(kLayoutFileDocPath) + ".options",
+                            doc.options);
+
+    const std::vector<TqServeJsonValue> molds = gServeArrayItems(reader, gDocMember(root, "molds"));
+    doc.molds.resize(molds.size());
+    for (std::size_t i = 0; i < molds.size(); ++i) {
+        const std::string moldPath = std::string(kLayoutFileDocPath) + ".molds[" + std::to_string(i) + "]";
+        if (!qServeLayoutFileMold(text, reader, molds[i], moldPath, doc.molds[i], path, rule, message)) return false;
+    }
+    const std::vector<TqServeJsonValue> arms = gServeArrayItems(reader, gDocMember(root, "arms"));
+    doc.arms.resize(arms.size());
+    for (std::size_t i = 0; i < arms.size(); ++i) {
+        const std::string armPath = std::string(kLayoutFileDocPath) + ".arms[" + std::to_string(i) + "]";
+        oServeLayoutFileArm(text, reader, arms[i], armPath, doc.arms[i]);
+    }
+
+    const TqServeJsonValue& layout = gDocMember(root, "layout");
+    const std::string_view layoutText = std::string_view(text).substr(layout.begin, layout.end - layout.begin);
+    oServeLayoutResult(layoutText, doc.layout, gSentScalars(layoutText, std::string(kLayoutFileDocPath) + ".layout"));
+    oServeLayoutFileView(text, reader, gDocMember(root, "view"), doc);
+    oServeLayoutFileSimulation(text, reader, gDocMember(root, "simulation"), doc);
+    doc.qHasArmSpecs = true;
+    doc.qHasLayoutOptions = true;
+    return true;
 }
 
 std::int32_t gActiveViewPane(const std::string& name) {
@@ -62,48 +112,22 @@ void oServeLayoutFileView(const std::string& text, const TqServeJsonReader& read
                           TqLayoutDoc& doc) {
     const TqServeJsonObject object(text, reader, value);
     doc.activeViewPane = gActiveViewPane(gServeJsonObjectText(text, gDocMember(object, "active")));
-    doc.viewAngleH = gFloat(object, "angleHDeg");
-    doc.viewAngleV = gFloat(object, "angleVDeg");
-    doc.viewZoom = gFloat(object, "zoom");
-    doc.viewShownCount = gInteger32(object, "shownCount");
+    doc.viewAngleH = gFloat(object, "angleHDeg", ".view");
+    doc.viewAngleV = gFloat(object, "angleVDeg", ".view");
+    doc.viewZoom = gFloat(object, "zoom", ".view");
+    doc.viewShownCount = gInteger32(object, "shownCount", ".view");
 }
 
 void oServeLayoutFileSimulation(const std::string& text, const TqServeJsonReader& reader,
                                 const TqServeJsonValue& value, TqLayoutDoc& doc) {
     const TqServeJsonObject object(text, reader, value);
-    doc.simMajorRpm = gFloat(object, "majorRpm");
-    doc.simMinorRpm = gFloat(object, "minorRpm");
+    doc.simMajorRpm = gFloat(object, "majorRpm", ".simulation");
+    doc.simMinorRpm = gFloat(object, "minorRpm", ".simulation");
 }
 
 bool qServeLayoutFileDoc(const std::string& text, TqLayoutDoc& doc, std::string& path, std::string& rule,
                          std::string& message) {
-    const TqServeJsonReader reader{text};
-    const TqServeJsonObject root(text, reader, reader.gRootMembers());
-    doc.layoutName = gWideText(root, "layoutName");
-    doc.stubNote = gWideText(root, "stubNote");
-    doc.armIndex = gInteger32(root, "armIndex");
-    for (const TqServeJsonValue& item : gServeArrayItems(reader, gDocMember(root, "quantities"))) {
-        doc.quantities.push_back(static_cast<std::int32_t>(gServeInteger(reader, item)));
-    }
-    oServeLayoutFileOptions(text, reader, gDocMember(root, "options"), doc.options);
-
-    const std::vector<TqServeJsonValue> molds = gServeArrayItems(reader, gDocMember(root, "molds"));
-    doc.molds.resize(molds.size());
-    for (std::size_t i = 0; i < molds.size(); ++i) {
-        const std::string moldPath = std::string(kLayoutFileDocPath) + ".molds[" + std::to_string(i) + "]";
-        if (!qServeLayoutFileMold(text, reader, molds[i], moldPath, doc.molds[i], path, rule, message)) return false;
-    }
-    const std::vector<TqServeJsonValue> arms = gServeArrayItems(reader, gDocMember(root, "arms"));
-    doc.arms.resize(arms.size());
-    for (std::size_t i = 0; i < arms.size(); ++i) oServeLayoutFileArm(text, reader, arms[i], doc.arms[i]);
-
-    const TqServeJsonValue& layout = gDocMember(root, "layout");
-    oServeLayoutResult(std::string_view(text).substr(layout.begin, layout.end - layout.begin), doc.layout);
-    oServeLayoutFileView(text, reader, gDocMember(root, "view"), doc);
-    oServeLayoutFileSimulation(text, reader, gDocMember(root, "simulation"), doc);
-    doc.qHasArmSpecs = true;
-    doc.qHasLayoutOptions = true;
-    return true;
+    return qReadAsSent([&] { return qReadLayoutFileDoc(text, doc, path, rule, message); }, path, rule, message);
 }
 
 std::string gServeLayoutFileDocJson(const TqLayoutDoc& doc, TqLengthUnit unit) {

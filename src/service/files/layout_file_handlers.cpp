@@ -92,10 +92,9 @@ std::string gHandleServeLayoutFileSave(std::string_view frame, const TqServeJson
     } catch (const std::exception& error) {
         return gServeError(idText, "invalid_params", error.what(), gServeValidationParams(kLayoutFileDocPath, kDocRule, envelope));
     }
-    // What the workbook could not give back is refused before any file is touched: first what the
-    // lenient reading above made of a value otherwise than sent, then what the document holds.
-    if (std::string path, rule, message; !qServeLayoutFileDocSentAsKept(in.docText, path, rule, message) ||
-                                         !qServeLayoutFileDocSavable(doc, path, rule, message)) {
+    // What the workbook could not give back is refused before any file is touched: the reading
+    // above refused every value it could not keep as sent, and here what the document holds.
+    if (std::string path, rule, message; !qServeLayoutFileDocSavable(doc, path, rule, message)) {
         return gServeError(idText, "invalid_params", message, gServeValidationParams(path, rule, envelope));
     }
     doc.filePath = in.path;

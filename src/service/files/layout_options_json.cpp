@@ -6,10 +6,10 @@
 
 #include "factory/layout_profiles.h"
 #include "service/files/json_record_keys.h"
+#include "service/files/layout_file_sent_values.h"
 #include "service/layout_answer_json.h"
 #include "service/serve_envelope.h"
 #include "service/serve_json_object.h"
-#include "service/serve_params.h"
 
 namespace zarncli {
 
@@ -106,11 +106,13 @@ std::string gServeLayoutFileOptionsJson(const TqLayoutOptions& options) {
 }
 
 void oServeLayoutFileOptions(std::string_view text, const TqServeJsonReader& reader, const TqServeJsonValue& value,
-                             TqLayoutOptions& options) {
+                             const std::string& path, TqLayoutOptions& options) {
     const TqServeJsonObject object(text, reader, value);
-    options.qCn = gServeBool(reader, gServeLayoutFileDocMember(object, "qCn"));
-    oApplyLayoutRuleProfileJson(options.ruleProfile, gRawText(text, gServeLayoutFileDocMember(object, "layoutRuleProfile")));
-    oApplyLayoutSearchProfileJson(options.searchProfile, gRawText(text, gServeLayoutFileDocMember(object, "layoutSearchProfile")));
+    options.qCn = gSentFlag(gServeLayoutFileDocMember(object, "qCn"), [&] { return path + ".qCn"; });
+    const std::string_view rules = gRawText(text, gServeLayoutFileDocMember(object, "layoutRuleProfile"));
+    oApplyLayoutRuleProfileJson(options.ruleProfile, rules, gSentScalars(rules, path + ".layoutRuleProfile"));
+    const std::string_view search = gRawText(text, gServeLayoutFileDocMember(object, "layoutSearchProfile"));
+    oApplyLayoutSearchProfileJson(options.searchProfile, search, gSentScalars(search, path + ".layoutSearchProfile"));
 }
 
 }  // namespace zarncli

@@ -7,6 +7,7 @@
 #include "foundation/utf8.h"
 #include "geometry/geometry_library.h"
 #include "service/files/json_record_keys.h"
+#include "service/files/layout_file_sent_values.h"
 #include "service/layout_answer_json.h"
 #include "service/serve_envelope.h"
 #include "service/serve_json_object.h"
@@ -40,25 +41,40 @@ void oNarrow(std::string& out, std::string_view key, const std::string& text) {
     out += '"';
 }
 
-// The reading side: each member by its rule, a required one refused when absent.
+// The reading side: each member by its rule, a required one refused when absent. The integers, the
+// name, the footprint, the height, the weight and the round flag, which a layout workbook keeps,
+// are taken as sent or refused at their member.
 class TqMoldRecordReader {
 public:
-    explicit TqMoldRecordReader(const TqServeJsonObject& object) : object_(object) {}
+    TqMoldRecordReader(const TqServeJsonObject& object, const std::string& path) : object_(object), path_(path) {}
 
-    bool qInteger(std::string_view key, std::int32_t& field, bool qRequired) {
-        const TqServeJsonValue* value = gValue(key, qRequired);
-        if (value != nullptr) field = static_cast<std::int32_t>(gServeInteger(object_.reader, *value));
-        return value != nullptr || !qRequired;
+    void oInteger(std::string_view key, std::int32_t& field, bool qRequired) {
+        if (const TqServeJsonValue* value = gValue(key, qRequired)) {
+            field = gSentInteger32(object_.reader, *value, gMemberPath(key));
+        }
     }
-    bool qLength(std::string_view key, std::int64_t& field) {
-        const TqServeJsonValue* value = gValue(key, true);
-        if (value != nullptr) field = gServeMillimetres(object_.reader, *value);
-        return value != nullptr;
+    void oKeptText(std::string_view key, std::wstring& field) {
+        if (const TqServeJsonValue* value = gValue(key, true)) {
+            field = gSentKeptText(object_.frame, *value, gMemberPath(key));
+        }
     }
-    bool qWide(std::string_view key, std::wstring& field, bool qRequired) {
-        const TqServeJsonValue* value = gValue(key, qRequired);
-        if (value != nullptr) field = gWideFromUtf8(gServeJsonObjectText(object_.frame, *value));
-        return value != nullptr || !qRequired;
+    void oKeptLength(std::string_view key, std::int64_t& field) {
+        if (const TqServeJsonValue* value = gValue(key, true)) {
+            field = gSentLength(object_.reader, *value, TqLengthUnit::Millimetres, gMemberPath(key));
+        }
+    }
+    void oKeptFlag(std::string_view key, bool& field) {
+        if (const TqServeJsonValue* value = gValue(key, true)) field = gSentFlag(*value, gMemberPath(key));
+    }
+    void oKeptNumber(std::string_view key, double& field) {
+        if (const TqServeJsonValue* value = gValue(key, true)) {
+            field = gSentNumber(object_.reader, *value, gMemberPath(key));
+        }
+    }
+    void oWide(std::string_view key, std::wstring& field, bool qRequired) {
+        if (const TqServeJsonValue* value = gValue(key, qRequired)) {
+            field = gWideFromUtf8(gServeJsonObjectText(object_.frame, *value));
+        }
     }
     void oNarrowText(std::string_view key, std::string& field) {
         if (const TqServeJsonValue* value = object_.gFind(key)) field = gServeJsonObjectText(object_.frame, *value);
@@ -72,9 +88,47 @@ public:
     std::string_view gMissing() const { return missing_; }
 
 private:
+    TqSentPath gMemberPath(std::string_view key) const {
+        return [this, key] { return path_ + "." + std::string(key); };
+    }
+
     const TqServeJsonObject& object_;
+    const std::string& path_;
     std::string_view missing_;
 };
+
+// Reads the record's members; throws TqUnkeptValueError for a value it cannot keep.
+void oReadMoldMembers(TqMoldRecordReader& r, const TqServeJsonReader& reader, TqMold& mold) {
+    r.oInteger("rowExcel", mold.rowExcel, true);
+    r.oInteger("seq", mold.seq, true);
+    r.oWide("client", mold.client, false);
+    r.oKeptText("name", mold.name);
+    r.oInteger("minimumStock", mold.minimumStock, true);
+    r.oInteger("moldCount", mold.moldCount, true);
+    r.oInteger("partsPerCycle", mold.partsPerCycle, true);
+    r.oInteger("panelCount", mold.panelCount, false);
+    r.oInteger("minimumMachine", mold.minimumMachine, false);
+    r.oWide("minMachineId", mold.minMachineId, false);
+    r.oKeptLength("footprintXMm", mold.footprintXUm);
+    r.oKeptLength("footprintZMm", mold.footprintZUm);
+    r.oKeptLength("heightMm", mold.heightUm);
+    r.oKeptNumber("weightKg", mold.weightKg);
+    if (const TqServeJsonValue* wall = r.gValue("baseWallThicknessMm", false)) {
+        mold.baseWallThicknessMm = static_cast<double>(gServeMillimetres(reader, *wall)) / 1000.0;
+    }
+    r.oInteger("heatMinutes", mold.heatMinutes, false);
+    r.oKeptFlag("qCircleFootprint", mold.qCircleFootprint);
+    r.oNarrowText("geometryAssetId", mold.geometryAssetId);
+    r.oNarrowText("geometryAssetRevision", mold.geometryAssetRevision);
+    r.oWide("sizeText", mold.sizeText, false);
+    r.oInteger("colorRgb", mold.colorRgb, true);
+    r.oWide("colorHex", mold.colorHex, true);
+    r.oWide("actualEquipment", mold.actualEquipment, false);
+    r.oWide("changeFrequency", mold.changeFrequency, false);
+    r.oWide("material", mold.material, false);
+    r.oWide("paramMatch", mold.paramMatch, false);
+    r.oWide("otherFeatures", mold.otherFeatures, false);
+}
 
 }  // namespace
 
@@ -139,38 +193,12 @@ bool qServeLayoutFileMold(const std::string& text, const TqServeJsonReader& read
                           const std::string& path, TqMold& mold, std::string& errorPath, std::string& errorRule,
                           std::string& errorMessage) {
     const TqServeJsonObject object(text, reader, value);
-    TqMoldRecordReader r(object);
-    r.qInteger("rowExcel", mold.rowExcel, true);
-    r.qInteger("seq", mold.seq, true);
-    r.qWide("client", mold.client, false);
-    r.qWide("name", mold.name, true);
-    r.qInteger("minimumStock", mold.minimumStock, true);
-    r.qInteger("moldCount", mold.moldCount, true);
-    r.qInteger("partsPerCycle", mold.partsPerCycle, true);
-    r.qInteger("panelCount", mold.panelCount, false);
-    r.qInteger("minimumMachine", mold.minimumMachine, false);
-    r.qWide("minMachineId", mold.minMachineId, false);
-    r.qLength("footprintXMm", mold.footprintXUm);
-    r.qLength("footprintZMm", mold.footprintZUm);
-    r.qLength("heightMm", mold.heightUm);
-    if (const TqServeJsonValue* weight = r.gValue("weightKg", true)) mold.weightKg = gServeDouble(reader, *weight);
-    if (const TqServeJsonValue* wall = r.gValue("baseWallThicknessMm", false)) {
-        mold.baseWallThicknessMm = static_cast<double>(gServeMillimetres(reader, *wall)) / 1000.0;
-    }
-    r.qInteger("heatMinutes", mold.heatMinutes, false);
-    if (const TqServeJsonValue* circle = r.gValue("qCircleFootprint", true)) {
-        mold.qCircleFootprint = gServeBool(reader, *circle);
-    }
-    r.oNarrowText("geometryAssetId", mold.geometryAssetId);
-    r.oNarrowText("geometryAssetRevision", mold.geometryAssetRevision);
-    r.qWide("sizeText", mold.sizeText, false);
-    r.qInteger("colorRgb", mold.colorRgb, true);
-    r.qWide("colorHex", mold.colorHex, true);
-    r.qWide("actualEquipment", mold.actualEquipment, false);
-    r.qWide("changeFrequency", mold.changeFrequency, false);
-    r.qWide("material", mold.material, false);
-    r.qWide("paramMatch", mold.paramMatch, false);
-    r.qWide("otherFeatures", mold.otherFeatures, false);
+    TqMoldRecordReader r(object, path);
+    const auto read = [&] {
+        oReadMoldMembers(r, reader, mold);
+        return true;
+    };
+    if (!qReadAsSent(read, errorPath, errorRule, errorMessage)) return false;
     if (!r.gMissing().empty()) {
         errorPath = path + "." + std::string(r.gMissing());
         errorRule = "required";

@@ -207,7 +207,7 @@ std::wstring gDecodedRunText(std::string_view utf8) {
                 code = static_cast<wchar_t>(code * 16 +
                                             (zarncli::qAsciiDigit(h) ? h - L'0' : zarncli::gAsciiLower(h) - L'a' + 10));
             }
-            out.push_back(code == 13 ? L'\n' : code);
+            out.push_back(code);
             i += 7;
         } else {
             out.push_back(raw[i]);

@@ -104,7 +104,9 @@ bool qReadXlsxSheetList(const XlsxZipReader& zip, std::vector<XlsxSheetRef>& she
 std::wstring gStringItemText(pugi::xml_node item);
 // Appends the "t" texts under a node, phonetic runs left out.
 void oAppendRunTexts(pugi::xml_node node, std::string& text);
-// A run text (UTF-8) as wide text with its "_xHHHH_" escapes decoded.
+// A run text (UTF-8) as wide text with its "_xHHHH_" escapes decoded, each to the character it
+// names: "_x000D_" is the carriage return that Excel and the cell writer escape so, since the
+// XML text itself holds every line end as a line feed.
 std::wstring gDecodedRunText(std::string_view utf8);
 
 // The shared-string table of an opened package; empty when the part is missing or not

@@ -17,8 +17,9 @@ bool qHexDigit(wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'A' && c <
 
 // Excel reads "_xHHHH_" in a string as the character HHHH: controls are written that way, and
 // so are U+FFFE and U+FFFF, which XML cannot hold as characters but the escape gives back; a
-// literal pattern gets its underscore escaped so that it reads back as written. What no escape
-// can carry (a surrogate, a value beyond U+10FFFF) becomes U+FFFD.
+// literal pattern gets its underscore escaped so that it reads back as written. A carriage
+// return is escaped too: written as it is, every XML reader takes it for a line end and gives a
+// line feed back. What no escape can carry (a surrogate, a value beyond U+10FFFF) becomes U+FFFD.
 std::wstring gEscapedCellText(const std::wstring& text) {
     static constexpr wchar_t kHex[] = L"0123456789ABCDEF";
     std::wstring out;
@@ -32,7 +33,7 @@ std::wstring gEscapedCellText(const std::wstring& text) {
             continue;
         }
         const bool qNonCharacter = c == 0xFFFE || c == 0xFFFF;
-        if ((static_cast<std::int32_t>(c) > 31 && !qNonCharacter) || c == L'\t' || c == L'\n' || c == L'\r') {
+        if ((static_cast<std::int32_t>(c) > 31 && !qNonCharacter) || c == L'\t' || c == L'\n') {
             out += gXmlCarriableChar(c);
             continue;
         }

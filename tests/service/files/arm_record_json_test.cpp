@@ -1,5 +1,5 @@
 // The arm JSON record: the members of each arm type, the fields the reader derives, its
-// lenient values and its refusals, and a round trip of random arms.
+// refusals (the row number, model and lengths as sent), and a round trip of random arms.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "service/files/arm_record_json.h"
+#include "service/files/layout_file_sent_values.h"
 
 namespace arm_record_json_test {
 namespace {
@@ -20,7 +21,7 @@ TqArmSpec gRead(const std::string& record) {
     std::uint64_t at = 0;
     const TqServeJsonValue value = reader.gParseValue(at, 0);
     TqArmSpec arm;
-    zarncli::oServeLayoutFileArm(record, reader, value, arm);
+    zarncli::oServeLayoutFileArm(record, reader, value, "$.arm", arm);
     return arm;
 }
 
@@ -94,9 +95,8 @@ TEST(ArmRecordReader, DerivesWhatTheRecordLeavesOut) {
         EXPECT_EQ(arm.spiders, arm.gDefaultSpiders()) << c.name;
         EXPECT_EQ(arm.spiders.size(), c.spiders) << c.name;
     }
-    const TqArmSpec risers =
-        gRead(head + R"("armType":"OffsetArm","offsetArmRiserHeightsMm":[300,"x",1e2,"450.5"]})");
-    EXPECT_EQ(risers.offsetArmRiserHeightsUm, (std::vector<std::int64_t>{300000, 0, 0, 450500}));
+    const TqArmSpec risers = gRead(head + R"("armType":"OffsetArm","offsetArmRiserHeightsMm":[300,"450.5"]})");
+    EXPECT_EQ(risers.offsetArmRiserHeightsUm, (std::vector<std::int64_t>{300000, 450500}));
 }
 
 TEST(ArmRecordReader, RefusesWhatItCannotRead) {
@@ -121,6 +121,43 @@ TEST(ArmRecordReader, RefusesWhatItCannotRead) {
     model["model"] = 1;
     EXPECT_THROW(gRead(model.dump()), std::runtime_error);
     EXPECT_THROW(gRead("[]"), TqServeJsonParseError);
+    // The row number, the model and the lengths, as sent or refused at their member.
+    const struct {
+        const char* key;
+        std::string sent;
+        const char* path;
+        const char* rule;
+        const char* message;
+    } unkept[] = {
+        {"rowExcel", "4294967298", "$.arm.rowExcel", "maximum",
+         "$.arm.rowExcel is outside the supported integer range"},
+        {"rowExcel", "2.5", "$.arm.rowExcel", "integer", "$.arm.rowExcel must be an integer"},
+        {"rowExcel", R"("2")", "$.arm.rowExcel", "type", "$.arm.rowExcel must be an integer"},
+        {"model", R"("M\udfff")", "$.arm.model", "unicode",
+         "$.arm.model holds a lone surrogate escape, which a layout workbook cannot keep"},
+        {"straightSpiderDiameterMm", "null", "$.arm.straightSpiderDiameterMm", "type",
+         "$.arm.straightSpiderDiameterMm must be a length in millimetres: expected json number"},
+        {"offsetArmSpiderYOffsetMm", R"("wide")", "$.arm.offsetArmSpiderYOffsetMm", "type",
+         "$.arm.offsetArmSpiderYOffsetMm must be a length in millimetres: length must be a plain decimal"},
+        {"offsetArmRiserHeightsMm", R"([300,1e2])", "$.arm.offsetArmRiserHeightsMm[1]", "type",
+         "$.arm.offsetArmRiserHeightsMm[1] must be a length in millimetres: length must be a plain decimal"},
+        {"maxLoadWeightKg", R"("500")", "$.arm.maxLoadWeightKg", "type", "$.arm.maxLoadWeightKg must be a number"},
+        {"maxLoadWeightKg", "[500]", "$.arm.maxLoadWeightKg", "type", "$.arm.maxLoadWeightKg must be a number"},
+    };
+    for (const auto& c : unkept) {
+        json record = full;
+        record[c.key] = "@sent@";
+        std::string text = record.dump();
+        text.replace(text.find("\"@sent@\""), 8, c.sent);
+        try {
+            gRead(text);
+            ADD_FAILURE() << c.sent;
+        } catch (const zarncli::TqUnkeptValueError& e) {
+            EXPECT_EQ(e.path, c.path);
+            EXPECT_EQ(e.rule, c.rule);
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
 }
 
 TEST(ArmRecordRoundTrip, RandomArmsReadBackAsWritten) {

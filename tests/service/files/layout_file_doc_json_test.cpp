@@ -1,5 +1,6 @@
 // The layout-file document: a round trip in both length units, the written number and view
-// forms, and a table of read cases with what they store or the fault they raise.
+// forms, and a table of read cases with what they store, the member they refuse as not kept as
+// sent, or the fault they raise.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -127,6 +128,25 @@ TEST(LayoutFileDocJson, ReadCases) {
              j["options"]["layoutRuleProfile"]["geometryOracleVersion"] = "v2";
          },
          nullptr, "geometryOracleVersion is unsupported"},
+        // Integers as sent, refused at their member wherever they stand.
+        {"an arm index beyond 32 bits", [](json& j) { j["armIndex"] = 4294967296LL; }, nullptr,
+         "$.params.doc.armIndex|maximum|$.params.doc.armIndex is outside the supported integer range"},
+        {"a shown count that is a fraction", [](json& j) { j["view"]["shownCount"] = 2.5; }, nullptr,
+         "$.params.doc.view.shownCount|integer|"},
+        {"an unplaced index as a text", [](json& j) { j["layout"]["unplacedRectIndexes"] = {"0"}; }, nullptr,
+         "$.params.doc.layout.unplacedRectIndexes[0]|type|"},
+        {"a diagnostic's count beyond 32 bits",
+         [](json& j) {
+             j["layout"]["diagnostics"] = {{{"code", "invalid_input"}, {"moldIndex", 0}, {"count", 4294967296LL}}};
+         },
+         nullptr, "$.params.doc.layout.diagnostics[0].count|maximum|"},
+        {"a lone surrogate in a note", [](json& j) { j["layout"]["notes"] = {"a"}; }, nullptr,
+         "$.params.doc.layout.notes[0]|unicode|",
+         [](const std::string& t) {
+             std::string text = t;
+             text.replace(text.find(R"("notes":["a"])"), 13, R"("notes":["\udc01"])");
+             return text;
+         }},
         {"a missing view", [](json& j) { j.erase("view"); }, nullptr, "view is required"},
         {"a view without zoom", [](json& j) { j["view"].erase("zoom"); }, nullptr, "zoom is required"},
         {"a missing options object", [](json& j) { j.erase("options"); }, nullptr, "options is required"},

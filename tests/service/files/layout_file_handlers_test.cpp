@@ -182,14 +182,49 @@ TEST(LayoutFileSave, RefusalsEchoTheIdsAndWriteNothing) {
          "invalid_params",
          "$.params.doc.quantities has no quantity for $.params.doc.molds[1] but the layout places 1 rect",
          "$.params.doc.quantities", "minItems"},
-        // Line ends read back as line feeds, so these two names come back alike.
-        {"names apart only by their line ends",
+        // The workbook keeps the spider lists and opens the combined list as them, upper first.
+        {"a combined list holding a rect the spider lists lack",
          [](json& p) {
-             p["doc"]["molds"][0]["name"] = "Tank\r\nA";
-             p["doc"]["molds"][1]["name"] = "Tank\nA";
+             p["doc"]["layout"]["placedRects"] = {gRect(0), gRect(1)};
+             p["doc"]["layout"]["lowerPlacedRects"] = {gRect(1)};
          },
-         "invalid_params", "$.params.doc.molds[1] repeats the seq and name of $.params.doc.molds[0]",
-         "$.params.doc.molds[1]", "unique"},
+         "invalid_params",
+         "$.params.doc.layout.placedRects is not the upper rects followed by the lower rects (placedRects[0] is "
+         "not lowerPlacedRects[0]); a layout workbook keeps the spider lists and opens the combined list as them",
+         "$.params.doc.layout.placedRects", "consistent"},
+        {"a combined list of the spider rects lower first",
+         [](json& p) {
+             p["doc"]["quantities"] = {1, 1};
+             p["doc"]["layout"]["placedRects"] = {gRect(1), gRect(0)};
+             p["doc"]["layout"]["upperPlacedRects"] = {gRect(0)};
+             p["doc"]["layout"]["lowerPlacedRects"] = {gRect(1)};
+         },
+         "invalid_params",
+         "$.params.doc.layout.placedRects is not the upper rects followed by the lower rects (placedRects[0] is "
+         "not upperPlacedRects[0])",
+         "$.params.doc.layout.placedRects", "consistent"},
+        {"a combined list short of a spider rect",
+         [](json& p) {
+             p["doc"]["quantities"] = {1, 1};
+             p["doc"]["layout"]["placedRects"] = {gRect(0)};
+             p["doc"]["layout"]["upperPlacedRects"] = {gRect(0)};
+             p["doc"]["layout"]["lowerPlacedRects"] = {gRect(1)};
+         },
+         "invalid_params",
+         "$.params.doc.layout.placedRects is not the upper rects followed by the lower rects (it holds 1 rect but "
+         "the spider lists 2)",
+         "$.params.doc.layout.placedRects", "consistent"},
+        {"a combined rect turned apart from its spider rect",
+         [](json& p) {
+             json turned = gRect(0);
+             turned["angleMilliDeg"] = 180000;
+             p["doc"]["layout"]["placedRects"] = {turned};
+             p["doc"]["layout"]["upperPlacedRects"] = {gRect(0)};
+         },
+         "invalid_params",
+         "$.params.doc.layout.placedRects is not the upper rects followed by the lower rects (placedRects[0] is "
+         "not upperPlacedRects[0])",
+         "$.params.doc.layout.placedRects", "consistent"},
         {"a path not naming .xlsx", [&](json& p) { p["path"] = (folder / "out.xlsx.txt").string(); },
          "file_write_failed", "Layout workbook path must name an .xlsx file", nullptr, nullptr},
         {"the masterdata workbook as target", [&](json& p) { p["path"] = md.string(); }, "file_write_failed",
@@ -219,9 +254,10 @@ TEST(LayoutFileSave, RefusalsEchoTheIdsAndWriteNothing) {
     EXPECT_EQ(zarntest::gTestFileBytes(md), mdBytes);
 }
 
-// The document's readers are lenient: a mold index or quantity that is no whole 32-bit number, or
-// a text that is no Unicode text, would reach the workbook as another value. Each is refused as
-// it stands in the request, naming the member and never a value the reading made of it.
+// A lenient reading would hand the workbook another value than the one sent for an integer that
+// is no whole 32-bit number, a text that is no Unicode text, a flag that is no JSON true or false
+// or a length that does not read. The document's reader refuses each as it stands in the request,
+// naming the member and never a value a reading made of it.
 TEST(LayoutFileSave, ValuesAreJudgedAsSent) {
     zarntest::TqTempFolder folder;
     TqLayoutDoc doc = gDoc();
@@ -238,6 +274,17 @@ TEST(LayoutFileSave, ValuesAreJudgedAsSent) {
     const TqMark lower = [](json& p) -> json& { return p["doc"]["layout"]["lowerPlacedRects"][0]["moldIndex"]; };
     const TqMark end = [](json& p) -> json& { return p["doc"]["layout"]["end"]["placements"][1]["iTqMold"]; };
     const TqMark lidName = [](json& p) -> json& { return p["doc"]["molds"][1]["name"]; };
+    const TqMark tankSeq = [](json& p) -> json& { return p["doc"]["molds"][0]["seq"]; };
+    const TqMark upperAngle = [](json& p) -> json& {
+        return p["doc"]["layout"]["upperPlacedRects"][0]["angleMilliDeg"];
+    };
+    const TqMark endAngle = [](json& p) -> json& { return p["doc"]["layout"]["end"]["placements"][0]["angleMilliDeg"]; };
+    const TqMark upperWidth = [](json& p) -> json& { return p["doc"]["layout"]["upperPlacedRects"][0]["wMm"]; };
+    const TqMark rules = [](json& p) -> json& { return p["doc"]["options"]["layoutRuleProfile"]; };
+    const TqMark search = [](json& p) -> json& { return p["doc"]["options"]["layoutSearchProfile"]; };
+    const auto member = [](const TqMark& object, const char* key) -> TqMark {
+        return [object, key](json& p) -> json& { return object(p)[key]; };
+    };
     const struct {
         const char* name;
         TqMark member;
@@ -266,6 +313,86 @@ TEST(LayoutFileSave, ValuesAreJudgedAsSent) {
          "$.params.doc.layout.upperPlacedRects[0].moldIndex must be an integer"},
         {"an end placement's mold of 2^32 + 1", end, "4294967297", "$.params.doc.layout.end.placements[1].iTqMold",
          "maximum", "$.params.doc.layout.end.placements[1].iTqMold is outside the supported integer range"},
+        // Every other integer of the document likewise, wherever it stands.
+        {"a seq number of 2^32 + 1", tankSeq, "4294967297", "$.params.doc.molds[0].seq", "maximum",
+         "$.params.doc.molds[0].seq is outside the supported integer range"},
+        {"a seq number of 2^31", tankSeq, "2147483648", "$.params.doc.molds[0].seq", "maximum",
+         "$.params.doc.molds[0].seq is outside the supported integer range"},
+        {"a seq number as a text", tankSeq, R"("1")", "$.params.doc.molds[0].seq", "type",
+         "$.params.doc.molds[0].seq must be an integer"},
+        {"a null seq number", tankSeq, "null", "$.params.doc.molds[0].seq", "type",
+         "$.params.doc.molds[0].seq must be an integer"},
+        {"an arm index of 2^32", [](json& p) -> json& { return p["doc"]["armIndex"]; }, "4294967296",
+         "$.params.doc.armIndex", "maximum", "$.params.doc.armIndex is outside the supported integer range"},
+        {"an arm's row number that is a fraction", [](json& p) -> json& { return p["doc"]["arms"][0]["rowExcel"]; },
+         "1.5", "$.params.doc.arms[0].rowExcel", "integer", "$.params.doc.arms[0].rowExcel must be an integer"},
+        {"a rect's angle of a quarter turn past 2^32", upperAngle, "4295057296",
+         "$.params.doc.layout.upperPlacedRects[0].angleMilliDeg", "maximum",
+         "$.params.doc.layout.upperPlacedRects[0].angleMilliDeg is outside the supported integer range"},
+        {"an end placement's angle of a quarter turn past 2^32", endAngle, "4295057296",
+         "$.params.doc.layout.end.placements[0].angleMilliDeg", "maximum",
+         "$.params.doc.layout.end.placements[0].angleMilliDeg is outside the supported integer range"},
+        {"an angle below 0 stays the angle reader's fault", endAngle, "-90000", "$.params.doc",
+         "zarn.desktop.layoutfile.doc", "mold angle must be in [0, 360000) milli-degrees"},
+        {"a requested count that is a fraction", [](json& p) -> json& { return p["doc"]["layout"]["requestedCount"]; },
+         "3.7", "$.params.doc.layout.requestedCount", "integer",
+         "$.params.doc.layout.requestedCount must be an integer"},
+        {"a relaxed pair count in exponent form",
+         [](json& p) -> json& { return p["doc"]["layout"]["clearanceMetrics"]["relaxedPairCount"]; }, "1e0",
+         "$.params.doc.layout.clearanceMetrics.relaxedPairCount", "integer",
+         "$.params.doc.layout.clearanceMetrics.relaxedPairCount must be an integer"},
+        {"a shown count as a text", [](json& p) -> json& { return p["doc"]["view"]["shownCount"]; }, R"("4")",
+         "$.params.doc.view.shownCount", "type", "$.params.doc.view.shownCount must be an integer"},
+        // The options' integers too, which the profile appliers find in their object.
+        {"a time budget of 2^32 + 1", member(search, "timeBudgetMs"), "4294967297",
+         "$.params.doc.options.layoutSearchProfile.timeBudgetMs", "maximum",
+         "$.params.doc.options.layoutSearchProfile.timeBudgetMs is outside the supported integer range"},
+        {"a null seed", member(search, "randomSeed"), "null", "$.params.doc.options.layoutSearchProfile.randomSeed",
+         "type", "$.params.doc.options.layoutSearchProfile.randomSeed must be an integer"},
+        {"a weight as a text", member(rules, "spacingWeight"), R"("5")",
+         "$.params.doc.options.layoutRuleProfile.spacingWeight", "type",
+         "$.params.doc.options.layoutRuleProfile.spacingWeight must be an integer"},
+        // A flag or a length that the workbook keeps, of another kind or unreadable.
+        {"the layout's feasible flag as a text", [](json& p) -> json& { return p["doc"]["layout"]["feasible"]; },
+         R"("true")", "$.params.doc.layout.feasible", "type", "$.params.doc.layout.feasible must be true or false"},
+        {"a mold's round flag as 1", [](json& p) -> json& { return p["doc"]["molds"][0]["qCircleFootprint"]; }, "1",
+         "$.params.doc.molds[0].qCircleFootprint", "type",
+         "$.params.doc.molds[0].qCircleFootprint must be true or false"},
+        {"the Chinese-text flag as null", [](json& p) -> json& { return p["doc"]["options"]["qCn"]; }, "null",
+         "$.params.doc.options.qCn", "type", "$.params.doc.options.qCn must be true or false"},
+        {"a rule switch as a text", member(rules, "qUseOffsetArmRiser"), R"("false")",
+         "$.params.doc.options.layoutRuleProfile.qUseOffsetArmRiser", "type",
+         "$.params.doc.options.layoutRuleProfile.qUseOffsetArmRiser must be true or false"},
+        {"a rect's width of letters", upperWidth, R"("wide")", "$.params.doc.layout.upperPlacedRects[0].wMm", "type",
+         "$.params.doc.layout.upperPlacedRects[0].wMm must be a length in millimetres: length must be a plain decimal"},
+        {"a riser height in exponent form",
+         [](json& p) -> json& { return p["doc"]["layout"]["offsetArmRiserHeightMm"]; }, "3e2",
+         "$.params.doc.layout.offsetArmRiserHeightMm", "type",
+         "$.params.doc.layout.offsetArmRiserHeightMm must be a length in millimetres: length must be a plain decimal"},
+        {"a mold's footprint as null", [](json& p) -> json& { return p["doc"]["molds"][1]["footprintXMm"]; }, "null",
+         "$.params.doc.molds[1].footprintXMm", "type",
+         "$.params.doc.molds[1].footprintXMm must be a length in millimetres: expected json number"},
+        {"an arm's dead height as a flag", [](json& p) -> json& { return p["doc"]["arms"][0]["centerDeadHeightMm"]; },
+         "true", "$.params.doc.arms[0].centerDeadHeightMm", "type",
+         "$.params.doc.arms[0].centerDeadHeightMm must be a length in millimetres: expected json number"},
+        // A number that the workbook keeps, of another kind.
+        {"a mold's weight of letters", [](json& p) -> json& { return p["doc"]["molds"][0]["weightKg"]; }, R"("abc")",
+         "$.params.doc.molds[0].weightKg", "type", "$.params.doc.molds[0].weightKg must be a number"},
+        {"an arm's maximum load as null", [](json& p) -> json& { return p["doc"]["arms"][0]["maxLoadWeightKg"]; },
+         "null", "$.params.doc.arms[0].maxLoadWeightKg", "type",
+         "$.params.doc.arms[0].maxLoadWeightKg must be a number"},
+        {"a view zoom as a text of digits", [](json& p) -> json& { return p["doc"]["view"]["zoom"]; }, R"("1.5")",
+         "$.params.doc.view.zoom", "type", "$.params.doc.view.zoom must be a number"},
+        {"a view angle as a flag", [](json& p) -> json& { return p["doc"]["view"]["angleVDeg"]; }, "true",
+         "$.params.doc.view.angleVDeg", "type", "$.params.doc.view.angleVDeg must be a number"},
+        {"a rotation speed as an object", [](json& p) -> json& { return p["doc"]["simulation"]["minorRpm"]; },
+         R"({"rpm":1})", "$.params.doc.simulation.minorRpm", "type",
+         "$.params.doc.simulation.minorRpm must be a number"},
+        {"a clearance of letters",
+         [](json& p) -> json& { return p["doc"]["options"]["layoutRuleProfile"]["moldToMoldClearance"]["minMm"]; },
+         R"("five")", "$.params.doc.options.layoutRuleProfile.moldToMoldClearance.minMm", "type",
+         "$.params.doc.options.layoutRuleProfile.moldToMoldClearance.minMm must be a length in millimetres: length "
+         "must be a plain decimal"},
         {"a lone high surrogate in a mold name", lidName, R"("Lid\ud800")", "$.params.doc.molds[1].name", "unicode",
          "$.params.doc.molds[1].name holds a lone surrogate escape, which a layout workbook cannot keep"},
         {"a lone low surrogate in the stub note", [](json& p) -> json& { return p["doc"]["stubNote"]; },
@@ -303,9 +430,62 @@ TEST(LayoutFileSave, ValuesAreJudgedAsSent) {
         oExpectIdsEchoed(answer);
         EXPECT_FALSE(std::filesystem::exists(folder / "sub"));
     }
-    // What the reading keeps as sent is saved: a surrogate pair, a whole number written -0.
+    // What the reading keeps as sent is saved: a surrogate pair, a whole number written -0, a
+    // length given as a decimal text, a number in exponent form, and beside them a member no
+    // reader knows.
     EXPECT_TRUE(gCallFrame(frame(lidName, R"("Lid \ud83d\ude00")"), true).contains("result"));
     EXPECT_TRUE(gCallFrame(frame(upper, "-0"), true).contains("result"));
+    EXPECT_TRUE(gCallFrame(frame(upperWidth, R"(" 400.5")"), true).contains("result"));
+    EXPECT_TRUE(
+        gCallFrame(frame([](json& p) -> json& { return p["doc"]["view"]["angleHDeg"]; }, "4.5e1"), true).contains(
+            "result"));
+    EXPECT_TRUE(gCallFrame(frame(member(search, "qExtra"), R"("anything")"), true).contains("result"));
+}
+
+// The combined lists a save takes, each opening as the workbook keeps rects: on their spiders,
+// the combined list the upper rects followed by the lower ones, every round flag the mold's own.
+TEST(LayoutFileSave, CombinedListsThatOpenAsTheSpiderListsAreSaved) {
+    zarntest::TqTempFolder folder;
+    json turned = gRect(1);
+    turned["angleMilliDeg"] = 90000;
+    turned["wMm"] = 300;
+    turned["hMm"] = 400;
+    json round = gRect(0);
+    round["qCircle"] = true;
+    const struct {
+        const char* name;
+        json combined, upper, lower;
+        json openedUpper, openedLower;
+    } cases[] = {
+        {"a combined list alone opens on the upper spider", {gRect(0), turned}, json::array(), json::array(),
+         {gRect(0), turned}, json::array()},
+        {"an empty combined list opens as the spider lists", json::array(), {gRect(0)}, {turned}, {gRect(0)},
+         {turned}},
+        {"the spider rects in order, a round flag apart", {round, turned}, {gRect(0)}, {turned}, {gRect(0)},
+         {turned}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path target = folder / (std::string(c.name) + ".xlsx");
+        json params = gParams(target);
+        params["doc"]["quantities"] = {1, 1};
+        json& layout = params["doc"]["layout"];
+        layout["placedRects"] = c.combined;
+        layout["upperPlacedRects"] = c.upper;
+        layout["lowerPlacedRects"] = c.lower;
+        const json saved = gCall(params, true);
+        ASSERT_TRUE(saved.contains("result")) << saved;
+        json open = gParams(target);
+        open.erase("doc");
+        const json opened = gCall(open, false);
+        ASSERT_TRUE(opened.contains("result")) << opened;
+        const json& back = opened["result"]["doc"]["layout"];
+        EXPECT_EQ(back["upperPlacedRects"], c.openedUpper);
+        EXPECT_EQ(back["lowerPlacedRects"], c.openedLower);
+        json combined = c.openedUpper;
+        combined.insert(combined.end(), c.openedLower.begin(), c.openedLower.end());
+        EXPECT_EQ(back["placedRects"], combined);
+    }
 }
 
 TEST(LayoutFileSave, WritesInTheAskedUnitAndPutsTheFlagBack) {

@@ -1,5 +1,6 @@
-// The mold JSON record: both written forms member by member, the lenient value rules of the
-// reader, the asset it attaches from the library, and a round trip of random molds.
+// The mold JSON record: both written forms member by member, the value rules of the reader (its
+// integers, name, footprint, height and round flag as sent, the rest lenient), the asset it
+// attaches from the library, and a round trip of random molds.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -142,7 +143,14 @@ std::string gRecord(const json& changes) {
     return record.dump();
 }
 
-TEST(MoldRecordReader, ReadsValuesLeniently) {
+// The default record with the JSON text `sent` as the value of `key`.
+std::string gRecordSent(const std::string& key, std::string_view sent) {
+    std::string record = gRecord({{key, "@sent@"}});
+    record.replace(record.find("\"@sent@\""), 8, sent);
+    return record;
+}
+
+TEST(MoldRecordReader, ReadsItsOtherValuesLeniently) {
     struct Case {
         const char* name;
         std::string record;
@@ -153,16 +161,14 @@ TEST(MoldRecordReader, ReadsValuesLeniently) {
          [](const TqMold& m) { return m.footprintXUm == 1200500; }},
         {"length rounded to the micrometre", gRecord({{"footprintXMm", 1200.0004}}),
          [](const TqMold& m) { return m.footprintXUm == 1200000; }},
-        {"letters read as zero", gRecord({{"footprintZMm", "wide"}}),
-         [](const TqMold& m) { return m.footprintZUm == 0; }},
-        {"exponent read as zero", gRecord({{"heightMm", 7}}).replace(gRecord({{"heightMm", 7}}).find(":7,"), 3, ":1e3,"),
-         [](const TqMold& m) { return m.heightUm == 0; }},
-        {"a fraction of a count is cut", gRecord({{"moldCount", 2.9}}),
-         [](const TqMold& m) { return m.moldCount == 2; }},
-        {"a count as a string reads zero", gRecord({{"moldCount", "2"}}),
+        {"a base wall of letters reads as zero", gRecord({{"baseWallThicknessMm", "wide"}}),
+         [](const TqMold& m) { return m.baseWallThicknessMm == 0; }},
+        {"a count written -0", gRecordSent("moldCount", "-0"),
          [](const TqMold& m) { return m.moldCount == 0; }},
-        {"only the literal true is round", gRecord({{"qCircleFootprint", "true"}}),
-         [](const TqMold& m) { return !m.qCircleFootprint; }},
+        {"a weight in exponent form", gRecordSent("weightKg", "1.25e1"),
+         [](const TqMold& m) { return m.weightKg == 12.5; }},
+        {"a weight below 0 is read as sent", gRecord({{"weightKg", -2.5}}),
+         [](const TqMold& m) { return m.weightKg == -2.5; }},
         {"base wall back in millimetres", gRecord({{"baseWallThicknessMm", 12.346}}),
          [](const TqMold& m) { return m.baseWallThicknessMm == 12.346; }},
         {"the masterdata members are ignored",
@@ -200,6 +206,52 @@ TEST(MoldRecordReader, RefusesAMissingMemberAndThrowsForShapeFaults) {
     }
     EXPECT_THROW(gRead("[1]"), TqServeJsonParseError);
     EXPECT_THROW(gRead(gRecord({{"name", 5}})), std::runtime_error);
+}
+
+// Every integer of the record, its name, footprint, height, weight and round flag are taken as
+// sent, or refused at the member, never as the low bits, the whole part, 0 or false that a lenient
+// reading would make of them.
+TEST(MoldRecordReader, RefusesAValueItCannotKeepAsSent) {
+    const struct {
+        const char* key;
+        const char* sent;
+        const char* rule;
+        const char* reason;
+    } cases[] = {
+        {"seq", "4294967297", "maximum", " is outside the supported integer range"},
+        {"seq", "2147483648", "maximum", " is outside the supported integer range"},
+        {"seq", R"("1")", "type", " must be an integer"},
+        {"seq", "null", "type", " must be an integer"},
+        {"rowExcel", "-2147483649", "minimum", " is outside the supported integer range"},
+        {"moldCount", "2.9", "integer", " must be an integer"},
+        {"minimumStock", "1e2", "integer", " must be an integer"},
+        {"partsPerCycle", "true", "type", " must be an integer"},
+        {"panelCount", "1.0", "integer", " must be an integer"},
+        {"minimumMachine", "[1]", "type", " must be an integer"},
+        {"heatMinutes", "99999999999", "maximum", " is outside the supported integer range"},
+        {"colorRgb", R"("#FF0000")", "type", " must be an integer"},
+        {"name", R"("Tank\ud800")", "unicode", " holds a lone surrogate escape, which a layout workbook cannot keep"},
+        {"footprintZMm", R"("wide")", "type", " must be a length in millimetres: length must be a plain decimal"},
+        {"heightMm", "1e3", "type", " must be a length in millimetres: length must be a plain decimal"},
+        {"footprintXMm", "null", "type", " must be a length in millimetres: expected json number"},
+        {"qCircleFootprint", R"("true")", "type", " must be true or false"},
+        {"qCircleFootprint", "1", "type", " must be true or false"},
+        {"weightKg", R"("abc")", "type", " must be a number"},
+        {"weightKg", R"("12.5")", "type", " must be a number"},
+        {"weightKg", "null", "type", " must be a number"},
+        {"weightKg", "false", "type", " must be a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.sent);
+        const std::string record = gRecordSent(c.key, c.sent);
+        const std::string path = kPath + "." + c.key;
+        EXPECT_EQ(gRead(record).error, path + " " + c.rule + " " + path + c.reason);
+    }
+    // The edges of 32 bits are kept.
+    const ReadOutcome edges = gRead(gRecord({{"seq", 2147483647}, {"rowExcel", -2147483648LL}}));
+    ASSERT_TRUE(edges.ok) << edges.error;
+    EXPECT_EQ(edges.mold.seq, 2147483647);
+    EXPECT_EQ(edges.mold.rowExcel, -2147483647 - 1);
 }
 
 TEST(MoldRecordReader, AttachesTheLibraryAssetAndItsRevision) {

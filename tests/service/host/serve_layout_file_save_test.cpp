@@ -1,9 +1,11 @@
 // A layout saved through the real binary opens as it was saved. The two forms in which a client
 // first sends a solved arm are refused before anything is written: the solve's rects numbered by
 // copy against molds listed by type, and one mold record per copy; so are more rects of a mold
-// than its quantity and a mold index beyond 32 bits. Texts holding U+0000 open as they were sent. And random documents made
-// from real solves, their rect indexes mapped from copies to molds as a client must, some of
-// them edited, open to the same molds, quantities, rects, counts and feasibility.
+// than its quantity, an integer beyond 32 bits (the options' among them), a flag of another kind
+// and a combined rect list that is not the spider lists' rects. Texts holding U+0000 or a
+// carriage return open as they were sent. And random documents made from real solves, their rect
+// indexes mapped from copies to molds as a client must, some of them edited, open to the same
+// molds, quantities, rects, counts and feasibility.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -142,7 +144,28 @@ void oWrapLowerTank(json& doc) {
     layout["end"]["placements"][5]["iTqMold"] = 4294967296LL;
 }
 
-TEST(ServeLayoutFileSave, RefusesTheTwoFormsOfASolvedArmThatCannotOpenAsSavedAndWritesNothing) {
+// Integers past 32 bits that a narrowed reading would take for others: the Tank's seq number
+// 2^32 + 1 for 1, the arm index 2^32 for 0, a rect's and an end placement's angle 2^32 + 90000
+// for a quarter turn.
+void oWrapSeq(json& doc) { doc["molds"][0]["seq"] = 4294967297LL; }
+void oWrapArmIndex(json& doc) { doc["armIndex"] = 4294967296LL; }
+void oWrapRectAngle(json& doc) { doc["layout"]["placedRects"][0]["angleMilliDeg"] = 4295057296LL; }
+void oWrapEndAngle(json& doc) { doc["layout"]["end"]["placements"][0]["angleMilliDeg"] = 4295057296LL; }
+// A time budget of 2^32 + 25 that the profile's lenient reading takes for 25, and a feasible flag
+// sent as a text that it takes for false.
+void oWrapTimeBudget(json& doc) { doc["options"]["layoutSearchProfile"]["timeBudgetMs"] = 4294967321LL; }
+void oFeasibleAsText(json& doc) { doc["layout"]["feasible"] = "true"; }
+
+// The combined list of both Tanks beside spider lists that hold only the lower one, which the
+// workbook would keep alone.
+void oDropUpperTank(json& doc) {
+    json& layout = doc["layout"];
+    layout["placedRects"] = {layout["upperPlacedRects"][0], layout["lowerPlacedRects"][0]};
+    layout["upperPlacedRects"] = json::array();
+    layout["lowerPlacedRects"] = {layout["lowerPlacedRects"][0]};
+}
+
+TEST(ServeLayoutFileSave, RefusesWhatCannotOpenAsSentAndWritesNothing) {
     const zarntest::TqTempFolder folder;
     std::filesystem::create_directory(folder / "tmp");
     std::filesystem::create_directory(folder / "plans");
@@ -165,6 +188,24 @@ TEST(ServeLayoutFileSave, RefusesTheTwoFormsOfASolvedArmThatCannotOpenAsSavedAnd
          "more copies of a mold than its quantity"},
         {"a mold index beyond 32 bits", gByTypeDoc(), "$.params.doc.layout.placedRects[5].moldIndex", "maximum",
          "$.params.doc.layout.placedRects[5].moldIndex is outside the supported integer range", oWrapLowerTank},
+        {"a seq number beyond 32 bits", gByTypeDoc(), "$.params.doc.molds[0].seq", "maximum",
+         "$.params.doc.molds[0].seq is outside the supported integer range", oWrapSeq},
+        {"an arm index beyond 32 bits", gByTypeDoc(), "$.params.doc.armIndex", "maximum",
+         "$.params.doc.armIndex is outside the supported integer range", oWrapArmIndex},
+        {"a rect's angle beyond 32 bits", gByTypeDoc(), "$.params.doc.layout.placedRects[0].angleMilliDeg", "maximum",
+         "$.params.doc.layout.placedRects[0].angleMilliDeg is outside the supported integer range", oWrapRectAngle},
+        {"an end placement's angle beyond 32 bits", gByTypeDoc(), "$.params.doc.layout.end.placements[0].angleMilliDeg",
+         "maximum", "$.params.doc.layout.end.placements[0].angleMilliDeg is outside the supported integer range",
+         oWrapEndAngle},
+        {"a time budget beyond 32 bits", gByTypeDoc(), "$.params.doc.options.layoutSearchProfile.timeBudgetMs",
+         "maximum", "$.params.doc.options.layoutSearchProfile.timeBudgetMs is outside the supported integer range",
+         oWrapTimeBudget},
+        {"a feasible flag as a text", gByTypeDoc(), "$.params.doc.layout.feasible", "type",
+         "$.params.doc.layout.feasible must be true or false", oFeasibleAsText},
+        {"a combined rect the spider lists lack", gByTypeDoc(), "$.params.doc.layout.placedRects", "consistent",
+         "$.params.doc.layout.placedRects is not the upper rects followed by the lower rects (placedRects[0] is not "
+         "lowerPlacedRects[0]); a layout workbook keeps the spider lists and opens the combined list as them",
+         oDropUpperTank},
     };
     int id = 0;
     for (const auto& c : cases) {
@@ -320,22 +361,14 @@ json gKept(const json& doc) {
     return kept;
 }
 
-// Every text the workbook keeps comes back with its U+0000, even a mold name that only it tells
-// apart from another mold's, and the pictures named after the layout name are made and removed.
-TEST(ServeLayoutFileSave, TextsHoldingAZeroCharacterOpenAsSent) {
+// Saves `doc` and opens it again: every text the workbook keeps comes back as sent, the
+// pictures named after the layout name are made and removed.
+void oExpectKeptTextsOpenAsSent(const TqLayoutDoc& doc) {
     const zarntest::TqTempFolder folder;
     std::filesystem::create_directory(folder / "tmp");
     zarntest::TqServeSession serve({{"TMPDIR", (folder / "tmp").string()}});
-    TqLayoutDoc doc = gByTypeDoc();
-    doc.layoutName = std::wstring(L"Plan\0B", 6);
-    doc.stubNote = std::wstring(L"note\0x", 6);
-    doc.molds[1].seq = doc.molds[0].seq;
-    doc.molds[1].name = doc.molds[0].name + L'\0';
-    doc.arms[0].model = std::wstring(L"RS\0-3200", 8);
-    doc.layout.notes = {std::wstring(L"\0first", 6)};
     const json sent = json::parse(zarncli::gServeLayoutFileDocJson(doc, TqLengthUnit::Millimetres));
-    ASSERT_EQ(sent["molds"][1]["name"], std::string("Tank 500L", 9) + '\0');
-    const std::filesystem::path target = folder / "zero.xlsx";
+    const std::filesystem::path target = folder / "texts.xlsx";
     const json saved = gAnswer(serve, 1, "layoutfile.save", gFileParams(target, "mm", sent));
     ASSERT_TRUE(saved.contains("result")) << saved;
     const json opened = gAnswer(serve, 2, "layoutfile.open", gFileParams(target, "mm"));
@@ -343,15 +376,46 @@ TEST(ServeLayoutFileSave, TextsHoldingAZeroCharacterOpenAsSent) {
     const json& back = opened["result"]["doc"];
     EXPECT_EQ(gKept(back), gKept(sent));
     for (const char* key : {"layoutName", "stubNote"}) EXPECT_EQ(back[key], sent[key]) << key;
-    EXPECT_EQ(back["molds"][1]["name"], sent["molds"][1]["name"]);
+    for (std::size_t i = 0; i < sent["molds"].size(); ++i) EXPECT_EQ(back["molds"][i]["name"], sent["molds"][i]["name"]);
     EXPECT_EQ(back["arms"][0]["model"], sent["arms"][0]["model"]);
     EXPECT_EQ(back["armIndex"], 0);
-    EXPECT_EQ(back["layout"]["notes"], sent["layout"]["notes"]);
+    for (const char* key : {"reason", "algorithm", "notes"}) EXPECT_EQ(back["layout"][key], sent["layout"][key]) << key;
     // The temporary folder keeps only the workbook's lock file, no picture.
     for (const auto& entry : std::filesystem::directory_iterator(folder / "tmp")) {
         EXPECT_EQ(entry.path().extension(), ".lock") << entry.path();
     }
     EXPECT_EQ(serve.gCloseAndWait(), 0);
+}
+
+// U+0000 in every kept text, even a mold name that only it tells apart from another mold's.
+TEST(ServeLayoutFileSave, TextsHoldingAZeroCharacterOpenAsSent) {
+    TqLayoutDoc doc = gByTypeDoc();
+    doc.layoutName = std::wstring(L"Plan\0B", 6);
+    doc.stubNote = std::wstring(L"note\0x", 6);
+    doc.molds[1].seq = doc.molds[0].seq;
+    doc.molds[1].name = doc.molds[0].name + L'\0';
+    doc.arms[0].model = std::wstring(L"RS\0-3200", 8);
+    doc.layout.notes = {std::wstring(L"\0first", 6)};
+    doc.layout.reason = std::wstring(L"all\0placed", 10);
+    ASSERT_EQ(json::parse(zarncli::gServeLayoutFileDocJson(doc, TqLengthUnit::Millimetres))["molds"][1]["name"],
+              std::string("Tank 500L", 9) + '\0');
+    oExpectKeptTextsOpenAsSent(doc);
+}
+
+// A carriage return in every kept text, alone or before a line feed, even in a mold name that
+// only it tells apart from another mold's; the blanks at the ends are dropped as ever.
+TEST(ServeLayoutFileSave, TextsHoldingACarriageReturnOpenAsSent) {
+    TqLayoutDoc doc = gByTypeDoc();
+    doc.layoutName = L"Plan\rB";
+    doc.stubNote = L"a\r\nb";
+    doc.molds[0].name = L"Tank\n500L";
+    doc.molds[1].seq = doc.molds[0].seq;
+    doc.molds[1].name = L"Tank\r\n500L";
+    doc.arms[0].model = L"RS\r3200";
+    doc.layout.reason = L"placed\r\nall";
+    doc.layout.algorithm = L"Greedy\rV4";
+    doc.layout.notes = {L"first\r\rnote"};
+    oExpectKeptTextsOpenAsSent(doc);
 }
 
 TEST(ServeLayoutFileSave, RandomSolvedAndEditedLayoutsOpenAsSaved) {

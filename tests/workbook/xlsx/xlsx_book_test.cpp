@@ -1,5 +1,6 @@
 #include "workbook/xlsx/xlsx_book.h"
 
+#include <iterator>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -113,17 +114,23 @@ TEST(XlsxBook, ReadsWrittenCellsBeforeLoadedOnes) {
     EXPECT_EQ(book->error, L"cannot open file: " + absent);
 }
 
-// A whole text goes into its cell and comes out of it again, U+0000 and the two noncharacters
-// included, where the null-terminated forms end at the first U+0000.
+// A whole text goes into its cell and comes out of it again, U+0000, the two noncharacters and
+// carriage returns (alone, before a line feed, at the ends) included, where the null-terminated
+// forms end at the first U+0000.
 TEST(XlsxBook, WholeTextsComeBackThroughASave) {
     zarntest::TqScratchFolder folder("xlsx-book-whole-texts");
-    const std::wstring texts[] = {std::wstring(L"Tank 500L\0", 10), std::wstring(L"note\0x", 6),
-                                  std::wstring(1, L'\0'), std::wstring(L"a") + wchar_t(0xFFFE) + wchar_t(0xFFFF) + L"b"};
+    const std::wstring texts[] = {std::wstring(L"Tank 500L\0", 10),
+                                  std::wstring(L"note\0x", 6),
+                                  std::wstring(1, L'\0'),
+                                  std::wstring(L"a") + wchar_t(0xFFFE) + wchar_t(0xFFFF) + L"b",
+                                  L"a\r\nb\rc\n\r",
+                                  L"\r"};
     const std::wstring path = folder.file("whole.xlsx").wstring();
+    const auto rows = static_cast<std::int32_t>(std::size(texts));
     {
         TqBook book(xlCreateXMLBook());
         Sheet* sheet = book->addSheet(L"S");
-        for (std::int32_t row = 0; row < 4; ++row) sheet->writeStr(row, 0, texts[row]);
+        for (std::int32_t row = 0; row < rows; ++row) sheet->writeStr(row, 0, texts[row]);
         EXPECT_EQ(sheet->readText(1, 0), texts[1]);
         EXPECT_STREQ(sheet->readStr(1, 0), L"note");
         ASSERT_TRUE(book->save(path.c_str())) << book->errorMessage();
@@ -131,7 +138,7 @@ TEST(XlsxBook, WholeTextsComeBackThroughASave) {
     TqBook book(xlCreateXMLBook());
     ASSERT_TRUE(book->load(path.c_str())) << book->errorMessage();
     const Sheet* sheet = book->getSheet(0);
-    for (std::int32_t row = 0; row < 4; ++row) {
+    for (std::int32_t row = 0; row < rows; ++row) {
         EXPECT_EQ(sheet->cellType(row, 0), kCellText) << row;
         EXPECT_EQ(sheet->readText(row, 0), texts[row]) << row;
     }

@@ -57,7 +57,7 @@ TEST(XlsxPackageReader, ReadsHandMadeCellsOneByOne) {
     };
     const TqExpected expected[] = {
         {0, 0, false, false, false, 0, L"plain"},  {0, 1, false, false, false, 0, L"Abcd"},
-        {0, 2, false, false, false, 0, L"a\nb"},   {0, 3, false, false, false, 0, L"_x0041_ _x00G1_ A"},
+        {0, 2, false, false, false, 0, L"a\rb"},   {0, 3, false, false, false, 0, L"_x0041_ _x00G1_ A"},
         {0, 4, true, false, false, 0, L""},   // index equal to the count
         {0, 5, true, false, false, 0, L""},   // negative index
         {0, 6, false, false, false, 0, L""},  // an empty shared string is still a cell

@@ -57,7 +57,8 @@ TEST(XlsxPatchCells, TextEscapes) {
     };
     const std::vector<Case> cases = {
         {L"\n", "\n"},
-        {L"a\tb\rc", "a\tb\rc"},
+        {L"a\tb\rc", "a\tb_x000D_c"},  // a line end of XML text reads back as a line feed
+        {L"a\r\nb", "a_x000D_\nb"},
         {std::wstring(1, wchar_t(1)), "_x0001_"},
         {std::wstring(L"a") + wchar_t(0x1F) + L"b", "a_x001F_b"},
         {L"_x0041_", "_x005F_x0041_"},
