@@ -152,32 +152,59 @@ std::string gJsonStringAt(std::string_view text, std::uint64_t offset) {
     }
 }
 
-bool qJsonStringSpellsText(std::string_view text, std::uint64_t offset) {
+std::string_view gJsonStringUnspeltReason(std::string_view text, std::uint64_t offset) {
+    constexpr std::string_view kLoneSurrogate = "holds a lone surrogate escape";
+    constexpr std::string_view kNotUtf8 = "holds bytes that are not UTF-8";
     const std::uint64_t close = gJsonStringEnd(text, offset);
-    for (std::uint64_t i = offset + 1; i < close; ++i) {
-        if (text[i] != '\\') continue;
-        std::uint16_t unit = 0;
-        if (text[i + 1] != 'u' || !qJsonHexCodeUnit(text, i + 2, unit)) {
-            ++i;  // a one-letter escape; a broken one fails the decoder below
+    // Four hex digits within the string, read as one UTF-16 code unit.
+    const auto hexUnit = [&](std::uint64_t at, std::uint16_t& unit) {
+        return at + 4 <= close && qJsonHexCodeUnit(text, at, unit);
+    };
+    std::uint64_t i = offset + 1;
+    while (i < close) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\\') {
+            if (text[i + 1] != 'u') {
+                i += 2;  // a one-letter escape; a broken one fails the decoder
+                continue;
+            }
+            std::uint16_t unit = 0;
+            if (!hexUnit(i + 2, unit)) return kLoneSurrogate;
+            i += 6;
+            if (unit >= 0xDC00 && unit <= 0xDFFF) return kLoneSurrogate;
+            if (unit < 0xD800 || unit > 0xDBFF) continue;
+            std::uint16_t low = 0;
+            if (i + 6 > close || text[i] != '\\' || text[i + 1] != 'u' || !hexUnit(i + 2, low) || low < 0xDC00 ||
+                low > 0xDFFF) {
+                return kLoneSurrogate;
+            }
+            i += 6;
             continue;
         }
-        i += 5;
-        if (unit < 0xD800 || unit > 0xDFFF) continue;
-        std::uint16_t low = 0;
-        const bool qPaired = unit <= 0xDBFF && i + 6 < close && text[i + 1] == '\\' && text[i + 2] == 'u' &&
-                             qJsonHexCodeUnit(text, i + 3, low) && low >= 0xDC00 && low <= 0xDFFF;
-        if (!qPaired) return false;
-        i += 6;
+        if (byte < 0x80) {
+            ++i;
+            continue;
+        }
+        // The shortest form of one code point of U+0080 to U+10FFFF, never a surrogate.
+        const std::uint64_t length = byte >= 0xC2 && byte <= 0xDF ? 2 : byte >= 0xE0 && byte <= 0xEF ? 3
+                                     : byte >= 0xF0 && byte <= 0xF4                                 ? 4
+                                                                                                     : 0;
+        if (length == 0 || i + length > close) return kNotUtf8;
+        std::uint32_t code = byte & (0xFFu >> (length + 1));
+        for (std::uint64_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0u) != 0x80u) return kNotUtf8;
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        const std::uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return kNotUtf8;
+        i += length;
     }
-    // Raw bytes pass the decoder unchanged: they are UTF-8 when the wide text holds only
-    // characters and gives the same bytes again.
-    const std::string bytes = gJsonStringAt(text, offset);
-    const std::wstring wide = gWideFromUtf8(bytes);
-    for (const wchar_t unit : wide) {
-        const auto code = static_cast<std::uint32_t>(unit);
-        if ((code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return false;
-    }
-    return gUtf8FromWide(wide) == bytes;
+    return {};
+}
+
+bool qJsonStringSpellsText(std::string_view text, std::uint64_t offset) {
+    return gJsonStringUnspeltReason(text, offset).empty();
 }
 
 bool qJsonStringAt(std::string_view text, std::uint64_t offset, std::wstring& out) {

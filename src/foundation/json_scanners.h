@@ -27,10 +27,12 @@ std::string gJsonStringAt(std::string_view text, std::uint64_t offset);
 bool qJsonStringAt(std::string_view text, std::uint64_t offset, std::wstring& out);
 bool qJsonString(std::string_view text, std::string_view key, std::wstring& out);
 std::wstring gOptionalJsonString(std::string_view text, std::string_view key, const std::wstring& fallback);
-// Whether the JSON string opened at `offset` decodes to exactly the characters it spells: false
-// for a lone surrogate escape (decoded as U+FFFD) and for bytes that are not UTF-8 (which the
-// wide conversion reads as other characters), so that a text kept anywhere would come back
-// otherwise than sent.
+// Why the JSON string opened at `offset` does not decode to exactly the characters it spells,
+// empty when it does: "holds a lone surrogate escape" (decoded as U+FFFD) or "holds bytes that
+// are not UTF-8" (which the wide conversion reads as other characters), so that a text kept
+// anywhere would come back otherwise than sent. The first fault of the string counts.
+std::string_view gJsonStringUnspeltReason(std::string_view text, std::uint64_t offset);
+// Whether it does (gJsonStringUnspeltReason is empty).
 bool qJsonStringSpellsText(std::string_view text, std::uint64_t offset);
 // Offset of the quote that closes the string opened at `offset` (backslash skips a byte).
 std::uint64_t gJsonStringEnd(std::string_view text, std::uint64_t offset);
