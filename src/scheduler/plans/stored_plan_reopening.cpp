@@ -88,40 +88,6 @@ TzIdleArmCopies gIdleArmCopies(bool qTakeOff) {
     return qTakeOff ? TzIdleArmCopies::GivenUp : TzIdleArmCopies::KeptMounted;
 }
 
-// The accepted loads placed again one at a time into a copy of the candidate without cycle
-// slots, so that the load that first asks for a copy too many is the one refused or reduced.
-// A refusal leaves the count that made it in `refusing` and the number of loads placed, the
-// refused one last, in `placed`: without a take-off the plan is refused anew from them, at the
-// load that the count's finding names or at the walk's first fault.
-bool qPlaceWithinMoldAvailability(TzResult& result, std::vector<TzStoredPlanLoadEntry>& accepted,
-                                  const TzFactoryScheduleCand& candidate, const TzProblem& problem,
-                                  const std::vector<TzProductionLogLine>& protection, bool qTakeOff,
-                                  TzScheduleEditResult& refusing, std::size_t& placed) {
-    TzFactoryScheduleCand trial = candidate;
-    for (TzMachineDay& day : trial.machineDays) day.cycleSlots.clear();
-    for (std::size_t at = 0; at < accepted.size(); ++at) {
-        TzStoredPlanLoadEntry& load = accepted[at];
-        TzArmLoad& armLoad = gStoredArmLoad(trial, problem, load);
-        TzScheduleEditResult check = gCheckScheduleMoldAvailability(trial, problem, gIdleArmCopies(qTakeOff));
-        if (check.accepted) continue;
-        if (!qTakeOff || qStoredLoadProtected(protection, load)) {
-            oRefuseStoredPlan(result, gStoredPlanRejection(load, check.reasonCode, check.message), nullptr,
-                              protection);
-            refusing = std::move(check);
-            placed = at + 1;
-            return false;
-        }
-        for (const TzDiagnostic& reason : check.reasons) {
-            oTakeOffLoadMold(load, gReasonMoldId(reason.ref), gStoredPlanRejection(load, reason.code, reason.message),
-                             result.takenOff);
-        }
-        armLoad.moldQtys = load.molds;
-        armLoad.products = load.products;
-    }
-    std::erase_if(accepted, [](const TzStoredPlanLoadEntry& load) { return load.molds.empty(); });
-    return true;
-}
-
 // The working plan without the molds that the given entries took off at their positions; the
 // loads this leaves without molds are omitted. Every entry here names a position of the plan
 // that carries its molds, so a repetition always works on less.
@@ -330,21 +296,55 @@ const TzStoredPlanLoadEntry& gCountRefusedLoad(const std::vector<TzStoredPlanLoa
     return accepted[placed - 1];
 }
 
+// The accepted loads placed again one at a time into a copy of the candidate without cycle
+// slots, so that the load that first asks for a copy too many is the one refused or reduced.
+// The plan is refused, without a take-off or where that load's position is protected, at the
+// load of the count's first finding, in the cycle its sentence names. With a take-off that load
+// is protected too: protected loads come first in the load order, so every load placed before a
+// protected one is protected, and the take-off could take the mold off none of them instead. A
+// refusal leaves the count that made it in `refusing` and the number of loads placed, the one
+// whose placing ran it short last, in `placed`: without a take-off the walk's first fault may
+// refuse the plan instead.
+bool qPlaceWithinMoldAvailability(TzResult& result, std::vector<TzStoredPlanLoadEntry>& accepted,
+                                  const TzFactoryScheduleCand& candidate, const TzProblem& problem,
+                                  const std::vector<TzProductionLogLine>& protection, bool qTakeOff,
+                                  TzScheduleEditResult& refusing, std::size_t& placed) {
+    TzFactoryScheduleCand trial = candidate;
+    for (TzMachineDay& day : trial.machineDays) day.cycleSlots.clear();
+    for (std::size_t at = 0; at < accepted.size(); ++at) {
+        TzStoredPlanLoadEntry& load = accepted[at];
+        TzArmLoad& armLoad = gStoredArmLoad(trial, problem, load);
+        TzScheduleEditResult check = gCheckScheduleMoldAvailability(trial, problem, gIdleArmCopies(qTakeOff));
+        if (check.accepted) continue;
+        if (!qTakeOff || qStoredLoadProtected(protection, load)) {
+            const TzStoredPlanLoadEntry& refused = gCountRefusedLoad(accepted, at + 1, check.reasons.front());
+            oRefuseStoredPlan(result, gStoredPlanRejection(refused, check.reasonCode, check.message), nullptr,
+                              protection);
+            refusing = std::move(check);
+            placed = at + 1;
+            return false;
+        }
+        for (const TzDiagnostic& reason : check.reasons) {
+            oTakeOffLoadMold(load, gReasonMoldId(reason.ref), gStoredPlanRejection(load, reason.code, reason.message),
+                             result.takenOff);
+        }
+        armLoad.moldQtys = load.molds;
+        armLoad.products = load.products;
+    }
+    std::erase_if(accepted, [](const TzStoredPlanLoadEntry& load) { return load.molds.empty(); });
+    return true;
+}
+
 // Without taking anything off, a plan whose copies the count finds short is refused at the first
-// load the walk cannot run, or else at the load of the count's first finding, with its reason and
-// sentence.
+// load the walk cannot run, with its reason and sentence, where that load comes before the
+// count's refusal; `last` is the load whose placing ran the count short.
 void oRefuseShortCopies(TzResult& result, TzFactoryScheduleCand walked, const TzProblem& problem,
                         const std::vector<TzCrewRelease>& releases, const std::vector<TzProductionLogLine>& protection,
                         const TzScheduleEditResult& counted, const TzScheduleEditResult& refusing,
-                        const std::vector<TzStoredPlanLoadEntry>& accepted, std::size_t placed) {
-    const std::optional<TzCopyRefusal> fault = gFirstUnrunnableLoad(std::move(walked), problem, releases, protection,
-                                                                    counted, refusing, accepted[placed - 1]);
-    if (fault) {
-        oRefuseStoredPlan(result, gCopyRefusalRejection(*fault), nullptr, protection);
-        return;
-    }
-    const TzStoredPlanLoadEntry& load = gCountRefusedLoad(accepted, placed, refusing.reasons.front());
-    oRefuseStoredPlan(result, gStoredPlanRejection(load, refusing.reasonCode, refusing.message), nullptr, protection);
+                        const TzStoredPlanLoadEntry& last) {
+    const std::optional<TzCopyRefusal> fault =
+        gFirstUnrunnableLoad(std::move(walked), problem, releases, protection, counted, refusing, last);
+    if (fault) oRefuseStoredPlan(result, gCopyRefusalRejection(*fault), nullptr, protection);
 }
 
 // The pass works on its own plan, taken from the caller: a repetition gets the reduced plan
@@ -392,7 +392,7 @@ TzReopenPass gReopenPass(const TzProblem& problem, TzStoredPlan plan, bool qTake
             // The refused candidate is not read again.
             if (!qTakeOff)
                 oRefuseShortCopies(result, std::move(candidate), problem, plan.crewReleases, protection, counted,
-                                   refusing, accepted, placed);
+                                   refusing, accepted[placed - 1]);
             return pass;
         }
     }

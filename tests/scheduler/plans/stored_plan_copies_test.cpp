@@ -92,6 +92,30 @@ TzProblem gProblem(int lagSlots, const Json& log = Json::array()) {
     return zarncli::gSchedulerProblemFromJsonText(problem.dump());
 }
 
+// A dispatch line of 2026-09-09 that sends one position of the machine to the floor, with its
+// load of one copy of the mold making one start of its product.
+Json gDispatchLine(const std::string& lineId, const std::string& machineId, const std::string& armId, int cycle,
+                   const std::string& moldId, const std::string& copy) {
+    const std::string product = moldId == "G1" ? "P1" : "P2";
+    const Json load = {{"date", "2026-09-09"},
+                       {"machineId", machineId},
+                       {"armId", armId},
+                       {"cycleIndex", cycle},
+                       {"molds", {{{"moldId", moldId}, {"moldInstanceIds", {copy}}}}},
+                       {"products", {{{"productId", product}, {"moldId", moldId}, {"startsQty", 1}}}}};
+    return {{"lineId", lineId},
+            {"kind", "dispatch"},
+            {"enteredAt", {{"date", "2026-09-01"}, {"minuteOfDay", 0}}},
+            {"date", "2026-09-09"},
+            {"machineId", machineId},
+            {"owners", Json::array()},
+            {"positions",
+             {{{"armId", armId}, {"cycleIndex", cycle}, {"beginMinuteOfDay", 480 + 60 * (cycle - 1)},
+               {"endMinuteOfDay", 480 + 60 * cycle}, {"basis", "estimated"}}}},
+            {"loads", {load}},
+            {"moldRemovals", Json::array()}};
+}
+
 // One copy of the mold, named when `copy` is not empty, making one start of its product.
 TzStoredPlanLoadEntry gLoad(const std::wstring& date, const std::wstring& machineId, const std::wstring& armId,
                             std::int32_t cycle, const std::wstring& moldId, const std::wstring& copy) {
@@ -288,7 +312,8 @@ TEST(StoredPlanCopies, ACopySeenElsewhereAndNamedOnTwoArmsInOneCycleRefusesThePl
 // unless the count already refuses that load in its cycle for the lag or the walk only waits;
 // the count's refusal then names a load of the cycle it finds short that carries the mold, the
 // first there that asks for more copies than are free, also where the load whose placing made
-// the count run short lies in another cycle.
+// the count run short lies in another cycle. A take-off that the count refuses at a protected
+// load names such a load too: loads placed before a protected one are protected themselves.
 TEST(StoredPlanCopies, AsStoredEveryLoadFindsItsCopyFreeOrThePlanIsRefusedAtTheFirstThatDoesNot) {
     struct Case {
         std::string label;
@@ -303,6 +328,10 @@ TEST(StoredPlanCopies, AsStoredEveryLoadFindsItsCopyFreeOrThePlanIsRefusedAtTheF
         // Whether the take-off's first load taken off says what the refusal says: a take-off
         // counts an idle arm's copies as given up, and counts copies where the walk names them.
         bool qTakeOffSaysTheSame = true;
+        // Where a take-off is refused at a protected load, as the refusal above; empty where it opens.
+        std::wstring takeOffWhere{};
+        std::wstring takeOffCode{};
+        std::wstring takeOffMessage{};
     };
     const std::wstring heldOnA1 = L"No free copy of G2 on 2026-09-09, cycle 2: G2-1 is still mounted on M1 arm A1.";
     const std::wstring inTransfer = L"No free copy of G2 on 2026-09-09, cycle 2: the mold transfer lag has not passed.";
@@ -442,6 +471,19 @@ TEST(StoredPlanCopies, AsStoredEveryLoadFindsItsCopyFreeOrThePlanIsRefusedAtTheF
          {}, L"M1|A2|3", L"mold_transfer_lag_conflict",
          L"No free copy of G2 on 2026-09-09, cycle 3: the mold transfer lag has not passed.",
          {L"mold_copy_held", L"mold_copy_held", L"mold_transfer_lag_conflict"}, false},
+        // Dispatched, M1/A1 runs G1-1 in cycle 3 and M2/A1 in cycle 2. As stored the walk finds
+        // the copy still on M2/A1 in cycle 3. With a take-off M2/A1's load, placed last as M2
+        // follows M1, gives it up into transfer for cycle 3, so the count runs short there: the
+        // refusal names M1/A1's load, which D1 protects, not M2/A1's.
+        {"the one copy of a mold dispatched in the cycle after another dispatched arm gave it up", 1,
+         Json::array({gDispatchLine("D1", "M1", "A1", 3, "G1", "G1-1"),
+                      gDispatchLine("D2", "M2", "A1", 2, "G1", "G1-1")}),
+         {}, {}, L"M1|A1|3", L"mold_copy_held",
+         L"Dispatch D1 protects this position. No free copy of G1 on 2026-09-09, cycle 3: G1-1 is still mounted on "
+         L"M2 arm A1.",
+         {}, false, L"M1|A1|3", L"mold_transfer_lag_conflict",
+         L"Dispatch D1 protects this position. No free copy of G1 on 2026-09-09, cycle 3: the mold transfer lag has "
+         L"not passed."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -460,8 +502,17 @@ TEST(StoredPlanCopies, AsStoredEveryLoadFindsItsCopyFreeOrThePlanIsRefusedAtTheF
                 ADD_FAILURE() << fault;
         }
         const TzResult takenOff = gLoadScheduleFromStoredPlan(problem, plan, true, problem.productionLog);
-        ASSERT_FALSE(takenOff.qStoredPlanRejected) << gNarrow(takenOff.storedPlanRejection.message);
         EXPECT_EQ(gReasonCodes(takenOff), c.takenOff);
+        if (!c.takeOffWhere.empty()) {
+            const TzStoredPlanRejection& refused = takenOff.storedPlanRejection;
+            EXPECT_TRUE(takenOff.qStoredPlanRejected);
+            EXPECT_EQ(refused.machineId + L"|" + refused.armId + L"|" + std::to_wstring(refused.cycleIndex),
+                      c.takeOffWhere);
+            EXPECT_EQ(refused.reasonCode, c.takeOffCode);
+            EXPECT_EQ(refused.message, c.takeOffMessage);
+            continue;
+        }
+        ASSERT_FALSE(takenOff.qStoredPlanRejected) << gNarrow(takenOff.storedPlanRejection.message);
         // The first load the take-off takes molds off says what the refusal says.
         const auto first = std::find_if(takenOff.takenOff.begin(), takenOff.takenOff.end(),
                                         [](const TzTakenOffEntry& entry) { return !entry.molds.empty(); });

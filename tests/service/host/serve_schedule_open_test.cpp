@@ -532,6 +532,34 @@ TEST(ServeScheduleOpen, ACountOfCopiesThatRunsShortRefusesTheStoredOpenAtALoadOf
               R"("machineId":"TQ-1","armId":"A1","cycleIndex":3,"reasonCode":"mold_transfer_lag_conflict"}}})");
 }
 
+// With a lag of 1 and the one copy M1-1, dispatch D1 sends A1's cycle 3 and A2's cycle 2 with it
+// to the floor. Placed last, A2's load gives the copy up into transfer for cycle 3, where the
+// count of copies runs short: an open with takeOff, which takes no dispatched load off, is
+// refused at A1's load, in the cycle its sentence names, not at A2's.
+TEST(ServeScheduleOpen, ACountOfCopiesThatRunsShortAtDispatchedLoadsRefusesATakeOffAtALoadOfTheCycleItNames) {
+    Json params = gThreeArmOpen({"M1-1"}, 1);
+    params["takeOff"] = true;
+    params["log"] = gDispatchLog();
+    Json& line = params["log"][0];
+    line["positions"] = Json::array();
+    line["loads"] = Json::array();
+    for (const auto& [arm, cycle] : std::vector<std::pair<std::string, int>>{{"A1", 3}, {"A2", 2}}) {
+        line["positions"].push_back({{"armId", arm},
+                                     {"cycleIndex", cycle},
+                                     {"beginMinuteOfDay", 420 + 60 * cycle},
+                                     {"endMinuteOfDay", 480 + 60 * cycle},
+                                     {"basis", "estimated"}});
+        Json load = gLoadOn(arm, "M1-1", cycle);
+        load["products"] = Json::array({{{"productId", "PJ1"}, {"moldId", "M1"}, {"startsQty", 1}}});
+        line["loads"].push_back(load);
+    }
+    EXPECT_EQ(gAnswers({gOpen(1, params)})[0],
+              R"({"id":1,"error":{"code":"stored_plan_rejected","message":"2026-09-01 / TQ-1 / A1 / cycle 3: Dispatch D1 )"
+              R"(protects this position. No free copy of M1 on 2026-09-01, cycle 3: the mold transfer lag has not passed.",)"
+              R"("params":{"date":"2026-09-01","machineId":"TQ-1","armId":"A1","cycleIndex":3,)"
+              R"("reasonCode":"mold_transfer_lag_conflict"}}})");
+}
+
 TEST(ServeScheduleOpen, ADispatchLineReopensThePlanEvenForAnEmptyOpen) {
     Json params = gBaseOpen("empty");
     params["log"] = gDispatchLog();
