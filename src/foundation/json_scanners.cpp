@@ -186,18 +186,8 @@ std::string_view gJsonStringUnspeltReason(std::string_view text, std::uint64_t o
             continue;
         }
         // The shortest form of one code point of U+0080 to U+10FFFF, never a surrogate.
-        const std::uint64_t length = byte >= 0xC2 && byte <= 0xDF ? 2 : byte >= 0xE0 && byte <= 0xEF ? 3
-                                     : byte >= 0xF0 && byte <= 0xF4                                 ? 4
-                                                                                                     : 0;
-        if (length == 0 || i + length > close) return kNotUtf8;
-        std::uint32_t code = byte & (0xFFu >> (length + 1));
-        for (std::uint64_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0u) != 0x80u) return kNotUtf8;
-            code = (code << 6) | (next & 0x3Fu);
-        }
-        const std::uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return kNotUtf8;
+        const std::size_t length = gUtf8SequenceLength(text.substr(0, close), i);
+        if (length == 0) return kNotUtf8;
         i += length;
     }
     return {};

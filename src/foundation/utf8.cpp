@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 std::wstring gWideFromUtf8(std::string_view text) {
     std::wstring out;
@@ -66,3 +67,86 @@ std::string gUtf8FromWide(std::wstring_view text) {
 }
 
 std::wstring gWideTextFromUtf8(std::string text) { return gWideFromUtf8(text); }
+
+namespace {
+
+// How far a sequence reaches from `at`: `length` bytes, all of the sequence when `qWhole`, else
+// the longest part that a well-formed sequence could begin with (at least one byte).
+struct TqUtf8Reach {
+    std::size_t length = 1;
+    bool qWhole = false;
+};
+
+TqUtf8Reach gUtf8Reach(std::string_view text, std::size_t at) {
+    const auto b0 = static_cast<unsigned char>(text[at]);
+    if (b0 < 0x80) return {1, true};
+    // The length a lead byte asks for and the range its second byte must lie in; the bounds
+    // keep out overlong forms (E0, F0), surrogates (ED) and values beyond U+10FFFF (F4).
+    std::size_t need = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        need = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        need = 3;
+        low = b0 == 0xE0 ? 0xA0 : 0x80;
+        high = b0 == 0xED ? 0x9F : 0xBF;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        need = 4;
+        low = b0 == 0xF0 ? 0x90 : 0x80;
+        high = b0 == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return {};
+    }
+    std::size_t k = 1;
+    for (; k < need && at + k < text.size(); ++k) {
+        const auto b = static_cast<unsigned char>(text[at + k]);
+        if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF)) break;
+    }
+    return {k, k == need};
+}
+
+// Where the first ill-formed part of the text begins, or its size when there is none.
+std::size_t gFirstIllFormed(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // Eight bytes at a time while they are all ASCII, which most of an answer is.
+        if (i + 8 <= text.size()) {
+            std::uint64_t eight = 0;
+            std::memcpy(&eight, text.data() + i, 8);
+            if ((eight & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const TqUtf8Reach reach = gUtf8Reach(text, i);
+        if (!reach.qWhole) return i;
+        i += reach.length;
+    }
+    return text.size();
+}
+
+}  // namespace
+
+std::size_t gUtf8SequenceLength(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return 0;
+    const TqUtf8Reach reach = gUtf8Reach(text, at);
+    return reach.qWhole ? reach.length : 0;
+}
+
+std::string gWellFormedUtf8(std::string text) {
+    std::size_t i = gFirstIllFormed(text);
+    if (i == text.size()) return text;
+    std::string out(text, 0, i);
+    out.reserve(text.size() + 8);
+    while (i < text.size()) {
+        const TqUtf8Reach reach = gUtf8Reach(text, i);
+        if (reach.qWhole) {
+            out.append(text, i, reach.length);
+        } else {
+            out += "\xEF\xBF\xBD";
+        }
+        i += reach.length;
+    }
+    return out;
+}

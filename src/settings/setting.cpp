@@ -181,7 +181,10 @@ void TqSetting::init() {
         // at its reset value, never a mix of the user's values and defaults.
         TqSetting loaded = *this;
         try {
-            const std::string text = gSettingFileBytes(target);
+            std::string text = gSettingFileBytes(target);
+            // An editor on the desktop may start the file with a UTF-8 byte order mark, which is
+            // no part of the JSON and reads as nothing. A save writes the file without one.
+            if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
             TqServeJsonReader{text}.gRootMembers();
             oScanSettingFileText(text, loaded);
             *this = std::move(loaded);

@@ -1,9 +1,12 @@
 #include "foundation/utf8.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace utf8_test {
@@ -101,6 +104,59 @@ TEST(Utf8Test, DecodeThenEncodeGivesShortestWellFormedText) {
     EXPECT_EQ(gUtf8FromWide(gWideFromUtf8(wellFormed)), wellFormed);
     EXPECT_EQ(gUtf8FromWide(gWideFromUtf8("\xE0\x81\x81")), "A");   // overlong form
     EXPECT_EQ(gUtf8FromWide(gWideFromUtf8("a\x80z\xC3")), "a?z?");  // malformed bytes
+}
+
+// What a strict reader accepts comes back unchanged; every other part becomes U+FFFD, one for
+// each longest part that a well-formed sequence could begin with.
+TEST(Utf8Test, WellFormedTextStaysAndEachIllFormedPartBecomesOneReplacement) {
+    const std::string r = "\xEF\xBF\xBD";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", ""},
+        {"0123456789abcdef", "0123456789abcdef"},
+        {"\xC3\xA9\xE6\xA8\xA1\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF\xED\x9F\xBF\xEE\x80\x80",
+         "\xC3\xA9\xE6\xA8\xA1\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF\xED\x9F\xBF\xEE\x80\x80"},
+        {"a\xED\xA0\x80z", "a" + r + r + r + "z"},           // a surrogate
+        {"\xF4\x90\x80\x80", r + r + r + r},                 // beyond U+10FFFF
+        {"\xC0\xAF\xE0\x80\xAF", r + r + r + r + r},         // overlong forms
+        {"ab\xE2\x82", "ab" + r},                            // cut short by the end
+        {"\xF0\x9F\x98" "A", r + "A"},                       // cut short by the next character
+        {"\x80\xBF\xF5\xFF", r + r + r + r},                 // bytes that start nothing
+        {"\xE2\xC3\xA9", r + "\xC3\xA9"},                    // a lead byte where a continuation belongs
+        {"12345678\xFF" "9", "12345678" + r + "9"},          // after a whole word of ASCII
+        {std::string("a\0b", 3), std::string("a\0b", 3)},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(gWellFormedUtf8(text), expected) << text;
+    }
+    EXPECT_EQ(gUtf8SequenceLength("a\xC3\xA9", 1), 2u);
+    EXPECT_EQ(gUtf8SequenceLength("\xF4\x8F\xBF\xBF", 0), 4u);
+    EXPECT_EQ(gUtf8SequenceLength("\xED\xA0\x80", 0), 0u);
+    EXPECT_EQ(gUtf8SequenceLength("\xC3\xA9", 1), 0u);
+    EXPECT_EQ(gUtf8SequenceLength("a", 1), 0u);
+}
+
+// Random mixtures of well-formed characters and their fragments: the result always passes an
+// independent strict reader, and a text that was well-formed is kept byte for byte.
+TEST(Utf8Test, AnyBytesBecomeTextAStrictReaderAccepts) {
+    const std::vector<std::string> pieces = {"a", "z", " ", "\xC3\xA9", "\xE6\xA8\xA1", "\xF0\x9F\x98\x80",
+                                             "\xC3", "\xE6\xA8", "\xF0\x9F", "\x80", "\xBF", "\xED\xA0\x80",
+                                             "\xF4\x90\x80\x80", "\xC0\x80", "\xFF", "\xF8"};
+    std::mt19937 random(1661);
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        bool qWellFormed = true;
+        const int count = static_cast<int>(random() % 24);
+        for (int i = 0; i < count; ++i) {
+            const std::size_t piece = random() % pieces.size();
+            text += pieces[piece];
+            qWellFormed = qWellFormed && piece < 6;
+        }
+        const std::string out = gWellFormedUtf8(text);
+        EXPECT_FALSE(nlohmann::json::parse("\"" + out + "\"", nullptr, false).is_discarded()) << text;
+        if (qWellFormed) {
+            EXPECT_EQ(out, text);
+        }
+    }
 }
 
 }  // namespace

@@ -126,6 +126,16 @@ TEST(SettingReader, FilesOfOneSectionGiveTheirFieldsOrTheDefaultsWithOneWarning)
          [](TqSetting& s) { s.layoutRuleProfile.id = L"a\"\t\u00fc\U0001F600\uFFFDx/\uFFFD"; }},
         {"raw UTF-8 in the id", "{\"Account\": {\"layoutRuleProfile\": \"\xe6\xa8\xa1\"}}", {},
          [](TqSetting& s) { s.layoutRuleProfile.id = L"\u6a21"; }},
+        // as an editor on the desktop writes a file: the byte order mark reads as nothing
+        {"a byte order mark and CR LF lines",
+         "\xEF\xBB\xBF{\r\n  \"UI\": {\r\n    \"qUseInches\": true\r\n  },\r\n"
+         "  \"LayoutSearch\": {\r\n    \"randomSeed\": 42\r\n  }\r\n}\r\n",
+         {},
+         [](TqSetting& s) {
+             s.qUseInches = true;
+             s.layoutSearchProfile.randomSeed = 42;
+         }},
+        {"a byte order mark alone", "\xEF\xBB\xBF", {kLoadFailure + L"missing JSON value"}, none},
     };
     for (const Case& c : cases) {
         TqSettingPlace place;

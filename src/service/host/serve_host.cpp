@@ -55,14 +55,17 @@ std::string TqZarnServeHost::gHandle(std::string_view frame, std::string* pInter
     internalError.clear();
     oAfterAnswer();
     if (frame.size() > pState_->maxFrameBytes) return zarncli::gServeRequestTooLarge(pState_->maxFrameBytes);
+    // A client reads every answer as strict UTF-8, but an answer may carry bytes of the frame
+    // as they came (the id, a method name, document ids) and texts that the loose wide
+    // conversion read from files; what would not pass becomes U+FFFD here, for every answer.
     try {
-        return zarncli::gHandleServeFrame(frame, pState_->masterdata, pState_->sessions, internalError);
+        return gWellFormedUtf8(zarncli::gHandleServeFrame(frame, pState_->masterdata, pState_->sessions, internalError));
     } catch (const std::exception& e) {
         internalError = e.what();
     } catch (...) {
         internalError = "unknown request exception";
     }
-    return zarncli::gServeInternalError(zarncli::gServeFrameIdJson(frame));
+    return gWellFormedUtf8(zarncli::gServeInternalError(zarncli::gServeFrameIdJson(frame)));
 }
 
 namespace zarncli {

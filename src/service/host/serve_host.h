@@ -27,8 +27,9 @@ public:
     std::vector<std::string> gStartupDiagnostics() const;
     std::string gReadyEvent() const;
 
-    // The response line of one frame; never throws for a bad request. When handling failed
-    // unexpectedly, the failure's text is left in `pInternalError` (emptied first).
+    // The response line of one frame, always well-formed UTF-8; never throws for a bad request.
+    // When handling failed unexpectedly, the failure's text is left in `pInternalError`
+    // (emptied first).
     std::string gHandle(std::string_view frame, std::string* pInternalError = nullptr);
     // Releases what the last frame replaced and kept only until its answer was written.
     void oAfterAnswer();

@@ -23,6 +23,22 @@ std::string gSheetPartPath(std::string target) {
     return "xl/" + target;
 }
 
+// The code unit that the escape "_xHHHH_" at `i` names, or -1 when none stands there.
+std::int32_t giRunTextEscape(const std::wstring& raw, std::size_t i) {
+    if (i + 6 >= raw.size() || raw[i] != L'_' || raw[i + 1] != L'x' || raw[i + 6] != L'_') {
+        return -1;
+    }
+    std::int32_t code = 0;
+    for (std::size_t k = i + 2; k < i + 6; ++k) {
+        const wchar_t h = raw[k];
+        if (!zarncli::qAsciiHexDigit(h)) {
+            return -1;
+        }
+        code = code * 16 + (zarncli::qAsciiDigit(h) ? h - L'0' : zarncli::gAsciiLower(h) - L'a' + 10);
+    }
+    return code;
+}
+
 }  // namespace
 
 std::string_view XlsxSharedStrings::gRaw(std::size_t index) const {
@@ -198,20 +214,27 @@ std::wstring gDecodedRunText(std::string_view utf8) {
     out.reserve(raw.size());
     std::size_t i = 0;
     while (i < raw.size()) {
-        if (i + 6 < raw.size() && raw[i] == L'_' && raw[i + 1] == L'x' && raw[i + 6] == L'_' &&
-            zarncli::qAsciiHexDigit(raw[i + 2]) && zarncli::qAsciiHexDigit(raw[i + 3]) &&
-            zarncli::qAsciiHexDigit(raw[i + 4]) && zarncli::qAsciiHexDigit(raw[i + 5])) {
-            wchar_t code = 0;
-            for (std::size_t k = i + 2; k < i + 6; ++k) {
-                const wchar_t h = raw[k];
-                code = static_cast<wchar_t>(code * 16 +
-                                            (zarncli::qAsciiDigit(h) ? h - L'0' : zarncli::gAsciiLower(h) - L'a' + 10));
+        const std::int32_t code = giRunTextEscape(raw, i);
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            // A character beyond U+FFFF is escaped as its UTF-16 pair, one escape a unit.
+            const std::int32_t low = giRunTextEscape(raw, i + 7);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                out.push_back(static_cast<wchar_t>(0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00)));
+                i += 14;
+                continue;
             }
-            out.push_back(code);
-            i += 7;
-        } else {
+        }
+        if (code < 0) {
             out.push_back(raw[i]);
             ++i;
+        } else if (code >= 0xD800 && code <= 0xDFFF) {
+            // Half of a pair without the other half names no character: the escape stays as the
+            // cell holds it, and reading goes on after it as it would after any escape.
+            out.append(raw, i, 7);
+            i += 7;
+        } else {
+            out.push_back(static_cast<wchar_t>(code));
+            i += 7;
         }
     }
     return out;

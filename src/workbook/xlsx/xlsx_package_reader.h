@@ -106,7 +106,9 @@ std::wstring gStringItemText(pugi::xml_node item);
 void oAppendRunTexts(pugi::xml_node node, std::string& text);
 // A run text (UTF-8) as wide text with its "_xHHHH_" escapes decoded, each to the character it
 // names: "_x000D_" is the carriage return that Excel and the cell writer escape so, since the
-// XML text itself holds every line end as a line feed.
+// XML text itself holds every line end as a line feed. A character beyond U+FFFF comes as the
+// escapes of its UTF-16 pair, a high one straight before a low one; an escape of half a pair on
+// its own names no character and stays in the text as its seven characters.
 std::wstring gDecodedRunText(std::string_view utf8);
 
 // The shared-string table of an opened package; empty when the part is missing or not

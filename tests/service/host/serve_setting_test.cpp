@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -80,6 +81,30 @@ TEST(ServeSetting, AFirstLoadWritesTheFileAndASaveRaisesWhatBreaksTheRules) {
     const std::string text = gTestFileBytes(file);
     EXPECT_NE(text.find("\n    \"maxSequenceVariants\": 16,\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\n    \"qUseEvolutionaryDecoder\": true,\n"), std::string::npos) << text;
+}
+
+// A file as an editor on the desktop saves it, with a byte order mark and CR LF lines: the load
+// reads it without a warning, and a save keeps what the document does not carry (the random
+// seed, a weight) and writes the engine's own form, without the mark.
+TEST(ServeSetting, AFileWithAByteOrderMarkAndCrLfLinesIsReadAndASaveKeepsWhatTheDocumentLacks) {
+    TqTempFolder folder;
+    const std::filesystem::path file = folder / "setting.json";
+    std::string own = kFirstSettingFile;
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\"default_layout_v1\"", "\"my_profile\""},
+                                   {"\"spacingWeight\": 0", "\"spacingWeight\": 5"},
+                                   {"\"randomSeed\": 1,", "\"randomSeed\": 42,"}}) {
+        ASSERT_NE(own.find(from), std::string::npos) << from;
+        own.replace(own.find(from), from.size(), to);
+    }
+    std::string edited = "\xEF\xBB\xBF";
+    for (const char c : own) edited += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    oWriteTestFile(file, edited);
+    const std::string document = gDocument(
+        "mm", R"({"id":"my_profile","qAllowOverhangWithinEnvelope":false,"moldToMoldClearance":{"minMm":0,"targetMm":0}})",
+        R"({"mode":"balanced","timeBudgetMs":60})", kDefaultBundle);
+    EXPECT_EQ(gServeLines(kLoad + gSaveRequest(document), file),
+              (std::vector<std::string>{kReady, gLoadAnswer(document), gSaveAnswer(document, "[]")}));
+    EXPECT_EQ(gTestFileBytes(file), own);
 }
 
 TEST(ServeSetting, WhatTheFileCannotReadBackIsRefusedAndTheFileQuirksShowInTheNextLoad) {

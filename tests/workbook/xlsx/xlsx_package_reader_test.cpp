@@ -1,6 +1,9 @@
 #include "workbook/xlsx/xlsx_package_reader.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +88,27 @@ TEST(XlsxPackageReader, ReadsHandMadeCellsOneByOne) {
     EXPECT_EQ(sheet.gLoaded(1, 5), nullptr);  // empty cells read as missing ones and take no record
     EXPECT_TRUE(sheet.gCell(40, 40).qEmpty);
     EXPECT_EQ(sheet.lastCol, 10);  // J2; the empty F1 and F2 do not count, G1 does not reach further
+}
+
+// A character beyond U+FFFF is escaped as the pair of its UTF-16 units; an escape of half a pair
+// on its own names no character and stays as the cell holds it, so no text read from a workbook
+// holds a lone surrogate.
+TEST(XlsxPackageReader, EscapesOfAPairGiveOneCharacterAndHalfAPairStaysAsWritten) {
+    const std::vector<std::pair<std::string, std::wstring>> cases = {
+        {"pair _xD83D__xDE00_ end", L"pair \U0001F600 end"},
+        {"_xd83d__xde00__x0041_", L"\U0001F600A"},
+        {"Box _xD800_ B1", L"Box _xD800_ B1"},
+        {"_xDE00_", L"_xDE00_"},
+        {"_xDE00__xD83D_", L"_xDE00__xD83D_"},                     // the wrong order is no pair
+        {"_xD83D__x0041_", L"_xD83D_A"},                           // nor a high one before another character
+        {"_xD83D_ _xDE00_", L"_xD83D_ _xDE00_"},                   // nor two halves apart
+        {"_xD83D__xD83D__xDE00_", L"_xD83D_\U0001F600"},
+        {"_xD800_x0041_", L"_xD800_x0041_"},                       // reading goes on after the escape
+        {"_x005F_xD800_", L"_xD800_"},                             // as the cell writer writes that text
+    };
+    for (const auto& [utf8, text] : cases) {
+        EXPECT_EQ(gDecodedRunText(utf8), text) << utf8;
+    }
 }
 
 TEST(XlsxPackageReader, FindsSheetsThroughTheWorkbookRelationships) {
