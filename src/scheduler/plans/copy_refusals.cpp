@@ -379,30 +379,6 @@ bool qCircleCopyNamedLater(const TzHandOvers& handOvers, const TzPositionKey& fr
     return false;
 }
 
-// Whether the holder's first load after its last one before the refused cycle carries the held
-// copy again: over the idle cycles in between the copy stays mounted for it, so a release after
-// that last load would take from the holder what its next load runs.
-bool qHolderRunsCopyNext(const TzFactoryScheduleCand& candidate, const TzCopyRuns& runs, const TzCopyRefusal& refusal) {
-    const TzCopyHolding& holder = *refusal.holder;
-    if (holder.kind != kMountedOnCarrier) return false;
-    const auto day = runs.firstDays.find({refusal.date, holder.machineId});
-    if (day == runs.firstDays.end()) return false;
-    const std::int32_t last =
-        gLastLoadBefore(candidate, refusal.date, holder.machineId, holder.carrierId, refusal.cycleIndex);
-    const TzArmLoad* next = nullptr;
-    std::int32_t nextCycle = 0;
-    for (const TzCycleSlot& slot : day->second->cycleSlots) {
-        if (slot.cycleIndex <= last || (next != nullptr && slot.cycleIndex >= nextCycle)) continue;
-        for (const TzArmLoad& load : slot.armLoads) {
-            if (load.armId != holder.carrierId) continue;
-            next = &load;
-            nextCycle = slot.cycleIndex;
-            break;
-        }
-    }
-    return next != nullptr && qLoadKeepsCopy(*next, holder.copy);
-}
-
 // How many loads name each copy in each cycle of each date.
 using TzCopyNamings = std::map<std::tuple<std::wstring, std::int32_t, std::wstring>, std::int32_t>;
 
@@ -518,9 +494,13 @@ std::optional<TzCopyRefusal> gCopyNotFreeAsPlanned(const TzFactoryScheduleCand& 
     if (refusals.empty()) return std::nullopt;
     const TzCopyRefusal& earliest = gEarliestCopyRefusal(refusals);
     // A copy in transfer has no holder to release it from, so the giving would leave it as it is;
-    // nor does a release free a copy from a carrier that runs it in that very cycle.
-    if (!earliest.holder || qNamedTwiceInItsCycle(namings, earliest)) return earliest;
-    if (idle == TzIdleArmCopies::KeptMounted && qHolderRunsCopyNext(candidate, runs, earliest)) return earliest;
+    // nor does a release free a copy from a carrier that runs it in that very cycle. As a plan
+    // opened as stored runs, only its own releases, which the walk has carried out, take a copy
+    // off the carrier that holds it, idle or past its last load: the copy stays held there. The
+    // release a take-off would plan after the holder's last load is not assumed, nor the transfer
+    // lag or the late arrival it would leave.
+    if (!earliest.holder || idle == TzIdleArmCopies::KeptMounted || qNamedTwiceInItsCycle(namings, earliest))
+        return earliest;
     TzFactoryScheduleCand given = candidate;
     std::vector<TzCrewRelease> planned;
     const std::wstring key = gCopyRefusalKey(earliest);

@@ -64,9 +64,9 @@ std::vector<TzCopyRefusal> gCopiesNamedTwiceInACycle(const TzFactoryScheduleCand
 // it (without a topology nothing does). For the others the giving runs on
 // a copy of the candidate; where a release it plans frees the copy, the reason is the copy held
 // elsewhere, and where the copy would then still be in transfer, it is that. Where an idle arm
-// keeps its copies mounted, as a plan opened as stored runs, a copy that the holder's next load
-// carries again stays the holder's: no release frees it, and the reason is the copy held. None
-// when no load is refused so.
+// keeps its copies mounted, as a plan opened as stored runs, nothing but the candidate's own
+// releases frees a copy: one that the walk finds on its holder, idle in between or past its last
+// load, stays held there, and the reason is the copy held. None when no load is refused so.
 std::optional<TzCopyRefusal> gCopyNotFreeAsPlanned(const TzFactoryScheduleCand& candidate, const TzProblem& problem,
                                                    TzIdleArmCopies idle = TzIdleArmCopies::GivenUp);
 

@@ -181,8 +181,8 @@ void oGiveReopenedCopies(TzReopenPass& pass, TzFactoryScheduleCand& candidate, c
 
 // Without taking anything off, a plan holds as stored only where every load finds its copies
 // free: the first load whose copy is held on another carrier or still in transfer refuses it,
-// with the reason and sentence the giving of copies gives that load, an idle arm keeping its
-// copies mounted as the plan runs.
+// with the reason and sentence the walk finds there as the plan runs, without a release of its
+// own: a carrier keeps its copies mounted, idle or past its last load.
 bool qEveryCopyFreeAsStored(TzResult& result, const TzFactoryScheduleCand& candidate, const TzProblem& problem,
                             const std::vector<TzProductionLogLine>& protection) {
     const std::optional<TzCopyRefusal> refusal =

@@ -298,9 +298,10 @@ TEST(StoredPlanCopies, ACopySeenElsewhereAndNamedOnTwoArmsInOneCycleRefusesThePl
 
 // Opened as stored, a load finds its copy free or the plan is refused at the first load that
 // does not: the copy is still mounted where the plan ran it before, with no stored release
-// freeing it, or it left its carrier within the transfer lag. The refusal carries the reason
-// the giving of copies gives that load, so that a take-off names the same; where a release the
-// take-off plans frees the copy, the reason is the copy held. A load merely waiting for a copy
+// freeing it, also past that carrier's last load, or it left its carrier within the transfer
+// lag. The refusal carries the reason the walk finds, which a take-off names too where the copy
+// is in transfer or a release it plans frees the copy; where that release would leave the copy
+// in transfer, the take-off names the lag. A load merely waiting for a copy
 // it is entitled to opens: one that asks for any copy, one whose copy the holder gives up in
 // that very cycle with no lag (also along a chain of such hand-overs), and one whose copy sits
 // where the floor saw it at the opening. Hand-overs around a circle (an exchange) never run:
@@ -309,7 +310,8 @@ TEST(StoredPlanCopies, ACopySeenElsewhereAndNamedOnTwoArmsInOneCycleRefusesThePl
 // between two runs of a copy keeps it mounted, so another arm finds it held there, where a
 // take-off, giving an idle arm's copies up, counts it otherwise. Where the count of copies finds
 // them short, the plan is refused at the first load the walk cannot run, in that load's cycle,
-// unless the count already refuses that load in its cycle for the lag or the walk only waits;
+// unless the count already refuses that load in its cycle for the lag the walk finds there too,
+// or the walk only waits;
 // the count's refusal then names a load of the cycle it finds short that carries the mold, the
 // first there that asks for more copies than are free, also where the load whose placing made
 // the count run short lies in another cycle. A take-off that the count refuses at a protected
@@ -355,7 +357,19 @@ TEST(StoredPlanCopies, AsStoredEveryLoadFindsItsCopyFreeOrThePlanIsRefusedAtTheF
     const std::vector<Case> cases = {
         {"named again within the lag", 1, Json::array(),
          {load(L"M1", L"A1", 1, L"G2", L"G2-1"), load(L"M1", L"A2", 2, L"G2", L"G2-1")}, {}, L"M1|A2|2",
-         L"mold_copy_in_transfer", inTransfer, {L"mold_copy_in_transfer"}},
+         L"mold_copy_held", heldOnA1, {L"mold_copy_in_transfer"}, false},
+        // Past its holder's last load, and before a later one that does not carry it, the copy
+        // stays mounted on the holder: nothing in the plan takes it off.
+        {"named on another arm after its holder's last load, within the lag", 2, Json::array(),
+         {load(L"M1", L"A2", 1, L"G1", L"G1-1"), load(L"M1", L"A1", 3, L"G1", L"G1-1")}, {}, L"M1|A1|3",
+         L"mold_copy_held", L"No free copy of G1 on 2026-09-09, cycle 3: G1-1 is still mounted on M1 arm A2.",
+         {L"mold_transfer_lag_conflict"}, false},
+        {"named on another arm before its holder's next load runs another mold, within the lag", 2, Json::array(),
+         {load(L"M1", L"A2", 1, L"G2", L"G2-2"), load(L"M1", L"A2", 4, L"G1", L"G1-1"),
+          load(L"M1", L"A1", 3, L"G2", L"G2-2")},
+         {}, L"M1|A1|3", L"mold_copy_held",
+         L"No free copy of G2 on 2026-09-09, cycle 3: G2-2 is still mounted on M1 arm A2.",
+         {L"mold_copy_in_transfer"}, false},
         {"named again without a lag, no release", 0, Json::array(),
          {load(L"M1", L"A1", 1, L"G2", L"G2-1"), load(L"M1", L"A2", 2, L"G2", L"G2-1")}, {}, L"M1|A2|2",
          L"mold_copy_held", heldOnA1, {L"EDIT_COPY_REMOVED"}},
@@ -440,12 +454,12 @@ TEST(StoredPlanCopies, AsStoredEveryLoadFindsItsCopyFreeOrThePlanIsRefusedAtTheF
          {load(L"M1", L"A1", 1, L"G1", L"G1-1"), load(L"M1", L"A2", 1, L"G1", L"G1-1")}, {}, L"M1|A2|1",
          L"mold_copy_held", L"No free copy of G1 on 2026-09-09, cycle 1: G1-1 is still mounted on M1 arm A1.",
          {L"mold_capacity_exceeded"}, false},
-        // The count's own refusal already names the load, in its cycle, for the lag.
+        // The count refuses the load placed last in its cycle for the lag, but the walk finds the
+        // copy still mounted where it ran.
         {"the one copy of a mold named again within the lag", 1, Json::array(),
          {load(L"M1", L"A1", 1, L"G1", L"G1-1"), load(L"M1", L"A2", 2, L"G1", L"G1-1")}, {}, L"M1|A2|2",
-         L"mold_transfer_lag_conflict",
-         L"No free copy of G1 on 2026-09-09, cycle 2: the mold transfer lag has not passed.",
-         {L"mold_transfer_lag_conflict"}},
+         L"mold_copy_held", L"No free copy of G1 on 2026-09-09, cycle 2: G1-1 is still mounted on M1 arm A1.",
+         {L"mold_transfer_lag_conflict"}, false},
         // In the walk both loads only wait for the copy the floor saw elsewhere: the count's
         // refusal stands.
         {"the one copy of a mold seen elsewhere, named twice within the lag", 1,

@@ -345,11 +345,11 @@ TEST(ServeScheduleOpen, APlanOpenedWithTakeOffReopensAsStoredToTheSameLoadsAndRe
 }
 
 // M1-1 runs on A1 in cycle 1 and the plan names it on A2 in cycle 2, with no release. Opened as
-// stored, the plan is refused at A2's load with the reason and sentence that a take-off of the
-// same plan gives it: with a lag of 1 the copy is in transfer even once a release frees it, and
-// the take-off drops the load; with no lag it is still mounted on A1, and the take-off frees it
-// by a release instead.
-TEST(ServeScheduleOpen, ACopyNamedOnASecondArmBeforeItIsFreeRefusesTheStoredOpenAsTheTakeOffNamesIt) {
+// stored, the plan is refused at A2's load: nothing takes the copy off A1 after its last load, so
+// it is still mounted there, with a lag of 1 as with none. A take-off frees it by a release
+// after cycle 1: with a lag of 1 it is then in transfer, and the take-off drops the load; with no
+// lag the release is all it takes.
+TEST(ServeScheduleOpen, ACopyNamedOnASecondArmBeforeItIsFreeRefusesTheStoredOpenWhereItIsStillMounted) {
     std::vector<std::string> frames;
     for (const int lag : {1, 0}) {
         for (const bool takeOff : {false, true}) {
@@ -363,21 +363,57 @@ TEST(ServeScheduleOpen, ACopyNamedOnASecondArmBeforeItIsFreeRefusesTheStoredOpen
     const std::vector<std::string> lines = gAnswers(frames);
     const std::string at = R"("date":"2026-09-01","machineId":"TQ-1","armId":"A2","cycleIndex":2,"reasonCode":)";
     const std::string inTransfer = "No free copy of M1 on 2026-09-01, cycle 2: the mold transfer lag has not passed.";
-    EXPECT_EQ(lines[0], R"({"id":1,"error":{"code":"stored_plan_rejected","message":"2026-09-01 / TQ-1 / A2 / cycle 2: )" +
-                            inTransfer + R"(","params":{)" + at + R"("mold_copy_in_transfer"}}})");
+    for (const std::size_t refused : {0u, 2u}) {
+        EXPECT_EQ(lines[refused], R"({"id":)" + std::to_string(refused + 1) +
+                                      R"(,"error":{"code":"stored_plan_rejected","message":"2026-09-01 / TQ-1 / A2 / )"
+                                      R"(cycle 2: No free copy of M1 on 2026-09-01, cycle 2: M1-1 is still mounted on )"
+                                      R"(TQ-1 arm A1.","params":{)" +
+                                      at + R"("mold_copy_held"}}})");
+    }
     EXPECT_EQ(Json::parse(lines[1]).at("result").at("takenOff").dump(),
               "[{" + at + R"("mold_copy_in_transfer","message":")" + inTransfer +
                   R"(","molds":[{"moldId":"M1","moldInstanceIds":["M1-1"]}]}])");
-    EXPECT_EQ(lines[2],
-              R"({"id":3,"error":{"code":"stored_plan_rejected","message":"2026-09-01 / TQ-1 / A2 / cycle 2: No free copy )"
-              R"(of M1 on 2026-09-01, cycle 2: M1-1 is still mounted on TQ-1 arm A1.","params":{)" +
-                  at + R"("mold_copy_held"}}})");
     const Json freed = Json::parse(lines[3]).at("result");
     EXPECT_EQ(freed.at("takenOff").dump(),
               R"([{"date":"2026-09-01","machineId":"TQ-1","armId":"A1","cycleIndex":1,"reasonCode":"EDIT_COPY_REMOVED",)"
               R"("message":"M1-1 is removed from TQ-1 arm A1 after cycle 1 on 2026-09-01.","molds":[]}])");
     EXPECT_EQ(freed.at("crewReleases").dump(),
               R"([{"date":"2026-09-01","machineId":"TQ-1","carrierId":"A1","moldInstanceId":"M1-1","afterCycle":1}])");
+}
+
+// The one copy M1-1 runs on A2 in cycle 1, and A2 has no later load; A1 names it in cycle 3 with a
+// lag of 2. No shot and no release takes it off A2, so the plan opened as stored is refused at
+// A1's load for the copy still mounted there, as it is in cycle 4. A stored release after cycle 1
+// frees it for cycle 4, and the plan opens.
+TEST(ServeScheduleOpen, ACopyPastItsArmsLastLoadRefusesTheStoredOpenWhereItStaysMounted) {
+    Json params = gTwoArmOpen("stored", {"M1-1"});
+    params["problem"]["moldTransferLagSlots"] = 2;
+    std::vector<std::string> frames;
+    for (const int cycle : {3, 4}) {
+        const Json loads = Json::array({gLoadOn("A2", "M1-1", 1), gLoadOn("A1", "M1-1", cycle)});
+        frames.push_back(gOpen(cycle - 2, gWithLoads(params, loads)));
+    }
+    Json released = gWithLoads(params, Json::array({gLoadOn("A2", "M1-1", 1), gLoadOn("A1", "M1-1", 4)}));
+    released["plan"]["crewReleases"] = Json::array({{{"date", "2026-09-01"},
+                                                     {"machineId", "TQ-1"},
+                                                     {"carrierId", "A2"},
+                                                     {"moldInstanceId", "M1-1"},
+                                                     {"afterCycle", 1}}});
+    frames.push_back(gOpen(3, released));
+    const std::vector<std::string> lines = gAnswers(frames);
+    for (const int cycle : {3, 4}) {
+        const std::string c = std::to_string(cycle);
+        EXPECT_EQ(lines[static_cast<std::size_t>(cycle - 3)],
+                  R"({"id":)" + std::to_string(cycle - 2) +
+                      R"(,"error":{"code":"stored_plan_rejected","message":"2026-09-01 / TQ-1 / A1 / cycle )" + c +
+                      ": No free copy of M1 on 2026-09-01, cycle " + c +
+                      R"(: M1-1 is still mounted on TQ-1 arm A2.","params":{"date":"2026-09-01","machineId":"TQ-1",)"
+                      R"("armId":"A1","cycleIndex":)" +
+                      c + R"(,"reasonCode":"mold_copy_held"}}})");
+    }
+    const Json opened = Json::parse(lines[2]).value("result", Json());
+    ASSERT_TRUE(opened.is_object()) << lines[2];
+    EXPECT_FALSE(opened.contains("takenOff")) << lines[2];
 }
 
 // M1-1 runs on A1 and M1-2 on A2 in cycle 1, and the two arms exchange them in cycle 2 with no
@@ -449,10 +485,16 @@ TEST(ServeScheduleOpen, CopiesKeptOverAnIdleCycleServeTheirArmInAPlanOpenedAsSto
         params["problem"]["moldTransferLagSlots"] = 2;
         frames.push_back(gOpen(static_cast<int>(frames.size()) + 1, params));
     }
-    // A copy that A1 gives up after cycle 1 is still in transfer when A2 wants it in cycle 3.
+    // A copy that a stored release takes off A1 after cycle 1 is still in transfer when A2 wants it
+    // in cycle 3.
     Json inTransfer = gWithLoads(gTwoArmOpen("stored", {"M1-1", "M1-2", "M1-3"}),
                                  Json::array({gLoadOfCopies("A1", {"M1-3"}, 1), gLoadOfCopies("A2", {"M1-1", "M1-2"}, 1),
                                               gLoadOfCopies("A2", {"M1-1", "M1-2", "M1-3"}, 3)}));
+    inTransfer["plan"]["crewReleases"] = Json::array({{{"date", "2026-09-01"},
+                                                       {"machineId", "TQ-1"},
+                                                       {"carrierId", "A1"},
+                                                       {"moldInstanceId", "M1-3"},
+                                                       {"afterCycle", 1}}});
     inTransfer["problem"]["moldTransferLagSlots"] = 2;
     frames.push_back(gOpen(3, inTransfer));
     const std::vector<std::string> lines = gAnswers(frames);
