@@ -71,6 +71,13 @@ struct TqFileIdentity {
 TqCreateOutcome gCreateFileContent(const std::string& target, std::span<const std::uint8_t> bytes,
                                    const TqTemporaryNaming& naming, std::uint32_t mode, TqFileIdentity* made = nullptr);
 
+// The same for a file that nobody but its maker reads before the maker removes it again (a new
+// book's scaffold): `named`, the caller's marker of `target`, takes over the new file's lock as
+// the file comes to its name, so that it stays locked until the marker goes.
+TqCreateOutcome gCreatePrivateFileContent(const std::string& target, std::span<const std::uint8_t> bytes,
+                                          const TqTemporaryNaming& naming, std::uint32_t mode, TqFileIdentity& made,
+                                          TqTemporaryInFlight& named);
+
 // Removes the name `path` only while it stands for the file `made` (gCreateFileContent), never
 // through a link: whatever else holds the name now is another writer's, and stays. True when
 // the name went. The maker keeps the file open until then (its lock does), so that no other
