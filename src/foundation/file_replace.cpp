@@ -64,6 +64,23 @@ std::string gParentFolder(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Whether a failed no-replace rename, or a failed link, says only that the file system offers no
+// such thing (9p, vboxsf, FAT and many FUSE mounts each answer so in words of their own), rather
+// than why this one could not be made: a taken name (EEXIST) above all.
+bool qNotOfferedHere(int cause) {
+    switch (cause) {
+        case EINVAL:
+        case ENOSYS:
+        case EOPNOTSUPP:
+        case EPERM:
+        case EXDEV: return true;
+#if ENOTSUP != EOPNOTSUPP
+        case ENOTSUP: return true;
+#endif
+        default: return false;
+    }
+}
+
 // Moves the temporary file to the target without ever replacing what holds the name: a
 // no-replace rename, or where the file system has none, a hard link, which refuses an existing
 // name too. False with errno set when it could not. The file `written` still holds open is
@@ -72,7 +89,7 @@ bool qMoveIntoFreeName(const std::string& temporary, const std::string& target, 
     if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
         return true;
     }
-    if (errno != EINVAL && errno != ENOSYS) {
+    if (!qNotOfferedHere(errno)) {
         return false;
     }
     if (::link(temporary.c_str(), target.c_str()) != 0) {
@@ -150,6 +167,34 @@ void oSettleFolderOf(const std::string& target, const TqTemporaryNaming& naming)
 // How a write of either road ended.
 enum class TqWriteEnd { Done, TargetNotRegular, TargetExists, CannotCreate, WriteFailed, MoveFailed };
 
+// Where the file system can neither rename without replacing nor link, a file that nobody reads
+// before its maker is done with it is made under its own name, which an exclusive create never
+// replaces either, and written there; `named` takes its lock over. A name that something holds
+// is passed over as a taken one, and a failure removes the file only while the name stands for it.
+TqWriteEnd gWriteInPlace(const std::string& target, std::span<const std::uint8_t> bytes,
+                         const TqTemporaryNaming& naming, mode_t mode, TqMadeFile& file, TqFileIdentity* made,
+                         TqTemporaryInFlight& named) {
+    const TqMakeEnd end = gMakeLockedFile(target, file);
+    if (end != TqMakeEnd::Made) {
+        return end == TqMakeEnd::Taken ? TqWriteEnd::TargetExists : TqWriteEnd::CannotCreate;
+    }
+    if (!qWriteAll(file.fd.fd, bytes, mode) || ::fsync(file.fd.fd) != 0) {
+        qRemoveMadeFile(target, file.identity);
+        file.fd.qClose();
+        return TqWriteEnd::WriteFailed;
+    }
+    // Young again for the instant in which closing the written file may end its lock (NFS).
+    ::futimens(file.fd.fd, nullptr);
+    file.fd.qClose();
+    named.oTakeLockOver(*file.inFlight);
+    oReachedStep(TqReplaceStep::Renamed);
+    if (made != nullptr) {
+        *made = file.identity;
+    }
+    oSettleFolderOf(target, naming);
+    return TqWriteEnd::Done;
+}
+
 // The two roads share everything but what may hold the target's name before and after. A
 // `named` marker of the target takes the new file's lock over once the file has its name.
 TqWriteEnd gWriteFileContent(const std::string& target, std::span<const std::uint8_t> bytes,
@@ -210,6 +255,9 @@ TqWriteEnd gWriteFileContent(const std::string& target, std::span<const std::uin
     if (file.fd.fd >= 0) file.fd.qClose();
     if (!qMoved) {
         ::unlink(file.path.c_str());
+        if (named != nullptr && qNotOfferedHere(cause)) {
+            return gWriteInPlace(target, bytes, naming, mode, file, made, *named);
+        }
         errno = cause;
         return qCreate && cause == EEXIST ? TqWriteEnd::TargetExists : TqWriteEnd::MoveFailed;
     }

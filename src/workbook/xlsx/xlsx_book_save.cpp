@@ -9,10 +9,11 @@
 // A scaffold's name is only as unique as the process id in it: an engine in another process
 // namespace (or on another host) may carry this process's id and count its saves alike, and
 // save a new book of the same name at the same moment. So a scaffold only ever takes a name
-// that nothing holds, coming into being there whole, locked from its making until it goes, and
-// the save removes the name again only while it stands for the scaffold it made; a name held
-// already, by such an engine's scaffold or by a file of the user's, is passed over for the next
-// serial and left as it is.
+// that nothing holds, coming into being there whole (or, where the file system can neither
+// rename without replacing nor link, made there exclusively and written before anything reads
+// it), locked from its making until it goes, and the save removes the name again only while it
+// stands for the scaffold it made; a name held already, by such an engine's scaffold or by a
+// file of the user's, is passed over for the next serial and left as it is.
 #include <unistd.h>
 
 #include <algorithm>

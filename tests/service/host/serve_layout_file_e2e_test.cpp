@@ -4,7 +4,8 @@
 // by PIL), a geometry archive imported and bound to a mold, that mold's layout saved with its
 // shape, and a second engine with an empty library opening that workbook. Then saves killed at
 // random moments, two engines saving into one folder at the same time (also where neither can
-// see the other's process), the sweeps where folders or files cannot be locked, and the user's
+// see the other's process), the sweeps where folders or files cannot be locked, a new workbook
+// where the file system has neither a rename that never replaces nor hard links, and the user's
 // files named like the engine's temporary files, which every kind of save leaves as they are.
 #include <fcntl.h>
 #include <sched.h>
@@ -632,6 +633,49 @@ TEST(ServeSweep, WhereFilesCannotBeLockedTheProcessIdOfALeftoverDecides) {
         if (!qLocks) left.insert(left.end(), running.begin(), running.end());
         std::sort(left.begin(), left.end());
         EXPECT_EQ(zarntest::gFolderEntryNames(share), left);
+    }
+}
+
+// Where the target's file system has neither a rename that never replaces nor hard links, a new
+// workbook's scaffold is made under its own name: the save completes, leaves nothing beside the
+// workbook, and the workbook reopens; a second save replaces it. An engine that is process 1 of
+// its namespace passes over a scaffold name that a file of the user's holds and keeps that file.
+TEST(ServeLayoutFileWithoutNoReplaceOrLink, ANewWorkbookSavesAndReopens) {
+    const zarntest::TqTempFolder folder;
+    std::filesystem::create_directory(folder / "tmp");
+    const auto env = gPreloadEnvironment({{"TMPDIR", (folder / "tmp").string()}}, ZARN_TEST_NO_REPLACE_OR_LINK);
+    const std::string mine = "a file of mine\n";
+    std::vector<std::string> expected = {"new.xlsx", "tmp"};
+    std::vector<std::pair<std::string, std::vector<std::string>>> engines = {{"new", {}}};
+    zarntest::TqProcessRequest probe;
+    probe.args = {"--pid", "--fork", "/bin/true"};
+    if (zarntest::gRunProcess("/usr/bin/unshare", probe).exitStatus == 0) {
+        engines.push_back({"taken", {"/usr/bin/unshare", "--pid", "--fork"}});
+        zarntest::oWriteTestFile(folder / "taken.xlsx.scaffold.1.1.tmp", mine);
+        expected.insert(expected.end(), {"taken.xlsx", "taken.xlsx.scaffold.1.1.tmp"});
+    }
+    for (const auto& [name, launcher] : engines) {
+        SCOPED_TRACE(name);
+        auto engineEnv = env;
+        // LeakSanitizer cannot stop the threads of a process of its own namespace that loads a
+        // library before the sanitizers' runtime, and would fail the engine's exit.
+        if (!launcher.empty()) engineEnv["ASAN_OPTIONS"] = *engineEnv["ASAN_OPTIONS"] + ":detect_leaks=0";
+        zarntest::TqServeSession serve(engineEnv, launcher);
+        const std::filesystem::path target = folder / (name + ".xlsx");
+        for (int revision = 1; revision <= 2; ++revision) {
+            const json params = gSaveParams(target, gKillDocument(name + std::to_string(revision)), revision);
+            EXPECT_EQ(gResult(serve, revision, "layoutfile.save", params)["saved"], true);
+            json openParams = gSaveParams(target, json(), revision);
+            openParams.erase("doc");
+            EXPECT_EQ(gResult(serve, 9, "layoutfile.open", openParams)["doc"]["layoutName"],
+                      name + std::to_string(revision));
+        }
+        EXPECT_EQ(serve.gCloseAndWait(), 0);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(zarntest::gFolderEntryNames(folder.path()), expected);
+    if (engines.size() > 1) {
+        EXPECT_EQ(zarntest::gTestFileBytes(folder / "taken.xlsx.scaffold.1.1.tmp"), mine);
     }
 }
 
