@@ -64,6 +64,23 @@ std::string gParentFolder(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Whether a failed no-replace rename, or a failed link, says only that the file system offers no
+// such thing (9p, vboxsf, FAT and many FUSE mounts each answer so in words of their own), rather
+// than why this one could not be made: a taken name (EEXIST) above all.
+bool qNotOfferedHere(int cause) {
+    switch (cause) {
+        case EINVAL:
+        case ENOSYS:
+        case EOPNOTSUPP:
+        case EPERM:
+        case EXDEV: return true;
+#if ENOTSUP != EOPNOTSUPP
+        case ENOTSUP: return true;
+#endif
+        default: return false;
+    }
+}
+
 // Moves the temporary file to the target without ever replacing what holds the name: a
 // no-replace rename, or where the file system has none, a hard link, which refuses an existing
 // name too. False with errno set when it could not. The file `written` still holds open is
@@ -72,7 +89,7 @@ bool qMoveIntoFreeName(const std::string& temporary, const std::string& target, 
     if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
         return true;
     }
-    if (errno != EINVAL && errno != ENOSYS) {
+    if (!qNotOfferedHere(errno)) {
         return false;
     }
     if (::link(temporary.c_str(), target.c_str()) != 0) {
@@ -83,12 +100,106 @@ bool qMoveIntoFreeName(const std::string& temporary, const std::string& target, 
     return true;
 }
 
+// A file that a write has just made exclusively: open for writing, marked in flight and locked
+// where the file system has locks.
+struct TqMadeFile {
+    std::string path;
+    std::optional<TqTemporaryInFlight> inFlight;
+    TqFd fd;
+    TqFileIdentity identity;
+};
+
+enum class TqMakeEnd { Made, Taken, Failed };
+
+// Makes the file `path` exclusively (permission bits 0600, never through a link), marks it and
+// locks it. Taken when something holds the name, and also when something holds the lock of the
+// file just made longer than a sweep ever does: that file goes again, since once its holder let
+// go it would be unlocked while in use, and a sweep could take it for a leftover.
+TqMakeEnd gMakeLockedFile(const std::string& path, TqMadeFile& file) {
+    file.inFlight.reset();
+    file.path = path;
+    file.inFlight.emplace(path);
+    file.fd.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (file.fd.fd < 0) {
+        return errno == EEXIST ? TqMakeEnd::Taken : TqMakeEnd::Failed;
+    }
+    struct stat st {};
+    if (::fstat(file.fd.fd, &st) != 0) {
+        file.fd.qClose();
+        return TqMakeEnd::Failed;
+    }
+    file.identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    if (file.inFlight->gLockFile() == TqTemporaryLock::Busy) {
+        qRemoveMadeFile(path, file.identity);
+        file.fd.qClose();
+        return TqMakeEnd::Taken;
+    }
+    return TqMakeEnd::Made;
+}
+
+// Gives the open file `fd` the permission bits `mode` and writes all of `bytes` into it.
+bool qWriteAll(int fd, std::span<const std::uint8_t> bytes, mode_t mode) {
+    bool ok = ::fchmod(fd, mode) == 0;
+    std::size_t done = 0;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        ok = n > 0;
+        done += ok ? static_cast<std::size_t>(n) : 0;
+    }
+    return ok;
+}
+
+// Once the file stands complete at `target`: the folder is synced, which makes a rename durable
+// (the new content is in place already, so a folder that cannot be synced does not turn the
+// write into a failure), and swept of the naming's leftovers.
+void oSettleFolderOf(const std::string& target, const TqTemporaryNaming& naming) {
+    TqFd folder;
+    folder.fd = ::open(gParentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder.fd >= 0) {
+        ::fsync(folder.fd);
+        oRemoveDeadLeftoversIn(folder.fd, target, {naming.kind});
+    }
+}
+
 // How a write of either road ended.
 enum class TqWriteEnd { Done, TargetNotRegular, TargetExists, CannotCreate, WriteFailed, MoveFailed };
 
-// The two roads share everything but what may hold the target's name before and after.
+// Where the file system can neither rename without replacing nor link, a file that nobody reads
+// before its maker is done with it is made under its own name, which an exclusive create never
+// replaces either, and written there; `named` takes its lock over. A name that something holds
+// is passed over as a taken one, and a failure removes the file only while the name stands for it.
+TqWriteEnd gWriteInPlace(const std::string& target, std::span<const std::uint8_t> bytes,
+                         const TqTemporaryNaming& naming, mode_t mode, TqMadeFile& file, TqFileIdentity* made,
+                         TqTemporaryInFlight& named) {
+    const TqMakeEnd end = gMakeLockedFile(target, file);
+    if (end != TqMakeEnd::Made) {
+        return end == TqMakeEnd::Taken ? TqWriteEnd::TargetExists : TqWriteEnd::CannotCreate;
+    }
+    if (!qWriteAll(file.fd.fd, bytes, mode) || ::fsync(file.fd.fd) != 0) {
+        qRemoveMadeFile(target, file.identity);
+        file.fd.qClose();
+        return TqWriteEnd::WriteFailed;
+    }
+    // Young again for the instant in which closing the written file may end its lock (NFS).
+    ::futimens(file.fd.fd, nullptr);
+    file.fd.qClose();
+    named.oTakeLockOver(*file.inFlight);
+    oReachedStep(TqReplaceStep::Renamed);
+    if (made != nullptr) {
+        *made = file.identity;
+    }
+    oSettleFolderOf(target, naming);
+    return TqWriteEnd::Done;
+}
+
+// The two roads share everything but what may hold the target's name before and after. A
+// `named` marker of the target takes the new file's lock over once the file has its name.
 TqWriteEnd gWriteFileContent(const std::string& target, std::span<const std::uint8_t> bytes,
-                             const TqTemporaryNaming& naming, bool qCreate, mode_t mode, TqFileIdentity* made) {
+                             const TqTemporaryNaming& naming, bool qCreate, mode_t mode, TqFileIdentity* made,
+                             TqTemporaryInFlight* named) {
     oCheckTemporaryPattern(naming.kind.pattern);
     if (naming.serial == nullptr) {
         throw std::logic_error("temporary file naming without a serial counter");
@@ -105,72 +216,72 @@ TqWriteEnd gWriteFileContent(const std::string& target, std::span<const std::uin
         }
         mode = st.st_mode & 0777;
     }
-    std::string temporary;
-    std::optional<TqTemporaryInFlight> inFlight;
-    TqFd file;
-    for (int attempt = 0; attempt < kTemporaryNameAttempts && file.fd < 0; ++attempt) {
+    // The file is locked from an instant after its creation until it has its final name (or is
+    // gone), so that a sweep of another engine, which cannot see this process, keeps it.
+    TqMadeFile file;
+    TqMakeEnd opened = TqMakeEnd::Taken;
+    for (int attempt = 0; attempt < kTemporaryNameAttempts && opened == TqMakeEnd::Taken; ++attempt) {
         const std::uint64_t serial = naming.serial->fetch_add(1, std::memory_order_relaxed) + 1;
-        temporary = target + gExpandedPattern(naming.kind.pattern, static_cast<std::uint64_t>(::getpid()), serial);
-        inFlight.reset();
-        inFlight.emplace(temporary);
-        file.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (file.fd < 0 && errno != EEXIST) break;
+        opened = gMakeLockedFile(
+            target + gExpandedPattern(naming.kind.pattern, static_cast<std::uint64_t>(::getpid()), serial), file);
     }
-    if (file.fd < 0) {
+    if (opened != TqMakeEnd::Made) {
         return TqWriteEnd::CannotCreate;
     }
-    // Held until the file has its final name (or is gone), so that a sweep of another engine
-    // that cannot see this process keeps it.
-    inFlight->oLockFile();
     oReachedStep(TqReplaceStep::Created);
-    // Which file this is, for a caller that removes the name again only while it stands for it.
-    struct stat written {};
-    bool ok = ::fchmod(file.fd, mode) == 0 && ::fstat(file.fd, &written) == 0;
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(file.fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        ok = n > 0;
-        done += ok ? static_cast<std::size_t>(n) : 0;
-    }
+    bool ok = qWriteAll(file.fd.fd, bytes, mode);
     if (ok) {
         oReachedStep(TqReplaceStep::Written);
     }
-    ok = ok && ::fsync(file.fd) == 0;
+    ok = ok && ::fsync(file.fd.fd) == 0;
     if (!ok) {
-        file.qClose();
-        ::unlink(temporary.c_str());
+        file.fd.qClose();
+        ::unlink(file.path.c_str());
         return TqWriteEnd::WriteFailed;
     }
     oReachedStep(TqReplaceStep::Synced);
+    // Young again for the instant in which closing the written file may end its lock (NFS),
+    // before the marker of its name takes the lock over.
+    if (named != nullptr) {
+        ::futimens(file.fd.fd, nullptr);
+    }
     // The written file stays open until it has its name: where locks travel over the network
     // (NFS), closing any descriptor of a file ends every lock this process holds on it, and the
     // file would wait for its rename unlocked. The data is on storage already, so a close that
     // fails afterwards has nothing left to lose.
     const bool qMoved =
-        qCreate ? qMoveIntoFreeName(temporary, target, file) : ::rename(temporary.c_str(), target.c_str()) == 0;
+        qCreate ? qMoveIntoFreeName(file.path, target, file.fd) : ::rename(file.path.c_str(), target.c_str()) == 0;
     const int cause = errno;
-    if (file.fd >= 0) file.qClose();
+    if (file.fd.fd >= 0) file.fd.qClose();
     if (!qMoved) {
-        ::unlink(temporary.c_str());
+        ::unlink(file.path.c_str());
+        if (named != nullptr && qNotOfferedHere(cause)) {
+            return gWriteInPlace(target, bytes, naming, mode, file, made, *named);
+        }
         errno = cause;
         return qCreate && cause == EEXIST ? TqWriteEnd::TargetExists : TqWriteEnd::MoveFailed;
     }
+    if (named != nullptr) {
+        named->oTakeLockOver(*file.inFlight);
+    }
     oReachedStep(TqReplaceStep::Renamed);
     if (made != nullptr) {
-        *made = {static_cast<std::uint64_t>(written.st_dev), static_cast<std::uint64_t>(written.st_ino)};
+        *made = file.identity;
     }
-    // Makes the rename durable. The new content is in place already, so a folder that cannot
-    // be synced does not turn the replacement into a failure.
-    TqFd folder;
-    folder.fd = ::open(gParentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder.fd >= 0) {
-        ::fsync(folder.fd);
-        oRemoveDeadLeftoversIn(folder.fd, target, {naming.kind});
-    }
+    oSettleFolderOf(target, naming);
     return TqWriteEnd::Done;
+}
+
+TqCreateOutcome gCreateOutcome(TqWriteEnd end) {
+    switch (end) {
+        case TqWriteEnd::Done: return TqCreateOutcome::Created;
+        case TqWriteEnd::TargetNotRegular:
+        case TqWriteEnd::TargetExists: return TqCreateOutcome::TargetExists;
+        case TqWriteEnd::CannotCreate: return TqCreateOutcome::CannotCreate;
+        case TqWriteEnd::WriteFailed: return TqCreateOutcome::WriteFailed;
+        case TqWriteEnd::MoveFailed: return TqCreateOutcome::MoveFailed;
+    }
+    throw std::logic_error("unknown end of a file write");
 }
 
 }  // namespace
@@ -179,7 +290,7 @@ void oSetReplaceStepHookForTests(TqReplaceStepHook hook) { gStepHook.store(hook,
 
 TqReplaceOutcome gReplaceFileContent(const std::string& target, std::span<const std::uint8_t> bytes,
                                      const TqTemporaryNaming& naming) {
-    switch (gWriteFileContent(target, bytes, naming, false, 0600, nullptr)) {
+    switch (gWriteFileContent(target, bytes, naming, false, 0600, nullptr, nullptr)) {
         case TqWriteEnd::Done: return TqReplaceOutcome::Replaced;
         case TqWriteEnd::TargetNotRegular: return TqReplaceOutcome::TargetNotRegular;
         case TqWriteEnd::CannotCreate: return TqReplaceOutcome::CannotCreate;
@@ -192,15 +303,15 @@ TqReplaceOutcome gReplaceFileContent(const std::string& target, std::span<const 
 
 TqCreateOutcome gCreateFileContent(const std::string& target, std::span<const std::uint8_t> bytes,
                                    const TqTemporaryNaming& naming, std::uint32_t mode, TqFileIdentity* made) {
-    switch (gWriteFileContent(target, bytes, naming, true, static_cast<mode_t>(mode & 0777), made)) {
-        case TqWriteEnd::Done: return TqCreateOutcome::Created;
-        case TqWriteEnd::TargetNotRegular:
-        case TqWriteEnd::TargetExists: return TqCreateOutcome::TargetExists;
-        case TqWriteEnd::CannotCreate: return TqCreateOutcome::CannotCreate;
-        case TqWriteEnd::WriteFailed: return TqCreateOutcome::WriteFailed;
-        case TqWriteEnd::MoveFailed: return TqCreateOutcome::MoveFailed;
-    }
-    throw std::logic_error("unknown end of a file write");
+    return gCreateOutcome(
+        gWriteFileContent(target, bytes, naming, true, static_cast<mode_t>(mode & 0777), made, nullptr));
+}
+
+TqCreateOutcome gCreatePrivateFileContent(const std::string& target, std::span<const std::uint8_t> bytes,
+                                          const TqTemporaryNaming& naming, std::uint32_t mode, TqFileIdentity& made,
+                                          TqTemporaryInFlight& named) {
+    return gCreateOutcome(
+        gWriteFileContent(target, bytes, naming, true, static_cast<mode_t>(mode & 0777), &made, &named));
 }
 
 bool qRemoveMadeFile(const std::string& path, const TqFileIdentity& made) {

@@ -67,9 +67,22 @@ struct TqFileIdentity {
 // for names a writer reserves by making the file: when anything holds the name already, or
 // takes it while the bytes are written, it is kept and TargetExists answered (the temporary
 // file goes). The new file gets the permission bits `mode`; `made`, when given, gets which file
-// it is once Created.
+// it is once Created. It comes to its name only by a rename that never replaces, or where the
+// file system has none, a hard link: where it has neither (9p, vboxsf, many FUSE mounts) the
+// answer is MoveFailed, since a reader may look at the name at any moment and must find
+// nothing there or the whole file.
 TqCreateOutcome gCreateFileContent(const std::string& target, std::span<const std::uint8_t> bytes,
                                    const TqTemporaryNaming& naming, std::uint32_t mode, TqFileIdentity* made = nullptr);
+
+// The same for a file that nobody but its maker reads, and only once it is complete, before the
+// maker removes it again (a new book's scaffold). Where the file system has neither a rename
+// that never replaces nor hard links, the file is created exclusively under its own name and
+// written there, which never replaces anything either; the caller goes on only once it is
+// complete and synced. `named`, the caller's marker of `target`, takes over the new file's lock
+// as the file comes to its name, so that it stays locked until the marker goes.
+TqCreateOutcome gCreatePrivateFileContent(const std::string& target, std::span<const std::uint8_t> bytes,
+                                          const TqTemporaryNaming& naming, std::uint32_t mode, TqFileIdentity& made,
+                                          TqTemporaryInFlight& named);
 
 // Removes the name `path` only while it stands for the file `made` (gCreateFileContent), never
 // through a link: whatever else holds the name now is another writer's, and stays. True when

@@ -122,11 +122,18 @@ bool qBeginsAs(int fd, std::string_view start, bool qWhole) {
     return (!qWhole || got == start.size()) && std::string_view(head).substr(0, got) == start.substr(0, got);
 }
 
-// A file whose name reads as a leftover of a dead writer, with the kinds whose names it has for
-// a target of theirs; its content must then begin as the writer of one of them begins.
+// One kind whose name a file has for a target of the kind, and whether the process that the
+// name carries under that kind may still be writing it.
+struct TqLeftoverReading {
+    TqLeftoverKind kind;
+    bool qWriterMayRun = false;
+};
+
+// A file whose name reads as a leftover, with the kinds whose names it has for a target of
+// theirs; its content must then begin as the writer of one of them begins.
 struct TqLeftoverCandidate {
     std::string name;
-    std::vector<TqLeftoverKind> kinds;
+    std::vector<TqLeftoverReading> readings;
 };
 
 // Removes the leftover `candidate` of `folder` when it is a regular file of ours, begins as one
@@ -138,19 +145,24 @@ void oRemoveUnusedLeftover(int folder, const TqLeftoverCandidate& candidate) {
     TqLeftoverFd file;
     file.fd = giOpenOwnRegularFile(folder, name, listed);
     if (file.fd < 0) return;
-    // A shared lock is refused while a writer holds its exclusive one. Any other failure
-    // (a file system without locks) tells nothing, and the process ids have spoken.
+    // A shared lock is refused while a writer holds its exclusive one, which every live writer
+    // does while its file is no longer young: one taken tells that nobody writes the file,
+    // whatever process its name carries. Any other failure (a file system without locks) tells
+    // nothing, and the process ids must speak instead.
     int locked = 0;
     do {
         locked = ::flock(file.fd, LOCK_SH | LOCK_NB);
     } while (locked != 0 && errno == EINTR);
     if (locked != 0 && errno == EWOULDBLOCK) return;
-    // A young file may be one that a writer we cannot see has just made and not yet locked.
+    const bool qUnheld = locked == 0;
+    // A young file may be one that a writer has just made and not yet locked.
     struct stat opened {};
     if (::fstat(file.fd, &opened) != 0 || qTemporaryYoung(opened)) return;
-    const bool qEngines = std::any_of(candidate.kinds.begin(), candidate.kinds.end(), [&](const TqLeftoverKind& kind) {
-        return qBeginsAs(file.fd, kind.contentStart, kind.qWhole);
-    });
+    const bool qEngines =
+        std::any_of(candidate.readings.begin(), candidate.readings.end(), [&](const TqLeftoverReading& reading) {
+            return (qUnheld || !reading.qWriterMayRun) &&
+                   qBeginsAs(file.fd, reading.kind.contentStart, reading.kind.qWhole);
+        });
     if (!qEngines) return;
     struct stat now {};
     if (::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && qSameFile(listed, now)) {
@@ -176,10 +188,12 @@ void oRemoveCheckedLeftovers(int folder, std::string_view savedName, std::initia
             const std::string_view target =
                 std::string_view(candidate.name).substr(0, static_cast<std::size_t>(suffix));
             const bool qTarget = target == savedName || (kind.qEngineTarget != nullptr && kind.qEngineTarget(target));
-            const bool qInUse = pid == self ? qLeftoverNameInFlight(candidate.name) : qLeftoverProcessMayRun(pid);
-            if (qTarget && !qInUse) candidate.kinds.push_back(kind);
+            // This process knows what it writes; a file of its id that it does not is another
+            // namespace's, or of a process that had the id before.
+            if (!qTarget || (pid == self && qLeftoverNameInFlight(candidate.name))) continue;
+            candidate.readings.push_back({kind, pid != self && qLeftoverProcessMayRun(pid)});
         }
-        if (!candidate.kinds.empty()) doomed.push_back(std::move(candidate));
+        if (!candidate.readings.empty()) doomed.push_back(std::move(candidate));
     }
     ::closedir(dir);
     for (const TqLeftoverCandidate& candidate : doomed) oRemoveUnusedLeftover(folder, candidate);
@@ -276,13 +290,26 @@ TqTemporaryInFlight::~TqTemporaryInFlight() {
     inFlight.names.erase(inFlight.names.find(name_));
 }
 
-void TqTemporaryInFlight::oLockFile() {
-    if (lockFd_ >= 0) return;
+TqTemporaryLock TqTemporaryInFlight::gLockFile() {
+    if (lockFd_ >= 0) return TqTemporaryLock::Held;
     // Opened for writing too: where locks travel over the network, an exclusive lock needs it.
     lockFd_ = ::open(path_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (lockFd_ < 0) return;
+    if (lockFd_ < 0) return TqTemporaryLock::Busy;
     // Waits out a sweep that is looking at the file under its shared lock, which it holds only
     // for that look: without the wait the file would stay unlocked for the rest of its writing.
+    const TqTemporaryLock lock = gTakeTemporaryLock(lockFd_);
+    if (lock != TqTemporaryLock::Held) {
+        ::close(lockFd_);
+        lockFd_ = -1;
+    }
+    return lock;
+}
+
+void TqTemporaryInFlight::oTakeLockOver(TqTemporaryInFlight& from) {
+    if (from.lockFd_ < 0 || lockFd_ >= 0) return;
+    lockFd_ = std::exchange(from.lockFd_, -1);
+    // A lock this descriptor still holds is kept as it is (asking again for the same lock changes
+    // nothing); one that a close has ended is taken again.
     if (gTakeTemporaryLock(lockFd_) != TqTemporaryLock::Held) {
         ::close(lockFd_);
         lockFd_ = -1;
@@ -311,10 +338,6 @@ TqTemporaryLock gTakeTemporaryLock(int fd) {
         std::this_thread::sleep_for(pause);
         pause = std::min<std::chrono::microseconds>(pause * 2, kTemporaryLockLongestPause);
     }
-}
-
-bool qTemporaryWriterMayRun(std::uint64_t pid) {
-    return pid == static_cast<std::uint64_t>(::getpid()) || qLeftoverProcessMayRun(pid);
 }
 
 }  // namespace zarncli

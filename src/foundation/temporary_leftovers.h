@@ -3,19 +3,21 @@
 // file that another save is still writing, and from a file of the user or of another program
 // that only looks like one. Every temporary file of the engine is named after its target with a
 // suffix that carries the id of the writing process ("<target>.tmp.<pid>.<n>" and the like),
-// and while it is in use its writer holds an exclusive advisory lock on it. Such a name says
+// and while it is in use its writer holds an exclusive advisory lock on it, from an instant
+// after it has made the file until the file is gone or has its final name. Such a name says
 // nothing about who made the file, so each kind of temporary file is described by what only the
 // engine's have (TqLeftoverKind): a target of the kind the engine saves into that folder, and
 // the first bytes its writer puts into it. A save that has succeeded sweeps the folder it wrote
 // into: a file goes only when its whole name is one the engine makes for a target of the kind,
 // it is a regular file of this user (never through a link), its content begins as the writer's
-// does, the process its name carries is gone, nobody holds its lock, and it is no longer young
-// (qTemporaryYoung). A process id can be reused; a running process of that id keeps the file
-// until it has ended, which errs on the side of keeping. The lock keeps what a writer the
-// process table cannot see (another host sharing the folder, another process namespace, where
-// the same id may even be this process's own) has in flight; the age keeps what such a writer
-// has made an instant before it could take the lock. The sweep is best-effort: a file that
-// cannot be checked or removed stays, and nothing of it fails the save.
+// does, nobody holds its lock, and it is no longer young (qTemporaryYoung). The lock is what
+// tells a live writer, whatever the process id in the name: an id says nothing beyond this
+// process namespace (a container's engine is process 1 of its own, which always runs here) and
+// may have been taken again by another process; the age keeps what a writer has made an instant
+// before it could take the lock. Where the file system has no such locks (the sweep cannot take
+// one either), the process id is all there is: a file whose process may still run stays until
+// it has ended, which errs on the side of keeping. The sweep is best-effort: a file that cannot
+// be checked or removed stays, and nothing of it fails the save.
 #include <sys/stat.h>
 
 #include <chrono>
@@ -71,41 +73,6 @@ void oRemoveDeadLeftoversIn(int folder, const std::string& saved, std::initializ
 // For sweeps of folders that only the engine's writers fill.
 bool qOwnFileBeginsAs(int folder, const std::string& name, std::string_view start, bool qWhole);
 
-// Marks a temporary file that this process writes or reads, for as long as the object lives:
-// its bare name for the sweeps of this process, and once oLockFile has run, the advisory lock
-// for those of every other one.
-class TqTemporaryInFlight {
-public:
-    explicit TqTemporaryInFlight(const std::string& path);
-    ~TqTemporaryInFlight();
-    TqTemporaryInFlight(const TqTemporaryInFlight&) = delete;
-    TqTemporaryInFlight& operator=(const TqTemporaryInFlight&) = delete;
-
-    // Takes the lock on the file that now stands at the path, waiting while a sweep looks at it
-    // (gTakeTemporaryLock). Best-effort: a file system without locks leaves the file to the
-    // process-id test and its age alone.
-    void oLockFile();
-
-private:
-    std::string path_;
-    std::string name_;
-    int lockFd_ = -1;
-};
-
-// How long a temporary file or folder stays young. A writer takes its lock an instant after it
-// has made the file (or renamed a scaffold into place), so that instant is all the age has to
-// cover; a killed save's leftovers still go at the first save that comes after it.
-inline constexpr std::chrono::seconds kTemporaryYoungFor{5};
-
-// Whether a temporary file or folder of this status is young, and so kept by every sweep: its
-// modification time lies less than kTemporaryYoungFor back, or ahead of this host's clock (the
-// clock of the host that wrote it may run ahead). The modification time is the one to judge by:
-// creating a file sets it, every write renews it, and a scaffold that is renamed into place
-// keeps that of its content, written just before; a folder's changes with every entry made or
-// removed in it. A time set by hand can only keep a leftover longer when it lies ahead; one set
-// back lets it go at the next sweep, as its age would after a while.
-bool qTemporaryYoung(const struct stat& status);
-
 // How a writer's exclusive lock on its temporary file or folder ended up.
 enum class TqTemporaryLock : std::int32_t {
     Held = 0,
@@ -115,11 +82,49 @@ enum class TqTemporaryLock : std::int32_t {
 
 // Takes the exclusive advisory lock on the open file or folder `fd`, waiting for a sweep that
 // holds it for its look, but never longer than a second: what holds it longer is no sweep of
-// ours, and the writer goes on without its lock rather than hang.
+// ours. A writer that meets that gives up the file or folder it has just made and makes another
+// (unlocked once the holder lets go, it could be taken for a leftover), rather than hang.
 TqTemporaryLock gTakeTemporaryLock(int fd);
 
-// Whether the process `pid`, which named a temporary file or folder, may still be writing it:
-// it exists, or it cannot be signalled to find out. This process counts as running.
-bool qTemporaryWriterMayRun(std::uint64_t pid);
+// Marks a temporary file that this process writes or reads, for as long as the object lives:
+// its bare name for the sweeps of this process, and once gLockFile has run, the advisory lock
+// for those of every other one.
+class TqTemporaryInFlight {
+public:
+    explicit TqTemporaryInFlight(const std::string& path);
+    ~TqTemporaryInFlight();
+    TqTemporaryInFlight(const TqTemporaryInFlight&) = delete;
+    TqTemporaryInFlight& operator=(const TqTemporaryInFlight&) = delete;
+
+    // Takes the lock on the file that now stands at the path, waiting while a sweep looks at it
+    // (gTakeTemporaryLock), and answers how that ended; Busy also when the file could not be
+    // opened to lock it. A writer goes on with Held, or with Unavailable, where the file system
+    // has no such locks and the sweeps cannot take one either.
+    TqTemporaryLock gLockFile();
+
+    // Takes over the lock that `from` holds on its file, which has just come to this object's
+    // path by a rename or a link, together with the descriptor that holds it, so that the file
+    // is never unlocked on its way. Where locks travel over the network (NFS), closing another
+    // descriptor of the file may have ended the lock, so it is taken again on that descriptor.
+    void oTakeLockOver(TqTemporaryInFlight& from);
+
+private:
+    std::string path_;
+    std::string name_;
+    int lockFd_ = -1;
+};
+
+// How long a temporary file or folder stays young. A writer takes its lock an instant after it
+// has made the file, so that instant is all the age has to cover; a killed save's leftovers
+// still go at the first save that comes after it.
+inline constexpr std::chrono::seconds kTemporaryYoungFor{5};
+
+// Whether a temporary file or folder of this status is young, and so kept by every sweep: its
+// modification time lies less than kTemporaryYoungFor back, or ahead of this host's clock (the
+// clock of the host that wrote it may run ahead). The modification time is the one to judge by:
+// creating a file sets it, every write renews it, and a folder's changes with every entry made
+// or removed in it. A time set by hand can only keep a leftover longer when it lies ahead; one
+// set back lets it go at the next sweep, as its age would after a while.
+bool qTemporaryYoung(const struct stat& status);
 
 }  // namespace zarncli

@@ -86,9 +86,10 @@ bool qPictureOfFolder(int folder, const std::string& name, std::uint64_t pid) {
     return false;
 }
 
-// Takes the lock of an open folder for a sweep, without waiting: true only when it is held. A
-// folder whose lock cannot be taken at all (NFS refuses locks on folders) may be a live save's
-// on another host, which its process id cannot tell, so it is kept as a held one is.
+// Takes the lock of an open folder for a sweep, without waiting: true only when it is held, and
+// then no live save holds it, whatever process id its name carries. A folder whose lock cannot
+// be taken at all (NFS refuses locks on folders) may be a live save's on another host, which
+// its process id cannot tell, so it is kept as a held one is.
 bool qLockPictureFolderForSweep(int folder) {
     int locked = 0;
     do {
@@ -97,11 +98,11 @@ bool qLockPictureFolderForSweep(int folder) {
     return locked == 0;
 }
 
-// Empties and removes one folder that a dead process of ours left, never following a link on
+// Empties and removes one folder that a killed save of ours left, never following a link on
 // the way: its entries go by their names inside the folder that was opened and checked, and
-// only when every one of them is a picture of that process and neither it nor any of them is
-// young. The folder's lock is held meanwhile, so a live save anywhere that holds it keeps its
-// folder.
+// only when every one of them is a picture of the process its name carries and neither it nor
+// any of them is young. The folder's lock is held meanwhile, so a live save anywhere, which
+// holds it from an instant after it made the folder, keeps its folder.
 void oRemovePictureFolder(int parent, const std::string& name, std::uint64_t pid) {
     TqPictureFolderFd folder;
     folder.fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -139,10 +140,11 @@ void oRemovePictureFolder(int parent, const std::string& name, std::uint64_t pid
 }
 
 // Makes the folder at `pattern` (mkdtemp's) and takes its lock (gTakeTemporaryLock: where the
-// file system has no locks on folders, or the wait ran out, the folder goes on without one). A
-// sweep that cannot see this process keeps the folder while it is young, but should one have
-// removed it before its lock was taken (a clock far off), the folder counts as made only when
-// it still has the name; otherwise another one is made.
+// file system has no locks on folders, the folder goes on without one). A sweep keeps the
+// folder while it is young, but should one have removed it before its lock was taken (a clock
+// far off), the folder counts as made only when it still has the name; otherwise another one
+// is made. So is one whose lock something else kept past the wait: once that let go, the
+// folder would be unlocked while in use.
 int giMakeLockedPictureFolder(std::string& path, const std::string& pattern) {
     for (int attempt = 0; attempt < kMakeAttempts; ++attempt) {
         path = pattern;
@@ -151,15 +153,16 @@ int giMakeLockedPictureFolder(std::string& path, const std::string& pattern) {
         folder.fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         struct stat held {};
         struct stat named {};
-        if (folder.fd >= 0) zarncli::gTakeTemporaryLock(folder.fd);
-        if (folder.fd >= 0 && ::fstat(folder.fd, &held) == 0 &&
-            ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino &&
-            held.st_nlink > 0) {
+        const bool qLockable =
+            folder.fd >= 0 && zarncli::gTakeTemporaryLock(folder.fd) != zarncli::TqTemporaryLock::Busy;
+        const bool qNamed = folder.fd >= 0 && ::fstat(folder.fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+                            held.st_dev == named.st_dev && held.st_ino == named.st_ino && held.st_nlink > 0;
+        if (qLockable && qNamed) {
             return std::exchange(folder.fd, -1);
         }
-        // A folder that could not even be opened is still there, empty; one that lost its name
-        // to a sweep is gone already.
-        if (folder.fd < 0) ::rmdir(path.c_str());
+        // A folder that could not even be opened, or whose lock is kept elsewhere, is still
+        // there, empty; one that lost its name to a sweep is gone already.
+        if (folder.fd < 0 || qNamed) ::rmdir(path.c_str());
     }
     return -1;
 }
@@ -205,7 +208,9 @@ void oRemoveDeadLayoutPictureFolders() {
     std::vector<std::pair<std::string, std::uint64_t>> doomed;
     while (const dirent* entry = ::readdir(dir)) {
         std::uint64_t pid = 0;
-        if (!qPictureFolderPid(entry->d_name, pid) || zarncli::qTemporaryWriterMayRun(pid)) continue;
+        // Whatever process the name carries: its lock alone tells a live save's folder, and one
+        // whose lock cannot be taken stays (oRemovePictureFolder).
+        if (!qPictureFolderPid(entry->d_name, pid)) continue;
         struct stat st {};
         if (::fstatat(parent, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
             st.st_uid == ::geteuid()) {

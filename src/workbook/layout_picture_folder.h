@@ -4,12 +4,14 @@
 // folder can neither read, replace nor foresee it. The files and the folder go when the object
 // does, however the save ends; a process killed meanwhile leaves them, so the folder is named
 // with the process id ("zarn-layout-pictures-<pid>-" and six random characters), and every later
-// workbook save, of a layout or of masterdata, removes the folders of processes that no longer
-// run and that hold nothing but their pictures. While in use the folder is held by an exclusive
-// advisory lock, which keeps it from the sweeps of engines that cannot see this process (another
-// process namespace or host sharing the temporary folder); its age keeps it in the instant
-// before the lock is taken, and where the file system has no locks on folders, every sweep
-// keeps it, since none can tell whether it is in use.
+// workbook save, of a layout or of masterdata, removes the folders that no save uses any more
+// and that hold nothing but their pictures. While in use the folder is held by an exclusive
+// advisory lock, from an instant after it was made until it is gone, which is what tells a
+// live save's folder to every sweep, also one that cannot see the saving process (another
+// process namespace, where its id may be that of a running process or even of the sweeping
+// one, or another host sharing the temporary folder); its age keeps it in the instant before
+// the lock is taken, and where the file system has no locks on folders, every sweep keeps it,
+// since none can tell whether it is in use.
 #include <string>
 
 class TqLayoutPictureFolder {
@@ -32,10 +34,10 @@ private:
     int lockFd_ = -1;  // the open folder, locked
 };
 
-// Removes from the system temporary folder the picture folders, and what they hold, that
-// processes of this user left when they were killed during a save. A folder of a process that
-// may still run, of this process, or of another user stays, and so does one whose lock is held
-// or cannot be taken, one that is young or holds a young file (qTemporaryYoung), one that holds
-// anything but that process's pictures (regular files named as its saves name them, each empty
-// or beginning as a BMP file), and anything that is not a folder; failures are ignored.
+// Removes from the system temporary folder the picture folders, and what they hold, that saves
+// of this user left when they were killed. A folder whose lock is held or cannot be taken
+// stays, whatever process id its name carries, and so does one of another user, one that is
+// young or holds a young file (qTemporaryYoung), one that holds anything but the pictures of
+// the process its name carries (regular files named as its saves name them, each empty or
+// beginning as a BMP file), and anything that is not a folder; failures are ignored.
 void oRemoveDeadLayoutPictureFolders();

@@ -106,8 +106,8 @@ TEST(FileReplace, KeepsPermissionBitsAndRefusesTargetsThatAreNotRegularFiles) {
 }
 
 // A successful save removes what killed saves left in its folder of its naming's kind, for any
-// target of the kind (the sweep itself is tested with its own tests); what a running process
-// names stays, and so does a young file and a file for a target of another kind.
+// target of the kind and whatever process their name carries (the sweep itself is tested with
+// its own tests); a young file stays, and so does a file for a target of another kind.
 TEST(FileReplace, ASuccessfulSaveRemovesTheLeftoversOfDeadProcessesInItsFolder) {
     TqScratchFolder folder("replace-leftovers");
     const std::filesystem::path target = folder.file("t.xlsx");
@@ -117,14 +117,15 @@ TEST(FileReplace, ASuccessfulSaveRemovesTheLeftoversOfDeadProcessesInItsFolder) 
     file("t.xlsx.tmp." + dead + ".1");       // a killed save: goes
     file("other.xlsx.tmp." + dead + ".1");   // a killed save of another target: goes
     file("t.xlsx.tmp." + self + ".999999");  // an earlier save of this process: goes
-    file("t.xlsx.tmp.1.5");                  // process 1 runs: may still be writing
+    file("t.xlsx.tmp.1.5");                  // process 1 runs, but no writer holds the file: goes
     file("t.xlsx.bak." + dead + ".1");       // another pattern
     file("notes.txt.tmp." + dead + ".1");    // for a target of another kind
     zarntest::oAgeFolderEntries(folder.path());
     file("t.xlsx.tmp." + dead + ".2");  // a save killed a moment ago, or one that no process table shows: young
     ASSERT_EQ(gReplace(target, "saved"), TqReplaceOutcome::Replaced);
-    EXPECT_EQ(gNames(folder.path()), (std::set<std::string>{"t.xlsx", "t.xlsx.tmp.1.5", "t.xlsx.bak." + dead + ".1",
-                                                            "notes.txt.tmp." + dead + ".1", "t.xlsx.tmp." + dead + ".2"}));
+    EXPECT_EQ(gNames(folder.path()),
+              (std::set<std::string>{"t.xlsx", "t.xlsx.bak." + dead + ".1", "notes.txt.tmp." + dead + ".1",
+                                     "t.xlsx.tmp." + dead + ".2"}));
     EXPECT_EQ(gText(target), "saved");
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -125,10 +126,11 @@ TEST(TemporaryLeftovers, RefusesPatternsWhoseNumbersCannotBeToldApart) {
     EXPECT_NO_THROW(zarncli::oCheckTemporaryPattern(".x<serial>.<pid>-1"));
 }
 
-// A sweep of a folder removes the leftovers of dead processes of the kinds it is given, whatever
-// target of the kind they were for, and keeps everything else: files that a process that may
-// run names, a file of this process in use, one whose writer holds its lock, names of another
-// form, links, folders, FIFOs, another user's files.
+// A sweep of a folder removes the leftovers of killed writers of the kinds it is given, whatever
+// target of the kind they were for and whatever process their name carries (a running one may
+// be another namespace's, or have taken the id again), and keeps everything else: a file of
+// this process in use, one whose writer holds its lock, names of another form, links, folders,
+// FIFOs, another user's files.
 TEST(TemporaryLeftovers, ASweepRemovesOnlyFilesOfOursThatNoLiveWriterHolds) {
     TqScratchFolder folder("leftover-sweep");
     const std::string dead = gDeadPid();
@@ -144,18 +146,22 @@ TEST(TemporaryLeftovers, ASweepRemovesOnlyFilesOfOursThatNoLiveWriterHolds) {
         {"t.xlsx.scaffold." + dead + ".1.tmp", true},
         {"new.xlsx.scaffold." + dead + ".1.tmp", true},
         {"t.xlsx.scaffold." + dead + ".1.tmp.tmp." + dead + ".7", true},
-        {"t.xlsx.scaffold.1.1.tmp.tmp." + dead + ".7", true},   // named by the dead process alone
-        {"t.xlsx.scaffold." + self + ".2.tmp", true},           // this process is done with it
-        {"t.xlsx.scaffold." + self + ".3.tmp", false},          // this process is using it
-        {"t.xlsx.tmp." + parent + ".5", false},                 // the test's parent runs
-        {"t.xlsx.scaffold.1.1.tmp", false},                     // process 1 runs
-        {"t.xlsx.scaffold." + dead + ".1.tmp.tmp.1.7", false},  // process 1 runs
-        {"t.xlsx.tmp." + dead + ".9", false},                   // its writer holds the lock
-        {"t.xlsx.scaffold." + dead + ".1.tmp.old", false},      // not one of our names
-        {"t.xlsx.tmp.0" + dead + ".1", false},                  // not one of our names
-        {".tmp." + dead + ".1", false},                         // not one of our names
-        {"t.xlsx.bak." + dead + ".1", false},                   // not one of our names
+        {"t.xlsx.scaffold.1.1.tmp.tmp." + dead + ".7", true},  // named by the dead process alone
+        {"t.xlsx.scaffold." + self + ".2.tmp", true},          // this process is done with it
+        {"t.xlsx.scaffold." + self + ".3.tmp", false},         // this process is using it
+        {"t.xlsx.tmp." + parent + ".5", true},                 // the test's parent runs, but holds nothing
+        {"t.xlsx.scaffold.1.1.tmp", true},                     // process 1 runs, but holds nothing
+        {"t.xlsx.scaffold." + dead + ".1.tmp.tmp.1.7", true},  // the same
+        {"t.xlsx.tmp." + dead + ".9", false},                  // its writer holds the lock
+        {"t.xlsx.tmp.1.8", false},                             // its writer, of process 1, holds the lock
+        {"t.xlsx.scaffold." + parent + ".2.tmp", false},       // the same, of the parent's id
+        {"t.xlsx.scaffold." + dead + ".1.tmp.old", false},     // not one of our names
+        {"t.xlsx.tmp.0" + dead + ".1", false},                 // not one of our names
+        {".tmp." + dead + ".1", false},                        // not one of our names
+        {"t.xlsx.bak." + dead + ".1", false},                  // not one of our names
     };
+    const std::vector<std::string> held = {"t.xlsx.tmp." + dead + ".9", "t.xlsx.tmp.1.8",
+                                           "t.xlsx.scaffold." + parent + ".2.tmp"};
     std::set<std::string> kept;
     for (const TqCase& c : cases) {
         zarntest::oWriteFileBytes(folder.file(c.name), kPackageBytes);
@@ -176,26 +182,25 @@ TEST(TemporaryLeftovers, ASweepRemovesOnlyFilesOfOursThatNoLiveWriterHolds) {
     zarntest::oAgeFolderEntries(folder.path());
     {
         const zarncli::TqTemporaryInFlight inUse(folder.file("t.xlsx.scaffold." + self + ".3.tmp").string());
-        // A writer that the process table cannot show (another host, another namespace).
-        zarncli::TqTemporaryInFlight locked(folder.file("t.xlsx.tmp." + dead + ".9").string());
-        locked.oLockFile();
+        // Writers that the process table cannot show (another host, another namespace), or that
+        // it shows under an id of another process.
+        std::vector<std::unique_ptr<zarncli::TqTemporaryInFlight>> writers;
+        for (const std::string& name : held) {
+            writers.push_back(std::make_unique<zarncli::TqTemporaryInFlight>(folder.file(name).string()));
+            ASSERT_EQ(writers.back()->gLockFile(), zarncli::TqTemporaryLock::Held);
+        }
         zarncli::oRemoveDeadLeftoversBeside(folder.file("t.xlsx").string(), {kPackages, kScaffolds});
         EXPECT_EQ(gNames(folder.path()), kept);
     }
     EXPECT_EQ(zarntest::gReadFileBytes(victim), std::vector<std::uint8_t>{'v'});
-    // Once the lock and the mark are gone, so are those two.
-    kept.erase("t.xlsx.tmp." + dead + ".9");
+    // Once the locks and the mark are gone, so are those files.
+    for (const std::string& name : held) kept.erase(name);
     kept.erase("t.xlsx.scaffold." + self + ".3.tmp");
     const int open = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(open, 0);
     zarncli::oRemoveDeadLeftoversIn(open, "t.xlsx", {kPackages, kScaffolds});
     ::close(open);
     EXPECT_EQ(gNames(folder.path()), kept);
-
-    EXPECT_TRUE(zarncli::qTemporaryWriterMayRun(static_cast<std::uint64_t>(::getpid())));
-    EXPECT_TRUE(zarncli::qTemporaryWriterMayRun(1));
-    EXPECT_FALSE(zarncli::qTemporaryWriterMayRun(std::stoull(dead)));
-    EXPECT_FALSE(zarncli::qTemporaryWriterMayRun(0));
 }
 
 // A name alone tells nothing: a leftover of a dead process goes only when it is for a target of
@@ -258,23 +263,38 @@ void oSetModifiedIn(const std::filesystem::path& path, long seconds) {
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
 
-// A leftover that is otherwise one goes only once it is no longer young: a writer that no
-// process table shows may have made it an instant ago, before it could take its lock. A time
+// A leftover that is otherwise one goes only once it is no longer young: a writer may have made
+// it an instant ago, before it could take its lock, whatever process its name carries. A time
 // ahead of this host's clock (another host's clock runs ahead) is young however far it lies.
 TEST(TemporaryLeftovers, ASweepKeepsYoungFilesAndThoseOfTimesToCome) {
     TqScratchFolder folder("leftover-age");
     const std::string dead = gDeadPid();
     // In another process namespace this process's id names the other engine's process too.
     const std::string self = std::to_string(::getpid());
+    // Running processes: the test's parent, and process 1 (of this namespace, or another's).
+    const std::string parent = std::to_string(::getppid());
+    const std::string first = "1";
     struct TqCase {
         std::string pid;
         long modifiedIn;  // seconds from now, as the file's modification time says
         bool qGoes;
     };
     const TqCase cases[] = {
-        {dead, 0, false},    {dead, -1, false},    {dead, 3, false},    {dead, 3600, false},
-        {dead, 400L * 365 * 86400, false},         {self, 0, false},    {dead, -6, true},
-        {dead, -10, true},   {dead, -3600, true},  {self, -10, true},
+        {dead, 0, false},
+        {dead, -1, false},
+        {dead, 3, false},
+        {dead, 3600, false},
+        {dead, 400L * 365 * 86400, false},
+        {self, 0, false},
+        {dead, -6, true},
+        {dead, -10, true},
+        {dead, -3600, true},
+        {self, -10, true},
+        {first, 0, false},
+        {parent, -1, false},
+        {parent, 60, false},
+        {first, -6, true},
+        {parent, -10, true},
         {dead, -static_cast<long>(::time(nullptr)), true},  // 1970
     };
     std::set<std::string> kept;
@@ -299,7 +319,8 @@ TEST(TemporaryLeftovers, AWriterWaitsForItsLockOnlyForAWhile) {
     ASSERT_EQ(::flock(other, LOCK_SH), 0);
     {
         zarncli::TqTemporaryInFlight writer(path.string());
-        writer.oLockFile();  // returns: the shared lock is never given up meanwhile
+        // Returns, though the shared lock is never given up meanwhile.
+        EXPECT_EQ(writer.gLockFile(), zarncli::TqTemporaryLock::Busy);
         ASSERT_EQ(::flock(other, LOCK_UN), 0);
         EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << "the writer holds no lock";
     }

@@ -364,11 +364,12 @@ TEST(LayoutWorkbookWriter, TheFilesOfAnEngineWithThisProcessIdOutliveASave) {
     fs::remove(temporary / (pictures + "_2d.bmp"));
 }
 
-// A save removes the picture folders that killed saves of this user left, and nothing else
-// that looks like one: not those of a process that may still run or of this process, not a
-// name of another form, not a link or a file, not another user's folder, not one that holds
-// anything but that process's pictures, not one whose lock a live save holds, not a young one.
-TEST(LayoutWorkbookWriter, ASaveRemovesThePictureFoldersOfDeadProcesses) {
+// A save removes the picture folders that killed saves of this user left, whatever process
+// their name carries (process 1 of another namespace, whose id runs here too, or this process's
+// id), and nothing else that looks like one: not a name of another form, not a link or a file,
+// not another user's folder, not one that holds anything but that process's pictures, not one
+// whose lock a live save holds, not a young one.
+TEST(LayoutWorkbookWriter, ASaveRemovesThePictureFoldersOfKilledSaves) {
     const fs::path temporary = fs::temp_directory_path();
     const zarntest::TqScratchFolder folder("layout-writer");
     const pid_t deadPid = zarntest::gEndedProcessId();
@@ -387,10 +388,11 @@ TEST(LayoutWorkbookWriter, ASaveRemovesThePictureFoldersOfDeadProcesses) {
     oFolderWith(dead + "Qw12er", {{plan, bmp}, {view, {}}});
     oFolderWith(dead + "Zx0000", {{plan, {'B'}}});
     oFolderWith(dead + "Zx0001", {});
+    const std::string self = std::to_string(::getpid());
+    oFolderWith("zarn-layout-pictures-1-aB3x9Z", {{"Line 3_1_1_2d.bmp", bmp}});
+    oFolderWith("zarn-layout-pictures-" + self + "-aB3x9Z", {{"Line 3_" + self + "_1_2d.bmp", bmp}});
     std::vector<std::string> kept = {
-        "zarn-layout-pictures-1-aB3x9Z",                                   // process 1 runs
-        "zarn-layout-pictures-" + std::to_string(::getpid()) + "-aB3x9Z",  // this process
-        dead + "aB3x9",                                                    // another form
+        dead + "aB3x9",  // another form
         "zarn-layout-pictures-aB3x9Z",
         "zarn-layout-pictures-keep-me",
         "zarn-layout-pictures-0" + std::to_string(deadPid) + "-aB3x9Z",  // a number getpid never gives
@@ -424,18 +426,22 @@ TEST(LayoutWorkbookWriter, ASaveRemovesThePictureFoldersOfDeadProcesses) {
         ASSERT_EQ(::chown((temporary / (dead + "user00")).c_str(), 65534, 65534), 0);
         kept.push_back(dead + "user00");
     }
-    // A live save that the process table cannot show (another namespace or host) holds its
-    // folder's lock.
-    oFolderWith(dead + "held00", {{plan, bmp}});
-    const int held = ::open((temporary / (dead + "held00")).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    kept.push_back(dead + "held00");
+    // Live saves that the process table cannot show (another namespace or host), or shows under
+    // an id of another process, hold their folders' locks.
+    std::vector<int> held;
+    for (const std::string& name : {dead + "held00", std::string("zarn-layout-pictures-1-held00")}) {
+        oFolderWith(name, {{name == dead + "held00" ? plan : "Line 3_1_1_2d.bmp", bmp}});
+        held.push_back(::open((temporary / name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_GE(held.back(), 0);
+        ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
+        kept.push_back(name);
+    }
     // Every one of them as old as a killed save's leftovers are at a save ten seconds later, but
-    // for one that a save that no process table shows has made an instant ago.
+    // for those that saves have made an instant ago, before they could lock them.
     zarntest::oAgeFolderEntries(temporary);
     oFolderWith(dead + "young0", {{plan, bmp}});
-    kept.push_back(dead + "young0");
+    oFolderWith("zarn-layout-pictures-1-young0", {{"Line 3_1_1_2d.bmp", bmp}});
+    kept.insert(kept.end(), {dead + "young0", "zarn-layout-pictures-1-young0"});
 
     TqWriterCase c;
     std::wstring error;
@@ -452,10 +458,11 @@ TEST(LayoutWorkbookWriter, ASaveRemovesThePictureFoldersOfDeadProcesses) {
             EXPECT_EQ(zarntest::gReadFileBytes(temporary / name / file), bytes) << name;
     }
 
-    // Once its lock is gone, the held folder goes with the next save.
-    ::close(held);
+    // Once their locks are gone, the held folders go with the next save.
+    for (const int fd : held) ::close(fd);
     ASSERT_TRUE(c.save(folder.file("plan.xlsx"), error)) << gUtf8FromWide(error);
     EXPECT_FALSE(fs::exists(temporary / (dead + "held00")));
+    EXPECT_FALSE(fs::exists(temporary / "zarn-layout-pictures-1-held00"));
     for (const std::string& name : kept) fs::remove_all(temporary / name);
     EXPECT_TRUE(gPictureFolders().empty());
 }

@@ -9,9 +9,11 @@
 // A scaffold's name is only as unique as the process id in it: an engine in another process
 // namespace (or on another host) may carry this process's id and count its saves alike, and
 // save a new book of the same name at the same moment. So a scaffold only ever takes a name
-// that nothing holds, coming into being there whole, and the save removes the name again only
-// while it stands for the scaffold it made; a name held already, by such an engine's scaffold
-// or by a file of the user's, is passed over for the next serial and left as it is.
+// that nothing holds, coming into being there whole (or, where the file system can neither
+// rename without replacing nor link, made there exclusively and written before anything reads
+// it), locked from its making until it goes, and the save removes the name again only while it
+// stands for the scaffold it made; a name held already, by such an engine's scaffold or by a
+// file of the user's, is passed over for the next serial and left as it is.
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,7 +38,7 @@ namespace {
 
 // The scaffold of a new book whose first sheet is `sheetName`, made beside `target` under the
 // first free name of this process's next serials: `scaffold` gets the name, `made` the file,
-// and `inFlight` holds it for the sweeps until it goes. False with the message when no scaffold
+// and `inFlight` holds it, and its lock, for the sweeps until it goes. False with the message when no scaffold
 // could be made; then nothing of this save stands at any of the names it tried.
 bool qMakeScaffold(const std::wstring& target, const std::wstring& sheetName, std::wstring& scaffold,
                    zarncli::TqFileIdentity& made, std::optional<zarncli::TqTemporaryInFlight>& inFlight,
@@ -51,13 +53,9 @@ bool qMakeScaffold(const std::wstring& target, const std::wstring& sheetName, st
         scaffold = target + L".scaffold." + std::to_wstring(::getpid()) + L"." + std::to_wstring(serial) + L".tmp";
         inFlight.reset();
         inFlight.emplace(gUtf8FromWide(scaffold));
-        end = gWriteNewZipTextParts(scaffold, parts, made, message);
+        end = gWriteNewZipTextParts(scaffold, parts, made, *inFlight, message);
     }
-    if (end != XlsxNewPackage::Written) {
-        return false;
-    }
-    inFlight->oLockFile();
-    return true;
+    return end == XlsxNewPackage::Written;
 }
 
 // Pictures are sized from their width: 3142 pixels is the full scale, within 0.05 and 4.0.

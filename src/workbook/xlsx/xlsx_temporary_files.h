@@ -4,9 +4,12 @@
 // through a temporary file "<target>.tmp.<pid>.<serial>" (qReplaceFileBytes), and a book made in
 // memory starts from a scaffold package "<workbook>.scaffold.<pid>.<serial>.tmp" (Book::save);
 // both hold a ZIP package from their first byte, the scaffold whole from the start, since it
-// comes into being by a rename. Their targets are workbooks: an ".xlsx" file (ASCII case
-// ignored, the one name a layout workbook may have), the workbook that the sweeping save wrote
-// (a masterdata workbook may be named otherwise), or the scaffold of one.
+// comes into being by a rename. (Where the file system can neither rename without replacing nor
+// link, a scaffold is written under its own name; one whose save was killed before it was
+// complete cannot be told from a file of the user's, and stays.) Their targets are workbooks:
+// an ".xlsx" file (ASCII case ignored, the one name a layout workbook may have), the workbook
+// that the sweeping save wrote (a masterdata workbook may be named otherwise), or the scaffold
+// of one.
 #include <string_view>
 
 #include "foundation/temporary_leftovers.h"

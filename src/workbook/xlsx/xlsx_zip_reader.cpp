@@ -399,7 +399,8 @@ bool qWriteZipTextParts(const std::wstring& path, const XlsxTextParts& parts, st
 }
 
 XlsxNewPackage gWriteNewZipTextParts(const std::wstring& path, const XlsxTextParts& parts,
-                                     zarncli::TqFileIdentity& made, std::wstring& error) {
+                                     zarncli::TqFileIdentity& made, zarncli::TqTemporaryInFlight& named,
+                                     std::wstring& error) {
     XlsxZipWriter writer;
     std::vector<std::uint8_t> package;
     if (!qAddTextParts(writer, parts, error) || !qFinishedPackage(writer, package, error)) {
@@ -407,7 +408,8 @@ XlsxNewPackage gWriteNewZipTextParts(const std::wstring& path, const XlsxTextPar
     }
     using zarncli::TqCreateOutcome;
     const zarncli::TqTemporaryNaming naming{kXlsxPackageLeftovers, &gZipTempSerial};
-    const TqCreateOutcome end = zarncli::gCreateFileContent(gUtf8FromWide(path), package, naming, 0600, &made);
+    const TqCreateOutcome end =
+        zarncli::gCreatePrivateFileContent(gUtf8FromWide(path), package, naming, 0600, made, named);
     switch (end) {
         case TqCreateOutcome::Created: return XlsxNewPackage::Written;
         case TqCreateOutcome::TargetExists:

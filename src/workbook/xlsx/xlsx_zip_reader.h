@@ -129,11 +129,13 @@ enum class XlsxNewPackage : std::int32_t {
 };
 
 // Writes a new package made of text parts only, as qWriteZipTextParts does, but never over a
-// file: it comes into being whole under `path` only where nothing holds that name, and `made`
-// then tells which file it is (zarncli::qRemoveMadeFile). Both NameTaken and Failed set the
-// message ("cannot write file: " + path for a taken name).
+// file, for the caller alone to read: it comes to `path` only where nothing holds that name
+// (zarncli::gCreatePrivateFileContent), and `made` then tells which file it is
+// (zarncli::qRemoveMadeFile); `named`, the caller's marker of `path`, then holds its lock. Both
+// NameTaken and Failed set the message ("cannot write file: " + path for a taken name).
 XlsxNewPackage gWriteNewZipTextParts(const std::wstring& path, const XlsxTextParts& parts,
-                                     zarncli::TqFileIdentity& made, std::wstring& error);
+                                     zarncli::TqFileIdentity& made, zarncli::TqTemporaryInFlight& named,
+                                     std::wstring& error);
 
 // Writes the bytes to `path` through a temporary file beside it ("<path>.tmp.<pid>.<serial>")
 // that is renamed over it; a target that exists and is no regular file is refused unwritten.

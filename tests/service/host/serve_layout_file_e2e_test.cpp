@@ -4,8 +4,9 @@
 // by PIL), a geometry archive imported and bound to a mold, that mold's layout saved with its
 // shape, and a second engine with an empty library opening that workbook. Then saves killed at
 // random moments, two engines saving into one folder at the same time (also where neither can
-// see the other's process), and the user's files named like the engine's temporary files, which
-// every kind of save leaves as they are.
+// see the other's process), the sweeps where folders or files cannot be locked, a new workbook
+// where the file system has neither a rename that never replaces nor hard links, and the user's
+// files named like the engine's temporary files, which every kind of save leaves as they are.
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/file.h>
@@ -542,11 +543,23 @@ TEST(ServeLayoutFileConcurrentSave, TwoEnginesEachProcessOneOfItsNamespaceComple
     }
 }
 
+// The environment of an engine that loads `preload`, so that it meets a file system as the
+// library makes it.
+std::map<std::string, std::optional<std::string>> gPreloadEnvironment(
+    std::map<std::string, std::optional<std::string>> env, const char* preload) {
+    env["LD_PRELOAD"] = preload;
+    // The sanitizers' runtime would have to come first among the libraries otherwise.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    env["ASAN_OPTIONS"] = std::string(options != nullptr ? options : "") + ":verify_asan_link_order=0";
+    return env;
+}
+
 // Where the file system refuses locks on folders, as NFS does, no sweep can tell a live save's
 // picture folder from a killed one's: every engine keeps the picture folders of processes it
-// cannot see, a fresh one and one whose pictures were drawn a while ago, and its own save still
-// completes. The same folders beside an engine that has the locks: the old one goes, as a killed
-// save's leftover, and the fresh one is kept by its age.
+// cannot see, or sees running under their id, a fresh one and those whose pictures were drawn a
+// while ago, and its own save still completes. The same folders beside an engine that has the
+// locks: the old ones go, as killed saves' leftovers, whatever their process id, and the fresh
+// one is kept by its age.
 TEST(ServeSweep, WithoutFolderLocksAPictureFolderOfAnUnseenProcessOutlivesASave) {
     const std::string dead = std::to_string(zarntest::gEndedProcessId());
     for (const bool qLocks : {false, true}) {
@@ -555,17 +568,15 @@ TEST(ServeSweep, WithoutFolderLocksAPictureFolderOfAnUnseenProcessOutlivesASave)
         const std::filesystem::path tmp = folder / "tmp";
         std::filesystem::create_directory(tmp);
         std::map<std::string, std::optional<std::string>> env = {{"TMPDIR", tmp.string()}};
-        if (!qLocks) {
-            env["LD_PRELOAD"] = ZARN_TEST_FOLDER_LOCK_REFUSAL;
-            // The sanitizers' runtime would have to come first among the libraries otherwise.
-            const char* options = std::getenv("ASAN_OPTIONS");
-            env["ASAN_OPTIONS"] = std::string(options != nullptr ? options : "") + ":verify_asan_link_order=0";
-        }
+        if (!qLocks) env = gPreloadEnvironment(env, ZARN_TEST_FOLDER_LOCK_REFUSAL);
         const std::string aged = "zarn-layout-pictures-" + dead + "-aged01";
+        const std::string running = "zarn-layout-pictures-1-aged02";  // process 1 runs here too
         const std::string fresh = "zarn-layout-pictures-" + dead + "-fresh1";
         const std::string picture = "BM\x36\x10";
         std::filesystem::create_directory(tmp / aged);
         zarntest::oWriteTestFile(tmp / aged / ("Live_" + dead + "_1_2d.bmp"), picture);
+        std::filesystem::create_directory(tmp / running);
+        zarntest::oWriteTestFile(tmp / running / "Live_1_1_2d.bmp", picture);
         zarntest::oAgeFolderEntries(tmp);
         std::filesystem::create_directory(tmp / fresh);
         zarntest::oWriteTestFile(tmp / fresh / ("Live_" + dead + "_2_2d.bmp"), picture);
@@ -576,12 +587,95 @@ TEST(ServeSweep, WithoutFolderLocksAPictureFolderOfAnUnseenProcessOutlivesASave)
             true);
         EXPECT_EQ(serve.gCloseAndWait(), 0);
         const std::vector<std::string> kept =
-            qLocks ? std::vector<std::string>{fresh} : std::vector<std::string>{aged, fresh};
+            qLocks ? std::vector<std::string>{fresh} : std::vector<std::string>{running, aged, fresh};
         EXPECT_EQ(zarntest::gLayoutPictureFolders(tmp), kept);
         if (!qLocks) {
             EXPECT_EQ(zarntest::gTestFileBytes(tmp / aged / ("Live_" + dead + "_1_2d.bmp")), picture);
+            EXPECT_EQ(zarntest::gTestFileBytes(tmp / running / "Live_1_1_2d.bmp"), picture);
         }
         EXPECT_EQ(zarntest::gTestFileBytes(tmp / fresh / ("Live_" + dead + "_2_2d.bmp")), picture);
+    }
+}
+
+// Where the workbook's folder cannot lock files (a share without locks), the process id in a
+// leftover's name is all a sweep can go by: the leftovers of running processes stay there, and
+// a dead one's go; the engine's own save, whose files go unlocked there too, completes. Beside an
+// engine that has the locks the same leftovers all go, unheld and old, whatever their process.
+TEST(ServeSweep, WhereFilesCannotBeLockedTheProcessIdOfALeftoverDecides) {
+    const std::string dead = std::to_string(zarntest::gEndedProcessId());
+    const std::string parent = std::to_string(::getppid());
+    for (const bool qLocks : {true, false}) {
+        SCOPED_TRACE(qLocks);
+        const zarntest::TqTempFolder folder;
+        const std::filesystem::path share = folder / "share";
+        std::filesystem::create_directory(share);
+        std::filesystem::create_directory(folder / "tmp");
+        std::map<std::string, std::optional<std::string>> env = {{"TMPDIR", (folder / "tmp").string()}};
+        if (!qLocks) {
+            env = gPreloadEnvironment(env, ZARN_TEST_LOCKLESS_FOLDER);
+            env["ZARN_TEST_LOCKLESS_FOLDER"] = share.string();
+        }
+        const std::string zip("PK\x03\x04\x14\x00", 6);
+        const std::vector<std::string> running = {"plan.xlsx.tmp.1.3", "plan.xlsx.tmp." + parent + ".4",
+                                                  "plan.xlsx.scaffold.1.5.tmp"};
+        const std::vector<std::string> ended = {"plan.xlsx.tmp." + dead + ".6",
+                                                "plan.xlsx.scaffold." + dead + ".7.tmp"};
+        for (const std::string& name : running) zarntest::oWriteTestFile(share / name, zip);
+        for (const std::string& name : ended) zarntest::oWriteTestFile(share / name, zip);
+        zarntest::oAgeFolderEntries(share);
+
+        zarntest::TqServeSession serve(env);
+        EXPECT_EQ(
+            gResult(serve, 1, "layoutfile.save", gSaveParams(share / "plan.xlsx", gKillDocument("Plan"), 1))["saved"],
+            true);
+        EXPECT_EQ(serve.gCloseAndWait(), 0);
+        std::vector<std::string> left = {"plan.xlsx"};
+        if (!qLocks) left.insert(left.end(), running.begin(), running.end());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(zarntest::gFolderEntryNames(share), left);
+    }
+}
+
+// Where the target's file system has neither a rename that never replaces nor hard links, a new
+// workbook's scaffold is made under its own name: the save completes, leaves nothing beside the
+// workbook, and the workbook reopens; a second save replaces it. An engine that is process 1 of
+// its namespace passes over a scaffold name that a file of the user's holds and keeps that file.
+TEST(ServeLayoutFileWithoutNoReplaceOrLink, ANewWorkbookSavesAndReopens) {
+    const zarntest::TqTempFolder folder;
+    std::filesystem::create_directory(folder / "tmp");
+    const auto env = gPreloadEnvironment({{"TMPDIR", (folder / "tmp").string()}}, ZARN_TEST_NO_REPLACE_OR_LINK);
+    const std::string mine = "a file of mine\n";
+    std::vector<std::string> expected = {"new.xlsx", "tmp"};
+    std::vector<std::pair<std::string, std::vector<std::string>>> engines = {{"new", {}}};
+    zarntest::TqProcessRequest probe;
+    probe.args = {"--pid", "--fork", "/bin/true"};
+    if (zarntest::gRunProcess("/usr/bin/unshare", probe).exitStatus == 0) {
+        engines.push_back({"taken", {"/usr/bin/unshare", "--pid", "--fork"}});
+        zarntest::oWriteTestFile(folder / "taken.xlsx.scaffold.1.1.tmp", mine);
+        expected.insert(expected.end(), {"taken.xlsx", "taken.xlsx.scaffold.1.1.tmp"});
+    }
+    for (const auto& [name, launcher] : engines) {
+        SCOPED_TRACE(name);
+        auto engineEnv = env;
+        // LeakSanitizer cannot stop the threads of a process of its own namespace that loads a
+        // library before the sanitizers' runtime, and would fail the engine's exit.
+        if (!launcher.empty()) engineEnv["ASAN_OPTIONS"] = *engineEnv["ASAN_OPTIONS"] + ":detect_leaks=0";
+        zarntest::TqServeSession serve(engineEnv, launcher);
+        const std::filesystem::path target = folder / (name + ".xlsx");
+        for (int revision = 1; revision <= 2; ++revision) {
+            const json params = gSaveParams(target, gKillDocument(name + std::to_string(revision)), revision);
+            EXPECT_EQ(gResult(serve, revision, "layoutfile.save", params)["saved"], true);
+            json openParams = gSaveParams(target, json(), revision);
+            openParams.erase("doc");
+            EXPECT_EQ(gResult(serve, 9, "layoutfile.open", openParams)["doc"]["layoutName"],
+                      name + std::to_string(revision));
+        }
+        EXPECT_EQ(serve.gCloseAndWait(), 0);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(zarntest::gFolderEntryNames(folder.path()), expected);
+    if (engines.size() > 1) {
+        EXPECT_EQ(zarntest::gTestFileBytes(folder / "taken.xlsx.scaffold.1.1.tmp"), mine);
     }
 }
 

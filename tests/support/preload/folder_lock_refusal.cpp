@@ -1,9 +1,10 @@
 // Loaded into an engine through LD_PRELOAD, this refuses every advisory lock on a folder as NFS
 // does (EBADF) and leaves the locks on files to the C library, so that a black-box test meets
 // the sweeps on a file system whose folders cannot be locked.
-#include <dlfcn.h>
 #include <errno.h>
 #include <sys/stat.h>
+
+#include "next_flock.h"
 
 extern "C" int flock(int fd, int operation) noexcept {
     struct stat status {};
@@ -11,11 +12,5 @@ extern "C" int flock(int fd, int operation) noexcept {
         errno = EBADF;
         return -1;
     }
-    using TqFlock = int (*)(int, int);
-    static const TqFlock next = reinterpret_cast<TqFlock>(::dlsym(RTLD_NEXT, "flock"));
-    if (next == nullptr) {
-        errno = ENOSYS;
-        return -1;
-    }
-    return next(fd, operation);
+    return gNextFlock(fd, operation);
 }
