@@ -335,7 +335,7 @@ bool XlsxPatchBook::addSheet(const std::wstring& name) {
     return true;
 }
 
-bool XlsxPatchBook::saveAs(const std::wstring& path) {
+bool XlsxPatchBook::saveAs(const std::wstring& path, const XlsxPackageReview& review) {
     XlsxPatchState& book = *state_;
     if (!qCommitActiveSheet(book)) {
         return false;
@@ -347,7 +347,7 @@ bool XlsxPatchBook::saveAs(const std::wstring& path) {
         return false;
     }
     return book.zip.saveCopyWithOverrides(path, book.textOverrides, book.binaryOverrides, book.error,
-                                          book.omittedParts);
+                                          book.omittedParts, review);
 }
 
 std::wstring XlsxPatchBook::gError() const { return state_->error; }
