@@ -20,6 +20,7 @@
 #include "service/files/file_handlers.h"
 #include "service/files/masterdata_answers.h"
 #include "service/files/masterdata_edit_apply.h"
+#include "service/files/masterdata_edit_columns.h"
 #include "service/files/masterdata_edits.h"
 #include "service/files/masterdata_read_back.h"
 #include "service/files/mold_geometry_checks.h"
@@ -253,6 +254,9 @@ std::string gHandleServeSaveMolds(std::string_view frame, const TqServeJsonReade
     if (!qServeMoldSizesComplete(copy, edits, path, message)) {
         return gServeError(idText, "invalid_params", message, gServeValidationParams(path, "required"));
     }
+    if (!qServeMoldEditColumnsOwn(copy, edits, path, message)) {
+        return gServeError(idText, "invalid_params", message, gServeValidationParams(path, "sharedColumn"));
+    }
     const std::vector<TqMoldRowEdit> rows = gServeMoldRowEdits(edits);
     const auto writeBack = [&rows](TqWorkbookData& data, const TqWriteBackReview& review) {
         std::wstring note;
@@ -281,6 +285,10 @@ std::string gHandleServeSaveArms(std::string_view frame, const TqServeJsonReader
     if (!qApplyServeArmEdits(copy, edits, path, &editWarnings)) {
         return gServeError(idText, "invalid_state", "Arm edit row and variant do not exist in the resident snapshot",
                            gServeValidationParams(path, "residentRowVariant"));
+    }
+    std::string message;
+    if (!qServeArmEditColumnsOwn(copy, edits, path, message)) {
+        return gServeError(idText, "invalid_params", message, gServeValidationParams(path, "sharedColumn"));
     }
     const TqWorkbookData expected = gServeArmsAsRead(copy, edits, editWarnings);
     const std::vector<TqArmRowEdit> rows = gServeArmRowEdits(edits);

@@ -253,6 +253,61 @@ TEST_F(MasterdataHandlers, EveryCellTheSaveDidNotEditReadsAsBefore) {
     EXPECT_EQ(records["arms"][0]["model"], "RS\r3200");
 }
 
+// Headers are matched by parts of them, so one column may stand for two members: a header
+// "SeqMoldCount" is read as Seq and as MoldCount, "SpiderDia" as both arm types' spider
+// diameters. An edit that the save would write there is refused at its member with the file as
+// it was; an edit of a column of its own is saved.
+TEST_F(MasterdataHandlers, AnEditOfAColumnThatAnotherMemberIsReadFromIsRefused) {
+    const std::filesystem::path md = folder.file("md.xlsx");
+    const json products = json::array({{"Nr", "Name", "SeqMoldCount", "Weight", "Size"},
+                                       {1, "Box B1", 1, 15, "60*40*40"},
+                                       {2, "Box B2", 2, 20, "80*50*40"}});
+    const json equipment = json::array({{"Model", "StraightEnvelopeDiaMm", "SpiderDia", "MaxLoadWeightKg"},
+                                        {"RS-3200", 3200, 2800, 900}});
+    ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook(
+        {{"sheets", {{{"name", "P"}, {"rows", products}}, {{"name", "E"}, {"rows", equipment}}}}}, md));
+    const json loaded = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, state);
+    ASSERT_TRUE(loaded.contains("result")) << loaded;
+    ASSERT_EQ(loaded["result"]["molds"][0]["seq"], 1);
+    ASSERT_EQ(loaded["result"]["arms"].size(), 2u) << loaded;
+    const struct {
+        THandler handler;
+        json edit;
+        const char* path;
+        const char* message;
+    } refusals[] = {
+        {zarncli::gHandleServeSaveMolds, {{"rowExcel", 2}, {"moldCount", 4}}, "$.params.edits[0].moldCount",
+         "edits[0].moldCount cannot be saved: the save writes column C for it, which the workbook reads as seq and "
+         "as moldCount"},
+        {zarncli::gHandleServeSaveArms,
+         {{"rowExcel", 2}, {"armType", "OffsetArm"}, {"offsetArmSpiderDiameterMm", 2500}},
+         "$.params.edits[0].offsetArmSpiderDiameterMm",
+         "edits[0].offsetArmSpiderDiameterMm cannot be saved: the save writes column C for it, which the workbook "
+         "reads as straightSpiderDiameterMm and as offsetArmSpiderDiameterMm"},
+    };
+    const std::string bytes = zarntest::gTestFileBytes(md);
+    for (const auto& refusal : refusals) {
+        const json refused = gCall(refusal.handler,
+                                   {{"fingerprint", state.fingerprint}, {"edits", json::array({refusal.edit})}}, state);
+        ASSERT_TRUE(refused.contains("error")) << refused;
+        EXPECT_EQ(refused["error"], json({{"code", "invalid_params"},
+                                          {"message", refusal.message},
+                                          {"params", {{"path", refusal.path}, {"rule", "sharedColumn"}}}}))
+            << refused;
+        EXPECT_EQ(zarntest::gTestFileBytes(md), bytes);
+    }
+    EXPECT_EQ(state.generation, 1u);
+    const json saved = gCall(zarncli::gHandleServeSaveMolds,
+                             {{"fingerprint", state.fingerprint},
+                              {"edits", json::array({{{"rowExcel", 2}, {"weightKg", 16}}})}},
+                             state);
+    ASSERT_TRUE(saved.contains("result")) << saved;
+    zarncli::TqServeMasterdataState fresh;
+    const json reloaded = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, fresh);
+    EXPECT_EQ(reloaded["result"]["molds"][0]["seq"], 1);
+    EXPECT_EQ(reloaded["result"]["molds"][0]["weightKg"], 16);
+}
+
 // The read-back compares every member of every record with the load before: a header of two
 // names ("底面形状产品名称" holds 底面形状 and 产品名称) makes the round mark of a round-flag edit
 // the mold's name, which no edit sent, so the save is refused with the file as it was.
