@@ -18,6 +18,7 @@
 #include "workbook/masterdata_workbook.h"
 #include "workbook/masterdata_workbook_support.h"
 #include "workbook/workbook_lock.h"
+#include "workbook/xlsx/xlsx_temporary_files.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ void BM_MasterdataShareReplaceWithFsyncs(benchmark::State& state) {
     const std::filesystem::path source = gSource();
     std::vector<std::uint8_t> bytes(std::filesystem::file_size(source), 0x5A);
     for (auto _ : state) {
-        if (zarncli::gReplaceFileContent(path, bytes, {".tmp.<pid>.<serial>", &gBenchSerial}) !=
+        if (zarncli::gReplaceFileContent(path, bytes, {tqxlsx::kXlsxPackageLeftovers, &gBenchSerial}) !=
             zarncli::TqReplaceOutcome::Replaced) {
             state.SkipWithError("replacement failed");
         }

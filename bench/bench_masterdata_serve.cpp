@@ -5,7 +5,10 @@
 // size. The load is the whole handler (lock, loader, geometry pass, SHA-256, the answer of
 // about 3 MB): once as a reload, whose previous snapshot keeps the assets in the library's
 // cache, and once from a fresh state that reads both archives again. The save is one weight
-// edit with the fingerprint of the last save: copy, lock, hash, write-back, hash and answer.
+// edit with the fingerprint of the last save: copy, lock, hash, write-back (whose read-back reads
+// both sheets of the package it is about to put in place), hash and answer. Target: the save
+// under 182 ms, what it took while the read-back read the edited sheet in memory alone: reading
+// the saved bytes may not make a save slower.
 // geometry.import reads, checks and stores an uncompressed generated box archive of at least
 // 1 MB, into a library that lacks it and into one that holds it already.
 #include <benchmark/benchmark.h>

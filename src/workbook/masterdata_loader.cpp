@@ -57,6 +57,8 @@ bool qRoundSizeText(std::wstring_view text) {
            qStartsWith(text, L"\u03C6") || qStartsWith(text, L"直径");
 }
 
+}  // namespace
+
 void oReadProductRow(const tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, std::int32_t r, TqWorkbookData& data) {
     TqMold mold;
     mold.rowExcel = r + 1;
@@ -120,6 +122,8 @@ void oReadProductRow(const tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, st
     }
     data.molds.push_back(std::move(mold));
 }
+
+namespace {
 
 void oReadProductSheet(const tqxlsx::Sheet& sheet, TqWorkbookData& data) {
     const TqMoldSheetColumns c = gMoldSheetColumns(sheet);
@@ -200,6 +204,7 @@ void oReadEquipmentRow(const tqxlsx::Sheet& sheet, const TqArmSheetColumns& c, s
 
 void oReadEquipmentSheet(const tqxlsx::Sheet& sheet, TqWorkbookData& data) {
     const TqArmSheetColumns c = gArmSheetColumns(sheet);
+    data.armColumns = c;
     std::int32_t empty = 0;
     std::int32_t r = 1;
     for (;; ++r) {
@@ -293,15 +298,18 @@ std::int32_t TqDataLoader::gMoldPaletteRgb(std::int32_t index) {
     return index < 0 || index >= kMoldPaletteCount ? -1 : kMoldPalette[static_cast<std::size_t>(index)];
 }
 
-TqWorkbookData gReadMasterdataSheet(const tqxlsx::Sheet& sheet, std::int32_t sheetIndex) {
-    TqWorkbookData data;
-    if (sheetIndex == 0) {
-        oReadProductSheet(sheet, data);
-        oAssignMoldColours(data.molds);
+void oReadMasterdataBook(tqxlsx::Book& book, TqWorkbookData& data) {
+    if (const tqxlsx::Sheet* products = book.getSheet(0)) {
+        oReadProductSheet(*products, data);
     } else {
-        oReadEquipmentSheet(sheet, data);
+        data.warnings.push_back(L"数据表缺少第 1 个工作表。");
     }
-    return data;
+    if (const tqxlsx::Sheet* equipment = book.getSheet(1)) {
+        oReadEquipmentSheet(*equipment, data);
+    } else {
+        data.warnings.push_back(L"数据表缺少第 2 个工作表。");
+    }
+    oAssignMoldColours(data.molds);
 }
 
 TqWorkbookData TqDataLoader::gLoadWorkbook(const std::wstring& path) {
@@ -328,17 +336,7 @@ TqWorkbookData TqDataLoader::gLoadWorkbook(const std::wstring& path) {
         }
         return data;
     }
-    if (const tqxlsx::Sheet* products = book->getSheet(0)) {
-        oReadProductSheet(*products, data);
-    } else {
-        data.warnings.push_back(L"数据表缺少第 1 个工作表。");
-    }
-    if (const tqxlsx::Sheet* equipment = book->getSheet(1)) {
-        oReadEquipmentSheet(*equipment, data);
-    } else {
-        data.warnings.push_back(L"数据表缺少第 2 个工作表。");
-    }
-    oAssignMoldColours(data.molds);
+    oReadMasterdataBook(*book, data);
     return data;
 }
 

@@ -24,6 +24,8 @@ struct TqWorkbookData {
     // The product sheet's columns as the load found them, or as the last write-back left them
     // (with the headers it added): which fields of a mold the workbook can hold at all.
     TqMoldSheetColumns moldColumns{};
+    // The same for the equipment sheet.
+    TqArmSheetColumns armColumns{};
 };
 
 // The fields of a mold that an edit may change, as bits of TqMoldRowEdit::fields.
@@ -86,10 +88,13 @@ struct TqArmRowValues {
     std::vector<std::int64_t> riserHeightsUm;
 };
 
-// What the next load reads from the sheet that a write-back has written, seen before the book
-// is saved: the molds of the product sheet (coloured, with the sheet's columns) or the arm
-// specifications of the equipment sheet. The write-back saves only when the review says true.
-using TqWriteBackReview = std::function<bool(const TqWorkbookData& readBack)>;
+// What the next load reads from the package that a write-back has finished, seen before it
+// replaces the file: `readBack` holds the records of both sheets as a load reads them from those
+// bytes (the molds coloured, with both sheets' columns), `resized` the molds whose size cells the
+// save wrote, as the sheet it wrote them into reads them (so with the size text it composed).
+// The review may keep the records it is given; the write-back replaces the file only when the
+// review says true.
+using TqWriteBackReview = std::function<bool(TqWorkbookData&& readBack, const std::vector<TqMold>& resized)>;
 
 struct TqDataLoader {
     static constexpr std::int32_t kMoldPaletteCount = 64;
@@ -114,10 +119,13 @@ struct TqDataLoader {
                               const TqWriteBackReview& review = {});
 };
 
-// What a load reads from one sheet of a book: sheet index 0 gives the molds (with their palette
-// colours and the sheet's columns), index 1 the arm specifications, each with the sheet's
-// warnings, as gLoadWorkbook reads them.
-TqWorkbookData gReadMasterdataSheet(const tqxlsx::Sheet& sheet, std::int32_t sheetIndex);
+// What a load reads from a loaded book, as gLoadWorkbook reads it into `data`: the molds of
+// sheet index 0 (with their palette colours and the sheet's columns), the arm specifications of
+// sheet index 1 (with theirs), and the warnings, a missing sheet's among them.
+void oReadMasterdataBook(tqxlsx::Book& book, TqWorkbookData& data);
+// Appends the mold of product row `r` (0-based) as the load reads it with the columns `c`, and
+// its warnings.
+void oReadProductRow(const tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, std::int32_t r, TqWorkbookData& data);
 
 // What the write-back writes for a count, a weight or a length of a record, as the next load
 // reads it: a value below 0 as 0 (a maximum load of 0 as an empty cell, which reads as 0 again),

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
+#include <span>
 
 #include "factory/mold_orientation.h"
 #include "foundation/int128.h"
@@ -53,11 +55,17 @@ const TqWriteBackMessages kArmMessages{1, L"XLSX 工作簿对象创建失败，�
                                        L"主数据表缺少第 2 个工作表，无法写入模盘规格。",
                                        L"模盘规格已在内存中更新，但写回主数据表失败。"};
 
-// Loads the workbook again under its lock, lets `write` record the cells on the sheet, lets
-// `review` see what the next load would read from the sheet so written, and saves the book over
-// the same file.
+// Records the cells of a write-back on its sheet; gives the molds whose size cells it wrote as
+// that sheet reads them, when asked to.
+using TqWriteBackCells = std::function<void(tqxlsx::Sheet& sheet, std::vector<TqMold>* resized)>;
+
+// Loads the workbook again under its lock, lets `write` record the cells on the sheet, and saves
+// the book over the same file; `review` sees what the next load reads from the saved package
+// before it replaces the file. A save writes every sheet of the book back, so the review reads
+// both sheets, and it reads the package bytes themselves: what the sheet in memory says is only
+// what the writer meant.
 bool qWriteBack(const std::wstring& path, const TqWriteBackMessages& messages, std::wstring& message,
-                const std::function<void(tqxlsx::Sheet&)>& write, const TqWriteBackReview& review) {
+                const TqWriteBackCells& write, const TqWriteBackReview& review) {
     const TqPosixWorkbookLock lock(path);
     if (!lock.qLocked) {
         message = kLockFailed;
@@ -77,13 +85,25 @@ bool qWriteBack(const std::wstring& path, const TqWriteBackMessages& messages, s
         message = messages.noSheet;
         return false;
     }
-    write(*sheet);
-    if (review && !review(gReadMasterdataSheet(*sheet, messages.sheetIndex))) {
-        message = L"The write-back was not saved: the next load would not read it as written.";
-        return false;
+    std::vector<TqMold> resized;
+    write(*sheet, review ? &resized : nullptr);
+    bool qRefused = false;
+    tqxlsx::XlsxPackageReview packageReview;
+    if (review) {
+        packageReview = [&](std::span<const std::uint8_t> package) {
+            TqWorkbookData readBack;
+            const TqOwnedBook written(tqxlsx::xlCreateXMLBook());
+            // A package that does not load reads as no records at all, as the next load reads it.
+            if (written != nullptr && written->loadPackage(package, path.c_str())) {
+                oReadMasterdataBook(*written, readBack);
+            }
+            qRefused = !review(std::move(readBack), resized);
+            return !qRefused;
+        };
     }
-    if (!book->save(path.c_str())) {
-        message = messages.saveFailed;
+    if (!book->save(path.c_str(), packageReview)) {
+        message = qRefused ? L"The write-back was not saved: the next load would not read it as written."
+                           : messages.saveFailed;
         return false;
     }
     // Every workbook save sweeps what killed layout saves left in the temporary folder, so that
@@ -286,6 +306,25 @@ void oWriteMold(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const TqMold&
     }
 }
 
+// The molds whose size cells the save wrote, as the sheet written in memory reads them: the
+// size text of such a mold is composed by the save and the load together (a Size cell, or the
+// load's text of the lengths where the sheet has none), which only a read of the cells tells.
+void oReadResizedMolds(const tqxlsx::Sheet& sheet, const TqWorkbookData& data, const std::vector<std::uint32_t>& writes,
+                       std::vector<TqMold>& resized) {
+    std::optional<TqMoldSheetColumns> columns;
+    TqWorkbookData read;
+    for (std::size_t i = 0; i < data.molds.size(); ++i) {
+        if (!qWritesDimensions(writes[i])) {
+            continue;
+        }
+        if (!columns) {
+            columns = gMoldSheetColumns(sheet);  // with the headers the save added
+        }
+        oReadProductRow(sheet, *columns, data.molds[i].rowExcel - 1, read);
+    }
+    resized = std::move(read.molds);
+}
+
 // ---------------------------------------------------------------- arms
 
 // One equipment column that an arm of one type writes, with the field that edits it.
@@ -480,13 +519,16 @@ bool TqDataLoader::qSaveMoldSpecs(const TqWorkbookData& data, std::wstring& mess
     const std::vector<std::uint32_t> writes = gMoldWrites(data, edits);
     return qWriteBack(
         data.workbookPath, kMoldMessages, message,
-        [&](tqxlsx::Sheet& sheet) {
+        [&](tqxlsx::Sheet& sheet, std::vector<TqMold>* resized) {
             TqMoldSheetColumns c = gMoldSheetColumns(sheet);
             oAddMoldHeaders(sheet, c, data, writes);
             for (std::size_t i = 0; i < data.molds.size(); ++i) {
                 if (writes[i] != 0) {
                     oWriteMold(sheet, c, data.molds[i], writes[i]);
                 }
+            }
+            if (resized != nullptr) {
+                oReadResizedMolds(sheet, data, writes, *resized);
             }
         },
         review);
@@ -502,7 +544,7 @@ bool TqDataLoader::qSaveArmSpecs(const TqWorkbookData& data, std::wstring& messa
     std::wstring notes = message;
     const bool ok = qWriteBack(
         data.workbookPath, kArmMessages, notes,
-        [&](tqxlsx::Sheet& sheet) {
+        [&](tqxlsx::Sheet& sheet, std::vector<TqMold>* /*resized: an arm save writes no size cells*/) {
             TqArmSheetColumns c = gArmSheetColumns(sheet);
             oAddArmHeaders(sheet, c, data, writes);
             for (std::size_t i = 0; i < data.arms.size(); ++i) {

@@ -20,6 +20,7 @@
 #include "service/files/file_handlers.h"
 #include "service/files/masterdata_answers.h"
 #include "service/files/masterdata_edit_apply.h"
+#include "service/files/masterdata_edit_columns.h"
 #include "service/files/masterdata_edits.h"
 #include "service/files/masterdata_read_back.h"
 #include "service/files/mold_geometry_checks.h"
@@ -134,12 +135,14 @@ void oKeepWriteBackNotes(std::vector<std::wstring>& warnings, const std::wstring
 }
 
 // How one kind of save writes its rows back and reads them again: `writeBack` writes the copy
-// and lets the review see the sheet as the next load reads it before the book is saved;
-// `judge` compares that with what the save expects (false with the refusal's path and message);
-// `adopt` puts the read records into the copy that is committed.
+// and lets the review see what the next load reads from the saved package before it replaces
+// the file; `judge` compares that with what the save expects of the copy (false with the
+// refusal's path and message); `adopt` puts the read records into the copy that is committed.
 struct TqWriteBackSteps {
     std::function<bool(TqWorkbookData& copy, const TqWriteBackReview& review)> writeBack;
-    std::function<bool(const TqWorkbookData& readBack, std::string& path, std::string& message)> judge;
+    std::function<bool(const TqWorkbookData& copy, const TqWorkbookData& readBack, const std::vector<TqMold>& resized,
+                       std::string& path, std::string& message)>
+        judge;
     std::function<void(TqWorkbookData& copy, TqWorkbookData&& readBack)> adopt;
 };
 
@@ -170,14 +173,14 @@ std::string gWriteBackAndCommit(std::string_view idText, TqServeMasterdataState&
     }
     std::optional<TqWorkbookData> readBack;
     std::string refusal;
-    const TqWriteBackReview review = [&](const TqWorkbookData& read) {
+    const TqWriteBackReview review = [&](TqWorkbookData&& read, const std::vector<TqMold>& resized) {
         std::string path;
         std::string message;
-        if (!steps.judge(read, path, message)) {
+        if (!steps.judge(copy, read, resized, path, message)) {
             refusal = gServeError(idText, "invalid_params", message, gServeValidationParams(path, "readBack"));
             return false;
         }
-        readBack = read;
+        readBack = std::move(read);
         return true;
     };
     if (!steps.writeBack(copy, review)) {
@@ -251,14 +254,18 @@ std::string gHandleServeSaveMolds(std::string_view frame, const TqServeJsonReade
     if (!qServeMoldSizesComplete(copy, edits, path, message)) {
         return gServeError(idText, "invalid_params", message, gServeValidationParams(path, "required"));
     }
+    if (!qServeMoldEditColumnsOwn(copy, edits, path, message)) {
+        return gServeError(idText, "invalid_params", message, gServeValidationParams(path, "sharedColumn"));
+    }
     const std::vector<TqMoldRowEdit> rows = gServeMoldRowEdits(edits);
-    const TqWorkbookData expected = copy;
     const auto writeBack = [&rows](TqWorkbookData& data, const TqWriteBackReview& review) {
         std::wstring note;
         return TqDataLoader::qSaveMoldSpecs(data, note, rows, review);
     };
-    const auto judge = [&](const TqWorkbookData& read, std::string& at, std::string& why) {
-        return qServeMoldsReadBack(expected, read, edits, at, why);
+    // The copy holds every mold as the save expects the next load to read it.
+    const auto judge = [&](const TqWorkbookData& expected, const TqWorkbookData& read,
+                           const std::vector<TqMold>& resized, std::string& at, std::string& why) {
+        return qServeMoldsReadBack(expected, read, resized, edits, at, why);
     };
     return gWriteBackAndCommit(idText, masterdata, std::move(copy), fingerprint, kSaveMolds,
                                "Could not save mold masterdata", editWarnings, {writeBack, judge, oAdoptReadBackMolds});
@@ -279,6 +286,10 @@ std::string gHandleServeSaveArms(std::string_view frame, const TqServeJsonReader
         return gServeError(idText, "invalid_state", "Arm edit row and variant do not exist in the resident snapshot",
                            gServeValidationParams(path, "residentRowVariant"));
     }
+    std::string message;
+    if (!qServeArmEditColumnsOwn(copy, edits, path, message)) {
+        return gServeError(idText, "invalid_params", message, gServeValidationParams(path, "sharedColumn"));
+    }
     const TqWorkbookData expected = gServeArmsAsRead(copy, edits, editWarnings);
     const std::vector<TqArmRowEdit> rows = gServeArmRowEdits(edits);
     const auto writeBack = [&rows](TqWorkbookData& data, const TqWriteBackReview& review) {
@@ -287,9 +298,9 @@ std::string gHandleServeSaveArms(std::string_view frame, const TqServeJsonReader
         oKeepWriteBackNotes(data.warnings, note);
         return true;
     };
-    const auto judge = [&](const TqWorkbookData& read, std::string& at, std::string& why) {
-        return qServeArmsReadBack(expected, read, edits, at, why);
-    };
+    const auto judge = [&](const TqWorkbookData& /*copy*/, const TqWorkbookData& read,
+                           const std::vector<TqMold>& /*resized: none*/, std::string& at,
+                           std::string& why) { return qServeArmsReadBack(expected, read, edits, at, why); };
     return gWriteBackAndCommit(idText, masterdata, std::move(copy), fingerprint, kSaveArms,
                                "Could not save arm masterdata", editWarnings, {writeBack, judge, oAdoptReadBackArms});
 }

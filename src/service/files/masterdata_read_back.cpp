@@ -1,5 +1,8 @@
 #include "service/files/masterdata_read_back.h"
 
+#include <cmath>
+#include <map>
+
 #include "foundation/utf8.h"
 #include "service/layout_answer_json.h"
 #include "service/serve_envelope.h"
@@ -8,68 +11,115 @@ namespace zarncli {
 
 namespace {
 
-// One member of a record as the answers write it, and whether an edit sent it.
+// One member of a record as the answers write it, whether two records hold it alike, and the
+// presence flag of an edit that sends it (null for a member that no edit sends: it must read as
+// the load before read it).
 template <class TRecord, class TEdit>
 struct TqReadBackMember {
     const char* key;
     bool TEdit::*sent;
+    bool (*qSame)(const TRecord&, const TRecord&);
     std::string (*text)(const TRecord&);
 };
 
-std::string gTruthText(bool value) { return value ? "true" : "false"; }
+// Equal as the answers would write them: a number of the same value and sign.
+bool qSameValue(double a, double b) {
+    return (a == b && std::signbit(a) == std::signbit(b)) || (std::isnan(a) && std::isnan(b));
+}
+template <class T>
+bool qSameValue(const T& a, const T& b) {
+    return a == b;
+}
 
-std::string gLengthsText(const std::vector<std::int64_t>& lengths) {
+// Integers as they are, lengths (micrometres) in millimetres, texts as JSON strings.
+std::string gValueText(std::int32_t value) { return std::to_string(value); }
+std::string gValueText(std::int64_t micrometres) { return gServeJsonMillimetres(micrometres); }
+std::string gValueText(double value) { return gServeJsonDouble(value); }
+std::string gValueText(bool value) { return value ? "true" : "false"; }
+std::string gValueText(const std::wstring& text) { return gServeJsonString(text); }
+std::string gValueText(const std::string& utf8) { return gServeJsonString(gWideFromUtf8(utf8)); }
+std::string gValueText(const std::vector<std::int64_t>& lengths) {
     std::string text = "[";
     for (std::size_t i = 0; i < lengths.size(); ++i) text += (i > 0 ? "," : "") + gServeJsonMillimetres(lengths[i]);
     return text + "]";
 }
 
+template <class TRecord, auto Field>
+bool qSameField(const TRecord& a, const TRecord& b) {
+    return qSameValue(a.*Field, b.*Field);
+}
+template <class TRecord, auto Field>
+std::string gFieldText(const TRecord& record) {
+    return gValueText(record.*Field);
+}
+
 using TqMoldMember = TqReadBackMember<TqMold, TqServeMoldEdit>;
+template <auto Field>
+constexpr TqMoldMember gMoldMember(const char* key, bool TqServeMoldEdit::*sent = nullptr) {
+    return {key, sent, &qSameField<TqMold, Field>, &gFieldText<TqMold, Field>};
+}
+
+// Every member of a mold that the load reads, in the order of the mold's record.
 const TqMoldMember kMoldMembers[] = {
-    {"footprintXMm", &TqServeMoldEdit::qHasFootprintX,
-     [](const TqMold& m) { return gServeJsonMillimetres(m.footprintXUm); }},
-    {"footprintZMm", &TqServeMoldEdit::qHasFootprintZ,
-     [](const TqMold& m) { return gServeJsonMillimetres(m.footprintZUm); }},
-    {"heightMm", &TqServeMoldEdit::qHasHeight, [](const TqMold& m) { return gServeJsonMillimetres(m.heightUm); }},
-    {"qCircleFootprint", &TqServeMoldEdit::qHasCircleFootprint,
-     [](const TqMold& m) { return gTruthText(m.qCircleFootprint); }},
-    {"weightKg", &TqServeMoldEdit::qHasWeight, [](const TqMold& m) { return gServeJsonDouble(m.weightKg); }},
-    {"moldCount", &TqServeMoldEdit::qHasMoldCount, [](const TqMold& m) { return std::to_string(m.moldCount); }},
-    {"geometrySourceKind", &TqServeMoldEdit::qHasGeometrySourceKind,
-     [](const TqMold& m) { return gServeJsonString(gWideFromUtf8(m.geometrySourceKind)); }},
-    {"shapeDefinitionId", &TqServeMoldEdit::qHasShapeDefinitionId,
-     [](const TqMold& m) { return gServeJsonString(gWideFromUtf8(m.shapeDefinitionId)); }},
-    {"geometryAssetId", &TqServeMoldEdit::qHasGeometryAssetId,
-     [](const TqMold& m) { return gServeJsonString(gWideFromUtf8(m.geometryAssetId)); }},
-    {"geometryAssetRevision", &TqServeMoldEdit::qHasGeometryAssetRevision,
-     [](const TqMold& m) { return gServeJsonString(gWideFromUtf8(m.geometryAssetRevision)); }},
+    gMoldMember<&TqMold::seq>("seq"),
+    gMoldMember<&TqMold::client>("client"),
+    gMoldMember<&TqMold::name>("name"),
+    gMoldMember<&TqMold::minimumStock>("minimumStock"),
+    gMoldMember<&TqMold::moldCount>("moldCount", &TqServeMoldEdit::qHasMoldCount),
+    gMoldMember<&TqMold::partsPerCycle>("partsPerCycle"),
+    gMoldMember<&TqMold::panelCount>("panelCount"),
+    gMoldMember<&TqMold::minimumMachine>("minimumMachine"),
+    gMoldMember<&TqMold::footprintXUm>("footprintXMm", &TqServeMoldEdit::qHasFootprintX),
+    gMoldMember<&TqMold::footprintZUm>("footprintZMm", &TqServeMoldEdit::qHasFootprintZ),
+    gMoldMember<&TqMold::heightUm>("heightMm", &TqServeMoldEdit::qHasHeight),
+    gMoldMember<&TqMold::weightKg>("weightKg", &TqServeMoldEdit::qHasWeight),
+    gMoldMember<&TqMold::baseWallThicknessMm>("baseWallThicknessMm"),
+    gMoldMember<&TqMold::qCircleFootprint>("qCircleFootprint", &TqServeMoldEdit::qHasCircleFootprint),
+    gMoldMember<&TqMold::geometrySourceKind>("geometrySourceKind", &TqServeMoldEdit::qHasGeometrySourceKind),
+    gMoldMember<&TqMold::shapeDefinitionId>("shapeDefinitionId", &TqServeMoldEdit::qHasShapeDefinitionId),
+    gMoldMember<&TqMold::geometryAssetId>("geometryAssetId", &TqServeMoldEdit::qHasGeometryAssetId),
+    gMoldMember<&TqMold::geometryAssetRevision>("geometryAssetRevision", &TqServeMoldEdit::qHasGeometryAssetRevision),
+    gMoldMember<&TqMold::sizeText>("sizeText"),
+    gMoldMember<&TqMold::colorRgb>("colorRgb"),
+    gMoldMember<&TqMold::colorHex>("colorHex"),
+    gMoldMember<&TqMold::actualEquipment>("actualEquipment"),
+    gMoldMember<&TqMold::changeFrequency>("changeFrequency"),
+    gMoldMember<&TqMold::material>("material"),
+    gMoldMember<&TqMold::paramMatch>("paramMatch"),
+    gMoldMember<&TqMold::otherFeatures>("otherFeatures"),
 };
 
-// The members of an arm that its record shows, by arm type.
 using TqArmMember = TqReadBackMember<TqArmSpec, TqServeArmEdit>;
+template <auto Field>
+constexpr TqArmMember gArmMember(const char* key, bool TqServeArmEdit::*sent = nullptr) {
+    return {key, sent, &qSameField<TqArmSpec, Field>, &gFieldText<TqArmSpec, Field>};
+}
+
+// The members of an arm that its record shows, by arm type.
 const TqArmMember kCommonArmMembers[] = {
-    {"maxLoadWeightKg", &TqServeArmEdit::qHasMaxLoadWeight,
-     [](const TqArmSpec& a) { return gServeJsonDouble(a.maxLoadWeightKg); }},
+    gArmMember<&TqArmSpec::model>("model"),
+    gArmMember<&TqArmSpec::maxLoadWeightKg>("maxLoadWeightKg", &TqServeArmEdit::qHasMaxLoadWeight),
+    {"spiderDiameterMm", nullptr,
+     [](const TqArmSpec& a, const TqArmSpec& b) { return a.gSpiderDiameterUm() == b.gSpiderDiameterUm(); },
+     [](const TqArmSpec& a) { return gServeJsonMillimetres(a.gSpiderDiameterUm()); }},
 };
 const TqArmMember kStraightArmMembers[] = {
-    {"rotationEnvelopeDiameterMm", &TqServeArmEdit::qHasRotationEnvelopeDiameter,
-     [](const TqArmSpec& a) { return gServeJsonMillimetres(a.rotationEnvelopeDiameterUm); }},
-    {"straightSpiderDiameterMm", &TqServeArmEdit::qHasStraightSpiderDiameter,
-     [](const TqArmSpec& a) { return gServeJsonMillimetres(a.straightSpiderDiameterUm); }},
-    {"centerDeadHeightMm", &TqServeArmEdit::qHasCenterDeadHeight,
-     [](const TqArmSpec& a) { return gServeJsonMillimetres(a.centerDeadHeightUm); }},
+    gArmMember<&TqArmSpec::rotationEnvelopeDiameterUm>("rotationEnvelopeDiameterMm",
+                                                       &TqServeArmEdit::qHasRotationEnvelopeDiameter),
+    gArmMember<&TqArmSpec::straightSpiderDiameterUm>("straightSpiderDiameterMm",
+                                                     &TqServeArmEdit::qHasStraightSpiderDiameter),
+    gArmMember<&TqArmSpec::centerDeadHeightUm>("centerDeadHeightMm", &TqServeArmEdit::qHasCenterDeadHeight),
 };
 const TqArmMember kOffsetArmMembers[] = {
-    {"offsetArmVertDiameterMm", &TqServeArmEdit::qHasOffsetArmVertDiameter,
-     [](const TqArmSpec& a) { return gServeJsonMillimetres(a.offsetArmVertDiameterUm); }},
-    {"offsetArmSpiderDiameterMm", &TqServeArmEdit::qHasOffsetArmSpiderDiameter,
-     [](const TqArmSpec& a) { return gServeJsonMillimetres(a.offsetArmSpiderDiameterUm); }},
-    {"offsetArmSpiderYOffsetMm", &TqServeArmEdit::qHasOffsetArmSpiderYOffset,
-     [](const TqArmSpec& a) { return gServeJsonMillimetres(a.offsetArmSpiderYOffsetUm); }},
-    {"offsetArmHorzDiameterMm", &TqServeArmEdit::qHasOffsetArmHorzDiameter,
-     [](const TqArmSpec& a) { return gServeJsonMillimetres(a.offsetArmHorzDiameterUm); }},
-    {"offsetArmRiserHeightsMm", &TqServeArmEdit::qHasRiserHeights,
-     [](const TqArmSpec& a) { return gLengthsText(a.offsetArmRiserHeightsUm); }},
+    gArmMember<&TqArmSpec::offsetArmVertDiameterUm>("offsetArmVertDiameterMm",
+                                                    &TqServeArmEdit::qHasOffsetArmVertDiameter),
+    gArmMember<&TqArmSpec::offsetArmSpiderDiameterUm>("offsetArmSpiderDiameterMm",
+                                                      &TqServeArmEdit::qHasOffsetArmSpiderDiameter),
+    gArmMember<&TqArmSpec::offsetArmSpiderYOffsetUm>("offsetArmSpiderYOffsetMm",
+                                                     &TqServeArmEdit::qHasOffsetArmSpiderYOffset),
+    gArmMember<&TqArmSpec::offsetArmHorzDiameterUm>("offsetArmHorzDiameterMm",
+                                                    &TqServeArmEdit::qHasOffsetArmHorzDiameter),
+    gArmMember<&TqArmSpec::offsetArmRiserHeightsUm>("offsetArmRiserHeightsMm", &TqServeArmEdit::qHasRiserHeights),
 };
 
 bool qOffsetArm(const TqArmSpec& arm) { return arm.armType == TqArmType::OffsetArm; }
@@ -100,24 +150,23 @@ public:
     bool qSameMembers(const TRecord& record, const TRecord& readBack, const std::vector<TEdit>& edits,
                       const TqReadBackMember<TRecord, TEdit> (&members)[N]) {
         for (const TqReadBackMember<TRecord, TEdit>& member : members) {
-            const std::string want = member.text(record);
-            const std::string got = member.text(readBack);
-            if (want == got) continue;
+            if (member.qSame(record, readBack)) continue;
             std::size_t sender = edits.size();
             std::size_t first = edits.size();
             for (std::size_t i = 0; i < edits.size(); ++i) {
                 if (!qEditOf(edits[i], record)) continue;
                 if (first == edits.size()) first = i;
-                if (edits[i].*member.sent) sender = i;
+                if (member.sent != nullptr && edits[i].*member.sent) sender = i;
             }
+            const std::string got = member.text(readBack);
             const std::string unheld = " cannot be saved so that the workbook reads it back: the next load would read ";
             if (sender < edits.size()) {
                 const std::string name = "edits[" + std::to_string(sender) + "]." + member.key;
                 return qRefuse("$.params." + name, name + unheld + got);
             }
             const std::string at = first < edits.size() ? "edits[" + std::to_string(first) + "]" : std::string("edits");
-            return qRefuse("$.params." + at,
-                           at + unheld + member.key + " of " + gRecordName(record) + " as " + got + ", not " + want);
+            return qRefuse("$.params." + at, at + unheld + member.key + " of " + gRecordName(record) + " as " + got +
+                                                 ", not " + member.text(record));
         }
         return true;
     }
@@ -139,6 +188,28 @@ public:
         return true;
     }
 
+    bool qSameMolds(const TqWorkbookData& expected, const TqWorkbookData& readBack,
+                    const std::vector<TqServeMoldEdit>& edits, const std::vector<TqMold>& resized) {
+        std::map<std::int32_t, const TqMold*> sized;
+        for (const TqMold& mold : resized) sized.emplace(mold.rowExcel, &mold);
+        return qSameRecords(expected.molds, readBack.molds, [&](const TqMold& want, const TqMold& got) {
+            const auto found = sized.find(want.rowExcel);
+            if (found == sized.end()) return qSameMembers(want, got, edits, kMoldMembers);
+            TqMold composed = want;
+            composed.sizeText = found->second->sizeText;
+            return qSameMembers(composed, got, edits, kMoldMembers);
+        });
+    }
+
+    bool qSameArms(const TqWorkbookData& expected, const TqWorkbookData& readBack,
+                   const std::vector<TqServeArmEdit>& edits) {
+        return qSameRecords(expected.arms, readBack.arms, [&](const TqArmSpec& want, const TqArmSpec& got) {
+            if (!qSameMembers(want, got, edits, kCommonArmMembers)) return false;
+            return qOffsetArm(want) ? qSameMembers(want, got, edits, kOffsetArmMembers)
+                                    : qSameMembers(want, got, edits, kStraightArmMembers);
+        });
+    }
+
 private:
     static bool qSameKind(const TqMold&, const TqMold&) { return true; }
     static bool qSameKind(const TqArmSpec& a, const TqArmSpec& b) { return a.armType == b.armType; }
@@ -150,21 +221,18 @@ private:
 }  // namespace
 
 bool qServeMoldsReadBack(const TqWorkbookData& expected, const TqWorkbookData& readBack,
-                         const std::vector<TqServeMoldEdit>& edits, std::string& pathOut, std::string& messageOut) {
+                         const std::vector<TqMold>& resized, const std::vector<TqServeMoldEdit>& edits,
+                         std::string& pathOut, std::string& messageOut) {
     TqReadBackRefusal refusal(pathOut, messageOut);
-    return refusal.qSameRecords(expected.molds, readBack.molds, [&](const TqMold& want, const TqMold& got) {
-        return refusal.qSameMembers(want, got, edits, kMoldMembers);
-    });
+    return refusal.qSameMolds(expected, readBack, edits, resized) &&
+           refusal.qSameArms(expected, readBack, std::vector<TqServeArmEdit>());
 }
 
 bool qServeArmsReadBack(const TqWorkbookData& expected, const TqWorkbookData& readBack,
                         const std::vector<TqServeArmEdit>& edits, std::string& pathOut, std::string& messageOut) {
     TqReadBackRefusal refusal(pathOut, messageOut);
-    return refusal.qSameRecords(expected.arms, readBack.arms, [&](const TqArmSpec& want, const TqArmSpec& got) {
-        if (!refusal.qSameMembers(want, got, edits, kCommonArmMembers)) return false;
-        return qOffsetArm(want) ? refusal.qSameMembers(want, got, edits, kOffsetArmMembers)
-                                : refusal.qSameMembers(want, got, edits, kStraightArmMembers);
-    });
+    return refusal.qSameArms(expected, readBack, edits) &&
+           refusal.qSameMolds(expected, readBack, std::vector<TqServeMoldEdit>(), {});
 }
 
 void oAdoptReadBackMolds(TqWorkbookData& committed, TqWorkbookData&& readBack) {
@@ -177,6 +245,7 @@ void oAdoptReadBackMolds(TqWorkbookData& committed, TqWorkbookData&& readBack) {
 
 void oAdoptReadBackArms(TqWorkbookData& committed, TqWorkbookData&& readBack) {
     committed.arms = std::move(readBack.arms);
+    committed.armColumns = readBack.armColumns;
 }
 
 }  // namespace zarncli

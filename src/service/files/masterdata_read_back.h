@@ -1,10 +1,13 @@
 #pragma once
-// What a masterdata save may answer as saved: the records that the next load will read from the
-// sheet as written (the write-back's review, before the book is saved) must be the records that
-// the save expects, member by member and row by row. The edits are applied as the workbook holds
-// each field and every value it writes otherwise is named beforehand, so a difference here is a
-// workbook that cannot hold the edit at all (columns that stand for one another, a row that
-// would read otherwise): the save is refused at the member and nothing is written.
+// What a masterdata save may answer as saved: the records that the next load reads from the
+// package the write-back finished (its review, before the package replaces the file) must be the
+// records that the save expects, every member of every mold and every arm specification, row by
+// row: a member that an edit sent as sent (or as the edit's warning says it is written), every
+// other member as the load before read it. A save writes every sheet of the workbook back, so the
+// sheet it did not edit is compared too. The edits are applied as the workbook holds each field
+// and every value it writes otherwise is named beforehand, so a difference here is a workbook that
+// cannot hold the edit at all (columns that stand for one another, a row that would read
+// otherwise) or a fault of the writer: the save is refused at the member and nothing is written.
 #include <string>
 #include <vector>
 
@@ -13,14 +16,16 @@
 
 namespace zarncli {
 
-// True when `readBack` holds the molds of `expected` in their rows with every member that a
-// mold edit carries as expected. Otherwise false with the path and message of the first
-// difference (rule "readBack"): a member an edit sent at that member of the last edit of its row
-// that sent it, any other member at the first edit of its row, and a row that no edit names, or
-// a mold the load would not read, at "$.params.edits".
+// True when `readBack` holds the molds and the arm specifications of `expected` in their rows
+// with every member as expected; a mold in `resized` (whose size cells the save wrote) has the
+// size text it gives. Otherwise false with the path and message of the first difference (rule
+// "readBack"): a member an edit sent at that member of the last edit of its row that sent it, any
+// other member at the first edit of its row, and a member of a record that no edit names, or a
+// record the load would not read, at "$.params.edits".
 bool qServeMoldsReadBack(const TqWorkbookData& expected, const TqWorkbookData& readBack,
-                         const std::vector<TqServeMoldEdit>& edits, std::string& pathOut, std::string& messageOut);
-// The same for the arm specifications, by row and arm type, over the members of each arm's type.
+                         const std::vector<TqMold>& resized, const std::vector<TqServeMoldEdit>& edits,
+                         std::string& pathOut, std::string& messageOut);
+// The same for an arm save, whose edits name arm specifications by row and arm type.
 bool qServeArmsReadBack(const TqWorkbookData& expected, const TqWorkbookData& readBack,
                         const std::vector<TqServeArmEdit>& edits, std::string& pathOut, std::string& messageOut);
 

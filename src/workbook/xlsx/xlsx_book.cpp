@@ -197,8 +197,31 @@ bool Book::load(const wchar_t* path) {
     // probe of the book and one probe per sheet give.
     XlsxZipReader zip;
     std::wstring message;
+    if (!zip.open(sourcePath, message)) {
+        useError(message);
+        return false;
+    }
+    return qLoadSheets(zip);
+}
+
+bool Book::loadPackage(std::span<const std::uint8_t> package, const wchar_t* path) {
+    sheets.clear();
+    picturePaths.clear();
+    sourcePath = path == nullptr ? L"" : path;
+    error.clear();
+    XlsxZipReader zip;
+    std::wstring message;
+    if (!zip.openBytes(package, sourcePath, message)) {
+        useError(message);
+        return false;
+    }
+    return qLoadSheets(zip);
+}
+
+bool Book::qLoadSheets(XlsxZipReader& zip) {
+    std::wstring message;
     std::vector<XlsxSheetRef> refs;
-    if (!zip.open(sourcePath, message) || !qReadXlsxSheetList(zip, refs, message)) {
+    if (!qReadXlsxSheetList(zip, refs, message)) {
         useError(message);
         return false;
     }

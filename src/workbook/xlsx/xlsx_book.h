@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,9 @@ public:
 class Book {
 public:
     bool load(const wchar_t* path);
+    // Loads the package held in `package` as `load` loads a file, as the book of the file at
+    // `path` (its patch base); nothing is read from disk.
+    bool loadPackage(std::span<const std::uint8_t> package, const wchar_t* path);
     // Destroys the book and its sheets; the pointer is invalid afterwards.
     void release();
     // The last error as UTF-8, valid until the next errorMessage or release.
@@ -122,6 +126,9 @@ public:
     void useError(const std::wstring& message);
     // Writes the book to `path` by patching the loaded file, or a fresh scaffold for a new book.
     bool save(const wchar_t* path);
+    // The same; `review` sees the finished package before it replaces the file, and a false
+    // answer leaves the file as it was.
+    bool save(const wchar_t* path, const XlsxPackageReview& review);
     bool qApplySheet(XlsxPatchBook& patch, const Sheet& sheet);
 
     std::wstring sourcePath;
@@ -133,6 +140,7 @@ public:
 private:
     friend Book* xlCreateXMLBook();
     Book() = default;
+    bool qLoadSheets(XlsxZipReader& zip);
 };
 
 // A new empty book; the caller releases it.

@@ -68,7 +68,9 @@ double gPictureScale(std::int32_t width) {
 
 }  // namespace
 
-bool Book::save(const wchar_t* path) {
+bool Book::save(const wchar_t* path) { return save(path, {}); }
+
+bool Book::save(const wchar_t* path, const XlsxPackageReview& review) {
     const std::wstring target = path == nullptr ? L"" : path;
     error.clear();
     if (target.empty()) {
@@ -111,7 +113,7 @@ bool Book::save(const wchar_t* path) {
             return false;
         }
     }
-    if (!patch.saveAs(target)) {
+    if (!patch.saveAs(target, review)) {
         useError(patch.gError());
         return false;
     }

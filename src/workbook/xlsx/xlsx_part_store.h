@@ -4,6 +4,7 @@
 // changed copy first, documents turned into part text, the free names of new parts and
 // relationships, content-type registration, and A1 cell references. The package reader uses the
 // part loading and the cell references too.
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -27,6 +28,27 @@ inline constexpr std::int32_t kXlsxMaxColumns = 16384;
 struct XlsxSheetRef {
     std::wstring name;
     std::string partPath;
+};
+
+// The range that the cells with a valid reference span, grown one cell at a time.
+struct TqUsedRange {
+    bool qAny = false;
+    std::int32_t firstRow = 0;
+    std::int32_t lastRow = 0;
+    std::int32_t firstColumn = 0;
+    std::int32_t lastColumn = 0;
+
+    void oAdd(std::int32_t row, std::int32_t column) {
+        if (!qAny) {
+            firstRow = lastRow = row;
+            firstColumn = lastColumn = column;
+            qAny = true;
+        }
+        firstRow = std::min(firstRow, row);
+        lastRow = std::max(lastRow, row);
+        firstColumn = std::min(firstColumn, column);
+        lastColumn = std::max(lastColumn, column);
+    }
 };
 
 struct XlsxPatchState {
@@ -53,6 +75,12 @@ struct XlsxPatchState {
     // while the rows of `activeSheet` ascend strictly (`qRowsOrdered`); null when unknown.
     pugi::xml_node rowCursor;
     bool qRowsOrdered = false;
+    // What the commit of the active sheet must do, learnt when the sheet was normalised and kept
+    // up by the cell edits since, so that the commit need not walk every cell of a large sheet
+    // once more: the rows whose cells were out of column order then (no cell edit puts an ordered
+    // row out of order; a removed row leaves the list), and the range that the cells span.
+    std::vector<pugi::xml_node> disorderedRows;
+    TqUsedRange usedRange;
 };
 
 using XlsxTextOverride = std::pair<const std::string, std::string>;

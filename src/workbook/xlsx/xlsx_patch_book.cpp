@@ -36,8 +36,11 @@ std::string gResolvedTarget(std::string_view target) {
 // Gives every row and cell an explicit, consistent "r": a row without a number follows the one
 // before it, a cell without a reference follows the cell before it in its row. A row or cell
 // that is, or would come, beyond the sheet's last row or column stops it with the message for
-// that cell, so that no number written here can outgrow the format or its type.
+// that cell, so that no number written here can outgrow the format or its type. Notes for the
+// commit the rows whose cells are then out of column order and the range the cells span.
 bool qNormaliseRows(XlsxPatchState& book) {
+    book.disorderedRows.clear();
+    book.usedRange = {};
     std::int32_t running = 0;
     std::string ref;
     const auto beyond = [&book](std::string_view what) {
@@ -68,6 +71,8 @@ bool qNormaliseRows(XlsxPatchState& book) {
         oSetIntAttribute(row, "r", index + 1);
         running = index + 1;
         std::int32_t column = 0;
+        std::int32_t previous = -1;
+        bool qOrdered = true;
         for (pugi::xml_node cell : row.children("c")) {
             pugi::xml_attribute attribute = cell.attribute("r");
             std::int32_t cellRow = 0;
@@ -88,18 +93,26 @@ bool qNormaliseRows(XlsxPatchState& book) {
             } else if (ref != attribute.as_string()) {
                 attribute.set_value(ref.c_str());
             }
+            book.usedRange.oAdd(index, column);
+            qOrdered = qOrdered && column >= previous;
+            previous = column;
             ++column;
+        }
+        if (!qOrdered) {
+            book.disorderedRows.push_back(row);
         }
     }
     return true;
 }
 
-// Rebuilds each row whose cells are out of column order; ordered rows stay untouched.
-void oSortRowCells(pugi::xml_document& doc) {
-    pugi::xml_node sheetData = gSheetData(doc);
-    std::vector<pugi::xml_node> rows(sheetData.children("row").begin(), sheetData.children("row").end());
+// Rebuilds each row that the sheet's normalisation found out of column order while its cells
+// still are: the cells sorted stably by column (those without a valid reference last), every
+// other child after them. Every other row is in order (no cell edit puts one out of order) and
+// stays untouched; so a large sheet is not walked once more here.
+void oSortDisorderedRows(XlsxPatchState& book) {
+    pugi::xml_node sheetData = gSheetData(book.activeSheet);
     std::vector<std::pair<std::int32_t, pugi::xml_node>> cells;
-    for (pugi::xml_node row : rows) {
+    for (pugi::xml_node row : book.disorderedRows) {
         cells.clear();
         bool qOrdered = true;
         std::int32_t previous = -1;
@@ -127,6 +140,7 @@ void oSortRowCells(pugi::xml_document& doc) {
         }
         sheetData.remove_child(row);
     }
+    book.disorderedRows.clear();
 }
 
 bool qCommitActiveSheet(XlsxPatchState& book) {
@@ -134,8 +148,8 @@ bool qCommitActiveSheet(XlsxPatchState& book) {
         return true;
     }
     book.rowCursor = {};
-    oSortRowCells(book.activeSheet);
-    oUpdateDimension(book.activeSheet);
+    oSortDisorderedRows(book);
+    oSetDimension(book.activeSheet, book.usedRange);
     if (!oPutXmlPart(book, book.activePartPath, book.activeSheet)) {
         return false;
     }
@@ -321,7 +335,7 @@ bool XlsxPatchBook::addSheet(const std::wstring& name) {
     return true;
 }
 
-bool XlsxPatchBook::saveAs(const std::wstring& path) {
+bool XlsxPatchBook::saveAs(const std::wstring& path, const XlsxPackageReview& review) {
     XlsxPatchState& book = *state_;
     if (!qCommitActiveSheet(book)) {
         return false;
@@ -333,7 +347,7 @@ bool XlsxPatchBook::saveAs(const std::wstring& path) {
         return false;
     }
     return book.zip.saveCopyWithOverrides(path, book.textOverrides, book.binaryOverrides, book.error,
-                                          book.omittedParts);
+                                          book.omittedParts, review);
 }
 
 std::wstring XlsxPatchBook::gError() const { return state_->error; }

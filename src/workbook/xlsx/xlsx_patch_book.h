@@ -25,7 +25,9 @@ public:
     std::int32_t countSheets() const;
     bool useSheet(std::int32_t index);
     bool addSheet(const std::wstring& name);
-    bool saveAs(const std::wstring& path);
+    // Writes the patched copy over `path`; `review`, when given, sees its bytes first and may
+    // stop the save, which leaves the file as it was.
+    bool saveAs(const std::wstring& path, const XlsxPackageReview& review = {});
     std::wstring gError() const;
 
     // Cells of the active sheet.

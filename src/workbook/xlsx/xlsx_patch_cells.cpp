@@ -149,9 +149,10 @@ void XlsxPatchBook::clearCell(std::int32_t row, std::int32_t column) {
                                                        !rowNode.first_attribute().next_attribute());
     if (!rowNode.first_child() && qOnlyR) {
         book.rowCursor = {};
+        std::erase(book.disorderedRows, rowNode);
         gSheetData(book.activeSheet).remove_child(rowNode);
     }
-    oUpdateDimension(book.activeSheet);
+    oRecountUsedRange(book);
 }
 
 }  // namespace tqxlsx

@@ -160,6 +160,7 @@ pugi::xml_node gEnsureCell(XlsxPatchState& book, std::int32_t row, std::int32_t 
         rowNode.append_attribute("r") = row + 1;
         book.rowCursor = rowNode;
     }
+    book.usedRange.oAdd(row, column);
     const std::string ref = gCellRef(row, column);
     for (pugi::xml_node cell : rowNode.children("c")) {
         const char* text = cell.attribute("r").as_string();
@@ -228,29 +229,25 @@ bool qParseRangeRef(std::string_view text, std::int32_t& firstRow, std::int32_t&
     return true;
 }
 
-void oUpdateDimension(pugi::xml_document& doc) {
-    bool qAny = false;
-    std::int32_t firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
-    for (pugi::xml_node row : gSheetData(doc).children("row")) {
+void oSetDimension(pugi::xml_document& doc, const TqUsedRange& range) {
+    const std::string ref =
+        range.qAny ? gRangeRef(range.firstRow, range.lastRow, range.firstColumn, range.lastColumn) : "A1";
+    oSetTextAttribute(gEnsureWorksheetChild(doc, "dimension"), "ref", ref.c_str());
+}
+
+void oRecountUsedRange(XlsxPatchState& book) {
+    TqUsedRange range;
+    for (pugi::xml_node row : gSheetData(book.activeSheet).children("row")) {
         for (pugi::xml_node cell : row.children("c")) {
             std::int32_t r = 0;
             std::int32_t c = 0;
-            if (!qParseCellRef(cell.attribute("r").as_string(), r, c)) {
-                continue;
+            if (qParseCellRef(cell.attribute("r").as_string(), r, c)) {
+                range.oAdd(r, c);
             }
-            if (!qAny) {
-                firstRow = lastRow = r;
-                firstColumn = lastColumn = c;
-                qAny = true;
-            }
-            firstRow = std::min(firstRow, r);
-            lastRow = std::max(lastRow, r);
-            firstColumn = std::min(firstColumn, c);
-            lastColumn = std::max(lastColumn, c);
         }
     }
-    const std::string ref = qAny ? gRangeRef(firstRow, lastRow, firstColumn, lastColumn) : "A1";
-    oSetTextAttribute(gEnsureWorksheetChild(doc, "dimension"), "ref", ref.c_str());
+    book.usedRange = range;
+    oSetDimension(book.activeSheet, range);
 }
 
 void oGrowDimension(pugi::xml_document& doc, std::int32_t firstRow, std::int32_t lastRow, std::int32_t firstColumn,

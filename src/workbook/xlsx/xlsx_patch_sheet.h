@@ -38,7 +38,11 @@ void oResetCell(XlsxPatchState& book, pugi::xml_node cell);
 std::int32_t gCellColumnKey(pugi::xml_node cell);
 bool qParseRangeRef(std::string_view text, std::int32_t& firstRow, std::int32_t& lastRow, std::int32_t& firstColumn,
                     std::int32_t& lastColumn);
-void oUpdateDimension(pugi::xml_document& doc);
+// Sets the "ref" of "dimension" to the range, "A1" when no cell counted.
+void oSetDimension(pugi::xml_document& doc, const TqUsedRange& range);
+// Walks the cells of the active sheet for the range they span, which it keeps for the commit,
+// and sets "dimension" to it.
+void oRecountUsedRange(XlsxPatchState& book);
 void oGrowDimension(pugi::xml_document& doc, std::int32_t firstRow, std::int32_t lastRow, std::int32_t firstColumn,
                     std::int32_t lastColumn);
 

@@ -60,6 +60,14 @@ bool qKeepWithinLimits(const pugi::xml_parse_result& result, pugi::xml_document&
 // Collects the saved text in blocks of the XML memory, whose pages earlier documents filled in
 // already, and stops keeping it once the cap is passed; the text is then put together once, at
 // its full size.
+//
+// A carriage return goes out as the character reference "&#13;". pugixml writes one in an
+// attribute value so, but one in text as the byte itself, and every XML reader takes that byte
+// for a line end and reads a line feed: a text that the file held as "&#13;" (openpyxl writes a
+// carriage return so) would lose it on every save that writes its part back, although nothing
+// edited it. Parsing turns the line ends of the file into line feeds, comments and processing
+// instructions are not kept and CDATA sections are never made here, so the only carriage
+// returns of a document are characters its text holds, and the reference gives each back.
 class TqBlockWriter : public pugi::xml_writer {
 public:
     explicit TqBlockWriter(std::size_t maxBytes) : maxBytes_(maxBytes) {}
@@ -72,11 +80,38 @@ public:
     TqBlockWriter& operator=(const TqBlockWriter&) = delete;
 
     void write(const void* data, std::size_t size) override {
+        const auto* from = static_cast<const char*>(data);
+        while (size > 0) {
+            const void* found = std::memchr(from, '\r', size);
+            const std::size_t plain =
+                found == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(found) - from);
+            oAppend(from, plain);
+            if (found == nullptr) {
+                return;
+            }
+            oAppend(kCarriageReturn, sizeof(kCarriageReturn) - 1);
+            from += plain + 1;
+            size -= plain + 1;
+        }
+    }
+    bool qOverflow() const { return qOverflow_; }
+    std::string gText() const {
+        std::string text;
+        text.reserve(bytes_);
+        for (const TqBlock& block : blocks_) {
+            text.append(block.data, block.used);
+        }
+        return text;
+    }
+
+private:
+    static constexpr char kCarriageReturn[] = "&#13;";
+
+    void oAppend(const char* from, std::size_t size) {
         if (qOverflow_ || size > maxBytes_ - bytes_) {
             qOverflow_ = true;
             return;
         }
-        const auto* from = static_cast<const char*>(data);
         while (size > 0) {
             if (blocks_.empty() || blocks_.back().used == kBlockBytes) {
                 auto* block = static_cast<char*>(gXlsxXmlAllocate(kBlockBytes));
@@ -95,17 +130,7 @@ public:
             size -= taken;
         }
     }
-    bool qOverflow() const { return qOverflow_; }
-    std::string gText() const {
-        std::string text;
-        text.reserve(bytes_);
-        for (const TqBlock& block : blocks_) {
-            text.append(block.data, block.used);
-        }
-        return text;
-    }
 
-private:
     static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
     struct TqBlock {
         char* data = nullptr;

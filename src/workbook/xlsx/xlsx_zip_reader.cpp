@@ -112,9 +112,17 @@ bool qFinishedPackage(const XlsxZipWriter& writer, std::vector<std::uint8_t>& pa
     return true;
 }
 
-bool qFinishPackage(const std::wstring& path, const XlsxZipWriter& writer, std::wstring& error) {
+bool qFinishPackage(const std::wstring& path, const XlsxZipWriter& writer, std::wstring& error,
+                    const XlsxPackageReview& review = {}) {
     std::vector<std::uint8_t> package;
-    return qFinishedPackage(writer, package, error) && qReplaceFileBytes(path, package.data(), package.size(), error);
+    if (!qFinishedPackage(writer, package, error)) {
+        return false;
+    }
+    if (review && !review(package)) {
+        error = L"xlsx package refused before it replaced the file: " + path;
+        return false;
+    }
+    return qReplaceFileBytes(path, package.data(), package.size(), error);
 }
 
 // The entries of a new package made of text parts; false with the message when two names are
@@ -143,13 +151,7 @@ XlsxZipReader::~XlsxZipReader() = default;
 
 bool XlsxZipReader::open(const std::wstring& path, std::wstring& error) {
     XlsxZipState& s = *state_;
-    s.archive.reset();
-    s.qOpen = false;
-    s.bytes.clear();
-    s.partIndex.clear();
-    s.path = path;
-    s.budget = {};
-
+    oForget(path);
     switch (gReadPackageFile(gUtf8FromWide(path), s.bytes)) {
         case TqFileRead::Ok: break;
         case TqFileRead::CannotOpen: error = L"cannot open file: " + path; return false;
@@ -160,6 +162,37 @@ bool XlsxZipReader::open(const std::wstring& path, std::wstring& error) {
             error = L"failed to read file: " + path;
             return false;
     }
+    return qIndexPackage(error);
+}
+
+bool XlsxZipReader::openBytes(std::span<const std::uint8_t> package, const std::wstring& path, std::wstring& error) {
+    XlsxZipState& s = *state_;
+    oForget(path);
+    if (package.empty()) {
+        error = L"empty file: " + path;
+        return false;
+    }
+    if (package.size() > kXlsxMaxPackageFileBytes) {
+        error = L"not a readable xlsx zip: " + path;
+        return false;
+    }
+    s.bytes.assign(package.begin(), package.end());
+    return qIndexPackage(error);
+}
+
+void XlsxZipReader::oForget(const std::wstring& path) {
+    XlsxZipState& s = *state_;
+    s.archive.reset();
+    s.qOpen = false;
+    s.bytes.clear();
+    s.partIndex.clear();
+    s.path = path;
+    s.budget = {};
+}
+
+bool XlsxZipReader::qIndexPackage(std::wstring& error) {
+    XlsxZipState& s = *state_;
+    const std::wstring& path = s.path;
     zarncli::TqZipDirectoryCheck check = zarncli::TqZipDirectoryCheck::Ok;
     std::string entryName;
     s.archive = zarncli::gOpenZipReader(s.bytes, gPackageDirectoryLimits(), check, entryName);
@@ -294,7 +327,8 @@ bool XlsxZipReader::qHasPath(const std::string& name) const {
 
 bool XlsxZipReader::saveCopyWithOverrides(const std::wstring& path, const XlsxTextParts& textOverrides,
                                           const XlsxBinaryParts& binaryOverrides, std::wstring& error,
-                                          const std::vector<std::string>& omittedParts) const {
+                                          const std::vector<std::string>& omittedParts,
+                                          const XlsxPackageReview& review) const {
     std::set<std::string> omitted;
     for (const std::string& name : omittedParts) {
         omitted.insert(gAsciiLowerText(name));
@@ -380,7 +414,7 @@ bool XlsxZipReader::saveCopyWithOverrides(const std::wstring& path, const XlsxTe
         }
         writer.entries.push_back({name, bytes});
     }
-    return qFinishPackage(path, writer, error);
+    return qFinishPackage(path, writer, error, review);
 }
 
 bool qAddZipTextPart(XlsxZipWriter& writer, const std::string& name, const std::string& text, std::wstring& error) {

@@ -57,6 +57,9 @@ struct XlsxReadBudget {
 };
 
 using XlsxTextParts = std::map<std::string, std::string>;
+// What a save lets see the bytes of the package it finished, before they replace the target:
+// false stops the save there.
+using XlsxPackageReview = std::function<bool(std::span<const std::uint8_t> package)>;
 using XlsxBinaryParts = std::map<std::string, std::vector<std::uint8_t>>;
 
 struct XlsxZipState {
@@ -77,6 +80,8 @@ public:
 
     // Reads and indexes the package at `path`, replacing whatever the reader held.
     bool open(const std::wstring& path, std::wstring& error);
+    // The same for a package held in memory (copied), which `path` names in messages.
+    bool openBytes(std::span<const std::uint8_t> package, const std::wstring& path, std::wstring& error);
     // The part's uncompressed bytes, checked against its declared size and CRC.
     bool readBinary(const std::string& name, std::vector<std::uint8_t>& bytes, std::wstring& error) const;
     // The part's bytes as they are (no decoding); `text` is untouched on failure.
@@ -100,11 +105,17 @@ public:
     XlsxReadBudget& gReadBudget() const { return state_->budget; }
     // Writes a copy of the package with the overrides in place of (or after) its entries; the
     // package entries named in `omittedParts` (ignoring ASCII case) are left out of the copy.
+    // `review`, when given, sees the finished copy before it replaces the file at `path`, and a
+    // false answer leaves the file as it was.
     bool saveCopyWithOverrides(const std::wstring& path, const XlsxTextParts& textOverrides,
                                const XlsxBinaryParts& binaryOverrides, std::wstring& error,
-                               const std::vector<std::string>& omittedParts = {}) const;
+                               const std::vector<std::string>& omittedParts = {},
+                               const XlsxPackageReview& review = {}) const;
 
 private:
+    void oForget(const std::wstring& path);
+    bool qIndexPackage(std::wstring& error);
+
     std::unique_ptr<XlsxZipState> state_;
 };
 

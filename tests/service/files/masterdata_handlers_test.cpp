@@ -13,6 +13,7 @@
 #include "support/masterdata_asset_library.h"
 #include "support/masterdata_workbooks.h"
 #include "support/own_temporary_folder.h"
+#include "support/temp_folder.h"
 #include "support/xlsx_packages.h"
 
 namespace masterdata_handlers_test {
@@ -204,6 +205,134 @@ TEST_F(MasterdataHandlers, AnArmRowOfTwoLoadsIsNotedOnceHoweverOftenItIsSaved) {
         EXPECT_EQ(saved["result"]["warnings"], note) << round;
     }
     EXPECT_EQ(zarntest::gXlsxCheck(md)["sheets"][1]["cells"]["J2"], 700);
+}
+
+// A save writes both sheets back: every cell it did not edit reads as before, in the engine and in
+// openpyxl, a text that holds a carriage return (which openpyxl writes as "&#13;") too, after a
+// mold edit and after an arm edit alike.
+TEST_F(MasterdataHandlers, EveryCellTheSaveDidNotEditReadsAsBefore) {
+    const std::filesystem::path md = folder.file("md.xlsx");
+    const json products = json::array({{"Seq", "Name", "MoldCount", "Weight", "Size", "OtherFeatures"},
+                                       {1, "Box B1", 2, 15, "60*40*40", "one line"},
+                                       {2, "Box B2", 1, 20, "80*50*40", "line one\r\nline two"},
+                                       {3, "Box\r\nB3", 1, 20, "80*50*40", "a\rb"}});
+    const json equipment = json::array({kEquipmentRows[0], {"RS\r3200", 3200, 2800, 500, 900}});
+    ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook(
+        {{"sheets", {{{"name", "P"}, {"rows", products}}, {{"name", "E"}, {"rows", equipment}}}}}, md));
+    const json loaded = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, state);
+    ASSERT_TRUE(loaded.contains("result")) << loaded;
+    const json cells = zarntest::gXlsxCheck(md);
+    const struct {
+        THandler handler;
+        json edit;
+        std::size_t sheet;
+        const char* ref;
+        json value;
+    } saves[] = {{zarncli::gHandleServeSaveMolds, {{"rowExcel", 2}, {"weightKg", 12.5}}, 0, "D2", 12.5},
+                 {zarncli::gHandleServeSaveArms,
+                  {{"rowExcel", 2}, {"armType", "Straight"}, {"maxLoadWeightKg", 950}},
+                  1,
+                  "E2",
+                  950}};
+    json expected = cells;
+    json records = loaded["result"];
+    for (const auto& save : saves) {
+        const json saved = gCall(save.handler, {{"fingerprint", state.fingerprint}, {"edits", json::array({save.edit})}},
+                                 state);
+        ASSERT_TRUE(saved.contains("result")) << saved;
+        EXPECT_EQ(saved["result"]["warnings"], json::array());
+        expected["sheets"][save.sheet]["cells"][save.ref] = save.value;
+        EXPECT_EQ(zarntest::gXlsxCheck(md), expected) << save.ref;
+        zarncli::TqServeMasterdataState fresh;
+        const json reloaded = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, fresh);
+        (save.sheet == 0 ? records["molds"][0]["weightKg"] : records["arms"][0]["maxLoadWeightKg"]) = save.value;
+        EXPECT_EQ(reloaded["result"]["molds"], records["molds"]) << save.ref;
+        EXPECT_EQ(reloaded["result"]["arms"], records["arms"]) << save.ref;
+    }
+    EXPECT_EQ(records["molds"][2]["name"], "Box\r\nB3");
+    EXPECT_EQ(records["arms"][0]["model"], "RS\r3200");
+}
+
+// Headers are matched by parts of them, so one column may stand for two members: a header
+// "SeqMoldCount" is read as Seq and as MoldCount, "SpiderDia" as both arm types' spider
+// diameters. An edit that the save would write there is refused at its member with the file as
+// it was; an edit of a column of its own is saved.
+TEST_F(MasterdataHandlers, AnEditOfAColumnThatAnotherMemberIsReadFromIsRefused) {
+    const std::filesystem::path md = folder.file("md.xlsx");
+    const json products = json::array({{"Nr", "Name", "SeqMoldCount", "Weight", "Size"},
+                                       {1, "Box B1", 1, 15, "60*40*40"},
+                                       {2, "Box B2", 2, 20, "80*50*40"}});
+    const json equipment = json::array({{"Model", "StraightEnvelopeDiaMm", "SpiderDia", "MaxLoadWeightKg"},
+                                        {"RS-3200", 3200, 2800, 900}});
+    ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook(
+        {{"sheets", {{{"name", "P"}, {"rows", products}}, {{"name", "E"}, {"rows", equipment}}}}}, md));
+    const json loaded = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, state);
+    ASSERT_TRUE(loaded.contains("result")) << loaded;
+    ASSERT_EQ(loaded["result"]["molds"][0]["seq"], 1);
+    ASSERT_EQ(loaded["result"]["arms"].size(), 2u) << loaded;
+    const struct {
+        THandler handler;
+        json edit;
+        const char* path;
+        const char* message;
+    } refusals[] = {
+        {zarncli::gHandleServeSaveMolds, {{"rowExcel", 2}, {"moldCount", 4}}, "$.params.edits[0].moldCount",
+         "edits[0].moldCount cannot be saved: the save writes column C for it, which the workbook reads as seq and "
+         "as moldCount"},
+        {zarncli::gHandleServeSaveArms,
+         {{"rowExcel", 2}, {"armType", "OffsetArm"}, {"offsetArmSpiderDiameterMm", 2500}},
+         "$.params.edits[0].offsetArmSpiderDiameterMm",
+         "edits[0].offsetArmSpiderDiameterMm cannot be saved: the save writes column C for it, which the workbook "
+         "reads as straightSpiderDiameterMm and as offsetArmSpiderDiameterMm"},
+    };
+    const std::string bytes = zarntest::gTestFileBytes(md);
+    for (const auto& refusal : refusals) {
+        const json refused = gCall(refusal.handler,
+                                   {{"fingerprint", state.fingerprint}, {"edits", json::array({refusal.edit})}}, state);
+        ASSERT_TRUE(refused.contains("error")) << refused;
+        EXPECT_EQ(refused["error"], json({{"code", "invalid_params"},
+                                          {"message", refusal.message},
+                                          {"params", {{"path", refusal.path}, {"rule", "sharedColumn"}}}}))
+            << refused;
+        EXPECT_EQ(zarntest::gTestFileBytes(md), bytes);
+    }
+    EXPECT_EQ(state.generation, 1u);
+    const json saved = gCall(zarncli::gHandleServeSaveMolds,
+                             {{"fingerprint", state.fingerprint},
+                              {"edits", json::array({{{"rowExcel", 2}, {"weightKg", 16}}})}},
+                             state);
+    ASSERT_TRUE(saved.contains("result")) << saved;
+    zarncli::TqServeMasterdataState fresh;
+    const json reloaded = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, fresh);
+    EXPECT_EQ(reloaded["result"]["molds"][0]["seq"], 1);
+    EXPECT_EQ(reloaded["result"]["molds"][0]["weightKg"], 16);
+}
+
+// The read-back compares every member of every record with the load before: a header of two
+// names ("底面形状产品名称" holds 底面形状 and 产品名称) makes the round mark of a round-flag edit
+// the mold's name, which no edit sent, so the save is refused with the file as it was.
+TEST_F(MasterdataHandlers, ASaveThatWouldChangeAMemberNoEditSentIsRefused) {
+    const std::filesystem::path md = folder.file("md.xlsx");
+    const json products =
+        json::array({{"Seq", "底面形状产品名称", "Length", "Width", "Height"}, {1, "Box", 60, 40, 40}});
+    ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook(
+        {{"sheets", {{{"name", "P"}, {"rows", products}}, {{"name", "E"}, {"rows", kEquipmentRows}}}}}, md));
+    const json loaded = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, state);
+    ASSERT_TRUE(loaded.contains("result")) << loaded;
+    ASSERT_EQ(loaded["result"]["molds"][0]["name"], "Box") << loaded;
+    const std::string bytes = zarntest::gTestFileBytes(md);
+    const json refused =
+        gCall(zarncli::gHandleServeSaveMolds,
+              {{"fingerprint", state.fingerprint},
+               {"edits", json::array({{{"rowExcel", 2}, {"qCircleFootprint", true}}})}},
+              state);
+    ASSERT_TRUE(refused.contains("error")) << refused;
+    EXPECT_EQ(refused["error"]["code"], "invalid_params");
+    EXPECT_EQ(refused["error"]["params"], json({{"path", "$.params.edits[0]"}, {"rule", "readBack"}}));
+    EXPECT_NE(refused["error"]["message"].get<std::string>().find("name of the mold of row 2"), std::string::npos)
+        << refused;
+    EXPECT_EQ(zarntest::gTestFileBytes(md), bytes);
+    EXPECT_EQ(state.generation, 1u);
 }
 
 TEST_F(MasterdataHandlers, TheSnapshotNamesTheFileWithoutItsFolders) {

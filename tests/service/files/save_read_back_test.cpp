@@ -3,7 +3,9 @@
 // a micrometre, negative values, fractions, exponents, huge values, decimal texts, values of the
 // wrong kind, workbooks that lack columns), each saved and loaded again through the handlers.
 // A refused save leaves the file byte for byte as it was; a saved one loads with every sent member
-// as sent or as the answer's warning says, every other member as before, and no row dropped.
+// as sent or as the answer's warning says, every other member of every record of both sheets as
+// before (texts holding carriage returns in workbooks that openpyxl wrote among them), and no row
+// dropped. A valid edit of any member is saved and read back as sent.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -15,6 +17,7 @@
 #include <optional>
 #include <random>
 #include <regex>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -23,6 +26,7 @@
 #include "service/files/file_handlers.h"
 #include "service/files/masterdata_answers.h"
 #include "service/files/setting_handlers.h"
+#include "support/masterdata_workbooks.h"
 #include "support/params_request.h"
 #include "support/setting_files.h"
 #include "support/temp_folder.h"
@@ -188,7 +192,16 @@ std::string gRecordKey(const json& record) {
     return record.contains("armType") ? row + "|" + record["armType"].get<std::string>() : row;
 }
 
-// Checks the records of the load after a save against the records before it and the edits.
+// Every member of a record, comparable: lengths are the members whose key ends in "Mm".
+json gComparableRecord(const json& record) {
+    json comparable = json::object();
+    for (const auto& [key, value] : record.items()) comparable[key] = gComparable(value, key.ends_with("Mm"));
+    return comparable;
+}
+
+// Checks the records of the load after a save against the records before it and the edits:
+// every member of every record, each sent one as sent or as its warning says, every other as
+// before; the size text of a mold whose sizes the save wrote is the save's to compose.
 void oCheckReadBack(const json& before, const json& after, const std::vector<TqEdit>& edits, const json& warnings,
                     const std::vector<std::pair<std::string, bool>>& members, const std::string& context) {
     ASSERT_EQ(after.size(), before.size()) << context;
@@ -196,13 +209,10 @@ void oCheckReadBack(const json& before, const json& after, const std::vector<TqE
     std::map<std::string, const json*> beforeOf;
     for (std::size_t k = 0; k < before.size(); ++k) {
         ASSERT_EQ(gRecordKey(after[k]), gRecordKey(before[k])) << context;
-        json expected = json::object();
-        for (const auto& [key, qLength] : members) {
-            if (before[k].contains(key)) expected[key] = gComparable(before[k][key], qLength);
-        }
-        expectedOf[gRecordKey(before[k])] = expected;
+        expectedOf[gRecordKey(before[k])] = gComparableRecord(before[k]);
         beforeOf[gRecordKey(before[k])] = &before[k];
     }
+    std::set<std::string> resized;  // molds whose size cells the save wrote
     const auto named = gMemberWarnings(warnings);
     static const std::regex kShared(R"(^was written for row (\d+), whose (Straight|OffsetArm) arm reads it too: .*)");
     std::vector<std::pair<std::string, std::string>> sharedLoads;  // (arm that reads it too, arm written)
@@ -216,6 +226,13 @@ void oCheckReadBack(const json& before, const json& after, const std::vector<TqE
             const json sent = gComparable(json::parse(member.raw), member.qLength);
             if (expected.contains(member.key)) expected[member.key] = sent;
             if (member.key == "footprintXMm" || (member.key == "footprintZMm" && !side)) side = sent;
+            const bool qSizes = member.key == "footprintXMm" || member.key == "footprintZMm" ||
+                                member.key == "heightMm" || member.key == "qCircleFootprint";
+            if (qSizes) resized.insert(edits[i].record);
+            // An arm's spider diameter is the one of its own type.
+            const bool qOwnSpider = expected.contains("spiderDiameterMm") && expected.contains(member.key) &&
+                                    (member.key == "straightSpiderDiameterMm" || member.key == "offsetArmSpiderDiameterMm");
+            if (qOwnSpider) expected["spiderDiameterMm"] = sent;
         }
         const std::size_t k = static_cast<std::size_t>(
             std::find_if(after.begin(), after.end(), [&](const json& r) { return gRecordKey(r) == edits[i].record; }) -
@@ -246,12 +263,13 @@ void oCheckReadBack(const json& before, const json& after, const std::vector<TqE
         expectedOf[reader]["maxLoadWeightKg"] = expectedOf[written]["maxLoadWeightKg"];
     }
     for (std::size_t k = 0; k < after.size(); ++k) {
-        const json& expected = expectedOf[gRecordKey(after[k])];
-        for (const auto& [key, qLength] : members) {
-            if (!after[k].contains(key)) continue;
-            EXPECT_EQ(gComparable(after[k][key], qLength), expected[key])
-                << context << "\nrecord " << gRecordKey(after[k]) << " member " << key << "\nwarnings " << warnings;
+        json expected = expectedOf[gRecordKey(after[k])];
+        json got = gComparableRecord(after[k]);
+        if (resized.count(gRecordKey(after[k])) != 0) {
+            expected.erase("sizeText");
+            got.erase("sizeText");
         }
+        EXPECT_EQ(got, expected) << context << "\nrecord " << gRecordKey(after[k]) << "\nwarnings " << warnings;
     }
 }
 
@@ -259,29 +277,47 @@ void oCheckReadBack(const json& before, const json& after, const std::vector<TqE
 
 using TqCell = std::variant<std::monostate, std::wstring, double>;
 
+// How a random workbook is made: by the engine's own writer, or by openpyxl with texts that
+// hold carriage returns (which openpyxl writes as "&#13;") in names, models and an
+// OtherFeatures column; with columns drawn, or with every optional column and every mold sized.
+struct TqWorkbookForm {
+    bool qOpenpyxl = false;
+    bool qAllColumns = false;
+    int sizes = 0;  // with every column: where the sizes are (as drawn otherwise)
+};
+
+json gCellJson(const TqCell& cell) {
+    if (const auto* text = std::get_if<std::wstring>(&cell); text != nullptr && !text->empty()) {
+        return gUtf8FromWide(*text);
+    }
+    if (const auto* number = std::get_if<double>(&cell)) return *number;
+    return nullptr;
+}
+
 // A workbook of random columns and rows: the product sheet with or without MoldCount, Weight,
 // FootprintShape, and its sizes in Length / Width / Height, a Size text, both, or Length and
 // Height alone; the equipment sheet with every column or the Straight ones (and some of the
 // OffsetArm ones), one row of each arm type and one of both.
-void oWriteRandomWorkbook(TqDraw& draw, const std::filesystem::path& path) {
+void oWriteRandomWorkbook(TqDraw& draw, const std::filesystem::path& path, TqWorkbookForm form = {}) {
     std::vector<std::wstring> products = {L"Seq", L"Name"};
     for (const wchar_t* optional : {L"MoldCount", L"Weight", L"FootprintShape"}) {
-        if (draw.qChance(60)) products.push_back(optional);
+        if (form.qAllColumns || draw.qChance(60)) products.push_back(optional);
     }
-    const int sizes = draw.gInt(0, 3);  // 0: L W H, 1: Size, 2: both, 3: L and H
+    const int sizes = form.qAllColumns ? form.sizes : draw.gInt(0, 3);  // 0: L W H, 1: Size, 2: both, 3: L and H
     if (sizes != 0 && sizes != 3) products.push_back(L"Size");
     if (sizes != 1) {
         products.push_back(L"Length");
         if (sizes != 3) products.push_back(L"Width");
         products.push_back(L"Height");
     }
+    if (form.qOpenpyxl) products.push_back(L"OtherFeatures");
     const auto has = [&](const wchar_t* header) {
         return std::find(products.begin(), products.end(), header) != products.end();
     };
     std::vector<std::vector<TqCell>> rows = {std::vector<TqCell>(products.begin(), products.end())};
     for (int seq = 1; seq <= 4; ++seq) {
         const bool qRound = seq == 2 && (has(L"FootprintShape") || has(L"Size"));
-        const bool qSizeless = seq == 4 && draw.qChance(30);
+        const bool qSizeless = seq == 4 && !form.qAllColumns && draw.qChance(30);
         const double length = draw.gInt(50, 3000) / 10.0;
         const double width = qRound ? length : draw.gInt(50, 3000) / 10.0;
         const double height = draw.gInt(50, 3000) / 10.0;
@@ -294,7 +330,10 @@ void oWriteRandomWorkbook(TqDraw& draw, const std::filesystem::path& path) {
                 return text;
             };
             if (header == L"Seq") row.emplace_back(double(seq));
-            if (header == L"Name") row.emplace_back(L"M" + std::to_wstring(seq));
+            if (header == L"Name") {
+                row.emplace_back(L"M" + std::to_wstring(seq) + (!form.qOpenpyxl ? L"" : seq % 2 == 1 ? L"\r\nx" : L"\ry"));
+            }
+            if (header == L"OtherFeatures") row.emplace_back(seq % 2 == 1 ? L"line one\r\nline two" : L"a\rb");
             if (header == L"MoldCount") row.emplace_back(double(draw.gInt(0, 5)));
             if (header == L"Weight") row.emplace_back(draw.gInt(10, 900) / 10.0);
             if (header == L"FootprintShape") row.emplace_back(qRound ? std::wstring(L"圆") : std::wstring());
@@ -312,7 +351,7 @@ void oWriteRandomWorkbook(TqDraw& draw, const std::filesystem::path& path) {
     }
     std::vector<std::wstring> equipment = {L"Model", L"StraightEnvelopeDiaMm", L"StraightSpiderDiaMm",
                                            L"StraightDeadHeightMm"};
-    const bool qFull = draw.qChance(50);
+    const bool qFull = form.qAllColumns || draw.qChance(50);
     if (qFull || draw.qChance(60)) {
         for (const wchar_t* header : {L"OffsetArmVertDiaMm", L"OffsetArmSpiderDiaMm", L"OffsetArmRiserHeightMm"}) {
             equipment.push_back(header);
@@ -330,7 +369,7 @@ void oWriteRandomWorkbook(TqDraw& draw, const std::filesystem::path& path) {
             const bool qStraightColumn = header.rfind(L"Straight", 0) == 0;
             const bool qOffsetColumn = header.rfind(L"OffsetArm", 0) == 0;
             if (header == L"Model") {
-                row.emplace_back(L"A" + std::to_wstring(kind));
+                row.emplace_back(L"A" + std::to_wstring(kind) + (form.qOpenpyxl ? L"\r\nB" : L""));
             } else if (header == L"MaxLoadWeightKg") {
                 row.emplace_back(draw.gInt(100, 900) * 1.0);
             } else if (header == L"OffsetArmRiserHeightMm") {
@@ -342,6 +381,20 @@ void oWriteRandomWorkbook(TqDraw& draw, const std::filesystem::path& path) {
             }
         }
         arms.push_back(row);
+    }
+    if (form.qOpenpyxl) {
+        json sheets = json::array();
+        for (const auto& [name, sheetRows] : {std::pair{"Products", rows}, std::pair{"Equipment", arms}}) {
+            json cells = json::array();
+            for (const std::vector<TqCell>& row : sheetRows) {
+                json line = json::array();
+                for (const TqCell& cell : row) line.push_back(gCellJson(cell));
+                cells.push_back(line);
+            }
+            sheets.push_back({{"name", name}, {"rows", cells}});
+        }
+        ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook({{"sheets", sheets}}, path));
+        return;
     }
     struct TqRelease {
         void operator()(tqxlsx::Book* book) const noexcept { book->release(); }
@@ -437,12 +490,13 @@ std::string gEditsText(const std::vector<TqEdit>& edits, bool qArms) {
     return text + "]";
 }
 
-// Saves into random workbooks, each followed by a load of the file in a fresh state.
+// Saves into random workbooks, each followed by a load of the file in a fresh state; the last
+// four workbooks are openpyxl's.
 void oCheckMasterdataSaves(TqDraw& draw, int& saved, int& refused) {
     zarntest::TqScratchFolder folder("save-read-back");
-    for (int layout = 0; layout < 8; ++layout) {
+    for (int layout = 0; layout < 12; ++layout) {
         const std::filesystem::path md = folder.file("md" + std::to_string(layout) + ".xlsx");
-        oWriteRandomWorkbook(draw, md);
+        oWriteRandomWorkbook(draw, md, {.qOpenpyxl = layout >= 8});
         zarncli::TqServeMasterdataState state;
         json snapshot = gCall(zarncli::gHandleServeMasterdataLoad, json{{"path", md.string()}}.dump(), state);
         ASSERT_TRUE(snapshot.contains("result")) << snapshot;
@@ -478,6 +532,85 @@ void oCheckMasterdataSaves(TqDraw& draw, int& saved, int& refused) {
             EXPECT_EQ(resident["arms"], loaded["result"]["arms"]) << context;
             snapshot = loaded;
             if (::testing::Test::HasFailure()) return;
+        }
+    }
+}
+
+// A value of each member that every workbook with all columns holds as sent: lengths of whole
+// micrometres up to 5 m, weights in hundredths, small counts, the other truth value.
+std::string gValidValue(TqDraw& draw, const std::string& key, const json& record) {
+    const auto length = [&] {
+        const int um = draw.gInt(1, 5'000'000);
+        std::string text = std::to_string(um / 1000) + "." + std::to_string(1000 + um % 1000).substr(1);
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+        return text;
+    };
+    if (key == "weightKg" || key == "maxLoadWeightKg") {
+        return std::to_string(draw.gInt(1, 900)) + "." + std::to_string(draw.gInt(10, 99));
+    }
+    if (key == "moldCount") return std::to_string(draw.gInt(0, 9));
+    if (key == "qCircleFootprint") return record[key].get<bool>() ? "false" : "true";
+    if (key == "offsetArmRiserHeightsMm") {
+        std::string list = "[";
+        for (int k = draw.gInt(1, 3); k > 0; --k) list += length() + (k > 1 ? "," : "");
+        return list + "]";
+    }
+    return length();
+}
+
+// Valid edits of every member that an edit can send, one save each, on workbooks of every column
+// but with the sizes in each of their places (the engine's and openpyxl's): each must be saved and
+// read back as sent, with every other member of both sheets as before or as the answer's warnings
+// say.
+void oCheckValidEdits(TqDraw& draw, int& saved) {
+    zarntest::TqScratchFolder folder("save-read-back-valid");
+    const std::vector<std::string> moldKeys = {"footprintXMm", "footprintZMm", "heightMm",
+                                               "qCircleFootprint", "weightKg", "moldCount"};
+    const std::vector<std::string> straightKeys = {"maxLoadWeightKg", "rotationEnvelopeDiameterMm",
+                                                   "straightSpiderDiameterMm", "centerDeadHeightMm"};
+    const std::vector<std::string> offsetKeys = {"maxLoadWeightKg", "offsetArmVertDiameterMm",
+                                                 "offsetArmSpiderDiameterMm", "offsetArmSpiderYOffsetMm",
+                                                 "offsetArmHorzDiameterMm", "offsetArmRiserHeightsMm"};
+    for (int layout = 0; layout < 4; ++layout) {
+        const std::filesystem::path md = folder.file("md" + std::to_string(layout) + ".xlsx");
+        oWriteRandomWorkbook(draw, md, {.qOpenpyxl = layout % 2 == 1, .qAllColumns = true, .sizes = layout});
+        zarncli::TqServeMasterdataState state;
+        json snapshot = gCall(zarncli::gHandleServeMasterdataLoad, json{{"path", md.string()}}.dump(), state);
+        ASSERT_TRUE(snapshot.contains("result")) << snapshot;
+        for (const bool qArms : {false, true}) {
+            const std::size_t records = snapshot["result"][qArms ? "arms" : "molds"].size();
+            for (std::size_t k = 0; k < records; ++k) {
+                const json& record = snapshot["result"][qArms ? "arms" : "molds"][k];
+                const std::vector<std::string>& keys =
+                    !qArms ? moldKeys : record["armType"] == "OffsetArm" ? offsetKeys : straightKeys;
+                for (const std::string& key : keys) {
+                    const json before = snapshot["result"][qArms ? "arms" : "molds"];
+                    const json& edited = before[k];
+                    const TqEdit edit{gRecordKey(edited), {{key, gValidValue(draw, key, edited), key.ends_with("Mm")}}};
+                    const std::string params = "{\"fingerprint\":\"" + state.fingerprint +
+                                               "\",\"edits\":" + gEditsText({edit}, qArms) + "}";
+                    const std::string context = "layout " + std::to_string(layout) + "\n" + params;
+                    const json answer =
+                        gCall(qArms ? zarncli::gHandleServeSaveArms : zarncli::gHandleServeSaveMolds, params, state);
+                    ASSERT_TRUE(answer.contains("result")) << context << "\n" << answer;
+                    ++saved;
+                    zarncli::TqServeMasterdataState fresh;
+                    const json loaded =
+                        gCall(zarncli::gHandleServeMasterdataLoad, json{{"path", md.string()}}.dump(), fresh);
+                    ASSERT_TRUE(loaded.contains("result")) << context << "\n" << loaded;
+                    const json& after = loaded["result"][qArms ? "arms" : "molds"];
+                    EXPECT_EQ(gComparable(after[k][key], edit.members[0].qLength),
+                              gComparable(json::parse(edit.members[0].raw), edit.members[0].qLength))
+                        << context << "\n" << answer;
+                    oCheckReadBack(before, after, {edit}, answer["result"]["warnings"],
+                                   qArms ? kArmMembers : kMoldMembers, context);
+                    EXPECT_EQ(loaded["result"][qArms ? "molds" : "arms"], snapshot["result"][qArms ? "molds" : "arms"])
+                        << context;
+                    snapshot = loaded;
+                    if (::testing::Test::HasFailure()) return;
+                }
+            }
         }
     }
 }
@@ -652,6 +785,13 @@ TEST(SaveReadBack, ASaveAnswersSavedOnlyForWhatTheNextLoadReads) {
     std::cout << "setting saves: " << saved << " saved, " << refused << " refused\n";
     EXPECT_GT(saved, 30);
     EXPECT_GT(refused, 30);
+}
+
+TEST(SaveReadBack, AValidEditOfEveryMemberIsSavedAndReadBackAsSent) {
+    TqDraw draw(166);
+    int saved = 0;
+    oCheckValidEdits(draw, saved);
+    std::cout << "valid masterdata edits: " << saved << " saved\n";
 }
 
 }  // namespace

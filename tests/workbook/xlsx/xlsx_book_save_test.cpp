@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/file_replace.h"
+#include "foundation/utf8.h"
 #include "support/forked_child.h"
 #include "support/temp_folder.h"
 #include "support/xlsx_patch_fixture.h"
@@ -243,6 +244,53 @@ TEST(XlsxBookSave, LoadedBookKeepsWhatItDoesNotWrite) {
             EXPECT_EQ(gPackagePart(path, name), partsBefore[name]) << name;
         }
     }
+}
+
+// A save writes every sheet back; a carriage return that a text held as "&#13;" (the form openpyxl
+// writes) must come out so again, in cells of the edited sheet and of the other, in rich-text
+// runs, headers and attribute values alike, or every reader would read a line feed in its place.
+// A text the save writes itself keeps its "_x000D_" escape; the shared strings are not rewritten.
+TEST(XlsxBookSave, CarriageReturnsOfTextsTheSaveDidNotWriteReadAsBefore) {
+    TqScratchFolder folder("xlsx-save-cr");
+    const std::filesystem::path path = folder.file("cr.xlsx");
+    TqXlsxParts parts =
+        gXlsxParts({{"S", ""}, {"T", R"(<row r="1"><c r="A1" t="inlineStr"><is><t>u&#13;v</t></is></c></row>)"}},
+                   "<si><t>s&#13;t</t></si>");
+    parts["xl/worksheets/sheet1.xml"] = gWorksheetXml(
+        R"(<sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>a&#13;&#10;b</t></is></c></row>)"
+        R"(<row r="2"><c r="A2" t="inlineStr"><is><r><t>x&#13;</t></r><r><t>y</t></r></is></c></row>)"
+        R"(<row r="3"><c r="A3" t="s"><v>0</v></c></row></sheetData>)"
+        R"(<hyperlinks><hyperlink ref="A1" location="'T'!A1" display="d&#13;e"/></hyperlinks>)"
+        R"(<headerFooter><oddHeader>h&#13;f</oddHeader></headerFooter>)");
+    oWriteFileBytes(path, gXlsxPackageBytes(parts));
+    const std::string sharedBefore = gPackagePart(path, "xl/sharedStrings.xml");
+
+    TqBook book = gLoadedBook(path);
+    book->getSheet(0)->writeNum(0, 1, 42.0);
+    book->getSheet(0)->writeStr(1, 1, L"p\rq");
+    ASSERT_TRUE(book->save(path.wstring().c_str())) << book->errorMessage();
+
+    const struct {
+        std::int32_t sheet;
+        std::int32_t row;
+        std::int32_t column;
+        const char* ref;
+        std::wstring text;
+    } kept[] = {{0, 0, 0, "A1", L"a\r\nb"}, {0, 1, 0, "A2", L"x\ry"}, {0, 2, 0, "A3", L"s\rt"}, {1, 0, 0, "A1", L"u\rv"}};
+    TqBook reread = gLoadedBook(path);
+    const nlohmann::json values = gXlsxCheck(path);
+    for (const auto& cell : kept) {
+        EXPECT_EQ(std::wstring(reread->getSheet(cell.sheet)->readStr(cell.row, cell.column)), cell.text) << cell.ref;
+        EXPECT_EQ(values["sheets"][cell.sheet]["cells"][cell.ref], gUtf8FromWide(cell.text)) << cell.ref;
+    }
+    EXPECT_EQ(std::wstring(reread->getSheet(0)->readStr(1, 1)), L"p\rq");
+    EXPECT_EQ(values["sheets"][0]["cells"]["B1"], 42);
+    const std::string sheet = gPackagePart(path, "xl/worksheets/sheet1.xml");
+    for (const char* text : {"p_x000D_q", "h&#13;f", "display=\"d&#13;e\""}) {
+        EXPECT_NE(sheet.find(text), std::string::npos) << text;
+    }
+    EXPECT_EQ(sheet.find('\r'), std::string::npos);
+    EXPECT_EQ(gPackagePart(path, "xl/sharedStrings.xml"), sharedBefore);
 }
 
 // Saves patch the file as it is when they run: two saves of one book write the same bytes, and
