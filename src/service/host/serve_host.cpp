@@ -59,7 +59,8 @@ std::string TqZarnServeHost::gHandle(std::string_view frame, std::string* pInter
     // as they came (the id, a method name, document ids) and texts that the loose wide
     // conversion read from files; what would not pass becomes U+FFFD here, for every answer.
     try {
-        return gWellFormedUtf8(zarncli::gHandleServeFrame(frame, pState_->masterdata, pState_->sessions, internalError));
+        return gWellFormedUtf8(
+            zarncli::gHandleServeFrame(frame, pState_->masterdata, pState_->sessions, internalError));
     } catch (const std::exception& e) {
         internalError = e.what();
     } catch (...) {

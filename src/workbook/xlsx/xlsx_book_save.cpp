@@ -38,8 +38,8 @@ namespace {
 
 // The scaffold of a new book whose first sheet is `sheetName`, made beside `target` under the
 // first free name of this process's next serials: `scaffold` gets the name, `made` the file,
-// and `inFlight` holds it, and its lock, for the sweeps until it goes. False with the message when no scaffold
-// could be made; then nothing of this save stands at any of the names it tried.
+// and `inFlight` holds it, and its lock, for the sweeps until it goes. False with the message
+// when no scaffold could be made; then nothing of this save stands at any of the names it tried.
 bool qMakeScaffold(const std::wstring& target, const std::wstring& sheetName, std::wstring& scaffold,
                    zarncli::TqFileIdentity& made, std::optional<zarncli::TqTemporaryInFlight>& inFlight,
                    std::wstring& message) {
