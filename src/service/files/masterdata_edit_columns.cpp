@@ -1,5 +1,6 @@
 #include "service/files/masterdata_edit_columns.h"
 
+#include <algorithm>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -10,79 +11,122 @@ namespace zarncli {
 
 namespace {
 
-// A column of a sheet and the member of a record that the load reads from it.
-template <class TColumns>
+// A column of a sheet, the member of a record that the load reads from it, and whether two
+// records hold that member otherwise.
+template <class TColumns, class TRecord>
 struct TqColumnMember {
     std::int32_t TColumns::*column;
     std::string_view member;
+    bool (*qDiffers)(const TRecord& before, const TRecord& after);
 };
 
+template <auto Field, class TRecord>
+bool qFieldDiffers(const TRecord& before, const TRecord& after) {
+    return !(before.*Field == after.*Field);
+}
+
+// The size text is written from the size values and the round flag; the record's own text is
+// composed by the save, so those are what tell whether the cell gets a new text.
+bool qSizeTextDiffers(const TqMold& before, const TqMold& after) {
+    return before.sizeText != after.sizeText || before.statedDimensionsUm != after.statedDimensionsUm ||
+           before.qCircleFootprint != after.qCircleFootprint;
+}
+
+// The owner of a data member: the record whose field `Field` is.
+template <class T>
+struct TqFieldOwner;
+template <class TOwner, class TValue>
+struct TqFieldOwner<TValue TOwner::*> {
+    using type = TOwner;
+};
+
+template <auto Field, class TColumns, class TRecord = typename TqFieldOwner<decltype(Field)>::type>
+constexpr TqColumnMember<TColumns, TRecord> gColumn(std::int32_t TColumns::*column, std::string_view member) {
+    return {column, member, &qFieldDiffers<Field, TRecord>};
+}
+
+using TqMoldColumnMember = TqColumnMember<TqMoldSheetColumns, TqMold>;
+using TqArmColumnMember = TqColumnMember<TqArmSheetColumns, TqArmSpec>;
+
 // Every product column, in table order, with the mold member read from it.
-constexpr TqColumnMember<TqMoldSheetColumns> kMoldColumnMembers[] = {
-    {&TqMoldSheetColumns::seq, "seq"},
-    {&TqMoldSheetColumns::client, "client"},
-    {&TqMoldSheetColumns::name, "name"},
-    {&TqMoldSheetColumns::minimumStock, "minimumStock"},
-    {&TqMoldSheetColumns::moldCount, "moldCount"},
-    {&TqMoldSheetColumns::partsPerCycle, "partsPerCycle"},
-    {&TqMoldSheetColumns::footprintShape, "qCircleFootprint"},
-    {&TqMoldSheetColumns::geometrySourceKind, "geometrySourceKind"},
-    {&TqMoldSheetColumns::shapeDefinitionId, "shapeDefinitionId"},
-    {&TqMoldSheetColumns::geometryAssetId, "geometryAssetId"},
-    {&TqMoldSheetColumns::geometryAssetRevision, "geometryAssetRevision"},
-    {&TqMoldSheetColumns::weight, "weightKg"},
-    {&TqMoldSheetColumns::size, "sizeText"},
-    {&TqMoldSheetColumns::panelCount, "panelCount"},
-    {&TqMoldSheetColumns::actualEquipment, "actualEquipment"},
-    {&TqMoldSheetColumns::changeFrequency, "changeFrequency"},
-    {&TqMoldSheetColumns::material, "material"},
-    {&TqMoldSheetColumns::baseWallThickness, "baseWallThicknessMm"},
-    {&TqMoldSheetColumns::minimumMachine, "minimumMachine"},
-    {&TqMoldSheetColumns::paramMatch, "paramMatch"},
-    {&TqMoldSheetColumns::otherFeatures, "otherFeatures"},
-    {&TqMoldSheetColumns::colour, "colorHex"},
-    {&TqMoldSheetColumns::length, "footprintXMm"},
-    {&TqMoldSheetColumns::width, "footprintZMm"},
-    {&TqMoldSheetColumns::height, "heightMm"},
+constexpr TqMoldColumnMember kMoldColumnMembers[] = {
+    gColumn<&TqMold::seq>(&TqMoldSheetColumns::seq, "seq"),
+    gColumn<&TqMold::client>(&TqMoldSheetColumns::client, "client"),
+    gColumn<&TqMold::name>(&TqMoldSheetColumns::name, "name"),
+    gColumn<&TqMold::minimumStock>(&TqMoldSheetColumns::minimumStock, "minimumStock"),
+    gColumn<&TqMold::moldCount>(&TqMoldSheetColumns::moldCount, "moldCount"),
+    gColumn<&TqMold::partsPerCycle>(&TqMoldSheetColumns::partsPerCycle, "partsPerCycle"),
+    gColumn<&TqMold::qCircleFootprint>(&TqMoldSheetColumns::footprintShape, "qCircleFootprint"),
+    gColumn<&TqMold::geometrySourceKind>(&TqMoldSheetColumns::geometrySourceKind, "geometrySourceKind"),
+    gColumn<&TqMold::shapeDefinitionId>(&TqMoldSheetColumns::shapeDefinitionId, "shapeDefinitionId"),
+    gColumn<&TqMold::geometryAssetId>(&TqMoldSheetColumns::geometryAssetId, "geometryAssetId"),
+    gColumn<&TqMold::geometryAssetRevision>(&TqMoldSheetColumns::geometryAssetRevision, "geometryAssetRevision"),
+    gColumn<&TqMold::weightKg>(&TqMoldSheetColumns::weight, "weightKg"),
+    {&TqMoldSheetColumns::size, "sizeText", &qSizeTextDiffers},
+    gColumn<&TqMold::panelCount>(&TqMoldSheetColumns::panelCount, "panelCount"),
+    gColumn<&TqMold::actualEquipment>(&TqMoldSheetColumns::actualEquipment, "actualEquipment"),
+    gColumn<&TqMold::changeFrequency>(&TqMoldSheetColumns::changeFrequency, "changeFrequency"),
+    gColumn<&TqMold::material>(&TqMoldSheetColumns::material, "material"),
+    gColumn<&TqMold::baseWallThicknessMm>(&TqMoldSheetColumns::baseWallThickness, "baseWallThicknessMm"),
+    gColumn<&TqMold::minimumMachine>(&TqMoldSheetColumns::minimumMachine, "minimumMachine"),
+    gColumn<&TqMold::paramMatch>(&TqMoldSheetColumns::paramMatch, "paramMatch"),
+    gColumn<&TqMold::otherFeatures>(&TqMoldSheetColumns::otherFeatures, "otherFeatures"),
+    gColumn<&TqMold::colorHex>(&TqMoldSheetColumns::colour, "colorHex"),
+    gColumn<&TqMold::footprintXUm>(&TqMoldSheetColumns::length, "footprintXMm"),
+    gColumn<&TqMold::footprintZUm>(&TqMoldSheetColumns::width, "footprintZMm"),
+    gColumn<&TqMold::heightUm>(&TqMoldSheetColumns::height, "heightMm"),
 };
 
 // Every equipment column, in table order, with the arm member read from it.
-constexpr TqColumnMember<TqArmSheetColumns> kArmColumnMembers[] = {
-    {&TqArmSheetColumns::model, "model"},
-    {&TqArmSheetColumns::straightEnvelopeDia, "rotationEnvelopeDiameterMm"},
-    {&TqArmSheetColumns::straightSpiderDia, "straightSpiderDiameterMm"},
-    {&TqArmSheetColumns::straightDeadHeight, "centerDeadHeightMm"},
-    {&TqArmSheetColumns::offsetArmVertDia, "offsetArmVertDiameterMm"},
-    {&TqArmSheetColumns::offsetArmSpiderDia, "offsetArmSpiderDiameterMm"},
-    {&TqArmSheetColumns::offsetArmSpiderY, "offsetArmSpiderYOffsetMm"},
-    {&TqArmSheetColumns::offsetArmHorzDia, "offsetArmHorzDiameterMm"},
-    {&TqArmSheetColumns::offsetArmRiserHeight, "offsetArmRiserHeightsMm"},
-    {&TqArmSheetColumns::maxLoadWeight, "maxLoadWeightKg"},
+constexpr TqArmColumnMember kArmColumnMembers[] = {
+    gColumn<&TqArmSpec::model>(&TqArmSheetColumns::model, "model"),
+    gColumn<&TqArmSpec::rotationEnvelopeDiameterUm>(&TqArmSheetColumns::straightEnvelopeDia,
+                                                    "rotationEnvelopeDiameterMm"),
+    gColumn<&TqArmSpec::straightSpiderDiameterUm>(&TqArmSheetColumns::straightSpiderDia, "straightSpiderDiameterMm"),
+    gColumn<&TqArmSpec::centerDeadHeightUm>(&TqArmSheetColumns::straightDeadHeight, "centerDeadHeightMm"),
+    gColumn<&TqArmSpec::offsetArmVertDiameterUm>(&TqArmSheetColumns::offsetArmVertDia, "offsetArmVertDiameterMm"),
+    gColumn<&TqArmSpec::offsetArmSpiderDiameterUm>(&TqArmSheetColumns::offsetArmSpiderDia, "offsetArmSpiderDiameterMm"),
+    gColumn<&TqArmSpec::offsetArmSpiderYOffsetUm>(&TqArmSheetColumns::offsetArmSpiderY, "offsetArmSpiderYOffsetMm"),
+    gColumn<&TqArmSpec::offsetArmHorzDiameterUm>(&TqArmSheetColumns::offsetArmHorzDia, "offsetArmHorzDiameterMm"),
+    gColumn<&TqArmSpec::offsetArmRiserHeightsUm>(&TqArmSheetColumns::offsetArmRiserHeight, "offsetArmRiserHeightsMm"),
+    gColumn<&TqArmSpec::maxLoadWeightKg>(&TqArmSheetColumns::maxLoadWeight, "maxLoadWeightKg"),
 };
 
-// The column of an edit member's own field on its sheet: the arm member of that name.
-std::int32_t TqArmSheetColumns::*gArmColumnOf(std::string_view member) {
-    for (const auto& entry : kArmColumnMembers) {
-        if (entry.member == member) return entry.column;
-    }
-    return nullptr;
+// The entry of `member` in a column table.
+template <class TColumns, class TRecord, std::size_t N>
+const TqColumnMember<TColumns, TRecord>& gEntryOf(const TqColumnMember<TColumns, TRecord> (&members)[N],
+                                                  std::string_view member) {
+    const auto* entry = std::find_if(std::begin(members), std::end(members),
+                                     [&](const auto& candidate) { return candidate.member == member; });
+    if (entry == std::end(members)) throw std::logic_error("masterdata column table lacks a member");
+    return *entry;
 }
 
-// Refuses the member at edit `index` when one of the columns written for it is read as more
-// than one member; true when every such column stands for one member (or is missing).
-template <class TColumns, std::size_t N>
-bool qColumnsOwn(const TColumns& c, const TqColumnMember<TColumns> (&members)[N],
-                 std::type_identity_t<std::span<std::int32_t TColumns::*const>> written, std::size_t index,
-                 std::string_view key, std::string& pathOut, std::string& messageOut) {
-    for (std::int32_t TColumns::*field : written) {
-        const std::int32_t column = c.*field;
-        if (column < 0) continue;
+// A member that a save writes for an edit, and the member of the edit that a refusal names.
+struct TqWrittenMember {
+    std::string_view member;
+    std::string_view namedAt;
+};
+
+// Refuses the first written member that gets a new value in a column which a member outside
+// `sent` is read from as well; true when there is none.
+template <class TColumns, class TRecord, std::size_t N>
+bool qColumnsOwn(const TColumns& c, const TqColumnMember<TColumns, TRecord> (&members)[N], const TRecord& before,
+                 const TRecord& after, std::span<const TqWrittenMember> written, std::span<const std::string_view> sent,
+                 std::size_t index, std::string& pathOut, std::string& messageOut) {
+    for (const TqWrittenMember& member : written) {
+        const TqColumnMember<TColumns, TRecord>& entry = gEntryOf(members, member.member);
+        const std::int32_t column = c.*entry.column;
+        if (column < 0 || !entry.qDiffers(before, after)) continue;
         std::vector<std::string_view> readers;
-        for (const auto& entry : members) {
-            if (c.*entry.column == column) readers.push_back(entry.member);
+        bool qUnsentReader = false;
+        for (const auto& other : members) {
+            if (c.*other.column != column) continue;
+            readers.push_back(other.member);
+            qUnsentReader = qUnsentReader || std::find(sent.begin(), sent.end(), other.member) == sent.end();
         }
-        if (readers.size() < 2) continue;
-        const std::string name = "edits[" + std::to_string(index) + "]." + std::string(key);
+        if (!qUnsentReader) continue;
+        const std::string name = "edits[" + std::to_string(index) + "]." + std::string(member.namedAt);
         std::string as;
         for (std::size_t k = 0; k < readers.size(); ++k) {
             as += k == 0 ? "as " : k + 1 == readers.size() ? " and as " : ", as ";
@@ -96,60 +140,129 @@ bool qColumnsOwn(const TColumns& c, const TqColumnMember<TColumns> (&members)[N]
     return true;
 }
 
+const TqMold& gMoldOfRow(const TqWorkbookData& data, std::int32_t rowExcel) {
+    for (const TqMold& mold : data.molds) {
+        if (mold.rowExcel == rowExcel) return mold;
+    }
+    throw std::logic_error("an applied mold edit names no resident row");
+}
+
+const TqArmSpec& gArmOfRow(const TqWorkbookData& data, std::int32_t rowExcel, bool qOffsetArm) {
+    const TqArmType type = qOffsetArm ? TqArmType::OffsetArm : TqArmType::Straight;
+    for (const TqArmSpec& arm : data.arms) {
+        if (arm.rowExcel == rowExcel && arm.armType == type) return arm;
+    }
+    throw std::logic_error("an applied arm edit names no resident row");
+}
+
+// The members of a mold edit, by the flag that sends each.
+struct TqSentMoldMember {
+    bool TqServeMoldEdit::*present;
+    std::string_view member;
+};
+constexpr TqSentMoldMember kSizeMembers[] = {{&TqServeMoldEdit::qHasFootprintX, "footprintXMm"},
+                                             {&TqServeMoldEdit::qHasFootprintZ, "footprintZMm"},
+                                             {&TqServeMoldEdit::qHasHeight, "heightMm"},
+                                             {&TqServeMoldEdit::qHasCircleFootprint, "qCircleFootprint"}};
+constexpr TqSentMoldMember kOwnMoldMembers[] = {{&TqServeMoldEdit::qHasWeight, "weightKg"},
+                                                {&TqServeMoldEdit::qHasMoldCount, "moldCount"},
+                                                {&TqServeMoldEdit::qHasGeometrySourceKind, "geometrySourceKind"},
+                                                {&TqServeMoldEdit::qHasShapeDefinitionId, "shapeDefinitionId"},
+                                                {&TqServeMoldEdit::qHasGeometryAssetId, "geometryAssetId"},
+                                                {&TqServeMoldEdit::qHasGeometryAssetRevision, "geometryAssetRevision"}};
+// What a size change writes: the three lengths and the size text, whatever of them it was sent.
+constexpr std::string_view kSizeWrites[] = {"footprintXMm", "footprintZMm", "heightMm", "sizeText"};
+
+bool qSizeEdit(const TqServeMoldEdit& edit) {
+    return std::any_of(std::begin(kSizeMembers), std::end(kSizeMembers),
+                       [&](const TqSentMoldMember& m) { return edit.*m.present; });
+}
+
+// The members that the edits of one row send or write as a size change.
+std::vector<std::string_view> gSentMoldMembers(const std::vector<TqServeMoldEdit>& edits, std::int32_t rowExcel) {
+    std::vector<std::string_view> sent;
+    for (const TqServeMoldEdit& edit : edits) {
+        if (edit.rowExcel != rowExcel) continue;
+        if (qSizeEdit(edit)) sent.insert(sent.end(), std::begin(kSizeWrites), std::end(kSizeWrites));
+        const auto oAdd = [&](std::span<const TqSentMoldMember> members) {
+            for (const TqSentMoldMember& m : members) {
+                if (edit.*m.present) sent.push_back(m.member);
+            }
+        };
+        oAdd(kSizeMembers);
+        oAdd(kOwnMoldMembers);
+    }
+    return sent;
+}
+
+// The members that the edits of one arm specification send.
+std::vector<std::string_view> gSentArmMembers(const std::vector<TqServeArmEdit>& edits, std::int32_t rowExcel,
+                                              bool qOffsetArm) {
+    std::vector<std::string_view> sent;
+    for (const TqServeArmEdit& edit : edits) {
+        if (edit.rowExcel != rowExcel || edit.qOffsetArm != qOffsetArm) continue;
+        if (edit.qHasMaxLoadWeight) sent.push_back("maxLoadWeightKg");
+        for (const TqServeArmEditLength& length : kServeArmEditLengths) {
+            if (edit.*length.present) sent.push_back(length.key);
+        }
+        if (edit.qHasRiserHeights) sent.push_back("offsetArmRiserHeightsMm");
+    }
+    return sent;
+}
+
 }  // namespace
 
-bool qServeMoldEditColumnsOwn(const TqWorkbookData& data, const std::vector<TqServeMoldEdit>& edits,
-                              std::string& pathOut, std::string& messageOut) {
-    using C = TqMoldSheetColumns;
-    const TqMoldSheetColumns& c = data.moldColumns;
+bool qServeMoldEditColumnsOwn(const TqWorkbookData& before, const TqWorkbookData& after,
+                              const std::vector<TqServeMoldEdit>& edits, std::string& pathOut,
+                              std::string& messageOut) {
+    const TqMoldSheetColumns& c = before.moldColumns;
     for (std::size_t i = 0; i < edits.size(); ++i) {
         const TqServeMoldEdit& edit = edits[i];
-        // A size change writes the lengths and the size text; it is named at its first member.
-        static constexpr std::int32_t C::*kSizes[] = {&C::length, &C::width, &C::height, &C::size};
-        const std::pair<bool, std::string_view> sizeMembers[] = {{edit.qHasFootprintX, "footprintXMm"},
-                                                                 {edit.qHasFootprintZ, "footprintZMm"},
-                                                                 {edit.qHasHeight, "heightMm"},
-                                                                 {edit.qHasCircleFootprint, "qCircleFootprint"}};
-        for (const auto& [present, key] : sizeMembers) {
-            if (!present) continue;
-            if (!qColumnsOwn<C>(c, kMoldColumnMembers, kSizes, i, key, pathOut, messageOut)) return false;
-            break;
+        const std::vector<std::string_view> sent = gSentMoldMembers(edits, edit.rowExcel);
+        std::vector<TqWrittenMember> written;
+        if (qSizeEdit(edit)) {
+            // A length the edit did not send, and the size text, are named at its first size member.
+            const auto first = std::find_if(std::begin(kSizeMembers), std::end(kSizeMembers),
+                                            [&](const TqSentMoldMember& m) { return edit.*m.present; });
+            for (std::string_view member : kSizeWrites) {
+                const auto own = std::find_if(std::begin(kSizeMembers), std::end(kSizeMembers),
+                                              [&](const TqSentMoldMember& m) { return m.member == member; });
+                const bool qOwn = own != std::end(kSizeMembers) && edit.*own->present;
+                written.push_back({member, qOwn ? member : first->member});
+            }
         }
-        const struct {
-            bool present;
-            std::string_view key;
-            std::int32_t C::*column;
-        } own[] = {{edit.qHasWeight, "weightKg", &C::weight},
-                   {edit.qHasMoldCount, "moldCount", &C::moldCount},
-                   {edit.qHasGeometrySourceKind, "geometrySourceKind", &C::geometrySourceKind},
-                   {edit.qHasShapeDefinitionId, "shapeDefinitionId", &C::shapeDefinitionId},
-                   {edit.qHasGeometryAssetId, "geometryAssetId", &C::geometryAssetId},
-                   {edit.qHasGeometryAssetRevision, "geometryAssetRevision", &C::geometryAssetRevision}};
-        for (const auto& member : own) {
-            if (!member.present) continue;
-            std::int32_t C::*const written[] = {member.column};
-            if (!qColumnsOwn<C>(c, kMoldColumnMembers, written, i, member.key, pathOut, messageOut)) return false;
+        for (const TqSentMoldMember& m : kOwnMoldMembers) {
+            if (edit.*m.present) written.push_back({m.member, m.member});
+        }
+        if (!qColumnsOwn(c, kMoldColumnMembers, gMoldOfRow(before, edit.rowExcel), gMoldOfRow(after, edit.rowExcel),
+                         written, sent, i, pathOut, messageOut)) {
+            return false;
         }
     }
     return true;
 }
 
-bool qServeArmEditColumnsOwn(const TqWorkbookData& data, const std::vector<TqServeArmEdit>& edits, std::string& pathOut,
-                             std::string& messageOut) {
-    using C = TqArmSheetColumns;
-    const TqArmSheetColumns& c = data.armColumns;
+bool qServeArmEditColumnsOwn(const TqWorkbookData& before, const TqWorkbookData& after,
+                             const std::vector<TqServeArmEdit>& edits, std::string& pathOut, std::string& messageOut) {
+    const TqArmSheetColumns& c = before.armColumns;
     for (std::size_t i = 0; i < edits.size(); ++i) {
         const TqServeArmEdit& edit = edits[i];
-        const auto check = [&](std::string_view key) {
-            std::int32_t C::*const written[] = {gArmColumnOf(key)};
-            return qColumnsOwn<C>(c, kArmColumnMembers, written, i, key, pathOut, messageOut);
-        };
-        if (edit.qHasMaxLoadWeight && !check("maxLoadWeightKg")) return false;
+        std::vector<TqWrittenMember> written;
+        if (edit.qHasMaxLoadWeight) written.push_back({"maxLoadWeightKg", "maxLoadWeightKg"});
         // The lengths of the other arm type are not written for this arm.
         for (const TqServeArmEditLength& length : kServeArmEditLengths) {
-            if (edit.*length.present && length.qOffsetArm == edit.qOffsetArm && !check(length.key)) return false;
+            if (edit.*length.present && length.qOffsetArm == edit.qOffsetArm) {
+                written.push_back({length.key, length.key});
+            }
         }
-        if (edit.qHasRiserHeights && edit.qOffsetArm && !check("offsetArmRiserHeightsMm")) return false;
+        if (edit.qHasRiserHeights && edit.qOffsetArm) {
+            written.push_back({"offsetArmRiserHeightsMm", "offsetArmRiserHeightsMm"});
+        }
+        const std::vector<std::string_view> sent = gSentArmMembers(edits, edit.rowExcel, edit.qOffsetArm);
+        if (!qColumnsOwn(c, kArmColumnMembers, gArmOfRow(before, edit.rowExcel, edit.qOffsetArm),
+                         gArmOfRow(after, edit.rowExcel, edit.qOffsetArm), written, sent, i, pathOut, messageOut)) {
+            return false;
+        }
     }
     return true;
 }

@@ -2,8 +2,15 @@
 // The columns that the masterdata saves write for an edit, and the refusal of an edit whose
 // column the workbook reads another member from. Headers are found by aliases and by parts of
 // them, so one sheet column may stand for two members (a header "SeqMoldCount" is both the Seq
-// and the MoldCount column): writing one of them there would change the other, which no edit
-// sent. Such an edit is refused before anything is written.
+// and the MoldCount column): writing a new value for one of them there would change the other,
+// which no edit sent. Such an edit is refused before anything is written.
+//
+// Only a new value is refused, and only where a member outside the edit reads it: a size edit
+// writes the lengths and the size text together, and a size column whose header names the
+// lengths ("Size (Length x Width x Height)") is read as all four, from the size text first, so
+// the members it writes may share a column among themselves; a member it writes again unchanged
+// changes nobody's reading. Whether such a package reads back as the save expects is for the
+// review of the written bytes to tell.
 #include <string>
 #include <vector>
 
@@ -12,15 +19,16 @@
 
 namespace zarncli {
 
-// False with the path of the first member (in edit order, then member order) whose edit writes
-// a column that the workbook (data.moldColumns, data.armColumns) reads more than one member
-// from, and a message naming the member, the column and every member read from it (rule
-// "sharedColumn"). Only the columns that a save always writes for the member count: the
-// lengths and the Size column of a mold's sizes, the Weight, MoldCount and identity columns, an
-// arm's lengths of its own type and its MaxLoadWeight column.
-bool qServeMoldEditColumnsOwn(const TqWorkbookData& data, const std::vector<TqServeMoldEdit>& edits,
-                              std::string& pathOut, std::string& messageOut);
-bool qServeArmEditColumnsOwn(const TqWorkbookData& data, const std::vector<TqServeArmEdit>& edits, std::string& pathOut,
-                             std::string& messageOut);
+// False with the path of the first member (in edit order, then member order) that an edit gives a
+// new value in a column that the workbook (its moldColumns, armColumns) also reads a member from
+// that the edits of the same record do not send, and a message naming the member, the column and
+// every member read from it (rule "sharedColumn"). `before` is the resident snapshot, `after` the
+// copy with the edits applied, as the save will write it. The columns counted are those a save
+// always writes for a member: a mold's lengths and its Size column, the Weight, MoldCount and
+// identity columns, an arm's lengths of its own type and its MaxLoadWeight column.
+bool qServeMoldEditColumnsOwn(const TqWorkbookData& before, const TqWorkbookData& after,
+                              const std::vector<TqServeMoldEdit>& edits, std::string& pathOut, std::string& messageOut);
+bool qServeArmEditColumnsOwn(const TqWorkbookData& before, const TqWorkbookData& after,
+                             const std::vector<TqServeArmEdit>& edits, std::string& pathOut, std::string& messageOut);
 
 }  // namespace zarncli

@@ -254,7 +254,7 @@ std::string gHandleServeSaveMolds(std::string_view frame, const TqServeJsonReade
     if (!qServeMoldSizesComplete(copy, edits, path, message)) {
         return gServeError(idText, "invalid_params", message, gServeValidationParams(path, "required"));
     }
-    if (!qServeMoldEditColumnsOwn(copy, edits, path, message)) {
+    if (!qServeMoldEditColumnsOwn(masterdata.data, copy, edits, path, message)) {
         return gServeError(idText, "invalid_params", message, gServeValidationParams(path, "sharedColumn"));
     }
     const std::vector<TqMoldRowEdit> rows = gServeMoldRowEdits(edits);
@@ -287,7 +287,7 @@ std::string gHandleServeSaveArms(std::string_view frame, const TqServeJsonReader
                            gServeValidationParams(path, "residentRowVariant"));
     }
     std::string message;
-    if (!qServeArmEditColumnsOwn(copy, edits, path, message)) {
+    if (!qServeArmEditColumnsOwn(masterdata.data, copy, edits, path, message)) {
         return gServeError(idText, "invalid_params", message, gServeValidationParams(path, "sharedColumn"));
     }
     const TqWorkbookData expected = gServeArmsAsRead(copy, edits, editWarnings);

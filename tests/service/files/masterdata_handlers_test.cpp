@@ -306,6 +306,89 @@ TEST_F(MasterdataHandlers, AnEditOfAColumnThatAnotherMemberIsReadFromIsRefused) 
     const json reloaded = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, fresh);
     EXPECT_EQ(reloaded["result"]["molds"][0]["seq"], 1);
     EXPECT_EQ(reloaded["result"]["molds"][0]["weightKg"], 16);
+    // The shared spider column written again with the value both arm types read changes neither.
+    const json rewrite = {
+        {"rowExcel", 2}, {"armType", "OffsetArm"}, {"offsetArmSpiderDiameterMm", 2800}, {"maxLoadWeightKg", 950}};
+    const json unchanged = gCall(zarncli::gHandleServeSaveArms,
+                                 {{"fingerprint", state.fingerprint}, {"edits", json::array({rewrite})}}, state);
+    ASSERT_TRUE(unchanged.contains("result")) << unchanged;
+    const json rearmed = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, fresh);
+    for (const json& arm : rearmed["result"]["arms"]) EXPECT_EQ(arm["maxLoadWeightKg"], 950) << arm;
+    EXPECT_EQ(rearmed["result"]["arms"][0]["straightSpiderDiameterMm"], 2800);
+    EXPECT_EQ(rearmed["result"]["arms"][1]["offsetArmSpiderDiameterMm"], 2800);
+}
+
+// A column is refused only for a new value that a member outside the edit reads: a size column
+// whose header names the lengths is read as all four members a size edit writes, from its size
+// text first, and two lengths read from one column are both written by a size edit; a member
+// written again unchanged changes nobody's reading. These edits save, and the next load reads
+// what they sent and every other member as before; where the written cells would read otherwise
+// (a new length in a column that the other length is read from too), the review refuses.
+TEST_F(MasterdataHandlers, SizeEditsSaveWhereOnlyTheMembersTheyWriteShareAColumn) {
+    const struct {
+        json header;
+        json row;
+        json edit;
+        json read;         // what the next load reads of the edited members, null for a refusal
+        const char* rule = "";  // the refusal's rule
+    } cases[] = {
+        {{"Seq", "Name", "Size (Length x Width x Height)"},
+         {1, "Tank A", "120x80x100"},
+         {{"footprintXMm", 1300}, {"footprintZMm", 900}, {"heightMm", 1100}},
+         {{"footprintXMm", 1300}, {"footprintZMm", 900}, {"heightMm", 1100}, {"sizeText", "130*90*110"}}},
+        {{"Seq", "Name", "Size L x W x H (cm)"},
+         {1, "Tank A", "120*80*100"},
+         {{"heightMm", 1100}},
+         {{"footprintXMm", 1200}, {"footprintZMm", 800}, {"heightMm", 1100}, {"sizeText", "120*80*110"}}},
+        {{"Seq", "Name", "Size 长x宽x高 (cm)"},
+         {1, "Tank A", "120*80*100"},
+         {{"footprintXMm", 1250}, {"footprintZMm", 800}, {"heightMm", 1000}},
+         {{"footprintXMm", 1250}, {"footprintZMm", 800}, {"heightMm", 1000}, {"sizeText", "125*80*100"}}},
+        {{"Seq", "Name", "LengthWidth", "Height"},
+         {1, "Box", 12, 10},
+         {{"heightMm", 150}},
+         {{"footprintXMm", 120}, {"footprintZMm", 120}, {"heightMm", 150}, {"sizeText", "12*12*15"}}},
+        {{"Seq", "Name", "SeqMoldCount", "Size"},
+         {1, "Box", 1, "60*40*40"},
+         {{"moldCount", 1}},
+         {{"seq", 1}, {"moldCount", 1}}},
+        {{"Seq", "Name", "LengthWidth", "Height"},
+         {1, "Box", 12, 10},
+         {{"footprintXMm", 150}},
+         nullptr,
+         "readBack"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header.dump() + " " + c.edit.dump());
+        const std::filesystem::path md = folder.file("md.xlsx");
+        std::filesystem::remove(md);
+        ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook(
+            {{"sheets",
+              {{{"name", "P"}, {"rows", json::array({c.header, c.row})}}, {{"name", "E"}, {"rows", kEquipmentRows}}}}},
+            md));
+        zarncli::TqServeMasterdataState session;
+        const json loaded = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, session);
+        ASSERT_TRUE(loaded.contains("result")) << loaded;
+        json edit = c.edit;
+        edit["rowExcel"] = 2;
+        const std::string bytes = zarntest::gTestFileBytes(md);
+        const json saved = gCall(zarncli::gHandleServeSaveMolds,
+                                 {{"fingerprint", session.fingerprint}, {"edits", json::array({edit})}}, session);
+        if (c.read.is_null()) {
+            ASSERT_TRUE(saved.contains("error")) << saved;
+            EXPECT_EQ(saved["error"]["params"]["rule"], c.rule) << saved;
+            EXPECT_EQ(zarntest::gTestFileBytes(md), bytes);
+            continue;
+        }
+        ASSERT_TRUE(saved.contains("result")) << saved;
+        EXPECT_EQ(saved["result"]["warnings"], json::array()) << saved;
+        zarncli::TqServeMasterdataState fresh;
+        const json reloaded = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, fresh);
+        json expected = loaded["result"]["molds"];
+        expected[0].update(c.read);
+        EXPECT_EQ(reloaded["result"]["molds"], expected);
+        EXPECT_EQ(reloaded["result"]["arms"], loaded["result"]["arms"]);
+    }
 }
 
 // The read-back compares every member of every record with the load before: a header of two
