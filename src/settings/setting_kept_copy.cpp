@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <optional>
 #include <span>
 
 #include "foundation/file_replace.h"
+#include "foundation/temporary_leftovers.h"
 #include "foundation/utf8.h"
 #include "settings/setting_scanners.h"
 
@@ -36,20 +38,28 @@ TqStandingFile gStandingFile(const std::string& target, std::string& bytes) {
     return qReadSettingFileText(bytes, reading) ? TqStandingFile::NothingToKeep : TqStandingFile::Unsound;
 }
 
+// The copy made, held (with its lock) until the save is done with it.
 struct TqKeptCopy {
     std::string path;
     TqFileIdentity identity;
+    std::optional<TqTemporaryInFlight> inFlight;
 };
 
 // Copies `bytes` under the first name that nothing holds. The copy's temporary files are known
 // to a later copy under the same name by beginning as its bytes do: a copy killed halfway then
-// holds nothing that the new one does not keep.
+// holds nothing that the new one does not keep. Nobody reads the copy while the save goes on, and
+// the file it keeps is replaced only once the copy is complete and synced, so where the file
+// system has neither a rename that never replaces nor hard links the copy is written under its
+// own name, created exclusively, as a new book's scaffold is.
 bool qKeepCopy(const std::string& target, const std::string& bytes, TqKeptCopy& kept) {
     const TqLeftoverKind kind{".tmp.<pid>.<serial>", nullptr, bytes, false};
     const std::span<const std::uint8_t> content(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     for (int n = 1; n <= kSettingKeptCopyNames; ++n) {
         const std::string path = gSettingKeptCopyPath(target, n);
-        switch (gCreateFileContent(path, content, {kind, &gKeptCopySerial}, 0600, &kept.identity)) {
+        kept.inFlight.reset();
+        kept.inFlight.emplace(path);
+        switch (
+            gCreatePrivateFileContent(path, content, {kind, &gKeptCopySerial}, 0600, kept.identity, *kept.inFlight)) {
             case TqCreateOutcome::Created: kept.path = path; return true;
             case TqCreateOutcome::TargetExists: continue;
             case TqCreateOutcome::CannotCreate:

@@ -4,7 +4,9 @@
 // UTF-16, or a member whose text is not UTF-8) would lose whatever the reading could not take.
 // Before such a file is replaced, its exact bytes are kept beside it under a name of their own,
 // "<file>.unreadable", or "<file>.unreadable.2", ".3" and so on when the name is taken; a copy
-// is created exclusively, never over anything, and written as crash-safely as any saved file.
+// is created exclusively, never over anything, and complete and synced before the file it keeps
+// is replaced (where the file system has neither a rename that never replaces nor hard links it
+// is written under its own name, as a new book's scaffold is).
 // Such names end as none of the engine's temporary files do, so no sweep of leftovers ever
 // takes a kept copy for one.
 #include <cstdint>
