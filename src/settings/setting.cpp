@@ -23,6 +23,7 @@ namespace zarncli {
 namespace {
 
 constexpr const char* kLoadFailure = "Could not load setting.json: ";
+constexpr const char* kTooLarge = "setting.json is larger than 1 MiB";
 
 struct TqReadFd {
     int fd = -1;
@@ -31,34 +32,58 @@ struct TqReadFd {
     }
 };
 
-// The whole file, or the reason it cannot be had. Opened without blocking, so that a FIFO at
-// the path answers at once instead of waiting for a writer; only a regular file is read.
+// The whole file for a load, or the reason, in the load's words, why it cannot be had.
 std::string gSettingFileBytes(const std::string& path) {
-    TqReadFd file;
-    file.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    struct stat st {};
-    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        throw std::runtime_error("could not open setting.json");
-    }
-    const std::runtime_error tooLarge("setting.json is larger than 1 MiB");
-    if (static_cast<std::uint64_t>(st.st_size) > kSettingFileMaxBytes) throw tooLarge;
-    // The size is checked again against what arrives: the file may grow while it is read.
     std::string bytes;
-    char chunk[16384];
-    for (;;) {
-        const ssize_t n = ::read(file.fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw std::runtime_error("could not read setting.json");
-        if (n == 0) break;
-        bytes.append(chunk, static_cast<std::size_t>(n));
-        if (bytes.size() > kSettingFileMaxBytes) throw tooLarge;
+    switch (gReadSettingFileBytes(path, kSettingFileMaxBytes, bytes)) {
+        case TqSettingBytesEnd::Read: return bytes;
+        case TqSettingBytesEnd::CannotOpen: throw std::runtime_error("could not open setting.json");
+        case TqSettingBytesEnd::TooLarge: throw std::runtime_error(kTooLarge);
+        case TqSettingBytesEnd::CannotRead: break;
     }
-    return bytes;
+    throw std::runtime_error("could not read setting.json");
 }
 
 void oRaiseTo(std::int32_t& value, std::int32_t minimum) { value = std::max(value, minimum); }
 
+// Reads a string member of the file, and names it among the setting's warnings with what was
+// read when its text is not UTF-8: the characters it lost would otherwise go unseen, and a save
+// would store what was read in their place.
+bool qReadSettingFileString(std::string_view section, std::string_view key, const wchar_t* member, std::wstring& value,
+                            TqSetting& setting) {
+    bool qUtf8 = true;
+    if (!qReadSettingJsonString(section, key, value, &qUtf8)) return false;
+    if (!qUtf8) {
+        setting.warnings.push_back(std::wstring(member) + L" in setting.json is not UTF-8 text; it was read as \"" +
+                                   value + L"\".");
+    }
+    return true;
+}
+
+void oAddLoadFailure(TqSetting& setting, const std::exception& failure) {
+    setting.warnings.push_back(gWideFromBytes(kLoadFailure) + gWideFromBytes(failure.what()));
+}
+
 }  // namespace
+
+TqSettingBytesEnd gReadSettingFileBytes(const std::string& path, std::uint64_t maxBytes, std::string& bytes) {
+    bytes.clear();
+    TqReadFd file;
+    file.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat st {};
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return TqSettingBytesEnd::CannotOpen;
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return TqSettingBytesEnd::TooLarge;
+    // The size is checked again against what arrives: the file may grow while it is read.
+    char chunk[16384];
+    for (;;) {
+        const ssize_t n = ::read(file.fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return TqSettingBytesEnd::CannotRead;
+        if (n == 0) return TqSettingBytesEnd::Read;
+        bytes.append(chunk, static_cast<std::size_t>(n));
+        if (bytes.size() > maxBytes) return TqSettingBytesEnd::TooLarge;
+    }
+}
 
 TqSetting gResetSetting() {
     TqSetting setting;
@@ -81,7 +106,8 @@ void oScanSettingFileText(std::string_view text, TqSetting& setting) {
     TqSupportBundleSetting& bundle = setting.supportBundle;
 
     oReadSettingJsonBool(gSettingJsonObject(text, "UI"), "qUseInches", setting.qUseInches);
-    qReadSettingJsonString(gSettingJsonObject(text, "Account"), "layoutRuleProfile", rules.id);
+    qReadSettingFileString(gSettingJsonObject(text, "Account"), "layoutRuleProfile", L"Account.layoutRuleProfile",
+                           rules.id, setting);
 
     const std::string layoutRules = gSettingJsonObject(text, "LayoutRules");
     oReadSettingJsonBool(layoutRules, "qRequireEnvelope", rules.qRequireEnvelope);
@@ -109,7 +135,9 @@ void oScanSettingFileText(std::string_view text, TqSetting& setting) {
 
     const std::string layoutSearch = gSettingJsonObject(text, "LayoutSearch");
     std::wstring mode;
-    if (qReadSettingJsonString(layoutSearch, "mode", mode)) search.mode = gSearchModeFromText(mode);
+    if (qReadSettingFileString(layoutSearch, "mode", L"LayoutSearch.mode", mode, setting)) {
+        search.mode = gSearchModeFromText(mode);
+    }
     oReadSettingJsonInteger(layoutSearch, "timeBudgetMs", search.timeBudgetMs);
     oReadSettingJsonInteger(layoutSearch, "maxSequenceVariants", search.maxSequenceVariants);
     oReadSettingJsonInteger(layoutSearch, "randomSeed", search.randomSeed);
@@ -128,6 +156,27 @@ void oScanSettingFileText(std::string_view text, TqSetting& setting) {
     oReadSettingJsonInteger(supportBundle, "endedBundleCount", bundle.endedBundleCount);
     oReadSettingJsonInteger(supportBundle, "abnormalBundleCount", bundle.abnormalBundleCount);
     oReadSettingJsonInteger(supportBundle, "maxCheckpoints", bundle.maxCheckpoints);
+}
+
+bool qReadSettingFileText(std::string text, TqSetting& setting) {
+    // Whole or nothing: a file that is cut short, or any key that fails, leaves every field at
+    // its reset value, never a mix of the user's values and defaults.
+    TqSetting loaded = setting;
+    try {
+        if (text.size() > kSettingFileMaxBytes) throw std::runtime_error(kTooLarge);
+        // An editor on the desktop may start the file with a UTF-8 byte order mark, which is no
+        // part of the JSON and reads as nothing. A save writes the file without one.
+        if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+        TqServeJsonReader{text}.gRootMembers();
+        oScanSettingFileText(text, loaded);
+    } catch (const std::exception& failure) {
+        oAddLoadFailure(setting, failure);
+        return false;
+    }
+    // The scan adds no warning but for a member whose text was lost.
+    const bool qSound = loaded.warnings.size() == setting.warnings.size();
+    setting = std::move(loaded);
+    return qSound;
 }
 
 void oNormaliseLoadedSetting(TqSetting& setting) {
@@ -177,19 +226,10 @@ void TqSetting::init() {
     }
     const bool qMissing = status.type() == std::filesystem::file_type::not_found;
     if (!qMissing) {
-        // Whole or nothing: a file that is cut short, or any key that fails, leaves every field
-        // at its reset value, never a mix of the user's values and defaults.
-        TqSetting loaded = *this;
         try {
-            std::string text = gSettingFileBytes(target);
-            // An editor on the desktop may start the file with a UTF-8 byte order mark, which is
-            // no part of the JSON and reads as nothing. A save writes the file without one.
-            if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-            TqServeJsonReader{text}.gRootMembers();
-            oScanSettingFileText(text, loaded);
-            *this = std::move(loaded);
+            qReadSettingFileText(gSettingFileBytes(target), *this);  // which reports its own failures
         } catch (const std::exception& failure) {
-            warnings.push_back(gWideFromBytes(kLoadFailure) + gWideFromBytes(failure.what()));
+            oAddLoadFailure(*this, failure);
         }
     }
     oNormaliseLoadedSetting(*this);

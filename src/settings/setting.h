@@ -52,6 +52,19 @@ namespace zarncli {
 // Above this size a settings file is refused whole.
 inline constexpr std::uint64_t kSettingFileMaxBytes = 1024 * 1024;
 
+// How reading the bytes of a settings file ended.
+enum class TqSettingBytesEnd : std::int32_t {
+    Read = 0,
+    CannotOpen,  // no file there, or one that is not regular (a link is read through)
+    TooLarge,    // above the limit the caller gave
+    CannotRead,
+};
+
+// The whole file at `path` (UTF-8) into `bytes`, when it is a regular file of at most
+// `maxBytes`. Opened without blocking, so that a FIFO at the path answers at once instead of
+// waiting for a writer.
+TqSettingBytesEnd gReadSettingFileBytes(const std::string& path, std::uint64_t maxBytes, std::string& bytes);
+
 // The record a load starts from: the constructor's defaults with balanced instead of fast.
 TqSetting gResetSetting();
 
@@ -81,9 +94,15 @@ void oNormaliseLoadedSetting(TqSetting& setting);
 // largest bundle to at most the retained total and 2048 MiB.
 TqSupportBundleSetting gNormalisedSupportBundle(TqSupportBundleSetting bundle);
 
-// Applies the keys of a settings file text to `setting` in file order. Throws the first
+// Applies the keys of a settings file text to `setting` in file order, and appends to its
+// warnings each string member whose text is not UTF-8, with what was read. Throws the first
 // failure (std::runtime_error); the caller decides what survives it.
 void oScanSettingFileText(std::string_view text, TqSetting& setting);
+
+// Reads the bytes of a settings file into `setting`, which holds the record a load starts from:
+// all of them or, after the first failure, none, which then stands in its warnings as the load
+// failure. True when the bytes read soundly: no failure, and no member whose text was lost.
+bool qReadSettingFileText(std::string text, TqSetting& setting);
 
 // The exact file text that a save writes for `setting`.
 std::string gSettingFileText(const TqSetting& setting);

@@ -89,7 +89,7 @@ void oReadSettingJsonBool(std::string_view text, std::string_view key, bool& val
     }
 }
 
-bool qReadSettingJsonString(std::string_view text, std::string_view key, std::wstring& value) {
+bool qReadSettingJsonString(std::string_view text, std::string_view key, std::wstring& value, bool* qUtf8) {
     const std::int64_t index = giSettingJsonValue(text, key);
     if (index < 0) return false;
     std::size_t at = static_cast<std::size_t>(index);
@@ -143,6 +143,9 @@ bool qReadSettingJsonString(std::string_view text, std::string_view key, std::ws
             default: bytes += '?'; break;
         }
     }
+    // What the escapes add is well-formed and begins no sequence a raw byte could end, so
+    // the bytes are well-formed exactly when the raw ones are.
+    if (qUtf8 != nullptr) *qUtf8 = gWellFormedUtf8(bytes) == bytes;
     value = gWideFromUtf8(bytes);
     return true;
 }

@@ -24,8 +24,9 @@ void oReadSettingJsonBool(std::string_view text, std::string_view key, bool& val
 // True with the decoded value when the key is present, false (value untouched) when absent.
 // Escapes \" \\ \/ \b \f \n \r \t and \uXXXX (surrogate pairs joined, a lone surrogate
 // U+FFFD) are decoded; any other escaped character reads as "?". Raw bytes above 127 are
-// taken as UTF-8.
-bool qReadSettingJsonString(std::string_view text, std::string_view key, std::wstring& value);
+// taken as UTF-8; `qUtf8`, when given, tells whether they were well-formed UTF-8, since what
+// is not (a text an editor saved in a code page) has lost characters in the value.
+bool qReadSettingJsonString(std::string_view text, std::string_view key, std::wstring& value, bool* qUtf8 = nullptr);
 
 // The longest run of "0"-"9", "+", "-" and "." from `index`.
 std::string gSettingJsonNumberText(std::string_view text, std::int64_t index);

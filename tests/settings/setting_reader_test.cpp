@@ -136,6 +136,20 @@ TEST(SettingReader, FilesOfOneSectionGiveTheirFieldsOrTheDefaultsWithOneWarning)
              s.layoutSearchProfile.randomSeed = 42;
          }},
         {"a byte order mark alone", "\xEF\xBB\xBF", {kLoadFailure + L"missing JSON value"}, none},
+        // as an editor saves it in its "Unicode" encoding: no JSON to a reader of UTF-8
+        {"UTF-16 with its byte order mark", zarntest::gUtf16WithMark(R"({"UI": {"qUseInches": true}})"),
+         {kLoadFailure + L"invalid JSON value"}, none},
+        {"a trailing comma", R"({"UI": {"qUseInches": true},})", {kLoadFailure + L"expected JSON string"}, none},
+        // an editor's code page: what is read in place of the lost characters is named
+        {"an id in Windows-1252", "{\"Account\": {\"layoutRuleProfile\": \"Profil M\xFCller\"}}",
+         {L"Account.layoutRuleProfile in setting.json is not UTF-8 text; it was read as \"Profil M?ller\"."},
+         [](TqSetting& s) { s.layoutRuleProfile.id = L"Profil M?ller"; }},
+        {"a mode in Windows-1252", "{\"LayoutSearch\": {\"mode\": \"fast\xA0\"}}",
+         {L"LayoutSearch.mode in setting.json is not UTF-8 text; it was read as \"fast?\"."},
+         [](TqSetting& s) { s.layoutSearchProfile = TqLayoutSearchProfile{}; }},
+        {"lost text in a file that fails later is not named",
+         "{\"Account\": {\"layoutRuleProfile\": \"M\xFCller\"}, \"LayoutSearch\": {\"timeBudgetMs\": \"9\"}}",
+         {kLoadFailure + L"expected json number"}, none},
     };
     for (const Case& c : cases) {
         TqSettingPlace place;

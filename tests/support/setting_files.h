@@ -58,6 +58,14 @@ inline const std::string kFirstSettingFile = R"({
 }
 )";
 
+// An ASCII text as an editor on the desktop saves it in its "Unicode" encoding: UTF-16 in
+// little-endian order after its byte order mark.
+inline std::string gUtf16WithMark(const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (const char c : ascii) out += std::string{c, '\0'};
+    return out;
+}
+
 // Points ZARN_SETTING_FILE of the test process at a path for the lifetime of the object and
 // puts the previous value back afterwards.
 class TqSettingFileEnv {

@@ -9,6 +9,7 @@
 #include "service/serve_envelope.h"
 #include "service/serve_json_object.h"
 #include "service/serve_params.h"
+#include "settings/setting_kept_copy.h"
 
 namespace zarncli {
 
@@ -112,9 +113,12 @@ std::string gHandleServeSettingSave(std::string_view frame, const TqServeJsonRea
     oMergeSettingUpdate(saved, update, warnings);
 
     std::wstring message;
-    if (!saved.qSave(message)) {
+    std::wstring keptWarning;
+    if (!qSaveSettingKeepingUnsound(saved, message, keptWarning)) {
         return gServeError(idText, "file_write_failed", gUtf8FromWide(message), gServeOperationParams("setting.save"));
     }
+    // Next to the reading's own warnings, which say what could not be read.
+    if (!keptWarning.empty()) warnings.insert(warnings.begin() + saved.warnings.size(), keptWarning);
     theSetting = saved;
     return gResultLine(idText, gServeSettingSaveJson(theSetting, warnings));
 }

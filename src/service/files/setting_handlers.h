@@ -1,9 +1,10 @@
 #pragma once
 // The settings methods. setting.load rereads the settings file into theSetting and answers its
 // document with the warnings of that reading; setting.save merges a client's document into a
-// fresh reading of the file, raises what breaks the settings' own rules, writes the file and
-// only then makes the result theSetting. The handlers themselves are declared with the other
-// file methods in file_handlers.h.
+// fresh reading of the file, raises what breaks the settings' own rules, writes the file (after
+// keeping a file that did not read soundly beside it) and only then makes the result
+// theSetting. The handlers themselves are declared with the other file methods in
+// file_handlers.h.
 #include <string>
 #include <vector>
 

@@ -216,6 +216,25 @@ TEST(SettingHandlers, TheReloadsWarningsComeFirstAndFileOnlySettingsSurvive) {
     EXPECT_TRUE(loaded.layoutSearchProfile.qUseSequenceVns && loaded.layoutSearchProfile.qUseEvolutionaryDecoder);
 }
 
+// The copy of a file that did not read soundly is named next to the reading's warnings, before
+// those of the save's rules, and like them never reaches the settings' own list.
+TEST(SettingHandlers, TheKeptCopyIsNamedAfterTheReadingsWarnings) {
+    TqSettingPlace place;
+    const std::string broken = R"({"UI": {"qUseInches": true},})";
+    oWriteTestFile(place.file, broken);
+    const std::string failure = "Could not load setting.json: expected JSON string";
+    const nlohmann::json result =
+        gResult(gSaveDocument(R"({"qAllowOverhangWithinEnvelope":true,"moldToMoldClearance":{"minMm":3,"targetMm":2}})",
+                              R"({"mode":"deep","timeBudgetMs":5})"));
+    EXPECT_EQ(result["warnings"],
+              nlohmann::json({failure,
+                              "setting.json could not be read in full; its bytes were kept in setting.json.unreadable "
+                              "before it was replaced.",
+                              kClamped, kRaised}));
+    EXPECT_EQ(theSetting.warnings, std::vector<std::wstring>{std::wstring(failure.begin(), failure.end())});
+    EXPECT_EQ(gTestFileBytes(place.folder / "setting.json.unreadable"), broken);
+}
+
 TEST(SettingHandlers, RefusedSavesChangeNeitherTheFileNorTheSettings) {
     TqSettingPlace place;
     gLoad();

@@ -37,6 +37,7 @@
 #include "support/masterdata_workbooks.h"
 #include "support/process_runner.h"
 #include "support/serve_session.h"
+#include "support/setting_files.h"
 #include "support/temp_folder.h"
 #include "support/xlsx_packages.h"
 #include "workbook/layout_document.h"
@@ -677,6 +678,29 @@ TEST(ServeLayoutFileWithoutNoReplaceOrLink, ANewWorkbookSavesAndReopens) {
     if (engines.size() > 1) {
         EXPECT_EQ(zarntest::gTestFileBytes(folder / "taken.xlsx.scaffold.1.1.tmp"), mine);
     }
+}
+
+// There too a settings save over a file that did not read (one saved as UTF-16) keeps its exact
+// bytes beside it and saves, and a second one keeps them under the next name.
+TEST(ServeLayoutFileWithoutNoReplaceOrLink, ASettingsSaveKeepsTheFileItCouldNotRead) {
+    const zarntest::TqTempFolder folder;
+    const std::filesystem::path file = folder / "setting.json";
+    const std::string unreadable = zarntest::gUtf16WithMark(zarntest::kFirstSettingFile);
+    const auto env = gPreloadEnvironment({{"ZARN_SETTING_FILE", file.string()}}, ZARN_TEST_NO_REPLACE_OR_LINK);
+    for (const std::string kept : {"setting.json.unreadable", "setting.json.unreadable.2"}) {
+        zarntest::oWriteTestFile(file, unreadable);
+        zarntest::TqServeSession serve(env);
+        const json loaded = gResult(serve, 1, "setting.load", json::object());
+        const json saved = gResult(serve, 2, "setting.save", {{"setting", loaded["setting"]}});
+        EXPECT_EQ(saved["warnings"].back(), "setting.json could not be read in full; its bytes were kept in " + kept +
+                                                " before it was replaced.")
+            << saved;
+        EXPECT_EQ(serve.gCloseAndWait(), 0);
+        EXPECT_EQ(zarntest::gTestFileBytes(folder / kept), unreadable);
+    }
+    EXPECT_EQ(zarntest::gTestFileBytes(file).rfind("{\n", 0), 0u);
+    EXPECT_EQ(zarntest::gFolderEntryNames(folder.path()),
+              (std::vector<std::string>{"setting.json", "setting.json.unreadable", "setting.json.unreadable.2"}));
 }
 
 // A file of the folder and what it held, with its permission bits.

@@ -107,6 +107,73 @@ TEST(ServeSetting, AFileWithAByteOrderMarkAndCrLfLinesIsReadAndASaveKeepsWhatThe
     EXPECT_EQ(gTestFileBytes(file), own);
 }
 
+// A file that did not read soundly, as an editor's "Unicode" encoding or its code page leaves it:
+// the load says why, and the save that replaces the file keeps its exact bytes under the name its
+// warning gives, the next such save under the next name; a sound file is replaced without a copy.
+TEST(ServeSetting, ASaveKeepsAFileThatDidNotReadSoundlyUnderTheNameItsWarningGives) {
+    std::string own = kFirstSettingFile;
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\"spacingWeight\": 0", "\"spacingWeight\": 5"},
+                                   {"\"randomSeed\": 1,", "\"randomSeed\": 42,"}}) {
+        own.replace(own.find(from), from.size(), to);
+    }
+    std::string cp1252 = own;
+    cp1252.replace(cp1252.find("default_layout_v1"), 17, "Profil M\xFCller");
+    const std::string cp1252Document =
+        gDocument("mm",
+                  R"({"id":"Profil M?ller","qAllowOverhangWithinEnvelope":false,)"
+                  R"("moldToMoldClearance":{"minMm":0,"targetMm":0}})",
+                  R"({"mode":"balanced","timeBudgetMs":60})", kDefaultBundle);
+    const struct {
+        std::string name;
+        std::string bytes;
+        std::string loaded;
+        std::string loadWarning;
+    } cases[] = {
+        {"UTF-16", gUtf16WithMark(own), kFirstDocument, "Could not load setting.json: invalid JSON value"},
+        {"Windows-1252", cp1252, cp1252Document,
+         R"(Account.layoutRuleProfile in setting.json is not UTF-8 text; it was read as \"Profil M?ller\".)"},
+    };
+    const std::string sent = gDocument("in", kDefaultRules, R"({"mode":"deep","timeBudgetMs":900})", kDefaultBundle);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TqTempFolder folder;
+        const std::filesystem::path file = folder / "setting.json";
+        std::vector<std::string> names = {"setting.json"};
+        for (const std::string kept : {"setting.json.unreadable", "setting.json.unreadable.2"}) {
+            oWriteTestFile(file, c.bytes);
+            const std::string keptWarning = "setting.json could not be read in full; its bytes were kept in " + kept +
+                                            " before it was replaced.";
+            const std::string warnings = "[\"" + c.loadWarning + "\",\"" + keptWarning + "\"]";
+            EXPECT_EQ(gServeLines(kLoad + gSaveRequest(sent), file),
+                      (std::vector<std::string>{kReady, gLoadAnswer(c.loaded, "[\"" + c.loadWarning + "\"]"),
+                                                gSaveAnswer(sent, warnings)}));
+            names.push_back(kept);
+            EXPECT_EQ(gFolderEntryNames(folder.path()), names);
+            EXPECT_EQ(gTestFileBytes(folder / kept), c.bytes);
+        }
+        EXPECT_EQ(gTestFileBytes(folder / "setting.json.unreadable"), c.bytes);
+        EXPECT_EQ(gServeLines(gSaveRequest(sent), file), (std::vector<std::string>{kReady, gSaveAnswer(sent, "[]")}));
+        EXPECT_EQ(gFolderEntryNames(folder.path()), names);
+    }
+}
+
+// When the copy cannot be made (here its temporary name would be too long for the file system,
+// while the settings file's own still fits), the save is refused and the file keeps its bytes.
+TEST(ServeSetting, ASaveThatCannotKeepTheFileIsRefusedAndLeavesIt) {
+    TqTempFolder folder;
+    const std::filesystem::path file = folder / (std::string(233, 's') + ".json");
+    const std::string broken = R"({"UI": {"qUseInches": true},})";
+    oWriteTestFile(file, broken);
+    const std::string failure =
+        R"({"id":2,"error":{"code":"file_write_failed","message":"Could not save setting.json: setting.json could )"
+        R"(not be read in full and its bytes could not be kept beside it","params":{"operation":"setting.save"}}})";
+    const std::string loaded = gLoadAnswer(kFirstDocument, R"(["Could not load setting.json: expected JSON string"])");
+    EXPECT_EQ(gServeLines(kLoad + gSaveRequest(kFirstDocument) + kLoad, file),
+              (std::vector<std::string>{kReady, loaded, failure, loaded}));
+    EXPECT_EQ(gTestFileBytes(file), broken);
+    EXPECT_EQ(gFolderEntryNames(folder.path()), std::vector<std::string>{file.filename().string()});
+}
+
 TEST(ServeSetting, WhatTheFileCannotReadBackIsRefusedAndTheFileQuirksShowInTheNextLoad) {
     TqTempFolder folder;
     const std::filesystem::path file = folder / "setting.json";
