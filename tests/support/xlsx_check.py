@@ -5,7 +5,9 @@ Usage: xlsx_check.py PACKAGE
 
 Checks the package structure (ZIP CRCs, part names unique ignoring case, well-formed XML
 parts with content types, relationship targets present, worksheet children in schema order,
-rows and cells ascending), then reads every sheet through openpyxl and prints the values as
+rows and cells ascending, every cell within the sheet's dimension), then reads every sheet
+through openpyxl, also in its read-only mode, which trusts the dimension and must read the same
+cells (pandas reads workbooks so), and prints the values as
 one JSON object: {"sheets": [{"name": ..., "cells": {"A1": value, ...}, "formulas": {"A5":
 "=1+1", ...}, "styles": {"A1": [number format, bold, italic, size, fill, left, right, top,
 bottom], ...}, "layout": {...}}]}, where "styles" holds every cell whose style is not the
@@ -102,6 +104,26 @@ def check_structure(path):
             check_worksheet(n, docs[n])
 
 
+def dimension_of(name, doc):
+    """The first and last row and column (1-based) of the sheet's dimension, or None without one."""
+    dimension = doc.find("{%s}dimension" % NS_MAIN)
+    if dimension is None:
+        return None
+    ref = dimension.get("ref", "")
+    try:
+        ends = []
+        for end in ref.split(":"):
+            letters, row = coordinate_from_string(end)
+            ends.append((row, column_index_from_string(letters)))
+    except Exception:
+        raise Fault("%s: dimension %r is no cell range" % (name, ref))
+    if len(ends) == 1:
+        ends.append(ends[0])
+    if len(ends) != 2:
+        raise Fault("%s: dimension %r is no cell range" % (name, ref))
+    return ends[0][0], ends[1][0], ends[0][1], ends[1][1]
+
+
 def check_worksheet(name, doc):
     last = -1
     for child in doc:
@@ -115,6 +137,7 @@ def check_worksheet(name, doc):
     data = doc.find("{%s}sheetData" % NS_MAIN)
     if data is None:
         raise Fault("%s: no sheetData" % name)
+    bounds = dimension_of(name, doc)
     previous_row = 0
     for row in data:
         r = int(row.get("r", "0"))
@@ -130,6 +153,8 @@ def check_worksheet(name, doc):
             col = column_index_from_string(letters)
             if cell_row != r or col <= previous_col:
                 raise Fault("%s: cell %s out of order in row %d" % (name, ref, r))
+            if bounds is not None and not (bounds[0] <= r <= bounds[1] and bounds[2] <= col <= bounds[3]):
+                raise Fault("%s: cell %s lies outside the dimension" % (name, ref))
             previous_col = col
 
 
@@ -164,6 +189,16 @@ def layout_of(ws):
             "zoom": ws.sheet_view.zoomScale, "print_area": ws.print_area, "images": images}
 
 
+def values_of(ws):
+    """The cells of a sheet that hold a value, by their references."""
+    cells = {}
+    for row in ws.iter_rows():
+        for cell in row:
+            if cell.value is not None:
+                cells[cell.coordinate] = value_of(cell.value)
+    return cells
+
+
 def main():
     if len(sys.argv) != 2:
         print("usage: xlsx_check.py PACKAGE", file=sys.stderr)
@@ -172,6 +207,9 @@ def main():
         check_structure(sys.argv[1])
         book = openpyxl.load_workbook(sys.argv[1], data_only=True)
         formulas_book = openpyxl.load_workbook(sys.argv[1])
+        streamed_book = openpyxl.load_workbook(sys.argv[1], read_only=True, data_only=True)
+        streamed = [values_of(ws) for ws in streamed_book.worksheets]
+        streamed_book.close()
     except Fault as e:
         print("xlsx_check: %s" % e, file=sys.stderr)
         return 1
@@ -179,13 +217,16 @@ def main():
         print("xlsx_check: openpyxl cannot read the package: %r" % e, file=sys.stderr)
         return 1
     out = {"sheets": []}
-    for ws, fws in zip(book.worksheets, formulas_book.worksheets):
-        cells = {}
+    for ws, fws, streamed_cells in zip(book.worksheets, formulas_book.worksheets, streamed):
+        cells = values_of(ws)
+        if streamed_cells != cells:
+            missed = sorted(set(cells) - set(streamed_cells))
+            print("xlsx_check: sheet %s reads otherwise in openpyxl's read-only mode; cells it does not read: %s"
+                  % (ws.title, ", ".join(missed)), file=sys.stderr)
+            return 1
         styles = {}
         for row in ws.iter_rows():
             for cell in row:
-                if cell.value is not None:
-                    cells[cell.coordinate] = value_of(cell.value)
                 if cell.has_style and cell.style_id != 0:
                     styles[cell.coordinate] = style_of(cell)
         formulas = {}

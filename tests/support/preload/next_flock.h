@@ -1,6 +1,6 @@
 #pragma once
-// The C library's flock, for a library loaded through LD_PRELOAD that refuses some locks and
-// passes every other one on.
+// The C library's flock, for code that stands in for it (a library loaded through LD_PRELOAD, or a
+// test program that defines flock itself) and passes on every lock it does not refuse or hold.
 #include <dlfcn.h>
 #include <errno.h>
 

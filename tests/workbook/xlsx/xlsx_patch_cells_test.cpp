@@ -115,6 +115,52 @@ TEST(XlsxPatchCells, PlacesRowsAndCellsInOrder) {
     gXlsxCheck(folder.file("out.xlsx"));
 }
 
+// Readers that stream a sheet take its size from the dimension (openpyxl's read-only mode, which
+// pandas uses, reads no row or column beyond it), so a save whose cell edits reach outside the
+// range of the sheet's cells writes a dimension that holds every cell, and the independent
+// checker reads the added cells in that mode too.
+TEST(XlsxPatchCells, TheSavedDimensionHoldsTheCellsThatEditsAdd) {
+    const std::string kCells =
+        "<dimension ref=\"B2:C3\"/><sheetData><row r=\"2\"><c r=\"B2\"><v>1</v></c></row>"
+        "<row r=\"3\"><c r=\"C3\"><v>2</v></c></row></sheetData>";
+    struct TqCase {
+        const char* name;
+        std::string worksheet;
+        void (*edit)(tqxlsx::XlsxPatchBook& book);
+        std::string dimension;
+        std::string added;
+    };
+    const TqCase cases[] = {
+        {"a header right of the last column", kCells, [](tqxlsx::XlsxPatchBook& book) { book.saveText(1, 4, L"颜色"); },
+         "B2:E3", "E2"},
+        {"a row below the last", kCells, [](tqxlsx::XlsxPatchBook& book) { book.saveNumber(9, 2, 3); }, "B2:C10",
+         "C10"},
+        {"a cell above and left of the first", kCells, [](tqxlsx::XlsxPatchBook& book) { book.saveBool(0, 0, true); },
+         "A1:C3", "A1"},
+        {"a cell beyond the cells that a clear leaves", kCells,
+         [](tqxlsx::XlsxPatchBook& book) {
+             book.clearCell(2, 2);
+             book.saveNumber(1, 5, 4);
+         },
+         "B2:F2", "F2"},
+        {"the first cell of an empty sheet", "<dimension ref=\"A1\"/><sheetData/>",
+         [](tqxlsx::XlsxPatchBook& book) { book.saveNumber(4, 3, 5); }, "D5", "D5"},
+    };
+    TqScratchFolder folder("xlsx-cells-dimension");
+    for (const TqCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tqxlsx::XlsxPatchBook book;
+        oOpenParts(book, folder, gOneSheetParts(c.worksheet));
+        ASSERT_TRUE(book.useSheet(0));
+        c.edit(book);
+        ASSERT_TRUE(book.saveAs(gWidePath(folder.file("out.xlsx"))));
+        pugi::xml_document sheet;
+        oLoadPackagePart(folder.file("out.xlsx"), "xl/worksheets/sheet1.xml", sheet);
+        EXPECT_EQ(std::string(sheet.child("worksheet").child("dimension").attribute("ref").as_string()), c.dimension);
+        EXPECT_TRUE(gXlsxCheck(folder.file("out.xlsx"))["sheets"][0]["cells"].contains(c.added));
+    }
+}
+
 TEST(XlsxPatchCells, ClearingRemovesEmptyPlainRows) {
     struct Case {
         std::string row;
