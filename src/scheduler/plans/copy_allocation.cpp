@@ -1074,7 +1074,7 @@ void oOpenCarrierDay(TzAllocationRun& run, const TzMachineDayConfig& config, con
 // Queued releases in the order they are carried out: by the cycle they follow, in list order.
 void oSortQueue(std::vector<const TzCrewRelease*>& queue) {
     std::stable_sort(queue.begin(), queue.end(),
-                     [](const TzCrewRelease* x, const TzCrewRelease* y) { return x->afterCycle < y->afterCycle; });
+                     [](const TzCrewRelease* x, const TzCrewRelease* y) { return qCrewReleaseEarlier(*x, *y); });
 }
 
 // (copy, carrier) pairs.

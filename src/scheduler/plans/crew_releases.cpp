@@ -1,6 +1,8 @@
 #include "scheduler/plans/crew_releases.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include "scheduler/plans/dispatch_protection.h"
 #include "scheduler/plans/log_facts.h"
@@ -74,6 +76,19 @@ std::vector<TzCrewRelease> gScheduleCrewReleases(const std::vector<TzMachineDay>
     std::vector<TzCrewRelease> releases;
     for (const TzMachineDay& day : machineDays) releases.insert(releases.end(), day.crewReleases.begin(), day.crewReleases.end());
     return releases;
+}
+
+std::vector<std::size_t> gCrewReleasesInCycleOrder(const std::vector<TzCrewRelease>& releases) {
+    std::map<std::wstring, std::vector<std::size_t>> places;
+    for (std::size_t i = 0; i < releases.size(); ++i) places[gCrewReleaseKey(releases[i])].push_back(i);
+    std::vector<std::size_t> order(releases.size());
+    for (const auto& [key, listed] : places) {
+        std::vector<std::size_t> inCycleOrder = listed;
+        std::stable_sort(inCycleOrder.begin(), inCycleOrder.end(),
+                         [&](std::size_t a, std::size_t b) { return qCrewReleaseEarlier(releases[a], releases[b]); });
+        for (std::size_t k = 0; k < listed.size(); ++k) order[listed[k]] = inCycleOrder[k];
+    }
+    return order;
 }
 
 const TzProductionLogLine* gProtectingLineRecordingRelease(const std::vector<TzProductionLogLine>& protection,

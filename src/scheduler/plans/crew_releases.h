@@ -2,7 +2,9 @@
 // The small judgements on crew releases (the planned removal of one copy from one arm on one
 // date) that the solve core, the copy allocation and the reopening of stored plans share:
 // whether the carrier's opening proves the copy is there and idle, whether it proves the
-// opposite, whether the beam search may plan the release, and all releases of a schedule.
+// opposite, whether the beam search may plan the release, all releases of a schedule, and the
+// cycle order in which a crew carries them out.
+#include <cstddef>
 #include <vector>
 
 #include "scheduler/plans/stored_plan_records.h"
@@ -29,6 +31,17 @@ bool qCrewReleaseEligible(const TzProblem& problem, const TzFactoryScheduleCand&
 
 // Every machine day's releases, in day order and each day's own order; duplicates stay.
 std::vector<TzCrewRelease> gScheduleCrewReleases(const std::vector<TzMachineDay>& machineDays);
+
+// Cycle order: a crew takes copies off before the shift first, then after each cycle in turn.
+inline bool qCrewReleaseEarlier(const TzCrewRelease& a, const TzCrewRelease& b) { return a.afterCycle < b.afterCycle; }
+
+// The indexes of the releases in the order a walk over them takes each copy's releases: as
+// listed, except that the releases of one copy from one carrier on one date (one crew release
+// key) fill the places the list gives them in cycle order, equal ones as listed. A copy comes
+// off its arm at its earliest release whatever order a plan lists them in, so a later one of
+// the same copy is the one that repeats it; releases of other copies keep their places, and
+// with them whatever a walk meets first.
+std::vector<std::size_t> gCrewReleasesInCycleOrder(const std::vector<TzCrewRelease>& releases);
 
 // The protecting line that carries a removal with the release's key, or null.
 const TzProductionLogLine* gProtectingLineRecordingRelease(const std::vector<TzProductionLogLine>& protection,

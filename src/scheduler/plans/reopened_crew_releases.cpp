@@ -77,12 +77,16 @@ TzTakenOffEntry gDroppedReleaseEntry(const TzCrewRelease& release) {
 bool qPlaceReopenedCrewReleases(TzResult& result, TzFactoryScheduleCand& candidate, const TzProblem& problem,
                                 const std::vector<TzCrewRelease>& releases,
                                 const std::vector<TzProductionLogLine>& protection, bool qTakeOff) {
-    std::vector<TzCrewRelease> valid;
+    // A copy's releases are checked in cycle order, so that of two releases of one copy from one
+    // arm on one date the later is the duplicate, as listed or not; those that pass keep the
+    // plan's order.
+    std::vector<bool> qPassed(releases.size(), false);
     std::set<std::wstring> seenKeys;
-    for (const TzCrewRelease& release : releases) {
+    for (const std::size_t i : gCrewReleasesInCycleOrder(releases)) {
+        const TzCrewRelease& release = releases[i];
         const std::wstring fault = gReleaseFault(problem, release, seenKeys);
         if (fault.empty()) {
-            valid.push_back(release);
+            qPassed[i] = true;
             continue;
         }
         const TzProductionLogLine* line = gProtectingLineRecordingRelease(protection, release);
@@ -91,6 +95,9 @@ bool qPlaceReopenedCrewReleases(TzResult& result, TzFactoryScheduleCand& candida
             return false;
         }
     }
+    std::vector<TzCrewRelease> valid;
+    for (std::size_t i = 0; i < releases.size(); ++i)
+        if (qPassed[i]) valid.push_back(releases[i]);
     if (valid.empty()) return true;
 
     // Each date sees the releases kept on earlier dates and on itself, since the projection that

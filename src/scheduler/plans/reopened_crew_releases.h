@@ -16,9 +16,11 @@
 struct TzProblem;
 
 // Checks and places the plan's releases into the candidate's crewReleases (in the plan's
-// order). False when a release refuses the plan; the result is then refused. With `qTakeOff` a
-// failing release that no protecting line records is dropped, silently when it fails its own
-// checks and with a "stored_crew_release_dropped" entry when its date's opening contradicts it.
+// order); a copy's releases are checked in cycle order, so the later one of a copy, arm and
+// date is the duplicate. False when a release refuses the plan; the result is then refused.
+// With `qTakeOff` a failing release that no protecting line records is dropped, silently when
+// it fails its own checks and with a "stored_crew_release_dropped" entry when its date's
+// opening contradicts it.
 bool qPlaceReopenedCrewReleases(TzResult& result, TzFactoryScheduleCand& candidate, const TzProblem& problem,
                                 const std::vector<TzCrewRelease>& releases,
                                 const std::vector<TzProductionLogLine>& protection, bool qTakeOff);

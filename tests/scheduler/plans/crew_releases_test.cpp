@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -144,6 +146,40 @@ TEST(ScheduleCrewReleases, ConcatenatesInDayOrderKeepingDuplicates) {
     later.afterCycle = 2;
     second.crewReleases = {later};
     EXPECT_EQ(gScheduleCrewReleases({first, second}), (std::vector<TzCrewRelease>{Release(), Release(), later}));
+}
+
+TzCrewRelease ReleaseOf(const std::wstring& copy, std::int32_t afterCycle, const std::wstring& date = kDate,
+                        const std::wstring& carrierId = L"A") {
+    return {date, L"M1", carrierId, copy, afterCycle};
+}
+
+// A copy's releases fill the places the list gives them in cycle order; another copy, arm or
+// date keeps its place, so a walk meets the other releases where the plan lists them.
+TEST(CrewReleasesInCycleOrder, OrdersEachCopysReleasesInTheirOwnPlaces) {
+    const std::wstring nextDay = L"2026-03-03";
+    struct Case {
+        const char* what;
+        std::vector<TzCrewRelease> releases;
+        std::vector<std::size_t> order;
+    };
+    const Case cases[] = {
+        {"none", {}, {}},
+        {"one copy in cycle order", {ReleaseOf(L"k1", 3), ReleaseOf(L"k1", 7)}, {0, 1}},
+        {"one copy, later first", {ReleaseOf(L"k1", 7), ReleaseOf(L"k1", 3)}, {1, 0}},
+        {"before the shift comes first", {ReleaseOf(L"k1", 2), ReleaseOf(L"k1", 0)}, {1, 0}},
+        {"equal cycles as listed", {ReleaseOf(L"k1", 3), ReleaseOf(L"k1", 3)}, {0, 1}},
+        {"another copy between keeps its place",
+         {ReleaseOf(L"k1", 7), ReleaseOf(L"k2", 1), ReleaseOf(L"k1", 0), ReleaseOf(L"k1", 3)},
+         {2, 1, 3, 0}},
+        {"two copies, each later first",
+         {ReleaseOf(L"k2", 5), ReleaseOf(L"k1", 4), ReleaseOf(L"k2", 2), ReleaseOf(L"k1", 1)},
+         {2, 3, 0, 1}},
+        {"another date is another copy's release",
+         {ReleaseOf(L"k1", 6, nextDay), ReleaseOf(L"k1", 4), ReleaseOf(L"k1", 1, nextDay), ReleaseOf(L"k1", 2)},
+         {2, 3, 0, 1}},
+        {"another arm is too", {ReleaseOf(L"k1", 6, kDate, L"B"), ReleaseOf(L"k1", 2)}, {0, 1}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(gCrewReleasesInCycleOrder(c.releases), c.order) << c.what;
 }
 
 }  // namespace

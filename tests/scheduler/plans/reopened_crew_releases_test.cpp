@@ -1,6 +1,6 @@
-// The crew releases of a reopened stored plan: the checks of each release, the walk that drops
-// or refuses a release its date's opening contradicts, the plan's order kept, and the copies
-// freed with molds taken off.
+// The crew releases of a reopened stored plan: the checks of each release, a copy's releases
+// checked in cycle order, the walk that drops or refuses a release its date's opening
+// contradicts, the plan's order kept, and the copies freed with molds taken off.
 #include "scheduler/plans/reopened_crew_releases.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +69,49 @@ TEST(ReopenedCrewReleases, AFailingReleaseRefusesWithoutTakeOffAndIsDroppedSilen
         EXPECT_TRUE(reopened.takenOff.empty());
         EXPECT_EQ(reopened.factoryScheduleCands.at(0).crewReleases,
                   std::vector<TzCrewRelease>{gRelease(L"A", L"M3#1", 2)});
+    }
+}
+
+// X has one copy: arm A runs it in cycle 1 and arm B in cycle 4, and the plan takes it off A
+// after cycles 1 and 3. A copy comes off at its earliest release, so the one after cycle 3 is
+// the duplicate however the plan lists the two: without a take-off it refuses the plan, and with
+// one it is dropped and the copy, off A after cycle 1, is out of transfer for B in cycle 4. A
+// release of the copy on another date, or of another copy, is none of the two's duplicate and
+// keeps its place in the plan's order.
+TEST(ReopenedCrewReleases, ACopysReleasesAreCheckedInCycleOrderWhateverOrderThePlanListsThem) {
+    const TzProblem problem = zarntest::gStoredPlanProblem();
+    const std::vector<TzStoredPlanLoadEntry> loads = {gStoredLoad(L"A", 1, {{L"X", 1}}),
+                                                      gStoredLoad(L"B", 4, {{L"X", 1}})};
+    const TzCrewRelease first = gRelease(L"A", L"X#1", 1);
+    const TzCrewRelease later = gRelease(L"A", L"X#1", 3);
+    const TzCrewRelease nextDay = gRelease(L"A", L"X#1", 2, L"2024-03-06");
+    const TzCrewRelease otherCopy = gRelease(L"B", L"M4#1", 2);
+    struct Case {
+        const char* name;
+        std::vector<TzCrewRelease> releases;
+        std::vector<TzCrewRelease> kept;
+    };
+    const Case cases[] = {
+        {"in cycle order", {first, later}, {first}},
+        {"later first", {later, first}, {first}},
+        {"later first after a release on another date", {nextDay, later, first}, {nextDay, first}},
+        {"later first around another copy's release", {later, otherCopy, first}, {otherCopy, first}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TzStoredPlan plan = gPlan(loads, c.releases);
+        const TzResult refused = gLoadScheduleFromStoredPlan(problem, plan, false, {});
+        ASSERT_TRUE(refused.qStoredPlanRejected);
+        EXPECT_EQ(refused.storedPlanRejection.reasonCode, L"stored_crew_release_invalid");
+        EXPECT_EQ(refused.storedPlanRejection.message, L"The crew release has a duplicate or unknown date or copy.");
+        EXPECT_EQ(refused.storedPlanRejection.date, kDate);
+        EXPECT_EQ(refused.storedPlanRejection.armId, L"A");
+        EXPECT_EQ(refused.storedPlanRejection.cycleIndex, 3);
+
+        const TzResult reopened = gLoadScheduleFromStoredPlan(problem, plan, true, {});
+        ASSERT_FALSE(reopened.qStoredPlanRejected) << reopened.storedPlanRejection.message;
+        EXPECT_TRUE(reopened.takenOff.empty()) << reopened.takenOff.front().message;
+        EXPECT_EQ(reopened.factoryScheduleCands.at(0).crewReleases, c.kept);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -600,6 +601,107 @@ TEST(ServeScheduleOpen, ACountOfCopiesThatRunsShortAtDispatchedLoadsRefusesATake
               R"(protects this position. No free copy of M1 on 2026-09-01, cycle 3: the mold transfer lag has not passed.",)"
               R"("params":{"date":"2026-09-01","machineId":"TQ-1","armId":"A1","cycleIndex":3,)"
               R"("reasonCode":"mold_transfer_lag_conflict"}}})");
+}
+
+// The open of a plan on M1 with three arms on 2026-09-09 and 2026-09-10, six cycle slots each, a
+// lag of 3, four copies of G1 and three of G2: G2-2 runs on A3 in cycles 2 and 6 and on A1 in
+// cycles 4 and 5, and the plan takes it off A3 after cycles 7 and 3, in that order.
+Json gReleaseOrderOpen() {
+    Json day = Json::parse(R"({"date":"2026-09-09","machineId":"M1","qAvailable":true,"cycleSlotCount":6,"arms":[]})");
+    for (int i = 0; i < 3; ++i)
+        day["arms"].push_back({{"armId", "A" + std::to_string(i + 1)},
+                               {"armIndex", i},
+                               {"qAvailable", true},
+                               {"model", "straight2600"},
+                               {"armType", "Straight"},
+                               {"straightSpiderDiameterMm", 2600},
+                               {"rotationEnvelopeDiameterMm", 2600},
+                               {"centerDeadHeightMm", 420}});
+    Json nextDay = day;
+    nextDay["date"] = "2026-09-10";
+    Json problem = {{"schema", "zarn.scheduler.problem.v2"},
+                    {"moldTransferLagSlots", 3},
+                    {"moldToMoldClearance", {{"minMm", 150}, {"targetMm", 300}}},
+                    {"machineDayConfigs", {day, nextDay}},
+                    {"molds", Json::array()},
+                    {"netting", {{"orders", Json::array()}}},
+                    {"products", Json::array()}};
+    for (const auto& [moldId, copies] : std::vector<std::pair<std::string, int>>{{"G1", 4}, {"G2", 3}}) {
+        Json ids = Json::array();
+        for (int copy = 1; copy <= copies; ++copy) ids.push_back(moldId + "-" + std::to_string(copy));
+        problem["molds"].push_back({{"moldId", moldId},
+                                    {"moldInstanceIds", ids},
+                                    {"partsPerCycle", 1},
+                                    {"footprintXMm", 400},
+                                    {"footprintZMm", 490},
+                                    {"heightMm", 490},
+                                    {"weightKg", 40}});
+    }
+    for (const std::string n : {"1", "2"}) {
+        problem["netting"]["orders"].push_back({{"orderId", "O" + n},
+                                                {"number", "O" + n},
+                                                {"productId", "P" + n},
+                                                {"orderedQty", 60},
+                                                {"dueDate", "2026-09-10"},
+                                                {"priority", 50}});
+        problem["products"].push_back(
+            {{"productId", "P" + n}, {"name", "P" + n}, {"heldSince", "2026-08-31"}, {"moldId", "G" + n}});
+    }
+    Json loads = Json::array();
+    const std::tuple<std::string, int, std::string, std::vector<std::string>> runs[] = {
+        {"A2", 2, "G1", {"G1-4"}},
+        {"A2", 6, "G1", {"G1-4"}},
+        {"A3", 6, "G2", {"G2-2"}},
+        {"A1", 2, "G2", {"G2-1", "G2-3"}},
+        {"A1", 5, "G2", {"G2-1", "G2-2", "G2-3"}},
+        {"A1", 6, "G1", {"G1-1"}},
+        {"A3", 2, "G2", {"G2-2"}},
+        {"A1", 4, "G2", {"G2-1", "G2-2", "G2-3"}}};
+    for (const auto& [armId, cycle, moldId, copies] : runs)
+        loads.push_back({{"date", "2026-09-09"},
+                         {"machineId", "M1"},
+                         {"armId", armId},
+                         {"cycleIndex", cycle},
+                         {"molds", Json::array({{{"moldId", moldId}, {"moldInstanceIds", copies}}})},
+                         {"products", Json::array({{{"productId", moldId == "G1" ? "P1" : "P2"},
+                                                    {"moldId", moldId},
+                                                    {"startsQty", copies.size()}}})}});
+    Json releases = Json::array();
+    for (const int afterCycle : {7, 3})
+        releases.push_back({{"date", "2026-09-09"},
+                            {"machineId", "M1"},
+                            {"carrierId", "A3"},
+                            {"moldInstanceId", "G2-2"},
+                            {"afterCycle", afterCycle}});
+    return {{"documentId", "i3"},
+            {"basePlan", "stored"},
+            {"problem", problem},
+            {"plan",
+             {{"schema", "zarn.schedule.plan.v3"},
+              {"firstDate", "2026-09-09"},
+              {"lastDate", "2026-09-10"},
+              {"loads", loads},
+              {"crewReleases", releases}}}};
+}
+
+// Taken off A3 after cycle 3, G2-2 is still in transfer when A1 wants it in cycle 4, and the
+// plan opened as stored is refused there for the lag; the release after cycle 7 repeats it. A
+// copy comes off at its earliest release whatever order the plan lists its releases in, so the
+// plan that lists the later release first is refused the same way, not for the copy still
+// mounted on A3.
+TEST(ServeScheduleOpen, ACopysReleasesListedLaterFirstRefuseTheStoredOpenAsInCycleOrder) {
+    const Json listed = gReleaseOrderOpen();
+    Json swapped = listed;
+    swapped["documentId"] = "i3-swapped";
+    std::swap(swapped["plan"]["crewReleases"][0], swapped["plan"]["crewReleases"][1]);
+    const std::vector<std::string> lines = gAnswers({gOpen(1, listed), gOpen(2, swapped)});
+    for (int id = 1; id <= 2; ++id)
+        EXPECT_EQ(lines[static_cast<std::size_t>(id - 1)],
+                  R"({"id":)" + std::to_string(id) +
+                      R"(,"error":{"code":"stored_plan_rejected","message":"2026-09-09 / M1 / A1 / cycle 4: No free )"
+                      R"(copy of G2 on 2026-09-09, cycle 4: the mold transfer lag has not passed.","params":{"date":)"
+                      R"("2026-09-09","machineId":"M1","armId":"A1","cycleIndex":4,)"
+                      R"("reasonCode":"mold_copy_in_transfer"}}})");
 }
 
 TEST(ServeScheduleOpen, ADispatchLineReopensThePlanEvenForAnEmptyOpen) {
