@@ -90,6 +90,13 @@ TEST(XlsxBookSave, TheReviewOfASaveTellsTheSheetsStoredAsLoaded) {
     EXPECT_EQ(save(1, 4), (TqSeenSheets{{true, true, 0}, {false, false, 1}}));
     EXPECT_EQ(save(1, 4), (TqSeenSheets{{true, true, 0}, {true, true, 0}}));
     EXPECT_EQ(gLoadedBook(path)->getSheet(1)->readNum(1, 0), 4);
+    // A load may leave sheets unread too: they hold no cells.
+    TqBook partial(tqxlsx::xlCreateXMLBook());
+    ASSERT_TRUE(partial->load(path.wstring().c_str(), {0})) << partial->errorMessage();
+    EXPECT_TRUE(partial->getSheet(0)->qUnread);
+    EXPECT_EQ(partial->getSheet(0)->readNum(0, 0), 0);
+    EXPECT_FALSE(partial->getSheet(1)->qUnread);
+    EXPECT_EQ(partial->getSheet(1)->readNum(1, 0), 4);
 }
 
 // A sheet is as patched only where its part, the workbook part, the workbook's relationships and
