@@ -4,11 +4,15 @@
 // generated box archive and 50 the imported shell of the test archive builder, all of their
 // size. The load is the whole handler (lock, loader, geometry pass, SHA-256, the answer of
 // about 3 MB): once as a reload, whose previous snapshot keeps the assets in the library's
-// cache, and once from a fresh state that reads both archives again. The save is one weight
-// edit with the fingerprint of the last save: copy, lock, hash, write-back (whose read-back reads
-// both sheets of the package it is about to put in place), hash and answer. Target: the save
-// under 182 ms, what it took while the read-back read the edited sheet in memory alone: reading
-// the saved bytes may not make a save slower.
+// cache, and once from a fresh state that reads both archives again. A save is one edit with the
+// fingerprint of the last save, the weight of mold row 2 or the maximum load of the Straight arm
+// of row 2: copy, lock, hash, write-back (whose read-back reads the edited sheet of the package
+// it is about to put in place, and the other sheet where the package stores it otherwise than
+// the file it loaded, as the first save of the copy that openpyxl wrote does), hash and answer.
+// Targets: the mold save under 191 ms and the arm save under 160 ms, 1.05 times the 182 ms and
+// 152 ms they took while the read-back read the edited sheet in memory alone, and their peak
+// memory ("peakMB", over the resident snapshot's "baseMB") at most 1.05 times what it was then:
+// reading the saved bytes may not make a save slower or larger.
 // geometry.import reads, checks and stores an uncompressed generated box archive of at least
 // 1 MB, into a library that lacks it and into one that holds it already.
 #include <benchmark/benchmark.h>
@@ -16,13 +20,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/freed_memory.h"
 #include "geometry/archive_reader.h"
 #include "geometry/shape_definition.h"
 #include "service/files/file_handlers.h"
@@ -64,6 +71,22 @@ std::filesystem::path gSource() {
         return book;
     }();
     return path;
+}
+
+// The saves' memory: before the first save the pages that the load freed go back and the
+// process's high-water mark of resident memory is set back to what it holds then (the resident
+// snapshot, "baseMB"); after the last it is read ("peakMB"). Linux only.
+double gStatusMb(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(key, 0) == 0) return std::strtod(line.c_str() + key.size(), nullptr) / 1024;
+    }
+    return 0;
+}
+void oResetPeakMemory(benchmark::State& state) {
+    oHandBackFreedMemoryOver(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    state.counters["baseMB"] = gStatusMb("VmRSS:");
 }
 
 struct TqCall {
@@ -119,23 +142,42 @@ void BM_ServeMasterdataFirstLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_ServeMasterdataFirstLoad)->Unit(benchmark::kMillisecond);
 
-void BM_ServeMasterdataSaveOneMold(benchmark::State& state) {
-    const std::filesystem::path target = gFolder() / "edited.xlsx";
+using TqSaveHandler = std::string (*)(std::string_view, const TqServeJsonReader&, const std::string&,
+                                      const TqServeJsonValue&, zarncli::TqServeMasterdataState&);
+
+// Saves of a copy of the benchmark masterdata, one edit each with the fingerprint of the last
+// save; `edit` gives the edit of save k, a new value each time.
+void oSaveOneEditAfterAnother(benchmark::State& state, const std::string& file, TqSaveHandler save,
+                              nlohmann::json (*edit)(int)) {
+    const std::filesystem::path target = gFolder() / file;
     std::filesystem::copy_file(gSource(), target, std::filesystem::copy_options::overwrite_existing);
     zarncli::TqServeMasterdataState md;
     gLoad(md, target);
-    double weight = 10;
     std::string answer;
+    oResetPeakMemory(state);
+    int k = 0;
     for (auto _ : state) {
-        const TqCall call(nlohmann::json{{"fingerprint", md.fingerprint},
-                                         {"edits", nlohmann::json::array({{{"rowExcel", 2}, {"weightKg", weight}}})}}
-                              .dump());
-        weight += 0.5;
-        answer = zarncli::gHandleServeSaveMolds(call.frame, call.reader, "1", call.params, md);
+        const TqCall call(
+            nlohmann::json{{"fingerprint", md.fingerprint}, {"edits", nlohmann::json::array({edit(k++)})}}.dump());
+        answer = save(call.frame, call.reader, "1", call.params, md);
         if (answer.find("\"saved\":true") == std::string::npos) state.SkipWithError(answer.c_str());
     }
+    state.counters["peakMB"] = gStatusMb("VmHWM:");
+}
+
+void BM_ServeMasterdataSaveOneMold(benchmark::State& state) {
+    oSaveOneEditAfterAnother(state, "edited.xlsx", zarncli::gHandleServeSaveMolds, [](int k) {
+        return nlohmann::json{{"rowExcel", 2}, {"weightKg", 10 + 0.5 * k}};
+    });
 }
 BENCHMARK(BM_ServeMasterdataSaveOneMold)->Unit(benchmark::kMillisecond);
+
+void BM_ServeMasterdataSaveOneArm(benchmark::State& state) {
+    oSaveOneEditAfterAnother(state, "edited_arm.xlsx", zarncli::gHandleServeSaveArms, [](int k) {
+        return nlohmann::json{{"rowExcel", 2}, {"armType", "Straight"}, {"maxLoadWeightKg", 900 + 0.5 * k}};
+    });
+}
+BENCHMARK(BM_ServeMasterdataSaveOneArm)->Unit(benchmark::kMillisecond);
 
 // The smallest box, grown a quarter at a time, whose uncompressed archive reaches 1 MB.
 std::filesystem::path gMegabyteArchive() {

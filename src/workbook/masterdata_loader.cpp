@@ -300,12 +300,16 @@ std::int32_t TqDataLoader::gMoldPaletteRgb(std::int32_t index) {
 
 void oReadMasterdataBook(tqxlsx::Book& book, TqWorkbookData& data) {
     if (const tqxlsx::Sheet* products = book.getSheet(0)) {
-        oReadProductSheet(*products, data);
+        if (!products->qUnread) {
+            oReadProductSheet(*products, data);
+        }
     } else {
         data.warnings.push_back(L"数据表缺少第 1 个工作表。");
     }
     if (const tqxlsx::Sheet* equipment = book.getSheet(1)) {
-        oReadEquipmentSheet(*equipment, data);
+        if (!equipment->qUnread) {
+            oReadEquipmentSheet(*equipment, data);
+        }
     } else {
         data.warnings.push_back(L"数据表缺少第 2 个工作表。");
     }

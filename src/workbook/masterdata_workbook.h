@@ -89,12 +89,21 @@ struct TqArmRowValues {
 };
 
 // What the next load reads from the package that a write-back has finished, seen before it
-// replaces the file: `readBack` holds the records of both sheets as a load reads them from those
-// bytes (the molds coloured, with both sheets' columns), `resized` the molds whose size cells the
-// save wrote, as the sheet it wrote them into reads them (so with the size text it composed).
-// The review may keep the records it is given; the write-back replaces the file only when the
-// review says true.
-using TqWriteBackReview = std::function<bool(TqWorkbookData&& readBack, const std::vector<TqMold>& resized)>;
+// replaces the file. `records` holds the records of both sheets as a load reads them from those
+// bytes (the molds coloured, with both sheets' columns), except those of a sheet that was not
+// read: the sheet the save did not write into is read only where the package holds it otherwise
+// than the file the save loaded (its part, or a part its reading depends on, is not stored byte
+// for byte alike), since identical bytes read identically. `resized` holds the molds whose size
+// cells the save wrote, as the sheet it wrote them into reads them (so with the size text it
+// composed). The review may keep the records it is given; the write-back replaces the file only
+// when the review says true.
+struct TqWriteBackReadBack {
+    TqWorkbookData records;
+    bool qMoldsRead = false;  // `records` holds the product sheet's molds and columns
+    bool qArmsRead = false;   // `records` holds the equipment sheet's arms and columns
+    std::vector<TqMold> resized;
+};
+using TqWriteBackReview = std::function<bool(TqWriteBackReadBack&& readBack)>;
 
 struct TqDataLoader {
     static constexpr std::int32_t kMoldPaletteCount = 64;
@@ -121,7 +130,8 @@ struct TqDataLoader {
 
 // What a load reads from a loaded book, as gLoadWorkbook reads it into `data`: the molds of
 // sheet index 0 (with their palette colours and the sheet's columns), the arm specifications of
-// sheet index 1 (with theirs), and the warnings, a missing sheet's among them.
+// sheet index 1 (with theirs), and the warnings, a missing sheet's among them. A sheet left
+// unread (tqxlsx::Sheet::qUnread) gives nothing.
 void oReadMasterdataBook(tqxlsx::Book& book, TqWorkbookData& data);
 // Appends the mold of product row `r` (0-based) as the load reads it with the columns `c`, and
 // its warnings.

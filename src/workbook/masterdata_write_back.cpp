@@ -61,9 +61,11 @@ using TqWriteBackCells = std::function<void(tqxlsx::Sheet& sheet, std::vector<Tq
 
 // Loads the workbook again under its lock, lets `write` record the cells on the sheet, and saves
 // the book over the same file; `review` sees what the next load reads from the saved package
-// before it replaces the file. A save writes every sheet of the book back, so the review reads
-// both sheets, and it reads the package bytes themselves: what the sheet in memory says is only
-// what the writer meant.
+// before it replaces the file. It reads the package bytes themselves: what the sheet in memory
+// says is only what the writer meant. A save writes every sheet of the book back, so the review
+// reads the other sheet too, unless the package stores it, and all its reading depends on, byte
+// for byte as the file the save loaded (every save but the first after another program wrote the
+// file writes it back so), which reads as the load before read it.
 bool qWriteBack(const std::wstring& path, const TqWriteBackMessages& messages, std::wstring& message,
                 const TqWriteBackCells& write, const TqWriteBackReview& review) {
     const TqPosixWorkbookLock lock(path);
@@ -76,7 +78,10 @@ bool qWriteBack(const std::wstring& path, const TqWriteBackMessages& messages, s
         message = messages.noBook;
         return false;
     }
-    if (!book->load(path.c_str())) {
+    // A reviewed write-back reads the cells of the sheet it writes alone: the patch takes every
+    // sheet from the package, and the review reads back the other one wherever its bytes change.
+    const std::int32_t otherSheet = 1 - messages.sheetIndex;
+    if (!book->load(path.c_str(), review ? std::vector<std::int32_t>{otherSheet} : std::vector<std::int32_t>{})) {
         message = messages.noLoad;
         return false;
     }
@@ -85,19 +90,23 @@ bool qWriteBack(const std::wstring& path, const TqWriteBackMessages& messages, s
         message = messages.noSheet;
         return false;
     }
-    std::vector<TqMold> resized;
-    write(*sheet, review ? &resized : nullptr);
+    TqWriteBackReadBack readBack;
+    write(*sheet, review ? &readBack.resized : nullptr);
     bool qRefused = false;
-    tqxlsx::XlsxPackageReview packageReview;
+    tqxlsx::XlsxSavedPackageReview packageReview;
     if (review) {
-        packageReview = [&](std::span<const std::uint8_t> package) {
-            TqWorkbookData readBack;
+        packageReview = [&](const tqxlsx::XlsxSavedPackage& package) {
             const TqOwnedBook written(tqxlsx::xlCreateXMLBook());
             // A package that does not load reads as no records at all, as the next load reads it.
-            if (written != nullptr && written->loadPackage(package, path.c_str())) {
-                oReadMasterdataBook(*written, readBack);
+            bool qOtherUnread = false;
+            if (written != nullptr && written->loadSavedPackage(package, path.c_str(), {otherSheet})) {
+                oReadMasterdataBook(*written, readBack.records);
+                const tqxlsx::Sheet* other = written->getSheet(otherSheet);
+                qOtherUnread = other != nullptr && other->qUnread;
             }
-            qRefused = !review(std::move(readBack), resized);
+            readBack.qMoldsRead = otherSheet != 0 || !qOtherUnread;
+            readBack.qArmsRead = otherSheet != 1 || !qOtherUnread;
+            qRefused = !review(std::move(readBack));
             return !qRefused;
         };
     }

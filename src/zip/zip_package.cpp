@@ -2,7 +2,6 @@
 
 #include <libdeflate.h>
 #include <zip.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -136,15 +135,26 @@ zip_int64_t gDeflatedMemberSource(void* state, void* data, zip_uint64_t length, 
 }  // namespace
 
 std::uint32_t gZipCrc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
-    // zlib's table-driven CRC takes several bytes a step; a part of megabytes is checked often.
-    uLong c = crc;
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        const std::size_t step = std::min<std::size_t>(bytes.size() - at, std::numeric_limits<uInt>::max());
-        c = ::crc32(c, bytes.data() + at, static_cast<uInt>(step));
-        at += step;
+    // libdeflate's CRC folds many bytes a step with carry-less multiplication where the processor
+    // has it, several times as fast as zlib's tables: a save checks a part of megabytes as it is
+    // extracted for the patch, again for the copy and the review, and once more as it is written.
+    return libdeflate_crc32(crc, bytes.data(), bytes.size());
+}
+
+bool qSameZipEntryData(const TqZipReaderState& a, std::uint64_t indexA, const TqZipReaderState& b,
+                       std::uint64_t indexB) {
+    if (indexA >= a.entries.size() || indexB >= b.entries.size()) {
+        return false;
     }
-    return static_cast<std::uint32_t>(c);
+    const TqZipDirectoryEntry& x = a.entries[static_cast<std::size_t>(indexA)];
+    const TqZipDirectoryEntry& y = b.entries[static_cast<std::size_t>(indexB)];
+    if (x.method != y.method || x.flags != y.flags || x.crc32 != y.crc32 || x.compressedSize != y.compressedSize ||
+        x.uncompressedSize != y.uncompressedSize) {
+        return false;
+    }
+    // The ranges were checked against both archives when they were opened.
+    const auto size = static_cast<std::size_t>(x.compressedSize);
+    return size == 0 || std::memcmp(a.bytes.data() + x.dataOffset, b.bytes.data() + y.dataOffset, size) == 0;
 }
 
 namespace {

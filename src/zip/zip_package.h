@@ -117,4 +117,10 @@ std::vector<std::uint8_t> gWriteZipPackageOfViews(const std::vector<TqZipMemberV
 // CRC-32 (ISO-HDLC, as in ZIP) of a byte range, continuing from `crc` (0 to start).
 std::uint32_t gZipCrc32(std::span<const std::uint8_t> bytes, std::uint32_t crc = 0);
 
+// Whether two entries, each of its open package, store the same data the same way: method,
+// flags, CRC and both sizes alike and the stored bytes equal, so that both extract to the same
+// bytes, or fail alike. Stored data that differs may still extract alike (another compressor).
+bool qSameZipEntryData(const TqZipReaderState& a, std::uint64_t indexA, const TqZipReaderState& b,
+                       std::uint64_t indexB);
+
 }  // namespace zarncli

@@ -140,8 +140,8 @@ void oKeepWriteBackNotes(std::vector<std::wstring>& warnings, const std::wstring
 // refusal's path and message); `adopt` puts the read records into the copy that is committed.
 struct TqWriteBackSteps {
     std::function<bool(TqWorkbookData& copy, const TqWriteBackReview& review)> writeBack;
-    std::function<bool(const TqWorkbookData& copy, const TqWorkbookData& readBack, const std::vector<TqMold>& resized,
-                       std::string& path, std::string& message)>
+    std::function<bool(const TqWorkbookData& copy, const TqWriteBackReadBack& readBack, std::string& path,
+                       std::string& message)>
         judge;
     std::function<void(TqWorkbookData& copy, TqWorkbookData&& readBack)> adopt;
 };
@@ -173,14 +173,14 @@ std::string gWriteBackAndCommit(std::string_view idText, TqServeMasterdataState&
     }
     std::optional<TqWorkbookData> readBack;
     std::string refusal;
-    const TqWriteBackReview review = [&](TqWorkbookData&& read, const std::vector<TqMold>& resized) {
+    const TqWriteBackReview review = [&](TqWriteBackReadBack&& read) {
         std::string path;
         std::string message;
-        if (!steps.judge(copy, read, resized, path, message)) {
+        if (!steps.judge(copy, read, path, message)) {
             refusal = gServeError(idText, "invalid_params", message, gServeValidationParams(path, "readBack"));
             return false;
         }
-        readBack = std::move(read);
+        readBack = std::move(read.records);
         return true;
     };
     if (!steps.writeBack(copy, review)) {
@@ -263,10 +263,8 @@ std::string gHandleServeSaveMolds(std::string_view frame, const TqServeJsonReade
         return TqDataLoader::qSaveMoldSpecs(data, note, rows, review);
     };
     // The copy holds every mold as the save expects the next load to read it.
-    const auto judge = [&](const TqWorkbookData& expected, const TqWorkbookData& read,
-                           const std::vector<TqMold>& resized, std::string& at, std::string& why) {
-        return qServeMoldsReadBack(expected, read, resized, edits, at, why);
-    };
+    const auto judge = [&](const TqWorkbookData& expected, const TqWriteBackReadBack& read, std::string& at,
+                           std::string& why) { return qServeMoldsReadBack(expected, read, edits, at, why); };
     return gWriteBackAndCommit(idText, masterdata, std::move(copy), fingerprint, kSaveMolds,
                                "Could not save mold masterdata", editWarnings, {writeBack, judge, oAdoptReadBackMolds});
 }
@@ -298,8 +296,7 @@ std::string gHandleServeSaveArms(std::string_view frame, const TqServeJsonReader
         oKeepWriteBackNotes(data.warnings, note);
         return true;
     };
-    const auto judge = [&](const TqWorkbookData& /*copy*/, const TqWorkbookData& read,
-                           const std::vector<TqMold>& /*resized: none*/, std::string& at,
+    const auto judge = [&](const TqWorkbookData& /*copy*/, const TqWriteBackReadBack& read, std::string& at,
                            std::string& why) { return qServeArmsReadBack(expected, read, edits, at, why); };
     return gWriteBackAndCommit(idText, masterdata, std::move(copy), fingerprint, kSaveArms,
                                "Could not save arm masterdata", editWarnings, {writeBack, judge, oAdoptReadBackArms});

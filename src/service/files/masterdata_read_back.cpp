@@ -220,19 +220,18 @@ private:
 
 }  // namespace
 
-bool qServeMoldsReadBack(const TqWorkbookData& expected, const TqWorkbookData& readBack,
-                         const std::vector<TqMold>& resized, const std::vector<TqServeMoldEdit>& edits,
-                         std::string& pathOut, std::string& messageOut) {
+bool qServeMoldsReadBack(const TqWorkbookData& expected, const TqWriteBackReadBack& readBack,
+                         const std::vector<TqServeMoldEdit>& edits, std::string& pathOut, std::string& messageOut) {
     TqReadBackRefusal refusal(pathOut, messageOut);
-    return refusal.qSameMolds(expected, readBack, edits, resized) &&
-           refusal.qSameArms(expected, readBack, std::vector<TqServeArmEdit>());
+    return refusal.qSameMolds(expected, readBack.records, edits, readBack.resized) &&
+           (!readBack.qArmsRead || refusal.qSameArms(expected, readBack.records, std::vector<TqServeArmEdit>()));
 }
 
-bool qServeArmsReadBack(const TqWorkbookData& expected, const TqWorkbookData& readBack,
+bool qServeArmsReadBack(const TqWorkbookData& expected, const TqWriteBackReadBack& readBack,
                         const std::vector<TqServeArmEdit>& edits, std::string& pathOut, std::string& messageOut) {
     TqReadBackRefusal refusal(pathOut, messageOut);
-    return refusal.qSameArms(expected, readBack, edits) &&
-           refusal.qSameMolds(expected, readBack, std::vector<TqServeMoldEdit>(), {});
+    return refusal.qSameArms(expected, readBack.records, edits) &&
+           (!readBack.qMoldsRead || refusal.qSameMolds(expected, readBack.records, std::vector<TqServeMoldEdit>(), {}));
 }
 
 void oAdoptReadBackMolds(TqWorkbookData& committed, TqWorkbookData&& readBack) {

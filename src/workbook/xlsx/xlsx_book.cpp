@@ -1,5 +1,8 @@
 #include "workbook/xlsx/xlsx_book.h"
 
+#include <algorithm>
+
+#include "foundation/ascii.h"
 #include "foundation/utf8.h"
 #include "workbook/xlsx/xlsx_number.h"
 
@@ -184,7 +187,9 @@ void Sheet::setPicture2(std::int32_t row, std::int32_t column, std::int32_t pict
 
 Book* xlCreateXMLBook() { return new Book(); }
 
-bool Book::load(const wchar_t* path) {
+bool Book::load(const wchar_t* path) { return load(path, {}); }
+
+bool Book::load(const wchar_t* path, const std::vector<std::int32_t>& leftUnread) {
     sheets.clear();
     picturePaths.clear();
     sourcePath = path == nullptr ? L"" : path;
@@ -201,24 +206,41 @@ bool Book::load(const wchar_t* path) {
         useError(message);
         return false;
     }
-    return qLoadSheets(zip);
+    return qLoadSheets(zip, nullptr, leftUnread);
 }
 
-bool Book::loadPackage(std::span<const std::uint8_t> package, const wchar_t* path) {
+bool Book::loadSavedPackage(const XlsxSavedPackage& saved, const wchar_t* path,
+                            const std::vector<std::int32_t>& leftUnread) {
     sheets.clear();
     picturePaths.clear();
     sourcePath = path == nullptr ? L"" : path;
     error.clear();
     XlsxZipReader zip;
     std::wstring message;
-    if (!zip.openBytes(package, sourcePath, message)) {
+    if (!zip.openBytes(saved.bytes, sourcePath, message)) {
         useError(message);
         return false;
     }
-    return qLoadSheets(zip);
+    return qLoadSheets(zip, saved.patched, leftUnread);
 }
 
-bool Book::qLoadSheets(XlsxZipReader& zip) {
+namespace {
+
+// A sheet reads from nothing but its part, the workbook part with its relationships (which part
+// is the sheet) and the shared strings; where the two packages store all of them alike, it reads
+// alike (number formats and styles take no part in reading a cell).
+bool qSheetAsPatched(const XlsxZipReader& zip, const XlsxZipReader& patched, const XlsxSheetRef& sheet) {
+    for (const char* part : {"xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/sharedStrings.xml"}) {
+        if (!zip.qSamePart(part, patched)) {
+            return false;
+        }
+    }
+    return zip.qHasPath(sheet.partPath) && zip.qSamePart(sheet.partPath, patched);
+}
+
+}  // namespace
+
+bool Book::qLoadSheets(XlsxZipReader& zip, const XlsxZipReader* patched, const std::vector<std::int32_t>& leftUnread) {
     std::wstring message;
     std::vector<XlsxSheetRef> refs;
     if (!qReadXlsxSheetList(zip, refs, message)) {
@@ -233,6 +255,26 @@ bool Book::qLoadSheets(XlsxZipReader& zip) {
     for (std::size_t i = 0; i < refs.size(); ++i) {
         const auto sheetIndex = static_cast<std::int32_t>(i);
         auto sheet = std::make_unique<Sheet>(this, sheetIndex, refs[i].name);
+        sheet->qAsPatched = patched != nullptr && qSheetAsPatched(zip, *patched, refs[i]);
+        bool qUnread = std::find(leftUnread.begin(), leftUnread.end(), sheetIndex) != leftUnread.end();
+        if (qUnread && patched != nullptr) {
+            // A sheet of a saved package stays unread only as patched, and counts what it
+            // counted where the save read it.
+            const auto& counted = patched->gReadBudget().parts;
+            const auto found = counted.find(zarncli::gAsciiLowerText(refs[i].partPath));
+            qUnread = sheet->qAsPatched && found != counted.end();
+            if (qUnread && gChargeUnreadPart(zip, refs[i].partPath, found->second, message) != TqPartRead::Ok) {
+                useError(message);
+                sheets.clear();
+                return false;
+            }
+        }
+        if (qUnread) {
+            sheet->qUnread = true;
+            sheet->loaded.qOk = true;
+            sheets.push_back(std::move(sheet));
+            continue;
+        }
         sheet->loaded = gXlsxProbeSheetOf(zip, sharedStrings, refs, sheetIndex);
         if (!sheet->loaded.qOk) {
             useError(sheet->loaded.error);

@@ -6,6 +6,7 @@
 // columns are 0-based; texts at this interface are null-terminated wide strings, except where a
 // whole std::wstring is taken or given, which carries U+0000 as any other character.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -52,6 +53,16 @@ struct TqPictureAnchor {
 
 class Book;
 class XlsxPatchBook;
+
+// What a save lets see of the package it finished, before that replaces the file: its bytes, and
+// the package it patched as it was opened, in which a part that no write touched is stored as the
+// new package stores it.
+struct XlsxSavedPackage {
+    std::span<const std::uint8_t> bytes;
+    const XlsxZipReader* patched = nullptr;
+};
+// False stops the save there and leaves the file as it was.
+using XlsxSavedPackageReview = std::function<bool(const XlsxSavedPackage& package)>;
 
 class Sheet {
 public:
@@ -105,14 +116,28 @@ public:
     bool qPrintAreaSet = false;
     TqCellRange printArea;
     bool qHidden = false;
+    // Of a sheet loaded from a saved package: the package stores the sheet's part and every part
+    // its reading depends on (the workbook part, its relationships, the shared strings) byte for
+    // byte as the package the save patched did, so that it reads as it read there.
+    bool qAsPatched = false;
+    // The sheet was left unread (it is as patched): it holds no cells.
+    bool qUnread = false;
 };
 
 class Book {
 public:
     bool load(const wchar_t* path);
-    // Loads the package held in `package` as `load` loads a file, as the book of the file at
-    // `path` (its patch base); nothing is read from disk.
-    bool loadPackage(std::span<const std::uint8_t> package, const wchar_t* path);
+    // The same, leaving the sheets of `leftUnread` (by index) unread (`qUnread`): they hold no
+    // cells, and their parts count nothing against the package's read budget.
+    bool load(const wchar_t* path, const std::vector<std::int32_t>& leftUnread);
+    // Loads a package that a save finished as `load` loads a file, as the book of the file at
+    // `path` (its patch base): nothing is read from disk, and the bytes need outlive the loading
+    // only. Every sheet tells whether it is as patched (none is without a patched package); a
+    // sheet of `leftUnread` (by index) that is stays unread. An unread sheet still counts against
+    // the package's read budget with what it counted in the patched package, so that the package
+    // loads, or is refused, exactly as it would with every sheet read.
+    bool loadSavedPackage(const XlsxSavedPackage& saved, const wchar_t* path,
+                          const std::vector<std::int32_t>& leftUnread);
     // Destroys the book and its sheets; the pointer is invalid afterwards.
     void release();
     // The last error as UTF-8, valid until the next errorMessage or release.
@@ -128,7 +153,7 @@ public:
     bool save(const wchar_t* path);
     // The same; `review` sees the finished package before it replaces the file, and a false
     // answer leaves the file as it was.
-    bool save(const wchar_t* path, const XlsxPackageReview& review);
+    bool save(const wchar_t* path, const XlsxSavedPackageReview& review);
     bool qApplySheet(XlsxPatchBook& patch, const Sheet& sheet);
 
     std::wstring sourcePath;
@@ -140,7 +165,8 @@ public:
 private:
     friend Book* xlCreateXMLBook();
     Book() = default;
-    bool qLoadSheets(XlsxZipReader& zip);
+    bool qLoadSheets(XlsxZipReader& zip, const XlsxZipReader* patched = nullptr,
+                     const std::vector<std::int32_t>& leftUnread = {});
 };
 
 // A new empty book; the caller releases it.

@@ -68,9 +68,9 @@ double gPictureScale(std::int32_t width) {
 
 }  // namespace
 
-bool Book::save(const wchar_t* path) { return save(path, {}); }
+bool Book::save(const wchar_t* path) { return save(path, XlsxSavedPackageReview{}); }
 
-bool Book::save(const wchar_t* path, const XlsxPackageReview& review) {
+bool Book::save(const wchar_t* path, const XlsxSavedPackageReview& review) {
     const std::wstring target = path == nullptr ? L"" : path;
     error.clear();
     if (target.empty()) {
@@ -113,7 +113,13 @@ bool Book::save(const wchar_t* path, const XlsxPackageReview& review) {
             return false;
         }
     }
-    if (!patch.saveAs(target, review)) {
+    XlsxPackageReview packageReview;
+    if (review) {
+        packageReview = [&review, &patch](std::span<const std::uint8_t> bytes) {
+            return review({bytes, &patch.gState().zip});
+        };
+    }
+    if (!patch.saveAs(target, packageReview)) {
         useError(patch.gError());
         return false;
     }

@@ -124,9 +124,34 @@ TqPartRead gReadPackageXml(const XlsxZipReader& zip, const std::string& partPath
         budget.textBytes += counts.textBytes;
         budget.cells += counts.cells;
         budget.strings += counts.strings;
-        budget.parts.insert(std::move(folded));
+        budget.parts.emplace(std::move(folded), counts);
     }
     return outcome;
+}
+
+TqPartRead gChargeUnreadPart(const XlsxZipReader& zip, const std::string& partPath, const TqXmlCounts& counts,
+                             std::wstring& error) {
+    XlsxReadBudget& budget = zip.gReadBudget();
+    std::string folded = zarncli::gAsciiLowerText(partPath);
+    if (budget.parts.count(folded) != 0) {
+        return TqPartRead::Ok;
+    }
+    // The counting stops at the first limit it passes, and counts only grow: a read passes a
+    // limit exactly when the whole part's counts pass it. The refusal of a part in UTF-8 or
+    // Latin-1 on its declared size is this test too, since such a part's text is at least as
+    // long as its bytes. The part's own item limit held where it was read.
+    const TqXmlCountLimits limits = gPartLimits(budget, false);
+    if (counts.elements > limits.elements || counts.textBytes > limits.textBytes || counts.cells > limits.cells ||
+        counts.strings > limits.strings) {
+        error = L"xlsx package exceeds the read budget at part: " + gWideFromUtf8(partPath);
+        return TqPartRead::OverBudget;
+    }
+    budget.elements += counts.elements;
+    budget.textBytes += counts.textBytes;
+    budget.cells += counts.cells;
+    budget.strings += counts.strings;
+    budget.parts.emplace(std::move(folded), counts);
+    return TqPartRead::Ok;
 }
 
 bool qLoadPackagePart(const XlsxZipReader& zip, const std::string& partPath, pugi::xml_document& doc,

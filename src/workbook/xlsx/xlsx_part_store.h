@@ -96,6 +96,12 @@ enum class TqPartRead : std::uint8_t { Ok, Failed, OverBudget };
 // (its text is at least as long as its bytes), in UTF-16 or UTF-32 as it is counted inflating.
 TqPartRead gReadPackageXml(const XlsxZipReader& zip, const std::string& partPath, void* (*allocate)(std::size_t),
                            void*& data, std::size_t& size, TqXmlCounts& counts, std::wstring& error);
+// Counts a part that a reader leaves unread against the package's read budget as reading it
+// would, with the counts that reading the same bytes gave in another package (the entry of that
+// package's budget): OverBudget, with the message of gReadPackageXml, exactly when reading it
+// here would pass the budget. A part counted before counts nothing again.
+TqPartRead gChargeUnreadPart(const XlsxZipReader& zip, const std::string& partPath, const TqXmlCounts& counts,
+                             std::wstring& error);
 // Loads a part from the package; a part that is not well-formed (or breaks the XML limits)
 // gives "failed to parse xlsx XML part: " + path, one that would pass the package's read budget
 // the message of gReadPackageXml.

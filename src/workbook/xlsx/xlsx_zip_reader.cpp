@@ -153,7 +153,7 @@ bool XlsxZipReader::open(const std::wstring& path, std::wstring& error) {
     XlsxZipState& s = *state_;
     oForget(path);
     switch (gReadPackageFile(gUtf8FromWide(path), s.bytes)) {
-        case TqFileRead::Ok: break;
+        case TqFileRead::Ok: s.package = s.bytes; break;
         case TqFileRead::CannotOpen: error = L"cannot open file: " + path; return false;
         case TqFileRead::Empty: error = L"empty file: " + path; return false;
         case TqFileRead::TooLarge: error = L"not a readable xlsx zip: " + path; return false;
@@ -176,7 +176,7 @@ bool XlsxZipReader::openBytes(std::span<const std::uint8_t> package, const std::
         error = L"not a readable xlsx zip: " + path;
         return false;
     }
-    s.bytes.assign(package.begin(), package.end());
+    s.package = package;
     return qIndexPackage(error);
 }
 
@@ -185,6 +185,7 @@ void XlsxZipReader::oForget(const std::wstring& path) {
     s.archive.reset();
     s.qOpen = false;
     s.bytes.clear();
+    s.package = {};
     s.partIndex.clear();
     s.path = path;
     s.budget = {};
@@ -195,7 +196,7 @@ bool XlsxZipReader::qIndexPackage(std::wstring& error) {
     const std::wstring& path = s.path;
     zarncli::TqZipDirectoryCheck check = zarncli::TqZipDirectoryCheck::Ok;
     std::string entryName;
-    s.archive = zarncli::gOpenZipReader(s.bytes, gPackageDirectoryLimits(), check, entryName);
+    s.archive = zarncli::gOpenZipReader(s.package, gPackageDirectoryLimits(), check, entryName);
     if (s.archive == nullptr) {
         switch (check) {
             case zarncli::TqZipDirectoryCheck::Overlapping: error = L"xlsx zip members overlap: " + path; break;
@@ -323,6 +324,21 @@ bool XlsxZipReader::qScanPart(const std::string& name, const std::function<bool(
 
 bool XlsxZipReader::qHasPath(const std::string& name) const {
     return state_->partIndex.count(gAsciiLowerText(name)) != 0;
+}
+
+bool XlsxZipReader::qSamePart(const std::string& name, const XlsxZipReader& other) const {
+    const XlsxZipState& a = *state_;
+    const XlsxZipState& b = *other.state_;
+    if (!a.qOpen || !b.qOpen) {
+        return false;
+    }
+    const std::string folded = gAsciiLowerText(name);
+    const auto inA = a.partIndex.find(folded);
+    const auto inB = b.partIndex.find(folded);
+    if (inA == a.partIndex.end() || inB == b.partIndex.end()) {
+        return inA == a.partIndex.end() && inB == b.partIndex.end();
+    }
+    return zarncli::qSameZipEntryData(*a.archive, inA->second, *b.archive, inB->second);
 }
 
 bool XlsxZipReader::saveCopyWithOverrides(const std::wstring& path, const XlsxTextParts& textOverrides,

@@ -20,6 +20,7 @@
 #include "foundation/file_replace.h"
 #include "workbook/xlsx/xlsx_temporary_files.h"
 #include "workbook/xlsx/xlsx_xml_memory.h"
+#include "workbook/xlsx/xlsx_xml_text.h"
 #include "zip/zip_package.h"
 
 namespace tqxlsx {
@@ -43,14 +44,14 @@ inline constexpr std::uint64_t kXlsxMaxPackageTextBytes = std::uint64_t{256} << 
 // Cells, and shared strings, in one package: the limit of one part holds for all parts together.
 inline constexpr std::uint64_t kXlsxMaxPackageItems = 10000000;
 
-// What the XML parts of a package counted so far, which parts (by lower-cased name), and the
-// limits they count against.
+// What the XML parts of a package counted so far, which parts (by lower-cased name) with what
+// each counted, and the limits they count against.
 struct XlsxReadBudget {
     std::uint64_t elements = 0;
     std::uint64_t textBytes = 0;
     std::uint64_t cells = 0;
     std::uint64_t strings = 0;
-    std::set<std::string> parts;
+    std::map<std::string, TqXmlCounts> parts;
     std::uint64_t maxElements = kXlsxMaxPackageElements;
     std::uint64_t maxTextBytes = kXlsxMaxPackageTextBytes;
     std::uint64_t maxItems = kXlsxMaxPackageItems;
@@ -64,7 +65,8 @@ using XlsxBinaryParts = std::map<std::string, std::vector<std::uint8_t>>;
 
 struct XlsxZipState {
     std::vector<std::uint8_t, XlsxLargeAllocator<std::uint8_t>> bytes;  // the entire package file
-    zarncli::TqZipReader archive;                                       // reader over `bytes`; null when not open
+    std::span<const std::uint8_t> package;  // what `archive` reads: `bytes`, or the caller's bytes
+    zarncli::TqZipReader archive;           // reader over `package`; null when not open
     std::map<std::string, std::uint32_t> partIndex;                     // lower-cased entry name -> entry index
     bool qOpen = false;
     std::wstring path;      // as given to the last open
@@ -80,7 +82,8 @@ public:
 
     // Reads and indexes the package at `path`, replacing whatever the reader held.
     bool open(const std::wstring& path, std::wstring& error);
-    // The same for a package held in memory (copied), which `path` names in messages.
+    // The same for a package held in memory, which `path` names in messages; the bytes are not
+    // copied and must outlive the reader.
     bool openBytes(std::span<const std::uint8_t> package, const std::wstring& path, std::wstring& error);
     // The part's uncompressed bytes, checked against its declared size and CRC.
     bool readBinary(const std::string& name, std::vector<std::uint8_t>& bytes, std::wstring& error) const;
@@ -99,6 +102,9 @@ public:
     bool qScanPart(const std::string& name, const std::function<bool(std::span<const std::uint8_t>)>& take,
                    std::wstring& error) const;
     bool qHasPath(const std::string& name) const;
+    // Whether this package holds the part (ignoring ASCII case) stored byte for byte as `other`
+    // does, so that it reads as it reads there, or neither package holds it.
+    bool qSamePart(const std::string& name, const XlsxZipReader& other) const;
     // The path given to the last open.
     const std::wstring& gPath() const { return state_->path; }
     // The read budget of the package; reading a part through a const reader still counts.

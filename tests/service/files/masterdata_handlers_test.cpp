@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "foundation/sha256.h"
 #include "service/files/file_error_params.h"
@@ -420,6 +421,49 @@ TEST_F(MasterdataHandlers, ASaveThatWouldChangeAMemberNoEditSentIsRefused) {
         << refused;
     EXPECT_EQ(zarntest::gTestFileBytes(md), bytes);
     EXPECT_EQ(state.generation, 1u);
+}
+
+// A save writes the sheet it does not edit back too (the first save of a workbook that openpyxl
+// wrote writes every sheet back in the engine's own form), so the read-back compares that sheet's
+// records as well wherever its bytes change: an arm that the saved package reads otherwise than
+// the resident snapshot holds it refuses a mold save, and a mold an arm save, at the edits, with
+// the file as it was.
+TEST_F(MasterdataHandlers, ASaveIsRefusedWhereTheSheetItDoesNotEditReadsOtherwise) {
+    struct TqCase {
+        THandler handler;
+        json edit;
+        void (*tamper)(TqWorkbookData&);
+        std::string difference;
+    };
+    const std::vector<TqCase> cases = {
+        {zarncli::gHandleServeSaveMolds,
+         {{"rowExcel", 2}, {"weightKg", 16}},
+         [](TqWorkbookData& data) { data.arms.at(0).maxLoadWeightKg = 900; },
+         "maxLoadWeightKg of the Straight arm of row 2 as 800, not 900"},
+        {zarncli::gHandleServeSaveArms,
+         {{"rowExcel", 2}, {"armType", "Straight"}, {"maxLoadWeightKg", 850}},
+         [](TqWorkbookData& data) { data.molds.at(0).name = L"Other"; },
+         "name of the mold of row 2 as \"Mold 1\", not \"Other\""},
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const std::filesystem::path md = gWorkbook(folder.file("other" + std::to_string(k) + ".xlsx"),
+                                                   json::array({gRow(1, "50*40*30", "", nullptr)}));
+        zarncli::TqServeMasterdataState resident;
+        const json loaded = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, resident);
+        ASSERT_TRUE(loaded.contains("result")) << loaded;
+        cases[k].tamper(resident.data);
+        const std::string bytes = zarntest::gTestFileBytes(md);
+        const json refused =
+            gCall(cases[k].handler, {{"fingerprint", resident.fingerprint}, {"edits", json::array({cases[k].edit})}},
+                  resident);
+        ASSERT_TRUE(refused.contains("error")) << k << refused;
+        EXPECT_EQ(refused["error"]["code"], "invalid_params") << k;
+        EXPECT_EQ(refused["error"]["params"], json({{"path", "$.params.edits"}, {"rule", "readBack"}})) << k;
+        EXPECT_NE(refused["error"]["message"].get<std::string>().find(cases[k].difference), std::string::npos)
+            << k << refused;
+        EXPECT_EQ(zarntest::gTestFileBytes(md), bytes) << k;
+        EXPECT_EQ(resident.generation, 1u) << k;
+    }
 }
 
 TEST_F(MasterdataHandlers, TheSnapshotNamesTheFileWithoutItsFolders) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,7 +21,9 @@
 #include "support/temp_folder.h"
 #include "support/xlsx_patch_fixture.h"
 #include "workbook/xlsx/xlsx_book.h"
+#include "workbook/xlsx/xlsx_package_reader.h"
 #include "workbook/xlsx/xlsx_scaffold.h"
+#include "zip/zip_package.h"
 
 namespace xlsx_book_save_test {
 namespace {
@@ -47,6 +50,110 @@ TqBook gLoadedBook(const std::filesystem::path& path) {
     TqBook book(tqxlsx::xlCreateXMLBook());
     EXPECT_TRUE(book->load(path.wstring().c_str())) << book->errorMessage();
     return book;
+}
+
+// What a save's review sees of a sheet of the package it finished: whether it is as patched, left
+// unread, and the number in A1 as that package reads.
+using TqSeenSheets = std::vector<std::tuple<bool, bool, double>>;
+
+TqSeenSheets gSeenSheets(const tqxlsx::XlsxSavedPackage& saved, const std::vector<std::int32_t>& leftUnread) {
+    TqBook written(tqxlsx::xlCreateXMLBook());
+    TqSeenSheets seen;
+    EXPECT_TRUE(written->loadSavedPackage(saved, L"saved.xlsx", leftUnread)) << written->errorMessage();
+    for (std::int32_t i = 0; i < written->sheetCount(); ++i) {
+        const Sheet* sheet = written->getSheet(i);
+        seen.emplace_back(sheet->qAsPatched, sheet->qUnread, sheet->readNum(0, 0));
+    }
+    return seen;
+}
+
+// The first save writes every sheet back in its own form; from then on a sheet that no write
+// touches is stored as the save loaded it, and a review may leave it unread. So may it a sheet
+// whose write changed no byte.
+TEST(XlsxBookSave, TheReviewOfASaveTellsTheSheetsStoredAsLoaded) {
+    TqScratchFolder folder("xlsx-save-as-patched");
+    const std::filesystem::path path = folder.file("book.xlsx");
+    const std::string rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
+    oWriteFileBytes(path, gXlsxPackageBytes(gXlsxParts({{"A", rows}, {"B", rows}})));
+    const auto save = [&](std::int32_t edited, double value) {
+        TqBook book = gLoadedBook(path);
+        book->getSheet(edited)->writeNum(1, 0, value);
+        TqSeenSheets seen;
+        EXPECT_TRUE(book->save(path.wstring().c_str(), [&](const tqxlsx::XlsxSavedPackage& saved) {
+            seen = gSeenSheets(saved, {0, 1});
+            return true;
+        })) << book->errorMessage();
+        return seen;
+    };
+    EXPECT_EQ(save(0, 2), (TqSeenSheets{{false, false, 1}, {false, false, 1}}));
+    EXPECT_EQ(save(0, 3), (TqSeenSheets{{false, false, 1}, {true, true, 0}}));
+    EXPECT_EQ(save(1, 4), (TqSeenSheets{{true, true, 0}, {false, false, 1}}));
+    EXPECT_EQ(save(1, 4), (TqSeenSheets{{true, true, 0}, {true, true, 0}}));
+    EXPECT_EQ(gLoadedBook(path)->getSheet(1)->readNum(1, 0), 4);
+    // A load may leave sheets unread too: they hold no cells.
+    TqBook partial(tqxlsx::xlCreateXMLBook());
+    ASSERT_TRUE(partial->load(path.wstring().c_str(), {0})) << partial->errorMessage();
+    EXPECT_TRUE(partial->getSheet(0)->qUnread);
+    EXPECT_EQ(partial->getSheet(0)->readNum(0, 0), 0);
+    EXPECT_FALSE(partial->getSheet(1)->qUnread);
+    EXPECT_EQ(partial->getSheet(1)->readNum(1, 0), 4);
+}
+
+// A sheet is as patched only where its part, the workbook part, the workbook's relationships and
+// the shared strings are all stored alike; a part the reading does not use (the styles) does not
+// count, and the same text stored otherwise is not alike.
+TEST(XlsxBookSave, ASheetIsAsPatchedOnlyWhereEverythingItReadsIsStoredAlike) {
+    const std::string rows = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
+    TqXlsxParts base = gXlsxParts({{"A", rows}, {"B", rows}}, "<si><t>7</t></si>");
+    oAddStyles(base, "<numFmts count=\"0\"/>");
+    const std::vector<std::uint8_t> patchedBytes = gXlsxPackageBytes(base);
+    tqxlsx::XlsxZipReader patched;
+    std::wstring error;
+    ASSERT_TRUE(patched.openBytes(patchedBytes, L"patched.xlsx", error));
+    std::vector<tqxlsx::XlsxSheetRef> refs;
+    auto strings = std::make_shared<tqxlsx::XlsxSharedStrings>();
+    ASSERT_TRUE(tqxlsx::qReadXlsxSheetList(patched, refs, error) &&
+                tqxlsx::qReadXlsxSharedStrings(patched, *strings, error));
+    for (std::int32_t i = 0; i < 2; ++i) ASSERT_TRUE(tqxlsx::gXlsxProbeSheetOf(patched, strings, refs, i).qOk);
+    const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        return text.replace(text.find(from), from.size(), to);
+    };
+    struct TqCase {
+        std::string name;
+        std::string part;
+        std::string from;
+        std::string to;
+        int level;
+        std::vector<bool> asPatched;
+        double a1 = 7;  // as the new package reads
+    };
+    const std::vector<TqCase> cases = {
+        {"nothing changed", "", "", "", 6, {true, true}},
+        {"second sheet", "xl/worksheets/sheet2.xml", "<v>0</v>", "<v>00</v>", 6, {true, false}},
+        {"shared strings", "xl/sharedStrings.xml", "<t>7</t>", "<t>8</t>", 6, {false, false}, 8},
+        {"workbook", "xl/workbook.xml", "<sheets>", "<sheets >", 6, {false, false}},
+        {"relationships", "xl/_rels/workbook.xml.rels", "<Relationship ", "<Relationship  ", 6, {false, false}},
+        {"styles", "xl/styles.xml", "count=\"0\"", "count=\"00\"", 6, {true, true}},
+        {"stored otherwise", "", "", "", 0, {false, false}},
+    };
+    for (const TqCase& c : cases) {
+        TqXlsxParts parts = base;
+        if (!c.part.empty()) parts[c.part] = replaced(parts[c.part], c.from, c.to);
+        std::vector<zarncli::TqZipMember> members;
+        for (const auto& [name, text] : parts) members.push_back({name, {text.begin(), text.end()}});
+        const std::vector<std::uint8_t> bytes = zarncli::gWriteZipPackage(members, c.level);
+        const tqxlsx::XlsxSavedPackage saved{bytes, &patched};
+        const TqSeenSheets all = gSeenSheets(saved, {});
+        const TqSeenSheets unread = gSeenSheets(saved, {0, 1});
+        ASSERT_EQ(all.size(), 2U) << c.name;
+        ASSERT_EQ(unread.size(), 2U) << c.name;
+        for (std::size_t i = 0; i < 2; ++i) {
+            const bool qAsPatched = c.asPatched[i];
+            EXPECT_EQ(all[i], std::make_tuple(qAsPatched, false, c.a1)) << c.name << ", sheet " << i;
+            EXPECT_EQ(unread[i], std::make_tuple(qAsPatched, qAsPatched, qAsPatched ? 0.0 : c.a1))
+                << c.name << ", sheet " << i;
+        }
+    }
 }
 
 TEST(XlsxBookSave, RefusesEmptyPathsAndEmptyBooksWithoutTouchingTheDisk) {

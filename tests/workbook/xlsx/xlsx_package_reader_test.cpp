@@ -1,6 +1,9 @@
 #include "workbook/xlsx/xlsx_package_reader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -329,6 +332,89 @@ TEST(XlsxPackageReader, ReadBudgetSumsThePartsOfAPackage) {
     EXPECT_EQ(
         read(full.elements, parts["xl/workbook.xml"].size() + parts["xl/_rels/workbook.xml.rels"].size() + 1, exact),
         L"xlsx package exceeds the read budget at part: xl/sharedStrings.xml");
+}
+
+// A sheet that a review leaves unread, since another package stores it alike, counts what it
+// counted there: under every budget the package is refused at the same part, or not at all, as
+// when the sheet is read (UTF-16 and all).
+TEST(XlsxPackageReader, ASheetLeftUnreadCountsAsReadingItWould) {
+    zarntest::TqScratchFolder folder("xlsx-budget-unread");
+    const std::string rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>0</v></c></row>";
+    zarntest::TqXlsxParts parts = zarntest::gXlsxParts({{"A", rows}, {"B", rows + rows}}, "<si><t>x</t></si>");
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : parts["xl/worksheets/sheet2.xml"]) utf16 += std::string(1, c) + '\0';
+    parts["xl/worksheets/sheet2.xml"] = utf16;
+    const std::wstring path = gPackage(folder, "u.xlsx", parts);
+    // What each part counted, read once without limits.
+    std::map<std::string, TqXmlCounts> counted;
+    {
+        XlsxZipReader zip;
+        std::wstring error;
+        ASSERT_TRUE(zip.open(path, error));
+        std::vector<XlsxSheetRef> sheets;
+        auto strings = std::make_shared<XlsxSharedStrings>();
+        ASSERT_TRUE(qReadXlsxSheetList(zip, sheets, error) && qReadXlsxSharedStrings(zip, *strings, error));
+        for (std::int32_t i = 0; i < 2; ++i) ASSERT_TRUE(gXlsxProbeSheetOf(zip, strings, sheets, i).qOk);
+        counted = zip.gReadBudget().parts;
+    }
+    // The message of the first part refused, with sheet `unread` charged instead of read.
+    const auto refusal = [&](const XlsxReadBudget& limits, std::int32_t unread) {
+        XlsxZipReader zip;
+        std::wstring error;
+        EXPECT_TRUE(zip.open(path, error));
+        zip.gReadBudget().maxElements = limits.maxElements;
+        zip.gReadBudget().maxTextBytes = limits.maxTextBytes;
+        zip.gReadBudget().maxItems = limits.maxItems;
+        std::vector<XlsxSheetRef> sheets;
+        auto strings = std::make_shared<XlsxSharedStrings>();
+        if (!qReadXlsxSheetList(zip, sheets, error) || !qReadXlsxSharedStrings(zip, *strings, error)) return error;
+        for (std::int32_t i = 0; i < 2; ++i) {
+            const std::string& part = sheets[static_cast<std::size_t>(i)].partPath;
+            if (i == unread) {
+                if (gChargeUnreadPart(zip, part, counted.at(part), error) != TqPartRead::Ok) return error;
+                continue;
+            }
+            const XlsxProbeSheet sheet = gXlsxProbeSheetOf(zip, strings, sheets, i);
+            if (!sheet.qOk) return sheet.error;
+        }
+        return std::wstring();
+    };
+    std::uint64_t elements = 0;
+    std::uint64_t text = 0;
+    std::uint64_t items = 0;
+    for (const auto& [name, counts] : counted) {
+        elements += counts.elements;
+        text += counts.textBytes;
+        items = std::max(items, counts.cells);
+    }
+    const auto sheet1 = counted.at("xl/worksheets/sheet1.xml");
+    const auto limits = [](std::uint64_t maxElements, std::uint64_t maxTextBytes, std::uint64_t maxItems) {
+        XlsxReadBudget budget;
+        budget.maxElements = maxElements;
+        budget.maxTextBytes = maxTextBytes;
+        budget.maxItems = maxItems;
+        return budget;
+    };
+    const TqXmlCounts sheet2 = counted.at("xl/worksheets/sheet2.xml");
+    const std::vector<XlsxReadBudget> budgets = {
+        limits(elements, text, 6),
+        limits(elements - 1, text, 6),
+        limits(elements, text - 1, 6),
+        limits(elements, text, 5),
+        limits(elements - sheet2.elements, text, 6),
+        limits(elements, text - sheet2.textBytes - 1, 6),
+        limits(elements - sheet2.elements - 1, text, 6),
+        limits(elements, text, sheet1.cells),
+    };
+    EXPECT_EQ(items, 4U);
+    EXPECT_EQ(refusal(budgets[0], -1), L"");
+    EXPECT_EQ(refusal(budgets[1], -1), L"xlsx package exceeds the read budget at part: xl/worksheets/sheet2.xml");
+    EXPECT_EQ(refusal(budgets[6], -1), L"xlsx package exceeds the read budget at part: xl/worksheets/sheet1.xml");
+    for (std::size_t b = 0; b < budgets.size(); ++b) {
+        for (const std::int32_t unread : {0, 1}) {
+            EXPECT_EQ(refusal(budgets[b], unread), refusal(budgets[b], -1)) << "budget " << b << ", sheet " << unread;
+        }
+    }
 }
 
 }  // namespace
