@@ -102,6 +102,10 @@ struct TqWriteBackReadBack {
     bool qMoldsRead = false;  // `records` holds the product sheet's molds and columns
     bool qArmsRead = false;   // `records` holds the equipment sheet's arms and columns
     std::vector<TqMold> resized;
+    // Where a sheet was left unread: the fingerprint (SHA-256, lower-case hex) of the file the
+    // save patched. Its bytes stand for what the load before read only when the file is the one
+    // that load read, which a program that ignores the workbook lock may have replaced since.
+    std::string patchedFingerprint;
 };
 using TqWriteBackReview = std::function<bool(TqWriteBackReadBack&& readBack)>;
 

@@ -12,6 +12,7 @@
 #include "factory/mold_orientation.h"
 #include "foundation/int128.h"
 #include "foundation/length_text.h"
+#include "foundation/sha256.h"
 #include "foundation/utf8.h"
 #include "geometry/asset_identity.h"
 #include "workbook/layout_picture_folder.h"
@@ -106,6 +107,12 @@ bool qWriteBack(const std::wstring& path, const TqWriteBackMessages& messages, s
             }
             readBack.qMoldsRead = otherSheet != 0 || !qOtherUnread;
             readBack.qArmsRead = otherSheet != 1 || !qOtherUnread;
+            if (qOtherUnread) {
+                const std::span<const std::uint8_t> patched = package.patched->gPackageBytes();
+                TqSha256State state;
+                oSha256Update(state, patched.data(), patched.size());
+                readBack.patchedFingerprint = zarncli::gSha256Hex(gSha256Digest(state));
+            }
             qRefused = !review(std::move(readBack));
             return !qRefused;
         };

@@ -3,12 +3,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "foundation/sha256.h"
 #include "foundation/utf8.h"
 #include "support/masterdata_workbooks.h"
 #include "support/own_temporary_folder.h"
@@ -306,6 +308,38 @@ TEST(MasterdataWriteBack, EditsWriteOnlyTheColumnsOfTheirFields) {
     const TqWorkbookData reloaded = TqDataLoader::gLoadWorkbook(path.wstring());
     EXPECT_FALSE(reloaded.molds[3].qCircleFootprint);
     EXPECT_EQ(reloaded.molds[3].sizeText, L"50*50*90");
+}
+
+// A review that sees the other sheet left unread (its bytes stored as the file the save loaded)
+// is given the fingerprint of that file, so that its caller can tell it is the file it checked;
+// the first save of a file written elsewhere writes both sheets anew and reads both.
+TEST(MasterdataWriteBack, AReviewOfASheetLeftUnreadKnowsTheFileThatWasPatched) {
+    TqScratchFolder folder("wb-unread");
+    const json products = {kProductHeader, {1, "box", "50*40*30", 50, 40, 30, nullptr, 2, 10}};
+    const json equipment = {kEquipmentHeader,
+                            {"S1", 4000, 3000, 300, nullptr, nullptr, nullptr, nullptr, nullptr, 700}};
+    const std::filesystem::path path = gWorkbook(folder, {gSheet("P", products), gSheet("E", equipment)});
+    TqWorkbookData data = TqDataLoader::gLoadWorkbook(path.wstring());
+    ASSERT_EQ(data.molds.size(), 1u);
+    const std::vector<TqMoldRowEdit> edits = {{2, gEditBit(TqMoldEditField::Weight)}};
+    for (const bool qFirst : {true, false}) {
+        SCOPED_TRACE(qFirst);
+        std::string digest;
+        std::string error;
+        ASSERT_TRUE(zarncli::qSha256File(path.wstring(), digest, error)) << error;
+        data.molds[0].weightKg += 1;
+        std::optional<TqWriteBackReadBack> seen;
+        const TqWriteBackReview review = [&](TqWriteBackReadBack&& read) {
+            seen = std::move(read);
+            return true;
+        };
+        std::wstring message;
+        ASSERT_TRUE(TqDataLoader::qSaveMoldSpecs(data, message, edits, review)) << gUtf8FromWide(message);
+        ASSERT_TRUE(seen.has_value());
+        EXPECT_TRUE(seen->qMoldsRead);
+        EXPECT_EQ(seen->qArmsRead, qFirst);
+        EXPECT_EQ(seen->patchedFingerprint, qFirst ? "" : digest.substr(7));
+    }
 }
 
 TEST(MasterdataWriteBack, SavesKeepThePermissionBitsAndRefuseTargetsThatAreNotFiles) {

@@ -164,16 +164,23 @@ std::string gWriteBackAndCommit(std::string_view idText, TqServeMasterdataState&
                                operation);
     }
     const std::string& resident = state.fingerprint;
+    const auto changed = [&](const std::string& expected, const std::string& actual) {
+        return gServeError(idText, "fingerprint_mismatch", "Masterdata workbook changed after load",
+                           "{\"expectedFingerprint\":\"" + gJsonEscape(expected) + "\",\"actualFingerprint\":\"" +
+                               actual + "\"}");
+    };
     for (const std::string* expected : {&clientFingerprint, &resident}) {
-        if (current != *expected) {
-            return gServeError(idText, "fingerprint_mismatch", "Masterdata workbook changed after load",
-                               "{\"expectedFingerprint\":\"" + gJsonEscape(*expected) + "\",\"actualFingerprint\":\"" +
-                                   current + "\"}");
-        }
+        if (current != *expected) return changed(*expected, current);
     }
     std::optional<TqWorkbookData> readBack;
     std::string refusal;
     const TqWriteBackReview review = [&](TqWriteBackReadBack&& read) {
+        // A sheet left unread reads as the resident snapshot only if the save patched the file
+        // that was fingerprinted above, not one that a program ignoring the lock put there since.
+        if ((!read.qMoldsRead || !read.qArmsRead) && read.patchedFingerprint != current) {
+            refusal = changed(current, read.patchedFingerprint);
+            return false;
+        }
         std::string path;
         std::string message;
         if (!steps.judge(copy, read, path, message)) {

@@ -107,6 +107,8 @@ public:
     bool qSamePart(const std::string& name, const XlsxZipReader& other) const;
     // The path given to the last open.
     const std::wstring& gPath() const { return state_->path; }
+    // The package's bytes as the last open read them.
+    std::span<const std::uint8_t> gPackageBytes() const { return state_->package; }
     // The read budget of the package; reading a part through a const reader still counts.
     XlsxReadBudget& gReadBudget() const { return state_->budget; }
     // Writes a copy of the package with the overrides in place of (or after) its entries; the
