@@ -67,17 +67,7 @@ void XlsxProbeSheet::oFinishCells() {
     if (qInKeyOrder) {
         return;
     }
-    // The last cell read under a key is the one that stays, as a map would keep it.
-    std::stable_sort(cells.begin(), cells.end(),
-                     [](const XlsxLoadedCell& a, const XlsxLoadedCell& b) { return a.key < b.key; });
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        if ((i + 1 < cells.size() && cells[i + 1].key == cells[i].key) || cells[i].kind() == XlsxLoadedKind::Empty) {
-            continue;
-        }
-        cells[kept++] = cells[i];
-    }
-    cells.resize(kept);
+    oKeepLastOfEachKey(cells, [](const XlsxLoadedCell& cell) { return cell.kind() == XlsxLoadedKind::Empty; });
     qInKeyOrder = true;
 }
 

@@ -1,7 +1,7 @@
 // The shared strings and the worksheets of a package read as XML streams (see the package
 // reader): each event is matched against the one path through the document that the reader
-// looks at ("sst"/"si", "worksheet"/"sheetData"/"row"/"c" and the cell's "v" or "is"), and the
-// values land in the compact records as they are met.
+// looks at ("sst"/"si", "worksheet"/"sheetData"/"row"/"c" and the cell's "v", "is" or "f"), and
+// the values land in the compact records as they are met.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -163,7 +163,9 @@ private:
     struct TqPending {
         std::int32_t column = 0;
         XlsxLoadedCell cell;
+        std::size_t formula = kNoFormula;  // in pendingFormulas_
     };
+    static constexpr std::size_t kNoFormula = static_cast<std::size_t>(-1);
 
     bool start(TqXmlStream& s) {
         switch (s.depth) {
@@ -182,6 +184,8 @@ private:
             case 5:
                 if (inCell_ && !vSeen_ && qNamed(s, "v")) {
                     vSeen_ = inV_ = true;
+                } else if (inCell_ && !fSeen_ && qNamed(s, "f")) {
+                    startFormula(s);
                 } else if (inCell_ && !isSeen_ && qNamed(s, "is")) {
                     isSeen_ = true;
                     if (qInline_) {
@@ -209,6 +213,7 @@ private:
                 return true;
             case 5:
                 inV_ = false;
+                inF_ = false;
                 if (runs_.qActive()) {
                     runs_.finish(inlineText_);
                 }
@@ -225,11 +230,60 @@ private:
         if (s.depth == 5 && inV_ && !vHasText_) {
             v_ = gXmlText(s);
             vHasText_ = true;
+        } else if (s.depth == 5 && inF_) {
+            formula_.text += gXmlText(s);
         } else if (s.depth > 5 && runs_.qActive()) {
             runs_.text(s);
         }
     }
 
+    // The kind of formula its "t" names; a type that no writer uses reads as a formula of the
+    // cell's own, which is also what a type-less "f" is.
+    void startFormula(TqXmlStream& s) {
+        fSeen_ = inF_ = true;
+        formula_ = {};
+        std::string_view value;
+        const std::string_view t = qXmlAttribute(s, "t", value) ? value : std::string_view();
+        const bool qRef = qXmlAttribute(s, "ref", value);
+        formula_.ref = qRef ? value : std::string_view();
+        if (t == "shared") {
+            formula_.kind = qRef ? XlsxFormulaKind::SharedMaster : XlsxFormulaKind::SharedMember;
+            formula_.si = qXmlAttribute(s, "si", value) ? value : std::string_view();
+        } else if (t == "array") {
+            formula_.kind = XlsxFormulaKind::Array;
+        } else if (t == "dataTable") {
+            formula_.kind = XlsxFormulaKind::DataTable;
+        }
+    }
+
+    void placeFormula(std::int32_t row, std::int32_t column, XlsxLoadedFormula formula) {
+        formula.key = gXlsxCellKey(row, column);
+        if (!probe_.formulas.empty() && probe_.formulas.back().key >= formula.key) {
+            formulasInOrder_ = false;
+        }
+        probe_.formulas.push_back(std::move(formula));
+    }
+
+    void placePending() {
+        for (const TqPending& pending : pending_) {
+            probe_.oAddLoaded(row_, pending.column, pending.cell);
+            if (pending.formula != kNoFormula) {
+                placeFormula(row_, pending.column, std::move(pendingFormulas_[pending.formula]));
+            }
+        }
+        pending_.clear();
+        pendingFormulas_.clear();
+    }
+
+public:
+    // Puts the formulas in key order, the last read under a key staying, as for the cells.
+    void finishFormulas() {
+        if (!formulasInOrder_) {
+            oKeepLastOfEachKey(probe_.formulas, [](const XlsxLoadedFormula&) { return false; });
+        }
+    }
+
+private:
     bool beyond(std::string_view what) {
         probe_.error = gOutOfSheetMessage(zip_.gPath(), partPath_, what);
         return false;
@@ -240,6 +294,7 @@ private:
         rowPlaced_ = false;
         column_ = 0;
         pending_.clear();
+        pendingFormulas_.clear();
         std::string_view r;
         if (qXmlAttribute(s, "r", r)) {
             const TqXlsxPlace place = gRowNumberPlace(r, row_);
@@ -258,9 +313,7 @@ private:
                 return beyond("row " + std::to_string(static_cast<std::int64_t>(impliedRow_) + 1));
             }
             row_ = impliedRow_;
-            for (const TqPending& pending : pending_) {
-                probe_.oAddLoaded(row_, pending.column, pending.cell);
-            }
+            placePending();
         }
         impliedRow_ = row_ + 1;
         return true;
@@ -268,7 +321,7 @@ private:
 
     bool startCell(TqXmlStream& s) {
         inCell_ = true;
-        vSeen_ = inV_ = vHasText_ = isSeen_ = false;
+        vSeen_ = inV_ = vHasText_ = isSeen_ = fSeen_ = inF_ = false;
         v_ = {};
         inlineText_.clear();
         t_ = {};
@@ -287,10 +340,7 @@ private:
                 if (!rowPlaced_) {
                     rowPlaced_ = true;
                     row_ = refRow;
-                    for (const TqPending& pending : pending_) {
-                        probe_.oAddLoaded(row_, pending.column, pending.cell);
-                    }
-                    pending_.clear();
+                    placePending();
                 }
             }
         }
@@ -333,8 +383,16 @@ private:
         cell.kindBits = static_cast<std::uint32_t>(kind);
         if (rowPlaced_) {
             probe_.oAddLoaded(row_, column_, cell);
+            if (fSeen_) {
+                placeFormula(row_, column_, std::move(formula_));
+            }
         } else {
-            pending_.push_back({column_, cell});
+            std::size_t formula = kNoFormula;
+            if (fSeen_) {
+                formula = pendingFormulas_.size();
+                pendingFormulas_.push_back(std::move(formula_));
+            }
+            pending_.push_back({column_, cell, formula});
         }
         ++column_;  // below kXlsxMaxColumns, checked when the cell started
     }
@@ -360,6 +418,11 @@ private:
     bool vHasText_ = false;
     std::string_view v_;
     bool isSeen_ = false;
+    bool fSeen_ = false;
+    bool inF_ = false;
+    XlsxLoadedFormula formula_;
+    std::vector<XlsxLoadedFormula> pendingFormulas_;
+    bool formulasInOrder_ = true;
     TqRunTexts runs_;
     std::string inlineText_;
 };
@@ -441,6 +504,7 @@ XlsxProbeSheet gXlsxProbeSheetOf(const XlsxZipReader& zip,
         }
     }
     probe.oFinishCells();
+    reader.finishFormulas();
     probe.qOk = true;
     return probe;
 }
