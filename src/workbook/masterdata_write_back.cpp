@@ -19,6 +19,7 @@
 #include "workbook/masterdata_workbook.h"
 #include "workbook/masterdata_workbook_support.h"
 #include "workbook/workbook_lock.h"
+#include "workbook/xlsx/xlsx_formulas.h"
 #include "workbook/xlsx/xlsx_number.h"
 
 namespace {
@@ -36,6 +37,7 @@ constexpr std::uint32_t kMoldEditFields = gEditBit(TqMoldEditField::GeometryAsse
 constexpr std::uint32_t kArmEditFields = gEditBit(TqArmEditField::RiserHeights) * 2 - 1;
 
 const std::wstring kLockFailed = L"Masterdata workbook lock failed.";
+const std::wstring kFormulaNotKept = L"The write-back was not saved: a formula of the workbook would not be kept.";
 
 // The fixed messages of one of the two write-backs.
 struct TqWriteBackMessages {
@@ -59,13 +61,37 @@ const TqWriteBackMessages kArmMessages{1, L"XLSX 工作簿对象创建失败，�
 // that sheet reads them, when asked to.
 using TqWriteBackCells = std::function<void(tqxlsx::Sheet& sheet, std::vector<TqMold>* resized)>;
 
+// The first cell of any sheet that the save did not write whose formula the saved package holds
+// otherwise than the package before it. A cheap step of its own beside the review of the
+// records: the reader of the package keeps the cells that hold a formula in the pass that reads
+// the sheet, and only those are compared.
+std::optional<TqWriteBackFormulaFault> gLostFormula(const tqxlsx::Book& before, const tqxlsx::Book& after) {
+    const std::size_t count = std::min(before.sheets.size(), after.sheets.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const tqxlsx::Sheet& sheet = *before.sheets[i];
+        if (const auto changed = tqxlsx::gChangedFormula(sheet.loaded, after.sheets[i]->loaded, sheet.written)) {
+            TqWriteBackFormulaFault fault;
+            fault.sheetIndex = static_cast<std::int32_t>(i);
+            fault.sheetName = sheet.name;
+            fault.row = changed->row;
+            fault.column = changed->column;
+            fault.before = changed->before;
+            fault.after = changed->after;
+            return fault;
+        }
+    }
+    return std::nullopt;
+}
+
 // Loads the workbook again under its lock, lets `write` record the cells on the sheet, and saves
 // the book over the same file; `review` sees what the next load reads from the saved package
 // before it replaces the file. A save writes every sheet of the book back, so the review reads
 // both sheets, and it reads the package bytes themselves: what the sheet in memory says is only
-// what the writer meant.
+// what the writer meant. A written cell whose formula cannot be kept stops the save before it
+// is patched; with a review, so does a cell left unwritten whose formula the package changed.
 bool qWriteBack(const std::wstring& path, const TqWriteBackMessages& messages, std::wstring& message,
-                const TqWriteBackCells& write, const TqWriteBackReview& review) {
+                const TqWriteBackCells& write, const TqWriteBackReview& review,
+                std::optional<TqWriteBackFormulaFault>& formulaFault) {
     const TqPosixWorkbookLock lock(path);
     if (!lock.qLocked) {
         message = kLockFailed;
@@ -87,6 +113,17 @@ bool qWriteBack(const std::wstring& path, const TqWriteBackMessages& messages, s
     }
     std::vector<TqMold> resized;
     write(*sheet, review ? &resized : nullptr);
+    if (const auto uncarried = tqxlsx::gUncarriedFormula(*sheet)) {
+        TqWriteBackFormulaFault& fault = formulaFault.emplace();
+        fault.qWritten = true;
+        fault.sheetIndex = messages.sheetIndex;
+        fault.sheetName = sheet->name;
+        fault.row = uncarried->row;
+        fault.column = uncarried->column;
+        fault.why = uncarried->why;
+        message = kFormulaNotKept;
+        return false;
+    }
     bool qRefused = false;
     tqxlsx::XlsxPackageReview packageReview;
     if (review) {
@@ -96,14 +133,16 @@ bool qWriteBack(const std::wstring& path, const TqWriteBackMessages& messages, s
             // A package that does not load reads as no records at all, as the next load reads it.
             if (written != nullptr && written->loadPackage(package, path.c_str())) {
                 oReadMasterdataBook(*written, readBack);
+                formulaFault = gLostFormula(*book, *written);
             }
-            qRefused = !review(std::move(readBack), resized);
+            qRefused = formulaFault || !review(std::move(readBack), resized);
             return !qRefused;
         };
     }
     if (!book->save(path.c_str(), packageReview)) {
-        message = qRefused ? L"The write-back was not saved: the next load would not read it as written."
-                           : messages.saveFailed;
+        message = formulaFault ? kFormulaNotKept
+                  : qRefused   ? L"The write-back was not saved: the next load would not read it as written."
+                               : messages.saveFailed;
         return false;
     }
     // Every workbook save sweeps what killed layout saves left in the temporary folder, so that
@@ -504,7 +543,8 @@ std::int32_t giEnsureColumn(tqxlsx::Sheet& sheet, std::int32_t column, const wch
 
 bool TqDataLoader::qSaveMoldSpecs(const TqWorkbookData& data, std::wstring& message,
                                   const std::optional<std::vector<TqMoldRowEdit>>& edits,
-                                  const TqWriteBackReview& review) {
+                                  const TqWriteBackReview& review,
+                                  std::optional<TqWriteBackFormulaFault>* formulaFault) {
     if (data.workbookPath.empty()) {
         return true;
     }
@@ -517,10 +557,12 @@ bool TqDataLoader::qSaveMoldSpecs(const TqWorkbookData& data, std::wstring& mess
         return true;
     }
     const std::vector<std::uint32_t> writes = gMoldWrites(data, edits);
-    return qWriteBack(
+    std::optional<TqWriteBackFormulaFault> fault;
+    TqMoldSheetColumns c;
+    const bool ok = qWriteBack(
         data.workbookPath, kMoldMessages, message,
         [&](tqxlsx::Sheet& sheet, std::vector<TqMold>* resized) {
-            TqMoldSheetColumns c = gMoldSheetColumns(sheet);
+            c = gMoldSheetColumns(sheet);
             oAddMoldHeaders(sheet, c, data, writes);
             for (std::size_t i = 0; i < data.molds.size(); ++i) {
                 if (writes[i] != 0) {
@@ -531,21 +573,29 @@ bool TqDataLoader::qSaveMoldSpecs(const TqWorkbookData& data, std::wstring& mess
                 oReadResizedMolds(sheet, data, writes, *resized);
             }
         },
-        review);
+        review, fault);
+    if (fault && formulaFault != nullptr) {
+        fault->moldColumns = c;
+        *formulaFault = std::move(fault);
+    }
+    return ok;
 }
 
 bool TqDataLoader::qSaveArmSpecs(const TqWorkbookData& data, std::wstring& message,
                                  const std::optional<std::vector<TqArmRowEdit>>& edits,
-                                 const TqWriteBackReview& review) {
+                                 const TqWriteBackReview& review,
+                                 std::optional<TqWriteBackFormulaFault>* formulaFault) {
     if (data.workbookPath.empty() || (edits && edits->empty())) {
         return true;
     }
     const std::vector<std::uint32_t> writes = gArmWrites(data, edits);
     std::wstring notes = message;
+    std::optional<TqWriteBackFormulaFault> fault;
+    TqArmSheetColumns c;
     const bool ok = qWriteBack(
         data.workbookPath, kArmMessages, notes,
         [&](tqxlsx::Sheet& sheet, std::vector<TqMold>* /*resized: an arm save writes no size cells*/) {
-            TqArmSheetColumns c = gArmSheetColumns(sheet);
+            c = gArmSheetColumns(sheet);
             oAddArmHeaders(sheet, c, data, writes);
             for (std::size_t i = 0; i < data.arms.size(); ++i) {
                 if (writes[i] != 0) {
@@ -554,7 +604,11 @@ bool TqDataLoader::qSaveArmSpecs(const TqWorkbookData& data, std::wstring& messa
             }
             oWriteMaxLoads(sheet, c.maxLoadWeight, gMaxLoadArms(data, edits, &notes));
         },
-        review);
+        review, fault);
+    if (fault && formulaFault != nullptr) {
+        fault->armColumns = c;
+        *formulaFault = std::move(fault);
+    }
     message = std::move(notes);
     return ok;
 }
