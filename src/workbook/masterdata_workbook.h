@@ -115,6 +115,12 @@ struct TqWriteBackFormulaFault {
     TqArmSheetColumns armColumns{};
 };
 
+// The formula step of a write-back's review of its package: the first cell of a sheet of
+// `before` (the book the save loaded, with its writes recorded) that the save did not write whose
+// formula `after` (the book read from the finished package) holds otherwise. It compares only
+// the cells that hold a formula, which the reader keeps in the pass that reads each sheet.
+std::optional<TqWriteBackFormulaFault> gLostFormula(const tqxlsx::Book& before, const tqxlsx::Book& after);
+
 struct TqDataLoader {
     static constexpr std::int32_t kMoldPaletteCount = 64;
     // The palette of mold colours that the loader hands out and the pictures fall back on.

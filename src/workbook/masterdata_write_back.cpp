@@ -61,28 +61,6 @@ const TqWriteBackMessages kArmMessages{1, L"XLSX 工作簿对象创建失败，�
 // that sheet reads them, when asked to.
 using TqWriteBackCells = std::function<void(tqxlsx::Sheet& sheet, std::vector<TqMold>* resized)>;
 
-// The first cell of any sheet that the save did not write whose formula the saved package holds
-// otherwise than the package before it. A cheap step of its own beside the review of the
-// records: the reader of the package keeps the cells that hold a formula in the pass that reads
-// the sheet, and only those are compared.
-std::optional<TqWriteBackFormulaFault> gLostFormula(const tqxlsx::Book& before, const tqxlsx::Book& after) {
-    const std::size_t count = std::min(before.sheets.size(), after.sheets.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        const tqxlsx::Sheet& sheet = *before.sheets[i];
-        if (const auto changed = tqxlsx::gChangedFormula(sheet.loaded, after.sheets[i]->loaded, sheet.written)) {
-            TqWriteBackFormulaFault fault;
-            fault.sheetIndex = static_cast<std::int32_t>(i);
-            fault.sheetName = sheet.name;
-            fault.row = changed->row;
-            fault.column = changed->column;
-            fault.before = changed->before;
-            fault.after = changed->after;
-            return fault;
-        }
-    }
-    return std::nullopt;
-}
-
 // Loads the workbook again under its lock, lets `write` record the cells on the sheet, and saves
 // the book over the same file; `review` sees what the next load reads from the saved package
 // before it replaces the file. A save writes every sheet of the book back, so the review reads
@@ -491,6 +469,24 @@ void oWriteMaxLoads(tqxlsx::Sheet& sheet, std::int32_t column, const std::map<st
 }
 
 }  // namespace
+
+std::optional<TqWriteBackFormulaFault> gLostFormula(const tqxlsx::Book& before, const tqxlsx::Book& after) {
+    const std::size_t count = std::min(before.sheets.size(), after.sheets.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const tqxlsx::Sheet& sheet = *before.sheets[i];
+        if (const auto changed = tqxlsx::gChangedFormula(sheet.loaded, after.sheets[i]->loaded, sheet.written)) {
+            TqWriteBackFormulaFault fault;
+            fault.sheetIndex = static_cast<std::int32_t>(i);
+            fault.sheetName = sheet.name;
+            fault.row = changed->row;
+            fault.column = changed->column;
+            fault.before = changed->before;
+            fault.after = changed->after;
+            return fault;
+        }
+    }
+    return std::nullopt;
+}
 
 std::int32_t gWrittenCount(std::int32_t count) { return std::max(count, 0); }
 
