@@ -415,6 +415,7 @@ struct TqSharedFormulaSave {
     std::string written;    // the cell the edit writes
     json formulas;          // of the saved sheet, as openpyxl reads them
     std::string refusal;    // the refusal's message, when refused
+    std::string member;     // and the member it names
 };
 
 TEST(ServeMasterdata, AnEditOfASharedFormulasMasterKeepsTheFormulasOfTheOtherCells) {
@@ -446,18 +447,33 @@ TEST(ServeMasterdata, AnEditOfASharedFormulasMasterKeepsTheFormulasOfTheOtherCel
     }
     json unmovable = weights;
     unmovable[1][5] = "=E1048576*1.5";
+    json unmovableSizes = sizes;
+    unmovableSizes[1][2] = "=A1048576&\"*40*40\"";
+    json bracketed = arms;
+    bracketed[1][4] = "=[1]Rates!B2/3";
     const std::vector<TqSharedFormulaSave> cases = {
         {"a weight", 0, weights, "F2:F9", cachedWeights, "masterdata.saveMolds", {{"rowExcel", 2}, {"weightKg", 99}},
-         "F2", weightFormulas, ""},
+         "F2", weightFormulas, "", ""},
         {"a size text", 0, sizes, "C2:C5", cachedSizes, "masterdata.saveMolds",
-         {{"rowExcel", 2}, {"footprintXMm", 500}}, "C2", sizeFormulas, ""},
+         {{"rowExcel", 2}, {"footprintXMm", 500}}, "C2", sizeFormulas, "", ""},
         {"a maximum load", 1, arms, "E2:E4", cachedLoads, "masterdata.saveArms",
          {{"rowExcel", 2}, {"armType", "Straight"}, {"maxLoadWeightKg", 750}}, "E2",
-         {{"E3", "=B3/3"}, {"E4", "=B4/3"}}, ""},
+         {{"E3", "=B3/3"}, {"E4", "=B4/3"}}, "", ""},
         {"a weight whose formula would leave the sheet", 0, unmovable, "F2:F9", cachedWeights,
          "masterdata.saveMolds", {{"rowExcel", 2}, {"weightKg", 99}}, "F2", {},
          "edits[0].weightKg cannot be saved: the save writes cell F2 of the sheet \"Products\" for it, which holds "
-         "the master of the shared formula F2:F9 (=E1048576*1.5), whose text cannot be moved to F3"},
+         "the master of the shared formula F2:F9 (=E1048576*1.5), whose text cannot be moved to F3",
+         "weightKg"},
+        {"a size whose formula would leave the sheet", 0, unmovableSizes, "C2:C5", cachedSizes,
+         "masterdata.saveMolds", {{"rowExcel", 2}, {"heightMm", 500}, {"footprintXMm", 500}}, "C2", {},
+         "edits[0].footprintXMm cannot be saved: the save writes cell C2 of the sheet \"Products\" for it, which "
+         "holds the master of the shared formula C2:C5 (=A1048576&\"*40*40\"), whose text cannot be moved to C3",
+         "footprintXMm"},
+        {"a maximum load of another workbook", 1, bracketed, "E2:E4", cachedLoads, "masterdata.saveArms",
+         {{"rowExcel", 2}, {"armType", "Straight"}, {"maxLoadWeightKg", 750}}, "E2", {},
+         "edits[0].maxLoadWeightKg cannot be saved: the save writes cell E2 of the sheet \"Equipment\" for it, "
+         "which holds the master of the shared formula E2:E4 (=[1]Rates!B2/3), whose text cannot be moved to E3",
+         "maxLoadWeightKg"},
     };
     for (const TqSharedFormulaSave& c : cases) {
         SCOPED_TRACE(c.what);
@@ -478,7 +494,7 @@ TEST(ServeMasterdata, AnEditOfASharedFormulasMasterKeepsTheFormulasOfTheOtherCel
         if (!c.refusal.empty()) {
             const std::string message = json(c.refusal).dump();
             EXPECT_EQ(answer, gError(2, "invalid_params", message.substr(1, message.size() - 2),
-                                     R"({"path":"$.params.edits[0].weightKg","rule":"sharedFormula"})"));
+                                     R"({"path":"$.params.edits[0].)" + c.member + R"(","rule":"sharedFormula"})"));
             EXPECT_TRUE(zarntest::gTestFileBytes(md) == bytes) << "the workbook changed";
             continue;
         }
