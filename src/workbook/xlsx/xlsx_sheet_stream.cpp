@@ -64,7 +64,10 @@ TqPartRead gReadPartText(const XlsxZipReader& zip, const std::string& partPath, 
     return TqPartRead::Ok;
 }
 
-bool qNamed(const TqXmlStream& stream, std::string_view name) { return stream.name == name; }
+// Compared by size first, inline: it runs for every element of a sheet.
+bool qNamed(const TqXmlStream& stream, std::string_view name) {
+    return stream.name.size() == name.size() && std::memcmp(stream.name.data(), name.data(), name.size()) == 0;
+}
 
 // The text of a shared-string item or an inline string as the tree walk of oAppendRunTexts
 // gives it: in document order, every "t" outside a phonetic run gives its first text child,
@@ -184,13 +187,13 @@ private:
             case 5:
                 if (inCell_ && !vSeen_ && qNamed(s, "v")) {
                     vSeen_ = inV_ = true;
-                } else if (inCell_ && !fSeen_ && qNamed(s, "f")) {
-                    startFormula(s);
                 } else if (inCell_ && !isSeen_ && qNamed(s, "is")) {
                     isSeen_ = true;
                     if (qInline_) {
                         runs_.begin(s.depth);
                     }
+                } else if (inCell_ && !fSeen_ && qNamed(s, "f")) {
+                    startFormula(s);
                 }
                 return true;
             default:
