@@ -115,6 +115,18 @@ bool XlsxProbeSheet::qTextEmpty(const XlsxLoadedCell& cell) const {
     }
 }
 
+std::string_view XlsxProbeSheet::gFormulaText(const XlsxLoadedFormula& formula) const {
+    return {formulaTexts.data() + formula.at, formula.textBytes};
+}
+
+std::string_view XlsxProbeSheet::gFormulaSi(const XlsxLoadedFormula& formula) const {
+    return {formulaTexts.data() + formula.at + formula.textBytes, formula.siBytes};
+}
+
+std::string_view XlsxProbeSheet::gFormulaRef(const XlsxLoadedFormula& formula) const {
+    return {formulaTexts.data() + formula.at + formula.textBytes + formula.siBytes, formula.refBytes};
+}
+
 XlsxProbeCell XlsxProbeSheet::gCell(std::int32_t row, std::int32_t column) const {
     XlsxProbeCell probe;
     const XlsxLoadedCell* cell = gLoaded(row, column);

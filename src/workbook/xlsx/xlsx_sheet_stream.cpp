@@ -170,6 +170,14 @@ private:
     };
     static constexpr std::size_t kNoFormula = static_cast<std::size_t>(-1);
 
+    // A cell's formula while its cell is read; its texts go to the sheet's block once it is placed.
+    struct TqFormula {
+        XlsxFormulaKind kind = XlsxFormulaKind::Own;
+        std::string text;
+        std::string si;
+        std::string ref;
+    };
+
     bool start(TqXmlStream& s) {
         switch (s.depth) {
             case 1:
@@ -244,7 +252,9 @@ private:
     // cell's own, which is also what a type-less "f" is.
     void startFormula(TqXmlStream& s) {
         fSeen_ = inF_ = true;
-        formula_ = {};
+        formula_.kind = XlsxFormulaKind::Own;
+        formula_.text.clear();
+        formula_.si.clear();
         std::string_view value;
         const std::string_view t = qXmlAttribute(s, "t", value) ? value : std::string_view();
         const bool qRef = qXmlAttribute(s, "ref", value);
@@ -259,19 +269,28 @@ private:
         }
     }
 
-    void placeFormula(std::int32_t row, std::int32_t column, XlsxLoadedFormula formula) {
-        formula.key = gXlsxCellKey(row, column);
-        if (!probe_.formulas.empty() && probe_.formulas.back().key >= formula.key) {
+    void placeFormula(std::int32_t row, std::int32_t column, const TqFormula& formula) {
+        XlsxLoadedFormula placed;
+        placed.key = gXlsxCellKey(row, column);
+        placed.kind = formula.kind;
+        placed.at = static_cast<std::uint32_t>(probe_.formulaTexts.size());
+        placed.textBytes = static_cast<std::uint32_t>(formula.text.size());
+        placed.siBytes = static_cast<std::uint32_t>(formula.si.size());
+        placed.refBytes = static_cast<std::uint32_t>(formula.ref.size());
+        for (const std::string* text : {&formula.text, &formula.si, &formula.ref}) {
+            probe_.formulaTexts.insert(probe_.formulaTexts.end(), text->begin(), text->end());
+        }
+        if (!probe_.formulas.empty() && probe_.formulas.back().key >= placed.key) {
             formulasInOrder_ = false;
         }
-        probe_.formulas.push_back(std::move(formula));
+        probe_.formulas.push_back(placed);
     }
 
     void placePending() {
         for (const TqPending& pending : pending_) {
             probe_.oAddLoaded(row_, pending.column, pending.cell);
             if (pending.formula != kNoFormula) {
-                placeFormula(row_, pending.column, std::move(pendingFormulas_[pending.formula]));
+                placeFormula(row_, pending.column, pendingFormulas_[pending.formula]);
             }
         }
         pending_.clear();
@@ -387,13 +406,13 @@ private:
         if (rowPlaced_) {
             probe_.oAddLoaded(row_, column_, cell);
             if (fSeen_) {
-                placeFormula(row_, column_, std::move(formula_));
+                placeFormula(row_, column_, formula_);
             }
         } else {
             std::size_t formula = kNoFormula;
             if (fSeen_) {
                 formula = pendingFormulas_.size();
-                pendingFormulas_.push_back(std::move(formula_));
+                pendingFormulas_.push_back(formula_);
             }
             pending_.push_back({column_, cell, formula});
         }
@@ -423,8 +442,8 @@ private:
     bool isSeen_ = false;
     bool fSeen_ = false;
     bool inF_ = false;
-    XlsxLoadedFormula formula_;
-    std::vector<XlsxLoadedFormula> pendingFormulas_;
+    TqFormula formula_;
+    std::vector<TqFormula> pendingFormulas_;
     bool formulasInOrder_ = true;
     TqRunTexts runs_;
     std::string inlineText_;

@@ -59,9 +59,9 @@ TEST(XlsxFormulas, TheReaderKeepsEachFormulaAndTheCellsReadAsTheirMastersMoved) 
     const tqxlsx::XlsxProbeSheet& sheet = book->getSheet(0)->loaded;
     ASSERT_EQ(sheet.formulas.size(), 13U);
     EXPECT_EQ(sheet.formulas[0].kind, tqxlsx::XlsxFormulaKind::SharedMaster);
-    EXPECT_EQ(sheet.formulas[0].ref, "C2:D3");
+    EXPECT_EQ(sheet.gFormulaRef(sheet.formulas[0]), "C2:D3");
     EXPECT_EQ(sheet.formulas[1].kind, tqxlsx::XlsxFormulaKind::SharedMember);
-    EXPECT_EQ(sheet.formulas[1].si, "1");
+    EXPECT_EQ(sheet.gFormulaSi(sheet.formulas[1]), "1");
 
     std::map<std::string, std::string> effective;
     for (const auto& [key, text] : tqxlsx::gEffectiveFormulas(sheet)) {
