@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,6 +110,35 @@ struct TqWriteBackReadBack {
 };
 using TqWriteBackReview = std::function<bool(TqWriteBackReadBack&& readBack)>;
 
+// A formula that a write-back would not keep, which stops it with nothing written: a cell that
+// it writes (`qWritten`) whose formula reaches beyond the cell in a way that no write keeps
+// sound (`why` says how), found before the save; or a cell that it did not write whose formula
+// the finished package holds otherwise (`before` and `after`, as tqxlsx::gEffectiveFormulas
+// writes them, empty for none), found by the review of the package. Rows and columns are
+// 0-based; the columns are those the save wrote with, the headers it added included.
+struct TqWriteBackFormulaFault {
+    bool qWritten = false;
+    std::int32_t sheetIndex = 0;
+    std::wstring sheetName;
+    std::int32_t row = 0;
+    std::int32_t column = 0;
+    std::string why;
+    std::string before;
+    std::string after;
+    TqMoldSheetColumns moldColumns{};
+    TqArmSheetColumns armColumns{};
+};
+
+// The formula step of a write-back's review of its package: the first cell of a sheet of
+// `before` (the book the save loaded, with its writes recorded) that the save did not write whose
+// formula `after` (the book read from the finished package) holds otherwise. It compares only
+// the cells that hold a formula, which the reader keeps in the pass that reads each sheet. A sheet
+// that `after` left unread is stored as the save loaded it and holds its formulas; one that the
+// save's load left unread but the package writes anew is compared with its formulas in `patched`,
+// the bytes of the file the save patched (a fault with `why` alone where they cannot be read).
+std::optional<TqWriteBackFormulaFault> gLostFormula(const tqxlsx::Book& before, const tqxlsx::Book& after,
+                                                    std::span<const std::uint8_t> patched);
+
 struct TqDataLoader {
     static constexpr std::int32_t kMoldPaletteCount = 64;
     // The palette of mold colours that the loader hands out and the pictures fall back on.
@@ -122,14 +152,17 @@ struct TqDataLoader {
     // Write the records of `data` back into their rows of data.workbookPath under its lock.
     // Without `edits` every record is rewritten; with them only the columns of the fields each
     // row's edits name (an empty list leaves the file untouched). False with `message` on a
-    // failure, also when `review` refuses what was written; the arm write-back may leave notes
-    // in `message` also when it succeeds.
+    // failure, also when `review` refuses what was written, and when a formula would not be
+    // kept, which `formulaFault` (when given) then describes; the arm write-back may leave
+    // notes in `message` also when it succeeds.
     static bool qSaveMoldSpecs(const TqWorkbookData& data, std::wstring& message,
                                const std::optional<std::vector<TqMoldRowEdit>>& edits = std::nullopt,
-                               const TqWriteBackReview& review = {});
+                               const TqWriteBackReview& review = {},
+                               std::optional<TqWriteBackFormulaFault>* formulaFault = nullptr);
     static bool qSaveArmSpecs(const TqWorkbookData& data, std::wstring& message,
                               const std::optional<std::vector<TqArmRowEdit>>& edits = std::nullopt,
-                              const TqWriteBackReview& review = {});
+                              const TqWriteBackReview& review = {},
+                              std::optional<TqWriteBackFormulaFault>* formulaFault = nullptr);
 };
 
 // What a load reads from a loaded book, as gLoadWorkbook reads it into `data`: the molds of

@@ -20,6 +20,7 @@
 #include "workbook/masterdata_workbook.h"
 #include "workbook/masterdata_workbook_support.h"
 #include "workbook/workbook_lock.h"
+#include "workbook/xlsx/xlsx_formulas.h"
 #include "workbook/xlsx/xlsx_number.h"
 
 namespace {
@@ -37,6 +38,7 @@ constexpr std::uint32_t kMoldEditFields = gEditBit(TqMoldEditField::GeometryAsse
 constexpr std::uint32_t kArmEditFields = gEditBit(TqArmEditField::RiserHeights) * 2 - 1;
 
 const std::wstring kLockFailed = L"Masterdata workbook lock failed.";
+const std::wstring kFormulaNotKept = L"The write-back was not saved: a formula of the workbook would not be kept.";
 
 // The fixed messages of one of the two write-backs.
 struct TqWriteBackMessages {
@@ -66,9 +68,12 @@ using TqWriteBackCells = std::function<void(tqxlsx::Sheet& sheet, std::vector<Tq
 // says is only what the writer meant. A save writes every sheet of the book back, so the review
 // reads the other sheet too, unless the package stores it, and all its reading depends on, byte
 // for byte as the file the save loaded (every save but the first after another program wrote the
-// file writes it back so), which reads as the load before read it.
+// file writes it back so), which reads as the load before read it. A written cell whose formula
+// cannot be kept stops the save before it is patched; with a review, so does a cell left
+// unwritten whose formula the package changed.
 bool qWriteBack(const std::wstring& path, const TqWriteBackMessages& messages, std::wstring& message,
-                const TqWriteBackCells& write, const TqWriteBackReview& review) {
+                const TqWriteBackCells& write, const TqWriteBackReview& review,
+                std::optional<TqWriteBackFormulaFault>& formulaFault) {
     const TqPosixWorkbookLock lock(path);
     if (!lock.qLocked) {
         message = kLockFailed;
@@ -93,6 +98,17 @@ bool qWriteBack(const std::wstring& path, const TqWriteBackMessages& messages, s
     }
     TqWriteBackReadBack readBack;
     write(*sheet, review ? &readBack.resized : nullptr);
+    if (const auto uncarried = tqxlsx::gUncarriedFormula(*sheet)) {
+        TqWriteBackFormulaFault& fault = formulaFault.emplace();
+        fault.qWritten = true;
+        fault.sheetIndex = messages.sheetIndex;
+        fault.sheetName = sheet->name;
+        fault.row = uncarried->row;
+        fault.column = uncarried->column;
+        fault.why = uncarried->why;
+        message = kFormulaNotKept;
+        return false;
+    }
     bool qRefused = false;
     tqxlsx::XlsxSavedPackageReview packageReview;
     if (review) {
@@ -104,6 +120,7 @@ bool qWriteBack(const std::wstring& path, const TqWriteBackMessages& messages, s
                 oReadMasterdataBook(*written, readBack.records);
                 const tqxlsx::Sheet* other = written->getSheet(otherSheet);
                 qOtherUnread = other != nullptr && other->qUnread;
+                formulaFault = gLostFormula(*book, *written, package.patched->gPackageBytes());
             }
             readBack.qMoldsRead = otherSheet != 0 || !qOtherUnread;
             readBack.qArmsRead = otherSheet != 1 || !qOtherUnread;
@@ -113,13 +130,14 @@ bool qWriteBack(const std::wstring& path, const TqWriteBackMessages& messages, s
                 oSha256Update(state, patched.data(), patched.size());
                 readBack.patchedFingerprint = zarncli::gSha256Hex(gSha256Digest(state));
             }
-            qRefused = !review(std::move(readBack));
+            qRefused = formulaFault || !review(std::move(readBack));
             return !qRefused;
         };
     }
     if (!book->save(path.c_str(), packageReview)) {
-        message = qRefused ? L"The write-back was not saved: the next load would not read it as written."
-                           : messages.saveFailed;
+        message = formulaFault ? kFormulaNotKept
+                  : qRefused   ? L"The write-back was not saved: the next load would not read it as written."
+                               : messages.saveFailed;
         return false;
     }
     // Every workbook save sweeps what killed layout saves left in the temporary folder, so that
@@ -469,6 +487,49 @@ void oWriteMaxLoads(tqxlsx::Sheet& sheet, std::int32_t column, const std::map<st
 
 }  // namespace
 
+std::optional<TqWriteBackFormulaFault> gLostFormula(const tqxlsx::Book& before, const tqxlsx::Book& after,
+                                                    std::span<const std::uint8_t> patched) {
+    const std::size_t count = std::min(before.sheets.size(), after.sheets.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const tqxlsx::Sheet& sheet = *before.sheets[i];
+        const tqxlsx::Sheet& saved = *after.sheets[i];
+        // Stored as the save loaded it, the sheet holds the formulas it held.
+        if (saved.qUnread) continue;
+        const tqxlsx::XlsxProbeSheet* held = &sheet.loaded;
+        TqOwnedBook original;
+        if (sheet.qUnread) {
+            // The save's own load left the sheet unread, and the package writes it anew: its
+            // formulas before are those of the file that the save patched.
+            std::vector<std::int32_t> others;
+            for (std::size_t j = 0; j < before.sheets.size(); ++j) {
+                if (j != i) others.push_back(static_cast<std::int32_t>(j));
+            }
+            original.reset(tqxlsx::xlCreateXMLBook());
+            if (original == nullptr ||
+                !original->loadSavedPackage({patched, nullptr}, before.sourcePath.c_str(), others) ||
+                original->sheets.size() <= i) {
+                TqWriteBackFormulaFault fault;
+                fault.sheetIndex = static_cast<std::int32_t>(i);
+                fault.sheetName = sheet.name;
+                fault.why = "the formulas that the sheet held could not be read again";
+                return fault;
+            }
+            held = &original->sheets[i]->loaded;
+        }
+        if (const auto changed = tqxlsx::gChangedFormula(*held, saved.loaded, sheet.written)) {
+            TqWriteBackFormulaFault fault;
+            fault.sheetIndex = static_cast<std::int32_t>(i);
+            fault.sheetName = sheet.name;
+            fault.row = changed->row;
+            fault.column = changed->column;
+            fault.before = changed->before;
+            fault.after = changed->after;
+            return fault;
+        }
+    }
+    return std::nullopt;
+}
+
 std::int32_t gWrittenCount(std::int32_t count) { return std::max(count, 0); }
 
 // Not `max`: a weight of -0 or NaN is written as 0 too.
@@ -520,7 +581,8 @@ std::int32_t giEnsureColumn(tqxlsx::Sheet& sheet, std::int32_t column, const wch
 
 bool TqDataLoader::qSaveMoldSpecs(const TqWorkbookData& data, std::wstring& message,
                                   const std::optional<std::vector<TqMoldRowEdit>>& edits,
-                                  const TqWriteBackReview& review) {
+                                  const TqWriteBackReview& review,
+                                  std::optional<TqWriteBackFormulaFault>* formulaFault) {
     if (data.workbookPath.empty()) {
         return true;
     }
@@ -533,10 +595,12 @@ bool TqDataLoader::qSaveMoldSpecs(const TqWorkbookData& data, std::wstring& mess
         return true;
     }
     const std::vector<std::uint32_t> writes = gMoldWrites(data, edits);
-    return qWriteBack(
+    std::optional<TqWriteBackFormulaFault> fault;
+    TqMoldSheetColumns c;
+    const bool ok = qWriteBack(
         data.workbookPath, kMoldMessages, message,
         [&](tqxlsx::Sheet& sheet, std::vector<TqMold>* resized) {
-            TqMoldSheetColumns c = gMoldSheetColumns(sheet);
+            c = gMoldSheetColumns(sheet);
             oAddMoldHeaders(sheet, c, data, writes);
             for (std::size_t i = 0; i < data.molds.size(); ++i) {
                 if (writes[i] != 0) {
@@ -547,21 +611,29 @@ bool TqDataLoader::qSaveMoldSpecs(const TqWorkbookData& data, std::wstring& mess
                 oReadResizedMolds(sheet, data, writes, *resized);
             }
         },
-        review);
+        review, fault);
+    if (fault && formulaFault != nullptr) {
+        fault->moldColumns = c;
+        *formulaFault = std::move(fault);
+    }
+    return ok;
 }
 
 bool TqDataLoader::qSaveArmSpecs(const TqWorkbookData& data, std::wstring& message,
                                  const std::optional<std::vector<TqArmRowEdit>>& edits,
-                                 const TqWriteBackReview& review) {
+                                 const TqWriteBackReview& review,
+                                 std::optional<TqWriteBackFormulaFault>* formulaFault) {
     if (data.workbookPath.empty() || (edits && edits->empty())) {
         return true;
     }
     const std::vector<std::uint32_t> writes = gArmWrites(data, edits);
     std::wstring notes = message;
+    std::optional<TqWriteBackFormulaFault> fault;
+    TqArmSheetColumns c;
     const bool ok = qWriteBack(
         data.workbookPath, kArmMessages, notes,
         [&](tqxlsx::Sheet& sheet, std::vector<TqMold>* /*resized: an arm save writes no size cells*/) {
-            TqArmSheetColumns c = gArmSheetColumns(sheet);
+            c = gArmSheetColumns(sheet);
             oAddArmHeaders(sheet, c, data, writes);
             for (std::size_t i = 0; i < data.arms.size(); ++i) {
                 if (writes[i] != 0) {
@@ -570,7 +642,11 @@ bool TqDataLoader::qSaveArmSpecs(const TqWorkbookData& data, std::wstring& messa
             }
             oWriteMaxLoads(sheet, c.maxLoadWeight, gMaxLoadArms(data, edits, &notes));
         },
-        review);
+        review, fault);
+    if (fault && formulaFault != nullptr) {
+        fault->armColumns = c;
+        *formulaFault = std::move(fault);
+    }
     message = std::move(notes);
     return ok;
 }

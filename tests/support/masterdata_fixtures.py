@@ -8,7 +8,11 @@ Usage: masterdata_fixtures.py KIND PATH
                        "merges": ["K3:L4"], "fills": {"K3": "FFFF0000"},
                        "formats": {"B2": "0.00"}, "bold": ["A1"]}, ...]}
           Row lists start at sheet row 1 (the header row); null leaves a cell empty and a text
-          starting with "=" is a formula.
+          starting with "=" is a formula. A sheet's "shared" ranges (["F2:F9"]) turn the
+          formulas of each into one shared formula, as spreadsheet programs store a filled-down
+          one: the top-left cell keeps the text as the master, every other formula cell of the
+          range refers to it; "cached" ({"F2": 15, "D2": "60*40*40"}) gives formula cells their
+          cached values (a text one as a string result).
   bench   the benchmark masterdata: a product sheet of 4,999 rows by 25 columns under the
           Chinese headers and an equipment sheet of 500 rows under the English ones.
   padded  a masterdata of 50 product and 10 equipment rows with a picture of noise on the
@@ -20,10 +24,15 @@ Usage: masterdata_fixtures.py KIND PATH
 """
 import json
 import random
+import re
 import sys
+import zipfile
+from xml.sax.saxutils import escape as xml_escape
 
 import openpyxl
 from openpyxl.styles import Font, PatternFill
+from openpyxl.utils import get_column_letter
+from openpyxl.utils.cell import column_index_from_string, coordinate_from_string
 
 PRODUCT_HEADERS = ["序号", "客户", "产品名称", "最低库存数量", "模具总数", "一模出件数", "底面形状",
                    "GeometrySourceKind", "ShapeDefinitionId", "GeometryAssetId", "GeometryAssetRevision",
@@ -49,6 +58,32 @@ def fill_sheet(ws, sheet):
         ws[ref].font = Font(bold=True)
 
 
+def cell_pattern(ref):
+    return re.compile(r'<c r="%s"([^>]*)>(.*?)</c>' % ref)
+
+
+def share_formulas(xml, ranges, cached):
+    """The worksheet XML that openpyxl wrote with its formulas shared and cached as asked."""
+    for si, ref in enumerate(ranges):
+        (c0, r0), (c1, r1) = (coordinate_from_string(part) for part in ref.split(":"))
+        for row in range(r0, r1 + 1):
+            for col in range(column_index_from_string(c0), column_index_from_string(c1) + 1):
+                at = "%s%d" % (get_column_letter(col), row)
+                if at == "%s%d" % (c0, r0):
+                    shared = '<f t="shared" ref="%s" si="%d">' % (ref, si)
+                    xml = cell_pattern(at).sub(lambda m: '<c r="%s"%s>%s</c>' % (
+                        at, m.group(1), m.group(2).replace("<f>", shared, 1)), xml)
+                else:
+                    xml = cell_pattern(at).sub(lambda m: '<c r="%s"%s>%s</c>' % (
+                        at, m.group(1), re.sub(r"<f>.*?</f>", '<f t="shared" si="%d"/>' % si, m.group(2))), xml)
+    for at, value in cached.items():
+        text = xml_escape(value) if isinstance(value, str) else repr(value)
+        kind = ' t="str"' if isinstance(value, str) else ""
+        xml = cell_pattern(at).sub(lambda m: '<c r="%s"%s%s>%s</c>' % (
+            at, m.group(1), kind, re.sub(r"<v>.*?</v>|<v/>", "<v>%s</v>" % text, m.group(2))), xml)
+    return xml
+
+
 def from_spec(path):
     spec = json.load(sys.stdin)
     book = openpyxl.Workbook()
@@ -56,6 +91,16 @@ def from_spec(path):
     for sheet in spec["sheets"]:
         fill_sheet(book.create_sheet(sheet["name"]), sheet)
     book.save(path)
+    if any(sheet.get("shared") or sheet.get("cached") for sheet in spec["sheets"]):
+        with zipfile.ZipFile(path) as package:
+            parts = [(info, package.read(info)) for info in package.infolist()]
+        with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as package:
+            for info, data in parts:
+                name = info.filename
+                if name.startswith("xl/worksheets/sheet") and name.endswith(".xml"):
+                    sheet = spec["sheets"][int(name[len("xl/worksheets/sheet"):-4]) - 1]
+                    data = share_formulas(data.decode(), sheet.get("shared", []), sheet.get("cached", {})).encode()
+                package.writestr(info, data)
 
 
 def bench_book(product_rows=4999, equipment_rows=500):

@@ -15,7 +15,9 @@
 #include "support/masterdata_workbooks.h"
 #include "support/own_temporary_folder.h"
 #include "support/xlsx_packages.h"
+#include "support/xlsx_patch_fixture.h"
 #include "workbook/masterdata_workbook.h"
+#include "workbook/xlsx/xlsx_book.h"
 
 namespace masterdata_write_back_test {
 namespace {
@@ -373,6 +375,62 @@ TEST(MasterdataWriteBack, SavesKeepThePermissionBitsAndRefuseTargetsThatAreNotFi
     EXPECT_EQ(std::filesystem::read_symlink(link), path);
     EXPECT_EQ(zarntest::gReadFileBytes(path), behind);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 4);
+}
+
+// The review's formula step, on a package that a save really wrote and on the same package with
+// faults planted: a cell the save did not write that lost its formula, and one on the other sheet
+// that gained one, are named with their formulas before and after; the written cell is not.
+TEST(MasterdataWriteBack, TheReviewNamesTheFirstCellLeftUnwrittenWhoseFormulaChanged) {
+    TqScratchFolder folder("md-write-back-formula-review");
+    json products = {{"Seq", "Name", "Size", "Base", "Weight"}};
+    for (int r = 2; r <= 4; ++r) {
+        products.push_back({r - 1, "Box", "60*40*40", r, "=D" + std::to_string(r) + "*1.5"});
+    }
+    json sheets = {gSheet("P", products), gSheet("E", {kEquipmentHeader, {"M1", 2400, 1200, 300}})};
+    sheets[0]["shared"] = {"E2:E4"};
+    sheets[0]["cached"] = {{"E2", 3}, {"E3", 4.5}, {"E4", 6}};
+    const std::filesystem::path path = gWorkbook(folder, sheets);
+    struct TqRelease {
+        void operator()(tqxlsx::Book* book) const { book->release(); }
+    };
+    using TqBook = std::unique_ptr<tqxlsx::Book, TqRelease>;
+    const auto load = [](const std::filesystem::path& file) {
+        TqBook book(tqxlsx::xlCreateXMLBook());
+        EXPECT_TRUE(book->load(file.wstring().c_str())) << book->errorMessage();
+        return book;
+    };
+    TqBook before = load(path);
+    before->getSheet(0)->writeNum(1, 4, 99);  // the master E2
+    const std::filesystem::path saved = folder.file("saved.xlsx");
+    ASSERT_TRUE(before->save(saved.wstring().c_str())) << before->errorMessage();
+    EXPECT_FALSE(gLostFormula(*before, *load(saved), {}));
+
+    zarntest::TqXlsxParts parts;
+    for (const std::string& name : zarntest::gPackageEntryNames(saved)) parts[name] = zarntest::gPackagePart(saved, name);
+    const auto plant = [&](const std::string& part, const std::string& from, const std::string& to) {
+        zarntest::TqXlsxParts planted = parts;
+        const std::size_t at = planted[part].find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) planted[part].replace(at, from.size(), to);
+        const std::filesystem::path file = folder.file("planted.xlsx");
+        zarntest::oWriteFileBytes(file, zarntest::gXlsxPackageBytes(planted));
+        return gLostFormula(*before, *load(file), {});
+    };
+    const auto lost = plant("xl/worksheets/sheet1.xml", "<f>D4*1.5</f>", "");
+    ASSERT_TRUE(lost);
+    EXPECT_FALSE(lost->qWritten);
+    EXPECT_EQ(lost->sheetIndex, 0);
+    EXPECT_EQ(lost->sheetName, L"P");
+    EXPECT_EQ(std::make_pair(lost->row, lost->column), std::make_pair(3, 4));
+    EXPECT_EQ(lost->before, "=D4*1.5");
+    EXPECT_EQ(lost->after, "");
+    const auto gained = plant("xl/worksheets/sheet2.xml", "<v>2400</v>", "<f>1+1</f><v>2400</v>");
+    ASSERT_TRUE(gained);
+    EXPECT_EQ(gained->sheetIndex, 1);
+    EXPECT_EQ(std::make_pair(gained->row, gained->column), std::make_pair(1, 1));
+    EXPECT_EQ(gained->before, "");
+    EXPECT_EQ(gained->after, "=1+1");
+    EXPECT_FALSE(plant("xl/worksheets/sheet1.xml", "<v>99</v>", "<f>7</f><v>99</v>"));  // the written cell
 }
 
 }  // namespace

@@ -267,4 +267,63 @@ bool qServeArmEditColumnsOwn(const TqWorkbookData& before, const TqWorkbookData&
     return true;
 }
 
+namespace {
+
+std::string gEditMemberName(std::size_t index, std::string_view key) {
+    return "edits[" + std::to_string(index) + "]." + std::string(key);
+}
+
+}  // namespace
+
+std::string gServeMoldEditMemberAt(const std::vector<TqServeMoldEdit>& edits, const TqMoldSheetColumns& c,
+                                   std::int32_t row, std::int32_t column) {
+    const bool qSizeCell =
+        column == c.length || column == c.width || column == c.height || column == c.size || column == c.footprintShape;
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        const TqServeMoldEdit& edit = edits[i];
+        if (column < 0 || (row != 0 && edit.rowExcel != row + 1)) continue;
+        const std::pair<bool, std::string_view> sizes[] = {{edit.qHasFootprintX, "footprintXMm"},
+                                                           {edit.qHasFootprintZ, "footprintZMm"},
+                                                           {edit.qHasHeight, "heightMm"},
+                                                           {edit.qHasCircleFootprint, "qCircleFootprint"}};
+        for (const auto& [present, key] : sizes) {
+            if (present && qSizeCell) return gEditMemberName(i, key);
+        }
+        // The identity columns, and the FootprintShape cell that a shape change writes too.
+        const std::pair<bool, std::int32_t> identity[] = {{edit.qHasGeometrySourceKind, c.geometrySourceKind},
+                                                          {edit.qHasShapeDefinitionId, c.shapeDefinitionId},
+                                                          {edit.qHasGeometryAssetId, c.geometryAssetId},
+                                                          {edit.qHasGeometryAssetRevision, c.geometryAssetRevision}};
+        constexpr std::string_view kIdentityKeys[] = {"geometrySourceKind", "shapeDefinitionId", "geometryAssetId",
+                                                      "geometryAssetRevision"};
+        for (std::size_t k = 0; k < 4; ++k) {
+            if (identity[k].first && (identity[k].second == column || column == c.footprintShape)) {
+                return gEditMemberName(i, kIdentityKeys[k]);
+            }
+        }
+        if (edit.qHasWeight && column == c.weight) return gEditMemberName(i, "weightKg");
+        if (edit.qHasMoldCount && column == c.moldCount) return gEditMemberName(i, "moldCount");
+    }
+    return {};
+}
+
+std::string gServeArmEditMemberAt(const std::vector<TqServeArmEdit>& edits, const TqArmSheetColumns& c,
+                                  std::int32_t row, std::int32_t column) {
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        const TqServeArmEdit& edit = edits[i];
+        if (column < 0 || (row != 0 && edit.rowExcel != row + 1)) continue;
+        if (edit.qHasMaxLoadWeight && column == c.maxLoadWeight) return gEditMemberName(i, "maxLoadWeightKg");
+        for (const TqServeArmEditLength& length : kServeArmEditLengths) {
+            if (edit.*length.present && length.qOffsetArm == edit.qOffsetArm &&
+                c.*gEntryOf(kArmColumnMembers, length.key).column == column) {
+                return gEditMemberName(i, length.key);
+            }
+        }
+        if (edit.qHasRiserHeights && edit.qOffsetArm && column == c.offsetArmRiserHeight) {
+            return gEditMemberName(i, "offsetArmRiserHeightsMm");
+        }
+    }
+    return {};
+}
+
 }  // namespace zarncli

@@ -31,4 +31,14 @@ bool qServeMoldEditColumnsOwn(const TqWorkbookData& before, const TqWorkbookData
 bool qServeArmEditColumnsOwn(const TqWorkbookData& before, const TqWorkbookData& after,
                              const std::vector<TqServeArmEdit>& edits, std::string& pathOut, std::string& messageOut);
 
+// The member that a save writes the cell at 0-based `row` and `column` of its sheet for, as
+// "edits[<i>].<key>" of the first edit (in edit order) that writes it, with the columns the save
+// wrote with; empty when no edit does. A header cell (row 0) is written for every edit that
+// writes its column. A mold's size cells (the lengths, the Size and the FootprintShape cell) are
+// named at the edit's first size member, as the check of shared columns names them.
+std::string gServeMoldEditMemberAt(const std::vector<TqServeMoldEdit>& edits, const TqMoldSheetColumns& c,
+                                   std::int32_t row, std::int32_t column);
+std::string gServeArmEditMemberAt(const std::vector<TqServeArmEdit>& edits, const TqArmSheetColumns& c,
+                                  std::int32_t row, std::int32_t column);
+
 }  // namespace zarncli

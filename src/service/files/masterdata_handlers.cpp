@@ -26,6 +26,7 @@
 #include "service/files/mold_geometry_checks.h"
 #include "service/serve_params.h"
 #include "workbook/workbook_lock.h"
+#include "workbook/xlsx/xlsx_part_store.h"
 
 namespace zarncli {
 
@@ -136,15 +137,45 @@ void oKeepWriteBackNotes(std::vector<std::wstring>& warnings, const std::wstring
 
 // How one kind of save writes its rows back and reads them again: `writeBack` writes the copy
 // and lets the review see what the next load reads from the saved package before it replaces
-// the file; `judge` compares that with what the save expects of the copy (false with the
-// refusal's path and message); `adopt` puts the read records into the copy that is committed.
+// the file (or tells of a formula it would not keep); `judge` compares that with what the save
+// expects of the copy (false with the refusal's path and message); `adopt` puts the read records
+// into the copy that is committed; `memberAt` names the edit member that a written cell is for.
 struct TqWriteBackSteps {
-    std::function<bool(TqWorkbookData& copy, const TqWriteBackReview& review)> writeBack;
+    std::function<bool(TqWorkbookData& copy, const TqWriteBackReview& review,
+                       std::optional<TqWriteBackFormulaFault>& formulaFault)>
+        writeBack;
     std::function<bool(const TqWorkbookData& copy, const TqWriteBackReadBack& readBack, std::string& path,
                        std::string& message)>
         judge;
     std::function<void(TqWorkbookData& copy, TqWorkbookData&& readBack)> adopt;
+    std::function<std::string(const TqWriteBackFormulaFault& fault)> memberAt;
 };
+
+// The refusal of a save that would not keep a formula: at the member whose cell holds it when
+// the save writes that cell (rule "sharedFormula"), else at the edits, as a package that the
+// next load would read otherwise (rule "readBack").
+std::string gFormulaFaultAnswer(std::string_view idText, const TqWriteBackFormulaFault& fault,
+                                const std::string& member) {
+    const std::string cell = "cell " + tqxlsx::gCellRef(fault.row, fault.column) + " of the sheet " +
+                             gServeJsonString(fault.sheetName);
+    if (fault.qWritten) {
+        const std::string name = member.empty() ? std::string("edits") : member;
+        return gServeError(idText, "invalid_params",
+                           name + " cannot be saved: the save writes " + cell + " for it, which " + fault.why,
+                           gServeValidationParams("$.params." + name, "sharedFormula"));
+    }
+    if (!fault.why.empty()) {
+        return gServeError(idText, "invalid_params",
+                           "edits cannot be saved so that the workbook reads them back: " + fault.why +
+                               " (sheet " + gServeJsonString(fault.sheetName) + ")",
+                           gServeValidationParams("$.params.edits", "readBack"));
+    }
+    const auto formula = [](const std::string& text) { return text.empty() ? std::string("no formula") : text; };
+    return gServeError(idText, "invalid_params",
+                       "edits cannot be saved so that the workbook reads them back: the next load would read " +
+                           cell + " with " + formula(fault.after) + ", not " + formula(fault.before),
+                       gServeValidationParams("$.params.edits", "readBack"));
+}
 
 // The common end of both saves: under the workbook lock, the file must still be the one that
 // both the client and the resident snapshot describe (rows are addressed by resident row, so a
@@ -190,7 +221,9 @@ std::string gWriteBackAndCommit(std::string_view idText, TqServeMasterdataState&
         readBack = std::move(read.records);
         return true;
     };
-    if (!steps.writeBack(copy, review)) {
+    std::optional<TqWriteBackFormulaFault> formulaFault;
+    if (!steps.writeBack(copy, review, formulaFault)) {
+        if (formulaFault) return gFormulaFaultAnswer(idText, *formulaFault, steps.memberAt(*formulaFault));
         return refusal.empty() ? gOperationError(idText, "file_write_failed", writeFailed, operation) : refusal;
     }
     std::string written;
@@ -265,15 +298,20 @@ std::string gHandleServeSaveMolds(std::string_view frame, const TqServeJsonReade
         return gServeError(idText, "invalid_params", message, gServeValidationParams(path, "sharedColumn"));
     }
     const std::vector<TqMoldRowEdit> rows = gServeMoldRowEdits(edits);
-    const auto writeBack = [&rows](TqWorkbookData& data, const TqWriteBackReview& review) {
+    const auto writeBack = [&rows](TqWorkbookData& data, const TqWriteBackReview& review,
+                                   std::optional<TqWriteBackFormulaFault>& formulaFault) {
         std::wstring note;
-        return TqDataLoader::qSaveMoldSpecs(data, note, rows, review);
+        return TqDataLoader::qSaveMoldSpecs(data, note, rows, review, &formulaFault);
     };
     // The copy holds every mold as the save expects the next load to read it.
     const auto judge = [&](const TqWorkbookData& expected, const TqWriteBackReadBack& read, std::string& at,
                            std::string& why) { return qServeMoldsReadBack(expected, read, edits, at, why); };
+    const auto memberAt = [&edits](const TqWriteBackFormulaFault& fault) {
+        return gServeMoldEditMemberAt(edits, fault.moldColumns, fault.row, fault.column);
+    };
     return gWriteBackAndCommit(idText, masterdata, std::move(copy), fingerprint, kSaveMolds,
-                               "Could not save mold masterdata", editWarnings, {writeBack, judge, oAdoptReadBackMolds});
+                               "Could not save mold masterdata", editWarnings,
+                               {writeBack, judge, oAdoptReadBackMolds, memberAt});
 }
 
 std::string gHandleServeSaveArms(std::string_view frame, const TqServeJsonReader& reader, const std::string& idText,
@@ -297,16 +335,21 @@ std::string gHandleServeSaveArms(std::string_view frame, const TqServeJsonReader
     }
     const TqWorkbookData expected = gServeArmsAsRead(copy, edits, editWarnings);
     const std::vector<TqArmRowEdit> rows = gServeArmRowEdits(edits);
-    const auto writeBack = [&rows](TqWorkbookData& data, const TqWriteBackReview& review) {
+    const auto writeBack = [&rows](TqWorkbookData& data, const TqWriteBackReview& review,
+                                   std::optional<TqWriteBackFormulaFault>& formulaFault) {
         std::wstring note;
-        if (!TqDataLoader::qSaveArmSpecs(data, note, rows, review)) return false;
+        if (!TqDataLoader::qSaveArmSpecs(data, note, rows, review, &formulaFault)) return false;
         oKeepWriteBackNotes(data.warnings, note);
         return true;
     };
     const auto judge = [&](const TqWorkbookData& /*copy*/, const TqWriteBackReadBack& read, std::string& at,
                            std::string& why) { return qServeArmsReadBack(expected, read, edits, at, why); };
+    const auto memberAt = [&edits](const TqWriteBackFormulaFault& fault) {
+        return gServeArmEditMemberAt(edits, fault.armColumns, fault.row, fault.column);
+    };
     return gWriteBackAndCommit(idText, masterdata, std::move(copy), fingerprint, kSaveArms,
-                               "Could not save arm masterdata", editWarnings, {writeBack, judge, oAdoptReadBackArms});
+                               "Could not save arm masterdata", editWarnings,
+                               {writeBack, judge, oAdoptReadBackArms, memberAt});
 }
 
 }  // namespace zarncli

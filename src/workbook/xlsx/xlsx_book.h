@@ -150,6 +150,8 @@ public:
     std::wstring gPicturePath(std::int32_t index) const;
     void useError(const std::wstring& message);
     // Writes the book to `path` by patching the loaded file, or a fresh scaffold for a new book.
+    // A recorded write that the formulas around it would not survive (gUncarriedFormula) fails
+    // the save before anything is written.
     bool save(const wchar_t* path);
     // The same; `review` sees the finished package before it replaces the file, and a false
     // answer leaves the file as it was.

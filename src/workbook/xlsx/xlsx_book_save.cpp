@@ -26,6 +26,7 @@
 #include "foundation/temporary_leftovers.h"
 #include "foundation/utf8.h"
 #include "workbook/xlsx/xlsx_book.h"
+#include "workbook/xlsx/xlsx_formulas.h"
 #include "workbook/xlsx/xlsx_patch_book.h"
 #include "workbook/xlsx/xlsx_scaffold.h"
 #include "workbook/xlsx/xlsx_temporary_files.h"
@@ -80,6 +81,15 @@ bool Book::save(const wchar_t* path, const XlsxSavedPackageReview& review) {
     if (sheets.empty()) {
         useError(L"workbook has no sheets");
         return false;
+    }
+    // A write the formulas around it would not survive (a cell of an array formula, a shared
+    // master whose text its members cannot take over) is refused before anything is patched.
+    for (const auto& sheet : sheets) {
+        if (const auto uncarried = gUncarriedFormula(*sheet)) {
+            useError(L"cell formula cannot be kept: " + sheet->name + L"!" +
+                     gWideFromUtf8(gCellRef(uncarried->row, uncarried->column) + " " + uncarried->why));
+            return false;
+        }
     }
     std::wstring base = sourcePath;
     std::wstring scaffold;

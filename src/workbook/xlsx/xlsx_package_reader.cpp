@@ -67,17 +67,7 @@ void XlsxProbeSheet::oFinishCells() {
     if (qInKeyOrder) {
         return;
     }
-    // The last cell read under a key is the one that stays, as a map would keep it.
-    std::stable_sort(cells.begin(), cells.end(),
-                     [](const XlsxLoadedCell& a, const XlsxLoadedCell& b) { return a.key < b.key; });
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        if ((i + 1 < cells.size() && cells[i + 1].key == cells[i].key) || cells[i].kind() == XlsxLoadedKind::Empty) {
-            continue;
-        }
-        cells[kept++] = cells[i];
-    }
-    cells.resize(kept);
+    oKeepLastOfEachKey(cells, [](const XlsxLoadedCell& cell) { return cell.kind() == XlsxLoadedKind::Empty; });
     qInKeyOrder = true;
 }
 
@@ -123,6 +113,18 @@ bool XlsxProbeSheet::qTextEmpty(const XlsxLoadedCell& cell) const {
         case XlsxLoadedKind::True: return false;
         default: return cell.textBytes == 0;
     }
+}
+
+std::string_view XlsxProbeSheet::gFormulaText(const XlsxLoadedFormula& formula) const {
+    return {formulaTexts.data() + formula.at, formula.textBytes};
+}
+
+std::string_view XlsxProbeSheet::gFormulaSi(const XlsxLoadedFormula& formula) const {
+    return {formulaTexts.data() + formula.at + formula.textBytes, formula.siBytes};
+}
+
+std::string_view XlsxProbeSheet::gFormulaRef(const XlsxLoadedFormula& formula) const {
+    return {formulaTexts.data() + formula.at + formula.textBytes + formula.siBytes, formula.refBytes};
 }
 
 XlsxProbeCell XlsxProbeSheet::gCell(std::int32_t row, std::int32_t column) const {

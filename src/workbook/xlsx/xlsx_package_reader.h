@@ -6,6 +6,7 @@
 // Worksheets and shared strings are read as XML streams, never as documents, and their cells and
 // texts are kept compactly: a sheet of a million cells costs tens of megabytes, not hundreds.
 // Rows and columns beyond the format's limits refuse the sheet, whether numbered or implied.
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -61,6 +62,37 @@ struct XlsxLoadedCell {
     XlsxLoadedKind kind() const { return static_cast<XlsxLoadedKind>(kindBits); }
 };
 
+// Sorts records by their `key`, stably, and keeps the last one read under each key, as a map
+// would keep it, leaving out those that `qDropped` names.
+template <class Records, class Dropped>
+void oKeepLastOfEachKey(Records& records, Dropped qDropped) {
+    std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if ((i + 1 < records.size() && records[i + 1].key == records[i].key) || qDropped(records[i])) {
+            continue;
+        }
+        records[kept++] = std::move(records[i]);
+    }
+    records.resize(kept);
+}
+
+// How a cell holds a formula: one of its own, the master (the cell with the text and the range)
+// or a member of a shared formula, an array formula over a range, or a data table.
+enum class XlsxFormulaKind : std::uint8_t { Own, SharedMaster, SharedMember, Array, DataTable };
+
+// The "f" element of a cell that has one, as the file holds it: its text, its shared index and
+// its range lie one after another in the sheet's formula block (UTF-8, as in the element). Only
+// such cells are kept, so a sheet without formulas costs nothing.
+struct XlsxLoadedFormula {
+    std::int64_t key = 0;
+    std::uint32_t at = 0;
+    std::uint32_t textBytes = 0;
+    std::uint32_t siBytes = 0;  // the shared index of a shared formula
+    std::uint32_t refBytes = 0;  // the range of a shared master, an array formula or a data table
+    XlsxFormulaKind kind = XlsxFormulaKind::Own;
+};
+
 struct XlsxProbeSheet {
     bool qOk = false;
     std::wstring error;
@@ -71,6 +103,9 @@ struct XlsxProbeSheet {
     std::vector<XlsxLoadedCell, XlsxLargeAllocator<XlsxLoadedCell>> cells;
     std::vector<char, XlsxLargeAllocator<char>> texts;
     std::shared_ptr<const XlsxSharedStrings> sharedStrings;
+    // The formulas of the cells, in key order, one per key (the last read), and their texts.
+    std::vector<XlsxLoadedFormula, XlsxLargeAllocator<XlsxLoadedFormula>> formulas;
+    std::vector<char, XlsxLargeAllocator<char>> formulaTexts;
 
     XlsxProbeCell gCell(std::int32_t row, std::int32_t column) const;
     void useCell(std::int32_t row, std::int32_t column, XlsxProbeCell cell);
@@ -80,6 +115,10 @@ struct XlsxProbeSheet {
     std::wstring gText(const XlsxLoadedCell& cell) const;
     // Whether that text is empty, without building it.
     bool qTextEmpty(const XlsxLoadedCell& cell) const;
+    // The text, the shared index and the range of a stored formula.
+    std::string_view gFormulaText(const XlsxLoadedFormula& formula) const;
+    std::string_view gFormulaSi(const XlsxLoadedFormula& formula) const;
+    std::string_view gFormulaRef(const XlsxLoadedFormula& formula) const;
 
     // Adds a cell as the reader finds it; oFinishCells puts them in key order afterwards.
     void oAddLoaded(std::int32_t row, std::int32_t column, XlsxLoadedCell cell);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "workbook/xlsx/xlsx_formula_shift.h"
 #include "workbook/xlsx/xlsx_xml.h"
 
 namespace tqxlsx {
@@ -61,12 +62,30 @@ int giSchemaRank(const char* name) {
     return -1;
 }
 
-void oDropSharedDependants(pugi::xml_document& doc, pugi::xml_node master, const char* si) {
-    for (pugi::xml_node row : gSheetData(doc).children("row")) {
-        for (pugi::xml_node cell : row.children("c")) {
+// Every member of the shared formula whose master is `master` gets the formula it reads as for
+// its own, so that writing the master's cell changes no other cell; cached values stay. A member
+// whose text cannot be moved loses its formula: a save refuses such a write before it patches.
+void oGiveMembersOwnFormulas(pugi::xml_document& doc, pugi::xml_node masterCell, pugi::xml_node master) {
+    const std::string si = master.attribute("si").as_string();
+    const std::string text = master.text().get();
+    std::int32_t row = 0;
+    std::int32_t column = 0;
+    const bool qPlaced = qParseCellRef(masterCell.attribute("r").as_string(), row, column);
+    const std::int64_t masterKey = gXlsxCellKey(row, column);
+    for (pugi::xml_node rowNode : gSheetData(doc).children("row")) {
+        for (pugi::xml_node cell : rowNode.children("c")) {
             pugi::xml_node f = cell.child("f");
-            if (f && f != master && std::strcmp(f.attribute("t").as_string(), "shared") == 0 && !f.attribute("ref") &&
-                std::strcmp(f.attribute("si").as_string(), si) == 0) {
+            if (!f || f == master || std::strcmp(f.attribute("t").as_string(), "shared") != 0 || f.attribute("ref") ||
+                si != f.attribute("si").as_string()) {
+                continue;
+            }
+            std::string own;
+            if (qPlaced && qParseCellRef(cell.attribute("r").as_string(), row, column) &&
+                qSharedMemberFormula(text, masterKey, gXlsxCellKey(row, column), own)) {
+                f.remove_attribute("t");
+                f.remove_attribute("si");
+                f.text().set(own.c_str());
+            } else {
                 cell.remove_child(f);
             }
         }
@@ -184,7 +203,7 @@ void oResetCell(XlsxPatchState& book, pugi::xml_node cell) {
     for (pugi::xml_node f : cell.children("f")) {
         book.qFormulaDropped = true;
         if (std::strcmp(f.attribute("t").as_string(), "shared") == 0 && f.attribute("ref")) {
-            oDropSharedDependants(book.activeSheet, f, f.attribute("si").as_string());
+            oGiveMembersOwnFormulas(book.activeSheet, cell, f);
         }
     }
     const std::string r = cell.attribute("r").as_string();

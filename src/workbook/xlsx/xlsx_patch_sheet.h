@@ -31,8 +31,8 @@ pugi::xml_node gEnsureCell(XlsxPatchState& book, std::int32_t row, std::int32_t 
 // Records whether the rows of the active sheet ascend strictly, and forgets the cursor.
 void oResetRowCursor(XlsxPatchState& book);
 
-// Empties a cell but for "r" and a non-empty "s". Dropping the master of a shared formula drops
-// the formula of its dependants too (their cached values stay).
+// Empties a cell but for "r" and a non-empty "s". Dropping the master of a shared formula gives
+// each of its members the formula it read as for its own (their cached values stay).
 void oResetCell(XlsxPatchState& book, pugi::xml_node cell);
 
 std::int32_t gCellColumnKey(pugi::xml_node cell);

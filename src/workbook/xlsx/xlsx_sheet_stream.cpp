@@ -1,7 +1,7 @@
 // The shared strings and the worksheets of a package read as XML streams (see the package
 // reader): each event is matched against the one path through the document that the reader
-// looks at ("sst"/"si", "worksheet"/"sheetData"/"row"/"c" and the cell's "v" or "is"), and the
-// values land in the compact records as they are met.
+// looks at ("sst"/"si", "worksheet"/"sheetData"/"row"/"c" and the cell's "v", "is" or "f"), and
+// the values land in the compact records as they are met.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -64,7 +64,10 @@ TqPartRead gReadPartText(const XlsxZipReader& zip, const std::string& partPath, 
     return TqPartRead::Ok;
 }
 
-bool qNamed(const TqXmlStream& stream, std::string_view name) { return stream.name == name; }
+// Compared by size first, inline: it runs for every element of a sheet.
+bool qNamed(const TqXmlStream& stream, std::string_view name) {
+    return stream.name.size() == name.size() && std::memcmp(stream.name.data(), name.data(), name.size()) == 0;
+}
 
 // The text of a shared-string item or an inline string as the tree walk of oAppendRunTexts
 // gives it: in document order, every "t" outside a phonetic run gives its first text child,
@@ -163,6 +166,16 @@ private:
     struct TqPending {
         std::int32_t column = 0;
         XlsxLoadedCell cell;
+        std::size_t formula = kNoFormula;  // in pendingFormulas_
+    };
+    static constexpr std::size_t kNoFormula = static_cast<std::size_t>(-1);
+
+    // A cell's formula while its cell is read; its texts go to the sheet's block once it is placed.
+    struct TqFormula {
+        XlsxFormulaKind kind = XlsxFormulaKind::Own;
+        std::string text;
+        std::string si;
+        std::string ref;
     };
 
     bool start(TqXmlStream& s) {
@@ -187,6 +200,8 @@ private:
                     if (qInline_) {
                         runs_.begin(s.depth);
                     }
+                } else if (inCell_ && !fSeen_ && qNamed(s, "f")) {
+                    startFormula(s);
                 }
                 return true;
             default:
@@ -209,6 +224,7 @@ private:
                 return true;
             case 5:
                 inV_ = false;
+                inF_ = false;
                 if (runs_.qActive()) {
                     runs_.finish(inlineText_);
                 }
@@ -225,11 +241,71 @@ private:
         if (s.depth == 5 && inV_ && !vHasText_) {
             v_ = gXmlText(s);
             vHasText_ = true;
+        } else if (s.depth == 5 && inF_) {
+            formula_.text += gXmlText(s);
         } else if (s.depth > 5 && runs_.qActive()) {
             runs_.text(s);
         }
     }
 
+    // The kind of formula its "t" names; a type that no writer uses reads as a formula of the
+    // cell's own, which is also what a type-less "f" is.
+    void startFormula(TqXmlStream& s) {
+        fSeen_ = inF_ = true;
+        formula_.kind = XlsxFormulaKind::Own;
+        formula_.text.clear();
+        formula_.si.clear();
+        std::string_view value;
+        const std::string_view t = qXmlAttribute(s, "t", value) ? value : std::string_view();
+        const bool qRef = qXmlAttribute(s, "ref", value);
+        formula_.ref = qRef ? value : std::string_view();
+        if (t == "shared") {
+            formula_.kind = qRef ? XlsxFormulaKind::SharedMaster : XlsxFormulaKind::SharedMember;
+            formula_.si = qXmlAttribute(s, "si", value) ? value : std::string_view();
+        } else if (t == "array") {
+            formula_.kind = XlsxFormulaKind::Array;
+        } else if (t == "dataTable") {
+            formula_.kind = XlsxFormulaKind::DataTable;
+        }
+    }
+
+    void placeFormula(std::int32_t row, std::int32_t column, const TqFormula& formula) {
+        XlsxLoadedFormula placed;
+        placed.key = gXlsxCellKey(row, column);
+        placed.kind = formula.kind;
+        placed.at = static_cast<std::uint32_t>(probe_.formulaTexts.size());
+        placed.textBytes = static_cast<std::uint32_t>(formula.text.size());
+        placed.siBytes = static_cast<std::uint32_t>(formula.si.size());
+        placed.refBytes = static_cast<std::uint32_t>(formula.ref.size());
+        for (const std::string* text : {&formula.text, &formula.si, &formula.ref}) {
+            probe_.formulaTexts.insert(probe_.formulaTexts.end(), text->begin(), text->end());
+        }
+        if (!probe_.formulas.empty() && probe_.formulas.back().key >= placed.key) {
+            formulasInOrder_ = false;
+        }
+        probe_.formulas.push_back(placed);
+    }
+
+    void placePending() {
+        for (const TqPending& pending : pending_) {
+            probe_.oAddLoaded(row_, pending.column, pending.cell);
+            if (pending.formula != kNoFormula) {
+                placeFormula(row_, pending.column, pendingFormulas_[pending.formula]);
+            }
+        }
+        pending_.clear();
+        pendingFormulas_.clear();
+    }
+
+public:
+    // Puts the formulas in key order, the last read under a key staying, as for the cells.
+    void finishFormulas() {
+        if (!formulasInOrder_) {
+            oKeepLastOfEachKey(probe_.formulas, [](const XlsxLoadedFormula&) { return false; });
+        }
+    }
+
+private:
     bool beyond(std::string_view what) {
         probe_.error = gOutOfSheetMessage(zip_.gPath(), partPath_, what);
         return false;
@@ -240,6 +316,7 @@ private:
         rowPlaced_ = false;
         column_ = 0;
         pending_.clear();
+        pendingFormulas_.clear();
         std::string_view r;
         if (qXmlAttribute(s, "r", r)) {
             const TqXlsxPlace place = gRowNumberPlace(r, row_);
@@ -258,9 +335,7 @@ private:
                 return beyond("row " + std::to_string(static_cast<std::int64_t>(impliedRow_) + 1));
             }
             row_ = impliedRow_;
-            for (const TqPending& pending : pending_) {
-                probe_.oAddLoaded(row_, pending.column, pending.cell);
-            }
+            placePending();
         }
         impliedRow_ = row_ + 1;
         return true;
@@ -268,7 +343,7 @@ private:
 
     bool startCell(TqXmlStream& s) {
         inCell_ = true;
-        vSeen_ = inV_ = vHasText_ = isSeen_ = false;
+        vSeen_ = inV_ = vHasText_ = isSeen_ = fSeen_ = inF_ = false;
         v_ = {};
         inlineText_.clear();
         t_ = {};
@@ -287,10 +362,7 @@ private:
                 if (!rowPlaced_) {
                     rowPlaced_ = true;
                     row_ = refRow;
-                    for (const TqPending& pending : pending_) {
-                        probe_.oAddLoaded(row_, pending.column, pending.cell);
-                    }
-                    pending_.clear();
+                    placePending();
                 }
             }
         }
@@ -333,8 +405,16 @@ private:
         cell.kindBits = static_cast<std::uint32_t>(kind);
         if (rowPlaced_) {
             probe_.oAddLoaded(row_, column_, cell);
+            if (fSeen_) {
+                placeFormula(row_, column_, formula_);
+            }
         } else {
-            pending_.push_back({column_, cell});
+            std::size_t formula = kNoFormula;
+            if (fSeen_) {
+                formula = pendingFormulas_.size();
+                pendingFormulas_.push_back(formula_);
+            }
+            pending_.push_back({column_, cell, formula});
         }
         ++column_;  // below kXlsxMaxColumns, checked when the cell started
     }
@@ -360,6 +440,11 @@ private:
     bool vHasText_ = false;
     std::string_view v_;
     bool isSeen_ = false;
+    bool fSeen_ = false;
+    bool inF_ = false;
+    TqFormula formula_;
+    std::vector<TqFormula> pendingFormulas_;
+    bool formulasInOrder_ = true;
     TqRunTexts runs_;
     std::string inlineText_;
 };
@@ -441,6 +526,7 @@ XlsxProbeSheet gXlsxProbeSheetOf(const XlsxZipReader& zip,
         }
     }
     probe.oFinishCells();
+    reader.finishFormulas();
     probe.qOk = true;
     return probe;
 }

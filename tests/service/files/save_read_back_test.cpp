@@ -18,6 +18,7 @@
 #include <random>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "support/setting_files.h"
 #include "support/temp_folder.h"
 #include "support/xlsx_packages.h"
+#include "support/xlsx_patch_fixture.h"
 #include "workbook/xlsx/xlsx_book.h"
 
 namespace save_read_back_test {
@@ -417,6 +419,93 @@ void oWriteRandomWorkbook(TqDraw& draw, const std::filesystem::path& path, TqWor
     ASSERT_TRUE(book->save(path.wstring().c_str())) << gUtf8FromWide(book->error);
 }
 
+// Turns every column of both sheets into one shared formula down its rows, as spreadsheet programs
+// store a filled-down formula: each cell keeps its value as the formula's cached result (a text
+// as a string result), the first row's cell holds the text, the others refer to it. The texts are
+// drawn from `random` (not the session's draw, so that the workbooks and edits stay what they
+// were); some cannot be moved to the other rows (a reference in brackets, or one that would leave
+// the sheet), so that an edit of their first row is refused.
+void oShareColumnFormulas(std::mt19937& random, const std::filesystem::path& path) {
+    const std::vector<std::string> texts = {"A{r}*0+1.5", "SUM($A$1:A{r})", "'Other Sheet'!B{r}&\"x\"",
+                                            "$B{r}+B$1", "LOG10(A{r})", "[1]Rates!A{r}", "A1048575"};
+    zarntest::TqXlsxParts parts;
+    for (const std::string& name : zarntest::gPackageEntryNames(path)) parts[name] = zarntest::gPackagePart(path, name);
+    for (const char* part : {"xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml"}) {
+        pugi::xml_document sheet;
+        ASSERT_TRUE(sheet.load_string(parts[part].c_str())) << part;
+        std::map<std::int32_t, std::vector<pugi::xml_node>> columns;
+        for (pugi::xml_node row : sheet.child("worksheet").child("sheetData").children("row")) {
+            for (pugi::xml_node cell : row.children("c")) {
+                std::int32_t r = 0;
+                std::int32_t c = 0;
+                if (tqxlsx::qParseCellRef(cell.attribute("r").as_string(), r, c) && r > 0) columns[c].push_back(cell);
+            }
+        }
+        int si = 0;
+        for (const auto& [column, cells] : columns) {
+            const std::string first = cells.front().attribute("r").as_string();
+            const std::string range = first + ":" + cells.back().attribute("r").as_string();
+            std::string text = texts[std::uniform_int_distribution<std::size_t>(0, texts.size() - 1)(random)];
+            text.replace(text.find("{r}") == std::string::npos ? text.size() : text.find("{r}"),
+                         text.find("{r}") == std::string::npos ? 0 : 3, first.substr(1));
+            for (pugi::xml_node cell : cells) {
+                const std::string type = cell.attribute("t").as_string();
+                const std::string value =
+                    type == "inlineStr" ? cell.child("is").child("t").text().get() : cell.child("v").text().get();
+                cell.remove_children();
+                cell.remove_attribute("t");
+                if (type == "inlineStr") cell.append_attribute("t") = "str";
+                pugi::xml_node f = cell.append_child("f");
+                f.append_attribute("t") = "shared";
+                if (cell == cells.front()) {
+                    f.append_attribute("ref") = range.c_str();
+                    f.text().set(text.c_str());
+                }
+                f.append_attribute("si") = si;
+                cell.append_child("v").text().set(value.c_str());
+            }
+            ++si;
+        }
+        std::ostringstream out;
+        sheet.save(out, "", pugi::format_raw);
+        parts[part] = out.str();
+    }
+    zarntest::oWriteFileBytes(path, zarntest::gXlsxPackageBytes(parts));
+}
+
+// The formulas of both sheets as openpyxl reads them (a shared one's cells as their master's text
+// moved to them), "sheet!cell" to text.
+std::map<std::string, std::string> gOpenpyxlFormulas(const std::filesystem::path& path) {
+    std::map<std::string, std::string> formulas;
+    const json check = zarntest::gXlsxCheck(path);
+    for (const json& sheet : check.value("sheets", json::array())) {
+        for (const auto& [ref, text] : sheet["formulas"].items()) {
+            formulas[sheet["name"].get<std::string>() + "!" + ref] = text.get<std::string>();
+        }
+    }
+    return formulas;
+}
+
+// After a save of `edits` into a workbook of shared formulas, every cell holds its formula as
+// openpyxl read it before, but the cells of the edited rows of the edited sheet, which the save
+// may have written; no cell gains a formula.
+void oCheckFormulasKept(const std::map<std::string, std::string>& before, const std::filesystem::path& path,
+                        const std::vector<TqEdit>& edits, bool qArms, const std::string& context) {
+    std::set<std::string> rows;
+    for (const TqEdit& edit : edits) rows.insert(edit.record.substr(0, edit.record.find('|')));
+    const std::string sheet = qArms ? "Equipment!" : "Products!";
+    const std::map<std::string, std::string> after = gOpenpyxlFormulas(path);
+    for (const auto& [cell, text] : after) {
+        EXPECT_EQ(before.count(cell) == 0 ? std::string("no formula") : before.at(cell), text) << cell << "\n" << context;
+    }
+    for (const auto& [cell, text] : before) {
+        if (after.count(cell) != 0) continue;
+        const std::size_t digits = cell.find_first_of("0123456789");
+        EXPECT_TRUE(cell.rfind(sheet, 0) == 0 && rows.count(cell.substr(digits)) != 0)
+            << cell << " lost " << text << "\n" << context;
+    }
+}
+
 using THandler = std::string (*)(std::string_view, const TqServeJsonReader&, const std::string&,
                                  const TqServeJsonValue&, zarncli::TqServeMasterdataState&);
 
@@ -491,12 +580,17 @@ std::string gEditsText(const std::vector<TqEdit>& edits, bool qArms) {
 }
 
 // Saves into random workbooks, each followed by a load of the file in a fresh state; the last
-// four workbooks are openpyxl's.
+// four workbooks are openpyxl's. In two of them, one of each writer, every column is a shared
+// formula, whose cells the saves must leave holding their formulas.
 void oCheckMasterdataSaves(TqDraw& draw, int& saved, int& refused) {
     zarntest::TqScratchFolder folder("save-read-back");
     for (int layout = 0; layout < 12; ++layout) {
         const std::filesystem::path md = folder.file("md" + std::to_string(layout) + ".xlsx");
         oWriteRandomWorkbook(draw, md, {.qOpenpyxl = layout >= 8});
+        const bool qFormulas = layout == 7 || layout == 11;
+        std::mt19937 formulaDraw(static_cast<std::uint32_t>(layout));
+        if (qFormulas) oShareColumnFormulas(formulaDraw, md);
+        std::map<std::string, std::string> formulas = qFormulas ? gOpenpyxlFormulas(md) : decltype(formulas){};
         zarncli::TqServeMasterdataState state;
         json snapshot = gCall(zarncli::gHandleServeMasterdataLoad, json{{"path", md.string()}}.dump(), state);
         ASSERT_TRUE(snapshot.contains("result")) << snapshot;
@@ -524,6 +618,10 @@ void oCheckMasterdataSaves(TqDraw& draw, int& saved, int& refused) {
             ASSERT_TRUE(loaded.contains("result")) << context << "\n" << loaded;
             oCheckReadBack(before, loaded["result"][qArms ? "arms" : "molds"], edits, answer["result"]["warnings"],
                            qArms ? kArmMembers : kMoldMembers, context);
+            if (qFormulas) {
+                oCheckFormulasKept(formulas, md, edits, qArms, context);
+                formulas = gOpenpyxlFormulas(md);
+            }
             EXPECT_EQ(loaded["result"][qArms ? "molds" : "arms"], snapshot["result"][qArms ? "molds" : "arms"])
                 << context;
             // The resident snapshot is what the load read.

@@ -384,6 +384,140 @@ TEST(ServeMasterdata, AValueTheNextLoadWouldNotReadBackIsRefusedAndTheWorkbookKe
     EXPECT_EQ(again["arms"], loaded["arms"]);
 }
 
+// The formulas of every cell of a sheet as openpyxl reads the workbook read-only (a reader of
+// its own: it streams the sheet and translates shared formulas on the way).
+json gReadOnlyFormulas(const std::filesystem::path& path, int sheet) {
+    zarntest::TqProcessRequest request;
+    request.args = {"-c",
+                    "import json, sys, openpyxl\n"
+                    "ws = openpyxl.load_workbook(sys.argv[1], read_only=True).worksheets[int(sys.argv[2])]\n"
+                    "print(json.dumps({c.coordinate: c.value for r in ws.iter_rows() for c in r\n"
+                    "                  if isinstance(c.value, str) and c.value.startswith('=')}))\n",
+                    path.string(), std::to_string(sheet)};
+    const zarntest::TqProcessResult result = zarntest::gRunProcess("/usr/bin/python3", request);
+    EXPECT_EQ(result.exitStatus, 0) << result.stderrText;
+    return result.exitStatus == 0 ? json::parse(result.stdoutText) : json::object();
+}
+
+// A filled-down formula that spreadsheet programs store as one shared formula: the master cell
+// holds the text, the others refer to it. Saving an edit of the master's cell gives the other
+// cells their formulas as they read before (cached values kept), so openpyxl, read-only or not,
+// reads them as before and the next load reads their values as before; an edit of the column
+// whose master's text cannot be moved is refused at its member with the file as it was.
+struct TqSharedFormulaSave {
+    const char* what;
+    int sheet;
+    json rows;
+    std::string shared;
+    json cached;
+    std::string method;
+    json edit;
+    std::string written;    // the cell the edit writes
+    json formulas;          // of the saved sheet, as openpyxl reads them
+    std::string refusal;    // the refusal's message, when refused
+    std::string member;     // and the member it names
+};
+
+TEST(ServeMasterdata, AnEditOfASharedFormulasMasterKeepsTheFormulasOfTheOtherCells) {
+    json weights = {{"Seq", "Name", "MoldCount", "Size", "Base", "Weight"}};
+    json cachedWeights = json::object();
+    json weightFormulas = json::object();
+    for (int r = 2; r <= 9; ++r) {
+        const std::string row = std::to_string(r);
+        weights.push_back({r - 1, "Box " + std::to_string(r - 2), 1, std::to_string(58 + r) + "*40*40", 8 + r,
+                           "=E" + row + "*1.5"});
+        cachedWeights["F" + row] = (8 + r) * 1.5;
+        if (r > 2) weightFormulas["F" + row] = "=E" + row + "*1.5";
+    }
+    json sizes = {{"Seq", "Name", "Size", "Weight"}};
+    json cachedSizes = json::object();
+    json sizeFormulas = json::object();
+    for (int r = 2; r <= 5; ++r) {
+        const std::string row = std::to_string(r);
+        sizes.push_back({(r - 1) * 10, "Tank " + row, "=A" + row + "&\"*40*40\"", 20});
+        cachedSizes["C" + row] = std::to_string((r - 1) * 10) + "*40*40";
+        if (r > 2) sizeFormulas["C" + row] = "=A" + row + "&\"*40*40\"";
+    }
+    json arms = {kEquipmentRows[0]};
+    json cachedLoads = json::object();
+    for (int r = 2; r <= 4; ++r) {
+        const std::string row = std::to_string(r);
+        arms.push_back({"M" + row, 2400 + r, 1200, 300, "=B" + row + "/3"});
+        cachedLoads["E" + row] = (2400 + r) / 3.0;
+    }
+    json unmovable = weights;
+    unmovable[1][5] = "=E1048576*1.5";
+    json unmovableSizes = sizes;
+    unmovableSizes[1][2] = "=A1048576&\"*40*40\"";
+    json bracketed = arms;
+    bracketed[1][4] = "=[1]Rates!B2/3";
+    const std::vector<TqSharedFormulaSave> cases = {
+        {"a weight", 0, weights, "F2:F9", cachedWeights, "masterdata.saveMolds", {{"rowExcel", 2}, {"weightKg", 99}},
+         "F2", weightFormulas, "", ""},
+        {"a size text", 0, sizes, "C2:C5", cachedSizes, "masterdata.saveMolds",
+         {{"rowExcel", 2}, {"footprintXMm", 500}}, "C2", sizeFormulas, "", ""},
+        {"a maximum load", 1, arms, "E2:E4", cachedLoads, "masterdata.saveArms",
+         {{"rowExcel", 2}, {"armType", "Straight"}, {"maxLoadWeightKg", 750}}, "E2",
+         {{"E3", "=B3/3"}, {"E4", "=B4/3"}}, "", ""},
+        {"a weight whose formula would leave the sheet", 0, unmovable, "F2:F9", cachedWeights,
+         "masterdata.saveMolds", {{"rowExcel", 2}, {"weightKg", 99}}, "F2", {},
+         "edits[0].weightKg cannot be saved: the save writes cell F2 of the sheet \"Products\" for it, which holds "
+         "the master of the shared formula F2:F9 (=E1048576*1.5), whose text cannot be moved to F3",
+         "weightKg"},
+        {"a size whose formula would leave the sheet", 0, unmovableSizes, "C2:C5", cachedSizes,
+         "masterdata.saveMolds", {{"rowExcel", 2}, {"heightMm", 500}, {"footprintXMm", 500}}, "C2", {},
+         "edits[0].footprintXMm cannot be saved: the save writes cell C2 of the sheet \"Products\" for it, which "
+         "holds the master of the shared formula C2:C5 (=A1048576&\"*40*40\"), whose text cannot be moved to C3",
+         "footprintXMm"},
+        {"a maximum load of another workbook", 1, bracketed, "E2:E4", cachedLoads, "masterdata.saveArms",
+         {{"rowExcel", 2}, {"armType", "Straight"}, {"maxLoadWeightKg", 750}}, "E2", {},
+         "edits[0].maxLoadWeightKg cannot be saved: the save writes cell E2 of the sheet \"Equipment\" for it, "
+         "which holds the master of the shared formula E2:E4 (=[1]Rates!B2/3), whose text cannot be moved to E3",
+         "maxLoadWeightKg"},
+    };
+    for (const TqSharedFormulaSave& c : cases) {
+        SCOPED_TRACE(c.what);
+        TqScratchFolder folder("serve-md-shared-formula");
+        const std::filesystem::path md = folder.file("md.xlsx");
+        json sheets = {{{"name", "Products"}, {"rows", c.sheet == 0 ? c.rows : kProductRows}},
+                       {{"name", "Equipment"}, {"rows", c.sheet == 1 ? c.rows : kEquipmentRows}}};
+        sheets[c.sheet]["shared"] = json::array({c.shared});
+        sheets[c.sheet]["cached"] = c.cached;
+        ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook({{"sheets", sheets}}, md));
+        const json before = zarntest::gXlsxCheck(md);
+        const std::string bytes = zarntest::gTestFileBytes(md);
+        TqServeSession serve;
+        const json loaded = json::parse(serve.gRoundTrip(gLoadFrame(1, md)));
+        ASSERT_TRUE(loaded.contains("result")) << loaded;
+        const std::string answer = serve.gRoundTrip(gFrame(
+            2, c.method, {{"fingerprint", gFileSha256(md)}, {"edits", json::array({c.edit})}}));
+        if (!c.refusal.empty()) {
+            const std::string message = json(c.refusal).dump();
+            EXPECT_EQ(answer, gError(2, "invalid_params", message.substr(1, message.size() - 2),
+                                     R"({"path":"$.params.edits[0].)" + c.member + R"(","rule":"sharedFormula"})"));
+            EXPECT_TRUE(zarntest::gTestFileBytes(md) == bytes) << "the workbook changed";
+            continue;
+        }
+        EXPECT_EQ(answer, gSaved(2, 2, gFileSha256(md)));
+        const json after = zarntest::gXlsxCheck(md);
+        EXPECT_EQ(after["sheets"][c.sheet]["formulas"], c.formulas);
+        EXPECT_EQ(gReadOnlyFormulas(md, c.sheet), c.formulas);
+        // Every cell but the written one holds its value as before.
+        json cells = gSheetCells(before, c.sheet);
+        cells.erase(c.written);
+        json now = gSheetCells(after, c.sheet);
+        now.erase(c.written);
+        EXPECT_EQ(now, cells);
+        // And the next load reads every record but the edited one as before.
+        const json reloaded = json::parse(serve.gRoundTrip(gLoadFrame(3, md)));
+        const char* records = c.sheet == 0 ? "molds" : "arms";
+        ASSERT_EQ(reloaded["result"][records].size(), loaded["result"][records].size());
+        for (std::size_t k = 1; k < loaded["result"][records].size(); ++k) {
+            EXPECT_EQ(reloaded["result"][records][k], loaded["result"][records][k]) << k;
+        }
+    }
+}
+
 TEST(ServeMasterdata, APeerHoldingTheWorkbookLockIsWaitedForOnlySoLong) {
     TqScratchFolder folder("serve-md-lock");
     const std::filesystem::path md = gWorkbook(folder, "md.xlsx", kProductRows);

@@ -313,10 +313,7 @@ TEST(XlsxBookSave, LoadedBookKeepsWhatItDoesNotWrite) {
                 if (written.count(sheet + "!" + ref) != 0) {
                     continue;
                 }
-                if (sheet == "Items" && (ref == "C3" || ref == "C4") && std::string(what) == "formulas") {
-                    EXPECT_FALSE(after["sheets"][s]["formulas"].contains(ref));  // the master is gone
-                    continue;
-                }
+                // C3 and C4 keep what they read, =A3*2 and =A4*2, though their shared master is gone.
                 EXPECT_EQ(after["sheets"][s][what][ref], value) << sheet << "!" << ref << " " << what;
             }
         }

@@ -260,7 +260,8 @@ TEST(XlsxPatchCells, DroppedFormulasRemoveTheCalcChainAndRequestRecalculation) {
               std::string::npos);
     gXlsxCheck(folder.file("kept.xlsx"));
 
-    // Overwriting a shared master drops the formula of its unwritten dependants only.
+    // Overwriting a shared master drops its own formula only: its members keep theirs, each as
+    // a formula of its own, and their cached values.
     ASSERT_TRUE(book.useSheet(0));
     book.saveText(0, 1, L"master gone");
     ASSERT_TRUE(book.saveAs(gWidePath(folder.file("dropped.xlsx"))));
@@ -273,7 +274,8 @@ TEST(XlsxPatchCells, DroppedFormulasRemoveTheCalcChainAndRequestRecalculation) {
     EXPECT_EQ(gPackagePart(folder.file("dropped.xlsx"), "xl/_rels/workbook.xml.rels").find("calcChain"),
               std::string::npos);
     const nlohmann::json values = gXlsxCheck(folder.file("dropped.xlsx"));
-    EXPECT_EQ(values["sheets"][0]["formulas"], (nlohmann::json{{"C1", "=A1*3"}, {"C2", "=A2*3"}}));
+    EXPECT_EQ(values["sheets"][0]["formulas"],
+              (nlohmann::json{{"B2", "=A2*2"}, {"B3", "=A3*2"}, {"C1", "=A1*3"}, {"C2", "=A2*3"}}));
     EXPECT_EQ(values["sheets"][0]["cells"]["B2"], 4);
     EXPECT_EQ(values["sheets"][0]["cells"]["B3"], 6);
 }
