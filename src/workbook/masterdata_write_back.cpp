@@ -120,6 +120,13 @@ bool qWriteBack(const std::wstring& path, const TqWriteBackMessages& messages, s
                 oReadMasterdataBook(*written, readBack.records);
                 const tqxlsx::Sheet* other = written->getSheet(otherSheet);
                 qOtherUnread = other != nullptr && other->qUnread;
+                // The formula step reads only the formulas of the written book, and may read a
+                // sheet of the file the save patched: the cells go first, so that the two sheets'
+                // cells are never held at once.
+                for (const auto& writtenSheet : written->sheets) {
+                    writtenSheet->loaded.cells = {};
+                    writtenSheet->loaded.texts = {};
+                }
                 formulaFault = gLostFormula(*book, *written, package.patched->gPackageBytes());
             }
             readBack.qMoldsRead = otherSheet != 0 || !qOtherUnread;

@@ -431,6 +431,35 @@ TEST(MasterdataWriteBack, TheReviewNamesTheFirstCellLeftUnwrittenWhoseFormulaCha
     EXPECT_EQ(gained->before, "");
     EXPECT_EQ(gained->after, "=1+1");
     EXPECT_FALSE(plant("xl/worksheets/sheet1.xml", "<v>99</v>", "<f>7</f><v>99</v>"));  // the written cell
+
+    // A save that loaded the product sheet unread (an arm save) still answers for its formulas
+    // where the package writes that sheet anew: they are read from the file the save patched.
+    TqBook partial(tqxlsx::xlCreateXMLBook());
+    ASSERT_TRUE(partial->load(path.wstring().c_str(), {0})) << partial->errorMessage();
+    ASSERT_TRUE(partial->getSheet(0)->qUnread);
+    partial->getSheet(1)->writeNum(1, 1, 2500);
+    const std::filesystem::path armSaved = folder.file("arm-saved.xlsx");
+    ASSERT_TRUE(partial->save(armSaved.wstring().c_str())) << partial->errorMessage();
+    const std::string original = zarntest::gTestFileBytes(path);
+    const std::span<const std::uint8_t> patched(reinterpret_cast<const std::uint8_t*>(original.data()),
+                                                original.size());
+    EXPECT_FALSE(gLostFormula(*partial, *load(armSaved), patched));
+    zarntest::TqXlsxParts armParts;
+    for (const std::string& name : zarntest::gPackageEntryNames(armSaved)) {
+        armParts[name] = zarntest::gPackagePart(armSaved, name);
+    }
+    std::string& productSheet = armParts["xl/worksheets/sheet1.xml"];
+    const std::size_t master = productSheet.find("D2*1.5");
+    ASSERT_NE(master, std::string::npos);
+    productSheet.replace(master, 6, "D2*2.5");
+    const std::filesystem::path changed = folder.file("arm-planted.xlsx");
+    zarntest::oWriteFileBytes(changed, zarntest::gXlsxPackageBytes(armParts));
+    const auto moved = gLostFormula(*partial, *load(changed), patched);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->sheetIndex, 0);
+    EXPECT_EQ(std::make_pair(moved->row, moved->column), std::make_pair(1, 4));
+    EXPECT_EQ(moved->before, "=D2*1.5");
+    EXPECT_EQ(moved->after, "=D2*2.5");
 }
 
 }  // namespace
