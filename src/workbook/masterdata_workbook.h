@@ -8,7 +8,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +15,10 @@
 #include "factory/arm_specs.h"
 #include "factory/mold.h"
 #include "workbook/masterdata_columns.h"
+
+namespace tqxlsx {
+class XlsxZipReader;
+}
 
 struct TqWorkbookData {
     std::wstring workbookPath;
@@ -135,9 +138,9 @@ struct TqWriteBackFormulaFault {
 // the cells that hold a formula, which the reader keeps in the pass that reads each sheet. A sheet
 // that `after` left unread is stored as the save loaded it and holds its formulas; one that the
 // save's load left unread but the package writes anew is compared with its formulas in `patched`,
-// the bytes of the file the save patched (a fault with `why` alone where they cannot be read).
+// the package of the file the save patched (a fault with `why` alone where they cannot be read).
 std::optional<TqWriteBackFormulaFault> gLostFormula(const tqxlsx::Book& before, const tqxlsx::Book& after,
-                                                    std::span<const std::uint8_t> patched);
+                                                    const tqxlsx::XlsxZipReader* patched);
 
 struct TqDataLoader {
     static constexpr std::int32_t kMoldPaletteCount = 64;

@@ -127,7 +127,7 @@ bool qWriteBack(const std::wstring& path, const TqWriteBackMessages& messages, s
                     writtenSheet->loaded.cells = {};
                     writtenSheet->loaded.texts = {};
                 }
-                formulaFault = gLostFormula(*book, *written, package.patched->gPackageBytes());
+                formulaFault = gLostFormula(*book, *written, package.patched);
             }
             readBack.qMoldsRead = otherSheet != 0 || !qOtherUnread;
             readBack.qArmsRead = otherSheet != 1 || !qOtherUnread;
@@ -495,7 +495,7 @@ void oWriteMaxLoads(tqxlsx::Sheet& sheet, std::int32_t column, const std::map<st
 }  // namespace
 
 std::optional<TqWriteBackFormulaFault> gLostFormula(const tqxlsx::Book& before, const tqxlsx::Book& after,
-                                                    std::span<const std::uint8_t> patched) {
+                                                    const tqxlsx::XlsxZipReader* patched) {
     const std::size_t count = std::min(before.sheets.size(), after.sheets.size());
     for (std::size_t i = 0; i < count; ++i) {
         const tqxlsx::Sheet& sheet = *before.sheets[i];
@@ -506,14 +506,20 @@ std::optional<TqWriteBackFormulaFault> gLostFormula(const tqxlsx::Book& before, 
         TqOwnedBook original;
         if (sheet.qUnread) {
             // The save's own load left the sheet unread, and the package writes it anew: its
-            // formulas before are those of the file that the save patched.
+            // formulas before are those of the file that the save patched, read only where that
+            // sheet or the saved one holds any.
+            const auto index = static_cast<std::int32_t>(i);
+            if (saved.loaded.formulas.empty() && patched != nullptr &&
+                !tqxlsx::qSheetMayHoldFormulas(*patched, index)) {
+                continue;
+            }
             std::vector<std::int32_t> others;
             for (std::size_t j = 0; j < before.sheets.size(); ++j) {
                 if (j != i) others.push_back(static_cast<std::int32_t>(j));
             }
             original.reset(tqxlsx::xlCreateXMLBook());
-            if (original == nullptr ||
-                !original->loadSavedPackage({patched, nullptr}, before.sourcePath.c_str(), others) ||
+            if (original == nullptr || patched == nullptr ||
+                !original->loadSavedPackage({patched->gPackageBytes(), nullptr}, before.sourcePath.c_str(), others) ||
                 original->sheets.size() <= i) {
                 TqWriteBackFormulaFault fault;
                 fault.sheetIndex = static_cast<std::int32_t>(i);

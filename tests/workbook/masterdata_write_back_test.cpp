@@ -17,6 +17,8 @@
 #include "support/xlsx_packages.h"
 #include "support/xlsx_patch_fixture.h"
 #include "workbook/masterdata_workbook.h"
+#include "workbook/xlsx/xlsx_formulas.h"
+#include "workbook/xlsx/xlsx_zip_reader.h"
 #include "workbook/xlsx/xlsx_book.h"
 
 namespace masterdata_write_back_test {
@@ -403,7 +405,7 @@ TEST(MasterdataWriteBack, TheReviewNamesTheFirstCellLeftUnwrittenWhoseFormulaCha
     before->getSheet(0)->writeNum(1, 4, 99);  // the master E2
     const std::filesystem::path saved = folder.file("saved.xlsx");
     ASSERT_TRUE(before->save(saved.wstring().c_str())) << before->errorMessage();
-    EXPECT_FALSE(gLostFormula(*before, *load(saved), {}));
+    EXPECT_FALSE(gLostFormula(*before, *load(saved), nullptr));
 
     zarntest::TqXlsxParts parts;
     for (const std::string& name : zarntest::gPackageEntryNames(saved)) parts[name] = zarntest::gPackagePart(saved, name);
@@ -414,7 +416,7 @@ TEST(MasterdataWriteBack, TheReviewNamesTheFirstCellLeftUnwrittenWhoseFormulaCha
         if (at != std::string::npos) planted[part].replace(at, from.size(), to);
         const std::filesystem::path file = folder.file("planted.xlsx");
         zarntest::oWriteFileBytes(file, zarntest::gXlsxPackageBytes(planted));
-        return gLostFormula(*before, *load(file), {});
+        return gLostFormula(*before, *load(file), nullptr);
     };
     const auto lost = plant("xl/worksheets/sheet1.xml", "<f>D4*1.5</f>", "");
     ASSERT_TRUE(lost);
@@ -440,10 +442,12 @@ TEST(MasterdataWriteBack, TheReviewNamesTheFirstCellLeftUnwrittenWhoseFormulaCha
     partial->getSheet(1)->writeNum(1, 1, 2500);
     const std::filesystem::path armSaved = folder.file("arm-saved.xlsx");
     ASSERT_TRUE(partial->save(armSaved.wstring().c_str())) << partial->errorMessage();
-    const std::string original = zarntest::gTestFileBytes(path);
-    const std::span<const std::uint8_t> patched(reinterpret_cast<const std::uint8_t*>(original.data()),
-                                                original.size());
-    EXPECT_FALSE(gLostFormula(*partial, *load(armSaved), patched));
+    tqxlsx::XlsxZipReader patched;
+    std::wstring error;
+    ASSERT_TRUE(patched.open(path.wstring(), error));
+    ASSERT_TRUE(tqxlsx::qSheetMayHoldFormulas(patched, 0));
+    EXPECT_FALSE(tqxlsx::qSheetMayHoldFormulas(patched, 1));
+    EXPECT_FALSE(gLostFormula(*partial, *load(armSaved), &patched));
     zarntest::TqXlsxParts armParts;
     for (const std::string& name : zarntest::gPackageEntryNames(armSaved)) {
         armParts[name] = zarntest::gPackagePart(armSaved, name);
@@ -454,7 +458,7 @@ TEST(MasterdataWriteBack, TheReviewNamesTheFirstCellLeftUnwrittenWhoseFormulaCha
     productSheet.replace(master, 6, "D2*2.5");
     const std::filesystem::path changed = folder.file("arm-planted.xlsx");
     zarntest::oWriteFileBytes(changed, zarntest::gXlsxPackageBytes(armParts));
-    const auto moved = gLostFormula(*partial, *load(changed), patched);
+    const auto moved = gLostFormula(*partial, *load(changed), &patched);
     ASSERT_TRUE(moved);
     EXPECT_EQ(moved->sheetIndex, 0);
     EXPECT_EQ(std::make_pair(moved->row, moved->column), std::make_pair(1, 4));

@@ -198,4 +198,47 @@ std::optional<XlsxChangedFormula> gChangedFormula(const XlsxProbeSheet& before, 
     return std::nullopt;
 }
 
+bool qSheetMayHoldFormulas(const XlsxZipReader& zip, std::int32_t sheetIndex) {
+    std::vector<XlsxSheetRef> refs;
+    std::wstring error;
+    if (!qReadXlsxSheetList(zip, refs, error) || sheetIndex < 0 ||
+        static_cast<std::size_t>(sheetIndex) >= refs.size()) {
+        return true;
+    }
+    // Every '<' opens markup, so an element "f" is '<', a name whose part after its last ':' is
+    // "f", and the end of the name. Text between comments may look alike, which only costs a read.
+    bool qInName = false;
+    bool qLocalF = false;  // the name read so far ends in a local part "f"
+    std::size_t localLength = 0;
+    bool qFound = false;
+    const bool qScanned = zip.qScanPart(
+        refs[static_cast<std::size_t>(sheetIndex)].partPath,
+        [&](std::span<const std::uint8_t> piece) {
+            for (const std::uint8_t byte : piece) {
+                if (byte == '<') {
+                    qInName = true;
+                    qLocalF = false;
+                    localLength = 0;
+                } else if (qInName) {
+                    if (byte == '>' || byte == '/' || byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n') {
+                        if (qLocalF && localLength == 1) {
+                            qFound = true;
+                            return false;
+                        }
+                        qInName = false;
+                    } else if (byte == ':') {
+                        localLength = 0;
+                        qLocalF = false;
+                    } else {
+                        ++localLength;
+                        qLocalF = localLength == 1 && byte == 'f';
+                    }
+                }
+            }
+            return true;
+        },
+        error);
+    return qFound || !qScanned;
+}
+
 }  // namespace tqxlsx

@@ -49,4 +49,9 @@ struct XlsxChangedFormula {
 std::optional<XlsxChangedFormula> gChangedFormula(const XlsxProbeSheet& before, const XlsxProbeSheet& after,
                                                   const std::map<std::int64_t, WrittenCell>& written);
 
+// Whether the part of sheet `sheetIndex` of the package may hold a formula: false only when no
+// element of it is named "f" (with or without a prefix), which its bytes tell without parsing
+// the cells; true also when the sheet cannot be found or read.
+bool qSheetMayHoldFormulas(const XlsxZipReader& zip, std::int32_t sheetIndex);
+
 }  // namespace tqxlsx

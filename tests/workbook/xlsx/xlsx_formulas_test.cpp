@@ -224,5 +224,31 @@ TEST(XlsxFormulas, TheComparisonNamesTheFirstCellLeftUnwrittenThatReadsOtherwise
     EXPECT_FALSE(tqxlsx::gChangedFormula(before->getSheet(0)->loaded, after->getSheet(0)->loaded, written));
 }
 
+// A sheet's bytes tell whether it may hold a formula without its cells being read: an element
+// "f", prefixed or not, says so; names that only begin or end like it do not.
+TEST(XlsxFormulas, ASheetMayHoldFormulasOnlyWhereAnElementNamedFStands) {
+    TqScratchFolder folder("xlsx-formulas-may-hold");
+    const struct {
+        std::string sheetData;
+        bool qMay;
+    } cases[] = {
+        {gRow(1, gCell("A1", "<v>1</v>")), false},
+        {gRow(1, gCell("A1", "<f>1+1</f><v>2</v>")), true},
+        {gRow(1, gCell("A1", "<x:f xmlns:x=\"urn:x\">1+1</x:f><v>2</v>")), true},
+        {gRow(1, gCell("A1", "<f t=\"shared\" si=\"0\"/><v>2</v>")), true},
+        {gRow(1, gCell("A1", "<fx>1</fx><v>2</v>")) + gRow(2, gCell("A2", "<is><t>&lt;f&gt;</t></is>")), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sheetData);
+        const std::filesystem::path path = folder.file("may.xlsx");
+        oWriteFileBytes(path, gXlsxPackageBytes(gXlsxParts({{"S", c.sheetData}})));
+        tqxlsx::XlsxZipReader zip;
+        std::wstring error;
+        ASSERT_TRUE(zip.open(path.wstring(), error));
+        EXPECT_EQ(tqxlsx::qSheetMayHoldFormulas(zip, 0), c.qMay);
+        EXPECT_TRUE(tqxlsx::qSheetMayHoldFormulas(zip, 1));  // no such sheet: it may
+    }
+}
+
 }  // namespace
 }  // namespace xlsx_formulas_test
