@@ -84,6 +84,12 @@ std::string gSha256Hex(const std::array<std::uint8_t, 32>& digest) {
     return text;
 }
 
+std::string gSha256HexOf(std::span<const std::uint8_t> bytes) {
+    TqSha256State state;
+    oSha256Update(state, bytes.data(), bytes.size());
+    return gSha256Hex(gSha256Digest(state));
+}
+
 bool qSha256File(std::wstring_view path, std::string& digestText, std::string& message) {
     const std::string narrowPath = gUtf8FromWide(path);
     // A zero unit would silently cut the path short and name another file.

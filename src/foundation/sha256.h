@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,8 @@ void oSha256CompressBlocksHardware(std::array<std::uint32_t, 8>& words, const st
 
 // Lower-case hexadecimal of a digest: two digits per byte, high half first (64 characters).
 std::string gSha256Hex(const std::array<std::uint8_t, 32>& digest);
+// The SHA-256 of bytes held in memory, in that form.
+std::string gSha256HexOf(std::span<const std::uint8_t> bytes);
 
 // The SHA-256 of a file as "sha256:" + 64 lower-case hex digits. On failure `message` gets the
 // reason, `digestText` is left as it was and the result is false.

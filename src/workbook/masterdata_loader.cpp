@@ -2,9 +2,12 @@
 // from sheet index 1, then one palette colour for every mold.
 #include <algorithm>
 #include <array>
+#include <span>
+#include <string>
 
 #include "foundation/ascii.h"
 #include "foundation/length_text.h"
+#include "foundation/sha256.h"
 #include "foundation/utf8.h"
 #include "geometry/asset_identity.h"
 #include "workbook/masterdata_columns.h"
@@ -316,7 +319,7 @@ void oReadMasterdataBook(tqxlsx::Book& book, TqWorkbookData& data) {
     oAssignMoldColours(data.molds);
 }
 
-TqWorkbookData TqDataLoader::gLoadWorkbook(const std::wstring& path) {
+TqWorkbookData TqDataLoader::gLoadWorkbook(const std::wstring& path, std::string* fingerprint) {
     TqWorkbookData data;
     data.workbookPath = path;
     if (path.empty()) {
@@ -333,7 +336,11 @@ TqWorkbookData TqDataLoader::gLoadWorkbook(const std::wstring& path) {
         data.warnings.push_back(L"XLSX 工作簿对象创建失败。");
         return data;
     }
-    if (!book->load(path.c_str())) {
+    tqxlsx::XlsxLoadedPackage seen;
+    if (fingerprint != nullptr) {
+        seen = [fingerprint](std::span<const std::uint8_t> bytes) { *fingerprint = zarncli::gSha256HexOf(bytes); };
+    }
+    if (!book->load(path.c_str(), {}, seen)) {
         data.warnings.push_back(L"数据表加载失败。");
         if (!book->error.empty()) {
             data.warnings.push_back(L"XLSX：" + book->error);

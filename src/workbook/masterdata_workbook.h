@@ -110,6 +110,9 @@ struct TqWriteBackReadBack {
     // save patched. Its bytes stand for what the load before read only when the file is the one
     // that load read, which a program that ignores the workbook lock may have replaced since.
     std::string patchedFingerprint;
+    // The fingerprint of the package itself, which the file holds once the review lets the save
+    // replace it: what the engine wrote, whatever a program that ignores the lock puts there after.
+    std::string packageFingerprint;
 };
 using TqWriteBackReview = std::function<bool(TqWriteBackReadBack&& readBack)>;
 
@@ -150,7 +153,11 @@ struct TqDataLoader {
     static std::int32_t gMoldPaletteRgb(std::int32_t index);
 
     // Reads the workbook at `path` under its lock; never fails, every problem is a warning.
-    static TqWorkbookData gLoadWorkbook(const std::wstring& path);
+    // `fingerprint`, when given, gets the SHA-256 (64 lower-case hex digits) of the very bytes
+    // the snapshot was read from: the file is read once for both, so that a program replacing it
+    // meanwhile cannot pair the rows of one file with the fingerprint of another. It is left as
+    // it was when the workbook did not load.
+    static TqWorkbookData gLoadWorkbook(const std::wstring& path, std::string* fingerprint = nullptr);
 
     // Write the records of `data` back into their rows of data.workbookPath under its lock.
     // Without `edits` every record is rewritten; with them only the columns of the fields each

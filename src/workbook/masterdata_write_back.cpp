@@ -132,11 +132,9 @@ bool qWriteBack(const std::wstring& path, const TqWriteBackMessages& messages, s
             readBack.qMoldsRead = otherSheet != 0 || !qOtherUnread;
             readBack.qArmsRead = otherSheet != 1 || !qOtherUnread;
             if (qOtherUnread) {
-                const std::span<const std::uint8_t> patched = package.patched->gPackageBytes();
-                TqSha256State state;
-                oSha256Update(state, patched.data(), patched.size());
-                readBack.patchedFingerprint = zarncli::gSha256Hex(gSha256Digest(state));
+                readBack.patchedFingerprint = zarncli::gSha256HexOf(package.patched->gPackageBytes());
             }
+            readBack.packageFingerprint = zarncli::gSha256HexOf(package.bytes);
             qRefused = formulaFault || !review(std::move(readBack));
             return !qRefused;
         };

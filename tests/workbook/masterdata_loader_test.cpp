@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/sha256.h"
 #include "foundation/utf8.h"
 #include "support/masterdata_workbooks.h"
 #include "support/own_temporary_folder.h"
@@ -243,6 +244,56 @@ TEST(MasterdataLoader, FileProblemsBecomeWarningsOfAnEmptySnapshot) {
     EXPECT_TRUE(broken.molds.empty());
     EXPECT_EQ(gWarnings(broken),
               (std::vector<std::string>{"数据表加载失败。", "XLSX：not a readable xlsx zip: " + text.string()}));
+}
+
+// What the loader reads of each record, as text, so that two loads compare whole.
+std::string gRecordsText(const TqWorkbookData& data) {
+    std::string text = gUtf8FromWide(data.workbookPath) + "\n";
+    for (const TqMold& m : data.molds) {
+        text += std::to_string(m.rowExcel) + " " + std::to_string(m.seq) + " " + gUtf8FromWide(m.name) + " " +
+                gUtf8FromWide(m.sizeText) + " " + std::to_string(m.footprintXUm) + " " +
+                std::to_string(m.footprintZUm) + " " + std::to_string(m.heightUm) + " " + gUtf8FromWide(m.colorHex) +
+                " " + m.geometryAssetId + "\n";
+    }
+    for (const TqArmSpec& a : data.arms) {
+        text += std::to_string(a.rowExcel) + " " + gUtf8FromWide(a.model) + " " + std::to_string(a.diameterUm) + " " +
+                std::to_string(a.maxLoadWeightKg) + "\n";
+    }
+    for (const std::wstring& w : data.warnings) text += gUtf8FromWide(w) + "\n";
+    return text;
+}
+
+// A load that fingerprints the bytes it reads reads what a plain load reads, warnings included,
+// and gives the fingerprint of the file only where the workbook loaded.
+TEST(MasterdataLoader, AFingerprintedLoadReadsAsAPlainOneAndHashesTheFileItLoaded) {
+    zarntest::TqScratchFolder folder("md-fingerprint");
+    const json products = {kProductHeader, {1, "box", "120*80*60"}, {2, "flat", "120"}};
+    const json equipment = {kEquipmentHeader, {"E1", 2400, 1200, 300}};
+    const std::filesystem::path both = folder.file("both.xlsx");
+    const std::filesystem::path one = folder.file("one.xlsx");
+    ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook(
+        {{"sheets", {{{"name", "P"}, {"rows", products}}, {{"name", "E"}, {"rows", equipment}}}}}, both));
+    ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook({{"sheets", {{{"name", "P"}, {"rows", products}}}}}, one));
+    const std::filesystem::path text = folder.file("text.xlsx");
+    zarntest::oWriteFileBytes(text, std::vector<std::uint8_t>(100, 'x'));
+    const std::filesystem::path empty = folder.file("empty.xlsx");
+    zarntest::oWriteFileBytes(empty, {});
+    const struct {
+        std::filesystem::path path;
+        bool qLoads;
+    } cases[] = {{both, true}, {one, true}, {text, false}, {empty, false}, {folder.file("absent.xlsx"), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        const std::string plain = gRecordsText(TqDataLoader::gLoadWorkbook(c.path.wstring()));
+        std::string fingerprint = "untouched";
+        EXPECT_EQ(gRecordsText(TqDataLoader::gLoadWorkbook(c.path.wstring(), &fingerprint)), plain);
+        std::string digest = "sha256:untouched";
+        std::string message;
+        if (c.qLoads) {
+            ASSERT_TRUE(zarncli::qSha256File(c.path.wstring(), digest, message)) << message;
+        }
+        EXPECT_EQ(fingerprint, digest.substr(7));
+    }
 }
 
 TEST(MasterdataLoader, SizeTextsAndTokensAreCentimetresInTheClassicLocale) {

@@ -204,6 +204,7 @@ std::string gWriteBackAndCommit(std::string_view idText, TqServeMasterdataState&
         if (current != *expected) return changed(*expected, current);
     }
     std::optional<TqWorkbookData> readBack;
+    std::string written;
     std::string refusal;
     const TqWriteBackReview review = [&](TqWriteBackReadBack&& read) {
         // A sheet left unread reads as the resident snapshot only if the save patched the file
@@ -219,6 +220,7 @@ std::string gWriteBackAndCommit(std::string_view idText, TqServeMasterdataState&
             return false;
         }
         readBack = std::move(read.records);
+        written = std::move(read.packageFingerprint);
         return true;
     };
     std::optional<TqWriteBackFormulaFault> formulaFault;
@@ -226,8 +228,12 @@ std::string gWriteBackAndCommit(std::string_view idText, TqServeMasterdataState&
         if (formulaFault) return gFormulaFaultAnswer(idText, *formulaFault, steps.memberAt(*formulaFault));
         return refusal.empty() ? gOperationError(idText, "file_write_failed", writeFailed, operation) : refusal;
     }
-    std::string written;
-    if (!qWorkbookFingerprint(copy.workbookPath, written)) {
+    // The fingerprint is that of the bytes the write-back put in place, not of whatever the file
+    // holds after: a program ignoring the lock may have replaced it since, and the next save then
+    // finds another file. A write-back that had nothing to write left the file fingerprinted above.
+    if (!readBack) {
+        written = current;
+    } else if (written.empty()) {
         return gOperationError(idText, "file_read_failed", "Could not fingerprint the saved masterdata workbook",
                                operation);
     }
@@ -255,14 +261,17 @@ std::string gHandleServeMasterdataLoad(std::string_view frame, const TqServeJson
     if (!qWorkbookFile(path)) {
         return gOperationError(idText, "file_not_found", "Masterdata workbook was not found", kLoad);
     }
-    TqWorkbookData data = TqDataLoader::gLoadWorkbook(path);
+    // The rows and the fingerprint come from one read of the file: a program that ignores the
+    // lock and replaces the file cannot leave the engine holding one file's rows under another's
+    // fingerprint, on which the next save would answer saved.
+    std::string fingerprint;
+    TqWorkbookData data = TqDataLoader::gLoadWorkbook(path, &fingerprint);
     if (data.molds.empty() || data.arms.empty()) {
         return gOperationError(idText, "file_read_failed", "Masterdata workbook did not load mold and arm rows", kLoad);
     }
     std::string refused;
     if (!qAttachLibraryAssets(data, idText, refused)) return refused;
-    std::string fingerprint;
-    if (!qWorkbookFingerprint(path, fingerprint)) {
+    if (fingerprint.empty()) {
         return gOperationError(idText, "file_read_failed", "Could not fingerprint the loaded masterdata workbook", kLoad);
     }
     masterdata.data = std::move(data);

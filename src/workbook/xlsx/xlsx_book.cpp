@@ -189,7 +189,7 @@ Book* xlCreateXMLBook() { return new Book(); }
 
 bool Book::load(const wchar_t* path) { return load(path, {}); }
 
-bool Book::load(const wchar_t* path, const std::vector<std::int32_t>& leftUnread) {
+bool Book::load(const wchar_t* path, const std::vector<std::int32_t>& leftUnread, const XlsxLoadedPackage& loaded) {
     sheets.clear();
     picturePaths.clear();
     sourcePath = path == nullptr ? L"" : path;
@@ -206,7 +206,13 @@ bool Book::load(const wchar_t* path, const std::vector<std::int32_t>& leftUnread
         useError(message);
         return false;
     }
-    return qLoadSheets(zip, nullptr, leftUnread);
+    if (!qLoadSheets(zip, nullptr, leftUnread)) {
+        return false;
+    }
+    if (loaded) {
+        loaded(zip.gPackageBytes());
+    }
+    return true;
 }
 
 bool Book::loadSavedPackage(const XlsxSavedPackage& saved, const wchar_t* path,

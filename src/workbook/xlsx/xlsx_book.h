@@ -63,6 +63,9 @@ struct XlsxSavedPackage {
 };
 // False stops the save there and leaves the file as it was.
 using XlsxSavedPackageReview = std::function<bool(const XlsxSavedPackage& package)>;
+// Sees the bytes of the file that a book was loaded from, read once for the book and all its
+// sheets, after the load succeeded.
+using XlsxLoadedPackage = std::function<void(std::span<const std::uint8_t> bytes)>;
 
 class Sheet {
 public:
@@ -128,8 +131,9 @@ class Book {
 public:
     bool load(const wchar_t* path);
     // The same, leaving the sheets of `leftUnread` (by index) unread (`qUnread`): they hold no
-    // cells, and their parts count nothing against the package's read budget.
-    bool load(const wchar_t* path, const std::vector<std::int32_t>& leftUnread);
+    // cells, and their parts count nothing against the package's read budget. `loaded`, when
+    // given, sees the bytes the book was read from.
+    bool load(const wchar_t* path, const std::vector<std::int32_t>& leftUnread, const XlsxLoadedPackage& loaded = {});
     // Loads a package that a save finished as `load` loads a file, as the book of the file at
     // `path` (its patch base): nothing is read from disk, and the bytes need outlive the loading
     // only. Every sheet tells whether it is as patched (none is without a patched package); a

@@ -12,6 +12,7 @@
 #include "service/files/file_error_params.h"
 #include "service/files/file_handlers.h"
 #include "support/masterdata_asset_library.h"
+#include "support/masterdata_handler_call.h"
 #include "support/masterdata_workbooks.h"
 #include "support/own_temporary_folder.h"
 #include "support/temp_folder.h"
@@ -29,16 +30,8 @@ const json kEquipmentRows = {{"Model", "StraightEnvelopeDiaMm", "StraightSpiderD
 const json kProductHeader = {"Seq",  "Name", "Size", "Weight", "Colour", "GeometrySourceKind", "ShapeDefinitionId",
                              "GeometryAssetId", "GeometryAssetRevision"};
 
-using THandler = std::string (*)(std::string_view, const TqServeJsonReader&, const std::string&,
-                                 const TqServeJsonValue&, zarncli::TqServeMasterdataState&);
-
-json gCall(THandler handler, const json& params, zarncli::TqServeMasterdataState& state) {
-    const std::string frame = params.dump();
-    const TqServeJsonReader reader{frame};
-    std::uint64_t at = 0;
-    const TqServeJsonValue value = reader.gParseValue(at, 0);
-    return json::parse(handler(frame, reader, "1", value, state));
-}
+using THandler = zarntest::TqMasterdataHandler;
+constexpr auto gCall = &zarntest::gMasterdataCall;
 
 std::filesystem::path gWorkbook(const std::filesystem::path& path, const json& productRows) {
     json rows = json::array({kProductHeader});
