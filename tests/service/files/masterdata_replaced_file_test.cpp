@@ -200,11 +200,15 @@ TEST_F(MasterdataReplacedFile, ALoadAnswersTheRowsOfTheBytesItFingerprints) {
     EXPECT_GE(windows, 1);
 }
 
-// A replacement after a save's rename leaves the engine holding the rows and the fingerprint of
-// what it wrote, so that the next save is refused; one before it leaves the replacement as it is
-// unless the save holds what it wrote. The replacement differs from the loaded file only in the
-// sheet the save does not edit.
-TEST_F(MasterdataReplacedFile, ASaveHoldsTheRowsAndTheFingerprintOfWhatItWrote) {
+// A save that finds another file than the one it was asked to edit, before its rename, is
+// refused fingerprint_mismatch with the file that replaced it untouched: by the hash the handler
+// takes, or after it (before the write-back's own load, or between that load and the patch's
+// reading of the file) by the review, since the sheet the save does not edit is left unread and
+// stands for the resident rows only in the fingerprinted file; the replacement differs from it in
+// that sheet alone, and a mold save and an arm save each leave the other's sheet unread. A
+// replacement after the rename leaves the engine holding the rows and the fingerprint of what it
+// wrote, so that the next save is refused.
+TEST_F(MasterdataReplacedFile, ASaveRefusesAnotherFileBeforeItsRenameAndHoldsWhatItWroteAfter) {
     struct TqCase {
         const char* name;
         THandler handler;
@@ -216,6 +220,7 @@ TEST_F(MasterdataReplacedFile, ASaveHoldsTheRowsAndTheFingerprintOfWhatItWrote) 
         {"arms", zarncli::gHandleServeSaveArms, gArmLoad(840), &otherMolds},
     };
     for (const TqCase& c : cases) {
+        int refusals = 0;
         int afterRename = 0;
         for (int at = 1;; ++at) {
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(at));
@@ -226,12 +231,14 @@ TEST_F(MasterdataReplacedFile, ASaveHoldsTheRowsAndTheFingerprintOfWhatItWrote) 
             const json saved = gSave(c.handler, c.edit, state);
             if (!qDisarm()) break;
             if (!gReplacement.qAfterRename) {
-                if (saved.contains("result")) {
-                    oExpectResidentAsItsFile(state);
-                } else {
-                    EXPECT_EQ(zarntest::gTestFileBytes(path), *c.replacement);
-                    EXPECT_EQ(state.generation, 1u);
-                }
+                ++refusals;
+                const json error = saved.value("error", json::object());
+                EXPECT_EQ(error.value("code", ""), "fingerprint_mismatch") << saved;
+                EXPECT_EQ(error.value("params", json()), json({{"expectedFingerprint", gFingerprint(original)},
+                                                               {"actualFingerprint", gFingerprint(*c.replacement)}}));
+                EXPECT_EQ(zarntest::gTestFileBytes(path), *c.replacement);
+                EXPECT_EQ(state.generation, 1u);
+                EXPECT_EQ(state.fingerprint, gFingerprint(original));
                 continue;
             }
             ++afterRename;
@@ -243,6 +250,9 @@ TEST_F(MasterdataReplacedFile, ASaveHoldsTheRowsAndTheFingerprintOfWhatItWrote) 
             const json again = gSave(c.handler, c.edit, state);
             EXPECT_EQ(again["error"]["code"], "fingerprint_mismatch") << again;
         }
+        // The handler's hash, the write-back's own load and its patch read the file before the
+        // rename; each leaves a window.
+        EXPECT_EQ(refusals, 3) << c.name;
         EXPECT_EQ(afterRename, 1) << c.name;
     }
 }
