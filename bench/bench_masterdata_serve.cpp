@@ -1,22 +1,29 @@
 // The masterdata methods in process on the benchmark masterdata (4,999 product rows by 25
-// columns, 500 equipment rows; tests/support/masterdata_fixtures.py bench-assets, written once)
-// whose rows 1, 51, 101, ... (100 molds) name assets of a geometry library folder: 50 the
-// generated box archive and 50 the imported shell of the test archive builder, all of their
-// size. The load is the whole handler (lock, loader, geometry pass, SHA-256, the answer of
-// about 3 MB): once as a reload, whose previous snapshot keeps the assets in the library's
-// cache, and once from a fresh state that reads both archives again. A save is one edit with the
-// fingerprint of the last save, the weight of mold row 2 or the maximum load of the Straight arm
-// of row 2: copy, lock, hash, write-back (whose read-back reads the edited sheet of the package
-// it is about to put in place, and the other sheet where the package stores it otherwise than
-// the file it loaded, as the first save of the copy that openpyxl wrote does), hash and answer.
-// Targets: the mold save under 191 ms and the arm save under 160 ms, 1.05 times the 182 ms and
-// 152 ms they took while the read-back read the edited sheet in memory alone, and their peak
-// memory ("peakMB", over the resident snapshot's "baseMB") at most 1.05 times what it was then:
-// reading the saved bytes may not make a save slower or larger.
+// columns, 500 equipment rows; tests/support/masterdata_fixtures.py bench-assets, written once by
+// openpyxl, as planners' workbooks are written by other programs) whose rows 1, 51, 101, ... (100
+// molds) name assets of a geometry library folder: 50 the generated box archive and 50 the
+// imported shell of the test archive builder, all of their size. The load is the whole handler
+// (lock, one read of the file, loader, geometry pass, SHA-256, the answer of about 3 MB): once as
+// a reload, whose previous snapshot keeps the assets in the library's cache, and once from a
+// fresh state that reads both archives again.
+// A save is one edit with the fingerprint of the load, the weight of mold row 2 or the maximum
+// load of the Straight arm of row 2: copy, lock, hash, write-back (whose review reads the
+// package it is about to put in place: the edited sheet, and the other one, which the first save
+// of a file another program wrote writes anew in the engine's form), the fingerprint of the
+// written bytes and the answer. The first save after a load is what a planner meets: the file
+// as openpyxl wrote it is put back and the resident state set back to its load between the
+// iterations, outside the timing, and the peak resident memory of the save alone is kept
+// ("peakMB", the highest over the iterations, over "baseMB", the resident snapshot before it).
+// The repeated saves save one edit after another into one copy, so that all but the first save
+// a file that the engine wrote.
+// Targets: the first mold save and the first arm save at most 1.05 times what they took at
+// commit 53c0ed4 (about 170 ms and 160 ms, 86 MiB at the peak for the arm save), in time and in
+// peak memory; the repeated saves no slower or larger than before.
 // geometry.import reads, checks and stores an uncompressed generated box archive of at least
 // 1 MB, into a library that lacks it and into one that holds it already.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -73,9 +80,9 @@ std::filesystem::path gSource() {
     return path;
 }
 
-// The saves' memory: before the first save the pages that the load freed go back and the
-// process's high-water mark of resident memory is set back to what it holds then (the resident
-// snapshot, "baseMB"); after the last it is read ("peakMB"). Linux only.
+// The saves' memory: the pages that the load freed go back and the process's high-water mark
+// of resident memory is set back to what it holds then (the resident snapshot, "baseMB"); after
+// the saves it is read ("peakMB"). Linux only.
 double gStatusMb(const std::string& key) {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
@@ -83,10 +90,10 @@ double gStatusMb(const std::string& key) {
     }
     return 0;
 }
-void oResetPeakMemory(benchmark::State& state) {
+double gResetPeakMemory() {
     oHandBackFreedMemoryOver(0);
     std::ofstream("/proc/self/clear_refs") << "5";
-    state.counters["baseMB"] = gStatusMb("VmRSS:");
+    return gStatusMb("VmRSS:");
 }
 
 struct TqCall {
@@ -145,6 +152,53 @@ BENCHMARK(BM_ServeMasterdataFirstLoad)->Unit(benchmark::kMillisecond);
 using TqSaveHandler = std::string (*)(std::string_view, const TqServeJsonReader&, const std::string&,
                                       const TqServeJsonValue&, zarncli::TqServeMasterdataState&);
 
+nlohmann::json gMoldEdit(int k) { return {{"rowExcel", 2}, {"weightKg", 10 + 0.5 * k}}; }
+nlohmann::json gArmEdit(int k) {
+    return {{"rowExcel", 2}, {"armType", "Straight"}, {"maxLoadWeightKg", 900 + 0.5 * k}};
+}
+
+std::string gSave(TqSaveHandler save, zarncli::TqServeMasterdataState& md, const nlohmann::json& edit) {
+    const TqCall call(nlohmann::json{{"fingerprint", md.fingerprint}, {"edits", nlohmann::json::array({edit})}}.dump());
+    return save(call.frame, call.reader, "1", call.params, md);
+}
+
+// The first save after a load of the workbook as openpyxl wrote it, again and again: the file is
+// put back and loaded into a fresh resident state before each save, outside the timing.
+void oFirstSaveAfterLoad(benchmark::State& state, const std::string& file, TqSaveHandler save,
+                         nlohmann::json (*edit)(int)) {
+    const std::filesystem::path target = gFolder() / file;
+    auto md = std::make_unique<zarncli::TqServeMasterdataState>();
+    double base = 0;
+    double peak = 0;
+    int k = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::copy_file(gSource(), target, std::filesystem::copy_options::overwrite_existing);
+        md.reset();
+        md = std::make_unique<zarncli::TqServeMasterdataState>();
+        gLoad(*md, target);
+        base = std::max(base, gResetPeakMemory());
+        state.ResumeTiming();
+        const std::string answer = gSave(save, *md, edit(k++));
+        state.PauseTiming();
+        peak = std::max(peak, gStatusMb("VmHWM:"));
+        if (answer.find("\"saved\":true") == std::string::npos) state.SkipWithError(answer.c_str());
+        state.ResumeTiming();
+    }
+    state.counters["baseMB"] = base;
+    state.counters["peakMB"] = peak;
+}
+
+void BM_ServeMasterdataFirstSaveOneMold(benchmark::State& state) {
+    oFirstSaveAfterLoad(state, "first_mold.xlsx", zarncli::gHandleServeSaveMolds, gMoldEdit);
+}
+BENCHMARK(BM_ServeMasterdataFirstSaveOneMold)->Unit(benchmark::kMillisecond);
+
+void BM_ServeMasterdataFirstSaveOneArm(benchmark::State& state) {
+    oFirstSaveAfterLoad(state, "first_arm.xlsx", zarncli::gHandleServeSaveArms, gArmEdit);
+}
+BENCHMARK(BM_ServeMasterdataFirstSaveOneArm)->Unit(benchmark::kMillisecond);
+
 // Saves of a copy of the benchmark masterdata, one edit each with the fingerprint of the last
 // save; `edit` gives the edit of save k, a new value each time.
 void oSaveOneEditAfterAnother(benchmark::State& state, const std::string& file, TqSaveHandler save,
@@ -153,29 +207,22 @@ void oSaveOneEditAfterAnother(benchmark::State& state, const std::string& file, 
     std::filesystem::copy_file(gSource(), target, std::filesystem::copy_options::overwrite_existing);
     zarncli::TqServeMasterdataState md;
     gLoad(md, target);
-    std::string answer;
-    oResetPeakMemory(state);
+    state.counters["baseMB"] = gResetPeakMemory();
     int k = 0;
     for (auto _ : state) {
-        const TqCall call(
-            nlohmann::json{{"fingerprint", md.fingerprint}, {"edits", nlohmann::json::array({edit(k++)})}}.dump());
-        answer = save(call.frame, call.reader, "1", call.params, md);
+        const std::string answer = gSave(save, md, edit(k++));
         if (answer.find("\"saved\":true") == std::string::npos) state.SkipWithError(answer.c_str());
     }
     state.counters["peakMB"] = gStatusMb("VmHWM:");
 }
 
 void BM_ServeMasterdataSaveOneMold(benchmark::State& state) {
-    oSaveOneEditAfterAnother(state, "edited.xlsx", zarncli::gHandleServeSaveMolds, [](int k) {
-        return nlohmann::json{{"rowExcel", 2}, {"weightKg", 10 + 0.5 * k}};
-    });
+    oSaveOneEditAfterAnother(state, "edited.xlsx", zarncli::gHandleServeSaveMolds, gMoldEdit);
 }
 BENCHMARK(BM_ServeMasterdataSaveOneMold)->Unit(benchmark::kMillisecond);
 
 void BM_ServeMasterdataSaveOneArm(benchmark::State& state) {
-    oSaveOneEditAfterAnother(state, "edited_arm.xlsx", zarncli::gHandleServeSaveArms, [](int k) {
-        return nlohmann::json{{"rowExcel", 2}, {"armType", "Straight"}, {"maxLoadWeightKg", 900 + 0.5 * k}};
-    });
+    oSaveOneEditAfterAnother(state, "edited_arm.xlsx", zarncli::gHandleServeSaveArms, gArmEdit);
 }
 BENCHMARK(BM_ServeMasterdataSaveOneArm)->Unit(benchmark::kMillisecond);
 
