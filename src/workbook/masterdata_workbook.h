@@ -141,9 +141,12 @@ struct TqWriteBackFormulaFault {
 // the cells that hold a formula, which the reader keeps in the pass that reads each sheet. A sheet
 // that `after` left unread is stored as the save loaded it and holds its formulas; one that the
 // save's load left unread but the package writes anew is compared with its formulas in `patched`,
-// the package of the file the save patched (a fault with `why` alone where they cannot be read).
+// the package of the file the save patched (a fault with `why` alone where they cannot be read),
+// unless neither holds a formula: `patchedSheetFormulas`, where the save's patch parsed that
+// sheet, tells it of the patched one (tqxlsx::XlsxSavedPackage), its bytes otherwise.
 std::optional<TqWriteBackFormulaFault> gLostFormula(const tqxlsx::Book& before, const tqxlsx::Book& after,
-                                                    const tqxlsx::XlsxZipReader* patched);
+                                                    const tqxlsx::XlsxZipReader* patched,
+                                                    const std::map<std::string, bool>* patchedSheetFormulas = nullptr);
 
 struct TqDataLoader {
     static constexpr std::int32_t kMoldPaletteCount = 64;

@@ -127,7 +127,7 @@ bool qWriteBack(const std::wstring& path, const TqWriteBackMessages& messages, s
                     writtenSheet->loaded.cells = {};
                     writtenSheet->loaded.texts = {};
                 }
-                formulaFault = gLostFormula(*book, *written, package.patched);
+                formulaFault = gLostFormula(*book, *written, package.patched, package.patchedSheetFormulas);
             }
             readBack.qMoldsRead = otherSheet != 0 || !qOtherUnread;
             readBack.qArmsRead = otherSheet != 1 || !qOtherUnread;
@@ -493,7 +493,8 @@ void oWriteMaxLoads(tqxlsx::Sheet& sheet, std::int32_t column, const std::map<st
 }  // namespace
 
 std::optional<TqWriteBackFormulaFault> gLostFormula(const tqxlsx::Book& before, const tqxlsx::Book& after,
-                                                    const tqxlsx::XlsxZipReader* patched) {
+                                                    const tqxlsx::XlsxZipReader* patched,
+                                                    const std::map<std::string, bool>* patchedSheetFormulas) {
     const std::size_t count = std::min(before.sheets.size(), after.sheets.size());
     for (std::size_t i = 0; i < count; ++i) {
         const tqxlsx::Sheet& sheet = *before.sheets[i];
@@ -508,7 +509,7 @@ std::optional<TqWriteBackFormulaFault> gLostFormula(const tqxlsx::Book& before, 
             // sheet or the saved one holds any.
             const auto index = static_cast<std::int32_t>(i);
             if (saved.loaded.formulas.empty() && patched != nullptr &&
-                !tqxlsx::qSheetMayHoldFormulas(*patched, index)) {
+                !tqxlsx::qSheetMayHoldFormulas(*patched, index, patchedSheetFormulas)) {
                 continue;
             }
             std::vector<std::int32_t> others;

@@ -56,10 +56,12 @@ class XlsxPatchBook;
 
 // What a save lets see of the package it finished, before that replaces the file: its bytes, and
 // the package it patched as it was opened, in which a part that no write touched is stored as the
-// new package stores it.
+// new package stores it; and, for the worksheets the save parsed from that package, by lower-cased
+// part path, whether an element of the part has the local name "f" (XlsxPatchState).
 struct XlsxSavedPackage {
     std::span<const std::uint8_t> bytes;
     const XlsxZipReader* patched = nullptr;
+    const std::map<std::string, bool>* patchedSheetFormulas = nullptr;
 };
 // False stops the save there and leaves the file as it was.
 using XlsxSavedPackageReview = std::function<bool(const XlsxSavedPackage& package)>;

@@ -126,7 +126,7 @@ bool Book::save(const wchar_t* path, const XlsxSavedPackageReview& review) {
     XlsxPackageReview packageReview;
     if (review) {
         packageReview = [&review, &patch](std::span<const std::uint8_t> bytes) {
-            return review({bytes, &patch.gState().zip});
+            return review({bytes, &patch.gState().zip, &patch.gState().packageSheetFormulas});
         };
     }
     if (!patch.saveAs(target, packageReview)) {

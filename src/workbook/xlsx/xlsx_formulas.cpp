@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/ascii.h"
 #include "workbook/xlsx/xlsx_formula_shift.h"
 #include "workbook/xlsx/xlsx_patch_sheet.h"
 
@@ -198,12 +199,19 @@ std::optional<XlsxChangedFormula> gChangedFormula(const XlsxProbeSheet& before, 
     return std::nullopt;
 }
 
-bool qSheetMayHoldFormulas(const XlsxZipReader& zip, std::int32_t sheetIndex) {
+bool qSheetMayHoldFormulas(const XlsxZipReader& zip, std::int32_t sheetIndex,
+                           const std::map<std::string, bool>* parsed) {
     std::vector<XlsxSheetRef> refs;
     std::wstring error;
     if (!qReadXlsxSheetList(zip, refs, error) || sheetIndex < 0 ||
         static_cast<std::size_t>(sheetIndex) >= refs.size()) {
         return true;
+    }
+    if (parsed != nullptr) {
+        const auto told = parsed->find(zarncli::gAsciiLowerText(refs[static_cast<std::size_t>(sheetIndex)].partPath));
+        if (told != parsed->end()) {
+            return told->second;
+        }
     }
     // Every '<' opens markup, so an element "f" is '<', a name whose part after its last ':' is
     // "f", and the end of the name. Text between comments may look alike, which only costs a read.

@@ -51,7 +51,10 @@ std::optional<XlsxChangedFormula> gChangedFormula(const XlsxProbeSheet& before, 
 
 // Whether the part of sheet `sheetIndex` of the package may hold a formula: false only when no
 // element of it is named "f" (with or without a prefix), which its bytes tell without parsing
-// the cells; true also when the sheet cannot be found or read.
-bool qSheetMayHoldFormulas(const XlsxZipReader& zip, std::int32_t sheetIndex);
+// the cells; true also when the sheet cannot be found or read. Where `parsed` (by lower-cased part
+// path) holds the part, it tells that instead, as a parse of the same bytes found it, and the
+// part is not inflated again.
+bool qSheetMayHoldFormulas(const XlsxZipReader& zip, std::int32_t sheetIndex,
+                           const std::map<std::string, bool>* parsed = nullptr);
 
 }  // namespace tqxlsx

@@ -155,7 +155,7 @@ TqPartRead gChargeUnreadPart(const XlsxZipReader& zip, const std::string& partPa
 }
 
 bool qLoadPackagePart(const XlsxZipReader& zip, const std::string& partPath, pugi::xml_document& doc,
-                      std::wstring& error) {
+                      std::wstring& error, bool* formulaElement) {
     // Parts are parsed where they were inflated: a worksheet of tens of megabytes is not copied.
     oUseXlsxXmlMemory();
     void* data = nullptr;
@@ -168,7 +168,7 @@ bool qLoadPackagePart(const XlsxZipReader& zip, const std::string& partPath, pug
         }
         return false;
     }
-    if (!qParseXlsxXmlOwned(data, size, doc)) {
+    if (!qParseXlsxXmlOwned(data, size, doc, formulaElement)) {
         error = L"failed to parse xlsx XML part: " + gWideFromUtf8(partPath);
         return false;
     }

@@ -81,6 +81,10 @@ struct XlsxPatchState {
     // row out of order; a removed row leaves the list), and the range that the cells span.
     std::vector<pugi::xml_node> disorderedRows;
     TqUsedRange usedRange;
+    // Of every worksheet that a sheet's selection parsed from the package itself, by lower-cased
+    // part path: whether an element of it has the local name "f", a formula with a prefix or
+    // without, as the parse found. What reads the package may take it instead of the bytes.
+    std::map<std::string, bool> packageSheetFormulas;
 };
 
 using XlsxTextOverride = std::pair<const std::string, std::string>;
@@ -104,9 +108,9 @@ TqPartRead gChargeUnreadPart(const XlsxZipReader& zip, const std::string& partPa
                              std::wstring& error);
 // Loads a part from the package; a part that is not well-formed (or breaks the XML limits)
 // gives "failed to parse xlsx XML part: " + path, one that would pass the package's read budget
-// the message of gReadPackageXml.
+// the message of gReadPackageXml. `formulaElement` as qParseXlsxXmlOwned tells it.
 bool qLoadPackagePart(const XlsxZipReader& zip, const std::string& partPath, pugi::xml_document& doc,
-                      std::wstring& error);
+                      std::wstring& error, bool* formulaElement = nullptr);
 // Loads a part, its changed text first, else from the package; failures go to `book.error`.
 bool qLoadXmlPart(XlsxPatchState& book, const std::string& partPath, pugi::xml_document& doc);
 // The changed text that names the same part ignoring ASCII case, or null.

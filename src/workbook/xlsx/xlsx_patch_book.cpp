@@ -272,8 +272,12 @@ bool XlsxPatchBook::useSheet(std::int32_t index) {
             book.error = L"failed to parse patched worksheet XML";
             return false;
         }
-    } else if (!qLoadPackagePart(book.zip, book.activePartPath, book.activeSheet, book.error)) {
-        return false;
+    } else {
+        bool qFormulas = false;
+        if (!qLoadPackagePart(book.zip, book.activePartPath, book.activeSheet, book.error, &qFormulas)) {
+            return false;
+        }
+        book.packageSheetFormulas[zarncli::gAsciiLowerText(book.activePartPath)] = qFormulas;
     }
     if (!qNormaliseRows(book)) {
         book.activeSheet.reset();

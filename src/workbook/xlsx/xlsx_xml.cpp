@@ -13,9 +13,21 @@ namespace tqxlsx {
 
 namespace {
 
+// Whether an element's name has the local part "f", whatever its prefix.
+bool qLocalNameF(const char* name) {
+    const char* local = name;
+    for (const char* at = name; *at != '\0'; ++at) {
+        if (*at == ':') {
+            local = at + 1;
+        }
+    }
+    return local[0] == 'f' && local[1] == '\0';
+}
+
 // Walks the tree without recursion: no element deeper than the limit, and no document type
-// declaration. The items were counted on the text before the parse.
-bool qTreeWithinLimits(const pugi::xml_document& doc) {
+// declaration. The items were counted on the text before the parse. `formulaElement`, when
+// given, tells whether an element named "f" (in any namespace) was met.
+bool qTreeWithinLimits(const pugi::xml_document& doc, bool* formulaElement) {
     for (pugi::xml_node top = doc.first_child(); top; top = top.next_sibling()) {
         if (top.type() == pugi::node_doctype) {
             return false;
@@ -27,6 +39,9 @@ bool qTreeWithinLimits(const pugi::xml_document& doc) {
         if (node.type() == pugi::node_element) {
             if (depth + 1 > kXlsxMaxXmlDepth) {
                 return false;  // the root element is at nesting level 1
+            }
+            if (formulaElement != nullptr && !*formulaElement) {
+                *formulaElement = qLocalNameF(node.name());
             }
         }
         if (pugi::xml_node child = node.first_child()) {
@@ -49,8 +64,11 @@ bool qTreeWithinLimits(const pugi::xml_document& doc) {
 }
 
 // A parsed document is kept only when the parse succeeded and the tree keeps the limits.
-bool qKeepWithinLimits(const pugi::xml_parse_result& result, pugi::xml_document& doc) {
-    if (!result || !qTreeWithinLimits(doc)) {
+bool qKeepWithinLimits(const pugi::xml_parse_result& result, pugi::xml_document& doc, bool* formulaElement = nullptr) {
+    if (formulaElement != nullptr) {
+        *formulaElement = false;
+    }
+    if (!result || !qTreeWithinLimits(doc, formulaElement)) {
         doc.reset();
         return false;
     }
@@ -158,12 +176,12 @@ bool qParseXlsxXml(std::string_view text, pugi::xml_document& doc) {
     return qKeepWithinLimits(result, doc);
 }
 
-bool qParseXlsxXmlOwned(void* data, std::size_t size, pugi::xml_document& doc) {
+bool qParseXlsxXmlOwned(void* data, std::size_t size, pugi::xml_document& doc, bool* formulaElement) {
     oUseXlsxXmlMemory();
     doc.reset();
     const pugi::xml_parse_result result =
         doc.load_buffer_inplace_own(data, size, kXlsxXmlParseOptions | pugi::parse_doctype, pugi::encoding_auto);
-    return qKeepWithinLimits(result, doc);
+    return qKeepWithinLimits(result, doc, formulaElement);
 }
 
 void oEnsureXmlDeclaration(pugi::xml_document& doc) {

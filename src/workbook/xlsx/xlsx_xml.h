@@ -32,8 +32,10 @@ bool qParseXlsxXml(std::string_view text, pugi::xml_document& doc);
 // The same over a block from pugixml's allocation function that the document takes over and
 // parses in place, so that a large part is not copied once more; the block is released on
 // failure too. The caller has counted the text against the item limit already (the package's
-// read budget does, see qAdmitPackageXml).
-bool qParseXlsxXmlOwned(void* data, std::size_t size, pugi::xml_document& doc);
+// read budget does, see qAdmitPackageXml). `formulaElement`, when given, tells whether an element
+// of the document has the local name "f" (a formula, with a prefix or without), which the walk
+// that checks the nesting finds on its way.
+bool qParseXlsxXmlOwned(void* data, std::size_t size, pugi::xml_document& doc, bool* formulaElement = nullptr);
 
 // A character XML 1.0 cannot carry (a surrogate, U+FFFE, U+FFFF, or a value beyond U+10FFFF)
 // becomes U+FFFD, so that one bad text cannot make a whole part unreadable.

@@ -2,12 +2,14 @@
 // write of a shared master leaves its members, the writes that are refused, and the comparison
 // of a saved package with the one before. Every saved package also goes through openpyxl.
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "foundation/utf8.h"
 #include "support/xlsx_patch_fixture.h"
 #include "workbook/xlsx/xlsx_book.h"
 #include "workbook/xlsx/xlsx_formulas.h"
@@ -225,18 +227,23 @@ TEST(XlsxFormulas, TheComparisonNamesTheFirstCellLeftUnwrittenThatReadsOtherwise
 }
 
 // A sheet's bytes tell whether it may hold a formula without its cells being read: an element
-// "f", prefixed or not, says so; names that only begin or end like it do not.
+// "f", prefixed or not, says so; names that only begin or end like it do not. A patch that
+// parsed the sheet tells it as the parse found it, which the answer then takes without reading
+// the bytes again: a comment that looks like a formula is no element there.
 TEST(XlsxFormulas, ASheetMayHoldFormulasOnlyWhereAnElementNamedFStands) {
     TqScratchFolder folder("xlsx-formulas-may-hold");
     const struct {
         std::string sheetData;
         bool qMay;
+        bool qParsed;
     } cases[] = {
-        {gRow(1, gCell("A1", "<v>1</v>")), false},
-        {gRow(1, gCell("A1", "<f>1+1</f><v>2</v>")), true},
-        {gRow(1, gCell("A1", "<x:f xmlns:x=\"urn:x\">1+1</x:f><v>2</v>")), true},
-        {gRow(1, gCell("A1", "<f t=\"shared\" si=\"0\"/><v>2</v>")), true},
-        {gRow(1, gCell("A1", "<fx>1</fx><v>2</v>")) + gRow(2, gCell("A2", "<is><t>&lt;f&gt;</t></is>")), false},
+        {gRow(1, gCell("A1", "<v>1</v>")), false, false},
+        {gRow(1, gCell("A1", "<f>1+1</f><v>2</v>")), true, true},
+        {gRow(1, gCell("A1", "<x:f xmlns:x=\"urn:x\">1+1</x:f><v>2</v>")), true, true},
+        {gRow(1, gCell("A1", "<f t=\"shared\" si=\"0\"/><v>2</v>")), true, true},
+        {gRow(1, gCell("A1", "<fx>1</fx><v>2</v>")) + gRow(2, gCell("A2", "<is><t>&lt;f&gt;</t></is>")), false, false},
+        {gRow(1, gCell("A1", "<v>1</v>")) + "<!-- <f>1+1</f> -->", true, false},
+        {gRow(1, gCell("A1", "<v>1</v>")) + "<ext><y:f xmlns:y=\"urn:y\"/></ext>", true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sheetData);
@@ -247,6 +254,14 @@ TEST(XlsxFormulas, ASheetMayHoldFormulasOnlyWhereAnElementNamedFStands) {
         ASSERT_TRUE(zip.open(path.wstring(), error));
         EXPECT_EQ(tqxlsx::qSheetMayHoldFormulas(zip, 0), c.qMay);
         EXPECT_TRUE(tqxlsx::qSheetMayHoldFormulas(zip, 1));  // no such sheet: it may
+
+        tqxlsx::XlsxPatchBook patch;
+        ASSERT_TRUE(patch.open(path.wstring())) << gUtf8FromWide(patch.gError());
+        ASSERT_TRUE(patch.useSheet(0)) << gUtf8FromWide(patch.gError());
+        const std::map<std::string, bool> expected = {{"xl/worksheets/sheet1.xml", c.qParsed}};
+        EXPECT_EQ(patch.gState().packageSheetFormulas, expected);
+        EXPECT_EQ(tqxlsx::qSheetMayHoldFormulas(zip, 0, &expected), c.qParsed);
+        EXPECT_TRUE(tqxlsx::qSheetMayHoldFormulas(zip, 1, &expected));
     }
 }
 
