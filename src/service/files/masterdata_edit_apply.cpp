@@ -312,9 +312,9 @@ bool qServeMoldSizesComplete(const TqWorkbookData& data, const std::vector<TqSer
     return true;
 }
 
-TqWorkbookData gServeArmsAsRead(const TqWorkbookData& data, const std::vector<TqServeArmEdit>& edits,
-                                std::vector<std::wstring>& warnings) {
-    TqWorkbookData read = data;
+std::vector<TqArmSpec> gServeArmsAsRead(const TqWorkbookData& data, const std::vector<TqServeArmEdit>& edits,
+                                        std::vector<std::wstring>& warnings) {
+    std::vector<TqArmSpec> read = data.arms;
     const std::map<std::int32_t, const TqArmSpec*> rowArm = gMaxLoadArms(data, gServeArmRowEdits(edits));
     // The last edit that sent a load to an arm (the one the arm holds as sent); edits.size() for none.
     const auto giSender = [&edits](const TqArmSpec& arm) {
@@ -329,7 +329,7 @@ TqWorkbookData gServeArmsAsRead(const TqWorkbookData& data, const std::vector<Tq
     for (const auto& [rowExcel, written] : rowArm) {
         const double load = gWrittenKilograms(written->maxLoadWeightKg);
         const std::size_t writer = giSender(*written);
-        for (TqArmSpec& arm : read.arms) {
+        for (TqArmSpec& arm : read) {
             if (arm.rowExcel != rowExcel) continue;
             const std::string was = gServeJsonDouble(arm.maxLoadWeightKg);
             arm.maxLoadWeightKg = load;

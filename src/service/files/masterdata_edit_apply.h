@@ -36,8 +36,8 @@ bool qServeMoldSizesComplete(const TqWorkbookData& data, const std::vector<TqSer
 // of a row whose maximum load is written reads the one value that the row's cell gets. Appends to
 // `warnings` each sent load that is read otherwise, and each load of an arm that the edit of the
 // row's other arm changes.
-TqWorkbookData gServeArmsAsRead(const TqWorkbookData& data, const std::vector<TqServeArmEdit>& edits,
-                                std::vector<std::wstring>& warnings);
+std::vector<TqArmSpec> gServeArmsAsRead(const TqWorkbookData& data, const std::vector<TqServeArmEdit>& edits,
+                                        std::vector<std::wstring>& warnings);
 
 // Checks the applied mold edits one by one: a shape changes only as all four identity fields
 // together, an active custom shape changes size only with them, and a replacement names a

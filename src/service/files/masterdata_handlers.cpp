@@ -342,7 +342,8 @@ std::string gHandleServeSaveArms(std::string_view frame, const TqServeJsonReader
     if (!qServeArmEditColumnsOwn(masterdata.data, copy, edits, path, message)) {
         return gServeError(idText, "invalid_params", message, gServeValidationParams(path, "sharedColumn"));
     }
-    const TqWorkbookData expected = gServeArmsAsRead(copy, edits, editWarnings);
+    // The molds are expected as the copy holds them, the arms as the next load reads them.
+    const std::vector<TqArmSpec> expected = gServeArmsAsRead(copy, edits, editWarnings);
     const std::vector<TqArmRowEdit> rows = gServeArmRowEdits(edits);
     const auto writeBack = [&rows](TqWorkbookData& data, const TqWriteBackReview& review,
                                    std::optional<TqWriteBackFormulaFault>& formulaFault) {
@@ -351,8 +352,8 @@ std::string gHandleServeSaveArms(std::string_view frame, const TqServeJsonReader
         oKeepWriteBackNotes(data.warnings, note);
         return true;
     };
-    const auto judge = [&](const TqWorkbookData& /*copy*/, const TqWriteBackReadBack& read, std::string& at,
-                           std::string& why) { return qServeArmsReadBack(expected, read, edits, at, why); };
+    const auto judge = [&](const TqWorkbookData& written, const TqWriteBackReadBack& read, std::string& at,
+                           std::string& why) { return qServeArmsReadBack(written, expected, read, edits, at, why); };
     const auto memberAt = [&edits](const TqWriteBackFormulaFault& fault) {
         return gServeArmEditMemberAt(edits, fault.armColumns, fault.row, fault.column);
     };

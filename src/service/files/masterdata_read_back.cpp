@@ -188,11 +188,11 @@ public:
         return true;
     }
 
-    bool qSameMolds(const TqWorkbookData& expected, const TqWorkbookData& readBack,
+    bool qSameMolds(const std::vector<TqMold>& expected, const TqWorkbookData& readBack,
                     const std::vector<TqServeMoldEdit>& edits, const std::vector<TqMold>& resized) {
         std::map<std::int32_t, const TqMold*> sized;
         for (const TqMold& mold : resized) sized.emplace(mold.rowExcel, &mold);
-        return qSameRecords(expected.molds, readBack.molds, [&](const TqMold& want, const TqMold& got) {
+        return qSameRecords(expected, readBack.molds, [&](const TqMold& want, const TqMold& got) {
             const auto found = sized.find(want.rowExcel);
             if (found == sized.end()) return qSameMembers(want, got, edits, kMoldMembers);
             TqMold composed = want;
@@ -201,9 +201,9 @@ public:
         });
     }
 
-    bool qSameArms(const TqWorkbookData& expected, const TqWorkbookData& readBack,
+    bool qSameArms(const std::vector<TqArmSpec>& expected, const TqWorkbookData& readBack,
                    const std::vector<TqServeArmEdit>& edits) {
-        return qSameRecords(expected.arms, readBack.arms, [&](const TqArmSpec& want, const TqArmSpec& got) {
+        return qSameRecords(expected, readBack.arms, [&](const TqArmSpec& want, const TqArmSpec& got) {
             if (!qSameMembers(want, got, edits, kCommonArmMembers)) return false;
             return qOffsetArm(want) ? qSameMembers(want, got, edits, kOffsetArmMembers)
                                     : qSameMembers(want, got, edits, kStraightArmMembers);
@@ -223,15 +223,17 @@ private:
 bool qServeMoldsReadBack(const TqWorkbookData& expected, const TqWriteBackReadBack& readBack,
                          const std::vector<TqServeMoldEdit>& edits, std::string& pathOut, std::string& messageOut) {
     TqReadBackRefusal refusal(pathOut, messageOut);
-    return refusal.qSameMolds(expected, readBack.records, edits, readBack.resized) &&
-           (!readBack.qArmsRead || refusal.qSameArms(expected, readBack.records, std::vector<TqServeArmEdit>()));
+    return refusal.qSameMolds(expected.molds, readBack.records, edits, readBack.resized) &&
+           (!readBack.qArmsRead || refusal.qSameArms(expected.arms, readBack.records, std::vector<TqServeArmEdit>()));
 }
 
-bool qServeArmsReadBack(const TqWorkbookData& expected, const TqWriteBackReadBack& readBack,
-                        const std::vector<TqServeArmEdit>& edits, std::string& pathOut, std::string& messageOut) {
+bool qServeArmsReadBack(const TqWorkbookData& expected, const std::vector<TqArmSpec>& arms,
+                        const TqWriteBackReadBack& readBack, const std::vector<TqServeArmEdit>& edits,
+                        std::string& pathOut, std::string& messageOut) {
     TqReadBackRefusal refusal(pathOut, messageOut);
-    return refusal.qSameArms(expected, readBack.records, edits) &&
-           (!readBack.qMoldsRead || refusal.qSameMolds(expected, readBack.records, std::vector<TqServeMoldEdit>(), {}));
+    return refusal.qSameArms(arms, readBack.records, edits) &&
+           (!readBack.qMoldsRead ||
+            refusal.qSameMolds(expected.molds, readBack.records, std::vector<TqServeMoldEdit>(), {}));
 }
 
 void oAdoptReadBackMolds(TqWorkbookData& committed, TqWorkbookData&& readBack) {

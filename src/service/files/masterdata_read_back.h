@@ -28,10 +28,12 @@ namespace zarncli {
 // record that no edit names, or a record the load would not read, at "$.params.edits".
 bool qServeMoldsReadBack(const TqWorkbookData& expected, const TqWriteBackReadBack& readBack,
                          const std::vector<TqServeMoldEdit>& edits, std::string& pathOut, std::string& messageOut);
-// The same for an arm save, whose edits name arm specifications by row and arm type; the product
+// The same for an arm save, whose edits name arm specifications by row and arm type: the molds of
+// `expected` and the arm specifications `arms` (as gServeArmsAsRead gives them); the product
 // sheet is the one that may be left unread.
-bool qServeArmsReadBack(const TqWorkbookData& expected, const TqWriteBackReadBack& readBack,
-                        const std::vector<TqServeArmEdit>& edits, std::string& pathOut, std::string& messageOut);
+bool qServeArmsReadBack(const TqWorkbookData& expected, const std::vector<TqArmSpec>& arms,
+                        const TqWriteBackReadBack& readBack, const std::vector<TqServeArmEdit>& edits,
+                        std::string& pathOut, std::string& messageOut);
 
 // The snapshot a save commits: the read-back records in place of the saved kind's (with the molds'
 // library assets and the sheet's columns), so that the resident snapshot is what a load reads.

@@ -378,9 +378,9 @@ TEST_F(MasterdataEdits, BothArmsOfARowReadTheOneMaximumLoadOfTheRow) {
         std::string path;
         std::vector<std::wstring> warnings;
         ASSERT_TRUE(zarncli::qApplyServeArmEdits(data, c.edits, path, &warnings));
-        const TqWorkbookData read = zarncli::gServeArmsAsRead(data, c.edits, warnings);
+        const std::vector<TqArmSpec> read = zarncli::gServeArmsAsRead(data, c.edits, warnings);
         EXPECT_EQ(warnings, c.warnings) << c.read;
-        for (const TqArmSpec& arm : read.arms) EXPECT_EQ(arm.maxLoadWeightKg, c.read);
+        for (const TqArmSpec& arm : read) EXPECT_EQ(arm.maxLoadWeightKg, c.read);
     }
 }
 

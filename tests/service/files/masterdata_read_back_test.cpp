@@ -65,8 +65,9 @@ TEST(MasterdataReadBack, TheSheetASaveDoesNotEditIsComparedWhereverItWasRead) {
         readBack.qArmsRead = c.qArmsRead;
         std::string path;
         std::string message;
-        const bool qSaved = c.qMoldSave ? zarncli::qServeMoldsReadBack(expected, readBack, {}, path, message)
-                                        : zarncli::qServeArmsReadBack(expected, readBack, {}, path, message);
+        const bool qSaved = c.qMoldSave
+                                ? zarncli::qServeMoldsReadBack(expected, readBack, {}, path, message)
+                                : zarncli::qServeArmsReadBack(expected, expected.arms, readBack, {}, path, message);
         EXPECT_EQ(qSaved, c.path.empty()) << c.name << ": " << message;
         EXPECT_EQ(path, c.path) << c.name;
         EXPECT_NE(message.find(c.difference), std::string::npos) << c.name << ": " << message;
