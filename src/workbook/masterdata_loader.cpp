@@ -128,9 +128,24 @@ void oReadProductRow(const tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, st
 
 namespace {
 
+// The last row that holds a cell, read or written (0-based); -1 for none.
+std::int32_t giLastRow(const tqxlsx::Sheet& sheet) {
+    std::int64_t last = -1;
+    if (!sheet.loaded.cells.empty()) {
+        last = sheet.loaded.cells.back().key;
+    }
+    if (!sheet.written.empty()) {
+        last = std::max(last, sheet.written.rbegin()->first);
+    }
+    return last < 0 ? -1 : static_cast<std::int32_t>(last >> 32);
+}
+
 void oReadProductSheet(const tqxlsx::Sheet& sheet, TqWorkbookData& data) {
     const TqMoldSheetColumns c = gMoldSheetColumns(sheet);
     data.moldColumns = c;
+    // Room for a mold in every data row the sheet may have, taken at once: a list grown one mold
+    // at a time would move every mold again and again and hold up to twice the room it needs.
+    data.molds.reserve(data.molds.size() + static_cast<std::size_t>(std::clamp(giLastRow(sheet), 0, kLastDataRow)));
     std::int32_t empty = 0;
     std::int32_t r = 1;
     for (;; ++r) {
@@ -149,6 +164,9 @@ void oReadProductSheet(const tqxlsx::Sheet& sheet, TqWorkbookData& data) {
     }
     if (r >= kLastDataRow && empty < kProductEmptyRun) {
         data.warnings.push_back(L"产品表达到 4999 行安全上限，后续行未加载。");
+    }
+    if (data.molds.capacity() > 2 * data.molds.size() + 64) {
+        data.molds.shrink_to_fit();  // the rows held cells but few molds
     }
 }
 

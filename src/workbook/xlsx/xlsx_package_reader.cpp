@@ -73,13 +73,36 @@ void XlsxProbeSheet::oFinishCells() {
 
 const XlsxLoadedCell* XlsxProbeSheet::gLoaded(std::int32_t row, std::int32_t column) const {
     const std::int64_t key = gXlsxCellKey(row, column);
-    for (std::size_t at = cursor; at < cells.size() && at < cursor + 2; ++at) {
-        if (cells[at].key == key) {
-            cursor = at;
-            return &cells[at];
-        }
+    const std::size_t count = cells.size();
+    if (count == 0) {
+        return nullptr;
     }
-    const auto found = std::lower_bound(cells.begin(), cells.end(), key,
+    // Reads walk a sheet row by row, the columns of a row in any order: the search starts at the
+    // cell found last and widens from there, so that it stays among the few cells of that row.
+    const std::size_t at = std::min(cursor, count - 1);
+    if (cells[at].key == key) {
+        return &cells[at];
+    }
+    std::size_t first = 0;  // the cell, when held, lies in [first, last)
+    std::size_t last = count;
+    std::size_t step = 1;
+    if (cells[at].key < key) {
+        first = at + 1;
+        while (at + step < count && cells[at + step].key < key) {
+            first = at + step + 1;
+            step *= 2;
+        }
+        last = std::min(count, at + step + 1);
+    } else {
+        last = at;
+        while (step <= at && cells[at - step].key > key) {
+            last = at - step;
+            step *= 2;
+        }
+        first = step <= at ? at - step : 0;
+    }
+    const auto begin = cells.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto found = std::lower_bound(begin, cells.begin() + static_cast<std::ptrdiff_t>(last), key,
                                         [](const XlsxLoadedCell& cell, std::int64_t k) { return cell.key < k; });
     if (found == cells.end() || found->key != key) {
         return nullptr;

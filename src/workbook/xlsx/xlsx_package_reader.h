@@ -109,7 +109,8 @@ struct XlsxProbeSheet {
 
     XlsxProbeCell gCell(std::int32_t row, std::int32_t column) const;
     void useCell(std::int32_t row, std::int32_t column, XlsxProbeCell cell);
-    // The stored cell, or null; reads that walk the sheet in key order find each in constant time.
+    // The stored cell, or null; a read near the one before (the cells of a row, in any order, as
+    // records are read row by row) takes a few steps from there.
     const XlsxLoadedCell* gLoaded(std::int32_t row, std::int32_t column) const;
     // The text of a stored cell as gCell gives it (a number's as written, "TRUE" or "FALSE").
     std::wstring gText(const XlsxLoadedCell& cell) const;

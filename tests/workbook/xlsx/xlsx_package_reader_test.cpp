@@ -4,6 +4,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,6 +93,48 @@ TEST(XlsxPackageReader, ReadsHandMadeCellsOneByOne) {
     EXPECT_EQ(sheet.gLoaded(1, 5), nullptr);  // empty cells read as missing ones and take no record
     EXPECT_TRUE(sheet.gCell(40, 40).qEmpty);
     EXPECT_EQ(sheet.lastCol, 10);  // J2; the empty F1 and F2 do not count, G1 does not reach further
+}
+
+// A lookup finds every stored cell and no other, whatever cell the one before it found: in key
+// order, backwards, each row's columns shuffled, and at random over the sheet.
+TEST(XlsxPackageReader, FindsEveryCellFromWhereverTheLastLookupStood) {
+    constexpr std::int32_t kRows = 60;
+    constexpr std::int32_t kColumns = 30;
+    XlsxProbeSheet sheet;
+    std::set<std::pair<std::int32_t, std::int32_t>> stored;
+    for (std::int32_t row = 0; row < kRows; ++row) {
+        for (std::int32_t column = 0; column < kColumns; ++column) {
+            if ((row * 7 + column * 3) % 5 == 0 || (row % 9 == 4 && column > 2)) continue;  // gaps and sparse rows
+            XlsxLoadedCell cell;
+            cell.kindBits = static_cast<std::uint32_t>(XlsxLoadedKind::Number);
+            cell.number = row * 1000 + column;
+            sheet.oAddLoaded(row, column, cell);
+            stored.insert({row, column});
+        }
+    }
+    sheet.oFinishCells();
+    std::vector<std::pair<std::int32_t, std::int32_t>> inOrder;
+    for (std::int32_t row = -1; row <= kRows; ++row) {
+        for (std::int32_t column = 0; column <= kColumns; ++column) inOrder.push_back({row, column});
+    }
+    std::mt19937 random(17);
+    std::vector<std::pair<std::int32_t, std::int32_t>> backwards(inOrder.rbegin(), inOrder.rend());
+    std::vector<std::pair<std::int32_t, std::int32_t>> rowsShuffled = inOrder;
+    for (std::size_t at = 0; at < rowsShuffled.size(); at += kColumns + 1) {
+        std::shuffle(rowsShuffled.begin() + static_cast<std::ptrdiff_t>(at),
+                     rowsShuffled.begin() + static_cast<std::ptrdiff_t>(at + kColumns + 1), random);
+    }
+    std::vector<std::pair<std::int32_t, std::int32_t>> shuffled = inOrder;
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    for (const auto* order : {&inOrder, &backwards, &rowsShuffled, &shuffled}) {
+        for (const auto& [row, column] : *order) {
+            const XlsxLoadedCell* cell = sheet.gLoaded(row, column);
+            ASSERT_EQ(cell != nullptr, stored.count({row, column}) != 0) << row << "," << column;
+            if (cell != nullptr) {
+                ASSERT_EQ(cell->number, row * 1000 + column);
+            }
+        }
+    }
 }
 
 // A character beyond U+FFFF is escaped as the pair of its UTF-16 units; an escape of half a pair
