@@ -6,19 +6,19 @@
 // (lock, one read of the file, loader, geometry pass, SHA-256, the answer of about 3 MB): once as
 // a reload, whose previous snapshot keeps the assets in the library's cache, and once from a
 // fresh state that reads both archives again.
-// A save is one edit with the fingerprint of the load, the weight of mold row 2 or the maximum
-// load of the Straight arm of row 2: copy, lock, hash, write-back (whose review reads the
-// package it is about to put in place: the edited sheet, and the other one, which the first save
-// of a file another program wrote writes anew in the engine's form), the fingerprint of the
-// written bytes and the answer. The first save after a load is what a planner meets: the file
-// as openpyxl wrote it is put back and the resident state set back to its load between the
-// iterations, outside the timing, and the peak resident memory of the save alone is kept
-// ("peakMB", the highest over the iterations, over "baseMB", the resident snapshot before it).
-// The repeated saves save one edit after another into one copy, so that all but the first save
-// a file that the engine wrote.
-// Targets: the first mold save and the first arm save at most 1.05 times what they took at
-// commit 53c0ed4 (about 170 ms and 160 ms, 86 MiB at the peak for the arm save), in time and in
-// peak memory; the repeated saves no slower or larger than before.
+// A save is one edit with the resident fingerprint, the weight of mold row 2 or the maximum load
+// of the Straight arm of row 2: copy, lock, hash, write-back (whose review reads the package it
+// is about to put in place: the edited sheet, and the other one, which the first save of a file
+// another program wrote writes anew in the engine's form), the fingerprint of the written bytes
+// and the answer. The first save after a load is what a planner meets: the file as openpyxl
+// wrote it is put back and loaded into a fresh resident state before every save, outside the
+// timing, and the peak resident memory of the save alone is kept ("peakMB", the highest over the
+// saves, over "baseMB", what the resident state held before them). The repeated saves save one
+// edit after another into one copy, so that all but the first save a file that the engine wrote.
+// Targets: the first mold save and the first arm save at most 1.05 times what they took before
+// the review read the saved package (commit 53c0ed4: medians of about 250 ms and 210 ms, minima
+// of about 160 ms and 140 ms on one core of the shared build machine, peaks of 96 and 86 MiB), in
+// time and in peak memory; the repeated saves no slower or larger than before.
 // geometry.import reads, checks and stores an uncompressed generated box archive of at least
 // 1 MB, into a library that lacks it and into one that holds it already.
 #include <benchmark/benchmark.h>
