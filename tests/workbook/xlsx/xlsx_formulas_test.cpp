@@ -155,6 +155,9 @@ struct TqRefusedWrite {
 TEST(XlsxFormulas, WritesThatAFormulaAroundThemWouldNotSurviveAreRefusedWithTheFileAsItWas) {
     const std::string array = gRow(1, gCell("A1", "<f t=\"array\" ref=\"A1:A2\">B1:B2*2</f><v>0</v>")) +
                               gRow(2, gCell("A2", "<v>0</v>") + gCell("C2", "<f t=\"array\" ref=\"C2\">1</f>"));
+    // One row: an array formula that spans columns alone is no single cell either.
+    const std::string rowArray =
+        gRow(2, gCell("B2", "<f t=\"array\" ref=\"B2:E2\">A1:D1*2</f><v>0</v>") + gCell("D2", "<v>0</v>"));
     const std::string table = gRow(1, gCell("B1", "<f t=\"dataTable\" ref=\"B1:C2\" r1=\"A1\"/><v>0</v>"));
     const auto column = [](const std::string& text, const std::string& ref, const std::string& at) {
         return gRow(1, gCell(at + "1", "<f t=\"shared\" ref=\"" + ref + "\" si=\"0\">" + text + "</f><v>0</v>")) +
@@ -163,6 +166,8 @@ TEST(XlsxFormulas, WritesThatAFormulaAroundThemWouldNotSurviveAreRefusedWithTheF
     const std::vector<TqRefusedWrite> cases = {
         {"a cell of an array formula", array, 1, 0, "A2", "lies in the array formula A1:A2 of A1"},
         {"the master of an array formula", array, 0, 0, "A1", "lies in the array formula A1:A2 of A1"},
+        {"a cell of a one-row array formula", rowArray, 1, 3, "D2", "lies in the array formula B2:E2 of B2"},
+        {"the master of a one-row array formula", rowArray, 1, 1, "B2", "lies in the array formula B2:E2 of B2"},
         {"a cell of a data table", table, 1, 2, "C2", "lies in the data table B1:C2 of B1"},
         {"a master whose text is not read with certainty", column("[1]S!B1", "A1:A2", "A"), 0, 0, "A1",
          "holds the master of the shared formula A1:A2 (=[1]S!B1), whose text cannot be moved to A2"},
