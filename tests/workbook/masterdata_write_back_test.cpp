@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -452,18 +453,37 @@ TEST(MasterdataWriteBack, TheReviewNamesTheFirstCellLeftUnwrittenWhoseFormulaCha
     for (const std::string& name : zarntest::gPackageEntryNames(armSaved)) {
         armParts[name] = zarntest::gPackagePart(armSaved, name);
     }
-    std::string& productSheet = armParts["xl/worksheets/sheet1.xml"];
-    const std::size_t master = productSheet.find("D2*1.5");
-    ASSERT_NE(master, std::string::npos);
-    productSheet.replace(master, 6, "D2*2.5");
-    const std::filesystem::path changed = folder.file("arm-planted.xlsx");
-    zarntest::oWriteFileBytes(changed, zarntest::gXlsxPackageBytes(armParts));
-    const auto moved = gLostFormula(*partial, *load(changed), &patched);
-    ASSERT_TRUE(moved);
-    EXPECT_EQ(moved->sheetIndex, 0);
-    EXPECT_EQ(std::make_pair(moved->row, moved->column), std::make_pair(1, 4));
-    EXPECT_EQ(moved->before, "=D2*1.5");
-    EXPECT_EQ(moved->after, "=D2*2.5");
+    // Planted in that sheet of the arm save's package: its master's text changed, and every
+    // formula gone, so that the saved copy holds none while the patched file holds some.
+    struct TqArmPlant {
+        const char* what;
+        std::regex from;
+        std::string to;
+        std::string after;  // the formula of E2 as the planted package reads
+        bool qNoneLeft;
+    };
+    const std::vector<TqArmPlant> armPlants = {
+        {"a master changed", std::regex("D2\\*1\\.5"), "D2*2.5", "=D2*2.5", false},
+        {"every formula lost", std::regex("<f[^>]*/>|<f[^>]*>[^<]*</f>"), "", "", true},
+    };
+    for (const TqArmPlant& p : armPlants) {
+        SCOPED_TRACE(p.what);
+        zarntest::TqXlsxParts planted = armParts;
+        std::string& productSheet = planted["xl/worksheets/sheet1.xml"];
+        const std::string replaced = std::regex_replace(productSheet, p.from, p.to);
+        ASSERT_NE(replaced, productSheet);
+        productSheet = replaced;
+        const std::filesystem::path changed = folder.file("arm-planted.xlsx");
+        zarntest::oWriteFileBytes(changed, zarntest::gXlsxPackageBytes(planted));
+        const TqBook reread = load(changed);
+        EXPECT_EQ(reread->getSheet(0)->loaded.formulas.empty(), p.qNoneLeft);
+        const auto moved = gLostFormula(*partial, *reread, &patched);
+        ASSERT_TRUE(moved);
+        EXPECT_EQ(moved->sheetIndex, 0);
+        EXPECT_EQ(std::make_pair(moved->row, moved->column), std::make_pair(1, 4));
+        EXPECT_EQ(moved->before, "=D2*1.5");
+        EXPECT_EQ(moved->after, p.after);
+    }
 }
 
 }  // namespace
