@@ -1,9 +1,14 @@
 #include "workbook/xlsx/xlsx_patch_sheet.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "workbook/xlsx/xlsx_formula_shift.h"
+#include "workbook/xlsx/xlsx_package_reader.h"
 #include "workbook/xlsx/xlsx_xml.h"
 
 namespace tqxlsx {
