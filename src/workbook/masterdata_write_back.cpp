@@ -2,7 +2,8 @@
 // workbook. The workbook is loaded again under its lock, only the cells of the records are
 // written (every other cell, sheet and format stays as the user left it), missing columns are
 // added at the right end of the header row, and the book is saved over the same file. Without
-// a list of edits every record is rewritten; with one, only the columns of the fields named.
+// a list of edits every record is rewritten; with one, only the columns of the fields named. A
+// column that several size members are read from gets the value of the one its header names.
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 #include "geometry/asset_identity.h"
 #include "workbook/layout_picture_folder.h"
 #include "workbook/masterdata_columns.h"
+#include "workbook/masterdata_size_cells.h"
 #include "workbook/masterdata_workbook.h"
 #include "workbook/masterdata_workbook_support.h"
 #include "workbook/workbook_lock.h"
@@ -270,29 +272,24 @@ void oAddMoldHeaders(tqxlsx::Sheet& sheet, TqMoldSheetColumns& c, const TqWorkbo
     }
 }
 
-void oWriteLength(tqxlsx::Sheet& sheet, std::int32_t row, std::int32_t column, std::int64_t micrometres) {
-    if (column >= 0) {
-        oWriteCellNumber(sheet, row, column, gCentimetres(micrometres));
-    }
-}
-
-void oWriteMoldDimensions(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const TqMold& mold, std::int32_t row,
-                          bool qRoundCase) {
-    if (qRoundCase) {
-        const std::int64_t diameter = std::max(mold.footprintXUm, mold.footprintZUm);
-        oWriteLength(sheet, row, c.length, diameter);
-        if (gCellNumber(sheet, row, c.width) > 0) {
-            oWriteLength(sheet, row, c.width, diameter);
-        } else {
-            sheet.writeStr(row, c.width, L"");
+// The Length, Width and Height cells of a mold. A column that several size members are read from
+// gets only its owner's value (the size text carries the others); one that lengths share without an
+// owner gets their value where they agree, else nothing.
+void oWriteMoldLengths(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const TqMold& mold, std::int32_t row) {
+    const TqMoldLengthCells cells = gMoldLengthCells(mold, c);
+    for (std::size_t k = 0; k < kMoldLengthKeys.size(); ++k) {
+        const std::int32_t column = c.*kMoldLengthKeys[k].column;
+        if (giWrittenLength(c, cells, column) != static_cast<int>(k)) {
+            continue;
         }
-        oWriteLength(sheet, row, c.height, mold.heightUm);
-        return;
+        const bool qEmptyWidth = cells.qRoundCase && kMoldLengthKeys[k].column == &TqMoldSheetColumns::width &&
+                                 !(gCellNumber(sheet, row, column) > 0);
+        if (qEmptyWidth) {
+            sheet.writeStr(row, column, L"");
+        } else {
+            oWriteCellNumber(sheet, row, column, gCentimetres(cells.micrometres[k]));
+        }
     }
-    const std::vector<std::int64_t>& sizes = mold.statedDimensionsUm;
-    oWriteLength(sheet, row, c.length, sizes.empty() ? mold.footprintXUm : sizes[0]);
-    oWriteLength(sheet, row, c.width, sizes.size() >= 2 ? sizes[1] : mold.footprintZUm);
-    oWriteLength(sheet, row, c.height, sizes.size() >= 3 ? sizes[2] : mold.heightUm);
 }
 
 // The round mark of a round mold, none for a mold that is not round: the loader reads the flag
@@ -319,10 +316,10 @@ void oWriteMold(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const TqMold&
     if (qWritesWeight(writes) && c.weight >= 0) {
         oWriteCellNumber(sheet, row, c.weight, gWrittenKilograms(mold.weightKg));
     }
-    const bool qRoundCase = qNativeRoundMold(mold) && c.length >= 0 && c.width >= 0 && c.height >= 0;
+    const bool qRoundCase = gMoldLengthCells(mold, c).qRoundCase;
     if (qWritesDimensions(writes)) {
-        oWriteMoldDimensions(sheet, c, mold, row, qRoundCase);
-        if (c.size >= 0) {
+        oWriteMoldLengths(sheet, c, mold, row);
+        if (qOwnsSizeColumn(c, &TqMoldSheetColumns::size)) {
             sheet.writeStr(row, c.size, gMoldSizeText(mold).c_str());
         }
     }

@@ -1,0 +1,42 @@
+#include "workbook/masterdata_size_cells.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "workbook/masterdata_workbook_support.h"
+
+int giMoldLengthIndex(TqMoldColumnKey key) {
+    for (std::size_t k = 0; k < kMoldLengthKeys.size(); ++k) {
+        if (kMoldLengthKeys[k].column == key) return static_cast<int>(k);
+    }
+    return -1;
+}
+
+TqMoldLengthCells gMoldLengthCells(const TqMold& mold, const TqMoldSheetColumns& c) {
+    TqMoldLengthCells cells;
+    cells.qRoundCase = qNativeRoundMold(mold) && c.length >= 0 && c.width >= 0 && c.height >= 0;
+    if (cells.qRoundCase) {
+        const std::int64_t diameter = std::max(mold.footprintXUm, mold.footprintZUm);
+        cells.micrometres = {diameter, diameter, mold.heightUm};
+        return cells;
+    }
+    const std::vector<std::int64_t>& sizes = mold.statedDimensionsUm;
+    cells.micrometres = {sizes.empty() ? mold.footprintXUm : sizes[0], sizes.size() >= 2 ? sizes[1] : mold.footprintZUm,
+                         sizes.size() >= 3 ? sizes[2] : mold.heightUm};
+    return cells;
+}
+
+int giWrittenLength(const TqMoldSheetColumns& c, const TqMoldLengthCells& cells, std::int32_t column) {
+    if (column < 0) return -1;
+    if (const TqMoldColumnKey owner = gSizeColumnOwner(c, column); owner != nullptr) return giMoldLengthIndex(owner);
+    int first = -1;
+    for (std::size_t k = 0; k < kMoldLengthKeys.size(); ++k) {
+        if (c.*kMoldLengthKeys[k].column != column) continue;
+        if (first < 0) {
+            first = static_cast<int>(k);
+        } else if (cells.micrometres[k] != cells.micrometres[static_cast<std::size_t>(first)]) {
+            return -1;
+        }
+    }
+    return first;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The size cells of a mold in the product sheet (its Length, Width and Height cells and its Size
+// cell) and what a save writes into them. Headers are found by parts of them, so one column may be
+// read as several size members ("Length (cm)" holds the alias hcm of Height too): a save writes
+// into such a column only the value of the member that owns it, and the size text carries the
+// others.
+#include <array>
+#include <cstdint>
+
+#include "factory/mold.h"
+#include "workbook/masterdata_columns.h"
+#include "workbook/masterdata_workbook.h"
+
+// The Length, Width and Height keys in this order, with the edit field whose member each holds.
+struct TqMoldLengthKey {
+    TqMoldColumnKey column;
+    TqMoldEditField field;
+};
+inline constexpr std::array<TqMoldLengthKey, 3> kMoldLengthKeys{{
+    {&TqMoldSheetColumns::length, TqMoldEditField::FootprintX},
+    {&TqMoldSheetColumns::width, TqMoldEditField::FootprintZ},
+    {&TqMoldSheetColumns::height, TqMoldEditField::Height},
+}};
+
+// The index in kMoldLengthKeys of a length key; -1 for any other key.
+int giMoldLengthIndex(TqMoldColumnKey key);
+
+// What a save writes into the Length, Width and Height cells of a mold, in micrometres. In the
+// round case (a round mold that no asset describes, on a sheet with all three columns) Length and
+// Width take the diameter, and a Width cell that reads 0 or less gets an empty text instead.
+struct TqMoldLengthCells {
+    std::array<std::int64_t, 3> micrometres{};
+    bool qRoundCase = false;
+};
+TqMoldLengthCells gMoldLengthCells(const TqMold& mold, const TqMoldSheetColumns& c);
+
+// The length whose value a save writes into `column`, as its index in kMoldLengthKeys: the owner of
+// the column; for a column that lengths share without an owner, the first of them where they all get
+// the same value (each then reads its own); -1 where none is written there.
+int giWrittenLength(const TqMoldSheetColumns& c, const TqMoldLengthCells& cells, std::int32_t column);

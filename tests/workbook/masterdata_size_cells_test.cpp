@@ -1,0 +1,72 @@
+#include "workbook/masterdata_size_cells.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/masterdata_workbooks.h"
+#include "support/xlsx_packages.h"
+#include "workbook/masterdata_workbook_support.h"
+
+namespace masterdata_size_cells_test {
+namespace {
+
+using nlohmann::json;
+
+// The product columns of openpyxl sheets with these header rows, in order.
+std::vector<TqMoldSheetColumns> gColumns(const std::vector<json>& headerRows) {
+    zarntest::TqScratchFolder folder("md-size-cells");
+    json sheets = json::array();
+    for (const json& headers : headerRows) {
+        sheets.push_back({{"name", "s" + std::to_string(sheets.size())}, {"rows", json::array({headers})}});
+    }
+    const std::filesystem::path path = folder.file("book.xlsx");
+    EXPECT_TRUE(zarntest::qWriteMasterdataWorkbook({{"sheets", sheets}}, path));
+    TqOwnedBook book(tqxlsx::xlCreateXMLBook());
+    EXPECT_TRUE(book->load(path.wstring().c_str())) << book->errorMessage();
+    std::vector<TqMoldSheetColumns> columns;
+    for (std::size_t i = 0; i < headerRows.size(); ++i) {
+        columns.push_back(gMoldSheetColumns(*book->getSheet(static_cast<std::int32_t>(i))));
+    }
+    return columns;
+}
+
+// A native mold as the load reads it: round ones of one diameter, sized as diameter and height.
+TqMold gMold(std::int64_t x, std::int64_t z, std::int64_t h, bool qRound) {
+    TqMold mold;
+    mold.rowExcel = 2;
+    mold.qCircleFootprint = qRound;
+    mold.footprintXUm = qRound ? std::max(x, z) : x;
+    mold.footprintZUm = qRound ? std::max(x, z) : z;
+    mold.heightUm = h;
+    mold.statedDimensionsUm =
+        qRound ? std::vector<std::int64_t>{mold.footprintXUm, h} : std::vector<std::int64_t>{x, z, h};
+    return mold;
+}
+
+// A shared column is written for its owner; one that lengths share without an owner only where
+// they agree, as a round mold's diameter does; a column the size text owns gets no length.
+TEST(MasterdataSizeCells, ASharedColumnIsWrittenForOneLengthOrNone) {
+    const std::vector<TqMoldSheetColumns> c = gColumns(
+        {{"Size", "Length (cm)", "Width (cm)"}, {"LengthWidth", "Height"}, {"Size (Length x Width x Height)"}});
+    const TqMold oblong = gMold(1200000, 800000, 1000000, false);
+    const TqMold round = gMold(1200000, 1200000, 1000000, true);
+    const struct {
+        const TqMoldSheetColumns* columns;
+        const TqMold* mold;
+        std::int32_t column;
+        int written;
+    } cases[] = {
+        {&c[0], &oblong, 1, 0}, {&c[0], &oblong, 2, 1}, {&c[0], &oblong, 0, -1}, {&c[1], &oblong, 0, -1},
+        {&c[1], &round, 0, 0},  {&c[1], &oblong, 1, 2}, {&c[2], &oblong, 0, -1}, {&c[0], &oblong, -1, -1},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(giWrittenLength(*k.columns, gMoldLengthCells(*k.mold, *k.columns), k.column), k.written)
+            << (k.columns - c.data()) << " column " << k.column;
+    }
+}
+
+}  // namespace
+}  // namespace masterdata_size_cells_test
