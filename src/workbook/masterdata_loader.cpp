@@ -35,8 +35,16 @@ std::wstring gRowNumber(std::int32_t rowExcel) { return std::to_wstring(rowExcel
 
 bool qSizeTokenChar(wchar_t c) { return (c >= L'0' && c <= L'9') || c == L'.'; }
 
-// The size values of a size text: every run of digits and points is a centimetre token.
-std::vector<std::int64_t> gSizeValuesUm(const std::wstring& text) {
+bool qStartsWith(std::wstring_view text, std::wstring_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+bool qRoundSizeText(std::wstring_view text) {
+    return qStartsWith(text, L"\u00D8") || qStartsWith(text, L"\u00F8") || qStartsWith(text, L"\u03A6") ||
+           qStartsWith(text, L"\u03C6") || qStartsWith(text, L"直径");
+}
+
+}  // namespace
+
+std::vector<std::int64_t> gSizeValuesUm(std::wstring_view text) {
     std::vector<std::int64_t> values;
     std::wstring token;
     for (const wchar_t c : text) {
@@ -49,15 +57,6 @@ std::vector<std::int64_t> gSizeValuesUm(const std::wstring& text) {
     oAppendSizeToken(token, values);
     return values;
 }
-
-bool qStartsWith(std::wstring_view text, std::wstring_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
-bool qRoundSizeText(std::wstring_view text) {
-    return qStartsWith(text, L"\u00D8") || qStartsWith(text, L"\u00F8") || qStartsWith(text, L"\u03A6") ||
-           qStartsWith(text, L"\u03C6") || qStartsWith(text, L"直径");
-}
-
-}  // namespace
 
 void oReadProductRow(const tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, std::int32_t r, TqWorkbookData& data) {
     TqMold mold;

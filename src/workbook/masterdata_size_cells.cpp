@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "workbook/masterdata_workbook_support.h"
+#include "workbook/xlsx/xlsx_number.h"
 
 int giMoldLengthIndex(TqMoldColumnKey key) {
     for (std::size_t k = 0; k < kMoldLengthKeys.size(); ++k) {
@@ -39,4 +40,24 @@ int giWrittenLength(const TqMoldSheetColumns& c, const TqMoldLengthCells& cells,
         }
     }
     return first;
+}
+
+std::uint32_t gKeptLengths(const TqMold& before, const TqMold& after, const TqMoldSheetColumns& c) {
+    const TqMoldLengthCells was = gMoldLengthCells(before, c);
+    const TqMoldLengthCells now = gMoldLengthCells(after, c);
+    std::uint32_t kept = 0;
+    for (std::size_t k = 0; k < kMoldLengthKeys.size(); ++k) {
+        // A Width cell may turn into an empty text, or back, as the mold enters or leaves the round case.
+        const bool qSameForm =
+            kMoldLengthKeys[k].column != &TqMoldSheetColumns::width || was.qRoundCase == now.qRoundCase;
+        if (was.micrometres[k] == now.micrometres[k] && qSameForm) kept |= gEditBit(kMoldLengthKeys[k].field);
+    }
+    return kept;
+}
+
+double gSavedCentimetres(std::int64_t micrometres) {
+    const double centimetres = gCentimetres(micrometres);
+    double saved = centimetres;
+    tqxlsx::qSavedNumber(centimetres, saved);
+    return saved;
 }

@@ -3,7 +3,8 @@
 // cell) and what a save writes into them. Headers are found by parts of them, so one column may be
 // read as several size members ("Length (cm)" holds the alias hcm of Height too): a save writes
 // into such a column only the value of the member that owns it, and the size text carries the
-// others.
+// others. On an edit it also leaves alone the length cells whose value the edit does not change,
+// so that a formula there stays; the file service tells it which those are.
 #include <array>
 #include <cstdint>
 
@@ -38,3 +39,10 @@ TqMoldLengthCells gMoldLengthCells(const TqMold& mold, const TqMoldSheetColumns&
 // the column; for a column that lengths share without an owner, the first of them where they all get
 // the same value (each then reads its own); -1 where none is written there.
 int giWrittenLength(const TqMoldSheetColumns& c, const TqMoldLengthCells& cells, std::int32_t column);
+
+// The lengths, as bits of TqMoldEditField (FootprintX for Length, FootprintZ for Width, Height),
+// whose cells get the same value for `after` as for `before`: an edit leaves those cells alone.
+std::uint32_t gKeptLengths(const TqMold& before, const TqMold& after, const TqMoldSheetColumns& c);
+
+// A length in centimetres as the cell number a save writes for it reads back.
+double gSavedCentimetres(std::int64_t micrometres);

@@ -64,10 +64,13 @@ constexpr std::uint32_t gEditBit(Field field) {
     return std::uint32_t{1} << static_cast<std::uint32_t>(field);
 }
 
-// The fields edited in one mold row; several edits of a row add up.
+// The fields edited in one mold row; several edits of a row add up. `keptLengths` names, as bits
+// of FootprintX (Length), FootprintZ (Width) and Height, the lengths whose value the edits of the
+// row do not change: their cells are left as they are, a formula there included.
 struct TqMoldRowEdit {
     std::int32_t rowExcel = 0;
     std::uint32_t fields = 0;
+    std::uint32_t keptLengths = 0;
 };
 
 // The fields edited in one arm of a row (a row may hold a Straight and an OffsetArm arm).
@@ -154,10 +157,10 @@ struct TqDataLoader {
 
     // Write the records of `data` back into their rows of data.workbookPath under its lock.
     // Without `edits` every record is rewritten; with them only the columns of the fields each
-    // row's edits name (an empty list leaves the file untouched). False with `message` on a
-    // failure, also when `review` refuses what was written, and when a formula would not be
-    // kept, which `formulaFault` (when given) then describes; the arm write-back may leave
-    // notes in `message` also when it succeeds.
+    // row's edits name, leaving the length cells they keep (an empty list leaves the file
+    // untouched). False with `message` on a failure, also when `review` refuses what was written,
+    // and when a formula would not be kept, which `formulaFault` (when given) then describes; the
+    // arm write-back may leave notes in `message` also when it succeeds.
     static bool qSaveMoldSpecs(const TqWorkbookData& data, std::wstring& message,
                                const std::optional<std::vector<TqMoldRowEdit>>& edits = std::nullopt,
                                const TqWriteBackReview& review = {},
@@ -201,6 +204,8 @@ std::map<std::int32_t, const TqArmSpec*> gMaxLoadArms(const TqWorkbookData& data
 // The size text of a mold: "Ø" and diameter*height for a round mold without a geometry
 // asset, else up to three size values, in centimetres with at most 4 decimals.
 std::wstring gMoldSizeText(const TqMold& mold);
+// The size values of a size text: every run of digits and points is a centimetre token.
+std::vector<std::int64_t> gSizeValuesUm(std::wstring_view text);
 // Appends the micrometres of a centimetre token when it reads as a length; empties the token.
 void oAppendSizeToken(std::wstring& token, std::vector<std::int64_t>& values);
 // Appends the arm of one type that an equipment row describes.

@@ -15,6 +15,10 @@ namespace {
 
 using nlohmann::json;
 
+constexpr std::uint32_t kLength = gEditBit(TqMoldEditField::FootprintX);
+constexpr std::uint32_t kWidth = gEditBit(TqMoldEditField::FootprintZ);
+constexpr std::uint32_t kHeight = gEditBit(TqMoldEditField::Height);
+
 // The product columns of openpyxl sheets with these header rows, in order.
 std::vector<TqMoldSheetColumns> gColumns(const std::vector<json>& headerRows) {
     zarntest::TqScratchFolder folder("md-size-cells");
@@ -44,6 +48,30 @@ TqMold gMold(std::int64_t x, std::int64_t z, std::int64_t h, bool qRound) {
     mold.statedDimensionsUm =
         qRound ? std::vector<std::int64_t>{mold.footprintXUm, h} : std::vector<std::int64_t>{x, z, h};
     return mold;
+}
+
+// A length cell keeps its value where the value written for it does not change; a Width cell
+// changes its form as the mold enters or leaves the round case (an empty text where it reads 0).
+TEST(MasterdataSizeCells, TheKeptLengthsAreThoseWhoseCellsGetTheSameValue) {
+    const TqMoldSheetColumns c = gColumns({{"Size", "Length", "Width", "Height"}})[0];
+    const struct {
+        const char* name;
+        TqMold before;
+        TqMold after;
+        std::uint32_t kept;
+    } cases[] = {
+        {"height", gMold(1200000, 800000, 1000000, false), gMold(1200000, 800000, 1100000, false), kLength | kWidth},
+        {"nothing", gMold(1200000, 800000, 1000000, false), gMold(1200000, 800000, 1000000, false),
+         kLength | kWidth | kHeight},
+        {"diameter", gMold(500000, 500000, 300000, true), gMold(650000, 650000, 300000, true), kHeight},
+        {"made round", gMold(1200000, 800000, 1000000, false), gMold(1200000, 800000, 1000000, true),
+         kLength | kHeight},
+        {"round no longer", gMold(500000, 500000, 300000, true), gMold(500000, 500000, 300000, false),
+         kLength | kHeight},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(gKeptLengths(k.before, k.after, c), k.kept) << k.name;
+    }
 }
 
 // A shared column is written for its owner; one that lengths share without an owner only where

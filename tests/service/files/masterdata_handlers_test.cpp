@@ -477,6 +477,57 @@ TEST_F(MasterdataHandlers, ASizeEditWritesIntoEachCellOnlyTheMemberItsHeaderName
     }
 }
 
+// A size edit writes the length cells whose value it changes, and leaves the others as they are,
+// a formula there included; the size text is written anew. A length it leaves keeps its cell only
+// where the next load does not read it otherwise: a round mold's size text gives two values, so
+// the load reads the lengths from their cells, and an empty Height cell gets the height.
+TEST_F(MasterdataHandlers, ASizeEditLeavesTheLengthCellsItDoesNotChange) {
+    const json header = {"Seq", "Name", "Size", "Length", "Width", "Height", "Base"};
+    const struct {
+        json row;
+        json edit;
+        json cells;     // C2 to F2
+        json formulas;  // of the product sheet
+        json read;      // what the next load reads of the edited members
+    } cases[] = {
+        {{1, "Tank", "120*80*100", "=G2*2", 80, 100, 60},
+         {{"heightMm", 1100}},
+         {"120*80*110", nullptr, 80, 110},
+         {{"D2", "=G2*2"}},
+         {{"heightMm", 1100}, {"sizeText", "120*80*110"}}},
+        {{1, "Tank", "120*80*100", "=G2*2", 80, 100, 60},
+         {{"footprintXMm", 1300}},
+         {"130*80*100", 130, 80, 100},
+         json::object(),
+         {{"footprintXMm", 1300}, {"sizeText", "130*80*100"}}},
+        {{1, "Tank", "120*80*100", 120, 80, nullptr, 60},
+         {{"qCircleFootprint", true}},
+         {"Ø120*100", 120, 120, 100},
+         json::object(),
+         {{"footprintZMm", 1200}, {"qCircleFootprint", true}, {"sizeText", "Ø120*100"}}},
+    };
+    const std::filesystem::path md = folder.file("md.xlsx");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row.dump() + " " + c.edit.dump());
+        zarncli::TqServeMasterdataState session;
+        const json loaded = gLoadMoldRow(header, c.row, session);
+        ASSERT_TRUE(loaded.contains("result")) << loaded;
+        const json saved = gSaveMoldRow(c.edit, session);
+        ASSERT_TRUE(saved.contains("result")) << saved;
+        const json check = zarntest::gXlsxCheck(md)["sheets"][0];
+        const char* refs[] = {"C2", "D2", "E2", "F2"};
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(check["cells"].value(refs[k], json()), c.cells[k]) << refs[k];
+        }
+        EXPECT_EQ(check.value("formulas", json::object()), c.formulas);
+        zarncli::TqServeMasterdataState fresh;
+        const json reloaded = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, fresh);
+        json expected = loaded["result"]["molds"];
+        expected[0].update(c.read);
+        EXPECT_EQ(reloaded["result"]["molds"], expected);
+    }
+}
+
 // The read-back compares every member of every record with the load before: a header of two
 // names ("底面形状产品名称" holds 底面形状 and 产品名称) makes the round mark of a round-flag edit
 // the mold's name, which no edit sent, so the save is refused with the file as it was.
