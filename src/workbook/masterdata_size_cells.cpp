@@ -55,9 +55,45 @@ std::uint32_t gKeptLengths(const TqMold& before, const TqMold& after, const TqMo
     return kept;
 }
 
+bool qSizeTextHeld(const TqMoldSheetColumns& c) {
+    if (c.size >= 0) return qOwnsSizeColumn(c, &TqMoldSheetColumns::size);
+    return c.length < 0 || c.width < 0 || c.height < 0;
+}
+
 double gSavedCentimetres(std::int64_t micrometres) {
     const double centimetres = gCentimetres(micrometres);
     double saved = centimetres;
     tqxlsx::qSavedNumber(centimetres, saved);
     return saved;
+}
+
+TqSizeCellsRead gSizeCellsRead(const TqMold& mold, const TqMoldSheetColumns& c) {
+    const TqMoldLengthCells cells = gMoldLengthCells(mold, c);
+    TqSizeCellsRead read;
+    if (qSizeTextHeld(c)) {
+        read.sizeText = gMoldSizeText(mold);
+    } else if (const int owner = giMoldLengthIndex(gSizeColumnOwner(c, c.size)); c.size >= 0 && owner >= 0) {
+        read.sizeText = tqxlsx::gNumberText(gSavedCentimetres(cells.micrometres[static_cast<std::size_t>(owner)]));
+    }
+    double textNumber = 0;
+    if (!tqxlsx::qTryParseNumber(read.sizeText, textNumber)) textNumber = 0;
+    for (std::size_t k = 0; k < kMoldLengthKeys.size(); ++k) {
+        const std::int32_t column = c.*kMoldLengthKeys[k].column;
+        if (column < 0) continue;
+        const TqMoldColumnKey owner = gSizeColumnOwner(c, column);
+        const int length = owner == nullptr ? static_cast<int>(k) : giMoldLengthIndex(owner);
+        read.lengthsCm[k] =
+            length < 0 ? textNumber : gSavedCentimetres(cells.micrometres[static_cast<std::size_t>(length)]);
+    }
+    const bool qAnyLength = std::any_of(read.lengthsCm.begin(), read.lengthsCm.end(), [](double cm) { return cm > 0; });
+    read.qLengthsRead = qAnyLength && gSizeValuesUm(read.sizeText).size() < 3;
+    TqMold reading = mold;
+    reading.sizeText = read.sizeText;
+    reading.footprintXUm = reading.footprintZUm = reading.heightUm = 0;
+    qReadMoldSize(reading, read.lengthsCm, mold.qCircleFootprint);
+    read.sizeText = reading.sizeText;
+    read.footprintXUm = reading.footprintXUm;
+    read.footprintZUm = reading.footprintZUm;
+    read.heightUm = reading.heightUm;
+    return read;
 }

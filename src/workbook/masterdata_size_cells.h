@@ -4,9 +4,11 @@
 // read as several size members ("Length (cm)" holds the alias hcm of Height too): a save writes
 // into such a column only the value of the member that owns it, and the size text carries the
 // others. On an edit it also leaves alone the length cells whose value the edit does not change,
-// so that a formula there stays; the file service tells it which those are.
+// so that a formula there stays. The file service asks the same rules, before anything is
+// written, which cells an edit changes and how the next load will read them.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "factory/mold.h"
 #include "workbook/masterdata_columns.h"
@@ -43,6 +45,26 @@ int giWrittenLength(const TqMoldSheetColumns& c, const TqMoldLengthCells& cells,
 // The lengths, as bits of TqMoldEditField (FootprintX for Length, FootprintZ for Width, Height),
 // whose cells get the same value for `after` as for `before`: an edit leaves those cells alone.
 std::uint32_t gKeptLengths(const TqMold& before, const TqMold& after, const TqMoldSheetColumns& c);
+
+// Whether a size save writes the size text into a Size cell of its own: the Size column owns its
+// column, or there is none and the save adds it (as it does where a length column is missing).
+bool qSizeTextHeld(const TqMoldSheetColumns& c);
+
+// How the next load reads the size cells of `mold` once a size save has written them with the
+// columns `c` of the loaded sheet: the size text, the numbers of the Length, Width and Height
+// cells (centimetres, 0 for a missing column), whether it takes the sizes from those cells rather
+// than from the text, and the extents it reads. A length cell reads the value written for the
+// member that owns its column (a text the size text's number); one without an owner is taken to
+// read its own member's value (written there, or left as the load before read it).
+struct TqSizeCellsRead {
+    std::wstring sizeText;
+    std::array<double, 3> lengthsCm{};
+    bool qLengthsRead = false;
+    std::int64_t footprintXUm = 0;
+    std::int64_t footprintZUm = 0;
+    std::int64_t heightUm = 0;
+};
+TqSizeCellsRead gSizeCellsRead(const TqMold& mold, const TqMoldSheetColumns& c);
 
 // A length in centimetres as the cell number a save writes for it reads back.
 double gSavedCentimetres(std::int64_t micrometres);

@@ -4,6 +4,7 @@
 // records written back into their own rows of the same file. Product lengths are centimetres,
 // equipment lengths millimetres; both are whole micrometres in the records. Every read and
 // write runs under the workbook lock of the file and goes through tqxlsx::Book.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -179,6 +180,15 @@ void oReadMasterdataBook(tqxlsx::Book& book, TqWorkbookData& data);
 // Appends the mold of product row `r` (0-based) as the load reads it with the columns `c`, and
 // its warnings.
 void oReadProductRow(const tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, std::int32_t r, TqWorkbookData& data);
+
+// Reads the size members of a product row into `mold`, whose size text (the Size cell's, empty
+// without one) and geometry identity are read already, as the load reads them: the size values of
+// the text, or, where it gives fewer than three and a Length, Width or Height cell (`lengthsCm`, as
+// the cells read) is above 0, the lengths above 0 in that order; a size text composed from them
+// where the row has none; the round flag, from the FootprintShape cell (`qRoundShapeCell`: it names
+// a round footprint) or the diameter mark of the text; and the extents. False where fewer than two
+// size values are read, the extents then left as they were.
+bool qReadMoldSize(TqMold& mold, const std::array<double, 3>& lengthsCm, bool qRoundShapeCell);
 
 // What the write-back writes for a count, a weight or a length of a record, as the next load
 // reads it: a value below 0 as 0 (a maximum load of 0 as an empty cell, which reads as 0 again),

@@ -96,5 +96,37 @@ TEST(MasterdataSizeCells, ASharedColumnIsWrittenForOneLengthOrNone) {
     }
 }
 
+// The next load reads a length from its cells where the size text gives fewer than three values
+// (a round mold's) or the sheet holds no size text: a height read from the Length column of a
+// "Length (cm)" header then reads the length; a size header that names the lengths reads as text.
+TEST(MasterdataSizeCells, TheNextLoadReadsTheCellsTheSaveLeaves) {
+    const std::vector<TqMoldSheetColumns> c = gColumns({{"Size", "Length (cm)", "Width (cm)"},
+                                                        {"Length (cm)", "Width (cm)"},
+                                                        {"Size (Length x Width x Height)"},
+                                                        {"Size (Length x Width x Height)", "Width", "Height"}});
+    const TqMold oblong = gMold(1300000, 800000, 1000000, false);
+    const TqMold round = gMold(1300000, 1300000, 1000000, true);
+    const struct {
+        const TqMoldSheetColumns* columns;
+        const TqMold* mold;
+        bool qLengthsRead;
+        std::array<std::int64_t, 3> extents;
+        std::array<double, 3> lengthsCm;
+    } cases[] = {
+        {&c[0], &oblong, false, {1300000, 800000, 1000000}, {130, 80, 130}},
+        {&c[0], &round, true, {1300000, 1300000, 1300000}, {130, 130, 130}},
+        {&c[1], &oblong, true, {1300000, 800000, 1300000}, {130, 80, 130}},
+        {&c[2], &round, false, {1300000, 1300000, 1000000}, {0, 0, 0}},
+        {&c[3], &round, true, {1300000, 1300000, 1000000}, {0, 130, 100}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.columns - c.data()) + (k.mold == &round ? " round" : " oblong"));
+        const TqSizeCellsRead read = gSizeCellsRead(*k.mold, *k.columns);
+        EXPECT_EQ(read.qLengthsRead, k.qLengthsRead);
+        EXPECT_EQ(read.lengthsCm, k.lengthsCm);
+        EXPECT_EQ((std::array<std::int64_t, 3>{read.footprintXUm, read.footprintZUm, read.heightUm}), k.extents);
+    }
+}
+
 }  // namespace
 }  // namespace masterdata_size_cells_test

@@ -344,8 +344,8 @@ TEST_F(MasterdataHandlers, AnEditOfAColumnThatAnotherMemberIsReadFromIsRefused) 
 // length cell reads above 0, or where the others give them); a column that two lengths are read
 // from stays as it is while the edit leaves both or the size text gives the sizes, and gets their
 // value where they agree (a round mold's diameter). These edits save, and the next load reads what
-// they sent and every other member as before; where the written cells would read otherwise (a new
-// length in a column that the other length is read from too), the review refuses.
+// they sent and every other member as before. A new length in a column that the other length is
+// read from too, with no header naming either outright, is refused before anything is written.
 TEST_F(MasterdataHandlers, SizeEditsSaveWhereOnlyTheMembersTheyWriteShareAColumn) {
     const struct {
         json header;
@@ -394,7 +394,11 @@ TEST_F(MasterdataHandlers, SizeEditsSaveWhereOnlyTheMembersTheyWriteShareAColumn
          {1, "Drum", "Ø120*100", 120, 100},
          {{"footprintXMm", 1300}},
          {{"footprintXMm", 1300}, {"footprintZMm", 1300}, {"sizeText", "Ø130*100"}}},
-        {{"Seq", "Name", "LengthWidth", "Height"}, {1, "Box", 12, 10}, {{"footprintXMm", 150}}, nullptr, "readBack"},
+        {{"Seq", "Name", "LengthWidth", "Height"},
+         {1, "Box", 12, 10},
+         {{"footprintXMm", 150}},
+         nullptr,
+         "sharedColumn"},
     };
     const std::filesystem::path md = folder.file("md.xlsx");
     for (const auto& c : cases) {
@@ -418,6 +422,70 @@ TEST_F(MasterdataHandlers, SizeEditsSaveWhereOnlyTheMembersTheyWriteShareAColumn
         expected[0].update(c.read);
         EXPECT_EQ(reloaded["result"]["molds"], expected);
         EXPECT_EQ(reloaded["result"]["arms"], loaded["result"]["arms"]);
+    }
+}
+
+// A size edit is refused, with the file as it was, where a column shared by size members would
+// leave a member read otherwise than sent: a new length in a column of two lengths that no header
+// names outright, a height read from the Length column of a "Length (cm)" header where the next load
+// reads the lengths from their cells (no size text, or a round mold's of two values), and a size
+// text read from a column that a length owns. The members are named at the edit's own member, or,
+// for one it did not send, at its first size member.
+TEST_F(MasterdataHandlers, ASizeEditIsRefusedWhereAColumnItSharesWouldReadAMemberOtherwise) {
+    const struct {
+        json header;
+        json row;
+        json edit;
+        const char* path;
+        const char* message;
+        bool qSizeInLengthColumn = false;  // the resident snapshot reads the size text from the Length column
+    } cases[] = {
+        {{"Seq", "Name", "LengthWidth", "Breadth", "Height"},
+         {1, "Box", 12, 8, 10},
+         {{"footprintXMm", 1300}},
+         "edits[0].footprintXMm",
+         "the save writes column C for it, which the workbook reads as footprintXMm and as footprintZMm"},
+        {{"Seq", "Name", "Length (cm)", "Width (cm)"},
+         {1, "Tank", 120, 80},
+         {{"heightMm", 1100}},
+         "edits[0].heightMm",
+         "the workbook reads it from column C, which holds footprintXMm"},
+        {{"Seq", "Name", "Length (cm)", "Width (cm)"},
+         {1, "Tank", 120, 80},
+         {{"footprintXMm", 1300}},
+         "edits[0].footprintXMm",
+         "the workbook reads heightMm from column C, which holds footprintXMm"},
+        {{"Seq", "Name", "Size", "Length (cm)", "Width (cm)"},
+         {1, "Drum", "120*120*100", 120, 120},
+         {{"qCircleFootprint", true}},
+         "edits[0].qCircleFootprint",
+         "the workbook reads heightMm from column D, which holds footprintXMm"},
+        {{"Seq", "Name", "L", "W", "H", "Size"},
+         {1, "Tank", 120, 80, 100, "120*80*100"},
+         {{"heightMm", 1100}},
+         "edits[0].heightMm",
+         "the workbook reads sizeText from column C, which holds footprintXMm",
+         true},
+    };
+    const std::filesystem::path md = folder.file("md.xlsx");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header.dump() + " " + c.edit.dump());
+        zarncli::TqServeMasterdataState session;
+        ASSERT_TRUE(gLoadMoldRow(c.header, c.row, session).contains("result"));
+        // No header makes a length own the Size column; a snapshot that reads so stands for one.
+        if (c.qSizeInLengthColumn) session.data.moldColumns.size = session.data.moldColumns.length;
+        const std::string bytes = zarntest::gTestFileBytes(md);
+        const json refused = gSaveMoldRow(c.edit, session);
+        EXPECT_EQ(refused["error"],
+                  json({{"code", "invalid_params"},
+                        {"message", std::string(c.path) + " cannot be saved: " + c.message},
+                        {"params", {{"path", std::string("$.params.") + c.path}, {"rule", "sharedColumn"}}}}))
+            << refused;
+        EXPECT_EQ(zarntest::gTestFileBytes(md), bytes);
+        EXPECT_EQ(session.generation, 1u);
+        // An edit of the same row that leaves the shared columns alone is saved.
+        const json weight = gSaveMoldRow({{"weightKg", 7}}, session);
+        EXPECT_TRUE(weight.contains("result")) << weight;
     }
 }
 
