@@ -161,7 +161,8 @@ bool qColumnsOwn(const TColumns& c, const TqColumnMember<TColumns, TRecord> (&me
 // The size members of a size edit that the save does not write: one read from a column that
 // another size member owns is carried by the size text, and must read so; a column that several
 // lengths share without an owner is written for none of them unless they agree, so a new value
-// there cannot be saved where the next load reads the lengths from their cells.
+// there cannot be saved: whatever the cell held, it would show the planner a length that one of
+// its members no longer has, even where the next load takes the lengths from the size text.
 bool qUnwrittenSizesHold(const TqMoldSheetColumns& c, const TqMold& before, const TqMold& after,
                          std::span<const TqWrittenMember> sizes, std::size_t index, std::string& pathOut,
                          std::string& messageOut) {
@@ -180,7 +181,7 @@ bool qUnwrittenSizesHold(const TqMoldSheetColumns& c, const TqMold& before, cons
         const std::string name = gEditMemberName(index, member.namedAt);
         if (owner == nullptr) {
             const auto k = static_cast<std::size_t>(length);
-            if (length < 0 || (kept & gEditBit(kMoldLengthKeys[k].field)) != 0 || !read.qLengthsRead) continue;
+            if (length < 0 || (kept & gEditBit(kMoldLengthKeys[k].field)) != 0) continue;
             return qRefused(name, gSharedColumnWhy(c, kMoldColumnMembers, column), pathOut, messageOut);
         }
         // The member reads the owner's cell: harmless where the load takes it from elsewhere (a size

@@ -342,10 +342,11 @@ TEST_F(MasterdataHandlers, AnEditOfAColumnThatAnotherMemberIsReadFromIsRefused) 
 // whose header names the lengths is read as all four members a size edit writes and holds the size
 // text, which the load reads the lengths from first (a round mold's two values too, where no other
 // length cell reads above 0, or where the others give them); a column that two lengths are read
-// from stays as it is while the edit leaves both or the size text gives the sizes, and gets their
-// value where they agree (a round mold's diameter). These edits save, and the next load reads what
-// they sent and every other member as before. A new length in a column that the other length is
-// read from too, with no header naming either outright, is refused before anything is written.
+// from stays as it is while the edit leaves both, and gets their value where they agree (a round
+// mold's diameter). These edits save, and the next load reads what they sent and every other
+// member as before. A new length in a column that the other length is
+// read from too, with no header naming either outright, is refused before anything is written,
+// with a size text that gives the lengths too: the cell would show one of them otherwise.
 TEST_F(MasterdataHandlers, SizeEditsSaveWhereOnlyTheMembersTheyWriteShareAColumn) {
     const struct {
         json header;
@@ -378,10 +379,6 @@ TEST_F(MasterdataHandlers, SizeEditsSaveWhereOnlyTheMembersTheyWriteShareAColumn
          {1, "Box", 1, "60*40*40"},
          {{"moldCount", 1}},
          {{"seq", 1}, {"moldCount", 1}}},
-        {{"Seq", "Name", "Size", "LengthWidth", "Height"},
-         {1, "Box", "12*8*10", 12, 10},
-         {{"footprintXMm", 130}},
-         {{"footprintXMm", 130}, {"sizeText", "13*8*10"}}},
         {{"Seq", "Name", "FootprintShape", "LengthWidth", "Height"},
          {1, "Drum", "圆", 50, 30},
          {{"footprintXMm", 600}},
@@ -397,6 +394,11 @@ TEST_F(MasterdataHandlers, SizeEditsSaveWhereOnlyTheMembersTheyWriteShareAColumn
         {{"Seq", "Name", "LengthWidth", "Height"},
          {1, "Box", 12, 10},
          {{"footprintXMm", 150}},
+         nullptr,
+         "sharedColumn"},
+        {{"Seq", "Name", "Size", "LengthWidth", "Height"},
+         {1, "Box", "12*8*10", 12, 10},
+         {{"footprintXMm", 130}},
          nullptr,
          "sharedColumn"},
     };
