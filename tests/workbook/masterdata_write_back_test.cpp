@@ -127,6 +127,45 @@ TEST(MasterdataWriteBack, RewritesEveryMoldAndAddsMissingColumns) {
     }
 }
 
+// The write-back of every record writes a column that several size members are read from for the
+// member whose alias its header is ("Length (cm)", where Height is read too), one that lengths
+// share without such a header only with the value they agree on, and a size header that names the
+// lengths with the size text alone.
+TEST(MasterdataWriteBack, EveryRecordWritesASharedSizeColumnForTheMemberItsHeaderNames) {
+    const struct {
+        json header;
+        json row;
+        bool qRound;
+        json cells;  // C2 and D2
+    } cases[] = {
+        {{"Seq", "Name", "Length (cm)", "Width (cm)", "Size"}, {1, "Tank", 120, 80, "120*80*100"}, false, {130, 90}},
+        {{"Seq", "Name", "LengthWidth", "Height"}, {1, "Box", 12, 10}, false, {12, 110}},
+        {{"Seq", "Name", "LengthWidth", "Height", "FootprintShape"}, {1, "Drum", 12, 10, "圆"}, true, {130, 110}},
+        {{"Seq", "Name", "Size (Length x Width x Height)", "Base"},
+         {1, "Tank", "120*80*100", 5},
+         false,
+         {"130*90*110", 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header.dump());
+        TqScratchFolder folder("wb-shared-sizes");
+        const std::filesystem::path path =
+            gWorkbook(folder, {gSheet("P", {c.header, c.row}), gSheet("E", {kEquipmentHeader})});
+        TqWorkbookData data = TqDataLoader::gLoadWorkbook(path.wstring());
+        ASSERT_EQ(data.molds.size(), 1u);
+        TqMold& mold = data.molds[0];
+        mold.footprintXUm = 1300000;
+        mold.footprintZUm = c.qRound ? 1300000 : 900000;
+        mold.heightUm = 1100000;
+        mold.statedDimensionsUm = c.qRound ? std::vector<std::int64_t>{1300000, 1100000}
+                                           : std::vector<std::int64_t>{1300000, 900000, 1100000};
+        std::wstring message;
+        ASSERT_TRUE(TqDataLoader::qSaveMoldSpecs(data, message)) << gUtf8FromWide(message);
+        const json check = zarntest::gXlsxCheck(path);
+        EXPECT_EQ(json::array({gCells(check, 0)["C2"], gCells(check, 0)["D2"]}), c.cells);
+    }
+}
+
 TEST(MasterdataWriteBack, RefusesMoldsWhoseShapeIsNotTheirAssetBeforeOpeningTheFile) {
     TqScratchFolder folder("wb-shapes");
     const std::filesystem::path path =
