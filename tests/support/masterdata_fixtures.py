@@ -16,7 +16,8 @@ Usage: masterdata_fixtures.py KIND PATH
           of each range's top-left cell an array formula over the range. Elements may be spelled
           with a namespace prefix, as XML allows: "prefixed" ({"F2": namespace}) writes the
           formula element of each cell as "x:f", declaring x for that namespace on the element
-          itself.
+          itself, and "every-prefixed" (true) writes every element of the sheet under the prefix
+          x, which its root declares for the spreadsheet namespace.
   bench   the benchmark masterdata: a product sheet of 4,999 rows by 25 columns under the
           Chinese headers and an equipment sheet of 500 rows under the English ones.
   padded  a masterdata of 50 product and 10 equipment rows with a picture of noise on the
@@ -88,6 +89,9 @@ def share_formulas(xml, ranges, cached):
     return xml
 
 
+NS_MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+
+
 def respell(xml, sheet):
     """The worksheet XML with its array formulas and namespace prefixes as the sheet asks."""
     for ref in sheet.get("arrays", []):
@@ -98,6 +102,9 @@ def respell(xml, sheet):
         xml = cell_pattern(at).sub(lambda m: '<c r="%s"%s>%s</c>' % (
             at, m.group(1), re.sub(r"<f([ >/])", r'<x:f xmlns:x="%s"\1' % namespace,
                                    m.group(2).replace("</f>", "</x:f>"))), xml)
+    if sheet.get("every-prefixed"):
+        xml = re.sub(r"<(/?)(?![?!])([A-Za-z_][\w.-]*)(?=[\s/>])", r"<\1x:\2", xml)
+        xml = xml.replace(' xmlns="%s"' % NS_MAIN, ' xmlns:x="%s"' % NS_MAIN, 1)
     return xml
 
 
@@ -108,7 +115,7 @@ def from_spec(path):
     for sheet in spec["sheets"]:
         fill_sheet(book.create_sheet(sheet["name"]), sheet)
     book.save(path)
-    respelled = ("shared", "cached", "arrays", "prefixed")
+    respelled = ("shared", "cached", "arrays", "prefixed", "every-prefixed")
     if any(sheet.get(key) for sheet in spec["sheets"] for key in respelled):
         with zipfile.ZipFile(path) as package:
             parts = [(info, package.read(info)) for info in package.infolist()]
