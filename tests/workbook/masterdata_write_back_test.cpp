@@ -447,8 +447,12 @@ TEST(MasterdataWriteBack, TheReviewNamesTheFirstCellLeftUnwrittenWhoseFormulaCha
     ASSERT_TRUE(before->save(saved.wstring().c_str())) << before->errorMessage();
     EXPECT_FALSE(gLostFormula(*before, *load(saved), nullptr));
 
-    zarntest::TqXlsxParts parts;
-    for (const std::string& name : zarntest::gPackageEntryNames(saved)) parts[name] = zarntest::gPackagePart(saved, name);
+    const auto partsOf = [](const std::filesystem::path& file) {
+        zarntest::TqXlsxParts parts;
+        for (const std::string& name : zarntest::gPackageEntryNames(file)) parts[name] = zarntest::gPackagePart(file, name);
+        return parts;
+    };
+    const zarntest::TqXlsxParts parts = partsOf(saved);
     const auto plant = [&](const std::string& part, const std::string& from, const std::string& to) {
         zarntest::TqXlsxParts planted = parts;
         const std::size_t at = planted[part].find(from);
@@ -473,6 +477,41 @@ TEST(MasterdataWriteBack, TheReviewNamesTheFirstCellLeftUnwrittenWhoseFormulaCha
     EXPECT_EQ(gained->before, "");
     EXPECT_EQ(gained->after, "=1+1");
     EXPECT_FALSE(plant("xl/worksheets/sheet1.xml", "<v>99</v>", "<f>7</f><v>99</v>"));  // the written cell
+    // A formula reads as itself whatever prefix bound to the spreadsheet namespace spells it; an
+    // element of another namespace is no formula, and the formula is lost.
+    const std::string mainX = "<x:f xmlns:x=\"" + zarntest::kXlsxMainNs + "\">D4*1.5</x:f>";
+    EXPECT_FALSE(plant("xl/worksheets/sheet1.xml", "<f>D4*1.5</f>", mainX));
+    const auto foreign =
+        plant("xl/worksheets/sheet1.xml", "<f>D4*1.5</f>", "<x:f xmlns:x=\"urn:other\">D4*1.5</x:f>");
+    ASSERT_TRUE(foreign);
+    EXPECT_EQ(std::make_pair(foreign->row, foreign->column), std::make_pair(3, 4));
+    EXPECT_EQ(foreign->before, "=D4*1.5");
+    EXPECT_EQ(foreign->after, "");
+
+    // So it does in the workbook before the save: a member spelled with a prefix gets the formula it
+    // read as when its master is written, and the review names it when the package loses it.
+    json spelled = sheets;
+    spelled[0]["prefixed"] = {{"E3", zarntest::kXlsxMainNs}};
+    const std::filesystem::path prefixedPath = folder.file("prefixed.xlsx");
+    ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook({{"sheets", spelled}}, prefixedPath));
+    TqBook prefixed = load(prefixedPath);
+    prefixed->getSheet(0)->writeNum(1, 4, 99);
+    const std::filesystem::path prefixedSaved = folder.file("prefixed-saved.xlsx");
+    ASSERT_TRUE(prefixed->save(prefixedSaved.wstring().c_str())) << prefixed->errorMessage();
+    EXPECT_FALSE(gLostFormula(*prefixed, *load(prefixedSaved), nullptr));
+    zarntest::TqXlsxParts prefixedParts = partsOf(prefixedSaved);
+    std::string& spelledSheet = prefixedParts["xl/worksheets/sheet1.xml"];
+    const std::string kept = "xmlns:x=\"" + zarntest::kXlsxMainNs + "\">D3*1.5</x:f>";
+    const std::size_t member = spelledSheet.find(kept);
+    ASSERT_NE(member, std::string::npos) << spelledSheet;
+    spelledSheet.replace(member, kept.size(), "xmlns:x=\"urn:other\">D3*1.5</x:f>");
+    const std::filesystem::path lostPath = folder.file("prefixed-lost.xlsx");
+    zarntest::oWriteFileBytes(lostPath, zarntest::gXlsxPackageBytes(prefixedParts));
+    const auto lostPrefixed = gLostFormula(*prefixed, *load(lostPath), nullptr);
+    ASSERT_TRUE(lostPrefixed);
+    EXPECT_EQ(std::make_pair(lostPrefixed->row, lostPrefixed->column), std::make_pair(2, 4));
+    EXPECT_EQ(lostPrefixed->before, "=D3*1.5");
+    EXPECT_EQ(lostPrefixed->after, "");
 
     // A save that loaded the product sheet unread (an arm save) still answers for its formulas
     // where the package writes that sheet anew: they are read from the file the save patched.
@@ -488,10 +527,7 @@ TEST(MasterdataWriteBack, TheReviewNamesTheFirstCellLeftUnwrittenWhoseFormulaCha
     ASSERT_TRUE(tqxlsx::qSheetMayHoldFormulas(patched, 0));
     EXPECT_FALSE(tqxlsx::qSheetMayHoldFormulas(patched, 1));
     EXPECT_FALSE(gLostFormula(*partial, *load(armSaved), &patched));
-    zarntest::TqXlsxParts armParts;
-    for (const std::string& name : zarntest::gPackageEntryNames(armSaved)) {
-        armParts[name] = zarntest::gPackagePart(armSaved, name);
-    }
+    const zarntest::TqXlsxParts armParts = partsOf(armSaved);
     // Planted in that sheet of the arm save's package: its master's text changed, and every
     // formula gone, so that the saved copy holds none while the patched file holds some.
     struct TqArmPlant {

@@ -187,20 +187,35 @@ TEST_F(MasterdataHandlers, ASaveRefusesAFileThatNoLongerIsTheResidentOne) {
     EXPECT_EQ(upperRefused["error"]["code"], "fingerprint_mismatch");
 }
 
+// A sheet whose every element is spelled with a namespace prefix, as XML allows, holds no rows
+// that the engine reads, though openpyxl, knowing namespaces, reads it as the sheet spelled plainly:
+// such a product or equipment sheet counts as one without rows.
 TEST_F(MasterdataHandlers, AWorkbookWithoutArmRowsIsRefusedAndTheEarlierSnapshotStays) {
     const std::filesystem::path md = gWorkbook(folder.file("md.xlsx"), json::array({gRow(1, "50*40*30", "", nullptr)}));
     ASSERT_TRUE(gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, state).contains("result"));
-    const std::filesystem::path armless = folder.file("armless.xlsx");
-    const json spec = {{"sheets",
-                        {{{"name", "P"}, {"rows", json::array({kProductHeader, gRow(1, "50*40*30", "", nullptr)})}},
-                         {{"name", "E"}, {"rows", json::array({kEquipmentRows[0]})}}}}};
-    ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook(spec, armless));
-    const json refused = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", armless.string()}}, state);
-    EXPECT_EQ(refused["error"], json({{"code", "file_read_failed"},
-                                      {"message", "Masterdata workbook did not load mold and arm rows"},
-                                      {"params", {{"operation", "masterdata.load"}}}}));
-    EXPECT_EQ(state.generation, 1u);
-    EXPECT_EQ(state.data.workbookPath, md.wstring());
+    const json plain = {{{"name", "P"}, {"rows", json::array({kProductHeader, gRow(1, "50*40*30", "", nullptr)})}},
+                        {{"name", "E"}, {"rows", kEquipmentRows}}};
+    const std::filesystem::path plainPath = folder.file("plain.xlsx");
+    ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook({{"sheets", plain}}, plainPath));
+    const json plainRead = zarntest::gXlsxCheck(plainPath);
+    json armless = plain;
+    armless[1]["rows"] = json::array({kEquipmentRows[0]});
+    for (const int spelled : {-1, 0, 1}) {
+        SCOPED_TRACE(spelled);
+        json sheets = spelled < 0 ? armless : plain;
+        if (spelled >= 0) sheets[spelled]["every-prefixed"] = true;
+        const std::filesystem::path refusedPath = folder.file("refused.xlsx");
+        ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook({{"sheets", sheets}}, refusedPath));
+        if (spelled >= 0) {
+            EXPECT_EQ(zarntest::gXlsxCheck(refusedPath)["sheets"][spelled]["cells"], plainRead["sheets"][spelled]["cells"]);
+        }
+        const json refused = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", refusedPath.string()}}, state);
+        EXPECT_EQ(refused["error"], json({{"code", "file_read_failed"},
+                                          {"message", "Masterdata workbook did not load mold and arm rows"},
+                                          {"params", {{"operation", "masterdata.load"}}}}));
+        EXPECT_EQ(state.generation, 1u);
+        EXPECT_EQ(state.data.workbookPath, md.wstring());
+    }
 }
 
 TEST_F(MasterdataHandlers, AnArmRowOfTwoLoadsIsNotedOnceHoweverOftenItIsSaved) {

@@ -226,6 +226,39 @@ TEST(XlsxBookSave, RefusesEmptyPathsAndEmptyBooksWithoutTouchingTheDisk) {
     EXPECT_TRUE(gFolderNames(folder).empty());
 }
 
+// A worksheet whose every element is spelled with a namespace prefix, as XML allows, reads as no
+// cells; a save refuses to write cells into it rather than lose them, and leaves the file as it was.
+TEST(XlsxBookSave, ASheetSpelledWithPrefixesThroughoutTakesNoCells) {
+    const struct {
+        const char* what;
+        std::string cell;
+        std::string error;
+    } cases[] = {
+        {"a value", "<x:c r=\"A1\"><x:v>1</x:v></x:c>",
+         "cells cannot be written into the sheet S: its part has no element named worksheet"},
+        {"a formula", "<x:c r=\"A1\"><x:f>1</x:f><x:v>1</x:v></x:c>",
+         "cell formula cannot be kept: S!B2 lies on a sheet whose cells written with a namespace prefix hold "
+         "formulas that are not read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TqScratchFolder folder("xlsx-save-prefixed");
+        TqXlsxParts parts = gXlsxParts({{"S", ""}});
+        parts["xl/worksheets/sheet1.xml"] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<x:worksheet xmlns:x=\"" +
+                                            kXlsxMainNs + "\"><x:sheetData><x:row r=\"1\">" + c.cell +
+                                            "</x:row></x:sheetData></x:worksheet>";
+        const std::filesystem::path path = folder.file("in.xlsx");
+        oWriteFileBytes(path, gXlsxPackageBytes(parts));
+        const std::vector<std::uint8_t> bytes = gReadFileBytes(path);
+        TqBook book = gLoadedBook(path);
+        EXPECT_TRUE(book->getSheet(0)->loaded.cells.empty());
+        book->getSheet(0)->writeNum(1, 1, 5);
+        EXPECT_FALSE(book->save(path.wstring().c_str()));
+        EXPECT_EQ(std::string(book->errorMessage()), c.error);
+        EXPECT_EQ(gReadFileBytes(path), bytes);
+    }
+}
+
 TEST(XlsxBookSave, PictureScaleFollowsTheWidth) {
     TqScratchFolder folder("xlsx-save-scale");
     oWriteFileBytes(folder.file("p.bmp"), gBmpBytes(2, 2));
