@@ -256,7 +256,6 @@ TEST(XlsxFormulas, WritesThatAFormulaAroundThemWouldNotSurviveAreRefusedWithTheF
     const std::string rowArray =
         gRow(2, gCell("B2", "<f t=\"array\" ref=\"B2:E2\">A1:D1*2</f><v>0</v>") + gCell("D2", "<v>0</v>"));
     const std::string table = gRow(1, gCell("B1", "<f t=\"dataTable\" ref=\"B1:C2\" r1=\"A1\"/><v>0</v>"));
-    const std::string rowArray = gRow(1, gCell("A1", "<f t=\"array\" ref=\"A1:C1\">D1:F1*2</f><v>0</v>"));
     // The formula element spelled with a prefix, as XML allows, over a column and over a row.
     const std::string prefixedArrays =
         gRow(1, gCell("B1", "<x:f" + kMainX + " t=\"array\" ref=\"B1:D1\">E1:G1*2</x:f><v>0</v>")) +
@@ -271,7 +270,6 @@ TEST(XlsxFormulas, WritesThatAFormulaAroundThemWouldNotSurviveAreRefusedWithTheF
         {"a cell of a one-row array formula", rowArray, 1, 3, "D2", "lies in the array formula B2:E2 of B2"},
         {"the master of a one-row array formula", rowArray, 1, 1, "B2", "lies in the array formula B2:E2 of B2"},
         {"a cell of a data table", table, 1, 2, "C2", "lies in the data table B1:C2 of B1"},
-        {"a cell of an array formula over a row", rowArray, 0, 2, "C1", "lies in the array formula A1:C1 of A1"},
         {"a cell of a prefixed array formula over a row", prefixedArrays, 0, 2, "C1",
          "lies in the array formula B1:D1 of B1"},
         {"a cell of a prefixed array formula over a column", prefixedArrays, 3, 0, "A4",
