@@ -97,7 +97,9 @@ std::vector<std::wstring> gHeaderKeys(const tqxlsx::Sheet& sheet) {
     return keys;
 }
 
-std::int32_t giColumnOfKeys(const std::vector<std::wstring>& keys, std::span<const wchar_t* const> aliases) {
+// `exact`, when given, tells whether the exact pass found the column.
+std::int32_t giColumnOfKeys(const std::vector<std::wstring>& keys, std::span<const wchar_t* const> aliases,
+                            bool* exact = nullptr) {
     std::vector<std::wstring> aliasKeys;
     for (const wchar_t* alias : aliases) {
         aliasKeys.push_back(alias == nullptr ? std::wstring() : gHeaderKey(alias));
@@ -105,6 +107,7 @@ std::int32_t giColumnOfKeys(const std::vector<std::wstring>& keys, std::span<con
     for (std::size_t column = 0; column < keys.size(); ++column) {
         const std::wstring& key = keys[column];
         if (!key.empty() && std::find(aliasKeys.begin(), aliasKeys.end(), key) != aliasKeys.end()) {
+            if (exact != nullptr) *exact = true;
             return static_cast<std::int32_t>(column);
         }
     }
@@ -149,10 +152,40 @@ std::int32_t giHeaderColumn(const tqxlsx::Sheet& sheet, std::span<const wchar_t*
 TqMoldSheetColumns gMoldSheetColumns(const tqxlsx::Sheet& sheet) {
     const std::vector<std::wstring> keys = gHeaderKeys(sheet);
     TqMoldSheetColumns columns;
-    for (const TqMoldColumnAliases& entry : kMoldColumns) {
-        columns.*entry.column = giColumnOfKeys(keys, gPresentAliases(entry.aliases));
+    for (std::size_t i = 0; i < kMoldColumns.size(); ++i) {
+        bool qExact = false;
+        columns.*kMoldColumns[i].column = giColumnOfKeys(keys, gPresentAliases(kMoldColumns[i].aliases), &qExact);
+        if (qExact) columns.exactKeys |= std::uint32_t{1} << i;
     }
     return columns;
+}
+
+bool qExactMoldColumn(const TqMoldSheetColumns& c, TqMoldColumnKey key) {
+    for (std::size_t i = 0; i < kMoldColumns.size(); ++i) {
+        if (kMoldColumns[i].column == key) return (c.exactKeys >> i & 1) != 0;
+    }
+    return false;
+}
+
+TqMoldColumnKey gSizeColumnOwner(const TqMoldSheetColumns& c, std::int32_t column) {
+    constexpr TqMoldColumnKey kSizeKeys[] = {&TqMoldSheetColumns::length, &TqMoldSheetColumns::width,
+                                             &TqMoldSheetColumns::height, &TqMoldSheetColumns::size};
+    if (column < 0) return nullptr;
+    TqMoldColumnKey only = nullptr;
+    int readers = 0;
+    for (const TqMoldColumnKey key : kSizeKeys) {
+        if (c.*key != column) continue;
+        ++readers;
+        only = key;
+        // Aliases of different keys never share a header key, so one exact match at most.
+        if (qExactMoldColumn(c, key)) return key;
+    }
+    if (readers == 1) return only;
+    return c.size == column ? &TqMoldSheetColumns::size : nullptr;
+}
+
+bool qOwnsSizeColumn(const TqMoldSheetColumns& c, TqMoldColumnKey key) {
+    return c.*key >= 0 && gSizeColumnOwner(c, c.*key) == key;
 }
 
 TqArmSheetColumns gArmSheetColumns(const tqxlsx::Sheet& sheet) {

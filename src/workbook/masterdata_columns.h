@@ -39,6 +39,9 @@ struct TqMoldSheetColumns {
     std::int32_t length = -1;
     std::int32_t width = -1;
     std::int32_t height = -1;
+    // The keys above whose column the exact pass found (a header that is one of the key's aliases,
+    // not one that merely holds an alias or lies within one), one bit per key in table order.
+    std::uint32_t exactKeys = 0;
 };
 
 // Column indexes of the equipment sheet, -1 where no header matched.
@@ -71,6 +74,19 @@ std::wstring gHeaderKey(std::wstring_view text);
 // Columns 0 to max(lastCol, 24) - 1 are examined; a null alias counts as empty.
 std::int32_t giHeaderColumn(const tqxlsx::Sheet& sheet, std::span<const wchar_t* const> aliases);
 TqMoldSheetColumns gMoldSheetColumns(const tqxlsx::Sheet& sheet);
+
+// One key of the product sheet, as the member of TqMoldSheetColumns that holds its column.
+using TqMoldColumnKey = std::int32_t TqMoldSheetColumns::*;
+// Whether the exact pass found the column of `key`.
+bool qExactMoldColumn(const TqMoldSheetColumns& c, TqMoldColumnKey key);
+// The size member (Length, Width, Height or Size) whose value a column holds: the only one of them
+// read from it; where several are, the one whose alias the header is (the exact pass), failing that
+// Size when it is the Size column (a size header that names the lengths, "Size (Length x Width x
+// Height)", holds the size text, which the load reads the lengths from first); null for none (also
+// for a column that no size member is read from).
+TqMoldColumnKey gSizeColumnOwner(const TqMoldSheetColumns& c, std::int32_t column);
+// Whether the column of the size member `key` is there and holds its value.
+bool qOwnsSizeColumn(const TqMoldSheetColumns& c, TqMoldColumnKey key);
 TqArmSheetColumns gArmSheetColumns(const tqxlsx::Sheet& sheet);
 
 // A number's text, a text trimmed, or empty text for an empty or boolean cell (and for a

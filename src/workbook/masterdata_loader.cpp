@@ -38,8 +38,16 @@ std::wstring gRowNumber(std::int32_t rowExcel) { return std::to_wstring(rowExcel
 
 bool qSizeTokenChar(wchar_t c) { return (c >= L'0' && c <= L'9') || c == L'.'; }
 
-// The size values of a size text: every run of digits and points is a centimetre token.
-std::vector<std::int64_t> gSizeValuesUm(const std::wstring& text) {
+bool qStartsWith(std::wstring_view text, std::wstring_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+bool qRoundSizeText(std::wstring_view text) {
+    return qStartsWith(text, L"\u00D8") || qStartsWith(text, L"\u00F8") || qStartsWith(text, L"\u03A6") ||
+           qStartsWith(text, L"\u03C6") || qStartsWith(text, L"直径");
+}
+
+}  // namespace
+
+std::vector<std::int64_t> gSizeValuesUm(std::wstring_view text) {
     std::vector<std::int64_t> values;
     std::wstring token;
     for (const wchar_t c : text) {
@@ -53,14 +61,38 @@ std::vector<std::int64_t> gSizeValuesUm(const std::wstring& text) {
     return values;
 }
 
-bool qStartsWith(std::wstring_view text, std::wstring_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
-bool qRoundSizeText(std::wstring_view text) {
-    return qStartsWith(text, L"\u00D8") || qStartsWith(text, L"\u00F8") || qStartsWith(text, L"\u03A6") ||
-           qStartsWith(text, L"\u03C6") || qStartsWith(text, L"直径");
+bool qReadMoldSize(TqMold& mold, const std::array<double, 3>& lengthsCm, bool qRoundShapeCell) {
+    std::vector<std::int64_t> values =
+        mold.sizeText.empty() ? std::vector<std::int64_t>() : gSizeValuesUm(mold.sizeText);
+    if (values.size() < 3 && (lengthsCm[0] > 0 || lengthsCm[1] > 0 || lengthsCm[2] > 0)) {
+        values.clear();
+        for (const double centimetres : lengthsCm) {
+            if (centimetres > 0) {
+                values.push_back(gRoundedInt64(centimetres * 10 * 1000));
+            }
+        }
+    }
+    mold.statedDimensionsUm = values;
+    if (mold.sizeText.empty() && !values.empty()) {
+        mold.qCircleFootprint = false;
+        mold.sizeText = gMoldSizeText(mold);  // not round yet, so without the diameter mark
+    }
+    mold.qCircleFootprint = qRoundShapeCell || qRoundSizeText(mold.sizeText);
+    if (values.size() < 2) {
+        return false;
+    }
+    const bool qNativeRound =
+        mold.qCircleFootprint && mold.geometryAssetId.empty() && mold.geometryAssetRevision.empty();
+    mold.footprintXUm = values[0];
+    mold.footprintZUm = values[1];
+    mold.heightUm = values.size() >= 3 ? values[2] : values[1];
+    if (qNativeRound) {
+        const std::int64_t diameter = values.size() == 2 ? values[0] : std::max(values[0], values[1]);
+        mold.footprintXUm = diameter;
+        mold.footprintZUm = diameter;
+    }
+    return true;
 }
-
-}  // namespace
 
 void oReadProductRow(const tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, std::int32_t r, TqWorkbookData& data) {
     TqMold mold;
@@ -92,35 +124,9 @@ void oReadProductRow(const tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, st
     if (!mold.geometryAssetId.empty() && !zarncli::qTqGeometryAssetId(mold.geometryAssetId)) {
         data.warnings.push_back(L"Row " + gRowNumber(mold.rowExcel) + L" has an invalid GeometryAssetId.");
     }
-    std::vector<std::int64_t> values = mold.sizeText.empty() ? std::vector<std::int64_t>() : gSizeValuesUm(mold.sizeText);
-    const std::array<double, 3> lwh{gCellNumber(sheet, r, c.length), gCellNumber(sheet, r, c.width),
-                                    gCellNumber(sheet, r, c.height)};
-    if (values.size() < 3 && (lwh[0] > 0 || lwh[1] > 0 || lwh[2] > 0)) {
-        values.clear();
-        for (const double centimetres : lwh) {
-            if (centimetres > 0) {
-                values.push_back(gRoundedInt64(centimetres * 10 * 1000));
-            }
-        }
-    }
-    mold.statedDimensionsUm = values;
-    if (mold.sizeText.empty() && !values.empty()) {
-        mold.sizeText = gMoldSizeText(mold);  // not round yet, so without the diameter mark
-    }
-    mold.qCircleFootprint = qRoundShapeText(gCellText(sheet, r, c.footprintShape)) || qRoundSizeText(mold.sizeText);
-
-    const bool qNativeRound =
-        mold.qCircleFootprint && mold.geometryAssetId.empty() && mold.geometryAssetRevision.empty();
-    if (values.size() >= 2) {
-        mold.footprintXUm = values[0];
-        mold.footprintZUm = values[1];
-        mold.heightUm = values.size() >= 3 ? values[2] : values[1];
-        if (qNativeRound) {
-            const std::int64_t diameter = values.size() == 2 ? values[0] : std::max(values[0], values[1]);
-            mold.footprintXUm = diameter;
-            mold.footprintZUm = diameter;
-        }
-    } else {
+    const std::array<double, 3> lengthsCm{gCellNumber(sheet, r, c.length), gCellNumber(sheet, r, c.width),
+                                          gCellNumber(sheet, r, c.height)};
+    if (!qReadMoldSize(mold, lengthsCm, qRoundShapeText(gCellText(sheet, r, c.footprintShape)))) {
         data.warnings.push_back(L"第 " + gRowNumber(mold.rowExcel) + L" 行尺寸数据不足：" + mold.name);
     }
     data.molds.push_back(std::move(mold));

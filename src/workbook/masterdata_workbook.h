@@ -4,6 +4,7 @@
 // records written back into their own rows of the same file. Product lengths are centimetres,
 // equipment lengths millimetres; both are whole micrometres in the records. Every read and
 // write runs under the workbook lock of the file and goes through tqxlsx::Book.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -64,10 +65,13 @@ constexpr std::uint32_t gEditBit(Field field) {
     return std::uint32_t{1} << static_cast<std::uint32_t>(field);
 }
 
-// The fields edited in one mold row; several edits of a row add up.
+// The fields edited in one mold row; several edits of a row add up. `keptLengths` names, as bits
+// of FootprintX (Length), FootprintZ (Width) and Height, the lengths whose value the edits of the
+// row do not change: their cells are left as they are, a formula there included.
 struct TqMoldRowEdit {
     std::int32_t rowExcel = 0;
     std::uint32_t fields = 0;
+    std::uint32_t keptLengths = 0;
 };
 
 // The fields edited in one arm of a row (a row may hold a Straight and an OffsetArm arm).
@@ -164,10 +168,10 @@ struct TqDataLoader {
 
     // Write the records of `data` back into their rows of data.workbookPath under its lock.
     // Without `edits` every record is rewritten; with them only the columns of the fields each
-    // row's edits name (an empty list leaves the file untouched). False with `message` on a
-    // failure, also when `review` refuses what was written, and when a formula would not be
-    // kept, which `formulaFault` (when given) then describes; the arm write-back may leave
-    // notes in `message` also when it succeeds.
+    // row's edits name, leaving the length cells they keep (an empty list leaves the file
+    // untouched). False with `message` on a failure, also when `review` refuses what was written,
+    // and when a formula would not be kept, which `formulaFault` (when given) then describes; the
+    // arm write-back may leave notes in `message` also when it succeeds.
     static bool qSaveMoldSpecs(const TqWorkbookData& data, std::wstring& message,
                                const std::optional<std::vector<TqMoldRowEdit>>& edits = std::nullopt,
                                const TqWriteBackReview& review = {},
@@ -186,6 +190,15 @@ void oReadMasterdataBook(tqxlsx::Book& book, TqWorkbookData& data);
 // Appends the mold of product row `r` (0-based) as the load reads it with the columns `c`, and
 // its warnings.
 void oReadProductRow(const tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, std::int32_t r, TqWorkbookData& data);
+
+// Reads the size members of a product row into `mold`, whose size text (the Size cell's, empty
+// without one) and geometry identity are read already, as the load reads them: the size values of
+// the text, or, where it gives fewer than three and a Length, Width or Height cell (`lengthsCm`, as
+// the cells read) is above 0, the lengths above 0 in that order; a size text composed from them
+// where the row has none; the round flag, from the FootprintShape cell (`qRoundShapeCell`: it names
+// a round footprint) or the diameter mark of the text; and the extents. False where fewer than two
+// size values are read, the extents then left as they were.
+bool qReadMoldSize(TqMold& mold, const std::array<double, 3>& lengthsCm, bool qRoundShapeCell);
 
 // What the write-back writes for a count, a weight or a length of a record, as the next load
 // reads it: a value below 0 as 0 (a maximum load of 0 as an empty cell, which reads as 0 again),
@@ -211,6 +224,8 @@ std::map<std::int32_t, const TqArmSpec*> gMaxLoadArms(const TqWorkbookData& data
 // The size text of a mold: "Ø" and diameter*height for a round mold without a geometry
 // asset, else up to three size values, in centimetres with at most 4 decimals.
 std::wstring gMoldSizeText(const TqMold& mold);
+// The size values of a size text: every run of digits and points is a centimetre token.
+std::vector<std::int64_t> gSizeValuesUm(std::wstring_view text);
 // Appends the micrometres of a centimetre token when it reads as a length; empties the token.
 void oAppendSizeToken(std::wstring& token, std::vector<std::int64_t>& values);
 // Appends the arm of one type that an equipment row describes.

@@ -2,7 +2,9 @@
 // workbook. The workbook is loaded again under its lock, only the cells of the records are
 // written (every other cell, sheet and format stays as the user left it), missing columns are
 // added at the right end of the header row, and the book is saved over the same file. Without
-// a list of edits every record is rewritten; with one, only the columns of the fields named.
+// a list of edits every record is rewritten; with one, only the columns of the fields named, and
+// of the lengths only those the edits change. A column that several size members are read from
+// gets the value of the one its header names.
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -17,6 +19,7 @@
 #include "geometry/asset_identity.h"
 #include "workbook/layout_picture_folder.h"
 #include "workbook/masterdata_columns.h"
+#include "workbook/masterdata_size_cells.h"
 #include "workbook/masterdata_workbook.h"
 #include "workbook/masterdata_workbook_support.h"
 #include "workbook/workbook_lock.h"
@@ -211,24 +214,33 @@ bool qMoldShapeConsistent(const TqMold& mold, std::wstring& message) {
     return true;
 }
 
-// The fields whose columns a save writes for each mold: all of them without a list of edits,
-// else those the edits of the mold's row name.
-std::vector<std::uint32_t> gMoldWrites(const TqWorkbookData& data,
-                                       const std::optional<std::vector<TqMoldRowEdit>>& edits) {
-    std::vector<std::uint32_t> writes(data.molds.size(), edits ? 0 : kAllFields);
+// What a save writes for one mold: the fields whose columns it writes (all of them without a list
+// of edits, else those the edits of the mold's row name), and the lengths whose cells the edits
+// leave alone (none without a list of edits).
+struct TqMoldWrite {
+    std::uint32_t fields = 0;
+    std::uint32_t keptLengths = 0;
+};
+
+std::vector<TqMoldWrite> gMoldWrites(const TqWorkbookData& data,
+                                     const std::optional<std::vector<TqMoldRowEdit>>& edits) {
+    std::vector<TqMoldWrite> writes(data.molds.size(), TqMoldWrite{edits ? 0 : kAllFields, 0});
     if (edits) {
-        std::map<std::int32_t, std::uint32_t> byRow;
+        // A length is left alone only where no edit of the row changes it.
+        std::map<std::int32_t, TqMoldWrite> byRow;
         for (const TqMoldRowEdit& edit : *edits) {
-            byRow[edit.rowExcel] |= edit.fields & kMoldEditFields;
+            TqMoldWrite& row = byRow.try_emplace(edit.rowExcel, TqMoldWrite{0, ~std::uint32_t{0}}).first->second;
+            row.fields |= edit.fields & kMoldEditFields;
+            row.keptLengths &= edit.keptLengths;
         }
         for (std::size_t i = 0; i < data.molds.size(); ++i) {
             const auto found = byRow.find(data.molds[i].rowExcel);
-            writes[i] = found == byRow.end() ? 0 : found->second;
+            writes[i] = found == byRow.end() ? TqMoldWrite{} : found->second;
         }
     }
     for (std::size_t i = 0; i < data.molds.size(); ++i) {
         if (data.molds[i].rowExcel < 1) {
-            writes[i] = 0;
+            writes[i] = TqMoldWrite{};
         }
     }
     return writes;
@@ -241,10 +253,10 @@ bool qWritesIdentity(std::uint32_t writes) { return (writes & kIdentityFields) !
 bool qWritesMoldCount(std::uint32_t writes) { return (writes & gEditBit(TqMoldEditField::MoldCount)) != 0; }
 
 void oAddMoldHeaders(tqxlsx::Sheet& sheet, TqMoldSheetColumns& c, const TqWorkbookData& data,
-                     const std::vector<std::uint32_t>& writes) {
+                     const std::vector<TqMoldWrite>& writes) {
     const auto any = [&](const auto& test) {
         for (std::size_t i = 0; i < data.molds.size(); ++i) {
-            if (test(data.molds[i], writes[i])) {
+            if (test(data.molds[i], writes[i].fields)) {
                 return true;
             }
         }
@@ -268,29 +280,38 @@ void oAddMoldHeaders(tqxlsx::Sheet& sheet, TqMoldSheetColumns& c, const TqWorkbo
     }
 }
 
-void oWriteLength(tqxlsx::Sheet& sheet, std::int32_t row, std::int32_t column, std::int64_t micrometres) {
-    if (column >= 0) {
-        oWriteCellNumber(sheet, row, column, gCentimetres(micrometres));
-    }
-}
-
-void oWriteMoldDimensions(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const TqMold& mold, std::int32_t row,
-                          bool qRoundCase) {
-    if (qRoundCase) {
-        const std::int64_t diameter = std::max(mold.footprintXUm, mold.footprintZUm);
-        oWriteLength(sheet, row, c.length, diameter);
-        if (gCellNumber(sheet, row, c.width) > 0) {
-            oWriteLength(sheet, row, c.width, diameter);
-        } else {
-            sheet.writeStr(row, c.width, L"");
+// The Length, Width and Height cells of a mold. A column that several size members are read from
+// gets only its owner's value (the size text carries the others); one that lengths share without an
+// owner gets their value where they agree, else nothing. A length the edits leave alone keeps its
+// cell (a formula there stays) unless the next load reads the lengths from these cells, which it
+// does where the size text gives fewer than three values or the sheet holds none, and the cell
+// reads otherwise than it would be written.
+void oWriteMoldLengths(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const TqMold& mold, std::int32_t row,
+                       std::uint32_t keptLengths) {
+    const TqMoldLengthCells cells = gMoldLengthCells(mold, c);
+    const bool qTextGivesSizes =
+        qOwnsSizeColumn(c, &TqMoldSheetColumns::size) && gSizeValuesUm(gMoldSizeText(mold)).size() >= 3;
+    for (std::size_t k = 0; k < kMoldLengthKeys.size(); ++k) {
+        const std::int32_t column = c.*kMoldLengthKeys[k].column;
+        if (giWrittenLength(c, cells, column) != static_cast<int>(k)) {
+            continue;
         }
-        oWriteLength(sheet, row, c.height, mold.heightUm);
-        return;
+        bool qKept = true;  // by every length read from the column
+        for (const TqMoldLengthKey& key : kMoldLengthKeys) {
+            qKept = qKept && (c.*key.column != column || (keptLengths & gEditBit(key.field)) != 0);
+        }
+        const double reads = gCellNumber(sheet, row, column);
+        const bool qEmptyWidth =
+            cells.qRoundCase && kMoldLengthKeys[k].column == &TqMoldSheetColumns::width && !(reads > 0);
+        if (qKept && (qTextGivesSizes || reads == (qEmptyWidth ? 0 : gSavedCentimetres(cells.micrometres[k])))) {
+            continue;
+        }
+        if (qEmptyWidth) {
+            sheet.writeStr(row, column, L"");
+        } else {
+            oWriteCellNumber(sheet, row, column, gCentimetres(cells.micrometres[k]));
+        }
     }
-    const std::vector<std::int64_t>& sizes = mold.statedDimensionsUm;
-    oWriteLength(sheet, row, c.length, sizes.empty() ? mold.footprintXUm : sizes[0]);
-    oWriteLength(sheet, row, c.width, sizes.size() >= 2 ? sizes[1] : mold.footprintZUm);
-    oWriteLength(sheet, row, c.height, sizes.size() >= 3 ? sizes[2] : mold.heightUm);
 }
 
 // The round mark of a round mold, none for a mold that is not round: the loader reads the flag
@@ -309,18 +330,19 @@ void oWriteFootprintShape(tqxlsx::Sheet& sheet, std::int32_t column, const TqMol
     }
 }
 
-void oWriteMold(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const TqMold& mold, std::uint32_t writes) {
+void oWriteMold(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const TqMold& mold, const TqMoldWrite& write) {
     const std::int32_t row = mold.rowExcel - 1;
+    const std::uint32_t writes = write.fields;
     if (qWritesColour(writes) && c.colour >= 0) {
         sheet.writeStr(row, c.colour, mold.colorHex.c_str());
     }
     if (qWritesWeight(writes) && c.weight >= 0) {
         oWriteCellNumber(sheet, row, c.weight, gWrittenKilograms(mold.weightKg));
     }
-    const bool qRoundCase = qNativeRoundMold(mold) && c.length >= 0 && c.width >= 0 && c.height >= 0;
+    const bool qRoundCase = gMoldLengthCells(mold, c).qRoundCase;
     if (qWritesDimensions(writes)) {
-        oWriteMoldDimensions(sheet, c, mold, row, qRoundCase);
-        if (c.size >= 0) {
+        oWriteMoldLengths(sheet, c, mold, row, write.keptLengths);
+        if (qOwnsSizeColumn(c, &TqMoldSheetColumns::size)) {
             sheet.writeStr(row, c.size, gMoldSizeText(mold).c_str());
         }
     }
@@ -348,12 +370,12 @@ void oWriteMold(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const TqMold&
 // The molds whose size cells the save wrote, as the sheet written in memory reads them: the
 // size text of such a mold is composed by the save and the load together (a Size cell, or the
 // load's text of the lengths where the sheet has none), which only a read of the cells tells.
-void oReadResizedMolds(const tqxlsx::Sheet& sheet, const TqWorkbookData& data, const std::vector<std::uint32_t>& writes,
+void oReadResizedMolds(const tqxlsx::Sheet& sheet, const TqWorkbookData& data, const std::vector<TqMoldWrite>& writes,
                        std::vector<TqMold>& resized) {
     std::optional<TqMoldSheetColumns> columns;
     TqWorkbookData read;
     for (std::size_t i = 0; i < data.molds.size(); ++i) {
-        if (!qWritesDimensions(writes[i])) {
+        if (!qWritesDimensions(writes[i].fields)) {
             continue;
         }
         if (!columns) {
@@ -606,7 +628,7 @@ bool TqDataLoader::qSaveMoldSpecs(const TqWorkbookData& data, std::wstring& mess
     if (edits && edits->empty()) {
         return true;
     }
-    const std::vector<std::uint32_t> writes = gMoldWrites(data, edits);
+    const std::vector<TqMoldWrite> writes = gMoldWrites(data, edits);
     std::optional<TqWriteBackFormulaFault> fault;
     TqMoldSheetColumns c;
     const bool ok = qWriteBack(
@@ -615,7 +637,7 @@ bool TqDataLoader::qSaveMoldSpecs(const TqWorkbookData& data, std::wstring& mess
             c = gMoldSheetColumns(sheet);
             oAddMoldHeaders(sheet, c, data, writes);
             for (std::size_t i = 0; i < data.molds.size(); ++i) {
-                if (writes[i] != 0) {
+                if (writes[i].fields != 0) {
                     oWriteMold(sheet, c, data.molds[i], writes[i]);
                 }
             }

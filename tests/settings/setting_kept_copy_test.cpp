@@ -5,6 +5,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -43,6 +44,15 @@ TqSetting gSettingAt(const std::filesystem::path& file) {
 
 std::string gSavedText(const std::filesystem::path& file) { return zarncli::gSettingFileText(gSettingAt(file)); }
 
+// No umask while it lives, so a file gets the very mode the engine asks for.
+struct TqNoUmask {
+    TqNoUmask() : before(::umask(0)) {}
+    ~TqNoUmask() { ::umask(before); }
+    TqNoUmask(const TqNoUmask&) = delete;
+    TqNoUmask& operator=(const TqNoUmask&) = delete;
+    mode_t before;
+};
+
 TEST(SettingKeptCopy, AFileThatDoesNotReadSoundlyIsKeptByteForByteAndASoundOneIsNot) {
     const struct {
         std::string name;
@@ -60,6 +70,9 @@ TEST(SettingKeptCopy, AFileThatDoesNotReadSoundlyIsKeptByteForByteAndASoundOneIs
         {"raw UTF-8 and escapes", "{\"Account\": {\"layoutRuleProfile\": \"\xE6\xA8\xA1\\u00fc\"}}", false},
         {"bundle limits a load normalises", R"({"SupportBundle": {"maxCheckpoints": 99}})", false},
     };
+    // The default settings path may lie in the shared temporary folder: what a kept copy holds is
+    // the user's alone, whatever the umask leaves.
+    const TqNoUmask noUmask;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         zarntest::TqTempFolder folder;
@@ -75,6 +88,9 @@ TEST(SettingKeptCopy, AFileThatDoesNotReadSoundlyIsKeptByteForByteAndASoundOneIs
             EXPECT_EQ(gFolderEntryNames(folder.path()),
                       (std::vector<std::string>{"setting.json", "setting.json.unreadable"}));
             EXPECT_EQ(gTestFileBytes(folder / "setting.json.unreadable"), c.bytes);
+            struct stat kept {};
+            ASSERT_EQ(::stat((folder / "setting.json.unreadable").c_str(), &kept), 0);
+            EXPECT_EQ(kept.st_mode & 07777, 0600U);
         } else {
             EXPECT_EQ(warning, L"");
             EXPECT_EQ(gFolderEntryNames(folder.path()), std::vector<std::string>{"setting.json"});

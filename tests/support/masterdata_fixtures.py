@@ -12,7 +12,12 @@ Usage: masterdata_fixtures.py KIND PATH
           formulas of each into one shared formula, as spreadsheet programs store a filled-down
           one: the top-left cell keeps the text as the master, every other formula cell of the
           range refers to it; "cached" ({"F2": 15, "D2": "60*40*40"}) gives formula cells their
-          cached values (a text one as a string result).
+          cached values (a text one as a string result). "arrays" (["F2:F9"]) makes the formula
+          of each range's top-left cell an array formula over the range. Elements may be spelled
+          with a namespace prefix, as XML allows: "prefixed" ({"F2": namespace}) writes the
+          formula element of each cell as "x:f", declaring x for that namespace on the element
+          itself, and "every-prefixed" (true) writes every element of the sheet under the prefix
+          x, which its root declares for the spreadsheet namespace.
   bench   the benchmark masterdata: a product sheet of 4,999 rows by 25 columns under the
           Chinese headers and an equipment sheet of 500 rows under the English ones.
   padded  a masterdata of 50 product and 10 equipment rows with a picture of noise on the
@@ -84,6 +89,25 @@ def share_formulas(xml, ranges, cached):
     return xml
 
 
+NS_MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+
+
+def respell(xml, sheet):
+    """The worksheet XML with its array formulas and namespace prefixes as the sheet asks."""
+    for ref in sheet.get("arrays", []):
+        at = ref.split(":")[0]
+        xml = cell_pattern(at).sub(lambda m: '<c r="%s"%s>%s</c>' % (
+            at, m.group(1), m.group(2).replace("<f>", '<f t="array" ref="%s">' % ref, 1)), xml)
+    for at, namespace in sheet.get("prefixed", {}).items():
+        xml = cell_pattern(at).sub(lambda m: '<c r="%s"%s>%s</c>' % (
+            at, m.group(1), re.sub(r"<f([ >/])", r'<x:f xmlns:x="%s"\1' % namespace,
+                                   m.group(2).replace("</f>", "</x:f>"))), xml)
+    if sheet.get("every-prefixed"):
+        xml = re.sub(r"<(/?)(?![?!])([A-Za-z_][\w.-]*)(?=[\s/>])", r"<\1x:\2", xml)
+        xml = xml.replace(' xmlns="%s"' % NS_MAIN, ' xmlns:x="%s"' % NS_MAIN, 1)
+    return xml
+
+
 def from_spec(path):
     spec = json.load(sys.stdin)
     book = openpyxl.Workbook()
@@ -91,7 +115,8 @@ def from_spec(path):
     for sheet in spec["sheets"]:
         fill_sheet(book.create_sheet(sheet["name"]), sheet)
     book.save(path)
-    if any(sheet.get("shared") or sheet.get("cached") for sheet in spec["sheets"]):
+    respelled = ("shared", "cached", "arrays", "prefixed", "every-prefixed")
+    if any(sheet.get(key) for sheet in spec["sheets"] for key in respelled):
         with zipfile.ZipFile(path) as package:
             parts = [(info, package.read(info)) for info in package.infolist()]
         with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as package:
@@ -99,7 +124,8 @@ def from_spec(path):
                 name = info.filename
                 if name.startswith("xl/worksheets/sheet") and name.endswith(".xml"):
                     sheet = spec["sheets"][int(name[len("xl/worksheets/sheet"):-4]) - 1]
-                    data = share_formulas(data.decode(), sheet.get("shared", []), sheet.get("cached", {})).encode()
+                    data = share_formulas(data.decode(), sheet.get("shared", []), sheet.get("cached", {}))
+                    data = respell(data, sheet).encode()
                 package.writestr(info, data)
 
 

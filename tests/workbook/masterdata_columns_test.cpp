@@ -1,5 +1,6 @@
 #include "workbook/masterdata_columns.h"
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -80,6 +81,50 @@ TEST(MasterdataColumns, FindsColumnsByExactThenPartialHeaderMatches) {
     EXPECT_EQ(arms.maxLoadWeight, 3);
     EXPECT_EQ(arms.straightSpiderDia, -1);
     EXPECT_EQ(gArmSheetColumns(*book->getSheet(3)).model, -1);
+}
+
+// One column may be found for several size members by parts of its header ("Length (cm)" holds
+// hcm, an alias of Height); its owner is the member whose alias the header is, failing that Size on
+// the Size column (a size header that names the lengths holds the size text), failing that none.
+TEST(MasterdataColumns, ASharedSizeColumnBelongsToTheMemberItsHeaderNames) {
+    constexpr TqMoldColumnKey kLength = &TqMoldSheetColumns::length;
+    constexpr TqMoldColumnKey kWidth = &TqMoldSheetColumns::width;
+    constexpr TqMoldColumnKey kHeight = &TqMoldSheetColumns::height;
+    constexpr TqMoldColumnKey kSize = &TqMoldSheetColumns::size;
+    const struct {
+        json headers;
+        std::array<std::int32_t, 4> columns;  // Length, Width, Height, Size
+        std::array<TqMoldColumnKey, 4> owners;
+    } cases[] = {
+        {{"Size", "Length (cm)", "Width (cm)"}, {1, 2, 1, 0}, {kLength, kWidth, kLength, kSize}},
+        {{"Size", "Length [cm]", "Width [cm]"}, {1, 2, 1, 0}, {kLength, kWidth, kLength, kSize}},
+        {{"Size", "Length(cm)", "Width(cm)"}, {1, 2, 1, 0}, {kLength, kWidth, kLength, kSize}},
+        {{"Size", "Width (cm)"}, {-1, 1, 1, 0}, {nullptr, kWidth, kWidth, kSize}},
+        {{"LengthWidth", "Breadth", "Height"}, {0, 0, 2, -1}, {nullptr, nullptr, kHeight, nullptr}},
+        {{"Size (Length x Width x Height)"}, {0, 0, 0, 0}, {kSize, kSize, kSize, kSize}},
+        {{"长", "开模后最大尺寸(长*宽*高cm)"}, {0, -1, 1, 1}, {kLength, nullptr, kSize, kSize}},
+        {{"L", "W", "H", "尺寸"}, {0, 1, 2, 3}, {kLength, kWidth, kHeight, kSize}},
+    };
+    zarntest::TqScratchFolder folder("md-size-columns");
+    json sheets = json::array();
+    for (const auto& c : cases)
+        sheets.push_back({{"name", "s" + std::to_string(sheets.size())}, {"rows", json::array({c.headers})}});
+    const TqOwnedBook book = gOpenpyxlBook(folder, sheets);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].headers.dump());
+        const TqMoldSheetColumns c = gMoldSheetColumns(*book->getSheet(static_cast<std::int32_t>(i)));
+        const TqMoldColumnKey keys[] = {kLength, kWidth, kHeight, kSize};
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(c.*keys[k], cases[i].columns[k]) << k;
+            EXPECT_EQ(gSizeColumnOwner(c, c.*keys[k]), cases[i].owners[k]) << k;
+            EXPECT_EQ(qOwnsSizeColumn(c, keys[k]), cases[i].owners[k] == keys[k]) << k;
+        }
+    }
+    const TqMoldSheetColumns first = gMoldSheetColumns(*book->getSheet(0));
+    EXPECT_TRUE(qExactMoldColumn(first, kLength));
+    EXPECT_FALSE(qExactMoldColumn(first, kHeight));
+    EXPECT_TRUE(qExactMoldColumn(first, kSize));
+    EXPECT_EQ(gSizeColumnOwner(first, 5), nullptr);  // a column no size member is read from
 }
 
 TEST(MasterdataColumns, CellReadersAreTolerantOfEveryKind) {

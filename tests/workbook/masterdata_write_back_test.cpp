@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -123,6 +124,45 @@ TEST(MasterdataWriteBack, RewritesEveryMoldAndAddsMissingColumns) {
     EXPECT_EQ(again.molds[2].geometryAssetId, kAsset);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(again.molds[i].colorHex, data.molds[i].colorHex);
+    }
+}
+
+// The write-back of every record writes a column that several size members are read from for the
+// member whose alias its header is ("Length (cm)", where Height is read too), one that lengths
+// share without such a header only with the value they agree on, and a size header that names the
+// lengths with the size text alone.
+TEST(MasterdataWriteBack, EveryRecordWritesASharedSizeColumnForTheMemberItsHeaderNames) {
+    const struct {
+        json header;
+        json row;
+        bool qRound;
+        json cells;  // C2 and D2
+    } cases[] = {
+        {{"Seq", "Name", "Length (cm)", "Width (cm)", "Size"}, {1, "Tank", 120, 80, "120*80*100"}, false, {130, 90}},
+        {{"Seq", "Name", "LengthWidth", "Height"}, {1, "Box", 12, 10}, false, {12, 110}},
+        {{"Seq", "Name", "LengthWidth", "Height", "FootprintShape"}, {1, "Drum", 12, 10, "圆"}, true, {130, 110}},
+        {{"Seq", "Name", "Size (Length x Width x Height)", "Base"},
+         {1, "Tank", "120*80*100", 5},
+         false,
+         {"130*90*110", 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header.dump());
+        TqScratchFolder folder("wb-shared-sizes");
+        const std::filesystem::path path =
+            gWorkbook(folder, {gSheet("P", {c.header, c.row}), gSheet("E", {kEquipmentHeader})});
+        TqWorkbookData data = TqDataLoader::gLoadWorkbook(path.wstring());
+        ASSERT_EQ(data.molds.size(), 1u);
+        TqMold& mold = data.molds[0];
+        mold.footprintXUm = 1300000;
+        mold.footprintZUm = c.qRound ? 1300000 : 900000;
+        mold.heightUm = 1100000;
+        mold.statedDimensionsUm = c.qRound ? std::vector<std::int64_t>{1300000, 1100000}
+                                           : std::vector<std::int64_t>{1300000, 900000, 1100000};
+        std::wstring message;
+        ASSERT_TRUE(TqDataLoader::qSaveMoldSpecs(data, message)) << gUtf8FromWide(message);
+        const json check = zarntest::gXlsxCheck(path);
+        EXPECT_EQ(json::array({gCells(check, 0)["C2"], gCells(check, 0)["D2"]}), c.cells);
     }
 }
 
@@ -407,8 +447,12 @@ TEST(MasterdataWriteBack, TheReviewNamesTheFirstCellLeftUnwrittenWhoseFormulaCha
     ASSERT_TRUE(before->save(saved.wstring().c_str())) << before->errorMessage();
     EXPECT_FALSE(gLostFormula(*before, *load(saved), nullptr));
 
-    zarntest::TqXlsxParts parts;
-    for (const std::string& name : zarntest::gPackageEntryNames(saved)) parts[name] = zarntest::gPackagePart(saved, name);
+    const auto partsOf = [](const std::filesystem::path& file) {
+        zarntest::TqXlsxParts parts;
+        for (const std::string& name : zarntest::gPackageEntryNames(file)) parts[name] = zarntest::gPackagePart(file, name);
+        return parts;
+    };
+    const zarntest::TqXlsxParts parts = partsOf(saved);
     const auto plant = [&](const std::string& part, const std::string& from, const std::string& to) {
         zarntest::TqXlsxParts planted = parts;
         const std::size_t at = planted[part].find(from);
@@ -433,6 +477,41 @@ TEST(MasterdataWriteBack, TheReviewNamesTheFirstCellLeftUnwrittenWhoseFormulaCha
     EXPECT_EQ(gained->before, "");
     EXPECT_EQ(gained->after, "=1+1");
     EXPECT_FALSE(plant("xl/worksheets/sheet1.xml", "<v>99</v>", "<f>7</f><v>99</v>"));  // the written cell
+    // A formula reads as itself whatever prefix bound to the spreadsheet namespace spells it; an
+    // element of another namespace is no formula, and the formula is lost.
+    const std::string mainX = "<x:f xmlns:x=\"" + zarntest::kXlsxMainNs + "\">D4*1.5</x:f>";
+    EXPECT_FALSE(plant("xl/worksheets/sheet1.xml", "<f>D4*1.5</f>", mainX));
+    const auto foreign =
+        plant("xl/worksheets/sheet1.xml", "<f>D4*1.5</f>", "<x:f xmlns:x=\"urn:other\">D4*1.5</x:f>");
+    ASSERT_TRUE(foreign);
+    EXPECT_EQ(std::make_pair(foreign->row, foreign->column), std::make_pair(3, 4));
+    EXPECT_EQ(foreign->before, "=D4*1.5");
+    EXPECT_EQ(foreign->after, "");
+
+    // So it does in the workbook before the save: a member spelled with a prefix gets the formula it
+    // read as when its master is written, and the review names it when the package loses it.
+    json spelled = sheets;
+    spelled[0]["prefixed"] = {{"E3", zarntest::kXlsxMainNs}};
+    const std::filesystem::path prefixedPath = folder.file("prefixed.xlsx");
+    ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook({{"sheets", spelled}}, prefixedPath));
+    TqBook prefixed = load(prefixedPath);
+    prefixed->getSheet(0)->writeNum(1, 4, 99);
+    const std::filesystem::path prefixedSaved = folder.file("prefixed-saved.xlsx");
+    ASSERT_TRUE(prefixed->save(prefixedSaved.wstring().c_str())) << prefixed->errorMessage();
+    EXPECT_FALSE(gLostFormula(*prefixed, *load(prefixedSaved), nullptr));
+    zarntest::TqXlsxParts prefixedParts = partsOf(prefixedSaved);
+    std::string& spelledSheet = prefixedParts["xl/worksheets/sheet1.xml"];
+    const std::string kept = "xmlns:x=\"" + zarntest::kXlsxMainNs + "\">D3*1.5</x:f>";
+    const std::size_t member = spelledSheet.find(kept);
+    ASSERT_NE(member, std::string::npos) << spelledSheet;
+    spelledSheet.replace(member, kept.size(), "xmlns:x=\"urn:other\">D3*1.5</x:f>");
+    const std::filesystem::path lostPath = folder.file("prefixed-lost.xlsx");
+    zarntest::oWriteFileBytes(lostPath, zarntest::gXlsxPackageBytes(prefixedParts));
+    const auto lostPrefixed = gLostFormula(*prefixed, *load(lostPath), nullptr);
+    ASSERT_TRUE(lostPrefixed);
+    EXPECT_EQ(std::make_pair(lostPrefixed->row, lostPrefixed->column), std::make_pair(2, 4));
+    EXPECT_EQ(lostPrefixed->before, "=D3*1.5");
+    EXPECT_EQ(lostPrefixed->after, "");
 
     // A save that loaded the product sheet unread (an arm save) still answers for its formulas
     // where the package writes that sheet anew: they are read from the file the save patched.
@@ -448,22 +527,38 @@ TEST(MasterdataWriteBack, TheReviewNamesTheFirstCellLeftUnwrittenWhoseFormulaCha
     ASSERT_TRUE(tqxlsx::qSheetMayHoldFormulas(patched, 0));
     EXPECT_FALSE(tqxlsx::qSheetMayHoldFormulas(patched, 1));
     EXPECT_FALSE(gLostFormula(*partial, *load(armSaved), &patched));
-    zarntest::TqXlsxParts armParts;
-    for (const std::string& name : zarntest::gPackageEntryNames(armSaved)) {
-        armParts[name] = zarntest::gPackagePart(armSaved, name);
+    const zarntest::TqXlsxParts armParts = partsOf(armSaved);
+    // Planted in that sheet of the arm save's package: its master's text changed, and every
+    // formula gone, so that the saved copy holds none while the patched file holds some.
+    struct TqArmPlant {
+        const char* what;
+        std::regex from;
+        std::string to;
+        std::string after;  // the formula of E2 as the planted package reads
+        bool qNoneLeft;
+    };
+    const std::vector<TqArmPlant> armPlants = {
+        {"a master changed", std::regex("D2\\*1\\.5"), "D2*2.5", "=D2*2.5", false},
+        {"every formula lost", std::regex("<f[^>]*/>|<f[^>]*>[^<]*</f>"), "", "", true},
+    };
+    for (const TqArmPlant& p : armPlants) {
+        SCOPED_TRACE(p.what);
+        zarntest::TqXlsxParts planted = armParts;
+        std::string& productSheet = planted["xl/worksheets/sheet1.xml"];
+        const std::string replaced = std::regex_replace(productSheet, p.from, p.to);
+        ASSERT_NE(replaced, productSheet);
+        productSheet = replaced;
+        const std::filesystem::path changed = folder.file("arm-planted.xlsx");
+        zarntest::oWriteFileBytes(changed, zarntest::gXlsxPackageBytes(planted));
+        const TqBook reread = load(changed);
+        EXPECT_EQ(reread->getSheet(0)->loaded.formulas.empty(), p.qNoneLeft);
+        const auto moved = gLostFormula(*partial, *reread, &patched);
+        ASSERT_TRUE(moved);
+        EXPECT_EQ(moved->sheetIndex, 0);
+        EXPECT_EQ(std::make_pair(moved->row, moved->column), std::make_pair(1, 4));
+        EXPECT_EQ(moved->before, "=D2*1.5");
+        EXPECT_EQ(moved->after, p.after);
     }
-    std::string& productSheet = armParts["xl/worksheets/sheet1.xml"];
-    const std::size_t master = productSheet.find("D2*1.5");
-    ASSERT_NE(master, std::string::npos);
-    productSheet.replace(master, 6, "D2*2.5");
-    const std::filesystem::path changed = folder.file("arm-planted.xlsx");
-    zarntest::oWriteFileBytes(changed, zarntest::gXlsxPackageBytes(armParts));
-    const auto moved = gLostFormula(*partial, *load(changed), &patched);
-    ASSERT_TRUE(moved);
-    EXPECT_EQ(moved->sheetIndex, 0);
-    EXPECT_EQ(std::make_pair(moved->row, moved->column), std::make_pair(1, 4));
-    EXPECT_EQ(moved->before, "=D2*1.5");
-    EXPECT_EQ(moved->after, "=D2*2.5");
 }
 
 }  // namespace

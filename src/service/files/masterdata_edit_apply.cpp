@@ -1,10 +1,13 @@
 #include "service/files/masterdata_edit_apply.h"
 
+#include <utility>
+
 #include "geometry/geometry_library.h"
 #include "service/files/checked_member_values.h"
 #include "service/files/mold_geometry_checks.h"
 #include "service/layout_answer_json.h"
 #include "service/serve_envelope.h"
+#include "workbook/masterdata_size_cells.h"
 
 namespace zarncli {
 
@@ -12,11 +15,16 @@ namespace {
 
 std::string gEditPath(std::size_t index) { return "$.params.edits[" + std::to_string(index) + "]"; }
 
-TqMold* gMoldOfRow(TqWorkbookData& data, std::int32_t rowExcel) {
-    for (TqMold& mold : data.molds) {
+// The first mold of a row, null for none.
+const TqMold* gFoundMold(const TqWorkbookData& data, std::int32_t rowExcel) {
+    for (const TqMold& mold : data.molds) {
         if (mold.rowExcel == rowExcel) return &mold;
     }
     return nullptr;
+}
+
+TqMold* gMoldOfRow(TqWorkbookData& data, std::int32_t rowExcel) {
+    return const_cast<TqMold*>(gFoundMold(std::as_const(data), rowExcel));
 }
 
 TqArmSpec* gArmOfRow(TqWorkbookData& data, std::int32_t rowExcel, bool qOffsetArm) {
@@ -286,13 +294,7 @@ bool qServeMoldSizesComplete(const TqWorkbookData& data, const std::vector<TqSer
     for (std::size_t i = 0; i < edits.size(); ++i) {
         const TqServeMoldEdit& edit = edits[i];
         if (!qAnyDimension(edit)) continue;
-        const TqMold* mold = nullptr;
-        for (const TqMold& candidate : data.molds) {
-            if (candidate.rowExcel == edit.rowExcel) {
-                mold = &candidate;
-                break;
-            }
-        }
+        const TqMold* mold = gFoundMold(data, edit.rowExcel);
         if (mold == nullptr) continue;
         const struct {
             const char* key;
@@ -349,10 +351,13 @@ std::vector<TqArmSpec> gServeArmsAsRead(const TqWorkbookData& data, const std::v
     return read;
 }
 
-std::vector<TqMoldRowEdit> gServeMoldRowEdits(const std::vector<TqServeMoldEdit>& edits) {
+std::vector<TqMoldRowEdit> gServeMoldRowEdits(const TqWorkbookData& before, const TqWorkbookData& after,
+                                              const std::vector<TqServeMoldEdit>& edits) {
     std::vector<TqMoldRowEdit> rows;
     rows.reserve(edits.size());
     for (const TqServeMoldEdit& edit : edits) {
+        const TqMold* was = gFoundMold(before, edit.rowExcel);
+        const TqMold* now = gFoundMold(after, edit.rowExcel);
         const std::pair<bool, TqMoldEditField> flags[] = {
             {edit.qHasFootprintX, TqMoldEditField::FootprintX},
             {edit.qHasFootprintZ, TqMoldEditField::FootprintZ},
@@ -365,7 +370,8 @@ std::vector<TqMoldRowEdit> gServeMoldRowEdits(const std::vector<TqServeMoldEdit>
             {edit.qHasGeometryAssetId, TqMoldEditField::GeometryAssetId},
             {edit.qHasGeometryAssetRevision, TqMoldEditField::GeometryAssetRevision},
         };
-        rows.push_back({edit.rowExcel, gPresentFields(flags)});
+        const std::uint32_t kept = was != nullptr && now != nullptr ? gKeptLengths(*was, *now, before.moldColumns) : 0;
+        rows.push_back({edit.rowExcel, gPresentFields(flags), kept});
     }
     return rows;
 }

@@ -47,8 +47,11 @@ std::vector<TqArmSpec> gServeArmsAsRead(const TqWorkbookData& data, const std::v
 bool qValidateServeMoldGeometryEdits(TqWorkbookData& data, const std::vector<TqServeMoldEdit>& edits,
                                      std::string& pathOut, std::string& messageOut);
 
-// The fields each edit names, for the edit-only write-back.
-std::vector<TqMoldRowEdit> gServeMoldRowEdits(const std::vector<TqServeMoldEdit>& edits);
+// The fields each edit names, for the edit-only write-back; for a mold edit also the lengths whose
+// cells keep their value between `before` (the resident snapshot) and `after` (the copy with the
+// edits applied), which the write-back then leaves as they are.
+std::vector<TqMoldRowEdit> gServeMoldRowEdits(const TqWorkbookData& before, const TqWorkbookData& after,
+                                              const std::vector<TqServeMoldEdit>& edits);
 std::vector<TqArmRowEdit> gServeArmRowEdits(const std::vector<TqServeArmEdit>& edits);
 
 }  // namespace zarncli

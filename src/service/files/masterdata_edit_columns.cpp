@@ -5,6 +5,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "workbook/masterdata_size_cells.h"
 #include "workbook/xlsx/xlsx_part_store.h"
 
 namespace zarncli {
@@ -108,6 +109,33 @@ struct TqWrittenMember {
     std::string_view namedAt;
 };
 
+std::string gEditMemberName(std::size_t index, std::string_view key) {
+    return "edits[" + std::to_string(index) + "]." + std::string(key);
+}
+
+bool qRefused(const std::string& name, const std::string& why, std::string& pathOut, std::string& messageOut) {
+    pathOut = "$.params." + name;
+    messageOut = name + " cannot be saved: " + why;
+    return false;
+}
+
+// Why a member written in `column` cannot be saved there: the members read from it, in table order.
+template <class TColumns, class TRecord, std::size_t N>
+std::string gSharedColumnWhy(const TColumns& c, const TqColumnMember<TColumns, TRecord> (&members)[N],
+                             std::int32_t column) {
+    const auto readers = static_cast<std::size_t>(
+        std::count_if(std::begin(members), std::end(members), [&](const auto& m) { return c.*m.column == column; }));
+    std::string as;
+    std::size_t k = 0;
+    for (const auto& other : members) {
+        if (c.*other.column != column) continue;
+        as += k == 0 ? "as " : k + 1 == readers ? " and as " : ", as ";
+        as += other.member;
+        ++k;
+    }
+    return "the save writes column " + tqxlsx::gColumnLetters(column) + " for it, which the workbook reads " + as;
+}
+
 // Refuses the first written member that gets a new value in a column which a member outside
 // `sent` is read from as well; true when there is none.
 template <class TColumns, class TRecord, std::size_t N>
@@ -118,24 +146,61 @@ bool qColumnsOwn(const TColumns& c, const TqColumnMember<TColumns, TRecord> (&me
         const TqColumnMember<TColumns, TRecord>& entry = gEntryOf(members, member.member);
         const std::int32_t column = c.*entry.column;
         if (column < 0 || !entry.qDiffers(before, after)) continue;
-        std::vector<std::string_view> readers;
         bool qUnsentReader = false;
         for (const auto& other : members) {
             if (c.*other.column != column) continue;
-            readers.push_back(other.member);
             qUnsentReader = qUnsentReader || std::find(sent.begin(), sent.end(), other.member) == sent.end();
         }
         if (!qUnsentReader) continue;
-        const std::string name = "edits[" + std::to_string(index) + "]." + std::string(member.namedAt);
-        std::string as;
-        for (std::size_t k = 0; k < readers.size(); ++k) {
-            as += k == 0 ? "as " : k + 1 == readers.size() ? " and as " : ", as ";
-            as += readers[k];
+        return qRefused(gEditMemberName(index, member.namedAt), gSharedColumnWhy(c, members, column), pathOut,
+                        messageOut);
+    }
+    return true;
+}
+
+// The size members of a size edit that the save does not write: one read from a column that
+// another size member owns is carried by the size text, and must read so; a column that several
+// lengths share without an owner is written for none of them unless they agree, so a new value
+// there cannot be saved: whatever the cell held, it would show the planner a length that one of
+// its members no longer has, even where the next load takes the lengths from the size text.
+bool qUnwrittenSizesHold(const TqMoldSheetColumns& c, const TqMold& before, const TqMold& after,
+                         std::span<const TqWrittenMember> sizes, std::size_t index, std::string& pathOut,
+                         std::string& messageOut) {
+    const std::uint32_t kept = gKeptLengths(before, after, c);
+    const TqMoldLengthCells cells = gMoldLengthCells(after, c);
+    const TqSizeCellsRead read = gSizeCellsRead(after, c);
+    const std::int64_t extents[] = {after.footprintXUm, after.footprintZUm, after.heightUm};
+    const std::int64_t readExtents[] = {read.footprintXUm, read.footprintZUm, read.heightUm};
+    for (const TqWrittenMember& member : sizes) {
+        const TqMoldColumnKey key = gEntryOf(kMoldColumnMembers, member.member).column;
+        const std::int32_t column = c.*key;
+        const TqMoldColumnKey owner = gSizeColumnOwner(c, column);
+        const int length = giMoldLengthIndex(key);  // -1 for the size text
+        const bool qAgreed = owner == nullptr && giWrittenLength(c, cells, column) >= 0;
+        if (column < 0 || owner == key || qAgreed) continue;
+        const std::string name = gEditMemberName(index, member.namedAt);
+        if (owner == nullptr) {
+            const auto k = static_cast<std::size_t>(length);
+            if (length < 0 || (kept & gEditBit(kMoldLengthKeys[k].field)) != 0) continue;
+            return qRefused(name, gSharedColumnWhy(c, kMoldColumnMembers, column), pathOut, messageOut);
         }
-        pathOut = "$.params." + name;
-        messageOut = name + " cannot be saved: the save writes column " + tqxlsx::gColumnLetters(column) +
-                     " for it, which the workbook reads " + as;
-        return false;
+        // The member reads the owner's cell: harmless where the load takes it from elsewhere (a size
+        // text of three values) or where that cell reads what the member holds.
+        bool qReadOtherwise = read.sizeText != gMoldSizeText(after);
+        if (length >= 0) {
+            const auto k = static_cast<std::size_t>(length);
+            qReadOtherwise =
+                read.lengthsCm[k] != gSavedCentimetres(cells.micrometres[k]) && readExtents[k] != extents[k];
+        }
+        if (!qReadOtherwise) continue;
+        const std::string what = member.namedAt == member.member ? std::string("it") : std::string(member.member);
+        const std::string_view holder = std::find_if(std::begin(kMoldColumnMembers), std::end(kMoldColumnMembers),
+                                                     [&](const TqMoldColumnMember& m) { return m.column == owner; })
+                                            ->member;
+        return qRefused(name,
+                        "the workbook reads " + what + " from column " + tqxlsx::gColumnLetters(column) +
+                            ", which holds " + std::string(holder),
+                        pathOut, messageOut);
     }
     return true;
 }
@@ -219,6 +284,10 @@ bool qServeMoldEditColumnsOwn(const TqWorkbookData& before, const TqWorkbookData
     for (std::size_t i = 0; i < edits.size(); ++i) {
         const TqServeMoldEdit& edit = edits[i];
         const std::vector<std::string_view> sent = gSentMoldMembers(edits, edit.rowExcel);
+        const TqMold& was = gMoldOfRow(before, edit.rowExcel);
+        const TqMold& now = gMoldOfRow(after, edit.rowExcel);
+        const TqMoldLengthCells cells = gMoldLengthCells(now, c);
+        std::vector<TqWrittenMember> sizes;
         std::vector<TqWrittenMember> written;
         if (qSizeEdit(edit)) {
             // A length the edit did not send, and the size text, are named at its first size member.
@@ -228,14 +297,20 @@ bool qServeMoldEditColumnsOwn(const TqWorkbookData& before, const TqWorkbookData
                 const auto own = std::find_if(std::begin(kSizeMembers), std::end(kSizeMembers),
                                               [&](const TqSentMoldMember& m) { return m.member == member; });
                 const bool qOwn = own != std::end(kSizeMembers) && edit.*own->present;
-                written.push_back({member, qOwn ? member : first->member});
+                sizes.push_back({member, qOwn ? member : first->member});
+                // A column shared by size members is written for its owner alone.
+                const TqMoldColumnKey key = gEntryOf(kMoldColumnMembers, member).column;
+                const TqMoldColumnKey owner = gSizeColumnOwner(c, c.*key);
+                if (owner == key || (owner == nullptr && giWrittenLength(c, cells, c.*key) >= 0)) {
+                    written.push_back(sizes.back());
+                }
             }
         }
         for (const TqSentMoldMember& m : kOwnMoldMembers) {
             if (edit.*m.present) written.push_back({m.member, m.member});
         }
-        if (!qColumnsOwn(c, kMoldColumnMembers, gMoldOfRow(before, edit.rowExcel), gMoldOfRow(after, edit.rowExcel),
-                         written, sent, i, pathOut, messageOut)) {
+        if (!qColumnsOwn(c, kMoldColumnMembers, was, now, written, sent, i, pathOut, messageOut) ||
+            !qUnwrittenSizesHold(c, was, now, sizes, i, pathOut, messageOut)) {
             return false;
         }
     }
@@ -266,14 +341,6 @@ bool qServeArmEditColumnsOwn(const TqWorkbookData& before, const TqWorkbookData&
     }
     return true;
 }
-
-namespace {
-
-std::string gEditMemberName(std::size_t index, std::string_view key) {
-    return "edits[" + std::to_string(index) + "]." + std::string(key);
-}
-
-}  // namespace
 
 std::string gServeMoldEditMemberAt(const std::vector<TqServeMoldEdit>& edits, const TqMoldSheetColumns& c,
                                    std::int32_t row, std::int32_t column) {

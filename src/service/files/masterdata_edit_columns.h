@@ -9,8 +9,10 @@
 // writes the lengths and the size text together, and a size column whose header names the
 // lengths ("Size (Length x Width x Height)") is read as all four, from the size text first, so
 // the members it writes may share a column among themselves; a member it writes again unchanged
-// changes nobody's reading. Whether such a package reads back as the save expects is for the
-// review of the written bytes to tell.
+// changes nobody's reading. A column that several size members share holds the value of the one
+// its header names (workbook/masterdata_size_cells.h), so a size edit is also refused where the
+// next load would read one of the others from it otherwise than the edit holds it. Whether such a
+// package reads back as the save expects is for the review of the written bytes to tell.
 #include <string>
 #include <vector>
 
@@ -25,7 +27,12 @@ namespace zarncli {
 // every member read from it (rule "sharedColumn"). `before` is the resident snapshot, `after` the
 // copy with the edits applied, as the save will write it. The columns counted are those a save
 // always writes for a member: a mold's lengths and its Size column, the Weight, MoldCount and
-// identity columns, an arm's lengths of its own type and its MaxLoadWeight column.
+// identity columns, an arm's lengths of its own type and its MaxLoadWeight column. A size member
+// that the save leaves to the size text, its column shared with other size members, is refused
+// (rule "sharedColumn" too) where the next load reads it from that column otherwise than `after`
+// holds it ("... cannot be saved: the workbook reads it from column F, which holds footprintXMm"),
+// and so is a new length in a column that lengths share without an owner, where the next load
+// reads the lengths from their cells (with the message of any shared column).
 bool qServeMoldEditColumnsOwn(const TqWorkbookData& before, const TqWorkbookData& after,
                               const std::vector<TqServeMoldEdit>& edits, std::string& pathOut, std::string& messageOut);
 bool qServeArmEditColumnsOwn(const TqWorkbookData& before, const TqWorkbookData& after,

@@ -306,7 +306,7 @@ std::string gHandleServeSaveMolds(std::string_view frame, const TqServeJsonReade
     if (!qServeMoldEditColumnsOwn(masterdata.data, copy, edits, path, message)) {
         return gServeError(idText, "invalid_params", message, gServeValidationParams(path, "sharedColumn"));
     }
-    const std::vector<TqMoldRowEdit> rows = gServeMoldRowEdits(edits);
+    const std::vector<TqMoldRowEdit> rows = gServeMoldRowEdits(masterdata.data, copy, edits);
     const auto writeBack = [&rows](TqWorkbookData& data, const TqWriteBackReview& review,
                                    std::optional<TqWriteBackFormulaFault>& formulaFault) {
         std::wstring note;

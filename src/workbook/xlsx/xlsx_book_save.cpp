@@ -27,6 +27,7 @@
 #include "foundation/utf8.h"
 #include "workbook/xlsx/xlsx_book.h"
 #include "workbook/xlsx/xlsx_formulas.h"
+#include "workbook/xlsx/xlsx_part_store.h"
 #include "workbook/xlsx/xlsx_patch_book.h"
 #include "workbook/xlsx/xlsx_scaffold.h"
 #include "workbook/xlsx/xlsx_temporary_files.h"
@@ -142,6 +143,13 @@ bool Book::save(const wchar_t* path, const XlsxSavedPackageReview& review) {
 bool Book::qApplySheet(XlsxPatchBook& patch, const Sheet& sheet) {
     if (!patch.useSheet(sheet.index)) {
         useError(patch.gError());
+        return false;
+    }
+    // Cells go into the part's "worksheet" element: a part without one (a worksheet whose every
+    // element is spelled with a namespace prefix, which the reader reads as no cells either)
+    // would take them nowhere and say nothing.
+    if (!sheet.written.empty() && !patch.gState().activeSheet.child("worksheet")) {
+        useError(L"cells cannot be written into the sheet " + sheet.name + L": its part has no element named worksheet");
         return false;
     }
     if (sheet.qLandscapeSet) {

@@ -117,7 +117,18 @@ std::vector<std::pair<std::int64_t, std::string>> gEffectiveFormulas(const XlsxP
 
 std::optional<XlsxUncarriedFormula> gUncarriedFormula(const Sheet& sheet) {
     const XlsxProbeSheet& loaded = sheet.loaded;
-    if (loaded.formulas.empty() || sheet.written.empty()) {
+    if (sheet.written.empty()) {
+        return std::nullopt;
+    }
+    // A formula of a cell that is not read may be the master of a written cell's neighbours, or
+    // an array formula over a written cell: no write into the sheet can be told sound.
+    if (loaded.qFormulasUnread) {
+        const std::int64_t key = sheet.written.begin()->first;
+        return XlsxUncarriedFormula{gKeyRow(key), gKeyColumn(key),
+                                    "lies on a sheet whose cells written with a namespace prefix hold "
+                                    "formulas that are not read"};
+    }
+    if (loaded.formulas.empty()) {
         return std::nullopt;
     }
     std::optional<XlsxUncarriedFormula> first;

@@ -2,7 +2,8 @@
 // Reads an XLSX package into plain records: the sheet names in workbook order and, per sheet,
 // every cell with its kind and value. It understands the part of SpreadsheetML our workbooks
 // use (the workbook with its relationships, the shared strings, the cells of "sheetData") and
-// matches element and attribute names literally, without namespaces. It never writes.
+// matches element and attribute names literally, without namespaces, but for a cell's formula,
+// which it finds under any prefix bound to the spreadsheet namespace. It never writes.
 // Worksheets and shared strings are read as XML streams, never as documents, and their cells and
 // texts are kept compactly: a sheet of a million cells costs tens of megabytes, not hundreds.
 // Rows and columns beyond the format's limits refuse the sheet, whether numbered or implied.
@@ -106,6 +107,10 @@ struct XlsxProbeSheet {
     // The formulas of the cells, in key order, one per key (the last read), and their texts.
     std::vector<XlsxLoadedFormula, XlsxLargeAllocator<XlsxLoadedFormula>> formulas;
     std::vector<char, XlsxLargeAllocator<char>> formulaTexts;
+    // A formula stands in a cell that is not read, since its row or cell, or the sheet data or
+    // worksheet around it, is spelled with a namespace prefix: no save can tell what writing
+    // any cell of the sheet does to it.
+    bool qFormulasUnread = false;
 
     XlsxProbeCell gCell(std::int32_t row, std::int32_t column) const;
     void useCell(std::int32_t row, std::int32_t column, XlsxProbeCell cell);

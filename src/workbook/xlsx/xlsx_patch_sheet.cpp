@@ -1,9 +1,14 @@
 #include "workbook/xlsx/xlsx_patch_sheet.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "workbook/xlsx/xlsx_formula_shift.h"
+#include "workbook/xlsx/xlsx_package_reader.h"
 #include "workbook/xlsx/xlsx_xml.h"
 
 namespace tqxlsx {
@@ -74,7 +79,7 @@ void oGiveMembersOwnFormulas(pugi::xml_document& doc, pugi::xml_node masterCell,
     const std::int64_t masterKey = gXlsxCellKey(row, column);
     for (pugi::xml_node rowNode : gSheetData(doc).children("row")) {
         for (pugi::xml_node cell : rowNode.children("c")) {
-            pugi::xml_node f = cell.child("f");
+            pugi::xml_node f = gSpreadsheetChild(cell, "f");
             if (!f || f == master || std::strcmp(f.attribute("t").as_string(), "shared") != 0 || f.attribute("ref") ||
                 si != f.attribute("si").as_string()) {
                 continue;
@@ -200,7 +205,10 @@ pugi::xml_node gEnsureCell(XlsxPatchState& book, std::int32_t row, std::int32_t 
 }
 
 void oResetCell(XlsxPatchState& book, pugi::xml_node cell) {
-    for (pugi::xml_node f : cell.children("f")) {
+    for (pugi::xml_node f : cell.children()) {
+        if (!qSpreadsheetElement(f, "f")) {
+            continue;
+        }
         book.qFormulaDropped = true;
         if (std::strcmp(f.attribute("t").as_string(), "shared") == 0 && f.attribute("ref")) {
             oGiveMembersOwnFormulas(book.activeSheet, cell, f);

@@ -1,7 +1,9 @@
 // The shared strings and the worksheets of a package read as XML streams (see the package
 // reader): each event is matched against the one path through the document that the reader
 // looks at ("sst"/"si", "worksheet"/"sheetData"/"row"/"c" and the cell's "v", "is" or "f"), and
-// the values land in the compact records as they are met.
+// the values land in the compact records as they are met. A cell's formula is found under any
+// prefix bound to the spreadsheet namespace; rows and cells are not, so that a sheet spelled with
+// prefixes reads as no cells, and only whether its cells hold formulas is noted.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -179,19 +181,28 @@ private:
     };
 
     bool start(TqXmlStream& s) {
+        if (s.depth <= TqXmlPrefixes::kDepth) {
+            prefixes_.oNote(s);
+        }
         switch (s.depth) {
             case 1:
-                if (!worksheetSeen_ && qNamed(s, "worksheet")) {
+                path_[1] = gPathStep(s, TqPath::Read, "worksheet");
+                if (!worksheetSeen_ && path_[1] == TqPath::Read) {
                     worksheetSeen_ = inWorksheet_ = true;
                 }
                 return true;
             case 2:
-                if (inWorksheet_ && !sheetDataSeen_ && qNamed(s, "sheetData")) {
+                path_[2] = gPathStep(s, path_[1], "sheetData");
+                if (inWorksheet_ && !sheetDataSeen_ && path_[2] == TqPath::Read) {
                     sheetDataSeen_ = inSheetData_ = true;
                 }
                 return true;
-            case 3: return inSheetData_ && qNamed(s, "row") ? startRow(s) : true;
-            case 4: return inRow_ && qNamed(s, "c") ? startCell(s) : true;
+            case 3:
+                path_[3] = gPathStep(s, path_[2], "row");
+                return inSheetData_ && path_[3] == TqPath::Read ? startRow(s) : true;
+            case 4:
+                path_[4] = gPathStep(s, path_[3], "c");
+                return inRow_ && path_[4] == TqPath::Read ? startCell(s) : true;
             case 5:
                 if (inCell_ && !vSeen_ && qNamed(s, "v")) {
                     vSeen_ = inV_ = true;
@@ -200,8 +211,10 @@ private:
                     if (qInline_) {
                         runs_.begin(s.depth);
                     }
-                } else if (inCell_ && !fSeen_ && qNamed(s, "f")) {
+                } else if (inCell_ && !fSeen_ && (qNamed(s, "f") || prefixes_.qSpreadsheetElement(s, "f"))) {
                     startFormula(s);
+                } else if (path_[4] == TqPath::Unread && prefixes_.qSpreadsheetElement(s, "f")) {
+                    probe_.qFormulasUnread = true;
                 }
                 return true;
             default:
@@ -246,6 +259,21 @@ private:
         } else if (s.depth > 5 && runs_.qActive()) {
             runs_.text(s);
         }
+    }
+
+    // Where the cells stand: the open elements of depths 1 to 4 that are the spreadsheet's
+    // "worksheet", "sheetData", "row" and "c", each spelled plainly (the cells the reader reads)
+    // or one of them under a prefix (cells that it leaves unread). The step of the element that
+    // starts, inside an element whose step is `parent`.
+    enum class TqPath : std::uint8_t { Off, Read, Unread };
+    TqPath gPathStep(TqXmlStream& s, TqPath parent, std::string_view name) const {
+        if (parent == TqPath::Off) {
+            return TqPath::Off;
+        }
+        if (qNamed(s, name)) {
+            return parent;
+        }
+        return prefixes_.qSpreadsheetElement(s, name) ? TqPath::Unread : TqPath::Off;
     }
 
     // The kind of formula its "t" names; a type that no writer uses reads as a formula of the
@@ -447,6 +475,8 @@ private:
     bool formulasInOrder_ = true;
     TqRunTexts runs_;
     std::string inlineText_;
+    TqXmlPrefixes prefixes_;
+    std::array<TqPath, TqXmlPrefixes::kDepth + 1> path_{};
 };
 
 }  // namespace

@@ -162,6 +162,55 @@ private:
 
 }  // namespace
 
+bool qPrefixedName(std::string_view name, std::string_view local, std::string_view& prefix) {
+    if (name.size() < local.size() + 2 || name.substr(name.size() - local.size()) != local ||
+        name[name.size() - local.size() - 1] != ':') {
+        return false;
+    }
+    const std::string_view before = name.substr(0, name.size() - local.size() - 1);
+    if (before.find(':') != std::string_view::npos) {
+        return false;
+    }
+    prefix = before;
+    return true;
+}
+
+bool qPrefixDeclaration(std::string_view attributeName, std::string_view& prefix) {
+    constexpr std::string_view kXmlns = "xmlns:";
+    if (attributeName.size() <= kXmlns.size() || attributeName.substr(0, kXmlns.size()) != kXmlns) {
+        return false;
+    }
+    prefix = attributeName.substr(kXmlns.size());
+    return true;
+}
+
+bool qSpreadsheetElement(pugi::xml_node element, std::string_view local) {
+    const std::string_view name = element.name();
+    if (name == local) {
+        return true;
+    }
+    std::string_view prefix;
+    if (element.type() != pugi::node_element || !qPrefixedName(name, local, prefix)) {
+        return false;
+    }
+    const std::string declaration = "xmlns:" + std::string(prefix);
+    for (pugi::xml_node node = element; node; node = node.parent()) {
+        if (const pugi::xml_attribute bound = node.attribute(declaration.c_str())) {
+            return bound.value() == kSpreadsheetNs;
+        }
+    }
+    return false;
+}
+
+pugi::xml_node gSpreadsheetChild(pugi::xml_node parent, std::string_view local) {
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element && qSpreadsheetElement(child, local)) {
+            return child;
+        }
+    }
+    return {};
+}
+
 bool qParseXlsxXml(std::string_view text, pugi::xml_document& doc) {
     oUseXlsxXmlMemory();
     doc.reset();

@@ -22,6 +22,8 @@ inline constexpr std::size_t kXlsxMaxXmlDepth = 64;
 // The relationship namespaces of a package's own relationships and of a document's.
 inline constexpr const char* kPackageRelsNs = "http://schemas.openxmlformats.org/package/2006/relationships";
 inline constexpr const char* kDocRelsNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+// The namespace of the spreadsheet's own elements: worksheets, cells, formulas, styles.
+inline constexpr std::string_view kSpreadsheetNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 // Cells ("c") and shared strings ("si") in one part.
 inline constexpr std::size_t kXlsxMaxXmlItems = 10000000;
 inline constexpr std::size_t kXlsxMaxPartTextBytes = std::size_t{256} << 20;
@@ -36,6 +38,20 @@ bool qParseXlsxXml(std::string_view text, pugi::xml_document& doc);
 // of the document has the local name "f" (a formula, with a prefix or without), which the walk
 // that checks the nesting finds on its way.
 bool qParseXlsxXmlOwned(void* data, std::size_t size, pugi::xml_document& doc, bool* formulaElement = nullptr);
+
+// Elements are matched by their names as written, but a writer may spell an element of the
+// spreadsheet namespace "p:name", with p declared for that namespace: such an element is read as
+// the element itself where the engine resolves prefixes (formulas), and a prefix bound to any
+// other namespace, or to none, names another element. The prefix of a name "p:local" (one colon,
+// neither side empty) whose local part is `local`; false for any other name.
+bool qPrefixedName(std::string_view name, std::string_view local, std::string_view& prefix);
+// The attribute name that declares a prefix ("xmlns:p"): its prefix, false for any other name.
+bool qPrefixDeclaration(std::string_view attributeName, std::string_view& prefix);
+// Whether the element is the spreadsheet element `local`: so named without a prefix, or "p:local"
+// where the nearest declaration of p, on the element or an ancestor, binds it to kSpreadsheetNs.
+bool qSpreadsheetElement(pugi::xml_node element, std::string_view local);
+// The first child element that is the spreadsheet element `local`, or none.
+pugi::xml_node gSpreadsheetChild(pugi::xml_node parent, std::string_view local);
 
 // A character XML 1.0 cannot carry (a surrogate, U+FFFE, U+FFFF, or a value beyond U+10FFFF)
 // becomes U+FFFD, so that one bad text cannot make a whole part unreadable.

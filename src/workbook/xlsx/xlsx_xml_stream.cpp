@@ -395,4 +395,43 @@ std::string_view gXmlText(TqXmlStream& stream) {
     return {stream.text, stream.textBytes};
 }
 
+void TqXmlPrefixes::oKeepDeclaration(TqXmlStream& stream, std::string_view attributeName,
+                                     std::vector<TqDeclaration>& declared) {
+    std::string_view prefix;
+    std::string_view ns;
+    if (qPrefixDeclaration(attributeName, prefix) && qXmlAttribute(stream, attributeName, ns)) {
+        declared.push_back({prefix, ns});
+    }
+}
+
+bool TqXmlPrefixes::qResolve(TqXmlStream& stream, std::string_view prefix, std::string_view& ns) const {
+    for (const TqXmlAttributeSpan& attribute : stream.attributes) {
+        std::string_view declared;
+        if (qPrefixDeclaration(attribute.name, declared) && declared == prefix) {
+            return qXmlAttribute(stream, attribute.name, ns);
+        }
+    }
+    if (stream.depth > kDepth + 1) {
+        return false;
+    }
+    for (std::size_t depth = stream.depth - 1; depth >= 1; --depth) {
+        for (const TqDeclaration& declared : declared_[depth]) {
+            if (declared.prefix == prefix) {
+                ns = declared.ns;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool TqXmlPrefixes::qSpreadsheetElement(TqXmlStream& stream, std::string_view local) const {
+    if (stream.name == local) {
+        return true;
+    }
+    std::string_view prefix;
+    std::string_view ns;
+    return qPrefixedName(stream.name, local, prefix) && qResolve(stream, prefix, ns) && ns == kSpreadsheetNs;
+}
+
 }  // namespace tqxlsx

@@ -57,4 +57,43 @@ bool qXmlAttribute(TqXmlStream& stream, std::string_view name, std::string_view&
 // The decoded text of the current Text event.
 std::string_view gXmlText(TqXmlStream& stream);
 
+// The prefix declarations ("xmlns:p") of the open elements down to kDepth, kept as their start
+// tags pass, so that a prefix at a start tag resolves as a reader that knows namespaces resolves
+// it. Every start tag down to kDepth must be noted, or an element's declarations would stand for
+// those of a sibling that has ended.
+class TqXmlPrefixes {
+public:
+    static constexpr std::size_t kDepth = 4;
+
+    // Keeps the declarations of the current start tag, when it lies no deeper than kDepth. It
+    // runs for every cell, so what tells an attribute that declares nothing is inline.
+    void oNote(TqXmlStream& stream) {
+        if (stream.depth == 0 || stream.depth > kDepth) {
+            return;
+        }
+        std::vector<TqDeclaration>& declared = declared_[stream.depth];
+        declared.clear();
+        for (const TqXmlAttributeSpan& attribute : stream.attributes) {
+            if (attribute.name.size() > 6 && attribute.name[5] == ':' && attribute.name[0] == 'x') {
+                oKeepDeclaration(stream, attribute.name, declared);
+            }
+        }
+    }
+    // The namespace that `prefix` stands for at the current start tag: its own declaration, else
+    // the nearest kept one of an enclosing element; false where nothing binds it (or an enclosing
+    // element lies deeper than kDepth).
+    bool qResolve(TqXmlStream& stream, std::string_view prefix, std::string_view& ns) const;
+    // Whether the current start tag is the spreadsheet element `local` (see qSpreadsheetElement).
+    bool qSpreadsheetElement(TqXmlStream& stream, std::string_view local) const;
+
+private:
+    struct TqDeclaration {
+        std::string_view prefix;
+        std::string_view ns;
+    };
+    static void oKeepDeclaration(TqXmlStream& stream, std::string_view attributeName,
+                                 std::vector<TqDeclaration>& declared);
+    std::array<std::vector<TqDeclaration>, kDepth + 1> declared_;  // by depth, 1 for the root
+};
+
 }  // namespace tqxlsx

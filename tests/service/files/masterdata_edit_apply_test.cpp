@@ -201,6 +201,7 @@ TEST_F(MasterdataEdits, ApplyFieldsAndRebuildTheSizeDimensions) {
     later.weightKg = 9;
     later.qHasMoldCount = true;
     later.moldCount = 3;
+    const TqWorkbookData resident = data;
     EXPECT_EQ(gMoldOutcome({height}), "");
     // A round native mold keeps its footprints and is sized as diameter and height.
     EXPECT_EQ(data.molds[1].footprintXUm, 500000);
@@ -217,11 +218,17 @@ TEST_F(MasterdataEdits, ApplyFieldsAndRebuildTheSizeDimensions) {
     boundWeight.rowExcel = 4;
     EXPECT_EQ(gMoldOutcome({boundWeight}), "");
 
-    const std::vector<TqMoldRowEdit> rows = zarncli::gServeMoldRowEdits({height, later});
+    const std::vector<TqMoldRowEdit> rows = zarncli::gServeMoldRowEdits(data, data, {height, later});
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].rowExcel, 3);
     EXPECT_EQ(rows[0].fields, gEditBit(TqMoldEditField::Height));
     EXPECT_EQ(rows[1].fields, gEditBit(TqMoldEditField::Weight) | gEditBit(TqMoldEditField::MoldCount));
+    // The lengths whose cells keep their value, between the resident snapshot and the edited copy:
+    // none of the round mold, whose diameter and height changed, every one of the weighed mold.
+    const std::vector<TqMoldRowEdit> kept = zarncli::gServeMoldRowEdits(resident, data, {height, later});
+    EXPECT_EQ(kept[0].keptLengths, 0u);
+    EXPECT_EQ(kept[1].keptLengths, gEditBit(TqMoldEditField::FootprintX) | gEditBit(TqMoldEditField::FootprintZ) |
+                                       gEditBit(TqMoldEditField::Height));
 }
 
 TEST_F(MasterdataEdits, AnUnknownRowIsNamedByItsEditAndTheEarlierEditsStayOnTheCopy) {
@@ -241,7 +248,7 @@ TEST_F(MasterdataEdits, ShapeReplacementsBindTheLibraryAsset) {
     ASSERT_NE(data.molds[0].geometryAsset, nullptr);
     EXPECT_EQ(data.molds[0].geometryAsset->assetId, asset.assetId);
     EXPECT_EQ(data.molds[0].statedDimensionsUm, (std::vector<std::int64_t>{kSideUm, kSideUm, kSideUm}));
-    EXPECT_EQ(zarncli::gServeMoldRowEdits({gReplacement(2, asset)})[0].fields,
+    EXPECT_EQ(zarncli::gServeMoldRowEdits(data, data, {gReplacement(2, asset)})[0].fields,
               gEditBit(TqMoldEditField::FootprintX) | gEditBit(TqMoldEditField::FootprintZ) |
                   gEditBit(TqMoldEditField::Height) | gEditBit(TqMoldEditField::GeometrySourceKind) |
                   gEditBit(TqMoldEditField::ShapeDefinitionId) | gEditBit(TqMoldEditField::GeometryAssetId) |

@@ -60,6 +60,25 @@ protected:
                 cell(revision)};
     }
 
+    // md.xlsx written anew with a product sheet of `header` and one mold row, loaded into `session`:
+    // the load's answer.
+    json gLoadMoldRow(const json& header, const json& row, zarncli::TqServeMasterdataState& session) const {
+        const std::filesystem::path md = folder.file("md.xlsx");
+        std::filesystem::remove(md);
+        EXPECT_TRUE(zarntest::qWriteMasterdataWorkbook(
+            {{"sheets",
+              {{{"name", "P"}, {"rows", json::array({header, row})}}, {{"name", "E"}, {"rows", kEquipmentRows}}}}},
+            md));
+        return gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, session);
+    }
+
+    // The answer to a save of one edit of that mold (row 2).
+    static json gSaveMoldRow(json edit, zarncli::TqServeMasterdataState& session) {
+        edit["rowExcel"] = 2;
+        return gCall(zarncli::gHandleServeSaveMolds,
+                     {{"fingerprint", session.fingerprint}, {"edits", json::array({edit})}}, session);
+    }
+
     zarntest::TqMasterdataAssetLibrary library;
     TqScratchFolder folder{"md-handlers"};
     zarncli::TqServeMasterdataState state;
@@ -161,20 +180,35 @@ TEST_F(MasterdataHandlers, ASaveRefusesAFileThatNoLongerIsTheResidentOne) {
     EXPECT_EQ(upperRefused["error"]["code"], "fingerprint_mismatch");
 }
 
+// A sheet whose every element is spelled with a namespace prefix, as XML allows, holds no rows
+// that the engine reads, though openpyxl, knowing namespaces, reads it as the sheet spelled plainly:
+// such a product or equipment sheet counts as one without rows.
 TEST_F(MasterdataHandlers, AWorkbookWithoutArmRowsIsRefusedAndTheEarlierSnapshotStays) {
     const std::filesystem::path md = gWorkbook(folder.file("md.xlsx"), json::array({gRow(1, "50*40*30", "", nullptr)}));
     ASSERT_TRUE(gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, state).contains("result"));
-    const std::filesystem::path armless = folder.file("armless.xlsx");
-    const json spec = {{"sheets",
-                        {{{"name", "P"}, {"rows", json::array({kProductHeader, gRow(1, "50*40*30", "", nullptr)})}},
-                         {{"name", "E"}, {"rows", json::array({kEquipmentRows[0]})}}}}};
-    ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook(spec, armless));
-    const json refused = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", armless.string()}}, state);
-    EXPECT_EQ(refused["error"], json({{"code", "file_read_failed"},
-                                      {"message", "Masterdata workbook did not load mold and arm rows"},
-                                      {"params", {{"operation", "masterdata.load"}}}}));
-    EXPECT_EQ(state.generation, 1u);
-    EXPECT_EQ(state.data.workbookPath, md.wstring());
+    const json plain = {{{"name", "P"}, {"rows", json::array({kProductHeader, gRow(1, "50*40*30", "", nullptr)})}},
+                        {{"name", "E"}, {"rows", kEquipmentRows}}};
+    const std::filesystem::path plainPath = folder.file("plain.xlsx");
+    ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook({{"sheets", plain}}, plainPath));
+    const json plainRead = zarntest::gXlsxCheck(plainPath);
+    json armless = plain;
+    armless[1]["rows"] = json::array({kEquipmentRows[0]});
+    for (const int spelled : {-1, 0, 1}) {
+        SCOPED_TRACE(spelled);
+        json sheets = spelled < 0 ? armless : plain;
+        if (spelled >= 0) sheets[spelled]["every-prefixed"] = true;
+        const std::filesystem::path refusedPath = folder.file("refused.xlsx");
+        ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook({{"sheets", sheets}}, refusedPath));
+        if (spelled >= 0) {
+            EXPECT_EQ(zarntest::gXlsxCheck(refusedPath)["sheets"][spelled]["cells"], plainRead["sheets"][spelled]["cells"]);
+        }
+        const json refused = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", refusedPath.string()}}, state);
+        EXPECT_EQ(refused["error"], json({{"code", "file_read_failed"},
+                                          {"message", "Masterdata workbook did not load mold and arm rows"},
+                                          {"params", {{"operation", "masterdata.load"}}}}));
+        EXPECT_EQ(state.generation, 1u);
+        EXPECT_EQ(state.data.workbookPath, md.wstring());
+    }
 }
 
 TEST_F(MasterdataHandlers, AnArmRowOfTwoLoadsIsNotedOnceHoweverOftenItIsSaved) {
@@ -313,11 +347,14 @@ TEST_F(MasterdataHandlers, AnEditOfAColumnThatAnotherMemberIsReadFromIsRefused) 
 }
 
 // A column is refused only for a new value that a member outside the edit reads: a size column
-// whose header names the lengths is read as all four members a size edit writes, from its size
-// text first, and two lengths read from one column are both written by a size edit; a member
-// written again unchanged changes nobody's reading. These edits save, and the next load reads
-// what they sent and every other member as before; where the written cells would read otherwise
-// (a new length in a column that the other length is read from too), the review refuses.
+// whose header names the lengths is read as all four members a size edit writes and holds the size
+// text, which the load reads the lengths from first (a round mold's two values too, where no other
+// length cell reads above 0, or where the others give them); a column that two lengths are read
+// from stays as it is while the edit leaves both, and gets their value where they agree (a round
+// mold's diameter). These edits save, and the next load reads what they sent and every other
+// member as before. A new length in a column that the other length is
+// read from too, with no header naming either outright, is refused before anything is written,
+// with a size text that gives the lengths too: the cell would show one of them otherwise.
 TEST_F(MasterdataHandlers, SizeEditsSaveWhereOnlyTheMembersTheyWriteShareAColumn) {
     const struct {
         json header;
@@ -350,28 +387,37 @@ TEST_F(MasterdataHandlers, SizeEditsSaveWhereOnlyTheMembersTheyWriteShareAColumn
          {1, "Box", 1, "60*40*40"},
          {{"moldCount", 1}},
          {{"seq", 1}, {"moldCount", 1}}},
+        {{"Seq", "Name", "FootprintShape", "LengthWidth", "Height"},
+         {1, "Drum", "圆", 50, 30},
+         {{"footprintXMm", 600}},
+         {{"footprintXMm", 600}, {"footprintZMm", 600}, {"sizeText", "60*60*30"}}},
+        {{"Seq", "Name", "Size (Length x Width x Height)"},
+         {1, "Drum", "Ø120*100"},
+         {{"heightMm", 1100}},
+         {{"heightMm", 1100}, {"sizeText", "Ø120*110"}}},
+        {{"Seq", "Name", "Size (Length x Width x Height)", "Width", "Height"},
+         {1, "Drum", "Ø120*100", 120, 100},
+         {{"footprintXMm", 1300}},
+         {{"footprintXMm", 1300}, {"footprintZMm", 1300}, {"sizeText", "Ø130*100"}}},
         {{"Seq", "Name", "LengthWidth", "Height"},
          {1, "Box", 12, 10},
          {{"footprintXMm", 150}},
          nullptr,
-         "readBack"},
+         "sharedColumn"},
+        {{"Seq", "Name", "Size", "LengthWidth", "Height"},
+         {1, "Box", "12*8*10", 12, 10},
+         {{"footprintXMm", 130}},
+         nullptr,
+         "sharedColumn"},
     };
+    const std::filesystem::path md = folder.file("md.xlsx");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.header.dump() + " " + c.edit.dump());
-        const std::filesystem::path md = folder.file("md.xlsx");
-        std::filesystem::remove(md);
-        ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook(
-            {{"sheets",
-              {{{"name", "P"}, {"rows", json::array({c.header, c.row})}}, {{"name", "E"}, {"rows", kEquipmentRows}}}}},
-            md));
         zarncli::TqServeMasterdataState session;
-        const json loaded = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, session);
+        const json loaded = gLoadMoldRow(c.header, c.row, session);
         ASSERT_TRUE(loaded.contains("result")) << loaded;
-        json edit = c.edit;
-        edit["rowExcel"] = 2;
         const std::string bytes = zarntest::gTestFileBytes(md);
-        const json saved = gCall(zarncli::gHandleServeSaveMolds,
-                                 {{"fingerprint", session.fingerprint}, {"edits", json::array({edit})}}, session);
+        const json saved = gSaveMoldRow(c.edit, session);
         if (c.read.is_null()) {
             ASSERT_TRUE(saved.contains("error")) << saved;
             EXPECT_EQ(saved["error"]["params"]["rule"], c.rule) << saved;
@@ -386,6 +432,177 @@ TEST_F(MasterdataHandlers, SizeEditsSaveWhereOnlyTheMembersTheyWriteShareAColumn
         expected[0].update(c.read);
         EXPECT_EQ(reloaded["result"]["molds"], expected);
         EXPECT_EQ(reloaded["result"]["arms"], loaded["result"]["arms"]);
+    }
+}
+
+// A size edit is refused, with the file as it was, where a column shared by size members would
+// leave a member read otherwise than sent: a new length in a column of two lengths that no header
+// names outright, a height read from the Length column of a "Length (cm)" header where the next load
+// reads the lengths from their cells (no size text, or a round mold's of two values), and a size
+// text read from a column that a length owns. The members are named at the edit's own member, or,
+// for one it did not send, at its first size member.
+TEST_F(MasterdataHandlers, ASizeEditIsRefusedWhereAColumnItSharesWouldReadAMemberOtherwise) {
+    const struct {
+        json header;
+        json row;
+        json edit;
+        const char* path;
+        const char* message;
+        bool qSizeInLengthColumn = false;  // the resident snapshot reads the size text from the Length column
+    } cases[] = {
+        {{"Seq", "Name", "LengthWidth", "Breadth", "Height"},
+         {1, "Box", 12, 8, 10},
+         {{"footprintXMm", 1300}},
+         "edits[0].footprintXMm",
+         "the save writes column C for it, which the workbook reads as footprintXMm and as footprintZMm"},
+        {{"Seq", "Name", "Length (cm)", "Width (cm)"},
+         {1, "Tank", 120, 80},
+         {{"heightMm", 1100}},
+         "edits[0].heightMm",
+         "the workbook reads it from column C, which holds footprintXMm"},
+        {{"Seq", "Name", "Length (cm)", "Width (cm)"},
+         {1, "Tank", 120, 80},
+         {{"footprintXMm", 1300}},
+         "edits[0].footprintXMm",
+         "the workbook reads heightMm from column C, which holds footprintXMm"},
+        {{"Seq", "Name", "Size", "Length (cm)", "Width (cm)"},
+         {1, "Drum", "120*120*100", 120, 120},
+         {{"qCircleFootprint", true}},
+         "edits[0].qCircleFootprint",
+         "the workbook reads heightMm from column D, which holds footprintXMm"},
+        {{"Seq", "Name", "L", "W", "H", "Size"},
+         {1, "Tank", 120, 80, 100, "120*80*100"},
+         {{"heightMm", 1100}},
+         "edits[0].heightMm",
+         "the workbook reads sizeText from column C, which holds footprintXMm",
+         true},
+    };
+    const std::filesystem::path md = folder.file("md.xlsx");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header.dump() + " " + c.edit.dump());
+        zarncli::TqServeMasterdataState session;
+        ASSERT_TRUE(gLoadMoldRow(c.header, c.row, session).contains("result"));
+        // No header makes a length own the Size column; a snapshot that reads so stands for one.
+        if (c.qSizeInLengthColumn) session.data.moldColumns.size = session.data.moldColumns.length;
+        const std::string bytes = zarntest::gTestFileBytes(md);
+        const json refused = gSaveMoldRow(c.edit, session);
+        EXPECT_EQ(refused["error"],
+                  json({{"code", "invalid_params"},
+                        {"message", std::string(c.path) + " cannot be saved: " + c.message},
+                        {"params", {{"path", std::string("$.params.") + c.path}, {"rule", "sharedColumn"}}}}))
+            << refused;
+        EXPECT_EQ(zarntest::gTestFileBytes(md), bytes);
+        EXPECT_EQ(session.generation, 1u);
+        // An edit of the same row that leaves the shared columns alone is saved.
+        const json weight = gSaveMoldRow({{"weightKg", 7}}, session);
+        EXPECT_TRUE(weight.contains("result")) << weight;
+    }
+}
+
+// A length header with its unit in brackets ("Length (cm)") holds hcm, an alias of Height, so its
+// column is read as Height too where the sheet has no height column: a size edit writes there the
+// length alone, which the header names, and the size text carries the height. The cells that
+// openpyxl reads hold what their headers name, for a length, a width and a height edit alike.
+TEST_F(MasterdataHandlers, ASizeEditWritesIntoEachCellOnlyTheMemberItsHeaderNames) {
+    const struct {
+        std::vector<std::string> headers;  // after Seq, Name, MoldCount, Weight, Size
+        std::string names;                 // the member each of them names: L or W
+    } shapes[] = {
+        {{"Length (cm)", "Width (cm)"}, "LW"},
+        {{"Length [cm]", "Width [cm]"}, "LW"},
+        {{"Length(cm)", "Width(cm)"}, "LW"},
+        {{"Width (cm)"}, "W"},
+    };
+    const struct {
+        json edit;
+        double length;
+        double width;
+        const char* size;
+    } edits[] = {
+        {{{"footprintXMm", 1300}}, 130, 80, "130*80*100"},
+        {{{"footprintZMm", 900}}, 120, 90, "120*90*100"},
+        {{{"heightMm", 1100}}, 120, 80, "120*80*110"},
+    };
+    const std::filesystem::path md = folder.file("md.xlsx");
+    for (const auto& shape : shapes) {
+        json header = {"Seq", "Name", "MoldCount", "Weight", "Size"};
+        json row = {1, "Tank 500L", 1, 40, "120*80*100"};
+        for (std::size_t k = 0; k < shape.headers.size(); ++k) {
+            header.push_back(shape.headers[k]);
+            row.push_back(shape.names[k] == 'L' ? 120 : 80);
+        }
+        for (const auto& e : edits) {
+            SCOPED_TRACE(header.dump() + " " + e.edit.dump());
+            zarncli::TqServeMasterdataState session;
+            ASSERT_TRUE(gLoadMoldRow(header, row, session).contains("result"));
+            const json saved = gSaveMoldRow(e.edit, session);
+            ASSERT_TRUE(saved.contains("result")) << saved;
+            EXPECT_EQ(saved["result"]["warnings"], json::array());
+            const json cells = zarntest::gXlsxCheck(md)["sheets"][0]["cells"];
+            EXPECT_EQ(cells["E2"], e.size);
+            for (std::size_t k = 0; k < shape.names.size(); ++k) {
+                const std::string ref = std::string(1, static_cast<char>('F' + k)) + "2";
+                EXPECT_EQ(cells[ref], shape.names[k] == 'L' ? e.length : e.width) << ref;
+            }
+            EXPECT_FALSE(cells.contains(std::string(1, static_cast<char>('F' + shape.names.size())) + "2"));
+            zarncli::TqServeMasterdataState fresh;
+            const json mold =
+                gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, fresh)["result"]["molds"][0];
+            const double height = e.edit.contains("heightMm") ? 1100 : 1000;
+            EXPECT_EQ(json::array({mold["footprintXMm"], mold["footprintZMm"], mold["heightMm"]}),
+                      json::array({e.length * 10, e.width * 10, height}));
+        }
+    }
+}
+
+// A size edit writes the length cells whose value it changes, and leaves the others as they are,
+// a formula there included; the size text is written anew. A length it leaves keeps its cell only
+// where the next load does not read it otherwise: a round mold's size text gives two values, so
+// the load reads the lengths from their cells, and an empty Height cell gets the height.
+TEST_F(MasterdataHandlers, ASizeEditLeavesTheLengthCellsItDoesNotChange) {
+    const json header = {"Seq", "Name", "Size", "Length", "Width", "Height", "Base"};
+    const struct {
+        json row;
+        json edit;
+        json cells;     // C2 to F2
+        json formulas;  // of the product sheet
+        json read;      // what the next load reads of the edited members
+    } cases[] = {
+        {{1, "Tank", "120*80*100", "=G2*2", 80, 100, 60},
+         {{"heightMm", 1100}},
+         {"120*80*110", nullptr, 80, 110},
+         {{"D2", "=G2*2"}},
+         {{"heightMm", 1100}, {"sizeText", "120*80*110"}}},
+        {{1, "Tank", "120*80*100", "=G2*2", 80, 100, 60},
+         {{"footprintXMm", 1300}},
+         {"130*80*100", 130, 80, 100},
+         json::object(),
+         {{"footprintXMm", 1300}, {"sizeText", "130*80*100"}}},
+        {{1, "Tank", "120*80*100", 120, 80, nullptr, 60},
+         {{"qCircleFootprint", true}},
+         {"Ø120*100", 120, 120, 100},
+         json::object(),
+         {{"footprintZMm", 1200}, {"qCircleFootprint", true}, {"sizeText", "Ø120*100"}}},
+    };
+    const std::filesystem::path md = folder.file("md.xlsx");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row.dump() + " " + c.edit.dump());
+        zarncli::TqServeMasterdataState session;
+        const json loaded = gLoadMoldRow(header, c.row, session);
+        ASSERT_TRUE(loaded.contains("result")) << loaded;
+        const json saved = gSaveMoldRow(c.edit, session);
+        ASSERT_TRUE(saved.contains("result")) << saved;
+        const json check = zarntest::gXlsxCheck(md)["sheets"][0];
+        const char* refs[] = {"C2", "D2", "E2", "F2"};
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(check["cells"].value(refs[k], json()), c.cells[k]) << refs[k];
+        }
+        EXPECT_EQ(check.value("formulas", json::object()), c.formulas);
+        zarncli::TqServeMasterdataState fresh;
+        const json reloaded = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, fresh);
+        json expected = loaded["result"]["molds"];
+        expected[0].update(c.read);
+        EXPECT_EQ(reloaded["result"]["molds"], expected);
     }
 }
 

@@ -403,7 +403,9 @@ json gReadOnlyFormulas(const std::filesystem::path& path, int sheet) {
 // holds the text, the others refer to it. Saving an edit of the master's cell gives the other
 // cells their formulas as they read before (cached values kept), so openpyxl, read-only or not,
 // reads them as before and the next load reads their values as before; an edit of the column
-// whose master's text cannot be moved is refused at its member with the file as it was.
+// whose master's text cannot be moved is refused at its member with the file as it was. So is it
+// where an element is spelled with a prefix that stands for the spreadsheet namespace, as XML
+// allows and openpyxl reads.
 struct TqSharedFormulaSave {
     const char* what;
     int sheet;
@@ -416,6 +418,7 @@ struct TqSharedFormulaSave {
     json formulas;          // of the saved sheet, as openpyxl reads them
     std::string refusal;    // the refusal's message, when refused
     std::string member;     // and the member it names
+    json spelling = json::object();  // what else the fixture writes into the sheet
 };
 
 TEST(ServeMasterdata, AnEditOfASharedFormulasMasterKeepsTheFormulasOfTheOtherCells) {
@@ -451,6 +454,10 @@ TEST(ServeMasterdata, AnEditOfASharedFormulasMasterKeepsTheFormulasOfTheOtherCel
     unmovableSizes[1][2] = "=A1048576&\"*40*40\"";
     json bracketed = arms;
     bracketed[1][4] = "=[1]Rates!B2/3";
+    json arrayWeights = weights;
+    arrayWeights[1][5] = "=E2:E9*1.5";
+    for (int r = 3; r <= 9; ++r) arrayWeights[r - 1][5] = (8 + r) * 1.5;
+    const json prefixedMaster = {{"F2", "http://schemas.openxmlformats.org/spreadsheetml/2006/main"}};
     const std::vector<TqSharedFormulaSave> cases = {
         {"a weight", 0, weights, "F2:F9", cachedWeights, "masterdata.saveMolds", {{"rowExcel", 2}, {"weightKg", 99}},
          "F2", weightFormulas, "", ""},
@@ -474,6 +481,13 @@ TEST(ServeMasterdata, AnEditOfASharedFormulasMasterKeepsTheFormulasOfTheOtherCel
          "edits[0].maxLoadWeightKg cannot be saved: the save writes cell E2 of the sheet \"Equipment\" for it, "
          "which holds the master of the shared formula E2:E4 (=[1]Rates!B2/3), whose text cannot be moved to E3",
          "maxLoadWeightKg"},
+        {"a weight whose master is spelled with a prefix", 0, weights, "F2:F9", cachedWeights, "masterdata.saveMolds",
+         {{"rowExcel", 2}, {"weightKg", 99}}, "F2", weightFormulas, "", "", {{"prefixed", prefixedMaster}}},
+        {"a weight in an array formula spelled with a prefix", 0, arrayWeights, "", {{"F2", 15}},
+         "masterdata.saveMolds", {{"rowExcel", 3}, {"weightKg", 99}}, "F3", {},
+         "edits[0].weightKg cannot be saved: the save writes cell F3 of the sheet \"Products\" for it, which lies in "
+         "the array formula F2:F9 of F2",
+         "weightKg", {{"arrays", {"F2:F9"}}, {"prefixed", prefixedMaster}}},
     };
     for (const TqSharedFormulaSave& c : cases) {
         SCOPED_TRACE(c.what);
@@ -481,8 +495,9 @@ TEST(ServeMasterdata, AnEditOfASharedFormulasMasterKeepsTheFormulasOfTheOtherCel
         const std::filesystem::path md = folder.file("md.xlsx");
         json sheets = {{{"name", "Products"}, {"rows", c.sheet == 0 ? c.rows : kProductRows}},
                        {{"name", "Equipment"}, {"rows", c.sheet == 1 ? c.rows : kEquipmentRows}}};
-        sheets[c.sheet]["shared"] = json::array({c.shared});
+        if (!c.shared.empty()) sheets[c.sheet]["shared"] = json::array({c.shared});
         sheets[c.sheet]["cached"] = c.cached;
+        sheets[c.sheet].update(c.spelling);
         ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook({{"sheets", sheets}}, md));
         const json before = zarntest::gXlsxCheck(md);
         const std::string bytes = zarntest::gTestFileBytes(md);

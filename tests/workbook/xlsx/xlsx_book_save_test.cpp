@@ -156,6 +156,62 @@ TEST(XlsxBookSave, ASheetIsAsPatchedOnlyWhereEverythingItReadsIsStoredAlike) {
     }
 }
 
+// A sheet that the load of a saved package leaves unread counts what it counted where the save
+// read it, so the load refuses the package exactly where the next load, which reads the sheet,
+// would: the counts the save's reader holds for that sheet are raised until the package's total
+// lands on a limit (it loads) or one past it (refused at the last sheet read, as a whole read is).
+TEST(XlsxBookSave, ASheetLeftUnreadInASavedPackageCountsAgainstTheReadBudget) {
+    const std::string rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
+    const std::vector<std::uint8_t> bytes = gXlsxPackageBytes(gXlsxParts({{"A", rows}, {"B", rows}}));
+    const auto readWhole = [&bytes](tqxlsx::XlsxZipReader& zip) {
+        std::wstring error;
+        std::vector<tqxlsx::XlsxSheetRef> refs;
+        auto strings = std::make_shared<tqxlsx::XlsxSharedStrings>();
+        ASSERT_TRUE(zip.openBytes(bytes, L"patched.xlsx", error) && tqxlsx::qReadXlsxSheetList(zip, refs, error) &&
+                    tqxlsx::qReadXlsxSharedStrings(zip, *strings, error))
+            << gUtf8FromWide(error);
+        for (std::int32_t i = 0; i < 2; ++i) ASSERT_TRUE(tqxlsx::gXlsxProbeSheetOf(zip, strings, refs, i).qOk);
+    };
+    tqxlsx::XlsxZipReader whole;
+    readWhole(whole);
+    const tqxlsx::XlsxReadBudget full = whole.gReadBudget();
+    struct TqCase {
+        const char* measure;
+        std::uint64_t tqxlsx::TqXmlCounts::*counted;
+        std::uint64_t tqxlsx::XlsxReadBudget::*spent;
+        std::uint64_t limit;
+    };
+    const std::vector<TqCase> cases = {
+        {"elements", &tqxlsx::TqXmlCounts::elements, &tqxlsx::XlsxReadBudget::elements,
+         tqxlsx::kXlsxMaxPackageElements},
+        {"text bytes", &tqxlsx::TqXmlCounts::textBytes, &tqxlsx::XlsxReadBudget::textBytes,
+         tqxlsx::kXlsxMaxPackageTextBytes},
+        {"cells", &tqxlsx::TqXmlCounts::cells, &tqxlsx::XlsxReadBudget::cells, tqxlsx::kXlsxMaxPackageItems},
+    };
+    for (const TqCase& c : cases) {
+        for (const std::int32_t unread : {0, 1}) {
+            for (const std::uint64_t over : {0U, 1U}) {
+                tqxlsx::XlsxZipReader patched;
+                readWhole(patched);
+                const std::string part = "xl/worksheets/sheet" + std::to_string(unread + 1) + ".xml";
+                patched.gReadBudget().parts.at(part).*c.counted += c.limit - full.*c.spent + over;
+                TqBook book(tqxlsx::xlCreateXMLBook());
+                const bool loaded = book->loadSavedPackage({bytes, &patched}, L"saved.xlsx", {unread});
+                const std::string label = std::string(c.measure) + ", sheet " + std::to_string(unread) +
+                                          (over != 0 ? ", one past the limit" : ", on the limit");
+                ASSERT_EQ(loaded, over == 0) << label;
+                if (loaded) {
+                    EXPECT_TRUE(book->getSheet(unread)->qUnread) << label;
+                } else {
+                    EXPECT_STREQ(book->errorMessage(),
+                                 "xlsx package exceeds the read budget at part: xl/worksheets/sheet2.xml")
+                        << label;
+                }
+            }
+        }
+    }
+}
+
 TEST(XlsxBookSave, RefusesEmptyPathsAndEmptyBooksWithoutTouchingTheDisk) {
     TqScratchFolder folder("xlsx-save-refuse");
     TqBook book(tqxlsx::xlCreateXMLBook());
@@ -168,6 +224,39 @@ TEST(XlsxBookSave, RefusesEmptyPathsAndEmptyBooksWithoutTouchingTheDisk) {
     EXPECT_FALSE(book->save(L""));
     EXPECT_STREQ(book->errorMessage(), "empty xlsx file path");
     EXPECT_TRUE(gFolderNames(folder).empty());
+}
+
+// A worksheet whose every element is spelled with a namespace prefix, as XML allows, reads as no
+// cells; a save refuses to write cells into it rather than lose them, and leaves the file as it was.
+TEST(XlsxBookSave, ASheetSpelledWithPrefixesThroughoutTakesNoCells) {
+    const struct {
+        const char* what;
+        std::string cell;
+        std::string error;
+    } cases[] = {
+        {"a value", "<x:c r=\"A1\"><x:v>1</x:v></x:c>",
+         "cells cannot be written into the sheet S: its part has no element named worksheet"},
+        {"a formula", "<x:c r=\"A1\"><x:f>1</x:f><x:v>1</x:v></x:c>",
+         "cell formula cannot be kept: S!B2 lies on a sheet whose cells written with a namespace prefix hold "
+         "formulas that are not read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TqScratchFolder folder("xlsx-save-prefixed");
+        TqXlsxParts parts = gXlsxParts({{"S", ""}});
+        parts["xl/worksheets/sheet1.xml"] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<x:worksheet xmlns:x=\"" +
+                                            kXlsxMainNs + "\"><x:sheetData><x:row r=\"1\">" + c.cell +
+                                            "</x:row></x:sheetData></x:worksheet>";
+        const std::filesystem::path path = folder.file("in.xlsx");
+        oWriteFileBytes(path, gXlsxPackageBytes(parts));
+        const std::vector<std::uint8_t> bytes = gReadFileBytes(path);
+        TqBook book = gLoadedBook(path);
+        EXPECT_TRUE(book->getSheet(0)->loaded.cells.empty());
+        book->getSheet(0)->writeNum(1, 1, 5);
+        EXPECT_FALSE(book->save(path.wstring().c_str()));
+        EXPECT_EQ(std::string(book->errorMessage()), c.error);
+        EXPECT_EQ(gReadFileBytes(path), bytes);
+    }
 }
 
 TEST(XlsxBookSave, PictureScaleFollowsTheWidth) {

@@ -25,12 +25,28 @@ struct TqRelease {
 };
 using TqBook = std::unique_ptr<Book, TqRelease>;
 
-TqBook gBookOf(const TqScratchFolder& folder, const std::string& sheetData, const std::string& name = "in.xlsx") {
-    oWriteFileBytes(folder.file(name), gXlsxPackageBytes(gXlsxParts({{"S", sheetData}})));
+TqBook gBookOfParts(const TqScratchFolder& folder, const TqXlsxParts& parts, const std::string& name) {
+    oWriteFileBytes(folder.file(name), gXlsxPackageBytes(parts));
     TqBook book(tqxlsx::xlCreateXMLBook());
     EXPECT_TRUE(book->load(folder.file(name).wstring().c_str())) << book->errorMessage();
     return book;
 }
+
+TqBook gBookOf(const TqScratchFolder& folder, const std::string& sheetData, const std::string& name = "in.xlsx") {
+    return gBookOfParts(folder, gXlsxParts({{"S", sheetData}}), name);
+}
+
+// The text with its first `from` replaced by `to`.
+std::string gReplaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// The declaration of the prefix x, for the spreadsheet namespace or another one.
+const std::string kMainX = " xmlns:x=\"" + kXlsxMainNs + "\"";
+const std::string kOtherX = " xmlns:x=\"urn:other\"";
 
 std::string gCell(const std::string& ref, const std::string& inner) {
     return "<c r=\"" + ref + "\">" + inner + "</c>";
@@ -90,6 +106,80 @@ TEST(XlsxFormulas, TheReaderKeepsEachFormulaAndTheCellsReadAsTheirMastersMoved) 
     }
 }
 
+// A formula element is read as itself under a prefix wherever its declaration stands (on the
+// element, its cell, its row, the worksheet), as openpyxl, which knows namespaces, reads it too; a
+// prefix bound to another namespace, or to none, spells another element. A formula in a cell that
+// is not read, its cell or row being spelled with the prefix, is not read either, and the sheet
+// says that it holds one.
+TEST(XlsxFormulas, AFormulaIsReadUnderAnyPrefixThatStandsForTheSpreadsheetNamespace) {
+    const auto sheet = [](const std::string& rootAttributes, const std::string& rowAttributes,
+                          const std::string& cells) {
+        return "<worksheet xmlns=\"" + kXlsxMainNs + "\"" + rootAttributes + "><sheetData><row r=\"1\"" +
+               rowAttributes + "><c r=\"A1\"><v>2</v></c>" + cells + "</row></sheetData></worksheet>";
+    };
+    const std::string prefixedF = "<c r=\"B1\"><x:f>A1*2</x:f><v>4</v></c>";
+    const struct {
+        const char* what;
+        std::string worksheet;
+        std::string formula;  // of B1, as the engine reads it
+        bool qUnread;
+        bool qOpenpyxl;  // the sheet is one that openpyxl reads
+    } cases[] = {
+        {"declared on the element", sheet("", "", "<c r=\"B1\"><x:f" + kMainX + ">A1*2</x:f><v>4</v></c>"), "=A1*2",
+         false, true},
+        {"declared on the cell", sheet("", "", "<c r=\"B1\"" + kMainX + "><x:f>A1*2</x:f><v>4</v></c>"), "=A1*2",
+         false, true},
+        {"declared on the row", sheet("", kMainX, prefixedF), "=A1*2", false, true},
+        {"declared on the worksheet", sheet(kMainX, "", prefixedF), "=A1*2", false, true},
+        {"declared on the worksheet for a shared master",
+         sheet(kMainX, "", "<c r=\"B1\"><x:f t=\"shared\" ref=\"B1\" si=\"0\">A1*2</x:f></c>"), "=A1*2", false,
+         true},
+        {"bound to another namespace", sheet("", "", "<c r=\"B1\"><x:f" + kOtherX + ">A1*2</x:f><v>4</v></c>"), "",
+         false, true},
+        {"bound to another namespace nearer than to the spreadsheet's",
+         sheet(kMainX, kOtherX, prefixedF), "", false, true},
+        {"bound to the spreadsheet namespace nearer than to another",
+         sheet(kOtherX, "", "<c r=\"B1\"" + kMainX + "><x:f>A1*2</x:f><v>4</v></c>"), "=A1*2", false, true},
+        {"bound to none", sheet("", "", prefixedF), "", false, false},
+        {"in a cell spelled with the prefix", sheet(kMainX, "", "<x:c r=\"B1\"><f>A1*2</f><v>4</v></x:c>"), "", true,
+         true},
+        {"in a row spelled with the prefix",
+         gReplaced(sheet(kMainX, "", ""), "</sheetData>",
+                   "<x:row r=\"2\"><c r=\"B2\"><x:f>A1*2</x:f><v>4</v></c></x:row></sheetData>"),
+         "", true, true},
+        {"in a sheet spelled with the prefix throughout",
+         "<x:worksheet" + kMainX + "><x:sheetData><x:row r=\"1\"><x:c r=\"B1\"><x:f>1+1</x:f><x:v>2</x:v></x:c>"
+         "</x:row></x:sheetData></x:worksheet>",
+         "", true, true},
+        {"none in a cell spelled with the prefix", sheet(kMainX, "", "<x:c r=\"B1\"><v>4</v></x:c>"), "", false,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TqScratchFolder folder("xlsx-formulas-prefixed");
+        TqXlsxParts parts = gXlsxParts({{"S", ""}});
+        parts["xl/worksheets/sheet1.xml"] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + c.worksheet;
+        TqBook book = gBookOfParts(folder, parts, "in.xlsx");
+        const tqxlsx::XlsxProbeSheet& loaded = book->getSheet(0)->loaded;
+        const auto effective = tqxlsx::gEffectiveFormulas(loaded);
+        ASSERT_EQ(effective.size(), c.formula.empty() ? 0U : 1U);
+        if (!c.formula.empty()) {
+            EXPECT_EQ(effective[0], std::make_pair(tqxlsx::Sheet::gCellKey(0, 1), c.formula));
+        }
+        EXPECT_EQ(loaded.qFormulasUnread, c.qUnread);
+        if (c.qOpenpyxl) {
+            const nlohmann::json formulas = gXlsxCheck(folder.file("in.xlsx"))["sheets"][0]["formulas"];
+            if (c.qUnread) {
+                EXPECT_EQ(formulas.size(), 1U) << formulas;  // which is why the sheet says so
+            } else {
+                const nlohmann::json expected =
+                    c.formula.empty() ? nlohmann::json::object() : nlohmann::json{{"B1", c.formula}};
+                EXPECT_EQ(formulas, expected);
+            }
+        }
+    }
+}
+
 struct TqMasterWrite {
     const char* what;
     std::vector<std::pair<int, int>> writes;  // row, column
@@ -115,33 +205,40 @@ TEST(XlsxFormulas, WritingASharedMasterGivesEveryMemberThatStaysItsOwnFormula) {
          {{"C2", "=A2+$B$1"}, {"D2", "=B2+$B$1"}, {"C3", "=A3+$B$1"}, {"D3", "=B3+$B$1"},
           {"E3", "=A3*1.5"}, {"E5", "=A5*1.5"}}},
     };
-    for (const TqMasterWrite& c : cases) {
-        SCOPED_TRACE(c.what);
-        TqScratchFolder folder("xlsx-formulas-master");
-        TqBook book = gBookOf(folder, kSharedSheet);
-        const nlohmann::json before = gXlsxCheck(folder.file("in.xlsx"));
-        tqxlsx::Sheet* sheet = book->getSheet(0);
-        for (const auto& [row, column] : c.writes) {
-            sheet->writeNum(row, column, 99);
+    // The same formulas with the master of the column and one of its members spelled with prefixes.
+    std::string prefixed = gReplaced(kSharedSheet, "<f t=\"shared\" ref=\"E2:E5\" si=\"0\">A2*1.5</f>",
+                                     "<x:f" + kMainX + " t=\"shared\" ref=\"E2:E5\" si=\"0\">A2*1.5</x:f>");
+    prefixed = gReplaced(prefixed, "<row r=\"4\">", "<row r=\"4\" xmlns:s=\"" + kXlsxMainNs + "\">");
+    prefixed = gReplaced(prefixed, "<c r=\"E4\"><f t=\"shared\" si=\"0\"/>", "<c r=\"E4\"><s:f t=\"shared\" si=\"0\"/>");
+    for (const auto& [spelling, sheetData] : {std::pair{"plain", kSharedSheet}, std::pair{"prefixed", prefixed}}) {
+        for (const TqMasterWrite& c : cases) {
+            SCOPED_TRACE(std::string(spelling) + ": " + c.what);
+            TqScratchFolder folder("xlsx-formulas-master");
+            TqBook book = gBookOf(folder, sheetData);
+            const nlohmann::json before = gXlsxCheck(folder.file("in.xlsx"));
+            tqxlsx::Sheet* sheet = book->getSheet(0);
+            for (const auto& [row, column] : c.writes) {
+                sheet->writeNum(row, column, 99);
+            }
+            ASSERT_FALSE(tqxlsx::gUncarriedFormula(*sheet));
+            const std::filesystem::path out = folder.file("out.xlsx");
+            ASSERT_TRUE(book->save(out.wstring().c_str())) << book->errorMessage();
+            const nlohmann::json after = gXlsxCheck(out);
+            EXPECT_EQ(after["sheets"][0]["formulas"], c.formulas);
+            // Every cached value stays, but those written.
+            nlohmann::json cells = before["sheets"][0]["cells"];
+            for (const auto& [row, column] : c.writes) {
+                cells[tqxlsx::gCellRef(row, column)] = 99;
+            }
+            EXPECT_EQ(after["sheets"][0]["cells"], cells);
+            // The member that had an attribute of its own keeps it.
+            if (c.writes.front().second == 2) {
+                EXPECT_NE(gPackagePart(out, "xl/worksheets/sheet1.xml").find("ca=\"1\">B3+$B$1</f>"), std::string::npos);
+            }
+            TqBook saved(tqxlsx::xlCreateXMLBook());
+            ASSERT_TRUE(saved->load(out.wstring().c_str()));
+            EXPECT_FALSE(tqxlsx::gChangedFormula(sheet->loaded, saved->getSheet(0)->loaded, sheet->written));
         }
-        ASSERT_FALSE(tqxlsx::gUncarriedFormula(*sheet));
-        const std::filesystem::path out = folder.file("out.xlsx");
-        ASSERT_TRUE(book->save(out.wstring().c_str())) << book->errorMessage();
-        const nlohmann::json after = gXlsxCheck(out);
-        EXPECT_EQ(after["sheets"][0]["formulas"], c.formulas);
-        // Every cached value stays, but those written.
-        nlohmann::json cells = before["sheets"][0]["cells"];
-        for (const auto& [row, column] : c.writes) {
-            cells[tqxlsx::gCellRef(row, column)] = 99;
-        }
-        EXPECT_EQ(after["sheets"][0]["cells"], cells);
-        // The member that had an attribute of its own keeps it.
-        if (c.writes.front().second == 2) {
-            EXPECT_NE(gPackagePart(out, "xl/worksheets/sheet1.xml").find("ca=\"1\">B3+$B$1</f>"), std::string::npos);
-        }
-        TqBook saved(tqxlsx::xlCreateXMLBook());
-        ASSERT_TRUE(saved->load(out.wstring().c_str()));
-        EXPECT_FALSE(tqxlsx::gChangedFormula(sheet->loaded, saved->getSheet(0)->loaded, sheet->written));
     }
 }
 
@@ -157,7 +254,14 @@ struct TqRefusedWrite {
 TEST(XlsxFormulas, WritesThatAFormulaAroundThemWouldNotSurviveAreRefusedWithTheFileAsItWas) {
     const std::string array = gRow(1, gCell("A1", "<f t=\"array\" ref=\"A1:A2\">B1:B2*2</f><v>0</v>")) +
                               gRow(2, gCell("A2", "<v>0</v>") + gCell("C2", "<f t=\"array\" ref=\"C2\">1</f>"));
+    // One row: an array formula that spans columns alone is no single cell either.
+    const std::string rowArray =
+        gRow(2, gCell("B2", "<f t=\"array\" ref=\"B2:E2\">A1:D1*2</f><v>0</v>") + gCell("D2", "<v>0</v>"));
     const std::string table = gRow(1, gCell("B1", "<f t=\"dataTable\" ref=\"B1:C2\" r1=\"A1\"/><v>0</v>"));
+    // The formula element spelled with a prefix, as XML allows, over a column and over a row.
+    const std::string prefixedArrays =
+        gRow(1, gCell("B1", "<x:f" + kMainX + " t=\"array\" ref=\"B1:D1\">E1:G1*2</x:f><v>0</v>")) +
+        gRow(2, gCell("A2", "<x:f" + kMainX + " t=\"array\" ref=\"A2:A5\">H2:H5*2</x:f><v>0</v>"));
     const auto column = [](const std::string& text, const std::string& ref, const std::string& at) {
         return gRow(1, gCell(at + "1", "<f t=\"shared\" ref=\"" + ref + "\" si=\"0\">" + text + "</f><v>0</v>")) +
                gRow(2, gCell(at + "2", "<f t=\"shared\" si=\"0\"/><v>0</v>"));
@@ -165,7 +269,20 @@ TEST(XlsxFormulas, WritesThatAFormulaAroundThemWouldNotSurviveAreRefusedWithTheF
     const std::vector<TqRefusedWrite> cases = {
         {"a cell of an array formula", array, 1, 0, "A2", "lies in the array formula A1:A2 of A1"},
         {"the master of an array formula", array, 0, 0, "A1", "lies in the array formula A1:A2 of A1"},
+        {"a cell of a one-row array formula", rowArray, 1, 3, "D2", "lies in the array formula B2:E2 of B2"},
+        {"the master of a one-row array formula", rowArray, 1, 1, "B2", "lies in the array formula B2:E2 of B2"},
         {"a cell of a data table", table, 1, 2, "C2", "lies in the data table B1:C2 of B1"},
+        {"a cell of a prefixed array formula over a row", prefixedArrays, 0, 2, "C1",
+         "lies in the array formula B1:D1 of B1"},
+        {"a cell of a prefixed array formula over a column", prefixedArrays, 3, 0, "A4",
+         "lies in the array formula A2:A5 of A2"},
+        {"a prefixed master whose text is not read with certainty",
+         gReplaced(gReplaced(column("[1]S!B1", "A1:A2", "A"), "<f t=\"shared\" ref", "<x:f" + kMainX + " t=\"shared\" ref"),
+                   "B1</f>", "B1</x:f>"),
+         0, 0, "A1", "holds the master of the shared formula A1:A2 (=[1]S!B1), whose text cannot be moved to A2"},
+        {"any cell of a sheet with formulas in cells it does not read",
+         gRow(1, gCell("A1", "<v>0</v>")) + "<row r=\"2\"><x:c" + kMainX + " r=\"B2\"><f>1</f></x:c></row>", 0, 0,
+         "A1", "lies on a sheet whose cells written with a namespace prefix hold formulas"},
         {"a master whose text is not read with certainty", column("[1]S!B1", "A1:A2", "A"), 0, 0, "A1",
          "holds the master of the shared formula A1:A2 (=[1]S!B1), whose text cannot be moved to A2"},
         {"a master whose members would point off the sheet", column("B1048576", "A1:A2", "A"), 0, 0, "A1",
@@ -190,12 +307,28 @@ TEST(XlsxFormulas, WritesThatAFormulaAroundThemWouldNotSurviveAreRefusedWithTheF
             << book->errorMessage();
         EXPECT_EQ(gReadFileBytes(folder.file("in.xlsx")), bytes);
     }
-    // A single-cell array formula is a formula like any other, and a write drops it.
-    TqScratchFolder folder("xlsx-formulas-one-cell-array");
-    TqBook book = gBookOf(folder, array);
-    book->getSheet(0)->writeNum(1, 2, 5);
-    EXPECT_FALSE(tqxlsx::gUncarriedFormula(*book->getSheet(0)));
-    EXPECT_TRUE(book->save(folder.file("in.xlsx").wstring().c_str())) << book->errorMessage();
+    // A single-cell array formula is a formula like any other, and a write drops it; an element
+    // of another namespace is no formula at all, whatever it is called.
+    const struct {
+        const char* what;
+        std::string sheetData;
+        int row;
+        int column;
+    } kept[] = {
+        {"a single-cell array formula", array, 1, 2},
+        {"an array formula of another namespace",
+         gRow(1, gCell("A1", "<x:f" + kOtherX + " t=\"array\" ref=\"A1:A2\">1</x:f><v>0</v>")) +
+             gRow(2, gCell("A2", "<v>0</v>")),
+         1, 0},
+    };
+    for (const auto& c : kept) {
+        SCOPED_TRACE(c.what);
+        TqScratchFolder folder("xlsx-formulas-kept");
+        TqBook book = gBookOf(folder, c.sheetData);
+        book->getSheet(0)->writeNum(c.row, c.column, 5);
+        EXPECT_FALSE(tqxlsx::gUncarriedFormula(*book->getSheet(0)));
+        EXPECT_TRUE(book->save(folder.file("in.xlsx").wstring().c_str())) << book->errorMessage();
+    }
 }
 
 TEST(XlsxFormulas, TheComparisonNamesTheFirstCellLeftUnwrittenThatReadsOtherwise) {

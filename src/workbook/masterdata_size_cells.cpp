@@ -1,0 +1,99 @@
+#include "workbook/masterdata_size_cells.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "workbook/masterdata_workbook_support.h"
+#include "workbook/xlsx/xlsx_number.h"
+
+int giMoldLengthIndex(TqMoldColumnKey key) {
+    for (std::size_t k = 0; k < kMoldLengthKeys.size(); ++k) {
+        if (kMoldLengthKeys[k].column == key) return static_cast<int>(k);
+    }
+    return -1;
+}
+
+TqMoldLengthCells gMoldLengthCells(const TqMold& mold, const TqMoldSheetColumns& c) {
+    TqMoldLengthCells cells;
+    cells.qRoundCase = qNativeRoundMold(mold) && c.length >= 0 && c.width >= 0 && c.height >= 0;
+    if (cells.qRoundCase) {
+        const std::int64_t diameter = std::max(mold.footprintXUm, mold.footprintZUm);
+        cells.micrometres = {diameter, diameter, mold.heightUm};
+        return cells;
+    }
+    const std::vector<std::int64_t>& sizes = mold.statedDimensionsUm;
+    cells.micrometres = {sizes.empty() ? mold.footprintXUm : sizes[0], sizes.size() >= 2 ? sizes[1] : mold.footprintZUm,
+                         sizes.size() >= 3 ? sizes[2] : mold.heightUm};
+    return cells;
+}
+
+int giWrittenLength(const TqMoldSheetColumns& c, const TqMoldLengthCells& cells, std::int32_t column) {
+    if (column < 0) return -1;
+    if (const TqMoldColumnKey owner = gSizeColumnOwner(c, column); owner != nullptr) return giMoldLengthIndex(owner);
+    int first = -1;
+    for (std::size_t k = 0; k < kMoldLengthKeys.size(); ++k) {
+        if (c.*kMoldLengthKeys[k].column != column) continue;
+        if (first < 0) {
+            first = static_cast<int>(k);
+        } else if (cells.micrometres[k] != cells.micrometres[static_cast<std::size_t>(first)]) {
+            return -1;
+        }
+    }
+    return first;
+}
+
+std::uint32_t gKeptLengths(const TqMold& before, const TqMold& after, const TqMoldSheetColumns& c) {
+    const TqMoldLengthCells was = gMoldLengthCells(before, c);
+    const TqMoldLengthCells now = gMoldLengthCells(after, c);
+    std::uint32_t kept = 0;
+    for (std::size_t k = 0; k < kMoldLengthKeys.size(); ++k) {
+        // A Width cell may turn into an empty text, or back, as the mold enters or leaves the round case.
+        const bool qSameForm =
+            kMoldLengthKeys[k].column != &TqMoldSheetColumns::width || was.qRoundCase == now.qRoundCase;
+        if (was.micrometres[k] == now.micrometres[k] && qSameForm) kept |= gEditBit(kMoldLengthKeys[k].field);
+    }
+    return kept;
+}
+
+bool qSizeTextHeld(const TqMoldSheetColumns& c) {
+    if (c.size >= 0) return qOwnsSizeColumn(c, &TqMoldSheetColumns::size);
+    return c.length < 0 || c.width < 0 || c.height < 0;
+}
+
+double gSavedCentimetres(std::int64_t micrometres) {
+    const double centimetres = gCentimetres(micrometres);
+    double saved = centimetres;
+    tqxlsx::qSavedNumber(centimetres, saved);
+    return saved;
+}
+
+TqSizeCellsRead gSizeCellsRead(const TqMold& mold, const TqMoldSheetColumns& c) {
+    const TqMoldLengthCells cells = gMoldLengthCells(mold, c);
+    TqSizeCellsRead read;
+    if (qSizeTextHeld(c)) {
+        read.sizeText = gMoldSizeText(mold);
+    } else if (const int owner = giMoldLengthIndex(gSizeColumnOwner(c, c.size)); c.size >= 0 && owner >= 0) {
+        read.sizeText = tqxlsx::gNumberText(gSavedCentimetres(cells.micrometres[static_cast<std::size_t>(owner)]));
+    }
+    double textNumber = 0;
+    if (!tqxlsx::qTryParseNumber(read.sizeText, textNumber)) textNumber = 0;
+    for (std::size_t k = 0; k < kMoldLengthKeys.size(); ++k) {
+        const std::int32_t column = c.*kMoldLengthKeys[k].column;
+        if (column < 0) continue;
+        const TqMoldColumnKey owner = gSizeColumnOwner(c, column);
+        const int length = owner == nullptr ? static_cast<int>(k) : giMoldLengthIndex(owner);
+        read.lengthsCm[k] =
+            length < 0 ? textNumber : gSavedCentimetres(cells.micrometres[static_cast<std::size_t>(length)]);
+    }
+    const bool qAnyLength = std::any_of(read.lengthsCm.begin(), read.lengthsCm.end(), [](double cm) { return cm > 0; });
+    read.qLengthsRead = qAnyLength && gSizeValuesUm(read.sizeText).size() < 3;
+    TqMold reading = mold;
+    reading.sizeText = read.sizeText;
+    reading.footprintXUm = reading.footprintZUm = reading.heightUm = 0;
+    qReadMoldSize(reading, read.lengthsCm, mold.qCircleFootprint);
+    read.sizeText = reading.sizeText;
+    read.footprintXUm = reading.footprintXUm;
+    read.footprintZUm = reading.footprintZUm;
+    read.heightUm = reading.heightUm;
+    return read;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The size cells of a mold in the product sheet (its Length, Width and Height cells and its Size
+// cell) and what a save writes into them. Headers are found by parts of them, so one column may be
+// read as several size members ("Length (cm)" holds the alias hcm of Height too): a save writes
+// into such a column only the value of the member that owns it, and the size text carries the
+// others. On an edit it also leaves alone the length cells whose value the edit does not change,
+// so that a formula there stays. The file service asks the same rules, before anything is
+// written, which cells an edit changes and how the next load will read them.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "factory/mold.h"
+#include "workbook/masterdata_columns.h"
+#include "workbook/masterdata_workbook.h"
+
+// The Length, Width and Height keys in this order, with the edit field whose member each holds.
+struct TqMoldLengthKey {
+    TqMoldColumnKey column;
+    TqMoldEditField field;
+};
+inline constexpr std::array<TqMoldLengthKey, 3> kMoldLengthKeys{{
+    {&TqMoldSheetColumns::length, TqMoldEditField::FootprintX},
+    {&TqMoldSheetColumns::width, TqMoldEditField::FootprintZ},
+    {&TqMoldSheetColumns::height, TqMoldEditField::Height},
+}};
+
+// The index in kMoldLengthKeys of a length key; -1 for any other key.
+int giMoldLengthIndex(TqMoldColumnKey key);
+
+// What a save writes into the Length, Width and Height cells of a mold, in micrometres. In the
+// round case (a round mold that no asset describes, on a sheet with all three columns) Length and
+// Width take the diameter, and a Width cell that reads 0 or less gets an empty text instead.
+struct TqMoldLengthCells {
+    std::array<std::int64_t, 3> micrometres{};
+    bool qRoundCase = false;
+};
+TqMoldLengthCells gMoldLengthCells(const TqMold& mold, const TqMoldSheetColumns& c);
+
+// The length whose value a save writes into `column`, as its index in kMoldLengthKeys: the owner of
+// the column; for a column that lengths share without an owner, the first of them where they all get
+// the same value (each then reads its own); -1 where none is written there.
+int giWrittenLength(const TqMoldSheetColumns& c, const TqMoldLengthCells& cells, std::int32_t column);
+
+// The lengths, as bits of TqMoldEditField (FootprintX for Length, FootprintZ for Width, Height),
+// whose cells get the same value for `after` as for `before`: an edit leaves those cells alone.
+std::uint32_t gKeptLengths(const TqMold& before, const TqMold& after, const TqMoldSheetColumns& c);
+
+// Whether a size save writes the size text into a Size cell of its own: the Size column owns its
+// column, or there is none and the save adds it (as it does where a length column is missing).
+bool qSizeTextHeld(const TqMoldSheetColumns& c);
+
+// How the next load reads the size cells of `mold` once a size save has written them with the
+// columns `c` of the loaded sheet: the size text, the numbers of the Length, Width and Height
+// cells (centimetres, 0 for a missing column), whether it takes the sizes from those cells rather
+// than from the text, and the extents it reads. A length cell reads the value written for the
+// member that owns its column (a text the size text's number); one without an owner is taken to
+// read its own member's value (written there, or left as the load before read it).
+struct TqSizeCellsRead {
+    std::wstring sizeText;
+    std::array<double, 3> lengthsCm{};
+    bool qLengthsRead = false;
+    std::int64_t footprintXUm = 0;
+    std::int64_t footprintZUm = 0;
+    std::int64_t heightUm = 0;
+};
+TqSizeCellsRead gSizeCellsRead(const TqMold& mold, const TqMoldSheetColumns& c);
+
+// A length in centimetres as the cell number a save writes for it reads back.
+double gSavedCentimetres(std::int64_t micrometres);

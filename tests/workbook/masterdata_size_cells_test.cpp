@@ -1,0 +1,132 @@
+#include "workbook/masterdata_size_cells.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/masterdata_workbooks.h"
+#include "support/xlsx_packages.h"
+#include "workbook/masterdata_workbook_support.h"
+
+namespace masterdata_size_cells_test {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::uint32_t kLength = gEditBit(TqMoldEditField::FootprintX);
+constexpr std::uint32_t kWidth = gEditBit(TqMoldEditField::FootprintZ);
+constexpr std::uint32_t kHeight = gEditBit(TqMoldEditField::Height);
+
+// The product columns of openpyxl sheets with these header rows, in order.
+std::vector<TqMoldSheetColumns> gColumns(const std::vector<json>& headerRows) {
+    zarntest::TqScratchFolder folder("md-size-cells");
+    json sheets = json::array();
+    for (const json& headers : headerRows) {
+        sheets.push_back({{"name", "s" + std::to_string(sheets.size())}, {"rows", json::array({headers})}});
+    }
+    const std::filesystem::path path = folder.file("book.xlsx");
+    EXPECT_TRUE(zarntest::qWriteMasterdataWorkbook({{"sheets", sheets}}, path));
+    TqOwnedBook book(tqxlsx::xlCreateXMLBook());
+    EXPECT_TRUE(book->load(path.wstring().c_str())) << book->errorMessage();
+    std::vector<TqMoldSheetColumns> columns;
+    for (std::size_t i = 0; i < headerRows.size(); ++i) {
+        columns.push_back(gMoldSheetColumns(*book->getSheet(static_cast<std::int32_t>(i))));
+    }
+    return columns;
+}
+
+// A native mold as the load reads it: round ones of one diameter, sized as diameter and height.
+TqMold gMold(std::int64_t x, std::int64_t z, std::int64_t h, bool qRound) {
+    TqMold mold;
+    mold.rowExcel = 2;
+    mold.qCircleFootprint = qRound;
+    mold.footprintXUm = qRound ? std::max(x, z) : x;
+    mold.footprintZUm = qRound ? std::max(x, z) : z;
+    mold.heightUm = h;
+    mold.statedDimensionsUm =
+        qRound ? std::vector<std::int64_t>{mold.footprintXUm, h} : std::vector<std::int64_t>{x, z, h};
+    return mold;
+}
+
+// A length cell keeps its value where the value written for it does not change; a Width cell
+// changes its form as the mold enters or leaves the round case (an empty text where it reads 0).
+TEST(MasterdataSizeCells, TheKeptLengthsAreThoseWhoseCellsGetTheSameValue) {
+    const TqMoldSheetColumns c = gColumns({{"Size", "Length", "Width", "Height"}})[0];
+    const struct {
+        const char* name;
+        TqMold before;
+        TqMold after;
+        std::uint32_t kept;
+    } cases[] = {
+        {"height", gMold(1200000, 800000, 1000000, false), gMold(1200000, 800000, 1100000, false), kLength | kWidth},
+        {"nothing", gMold(1200000, 800000, 1000000, false), gMold(1200000, 800000, 1000000, false),
+         kLength | kWidth | kHeight},
+        {"diameter", gMold(500000, 500000, 300000, true), gMold(650000, 650000, 300000, true), kHeight},
+        {"made round", gMold(1200000, 800000, 1000000, false), gMold(1200000, 800000, 1000000, true),
+         kLength | kHeight},
+        {"round no longer", gMold(500000, 500000, 300000, true), gMold(500000, 500000, 300000, false),
+         kLength | kHeight},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(gKeptLengths(k.before, k.after, c), k.kept) << k.name;
+    }
+}
+
+// A shared column is written for its owner; one that lengths share without an owner only where
+// they agree, as a round mold's diameter does; a column the size text owns gets no length.
+TEST(MasterdataSizeCells, ASharedColumnIsWrittenForOneLengthOrNone) {
+    const std::vector<TqMoldSheetColumns> c = gColumns(
+        {{"Size", "Length (cm)", "Width (cm)"}, {"LengthWidth", "Height"}, {"Size (Length x Width x Height)"}});
+    const TqMold oblong = gMold(1200000, 800000, 1000000, false);
+    const TqMold round = gMold(1200000, 1200000, 1000000, true);
+    const struct {
+        const TqMoldSheetColumns* columns;
+        const TqMold* mold;
+        std::int32_t column;
+        int written;
+    } cases[] = {
+        {&c[0], &oblong, 1, 0}, {&c[0], &oblong, 2, 1}, {&c[0], &oblong, 0, -1}, {&c[1], &oblong, 0, -1},
+        {&c[1], &round, 0, 0},  {&c[1], &oblong, 1, 2}, {&c[2], &oblong, 0, -1}, {&c[0], &oblong, -1, -1},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(giWrittenLength(*k.columns, gMoldLengthCells(*k.mold, *k.columns), k.column), k.written)
+            << (k.columns - c.data()) << " column " << k.column;
+    }
+}
+
+// The next load reads a length from its cells where the size text gives fewer than three values
+// (a round mold's) or the sheet holds no size text: a height read from the Length column of a
+// "Length (cm)" header then reads the length; a size header that names the lengths reads as text.
+TEST(MasterdataSizeCells, TheNextLoadReadsTheCellsTheSaveLeaves) {
+    const std::vector<TqMoldSheetColumns> c = gColumns({{"Size", "Length (cm)", "Width (cm)"},
+                                                        {"Length (cm)", "Width (cm)"},
+                                                        {"Size (Length x Width x Height)"},
+                                                        {"Size (Length x Width x Height)", "Width", "Height"}});
+    const TqMold oblong = gMold(1300000, 800000, 1000000, false);
+    const TqMold round = gMold(1300000, 1300000, 1000000, true);
+    const struct {
+        const TqMoldSheetColumns* columns;
+        const TqMold* mold;
+        bool qLengthsRead;
+        std::array<std::int64_t, 3> extents;
+        std::array<double, 3> lengthsCm;
+    } cases[] = {
+        {&c[0], &oblong, false, {1300000, 800000, 1000000}, {130, 80, 130}},
+        {&c[0], &round, true, {1300000, 1300000, 1300000}, {130, 130, 130}},
+        {&c[1], &oblong, true, {1300000, 800000, 1300000}, {130, 80, 130}},
+        {&c[2], &round, false, {1300000, 1300000, 1000000}, {0, 0, 0}},
+        {&c[3], &round, true, {1300000, 1300000, 1000000}, {0, 130, 100}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.columns - c.data()) + (k.mold == &round ? " round" : " oblong"));
+        const TqSizeCellsRead read = gSizeCellsRead(*k.mold, *k.columns);
+        EXPECT_EQ(read.qLengthsRead, k.qLengthsRead);
+        EXPECT_EQ(read.lengthsCm, k.lengthsCm);
+        EXPECT_EQ((std::array<std::int64_t, 3>{read.footprintXUm, read.footprintZUm, read.heightUm}), k.extents);
+    }
+}
+
+}  // namespace
+}  // namespace masterdata_size_cells_test
