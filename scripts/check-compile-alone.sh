@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Compiles every engine source of src/ on its own (-fsyntax-only), outside the unity batches
-# the build puts it in, and every header of src/ alone as well, so that each file includes what
-# it uses: inside a batch, a file that forgot an include still builds as long as a file before it
+# the build puts it in, and every header of src/ alone as well (a header that its own source
+# includes before anything else, through that source), so that each file includes what it uses:
+# inside a batch, a file that forgot an include still builds as long as a file before it
 # brought the declaration in, until the batches are cut another way. The developer commands and
 # the verification suites (src/devtools/, src/selfcheck/) are left out.
 #
@@ -81,6 +82,19 @@ def nearest(path):
             return None
         folder = os.path.dirname(folder)
 
+# A header that its own source includes before anything else is compiled alone already when
+# that source is: nothing stands before it there either. Checking it once more would only add
+# time to CI.
+def checked_through_source(header):
+    source = header[:-2] + ".cpp"
+    if not os.path.isfile(source):
+        return False
+    with open(source, encoding="utf-8") as text:
+        for line in text:
+            if line.startswith("#include"):
+                return line.strip() == '#include "%s"' % os.path.relpath(header, src)
+    return False
+
 def quoted(arg):
     return '"' + arg.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
@@ -91,6 +105,8 @@ for top, folders, files in os.walk(src):
     for name in sorted(files):
         path = os.path.join(top, name)
         if not name.endswith((".cpp", ".h")):
+            continue
+        if name.endswith(".h") and checked_through_source(path):
             continue
         found = by_file.get(path) or nearest(path)
         if found is None:
@@ -124,4 +140,4 @@ if compgen -G "$work/*.failed" >/dev/null; then
   grep -h '^== ' "$work"/*.failed | sed 's/^== /  /' | sort >&2
   exit 1
 fi
-echo "compile-alone: all $files engine sources and headers compile on their own"
+echo "compile-alone: all $files engine sources and headers compile on their own (a header that its own source includes first, with that source)"
