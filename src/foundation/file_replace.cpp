@@ -165,7 +165,13 @@ void oSettleFolderOf(const std::string& target, const TqTemporaryNaming& naming)
 }
 
 // How a write of either road ended.
-enum class TqWriteEnd { Done, TargetNotRegular, TargetExists, CannotCreate, WriteFailed, MoveFailed };
+enum class TqWriteEnd { Done, TargetNotRegular, TargetExists, CannotCreate, WriteFailed, MoveFailed, TargetChanged };
+
+// Whether the name `target` stands, without a link, for the regular file `expected` as it stood.
+bool qStandsAsStamped(const std::string& target, const TqFileStamp& expected) {
+    struct stat st {};
+    return ::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && gFileStampOf(st) == expected;
+}
 
 // Where the file system can neither rename without replacing nor link, a file that nobody reads
 // before its maker is done with it is made under its own name, which an exclusive create never
@@ -196,10 +202,11 @@ TqWriteEnd gWriteInPlace(const std::string& target, std::span<const std::uint8_t
 }
 
 // The two roads share everything but what may hold the target's name before and after. A
-// `named` marker of the target takes the new file's lock over once the file has its name.
+// `named` marker of the target takes the new file's lock over once the file has its name; a
+// replacement with `expected` renames only over the file so stamped.
 TqWriteEnd gWriteFileContent(const std::string& target, std::span<const std::uint8_t> bytes,
                              const TqTemporaryNaming& naming, bool qCreate, mode_t mode, TqFileIdentity* made,
-                             TqTemporaryInFlight* named) {
+                             TqTemporaryInFlight* named, const TqFileStamp* expected = nullptr) {
     oCheckTemporaryPattern(naming.kind.pattern);
     if (naming.serial == nullptr) {
         throw std::logic_error("temporary file naming without a serial counter");
@@ -240,6 +247,13 @@ TqWriteEnd gWriteFileContent(const std::string& target, std::span<const std::uin
         return TqWriteEnd::WriteFailed;
     }
     oReachedStep(TqReplaceStep::Synced);
+    // The last look at the target comes after everything slow, so that the window in which a
+    // file put there unseen is lost is that of two system calls.
+    if (expected != nullptr && !qStandsAsStamped(target, *expected)) {
+        file.fd.qClose();
+        ::unlink(file.path.c_str());
+        return TqWriteEnd::TargetChanged;
+    }
     // Young again for the instant in which closing the written file may end its lock (NFS),
     // before the marker of its name takes the lock over.
     if (named != nullptr) {
@@ -280,6 +294,7 @@ TqCreateOutcome gCreateOutcome(TqWriteEnd end) {
         case TqWriteEnd::CannotCreate: return TqCreateOutcome::CannotCreate;
         case TqWriteEnd::WriteFailed: return TqCreateOutcome::WriteFailed;
         case TqWriteEnd::MoveFailed: return TqCreateOutcome::MoveFailed;
+        case TqWriteEnd::TargetChanged: break;  // a new file expects nothing of its target
     }
     throw std::logic_error("unknown end of a file write");
 }
@@ -288,10 +303,18 @@ TqCreateOutcome gCreateOutcome(TqWriteEnd end) {
 
 void oSetReplaceStepHookForTests(TqReplaceStepHook hook) { gStepHook.store(hook, std::memory_order_release); }
 
+TqFileStamp gFileStampOf(const struct stat& st) {
+    return {{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)},
+            static_cast<std::uint64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec),
+            static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+}
+
 TqReplaceOutcome gReplaceFileContent(const std::string& target, std::span<const std::uint8_t> bytes,
-                                     const TqTemporaryNaming& naming) {
-    switch (gWriteFileContent(target, bytes, naming, false, 0600, nullptr, nullptr)) {
+                                     const TqTemporaryNaming& naming, const TqFileStamp* expectedTarget) {
+    switch (gWriteFileContent(target, bytes, naming, false, 0600, nullptr, nullptr, expectedTarget)) {
         case TqWriteEnd::Done: return TqReplaceOutcome::Replaced;
+        case TqWriteEnd::TargetChanged: return TqReplaceOutcome::TargetChanged;
         case TqWriteEnd::TargetNotRegular: return TqReplaceOutcome::TargetNotRegular;
         case TqWriteEnd::CannotCreate: return TqReplaceOutcome::CannotCreate;
         case TqWriteEnd::WriteFailed: return TqReplaceOutcome::WriteFailed;

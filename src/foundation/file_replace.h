@@ -7,6 +7,8 @@
 // old file or the whole new one, and at worst a temporary file, which the next successful save
 // of its kind into the same folder removes (temporary_leftovers.h says how it is told from a
 // file that another writer still has in flight, and from a file of the user's).
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstdint>
 #include <span>
@@ -26,6 +28,7 @@ enum class TqReplaceOutcome : std::int32_t {
     CannotCreate,      // the temporary file could not be created
     WriteFailed,       // writing, syncing or closing the temporary file failed
     RenameFailed,      // the temporary file could not be renamed over the target
+    TargetChanged,     // the target was no longer the file the caller expected: it stands as it was
 };
 
 enum class TqCreateOutcome : std::int32_t {
@@ -51,17 +54,34 @@ struct TqTemporaryNaming {
 // by an engine in another process namespace whose process id, and whose counter, are this one's.
 inline constexpr int kTemporaryNameAttempts = 8;
 
-// Replaces the file at `target` (UTF-8 path) with `bytes`. A successful save then removes what
-// killed saves left in the target's folder of the naming's kind, of this target or any other
-// that the kind names (oRemoveDeadLeftoversBeside).
-TqReplaceOutcome gReplaceFileContent(const std::string& target, std::span<const std::uint8_t> bytes,
-                                     const TqTemporaryNaming& naming);
-
 // Which file a name stood for: its device and inode.
 struct TqFileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    bool operator==(const TqFileIdentity&) const = default;
 };
+
+// How a file stood when it was read: which file it was, its size and its modification time, as
+// fstat tells them of the descriptor it was read through.
+struct TqFileStamp {
+    TqFileIdentity identity;
+    std::uint64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    bool operator==(const TqFileStamp&) const = default;
+};
+TqFileStamp gFileStampOf(const struct stat& st);
+
+// Replaces the file at `target` (UTF-8 path) with `bytes`. A successful save then removes what
+// killed saves left in the target's folder of the naming's kind, of this target or any other
+// that the kind names (oRemoveDeadLeftoversBeside). With `expectedTarget`, the target must still
+// be the file so stamped when the temporary file is synced, just before the rename: a caller
+// that wrote its bytes from a read of the target never renames them over a file that another
+// program put there since (or changed in place), which would lose that program's changes; then
+// the temporary file goes and TargetChanged is answered. Only a program that keeps to none of
+// our locks, replacing the file in the instant between that look and the rename, goes unseen.
+TqReplaceOutcome gReplaceFileContent(const std::string& target, std::span<const std::uint8_t> bytes,
+                                     const TqTemporaryNaming& naming, const TqFileStamp* expectedTarget = nullptr);
 
 // Writes a new file at `target` the same way, for files that once in place never change, and
 // for names a writer reserves by making the file: when anything holds the name already, or

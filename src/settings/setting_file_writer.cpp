@@ -232,7 +232,8 @@ bool TqSetting::qSave(std::wstring& message) const {
             case TqReplaceOutcome::CannotCreate: throw std::runtime_error("could not write setting.json");
             case TqReplaceOutcome::WriteFailed: throw std::runtime_error("could not finish writing setting.json");
             case TqReplaceOutcome::TargetNotRegular:
-            case TqReplaceOutcome::RenameFailed: throw std::runtime_error("could not replace setting.json");
+            case TqReplaceOutcome::RenameFailed:
+            case TqReplaceOutcome::TargetChanged: throw std::runtime_error("could not replace setting.json");
         }
         throw std::runtime_error("could not replace setting.json");
     } catch (const std::exception& failure) {

@@ -479,7 +479,8 @@ bool qReplaceFileBytes(const std::wstring& path, const void* data, std::size_t s
         case zarncli::TqReplaceOutcome::TargetNotRegular:
         case zarncli::TqReplaceOutcome::CannotCreate: error = L"cannot write file: " + path; return false;
         case zarncli::TqReplaceOutcome::WriteFailed: error = L"failed to write file: " + path; return false;
-        case zarncli::TqReplaceOutcome::RenameFailed: error = L"failed to replace file: " + path; return false;
+        case zarncli::TqReplaceOutcome::RenameFailed:
+        case zarncli::TqReplaceOutcome::TargetChanged: error = L"failed to replace file: " + path; return false;
     }
     throw std::logic_error("unknown file replacement outcome");
 }
