@@ -190,44 +190,64 @@ Book* xlCreateXMLBook() { return new Book(); }
 bool Book::load(const wchar_t* path) { return load(path, {}); }
 
 bool Book::load(const wchar_t* path, const std::vector<std::int32_t>& leftUnread, const XlsxLoadedPackage& loaded) {
-    sheets.clear();
-    picturePaths.clear();
-    sourcePath = path == nullptr ? L"" : path;
-    error.clear();
+    oForgetLoaded(path == nullptr ? L"" : path);
     if (sourcePath.empty()) {
         useError(L"empty xlsx file path");
         return false;
     }
     // The package is read once for the book and all its sheets; the records are those that a
     // probe of the book and one probe per sheet give.
-    XlsxZipReader zip;
+    XlsxPackageFile file;
     std::wstring message;
-    if (!zip.open(sourcePath, message)) {
+    if (!qReadXlsxPackageFile(sourcePath, file, message)) {
         useError(message);
         return false;
     }
-    if (!qLoadSheets(zip, nullptr, leftUnread)) {
+    if (!qLoadBytes(file.bytes, nullptr, leftUnread)) {
         return false;
     }
     if (loaded) {
-        loaded(zip.gPackageBytes());
+        loaded(file.bytes);
     }
+    return true;
+}
+
+bool Book::load(const XlsxPackageFile& file, const std::vector<std::int32_t>& leftUnread) {
+    oForgetLoaded(file.path);
+    if (sourcePath.empty()) {
+        useError(L"empty xlsx file path");
+        return false;
+    }
+    if (!qLoadBytes(file.bytes, nullptr, leftUnread)) {
+        return false;
+    }
+    sourceFile = &file;
     return true;
 }
 
 bool Book::loadSavedPackage(const XlsxSavedPackage& saved, const wchar_t* path,
                             const std::vector<std::int32_t>& leftUnread) {
+    oForgetLoaded(path == nullptr ? L"" : path);
+    return qLoadBytes(saved.bytes, saved.patched, leftUnread);
+}
+
+void Book::oForgetLoaded(const std::wstring& path) {
     sheets.clear();
     picturePaths.clear();
-    sourcePath = path == nullptr ? L"" : path;
+    sourcePath = path;
+    sourceFile = nullptr;
     error.clear();
+}
+
+bool Book::qLoadBytes(std::span<const std::uint8_t> bytes, const XlsxZipReader* patched,
+                      const std::vector<std::int32_t>& leftUnread) {
     XlsxZipReader zip;
     std::wstring message;
-    if (!zip.openBytes(saved.bytes, sourcePath, message)) {
+    if (!zip.openBytes(bytes, sourcePath, message)) {
         useError(message);
         return false;
     }
-    return qLoadSheets(zip, saved.patched, leftUnread);
+    return qLoadSheets(zip, patched, leftUnread);
 }
 
 namespace {

@@ -136,6 +136,10 @@ public:
     // cells, and their parts count nothing against the package's read budget. `loaded`, when
     // given, sees the bytes the book was read from.
     bool load(const wchar_t* path, const std::vector<std::int32_t>& leftUnread, const XlsxLoadedPackage& loaded = {});
+    // Loads the book from a read of its file (file.path), which must outlive the book's saves: a
+    // save patches these bytes instead of reading the file again, and one over file.path replaces
+    // the file only while it is still the file they were read from (qSourceChanged otherwise).
+    bool load(const XlsxPackageFile& file, const std::vector<std::int32_t>& leftUnread);
     // Loads a package that a save finished as `load` loads a file, as the book of the file at
     // `path` (its patch base): nothing is read from disk, and the bytes need outlive the loading
     // only. Every sheet tells whether it is as patched (none is without a patched package); a
@@ -165,6 +169,11 @@ public:
     bool qApplySheet(XlsxPatchBook& patch, const Sheet& sheet);
 
     std::wstring sourcePath;
+    // The read the book was loaded from, when it was given one.
+    const XlsxPackageFile* sourceFile = nullptr;
+    // The last save failed because the file at sourceFile->path was no longer the one read; it
+    // was left as it stood.
+    bool qSourceChanged = false;
     std::wstring error;
     mutable std::string errorUtf8;
     std::vector<std::unique_ptr<Sheet>> sheets;
@@ -173,6 +182,11 @@ public:
 private:
     friend Book* xlCreateXMLBook();
     Book() = default;
+    // Forgets the sheets, pictures and source of the book, which is to be loaded from `path`.
+    void oForgetLoaded(const std::wstring& path);
+    // Loads the sheets from a package of sourcePath held in memory.
+    bool qLoadBytes(std::span<const std::uint8_t> bytes, const XlsxZipReader* patched,
+                    const std::vector<std::int32_t>& leftUnread);
     bool qLoadSheets(XlsxZipReader& zip, const XlsxZipReader* patched = nullptr,
                      const std::vector<std::int32_t>& leftUnread = {});
 };

@@ -1,10 +1,11 @@
-// Saving a book: the loaded file (or, for a book made in memory, a scaffold package written
-// beside the target and removed once read) is patched with every sheet's recorded writes and
-// settings and written to the target through a temporary file, so that a failure anywhere
-// leaves the target as it was. A save killed while its scaffold existed leaves the scaffold, or
-// the scaffold's own temporary file, beside the target; every successful save of a book into
-// that folder removes those of dead processes, whatever workbook they were for
-// (xlsx_temporary_files.h says how they are told from the user's files).
+// Saving a book: the loaded file (the very bytes the load read, for a book loaded from a read of
+// its file, or, for a book made in memory, a scaffold package written beside the target and
+// removed once read) is patched with every sheet's recorded writes and settings and written to
+// the target through a temporary file, so that a failure anywhere leaves the target as it was.
+// A save killed while its scaffold existed leaves the scaffold, or the scaffold's own temporary
+// file, beside the target; every successful save of a book into that folder removes those of
+// dead processes, whatever workbook they were for (xlsx_temporary_files.h says how they are told
+// from the user's files).
 //
 // A scaffold's name is only as unique as the process id in it: an engine in another process
 // namespace (or on another host) may carry this process's id and count its saves alike, and
@@ -75,6 +76,7 @@ bool Book::save(const wchar_t* path) { return save(path, XlsxSavedPackageReview{
 bool Book::save(const wchar_t* path, const XlsxSavedPackageReview& review) {
     const std::wstring target = path == nullptr ? L"" : path;
     error.clear();
+    qSourceChanged = false;
     if (target.empty()) {
         useError(L"empty xlsx file path");
         return false;
@@ -105,7 +107,7 @@ bool Book::save(const wchar_t* path, const XlsxSavedPackageReview& review) {
         base = scaffold;
     }
     XlsxPatchBook patch;
-    const bool qOpened = patch.open(base);
+    const bool qOpened = sourceFile != nullptr ? patch.open(*sourceFile) : patch.open(base);
     if (!scaffold.empty()) {
         zarncli::qRemoveMadeFile(gUtf8FromWide(scaffold), scaffoldFile);
     }
@@ -130,7 +132,13 @@ bool Book::save(const wchar_t* path, const XlsxSavedPackageReview& review) {
             return review({bytes, &patch.gState().zip, &patch.gState().packageSheetFormulas});
         };
     }
-    if (!patch.saveAs(target, packageReview)) {
+    // Bytes patched from a read of the target go over nothing but the file they were read from.
+    std::optional<XlsxExpectedTarget> expected;
+    if (sourceFile != nullptr && target == sourceFile->path) {
+        expected.emplace().stamp = sourceFile->stamp;
+    }
+    if (!patch.saveAs(target, packageReview, expected ? &*expected : nullptr)) {
+        qSourceChanged = expected && expected->qChanged;
         useError(patch.gError());
         return false;
     }

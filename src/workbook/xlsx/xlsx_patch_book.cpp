@@ -227,9 +227,18 @@ bool XlsxPatchBook::open(const std::wstring& path) {
     state_ = std::make_unique<XlsxPatchState>();
     XlsxPatchState& book = *state_;
     book.sourcePath = path;
-    if (!book.zip.open(path, book.error)) {
-        return false;
-    }
+    return book.zip.open(path, book.error) && qListSheets();
+}
+
+bool XlsxPatchBook::open(const XlsxPackageFile& file) {
+    state_ = std::make_unique<XlsxPatchState>();
+    XlsxPatchState& book = *state_;
+    book.sourcePath = file.path;
+    return book.zip.openBytes(file.bytes, file.path, book.error) && qListSheets();
+}
+
+bool XlsxPatchBook::qListSheets() {
+    XlsxPatchState& book = *state_;
     pugi::xml_document workbook;
     pugi::xml_document rels;
     if (!qLoadPackagePart(book.zip, kWorkbookPath, workbook, book.error) ||
@@ -339,7 +348,7 @@ bool XlsxPatchBook::addSheet(const std::wstring& name) {
     return true;
 }
 
-bool XlsxPatchBook::saveAs(const std::wstring& path, const XlsxPackageReview& review) {
+bool XlsxPatchBook::saveAs(const std::wstring& path, const XlsxPackageReview& review, XlsxExpectedTarget* expected) {
     XlsxPatchState& book = *state_;
     if (!qCommitActiveSheet(book)) {
         return false;
@@ -350,8 +359,8 @@ bool XlsxPatchBook::saveAs(const std::wstring& path, const XlsxPackageReview& re
     if (book.qFormulaDropped && !qDropCalcChain(book)) {
         return false;
     }
-    return book.zip.saveCopyWithOverrides(path, book.textOverrides, book.binaryOverrides, book.error,
-                                          book.omittedParts, review);
+    return book.zip.saveCopyWithOverrides(path, book.textOverrides, book.binaryOverrides, book.error, book.omittedParts,
+                                          review, expected);
 }
 
 std::wstring XlsxPatchBook::gError() const { return state_->error; }

@@ -22,12 +22,15 @@ public:
     XlsxPatchBook& operator=(const XlsxPatchBook&) = delete;
 
     bool open(const std::wstring& path);
+    // Opens a package read already, whose bytes must outlive the patch.
+    bool open(const XlsxPackageFile& file);
     std::int32_t countSheets() const;
     bool useSheet(std::int32_t index);
     bool addSheet(const std::wstring& name);
     // Writes the patched copy over `path`; `review`, when given, sees its bytes first and may
-    // stop the save, which leaves the file as it was.
-    bool saveAs(const std::wstring& path, const XlsxPackageReview& review = {});
+    // stop the save, which leaves the file as it was, as does a file at `path` that is not the one
+    // `expected` describes.
+    bool saveAs(const std::wstring& path, const XlsxPackageReview& review = {}, XlsxExpectedTarget* expected = nullptr);
     std::wstring gError() const;
 
     // Cells of the active sheet.
@@ -56,6 +59,9 @@ public:
     const XlsxPatchState& gState() const { return *state_; }
 
 private:
+    // Lists the sheets of the package just opened.
+    bool qListSheets();
+
     std::unique_ptr<XlsxPatchState> state_;
 };
 

@@ -44,15 +44,17 @@ zarncli::TqZipDirectoryLimits gPackageDirectoryLimits() {
 // Reads a whole regular file. Opened without blocking, so that a FIFO at the path is refused by
 // its type instead of waiting for a writer; the size cap holds before anything is allocated, and
 // so does the package's end record, read from the file's last bytes: a directory of millions of
-// entries is refused at the cost of those bytes.
-TqFileRead gReadPackageFile(const std::string& path,
-                            std::vector<std::uint8_t, XlsxLargeAllocator<std::uint8_t>>& bytes) {
+// entries is refused at the cost of those bytes. `stamp` is taken before the bytes are read, so
+// that a change in place while they are read shows in the modification time.
+TqFileRead gReadPackageFile(const std::string& path, std::vector<std::uint8_t, XlsxLargeAllocator<std::uint8_t>>& bytes,
+                            zarncli::TqFileStamp& stamp) {
     TqFd file;
     file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     struct stat st {};
     if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         return TqFileRead::CannotOpen;
     }
+    stamp = zarncli::gFileStampOf(st);
     if (st.st_size < 1) {
         return TqFileRead::Empty;
     }
@@ -80,9 +82,22 @@ TqFileRead gReadPackageFile(const std::string& path,
     }
     bytes.resize(static_cast<std::size_t>(size));
     if (!readAt(0, bytes)) {
+        bytes.clear();
         return TqFileRead::ShortRead;  // failed, or the file shrank under us
     }
     return TqFileRead::Ok;
+}
+
+// Whether a read of the package file at `path` succeeded; the message otherwise.
+bool qPackageFileRead(TqFileRead read, const std::wstring& path, std::wstring& error) {
+    switch (read) {
+        case TqFileRead::Ok: return true;
+        case TqFileRead::CannotOpen: error = L"cannot open file: " + path; return false;
+        case TqFileRead::Empty: error = L"empty file: " + path; return false;
+        case TqFileRead::TooLarge: error = L"not a readable xlsx zip: " + path; return false;
+        case TqFileRead::ShortRead: error = L"failed to read file: " + path; return false;
+    }
+    throw std::logic_error("unknown end of a package file read");
 }
 
 // One part's bytes under the per-part cap; false for every refusal of the extraction.
@@ -113,7 +128,7 @@ bool qFinishedPackage(const XlsxZipWriter& writer, std::vector<std::uint8_t>& pa
 }
 
 bool qFinishPackage(const std::wstring& path, const XlsxZipWriter& writer, std::wstring& error,
-                    const XlsxPackageReview& review = {}) {
+                    const XlsxPackageReview& review = {}, XlsxExpectedTarget* expected = nullptr) {
     std::vector<std::uint8_t> package;
     if (!qFinishedPackage(writer, package, error)) {
         return false;
@@ -122,7 +137,7 @@ bool qFinishPackage(const std::wstring& path, const XlsxZipWriter& writer, std::
         error = L"xlsx package refused before it replaced the file: " + path;
         return false;
     }
-    return qReplaceFileBytes(path, package.data(), package.size(), error);
+    return qReplaceFileBytes(path, package.data(), package.size(), error, expected);
 }
 
 // The entries of a new package made of text parts; false with the message when two names are
@@ -149,19 +164,21 @@ XlsxZipReader::XlsxZipReader() : state_(std::make_unique<XlsxZipState>()) {}
 
 XlsxZipReader::~XlsxZipReader() = default;
 
+bool qReadXlsxPackageFile(const std::wstring& path, XlsxPackageFile& file, std::wstring& error) {
+    file.path = path;
+    file.bytes.clear();
+    file.stamp = {};
+    return qPackageFileRead(gReadPackageFile(gUtf8FromWide(path), file.bytes, file.stamp), path, error);
+}
+
 bool XlsxZipReader::open(const std::wstring& path, std::wstring& error) {
     XlsxZipState& s = *state_;
     oForget(path);
-    switch (gReadPackageFile(gUtf8FromWide(path), s.bytes)) {
-        case TqFileRead::Ok: s.package = s.bytes; break;
-        case TqFileRead::CannotOpen: error = L"cannot open file: " + path; return false;
-        case TqFileRead::Empty: error = L"empty file: " + path; return false;
-        case TqFileRead::TooLarge: error = L"not a readable xlsx zip: " + path; return false;
-        case TqFileRead::ShortRead:
-            s.bytes.clear();
-            error = L"failed to read file: " + path;
-            return false;
+    zarncli::TqFileStamp stamp;
+    if (!qPackageFileRead(gReadPackageFile(gUtf8FromWide(path), s.bytes, stamp), path, error)) {
+        return false;
     }
+    s.package = s.bytes;
     return qIndexPackage(error);
 }
 
@@ -343,8 +360,8 @@ bool XlsxZipReader::qSamePart(const std::string& name, const XlsxZipReader& othe
 
 bool XlsxZipReader::saveCopyWithOverrides(const std::wstring& path, const XlsxTextParts& textOverrides,
                                           const XlsxBinaryParts& binaryOverrides, std::wstring& error,
-                                          const std::vector<std::string>& omittedParts,
-                                          const XlsxPackageReview& review) const {
+                                          const std::vector<std::string>& omittedParts, const XlsxPackageReview& review,
+                                          XlsxExpectedTarget* expected) const {
     std::set<std::string> omitted;
     for (const std::string& name : omittedParts) {
         omitted.insert(gAsciiLowerText(name));
@@ -430,7 +447,7 @@ bool XlsxZipReader::saveCopyWithOverrides(const std::wstring& path, const XlsxTe
         }
         writer.entries.push_back({name, bytes});
     }
-    return qFinishPackage(path, writer, error, review);
+    return qFinishPackage(path, writer, error, review, expected);
 }
 
 bool qAddZipTextPart(XlsxZipWriter& writer, const std::string& name, const std::string& text, std::wstring& error) {
@@ -471,16 +488,21 @@ XlsxNewPackage gWriteNewZipTextParts(const std::wstring& path, const XlsxTextPar
     return end == TqCreateOutcome::TargetExists ? XlsxNewPackage::NameTaken : XlsxNewPackage::Failed;
 }
 
-bool qReplaceFileBytes(const std::wstring& path, const void* data, std::size_t size, std::wstring& error) {
+bool qReplaceFileBytes(const std::wstring& path, const void* data, std::size_t size, std::wstring& error,
+                       XlsxExpectedTarget* expected) {
     const zarncli::TqTemporaryNaming naming{kXlsxPackageLeftovers, &gZipTempSerial};
     const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(data), size);
-    switch (zarncli::gReplaceFileContent(gUtf8FromWide(path), bytes, naming)) {
+    switch (zarncli::gReplaceFileContent(gUtf8FromWide(path), bytes, naming,
+                                         expected != nullptr ? &expected->stamp : nullptr)) {
         case zarncli::TqReplaceOutcome::Replaced: return true;
+        case zarncli::TqReplaceOutcome::TargetChanged:
+            expected->qChanged = true;
+            error = L"file changed since it was read: " + path;
+            return false;
         case zarncli::TqReplaceOutcome::TargetNotRegular:
         case zarncli::TqReplaceOutcome::CannotCreate: error = L"cannot write file: " + path; return false;
         case zarncli::TqReplaceOutcome::WriteFailed: error = L"failed to write file: " + path; return false;
-        case zarncli::TqReplaceOutcome::RenameFailed:
-        case zarncli::TqReplaceOutcome::TargetChanged: error = L"failed to replace file: " + path; return false;
+        case zarncli::TqReplaceOutcome::RenameFailed: error = L"failed to replace file: " + path; return false;
     }
     throw std::logic_error("unknown file replacement outcome");
 }

@@ -63,6 +63,26 @@ using XlsxTextParts = std::map<std::string, std::string>;
 using XlsxPackageReview = std::function<bool(std::span<const std::uint8_t> package)>;
 using XlsxBinaryParts = std::map<std::string, std::vector<std::uint8_t>>;
 
+// One read of a package file within the caps above: its bytes, and how the file stood as they
+// were read, so that a save patched from them can replace the file only while it is that file.
+struct XlsxPackageFile {
+    std::wstring path;
+    std::vector<std::uint8_t, XlsxLargeAllocator<std::uint8_t>> bytes;
+    zarncli::TqFileStamp stamp;
+};
+
+// Reads the package file at `path` into `file`; false with the message that XlsxZipReader::open
+// gives for the same file.
+bool qReadXlsxPackageFile(const std::wstring& path, XlsxPackageFile& file, std::wstring& error);
+
+// What the replacement of a file by a package patched from a read of it expects to find there:
+// the file as that read found it (`stamp`). After a save that found another file there, or the
+// file changed, and left it as it stood, `qChanged` says so.
+struct XlsxExpectedTarget {
+    zarncli::TqFileStamp stamp;
+    bool qChanged = false;
+};
+
 struct XlsxZipState {
     std::vector<std::uint8_t, XlsxLargeAllocator<std::uint8_t>> bytes;  // the entire package file
     std::span<const std::uint8_t> package;  // what `archive` reads: `bytes`, or the caller's bytes
@@ -114,11 +134,12 @@ public:
     // Writes a copy of the package with the overrides in place of (or after) its entries; the
     // package entries named in `omittedParts` (ignoring ASCII case) are left out of the copy.
     // `review`, when given, sees the finished copy before it replaces the file at `path`, and a
-    // false answer leaves the file as it was.
+    // false answer leaves the file as it was; so does a file there that is not the one `expected`
+    // describes.
     bool saveCopyWithOverrides(const std::wstring& path, const XlsxTextParts& textOverrides,
                                const XlsxBinaryParts& binaryOverrides, std::wstring& error,
-                               const std::vector<std::string>& omittedParts = {},
-                               const XlsxPackageReview& review = {}) const;
+                               const std::vector<std::string>& omittedParts = {}, const XlsxPackageReview& review = {},
+                               XlsxExpectedTarget* expected = nullptr) const;
 
 private:
     void oForget(const std::wstring& path);
@@ -157,8 +178,10 @@ XlsxNewPackage gWriteNewZipTextParts(const std::wstring& path, const XlsxTextPar
                                      std::wstring& error);
 
 // Writes the bytes to `path` through a temporary file beside it ("<path>.tmp.<pid>.<serial>")
-// that is renamed over it; a target that exists and is no regular file is refused unwritten.
-bool qReplaceFileBytes(const std::wstring& path, const void* data, std::size_t size, std::wstring& error);
+// that is renamed over it; a target that exists and is no regular file is refused unwritten, and
+// so is one that is not the file `expected` describes (zarncli::gReplaceFileContent).
+bool qReplaceFileBytes(const std::wstring& path, const void* data, std::size_t size, std::wstring& error,
+                       XlsxExpectedTarget* expected = nullptr);
 
 // Numbers the temporary files of this process, from 1.
 extern std::atomic<std::uint64_t> gZipTempSerial;
