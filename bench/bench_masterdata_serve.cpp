@@ -7,10 +7,10 @@
 // a reload, whose previous snapshot keeps the assets in the library's cache, and once from a
 // fresh state that reads both archives again.
 // A save is one edit with the resident fingerprint, the weight of mold row 2 or the maximum load
-// of the Straight arm of row 2: copy, lock, hash, write-back (whose review reads the package it
-// is about to put in place: the edited sheet, and the other one, which the first save of a file
-// another program wrote writes anew in the engine's form), the fingerprint of the written bytes
-// and the answer. The first save after a load is what a planner meets: the file as openpyxl
+// of the Straight arm of row 2: copy, lock, one read of the file (hashed, then loaded and patched
+// by the write-back, whose review reads the package it is about to put in place: the edited
+// sheet, and the other one, which the first save of a file another program wrote writes anew in
+// the engine's form), the fingerprint of the written bytes and the answer. The first save after a load is what a planner meets: the file as openpyxl
 // wrote it is put back and loaded into a fresh resident state before every save, outside the
 // timing, and the peak resident memory of the save alone is kept ("peakMB", the highest over the
 // saves, over "baseMB", what the resident state held before them). The repeated saves save one

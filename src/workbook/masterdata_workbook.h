@@ -19,6 +19,7 @@
 
 namespace tqxlsx {
 class XlsxZipReader;
+struct XlsxPackageFile;
 }
 
 struct TqWorkbookData {
@@ -110,15 +111,22 @@ struct TqWriteBackReadBack {
     bool qMoldsRead = false;  // `records` holds the product sheet's molds and columns
     bool qArmsRead = false;   // `records` holds the equipment sheet's arms and columns
     std::vector<TqMold> resized;
-    // Where a sheet was left unread: the fingerprint (SHA-256, lower-case hex) of the file the
-    // save patched. Its bytes stand for what the load before read only when the file is the one
-    // that load read, which a program that ignores the workbook lock may have replaced since.
-    std::string patchedFingerprint;
     // The fingerprint of the package itself, which the file holds once the review lets the save
     // replace it: what the engine wrote, whatever a program that ignores the lock puts there after.
     std::string packageFingerprint;
 };
 using TqWriteBackReview = std::function<bool(TqWriteBackReadBack&& readBack)>;
+
+// The file a write-back loads its rows from and patches. `file`, when given, is a read of the
+// workbook that the caller made (to fingerprint the very bytes the save patches), at the path of
+// the records; without it the write-back reads the file itself. Either way the file is read once
+// for the load and the patch, and the package goes over nothing but the file those bytes were
+// read from: `qChanged` tells, after a failed save, that the file at the path was no longer that
+// file (replaced, or changed in place), and was left as it stood.
+struct TqWriteBackSource {
+    const tqxlsx::XlsxPackageFile* file = nullptr;
+    bool qChanged = false;
+};
 
 // A formula that a write-back would not keep, which stops it with nothing written: a cell that
 // it writes (`qWritten`) whose formula reaches beyond the cell in a way that no write keeps
@@ -171,15 +179,18 @@ struct TqDataLoader {
     // row's edits name, leaving the length cells they keep (an empty list leaves the file
     // untouched). False with `message` on a failure, also when `review` refuses what was written,
     // and when a formula would not be kept, which `formulaFault` (when given) then describes; the
-    // arm write-back may leave notes in `message` also when it succeeds.
+    // arm write-back may leave notes in `message` also when it succeeds. `source`, when given,
+    // gives the read to patch and learns whether the file had changed (TqWriteBackSource).
     static bool qSaveMoldSpecs(const TqWorkbookData& data, std::wstring& message,
                                const std::optional<std::vector<TqMoldRowEdit>>& edits = std::nullopt,
                                const TqWriteBackReview& review = {},
-                               std::optional<TqWriteBackFormulaFault>* formulaFault = nullptr);
+                               std::optional<TqWriteBackFormulaFault>* formulaFault = nullptr,
+                               TqWriteBackSource* source = nullptr);
     static bool qSaveArmSpecs(const TqWorkbookData& data, std::wstring& message,
                               const std::optional<std::vector<TqArmRowEdit>>& edits = std::nullopt,
                               const TqWriteBackReview& review = {},
-                              std::optional<TqWriteBackFormulaFault>* formulaFault = nullptr);
+                              std::optional<TqWriteBackFormulaFault>* formulaFault = nullptr,
+                              TqWriteBackSource* source = nullptr);
 };
 
 // What a load reads from a loaded book, as gLoadWorkbook reads it into `data`: the molds of

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <stdexcept>
 
 #include "factory/mold_orientation.h"
 #include "foundation/int128.h"
@@ -25,6 +26,7 @@
 #include "workbook/workbook_lock.h"
 #include "workbook/xlsx/xlsx_formulas.h"
 #include "workbook/xlsx/xlsx_number.h"
+#include "workbook/xlsx/xlsx_zip_reader.h"
 
 namespace {
 
@@ -42,6 +44,7 @@ constexpr std::uint32_t kArmEditFields = gEditBit(TqArmEditField::RiserHeights) 
 
 const std::wstring kLockFailed = L"Masterdata workbook lock failed.";
 const std::wstring kFormulaNotKept = L"The write-back was not saved: a formula of the workbook would not be kept.";
+const std::wstring kFileChanged = L"The write-back was not saved: the workbook file changed after it was read.";
 
 // The fixed messages of one of the two write-backs.
 struct TqWriteBackMessages {
@@ -73,14 +76,30 @@ using TqWriteBackCells = std::function<void(tqxlsx::Sheet& sheet, std::vector<Tq
 // for byte as the file the save loaded (every save but the first after another program wrote the
 // file writes it back so), which reads as the load before read it. A written cell whose formula
 // cannot be kept stops the save before it is patched; with a review, so does a cell left
-// unwritten whose formula the package changed.
+// unwritten whose formula the package changed. The load and the patch are made from one read of
+// the file (the caller's, in `source`, or the write-back's own), and the package replaces only
+// the file that read found: a program that ignores the lock and puts another file there meanwhile
+// keeps it, and its changes.
 bool qWriteBack(const std::wstring& path, const TqWriteBackMessages& messages, std::wstring& message,
                 const TqWriteBackCells& write, const TqWriteBackReview& review,
-                std::optional<TqWriteBackFormulaFault>& formulaFault) {
+                std::optional<TqWriteBackFormulaFault>& formulaFault, TqWriteBackSource* source) {
     const TqPosixWorkbookLock lock(path);
     if (!lock.qLocked) {
         message = kLockFailed;
         return false;
+    }
+    tqxlsx::XlsxPackageFile ownRead;
+    const tqxlsx::XlsxPackageFile* file = source != nullptr ? source->file : nullptr;
+    if (file != nullptr && file->path != path) {
+        throw std::logic_error("a write-back given the read of another file than its workbook");
+    }
+    if (file == nullptr) {
+        std::wstring error;
+        if (!tqxlsx::qReadXlsxPackageFile(path, ownRead, error)) {
+            message = messages.noLoad;
+            return false;
+        }
+        file = &ownRead;
     }
     const TqOwnedBook book(tqxlsx::xlCreateXMLBook());
     if (book == nullptr) {
@@ -90,7 +109,7 @@ bool qWriteBack(const std::wstring& path, const TqWriteBackMessages& messages, s
     // A reviewed write-back reads the cells of the sheet it writes alone: the patch takes every
     // sheet from the package, and the review reads back the other one wherever its bytes change.
     const std::int32_t otherSheet = 1 - messages.sheetIndex;
-    if (!book->load(path.c_str(), review ? std::vector<std::int32_t>{otherSheet} : std::vector<std::int32_t>{})) {
+    if (!book->load(*file, review ? std::vector<std::int32_t>{otherSheet} : std::vector<std::int32_t>{})) {
         message = messages.noLoad;
         return false;
     }
@@ -134,18 +153,19 @@ bool qWriteBack(const std::wstring& path, const TqWriteBackMessages& messages, s
             }
             readBack.qMoldsRead = otherSheet != 0 || !qOtherUnread;
             readBack.qArmsRead = otherSheet != 1 || !qOtherUnread;
-            if (qOtherUnread) {
-                readBack.patchedFingerprint = zarncli::gSha256HexOf(package.patched->gPackageBytes());
-            }
             readBack.packageFingerprint = zarncli::gSha256HexOf(package.bytes);
             qRefused = formulaFault || !review(std::move(readBack));
             return !qRefused;
         };
     }
     if (!book->save(path.c_str(), packageReview)) {
-        message = formulaFault ? kFormulaNotKept
-                  : qRefused   ? L"The write-back was not saved: the next load would not read it as written."
-                               : messages.saveFailed;
+        if (source != nullptr) {
+            source->qChanged = book->qSourceChanged;
+        }
+        message = formulaFault           ? kFormulaNotKept
+                  : qRefused             ? L"The write-back was not saved: the next load would not read it as written."
+                  : book->qSourceChanged ? kFileChanged
+                                         : messages.saveFailed;
         return false;
     }
     // Every workbook save sweeps what killed layout saves left in the temporary folder, so that
@@ -615,8 +635,8 @@ std::int32_t giEnsureColumn(tqxlsx::Sheet& sheet, std::int32_t column, const wch
 
 bool TqDataLoader::qSaveMoldSpecs(const TqWorkbookData& data, std::wstring& message,
                                   const std::optional<std::vector<TqMoldRowEdit>>& edits,
-                                  const TqWriteBackReview& review,
-                                  std::optional<TqWriteBackFormulaFault>* formulaFault) {
+                                  const TqWriteBackReview& review, std::optional<TqWriteBackFormulaFault>* formulaFault,
+                                  TqWriteBackSource* source) {
     if (data.workbookPath.empty()) {
         return true;
     }
@@ -645,7 +665,7 @@ bool TqDataLoader::qSaveMoldSpecs(const TqWorkbookData& data, std::wstring& mess
                 oReadResizedMolds(sheet, data, writes, *resized);
             }
         },
-        review, fault);
+        review, fault, source);
     if (fault && formulaFault != nullptr) {
         fault->moldColumns = c;
         *formulaFault = std::move(fault);
@@ -654,9 +674,8 @@ bool TqDataLoader::qSaveMoldSpecs(const TqWorkbookData& data, std::wstring& mess
 }
 
 bool TqDataLoader::qSaveArmSpecs(const TqWorkbookData& data, std::wstring& message,
-                                 const std::optional<std::vector<TqArmRowEdit>>& edits,
-                                 const TqWriteBackReview& review,
-                                 std::optional<TqWriteBackFormulaFault>* formulaFault) {
+                                 const std::optional<std::vector<TqArmRowEdit>>& edits, const TqWriteBackReview& review,
+                                 std::optional<TqWriteBackFormulaFault>* formulaFault, TqWriteBackSource* source) {
     if (data.workbookPath.empty() || (edits && edits->empty())) {
         return true;
     }
@@ -676,7 +695,7 @@ bool TqDataLoader::qSaveArmSpecs(const TqWorkbookData& data, std::wstring& messa
             }
             oWriteMaxLoads(sheet, c.maxLoadWeight, gMaxLoadArms(data, edits, &notes));
         },
-        review, fault);
+        review, fault, source);
     if (fault && formulaFault != nullptr) {
         fault->armColumns = c;
         *formulaFault = std::move(fault);

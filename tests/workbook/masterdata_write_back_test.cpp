@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/sha256.h"
 #include "foundation/utf8.h"
 #include "support/masterdata_workbooks.h"
 #include "support/own_temporary_folder.h"
@@ -354,10 +353,10 @@ TEST(MasterdataWriteBack, EditsWriteOnlyTheColumnsOfTheirFields) {
     EXPECT_EQ(reloaded.molds[3].sizeText, L"50*50*90");
 }
 
-// A review that sees the other sheet left unread (its bytes stored as the file the save loaded)
-// is given the fingerprint of that file, so that its caller can tell it is the file it checked;
-// the first save of a file written elsewhere writes both sheets anew and reads both.
-TEST(MasterdataWriteBack, AReviewOfASheetLeftUnreadKnowsTheFileThatWasPatched) {
+// A review reads the sheet the save did not edit only where the package writes it anew: the
+// first save of a file written elsewhere writes both sheets in the engine's form and reads both,
+// a later one stores the other sheet as the file held it and leaves it unread.
+TEST(MasterdataWriteBack, AReviewReadsTheOtherSheetOnlyWhereThePackageWritesItAnew) {
     TqScratchFolder folder("wb-unread");
     const json products = {kProductHeader, {1, "box", "50*40*30", 50, 40, 30, nullptr, 2, 10}};
     const json equipment = {kEquipmentHeader,
@@ -368,9 +367,6 @@ TEST(MasterdataWriteBack, AReviewOfASheetLeftUnreadKnowsTheFileThatWasPatched) {
     const std::vector<TqMoldRowEdit> edits = {{2, gEditBit(TqMoldEditField::Weight)}};
     for (const bool qFirst : {true, false}) {
         SCOPED_TRACE(qFirst);
-        std::string digest;
-        std::string error;
-        ASSERT_TRUE(zarncli::qSha256File(path.wstring(), digest, error)) << error;
         data.molds[0].weightKg += 1;
         std::optional<TqWriteBackReadBack> seen;
         const TqWriteBackReview review = [&](TqWriteBackReadBack&& read) {
@@ -382,7 +378,6 @@ TEST(MasterdataWriteBack, AReviewOfASheetLeftUnreadKnowsTheFileThatWasPatched) {
         ASSERT_TRUE(seen.has_value());
         EXPECT_TRUE(seen->qMoldsRead);
         EXPECT_EQ(seen->qArmsRead, qFirst);
-        EXPECT_EQ(seen->patchedFingerprint, qFirst ? "" : digest.substr(7));
     }
 }
 

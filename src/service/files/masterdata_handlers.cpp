@@ -27,6 +27,7 @@
 #include "service/serve_params.h"
 #include "workbook/workbook_lock.h"
 #include "workbook/xlsx/xlsx_part_store.h"
+#include "workbook/xlsx/xlsx_zip_reader.h"
 
 namespace zarncli {
 
@@ -136,12 +137,13 @@ void oKeepWriteBackNotes(std::vector<std::wstring>& warnings, const std::wstring
 }
 
 // How one kind of save writes its rows back and reads them again: `writeBack` writes the copy
-// and lets the review see what the next load reads from the saved package before it replaces
-// the file (or tells of a formula it would not keep); `judge` compares that with what the save
-// expects of the copy (false with the refusal's path and message); `adopt` puts the read records
-// into the copy that is committed; `memberAt` names the edit member that a written cell is for.
+// into the package of the read in `source` and lets the review see what the next load reads
+// from it before it replaces the file (or tells of a formula it would not keep); `judge`
+// compares that with what the save expects of the copy (false with the refusal's path and
+// message); `adopt` puts the read records into the copy that is committed; `memberAt` names the
+// edit member that a written cell is for.
 struct TqWriteBackSteps {
-    std::function<bool(TqWorkbookData& copy, const TqWriteBackReview& review,
+    std::function<bool(TqWorkbookData& copy, TqWriteBackSource& source, const TqWriteBackReview& review,
                        std::optional<TqWriteBackFormulaFault>& formulaFault)>
         writeBack;
     std::function<bool(const TqWorkbookData& copy, const TqWriteBackReadBack& readBack, std::string& path,
@@ -189,10 +191,21 @@ std::string gWriteBackAndCommit(std::string_view idText, TqServeMasterdataState&
                                 const TqWriteBackSteps& steps) {
     const TqPosixWorkbookLock lock(copy.workbookPath);
     if (!lock.qLocked) return gOperationError(idText, "file_write_failed", kLockFailed, operation);
-    std::string current;
-    if (!qWorkbookFingerprint(copy.workbookPath, current)) {
+    const auto unreadable = [&] {
         return gOperationError(idText, "file_read_failed", "Could not fingerprint the current masterdata workbook",
                                operation);
+    };
+    // The fingerprint is that of the very bytes that the write-back loads and patches, read once,
+    // so that a program ignoring the lock cannot put another file under the check and the patch.
+    // A file that does not read as a package is fingerprinted as it stands, for the answer alone.
+    tqxlsx::XlsxPackageFile file;
+    std::wstring readError;
+    const bool qRead = tqxlsx::qReadXlsxPackageFile(copy.workbookPath, file, readError);
+    std::string current;
+    if (qRead) {
+        current = gSha256HexOf(file.bytes);
+    } else if (!qWorkbookFingerprint(copy.workbookPath, current)) {
+        return unreadable();
     }
     const std::string& resident = state.fingerprint;
     const auto changed = [&](const std::string& expected, const std::string& actual) {
@@ -203,16 +216,13 @@ std::string gWriteBackAndCommit(std::string_view idText, TqServeMasterdataState&
     for (const std::string* expected : {&clientFingerprint, &resident}) {
         if (current != *expected) return changed(*expected, current);
     }
+    // The bytes are those the client and the snapshot describe, but they were not read whole as a
+    // package: the write-back could not read them either.
+    if (!qRead) return gOperationError(idText, "file_write_failed", writeFailed, operation);
     std::optional<TqWorkbookData> readBack;
     std::string written;
     std::string refusal;
     const TqWriteBackReview review = [&](TqWriteBackReadBack&& read) {
-        // A sheet left unread reads as the resident snapshot only if the save patched the file
-        // that was fingerprinted above, not one that a program ignoring the lock put there since.
-        if ((!read.qMoldsRead || !read.qArmsRead) && read.patchedFingerprint != current) {
-            refusal = changed(current, read.patchedFingerprint);
-            return false;
-        }
         std::string path;
         std::string message;
         if (!steps.judge(copy, read, path, message)) {
@@ -224,7 +234,14 @@ std::string gWriteBackAndCommit(std::string_view idText, TqServeMasterdataState&
         return true;
     };
     std::optional<TqWriteBackFormulaFault> formulaFault;
-    if (!steps.writeBack(copy, review, formulaFault)) {
+    TqWriteBackSource source{&file};
+    if (!steps.writeBack(copy, source, review, formulaFault)) {
+        // Another file came to the path after the read, and stays: the answer fingerprints it
+        // (a read of its own, taken only here).
+        if (source.qChanged) {
+            std::string now;
+            return qWorkbookFingerprint(copy.workbookPath, now) ? changed(current, now) : unreadable();
+        }
         if (formulaFault) return gFormulaFaultAnswer(idText, *formulaFault, steps.memberAt(*formulaFault));
         return refusal.empty() ? gOperationError(idText, "file_write_failed", writeFailed, operation) : refusal;
     }
@@ -307,10 +324,10 @@ std::string gHandleServeSaveMolds(std::string_view frame, const TqServeJsonReade
         return gServeError(idText, "invalid_params", message, gServeValidationParams(path, "sharedColumn"));
     }
     const std::vector<TqMoldRowEdit> rows = gServeMoldRowEdits(masterdata.data, copy, edits);
-    const auto writeBack = [&rows](TqWorkbookData& data, const TqWriteBackReview& review,
+    const auto writeBack = [&rows](TqWorkbookData& data, TqWriteBackSource& source, const TqWriteBackReview& review,
                                    std::optional<TqWriteBackFormulaFault>& formulaFault) {
         std::wstring note;
-        return TqDataLoader::qSaveMoldSpecs(data, note, rows, review, &formulaFault);
+        return TqDataLoader::qSaveMoldSpecs(data, note, rows, review, &formulaFault, &source);
     };
     // The copy holds every mold as the save expects the next load to read it.
     const auto judge = [&](const TqWorkbookData& expected, const TqWriteBackReadBack& read, std::string& at,
@@ -345,10 +362,10 @@ std::string gHandleServeSaveArms(std::string_view frame, const TqServeJsonReader
     // The molds are expected as the copy holds them, the arms as the next load reads them.
     const std::vector<TqArmSpec> expected = gServeArmsAsRead(copy, edits, editWarnings);
     const std::vector<TqArmRowEdit> rows = gServeArmRowEdits(edits);
-    const auto writeBack = [&rows](TqWorkbookData& data, const TqWriteBackReview& review,
+    const auto writeBack = [&rows](TqWorkbookData& data, TqWriteBackSource& source, const TqWriteBackReview& review,
                                    std::optional<TqWriteBackFormulaFault>& formulaFault) {
         std::wstring note;
-        if (!TqDataLoader::qSaveArmSpecs(data, note, rows, review, &formulaFault)) return false;
+        if (!TqDataLoader::qSaveArmSpecs(data, note, rows, review, &formulaFault, &source)) return false;
         oKeepWriteBackNotes(data.warnings, note);
         return true;
     };

@@ -1,9 +1,11 @@
 // The masterdata methods while a program that ignores the workbook lock replaces the workbook
-// under them, in every window between the engine's reads of the file and after its rename of a
-// saved one into place. This program defines open and rename itself, which every call of the
-// engine's code in it reaches first, and counts the engine's openings of the workbook for reading
-// and its renames over it; at the one a test names, the file is replaced by another (renamed over
-// it, as an editor saves), the displaced one kept aside. So the file has an executable of its own.
+// under them, in every window between the engine's reads of the file, just before its rename of
+// a saved one into place and after it. This program defines open and rename itself, which every
+// call of the engine's code in it reaches first, and counts the engine's openings of the workbook
+// for reading, the moments its replacement of the file has the temporary file synced (the last
+// step before the rename) and its renames over it; at the one a test names, the file is replaced
+// by another (renamed over it, as an editor saves), the displaced one kept aside. So the file has
+// an executable of its own.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdarg.h>
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "foundation/file_replace.h"
 #include "foundation/sha256.h"
 #include "service/files/file_handlers.h"
 #include "service/files/masterdata_answers.h"
@@ -29,8 +32,9 @@
 namespace masterdata_replaced_file_test {
 
 // The replacement a test asks for: at the `at`-th event (from 1) of the armed run, an opening of
-// `target` for reading (the file is replaced before it) or a rename over it (after it), the file
-// at `replacement` is renamed over `target`, which first moves to `kept`.
+// `target` for reading (the file is replaced before it), a synced temporary file of a replacement
+// (before its rename) or a rename over `target` (after it), the file at `replacement` is renamed
+// over `target`, which first moves to `kept`.
 struct TqReplacement {
     bool qArmed = false;
     std::string target;
@@ -60,6 +64,11 @@ void oEvent(const char* path, bool qRename) {
     r.qDone =
         gNextRename(r.target.c_str(), r.kept.c_str()) == 0 && gNextRename(r.replacement.c_str(), r.target.c_str()) == 0;
     r.qAfterRename = qRename;
+}
+
+// The only replacement that the armed runs make is the workbook's.
+void oReplaceStep(zarncli::TqReplaceStep step) {
+    if (step == zarncli::TqReplaceStep::Synced) oEvent(gReplacement.target.c_str(), false);
 }
 
 }  // namespace masterdata_replaced_file_test
@@ -123,8 +132,12 @@ protected:
         otherMolds = gSaved(zarncli::gHandleServeSaveMolds, gMoldWeight(36));
         oPut(original);
         otherArms = gSaved(zarncli::gHandleServeSaveArms, gArmLoad(820));
+        zarncli::oSetReplaceStepHookForTests(oReplaceStep);
     }
-    void TearDown() override { gReplacement = {}; }
+    void TearDown() override {
+        zarncli::oSetReplaceStepHookForTests(nullptr);
+        gReplacement = {};
+    }
 
     // The workbook at `path` after one save of `edit` into it.
     std::string gSaved(THandler handler, const json& edit) {
@@ -201,13 +214,12 @@ TEST_F(MasterdataReplacedFile, ALoadAnswersTheRowsOfTheBytesItFingerprints) {
 }
 
 // A save that finds another file than the one it was asked to edit, before its rename, is
-// refused fingerprint_mismatch with the file that replaced it untouched: by the hash the handler
-// takes, or after it (before the write-back's own load, or between that load and the patch's
-// reading of the file) by the review, since the sheet the save does not edit is left unread and
-// stands for the resident rows only in the fingerprinted file; the replacement differs from it in
-// that sheet alone, and a mold save and an arm save each leave the other's sheet unread. A
-// replacement after the rename leaves the engine holding the rows and the fingerprint of what it
-// wrote, so that the next save is refused.
+// refused fingerprint_mismatch with the file that replaced it untouched and no temporary file
+// left: by the fingerprint of the one read that the save patches, or by the look at the file just
+// before the rename, whichever sheet the replacement differs in: the one the save edits, whose
+// other rows it would carry over, or the one it leaves unread, which stands for the resident rows
+// only in the file that was read. A replacement after the rename leaves the engine holding the
+// rows and the fingerprint of what it wrote, so that the next save is refused.
 TEST_F(MasterdataReplacedFile, ASaveRefusesAnotherFileBeforeItsRenameAndHoldsWhatItWroteAfter) {
     struct TqCase {
         const char* name;
@@ -216,8 +228,17 @@ TEST_F(MasterdataReplacedFile, ASaveRefusesAnotherFileBeforeItsRenameAndHoldsWha
         const std::string* replacement;
     };
     const std::vector<TqCase> cases = {
-        {"molds", zarncli::gHandleServeSaveMolds, gMoldWeight(37), &otherArms},
-        {"arms", zarncli::gHandleServeSaveArms, gArmLoad(840), &otherMolds},
+        {"molds, other arms", zarncli::gHandleServeSaveMolds, gMoldWeight(37), &otherArms},
+        {"molds, other molds", zarncli::gHandleServeSaveMolds, gMoldWeight(37), &otherMolds},
+        {"arms, other molds", zarncli::gHandleServeSaveArms, gArmLoad(840), &otherMolds},
+        {"arms, other arms", zarncli::gHandleServeSaveArms, gArmLoad(840), &otherArms},
+    };
+    const auto temporaryFiles = [this] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            count += entry.path().filename().string().find(".tmp.") != std::string::npos ? 1 : 0;
+        }
+        return count;
     };
     for (const TqCase& c : cases) {
         int refusals = 0;
@@ -237,6 +258,7 @@ TEST_F(MasterdataReplacedFile, ASaveRefusesAnotherFileBeforeItsRenameAndHoldsWha
                 EXPECT_EQ(error.value("params", json()), json({{"expectedFingerprint", gFingerprint(original)},
                                                                {"actualFingerprint", gFingerprint(*c.replacement)}}));
                 EXPECT_EQ(zarntest::gTestFileBytes(path), *c.replacement);
+                EXPECT_EQ(temporaryFiles(), 0);
                 EXPECT_EQ(state.generation, 1u);
                 EXPECT_EQ(state.fingerprint, gFingerprint(original));
                 continue;
@@ -250,9 +272,9 @@ TEST_F(MasterdataReplacedFile, ASaveRefusesAnotherFileBeforeItsRenameAndHoldsWha
             const json again = gSave(c.handler, c.edit, state);
             EXPECT_EQ(again["error"]["code"], "fingerprint_mismatch") << again;
         }
-        // The handler's hash, the write-back's own load and its patch read the file before the
-        // rename; each leaves a window.
-        EXPECT_EQ(refusals, 3) << c.name;
+        // The save reads the file once, for its fingerprint, its load and its patch, and looks
+        // at it once more just before the rename: a window before each.
+        EXPECT_EQ(refusals, 2) << c.name;
         EXPECT_EQ(afterRename, 1) << c.name;
     }
 }
