@@ -11,6 +11,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -156,6 +157,12 @@ protected:
         std::filesystem::remove(folder.file("kept.xlsx"));
         gReplacement = {true, path.string(), folder.file("replacement.xlsx").string(),
                         folder.file("kept.xlsx").string(), at};
+        replacementStamp = gStamp(folder.file("replacement.xlsx"));
+    }
+    static zarncli::TqFileStamp gStamp(const std::filesystem::path& file) {
+        struct stat st {};
+        EXPECT_EQ(::stat(file.c_str(), &st), 0);
+        return zarncli::gFileStampOf(st);
     }
     bool qDisarm() {
         gReplacement.qArmed = false;
@@ -190,6 +197,7 @@ protected:
     std::string original;
     std::string otherMolds;  // another weight of the mold of row 2
     std::string otherArms;   // another maximum load of the arm of row 2
+    zarncli::TqFileStamp replacementStamp;  // of the replacing file, as it was written
 };
 
 // Whichever read of the file the replacement comes before, the load answers the rows and the
@@ -258,6 +266,7 @@ TEST_F(MasterdataReplacedFile, ASaveRefusesAnotherFileBeforeItsRenameAndHoldsWha
                 EXPECT_EQ(error.value("params", json()), json({{"expectedFingerprint", gFingerprint(original)},
                                                                {"actualFingerprint", gFingerprint(*c.replacement)}}));
                 EXPECT_EQ(zarntest::gTestFileBytes(path), *c.replacement);
+                EXPECT_TRUE(gStamp(path) == replacementStamp);  // neither renamed over nor written
                 EXPECT_EQ(temporaryFiles(), 0);
                 EXPECT_EQ(state.generation, 1u);
                 EXPECT_EQ(state.fingerprint, gFingerprint(original));
