@@ -1,5 +1,5 @@
-// Hostile packages loaded in a fresh process each: how long the refusal takes and how much memory
-// the process takes at its peak. The packages come from bench/xlsx_hostile_packages.py (written
+// Hostile packages loaded in a fresh process each: how long the load or its refusal takes and how
+// much memory the process takes at its peak. The packages come from bench/xlsx_hostile_packages.py (written
 // once into the temp folder); `--load PATH` loads one book and prints the load's message, which
 // is what every benchmark here runs as a child, read back with its resource use.
 #include <benchmark/benchmark.h>
@@ -22,7 +22,7 @@ namespace {
 
 std::filesystem::path gFolder() {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zarn_bench_xlsx_hostile";
-    if (!std::filesystem::exists(folder / "overlap.xlsx")) {
+    if (!std::filesystem::exists(folder / "declarations.xlsx")) {  // the last one written
         const std::string command = std::string("/usr/bin/python3 '") + ZARN_SOURCE_DIR +
                                     "/bench/xlsx_hostile_packages.py' '" + folder.string() + "'";
         if (std::system(command.c_str()) != 0) {
@@ -112,6 +112,12 @@ BENCHMARK_CAPTURE(BM_XlsxHostileLoad, directory, "directory.xlsx")
     ->UseManualTime()
     ->Iterations(3);
 BENCHMARK_CAPTURE(BM_XlsxHostileLoad, overlap, "overlap.xlsx")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+// Declarations are read as the worksheet element starts, each once: the load takes about as long
+// as reading their bytes.
+BENCHMARK_CAPTURE(BM_XlsxHostileLoad, declarations, "declarations.xlsx")
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);

@@ -4,7 +4,8 @@
 Usage: xlsx_hostile_packages.py FOLDER
 
 Each package passes the per-part caps (no part over 256 MiB, no part with more than ten million
-cells) and is small on disk, yet would cost gigabytes to read without a budget per package:
+cells) and is small on disk, yet would cost gigabytes to read without a budget per package, or,
+the last one, the square of its declarations to read without resolving prefixes in one lookup:
   rows.xlsx      one worksheet of 256 MiB of "<row/>"
   elements.xlsx  one worksheet of 256 MiB of "<a/>"
   utf16.xlsx     one worksheet of "<c/>" in UTF-16, 256 MiB
@@ -12,6 +13,7 @@ cells) and is small on disk, yet would cost gigabytes to read without a budget p
   spread.xlsx    three worksheets, each of 9,999,999 "<c/>" in rows of 16,000
   directory.xlsx two million entries in the central directory
   overlap.xlsx   a workbook whose 1000 media members are one member of 1 MiB under other names
+  declarations.xlsx  one worksheet of ten rows whose worksheet element declares 200,000 prefixes
 Text is written in chunks, so that writing a package takes little memory.
 """
 import os
@@ -164,10 +166,18 @@ def overlap(folder):
         f.write(head + central + struct.pack("<IHHHHIIH", 0x06054b50, 0, 0, count, count, len(central), at, 0))
 
 
+def declarations(folder):
+    head = '<worksheet xmlns="%s"%s><sheetData>' % (MAIN, "".join(' xmlns:p%d="urn:p%d"' % (i, i) for i in range(200000)))
+    rows = "".join('<row r="%d"><c r="A%d"><v>%d</v></c><c r="B%d" t="inlineStr"><is><t>Mold %d</t></is></c></row>'
+                   % (r, r, r, r, r) for r in range(1, 11))
+    package(os.path.join(folder, "declarations.xlsx"), 1,
+            lambda m: m.write((head + rows + "</sheetData></worksheet>").encode()))
+
+
 def main():
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
-    for make in (rows, elements, utf16, three, spread, directory, overlap):
+    for make in (rows, elements, utf16, three, spread, directory, overlap, declarations):
         make(folder)
 
 

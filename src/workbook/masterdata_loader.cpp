@@ -326,6 +326,12 @@ std::int32_t TqDataLoader::gMoldPaletteRgb(std::int32_t index) {
 }
 
 void oReadMasterdataBook(tqxlsx::Book& book, TqWorkbookData& data) {
+    for (const std::int32_t index : {0, 1}) {
+        const tqxlsx::Sheet* sheet = book.getSheet(index);
+        if (sheet != nullptr && !sheet->loaded.prefixedWorksheet.empty()) {
+            data.prefixedSheets.push_back({sheet->name, sheet->loaded.prefixedWorksheet});
+        }
+    }
     if (const tqxlsx::Sheet* products = book.getSheet(0)) {
         if (!products->qUnread) {
             oReadProductSheet(*products, data);

@@ -22,6 +22,14 @@ class XlsxZipReader;
 struct XlsxPackageFile;
 }
 
+// The product or equipment sheet of a workbook whose worksheet element carries a namespace prefix,
+// so that a load reads no row of it: its name, and that element's name as the part spells it
+// (which need not be well-formed UTF-8).
+struct TqPrefixedSheet {
+    std::wstring name;
+    std::string element;
+};
+
 struct TqWorkbookData {
     std::wstring workbookPath;
     std::vector<TqMold> molds;
@@ -32,6 +40,9 @@ struct TqWorkbookData {
     TqMoldSheetColumns moldColumns{};
     // The same for the equipment sheet.
     TqArmSheetColumns armColumns{};
+    // The product and equipment sheets, in that order, that the load found spelled with a
+    // prefix, which its refusal names.
+    std::vector<TqPrefixedSheet> prefixedSheets{};
 };
 
 // The fields of a mold that an edit may change, as bits of TqMoldRowEdit::fields.

@@ -111,6 +111,10 @@ struct XlsxProbeSheet {
     // worksheet around it, is spelled with a namespace prefix: no save can tell what writing
     // any cell of the sheet does to it.
     bool qFormulasUnread = false;
+    // The name of the root element as written where it is the spreadsheet's worksheet under a
+    // namespace prefix ("x:worksheet"), as exporters that spell every element so write it: the
+    // sheet then reads as no cells. Empty otherwise.
+    std::string prefixedWorksheet;
 
     XlsxProbeCell gCell(std::int32_t row, std::int32_t column) const;
     void useCell(std::int32_t row, std::int32_t column, XlsxProbeCell cell);

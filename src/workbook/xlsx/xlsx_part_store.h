@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 
 #include <pugixml.hpp>
 
+#include "workbook/xlsx/xlsx_xml.h"
 #include "workbook/xlsx/xlsx_xml_text.h"
 #include "workbook/xlsx/xlsx_zip_reader.h"
 
@@ -85,6 +87,11 @@ struct XlsxPatchState {
     // part path: whether an element of it has the local name "f", a formula with a prefix or
     // without, as the parse found. What reads the package may take it instead of the bytes.
     std::map<std::string, bool> packageSheetFormulas;
+    // The formula elements of `activeSheet` spelled with a prefix that stands for the
+    // spreadsheet namespace, found once the first such element is asked about. What was found
+    // stays true while the sheet is active: no edit names an element with a prefix, and an edit
+    // drops a declaration only together with the elements it is in scope for (a cell emptied).
+    std::optional<TqPrefixedElements> prefixedFormulas;
 };
 
 using XlsxTextOverride = std::pair<const std::string, std::string>;

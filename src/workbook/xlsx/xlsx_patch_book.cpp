@@ -276,6 +276,7 @@ bool XlsxPatchBook::useSheet(std::int32_t index) {
     book.activePartPath = book.sheetRefs[static_cast<std::size_t>(index)].partPath;
     book.activeSheet.reset();
     book.rowCursor = {};
+    book.prefixedFormulas.reset();
     if (const XlsxTextOverride* changed = gFindTextOverride(book, book.activePartPath)) {
         if (!qParseXlsxXml(changed->second, book.activeSheet)) {
             book.error = L"failed to parse patched worksheet XML";

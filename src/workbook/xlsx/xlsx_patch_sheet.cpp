@@ -67,19 +67,40 @@ int giSchemaRank(const char* name) {
     return -1;
 }
 
+// Whether a child of a cell of the active sheet is its formula: "f", or "p:f" with p bound to
+// the spreadsheet namespace there. The elements so spelled are found in one walk of the sheet,
+// the first time one is asked about.
+bool qFormulaElement(XlsxPatchState& book, pugi::xml_node element) {
+    const std::string_view name = element.name();
+    std::string_view prefix;
+    if (name == "f") {
+        return true;
+    }
+    if (element.type() != pugi::node_element || !qPrefixedName(name, "f", prefix)) {
+        return false;
+    }
+    if (!book.prefixedFormulas) {
+        book.prefixedFormulas.emplace(book.activeSheet, "f");
+    }
+    return book.prefixedFormulas->qHas(element);
+}
+
 // Every member of the shared formula whose master is `master` gets the formula it reads as for
 // its own, so that writing the master's cell changes no other cell; cached values stay. A member
 // whose text cannot be moved loses its formula: a save refuses such a write before it patches.
-void oGiveMembersOwnFormulas(pugi::xml_document& doc, pugi::xml_node masterCell, pugi::xml_node master) {
+void oGiveMembersOwnFormulas(XlsxPatchState& book, pugi::xml_node masterCell, pugi::xml_node master) {
     const std::string si = master.attribute("si").as_string();
     const std::string text = master.text().get();
     std::int32_t row = 0;
     std::int32_t column = 0;
     const bool qPlaced = qParseCellRef(masterCell.attribute("r").as_string(), row, column);
     const std::int64_t masterKey = gXlsxCellKey(row, column);
-    for (pugi::xml_node rowNode : gSheetData(doc).children("row")) {
+    for (pugi::xml_node rowNode : gSheetData(book.activeSheet).children("row")) {
         for (pugi::xml_node cell : rowNode.children("c")) {
-            pugi::xml_node f = gSpreadsheetChild(cell, "f");
+            pugi::xml_node f = cell.first_child();
+            while (f && !qFormulaElement(book, f)) {
+                f = f.next_sibling();
+            }
             if (!f || f == master || std::strcmp(f.attribute("t").as_string(), "shared") != 0 || f.attribute("ref") ||
                 si != f.attribute("si").as_string()) {
                 continue;
@@ -206,12 +227,12 @@ pugi::xml_node gEnsureCell(XlsxPatchState& book, std::int32_t row, std::int32_t 
 
 void oResetCell(XlsxPatchState& book, pugi::xml_node cell) {
     for (pugi::xml_node f : cell.children()) {
-        if (!qSpreadsheetElement(f, "f")) {
+        if (!qFormulaElement(book, f)) {
             continue;
         }
         book.qFormulaDropped = true;
         if (std::strcmp(f.attribute("t").as_string(), "shared") == 0 && f.attribute("ref")) {
-            oGiveMembersOwnFormulas(book.activeSheet, cell, f);
+            oGiveMembersOwnFormulas(book, cell, f);
         }
     }
     const std::string r = cell.attribute("r").as_string();

@@ -3,7 +3,8 @@
 // looks at ("sst"/"si", "worksheet"/"sheetData"/"row"/"c" and the cell's "v", "is" or "f"), and
 // the values land in the compact records as they are met. A cell's formula is found under any
 // prefix bound to the spreadsheet namespace; rows and cells are not, so that a sheet spelled with
-// prefixes reads as no cells, and only whether its cells hold formulas is noted.
+// prefixes reads as no cells, and only whether its cells hold formulas, and how a worksheet
+// element so spelled is named, is noted.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -189,6 +190,8 @@ private:
                 path_[1] = gPathStep(s, TqPath::Read, "worksheet");
                 if (!worksheetSeen_ && path_[1] == TqPath::Read) {
                     worksheetSeen_ = inWorksheet_ = true;
+                } else if (path_[1] == TqPath::Unread) {
+                    probe_.prefixedWorksheet = s.name;
                 }
                 return true;
             case 2:

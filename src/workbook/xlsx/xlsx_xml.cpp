@@ -2,11 +2,13 @@
 
 #include "foundation/utf8.h"
 #include "workbook/xlsx/xlsx_xml_memory.h"
+#include "workbook/xlsx/xlsx_xml_prefixes.h"
 #include "workbook/xlsx/xlsx_xml_text.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace tqxlsx {
@@ -184,31 +186,41 @@ bool qPrefixDeclaration(std::string_view attributeName, std::string_view& prefix
     return true;
 }
 
-bool qSpreadsheetElement(pugi::xml_node element, std::string_view local) {
-    const std::string_view name = element.name();
-    if (name == local) {
-        return true;
-    }
-    std::string_view prefix;
-    if (element.type() != pugi::node_element || !qPrefixedName(name, local, prefix)) {
-        return false;
-    }
-    const std::string declaration = "xmlns:" + std::string(prefix);
-    for (pugi::xml_node node = element; node; node = node.parent()) {
-        if (const pugi::xml_attribute bound = node.attribute(declaration.c_str())) {
-            return bound.value() == kSpreadsheetNs;
+TqPrefixedElements::TqPrefixedElements(const pugi::xml_document& doc, std::string_view local) {
+    TqPrefixScopes scopes;
+    std::size_t depth = 1;  // of `node`, the root's being 1
+    pugi::xml_node node = doc.first_child();
+    while (node) {
+        if (node.type() == pugi::node_element) {
+            scopes.oLeave(depth);
+            for (pugi::xml_attribute attribute : node.attributes()) {
+                std::string_view prefix;
+                if (qPrefixDeclaration(attribute.name(), prefix)) {
+                    scopes.oDeclare(depth, prefix, attribute.value());
+                }
+            }
+            std::string_view prefix;
+            std::string_view ns;
+            if (qPrefixedName(node.name(), local, prefix) && scopes.qResolve(prefix, ns) && ns == kSpreadsheetNs) {
+                elements_.push_back(node.internal_object());
+            }
         }
+        if (pugi::xml_node child = node.first_child()) {
+            node = child;
+            ++depth;
+            continue;
+        }
+        while (!node.next_sibling() && node.parent() != doc) {
+            node = node.parent();
+            --depth;
+        }
+        node = node.next_sibling();
     }
-    return false;
+    std::sort(elements_.begin(), elements_.end(), std::less<>());
 }
 
-pugi::xml_node gSpreadsheetChild(pugi::xml_node parent, std::string_view local) {
-    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_element && qSpreadsheetElement(child, local)) {
-            return child;
-        }
-    }
-    return {};
+bool TqPrefixedElements::qHas(pugi::xml_node element) const {
+    return std::binary_search(elements_.begin(), elements_.end(), element.internal_object(), std::less<>());
 }
 
 bool qParseXlsxXml(std::string_view text, pugi::xml_document& doc) {

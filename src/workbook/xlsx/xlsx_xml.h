@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -47,11 +48,19 @@ bool qParseXlsxXmlOwned(void* data, std::size_t size, pugi::xml_document& doc, b
 bool qPrefixedName(std::string_view name, std::string_view local, std::string_view& prefix);
 // The attribute name that declares a prefix ("xmlns:p"): its prefix, false for any other name.
 bool qPrefixDeclaration(std::string_view attributeName, std::string_view& prefix);
-// Whether the element is the spreadsheet element `local`: so named without a prefix, or "p:local"
-// where the nearest declaration of p, on the element or an ancestor, binds it to kSpreadsheetNs.
-bool qSpreadsheetElement(pugi::xml_node element, std::string_view local);
-// The first child element that is the spreadsheet element `local`, or none.
-pugi::xml_node gSpreadsheetChild(pugi::xml_node parent, std::string_view local);
+// The elements of a document that are the spreadsheet element `local` under a prefix: named
+// "p:local" where the nearest declaration of p, on the element or an ancestor, binds it to
+// kSpreadsheetNs. One walk of the document keeps the declarations in scope as it goes down;
+// asking each element's ancestors instead cost every element asked about the search of every
+// declaration above it.
+class TqPrefixedElements {
+public:
+    TqPrefixedElements(const pugi::xml_document& doc, std::string_view local);
+    bool qHas(pugi::xml_node element) const;
+
+private:
+    std::vector<const pugi::xml_node_struct*> elements_;  // in address order
+};
 
 // A character XML 1.0 cannot carry (a surrogate, U+FFFE, U+FFFF, or a value beyond U+10FFFF)
 // becomes U+FFFD, so that one bad text cannot make a whole part unreadable.

@@ -369,19 +369,22 @@ TqXmlEvent gNextXmlEvent(TqXmlStream& s) {
     }
 }
 
+std::string_view gXmlAttributeValue(TqXmlAttributeSpan& attribute) {
+    if (!attribute.qDecoded) {
+        if (qNeedsDecoding(attribute.value, attribute.valueBytes, TqDecode::Attribute)) {
+            attribute.valueBytes = gDecodeInPlace(attribute.value, attribute.valueBytes, TqDecode::Attribute);
+        }
+        attribute.qDecoded = true;
+    }
+    return {attribute.value, attribute.valueBytes};
+}
+
 bool qXmlAttribute(TqXmlStream& stream, std::string_view name, std::string_view& value) {
     for (TqXmlAttributeSpan& attribute : stream.attributes) {
-        if (attribute.name != name) {
-            continue;
+        if (attribute.name == name) {
+            value = gXmlAttributeValue(attribute);
+            return true;
         }
-        if (!attribute.qDecoded) {
-            if (qNeedsDecoding(attribute.value, attribute.valueBytes, TqDecode::Attribute)) {
-                attribute.valueBytes = gDecodeInPlace(attribute.value, attribute.valueBytes, TqDecode::Attribute);
-            }
-            attribute.qDecoded = true;
-        }
-        value = {attribute.value, attribute.valueBytes};
-        return true;
     }
     return false;
 }
@@ -395,34 +398,29 @@ std::string_view gXmlText(TqXmlStream& stream) {
     return {stream.text, stream.textBytes};
 }
 
-void TqXmlPrefixes::oKeepDeclaration(TqXmlStream& stream, std::string_view attributeName,
-                                     std::vector<TqDeclaration>& declared) {
-    std::string_view prefix;
-    std::string_view ns;
-    if (qPrefixDeclaration(attributeName, prefix) && qXmlAttribute(stream, attributeName, ns)) {
-        declared.push_back({prefix, ns});
+void TqXmlPrefixes::oKeepDeclarations(TqXmlStream& stream, std::size_t first) {
+    // A root may declare hundreds of thousands of prefixes: room for them all at once.
+    scopes_.oReserve(stream.attributes.size() - first);
+    for (std::size_t at = first; at < stream.attributes.size(); ++at) {
+        std::string_view prefix;
+        if (qPrefixDeclaration(stream.attributes[at].name, prefix)) {
+            scopes_.oDeclare(stream.depth, prefix, gXmlAttributeValue(stream.attributes[at]));
+        }
     }
 }
 
 bool TqXmlPrefixes::qResolve(TqXmlStream& stream, std::string_view prefix, std::string_view& ns) const {
-    for (const TqXmlAttributeSpan& attribute : stream.attributes) {
+    for (TqXmlAttributeSpan& attribute : stream.attributes) {
         std::string_view declared;
         if (qPrefixDeclaration(attribute.name, declared) && declared == prefix) {
-            return qXmlAttribute(stream, attribute.name, ns);
+            ns = gXmlAttributeValue(attribute);
+            return true;
         }
     }
-    if (stream.depth > kDepth + 1) {
-        return false;
-    }
-    for (std::size_t depth = stream.depth - 1; depth >= 1; --depth) {
-        for (const TqDeclaration& declared : declared_[depth]) {
-            if (declared.prefix == prefix) {
-                ns = declared.ns;
-                return true;
-            }
-        }
-    }
-    return false;
+    // The declarations kept are those of the enclosing elements down to kDepth (and the
+    // current one's, found above already); an element deeper than kDepth + 1 has an enclosing
+    // one whose declarations were not kept.
+    return stream.depth <= kDepth + 1 && scopes_.qResolve(prefix, ns);
 }
 
 bool TqXmlPrefixes::qSpreadsheetElement(TqXmlStream& stream, std::string_view local) const {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "workbook/xlsx/xlsx_xml.h"
+#include "workbook/xlsx/xlsx_xml_prefixes.h"
 
 namespace tqxlsx {
 
@@ -54,6 +55,8 @@ void oStartXmlStream(TqXmlStream& stream, char* text, std::size_t size);
 TqXmlEvent gNextXmlEvent(TqXmlStream& stream);
 // The decoded value of the current start tag's first attribute of that name; false when absent.
 bool qXmlAttribute(TqXmlStream& stream, std::string_view name, std::string_view& value);
+// The decoded value of one attribute of the current start tag.
+std::string_view gXmlAttributeValue(TqXmlAttributeSpan& attribute);
 // The decoded text of the current Text event.
 std::string_view gXmlText(TqXmlStream& stream);
 
@@ -71,11 +74,12 @@ public:
         if (stream.depth == 0 || stream.depth > kDepth) {
             return;
         }
-        std::vector<TqDeclaration>& declared = declared_[stream.depth];
-        declared.clear();
-        for (const TqXmlAttributeSpan& attribute : stream.attributes) {
-            if (attribute.name.size() > 6 && attribute.name[5] == ':' && attribute.name[0] == 'x') {
-                oKeepDeclaration(stream, attribute.name, declared);
+        scopes_.oLeave(stream.depth);
+        for (std::size_t at = 0; at < stream.attributes.size(); ++at) {
+            const std::string_view name = stream.attributes[at].name;
+            if (name.size() > 6 && name[5] == ':' && name[0] == 'x') {
+                oKeepDeclarations(stream, at);
+                return;
             }
         }
     }
@@ -87,13 +91,9 @@ public:
     bool qSpreadsheetElement(TqXmlStream& stream, std::string_view local) const;
 
 private:
-    struct TqDeclaration {
-        std::string_view prefix;
-        std::string_view ns;
-    };
-    static void oKeepDeclaration(TqXmlStream& stream, std::string_view attributeName,
-                                 std::vector<TqDeclaration>& declared);
-    std::array<std::vector<TqDeclaration>, kDepth + 1> declared_;  // by depth, 1 for the root
+    // Keeps the declarations among the current start tag's attributes from `first` on.
+    void oKeepDeclarations(TqXmlStream& stream, std::size_t first);
+    TqPrefixScopes scopes_;
 };
 
 }  // namespace tqxlsx

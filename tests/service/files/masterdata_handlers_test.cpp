@@ -180,32 +180,69 @@ TEST_F(MasterdataHandlers, ASaveRefusesAFileThatNoLongerIsTheResidentOne) {
     EXPECT_EQ(upperRefused["error"]["code"], "fingerprint_mismatch");
 }
 
-// A sheet whose every element is spelled with a namespace prefix, as XML allows, holds no rows
-// that the engine reads, though openpyxl, knowing namespaces, reads it as the sheet spelled plainly:
-// such a product or equipment sheet counts as one without rows.
+// A sheet whose every element is spelled with a namespace prefix, as XML allows and as .NET
+// exporters write it, holds no rows that the engine reads, though openpyxl, knowing namespaces,
+// reads it as the sheet spelled plainly: such a product or equipment sheet counts as one without
+// rows, and the refusal names it (its name JSON-escaped) and says what gives a workbook the engine
+// reads. The file keeps its bytes; a workbook that lacks rows otherwise is refused as before.
 TEST_F(MasterdataHandlers, AWorkbookWithoutArmRowsIsRefusedAndTheEarlierSnapshotStays) {
     const std::filesystem::path md = gWorkbook(folder.file("md.xlsx"), json::array({gRow(1, "50*40*30", "", nullptr)}));
     ASSERT_TRUE(gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, state).contains("result"));
-    const json plain = {{{"name", "P"}, {"rows", json::array({kProductHeader, gRow(1, "50*40*30", "", nullptr)})}},
-                        {{"name", "E"}, {"rows", kEquipmentRows}}};
+    const json plain = {
+        {{"name", "Products \"A\" \u00fc"}, {"rows", json::array({kProductHeader, gRow(1, "50*40*30", "", nullptr)})}},
+        {{"name", "Equipment"}, {"rows", kEquipmentRows}}};
     const std::filesystem::path plainPath = folder.file("plain.xlsx");
     ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook({{"sheets", plain}}, plainPath));
     const json plainRead = zarntest::gXlsxCheck(plainPath);
     json armless = plain;
     armless[1]["rows"] = json::array({kEquipmentRows[0]});
-    for (const int spelled : {-1, 0, 1}) {
-        SCOPED_TRACE(spelled);
-        json sheets = spelled < 0 ? armless : plain;
-        if (spelled >= 0) sheets[spelled]["every-prefixed"] = true;
-        const std::filesystem::path refusedPath = folder.file("refused.xlsx");
-        ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook({{"sheets", sheets}}, refusedPath));
-        if (spelled >= 0) {
-            EXPECT_EQ(zarntest::gXlsxCheck(refusedPath)["sheets"][spelled]["cells"], plainRead["sheets"][spelled]["cells"]);
+    // The answer line: the message is escaped once more inside it, the sheet names that it quotes
+    // as JSON strings among it.
+    const std::string start =
+        "{\"id\":1,\"error\":{\"code\":\"file_read_failed\",\"message\":\""
+        "Masterdata workbook did not load mold and arm rows";
+    const std::string end = "\",\"params\":{\"operation\":\"masterdata.load\"}}}";
+    const std::string products = "\\\"Products \\\\\\\"A\\\\\\\" \u00fc\\\"";
+    const std::string equipment = "\\\"Equipment\\\"";
+    const std::string prefix = " with a namespace prefix";
+    const std::string reads =
+        ", which the engine does not read; saving the workbook once in a spreadsheet program writes it in the form the "
+        "engine reads";
+    const struct {
+        const char* what;
+        std::vector<int> prefixed;  // the sheets spelled with the prefix
+        std::string answer;
+    } cases[] = {
+        {"an equipment sheet of no rows", {}, start + end},
+        {"the product sheet spelled with the prefix",
+         {0},
+         start + ": the sheet " + products + " writes its elements" + prefix + " (x:worksheet)" + reads + end},
+        {"the equipment sheet spelled with the prefix",
+         {1},
+         start + ": the sheet " + equipment + " writes its elements" + prefix + " (x:worksheet)" + reads + end},
+        {"both sheets spelled with the prefix",
+         {0, 1},
+         start + ": the sheets " + products + " (x:worksheet) and " + equipment +
+             " (x:worksheet) write their elements" + prefix + reads + end},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        json sheets = c.prefixed.empty() ? armless : plain;
+        for (const int spelled : c.prefixed) {
+            sheets[spelled]["every-prefixed"] = true;
         }
-        const json refused = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", refusedPath.string()}}, state);
-        EXPECT_EQ(refused["error"], json({{"code", "file_read_failed"},
-                                          {"message", "Masterdata workbook did not load mold and arm rows"},
-                                          {"params", {{"operation", "masterdata.load"}}}}));
+        const std::filesystem::path refusedPath = folder.file("refused.xlsx");
+        std::filesystem::remove(refusedPath);
+        ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook({{"sheets", sheets}}, refusedPath));
+        const json read = zarntest::gXlsxCheck(refusedPath);
+        for (const int spelled : c.prefixed) {
+            EXPECT_EQ(read["sheets"][spelled]["cells"], plainRead["sheets"][spelled]["cells"]);
+        }
+        const std::vector<std::uint8_t> bytes = zarntest::gReadFileBytes(refusedPath);
+        EXPECT_EQ(zarntest::gMasterdataAnswerLine(zarncli::gHandleServeMasterdataLoad, {{"path", refusedPath.string()}},
+                                                  state),
+                  c.answer);
+        EXPECT_EQ(zarntest::gReadFileBytes(refusedPath), bytes);
         EXPECT_EQ(state.generation, 1u);
         EXPECT_EQ(state.data.workbookPath, md.wstring());
     }

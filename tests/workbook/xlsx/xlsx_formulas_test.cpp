@@ -13,6 +13,7 @@
 #include "support/xlsx_patch_fixture.h"
 #include "workbook/xlsx/xlsx_book.h"
 #include "workbook/xlsx/xlsx_formulas.h"
+#include "workbook/xlsx/xlsx_xml.h"
 
 namespace xlsx_formulas_test {
 namespace {
@@ -34,6 +35,23 @@ TqBook gBookOfParts(const TqScratchFolder& folder, const TqXlsxParts& parts, con
 
 TqBook gBookOf(const TqScratchFolder& folder, const std::string& sheetData, const std::string& name = "in.xlsx") {
     return gBookOfParts(folder, gXlsxParts({{"S", sheetData}}), name);
+}
+
+// A book of one sheet whose part is the worksheet element given, loaded from "in.xlsx".
+TqBook gBookOfWorksheet(const TqScratchFolder& folder, const std::string& worksheet) {
+    TqXlsxParts parts = gXlsxParts({{"S", ""}});
+    parts["xl/worksheets/sheet1.xml"] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + worksheet;
+    return gBookOfParts(folder, parts, "in.xlsx");
+}
+
+// The formula each cell of a loaded sheet reads as, by reference.
+std::map<std::string, std::string> gFormulasByRef(const tqxlsx::XlsxProbeSheet& sheet) {
+    std::map<std::string, std::string> formulas;
+    for (const auto& [key, text] : tqxlsx::gEffectiveFormulas(sheet)) {
+        formulas[tqxlsx::gCellRef(static_cast<std::int32_t>(key >> 32), static_cast<std::int32_t>(key & 0xFFFF))] =
+            text;
+    }
+    return formulas;
 }
 
 // The text with its first `from` replaced by `to`.
@@ -81,11 +99,7 @@ TEST(XlsxFormulas, TheReaderKeepsEachFormulaAndTheCellsReadAsTheirMastersMoved) 
     EXPECT_EQ(sheet.formulas[1].kind, tqxlsx::XlsxFormulaKind::SharedMember);
     EXPECT_EQ(sheet.gFormulaSi(sheet.formulas[1]), "1");
 
-    std::map<std::string, std::string> effective;
-    for (const auto& [key, text] : tqxlsx::gEffectiveFormulas(sheet)) {
-        effective[tqxlsx::gCellRef(static_cast<std::int32_t>(key >> 32), static_cast<std::int32_t>(key & 0xFFFF))] =
-            text;
-    }
+    std::map<std::string, std::string> effective = gFormulasByRef(sheet);
     const std::map<std::string, std::string> expected = {
         {"C2", "=A2+$B$1"},
         {"D2", "=B2+$B$1"},
@@ -157,9 +171,7 @@ TEST(XlsxFormulas, AFormulaIsReadUnderAnyPrefixThatStandsForTheSpreadsheetNamesp
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TqScratchFolder folder("xlsx-formulas-prefixed");
-        TqXlsxParts parts = gXlsxParts({{"S", ""}});
-        parts["xl/worksheets/sheet1.xml"] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + c.worksheet;
-        TqBook book = gBookOfParts(folder, parts, "in.xlsx");
+        TqBook book = gBookOfWorksheet(folder, c.worksheet);
         const tqxlsx::XlsxProbeSheet& loaded = book->getSheet(0)->loaded;
         const auto effective = tqxlsx::gEffectiveFormulas(loaded);
         ASSERT_EQ(effective.size(), c.formula.empty() ? 0U : 1U);
@@ -176,6 +188,85 @@ TEST(XlsxFormulas, AFormulaIsReadUnderAnyPrefixThatStandsForTheSpreadsheetNamesp
                     c.formula.empty() ? nlohmann::json::object() : nlohmann::json{{"B1", c.formula}};
                 EXPECT_EQ(formulas, expected);
             }
+        }
+    }
+}
+
+// A declaration holds from its element to the end of that element: one on a row or a cell hides
+// the root's for that element alone, and its siblings see the root's again; one that no ancestor
+// repeats is gone for the next row, spelled with the prefix or not, and its cells; one on an
+// element inside a cell binds only that element,
+// not its siblings; and of two on one element the first stands. The stream that loads the sheet
+// and the walk that the patch takes over its tree read every case alike.
+TEST(XlsxFormulas, APrefixStandsForItsNearestDeclarationUntilTheElementOfThatDeclarationEnds) {
+    const auto sheet = [](const std::string& rootAttributes, const std::string& rows) {
+        return "<worksheet xmlns=\"" + kXlsxMainNs + "\"" + rootAttributes + "><sheetData>" + rows +
+               "</sheetData></worksheet>";
+    };
+    const auto row = [](int r, const std::string& attributes, const std::string& cells) {
+        return "<row r=\"" + std::to_string(r) + "\"" + attributes + ">" + cells + "</row>";
+    };
+    const auto cell = [](const std::string& ref, const std::string& attributes, const std::string& inner) {
+        return "<c r=\"" + ref + "\"" + attributes + ">" + inner + "</c>";
+    };
+    const std::string formula = "<x:f>1+1</x:f><v>2</v>";
+    const struct {
+        const char* what;
+        std::string worksheet;
+        std::map<std::string, std::string> formulas;
+        bool qOpenpyxl;
+    } cases[] = {
+        {"a row that binds the prefix elsewhere, then its sibling",
+         sheet(kMainX, row(1, kOtherX, cell("A1", "", formula)) + row(2, "", cell("A2", "", formula))),
+         {{"A2", "=1+1"}},
+         true},
+        {"a cell that binds the prefix elsewhere inside a row that binds it again, then their siblings",
+         sheet(kMainX, row(1, kOtherX, cell("A1", kMainX, formula) + cell("B1", "", formula)) +
+                           row(2, "", cell("A2", kOtherX, formula) + cell("B2", "", formula))),
+         {{"A1", "=1+1"}, {"B2", "=1+1"}},
+         true},
+        {"a declaration of a cell, gone for the next row and its cells",
+         sheet("", row(1, "", cell("A1", kMainX, formula)) + "<x:row r=\"2\">" + cell("A2", "", "<f>1</f>") +
+                       "</x:row>" + row(3, "", cell("A3", "", formula))),
+         {{"A1", "=1+1"}},
+         false},
+        {"a declaration of an element inside the cell, which binds that element alone",
+         sheet(kMainX, row(1, "", cell("A1", "", "<x:is" + kOtherX + "/>" + formula))),
+         {{"A1", "=1+1"}},
+         true},
+        {"a declaration inside an inline string, deeper still",
+         sheet(kMainX, row(1, "", cell("A1", " t=\"inlineStr\"", "<is><t" + kOtherX + ">text</t></is>" + formula))),
+         {{"A1", "=1+1"}},
+         true},
+        {"two declarations of the prefix on one cell",
+         sheet("", row(1, "", cell("A1", kMainX + kOtherX, formula))),
+         {{"A1", "=1+1"}},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TqScratchFolder folder("xlsx-formulas-scopes");
+        TqBook book = gBookOfWorksheet(folder, c.worksheet);
+        EXPECT_EQ(gFormulasByRef(book->getSheet(0)->loaded), c.formulas);
+        EXPECT_FALSE(book->getSheet(0)->loaded.qFormulasUnread);  // no row is the spreadsheet's under a prefix
+
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(c.worksheet.c_str()));
+        const tqxlsx::TqPrefixedElements prefixed(doc, "f");
+        std::map<std::string, std::string> walked;
+        for (pugi::xml_node r : doc.child("worksheet").child("sheetData").children("row")) {
+            for (pugi::xml_node at : r.children("c")) {
+                for (pugi::xml_node child : at.children()) {
+                    if (prefixed.qHas(child)) {
+                        walked[at.attribute("r").as_string()] = "=" + std::string(child.text().get());
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(walked, c.formulas);
+        if (c.qOpenpyxl) {
+            const nlohmann::json expected = c.formulas;
+            EXPECT_EQ(gXlsxCheck(folder.file("in.xlsx"))["sheets"][0]["formulas"], expected);
         }
     }
 }

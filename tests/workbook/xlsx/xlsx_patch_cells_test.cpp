@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -225,15 +226,9 @@ TEST(XlsxPatchCells, ClearingBorderedCellsSharesOnePlainStyle) {
     EXPECT_FALSE(values["sheets"][0]["styles"].contains("A1"));
 }
 
-TEST(XlsxPatchCells, DroppedFormulasRemoveTheCalcChainAndRequestRecalculation) {
-    TqScratchFolder folder("xlsx-cells-formula");
-    TqXlsxParts parts = gXlsxParts(
-        {{"S",
-          "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><f t=\"shared\" ref=\"B1:B3\" si=\"0\">A1*2</f><v>2</v></c>"
-          "<c r=\"C1\"><f t=\"shared\" ref=\"C1:C3\" si=\"1\">A1*3</f><v>3</v></c></row>"
-          "<row r=\"2\"><c r=\"B2\"><f t=\"shared\" si=\"0\"/><v>4</v></c><c r=\"C2\"><f t=\"shared\" "
-          "si=\"1\"/><v>5</v></c>"
-          "</row><row r=\"3\"><c r=\"B3\"><f t=\"shared\" si=\"0\"/><v>6</v></c></row>"}});
+// Adds a calculation chain of B1 and B2 with its content type and relationship, and a
+// calculation setting to the workbook.
+void oAddCalcChain(TqXlsxParts& parts) {
     parts["xl/workbook.xml"].insert(parts["xl/workbook.xml"].rfind("</workbook>"), "<calcPr calcId=\"191029\"/>");
     parts["xl/calcChain.xml"] =
         "<calcChain xmlns=\"" + kXlsxMainNs + "\"><c r=\"B1\" i=\"1\"/><c r=\"B2\"/></calcChain>";
@@ -246,6 +241,18 @@ TEST(XlsxPatchCells, DroppedFormulasRemoveTheCalcChainAndRequestRecalculation) {
                 "<Relationship Id=\"rIdC\" "
                 "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain\" "
                 "Target=\"calcChain.xml\"/>");
+}
+
+TEST(XlsxPatchCells, DroppedFormulasRemoveTheCalcChainAndRequestRecalculation) {
+    TqScratchFolder folder("xlsx-cells-formula");
+    TqXlsxParts parts = gXlsxParts(
+        {{"S",
+          "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><f t=\"shared\" ref=\"B1:B3\" si=\"0\">A1*2</f><v>2</v></c>"
+          "<c r=\"C1\"><f t=\"shared\" ref=\"C1:C3\" si=\"1\">A1*3</f><v>3</v></c></row>"
+          "<row r=\"2\"><c r=\"B2\"><f t=\"shared\" si=\"0\"/><v>4</v></c><c r=\"C2\"><f t=\"shared\" "
+          "si=\"1\"/><v>5</v></c>"
+          "</row><row r=\"3\"><c r=\"B3\"><f t=\"shared\" si=\"0\"/><v>6</v></c></row>"}});
+    oAddCalcChain(parts);
     const std::vector<std::string> before = {"[Content_Types].xml", "_rels/.rels",     "xl/_rels/workbook.xml.rels",
                                              "xl/calcChain.xml",    "xl/workbook.xml", "xl/worksheets/sheet1.xml"};
 
@@ -278,6 +285,64 @@ TEST(XlsxPatchCells, DroppedFormulasRemoveTheCalcChainAndRequestRecalculation) {
               (nlohmann::json{{"B2", "=A2*2"}, {"B3", "=A3*2"}, {"C1", "=A1*3"}, {"C2", "=A2*3"}}));
     EXPECT_EQ(values["sheets"][0]["cells"]["B2"], 4);
     EXPECT_EQ(values["sheets"][0]["cells"]["B3"], 6);
+}
+
+// Under a root that binds x to the spreadsheet namespace, an "x:f" whose own element, cell or row
+// binds x to another namespace is no formula but an element the engine does not know: writing
+// its cell drops no formula (the calculation chain stays) and gives no cell a formula of its
+// text, and writing the master of a shared formula leaves it as it stands where the members
+// get their own formulas, the next row's member among them, for which x is the root's again.
+TEST(XlsxPatchCells, AFormulaElementOfAnotherNamespaceIsLeftAsAnyElementTheEngineDoesNotKnow) {
+    const std::string other = " xmlns:x=\"urn:other\"";
+    const struct {
+        const char* where;
+        std::string row;   // of rows 2 and 4
+        std::string cell;  // of B2 and C4
+        std::string f;     // of their "x:f"
+    } declarations[] = {
+        {"on the element", "", "", other}, {"on the cell", "", other, ""}, {"on the row", other, "", ""}};
+    const auto row = [](int r, const std::string& attributes, const std::string& cells) {
+        return "<row r=\"" + std::to_string(r) + "\"" + attributes + ">" + cells + "</row>";
+    };
+    for (const auto& d : declarations) {
+        SCOPED_TRACE(d.where);
+        const std::string b2 = "<c r=\"B2\"" + d.cell + "><x:f" + d.f + " t=\"shared\" si=\"0\"/><v>4</v></c>";
+        const std::string c4 =
+            "<c r=\"C4\"" + d.cell + "><x:f" + d.f + " t=\"shared\" ref=\"C4:C5\" si=\"1\">A4*3</x:f></c>";
+        const std::string c5 = "<c r=\"C5\"><x:f t=\"shared\" si=\"1\"/><v>0</v></c>";
+        const std::string rows =
+            row(1, "", "<c r=\"A1\"><v>1</v></c><c r=\"B1\"><x:f t=\"shared\" ref=\"B1:B3\" si=\"0\">A1*2</x:f></c>") +
+            row(2, d.row, b2) + row(3, "", "<c r=\"B3\"><x:f t=\"shared\" si=\"0\"/><v>6</v></c>") + row(4, d.row, c4) +
+            row(5, "", c5);
+        TqXlsxParts parts = gXlsxParts({{"S", ""}});
+        parts["xl/worksheets/sheet1.xml"] = "<worksheet xmlns=\"" + kXlsxMainNs + "\" xmlns:x=\"" + kXlsxMainNs +
+                                            "\"><sheetData>" + rows + "</sheetData></worksheet>";
+        oAddCalcChain(parts);
+        // The saved sheet after a write of the cell, and whether the calculation chain stayed.
+        const auto saved = [&parts](int r, int column, pugi::xml_document& sheet) {
+            TqScratchFolder folder("xlsx-cells-other-namespace");
+            tqxlsx::XlsxPatchBook book;
+            oOpenParts(book, folder, parts);
+            EXPECT_TRUE(book.useSheet(0));
+            book.saveNumber(r, column, 9);
+            EXPECT_TRUE(book.saveAs(gWidePath(folder.file("out.xlsx"))));
+            gXlsxCheck(folder.file("out.xlsx"));
+            oLoadPackagePart(folder.file("out.xlsx"), "xl/worksheets/sheet1.xml", sheet);
+            const std::vector<std::string> entries = gPackageEntryNames(folder.file("out.xlsx"));
+            return std::count(entries.begin(), entries.end(), "xl/calcChain.xml") == 1;
+        };
+        const auto cellXml = [](const pugi::xml_document& sheet, const std::string& ref) {
+            return gCompactXml(
+                sheet.find_node([&ref](pugi::xml_node node) { return ref == node.attribute("r").as_string(); }));
+        };
+        pugi::xml_document master;
+        EXPECT_FALSE(saved(0, 1, master));  // the master's formula went
+        EXPECT_EQ(cellXml(master, "B2"), b2);
+        EXPECT_EQ(cellXml(master, "B3"), "<c r=\"B3\"><x:f>A3*2</x:f><v>6</v></c>");
+        pugi::xml_document cell;
+        EXPECT_TRUE(saved(3, 2, cell));
+        EXPECT_EQ(cellXml(cell, "C5"), c5);
+    }
 }
 
 TEST(XlsxPatchCells, OpenpyxlWorkbookKeepsWhatWasNotTouched) {
