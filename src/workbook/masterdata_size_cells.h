@@ -1,11 +1,12 @@
 #pragma once
 // The size cells of a mold in the product sheet (its Length, Width and Height cells and its Size
 // cell) and what a save writes into them. Headers are found by parts of them, so one column may be
-// read as several size members ("Length (cm)" holds the alias hcm of Height too): a save writes
-// into such a column only the value of the member that owns it, and the size text carries the
-// others. On an edit it also leaves alone the length cells whose value the edit does not change,
-// so that a formula there stays. The file service asks the same rules, before anything is
-// written, which cells an edit changes and how the next load will read them.
+// read as several size members where its header names none of them outright ("LengthWidth" is
+// read as Length and as Width, "Size (Length x Width x Height)" as all four): a save writes into
+// such a column only the value of the member that owns it, and the size text carries the others.
+// On an edit it also leaves alone the length cells whose value the edit does not change, so that
+// a formula there stays. The file service asks the same rules, before anything is written, which
+// cells an edit changes and how the next load will read them.
 #include <array>
 #include <cstdint>
 #include <string>

@@ -97,8 +97,9 @@ TEST(MasterdataSizeCells, ASharedColumnIsWrittenForOneLengthOrNone) {
 }
 
 // The next load reads a length from its cells where the size text gives fewer than three values
-// (a round mold's) or the sheet holds no size text: a height read from the Length column of a
-// "Length (cm)" header then reads the length; a size header that names the lengths reads as text.
+// (a round mold's) or the sheet holds no size text; a "Length (cm)" column is the length's alone,
+// and a sheet without a height column gets a Size column from the save; a size header that names
+// the lengths reads as text.
 TEST(MasterdataSizeCells, TheNextLoadReadsTheCellsTheSaveLeaves) {
     const std::vector<TqMoldSheetColumns> c = gColumns({{"Size", "Length (cm)", "Width (cm)"},
                                                         {"Length (cm)", "Width (cm)"},
@@ -113,9 +114,9 @@ TEST(MasterdataSizeCells, TheNextLoadReadsTheCellsTheSaveLeaves) {
         std::array<std::int64_t, 3> extents;
         std::array<double, 3> lengthsCm;
     } cases[] = {
-        {&c[0], &oblong, false, {1300000, 800000, 1000000}, {130, 80, 130}},
-        {&c[0], &round, true, {1300000, 1300000, 1300000}, {130, 130, 130}},
-        {&c[1], &oblong, true, {1300000, 800000, 1300000}, {130, 80, 130}},
+        {&c[0], &oblong, false, {1300000, 800000, 1000000}, {130, 80, 0}},
+        {&c[0], &round, true, {1300000, 1300000, 1000000}, {130, 100, 0}},
+        {&c[1], &oblong, false, {1300000, 800000, 1000000}, {130, 80, 0}},
         {&c[2], &round, false, {1300000, 1300000, 1000000}, {0, 0, 0}},
         {&c[3], &round, true, {1300000, 1300000, 1000000}, {0, 130, 100}},
     };
