@@ -29,9 +29,10 @@ inline constexpr std::array<TqMoldLengthKey, 3> kMoldLengthKeys{{
 // The index in kMoldLengthKeys of a length key; -1 for any other key.
 int giMoldLengthIndex(TqMoldColumnKey key);
 
-// What a save writes into the Length, Width and Height cells of a mold, in micrometres. In the
-// round case (a round mold that no asset describes, on a sheet with all three columns) Length and
-// Width take the diameter, and a Width cell that reads 0 or less gets an empty text instead.
+// What a save writes into the Length, Width and Height cells of a mold, in micrometres: for a round
+// mold that no asset describes its diameter in Length and Width and its height, else its size
+// values. In the round case (such a mold on a sheet with all three columns) a Width cell that reads
+// 0 or less gets an empty text instead, and the FootprintShape cell names the round footprint.
 struct TqMoldLengthCells {
     std::array<std::int64_t, 3> micrometres{};
     bool qRoundCase = false;

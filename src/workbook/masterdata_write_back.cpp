@@ -6,6 +6,7 @@
 // of the lengths only those the edits change. A column that several size members are read from
 // gets the value of the one its header names.
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -280,36 +281,68 @@ void oAddMoldHeaders(tqxlsx::Sheet& sheet, TqMoldSheetColumns& c, const TqWorkbo
     }
 }
 
+// One length cell of a mold as the save finds it and would write it.
+struct TqLengthCellWrite {
+    std::int32_t column = -1;
+    bool qWritten = false;    // the save writes the column for this length
+    bool qKept = false;       // the edits keep every length read from the column
+    bool qEmptyWidth = false; // a round mold's Width cell that reads 0 or less, written as empty text
+    double reads = 0;         // the cell as it is
+    double value = 0;         // the cell as written
+};
+
 // The Length, Width and Height cells of a mold. A column that several size members are read from
 // gets only its owner's value (the size text carries the others); one that lengths share without an
 // owner gets their value where they agree, else nothing. A length the edits leave alone keeps its
-// cell (a formula there stays) unless the next load reads the lengths from these cells, which it
-// does where the size text gives fewer than three values or the sheet holds none, and the cell
-// reads otherwise than it would be written.
+// cell (a formula there stays) unless the next load would read it otherwise: it reads the lengths
+// from these cells where they decide over the size text (qSizesFromLengthCells, of the cells as the
+// save leaves them), and then each length as its own cell.
 void oWriteMoldLengths(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const TqMold& mold, std::int32_t row,
                        std::uint32_t keptLengths) {
     const TqMoldLengthCells cells = gMoldLengthCells(mold, c);
-    const bool qTextGivesSizes =
-        qOwnsSizeColumn(c, &TqMoldSheetColumns::size) && gSizeValuesUm(gMoldSizeText(mold)).size() >= 3;
-    for (std::size_t k = 0; k < kMoldLengthKeys.size(); ++k) {
-        const std::int32_t column = c.*kMoldLengthKeys[k].column;
-        if (giWrittenLength(c, cells, column) != static_cast<int>(k)) {
-            continue;
-        }
-        bool qKept = true;  // by every length read from the column
+    std::array<TqLengthCellWrite, kMoldLengthKeys.size()> lengths;
+    for (std::size_t k = 0; k < lengths.size(); ++k) {
+        TqLengthCellWrite& cell = lengths[k];
+        cell.column = c.*kMoldLengthKeys[k].column;
+        cell.qWritten = giWrittenLength(c, cells, cell.column) == static_cast<int>(k);
+        cell.qKept = true;
         for (const TqMoldLengthKey& key : kMoldLengthKeys) {
-            qKept = qKept && (c.*key.column != column || (keptLengths & gEditBit(key.field)) != 0);
+            cell.qKept = cell.qKept && (c.*key.column != cell.column || (keptLengths & gEditBit(key.field)) != 0);
         }
-        const double reads = gCellNumber(sheet, row, column);
-        const bool qEmptyWidth =
-            cells.qRoundCase && kMoldLengthKeys[k].column == &TqMoldSheetColumns::width && !(reads > 0);
-        if (qKept && (qTextGivesSizes || reads == (qEmptyWidth ? 0 : gSavedCentimetres(cells.micrometres[k])))) {
-            continue;
-        }
-        if (qEmptyWidth) {
-            sheet.writeStr(row, column, L"");
+        cell.reads = gCellNumber(sheet, row, cell.column);
+        cell.qEmptyWidth =
+            cells.qRoundCase && kMoldLengthKeys[k].column == &TqMoldSheetColumns::width && !(cell.reads > 0);
+        cell.value = cell.qEmptyWidth ? 0 : gSavedCentimetres(cells.micrometres[k]);
+    }
+    // The size text and the lengths as the next load reads them where the kept cells stay (the round
+    // flag as the FootprintShape cell or the size text's mark keeps it).
+    const bool qTextHeld = qOwnsSizeColumn(c, &TqMoldSheetColumns::size);
+    const std::wstring sizeText = qTextHeld ? gMoldSizeText(mold) : std::wstring();
+    double textNumber = 0;
+    if (!tqxlsx::qTryParseNumber(sizeText, textNumber)) textNumber = 0;
+    std::array<double, kMoldLengthKeys.size()> after{};
+    for (std::size_t k = 0; k < lengths.size(); ++k) {
+        const std::int32_t column = lengths[k].column;
+        const int writer = giWrittenLength(c, cells, column);
+        if (column < 0) continue;
+        if (qTextHeld && column == c.size) {
+            after[k] = textNumber;
+        } else if (writer >= 0 && !lengths[static_cast<std::size_t>(writer)].qKept) {
+            after[k] = lengths[static_cast<std::size_t>(writer)].value;
         } else {
-            oWriteCellNumber(sheet, row, column, gCentimetres(cells.micrometres[k]));
+            after[k] = lengths[k].reads;
+        }
+    }
+    const bool qCellsRead = qSizesFromLengthCells(gSizeValuesUm(sizeText).size(), mold.qCircleFootprint, after);
+    for (std::size_t k = 0; k < lengths.size(); ++k) {
+        const TqLengthCellWrite& cell = lengths[k];
+        if (!cell.qWritten) continue;
+        const bool qReadAsWritten = !qCellsRead || cell.reads == cell.value;
+        if (cell.qKept && qReadAsWritten) continue;
+        if (cell.qEmptyWidth) {
+            sheet.writeStr(row, cell.column, L"");
+        } else {
+            oWriteCellNumber(sheet, row, cell.column, gCentimetres(cells.micrometres[k]));
         }
     }
 }

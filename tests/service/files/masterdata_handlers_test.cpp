@@ -570,8 +570,8 @@ TEST_F(MasterdataHandlers, ASizeEditWritesIntoEachCellOnlyTheMemberItsHeaderName
 
 // A size edit writes the length cells whose value it changes, and leaves the others as they are,
 // a formula there included; the size text is written anew. A length it leaves keeps its cell only
-// where the next load does not read it otherwise: a round mold's size text gives two values, so
-// the load reads the lengths from their cells, and an empty Height cell gets the height.
+// where the next load does not read it otherwise: a round mold's size text gives two values, which
+// the load takes unless all three length cells read above 0, so an empty Height cell stays empty.
 TEST_F(MasterdataHandlers, ASizeEditLeavesTheLengthCellsItDoesNotChange) {
     const json header = {"Seq", "Name", "Size", "Length", "Width", "Height", "Base"};
     const struct {
@@ -593,7 +593,7 @@ TEST_F(MasterdataHandlers, ASizeEditLeavesTheLengthCellsItDoesNotChange) {
          {{"footprintXMm", 1300}, {"sizeText", "130*80*100"}}},
         {{1, "Tank", "120*80*100", 120, 80, nullptr, 60},
          {{"qCircleFootprint", true}},
-         {"Ø120*100", 120, 120, 100},
+         {"Ø120*100", 120, 120, nullptr},
          json::object(),
          {{"footprintZMm", 1200}, {"qCircleFootprint", true}, {"sizeText", "Ø120*100"}}},
     };
@@ -623,7 +623,7 @@ TEST_F(MasterdataHandlers, ASizeEditLeavesTheLengthCellsItDoesNotChange) {
 // within an alias of another length: an edit that keeps the length leaves its cell as it is (a
 // formula, an empty cell) where the size text gives the lengths, a width edit beside an "H [cm]"
 // column too; and two such headers without a height column take the height into the size text, in
-// a Size column the save adds, where the next load reads it.
+// a Size column the save adds, where the next load reads it, as it reads a round mold's.
 TEST_F(MasterdataHandlers, ALengthCellKeepsWhatItHoldsWhereItsHeaderNamesItOutright) {
     const struct {
         json header;
@@ -657,6 +657,11 @@ TEST_F(MasterdataHandlers, ALengthCellKeepsWhatItHoldsWhereItsHeaderNamesItOutri
          {{"footprintXMm", 1300}},
          {{"C2", 130}, {"E1", "尺寸"}, {"E2", "130*80*80"}},
          {{"footprintXMm", 1300}, {"sizeText", "130*80*80"}}},
+        {{"Seq", "Name", "Size", "Length (cm)", "Width (cm)"},
+         {1, "Drum", "120*120*100", 120, 120},
+         {{"qCircleFootprint", true}},
+         {{"C2", "Ø120*100"}},
+         {{"qCircleFootprint", true}, {"sizeText", "Ø120*100"}}},
     };
     for (const auto& c : cases) oExpectSizeEditSaved(c.header, c.row, c.edit, c.changed, c.read);
 }
