@@ -296,7 +296,8 @@ struct TqLengthCellWrite {
 // owner gets their value where they agree, else nothing. A length the edits leave alone keeps its
 // cell (a formula there stays) unless the next load would read it otherwise: it reads the lengths
 // from these cells where they decide over the size text (qSizesFromLengthCells, of the cells as the
-// save leaves them), and then each length as its own cell.
+// save leaves them), and then a round mold's diameter as the larger of its Length and Width, so
+// both stay where that still is the diameter, and any other length as its own cell.
 void oWriteMoldLengths(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const TqMold& mold, std::int32_t row,
                        std::uint32_t keptLengths) {
     const TqMoldLengthCells cells = gMoldLengthCells(mold, c);
@@ -334,10 +335,15 @@ void oWriteMoldLengths(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const 
         }
     }
     const bool qCellsRead = qSizesFromLengthCells(gSizeValuesUm(sizeText).size(), mold.qCircleFootprint, after);
+    const TqLengthCellWrite& length = lengths[0];
+    const TqLengthCellWrite& width = lengths[1];
+    const bool qDiameterKept =
+        cells.qRoundCase && length.qKept && width.qKept && std::max(after[0], after[1]) == length.value;
     for (std::size_t k = 0; k < lengths.size(); ++k) {
         const TqLengthCellWrite& cell = lengths[k];
         if (!cell.qWritten) continue;
-        const bool qReadAsWritten = !qCellsRead || cell.reads == cell.value;
+        const bool qDiameterCell = &cell == &length || &cell == &width;
+        const bool qReadAsWritten = !qCellsRead || cell.reads == cell.value || (qDiameterCell && qDiameterKept);
         if (cell.qKept && qReadAsWritten) continue;
         if (cell.qEmptyWidth) {
             sheet.writeStr(row, cell.column, L"");
@@ -349,16 +355,19 @@ void oWriteMoldLengths(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const 
 
 // The round mark of a round mold, none for a mold that is not round: the loader reads the flag
 // from this cell alone once an asset describes the mold (whose size text has no diameter mark),
-// and a native mold that is no longer round must lose a round mark that the cell still holds.
+// and a native mold that is no longer round must lose a round mark that the cell still holds. An
+// edit leaves a cell that names the round footprint already as the planner wrote it ("Round");
+// the write-back of every field writes the mark anew.
 void oWriteFootprintShape(tqxlsx::Sheet& sheet, std::int32_t column, const TqMold& mold, std::int32_t row,
-                          bool qRoundCase) {
+                          bool qRoundCase, bool qEveryField) {
     if (column < 0) {
         return;
     }
     const bool qAssetShape = !mold.geometryAssetId.empty() || !mold.geometryAssetRevision.empty();
+    const bool qMarked = qRoundShapeText(gCellText(sheet, row, column));
     if (qRoundCase || (qAssetShape && mold.qCircleFootprint)) {
-        sheet.writeStr(row, column, L"圆");
-    } else if (qAssetShape || (!mold.qCircleFootprint && qRoundShapeText(gCellText(sheet, row, column)))) {
+        if (qEveryField || !qMarked) sheet.writeStr(row, column, L"圆");
+    } else if (qAssetShape || (!mold.qCircleFootprint && qMarked)) {
         sheet.writeStr(row, column, L"");
     }
 }
@@ -380,7 +389,7 @@ void oWriteMold(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const TqMold&
         }
     }
     if (qWritesDimensions(writes) || qWritesIdentity(writes)) {
-        oWriteFootprintShape(sheet, c.footprintShape, mold, row, qRoundCase);
+        oWriteFootprintShape(sheet, c.footprintShape, mold, row, qRoundCase, writes == kAllFields);
     }
     if (qWritesMoldCount(writes) && c.moldCount >= 0) {
         oWriteCellNumber(sheet, row, c.moldCount, gWrittenCount(mold.moldCount));

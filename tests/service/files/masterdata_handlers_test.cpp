@@ -666,6 +666,37 @@ TEST_F(MasterdataHandlers, ALengthCellKeepsWhatItHoldsWhereItsHeaderNamesItOutri
     for (const auto& c : cases) oExpectSizeEditSaved(c.header, c.row, c.edit, c.changed, c.read);
 }
 
+// An edit of a round mold writes the cells of the members it changes and the size text, no other:
+// its Length and Width cells only where the diameter changes (the next load reads the larger of
+// them, all three length cells being above 0, or the size text otherwise), its FootprintShape cell
+// not where that names the round footprint already. A new diameter writes both cells, an empty
+// Width cell as an empty text.
+TEST_F(MasterdataHandlers, AnEditOfARoundMoldRewritesOnlyTheCellsOfTheMembersItChanges) {
+    const json header = {"Seq", "Name", "MoldCount", "Weight", "FootprintShape", "Size", "Length (cm)",
+                         "Width (cm)", "Height (cm)"};
+    const json tank = {1, "Tank 800L", 1, 35, "Round", "Ø65*70", 65, 80, 70};
+    const json tub = {1, "Tub", 1, 35, "圆形", "Ø65*70", 60, nullptr, 70};  // the size text gives the diameter
+    const struct {
+        json row;
+        json edit;
+        json changed;
+        json read;
+    } cases[] = {
+        {tank, {{"heightMm", 770}}, {{"F2", "Ø80*77"}, {"I2", 77}}, {{"heightMm", 770}, {"sizeText", "Ø80*77"}}},
+        {tank, {{"qCircleFootprint", true}}, {{"F2", "Ø80*70"}}, {{"sizeText", "Ø80*70"}}},
+        {tank,
+         {{"footprintXMm", 900}},
+         {{"F2", "Ø90*70"}, {"G2", 90}, {"H2", 90}},
+         {{"footprintXMm", 900}, {"footprintZMm", 900}, {"sizeText", "Ø90*70"}}},
+        {tub, {{"heightMm", 770}}, {{"F2", "Ø65*77"}, {"I2", 77}}, {{"heightMm", 770}, {"sizeText", "Ø65*77"}}},
+        {tub,
+         {{"footprintXMm", 900}},
+         {{"F2", "Ø90*70"}, {"G2", 90}, {"H2", ""}},
+         {{"footprintXMm", 900}, {"footprintZMm", 900}, {"sizeText", "Ø90*70"}}},
+    };
+    for (const auto& c : cases) oExpectSizeEditSaved(header, c.row, c.edit, c.changed, c.read);
+}
+
 // The read-back compares every member of every record with the load before: a header of two
 // names ("底面形状产品名称" holds 底面形状 and 产品名称) makes the round mark of a round-flag edit
 // the mold's name, which no edit sent, so the save is refused with the file as it was.
