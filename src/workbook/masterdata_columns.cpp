@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/ascii.h"
@@ -97,9 +98,17 @@ std::vector<std::wstring> gHeaderKeys(const tqxlsx::Sheet& sheet) {
     return keys;
 }
 
-// `exact`, when given, tells whether the exact pass found the column.
+// For each column, the keys of a table (as bits by their place in it) that its header names
+// outright: its header key is one of their aliases.
+using TqNamedKeys = std::vector<std::uint32_t>;
+
+// `exact`, when given, tells whether the exact pass found the column. `named`, when given, holds
+// the keys that each header names outright, and `self` the bit of the key sought: the partial pass
+// passes by a header that names another key outright, which is that key's column alone ("Length
+// (cm)" holds hcm, an alias of Height, but it is the length's), as the exact pass wins over a
+// partial match in an earlier column.
 std::int32_t giColumnOfKeys(const std::vector<std::wstring>& keys, std::span<const wchar_t* const> aliases,
-                            bool* exact = nullptr) {
+                            bool* exact = nullptr, const TqNamedKeys* named = nullptr, std::uint32_t self = 0) {
     std::vector<std::wstring> aliasKeys;
     for (const wchar_t* alias : aliases) {
         aliasKeys.push_back(alias == nullptr ? std::wstring() : gHeaderKey(alias));
@@ -113,7 +122,7 @@ std::int32_t giColumnOfKeys(const std::vector<std::wstring>& keys, std::span<con
     }
     for (std::size_t column = 0; column < keys.size(); ++column) {
         const std::wstring& key = keys[column];
-        if (key.size() < 3) {
+        if (key.size() < 3 || (named != nullptr && ((*named)[column] & ~self) != 0)) {
             continue;
         }
         for (const std::wstring& alias : aliasKeys) {
@@ -128,6 +137,23 @@ std::int32_t giColumnOfKeys(const std::vector<std::wstring>& keys, std::span<con
 std::span<const wchar_t* const> gPresentAliases(const TqAliases& aliases) {
     const auto end = std::find(aliases.begin(), aliases.end(), nullptr);
     return {aliases.data(), static_cast<std::size_t>(end - aliases.begin())};
+}
+
+template <class TEntry, std::size_t N>
+TqNamedKeys gNamedKeys(const std::vector<std::wstring>& keys, const std::array<TEntry, N>& table) {
+    static_assert(N <= 32, "one bit per key");
+    std::unordered_map<std::wstring, std::uint32_t> byAlias;
+    for (std::size_t i = 0; i < N; ++i) {
+        for (const wchar_t* alias : gPresentAliases(table[i].aliases)) {
+            byAlias[gHeaderKey(alias)] |= std::uint32_t{1} << i;
+        }
+    }
+    TqNamedKeys named(keys.size(), 0);
+    for (std::size_t column = 0; column < keys.size(); ++column) {
+        const auto found = keys[column].empty() ? byAlias.end() : byAlias.find(keys[column]);
+        if (found != byAlias.end()) named[column] = found->second;
+    }
+    return named;
 }
 
 }  // namespace
@@ -151,11 +177,14 @@ std::int32_t giHeaderColumn(const tqxlsx::Sheet& sheet, std::span<const wchar_t*
 
 TqMoldSheetColumns gMoldSheetColumns(const tqxlsx::Sheet& sheet) {
     const std::vector<std::wstring> keys = gHeaderKeys(sheet);
+    const TqNamedKeys named = gNamedKeys(keys, kMoldColumns);
     TqMoldSheetColumns columns;
     for (std::size_t i = 0; i < kMoldColumns.size(); ++i) {
         bool qExact = false;
-        columns.*kMoldColumns[i].column = giColumnOfKeys(keys, gPresentAliases(kMoldColumns[i].aliases), &qExact);
-        if (qExact) columns.exactKeys |= std::uint32_t{1} << i;
+        const std::uint32_t self = std::uint32_t{1} << i;
+        columns.*kMoldColumns[i].column =
+            giColumnOfKeys(keys, gPresentAliases(kMoldColumns[i].aliases), &qExact, &named, self);
+        if (qExact) columns.exactKeys |= self;
     }
     return columns;
 }
@@ -190,9 +219,11 @@ bool qOwnsSizeColumn(const TqMoldSheetColumns& c, TqMoldColumnKey key) {
 
 TqArmSheetColumns gArmSheetColumns(const tqxlsx::Sheet& sheet) {
     const std::vector<std::wstring> keys = gHeaderKeys(sheet);
+    const TqNamedKeys named = gNamedKeys(keys, kArmColumns);
     TqArmSheetColumns columns;
-    for (const TqArmColumnAliases& entry : kArmColumns) {
-        columns.*entry.column.column = giColumnOfKeys(keys, gPresentAliases(entry.aliases));
+    for (std::size_t i = 0; i < kArmColumns.size(); ++i) {
+        columns.*kArmColumns[i].column.column = giColumnOfKeys(keys, gPresentAliases(kArmColumns[i].aliases),
+                                                               nullptr, &named, std::uint32_t{1} << i);
     }
     return columns;
 }

@@ -73,6 +73,11 @@ std::wstring gHeaderKey(std::wstring_view text);
 // characters) contains, or lies within, an alias key of 3 or more characters; -1 when none.
 // Columns 0 to max(lastCol, 24) - 1 are examined; a null alias counts as empty.
 std::int32_t giHeaderColumn(const tqxlsx::Sheet& sheet, std::span<const wchar_t* const> aliases);
+// The columns of every key of the table, each as giHeaderColumn finds it, except that the partial
+// match passes by a header that is an alias of another key of the same table: such a header names
+// that key outright, and its column is that key's alone ("Length (cm)" holds hcm, an alias of
+// Height, "H [cm]" lies within widthcm, an alias of Width). A header that names no key outright
+// may still be found for several ("LengthWidth", "Size (Length x Width x Height)").
 TqMoldSheetColumns gMoldSheetColumns(const tqxlsx::Sheet& sheet);
 
 // One key of the product sheet, as the member of TqMoldSheetColumns that holds its column.
@@ -80,13 +85,15 @@ using TqMoldColumnKey = std::int32_t TqMoldSheetColumns::*;
 // Whether the exact pass found the column of `key`.
 bool qExactMoldColumn(const TqMoldSheetColumns& c, TqMoldColumnKey key);
 // The size member (Length, Width, Height or Size) whose value a column holds: the only one of them
-// read from it; where several are, the one whose alias the header is (the exact pass), failing that
-// Size when it is the Size column (a size header that names the lengths, "Size (Length x Width x
-// Height)", holds the size text, which the load reads the lengths from first); null for none (also
-// for a column that no size member is read from).
+// read from it; where several are, the one whose alias the header is (the exact pass; on a loaded
+// sheet no other key is read from such a column, but a column record may say otherwise), failing
+// that Size when it is the Size column (a size header that names the lengths, "Size (Length x Width
+// x Height)", holds the size text, which the load reads the lengths from first); null for none
+// (also for a column that no size member is read from).
 TqMoldColumnKey gSizeColumnOwner(const TqMoldSheetColumns& c, std::int32_t column);
 // Whether the column of the size member `key` is there and holds its value.
 bool qOwnsSizeColumn(const TqMoldSheetColumns& c, TqMoldColumnKey key);
+// The equipment columns, found as gMoldSheetColumns finds the product ones.
 TqArmSheetColumns gArmSheetColumns(const tqxlsx::Sheet& sheet);
 
 // A number's text, a text trimmed, or empty text for an empty or boolean cell (and for a

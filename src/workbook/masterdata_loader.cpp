@@ -61,10 +61,20 @@ std::vector<std::int64_t> gSizeValuesUm(std::wstring_view text) {
     return values;
 }
 
+bool qSizesFromLengthCells(std::size_t textValues, bool qCircle, const std::array<double, 3>& lengthsCm) {
+    const auto above = [](double centimetres) { return centimetres > 0; };
+    if (textValues >= 3 || std::none_of(lengthsCm.begin(), lengthsCm.end(), above)) return false;
+    // A round mold's two numbers are its diameter and its height, which the cells of a sheet
+    // without a height column, or with an empty one, cannot give in their place.
+    return !qCircle || textValues != 2 || std::all_of(lengthsCm.begin(), lengthsCm.end(), above);
+}
+
 bool qReadMoldSize(TqMold& mold, const std::array<double, 3>& lengthsCm, bool qRoundShapeCell) {
     std::vector<std::int64_t> values =
         mold.sizeText.empty() ? std::vector<std::int64_t>() : gSizeValuesUm(mold.sizeText);
-    if (values.size() < 3 && (lengthsCm[0] > 0 || lengthsCm[1] > 0 || lengthsCm[2] > 0)) {
+    // A size text composed from the cells has no diameter mark, so the row's own text tells.
+    const bool qCircle = qRoundShapeCell || qRoundSizeText(mold.sizeText);
+    if (qSizesFromLengthCells(values.size(), qCircle, lengthsCm)) {
         values.clear();
         for (const double centimetres : lengthsCm) {
             if (centimetres > 0) {
@@ -77,7 +87,7 @@ bool qReadMoldSize(TqMold& mold, const std::array<double, 3>& lengthsCm, bool qR
         mold.qCircleFootprint = false;
         mold.sizeText = gMoldSizeText(mold);  // not round yet, so without the diameter mark
     }
-    mold.qCircleFootprint = qRoundShapeCell || qRoundSizeText(mold.sizeText);
+    mold.qCircleFootprint = qCircle;
     if (values.size() < 2) {
         return false;
     }

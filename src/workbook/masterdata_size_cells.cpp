@@ -15,8 +15,10 @@ int giMoldLengthIndex(TqMoldColumnKey key) {
 
 TqMoldLengthCells gMoldLengthCells(const TqMold& mold, const TqMoldSheetColumns& c) {
     TqMoldLengthCells cells;
-    cells.qRoundCase = qNativeRoundMold(mold) && c.length >= 0 && c.width >= 0 && c.height >= 0;
-    if (cells.qRoundCase) {
+    if (qNativeRoundMold(mold)) {
+        // Its two size values are a diameter and a height: the Width cell of a sheet without a
+        // height column holds the diameter too, the size text the height.
+        cells.qRoundCase = c.length >= 0 && c.width >= 0 && c.height >= 0;
         const std::int64_t diameter = std::max(mold.footprintXUm, mold.footprintZUm);
         cells.micrometres = {diameter, diameter, mold.heightUm};
         return cells;
@@ -85,12 +87,12 @@ TqSizeCellsRead gSizeCellsRead(const TqMold& mold, const TqMoldSheetColumns& c) 
         read.lengthsCm[k] =
             length < 0 ? textNumber : gSavedCentimetres(cells.micrometres[static_cast<std::size_t>(length)]);
     }
-    const bool qAnyLength = std::any_of(read.lengthsCm.begin(), read.lengthsCm.end(), [](double cm) { return cm > 0; });
-    read.qLengthsRead = qAnyLength && gSizeValuesUm(read.sizeText).size() < 3;
     TqMold reading = mold;
     reading.sizeText = read.sizeText;
     reading.footprintXUm = reading.footprintZUm = reading.heightUm = 0;
     qReadMoldSize(reading, read.lengthsCm, mold.qCircleFootprint);
+    read.qLengthsRead =
+        qSizesFromLengthCells(gSizeValuesUm(read.sizeText).size(), reading.qCircleFootprint, read.lengthsCm);
     read.sizeText = reading.sizeText;
     read.footprintXUm = reading.footprintXUm;
     read.footprintZUm = reading.footprintZUm;

@@ -1,11 +1,12 @@
 #pragma once
 // The size cells of a mold in the product sheet (its Length, Width and Height cells and its Size
 // cell) and what a save writes into them. Headers are found by parts of them, so one column may be
-// read as several size members ("Length (cm)" holds the alias hcm of Height too): a save writes
-// into such a column only the value of the member that owns it, and the size text carries the
-// others. On an edit it also leaves alone the length cells whose value the edit does not change,
-// so that a formula there stays. The file service asks the same rules, before anything is
-// written, which cells an edit changes and how the next load will read them.
+// read as several size members where its header names none of them outright ("LengthWidth" is
+// read as Length and as Width, "Size (Length x Width x Height)" as all four): a save writes into
+// such a column only the value of the member that owns it, and the size text carries the others.
+// On an edit it also leaves alone the length cells whose value the edit does not change, so that
+// a formula there stays. The file service asks the same rules, before anything is written, which
+// cells an edit changes and how the next load will read them.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -28,9 +29,10 @@ inline constexpr std::array<TqMoldLengthKey, 3> kMoldLengthKeys{{
 // The index in kMoldLengthKeys of a length key; -1 for any other key.
 int giMoldLengthIndex(TqMoldColumnKey key);
 
-// What a save writes into the Length, Width and Height cells of a mold, in micrometres. In the
-// round case (a round mold that no asset describes, on a sheet with all three columns) Length and
-// Width take the diameter, and a Width cell that reads 0 or less gets an empty text instead.
+// What a save writes into the Length, Width and Height cells of a mold, in micrometres: for a round
+// mold that no asset describes its diameter in Length and Width and its height, else its size
+// values. In the round case (such a mold on a sheet with all three columns) a Width cell that reads
+// 0 or less gets an empty text instead, and the FootprintShape cell names the round footprint.
 struct TqMoldLengthCells {
     std::array<std::int64_t, 3> micrometres{};
     bool qRoundCase = false;

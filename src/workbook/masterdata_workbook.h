@@ -214,13 +214,18 @@ void oReadMasterdataBook(tqxlsx::Book& book, TqWorkbookData& data);
 void oReadProductRow(const tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, std::int32_t r, TqWorkbookData& data);
 
 // Reads the size members of a product row into `mold`, whose size text (the Size cell's, empty
-// without one) and geometry identity are read already, as the load reads them: the size values of
-// the text, or, where it gives fewer than three and a Length, Width or Height cell (`lengthsCm`, as
-// the cells read) is above 0, the lengths above 0 in that order; a size text composed from them
-// where the row has none; the round flag, from the FootprintShape cell (`qRoundShapeCell`: it names
-// a round footprint) or the diameter mark of the text; and the extents. False where fewer than two
-// size values are read, the extents then left as they were.
+// without one) and geometry identity are read already, as the load reads them: the round flag, from
+// the FootprintShape cell (`qRoundShapeCell`: it names a round footprint) or the diameter mark of
+// the text; the size values of the text, or, where qSizesFromLengthCells says so of the Length,
+// Width and Height cells (`lengthsCm`, as the cells read), the lengths above 0 in that order; a size
+// text composed from them where the row has none; and the extents. False where fewer than two size
+// values are read, the extents then left as they were.
 bool qReadMoldSize(TqMold& mold, const std::array<double, 3>& lengthsCm, bool qRoundShapeCell);
+// Whether the load takes a mold's sizes from its Length, Width and Height cells (centimetres, 0
+// for a missing column) rather than from the `textValues` size values of its size text: where the
+// text gives fewer than three and a cell reads above 0, except that the two values of a round mold
+// (`qCircle`) stay unless all three cells read above 0.
+bool qSizesFromLengthCells(std::size_t textValues, bool qCircle, const std::array<double, 3>& lengthsCm);
 
 // What the write-back writes for a count, a weight or a length of a record, as the next load
 // reads it: a value below 0 as 0 (a maximum load of 0 as an empty cell, which reads as 0 again),

@@ -6,6 +6,7 @@
 // of the lengths only those the edits change. A column that several size members are read from
 // gets the value of the one its header names.
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -300,52 +301,93 @@ void oAddMoldHeaders(tqxlsx::Sheet& sheet, TqMoldSheetColumns& c, const TqWorkbo
     }
 }
 
+// One length cell of a mold as the save finds it and would write it.
+struct TqLengthCellWrite {
+    std::int32_t column = -1;
+    bool qWritten = false;    // the save writes the column for this length
+    bool qKept = false;       // the edits keep every length read from the column
+    bool qEmptyWidth = false; // a round mold's Width cell that reads 0 or less, written as empty text
+    double reads = 0;         // the cell as it is
+    double value = 0;         // the cell as written
+};
+
 // The Length, Width and Height cells of a mold. A column that several size members are read from
 // gets only its owner's value (the size text carries the others); one that lengths share without an
 // owner gets their value where they agree, else nothing. A length the edits leave alone keeps its
-// cell (a formula there stays) unless the next load reads the lengths from these cells, which it
-// does where the size text gives fewer than three values or the sheet holds none, and the cell
-// reads otherwise than it would be written.
+// cell (a formula there stays) unless the next load would read it otherwise: it reads the lengths
+// from these cells where they decide over the size text (qSizesFromLengthCells, of the cells as the
+// save leaves them), and then a round mold's diameter as the larger of its Length and Width, so
+// both stay where that still is the diameter, and any other length as its own cell.
 void oWriteMoldLengths(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const TqMold& mold, std::int32_t row,
                        std::uint32_t keptLengths) {
     const TqMoldLengthCells cells = gMoldLengthCells(mold, c);
-    const bool qTextGivesSizes =
-        qOwnsSizeColumn(c, &TqMoldSheetColumns::size) && gSizeValuesUm(gMoldSizeText(mold)).size() >= 3;
-    for (std::size_t k = 0; k < kMoldLengthKeys.size(); ++k) {
-        const std::int32_t column = c.*kMoldLengthKeys[k].column;
-        if (giWrittenLength(c, cells, column) != static_cast<int>(k)) {
-            continue;
-        }
-        bool qKept = true;  // by every length read from the column
+    std::array<TqLengthCellWrite, kMoldLengthKeys.size()> lengths;
+    for (std::size_t k = 0; k < lengths.size(); ++k) {
+        TqLengthCellWrite& cell = lengths[k];
+        cell.column = c.*kMoldLengthKeys[k].column;
+        cell.qWritten = giWrittenLength(c, cells, cell.column) == static_cast<int>(k);
+        cell.qKept = true;
         for (const TqMoldLengthKey& key : kMoldLengthKeys) {
-            qKept = qKept && (c.*key.column != column || (keptLengths & gEditBit(key.field)) != 0);
+            cell.qKept = cell.qKept && (c.*key.column != cell.column || (keptLengths & gEditBit(key.field)) != 0);
         }
-        const double reads = gCellNumber(sheet, row, column);
-        const bool qEmptyWidth =
-            cells.qRoundCase && kMoldLengthKeys[k].column == &TqMoldSheetColumns::width && !(reads > 0);
-        if (qKept && (qTextGivesSizes || reads == (qEmptyWidth ? 0 : gSavedCentimetres(cells.micrometres[k])))) {
-            continue;
-        }
-        if (qEmptyWidth) {
-            sheet.writeStr(row, column, L"");
+        cell.reads = gCellNumber(sheet, row, cell.column);
+        cell.qEmptyWidth =
+            cells.qRoundCase && kMoldLengthKeys[k].column == &TqMoldSheetColumns::width && !(cell.reads > 0);
+        cell.value = cell.qEmptyWidth ? 0 : gSavedCentimetres(cells.micrometres[k]);
+    }
+    // The size text and the lengths as the next load reads them where the kept cells stay (the round
+    // flag as the FootprintShape cell or the size text's mark keeps it).
+    const bool qTextHeld = qOwnsSizeColumn(c, &TqMoldSheetColumns::size);
+    const std::wstring sizeText = qTextHeld ? gMoldSizeText(mold) : std::wstring();
+    double textNumber = 0;
+    if (!tqxlsx::qTryParseNumber(sizeText, textNumber)) textNumber = 0;
+    std::array<double, kMoldLengthKeys.size()> after{};
+    for (std::size_t k = 0; k < lengths.size(); ++k) {
+        const std::int32_t column = lengths[k].column;
+        const int writer = giWrittenLength(c, cells, column);
+        if (column < 0) continue;
+        if (qTextHeld && column == c.size) {
+            after[k] = textNumber;
+        } else if (writer >= 0 && !lengths[static_cast<std::size_t>(writer)].qKept) {
+            after[k] = lengths[static_cast<std::size_t>(writer)].value;
         } else {
-            oWriteCellNumber(sheet, row, column, gCentimetres(cells.micrometres[k]));
+            after[k] = lengths[k].reads;
+        }
+    }
+    const bool qCellsRead = qSizesFromLengthCells(gSizeValuesUm(sizeText).size(), mold.qCircleFootprint, after);
+    const TqLengthCellWrite& length = lengths[0];
+    const TqLengthCellWrite& width = lengths[1];
+    const bool qDiameterKept =
+        cells.qRoundCase && length.qKept && width.qKept && std::max(after[0], after[1]) == length.value;
+    for (std::size_t k = 0; k < lengths.size(); ++k) {
+        const TqLengthCellWrite& cell = lengths[k];
+        if (!cell.qWritten) continue;
+        const bool qDiameterCell = &cell == &length || &cell == &width;
+        const bool qReadAsWritten = !qCellsRead || cell.reads == cell.value || (qDiameterCell && qDiameterKept);
+        if (cell.qKept && qReadAsWritten) continue;
+        if (cell.qEmptyWidth) {
+            sheet.writeStr(row, cell.column, L"");
+        } else {
+            oWriteCellNumber(sheet, row, cell.column, gCentimetres(cells.micrometres[k]));
         }
     }
 }
 
 // The round mark of a round mold, none for a mold that is not round: the loader reads the flag
 // from this cell alone once an asset describes the mold (whose size text has no diameter mark),
-// and a native mold that is no longer round must lose a round mark that the cell still holds.
+// and a native mold that is no longer round must lose a round mark that the cell still holds. An
+// edit leaves a cell that names the round footprint already as the planner wrote it ("Round");
+// the write-back of every field writes the mark anew.
 void oWriteFootprintShape(tqxlsx::Sheet& sheet, std::int32_t column, const TqMold& mold, std::int32_t row,
-                          bool qRoundCase) {
+                          bool qRoundCase, bool qEveryField) {
     if (column < 0) {
         return;
     }
     const bool qAssetShape = !mold.geometryAssetId.empty() || !mold.geometryAssetRevision.empty();
+    const bool qMarked = qRoundShapeText(gCellText(sheet, row, column));
     if (qRoundCase || (qAssetShape && mold.qCircleFootprint)) {
-        sheet.writeStr(row, column, L"圆");
-    } else if (qAssetShape || (!mold.qCircleFootprint && qRoundShapeText(gCellText(sheet, row, column)))) {
+        if (qEveryField || !qMarked) sheet.writeStr(row, column, L"圆");
+    } else if (qAssetShape || (!mold.qCircleFootprint && qMarked)) {
         sheet.writeStr(row, column, L"");
     }
 }
@@ -367,7 +409,7 @@ void oWriteMold(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const TqMold&
         }
     }
     if (qWritesDimensions(writes) || qWritesIdentity(writes)) {
-        oWriteFootprintShape(sheet, c.footprintShape, mold, row, qRoundCase);
+        oWriteFootprintShape(sheet, c.footprintShape, mold, row, qRoundCase, writes == kAllFields);
     }
     if (qWritesMoldCount(writes) && c.moldCount >= 0) {
         oWriteCellNumber(sheet, row, c.moldCount, gWrittenCount(mold.moldCount));

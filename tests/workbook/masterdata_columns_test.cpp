@@ -25,6 +25,16 @@ TqOwnedBook gOpenpyxlBook(const zarntest::TqScratchFolder& folder, const json& s
     return book;
 }
 
+// A book of one sheet for each case, whose only row is the case's headers.
+template <class TCases>
+TqOwnedBook gHeaderRowsBook(const zarntest::TqScratchFolder& folder, const TCases& cases) {
+    json sheets = json::array();
+    for (const auto& c : cases) {
+        sheets.push_back({{"name", "s" + std::to_string(sheets.size())}, {"rows", json::array({c.headers})}});
+    }
+    return gOpenpyxlBook(folder, sheets);
+}
+
 TEST(MasterdataColumns, HeaderKeysDropBlanksBracketsAndPunctuationAndLowerAsciiOnly) {
     const std::pair<std::wstring, std::wstring> cases[] = {
         {L"长(cm)", L"长cm"},
@@ -83,9 +93,46 @@ TEST(MasterdataColumns, FindsColumnsByExactThenPartialHeaderMatches) {
     EXPECT_EQ(gArmSheetColumns(*book->getSheet(3)).model, -1);
 }
 
-// One column may be found for several size members by parts of its header ("Length (cm)" holds
-// hcm, an alias of Height); its owner is the member whose alias the header is, failing that Size on
-// the Size column (a size header that names the lengths holds the size text), failing that none.
+// A header that is an alias of one key names that key outright and is its column alone, though
+// the key lies within an alias of another ("Mold" within moldcount, "H [cm]" within widthcm) or
+// holds one ("Length (cm)" holds hcm, "MoldCount" holds mold): the partial match of the other key
+// passes it by, as the exact match of a key passes by a partial one in an earlier column. A header
+// that names no key outright is found for every key it matches in part.
+TEST(MasterdataColumns, AHeaderThatNamesAKeyOutrightIsThatKeysColumnAlone) {
+    using TqKey = std::int32_t TqMoldSheetColumns::*;
+    constexpr TqKey kName = &TqMoldSheetColumns::name;
+    constexpr TqKey kSeq = &TqMoldSheetColumns::seq;
+    constexpr TqKey kCount = &TqMoldSheetColumns::moldCount;
+    constexpr TqKey kLength = &TqMoldSheetColumns::length;
+    constexpr TqKey kWidth = &TqMoldSheetColumns::width;
+    constexpr TqKey kHeight = &TqMoldSheetColumns::height;
+    constexpr TqKey kKeys[] = {kName, kSeq, kCount, kLength, kWidth, kHeight};
+    const struct {
+        json headers;
+        std::array<std::int32_t, 6> columns;  // Name, Seq, MoldCount, Length, Width, Height
+    } cases[] = {
+        {{"Mold", "Size"}, {0, -1, -1, -1, -1, -1}},
+        {{"MoldCount", "Size"}, {-1, -1, 0, -1, -1, -1}},
+        {{"Length (cm)", "Weight"}, {-1, -1, -1, 0, -1, -1}},
+        {{"LengthCm", "WidthCm"}, {-1, -1, -1, 0, 1, -1}},
+        {{"Width [cm]"}, {-1, -1, -1, -1, 0, -1}},
+        {{"H [cm]"}, {-1, -1, -1, -1, -1, 0}},
+        {{"Hcm", "Product Name"}, {1, -1, -1, -1, -1, 0}},
+        {{"Mold ID", "MoldCount"}, {0, -1, 1, -1, -1, -1}},
+        {{"SeqMoldCount", "LengthWidth"}, {0, 0, 0, 1, 1, -1}},
+    };
+    zarntest::TqScratchFolder folder("md-named-columns");
+    const TqOwnedBook book = gHeaderRowsBook(folder, cases);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].headers.dump());
+        const TqMoldSheetColumns c = gMoldSheetColumns(*book->getSheet(static_cast<std::int32_t>(i)));
+        for (std::size_t k = 0; k < std::size(kKeys); ++k) EXPECT_EQ(c.*kKeys[k], cases[i].columns[k]) << k;
+    }
+}
+
+// One column may be found for several size members by parts of a header that names none of them
+// outright; its owner is the member whose alias the header is, failing that Size on the Size column
+// (a size header that names the lengths holds the size text), failing that none.
 TEST(MasterdataColumns, ASharedSizeColumnBelongsToTheMemberItsHeaderNames) {
     constexpr TqMoldColumnKey kLength = &TqMoldSheetColumns::length;
     constexpr TqMoldColumnKey kWidth = &TqMoldSheetColumns::width;
@@ -96,20 +143,18 @@ TEST(MasterdataColumns, ASharedSizeColumnBelongsToTheMemberItsHeaderNames) {
         std::array<std::int32_t, 4> columns;  // Length, Width, Height, Size
         std::array<TqMoldColumnKey, 4> owners;
     } cases[] = {
-        {{"Size", "Length (cm)", "Width (cm)"}, {1, 2, 1, 0}, {kLength, kWidth, kLength, kSize}},
-        {{"Size", "Length [cm]", "Width [cm]"}, {1, 2, 1, 0}, {kLength, kWidth, kLength, kSize}},
-        {{"Size", "Length(cm)", "Width(cm)"}, {1, 2, 1, 0}, {kLength, kWidth, kLength, kSize}},
-        {{"Size", "Width (cm)"}, {-1, 1, 1, 0}, {nullptr, kWidth, kWidth, kSize}},
+        {{"Size", "Length (cm)", "Width (cm)"}, {1, 2, -1, 0}, {kLength, kWidth, nullptr, kSize}},
+        {{"Size", "Length [cm]", "Width [cm]"}, {1, 2, -1, 0}, {kLength, kWidth, nullptr, kSize}},
+        {{"Size", "Length(cm)", "Width(cm)"}, {1, 2, -1, 0}, {kLength, kWidth, nullptr, kSize}},
+        {{"Size", "Width (cm)"}, {-1, 1, -1, 0}, {nullptr, kWidth, nullptr, kSize}},
+        {{"Size", "H [cm]"}, {-1, -1, 1, 0}, {nullptr, nullptr, kHeight, kSize}},
         {{"LengthWidth", "Breadth", "Height"}, {0, 0, 2, -1}, {nullptr, nullptr, kHeight, nullptr}},
         {{"Size (Length x Width x Height)"}, {0, 0, 0, 0}, {kSize, kSize, kSize, kSize}},
         {{"长", "开模后最大尺寸(长*宽*高cm)"}, {0, -1, 1, 1}, {kLength, nullptr, kSize, kSize}},
         {{"L", "W", "H", "尺寸"}, {0, 1, 2, 3}, {kLength, kWidth, kHeight, kSize}},
     };
     zarntest::TqScratchFolder folder("md-size-columns");
-    json sheets = json::array();
-    for (const auto& c : cases)
-        sheets.push_back({{"name", "s" + std::to_string(sheets.size())}, {"rows", json::array({c.headers})}});
-    const TqOwnedBook book = gOpenpyxlBook(folder, sheets);
+    const TqOwnedBook book = gHeaderRowsBook(folder, cases);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].headers.dump());
         const TqMoldSheetColumns c = gMoldSheetColumns(*book->getSheet(static_cast<std::int32_t>(i)));
@@ -125,6 +170,11 @@ TEST(MasterdataColumns, ASharedSizeColumnBelongsToTheMemberItsHeaderNames) {
     EXPECT_FALSE(qExactMoldColumn(first, kHeight));
     EXPECT_TRUE(qExactMoldColumn(first, kSize));
     EXPECT_EQ(gSizeColumnOwner(first, 5), nullptr);  // a column no size member is read from
+    // A column record that reads a member from another's exact column gives it to the exact one.
+    TqMoldSheetColumns shared = first;
+    shared.height = shared.length;
+    EXPECT_EQ(gSizeColumnOwner(shared, shared.length), kLength);
+    EXPECT_FALSE(qOwnsSizeColumn(shared, kHeight));
 }
 
 TEST(MasterdataColumns, CellReadersAreTolerantOfEveryKind) {

@@ -69,6 +69,17 @@ TEST(MasterdataLoader, ProductRowsGiveSizesFootprintsAndRoundness) {
         {{12, "dia", "直径40×20"}, {400000, 200000}, 400000, 400000, 200000, true, "直径40×20"},
         {{13, "square", "40*40*20", nullptr, nullptr, nullptr, "方"}, {400000, 400000, 200000}, 400000, 400000,
          200000, false, "40*40*20"},
+        // A round mold's two numbers are its diameter and height, whatever fewer than three cells say;
+        // all three cells above 0 give the sizes, a text of one number or a box's two give way to any.
+        {{14, "tank", "Ø50*120", 50, 50}, {500000, 1200000}, 500000, 500000, 1200000, true, "Ø50*120"},
+        {{15, "tank lid", "Ø60*90", 60}, {600000, 900000}, 600000, 600000, 900000, true, "Ø60*90"},
+        {{16, "tank shaped", "50*120", 50, 50, nullptr, "Round"}, {500000, 1200000}, 500000, 500000, 1200000, true,
+         "50*120"},
+        {{17, "asset tank", "50*30", 40, 40, nullptr, "圆", kAsset, "r1"}, {500000, 300000}, 500000, 300000, 300000,
+         true, "50*30"},
+        {{18, "tank cells", "Ø65*70", 65, 80, 70}, {650000, 800000, 700000}, 800000, 800000, 700000, true, "Ø65*70"},
+        {{19, "drum one", "Ø120", 100, 80, 60}, {1000000, 800000, 600000}, 1000000, 1000000, 600000, true, "Ø120"},
+        {{20, "trough", "120*80", 100, 70}, {1000000, 700000}, 1000000, 700000, 700000, false, "120*80"},
     };
     json rows = json::array({kProductHeader});
     for (const TqCase& c : cases) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/utf8.h"
 #include "support/masterdata_workbooks.h"
 #include "support/xlsx_packages.h"
 #include "workbook/masterdata_workbook_support.h"
@@ -96,14 +97,20 @@ TEST(MasterdataSizeCells, ASharedColumnIsWrittenForOneLengthOrNone) {
     }
 }
 
-// The next load reads a length from its cells where the size text gives fewer than three values
-// (a round mold's) or the sheet holds no size text: a height read from the Length column of a
-// "Length (cm)" header then reads the length; a size header that names the lengths reads as text.
+// The next load reads the lengths from their cells where the size text gives fewer than three
+// values, except that a round mold's two stay unless all three cells read above 0, and where the
+// sheet holds no size text at all (no Size column, and none added as a length column is there for
+// each length): it composes the text from the cells then, without the diameter mark, and the round
+// flag of the FootprintShape cell makes the mold round. A size header that names the lengths reads
+// as text, and a sheet that lacks a length column gets a Size column from the save.
 TEST(MasterdataSizeCells, TheNextLoadReadsTheCellsTheSaveLeaves) {
     const std::vector<TqMoldSheetColumns> c = gColumns({{"Size", "Length (cm)", "Width (cm)"},
                                                         {"Length (cm)", "Width (cm)"},
                                                         {"Size (Length x Width x Height)"},
-                                                        {"Size (Length x Width x Height)", "Width", "Height"}});
+                                                        {"Size (Length x Width x Height)", "Width", "Height"},
+                                                        {"Size", "Length", "Width", "Height"},
+                                                        {"Length", "Width", "Height", "FootprintShape"},
+                                                        {"Length", "Width", "FootprintShape"}});
     const TqMold oblong = gMold(1300000, 800000, 1000000, false);
     const TqMold round = gMold(1300000, 1300000, 1000000, true);
     const struct {
@@ -112,12 +119,17 @@ TEST(MasterdataSizeCells, TheNextLoadReadsTheCellsTheSaveLeaves) {
         bool qLengthsRead;
         std::array<std::int64_t, 3> extents;
         std::array<double, 3> lengthsCm;
+        const char* sizeText;
     } cases[] = {
-        {&c[0], &oblong, false, {1300000, 800000, 1000000}, {130, 80, 130}},
-        {&c[0], &round, true, {1300000, 1300000, 1300000}, {130, 130, 130}},
-        {&c[1], &oblong, true, {1300000, 800000, 1300000}, {130, 80, 130}},
-        {&c[2], &round, false, {1300000, 1300000, 1000000}, {0, 0, 0}},
-        {&c[3], &round, true, {1300000, 1300000, 1000000}, {0, 130, 100}},
+        {&c[0], &oblong, false, {1300000, 800000, 1000000}, {130, 80, 0}, "130*80*100"},
+        {&c[0], &round, false, {1300000, 1300000, 1000000}, {130, 130, 0}, "Ø130*100"},
+        {&c[1], &oblong, false, {1300000, 800000, 1000000}, {130, 80, 0}, "130*80*100"},
+        {&c[2], &round, false, {1300000, 1300000, 1000000}, {0, 0, 0}, "Ø130*100"},
+        {&c[3], &round, false, {1300000, 1300000, 1000000}, {0, 130, 100}, "Ø130*100"},
+        {&c[4], &round, true, {1300000, 1300000, 1000000}, {130, 130, 100}, "Ø130*100"},
+        {&c[5], &round, true, {1300000, 1300000, 1000000}, {130, 130, 100}, "130*130*100"},
+        {&c[5], &oblong, true, {1300000, 800000, 1000000}, {130, 80, 100}, "130*80*100"},
+        {&c[6], &round, false, {1300000, 1300000, 1000000}, {130, 130, 0}, "Ø130*100"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(std::to_string(k.columns - c.data()) + (k.mold == &round ? " round" : " oblong"));
@@ -125,6 +137,7 @@ TEST(MasterdataSizeCells, TheNextLoadReadsTheCellsTheSaveLeaves) {
         EXPECT_EQ(read.qLengthsRead, k.qLengthsRead);
         EXPECT_EQ(read.lengthsCm, k.lengthsCm);
         EXPECT_EQ((std::array<std::int64_t, 3>{read.footprintXUm, read.footprintZUm, read.heightUm}), k.extents);
+        EXPECT_EQ(gUtf8FromWide(read.sizeText), k.sizeText);
     }
 }
 

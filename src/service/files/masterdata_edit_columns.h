@@ -30,7 +30,7 @@ namespace zarncli {
 // identity columns, an arm's lengths of its own type and its MaxLoadWeight column. A size member
 // that the save leaves to the size text, its column shared with other size members, is refused
 // (rule "sharedColumn" too) where the next load reads it from that column otherwise than `after`
-// holds it ("... cannot be saved: the workbook reads it from column F, which holds footprintXMm"),
+// holds it ("... cannot be saved: the workbook reads it from column F, which holds sizeText"),
 // and so is a new length in a column that lengths share without an owner, where the next load
 // reads the lengths from their cells (with the message of any shared column).
 bool qServeMoldEditColumnsOwn(const TqWorkbookData& before, const TqWorkbookData& after,

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,12 @@ std::string gFingerprint(const std::filesystem::path& path) {
     return digest.substr(7);
 }
 
+// The product sheet's cells and formulas that openpyxl reads, for a check of whole rows.
+json gProductCells(const std::filesystem::path& md) {
+    const json sheet = zarntest::gXlsxCheck(md)["sheets"][0];
+    return {{"cells", sheet["cells"]}, {"formulas", sheet.value("formulas", json::object())}};
+}
+
 class MasterdataHandlers : public ::testing::Test {
 protected:
     json gRow(int seq, const std::string& size, const std::string& kind, const zarncli::TqGeometryAsset* asset,
@@ -77,6 +84,29 @@ protected:
         edit["rowExcel"] = 2;
         return gCall(zarncli::gHandleServeSaveMolds,
                      {{"fingerprint", session.fingerprint}, {"edits", json::array({edit})}}, session);
+    }
+
+    // One size edit of that mold: the save answers saved without warnings, the product cells that
+    // `changed` names (a header the save adds among them) are all that differ in openpyxl, and the
+    // next load reads the mold as before but for `read`.
+    void oExpectSizeEditSaved(const json& header, const json& row, const json& edit, const json& changed,
+                              const json& read) const {
+        SCOPED_TRACE(header.dump() + " " + row.dump() + " " + edit.dump());
+        zarncli::TqServeMasterdataState session;
+        const json loaded = gLoadMoldRow(header, row, session);
+        ASSERT_TRUE(loaded.contains("result")) << loaded;
+        const std::filesystem::path md = folder.file("md.xlsx");
+        json expected = gProductCells(md);
+        const json saved = gSaveMoldRow(edit, session);
+        ASSERT_TRUE(saved.contains("result")) << saved;
+        EXPECT_EQ(saved["result"]["warnings"], json::array());
+        expected["cells"].update(changed);
+        EXPECT_EQ(gProductCells(md), expected);
+        zarncli::TqServeMasterdataState fresh;
+        const json reloaded = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, fresh);
+        json molds = loaded["result"]["molds"];
+        molds[0].update(read);
+        EXPECT_EQ(reloaded["result"]["molds"], molds);
     }
 
     zarntest::TqMasterdataAssetLibrary library;
@@ -474,10 +504,8 @@ TEST_F(MasterdataHandlers, SizeEditsSaveWhereOnlyTheMembersTheyWriteShareAColumn
 
 // A size edit is refused, with the file as it was, where a column shared by size members would
 // leave a member read otherwise than sent: a new length in a column of two lengths that no header
-// names outright, a height read from the Length column of a "Length (cm)" header where the next load
-// reads the lengths from their cells (no size text, or a round mold's of two values), and a size
-// text read from a column that a length owns. The members are named at the edit's own member, or,
-// for one it did not send, at its first size member.
+// names outright, and a size text read from a column that a length owns. The members are named at
+// the edit's own member, or, for one it did not send, at its first size member.
 TEST_F(MasterdataHandlers, ASizeEditIsRefusedWhereAColumnItSharesWouldReadAMemberOtherwise) {
     const struct {
         json header;
@@ -492,21 +520,6 @@ TEST_F(MasterdataHandlers, ASizeEditIsRefusedWhereAColumnItSharesWouldReadAMembe
          {{"footprintXMm", 1300}},
          "edits[0].footprintXMm",
          "the save writes column C for it, which the workbook reads as footprintXMm and as footprintZMm"},
-        {{"Seq", "Name", "Length (cm)", "Width (cm)"},
-         {1, "Tank", 120, 80},
-         {{"heightMm", 1100}},
-         "edits[0].heightMm",
-         "the workbook reads it from column C, which holds footprintXMm"},
-        {{"Seq", "Name", "Length (cm)", "Width (cm)"},
-         {1, "Tank", 120, 80},
-         {{"footprintXMm", 1300}},
-         "edits[0].footprintXMm",
-         "the workbook reads heightMm from column C, which holds footprintXMm"},
-        {{"Seq", "Name", "Size", "Length (cm)", "Width (cm)"},
-         {1, "Drum", "120*120*100", 120, 120},
-         {{"qCircleFootprint", true}},
-         "edits[0].qCircleFootprint",
-         "the workbook reads heightMm from column D, which holds footprintXMm"},
         {{"Seq", "Name", "L", "W", "H", "Size"},
          {1, "Tank", 120, 80, 100, "120*80*100"},
          {{"heightMm", 1100}},
@@ -536,29 +549,30 @@ TEST_F(MasterdataHandlers, ASizeEditIsRefusedWhereAColumnItSharesWouldReadAMembe
     }
 }
 
-// A length header with its unit in brackets ("Length (cm)") holds hcm, an alias of Height, so its
-// column is read as Height too where the sheet has no height column: a size edit writes there the
-// length alone, which the header names, and the size text carries the height. The cells that
-// openpyxl reads hold what their headers name, for a length, a width and a height edit alike.
+// A length header with its unit ("Length (cm)", "H [cm]") names its length outright, though it
+// holds, or lies within, an alias of another length (hcm, widthcm): its column is that length's
+// alone, and where the sheet has no column of the other one the size text carries it. The cells
+// that openpyxl reads hold what their headers name, for a length, a width and a height edit alike.
 TEST_F(MasterdataHandlers, ASizeEditWritesIntoEachCellOnlyTheMemberItsHeaderNames) {
     const struct {
         std::vector<std::string> headers;  // after Seq, Name, MoldCount, Weight, Size
-        std::string names;                 // the member each of them names: L or W
+        std::string names;                 // the member each of them names: L, W or H
     } shapes[] = {
         {{"Length (cm)", "Width (cm)"}, "LW"},
         {{"Length [cm]", "Width [cm]"}, "LW"},
         {{"Length(cm)", "Width(cm)"}, "LW"},
         {{"Width (cm)"}, "W"},
+        {{"H [cm]"}, "H"},
     };
+    const std::map<char, double> kLoaded = {{'L', 120}, {'W', 80}, {'H', 100}};  // the size text's
     const struct {
         json edit;
-        double length;
-        double width;
+        std::map<char, double> lengths;  // centimetres by the member that names them
         const char* size;
     } edits[] = {
-        {{{"footprintXMm", 1300}}, 130, 80, "130*80*100"},
-        {{{"footprintZMm", 900}}, 120, 90, "120*90*100"},
-        {{{"heightMm", 1100}}, 120, 80, "120*80*110"},
+        {{{"footprintXMm", 1300}}, {{'L', 130}, {'W', 80}, {'H', 100}}, "130*80*100"},
+        {{{"footprintZMm", 900}}, {{'L', 120}, {'W', 90}, {'H', 100}}, "120*90*100"},
+        {{{"heightMm", 1100}}, {{'L', 120}, {'W', 80}, {'H', 110}}, "120*80*110"},
     };
     const std::filesystem::path md = folder.file("md.xlsx");
     for (const auto& shape : shapes) {
@@ -566,7 +580,7 @@ TEST_F(MasterdataHandlers, ASizeEditWritesIntoEachCellOnlyTheMemberItsHeaderName
         json row = {1, "Tank 500L", 1, 40, "120*80*100"};
         for (std::size_t k = 0; k < shape.headers.size(); ++k) {
             header.push_back(shape.headers[k]);
-            row.push_back(shape.names[k] == 'L' ? 120 : 80);
+            row.push_back(kLoaded.at(shape.names[k]));
         }
         for (const auto& e : edits) {
             SCOPED_TRACE(header.dump() + " " + e.edit.dump());
@@ -579,23 +593,22 @@ TEST_F(MasterdataHandlers, ASizeEditWritesIntoEachCellOnlyTheMemberItsHeaderName
             EXPECT_EQ(cells["E2"], e.size);
             for (std::size_t k = 0; k < shape.names.size(); ++k) {
                 const std::string ref = std::string(1, static_cast<char>('F' + k)) + "2";
-                EXPECT_EQ(cells[ref], shape.names[k] == 'L' ? e.length : e.width) << ref;
+                EXPECT_EQ(cells[ref], e.lengths.at(shape.names[k])) << ref;
             }
             EXPECT_FALSE(cells.contains(std::string(1, static_cast<char>('F' + shape.names.size())) + "2"));
             zarncli::TqServeMasterdataState fresh;
             const json mold =
                 gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, fresh)["result"]["molds"][0];
-            const double height = e.edit.contains("heightMm") ? 1100 : 1000;
             EXPECT_EQ(json::array({mold["footprintXMm"], mold["footprintZMm"], mold["heightMm"]}),
-                      json::array({e.length * 10, e.width * 10, height}));
+                      json::array({e.lengths.at('L') * 10, e.lengths.at('W') * 10, e.lengths.at('H') * 10}));
         }
     }
 }
 
 // A size edit writes the length cells whose value it changes, and leaves the others as they are,
 // a formula there included; the size text is written anew. A length it leaves keeps its cell only
-// where the next load does not read it otherwise: a round mold's size text gives two values, so
-// the load reads the lengths from their cells, and an empty Height cell gets the height.
+// where the next load does not read it otherwise: a round mold's size text gives two values, which
+// the load takes unless all three length cells read above 0, so an empty Height cell stays empty.
 TEST_F(MasterdataHandlers, ASizeEditLeavesTheLengthCellsItDoesNotChange) {
     const json header = {"Seq", "Name", "Size", "Length", "Width", "Height", "Base"};
     const struct {
@@ -617,7 +630,7 @@ TEST_F(MasterdataHandlers, ASizeEditLeavesTheLengthCellsItDoesNotChange) {
          {{"footprintXMm", 1300}, {"sizeText", "130*80*100"}}},
         {{1, "Tank", "120*80*100", 120, 80, nullptr, 60},
          {{"qCircleFootprint", true}},
-         {"Ø120*100", 120, 120, 100},
+         {"Ø120*100", 120, 120, nullptr},
          json::object(),
          {{"footprintZMm", 1200}, {"qCircleFootprint", true}, {"sizeText", "Ø120*100"}}},
     };
@@ -641,6 +654,84 @@ TEST_F(MasterdataHandlers, ASizeEditLeavesTheLengthCellsItDoesNotChange) {
         expected[0].update(c.read);
         EXPECT_EQ(reloaded["result"]["molds"], expected);
     }
+}
+
+// A header that names a length outright is that length's column alone, though it holds or lies
+// within an alias of another length: an edit that keeps the length leaves its cell as it is (a
+// formula, an empty cell) where the size text gives the lengths, a width edit beside an "H [cm]"
+// column too; and two such headers without a height column take the height into the size text, in
+// a Size column the save adds, where the next load reads it, as it reads a round mold's.
+TEST_F(MasterdataHandlers, ALengthCellKeepsWhatItHoldsWhereItsHeaderNamesItOutright) {
+    const struct {
+        json header;
+        json row;
+        json edit;
+        json changed;
+        json read;
+    } cases[] = {
+        {{"Name", "Size", "Length (cm)", "Weight", "Qb"},
+         {"Tank", "120*80*100", "=E2*1", 40, 120},
+         {{"heightMm", 1100}},
+         {{"B2", "120*80*110"}},
+         {{"heightMm", 1100}, {"sizeText", "120*80*110"}}},
+        {{"Name", "Size", "H [cm]", "Weight", "Qb"},
+         {"Tank", "120*80*100", "=E2*1", 40, 100},
+         {{"footprintZMm", 900}},
+         {{"B2", "120*90*100"}},
+         {{"footprintZMm", 900}, {"sizeText", "120*90*100"}}},
+        {{"Name", "Size", "Length (cm)", "Weight"},
+         {"Tank", "120*80*100", nullptr, 40},
+         {{"heightMm", 1100}},
+         {{"B2", "120*80*110"}},
+         {{"heightMm", 1100}, {"sizeText", "120*80*110"}}},
+        {{"Seq", "Name", "Length (cm)", "Width (cm)"},
+         {1, "Tank", 120, 80},
+         {{"heightMm", 1100}},
+         {{"E1", "尺寸"}, {"E2", "120*80*110"}},
+         {{"heightMm", 1100}, {"sizeText", "120*80*110"}}},
+        {{"Seq", "Name", "Length (cm)", "Width (cm)"},
+         {1, "Tank", 120, 80},
+         {{"footprintXMm", 1300}},
+         {{"C2", 130}, {"E1", "尺寸"}, {"E2", "130*80*80"}},
+         {{"footprintXMm", 1300}, {"sizeText", "130*80*80"}}},
+        {{"Seq", "Name", "Size", "Length (cm)", "Width (cm)"},
+         {1, "Drum", "120*120*100", 120, 120},
+         {{"qCircleFootprint", true}},
+         {{"C2", "Ø120*100"}},
+         {{"qCircleFootprint", true}, {"sizeText", "Ø120*100"}}},
+    };
+    for (const auto& c : cases) oExpectSizeEditSaved(c.header, c.row, c.edit, c.changed, c.read);
+}
+
+// An edit of a round mold writes the cells of the members it changes and the size text, no other:
+// its Length and Width cells only where the diameter changes (the next load reads the larger of
+// them, all three length cells being above 0, or the size text otherwise), its FootprintShape cell
+// not where that names the round footprint already. A new diameter writes both cells, an empty
+// Width cell as an empty text.
+TEST_F(MasterdataHandlers, AnEditOfARoundMoldRewritesOnlyTheCellsOfTheMembersItChanges) {
+    const json header = {"Seq", "Name", "MoldCount", "Weight", "FootprintShape", "Size", "Length (cm)",
+                         "Width (cm)", "Height (cm)"};
+    const json tank = {1, "Tank 800L", 1, 35, "Round", "Ø65*70", 65, 80, 70};
+    const json tub = {1, "Tub", 1, 35, "圆形", "Ø65*70", 60, nullptr, 70};  // the size text gives the diameter
+    const struct {
+        json row;
+        json edit;
+        json changed;
+        json read;
+    } cases[] = {
+        {tank, {{"heightMm", 770}}, {{"F2", "Ø80*77"}, {"I2", 77}}, {{"heightMm", 770}, {"sizeText", "Ø80*77"}}},
+        {tank, {{"qCircleFootprint", true}}, {{"F2", "Ø80*70"}}, {{"sizeText", "Ø80*70"}}},
+        {tank,
+         {{"footprintXMm", 900}},
+         {{"F2", "Ø90*70"}, {"G2", 90}, {"H2", 90}},
+         {{"footprintXMm", 900}, {"footprintZMm", 900}, {"sizeText", "Ø90*70"}}},
+        {tub, {{"heightMm", 770}}, {{"F2", "Ø65*77"}, {"I2", 77}}, {{"heightMm", 770}, {"sizeText", "Ø65*77"}}},
+        {tub,
+         {{"footprintXMm", 900}},
+         {{"F2", "Ø90*70"}, {"G2", 90}, {"H2", ""}},
+         {{"footprintXMm", 900}, {"footprintZMm", 900}, {"sizeText", "Ø90*70"}}},
+    };
+    for (const auto& c : cases) oExpectSizeEditSaved(header, c.row, c.edit, c.changed, c.read);
 }
 
 // The read-back compares every member of every record with the load before: a header of two

@@ -319,6 +319,99 @@ TEST(ServeMasterdata, AFailedLoadKeepsTheEarlierSnapshotResident) {
     EXPECT_EQ(json::parse(serve.gRoundTrip(gLoadFrame(4, md)))["result"]["molds"][0]["moldCount"], 0);
 }
 
+// The sizes that a load answers for each mold: footprint X, Z and height, round flag, size text.
+json gMoldSizes(const json& load) {
+    json sizes = json::array();
+    for (const json& mold : load.at("result").at("molds")) {
+        sizes.push_back({mold["footprintXMm"], mold["footprintZMm"], mold["heightMm"], mold["qCircleFootprint"],
+                         mold["sizeText"]});
+    }
+    return sizes;
+}
+
+// Workbooks whose lengths are read as the planner wrote them, through a load, a height edit of
+// row 2 and another load: a round mold's size text of two numbers gives its diameter and height
+// where the length cells give no height, a "Length (cm)" column is the length's alone (never read
+// as the height, and left with its formula by a height edit), a round mold's edit leaves the
+// Length, Width and FootprintShape cells that still read as it is, and a column that Length and
+// Width share without a header naming either keeps its value. Each save answers saved, changes in
+// openpyxl only the cells named, and the next load reads what was sent.
+TEST(ServeMasterdata, LengthsAreReadAndWrittenAsThePlannerWroteThem) {
+    const json armRow = {"Straight 2600", 2600, 2600, 420, 900};
+    const struct {
+        const char* name;
+        json products;
+        double heightMm;
+        json loaded;    // gMoldSizes of the first load
+        json changed;   // the product cells the save changes
+        json reloaded;  // gMoldSizes of row 2 in the next load
+    } frames[] = {
+        {"round-height-from-size-text",
+         {{"Seq", "Name", "MoldCount", "Weight", "FootprintShape", "Size", "Length (cm)", "Width (cm)"},
+          {1, "Tank 1000L", 1, 40, "Round", "Ø50*120", 50, 50},
+          {2, "Tank 300L", 1, 30, "Round", "Ø60*90", 60, nullptr},
+          {3, "Trough", 1, 20, nullptr, "120*80", 120, 80},
+          {4, "Tank 200L", 1, 15, "Round", "Ø50*120", 50, nullptr}},
+         1100,
+         {{500, 500, 1200, true, "Ø50*120"},
+          {600, 600, 900, true, "Ø60*90"},
+          {1200, 800, 800, false, "120*80"},
+          {500, 500, 1200, true, "Ø50*120"}},
+         {{"F2", "Ø50*110"}},
+         {500, 500, 1100, true, "Ø50*110"}},
+        {"height-edit-keeps-length-formula",
+         {{"Name", "Size", "Length (cm)", "Weight", "Qb"},
+          {"Tank", "120*80*100", "=E2*1", 40, 120},
+          {"Box", "100*60*50", 100, 30, 100}},
+         1100,
+         {{1200, 800, 1000, false, "120*80*100"}, {1000, 600, 500, false, "100*60*50"}},
+         {{"B2", "120*80*110"}},
+         {1200, 800, 1100, false, "120*80*110"}},
+        {"round-mold-keeps-its-cells",
+         {{"Seq", "Name", "MoldCount", "Weight", "FootprintShape", "Size", "Length (cm)", "Width (cm)", "Height (cm)"},
+          {1, "Tank 800L", 1, 35, "Round", "Ø65*70", 65, 80, 70},
+          {2, "Box", 1, 30, "rectangle", "100*80*60", 100, 80, 60}},
+         770,
+         {{800, 800, 700, true, "Ø65*70"}, {1000, 800, 600, false, "100*80*60"}},
+         {{"F2", "Ø80*77"}, {"I2", 77}},
+         {800, 800, 770, true, "Ø80*77"}},
+        {"lengths-share-a-column",
+         {{"Seq", "Name", "MoldCount", "Weight", "FootprintShape", "LengthWidth", "Breadth", "Height",
+           "GeometrySourceKind", "ShapeDefinitionId", "GeometryAssetId", "GeometryAssetRevision"},
+          {1, "Fixture Box", 1, 25, nullptr, 12, 8, 10}},
+         150,
+         {{120, 120, 100, false, "12*12*10"}},
+         {{"H2", 15}},
+         {120, 120, 150, false, "12*12*15"}},
+    };
+    for (const auto& frame : frames) {
+        SCOPED_TRACE(frame.name);
+        TqScratchFolder folder(std::string("serve-md-") + frame.name);
+        const std::filesystem::path md = folder.file("md.xlsx");
+        const json spec = {{"sheets",
+                            {{{"name", "Products"}, {"rows", frame.products}},
+                             {{"name", "Equipment"}, {"rows", {kEquipmentRows[0], armRow}}}}}};
+        ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook(spec, md));
+        const json before = zarntest::gXlsxCheck(md);
+        TqServeSession serve;
+        const json loaded = json::parse(serve.gRoundTrip(gLoadFrame(1, md)));
+        EXPECT_EQ(loaded["result"]["warnings"], json::array());
+        EXPECT_EQ(gMoldSizes(loaded), frame.loaded);
+        const std::string saved = serve.gRoundTrip(
+            gSaveMoldsFrame(2, gFileSha256(md), json::array({{{"rowExcel", 2}, {"heightMm", frame.heightMm}}})));
+        EXPECT_EQ(saved, gSaved(2, 2, gFileSha256(md)));
+        const json after = zarntest::gXlsxCheck(md);
+        json cells = gSheetCells(before, 0);
+        cells.update(frame.changed);
+        EXPECT_EQ(gSheetCells(after, 0), cells);
+        EXPECT_EQ(after["sheets"][0].value("formulas", json()), before["sheets"][0].value("formulas", json()));
+        EXPECT_EQ(gSheetCells(after, 1), gSheetCells(before, 1));
+        json reloaded = frame.loaded;
+        reloaded[0] = frame.reloaded;
+        EXPECT_EQ(gMoldSizes(json::parse(serve.gRoundTrip(gLoadFrame(3, md)))), reloaded);
+    }
+}
+
 // The frames of a size of 0 and a spider diameter of 0 on a workbook like the fixture of
 // zarn-masterdata-fixture (Length / Width / Height columns, one Straight arm): each value that the
 // next load would skip is refused at its member with the workbook byte for byte as it was, and the
