@@ -19,10 +19,13 @@ if [ $# -gt 0 ]; then targets=("$@"); fi
 case "$flavour" in
   release) args=(-DCMAKE_BUILD_TYPE=Release -DZARN_TESTS=OFF -DZARN_BENCHMARKS=OFF) ;;
   # Line tables only (-g1): sanitizer reports keep their files and lines, the build stays lean.
-  # The test files themselves without, and with the address checks alone: they are most of the
-  # build's time (tests/CMakeLists.txt).
+  # The test files themselves without, and with the address checks alone, their stack variables
+  # unguarded; the verification suites and developer commands with the address checks alone:
+  # they are most of the build's time (tests/CMakeLists.txt, src/CMakeLists.txt). Warnings fail
+  # this build, so CI leaves none.
   test)    args=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DZARN_TESTS=ON -DZARN_SANITIZE=ON -DZARN_BENCHMARKS=OFF
-                 -DZARN_TEST_DEBUG_INFO=OFF -DZARN_TEST_UBSAN=OFF) ;;
+                 -DZARN_TEST_DEBUG_INFO=OFF -DZARN_TEST_UBSAN=OFF -DZARN_TEST_ASAN_STACK=OFF
+                 -DCMAKE_COMPILE_WARNING_AS_ERROR=ON) ;;
   bench)   args=(-DCMAKE_BUILD_TYPE=Release -DZARN_TESTS=OFF -DZARN_BENCHMARKS=ON) ;;
   # Optimised a little (-O1): ThreadSanitizer slows the solves down by an order of magnitude.
   tsan)    args=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" -DZARN_TESTS=ON -DZARN_SANITIZE_THREAD=ON

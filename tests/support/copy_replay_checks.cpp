@@ -7,10 +7,10 @@
 #include <set>
 #include <tuple>
 
+#include "foundation/utf8.h"
+
 namespace zarntest {
 namespace {
-
-std::string gNarrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 using TqCarrier = std::pair<std::wstring, std::wstring>;
 
@@ -57,7 +57,7 @@ std::vector<std::string> gCopyReplayFaults(const TzProblem& problem, const TzFac
         std::map<std::wstring, std::int64_t> freeFrom;
 
         const auto takeOff = [&](const TqCarrier& carrier, const std::wstring& id, std::int64_t from, const char* how) {
-            if (!on[carrier].erase(id)) fault(gNarrow(id) + " " + how + " from a carrier that does not hold it");
+            if (!on[carrier].erase(id)) fault(gUtf8FromWide(id) + " " + how + " from a carrier that does not hold it");
             where.erase(id);
             freeFrom[id] = from;
         };
@@ -65,7 +65,7 @@ std::vector<std::string> gCopyReplayFaults(const TzProblem& problem, const TzFac
         for (const auto& [key, day] : a.carrierDays) {
             if (key.date != date) continue;
             if (gIdSet(day.mountedAtOpening) != on[{key.machineId, key.carrierId}])
-                fault("opening of " + gNarrow(key.machineId + L"|" + key.carrierId) + " is not the sighted one");
+                fault("opening of " + gUtf8FromWide(key.machineId + L"|" + key.carrierId) + " is not the sighted one");
         }
         for (const TzOpeningRelease& done : a.openingReleases)
             if (done.release.date == date)
@@ -97,7 +97,7 @@ std::vector<std::string> gCopyReplayFaults(const TzProblem& problem, const TzFac
             const std::int32_t cycle = shot->sourceCycle->cycleIndex;
             releaseBefore(cycle);
             const TqCarrier carrier{shot->machineId, shot->carrierId};
-            const std::string at = gNarrow(shot->shotId) + ": ";
+            const std::string at = gUtf8FromWide(shot->shotId) + ": ";
             const std::set<std::wstring> before = on[carrier];
             const std::set<std::wstring> after = gIdSet(shot->mountedAfter);
             if (shot->status != TzTimelineStatus::Complete) {
@@ -113,7 +113,7 @@ std::vector<std::string> gCopyReplayFaults(const TzProblem& problem, const TzFac
             for (const TzMoldQty& q : load->moldQtys) {
                 wanted[q.moldId] += q.moldInstanceIds.empty() ? q.qty : static_cast<std::int64_t>(q.moldInstanceIds.size());
                 for (const std::wstring& name : q.moldInstanceIds)
-                    if (!q.qAnyCopy && !gIdSet(shot->loadCopies).contains(name)) fault(at + "lacks required " + gNarrow(name));
+                    if (!q.qAnyCopy && !gIdSet(shot->loadCopies).contains(name)) fault(at + "lacks required " + gUtf8FromWide(name));
             }
             std::erase_if(wanted, [](const auto& entry) { return entry.second == 0; });
             for (const TzMoldCopy& copy : shot->loadCopies) ++held[copy.moldId];
@@ -124,9 +124,9 @@ std::vector<std::string> gCopyReplayFaults(const TzProblem& problem, const TzFac
                 if (!after.contains(id)) takeOff(carrier, id, cycle + lag, "taken off");
             for (const std::wstring& id : after) {
                 if (before.contains(id)) continue;
-                if (where.contains(id)) fault(at + gNarrow(id) + " is still on " + gNarrow(where[id].first + L"|" + where[id].second));
-                if (freeFrom.contains(id) && cycle < freeFrom[id]) fault(at + gNarrow(id) + " mounted inside its lag");
-                if (!manager[manager.giTqMold(id)].qAvailable) fault(at + gNarrow(id) + " is not available");
+                if (where.contains(id)) fault(at + gUtf8FromWide(id) + " is still on " + gUtf8FromWide(where[id].first + L"|" + where[id].second));
+                if (freeFrom.contains(id) && cycle < freeFrom[id]) fault(at + gUtf8FromWide(id) + " mounted inside its lag");
+                if (!manager[manager.giTqMold(id)].qAvailable) fault(at + gUtf8FromWide(id) + " is not available");
                 where[id] = carrier;
             }
             on[carrier] = after;
@@ -134,7 +134,7 @@ std::vector<std::string> gCopyReplayFaults(const TzProblem& problem, const TzFac
         releaseBefore(std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1);
         for (const auto& [key, day] : a.carrierDays)
             if (key.date == date && gIdSet(day.mountedAtEnd) != on[{key.machineId, key.carrierId}])
-                fault("end of " + gNarrow(key.machineId + L"|" + key.carrierId) + " is not the replayed one");
+                fault("end of " + gUtf8FromWide(key.machineId + L"|" + key.carrierId) + " is not the replayed one");
     }
     return found;
 }

@@ -2,15 +2,11 @@
 
 #include <vector>
 
+#include "foundation/utf8.h"
 #include "scheduler/edits/manual_edit_wrappers.h"
 #include "scheduler/plans/stored_plan.h"
 
 namespace zarntest {
-namespace {
-
-std::string gNarrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
-
-}  // namespace
 
 TzScheduleEditResult TzEditDraw::gApply(TzFactoryScheduleCand& candidate, int& kind, std::string& what) {
     const TzMachineDayConfig& config = problem_.machineDayConfigs[static_cast<std::size_t>(
@@ -24,19 +20,19 @@ TzScheduleEditResult TzEditDraw::gApply(TzFactoryScheduleCand& candidate, int& k
     if (kind == 1) {
         const TzNettingProduct& product = problem_.products[static_cast<std::size_t>(Int(0, 1))];
         const TzJobAssignment job{config.date, config.machineId, arm, product.productId, product.moldId, begin, count, 1};
-        what = "job " + gNarrow(config.date + L" " + config.machineId + L" " + arm + L" " + product.moldId) + " from " +
+        what = "job " + gUtf8FromWide(config.date + L" " + config.machineId + L" " + arm + L" " + product.moldId) + " from " +
                std::to_string(begin) + " for " + std::to_string(count);
         return gApplyJobAssignment(candidate, problem_, job, false);
     }
     const TzStoredPlanLoadEntry& load = held[static_cast<std::size_t>(Int(0, static_cast<std::int32_t>(held.size()) - 1))];
     const std::wstring mold = load.molds.front().moldId;
-    const std::string source = gNarrow(load.date + L" " + load.machineId + L" " + load.armId + L" " + mold) + " cycle " +
+    const std::string source = gUtf8FromWide(load.date + L" " + load.machineId + L" " + load.armId + L" " + mold) + " cycle " +
                                std::to_string(load.cycleIndex);
     if (kind == 0) {
         const TzAssignmentMove move{load.date, load.machineId, load.armId, config.date, config.machineId, arm, mold,
                                     load.cycleIndex, begin, count, 1};
         what = "move " + source + " for " + std::to_string(count) + " to " +
-               gNarrow(config.date + L" " + config.machineId + L" " + arm) + " from " + std::to_string(begin);
+               gUtf8FromWide(config.date + L" " + config.machineId + L" " + arm) + " from " + std::to_string(begin);
         return gApplyAssignmentMove(candidate, problem_, move, false);
     }
     if (kind == 2) {
