@@ -106,9 +106,11 @@ using TqNamedKeys = std::vector<std::uint32_t>;
 // the keys that each header names outright, and `self` the bit of the key sought: the partial pass
 // passes by a header that names another key outright, which is that key's column alone ("Length
 // (cm)" holds hcm, an alias of Height, but it is the length's), as the exact pass wins over a
-// partial match in an earlier column.
+// partial match in an earlier column. `taken`, when given, marks further columns that the partial
+// pass passes by.
 std::int32_t giColumnOfKeys(const std::vector<std::wstring>& keys, std::span<const wchar_t* const> aliases,
-                            bool* exact = nullptr, const TqNamedKeys* named = nullptr, std::uint32_t self = 0) {
+                            bool* exact = nullptr, const TqNamedKeys* named = nullptr, std::uint32_t self = 0,
+                            const std::vector<bool>* taken = nullptr) {
     std::vector<std::wstring> aliasKeys;
     for (const wchar_t* alias : aliases) {
         aliasKeys.push_back(alias == nullptr ? std::wstring() : gHeaderKey(alias));
@@ -122,7 +124,8 @@ std::int32_t giColumnOfKeys(const std::vector<std::wstring>& keys, std::span<con
     }
     for (std::size_t column = 0; column < keys.size(); ++column) {
         const std::wstring& key = keys[column];
-        if (key.size() < 3 || (named != nullptr && ((*named)[column] & ~self) != 0)) {
+        if (key.size() < 3 || (named != nullptr && ((*named)[column] & ~self) != 0) ||
+            (taken != nullptr && (*taken)[column])) {
             continue;
         }
         for (const std::wstring& alias : aliasKeys) {
@@ -179,12 +182,26 @@ TqMoldSheetColumns gMoldSheetColumns(const tqxlsx::Sheet& sheet) {
     const std::vector<std::wstring> keys = gHeaderKeys(sheet);
     const TqNamedKeys named = gNamedKeys(keys, kMoldColumns);
     TqMoldSheetColumns columns;
-    for (std::size_t i = 0; i < kMoldColumns.size(); ++i) {
+    const auto oFind = [&](std::size_t i, const std::vector<bool>* taken) {
         bool qExact = false;
         const std::uint32_t self = std::uint32_t{1} << i;
         columns.*kMoldColumns[i].column =
-            giColumnOfKeys(keys, gPresentAliases(kMoldColumns[i].aliases), &qExact, &named, self);
+            giColumnOfKeys(keys, gPresentAliases(kMoldColumns[i].aliases), &qExact, &named, self, taken);
         if (qExact) columns.exactKeys |= self;
+    };
+    // The name's aliases "Product" and "Mold" name what the whole row is about, so they lie within
+    // the headers of many of its members ("Mold Weight (kg)", "MoldCount (pcs)", "Mold Colour"): a
+    // partial match of the name passes by every column that another key finds, in either pass, and
+    // is sought once they all have theirs.
+    std::vector<bool> taken(keys.size(), false);
+    for (std::size_t i = 0; i < kMoldColumns.size(); ++i) {
+        if (kMoldColumns[i].column == &TqMoldSheetColumns::name) continue;
+        oFind(i, nullptr);
+        const std::int32_t column = columns.*kMoldColumns[i].column;
+        if (column >= 0) taken[static_cast<std::size_t>(column)] = true;
+    }
+    for (std::size_t i = 0; i < kMoldColumns.size(); ++i) {
+        if (kMoldColumns[i].column == &TqMoldSheetColumns::name) oFind(i, &taken);
     }
     return columns;
 }

@@ -40,12 +40,25 @@ bool qSizeTokenChar(wchar_t c) { return (c >= L'0' && c <= L'9') || c == L'.'; }
 
 bool qStartsWith(std::wstring_view text, std::wstring_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
-bool qRoundSizeText(std::wstring_view text) {
-    return qStartsWith(text, L"\u00D8") || qStartsWith(text, L"\u00F8") || qStartsWith(text, L"\u03A6") ||
-           qStartsWith(text, L"\u03C6") || qStartsWith(text, L"直径");
+// The length of the diameter mark that opens a size text, 0 for none.
+std::size_t gRoundMarkLength(std::wstring_view text) {
+    for (const std::wstring_view mark : {L"\u00D8", L"\u00F8", L"\u03A6", L"\u03C6", L"直径"}) {
+        if (qStartsWith(text, mark)) return mark.size();
+    }
+    return 0;
 }
 
 }  // namespace
+
+bool qRoundSizeText(std::wstring_view text) { return gRoundMarkLength(text) > 0; }
+
+std::wstring gRoundMarkedSizeText(std::wstring_view text, bool qRound) {
+    if (qRound) return qRoundSizeText(text) ? std::wstring(text) : L"\u00D8" + std::wstring(text);
+    // Every mark goes, as the load reads a text round while one opens it.
+    std::wstring rest(text);
+    while (const std::size_t mark = gRoundMarkLength(rest)) rest = gTrimmedText(std::wstring_view(rest).substr(mark));
+    return rest;
+}
 
 std::vector<std::int64_t> gSizeValuesUm(std::wstring_view text) {
     std::vector<std::int64_t> values;
@@ -60,6 +73,8 @@ std::vector<std::int64_t> gSizeValuesUm(std::wstring_view text) {
     oAppendSizeToken(token, values);
     return values;
 }
+
+std::int64_t gLengthCellUm(double centimetres) { return centimetres > 0 ? gRoundedInt64(centimetres * 10 * 1000) : 0; }
 
 bool qSizesFromLengthCells(std::size_t textValues, bool qCircle, const std::array<double, 3>& lengthsCm) {
     const auto above = [](double centimetres) { return centimetres > 0; };
@@ -78,7 +93,7 @@ bool qReadMoldSize(TqMold& mold, const std::array<double, 3>& lengthsCm, bool qR
         values.clear();
         for (const double centimetres : lengthsCm) {
             if (centimetres > 0) {
-                values.push_back(gRoundedInt64(centimetres * 10 * 1000));
+                values.push_back(gLengthCellUm(centimetres));
             }
         }
     }

@@ -44,7 +44,23 @@ int giWrittenLength(const TqMoldSheetColumns& c, const TqMoldLengthCells& cells,
     return first;
 }
 
+bool qUnsizedMold(const TqMold& mold) { return mold.statedDimensionsUm.size() < 2; }
+
+bool qWritesRoundMarkOnly(const TqMold& mold, std::uint32_t fields) {
+    constexpr std::uint32_t kSizes = gEditBit(TqMoldEditField::FootprintX) | gEditBit(TqMoldEditField::FootprintZ) |
+                                     gEditBit(TqMoldEditField::Height);
+    return qUnsizedMold(mold) && (fields & gEditBit(TqMoldEditField::CircleFootprint)) != 0 && (fields & kSizes) == 0;
+}
+
 std::uint32_t gKeptLengths(const TqMold& before, const TqMold& after, const TqMoldSheetColumns& c) {
+    const bool qSizesKept = after.statedDimensionsUm == before.statedDimensionsUm &&
+                            after.footprintXUm == before.footprintXUm && after.footprintZUm == before.footprintZUm &&
+                            after.heightUm == before.heightUm;
+    if (qUnsizedMold(after) && qSizesKept) {
+        std::uint32_t all = 0;
+        for (const TqMoldLengthKey& key : kMoldLengthKeys) all |= gEditBit(key.field);
+        return all;
+    }
     const TqMoldLengthCells was = gMoldLengthCells(before, c);
     const TqMoldLengthCells now = gMoldLengthCells(after, c);
     std::uint32_t kept = 0;

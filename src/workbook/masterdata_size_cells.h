@@ -45,8 +45,19 @@ TqMoldLengthCells gMoldLengthCells(const TqMold& mold, const TqMoldSheetColumns&
 int giWrittenLength(const TqMoldSheetColumns& c, const TqMoldLengthCells& cells, std::int32_t column);
 
 // The lengths, as bits of TqMoldEditField (FootprintX for Length, FootprintZ for Width, Height),
-// whose cells get the same value for `after` as for `before`: an edit leaves those cells alone.
+// whose cells get the same value for `after` as for `before`: an edit leaves those cells alone. Every
+// length of a mold that the load could not size is kept while the edit leaves its sizes as they were.
 std::uint32_t gKeptLengths(const TqMold& before, const TqMold& after, const TqMoldSheetColumns& c);
+
+// Whether the load could not size a mold: its size text and length cells gave fewer than two sizes,
+// which it holds as the size values they gave and extents of 0.
+bool qUnsizedMold(const TqMold& mold);
+// Whether a save that writes the size cells of `mold` for the edit fields `fields` (bits of
+// TqMoldEditField) writes its round mark alone: the edits of a mold that the load could not size
+// send its round flag but none of its sizes, and every number the planner typed in its size text
+// and length cells stays (the flag in the FootprintShape cell where the sheet has one, else in the
+// size text's diameter mark).
+bool qWritesRoundMarkOnly(const TqMold& mold, std::uint32_t fields);
 
 // Whether a size save writes the size text into a Size cell of its own: the Size column owns its
 // column, or there is none and the save adds it (as it does where a length column is missing).

@@ -221,6 +221,9 @@ void oReadProductRow(const tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, st
 // text composed from them where the row has none; and the extents. False where fewer than two size
 // values are read, the extents then left as they were.
 bool qReadMoldSize(TqMold& mold, const std::array<double, 3>& lengthsCm, bool qRoundShapeCell);
+// The micrometres that the load takes from a Length, Width or Height cell reading `centimetres`
+// (held within 64 bits), 0 for one that it takes no length from (0 or less).
+std::int64_t gLengthCellUm(double centimetres);
 // Whether the load takes a mold's sizes from its Length, Width and Height cells (centimetres, 0
 // for a missing column) rather than from the `textValues` size values of its size text: where the
 // text gives fewer than three and a cell reads above 0, except that the two values of a round mold
@@ -263,3 +266,8 @@ bool qRowNoteWord(std::wstring_view text);
 std::vector<std::int64_t> gRiserHeightsUm(std::wstring_view text);
 // Whether a FootprintShape text names a round footprint.
 bool qRoundShapeText(std::wstring_view text);
+// Whether a size text opens with the diameter mark of a round mold (Ø, ø, Φ, φ or 直径).
+bool qRoundSizeText(std::wstring_view text);
+// A size text with the diameter mark Ø put before it, or every mark taken off it with the blanks
+// after it, as `qRound` asks; the text as it is where it reads so already.
+std::wstring gRoundMarkedSizeText(std::wstring_view text, bool qRound);

@@ -295,8 +295,12 @@ void oAddMoldHeaders(tqxlsx::Sheet& sheet, TqMoldSheetColumns& c, const TqWorkbo
         c.geometryAssetId = giEnsureColumn(sheet, c.geometryAssetId, L"GeometryAssetId");
         c.geometryAssetRevision = giEnsureColumn(sheet, c.geometryAssetRevision, L"GeometryAssetRevision");
     }
+    // A round mark alone needs a Size cell only where the size text carries it.
+    const auto qWritesSizeText = [](const TqMold& m, std::uint32_t w) {
+        return qWritesDimensions(w) && (!qWritesRoundMarkOnly(m, w) || qRoundSizeText(m.sizeText));
+    };
     const bool qDimensionMissing = c.length < 0 || c.width < 0 || c.height < 0;
-    if (qDimensionMissing && any([](const TqMold&, std::uint32_t w) { return qWritesDimensions(w); })) {
+    if (qDimensionMissing && any(qWritesSizeText)) {
         c.size = giEnsureColumn(sheet, c.size, L"尺寸");
     }
 }
@@ -357,13 +361,17 @@ void oWriteMoldLengths(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const 
     const bool qCellsRead = qSizesFromLengthCells(gSizeValuesUm(sizeText).size(), mold.qCircleFootprint, after);
     const TqLengthCellWrite& length = lengths[0];
     const TqLengthCellWrite& width = lengths[1];
+    // A cell reads as written where the load takes the same micrometres from it (a cell above the
+    // longest length reads as the longest, as the value written for it would).
+    const auto qSameLength = [](double a, double b) { return gLengthCellUm(a) == gLengthCellUm(b); };
     const bool qDiameterKept =
-        cells.qRoundCase && length.qKept && width.qKept && std::max(after[0], after[1]) == length.value;
+        cells.qRoundCase && length.qKept && width.qKept && qSameLength(std::max(after[0], after[1]), length.value);
     for (std::size_t k = 0; k < lengths.size(); ++k) {
         const TqLengthCellWrite& cell = lengths[k];
         if (!cell.qWritten) continue;
         const bool qDiameterCell = &cell == &length || &cell == &width;
-        const bool qReadAsWritten = !qCellsRead || cell.reads == cell.value || (qDiameterCell && qDiameterKept);
+        const bool qReadAsWritten =
+            !qCellsRead || qSameLength(cell.reads, cell.value) || (qDiameterCell && qDiameterKept);
         if (cell.qKept && qReadAsWritten) continue;
         if (cell.qEmptyWidth) {
             sheet.writeStr(row, cell.column, L"");
@@ -392,6 +400,22 @@ void oWriteFootprintShape(tqxlsx::Sheet& sheet, std::int32_t column, const TqMol
     }
 }
 
+// The round mark of a mold that the load could not size, where the flag the edits leave differs
+// from the one its cells carry: the FootprintShape cell where the sheet has one, and the size
+// text's diameter mark, which the edit put in or took off the text (qWritesRoundMarkOnly).
+void oWriteRoundMark(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const TqMold& mold, std::int32_t row) {
+    const bool qShapeMarked = c.footprintShape >= 0 && qRoundShapeText(gCellText(sheet, row, c.footprintShape));
+    const bool qTextHeld = qOwnsSizeColumn(c, &TqMoldSheetColumns::size);
+    const bool qTextMarked = qTextHeld && qRoundSizeText(gCellText(sheet, row, c.size));
+    if (qShapeMarked || qTextMarked) {
+        if (mold.qCircleFootprint) return;
+        if (qShapeMarked) sheet.writeStr(row, c.footprintShape, L"");
+    } else if (mold.qCircleFootprint && c.footprintShape >= 0) {
+        sheet.writeStr(row, c.footprintShape, L"圆");
+    }
+    if (qTextHeld && qTextMarked != qRoundSizeText(mold.sizeText)) sheet.writeStr(row, c.size, mold.sizeText.c_str());
+}
+
 void oWriteMold(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const TqMold& mold, const TqMoldWrite& write) {
     const std::int32_t row = mold.rowExcel - 1;
     const std::uint32_t writes = write.fields;
@@ -402,13 +426,16 @@ void oWriteMold(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const TqMold&
         oWriteCellNumber(sheet, row, c.weight, gWrittenKilograms(mold.weightKg));
     }
     const bool qRoundCase = gMoldLengthCells(mold, c).qRoundCase;
-    if (qWritesDimensions(writes)) {
+    const bool qMarkOnly = qWritesRoundMarkOnly(mold, writes);
+    if (qMarkOnly) {
+        oWriteRoundMark(sheet, c, mold, row);
+    } else if (qWritesDimensions(writes)) {
         oWriteMoldLengths(sheet, c, mold, row, write.keptLengths);
         if (qOwnsSizeColumn(c, &TqMoldSheetColumns::size)) {
             sheet.writeStr(row, c.size, gMoldSizeText(mold).c_str());
         }
     }
-    if (qWritesDimensions(writes) || qWritesIdentity(writes)) {
+    if ((qWritesDimensions(writes) && !qMarkOnly) || qWritesIdentity(writes)) {
         oWriteFootprintShape(sheet, c.footprintShape, mold, row, qRoundCase, writes == kAllFields);
     }
     if (qWritesMoldCount(writes) && c.moldCount >= 0) {

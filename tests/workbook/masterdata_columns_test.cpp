@@ -97,29 +97,34 @@ TEST(MasterdataColumns, FindsColumnsByExactThenPartialHeaderMatches) {
 // the key lies within an alias of another ("Mold" within moldcount, "H [cm]" within widthcm) or
 // holds one ("Length (cm)" holds hcm, "MoldCount" holds mold): the partial match of the other key
 // passes it by, as the exact match of a key passes by a partial one in an earlier column. A header
-// that names no key outright is found for every key it matches in part.
+// that names no key outright is found for every key it matches in part, but for the name, whose
+// aliases "Product" and "Mold" lie within the headers of the row's other members: its partial
+// match passes by every column that another key finds, and finds none where only such columns hold
+// its aliases.
 TEST(MasterdataColumns, AHeaderThatNamesAKeyOutrightIsThatKeysColumnAlone) {
     using TqKey = std::int32_t TqMoldSheetColumns::*;
-    constexpr TqKey kName = &TqMoldSheetColumns::name;
-    constexpr TqKey kSeq = &TqMoldSheetColumns::seq;
-    constexpr TqKey kCount = &TqMoldSheetColumns::moldCount;
-    constexpr TqKey kLength = &TqMoldSheetColumns::length;
-    constexpr TqKey kWidth = &TqMoldSheetColumns::width;
-    constexpr TqKey kHeight = &TqMoldSheetColumns::height;
-    constexpr TqKey kKeys[] = {kName, kSeq, kCount, kLength, kWidth, kHeight};
+    constexpr TqKey kKeys[] = {&TqMoldSheetColumns::name,  &TqMoldSheetColumns::seq,   &TqMoldSheetColumns::moldCount,
+                               &TqMoldSheetColumns::length, &TqMoldSheetColumns::width, &TqMoldSheetColumns::height,
+                               &TqMoldSheetColumns::weight, &TqMoldSheetColumns::colour};
     const struct {
         json headers;
-        std::array<std::int32_t, 6> columns;  // Name, Seq, MoldCount, Length, Width, Height
+        std::array<std::int32_t, 8> columns;  // Name, Seq, MoldCount, Length, Width, Height, Weight, Colour
     } cases[] = {
-        {{"Mold", "Size"}, {0, -1, -1, -1, -1, -1}},
-        {{"MoldCount", "Size"}, {-1, -1, 0, -1, -1, -1}},
-        {{"Length (cm)", "Weight"}, {-1, -1, -1, 0, -1, -1}},
-        {{"LengthCm", "WidthCm"}, {-1, -1, -1, 0, 1, -1}},
-        {{"Width [cm]"}, {-1, -1, -1, -1, 0, -1}},
-        {{"H [cm]"}, {-1, -1, -1, -1, -1, 0}},
-        {{"Hcm", "Product Name"}, {1, -1, -1, -1, -1, 0}},
-        {{"Mold ID", "MoldCount"}, {0, -1, 1, -1, -1, -1}},
-        {{"SeqMoldCount", "LengthWidth"}, {0, 0, 0, 1, 1, -1}},
+        {{"Mold", "Size"}, {0, -1, -1, -1, -1, -1, -1, -1}},
+        {{"MoldCount", "Size"}, {-1, -1, 0, -1, -1, -1, -1, -1}},
+        {{"Length (cm)", "Weight"}, {-1, -1, -1, 0, -1, -1, 1, -1}},
+        {{"LengthCm", "WidthCm"}, {-1, -1, -1, 0, 1, -1, -1, -1}},
+        {{"Width [cm]"}, {-1, -1, -1, -1, 0, -1, -1, -1}},
+        {{"H [cm]"}, {-1, -1, -1, -1, -1, 0, -1, -1}},
+        {{"Hcm", "Product Name"}, {1, -1, -1, -1, -1, 0, -1, -1}},
+        {{"Mold ID", "MoldCount"}, {0, -1, 1, -1, -1, -1, -1, -1}},
+        {{"SeqMoldCount", "LengthWidth"}, {-1, 0, 0, 1, 1, -1, -1, -1}},
+        {{"Mold Count", "Mold Weight (kg)", "Product Name", "Size"}, {2, -1, 0, -1, -1, -1, 1, -1}},
+        {{"Mold Weight (kg)", "Product Name"}, {1, -1, -1, -1, -1, -1, 0, -1}},
+        {{"MoldCount (pcs)", "Mold Name"}, {1, -1, 0, -1, -1, -1, -1, -1}},
+        {{"Mold Colour", "Mold Weight (kg)", "Mold Name"}, {2, -1, -1, -1, -1, -1, 1, 0}},
+        {{"Mold Weight (kg)", "Size"}, {-1, -1, -1, -1, -1, -1, 0, -1}},
+        {{"Product Name", "Mold Weight (kg)", "MoldCount (pcs)"}, {0, -1, 2, -1, -1, -1, 1, -1}},
     };
     zarntest::TqScratchFolder folder("md-named-columns");
     const TqOwnedBook book = gHeaderRowsBook(folder, cases);

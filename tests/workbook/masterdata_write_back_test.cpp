@@ -74,10 +74,11 @@ TEST(MasterdataWriteBack, RewritesEveryMoldAndAddsMissingColumns) {
         folder, {gSheet("P", {kProductHeader,
                               {1, "drum", "Ø50*30", 50, nullptr, 30, "圆", 2, 12.5},
                               {2, "flat", "120*80", nullptr, nullptr, nullptr, nullptr, -3, -1},
-                              {3, "shaped", "40*30*20", 40, 30, 20, "方", 1, 5}}),
+                              {3, "shaped", "40*30*20", 40, 30, 20, "方", 1, 5},
+                              {4, "tank", "Ø60*40", 60, nullptr, 40, "Round", 1, 9}}),
                  gSheet("E", {kEquipmentHeader})});
     TqWorkbookData data = TqDataLoader::gLoadWorkbook(path.wstring());
-    ASSERT_EQ(data.molds.size(), 3u);
+    ASSERT_EQ(data.molds.size(), 4u);
     data.molds[1].statedDimensionsUm = {1200000, 800000};
     data.molds[1].heightUm = 800000;
     data.molds[1].moldCount = -3;
@@ -115,9 +116,12 @@ TEST(MasterdataWriteBack, RewritesEveryMoldAndAddsMissingColumns) {
     EXPECT_EQ(cells["M4"], kAsset);
     EXPECT_EQ(cells["N4"], "r1");
     EXPECT_EQ(cells["B4"], "shaped");  // never written
+    // Every field written: the round mark is written anew over the planner's own word for it.
+    EXPECT_EQ(cells["G5"], "圆");
+    EXPECT_EQ(cells["C5"], "Ø60*40");
 
     const TqWorkbookData again = TqDataLoader::gLoadWorkbook(path.wstring());
-    ASSERT_EQ(again.molds.size(), 3u);
+    ASSERT_EQ(again.molds.size(), 4u);
     EXPECT_TRUE(again.molds[0].qCircleFootprint);
     EXPECT_EQ(again.molds[0].footprintZUm, 500000);
     EXPECT_EQ(again.molds[2].geometryAssetId, kAsset);

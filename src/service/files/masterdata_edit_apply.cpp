@@ -159,6 +159,15 @@ void oApplyMoldEdit(TqMold& mold, const TqServeMoldEdit& edit, const TqMoldSheet
     if (edit.qHasFootprintZ) mold.footprintZUm = edit.footprintZUm;
     if (edit.qHasHeight) mold.heightUm = edit.heightUm;
     oApplyRoundFlag(mold, before, edit, c, index, warnings);
+    // A mold that the load could not size keeps every number the planner typed for it: a round flag
+    // sent without sizes changes its mark alone, in the FootprintShape cell where the sheet has one,
+    // else in the size text.
+    if (!qAnyDimension(edit) && qUnsizedMold(before)) {
+        if (mold.qCircleFootprint != before.qCircleFootprint && (!mold.qCircleFootprint || c.footprintShape < 0)) {
+            mold.sizeText = gRoundMarkedSizeText(before.sizeText, mold.qCircleFootprint);
+        }
+        return;
+    }
     oApplyOneDiameter(mold, before, edit, index, warnings);
     oNoteFollowedFootprint(mold, edit, index, warnings);
     // The size cell is written from these: a diameter and a height for a round mold that no

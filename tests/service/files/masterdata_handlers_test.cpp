@@ -735,12 +735,13 @@ TEST_F(MasterdataHandlers, AnEditOfARoundMoldRewritesOnlyTheCellsOfTheMembersItC
 }
 
 // The read-back compares every member of every record with the load before: a header of two
-// names ("底面形状产品名称" holds 底面形状 and 产品名称) makes the round mark of a round-flag edit
-// the mold's name, which no edit sent, so the save is refused with the file as it was.
+// names ("FootprintShape Material" holds footprintshape and material) makes the round mark of a
+// round-flag edit the mold's material, which no edit sent, so the save is refused with the file as
+// it was.
 TEST_F(MasterdataHandlers, ASaveThatWouldChangeAMemberNoEditSentIsRefused) {
     const std::filesystem::path md = folder.file("md.xlsx");
-    const json products =
-        json::array({{"Seq", "底面形状产品名称", "Length", "Width", "Height"}, {1, "Box", 60, 40, 40}});
+    const json products = json::array(
+        {{"Seq", "Name", "FootprintShape Material", "Length", "Width", "Height"}, {1, "Box", "PE", 60, 40, 40}});
     ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook(
         {{"sheets", {{{"name", "P"}, {"rows", products}}, {{"name", "E"}, {"rows", kEquipmentRows}}}}}, md));
     const json loaded = gCall(zarncli::gHandleServeMasterdataLoad, {{"path", md.string()}}, state);
@@ -755,7 +756,7 @@ TEST_F(MasterdataHandlers, ASaveThatWouldChangeAMemberNoEditSentIsRefused) {
     ASSERT_TRUE(refused.contains("error")) << refused;
     EXPECT_EQ(refused["error"]["code"], "invalid_params");
     EXPECT_EQ(refused["error"]["params"], json({{"path", "$.params.edits[0]"}, {"rule", "readBack"}}));
-    EXPECT_NE(refused["error"]["message"].get<std::string>().find("name of the mold of row 2"), std::string::npos)
+    EXPECT_NE(refused["error"]["message"].get<std::string>().find("material of the mold of row 2"), std::string::npos)
         << refused;
     EXPECT_EQ(zarntest::gTestFileBytes(md), bytes);
     EXPECT_EQ(state.generation, 1u);

@@ -334,7 +334,9 @@ json gMoldSizes(const json& load) {
 // where the length cells give no height, a "Length (cm)" column is the length's alone (never read
 // as the height, and left with its formula by a height edit), a round mold's edit leaves the
 // Length, Width and FootprintShape cells that still read as it is, and a column that Length and
-// Width share without a header naming either keeps its value. Each save answers saved, changes in
+// Width share without a header naming either keeps its value, and a box whose two lengths come from
+// its Length and Height cells gets its Width cell, which its footprint Z was read from (the height).
+// Each save answers saved, changes in
 // openpyxl only the cells named, and the next load reads what was sent.
 TEST(ServeMasterdata, LengthsAreReadAndWrittenAsThePlannerWroteThem) {
     const json armRow = {"Straight 2600", 2600, 2600, 420, 900};
@@ -375,6 +377,12 @@ TEST(ServeMasterdata, LengthsAreReadAndWrittenAsThePlannerWroteThem) {
          {{800, 800, 700, true, "Ø65*70"}, {1000, 800, 600, false, "100*80*60"}},
          {{"F2", "Ø80*77"}, {"I2", 77}},
          {800, 800, 770, true, "Ø80*77"}},
+        {"box-without-size-column",
+         {{"Seq", "Name", "Weight", "Length", "Width", "Height"}, {1, "Box", 30, 100, nullptr, 60}},
+         700,
+         {{1000, 600, 600, false, "100*60"}},
+         {{"E2", 60}, {"F2", 70}},
+         {1000, 600, 700, false, "100*60*70"}},
         {"lengths-share-a-column",
          {{"Seq", "Name", "MoldCount", "Weight", "FootprintShape", "LengthWidth", "Breadth", "Height",
            "GeometrySourceKind", "ShapeDefinitionId", "GeometryAssetId", "GeometryAssetRevision"},
@@ -409,6 +417,125 @@ TEST(ServeMasterdata, LengthsAreReadAndWrittenAsThePlannerWroteThem) {
         json reloaded = frame.loaded;
         reloaded[0] = frame.reloaded;
         EXPECT_EQ(gMoldSizes(json::parse(serve.gRoundTrip(gLoadFrame(3, md)))), reloaded);
+    }
+}
+
+// A mold whose size text and cells give fewer than two sizes loads without sizes, and a round-flag
+// edit of it, also one that sends the flag it has, writes its round mark alone: the FootprintShape
+// cell where the sheet has one, else the size text's diameter mark; every number the planner typed
+// in its size text and length cells stays, formula and all, and the next load reads the flag as
+// sent with the same sizes and warnings. A length cell above the longest length, which the load
+// reads as the longest, stays with its formula where an edit of another length keeps it.
+TEST(ServeMasterdata, ARoundFlagEditOfAMoldWithoutSizesWritesItsMarkAlone) {
+    const json header = {"Seq", "Name", "MoldCount", "Weight", "Size", "Length (cm)", "Width (cm)", "Height (cm)", "Qb"};
+    const json shapeHeader = {"Seq",         "Name",       "MoldCount",   "Weight", "Size",
+                              "Length (cm)", "Width (cm)", "Height (cm)", "Qb",     "FootprintShape"};
+    const json flags = json::array({{{"rowExcel", 2}, {"qCircleFootprint", true}},
+                                    {{"rowExcel", 3}, {"qCircleFootprint", false}},
+                                    {{"rowExcel", 4}, {"qCircleFootprint", true}, {"weightKg", 31}}});
+    const struct {
+        const char* name;
+        json products;
+        json cached;
+        json edits;
+        json changed;   // the product cells the save changes
+        json reloaded;  // gMoldSizes of the next load
+    } frames[] = {
+        {"round-flag-keeps-lone-length",
+         {header,
+          {1, "Tank A", 1, 30, "120", 120, nullptr, nullptr, 60},
+          {2, "Tank B", 1, 30, nullptr, nullptr, nullptr, 90, 60},
+          {3, "Tank C", 1, 30, nullptr, "=I4*2", nullptr, nullptr, 60},
+          {4, "Box D", 1, 30, "100*80*60", 100, 80, 60, 60}},
+         json::object(),
+         flags,
+         {{"E2", "Ø120"}, {"E4", "Ø"}, {"D4", 31}},
+         {{0, 0, 0, true, "Ø120"}, {0, 0, 0, false, "90"}, {0, 0, 0, true, "Ø"}, {1000, 800, 600, false, "100*80*60"}}},
+        {"round-flag-in-footprint-shape",
+         {shapeHeader,
+          {1, "Tank A", 1, 30, "120", 120, nullptr, nullptr, 60, nullptr},
+          {2, "Tank B", 1, 30, "Ø90", nullptr, nullptr, 90, 60, "Round"},
+          {3, "Tank C", 1, 30, nullptr, "=I4*2", nullptr, nullptr, 60, nullptr},
+          {4, "Box D", 1, 30, "100*80*60", 100, 80, 60, 60, "rectangle"}},
+         {{"F4", 120}},
+         flags,
+         {{"J2", "圆"}, {"E3", "90"}, {"J3", ""}, {"J4", "圆"}, {"D4", 31}},
+         {{0, 0, 0, true, "120"}, {0, 0, 0, false, "90"}, {0, 0, 0, true, "120"}, {1000, 800, 600, false, "100*80*60"}}},
+        {"length-above-the-longest",
+         {{"Seq", "Name", "MoldCount", "Weight", "Length (cm)", "Width (cm)", "Height (cm)", "Qb"},
+          {1, "Pipe", 1, 30, "=H2*1E+20", 80, 60, 60}},
+         {{"E2", 6e21}},
+         json::array({{{"rowExcel", 2}, {"heightMm", 700}}}),
+         {{"G2", 70}},
+         {{9223372036854775.807, 800, 700, false, "922337203685477.625*80*70"}}},
+    };
+    for (const auto& frame : frames) {
+        SCOPED_TRACE(frame.name);
+        TqScratchFolder folder(std::string("serve-md-") + frame.name);
+        const std::filesystem::path md = folder.file("md.xlsx");
+        const json spec = {{"sheets",
+                            {{{"name", "Products"}, {"rows", frame.products}, {"cached", frame.cached}},
+                             {{"name", "Equipment"}, {"rows", kEquipmentRows}}}}};
+        ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook(spec, md));
+        const json before = zarntest::gXlsxCheck(md);
+        TqServeSession serve;
+        const json loaded = json::parse(serve.gRoundTrip(gLoadFrame(1, md)));
+        const json saved = json::parse(serve.gRoundTrip(gSaveMoldsFrame(2, gFileSha256(md), frame.edits)));
+        ASSERT_TRUE(saved.contains("result")) << saved;
+        EXPECT_EQ(saved["result"]["warnings"], loaded["result"]["warnings"]);
+        const json after = zarntest::gXlsxCheck(md);
+        json cells = gSheetCells(before, 0);
+        cells.update(frame.changed);
+        EXPECT_EQ(gSheetCells(after, 0), cells);
+        EXPECT_EQ(after["sheets"][0].value("formulas", json()), before["sheets"][0].value("formulas", json()));
+        const json reloaded = json::parse(serve.gRoundTrip(gLoadFrame(3, md)));
+        EXPECT_EQ(gMoldSizes(reloaded), frame.reloaded);
+        EXPECT_EQ(reloaded["result"]["warnings"], loaded["result"]["warnings"]);
+    }
+}
+
+// A header that begins with "Mold" or "Product" before the name column is its own member's
+// column, not the name's ("Mold Weight (kg)", "Mold Count", "MoldCount (pcs)"): the molds are
+// named from the name column, and an edit of the member saves and reads back.
+TEST(ServeMasterdata, AMemberHeaderThatBeginsWithMoldIsNotTheNameColumn) {
+    const struct {
+        json products;
+        json names, weights, counts;
+    } sheets[] = {
+        {{{"Mold Count", "Mold Weight (kg)", "Product Name", "Size"}, {2, 40, "Tank A", "120*80*60"},
+          {1, 25, "Box B", "90*60*50"}},
+         {"Tank A", "Box B"}, {40, 25}, {2, 1}},
+        {{{"Mold Weight (kg)", "Product Name", "Size", "MoldCount"}, {40, "Tank A", "120*80*60", 2},
+          {25, "Box B", "90*60*50", 1}},
+         {"Tank A", "Box B"}, {40, 25}, {2, 1}},
+        {{{"MoldCount (pcs)", "Mold Name", "Size", "Weight"}, {2, "Tank A", "120*80*60", 40},
+          {1, "Box B", "90*60*50", 25}},
+         {"Tank A", "Box B"}, {40, 25}, {2, 1}},
+        {{{"Product Name", "Mold Weight (kg)", "Size", "Mold Count"}, {"Tank A", 40, "120*80*60", 2},
+          {"Box B", 25, "90*60*50", 1}},
+         {"Tank A", "Box B"}, {40, 25}, {2, 1}},
+    };
+    const auto members = [](const json& load, const char* key) {
+        json values = json::array();
+        for (const json& mold : load.at("result").at("molds")) values.push_back(mold[key]);
+        return values;
+    };
+    for (const auto& sheet : sheets) {
+        SCOPED_TRACE(sheet.products[0].dump());
+        TqScratchFolder folder("serve-md-mold-headers");
+        const std::filesystem::path md = gWorkbook(folder, "md.xlsx", sheet.products);
+        TqServeSession serve;
+        const json loaded = json::parse(serve.gRoundTrip(gLoadFrame(1, md)));
+        EXPECT_EQ(members(loaded, "name"), sheet.names);
+        EXPECT_EQ(members(loaded, "weightKg"), sheet.weights);
+        EXPECT_EQ(members(loaded, "moldCount"), sheet.counts);
+        const json edits = json::array({{{"rowExcel", 2}, {"weightKg", 55}}, {{"rowExcel", 3}, {"moldCount", 4}}});
+        const json saved = json::parse(serve.gRoundTrip(gSaveMoldsFrame(2, gFileSha256(md), edits)));
+        EXPECT_TRUE(saved.contains("result")) << saved;
+        const json reloaded = json::parse(serve.gRoundTrip(gLoadFrame(3, md)));
+        EXPECT_EQ(members(reloaded, "name"), sheet.names);
+        EXPECT_EQ(members(reloaded, "weightKg"), json::array({55, sheet.weights[1]}));
+        EXPECT_EQ(members(reloaded, "moldCount"), json::array({sheet.counts[0], 4}));
     }
 }
 
