@@ -5,11 +5,18 @@
 
 #include "devtools/cli_args.h"
 #include "foundation/json_write.h"
+#include "foundation/utf8.h"
+#include "service/files/masterdata_load_refusal.h"
 #include "service/host/version_document.h"
 #include "workbook/masterdata_workbook.h"
 
 namespace zarncli {
 namespace {
+
+// What "masterdata.load" would refuse the workbook with; empty where it gave molds and arms.
+std::wstring gRefusal(const TqWorkbookData& data) {
+    return data.molds.empty() || data.arms.empty() ? gWideFromUtf8(gMasterdataNoRowsMessage(data)) : std::wstring();
+}
 
 void oPrintProbeJson(std::wostream& out, const std::wstring& path, const TqWorkbookData& data) {
     oUseJsonLocale(out);
@@ -18,7 +25,11 @@ void oPrintProbeJson(std::wostream& out, const std::wstring& path, const TqWorkb
         << data.molds.size() << L",\n  " << gJsonQuote(L"armCount") << L": " << data.arms.size() << L",\n  "
         << gJsonQuote(L"warnings") << L": [";
     for (std::size_t i = 0; i < data.warnings.size(); ++i) out << (i == 0 ? L"" : L", ") << gJsonQuote(data.warnings[i]);
-    out << L"]\n}\n";
+    out << L"]";
+    if (const std::wstring refusal = gRefusal(data); !refusal.empty()) {
+        out << L",\n  " << gJsonQuote(L"refusal") << L": " << gJsonQuote(refusal);
+    }
+    out << L"\n}\n";
 }
 
 void oPrintProbeText(std::wostream& out, const std::wstring& path, const TqWorkbookData& data) {
@@ -27,6 +38,7 @@ void oPrintProbeText(std::wostream& out, const std::wstring& path, const TqWorkb
         << L"arms: " << data.arms.size() << L"\n"
         << L"warnings: " << data.warnings.size() << L"\n";
     for (const std::wstring& warning : data.warnings) out << L"  " << warning << L"\n";
+    if (const std::wstring refusal = gRefusal(data); !refusal.empty()) out << L"refusal: " << refusal << L"\n";
 }
 
 }  // namespace

@@ -342,6 +342,12 @@ void oAssignMoldColours(std::vector<TqMold>& molds) {
     }
 }
 
+void oNotePrefixedParts(const tqxlsx::Book& book, TqWorkbookData& data) {
+    for (const tqxlsx::XlsxPrefixedPart& part : book.prefixedParts) {
+        data.prefixedParts.push_back({part.name, part.element});
+    }
+}
+
 }  // namespace
 
 std::int32_t TqDataLoader::gMoldPaletteCount() { return kMoldPaletteCount; }
@@ -351,6 +357,7 @@ std::int32_t TqDataLoader::gMoldPaletteRgb(std::int32_t index) {
 }
 
 void oReadMasterdataBook(tqxlsx::Book& book, TqWorkbookData& data) {
+    oNotePrefixedParts(book, data);
     for (const std::int32_t index : {0, 1}) {
         const tqxlsx::Sheet* sheet = book.getSheet(index);
         if (sheet != nullptr && !sheet->loaded.prefixedWorksheet.empty()) {
@@ -396,6 +403,7 @@ TqWorkbookData TqDataLoader::gLoadWorkbook(const std::wstring& path, std::string
         seen = [fingerprint](std::span<const std::uint8_t> bytes) { *fingerprint = zarncli::gSha256HexOf(bytes); };
     }
     if (!book->load(path.c_str(), {}, seen)) {
+        oNotePrefixedParts(*book, data);
         data.warnings.push_back(L"数据表加载失败。");
         if (!book->error.empty()) {
             data.warnings.push_back(L"XLSX：" + book->error);

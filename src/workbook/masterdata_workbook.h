@@ -30,6 +30,15 @@ struct TqPrefixedSheet {
     std::string element;
 };
 
+// A part of the package that the load reads nothing of since its root element carries a
+// namespace prefix (the workbook part, its relationships, the shared strings): its name as the
+// package stores it and that element's name as the part spells it (neither need be well-formed
+// UTF-8).
+struct TqPrefixedPart {
+    std::string name;
+    std::string element;
+};
+
 struct TqWorkbookData {
     std::wstring workbookPath;
     std::vector<TqMold> molds;
@@ -43,6 +52,9 @@ struct TqWorkbookData {
     // The product and equipment sheets, in that order, that the load found spelled with a
     // prefix, which its refusal names.
     std::vector<TqPrefixedSheet> prefixedSheets{};
+    // The parts so spelled, in the order the load reads them, which the refusal names too; also
+    // where the workbook did not load.
+    std::vector<TqPrefixedPart> prefixedParts{};
 };
 
 // The fields of a mold that an edit may change, as bits of TqMoldRowEdit::fields.

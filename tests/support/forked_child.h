@@ -7,14 +7,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <stdexcept>
+#include <thread>
 
 namespace zarntest {
 
 struct TqChildEnd {
-    int exitStatus = -1;  // the exit status when the child exited, else -1
-    int termSignal = 0;   // the signal that ended the child, else 0
+    int exitStatus = -1;     // the exit status when the child exited, else -1
+    int termSignal = 0;      // the signal that ended the child, else 0
+    bool qTimedOut = false;  // the child was still running at the deadline and was killed
 };
 
 // Starts `body` in a forked child. An exception in the child ends it with status 125.
@@ -33,9 +36,8 @@ inline pid_t gStartChild(const std::function<int()>& body) {
     return pid;
 }
 
-inline TqChildEnd gWaitChild(pid_t pid) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {}
+// The end of a child that waitpid reported with `status`.
+inline TqChildEnd gChildEnd(int status) {
     TqChildEnd end;
     if (WIFEXITED(status)) {
         end.exitStatus = WEXITSTATUS(status);
@@ -45,7 +47,29 @@ inline TqChildEnd gWaitChild(pid_t pid) {
     return end;
 }
 
+inline TqChildEnd gWaitChild(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {}
+    return gChildEnd(status);
+}
+
 inline TqChildEnd gRunInChild(const std::function<int()>& body) { return gWaitChild(gStartChild(body)); }
+
+// Waits for the child until `deadline`: one still running then is killed and reaped, and its end
+// says so, so that a test of code that may hang fails instead of blocking the run.
+inline TqChildEnd gWaitChildUntil(pid_t pid, std::chrono::steady_clock::time_point deadline) {
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) != pid) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            TqChildEnd end = gWaitChild(pid);
+            end.qTimedOut = true;
+            return end;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return gChildEnd(status);
+}
 
 // The id of a process that has ended and been reaped, as a killed engine's names carry it.
 inline pid_t gEndedProcessId() {

@@ -17,7 +17,11 @@ Usage: masterdata_fixtures.py KIND PATH
           with a namespace prefix, as XML allows: "prefixed" ({"F2": namespace}) writes the
           formula element of each cell as "x:f", declaring x for that namespace on the element
           itself, and "every-prefixed" (true) writes every element of the sheet under the prefix
-          x, which its root declares for the spreadsheet namespace.
+          x, which its root declares for the spreadsheet namespace. A sheet's "shared-strings"
+          (true) moves its text cells into the shared-string table xl/sharedStrings.xml, as
+          spreadsheet programs store them. The spec's "prefixed-parts" (["xl/workbook.xml",
+          "xl/sharedStrings.xml", ...]) writes every element of each of those parts under the
+          prefix x, declared on its root for the namespace the part declared as its default.
   bench   the benchmark masterdata: a product sheet of 4,999 rows by 25 columns under the
           Chinese headers and an equipment sheet of 500 rows under the English ones.
   padded  a masterdata of 50 product and 10 equipment rows with a picture of noise on the
@@ -103,9 +107,37 @@ def respell(xml, sheet):
             at, m.group(1), re.sub(r"<f([ >/])", r'<x:f xmlns:x="%s"\1' % namespace,
                                    m.group(2).replace("</f>", "</x:f>"))), xml)
     if sheet.get("every-prefixed"):
-        xml = re.sub(r"<(/?)(?![?!])([A-Za-z_][\w.-]*)(?=[\s/>])", r"<\1x:\2", xml)
-        xml = xml.replace(' xmlns="%s"' % NS_MAIN, ' xmlns:x="%s"' % NS_MAIN, 1)
+        xml = prefix_every_element(xml)
     return xml
+
+
+def prefix_every_element(xml):
+    """The part's XML with every element under the prefix x, which the root declares for the
+    namespace that the part declared first as its default."""
+    xml = re.sub(r"<(/?)(?![?!])([A-Za-z_][\w.-]*)(?=[\s/>])", r"<\1x:\2", xml)
+    return re.sub(r' xmlns="([^"]*)"', r' xmlns:x="\1"', xml, count=1)
+
+
+def share_strings(xml, table):
+    """The worksheet XML with its inline strings as indexes into `table`, which they join."""
+    def shared(m):
+        table.append("<si><t%s>%s</t></si>" % (m.group(3), m.group(4)))
+        return '<c %st="s"%s><v>%d</v></c>' % (m.group(1), m.group(2), len(table) - 1)
+    return re.sub(r'<c ([^>]*?)t="inlineStr"([^>]*)><is><t([^>]*)>(.*?)</t></is></c>', shared, xml)
+
+
+def add_shared_strings(parts, table):
+    """The package with the shared-string table, its relationship and its content type."""
+    parts["xl/sharedStrings.xml"] = ('<sst xmlns="%s" count="%d" uniqueCount="%d">%s</sst>' % (
+        NS_MAIN, len(table), len(table), "".join(table))).encode()
+    relationship = ('<Relationship Id="rIdStrings" Target="sharedStrings.xml" Type="http://schemas.'
+                    'openxmlformats.org/officeDocument/2006/relationships/sharedStrings"/>')
+    rels = parts["xl/_rels/workbook.xml.rels"].decode()
+    parts["xl/_rels/workbook.xml.rels"] = rels.replace("</Relationships>", relationship + "</Relationships>").encode()
+    override = ('<Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-'
+                'officedocument.spreadsheetml.sharedStrings+xml"/>')
+    types = parts["[Content_Types].xml"].decode()
+    parts["[Content_Types].xml"] = types.replace("</Types>", override + "</Types>").encode()
 
 
 def from_spec(path):
@@ -115,18 +147,30 @@ def from_spec(path):
     for sheet in spec["sheets"]:
         fill_sheet(book.create_sheet(sheet["name"]), sheet)
     book.save(path)
-    respelled = ("shared", "cached", "arrays", "prefixed", "every-prefixed")
-    if any(sheet.get(key) for sheet in spec["sheets"] for key in respelled):
-        with zipfile.ZipFile(path) as package:
-            parts = [(info, package.read(info)) for info in package.infolist()]
-        with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as package:
-            for info, data in parts:
-                name = info.filename
-                if name.startswith("xl/worksheets/sheet") and name.endswith(".xml"):
-                    sheet = spec["sheets"][int(name[len("xl/worksheets/sheet"):-4]) - 1]
-                    data = share_formulas(data.decode(), sheet.get("shared", []), sheet.get("cached", {}))
-                    data = respell(data, sheet).encode()
-                package.writestr(info, data)
+    respelled = ("shared", "cached", "arrays", "prefixed", "every-prefixed", "shared-strings")
+    if not spec.get("prefixed-parts") and not any(sheet.get(key) for sheet in spec["sheets"] for key in respelled):
+        return
+    with zipfile.ZipFile(path) as package:
+        infos = package.infolist()
+        parts = {info.filename: package.read(info) for info in infos}
+    table = []
+    for info in infos:
+        name = info.filename
+        if name.startswith("xl/worksheets/sheet") and name.endswith(".xml"):
+            sheet = spec["sheets"][int(name[len("xl/worksheets/sheet"):-4]) - 1]
+            data = share_formulas(parts[name].decode(), sheet.get("shared", []), sheet.get("cached", {}))
+            if sheet.get("shared-strings"):
+                data = share_strings(data, table)
+            parts[name] = respell(data, sheet).encode()
+    if table:
+        add_shared_strings(parts, table)
+    for name in spec.get("prefixed-parts", []):
+        parts[name] = prefix_every_element(parts[name].decode()).encode()
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as package:
+        for info in infos:
+            package.writestr(info, parts.pop(info.filename))
+        for name, data in parts.items():
+            package.writestr(name, data)
 
 
 def bench_book(product_rows=4999, equipment_rows=500):

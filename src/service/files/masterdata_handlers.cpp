@@ -23,6 +23,7 @@
 #include "service/files/masterdata_edit_apply.h"
 #include "service/files/masterdata_edit_columns.h"
 #include "service/files/masterdata_edits.h"
+#include "service/files/masterdata_load_refusal.h"
 #include "service/files/masterdata_read_back.h"
 #include "service/files/mold_geometry_checks.h"
 #include "service/serve_envelope.h"
@@ -44,29 +45,6 @@ constexpr std::string_view kLockFailed = "Could not lock the masterdata workbook
 std::string gOperationError(std::string_view idText, std::string_view code, std::string_view message,
                             std::string_view operation) {
     return gServeError(idText, code, message, gServeOperationParams(operation));
-}
-
-// Why a load found no mold or no arm rows. The start is what a client may match; where the product
-// or the equipment sheet spells its worksheet element with a namespace prefix, as exporters that so
-// spell every element write it, the rest names the sheet, which the engine reads no row of, and
-// what gives the user a workbook it reads.
-std::string gNoRowsMessage(const TqWorkbookData& data) {
-    std::string message = "Masterdata workbook did not load mold and arm rows";
-    const std::vector<TqPrefixedSheet>& sheets = data.prefixedSheets;
-    if (sheets.empty()) return message;
-    if (sheets.size() == 1) {
-        message += ": the sheet " + gServeJsonString(sheets[0].name) +
-                   " writes its elements with a namespace prefix (" + sheets[0].element + ")";
-    } else {
-        message += ": the sheets " + gServeJsonString(sheets[0].name) + " (" + sheets[0].element + ") and " +
-                   gServeJsonString(sheets[1].name) + " (" + sheets[1].element +
-                   ") write their elements with a namespace prefix";
-    }
-    message +=
-        ", which the engine does not read; saving the workbook once in a spreadsheet program writes it in the "
-        "form the engine reads";
-    // The names are the file's bytes, which need not be UTF-8, and every answer is.
-    return gWellFormedUtf8(std::move(message));
 }
 
 // A save whose params are a client's mistake (a member lacking, or of the wrong JSON kind), or
@@ -310,7 +288,7 @@ std::string gHandleServeMasterdataLoad(std::string_view frame, const TqServeJson
     std::string fingerprint;
     TqWorkbookData data = TqDataLoader::gLoadWorkbook(path, &fingerprint);
     if (data.molds.empty() || data.arms.empty()) {
-        return gOperationError(idText, "file_read_failed", gNoRowsMessage(data), kLoad);
+        return gOperationError(idText, "file_read_failed", gMasterdataNoRowsMessage(data), kLoad);
     }
     std::string refused;
     if (!qAttachLibraryAssets(data, idText, refused)) return refused;

@@ -232,6 +232,7 @@ bool Book::loadSavedPackage(const XlsxSavedPackage& saved, const wchar_t* path,
 }
 
 void Book::oForgetLoaded(const std::wstring& path) {
+    prefixedParts.clear();
     sheets.clear();
     picturePaths.clear();
     sourcePath = path;
@@ -269,12 +270,12 @@ bool qSheetAsPatched(const XlsxZipReader& zip, const XlsxZipReader& patched, con
 bool Book::qLoadSheets(XlsxZipReader& zip, const XlsxZipReader* patched, const std::vector<std::int32_t>& leftUnread) {
     std::wstring message;
     std::vector<XlsxSheetRef> refs;
-    if (!qReadXlsxSheetList(zip, refs, message)) {
+    if (!qReadXlsxSheetList(zip, refs, message, &prefixedParts)) {
         useError(message);
         return false;
     }
     auto sharedStrings = std::make_shared<XlsxSharedStrings>();
-    if (!qReadXlsxSharedStrings(zip, *sharedStrings, message)) {
+    if (!qReadXlsxSharedStrings(zip, *sharedStrings, message, &prefixedParts)) {
         useError(message);
         return false;
     }

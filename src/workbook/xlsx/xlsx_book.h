@@ -178,6 +178,10 @@ public:
     mutable std::string errorUtf8;
     std::vector<std::unique_ptr<Sheet>> sheets;
     std::vector<std::wstring> picturePaths;
+    // The parts that the last load read nothing of since their root is spelled with a namespace
+    // prefix (XlsxPrefixedPart): the workbook part, its relationships and the shared strings, in
+    // that order. They stay after a load that failed, as the relationships so spelled fail it.
+    std::vector<XlsxPrefixedPart> prefixedParts;
 
 private:
     friend Book* xlCreateXMLBook();

@@ -5,6 +5,7 @@
 
 #include "foundation/ascii.h"
 #include "foundation/utf8.h"
+#include "workbook/xlsx/xlsx_xml.h"
 
 namespace tqxlsx {
 
@@ -37,6 +38,21 @@ std::int32_t giRunTextEscape(const std::wstring& raw, std::size_t i) {
         code = code * 16 + (zarncli::qAsciiDigit(h) ? h - L'0' : zarncli::gAsciiLower(h) - L'a' + 10);
     }
     return code;
+}
+
+// Notes the part where its root element is `local` of `ns` under a prefix, which the root itself
+// declares, having no element around it.
+void oNotePrefixedRoot(const XlsxZipReader& zip, const std::string& partPath, const pugi::xml_document& doc,
+                       std::string_view local, std::string_view ns, std::vector<XlsxPrefixedPart>* prefixed) {
+    const pugi::xml_node root = doc.document_element();
+    std::string_view prefix;
+    if (prefixed == nullptr || !qPrefixedName(root.name(), local, prefix)) {
+        return;
+    }
+    const std::string declaration = "xmlns:" + std::string(prefix);
+    if (root.attribute(declaration.c_str()).value() == ns) {
+        prefixed->push_back({zip.gStoredName(partPath), root.name()});
+    }
 }
 
 }  // namespace
@@ -185,13 +201,19 @@ void XlsxProbeSheet::useCell(std::int32_t row, std::int32_t column, XlsxProbeCel
     oFinishCells();
 }
 
-bool qReadXlsxSheetList(const XlsxZipReader& zip, std::vector<XlsxSheetRef>& sheets, std::wstring& error) {
+bool qReadXlsxSheetList(const XlsxZipReader& zip, std::vector<XlsxSheetRef>& sheets, std::wstring& error,
+                        std::vector<XlsxPrefixedPart>* prefixed) {
     pugi::xml_document workbook;
     pugi::xml_document rels;
-    if (!qLoadPackagePart(zip, "xl/workbook.xml", workbook, error) ||
-        !qLoadPackagePart(zip, "xl/_rels/workbook.xml.rels", rels, error)) {
+    const std::string workbookPath = "xl/workbook.xml";
+    const std::string relsPath = "xl/_rels/workbook.xml.rels";
+    if (!qLoadPackagePart(zip, workbookPath, workbook, error) || !qLoadPackagePart(zip, relsPath, rels, error)) {
         return false;
     }
+    // A workbook part so spelled lists no sheet; relationships so spelled leave every sheet
+    // without its part, which fails the list.
+    oNotePrefixedRoot(zip, workbookPath, workbook, "workbook", kSpreadsheetNs, prefixed);
+    oNotePrefixedRoot(zip, relsPath, rels, "Relationships", kPackageRelsNs, prefixed);
     std::map<std::string, std::string> targets;
     for (pugi::xml_node rel : rels.child("Relationships").children("Relationship")) {
         targets[rel.attribute("Id").as_string()] = rel.attribute("Target").as_string();

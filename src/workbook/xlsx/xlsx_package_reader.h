@@ -147,8 +147,20 @@ struct XlsxProbeBook {
 XlsxProbeBook gXlsxProbeBook(const std::wstring& path);
 XlsxProbeSheet gXlsxProbeSheet(const std::wstring& path, std::int32_t sheetIndex);
 
-// The sheets of the workbook part through its relationships.
-bool qReadXlsxSheetList(const XlsxZipReader& zip, std::vector<XlsxSheetRef>& sheets, std::wstring& error);
+// A part that the reader reads nothing of since its root element, the one it looks for, is spelled
+// with a namespace prefix bound to that element's namespace ("x:workbook"), as exporters that so
+// spell every element write it: the part's name as the package stores it and the root element's
+// name as written (neither need be well-formed UTF-8).
+struct XlsxPrefixedPart {
+    std::string name;
+    std::string element;
+};
+
+// The sheets of the workbook part through its relationships. `prefixed`, when given, gets the
+// workbook part and then its relationships where either is spelled so, also when the list then
+// cannot be read.
+bool qReadXlsxSheetList(const XlsxZipReader& zip, std::vector<XlsxSheetRef>& sheets, std::wstring& error,
+                        std::vector<XlsxPrefixedPart>* prefixed = nullptr);
 // The text of a shared-string item "si" or an inline string "is", escapes decoded.
 std::wstring gStringItemText(pugi::xml_node item);
 // Appends the "t" texts under a node, phonetic runs left out.
@@ -162,8 +174,10 @@ std::wstring gDecodedRunText(std::string_view utf8);
 
 // The shared-string table of an opened package; empty when the part is missing or not
 // well-formed, which is not a failure. False only when the part would pass the package's read
-// budget, which refuses the package.
-bool qReadXlsxSharedStrings(const XlsxZipReader& zip, XlsxSharedStrings& strings, std::wstring& error);
+// budget, which refuses the package. `prefixed`, when given, gets the part where its root is the
+// table spelled with a prefix (XlsxPrefixedPart), which then reads as empty.
+bool qReadXlsxSharedStrings(const XlsxZipReader& zip, XlsxSharedStrings& strings, std::wstring& error,
+                            std::vector<XlsxPrefixedPart>* prefixed = nullptr);
 // The cells of one sheet of an opened package, given its shared strings and sheet list: the
 // sheet probe without opening the package again.
 XlsxProbeSheet gXlsxProbeSheetOf(const XlsxZipReader& zip,

@@ -4,7 +4,8 @@
 // the values land in the compact records as they are met. A cell's formula is found under any
 // prefix bound to the spreadsheet namespace; rows and cells are not, so that a sheet spelled with
 // prefixes reads as no cells, and only whether its cells hold formulas, and how a worksheet
-// element so spelled is named, is noted.
+// element so spelled is named, is noted; so is a shared-string table whose root is so spelled,
+// which reads as empty.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -484,7 +485,8 @@ private:
 
 }  // namespace
 
-bool qReadXlsxSharedStrings(const XlsxZipReader& zip, XlsxSharedStrings& strings, std::wstring& error) {
+bool qReadXlsxSharedStrings(const XlsxZipReader& zip, XlsxSharedStrings& strings, std::wstring& error,
+                            std::vector<XlsxPrefixedPart>* prefixed) {
     strings = {};
     const std::string partPath = "xl/sharedStrings.xml";
     TqPartText part;
@@ -501,6 +503,7 @@ bool qReadXlsxSharedStrings(const XlsxZipReader& zip, XlsxSharedStrings& strings
     TqRunTexts runs;
     bool sstSeen = false;
     bool inSst = false;
+    bool qPrefixNoted = false;
     for (TqXmlEvent event = gNextXmlEvent(s); event != TqXmlEvent::Done; event = gNextXmlEvent(s)) {
         if (event == TqXmlEvent::Error) {
             strings = {};
@@ -509,6 +512,11 @@ bool qReadXlsxSharedStrings(const XlsxZipReader& zip, XlsxSharedStrings& strings
         if (event == TqXmlEvent::Start) {
             if (s.depth == 1 && !sstSeen && qNamed(s, "sst")) {
                 sstSeen = inSst = true;
+            } else if (s.depth == 1 && prefixed != nullptr && !qPrefixNoted && !qNamed(s, "sst") &&
+                       TqXmlPrefixes().qSpreadsheetElement(s, "sst")) {
+                // The root has nothing around it: its own declarations are all that bind it.
+                prefixed->push_back({zip.gStoredName(partPath), std::string(s.name)});
+                qPrefixNoted = true;
             } else if (s.depth == 2 && inSst && qNamed(s, "si")) {
                 runs.begin(s.depth);
             } else if (s.depth > 2 && runs.qActive()) {

@@ -343,6 +343,16 @@ bool XlsxZipReader::qHasPath(const std::string& name) const {
     return state_->partIndex.count(gAsciiLowerText(name)) != 0;
 }
 
+std::string XlsxZipReader::gStoredName(const std::string& name) const {
+    const XlsxZipState& s = *state_;
+    const auto found = s.partIndex.find(gAsciiLowerText(name));
+    zarncli::TqZipEntryStat stat;
+    if (!s.qOpen || found == s.partIndex.end() || !zarncli::qZipEntryStat(*s.archive, found->second, stat)) {
+        return name;
+    }
+    return stat.name;
+}
+
 bool XlsxZipReader::qSamePart(const std::string& name, const XlsxZipReader& other) const {
     const XlsxZipState& a = *state_;
     const XlsxZipState& b = *other.state_;

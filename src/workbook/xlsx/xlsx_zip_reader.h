@@ -122,6 +122,9 @@ public:
     bool qScanPart(const std::string& name, const std::function<bool(std::span<const std::uint8_t>)>& take,
                    std::wstring& error) const;
     bool qHasPath(const std::string& name) const;
+    // The name under which the package stores the part found by `name` (ignoring ASCII case), as
+    // stored; `name` itself where the package holds no such part.
+    std::string gStoredName(const std::string& name) const;
     // Whether this package holds the part (ignoring ASCII case) stored byte for byte as `other`
     // does, so that it reads as it reads there, or neither package holds it.
     bool qSamePart(const std::string& name, const XlsxZipReader& other) const;

@@ -86,6 +86,9 @@ TEST_F(MasterdataProbe, WarningsAndUnusableWorkbooks) {
     const TqProcessResult noArms = probe({armless});
     EXPECT_EQ(noArms.exitStatus, 1);
     EXPECT_NE(noArms.stdoutText.find("\nmolds: 1\narms: 0\n"), std::string::npos) << noArms.stdoutText;
+    // The report ends with what the load would answer.
+    EXPECT_TRUE(noArms.stdoutText.ends_with("\nrefusal: Masterdata workbook did not load mold and arm rows\n"))
+        << noArms.stdoutText;
 
     const std::string missing = (folder / "missing.xlsx").string();
     const TqProcessResult absent = probe({missing, "--json"});
@@ -99,6 +102,62 @@ TEST_F(MasterdataProbe, WarningsAndUnusableWorkbooks) {
     EXPECT_EQ(noPath.stdoutText, "");
     EXPECT_EQ(noPath.stderrText, "error: missing path argument: <workbook.xlsx>\n");
     EXPECT_EQ(noPath.exitStatus, 2);
+}
+
+// A workbook whose parts or sheets spell their elements with a namespace prefix is reported with
+// the reason the load refuses it, in both forms.
+TEST_F(MasterdataProbe, AWorkbookSpelledWithPrefixesGivesTheLoadsReason) {
+    const std::string remedy =
+        ", which the engine does not read; saving the workbook once in a spreadsheet program writes it in the form "
+        "the engine reads";
+    const std::string start = "Masterdata workbook did not load mold and arm rows: ";
+    const json products = {{"name", "P"}, {"rows", json::array({kProbeProductHeader, {1, "Tank", "50*40*30", 10}})}};
+    const json equipment = {{"name", "E"}, {"rows", kProbeEquipmentRows}};
+    const auto with = [](json sheet, const json& more) {
+        sheet.update(more);
+        return sheet;
+    };
+    const struct {
+        const char* what;
+        json spec;
+        std::string warnings;  // the report's lines between the counts and the refusal
+        std::string refusal;
+    } cases[] = {
+        {"the workbook part",
+         {{"sheets", {products, equipment}}, {"prefixed-parts", json::array({"xl/workbook.xml"})}},
+         "warnings: 2\n  数据表缺少第 1 个工作表。\n  数据表缺少第 2 个工作表。\n",
+         start + "the part \"xl/workbook.xml\" writes its elements with a namespace prefix (x:workbook)" + remedy},
+        {"the shared strings and a sheet",
+         {{"sheets",
+           {with(products, {{"shared-strings", true}}),
+            with(equipment, {{"shared-strings", true}, {"every-prefixed", true}})}},
+          {"prefixed-parts", json::array({"xl/sharedStrings.xml"})}},
+         "warnings: 0\n",
+         start +
+             "the part \"xl/sharedStrings.xml\" (x:sst) and the sheet \"E\" (x:worksheet) write their elements with a "
+             "namespace prefix" +
+             remedy},
+        {"both sheets",
+         {{"sheets", {with(products, {{"every-prefixed", true}}), with(equipment, {{"every-prefixed", true}})}}},
+         "warnings: 0\n",
+         start + "the sheets \"P\" (x:worksheet) and \"E\" (x:worksheet) write their elements with a namespace prefix" +
+             remedy},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path path = folder / "prefixed.xlsx";
+        std::filesystem::remove(path);
+        ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook(c.spec, path));
+        const TqProcessResult text = probe({path.string()});
+        EXPECT_EQ(text.exitStatus, 1);
+        EXPECT_EQ(text.stdoutText,
+                  "workbook: " + path.string() + "\nmolds: 0\narms: 0\n" + c.warnings + "refusal: " + c.refusal + "\n");
+        const TqProcessResult document = probe({path.string(), "--json"});
+        EXPECT_EQ(document.exitStatus, 1);
+        EXPECT_TRUE(document.stdoutText.ends_with("],\n  \"refusal\": " + json(c.refusal).dump() + "\n}\n"))
+            << document.stdoutText;
+        EXPECT_EQ(json::parse(document.stdoutText)["refusal"], c.refusal);
+    }
 }
 
 }  // namespace

@@ -12,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/ascii.h"
 #include "support/xlsx_packages.h"
+#include "workbook/xlsx/xlsx_book.h"
 #include "workbook/xlsx/xlsx_patch_book.h"
+#include "workbook/xlsx/xlsx_xml.h"
 
 namespace xlsx_package_reader_test {
 namespace {
@@ -210,6 +213,110 @@ TEST(XlsxPackageReader, FindsSheetsThroughTheWorkbookRelationships) {
     const XlsxProbeBook none = gXlsxProbeBook(gPackage(folder, "p.xlsx", prefixed));
     EXPECT_TRUE(none.qOk);
     EXPECT_TRUE(none.sheetNames.empty());
+}
+
+// The part with every element under `prefix`, which its root declares for `ns` in place of the
+// default namespace it declared, as exporters that so spell every element write it.
+std::string gSpelledWithPrefix(const std::string& xml, const std::string& prefix, const std::string& ns) {
+    std::string spelled;
+    for (std::size_t i = 0; i < xml.size(); ++i) {
+        spelled += xml[i];
+        if (xml[i] == '<' && xml[i + 1] != '?') {
+            if (xml[i + 1] == '/') spelled += xml[++i];
+            spelled += prefix + ":";
+        }
+    }
+    const std::size_t at = spelled.find(" xmlns=\"");
+    spelled.replace(at, spelled.find('"', at + 8) + 1 - at, " xmlns:" + prefix + "=\"" + ns + "\"");
+    return spelled;
+}
+
+// A part whose root, the element the reader looks for, is spelled with a prefix bound to that
+// element's namespace reads as nothing, and the book names it as the package stores it, with the
+// root as written: the workbook part (no sheets), its relationships (no sheet finds its part, so
+// the load fails, and the name stays) and the shared strings (every text cell empty). A prefix of
+// another namespace, or a root spelled plainly over prefixed items, names nothing; the next load
+// forgets what the last one named.
+TEST(XlsxPackageReader, APartWhoseRootIsSpelledWithAPrefixIsNamed) {
+    const std::string main(kSpreadsheetNs);
+    const std::string packageRels = kPackageRelsNs;
+    const zarntest::TqXlsxParts plain =
+        zarntest::gXlsxParts({{"S", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"}}, "<si><t>x</t></si>");
+    const auto respelled = [&](const std::string& part, const std::string& prefix, const std::string& ns) {
+        return std::make_pair(part, gSpelledWithPrefix(plain.at(part), prefix, ns));
+    };
+    using TqNamed = std::vector<std::pair<std::string, std::string>>;
+    const std::string otherCase = gSpelledWithPrefix(plain.at("xl/sharedStrings.xml"), "x", main);
+    const std::string prefixedItems =
+        "<sst xmlns=\"" + main + "\" xmlns:x=\"" + main + "\"><x:si><x:t>x</x:t></x:si></sst>";
+    // What the load gives: the sheets, the text of the first sheet's A1, the error where it fails.
+    struct TqRead {
+        std::int32_t sheets;
+        std::wstring a1;
+        std::wstring error;
+    };
+    const TqRead text{1, L"x", L""};
+    const TqRead noSheet{0, L"", L""};
+    const TqRead emptyText{1, L"", L""};
+    const TqRead failed{0, L"", L"missing workbook relationship for sheet: S"};
+    const struct {
+        const char* what;
+        TqRead read;
+        std::map<std::string, std::string> parts;  // in place of the plain ones
+        TqNamed named;
+    } cases[] = {
+        {"a package spelled plainly", text, {}, {}},
+        {"the workbook part", noSheet, {respelled("xl/workbook.xml", "x", main)}, {{"xl/workbook.xml", "x:workbook"}}},
+        {"the workbook part under a prefix of another namespace",
+         noSheet,
+         {respelled("xl/workbook.xml", "x", "urn:other")},
+         {}},
+        {"the relationships",
+         failed,
+         {respelled("xl/_rels/workbook.xml.rels", "pr", packageRels)},
+         {{"xl/_rels/workbook.xml.rels", "pr:Relationships"}}},
+        {"the shared strings",
+         emptyText,
+         {respelled("xl/sharedStrings.xml", "s", main)},
+         {{"xl/sharedStrings.xml", "s:sst"}}},
+        {"the shared strings stored in other case",
+         emptyText,
+         {{"XL/SharedStrings.xml", otherCase}},
+         {{"XL/SharedStrings.xml", "x:sst"}}},
+        {"the items of the shared strings alone", emptyText, {{"xl/sharedStrings.xml", prefixedItems}}, {}},
+        {"all three",
+         noSheet,
+         {respelled("xl/workbook.xml", "x", main), respelled("xl/_rels/workbook.xml.rels", "x", packageRels),
+          respelled("xl/sharedStrings.xml", "x", main)},
+         {{"xl/workbook.xml", "x:workbook"},
+          {"xl/_rels/workbook.xml.rels", "x:Relationships"},
+          {"xl/sharedStrings.xml", "x:sst"}}},
+    };
+    zarntest::TqScratchFolder folder("xlsx-prefixed-parts");
+    const std::wstring plainPath = gPackage(folder, "plain.xlsx", plain);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zarntest::TqXlsxParts parts = plain;
+        for (const auto& [name, text] : c.parts) {
+            std::erase_if(parts, [&name](const auto& part) {
+                return zarncli::gAsciiLowerText(part.first) == zarncli::gAsciiLowerText(name);
+            });
+            parts[name] = text;
+        }
+        const std::wstring path = gPackage(folder, "p.xlsx", parts);
+        const std::unique_ptr<Book, void (*)(Book*)> book(xlCreateXMLBook(), [](Book* b) { b->release(); });
+        EXPECT_EQ(book->load(path.c_str()), c.read.error.empty());
+        EXPECT_EQ(book->error, c.read.error);
+        TqNamed named;
+        for (const XlsxPrefixedPart& part : book->prefixedParts) named.emplace_back(part.name, part.element);
+        EXPECT_EQ(named, c.named);
+        ASSERT_EQ(book->sheetCount(), c.read.sheets);
+        if (c.read.sheets > 0) {
+            EXPECT_EQ(book->getSheet(0)->loaded.gCell(0, 0).text, c.read.a1);
+        }
+        ASSERT_TRUE(book->load(plainPath.c_str()));
+        EXPECT_TRUE(book->prefixedParts.empty());
+    }
 }
 
 TEST(XlsxPackageReader, ReadsWorkbooksThatOpenpyxlWrote) {
