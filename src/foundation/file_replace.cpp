@@ -1,10 +1,13 @@
 #include "foundation/file_replace.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -16,6 +19,8 @@ namespace {
 
 constexpr std::string_view kPidMark = "<pid>";
 constexpr std::string_view kSerialMark = "<serial>";
+// How much of a file is read at a time to compare it with the bytes a read found.
+constexpr std::size_t kCompareChunkBytes = std::size_t{1} << 18;
 
 std::atomic<TqReplaceStepHook> gStepHook{nullptr};
 
@@ -64,9 +69,10 @@ std::string gParentFolder(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Whether a failed no-replace rename, or a failed link, says only that the file system offers no
-// such thing (9p, vboxsf, FAT and many FUSE mounts each answer so in words of their own), rather
-// than why this one could not be made: a taken name (EEXIST) above all.
+// Whether a failed rename with flags (that never replaces, or that exchanges), or a failed link,
+// says only that the file system offers no such thing (9p, vboxsf, FAT, NFS and many FUSE mounts
+// each answer so in words of their own), rather than why this one could not be made: a taken
+// name (EEXIST) above all.
 bool qNotOfferedHere(int cause) {
     switch (cause) {
         case EINVAL:
@@ -167,10 +173,120 @@ void oSettleFolderOf(const std::string& target, const TqTemporaryNaming& naming)
 // How a write of either road ended.
 enum class TqWriteEnd { Done, TargetNotRegular, TargetExists, CannotCreate, WriteFailed, MoveFailed, TargetChanged };
 
-// Whether the name `target` stands, without a link, for the regular file `expected` as it stood.
-bool qStandsAsStamped(const std::string& target, const TqFileStamp& expected) {
+// Opens for reading, never through a link, the regular file that the name `path` stands for
+// (`st` gets its status); -1 for anything else, which is not opened at all: a FIFO or a device
+// may answer an opening in ways of its own.
+int giOpenRegularFile(const std::string& path, struct stat& st) {
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether the regular file open as `fd`, of status `st`, holds the very bytes that `read` found,
+// as it reads now to its end. They are compared as they are, which costs a read of the file and
+// no hash: the caller holds them anyway, for the bytes it patched from them.
+bool qHoldsTheBytesRead(int fd, const struct stat& st, const TqFileAsRead& read) {
+    if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) != read.bytes.size()) {
+        return false;
+    }
+    const std::unique_ptr<std::uint8_t[]> chunk(new std::uint8_t[kCompareChunkBytes]);
+    std::size_t done = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk.get(), kCompareChunkBytes);
+        if (n == 0) {
+            return done == read.bytes.size();
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        const auto got = static_cast<std::size_t>(n);
+        if (n < 0 || got > read.bytes.size() - done || std::memcmp(chunk.get(), read.bytes.data() + done, got) != 0) {
+            return false;
+        }
+        done += got;
+    }
+}
+
+// The last look at the target where the file system cannot exchange names: whether the name
+// stands, without a link, for a regular file with the bytes that were read. That is the file as
+// it was stamped, or, where the stamp is another (a touch, a copy of the same bytes put there),
+// one that reads as they do.
+bool qStandsAsRead(const std::string& target, const TqFileAsRead& read) {
     struct stat st {};
-    return ::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && gFileStampOf(st) == expected;
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    if (gFileStampOf(st) == read.stamp) {
+        return true;
+    }
+    TqFd file;
+    file.fd = giOpenRegularFile(target, st);
+    return file.fd >= 0 && qHoldsTheBytesRead(file.fd, st, read);
+}
+
+enum class TqExchangeEnd { Placed, NotOffered, TargetChanged, Failed };
+
+// Gives the synced temporary file `file` the name `target` by exchanging the two names, where
+// the file system can, and leaves it there only where what came out (under the temporary name
+// now) is a regular file with the bytes that were read: that one goes, while the name still
+// stands for it. Anything else, or nothing at the path, goes back as it stood, by a second
+// exchange, which leaves the temporary file to the caller. Comparing the bytes, not the stamp,
+// sees a file rewritten in place within one tick of a coarse clock, and saves over a touched one.
+TqExchangeEnd gExchangeIntoPlace(const std::string& target, const TqMadeFile& file, const TqFileAsRead& read) {
+    if (::renameat2(AT_FDCWD, file.path.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
+        if (qNotOfferedHere(errno)) {
+            return TqExchangeEnd::NotOffered;
+        }
+        return errno == ENOENT ? TqExchangeEnd::TargetChanged : TqExchangeEnd::Failed;
+    }
+    struct stat st {};
+    TqFd out;
+    out.fd = giOpenRegularFile(file.path, st);
+    if (out.fd >= 0) {
+        // Under a temporary name of ours and unlocked, the file would look to the sweep of
+        // another engine like a leftover of a killed save: locked, it is kept while it is read.
+        ::flock(out.fd, LOCK_EX | LOCK_NB);
+        if (qHoldsTheBytesRead(out.fd, st, read)) {
+            qRemoveMadeFile(file.path, {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+            return TqExchangeEnd::Placed;
+        }
+    }
+    // Only a program that keeps to none of our rules, exchanging or removing either name
+    // meanwhile, makes this fail; then nothing is removed, since the temporary name no longer
+    // stands for our file.
+    ::renameat2(AT_FDCWD, file.path.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+    return TqExchangeEnd::TargetChanged;
+}
+
+// The end of a replacement that expects its target as `read` found it, once the temporary file
+// is synced: the exchange, or where the file system has none, a last look at the target and the
+// rename, which comes after everything slow, so that the window in which a file put there unseen
+// is lost is that of the look itself. A failure removes the temporary file, while its name
+// stands for it.
+TqWriteEnd gReplaceTheFileRead(const std::string& target, const TqTemporaryNaming& naming, TqMadeFile& file,
+                               const TqFileAsRead& read) {
+    TqExchangeEnd end = gExchangeIntoPlace(target, file, read);
+    if (end == TqExchangeEnd::NotOffered) {
+        end = !qStandsAsRead(target, read)                       ? TqExchangeEnd::TargetChanged
+              : ::rename(file.path.c_str(), target.c_str()) == 0 ? TqExchangeEnd::Placed
+                                                                 : TqExchangeEnd::Failed;
+    }
+    const int cause = errno;
+    file.fd.qClose();
+    if (end != TqExchangeEnd::Placed) {
+        qRemoveMadeFile(file.path, file.identity);
+        errno = cause;
+        return end == TqExchangeEnd::TargetChanged ? TqWriteEnd::TargetChanged : TqWriteEnd::MoveFailed;
+    }
+    oReachedStep(TqReplaceStep::Renamed);
+    oSettleFolderOf(target, naming);
+    return TqWriteEnd::Done;
 }
 
 // Where the file system can neither rename without replacing nor link, a file that nobody reads
@@ -203,10 +319,10 @@ TqWriteEnd gWriteInPlace(const std::string& target, std::span<const std::uint8_t
 
 // The two roads share everything but what may hold the target's name before and after. A
 // `named` marker of the target takes the new file's lock over once the file has its name; a
-// replacement with `expected` renames only over the file so stamped.
+// replacement with `expected` leaves its bytes only in place of the bytes that read found.
 TqWriteEnd gWriteFileContent(const std::string& target, std::span<const std::uint8_t> bytes,
                              const TqTemporaryNaming& naming, bool qCreate, mode_t mode, TqFileIdentity* made,
-                             TqTemporaryInFlight* named, const TqFileStamp* expected = nullptr) {
+                             TqTemporaryInFlight* named, const TqFileAsRead* expected = nullptr) {
     oCheckTemporaryPattern(naming.kind.pattern);
     if (naming.serial == nullptr) {
         throw std::logic_error("temporary file naming without a serial counter");
@@ -247,13 +363,6 @@ TqWriteEnd gWriteFileContent(const std::string& target, std::span<const std::uin
         return TqWriteEnd::WriteFailed;
     }
     oReachedStep(TqReplaceStep::Synced);
-    // The last look at the target comes after everything slow, so that the window in which a
-    // file put there unseen is lost is that of two system calls.
-    if (expected != nullptr && !qStandsAsStamped(target, *expected)) {
-        file.fd.qClose();
-        ::unlink(file.path.c_str());
-        return TqWriteEnd::TargetChanged;
-    }
     // Young again for the instant in which closing the written file may end its lock (NFS),
     // before the marker of its name takes the lock over.
     if (named != nullptr) {
@@ -263,6 +372,10 @@ TqWriteEnd gWriteFileContent(const std::string& target, std::span<const std::uin
     // (NFS), closing any descriptor of a file ends every lock this process holds on it, and the
     // file would wait for its rename unlocked. The data is on storage already, so a close that
     // fails afterwards has nothing left to lose.
+    oReachedStep(TqReplaceStep::Renaming);
+    if (expected != nullptr) {
+        return gReplaceTheFileRead(target, naming, file, *expected);
+    }
     const bool qMoved =
         qCreate ? qMoveIntoFreeName(file.path, target, file.fd) : ::rename(file.path.c_str(), target.c_str()) == 0;
     const int cause = errno;
@@ -311,7 +424,7 @@ TqFileStamp gFileStampOf(const struct stat& st) {
 }
 
 TqReplaceOutcome gReplaceFileContent(const std::string& target, std::span<const std::uint8_t> bytes,
-                                     const TqTemporaryNaming& naming, const TqFileStamp* expectedTarget) {
+                                     const TqTemporaryNaming& naming, const TqFileAsRead* expectedTarget) {
     switch (gWriteFileContent(target, bytes, naming, false, 0600, nullptr, nullptr, expectedTarget)) {
         case TqWriteEnd::Done: return TqReplaceOutcome::Replaced;
         case TqWriteEnd::TargetChanged: return TqReplaceOutcome::TargetChanged;

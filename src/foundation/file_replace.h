@@ -2,9 +2,10 @@
 // Crash-safe replacement of a file's content, the one road by which the engine saves a file.
 // The bytes go to a temporary file beside the target (created exclusively, never through a
 // link, with the permission bits of the file it replaces), are synced, and the temporary file
-// is renamed over the target before the folder is synced; every failure removes the temporary
-// file and leaves the target as it was. A process killed at any moment therefore leaves the
-// old file or the whole new one, and at worst a temporary file, which the next successful save
+// is renamed over the target (or exchanged with it, see gReplaceFileContent) before the folder
+// is synced; every failure removes the temporary file and leaves the target as it was. A
+// process killed at any moment therefore leaves the old file or the whole new one, and at worst
+// a temporary file (or the old file under its name), which the next successful save
 // of its kind into the same folder removes (temporary_leftovers.h says how it is told from a
 // file that another writer still has in flight, and from a file of the user's).
 #include <sys/stat.h>
@@ -19,8 +20,10 @@
 
 namespace zarncli {
 
-// The steps after which the test hook is called, in their order.
-enum class TqReplaceStep : std::int32_t { Created = 0, Written = 1, Synced = 2, Renamed = 3 };
+// The steps after which the test hook is called, in their order. Renaming comes just before the
+// temporary file is exchanged with the target or renamed over it (where a replacement that
+// expects its target cannot exchange, its last look at the target comes after it).
+enum class TqReplaceStep : std::int32_t { Created = 0, Written = 1, Synced = 2, Renaming = 3, Renamed = 4 };
 
 enum class TqReplaceOutcome : std::int32_t {
     Replaced = 0,
@@ -28,7 +31,7 @@ enum class TqReplaceOutcome : std::int32_t {
     CannotCreate,      // the temporary file could not be created
     WriteFailed,       // writing, syncing or closing the temporary file failed
     RenameFailed,      // the temporary file could not be renamed over the target
-    TargetChanged,     // the target was no longer the file the caller expected: it stands as it was
+    TargetChanged,     // the target no longer held the bytes the caller expected: it stands as it was
 };
 
 enum class TqCreateOutcome : std::int32_t {
@@ -72,16 +75,29 @@ struct TqFileStamp {
 };
 TqFileStamp gFileStampOf(const struct stat& st);
 
+// A file as one read of it found it: how it stood before the bytes were read, and the bytes,
+// which the caller keeps until the replacement that expects them has ended.
+struct TqFileAsRead {
+    TqFileStamp stamp;
+    std::span<const std::uint8_t> bytes;
+};
+
 // Replaces the file at `target` (UTF-8 path) with `bytes`. A successful save then removes what
 // killed saves left in the target's folder of the naming's kind, of this target or any other
-// that the kind names (oRemoveDeadLeftoversBeside). With `expectedTarget`, the target must still
-// be the file so stamped when the temporary file is synced, just before the rename: a caller
-// that wrote its bytes from a read of the target never renames them over a file that another
-// program put there since (or changed in place), which would lose that program's changes; then
-// the temporary file goes and TargetChanged is answered. Only a program that keeps to none of
-// our locks, replacing the file in the instant between that look and the rename, goes unseen.
+// that the kind names (oRemoveDeadLeftoversBeside). With `expectedTarget`, a caller that wrote
+// its bytes from a read of the target replaces only a file with the bytes that read found, so
+// that it never renames them over a file that another program put there since (or changed in
+// place), which would lose that program's changes: where the file system can exchange two names
+// atomically, the synced temporary file is exchanged with the target and what came out is kept
+// out only where it is a regular file with those bytes (else the two are exchanged back); where
+// it cannot, the target is looked at just before the rename, and a file whose stamp is not the
+// read's is read and compared with them. Either way, anything else at the path stays as it is, the temporary
+// file goes and TargetChanged is answered. Without exchange, a program that keeps to none of our
+// locks goes unseen where it replaces the file in the instant between that look and the rename,
+// or rewrites it in place keeping its size and modification time (within one tick of a coarse
+// clock, or by setting the time back).
 TqReplaceOutcome gReplaceFileContent(const std::string& target, std::span<const std::uint8_t> bytes,
-                                     const TqTemporaryNaming& naming, const TqFileStamp* expectedTarget = nullptr);
+                                     const TqTemporaryNaming& naming, const TqFileAsRead* expectedTarget = nullptr);
 
 // Writes a new file at `target` the same way, for files that once in place never change, and
 // for names a writer reserves by making the file: when anything holds the name already, or

@@ -143,9 +143,9 @@ using TqWriteBackReview = std::function<bool(TqWriteBackReadBack&& readBack)>;
 // The file a write-back loads its rows from and patches. `file`, when given, is a read of the
 // workbook that the caller made (to fingerprint the very bytes the save patches), at the path of
 // the records; without it the write-back reads the file itself. Either way the file is read once
-// for the load and the patch, and the package goes over nothing but the file those bytes were
-// read from: `qChanged` tells, after a failed save, that the file at the path was no longer that
-// file (replaced, or changed in place), and was left as it stood.
+// for the load and the patch, and the package goes over nothing but a file that holds those
+// bytes: `qChanged` tells, after a failed save, that the file at the path no longer held them
+// (replaced, changed in place, or gone), and was left as it stood.
 struct TqWriteBackSource {
     const tqxlsx::XlsxPackageFile* file = nullptr;
     bool qChanged = false;

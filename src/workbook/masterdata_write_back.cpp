@@ -79,8 +79,8 @@ using TqWriteBackCells = std::function<void(tqxlsx::Sheet& sheet, std::vector<Tq
 // cannot be kept stops the save before it is patched; with a review, so does a cell left
 // unwritten whose formula the package changed. The load and the patch are made from one read of
 // the file (the caller's, in `source`, or the write-back's own), and the package replaces only
-// the file that read found: a program that ignores the lock and puts another file there meanwhile
-// keeps it, and its changes.
+// a file holding the bytes that read found: a program that ignores the lock and puts another
+// file there meanwhile keeps it, and its changes.
 bool qWriteBack(const std::wstring& path, const TqWriteBackMessages& messages, std::wstring& message,
                 const TqWriteBackCells& write, const TqWriteBackReview& review,
                 std::optional<TqWriteBackFormulaFault>& formulaFault, TqWriteBackSource* source) {

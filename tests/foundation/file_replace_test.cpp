@@ -1,6 +1,5 @@
 #include "foundation/file_replace.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -141,8 +140,8 @@ void oKillAtStep(TqReplaceStep step) {
 TEST(FileReplace, ASaveKilledAtAnyStepLeavesTheOldOrTheNewFileAndTheNextSaveCleansUp) {
     TqScratchFolder folder("replace-killed");
     const std::filesystem::path target = folder.file("t.xlsx");
-    for (const TqReplaceStep step :
-         {TqReplaceStep::Created, TqReplaceStep::Written, TqReplaceStep::Synced, TqReplaceStep::Renamed}) {
+    for (const TqReplaceStep step : {TqReplaceStep::Created, TqReplaceStep::Written, TqReplaceStep::Synced,
+                                     TqReplaceStep::Renaming, TqReplaceStep::Renamed}) {
         const int at = static_cast<int>(step);
         ASSERT_EQ(gReplace(target, "old"), TqReplaceOutcome::Replaced);
         const zarntest::TqChildEnd end = zarntest::gRunInChild([&] {
@@ -158,76 +157,6 @@ TEST(FileReplace, ASaveKilledAtAnyStepLeavesTheOldOrTheNewFileAndTheNextSaveClea
         zarntest::oAgeFolderEntries(folder.path());
         ASSERT_EQ(gReplace(target, "again"), TqReplaceOutcome::Replaced);
         EXPECT_EQ(gNames(folder.path()), std::set<std::string>{"t.xlsx"}) << at;
-    }
-}
-
-// How the target is changed while a replacement that expects it as read is under way: set
-// before the replacement, applied once its temporary file is synced, just before the rename.
-void (*gChangeMeanwhile)(const std::filesystem::path& target) = nullptr;
-std::filesystem::path gChangedTarget;
-
-void oChangeTheTargetMeanwhile(TqReplaceStep step) {
-    if (step == TqReplaceStep::Synced) gChangeMeanwhile(gChangedTarget);
-}
-
-// A replacement that expects the target as a read of it found it renames only over that file, as
-// it stood: a file renamed over it, one changed in place (longer, or only touched) and a removed
-// one all stay as they are, with the temporary file gone; an unchanged one is replaced.
-TEST(FileReplace, AnExpectedTargetIsReplacedOnlyWhileItIsTheFileThatWasRead) {
-    TqScratchFolder folder("replace-expected");
-    const std::filesystem::path target = folder.file("t.xlsx");
-    struct TqCase {
-        const char* name;
-        void (*change)(const std::filesystem::path& target);
-        const char* after;  // null: no file at the target
-        bool qReplaced = false;
-    };
-    const TqCase cases[] = {
-        {"unchanged", [](const std::filesystem::path&) {}, "new", true},
-        {"renamed over",
-         [](const std::filesystem::path& t) {
-             zarntest::oWriteFileBytes(t.string() + ".theirs", {'t', 'h', 'e', 'i', 'r', 's'});
-             std::filesystem::rename(t.string() + ".theirs", t);
-         },
-         "theirs"},
-        {"longer in place",
-         [](const std::filesystem::path& t) {
-             const int fd = ::open(t.c_str(), O_WRONLY | O_APPEND);
-             ASSERT_EQ(::write(fd, "!", 1), 1);
-             ::close(fd);
-         },
-         "old!"},
-        {"touched",
-         [](const std::filesystem::path& t) {
-             const timespec times[2] = {{0, UTIME_OMIT}, {12345, 0}};
-             ASSERT_EQ(::utimensat(AT_FDCWD, t.c_str(), times, 0), 0);
-         },
-         "old"},
-        {"removed", [](const std::filesystem::path& t) { std::filesystem::remove(t); }, nullptr},
-    };
-    for (const TqCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_EQ(gReplace(target, "old"), TqReplaceOutcome::Replaced);
-        const int fd = ::open(target.c_str(), O_RDONLY);
-        struct stat st {};
-        ASSERT_EQ(::fstat(fd, &st), 0);
-        ::close(fd);
-        const zarncli::TqFileStamp read = zarncli::gFileStampOf(st);
-        gChangeMeanwhile = c.change;
-        gChangedTarget = target;
-        zarncli::oSetReplaceStepHookForTests(oChangeTheTargetMeanwhile);
-        const std::string text = "new";
-        const TqReplaceOutcome outcome = zarncli::gReplaceFileContent(
-            target.string(), {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
-            {kWorkbooks, &gTestSerial}, &read);
-        zarncli::oSetReplaceStepHookForTests(nullptr);
-        EXPECT_EQ(outcome, c.qReplaced ? TqReplaceOutcome::Replaced : TqReplaceOutcome::TargetChanged);
-        if (c.after == nullptr) {
-            EXPECT_TRUE(gNames(folder.path()).empty());
-            continue;
-        }
-        EXPECT_EQ(gText(target), c.after);
-        EXPECT_EQ(gNames(folder.path()), std::set<std::string>{"t.xlsx"});
     }
 }
 

@@ -183,7 +183,7 @@ TEST(SettingWriter, ASaveEndedAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
     after.supportBundle.maxBundleMiB = 64;
     std::size_t left = 0;
     for (int round = 0; round < 20; ++round) {
-        const zarncli::TqReplaceStep step = static_cast<zarncli::TqReplaceStep>(round % 4);
+        const zarncli::TqReplaceStep step = static_cast<zarncli::TqReplaceStep>(round % 5);
         const int at = static_cast<int>(step);
         // Put back by hand, so that what the killed saves leave piles up for the last save.
         oWriteTestFile(folder / "setting.json", oldText);
@@ -205,7 +205,7 @@ TEST(SettingWriter, ASaveEndedAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
         left += qRenamed ? 0 : 1;
         EXPECT_EQ(gNames(folder.path()).size(), decoys.size() + 1 + left) << at;
     }
-    EXPECT_EQ(left, 15u);
+    EXPECT_EQ(left, 16u);
     zarntest::oAgeFolderEntries(folder.path());
     std::wstring message;
     ASSERT_TRUE(before.qSave(message));  // and the next save clears what the killed ones left

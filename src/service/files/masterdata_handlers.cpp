@@ -200,8 +200,9 @@ std::string gWriteBackAndCommit(std::string_view idText, TqServeMasterdataState&
                                operation);
     };
     // The fingerprint is that of the very bytes that the write-back loads and patches, read once,
-    // so that a program ignoring the lock cannot put another file under the check and the patch.
-    // A file that does not read as a package is fingerprinted as it stands, for the answer alone.
+    // so that a program ignoring the lock cannot put another file under the check and the patch;
+    // the save replaces only a file that holds them. A file that does not read as a package is
+    // fingerprinted as it stands, for the answer alone.
     tqxlsx::XlsxPackageFile file;
     std::wstring readError;
     const bool qRead = tqxlsx::qReadXlsxPackageFile(copy.workbookPath, file, readError);

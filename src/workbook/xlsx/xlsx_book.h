@@ -171,8 +171,8 @@ public:
     std::wstring sourcePath;
     // The read the book was loaded from, when it was given one.
     const XlsxPackageFile* sourceFile = nullptr;
-    // The last save failed because the file at sourceFile->path was no longer the one read; it
-    // was left as it stood.
+    // The last save failed because the file at sourceFile->path no longer held the bytes read;
+    // it was left as it stood.
     bool qSourceChanged = false;
     std::wstring error;
     mutable std::string errorUtf8;

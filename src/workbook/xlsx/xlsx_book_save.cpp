@@ -132,10 +132,10 @@ bool Book::save(const wchar_t* path, const XlsxSavedPackageReview& review) {
             return review({bytes, &patch.gState().zip, &patch.gState().packageSheetFormulas});
         };
     }
-    // Bytes patched from a read of the target go over nothing but the file they were read from.
+    // Bytes patched from a read of the target go over nothing but the bytes they were read from.
     std::optional<XlsxExpectedTarget> expected;
     if (sourceFile != nullptr && target == sourceFile->path) {
-        expected.emplace().stamp = sourceFile->stamp;
+        expected.emplace().read = {sourceFile->stamp, sourceFile->bytes};
     }
     if (!patch.saveAs(target, packageReview, expected ? &*expected : nullptr)) {
         qSourceChanged = expected && expected->qChanged;

@@ -503,7 +503,7 @@ bool qReplaceFileBytes(const std::wstring& path, const void* data, std::size_t s
     const zarncli::TqTemporaryNaming naming{kXlsxPackageLeftovers, &gZipTempSerial};
     const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(data), size);
     switch (zarncli::gReplaceFileContent(gUtf8FromWide(path), bytes, naming,
-                                         expected != nullptr ? &expected->stamp : nullptr)) {
+                                         expected != nullptr ? &expected->read : nullptr)) {
         case zarncli::TqReplaceOutcome::Replaced: return true;
         case zarncli::TqReplaceOutcome::TargetChanged:
             expected->qChanged = true;

@@ -63,8 +63,9 @@ using XlsxTextParts = std::map<std::string, std::string>;
 using XlsxPackageReview = std::function<bool(std::span<const std::uint8_t> package)>;
 using XlsxBinaryParts = std::map<std::string, std::vector<std::uint8_t>>;
 
-// One read of a package file within the caps above: its bytes, and how the file stood as they
-// were read, so that a save patched from them can replace the file only while it is that file.
+// One read of a package file within the caps above: its bytes, and how the file stood before
+// they were read, so that a save patched from them can replace the file only while it holds
+// them.
 struct XlsxPackageFile {
     std::wstring path;
     std::vector<std::uint8_t, XlsxLargeAllocator<std::uint8_t>> bytes;
@@ -76,10 +77,10 @@ struct XlsxPackageFile {
 bool qReadXlsxPackageFile(const std::wstring& path, XlsxPackageFile& file, std::wstring& error);
 
 // What the replacement of a file by a package patched from a read of it expects to find there:
-// the file as that read found it (`stamp`). After a save that found another file there, or the
-// file changed, and left it as it stood, `qChanged` says so.
+// the bytes that read found (`read`). After a save that found other bytes there, or no regular
+// file, and left it as it stood, `qChanged` says so.
 struct XlsxExpectedTarget {
-    zarncli::TqFileStamp stamp;
+    zarncli::TqFileAsRead read;
     bool qChanged = false;
 };
 
@@ -182,7 +183,7 @@ XlsxNewPackage gWriteNewZipTextParts(const std::wstring& path, const XlsxTextPar
 
 // Writes the bytes to `path` through a temporary file beside it ("<path>.tmp.<pid>.<serial>")
 // that is renamed over it; a target that exists and is no regular file is refused unwritten, and
-// so is one that is not the file `expected` describes (zarncli::gReplaceFileContent).
+// so is one that does not hold the bytes `expected` describes (zarncli::gReplaceFileContent).
 bool qReplaceFileBytes(const std::wstring& path, const void* data, std::size_t size, std::wstring& error,
                        XlsxExpectedTarget* expected = nullptr);
 

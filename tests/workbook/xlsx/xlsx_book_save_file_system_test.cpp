@@ -1,10 +1,11 @@
-// A new book's save where the test stands in for what a scratch folder cannot show: a file
-// system with neither a rename that never replaces nor hard links (9p, vboxsf, many FUSE
-// mounts), and another holder of the lock of a file that the save has just made, as the sweep of
-// another engine takes it for its look, here kept past the writer's wait. This program defines
-// renameat2, link, linkat and flock itself, which every call of the engine's code in it reaches
-// first, and passes each call on to the C library unless a test has asked for the stand-in; so
-// the file has an executable of its own.
+// A book's save where the test stands in for what a scratch folder cannot show: a file system
+// with neither a rename that never replaces, nor an exchange of two names, nor hard links (9p,
+// vboxsf, many FUSE mounts), another holder of the lock of a file that the save has just made, as
+// the sweep of another engine takes it for its look, here kept past the writer's wait, and a
+// program that changes a workbook in place while the engine reads it. This program defines
+// renameat2, link, linkat, flock and pread itself, which every call of the engine's code in it
+// reaches first, and passes each call on to the C library unless a test has asked for the
+// stand-in; so the file has an executable of its own.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -14,8 +15,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -33,8 +36,9 @@ namespace xlsx_book_save_file_system_test {
 
 // What the calls below stand in for while a test asks for it.
 struct TqStandIn {
-    // A rename with flags is refused as such a file system refuses it (EINVAL), every hard link
-    // too (EPERM); `refused` counts them, so that a test knows the save met them.
+    // A rename with flags (that never replaces, or that exchanges) is refused as such a file
+    // system refuses it (EINVAL), every hard link too (EPERM); `refused` counts them, so that a
+    // test knows the save met them.
     bool qNoReplaceOrLink = false;
     int refused = 0;
     // The first exclusive lock asked for on the file at this path meets a shared lock that
@@ -42,6 +46,11 @@ struct TqStandIn {
     // test closes it.
     std::string heldPath;
     int holder = -1;
+    // Just after a read of the whole file at this path from its start (as a package is read),
+    // `change` is written over its first bytes, in place, and its modification time moved a
+    // second on.
+    std::string changedWhileRead;
+    std::vector<std::uint8_t> change;
 };
 
 TqStandIn gStandIn;
@@ -96,6 +105,28 @@ extern "C" int flock(int fd, int operation) noexcept {
         if (gStandIn.holder >= 0) gNextFlock(gStandIn.holder, LOCK_SH);
     }
     return gNextFlock(fd, operation);
+}
+
+extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
+    using TqPread = ssize_t (*)(int, void*, size_t, off_t);
+    static const auto next = xlsx_book_save_file_system_test::gNext<TqPread>("pread");
+    const ssize_t read = next(fd, buffer, count, offset);
+    struct stat st {};
+    if (gStandIn.changedWhileRead.empty() || offset != 0 || read <= 0 || ::fstat(fd, &st) != 0 || read != st.st_size ||
+        xlsx_book_save_file_system_test::gPathOfDescriptor(fd) != gStandIn.changedWhileRead) {
+        return read;
+    }
+    const int writer = ::open(gStandIn.changedWhileRead.c_str(), O_WRONLY | O_CLOEXEC);
+    const std::vector<std::uint8_t>& change = gStandIn.change;
+    timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+    ++times[1].tv_sec;
+    if (writer < 0 || ::pwrite(writer, change.data(), change.size(), 0) != static_cast<ssize_t>(change.size()) ||
+        ::futimens(writer, times) != 0) {
+        ::abort();
+    }
+    ::close(writer);
+    gStandIn.changedWhileRead.clear();
+    return read;
 }
 
 namespace xlsx_book_save_file_system_test {
@@ -222,6 +253,45 @@ TEST(XlsxBookSave, AFileWhoseLockAnotherHoldsIsGivenUpForTheNextName) {
         EXPECT_EQ(gFolderEntryNames(folder.path()), std::vector<std::string>{"plan.xlsx"});
         EXPECT_EQ(gXlsxCheck(target)["sheets"][1]["cells"]["A1"], 17);
     }
+}
+
+// A workbook that another program changes in place while the engine reads it is not saved over
+// where the file system cannot exchange names: the stamp that the save's last look compares is
+// the one taken before the read, which the change does not match, and what the file holds then
+// is not what was read.
+TEST(XlsxBookSaveWithoutNoReplaceOrLink, AWorkbookChangedInPlaceWhileItIsReadIsNotSavedOver) {
+    const TqStandInScope scope;
+    TqScratchFolder folder("xlsx-changed-while-read");
+    const std::filesystem::path target = std::filesystem::canonical(folder.path()) / "plan.xlsx";
+    // Larger than the end of the package that a read looks at first, so that only the read of
+    // the whole package begins at its start.
+    TqXlsxParts parts = gXlsxParts({{"Layout Summary", ""}, {"Data", ""}});
+    std::mt19937 random(179);
+    std::string& noise = parts["xl/media/noise.bin"];
+    for (int i = 0; i < 100000; ++i) noise.push_back(static_cast<char>(random()));
+    oWriteFileBytes(target, gXlsxPackageBytes(parts));
+    std::vector<std::uint8_t> changed = gReadFileBytes(target);
+    changed[changed.size() / 2] ^= 0x55;
+    gStandIn.change = changed;
+    gStandIn.changedWhileRead = target.string();
+    tqxlsx::XlsxPackageFile file;
+    std::wstring readError;
+    ASSERT_TRUE(tqxlsx::qReadXlsxPackageFile(target.wstring(), file, readError));
+    ASSERT_TRUE(gStandIn.changedWhileRead.empty()) << "the read was not changed";
+    ASSERT_NE(std::vector<std::uint8_t>(file.bytes.begin(), file.bytes.end()), changed);
+
+    struct TqRelease {
+        void operator()(tqxlsx::Book* book) const { book->release(); }
+    };
+    const std::unique_ptr<tqxlsx::Book, TqRelease> book(tqxlsx::xlCreateXMLBook());
+    ASSERT_TRUE(book->load(file, {}));
+    book->getSheet(1)->writeNum(0, 0, 18);
+    gStandIn.qNoReplaceOrLink = true;
+    EXPECT_FALSE(book->save(target.wstring().c_str()));
+    EXPECT_TRUE(book->qSourceChanged);
+    EXPECT_GT(gStandIn.refused, 0);
+    EXPECT_EQ(gReadFileBytes(target), changed);
+    EXPECT_EQ(gFolderEntryNames(folder.path()), std::vector<std::string>{"plan.xlsx"});
 }
 
 }  // namespace
