@@ -162,6 +162,14 @@ std::string gSave(TqSaveHandler save, zarncli::TqServeMasterdataState& md, const
     return save(call.frame, call.reader, "1", call.params, md);
 }
 
+// The workbook as openpyxl wrote it put back at `target` and loaded into a fresh resident state.
+void oLoadFreshCopy(const std::filesystem::path& target, std::unique_ptr<zarncli::TqServeMasterdataState>& md) {
+    std::filesystem::copy_file(gSource(), target, std::filesystem::copy_options::overwrite_existing);
+    md.reset();
+    md = std::make_unique<zarncli::TqServeMasterdataState>();
+    gLoad(*md, target);
+}
+
 // The first save after a load of the workbook as openpyxl wrote it, again and again: the file is
 // put back and loaded into a fresh resident state before each save, outside the timing.
 void oFirstSaveAfterLoad(benchmark::State& state, const std::string& file, TqSaveHandler save,
@@ -173,10 +181,7 @@ void oFirstSaveAfterLoad(benchmark::State& state, const std::string& file, TqSav
     int k = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::filesystem::copy_file(gSource(), target, std::filesystem::copy_options::overwrite_existing);
-        md.reset();
-        md = std::make_unique<zarncli::TqServeMasterdataState>();
-        gLoad(*md, target);
+        oLoadFreshCopy(target, md);
         base = std::max(base, gResetPeakMemory());
         state.ResumeTiming();
         const std::string answer = gSave(save, *md, edit(k++));
@@ -225,6 +230,63 @@ void BM_ServeMasterdataSaveOneArm(benchmark::State& state) {
     oSaveOneEditAfterAnother(state, "edited_arm.xlsx", zarncli::gHandleServeSaveArms, gArmEdit);
 }
 BENCHMARK(BM_ServeMasterdataSaveOneArm)->Unit(benchmark::kMillisecond);
+
+// Saves of many edits, each the first after a load as above (the file put back and loaded outside
+// the timing), the request read from its frame inside it: 20,000 and 80,000 edits that go round
+// the rows, so that every row is edited several times. The mold edits send a weight; the arm edits
+// a maximum load and a length of the arm's own type, for the Straight and the OffsetArm rows of
+// the equipment sheet alike (its row r holds an OffsetArm where r - 1 is a multiple of 3). Each
+// edit costs the same however many others there are: target, 80,000 edits within about twice the
+// time of 20,000 (the fixed cost of the save, which the first save measures, is most of the
+// smaller one).
+nlohmann::json gManyMoldEdits(int count) {
+    nlohmann::json edits = nlohmann::json::array();
+    for (int k = 0; k < count; ++k) edits.push_back({{"rowExcel", 2 + k % 4999}, {"weightKg", 10 + 0.5 * (k % 1000)}});
+    return edits;
+}
+nlohmann::json gManyArmEdits(int count) {
+    nlohmann::json edits = nlohmann::json::array();
+    for (int k = 0; k < count; ++k) {
+        const int row = 2 + k % 500;
+        const bool qOffsetArm = (row - 1) % 3 == 0;
+        edits.push_back({{"rowExcel", row},
+                         {"armType", qOffsetArm ? "OffsetArm" : "Straight"},
+                         {"maxLoadWeightKg", 900 + 0.5 * (k % 1000)},
+                         {qOffsetArm ? "offsetArmVertDiameterMm" : "rotationEnvelopeDiameterMm", 4000 + k % 100}});
+    }
+    return edits;
+}
+
+void oSaveManyEdits(benchmark::State& state, const std::string& file, TqSaveHandler save,
+                    nlohmann::json (*edits)(int)) {
+    const std::filesystem::path target = gFolder() / file;
+    const nlohmann::json list = edits(static_cast<int>(state.range(0)));
+    auto md = std::make_unique<zarncli::TqServeMasterdataState>();
+    std::string frame;
+    for (auto _ : state) {
+        state.PauseTiming();
+        oLoadFreshCopy(target, md);
+        if (frame.empty()) frame = nlohmann::json{{"fingerprint", md->fingerprint}, {"edits", list}}.dump();
+        state.ResumeTiming();
+        const TqCall call(frame);
+        const std::string answer = save(call.frame, call.reader, "1", call.params, *md);
+        state.PauseTiming();
+        if (answer.find("\"saved\":true") == std::string::npos) state.SkipWithError(answer.substr(0, 400).c_str());
+        state.ResumeTiming();
+    }
+    state.counters["edits"] = static_cast<double>(state.range(0));
+    state.counters["requestBytes"] = static_cast<double>(frame.size());
+}
+
+void BM_ServeMasterdataSaveManyMolds(benchmark::State& state) {
+    oSaveManyEdits(state, "many_molds.xlsx", zarncli::gHandleServeSaveMolds, gManyMoldEdits);
+}
+BENCHMARK(BM_ServeMasterdataSaveManyMolds)->ArgName("edits")->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
+void BM_ServeMasterdataSaveManyArms(benchmark::State& state) {
+    oSaveManyEdits(state, "many_arms.xlsx", zarncli::gHandleServeSaveArms, gManyArmEdits);
+}
+BENCHMARK(BM_ServeMasterdataSaveManyArms)->ArgName("edits")->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);
 
 // The smallest box, grown a quarter at a time, whose uncompressed archive reaches 1 MB.
 std::filesystem::path gMegabyteArchive() {

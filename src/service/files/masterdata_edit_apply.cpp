@@ -4,6 +4,7 @@
 
 #include "geometry/geometry_library.h"
 #include "service/files/checked_member_values.h"
+#include "service/files/masterdata_rows.h"
 #include "service/files/mold_geometry_checks.h"
 #include "service/layout_answer_json.h"
 #include "service/serve_envelope.h"
@@ -16,23 +17,10 @@ namespace {
 std::string gEditPath(std::size_t index) { return "$.params.edits[" + std::to_string(index) + "]"; }
 
 // The first mold of a row, null for none.
-const TqMold* gFoundMold(const TqWorkbookData& data, std::int32_t rowExcel) {
-    for (const TqMold& mold : data.molds) {
-        if (mold.rowExcel == rowExcel) return &mold;
-    }
-    return nullptr;
-}
-
-TqMold* gMoldOfRow(TqWorkbookData& data, std::int32_t rowExcel) {
-    return const_cast<TqMold*>(gFoundMold(std::as_const(data), rowExcel));
-}
-
-TqArmSpec* gArmOfRow(TqWorkbookData& data, std::int32_t rowExcel, bool qOffsetArm) {
-    const TqArmType type = qOffsetArm ? TqArmType::OffsetArm : TqArmType::Straight;
-    for (TqArmSpec& arm : data.arms) {
-        if (arm.rowExcel == rowExcel && arm.armType == type) return &arm;
-    }
-    return nullptr;
+template <class TData>
+auto* gFoundMold(TData& data, const TqRecordRows& rows, std::int32_t rowExcel) {
+    const std::ptrdiff_t found = giMoldOfRow(data.molds, rows, rowExcel);
+    return found < 0 ? nullptr : &data.molds[static_cast<std::size_t>(found)];
 }
 
 // The bits of the fields whose presence flag is set.
@@ -240,8 +228,9 @@ bool qValidateShapeReplacement(TqMold& mold, const TqServeMoldEdit& edit, const 
 
 bool qApplyServeMoldEdits(TqWorkbookData& data, const std::vector<TqServeMoldEdit>& edits, std::string& pathOut,
                           std::vector<std::wstring>* warnings) {
+    const TqRecordRows rows = gMoldRows(data.molds, edits.size());
     for (std::size_t i = 0; i < edits.size(); ++i) {
-        TqMold* mold = gMoldOfRow(data, edits[i].rowExcel);
+        TqMold* mold = gFoundMold(data, rows, edits[i].rowExcel);
         if (mold == nullptr) {
             pathOut = gEditPath(i) + ".rowExcel";
             return false;
@@ -255,8 +244,10 @@ bool qApplyServeMoldEdits(TqWorkbookData& data, const std::vector<TqServeMoldEdi
 
 bool qApplyServeArmEdits(TqWorkbookData& data, const std::vector<TqServeArmEdit>& edits, std::string& pathOut,
                          std::vector<std::wstring>* warnings) {
+    const TqRecordRows rows = gArmRows(data.arms, edits.size());
     for (std::size_t i = 0; i < edits.size(); ++i) {
-        TqArmSpec* arm = gArmOfRow(data, edits[i].rowExcel, edits[i].qOffsetArm);
+        const std::ptrdiff_t found = giArmOfRow(data.arms, rows, edits[i].rowExcel, edits[i].qOffsetArm);
+        TqArmSpec* arm = found < 0 ? nullptr : &data.arms[static_cast<std::size_t>(found)];
         if (arm == nullptr) {
             pathOut = gEditPath(i) + ".rowExcel";
             return false;
@@ -269,10 +260,11 @@ bool qApplyServeArmEdits(TqWorkbookData& data, const std::vector<TqServeArmEdit>
 
 bool qValidateServeMoldGeometryEdits(TqWorkbookData& data, const std::vector<TqServeMoldEdit>& edits,
                                      std::string& pathOut, std::string& messageOut) {
+    const TqRecordRows rows = gMoldRows(data.molds, edits.size());
     for (std::size_t i = 0; i < edits.size(); ++i) {
         const TqServeMoldEdit& edit = edits[i];
         const std::string base = gEditPath(i);
-        TqMold* mold = gMoldOfRow(data, edit.rowExcel);
+        TqMold* mold = gFoundMold(data, rows, edit.rowExcel);
         if (mold == nullptr) {
             pathOut = base + ".rowExcel";
             messageOut = "mold edit row is no longer present";
@@ -300,10 +292,11 @@ bool qValidateServeMoldGeometryEdits(TqWorkbookData& data, const std::vector<TqS
 
 bool qServeMoldSizesComplete(const TqWorkbookData& data, const std::vector<TqServeMoldEdit>& edits,
                              std::string& pathOut, std::string& messageOut) {
+    const TqRecordRows rows = gMoldRows(data.molds, edits.size());
     for (std::size_t i = 0; i < edits.size(); ++i) {
         const TqServeMoldEdit& edit = edits[i];
         if (!qAnyDimension(edit)) continue;
-        const TqMold* mold = gFoundMold(data, edit.rowExcel);
+        const TqMold* mold = gFoundMold(data, rows, edit.rowExcel);
         if (mold == nullptr) continue;
         const struct {
             const char* key;
@@ -327,24 +320,30 @@ std::vector<TqArmSpec> gServeArmsAsRead(const TqWorkbookData& data, const std::v
                                         std::vector<std::wstring>& warnings) {
     std::vector<TqArmSpec> read = data.arms;
     const std::map<std::int32_t, const TqArmSpec*> rowArm = gMaxLoadArms(data, gServeArmRowEdits(edits));
-    // The last edit that sent a load to an arm (the one the arm holds as sent); edits.size() for none.
-    const auto giSender = [&edits](const TqArmSpec& arm) {
-        std::size_t sender = edits.size();
-        for (std::size_t i = 0; i < edits.size(); ++i) {
-            const bool qSameArm =
-                edits[i].rowExcel == arm.rowExcel && edits[i].qOffsetArm == (arm.armType == TqArmType::OffsetArm);
-            if (qSameArm && edits[i].qHasMaxLoadWeight) sender = i;
-        }
-        return sender;
+    // The last edit that sent a load to each arm (the one the arm holds as sent), by row and type.
+    std::map<std::pair<std::int32_t, bool>, std::size_t> senders;
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        if (edits[i].qHasMaxLoadWeight) senders[{edits[i].rowExcel, edits[i].qOffsetArm}] = i;
+    }
+    // edits.size() for none.
+    const auto giSender = [&](const TqArmSpec& arm) {
+        const auto found = senders.find({arm.rowExcel, arm.armType == TqArmType::OffsetArm});
+        return found == senders.end() ? edits.size() : found->second;
     };
+    // The arms of each row whose load is written, in their order: walked for each row where the
+    // rows are few, gathered in one pass where they are many.
+    const bool qGathered = qIndexedLookups(rowArm.size());
+    std::map<std::int32_t, std::vector<std::size_t>> rowArms;
+    for (std::size_t k = 0; qGathered && k < read.size(); ++k) {
+        if (rowArm.contains(read[k].rowExcel)) rowArms[read[k].rowExcel].push_back(k);
+    }
     for (const auto& [rowExcel, written] : rowArm) {
         const double load = gWrittenKilograms(written->maxLoadWeightKg);
         const std::size_t writer = giSender(*written);
-        for (TqArmSpec& arm : read) {
-            if (arm.rowExcel != rowExcel) continue;
+        const auto oReadLoad = [&, rowExcel = rowExcel](TqArmSpec& arm) {
             const std::string was = gServeJsonDouble(arm.maxLoadWeightKg);
             arm.maxLoadWeightKg = load;
-            if (gServeJsonDouble(load) == was) continue;
+            if (gServeJsonDouble(load) == was) return;
             if (const std::size_t sender = giSender(arm); sender < edits.size()) {
                 oAddMemberWarning(warnings, gEditMember(sender, "maxLoadWeightKg"),
                                   load > 0 ? "was written as " + gServeJsonDouble(load)
@@ -355,6 +354,13 @@ std::vector<TqArmSpec> gServeArmsAsRead(const TqWorkbookData& data, const std::v
                                       (arm.armType == TqArmType::OffsetArm ? "OffsetArm" : "Straight") +
                                       " arm reads it too: the row has one MaxLoadWeight cell");
             }
+        };
+        if (qGathered) {
+            for (const std::size_t k : rowArms[rowExcel]) oReadLoad(read[k]);
+        } else {
+            for (TqArmSpec& arm : read) {
+                if (arm.rowExcel == rowExcel) oReadLoad(arm);
+            }
         }
     }
     return read;
@@ -364,9 +370,11 @@ std::vector<TqMoldRowEdit> gServeMoldRowEdits(const TqWorkbookData& before, cons
                                               const std::vector<TqServeMoldEdit>& edits) {
     std::vector<TqMoldRowEdit> rows;
     rows.reserve(edits.size());
+    const TqRecordRows beforeRows = gMoldRows(before.molds, edits.size());
+    const TqRecordRows afterRows = gMoldRows(after.molds, edits.size());
     for (const TqServeMoldEdit& edit : edits) {
-        const TqMold* was = gFoundMold(before, edit.rowExcel);
-        const TqMold* now = gFoundMold(after, edit.rowExcel);
+        const TqMold* was = gFoundMold(before, beforeRows, edit.rowExcel);
+        const TqMold* now = gFoundMold(after, afterRows, edit.rowExcel);
         const std::pair<bool, TqMoldEditField> flags[] = {
             {edit.qHasFootprintX, TqMoldEditField::FootprintX},
             {edit.qHasFootprintZ, TqMoldEditField::FootprintZ},

@@ -1,10 +1,12 @@
 #include "service/files/masterdata_edit_columns.h"
 
 #include <algorithm>
+#include <map>
 #include <span>
 #include <string_view>
 #include <type_traits>
 
+#include "service/files/masterdata_rows.h"
 #include "workbook/masterdata_size_cells.h"
 #include "workbook/xlsx/xlsx_part_store.h"
 
@@ -166,6 +168,7 @@ bool qColumnsOwn(const TColumns& c, const TqColumnMember<TColumns, TRecord> (&me
 bool qUnwrittenSizesHold(const TqMoldSheetColumns& c, const TqMold& before, const TqMold& after,
                          std::span<const TqWrittenMember> sizes, std::size_t index, std::string& pathOut,
                          std::string& messageOut) {
+    if (sizes.empty()) return true;
     const std::uint32_t kept = gKeptLengths(before, after, c);
     const TqMoldLengthCells cells = gMoldLengthCells(after, c);
     const TqSizeCellsRead read = gSizeCellsRead(after, c);
@@ -205,19 +208,11 @@ bool qUnwrittenSizesHold(const TqMoldSheetColumns& c, const TqMold& before, cons
     return true;
 }
 
-const TqMold& gMoldOfRow(const TqWorkbookData& data, std::int32_t rowExcel) {
-    for (const TqMold& mold : data.molds) {
-        if (mold.rowExcel == rowExcel) return mold;
-    }
-    throw std::logic_error("an applied mold edit names no resident row");
-}
-
-const TqArmSpec& gArmOfRow(const TqWorkbookData& data, std::int32_t rowExcel, bool qOffsetArm) {
-    const TqArmType type = qOffsetArm ? TqArmType::OffsetArm : TqArmType::Straight;
-    for (const TqArmSpec& arm : data.arms) {
-        if (arm.rowExcel == rowExcel && arm.armType == type) return arm;
-    }
-    throw std::logic_error("an applied arm edit names no resident row");
+// The record at the position that an applied edit names: the snapshot holds one for every edit.
+template <class TRecord>
+const TRecord& gRecordAt(const std::vector<TRecord>& records, std::ptrdiff_t found) {
+    if (found < 0) throw std::logic_error("an applied masterdata edit names no resident row");
+    return records[static_cast<std::size_t>(found)];
 }
 
 // The members of a mold edit, by the flag that sends each.
@@ -243,15 +238,26 @@ bool qSizeEdit(const TqServeMoldEdit& edit) {
                        [&](const TqSentMoldMember& m) { return edit.*m.present; });
 }
 
-// The members that the edits of one row send or write as a size change.
-std::vector<std::string_view> gSentMoldMembers(const std::vector<TqServeMoldEdit>& edits, std::int32_t rowExcel) {
-    std::vector<std::string_view> sent;
+// Adds `member` to what the edits of one record send, once: the list stays as short as the
+// members there are, however many edits the record has.
+void oAddSent(std::vector<std::string_view>& sent, std::string_view member) {
+    if (std::find(sent.begin(), sent.end(), member) == sent.end()) sent.push_back(member);
+}
+
+// The members that the edits of each mold's row send or write as a size change, by the mold's
+// position in `before`.
+std::map<std::ptrdiff_t, std::vector<std::string_view>> gSentMoldMembers(const std::vector<TqServeMoldEdit>& edits,
+                                                                         const TqWorkbookData& before,
+                                                                         const TqRecordRows& rows) {
+    std::map<std::ptrdiff_t, std::vector<std::string_view>> sent;
     for (const TqServeMoldEdit& edit : edits) {
-        if (edit.rowExcel != rowExcel) continue;
-        if (qSizeEdit(edit)) sent.insert(sent.end(), std::begin(kSizeWrites), std::end(kSizeWrites));
-        const auto oAdd = [&](std::span<const TqSentMoldMember> members) {
-            for (const TqSentMoldMember& m : members) {
-                if (edit.*m.present) sent.push_back(m.member);
+        std::vector<std::string_view>& members = sent[giMoldOfRow(before.molds, rows, edit.rowExcel)];
+        if (qSizeEdit(edit)) {
+            for (std::string_view member : kSizeWrites) oAddSent(members, member);
+        }
+        const auto oAdd = [&](std::span<const TqSentMoldMember> flags) {
+            for (const TqSentMoldMember& m : flags) {
+                if (edit.*m.present) oAddSent(members, m.member);
             }
         };
         oAdd(kSizeMembers);
@@ -260,17 +266,18 @@ std::vector<std::string_view> gSentMoldMembers(const std::vector<TqServeMoldEdit
     return sent;
 }
 
-// The members that the edits of one arm specification send.
-std::vector<std::string_view> gSentArmMembers(const std::vector<TqServeArmEdit>& edits, std::int32_t rowExcel,
-                                              bool qOffsetArm) {
-    std::vector<std::string_view> sent;
+// The members that the edits of each arm specification send, by its position in `before`.
+std::map<std::ptrdiff_t, std::vector<std::string_view>> gSentArmMembers(const std::vector<TqServeArmEdit>& edits,
+                                                                        const TqWorkbookData& before,
+                                                                        const TqRecordRows& rows) {
+    std::map<std::ptrdiff_t, std::vector<std::string_view>> sent;
     for (const TqServeArmEdit& edit : edits) {
-        if (edit.rowExcel != rowExcel || edit.qOffsetArm != qOffsetArm) continue;
-        if (edit.qHasMaxLoadWeight) sent.push_back("maxLoadWeightKg");
+        std::vector<std::string_view>& members = sent[giArmOfRow(before.arms, rows, edit.rowExcel, edit.qOffsetArm)];
+        if (edit.qHasMaxLoadWeight) oAddSent(members, "maxLoadWeightKg");
         for (const TqServeArmEditLength& length : kServeArmEditLengths) {
-            if (edit.*length.present) sent.push_back(length.key);
+            if (edit.*length.present) oAddSent(members, length.key);
         }
-        if (edit.qHasRiserHeights) sent.push_back("offsetArmRiserHeightsMm");
+        if (edit.qHasRiserHeights) oAddSent(members, "offsetArmRiserHeightsMm");
     }
     return sent;
 }
@@ -281,15 +288,19 @@ bool qServeMoldEditColumnsOwn(const TqWorkbookData& before, const TqWorkbookData
                               const std::vector<TqServeMoldEdit>& edits, std::string& pathOut,
                               std::string& messageOut) {
     const TqMoldSheetColumns& c = before.moldColumns;
+    const TqRecordRows beforeRows = gMoldRows(before.molds, edits.size());
+    const TqRecordRows afterRows = gMoldRows(after.molds, edits.size());
+    const std::map<std::ptrdiff_t, std::vector<std::string_view>> sentOf = gSentMoldMembers(edits, before, beforeRows);
     for (std::size_t i = 0; i < edits.size(); ++i) {
         const TqServeMoldEdit& edit = edits[i];
-        const std::vector<std::string_view> sent = gSentMoldMembers(edits, edit.rowExcel);
-        const TqMold& was = gMoldOfRow(before, edit.rowExcel);
-        const TqMold& now = gMoldOfRow(after, edit.rowExcel);
-        const TqMoldLengthCells cells = gMoldLengthCells(now, c);
+        const std::ptrdiff_t found = giMoldOfRow(before.molds, beforeRows, edit.rowExcel);
+        const TqMold& was = gRecordAt(before.molds, found);
+        const TqMold& now = gRecordAt(after.molds, giMoldOfRow(after.molds, afterRows, edit.rowExcel));
+        const std::vector<std::string_view>& sent = sentOf.at(found);
         std::vector<TqWrittenMember> sizes;
         std::vector<TqWrittenMember> written;
         if (qSizeEdit(edit)) {
+            const TqMoldLengthCells cells = gMoldLengthCells(now, c);
             // A length the edit did not send, and the size text, are named at its first size member.
             const auto first = std::find_if(std::begin(kSizeMembers), std::end(kSizeMembers),
                                             [&](const TqSentMoldMember& m) { return edit.*m.present; });
@@ -320,6 +331,9 @@ bool qServeMoldEditColumnsOwn(const TqWorkbookData& before, const TqWorkbookData
 bool qServeArmEditColumnsOwn(const TqWorkbookData& before, const TqWorkbookData& after,
                              const std::vector<TqServeArmEdit>& edits, std::string& pathOut, std::string& messageOut) {
     const TqArmSheetColumns& c = before.armColumns;
+    const TqRecordRows beforeRows = gArmRows(before.arms, edits.size());
+    const TqRecordRows afterRows = gArmRows(after.arms, edits.size());
+    const std::map<std::ptrdiff_t, std::vector<std::string_view>> sentOf = gSentArmMembers(edits, before, beforeRows);
     for (std::size_t i = 0; i < edits.size(); ++i) {
         const TqServeArmEdit& edit = edits[i];
         std::vector<TqWrittenMember> written;
@@ -333,9 +347,10 @@ bool qServeArmEditColumnsOwn(const TqWorkbookData& before, const TqWorkbookData&
         if (edit.qHasRiserHeights && edit.qOffsetArm) {
             written.push_back({"offsetArmRiserHeightsMm", "offsetArmRiserHeightsMm"});
         }
-        const std::vector<std::string_view> sent = gSentArmMembers(edits, edit.rowExcel, edit.qOffsetArm);
-        if (!qColumnsOwn(c, kArmColumnMembers, gArmOfRow(before, edit.rowExcel, edit.qOffsetArm),
-                         gArmOfRow(after, edit.rowExcel, edit.qOffsetArm), written, sent, i, pathOut, messageOut)) {
+        const std::ptrdiff_t found = giArmOfRow(before.arms, beforeRows, edit.rowExcel, edit.qOffsetArm);
+        const TqArmSpec& was = gRecordAt(before.arms, found);
+        const TqArmSpec& now = gRecordAt(after.arms, giArmOfRow(after.arms, afterRows, edit.rowExcel, edit.qOffsetArm));
+        if (!qColumnsOwn(c, kArmColumnMembers, was, now, written, sentOf.at(found), i, pathOut, messageOut)) {
             return false;
         }
     }

@@ -4,7 +4,6 @@
 // snapshot and write only the edited cells back, under the workbook lock and only while the
 // file is still the one the client and the engine both read. The resident state changes only
 // when a request succeeds as a whole.
-#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -12,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/sha256.h"
@@ -128,14 +128,16 @@ bool qAttachLibraryAssets(TqWorkbookData& data, std::string_view idText, std::st
 // stay with the snapshot as warnings. A note already held is not added again, so that saving
 // the same rows over and over does not grow the resident snapshot.
 void oKeepWriteBackNotes(std::vector<std::wstring>& warnings, const std::wstring& notes) {
+    if (notes.empty()) return;
+    // A save of many rows has as many notes, against as many warnings: each is looked up, not
+    // compared with all of them.
+    std::unordered_set<std::wstring> held(warnings.begin(), warnings.end());
     std::size_t start = 0;
     while (start < notes.size()) {
         std::size_t end = notes.find(L'\n', start);
         if (end == std::wstring::npos) end = notes.size();
         std::wstring line = notes.substr(start, end - start);
-        if (!line.empty() && std::find(warnings.begin(), warnings.end(), line) == warnings.end()) {
-            warnings.push_back(std::move(line));
-        }
+        if (!line.empty() && held.insert(line).second) warnings.push_back(std::move(line));
         start = end + 1;
     }
 }

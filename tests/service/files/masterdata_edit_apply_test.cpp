@@ -357,7 +357,8 @@ TEST_F(MasterdataEdits, ArmEditsPickTheRowsVariantAndRefreshDerivedFields) {
 
 // A row holds one maximum load for both of its arms: the arms read the value its cell gets (a
 // Straight arm's over an OffsetArm arm's), and each load that is read otherwise is named at the
-// edit that sent it, or at the edit that wrote the row's cell.
+// edit that sent it, or at the edit that wrote the row's cell. Alike where the loads of twenty more
+// rows are written too (as they are), which is where the arms of each row are gathered in one pass.
 TEST_F(MasterdataEdits, BothArmsOfARowReadTheOneMaximumLoadOfTheRow) {
     const auto gLoad = [](bool qOffset, double kilograms) {
         TqServeArmEdit edit;
@@ -375,19 +376,31 @@ TEST_F(MasterdataEdits, BothArmsOfARowReadTheOneMaximumLoadOfTheRow) {
         std::vector<std::wstring> warnings;
     } cases[] = {
         {{gLoad(false, 600)}, 600, {L"edits[0].maxLoadWeightKg " + shared}},
+        {{gLoad(false, 600), gLoad(false, 700)}, 700, {L"edits[1].maxLoadWeightKg " + shared}},
         {{gLoad(false, 600), gLoad(true, 600)}, 600, {}},
         {{gLoad(true, 650), gLoad(false, 700)}, 700, {L"edits[0].maxLoadWeightKg was written as 700."}},
         {{gLoad(false, -5)}, 0, {L"edits[0].maxLoadWeightKg was written as an empty cell, which reads as 0."}},
         {{gLoad(false, 0)}, 0, {}},
     };
     for (const auto& c : cases) {
-        SetUp();
-        std::string path;
-        std::vector<std::wstring> warnings;
-        ASSERT_TRUE(zarncli::qApplyServeArmEdits(data, c.edits, path, &warnings));
-        const std::vector<TqArmSpec> read = zarncli::gServeArmsAsRead(data, c.edits, warnings);
-        EXPECT_EQ(warnings, c.warnings) << c.read;
-        for (const TqArmSpec& arm : read) EXPECT_EQ(arm.maxLoadWeightKg, c.read);
+        for (const bool qMore : {false, true}) {
+            SetUp();
+            std::vector<TqServeArmEdit> edits = c.edits;
+            for (std::int32_t row = 10; qMore && row < 30; ++row) {
+                TqArmSpec arm;
+                arm.rowExcel = row;
+                arm.maxLoadWeightKg = 800;
+                data.arms.push_back(arm);
+                edits.push_back(gLoad(false, 800));
+                edits.back().rowExcel = row;
+            }
+            std::string path;
+            std::vector<std::wstring> warnings;
+            ASSERT_TRUE(zarncli::qApplyServeArmEdits(data, edits, path, &warnings));
+            const std::vector<TqArmSpec> read = zarncli::gServeArmsAsRead(data, edits, warnings);
+            EXPECT_EQ(warnings, c.warnings) << c.read << (qMore ? " with twenty more rows" : "");
+            for (const TqArmSpec& arm : read) EXPECT_EQ(arm.maxLoadWeightKg, arm.rowExcel == 2 ? c.read : 800);
+        }
     }
 }
 
