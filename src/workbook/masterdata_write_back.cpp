@@ -361,9 +361,12 @@ void oWriteMoldLengths(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const 
     const bool qCellsRead = qSizesFromLengthCells(gSizeValuesUm(sizeText).size(), mold.qCircleFootprint, after);
     const TqLengthCellWrite& length = lengths[0];
     const TqLengthCellWrite& width = lengths[1];
-    // A cell reads as written where the load takes the same micrometres from it (a cell above the
-    // longest length reads as the longest, as the value written for it would).
-    const auto qSameLength = [](double a, double b) { return gLengthCellUm(a) == gLengthCellUm(b); };
+    // A cell reads as written where the load takes a length from both or from neither, and the same
+    // micrometres (a cell above the longest length reads as the longest, as the value written for
+    // it would).
+    const auto qSameLength = [](double a, double b) {
+        return (a > 0) == (b > 0) && gLengthCellUm(a) == gLengthCellUm(b);
+    };
     const bool qDiameterKept =
         cells.qRoundCase && length.qKept && width.qKept && qSameLength(std::max(after[0], after[1]), length.value);
     for (std::size_t k = 0; k < lengths.size(); ++k) {
