@@ -1,16 +1,20 @@
 // schedule.open and schedule.snapshot in process: an empty open of the large generated problem
 // (20 machines x 4 arms x 60 dates, 5,000 orders), the empty and solved opens of smaller ones,
 // the opens of a stored plan of 20,000 loads and of one of a load on each of many one-arm
-// machine days, and the snapshot of an open medium document, in process and through `zarncli
-// serve`. Each reports the snapshot's bytes, the session's memory estimate and the number of
-// machine-day configurations. Through `zarncli serve` also the plan of many machine days opened
-// with its order due after the plan, and opened and asked schedule.startBy: both ask how many
-// copies of the plan's one mold (a copy for each machine day) an arm carries.
+// machine days, at two sizes each the opens of stored loads and of crew releases over many dates
+// and of an empty schedule of many molds, and the snapshot of an open medium document, in
+// process and through `zarncli serve`. Each reports the snapshot's bytes, the session's memory
+// estimate and the number of machine-day configurations. Through `zarncli serve` also the plan
+// of many machine days opened with its order due after the plan, and opened and asked
+// schedule.startBy: both ask how many copies of the plan's one mold (a copy for each machine
+// day) an arm carries.
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -99,33 +103,80 @@ std::string gManyStoredLoadsParams(std::int64_t lag) {
                                  configs, copies, loads);
 }
 
-// A stored plan of one load on each of `days` one-arm machine days of one slot: one date, as
-// many machines, each load with its own copy of the one mold. 17,500 days is about the largest
-// such plan that the default 8 MiB request frame holds (bench/stored_plan_machine_days_frame.py
-// writes the same frame for `zarncli serve`). With `qOrderAfterPlan` the first machine runs once
-// more on the day after the plan and the order is due then, so that the open asks which owners
-// must start after the plan.
-std::string gManyMachineDaysParams(std::int64_t days, bool qOrderAfterPlan = false) {
-    const std::string date = "2026-06-25";
-    Json configs = Json::array(), copies = Json::array(), loads = Json::array();
-    for (std::int64_t k = 1; k <= days; ++k) {
-        const std::string machine = "TQ-" + std::to_string(k);
-        copies.push_back("M1-" + std::to_string(k));
+// A stored plan of one load on each of `days` one-arm machine days of one slot over `dateCount`
+// dates from 2026-06-25 on, each date with as many machines as the loads need, each load with its
+// own copy of the one mold, as bench/stored_plan_machine_days_frame.py writes it; with
+// `qReleases` the crew takes every load's copy off after its cycle.
+std::string gMachineDaysOverDatesParams(std::int64_t days, std::int64_t dateCount, bool qReleases) {
+    const std::int64_t machines = (days + dateCount - 1) / dateCount;
+    std::vector<std::string> dates;
+    const std::chrono::sys_days first{std::chrono::year{2026} / std::chrono::June / 25};
+    for (std::int64_t d = 0; d < dateCount; ++d) {
+        const std::chrono::year_month_day date{first + std::chrono::days{d}};
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                      static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+        dates.emplace_back(text);
+    }
+    Json configs = Json::array(), copies = Json::array(), loads = Json::array(), releases = Json::array();
+    for (std::int64_t k = 0; k < days; ++k) {
+        const std::string& date = dates[static_cast<std::size_t>(k / machines)];
+        const std::string machine = "TQ-" + std::to_string(k % machines + 1);
+        copies.push_back("M1-" + std::to_string(k + 1));
         configs.push_back({{"date", date}, {"machineId", machine}, {"qAvailable", true}, {"cycleSlotCount", 1},
                            {"arms", Json::array({gStraightArm("A1", 1)})}});
         loads.push_back(gOneCopyLoad(date, machine, "A1", 1, copies.back()));
+        if (qReleases)
+            releases.push_back({{"date", date}, {"machineId", machine}, {"carrierId", "A1"},
+                                {"moldInstanceId", copies.back()}, {"afterCycle", 1}});
     }
-    if (!qOrderAfterPlan) {
-        return gStoredPlanOpenParams(date, {{"schema", "zarn.scheduler.problem.v2"}}, configs, copies, loads);
-    }
+    Json params = Json::parse(gStoredPlanOpenParams(dates.front(), {{"schema", "zarn.scheduler.problem.v2"}}, configs,
+                                                    copies, loads));
+    params["params"]["problem"]["netting"]["orders"][0]["dueDate"] = dates.back();
+    params["params"]["plan"]["lastDate"] = dates.back();
+    if (qReleases) params["params"]["plan"]["crewReleases"] = releases;
+    return params.dump();
+}
+
+// The plan of `days` machine days on one date. 17,500 days is about the largest such plan that
+// the default 8 MiB request frame holds. With `qOrderAfterPlan` the first machine runs once more
+// on the day after the plan and the order is due then, so that the open asks which owners must
+// start after the plan.
+std::string gManyMachineDaysParams(std::int64_t days, bool qOrderAfterPlan = false) {
+    if (!qOrderAfterPlan) return gMachineDaysOverDatesParams(days, 1, false);
     const std::string after = "2026-06-26";
+    Json params = Json::parse(gMachineDaysOverDatesParams(days, 1, false));
+    Json& configs = params["params"]["problem"]["machineDayConfigs"];
     Json later = configs.front();
     later["date"] = after;
     configs.push_back(later);
-    Json params = Json::parse(
-        gStoredPlanOpenParams(date, {{"schema", "zarn.scheduler.problem.v2"}}, configs, copies, loads));
     params["params"]["problem"]["netting"]["orders"][0]["dueDate"] = after;
     return params.dump();
+}
+
+// An empty schedule over three dates of `molds` molds of one copy, each with a product and an
+// order of its own.
+std::string gManyMoldsParams(std::int64_t moldCount) {
+    const std::vector<std::string> dates = {"2026-06-25", "2026-06-26", "2026-06-27"};
+    Json configs = Json::array(), molds = Json::array(), products = Json::array(), orders = Json::array();
+    for (const std::string& date : dates)
+        configs.push_back({{"date", date}, {"machineId", "TQ-1"}, {"qAvailable", true}, {"cycleSlotCount", 2},
+                           {"arms", Json::array({gStraightArm("A1", 1), gStraightArm("A2", 2)})}});
+    for (std::int64_t k = 1; k <= moldCount; ++k) {
+        const std::string mold = "M" + std::to_string(k), product = "P" + std::to_string(k);
+        const std::string order = "J" + std::to_string(k);
+        molds.push_back({{"moldId", mold}, {"moldInstanceIds", Json::array({mold + "-1"})}, {"partsPerCycle", 1 + k % 3},
+                         {"footprintXMm", 600}, {"footprintZMm", 600}, {"heightMm", 300}, {"weightKg", 40}});
+        products.push_back({{"productId", product}, {"name", product}, {"heldSince", "2026-06-24"}, {"moldId", mold}});
+        orders.push_back({{"orderId", order}, {"number", order}, {"productId", product}, {"orderedQty", 1 + k % 5},
+                          {"dueDate", dates.back()}, {"priority", 80}});
+    }
+    const Json problem = {{"schema", "zarn.scheduler.problem.v2"}, {"moldToMoldClearance", {{"minMm", 150}, {"targetMm", 300}}},
+                          {"machineDayConfigs", configs}, {"molds", molds}, {"products", products},
+                          {"netting", {{"orders", orders}}}, {"scheduleRuleProfile", {{"id", "k2-inline"}}}};
+    const Json plan = {{"schema", "zarn.schedule.plan.v3"}, {"firstDate", dates.front()}, {"lastDate", dates.back()},
+                       {"loads", Json::array()}};
+    return Json{{"params", {{"documentId", "bench"}, {"basePlan", "empty"}, {"problem", problem}, {"plan", plan}}}}.dump();
 }
 
 void oOpenParams(benchmark::State& state, const std::string& params) {
@@ -182,6 +233,18 @@ void BM_OpenStoredPlanOfManyMachineDays(benchmark::State& state) {
     oOpenParams(state, gManyMachineDaysParams(state.range(0)));
     oSetLayoutMemoBudget(0, 4);
 }
+
+// The growth of an open with the plan's size, each at two sizes: a stored plan of a load on each
+// of many one-arm machine days over many dates (the arguments are the loads and the dates), the
+// same with a crew release of every load's copy, and an empty schedule of many molds with a
+// product and an order each (the argument is the molds). At twice the size each costs about twice.
+void BM_OpenStoredLoadsOverDates(benchmark::State& state) {
+    oOpenParams(state, gMachineDaysOverDatesParams(state.range(0), state.range(1), false));
+}
+void BM_OpenCrewReleasesOverDates(benchmark::State& state) {
+    oOpenParams(state, gMachineDaysOverDatesParams(state.range(0), state.range(1), true));
+}
+void BM_OpenManyMolds(benchmark::State& state) { oOpenParams(state, gManyMoldsParams(state.range(0))); }
 
 // The frames sent to `zarncli serve` in a child of its own, one child a run, for what a client
 // sees of the whole process: its peak resident memory once it has answered, and its CPU time.
@@ -294,6 +357,9 @@ BENCHMARK(BM_StartByOfAStoredPlanOfManyMachineDaysThroughServe)
     ->Arg(17500)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+BENCHMARK(BM_OpenStoredLoadsOverDates)->Args({5000, 1000})->Args({10000, 2000})->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_OpenCrewReleasesOverDates)->Args({4000, 800})->Args({8000, 1600})->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_OpenManyMolds)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SnapshotOfTheOpenMediumDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SnapshotOfTheOpenMediumDocumentThroughServe)->Unit(benchmark::kMillisecond);
 

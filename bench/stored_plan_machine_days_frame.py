@@ -2,9 +2,10 @@
 """Writes one `schedule.open` request line for `zarncli serve`: a stored plan of one load on
 each of N one-arm machine days of one cycle slot. The machine days lie on DATES dates from
 2026-06-25 on (one when not given), each date with as many machines (TQ-1, TQ-2, ...) as N
-needs; each load carries its own copy of the one mold M1 and starts one piece of P1.
+needs; each load carries its own copy of the one mold M1 and starts one piece of P1. With
+"releases" the plan also has the crew take every load's copy off after its cycle.
 
-    stored_plan_machine_days_frame.py N [DATES] > frame.jsonl
+    stored_plan_machine_days_frame.py N [DATES [releases]] > frame.jsonl
     zarncli serve < frame.jsonl
 
 17,500 machine days is about the largest such plan that the default 8 MiB request frame
@@ -14,11 +15,11 @@ import json
 import sys
 
 
-def frame(count: int, dateCount: int) -> str:
+def frame(count: int, dateCount: int, releases: bool = False) -> str:
     first = datetime.date(2026, 6, 25)
     dates = [(first + datetime.timedelta(days=d)).isoformat() for d in range(dateCount)]
     machines = (count + dateCount - 1) // dateCount
-    configs, loads, copies = [], [], []
+    configs, loads, copies, crew = [], [], [], []
     for k in range(count):
         date, machine, copy = dates[k // machines], f"TQ-{k % machines + 1}", f"M1-{k + 1}"
         copies.append(copy)
@@ -29,6 +30,9 @@ def frame(count: int, dateCount: int) -> str:
         loads.append({"date": date, "machineId": machine, "armId": "A1", "cycleIndex": 1,
                       "molds": [{"moldId": "M1", "moldInstanceIds": [copy]}],
                       "products": [{"productId": "P1", "moldId": "M1", "startsQty": 1}]})
+        if releases:
+            crew.append({"date": date, "machineId": machine, "carrierId": "A1", "moldInstanceId": copy,
+                         "afterCycle": 1})
     problem = {
         "schema": "zarn.scheduler.problem.v2",
         "moldToMoldClearance": {"minMm": 150, "targetMm": 300},
@@ -41,6 +45,8 @@ def frame(count: int, dateCount: int) -> str:
         "scheduleRuleProfile": {"id": "k2-inline"},
     }
     plan = {"schema": "zarn.schedule.plan.v3", "firstDate": dates[0], "lastDate": dates[-1], "loads": loads}
+    if releases:
+        plan["crewReleases"] = crew
     request = {"id": 1, "method": "schedule.open",
                "params": {"documentId": "days", "basePlan": "stored", "problem": problem, "plan": plan}}
     return json.dumps(request, separators=(",", ":"))
@@ -49,4 +55,4 @@ def frame(count: int, dateCount: int) -> str:
 if __name__ == "__main__":
     count = int(sys.argv[1])
     dateCount = int(sys.argv[2]) if len(sys.argv) > 2 else 1
-    sys.stdout.write(frame(count, dateCount) + "\n")
+    sys.stdout.write(frame(count, dateCount, len(sys.argv) > 3 and sys.argv[3] == "releases") + "\n")

@@ -90,6 +90,12 @@ std::map<std::wstring, TzIncurredLateness> gIncurredLateness(const TzProblem& pr
 std::map<std::wstring, TzIncurredLateness> gIncurredLateness(
     const TzProblem& problem, const TzProductQuantity& quantity,
     const std::vector<std::reference_wrapper<const TzProductionLogLine>>& linesInForce) {
+    return gIncurredLateness(problem, quantity, gDeclaredProduct(problem, quantity.productId), linesInForce);
+}
+
+std::map<std::wstring, TzIncurredLateness> gIncurredLateness(
+    const TzProblem& problem, const TzProductQuantity& quantity, const TzNettingProduct* declared,
+    const std::vector<std::reference_wrapper<const TzProductionLogLine>>& linesInForce) {
     std::map<std::wstring, TzIncurredLateness> lateness;
     std::map<std::wstring, std::wstring> dueDateOfOrder;
     for (const TzJobAccount& account : quantity.accounts) {
@@ -100,7 +106,6 @@ std::map<std::wstring, TzIncurredLateness> gIncurredLateness(
 
     const std::vector<TzStockEvent> events = gStockEvents(linesInForce, quantity, dueDateOfOrder, lateness);
 
-    const TzNettingProduct* declared = gDeclaredProduct(problem, quantity.productId);
     std::wstring lastCountDay = declared == nullptr ? std::wstring() : declared->heldSince;
     TzStockQueue queue;
     std::int64_t onHand = 0;

@@ -12,6 +12,7 @@
 #include "scheduler/demand/quantity_records.h"
 #include "scheduler/problem/production_log_records.h"
 
+struct TzNettingProduct;
 struct TzProblem;
 
 // Good pieces, per order owner.
@@ -34,4 +35,10 @@ std::map<std::wstring, TzIncurredLateness> gIncurredLateness(const TzProblem& pr
 // asking about every product need not walk the whole log for each.
 std::map<std::wstring, TzIncurredLateness> gIncurredLateness(
     const TzProblem& problem, const TzProductQuantity& quantity,
+    const std::vector<std::reference_wrapper<const TzProductionLogLine>>& linesInForce);
+
+// The same, given the problem's first declaration of the product (null when it declares none),
+// which a caller asking about every product finds once for all of them.
+std::map<std::wstring, TzIncurredLateness> gIncurredLateness(
+    const TzProblem& problem, const TzProductQuantity& quantity, const TzNettingProduct* declared,
     const std::vector<std::reference_wrapper<const TzProductionLogLine>>& linesInForce);

@@ -12,21 +12,13 @@
 
 namespace {
 
-bool qProductDefined(const TzProblem& problem, const std::wstring& productId) {
-    return std::any_of(problem.products.begin(), problem.products.end(),
-                       [&](const TzNettingProduct& product) { return product.productId == productId; });
-}
-
-bool qOrderDefined(const TzProblem& problem, const std::wstring& orderId) {
-    return std::any_of(problem.orders.begin(), problem.orders.end(),
-                       [&](const TzNettingOrder& order) { return order.orderId == orderId; });
-}
-
 std::wstring gUnknownProductMessage(const std::wstring& productId) {
     return L"Product " + productId + L" is not defined.";
 }
 
 // The first fault of the declared demand, in the fixed order of the checks; false when none.
+// The checks of the orders and log lines look the ids up in the sets of every declared id,
+// which the checks of repeated ids fill first.
 bool qFindFault(const TzProblem& problem, std::vector<TzDiagnostic>& diagnostics) {
     std::set<std::wstring> orderIds;
     for (const TzNettingOrder& order : problem.orders) {
@@ -53,7 +45,7 @@ bool qFindFault(const TzProblem& problem, std::vector<TzDiagnostic>& diagnostics
         }
     }
     for (const TzNettingOrder& order : problem.orders) {
-        if (!qProductDefined(problem, order.productId)) {
+        if (!productIds.contains(order.productId)) {
             oAddDiagnostic(diagnostics, L"NETTING_PRODUCT_UNKNOWN", gUnknownProductMessage(order.productId),
                            order.productId);
             return true;
@@ -62,19 +54,19 @@ bool qFindFault(const TzProblem& problem, std::vector<TzDiagnostic>& diagnostics
     for (const TzProductionLogLine& line : gProductionLogInForce(problem.productionLog)) {
         if (line.kind == L"cycles") {
             for (const TzReportedProduct& product : line.products) {
-                if (!qProductDefined(problem, product.productId)) {
+                if (!productIds.contains(product.productId)) {
                     oAddDiagnostic(diagnostics, L"NETTING_PRODUCT_UNKNOWN", gUnknownProductMessage(product.productId),
                                    product.productId);
                     return true;
                 }
             }
         } else if (line.kind == L"count" || line.kind == L"delivery") {
-            if (!qProductDefined(problem, line.productId)) {
+            if (!productIds.contains(line.productId)) {
                 oAddDiagnostic(diagnostics, L"NETTING_PRODUCT_UNKNOWN", gUnknownProductMessage(line.productId),
                                line.productId);
                 return true;
             }
-            if (!line.orderId.empty() && !qOrderDefined(problem, line.orderId)) {
+            if (!line.orderId.empty() && !orderIds.contains(line.orderId)) {
                 oAddDiagnostic(diagnostics, L"DELIVERY_ORDER_UNKNOWN",
                                L"A delivery names an order that is missing. Close the order instead of removing it.",
                                line.orderId);

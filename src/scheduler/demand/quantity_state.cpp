@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 #include <tuple>
 
 #include "foundation/int128.h"
@@ -552,14 +553,20 @@ TzProductQuantityMap gQuantityState(const TzProblem& problem, const std::vector<
     // The required starts of a mold round up to whole cycles of it; the room that rounding
     // leaves may be filled by the mold's products beyond their maxima, unless their own slack
     // already takes it.
+    // The declarations of each mold's products, in the problem's order: a search of every
+    // product for each mold grew with the square of the molds.
+    std::map<std::wstring_view, std::vector<const TzNettingProduct*>> productsOfMold;
+    for (const TzNettingProduct& product : problem.products) productsOfMold[product.moldId].push_back(&product);
+    static const std::vector<const TzNettingProduct*> kNoProducts;
     for (const auto& [moldId, requiredStarts] : requiredStartsOfMold) {
         const TqMold* mold = problem.factory.moldManager.gMoldByMoldId(moldId);
         const std::int64_t partsPerCycle = mold == nullptr ? 1 : mold->partsPerCycle;
         if (partsPerCycle < 1) continue;
         std::int64_t room = ((-requiredStarts) % partsPerCycle + partsPerCycle) % partsPerCycle;
         TzProductQuantity* first = nullptr;
-        for (const TzNettingProduct& product : problem.products) {
-            if (product.moldId != moldId) continue;
+        const auto listed = productsOfMold.find(moldId);
+        for (const TzNettingProduct* declared : listed == productsOfMold.end() ? kNoProducts : listed->second) {
+            const TzNettingProduct& product = *declared;
             TzProductQuantity& entry = entries.at(product.productId);
             if (first == nullptr) first = &entry;
             const std::int64_t slack =

@@ -1,6 +1,9 @@
 #include "scheduler/edits/arm_schedule_sequences.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <map>
 #include <string>
 #include <tuple>
 
@@ -75,46 +78,14 @@ struct TzArmWalk {
 
 std::wstring gMoldKey(const TzMoldQty& mold) { return mold.moldId + L"|" + gDecimalText(mold.qty); }
 
-const TzMoldQty* gCarriedMold(const TzArmCycleLoad& cycle, const std::wstring& moldKey) {
-    for (const TzMoldQty& mold : cycle.armLoad.moldQtys)
-        if (mold.qty >= 1 && gMoldKey(mold) == moldKey) return &mold;
-    return nullptr;
-}
-
-// The runs of one mold key over the cycle loads as stored.
-void oAddAssignmentsOfMoldKey(std::vector<TzAssignment>& assignments, const TzArmSchedule& schedule,
-                              const std::wstring& moldKey) {
-    TzAssignment current;
-    bool qRunOpen = false;
+// The runs of one mold key: a run goes on through the next cycle load when that carries the key
+// too (its first entry of the key), in the next cycle of the same date.
+struct TzKeyRuns {
+    std::vector<TzAssignment> runs;
+    bool qOpen = false;
+    std::size_t lastLoad = 0;  // the last cycle load of the open run
     TzCycleBegin last;
-    const auto close = [&] {
-        if (current.armRange.cycleRange.cycleCount >= 1) assignments.push_back(current);
-        current = {};
-        qRunOpen = false;
-    };
-    for (const TzArmCycleLoad& cycle : schedule.cycleLoadSeq) {
-        const TzMoldQty* mold = gCarriedMold(cycle, moldKey);
-        if (mold == nullptr) {
-            if (qRunOpen) close();
-            continue;
-        }
-        if (qRunOpen && cycle.date == last.date && cycle.cycleIndex == last.cycleIndex + 1) {
-            ++current.armRange.cycleRange.cycleCount;
-            current.moldQty.qty += mold->qty;
-        } else {
-            close();
-            current.armRange = {schedule.arm, {{cycle.date, cycle.cycleIndex}, 1}};
-            current.moldQty = *mold;
-        }
-        for (const TzLoadService& service : cycle.armLoad.services)
-            if (service.moldId == mold->moldId) oMergeServices(current.services, service);
-        for (const TzProductStarts& starts : cycle.armLoad.products)
-            if (starts.moldId == mold->moldId) oMergeProducts(current.products, starts);
-        last = {cycle.date, cycle.cycleIndex};
-        qRunOpen = true;
-    }
-    close();
-}
+};
 
 bool qCycleBefore(const TzArmCycleLoad& a, const TzArmCycleLoad& b) {
     return std::tie(a.date, a.cycleIndex) < std::tie(b.date, b.cycleIndex);
@@ -218,16 +189,47 @@ std::vector<TzArmRunSegment> gArmRunSegmentSeq(const TzArmSchedule& schedule) {
 }
 
 std::vector<TzAssignment> gAssignmentSeq(const TzArmSchedule& schedule) {
-    std::vector<std::wstring> moldKeys;
-    for (const TzArmCycleLoad& cycle : schedule.cycleLoadSeq) {
+    // Every key's runs in one walk over the cycle loads, the keys in the order they first appear:
+    // a walk over the loads for every key grew with the square of an arm's molds.
+    std::map<std::wstring, std::size_t> placeOfKey;
+    std::vector<TzKeyRuns> keys;
+    std::vector<std::size_t> carried;  // the keys of one cycle load
+    const std::vector<TzArmCycleLoad>& loads = schedule.cycleLoadSeq;
+    for (std::size_t j = 0; j < loads.size(); ++j) {
+        const TzArmCycleLoad& cycle = loads[j];
+        carried.clear();
         for (const TzMoldQty& mold : cycle.armLoad.moldQtys) {
             if (mold.qty < 1) continue;
-            const std::wstring key = gMoldKey(mold);
-            if (std::find(moldKeys.begin(), moldKeys.end(), key) == moldKeys.end()) moldKeys.push_back(key);
+            const auto [place, qNew] = placeOfKey.try_emplace(gMoldKey(mold), keys.size());
+            if (qNew) keys.emplace_back();
+            const std::size_t k = place->second;
+            if (std::find(carried.begin(), carried.end(), k) != carried.end()) continue;
+            carried.push_back(k);
+            TzKeyRuns& key = keys[k];
+            if (key.qOpen && key.lastLoad + 1 == j && cycle.date == key.last.date &&
+                cycle.cycleIndex == key.last.cycleIndex + 1) {
+                TzAssignment& run = key.runs.back();
+                ++run.armRange.cycleRange.cycleCount;
+                run.moldQty.qty += mold.qty;
+            } else {
+                TzAssignment& run = key.runs.emplace_back();
+                run.armRange = {schedule.arm, {{cycle.date, cycle.cycleIndex}, 1}};
+                run.moldQty = mold;
+            }
+            TzAssignment& run = key.runs.back();
+            for (const TzLoadService& service : cycle.armLoad.services)
+                if (service.moldId == mold.moldId) oMergeServices(run.services, service);
+            for (const TzProductStarts& starts : cycle.armLoad.products)
+                if (starts.moldId == mold.moldId) oMergeProducts(run.products, starts);
+            key.qOpen = true;
+            key.lastLoad = j;
+            key.last = {cycle.date, cycle.cycleIndex};
         }
     }
     std::vector<TzAssignment> assignments;
-    for (const std::wstring& key : moldKeys) oAddAssignmentsOfMoldKey(assignments, schedule, key);
+    for (TzKeyRuns& key : keys)
+        assignments.insert(assignments.end(), std::make_move_iterator(key.runs.begin()),
+                           std::make_move_iterator(key.runs.end()));
     std::stable_sort(assignments.begin(), assignments.end(), [](const TzAssignment& a, const TzAssignment& b) {
         const TzCycleBegin& x = a.armRange.cycleRange.begin;
         const TzCycleBegin& y = b.armRange.cycleRange.begin;

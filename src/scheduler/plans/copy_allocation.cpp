@@ -15,7 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include "scheduler/plans/copy_allocation_state.h"
+#include "scheduler/plans/copy_text_index.h"
 #include "scheduler/plans/crew_releases.h"
+#include "scheduler/plans/later_copy_names.h"
 #include "scheduler/plans/log_facts.h"
 #include "scheduler/problem/cycle_recipes.h"
 #include "scheduler/problem/lookups.h"
@@ -75,46 +78,6 @@ struct TzShotEntry {
     std::uint32_t firstName;
 };
 
-// Texts of the call (instance ids, mold ids) found by their hash, so that a lookup compares
-// one text or two instead of a dozen along a tree. The texts are views of texts that outlive
-// the call.
-class TzAllocTextIndex {
-public:
-    void oReset(std::size_t count) {
-        std::size_t size = 16;
-        while (size < 2 * count) size *= 2;
-        slots_.assign(size, {std::wstring_view{}, -1});
-    }
-    // Keeps the first value of a text.
-    void oAdd(std::wstring_view text, std::int32_t value) {
-        for (std::size_t at = gStart(text);; at = (at + 1) & (slots_.size() - 1)) {
-            auto& [key, held] = slots_[at];
-            if (held == -1) {
-                key = text;
-                held = value;
-                return;
-            }
-            if (key == text) return;
-        }
-    }
-    // -1 when the text is not held.
-    std::int32_t giFind(std::wstring_view text) const {
-        for (std::size_t at = gStart(text);; at = (at + 1) & (slots_.size() - 1)) {
-            const auto& [key, held] = slots_[at];
-            if (held == -1 || key == text) return held;
-        }
-    }
-
-private:
-    // FNV-1a over the characters: ids are short, and this is cheaper than hashing their bytes.
-    std::size_t gStart(std::wstring_view text) const {
-        std::uint64_t hash = 14695981039346656037ull;
-        for (const wchar_t ch : text) hash = (hash ^ static_cast<std::uint32_t>(ch)) * 1099511628211ull;
-        return static_cast<std::size_t>(hash ^ (hash >> 29)) & (slots_.size() - 1);
-    }
-    std::vector<std::pair<std::wstring_view, std::int32_t>> slots_;
-};
-
 // One mold id of the mold manager: its copies and, made on first use, the text that every
 // copy record of the mold shares.
 struct TzMoldGroup {
@@ -143,22 +106,6 @@ struct TzNamedUse {
     TzShotOrder greatest;
 };
 
-// A copy's working state on one date. Carriers are interned (index into the run's carrier
-// keys, -1 for none), so moving a copy compares and copies no text.
-struct TzCopyState {
-    bool qAvailable = true;
-    std::int32_t location = -1;
-    std::int32_t releaseSlot = -1;
-    std::int64_t blockedUntilSlot = 0;
-    std::int32_t holdingKind = 0;
-    // The shot id or release key of the holding by its place: the shot's among the shots of the
-    // carrier day of holdingCarrier, the key's among the run's release keys; -1 for none. Places
-    // rather than pointers, so that a run resumed from a checkpoint finds them in its own lists.
-    std::int32_t holdingShot = -1;
-    std::int32_t holdingKey = -1;
-    std::int32_t holdingCarrier = -1;
-};
-
 // The mounted set of one carrier day as copy indexes, so that a shot finds its mounted copies
 // without looking up their ids. Until the day's first complete shot they follow the day's own
 // mounted list, the copies as the opening recorded them; from then on they alone are the
@@ -172,69 +119,31 @@ struct TzMountedIndexes {
     TzSharedText machineId, carrierId;  // shared by the day's shots
 };
 
-// The copies that left a carrier on the date being allocated, as the date's log that the shots
-// read their blocked copies from. The cycles of a date only rise, so the entries before the
-// first one still in transfer at the cycle are never listed again and no shot reads them.
-struct TzReleasedCopies {
-    std::shared_ptr<TzBlockedLog> log;
-    std::uint32_t firstLive = 0;
-    std::vector<std::uint32_t> lastLeaving;  // by copy index: its latest entry of the log
-
-    void oClear(std::size_t copyCount) {
-        log = std::make_shared<TzBlockedLog>();
-        firstLive = 0;
-        lastLeaving.assign(copyCount, TzBlockedLog::kNoLaterLeaving);
-    }
-    void oMark(std::size_t rank, const TzBlockedSlot& slot) {
-        const auto entry = static_cast<std::uint32_t>(log->entries.size());
-        if (entry == TzBlockedLog::kNoLaterLeaving) throw std::length_error("too many copies left their carriers");
-        log->entries.push_back(slot);
-        log->ranks.push_back(rank);
-        log->nextLeaving.push_back(TzBlockedLog::kNoLaterLeaving);
-        std::uint32_t& last = lastLeaving[static_cast<std::size_t>(slot.copy)];
-        if (last != TzBlockedLog::kNoLaterLeaving) log->nextLeaving[last] = entry;
-        last = entry;
-    }
-    // The shot of cycle c reads the entries from the first still in transfer to the last so far.
-    void oListBlocked(TzBlockedCopies& blocked, const std::shared_ptr<const std::vector<TzMoldCopy>>& table,
-                      std::int32_t c) {
-        const auto end = static_cast<std::uint32_t>(log->entries.size());
-        while (firstLive < end && log->entries[firstLive].blockedUntilSlot <= c) ++firstLive;
-        if (firstLive == end) return;
-        blocked.table = table;
-        blocked.log = log;
-        blocked.begin = firstLive;
-        blocked.end = end;
-        blocked.cycle = c;
-    }
+// What a run keeps by copy: the records made on first use, the date's states, the copies that
+// left their carriers and the named uses. A call of its own makes them for itself; a walk over
+// many dates keeps them from date to date, each date clearing only what the last one wrote,
+// since every list here is as long as the mold manager's copies.
+struct TzCopyWork {
+    std::vector<TzMoldGroup> molds;  // the index's, with what the runs work out on first use
+    // By copy index, made on first use; the blocked copies of every shot point into it. A
+    // copy's record is made once and never changes.
+    std::shared_ptr<std::vector<TzMoldCopy>> copies = std::make_shared<std::vector<TzMoldCopy>>();
+    std::vector<char> copyMade;
+    std::vector<char> ofOwnMold;  // by copy, once made: its record's mold id is its group's
+    std::vector<int> made;        // the copies made, in that order
+    TzCopyStates table;
+    TzReleasedCopies released;
+    std::vector<std::vector<TzNamedUse>> namedUses;  // by copy
+    std::vector<int> named;                          // the copies with named uses
+    bool ready = false;                              // sized for the manager's copies
 };
 
-// The copies of one mold that a load still lacks, with the mold's group (-1 when the mold
-// manager holds no copy of it).
-struct TzNeed {
-    const std::wstring* moldId;
-    std::int32_t group;
-    std::int64_t n;
-};
-
-// The working lists of one shot; they live in the run and are cleared for every shot, so
-// that a shot allocates nothing for them once the first shots have sized them.
-struct TzShotScratch {
-    std::vector<int> taken;  // kept sorted: the instance ids the load has claimed, as copy indexes
-    std::vector<TzNeed> need;  // one per mold id, unordered
-    std::vector<int> retained, removed, added, free, reserved;
-    // The copies whose holdings join the shot's holders, in order; true for a copy that this
-    // very shot has taken, which it lists as mounted by the shot.
-    std::vector<std::pair<int, bool>> holders;
-
-    void oClear() {
-        taken.clear();
-        need.clear();
-        retained.clear();
-        removed.clear();
-        added.clear();
-        holders.clear();
-    }
+// The problem's machine-day configurations and topologies by key, for a walk whose dates look
+// them up for every crew release; made on first use.
+struct TzProblemLookups {
+    bool made = false;
+    TzMachineDayConfigIndex configs;
+    TzMachineTopologyIndex topologies;
 };
 
 // The state of one call: what is fixed for the whole candidate, then the state of the date
@@ -249,12 +158,21 @@ struct TzAllocationRun {
     std::map<std::pair<std::wstring_view, std::wstring_view>, std::int32_t> carrierIndex;
     const TzAllocCopyIndex* index = nullptr;  // ownIndex, or one lent by the caller
     TzAllocCopyIndex ownIndex;
-    std::vector<TzMoldGroup> molds;  // the index's, with what the call works out on first use
-    // By copy index, made on first use; the blocked copies of every shot point into it.
-    std::shared_ptr<std::vector<TzMoldCopy>> copies = std::make_shared<std::vector<TzMoldCopy>>();
-    std::vector<char> copyMade;
-    std::vector<char> ofOwnMold;  // by copy, once made: its record's mold id is its group's
-    std::vector<std::vector<TzNamedUse>> namedUses;             // by copy
+    TzCopyWork ownWork;
+    TzCopyWork& work;  // ownWork, or a walk's
+    std::vector<TzMoldGroup>& molds;
+    std::shared_ptr<std::vector<TzMoldCopy>>& copies;
+    std::vector<char>& copyMade;
+    std::vector<char>& ofOwnMold;
+    std::vector<std::vector<TzNamedUse>>& namedUses;
+    std::size_t madeBefore = 0;  // the copies the work had made before the run
+    // The loads the run lists: those of the date's machine days when given (a run over one date),
+    // else every machine day's; and the names of the dates after the run's (null when the
+    // machine days listed are every date's), with the first of those dates.
+    const std::vector<const TzMachineDay*>* dateDays = nullptr;
+    const TzLaterCopyNames* later = nullptr;
+    std::int32_t laterFrom = 0;
+    TzProblemLookups* lookups = nullptr;  // a walk's; null where the run searches the problem
     std::vector<TzShotEntry> shots;
     std::vector<std::int32_t> loadGroups;  // of the shots' mold quantities, -1 for a mold without copies
     std::vector<int> loadNames;            // the shots' named copies, -1 for an unknown one
@@ -266,11 +184,12 @@ struct TzAllocationRun {
     TzSharedText dateText;  // the date, as the shots of the date share it
     const TzCarriedOpenings* openings = nullptr;
     bool perDate = false;  // the openings were carried into the date, not read from the log
-    std::vector<TzCopyState> table;
+    TzCopyStates& table;
     std::vector<TzMountedIndexes> mounted;  // by carrier
     std::vector<char> stopsOnCarrier;       // by carrier: a stop holds one of its positions on the date
     TzShotScratch scratch;
-    TzReleasedCopies released;
+    TzReleasedCopies& released;
+    std::vector<const TzCrewRelease*> releases;  // the candidate's of the date, in its order
     std::vector<const TzCrewRelease*> queue;
     std::deque<std::wstring> releaseKeys;  // of the crew releases carried out, which holdings point at
     std::size_t nextRelease = 0;
@@ -286,8 +205,20 @@ struct TzAllocationRun {
     std::vector<std::tuple<std::int32_t, int, std::int32_t>> dateNames;
     bool captured = false;
 
-    TzAllocationRun(const TzProblem& p, const TzFactoryScheduleCand& c)
-        : problem(p), candidate(c), manager(p.factory.moldManager) {}
+    TzAllocationRun(const TzProblem& p, const TzFactoryScheduleCand& c, TzCopyWork* walked = nullptr)
+        : problem(p),
+          candidate(c),
+          manager(p.factory.moldManager),
+          work(walked != nullptr ? *walked : ownWork),
+          molds(work.molds),
+          copies(work.copies),
+          copyMade(work.copyMade),
+          ofOwnMold(work.ofOwnMold),
+          namedUses(work.namedUses),
+          table(work.table),
+          released(work.released) {}
+    TzAllocationRun(const TzAllocationRun&) = delete;
+    TzAllocationRun& operator=(const TzAllocationRun&) = delete;
 };
 
 // The carrier's place among the interned carriers, -1 when it has none.
@@ -303,6 +234,31 @@ std::int32_t giCarrier(TzAllocationRun& run, const std::wstring& machineId, cons
     run.carrierIndex.emplace(std::pair<std::wstring_view, std::wstring_view>{machineId, carrierId}, carrier);
     run.carriers.emplace_back(machineId, carrierId);
     return carrier;
+}
+
+// The run's lookups, made on first use; null where the run has none.
+const TzProblemLookups* gLookups(TzAllocationRun& run) {
+    if (run.lookups != nullptr && !run.lookups->made) {
+        run.lookups->configs = gMachineDayConfigIndex(run.problem);
+        run.lookups->topologies = gMachineTopologyIndex(run.problem);
+        run.lookups->made = true;
+    }
+    return run.lookups;
+}
+
+const TzMachineDayConfigIndex* gConfigIndex(TzAllocationRun& run) {
+    const TzProblemLookups* lookups = gLookups(run);
+    return lookups != nullptr ? &lookups->configs : nullptr;
+}
+
+// The first configuration of the machine on the run's date, or null.
+const TzMachineDayConfig* gDateConfig(TzAllocationRun& run, const std::wstring& machineId) {
+    return gMachineDayConfig(run.problem, gConfigIndex(run), run.date, machineId);
+}
+
+const TzMachineTopology* gTopology(TzAllocationRun& run, const std::wstring& machineId) {
+    const TzProblemLookups* lookups = gLookups(run);
+    return lookups != nullptr ? gIndexedTopology(lookups->topologies, machineId) : gMachineTopology(run.problem, machineId);
 }
 
 int giKnownCopy(const int i, const std::wstring& instanceId) {
@@ -331,6 +287,7 @@ thread_local std::vector<TzMoldCopy> tlAllocKeptCopies;
     const std::int32_t group = run.index->moldOf[k];
     run.ofOwnMold[k] = group >= 0 && *run.molds[static_cast<std::size_t>(group)].moldId == mold.name;
     run.copyMade[k] = 1;
+    run.work.made.push_back(static_cast<int>(k));
     if (k < tlAllocKeptCopies.size()) {
         const TzMoldCopy& kept = tlAllocKeptCopies[k];
         if (kept.instanceId == mold.instanceId && kept.moldId == mold.name) {
@@ -353,8 +310,10 @@ thread_local std::vector<TzMoldCopy> tlAllocKeptCopies;
 void oKeepCopies(const TzAllocationRun& run) {
     const std::vector<TzMoldCopy>& copies = *run.copies;
     if (tlAllocKeptCopies.size() != copies.size()) tlAllocKeptCopies.resize(copies.size());
-    for (std::size_t k = 0; k < copies.size(); ++k)
-        if (run.copyMade[k]) tlAllocKeptCopies[k] = copies[k];
+    for (std::size_t m = run.madeBefore; m < run.work.made.size(); ++m) {
+        const auto k = static_cast<std::size_t>(run.work.made[m]);
+        tlAllocKeptCopies[k] = copies[k];
+    }
 }
 
 inline const TzMoldCopy& gCopy(TzAllocationRun& run, int i) {
@@ -373,6 +332,7 @@ void oAdoptCopy(TzAllocationRun& run, int i, const TzMoldCopy& seen) {
     run.ofOwnMold[k] = group >= 0 && *run.molds[static_cast<std::size_t>(group)].moldId == mold.name;
     (*run.copies)[k] = seen;
     run.copyMade[k] = 1;
+    run.work.made.push_back(i);
 }
 
 // Writes a holding of the copy into a record that the list holding it has made in place.
@@ -490,17 +450,22 @@ void oBuildCopyIndex(const TqMoldManager& manager, TzAllocCopyIndex& index) {
         index.moldIds.oAdd(*index.molds[group].moldId, static_cast<std::int32_t>(group));
 }
 
-// The run's index (its own unless the caller lent one) and its working state by copy.
+// The run's index (its own unless the caller lent one) and its working state by copy, which a
+// walk's runs size once, at its first date.
 void oIndexCopies(TzAllocationRun& run, const TzCopyAllocationIndex* lent) {
+    const bool ready = run.work.ready;
     if (lent != nullptr) {
         run.index = static_cast<const TzAllocCopyIndex*>(lent);
-        run.molds = run.index->molds;
+        if (!ready) run.molds = run.index->molds;
     } else {
         // The run's own index serves no other call: its groups are taken rather than copied.
         oBuildCopyIndex(run.manager, run.ownIndex);
         run.index = &run.ownIndex;
         run.molds = std::move(run.ownIndex.molds);
     }
+    run.madeBefore = run.work.made.size();
+    if (ready) return;
+    run.work.ready = true;
     const std::size_t count = run.manager.gMolds().size();
     run.namedUses.resize(count);
     run.copies->resize(count);
@@ -531,24 +496,33 @@ const std::vector<int>& gCopiesOfMold(TzAllocationRun& run, std::int32_t group) 
 // The group of a mold id, -1 when the mold manager holds no copy of it.
 std::int32_t giMoldGroup(const TzAllocationRun& run, const std::wstring& moldId) { return run.index->moldIds.giFind(moldId); }
 
-// Every load of the candidate: the shots (of one date when given) in allocation order, and
-// for every copy a required name holds, the last load per date and carrier that names it.
-void oIndexLoads(TzAllocationRun& run, const std::wstring* onlyDate) {
+// The loads the run lists as its shots, in allocation order, and for every copy a required name
+// holds, the last load per date and carrier that names it. A run over one date lists the date's
+// machine days alone and finds the names of the dates after it in the run's later names.
+void oIndexLoads(TzAllocationRun& run) {
+    for (const int i : run.work.named) run.namedUses[static_cast<std::size_t>(i)].clear();
+    run.work.named.clear();
+    std::vector<const TzMachineDay*> every;
+    if (run.dateDays == nullptr) {
+        every.reserve(run.candidate.machineDays.size());
+        for (const TzMachineDay& day : run.candidate.machineDays) every.push_back(&day);
+    }
+    const std::vector<const TzMachineDay*>& days = run.dateDays != nullptr ? *run.dateDays : every;
+    const bool ofDate = run.dateDays != nullptr;
     std::vector<std::pair<const std::wstring*, std::int32_t>> arms;  // the carriers of one machine day
     std::vector<std::wstring_view> dates, machines;
-    for (const TzMachineDay& day : run.candidate.machineDays) {
-        dates.push_back(day.date);
-        machines.push_back(day.machineId);
+    for (const TzMachineDay* day : days) {
+        dates.push_back(day->date);
+        machines.push_back(day->machineId);
     }
     const std::vector<std::int32_t> dateRanks = gTextRanks(dates);
     const std::vector<std::int32_t> machineRanks = gTextRanks(machines);
     std::size_t d = 0;
-    for (const TzMachineDay& day : run.candidate.machineDays) {
+    for (const TzMachineDay* dayOf : days) {
+        const TzMachineDay& day = *dayOf;
         const std::int32_t dateRank = dateRanks[d];
         const std::int32_t machineRank = machineRanks[d++];
         arms.clear();
-        const bool listed = onlyDate == nullptr || day.date == *onlyDate;
-        const bool ofDate = onlyDate != nullptr && day.date == *onlyDate;
         for (const TzCycleSlot& slot : day.cycleSlots) {
             // Before a resumed run's first cycle the date's loads are the checkpoint's, decided
             // already; a copy they alone name as required is reserved for no shot after it.
@@ -562,25 +536,24 @@ void oIndexLoads(TzAllocationRun& run, const std::wstring* onlyDate) {
                                : std::find_if(arms.begin(), arms.end(), [&](const auto& a) { return *a.first == load.armId; });
                 if (arm == arms.end()) arm = arms.insert(arms.end(), {&load.armId, giCarrier(run, day.machineId, load.armId)});
                 const std::int32_t carrier = arm->second;
-                std::size_t name = run.loadNames.size();  // the load's first named copy, when listed
-                if (listed) {
-                    run.shots.push_back({order, &load, carrier, static_cast<std::uint32_t>(run.loadGroups.size()),
-                                         static_cast<std::uint32_t>(run.loadNames.size())});
-                    for (const TzMoldQty& q : load.moldQtys) {
-                        run.loadGroups.push_back(giMoldGroup(run, q.moldId));
-                        for (const std::wstring& name : q.moldInstanceIds) run.loadNames.push_back(run.index->instanceIds.giFind(name));
-                    }
+                std::size_t name = run.loadNames.size();  // the load's first named copy
+                run.shots.push_back({order, &load, carrier, static_cast<std::uint32_t>(run.loadGroups.size()),
+                                     static_cast<std::uint32_t>(run.loadNames.size())});
+                for (const TzMoldQty& q : load.moldQtys) {
+                    run.loadGroups.push_back(giMoldGroup(run, q.moldId));
+                    for (const std::wstring& id : q.moldInstanceIds) run.loadNames.push_back(run.index->instanceIds.giFind(id));
                 }
                 for (const TzMoldQty& q : load.moldQtys) {
                     if (q.qAnyCopy) {
-                        if (listed) name += q.moldInstanceIds.size();
+                        name += q.moldInstanceIds.size();
                         continue;
                     }
-                    for (const std::wstring& id : q.moldInstanceIds) {
-                        const int i = listed ? run.loadNames[name++] : run.index->instanceIds.giFind(id);
+                    for (std::size_t n = 0; n < q.moldInstanceIds.size(); ++n) {
+                        const int i = run.loadNames[name++];
                         if (i < 0) continue;  // a copy no one holds is never reserved
                         if (ofDate && run.resume != nullptr) run.dateNames.emplace_back(slot.cycleIndex, i, carrier);
                         std::vector<TzNamedUse>& uses = run.namedUses[static_cast<std::size_t>(i)];
+                        if (uses.empty()) run.work.named.push_back(i);
                         const auto same = std::find_if(uses.begin(), uses.end(), [&](const TzNamedUse& use) {
                             return use.carrier == carrier && use.greatest.dateRank == dateRank;
                         });
@@ -597,8 +570,9 @@ void oIndexLoads(TzAllocationRun& run, const std::wstring* onlyDate) {
     for (const auto& [machineId, armId] : run.carriers) armIds.push_back(armId);
     const std::vector<std::int32_t> armRanks = gTextRanks(armIds);
     for (TzShotEntry& shot : run.shots) shot.order.armRank = armRanks[static_cast<std::size_t>(shot.carrier)];
-    for (std::vector<TzNamedUse>& uses : run.namedUses)
-        for (TzNamedUse& use : uses) use.greatest.armRank = armRanks[static_cast<std::size_t>(use.carrier)];
+    for (const int i : run.work.named)
+        for (TzNamedUse& use : run.namedUses[static_cast<std::size_t>(i)])
+            use.greatest.armRank = armRanks[static_cast<std::size_t>(use.carrier)];
     // A candidate of one machine day lists its loads in allocation order already.
     const auto qEarlier = [](const TzShotEntry& a, const TzShotEntry& b) { return qBefore(a.order, b.order); };
     if (!std::is_sorted(run.shots.begin(), run.shots.end(), qEarlier))
@@ -614,7 +588,9 @@ bool qReservedElsewhere(TzAllocationRun& run, int i, std::int32_t carrier, const
         if (use.carrier == carrier || !qBefore(shot, use.greatest)) continue;
         if (!sameDate || use.greatest.dateRank == shot.dateRank) return true;
     }
-    return false;
+    // A run over one date holds the uses of that date alone; every later date's come after it.
+    return !sameDate && run.later != nullptr &&
+           run.later->qNamedElsewhere(i, run.laterFrom, run.carriers[static_cast<std::size_t>(carrier)]);
 }
 
 // --- Crew releases ----------------------------------------------------------------------
@@ -658,8 +634,8 @@ void oCarryOutQueuedReleases(TzAllocationRun& run, std::int32_t limit) {
         const TzCrewRelease& release = *run.queue[run.nextRelease];
         const int i = giCopy(run, release.moldInstanceId);
         TzCarrierDayAllocation* day = gCarrierDay(run, release.machineId, release.carrierId);
-        const TzMachineDayConfig* config = gMachineDayConfig(run.problem, run.date, release.machineId);
-        const TzMachineTopology* topology = gMachineTopology(run.problem, release.machineId);
+        const TzMachineDayConfig* config = gDateConfig(run, release.machineId);
+        const TzMachineTopology* topology = gTopology(run, release.machineId);
         const std::int32_t carrier = giKnownCarrier(run, release.machineId, release.carrierId);
         const bool verified =
             day != nullptr && config != nullptr && config->qAvailable && carrier >= 0 &&
@@ -694,8 +670,9 @@ void oReleaseBeforeShift(TzAllocationRun& run, const TzCrewRelease& release) {
     done.release = release;
     done.copy = gCopy(run, i);
     done.unmounting =
-        gResolvedMoldCycleRecipe(run.problem, done.copy.moldId, release.machineId, run.date).cycleTimes.unmounting;
-    const TzMachineDayConfig* config = gMachineDayConfig(run.problem, run.date, release.machineId);
+        gResolvedMoldCycleRecipe(run.problem, done.copy.moldId, release.machineId, run.date, gConfigIndex(run))
+            .cycleTimes.unmounting;
+    const TzMachineDayConfig* config = gDateConfig(run, release.machineId);
     TzCarrierDayAllocation* day = gCarrierDay(run, release.machineId, release.carrierId);
     if (config != nullptr && config->qAvailable && day != nullptr) {
         if (run.perDate)
@@ -1104,7 +1081,7 @@ struct TzAllocCheckpoint final : TzCopyAllocationCheckpoint {
     std::wstring candId;
     std::int32_t boundary = 0;
     std::vector<std::pair<std::wstring, std::wstring>> carriers;  // (machine id, carrier id) by place
-    std::vector<TzCopyState> table;
+    TzCopyStates table;
     std::vector<TzMountedIndexes> mounted;                  // without their days
     std::vector<std::optional<TzCarrierDayBoundary>> days;  // by carrier, for those with a carrier day
     TzBlockedLog log;
@@ -1147,8 +1124,8 @@ void oCapture(TzAllocationRun& run) {
     point.log = *run.released.log;
     point.firstLive = run.released.firstLive;
     point.lastLeaving = run.released.lastLeaving;
-    for (const TzCrewRelease& release : run.candidate.crewReleases)
-        if (release.date == run.date && release.afterCycle < 1) point.beforeShift.push_back(release);
+    for (const TzCrewRelease* release : run.releases)
+        if (release->afterCycle < 1) point.beforeShift.push_back(*release);
     for (std::size_t r = 0; r < run.nextRelease; ++r) point.carriedOut.push_back(*run.queue[r]);
     point.lastLimit = run.lastLimit;
     point.releaseKeys = run.releaseKeys;
@@ -1166,8 +1143,8 @@ void oCapture(TzAllocationRun& run) {
 bool qSameReleasesBefore(const TzAllocationRun& run, const TzAllocCheckpoint& point,
                          std::vector<const TzCrewRelease*>& queue) {
     std::size_t before = 0;
-    for (const TzCrewRelease& release : run.candidate.crewReleases) {
-        if (release.date != run.date) continue;
+    for (const TzCrewRelease* listed : run.releases) {
+        const TzCrewRelease& release = *listed;
         if (release.afterCycle >= 1) {
             queue.push_back(&release);
             continue;
@@ -1216,7 +1193,7 @@ bool qResumedAtCheckpoint(TzAllocationRun& run) {
     // The checkpoint's places of carriers serve the run.
     for (const auto& [machineId, carrierId] : point.carriers) giCarrier(run, machineId, carrierId);
     run.firstCycle = point.boundary;
-    oIndexLoads(run, &run.date);
+    oIndexLoads(run);
     if (!qSameReservationsBefore(run, point)) return false;
 
     run.table = point.table;
@@ -1276,8 +1253,7 @@ void oAllocateDate(TzAllocationRun& run, const std::wstring& date, const std::ve
     run.dateText = date;
     run.lastLimit.reset();
     const std::vector<TqMold>& molds = run.manager.gMolds();
-    run.table.assign(molds.size(), TzCopyState{});
-    for (std::size_t i = 0; i < molds.size(); ++i) run.table[i].qAvailable = molds[i].qAvailable;
+    run.table.oStartDate(molds);
     run.released.oClear(molds.size());
     run.mounted.assign(run.carriers.size(), {});
     run.queue.clear();
@@ -1299,10 +1275,9 @@ void oAllocateDate(TzAllocationRun& run, const std::wstring& date, const std::ve
         for (const TzMachineArm& arm : config->arms) oOpenCarrierDay(run, *config, arm);
     oMarkStoppedCarriers(run);
 
-    for (const TzCrewRelease& release : run.candidate.crewReleases) {
-        if (release.date != date) continue;
-        if (release.afterCycle >= 1) run.queue.push_back(&release);
-        else oReleaseBeforeShift(run, release);
+    for (const TzCrewRelease* release : run.releases) {
+        if (release->afterCycle >= 1) run.queue.push_back(release);
+        else oReleaseBeforeShift(run, *release);
     }
     oSortQueue(run.queue);
     oAllocateShots(run);
@@ -1356,6 +1331,28 @@ void oAllocateShots(TzAllocationRun& run) {
         if (mounted.day != nullptr && mounted.indexed) mounted.day->mountedAtEnd = gCopies(run, mounted.atEnd);
 }
 
+// The candidate's crew releases of the date, in its order.
+std::vector<const TzCrewRelease*> gDateReleases(const TzFactoryScheduleCand& candidate, const std::wstring& date) {
+    std::vector<const TzCrewRelease*> releases;
+    for (const TzCrewRelease& release : candidate.crewReleases)
+        if (release.date == date) releases.push_back(&release);
+    return releases;
+}
+
+TzCopyAllocation gClosedAllocation(TzAllocationRun& run) {
+    oCloseAllocation(run.result);
+    oKeepCopies(run);
+    return std::move(run.result);
+}
+
+// What a walk keeps from date to date.
+struct TzAllocWalkState final : TzCopyAllocationWalkState {
+    TzAllocCopyIndex index;
+    TzCopyWork work;
+    TzLaterCopyNames later;
+    TzProblemLookups lookups;
+};
+
 }  // namespace
 
 TzCopyAllocation gAllocateMoldCopies(const TzProblem& problem, const TzFactoryScheduleCand& candidate) {
@@ -1363,10 +1360,11 @@ TzCopyAllocation gAllocateMoldCopies(const TzProblem& problem, const TzFactorySc
     std::map<std::wstring, std::vector<const TzMachineDayConfig*>> dates;
     for (const TzMachineDayConfig& config : problem.machineDayConfigs) dates[config.date].push_back(&config);
     oIndexCopies(run, nullptr);
-    oIndexLoads(run, nullptr);
+    oIndexLoads(run);
     for (const auto& [date, configs] : dates) {
         const TzCarriedOpenings openings = gMoldCopyOpenings(problem, date, false);
         run.openings = &openings;
+        run.releases = gDateReleases(candidate, date);
         oAllocateDate(run, date, configs);
         run.openings = nullptr;
     }
@@ -1384,22 +1382,27 @@ std::shared_ptr<const TzCopyAllocationIndex> gCopyAllocationIndex(const TzProble
 TzCopyAllocation gAllocateMoldCopiesForDate(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
                                             const std::wstring& /*date*/, const TzCarriedOpenings& openings,
                                             const TzCopyAllocationIndex* index, TzCopyAllocationResume* resume) {
+    const std::wstring& date = openings.date;
     std::vector<const TzMachineDayConfig*> configs;
     for (const TzMachineDayConfig& config : problem.machineDayConfigs)
-        if (config.date == openings.date) configs.push_back(&config);
+        if (config.date == date) configs.push_back(&config);
     if (configs.empty()) return {};
+    std::vector<const TzMachineDay*> days;
+    for (const TzMachineDay& day : candidate.machineDays)
+        if (day.date == date) days.push_back(&day);
+    std::optional<TzLaterCopyNames> later;  // made with the first run's index
     const auto oStart = [&](TzAllocationRun& run) {
         oIndexCopies(run, index);
+        if (!later) later.emplace(candidate.machineDays, run.index->instanceIds, run.manager.gMolds().size(), &date);
         run.openings = &openings;
         run.perDate = true;
         run.resume = resume;
-        run.date = openings.date;
-        run.dateText = openings.date;
-    };
-    const auto gClosed = [](TzAllocationRun& run) {
-        oCloseAllocation(run.result);
-        oKeepCopies(run);
-        return std::move(run.result);
+        run.date = date;
+        run.dateText = date;
+        run.dateDays = &days;
+        run.later = &*later;
+        run.laterFrom = later->giFirstAfter(date);
+        run.releases = gDateReleases(candidate, date);
     };
     if (resume != nullptr) {
         resume->made.reset();
@@ -1408,15 +1411,49 @@ TzCopyAllocation gAllocateMoldCopiesForDate(const TzProblem& problem, const TzFa
         if (qResumedAtCheckpoint(run)) {
             ++resume->resumedRuns;
             oAllocateShots(run);
-            return gClosed(run);
+            return gClosedAllocation(run);
         }
         ++resume->wholeRuns;
     }
     TzAllocationRun run(problem, candidate);
     oStart(run);
-    oIndexLoads(run, &openings.date);
+    oIndexLoads(run);
+    oAllocateDate(run, date, configs);
+    return gClosedAllocation(run);
+}
+
+TzCopyAllocationWalk::TzCopyAllocationWalk(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
+                                           const std::wstring* from)
+    : problem_(problem), candidate_(candidate) {
+    auto state = std::make_unique<TzAllocWalkState>();
+    oBuildCopyIndex(problem.factory.moldManager, state->index);
+    state->later = TzLaterCopyNames(candidate.machineDays, state->index.instanceIds,
+                                    problem.factory.moldManager.gMolds().size(), from);
+    state_ = std::move(state);
+}
+
+TzCopyAllocationWalk::~TzCopyAllocationWalk() = default;
+
+TzCopyAllocation TzCopyAllocationWalk::gAllocateDate(const TzCarriedOpenings& openings,
+                                                     const std::vector<const TzMachineDayConfig*>& configs,
+                                                     const std::vector<const TzMachineDay*>& machineDays,
+                                                     const std::vector<const TzCrewRelease*>& crewReleases) {
+    if (configs.empty()) return {};
+    TzAllocWalkState& state = static_cast<TzAllocWalkState&>(*state_);
+    TzAllocationRun run(problem_, candidate_, &state.work);
+    oIndexCopies(run, &state.index);
+    run.openings = &openings;
+    run.perDate = true;
+    run.date = openings.date;
+    run.dateText = openings.date;
+    run.dateDays = &machineDays;
+    run.later = &state.later;
+    run.laterFrom = state.later.giFirstAfter(openings.date);
+    run.lookups = &state.lookups;
+    run.releases = crewReleases;
+    oIndexLoads(run);
     oAllocateDate(run, openings.date, configs);
-    return gClosed(run);
+    return gClosedAllocation(run);
 }
 
 void oReturnCopyAllocationLoan(TzCopyAllocationResume& resume, TzCopyAllocation& allocation) {

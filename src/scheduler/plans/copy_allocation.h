@@ -8,6 +8,7 @@
 // transfer lag before another carrier may mount it.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "scheduler/plans/copy_allocation_records.h"
 #include "scheduler/problem/problem.h"
@@ -62,6 +63,38 @@ TzCopyAllocation gAllocateMoldCopiesForDate(const TzProblem& problem, const TzFa
                                             const std::wstring& date, const TzCarriedOpenings& openings,
                                             const TzCopyAllocationIndex* index = nullptr,
                                             TzCopyAllocationResume* resume = nullptr);
+
+// The dates of one problem and candidate allocated one after another, as a walk over every date
+// allocates them: which copies the loads of every date from the walk's first on (`from`, every
+// date when null) name as required is indexed once, and the
+// copies' working state carries from date to date, each date clearing only what the one before
+// wrote, so that a date costs what it holds rather than what the whole plan holds. The problem
+// and the candidate must outlive the walk, and the candidate's machine days stay as they are
+// while it lives.
+struct TzCopyAllocationWalkState {
+    virtual ~TzCopyAllocationWalkState() = default;
+};
+class TzCopyAllocationWalk {
+public:
+    TzCopyAllocationWalk(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
+                         const std::wstring* from = nullptr);
+    ~TzCopyAllocationWalk();
+    TzCopyAllocationWalk(const TzCopyAllocationWalk&) = delete;
+    TzCopyAllocationWalk& operator=(const TzCopyAllocationWalk&) = delete;
+
+    // What gAllocateMoldCopiesForDate gives for the date of the carried openings, given that
+    // date's machine-day configurations in the problem's order and the candidate's machine days
+    // and crew releases of the date in the candidate's order.
+    TzCopyAllocation gAllocateDate(const TzCarriedOpenings& openings,
+                                   const std::vector<const TzMachineDayConfig*>& configs,
+                                   const std::vector<const TzMachineDay*>& machineDays,
+                                   const std::vector<const TzCrewRelease*>& crewReleases);
+
+private:
+    const TzProblem& problem_;
+    const TzFactoryScheduleCand& candidate_;
+    std::unique_ptr<TzCopyAllocationWalkState> state_;
+};
 
 // Gives the shots that the allocation of the last run borrowed back to `from`, leaving the
 // allocation empty; nothing when nothing is lent.

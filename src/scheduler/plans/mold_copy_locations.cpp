@@ -22,8 +22,9 @@ struct TzDayStart {
     std::wstring date;
 };
 
-// The day starts of each machine in the configurations' list order, and the carriers they
-// declare; worked out once, so that a long log does not recompute them per line.
+// The day starts of each machine in ascending order, equal starts in the configurations' list
+// order, and the carriers they declare; worked out once, so that a long log does not recompute
+// them per line nor search them all for every line.
 struct TzMachineDays {
     std::map<std::wstring, std::vector<TzDayStart>> dayStarts;
     std::set<std::pair<std::wstring, std::wstring>> carriers;
@@ -38,6 +39,9 @@ TzMachineDays gMachineDays(const TzProblem& problem) {
         days.dayStarts[config.machineId].push_back({start, config.date});
         for (const TzMachineArm& arm : config.arms) days.carriers.emplace(config.machineId, arm.armId);
     }
+    for (auto& [machineId, starts] : days.dayStarts)
+        std::stable_sort(starts.begin(), starts.end(),
+                         [](const TzDayStart& a, const TzDayStart& b) { return a.absoluteMinute < b.absoluteMinute; });
     return days;
 }
 
@@ -46,12 +50,10 @@ TzMachineDays gMachineDays(const TzProblem& problem) {
 std::wstring gSightingDate(const TzMachineDays& days, const std::wstring& machineId, std::int64_t moment) {
     const auto found = days.dayStarts.find(machineId);
     if (found == days.dayStarts.end()) return {};
-    const TzDayStart* best = nullptr;
-    for (const TzDayStart& day : found->second) {
-        if (day.absoluteMinute < moment) continue;
-        if (best == nullptr || day.absoluteMinute < best->absoluteMinute) best = &day;
-    }
-    return best == nullptr ? std::wstring{} : best->date;
+    const std::vector<TzDayStart>& starts = found->second;
+    const auto first = std::lower_bound(starts.begin(), starts.end(), moment,
+                                        [](const TzDayStart& day, std::int64_t at) { return day.absoluteMinute < at; });
+    return first == starts.end() ? std::wstring{} : first->date;
 }
 
 }  // namespace
@@ -75,6 +77,12 @@ TzMoldCopyLocations gResolveMoldCopyLocations(const TzProblem& problem) {
 
     const TzMachineDays days = gMachineDays(problem);
     TzCarriedOpenings openings;
+    // Of each copy, the dated sightings listed that still hold it, by date; a later sighting
+    // dated to an earlier day takes the copy off those dated after it, which leave this index
+    // then, so that no sighting is looked at again. The copies come off the listed sightings at
+    // the end, when no sighting reads them any more.
+    std::map<std::wstring, std::multimap<std::wstring, std::size_t>> holding;
+    std::vector<std::set<std::wstring>> overridden;  // by listed sighting
     for (const TzTimedLine& timed : lines) {
         const TzProductionLogLine& line = *timed.line;
         if (!days.carriers.contains({line.machineId, line.armId})) continue;
@@ -89,13 +97,24 @@ TzMoldCopyLocations gResolveMoldCopyLocations(const TzProblem& problem) {
         sighting.date = gSightingDate(days, line.machineId, timed.moment);
         oApplyMoldCopiesLine(openings, sighting);
         // A later sighting dated to an earlier day overrides what was listed for later days.
+        const std::size_t place = result.moldCopiesLines.size();
+        overridden.emplace_back();
         if (!sighting.date.empty()) {
-            for (TzMoldCopiesLine& listed : result.moldCopiesLines) {
-                if (listed.date <= sighting.date) continue;
-                std::erase_if(listed.copies, [&](const TzMoldCopy& c) { return ids.contains(c.instanceId); });
+            for (const std::wstring& id : ids) {
+                std::multimap<std::wstring, std::size_t>& listed = holding[id];
+                for (auto later = listed.upper_bound(sighting.date); later != listed.end();) {
+                    overridden[later->second].insert(id);
+                    later = listed.erase(later);
+                }
             }
+            for (const TzMoldCopy& copy : sighting.copies) holding[copy.instanceId].emplace(sighting.date, place);
         }
         result.moldCopiesLines.push_back(std::move(sighting));
+    }
+    for (std::size_t k = 0; k < overridden.size(); ++k) {
+        if (overridden[k].empty()) continue;
+        std::erase_if(result.moldCopiesLines[k].copies,
+                      [&](const TzMoldCopy& c) { return overridden[k].contains(c.instanceId); });
     }
     for (const auto& [carrier, opening] : openings.carriers) {
         for (const TzMoldCopy& copy : opening.mountedCopies)

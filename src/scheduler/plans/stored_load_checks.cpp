@@ -67,15 +67,24 @@ std::optional<TzStoredLoadRejection> gStoredMoldRejection(const TzProblem& probl
     return out;
 }
 
-bool qStoredProductDeclared(const TzProblem& problem, const std::wstring& productId) {
+bool qStoredProductDeclared(const TzProblem& problem, const TzStoredProductIndex* index,
+                             const std::wstring& productId) {
+    if (index != nullptr) return index->productIds.contains(productId);
     return std::any_of(problem.products.begin(), problem.products.end(),
                        [&](const TzNettingProduct& product) { return product.productId == productId; });
+}
+
+bool qMoldOfAProduct(const TzProblem& problem, const TzStoredProductIndex* index, const std::wstring& moldId) {
+    if (index != nullptr) return index->moldIds.contains(moldId);
+    return std::any_of(problem.products.begin(), problem.products.end(),
+                       [&](const TzNettingProduct& product) { return product.moldId == moldId; });
 }
 
 // Rows 11 to 15: the product starts, then every mold accounted for.
 std::optional<TzStoredLoadRejection> gStoredProductRejection(const TzProblem& problem,
                                                              const TzStoredPlanLoadEntry& load,
-                                                             const TzStoredMoldTotals& totals) {
+                                                             const TzStoredMoldTotals& totals,
+                                                             const TzStoredProductIndex* index) {
     std::optional<TzStoredLoadRejection> out;
     std::set<std::pair<std::wstring, std::wstring>> seen;
     for (const TzProductStarts& entry : load.products) {
@@ -85,7 +94,7 @@ std::optional<TzStoredLoadRejection> gStoredProductRejection(const TzProblem& pr
         } else if (entry.startsQty < 1) {
             oSetStoredLoadRejection(out, load, L"stored_product_starts_invalid", L"Product starts must be positive.",
                                     L"");
-        } else if (!qStoredProductDeclared(problem, entry.productId)) {
+        } else if (!qStoredProductDeclared(problem, index, entry.productId)) {
             oSetStoredLoadRejection(out, load, L"stored_product_unknown",
                                     L"A stored product is not defined in the problem.", L"");
         } else if (!totals.contains(entry.moldId)) {
@@ -97,9 +106,7 @@ std::optional<TzStoredLoadRejection> gStoredProductRejection(const TzProblem& pr
     for (const auto& [moldId, total] : totals) {
         const bool qNamedByLoad = std::any_of(load.products.begin(), load.products.end(),
                                               [&](const TzProductStarts& entry) { return entry.moldId == moldId; });
-        const bool qNamedByProblem =
-            std::any_of(problem.products.begin(), problem.products.end(),
-                        [&](const TzNettingProduct& product) { return product.moldId == moldId; });
+        const bool qNamedByProblem = qMoldOfAProduct(problem, index, moldId);
         if (!qNamedByLoad && !qNamedByProblem) {
             oSetStoredLoadRejection(out, load, L"stored_product_starts_invalid",
                                     L"A load's product starts must account for its mold copies.", L"");
@@ -179,9 +186,19 @@ void oSetStoredLoadRejection(std::optional<TzStoredLoadRejection>& out, const Tz
     out->moldId = std::move(moldId);
 }
 
+TzStoredProductIndex gStoredProductIndex(const TzProblem& problem) {
+    TzStoredProductIndex index;
+    for (const TzNettingProduct& product : problem.products) {
+        index.productIds.insert(product.productId);
+        index.moldIds.insert(product.moldId);
+    }
+    return index;
+}
+
 std::optional<TzStoredLoadRejection> gStoredLoadRejection(const TzProblem& problem, const TzStoredPlanLoadEntry& load,
                                                           bool qDuplicate, TzAvailableCopyCounts* counts,
-                                                          const TzMachineDayConfigIndex* configs) {
+                                                          const TzMachineDayConfigIndex* configs,
+                                                          const TzStoredProductIndex* products) {
     std::optional<TzStoredLoadRejection> out;
     if (qDuplicate) {
         oSetStoredLoadRejection(out, load, L"stored_load_duplicate",
@@ -191,7 +208,7 @@ std::optional<TzStoredLoadRejection> gStoredLoadRejection(const TzProblem& probl
     if ((out = gStoredTargetRejection(problem, load, configs))) return out;
     TzStoredMoldTotals totals;
     if ((out = gStoredMoldRejection(problem, load, totals))) return out;
-    if ((out = gStoredProductRejection(problem, load, totals))) return out;
+    if ((out = gStoredProductRejection(problem, load, totals, products))) return out;
     if ((out = gStoredSharingRejection(problem, load))) return out;
     if ((out = gStoredThermalRejection(problem, load, configs))) return out;
     if ((out = gStoredCopyRejection(problem, load))) return out;
@@ -211,6 +228,7 @@ bool qPassStoredLoads(TzResult& result, std::vector<TzStoredPlanLoadEntry>& acce
                       bool qTakeOff) {
     TzAvailableCopyCounts counts{&problem.factory.moldManager, {}};
     const TzMachineDayConfigIndex configs = gMachineDayConfigIndex(problem);
+    const TzStoredProductIndex products = gStoredProductIndex(problem);
     // At most every load passes; a list grown by doubling would hold room for as many again.
     accepted.reserve(accepted.size() + sortedLoads.size());
     const auto qSamePosition = [](const TzStoredPlanLoadEntry& a, const TzStoredPlanLoadEntry& b) {
@@ -224,7 +242,7 @@ bool qPassStoredLoads(TzResult& result, std::vector<TzStoredPlanLoadEntry>& acce
         qNextDuplicate = i + 1 < sortedLoads.size() && qSamePosition(sortedLoads[i], sortedLoads[i + 1]);
         TzStoredPlanLoadEntry load = std::move(sortedLoads[i]);
         if (!qTakeOff || qStoredLoadProtected(protection, load)) {
-            if (const auto rejection = gStoredLoadRejection(problem, load, qDuplicate, &counts, &configs)) {
+            if (const auto rejection = gStoredLoadRejection(problem, load, qDuplicate, &counts, &configs, &products)) {
                 oRefuseStoredPlan(result, *rejection, nullptr, protection);
                 return false;
             }
@@ -238,7 +256,7 @@ bool qPassStoredLoads(TzResult& result, std::vector<TzStoredPlanLoadEntry>& acce
         if (qHadMolds && load.molds.empty()) continue;
         // Each round takes at least one mold off, so the rounds end.
         while (true) {
-            const auto rejection = gStoredLoadRejection(problem, load, qDuplicate, &counts, &configs);
+            const auto rejection = gStoredLoadRejection(problem, load, qDuplicate, &counts, &configs, &products);
             if (!rejection) {
                 if (!load.molds.empty()) accepted.push_back(std::move(load));
                 break;

@@ -8,6 +8,8 @@
 // load) off and checks what is left again.
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "factory/mold.h"
@@ -40,12 +42,22 @@ std::optional<TzLoadCopyFault> gLoadCopyFault(const TqMoldManager& molds, const 
 void oSetStoredLoadRejection(std::optional<TzStoredLoadRejection>& out, const TzStoredPlanLoadEntry& load,
                              std::wstring reasonCode, std::wstring message, std::wstring moldId);
 
+// The ids of the problem's products and of their molds, for a pass over every load: a search of
+// the products for every load grew with the loads times the products. It points into the problem.
+struct TzStoredProductIndex {
+    std::unordered_set<std::wstring_view> productIds;
+    std::unordered_set<std::wstring_view> moldIds;
+};
+TzStoredProductIndex gStoredProductIndex(const TzProblem& problem);
+
 // The first check the load fails, none when it passes; `qDuplicate` says whether an earlier
 // load of the plan holds the same position. Counts kept over the pass spare counting the copies
-// of each mold again, and an index of the configurations spares searching them for every load.
+// of each mold again, and indexes of the configurations and the products spare searching them
+// for every load.
 std::optional<TzStoredLoadRejection> gStoredLoadRejection(const TzProblem& problem, const TzStoredPlanLoadEntry& load,
                                                           bool qDuplicate, TzAvailableCopyCounts* counts = nullptr,
-                                                          const TzMachineDayConfigIndex* configs = nullptr);
+                                                          const TzMachineDayConfigIndex* configs = nullptr,
+                                                          const TzStoredProductIndex* products = nullptr);
 
 // The load pass over the sorted loads: appends the loads that pass (as left by take-offs, in
 // order) to `accepted` and the removals to the result's takenOff. False when a load refuses the

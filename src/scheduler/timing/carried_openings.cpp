@@ -99,6 +99,18 @@ TzCarriedOpenings gMoldCopyOpenings(const TzProblem& problem, const std::wstring
 
 TzCarriedOpenings gReconcileTimelineOpenings(const TzProblem& problem, const std::wstring& date,
                                              const TzCarriedOpenings& carriedOpenings) {
+    std::vector<const TzMoldCopiesLine*> copyLines;
+    for (const TzMoldCopiesLine& line : problem.moldCopyLocations.moldCopiesLines)
+        if (line.date == date) copyLines.push_back(&line);
+    std::vector<const TzMachineDayConfig*> configs;
+    for (const TzMachineDayConfig& config : problem.machineDayConfigs)
+        if (config.date == date) configs.push_back(&config);
+    return gReconcileTimelineOpenings(date, carriedOpenings, copyLines, configs);
+}
+
+TzCarriedOpenings gReconcileTimelineOpenings(const std::wstring& date, const TzCarriedOpenings& carriedOpenings,
+                                             const std::vector<const TzMoldCopiesLine*>& copyLines,
+                                             const std::vector<const TzMachineDayConfig*>& configs) {
     TzCarriedOpenings openings;
     openings.date = date;
     openings.carriers = carriedOpenings.carriers;
@@ -107,17 +119,14 @@ TzCarriedOpenings gReconcileTimelineOpenings(const TzProblem& problem, const std
         entry.stationId.clear();
         entry.activeShotKnown = false;
     }
-    for (const TzMoldCopiesLine& line : problem.moldCopyLocations.moldCopiesLines) {
-        if (line.date == date) oApplyMoldCopiesLine(openings, line);
-    }
-    for (const TzMachineDayConfig& config : problem.machineDayConfigs) {
-        if (config.date != date) continue;
-        for (const TzMachineArm& arm : config.arms) {
-            TzCarriedOpening& entry = openings.carriers[{config.machineId, arm.armId}];
+    for (const TzMoldCopiesLine* line : copyLines) oApplyMoldCopiesLine(openings, *line);
+    for (const TzMachineDayConfig* config : configs) {
+        for (const TzMachineArm& arm : config->arms) {
+            TzCarriedOpening& entry = openings.carriers[{config->machineId, arm.armId}];
             if (entry.activeShotId.empty() || !entry.continuationAvailable) entry.observedOpening.reset();
         }
-        for (const TzCarrierOpeningState& observation : config.carrierOpeningStates)
-            oApplyObservation(openings, config, observation);
+        for (const TzCarrierOpeningState& observation : config->carrierOpeningStates)
+            oApplyObservation(openings, *config, observation);
     }
     oSortUniqueTimingDiagnostics(openings.diagnostics);
     return openings;

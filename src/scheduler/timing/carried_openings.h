@@ -50,6 +50,12 @@ TzCarriedOpenings gMoldCopyOpenings(const TzProblem& problem, const std::wstring
 // opening observations, with the disagreements in canonical order.
 TzCarriedOpenings gReconcileTimelineOpenings(const TzProblem& problem, const std::wstring& date,
                                              const TzCarriedOpenings& carriedOpenings);
+// The same, given the date's mold-copies lines and machine-day configurations in the problem's
+// order, as a walk over every date finds them once instead of searching the whole problem at
+// every date.
+TzCarriedOpenings gReconcileTimelineOpenings(const std::wstring& date, const TzCarriedOpenings& carriedOpenings,
+                                             const std::vector<const TzMoldCopiesLine*>& copyLines,
+                                             const std::vector<const TzMachineDayConfig*>& configs);
 
 // The copies' instance ids in ascending order, repeats kept.
 std::vector<std::wstring> gSortedCopyIds(const std::vector<TzMoldCopy>& copies);

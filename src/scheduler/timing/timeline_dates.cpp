@@ -26,22 +26,29 @@ const TzCopyTransfer* gFirstUnreleasedHeld(const TzMachineTimeline& timeline) {
     return found == timeline.heldTransfers.end() ? nullptr : &*found;
 }
 
-// (machine id, record) pairs of the records of `date`, sorted by machine id, each machine once
-// with its first record: one exact-size list instead of a map node and a key per machine.
+// (machine id, record) pairs of the records of one date, in their order, sorted by machine id,
+// each machine once with its first record: one exact-size list instead of a map node and a key
+// per machine.
 template <typename TzRecord>
-std::vector<std::pair<std::wstring_view, const TzRecord*>> gByMachine(const std::vector<TzRecord>& records,
-                                                                      const std::wstring& date) {
-    const auto qOnDate = [&](const TzRecord& record) { return record.date == date; };
+std::vector<std::pair<std::wstring_view, const TzRecord*>> gByMachine(const std::vector<const TzRecord*>& records) {
     std::vector<std::pair<std::wstring_view, const TzRecord*>> byMachine;
-    byMachine.reserve(static_cast<std::size_t>(std::count_if(records.begin(), records.end(), qOnDate)));
-    for (const TzRecord& record : records)
-        if (qOnDate(record)) byMachine.emplace_back(record.machineId, &record);
+    byMachine.reserve(records.size());
+    for (const TzRecord* record : records) byMachine.emplace_back(record->machineId, record);
     std::stable_sort(byMachine.begin(), byMachine.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     byMachine.erase(std::unique(byMachine.begin(), byMachine.end(),
                                 [](const auto& a, const auto& b) { return a.first == b.first; }),
                     byMachine.end());
     return byMachine;
+}
+
+// The records of `date`, in their order.
+template <typename TzRecord>
+std::vector<const TzRecord*> gRecordsOfDate(const std::vector<TzRecord>& records, const std::wstring& date) {
+    std::vector<const TzRecord*> ofDate;
+    for (const TzRecord& record : records)
+        if (record.date == date) ofDate.push_back(&record);
+    return ofDate;
 }
 
 // The position of `machineId` in a list of gByMachine, or the list's size when it is not there.
@@ -54,13 +61,21 @@ std::size_t giMachine(const std::vector<std::pair<std::wstring_view, const TzRec
                                                                  : byMachine.size();
 }
 
+// The date's configurations and machine days as a walk has them, or null where the projection
+// finds them in the problem and the candidate.
+struct TzDateRecordLists {
+    const std::vector<const TzMachineDayConfig*>* configs = nullptr;
+    const std::vector<const TzMachineDay*>* machineDays = nullptr;
+};
+
 // Projects one date into the end of a list of timelines, one per configured machine in
 // ascending machine-id order, so that each timeline is built in its place once.
 class TzDateProjector {
 public:
     TzDateProjector(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
                     const TzTimelineDateContext& context, TzTimelineProjectionMemo* memo,
-                    std::vector<TzMachineTimeline>& timelines, TzCarrierDayTaking carrierDays)
+                    std::vector<TzMachineTimeline>& timelines, TzCarrierDayTaking carrierDays,
+                    TzDateRecordLists records = {})
         : problem_(problem),
           candidate_(candidate),
           context_(context),
@@ -69,11 +84,14 @@ public:
           releaseFindings_(gFindingsByReference(context.copyAllocation.diagnostics, L"CREW_RELEASE_UNVERIFIED")),
           openingFindings_(gFindingsByReference(context.openings.diagnostics)),
           timelines_(timelines),
-          first_(timelines.size()) {}
+          first_(timelines.size()),
+          records_(records) {}
 
     void oProject() {
-        configs_ = gByMachine(problem_.machineDayConfigs, context_.date);
-        machineDays_ = gByMachine(candidate_.machineDays, context_.date);
+        configs_ = gByMachine(records_.configs != nullptr ? *records_.configs
+                                                          : gRecordsOfDate(problem_.machineDayConfigs, context_.date));
+        machineDays_ = gByMachine(records_.machineDays != nullptr ? *records_.machineDays
+                                                                  : gRecordsOfDate(candidate_.machineDays, context_.date));
         // A list of the date's own is sized once; a caller that appends date after date sizes
         // its list for all of them.
         if (first_ == 0) timelines_.reserve(configs_.size());
@@ -251,21 +269,21 @@ private:
     // The date's timelines from first_ on, in the order of configs_.
     std::vector<TzMachineTimeline>& timelines_;
     const std::size_t first_;
+    const TzDateRecordLists records_;
 };
 
 // The context of `date` from its reconciled openings and the machine clocks carried into it;
-// `configs` are the date's machine days, each machine once, as (machine id, configuration) pairs.
-template <typename TzConfigs>
-TzTimelineDateContext gPreparedDateContext(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
-                                           const std::wstring& date, TzCarriedOpenings reconciledOpenings,
+// `configs` are the date's machine days, each machine once, as (machine id, configuration) pairs,
+// and `allocate` gives the copy allocation of the reconciled openings.
+template <typename TzConfigs, typename TzAllocate>
+TzTimelineDateContext gPreparedDateContext(const TzProblem& problem, const std::wstring& date,
+                                           TzCarriedOpenings reconciledOpenings,
                                            const std::map<std::wstring, std::int64_t>& machineClocks,
-                                           const TzConfigs& configs, const TzCopyAllocationIndex* copyIndex,
-                                           TzCopyAllocationResume* copyResume = nullptr) {
+                                           const TzConfigs& configs, const TzAllocate& allocate) {
     TzTimelineDateContext context;
     context.date = date;
     context.openings = std::move(reconciledOpenings);
-    context.copyAllocation =
-        gAllocateMoldCopiesForDate(problem, candidate, context.date, context.openings, copyIndex, copyResume);
+    context.copyAllocation = allocate(context.openings);
     for (const auto& entry : configs) {
         const TzMachineDayConfig* config = entry.second;
         const std::wstring& machineId = config->machineId;
@@ -325,9 +343,7 @@ std::vector<TzMachineTimeline> gProjectTimelineDate(const TzProblem& problem, co
 
 TzTimelineDateWalker::TzTimelineDateWalker(const TzProblem& problem, const TzFactoryScheduleCand& candidate)
     : problem_(problem), candidate_(candidate) {
-    for (const TzMachineDayConfig& config : problem.machineDayConfigs) {
-        if (config.date >= problem.firstDate) dateConfigs_[config.date].emplace(config.machineId, &config);
-    }
+    oIndexDates();
     nextDate_ = dateConfigs_.begin();
     if (nextDate_ != dateConfigs_.end()) openings_ = gMoldCopyOpenings(problem, nextDate_->first, true);
 }
@@ -335,17 +351,47 @@ TzTimelineDateWalker::TzTimelineDateWalker(const TzProblem& problem, const TzFac
 TzTimelineDateWalker::TzTimelineDateWalker(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
                                            const TzTimelineCarry& carry)
     : problem_(problem), candidate_(candidate), openings_(carry.openings), machineClocks_(carry.machineClocks) {
-    for (const TzMachineDayConfig& config : problem.machineDayConfigs) {
-        if (config.date >= problem.firstDate) dateConfigs_[config.date].emplace(config.machineId, &config);
-    }
+    oIndexDates();
     nextDate_ = carry.nextDate.empty() ? dateConfigs_.end() : dateConfigs_.find(carry.nextDate);
+}
+
+void TzTimelineDateWalker::oIndexDates() {
+    for (const TzMachineDayConfig& config : problem_.machineDayConfigs) {
+        if (config.date < problem_.firstDate) continue;
+        TzWalkedDate& date = dateConfigs_[config.date];
+        date.machines.emplace(config.machineId, &config);
+        date.configs.push_back(&config);
+    }
+    for (const TzMoldCopiesLine& line : problem_.moldCopyLocations.moldCopiesLines) {
+        const auto date = dateConfigs_.find(line.date);
+        if (date != dateConfigs_.end()) date->second.copyLines.push_back(&line);
+    }
+}
+
+void TzTimelineDateWalker::oIndexCandidate() const {
+    // The dates before the first step's are never walked, nor later than a walked one.
+    if (copyWalk_ == nullptr) {
+        const std::wstring& first = nextDate_->first;
+        for (const TzMachineDay& day : candidate_.machineDays) {
+            if (day.date < first) continue;
+            const auto date = dateConfigs_.find(day.date);
+            if (date != dateConfigs_.end()) date->second.machineDays.push_back(&day);
+        }
+        copyWalk_ = std::make_unique<TzCopyAllocationWalk>(problem_, candidate_, &first);
+    }
+    const std::vector<TzCrewRelease>& releases = candidate_.crewReleases;
+    if (releases.size() < indexedReleases_) throw std::logic_error("crew releases taken from a walked candidate");
+    for (; indexedReleases_ < releases.size(); ++indexedReleases_) {
+        const auto date = dateConfigs_.find(releases[indexedReleases_].date);
+        if (date != dateConfigs_.end()) date->second.crewReleases.push_back(indexedReleases_);
+    }
 }
 
 bool TzTimelineDateWalker::qDone() const { return nextDate_ == dateConfigs_.end(); }
 
 std::size_t TzTimelineDateWalker::gTimelinesLeft() const {
     std::size_t count = 0;
-    for (auto date = nextDate_; date != dateConfigs_.end(); ++date) count += date->second.size();
+    for (auto date = nextDate_; date != dateConfigs_.end(); ++date) count += date->second.machines.size();
     return count;
 }
 
@@ -354,10 +400,23 @@ TzTimelineCarry TzTimelineDateWalker::gCarry() const {
 }
 
 TzTimelineDateContext TzTimelineDateWalker::gPrepareNext() const {
+    TzCarriedOpenings openings = gNextOpenings();
+    oIndexCandidate();
+    const TzWalkedDate& date = nextDate_->second;
+    std::vector<const TzCrewRelease*> releases;
+    releases.reserve(date.crewReleases.size());
+    for (const std::size_t k : date.crewReleases) releases.push_back(&candidate_.crewReleases[k]);
+    return gPreparedDateContext(problem_, nextDate_->first, std::move(openings), machineClocks_, date.machines,
+                                [&](const TzCarriedOpenings& reconciled) {
+                                    return copyWalk_->gAllocateDate(reconciled, date.configs, date.machineDays,
+                                                                    releases);
+                                });
+}
+
+TzCarriedOpenings TzTimelineDateWalker::gNextOpenings() const {
     if (qDone()) throw std::logic_error("the timeline walk has no date left");
-    return gPreparedDateContext(problem_, candidate_, nextDate_->first,
-                                gReconcileTimelineOpenings(problem_, nextDate_->first, openings_), machineClocks_,
-                                nextDate_->second, nullptr);
+    const TzWalkedDate& date = nextDate_->second;
+    return gReconcileTimelineOpenings(nextDate_->first, openings_, date.copyLines, date.configs);
 }
 
 TzTimelineDateContext gPrepareTimelineDate(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
@@ -372,10 +431,15 @@ TzTimelineDateContext gPrepareTimelineDate(const TzProblem& problem, const TzFac
         }
     }
     if (carry.nextDate.empty() || configs.empty()) throw std::logic_error("the timeline walk has no date left");
+    const auto allocate = [&](const TzCopyAllocationIndex* copyIndex, TzCopyAllocationResume* copyResume) {
+        return [&, copyIndex, copyResume](const TzCarriedOpenings& openings) {
+            return gAllocateMoldCopiesForDate(problem, candidate, carry.nextDate, openings, copyIndex, copyResume);
+        };
+    };
     if (memo == nullptr)
-        return gPreparedDateContext(problem, candidate, carry.nextDate,
+        return gPreparedDateContext(problem, carry.nextDate,
                                     gReconcileTimelineOpenings(problem, carry.nextDate, carry.openings),
-                                    carry.machineClocks, configs, nullptr);
+                                    carry.machineClocks, configs, allocate(nullptr, nullptr));
     if (!memo->reconciledOpenings || memo->reconciledDate != carry.nextDate ||
         memo->carriedOpenings != carry.openings) {
         memo->reconciledOpenings = gReconcileTimelineOpenings(problem, carry.nextDate, carry.openings);
@@ -383,8 +447,8 @@ TzTimelineDateContext gPrepareTimelineDate(const TzProblem& problem, const TzFac
         memo->carriedOpenings = carry.openings;
     }
     if (memo->copyIndex == nullptr) memo->copyIndex = gCopyAllocationIndex(problem);
-    return gPreparedDateContext(problem, candidate, carry.nextDate, *memo->reconciledOpenings, carry.machineClocks,
-                                configs, memo->copyIndex.get(), memo->copyResume);
+    return gPreparedDateContext(problem, carry.nextDate, *memo->reconciledOpenings, carry.machineClocks, configs,
+                                allocate(memo->copyIndex.get(), memo->copyResume));
 }
 
 std::vector<TzMachineTimeline> TzTimelineDateWalker::gProjectPrepared(const TzTimelineDateContext& context) {
@@ -419,7 +483,13 @@ void TzTimelineDateWalker::oProjectPreparedInto(TzTimelineDateContext&& context,
 void TzTimelineDateWalker::oProjectDate(const TzTimelineDateContext& context, std::vector<TzMachineTimeline>& timelines,
                                         TzCarrierDayTaking carrierDays) const {
     if (qDone()) throw std::logic_error("the timeline walk has no date left");
-    TzDateProjector(problem_, candidate_, context, nullptr, timelines, carrierDays).oProject();
+    // A context of another date finds its records in the problem and the candidate.
+    TzDateRecordLists records;
+    if (context.date == nextDate_->first) {
+        oIndexCandidate();
+        records = {&nextDate_->second.configs, &nextDate_->second.machineDays};
+    }
+    TzDateProjector(problem_, candidate_, context, nullptr, timelines, carrierDays, records).oProject();
 }
 
 void TzTimelineDateWalker::oFoldDate(const TzTimelineDateContext& context,
@@ -428,7 +498,7 @@ void TzTimelineDateWalker::oFoldDate(const TzTimelineDateContext& context,
     for (std::size_t t = first; t < timelines.size(); ++t) {
         const TzMachineTimeline& timeline = timelines[t];
         const std::wstring& machineId = timeline.machineId;
-        const TzMachineDayConfig& config = *nextDate_->second.at(machineId);
+        const TzMachineDayConfig& config = *nextDate_->second.machines.at(machineId);
         if (timeline.endOffset)
             machineClocks_[machineId] = gTimelineAbsoluteMinute(context.machineStarts.at(machineId)) + *timeline.endOffset;
         for (const TzEndingCarrierState& state : timeline.endingCarrierStates) {

@@ -11,10 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "scheduler/plans/copy_allocation.h"
 #include "scheduler/plans/copy_allocation_records.h"
 #include "scheduler/problem/problem.h"
 #include "scheduler/solve/schedule_candidates.h"
@@ -66,8 +68,9 @@ std::vector<TzMachineTimeline> gProjectTimelineDate(const TzProblem& problem, co
                                                     TzTimelineProjectionMemo* memo = nullptr);
 
 // Walks the configured dates from the problem's first date on. The problem and the candidate
-// must outlive the walker; the candidate is read at every step, so a driver may change it
-// between steps.
+// must outlive the walker. The walker indexes the records of every date once, at its first step,
+// so that a step reads its own date's alone: between steps a driver may append crew releases to
+// the candidate, which the next step reads, and change nothing else of it.
 class TzTimelineDateWalker {
 public:
     TzTimelineDateWalker(const TzProblem& problem, const TzFactoryScheduleCand& candidate);
@@ -81,6 +84,9 @@ public:
     TzTimelineCarry gCarry() const;
     // Prepares the next date without moving on. Not on a finished walker (std::logic_error).
     TzTimelineDateContext gPrepareNext() const;
+    // The openings of the context that gPrepareNext would give, without the date's copy
+    // allocation. Not on a finished walker (std::logic_error).
+    TzCarriedOpenings gNextOpenings() const;
     // Projects the context gPrepareNext just returned, folds the timelines into the openings
     // and clocks, and moves to the following date.
     std::vector<TzMachineTimeline> gProjectPrepared(const TzTimelineDateContext& context);
@@ -97,8 +103,22 @@ private:
     void oFoldDate(const TzTimelineDateContext& context, const std::vector<TzMachineTimeline>& timelines,
                    std::size_t first);
 
-    // Date -> machine id -> its first configuration; the machine ids are the configurations' own.
-    using TzDateConfigs = std::map<std::wstring, std::map<std::wstring_view, const TzMachineDayConfig*>>;
+    // What the walk reads of one configured date: the first configuration of each machine (the
+    // machine ids are the configurations' own), every configuration in the problem's order and
+    // the log's mold-copies lines of the date; and, indexed at the walk's first step, the
+    // candidate's machine days of the date and its crew releases (by their places in its list).
+    struct TzWalkedDate {
+        std::map<std::wstring_view, const TzMachineDayConfig*> machines;
+        std::vector<const TzMachineDayConfig*> configs;
+        std::vector<const TzMoldCopiesLine*> copyLines;
+        mutable std::vector<const TzMachineDay*> machineDays;
+        mutable std::vector<std::size_t> crewReleases;
+    };
+    using TzDateConfigs = std::map<std::wstring, TzWalkedDate>;
+
+    void oIndexDates();
+    // Indexes the candidate on the first step, and the crew releases appended since the last.
+    void oIndexCandidate() const;
 
     const TzProblem& problem_;
     const TzFactoryScheduleCand& candidate_;
@@ -106,6 +126,8 @@ private:
     TzDateConfigs::const_iterator nextDate_;
     TzCarriedOpenings openings_;
     std::map<std::wstring, std::int64_t> machineClocks_;
+    mutable std::unique_ptr<TzCopyAllocationWalk> copyWalk_;  // made at the first step
+    mutable std::size_t indexedReleases_ = 0;
 };
 
 // What TzTimelineDateWalker(problem, candidate, carry).gPrepareNext() gives, without the

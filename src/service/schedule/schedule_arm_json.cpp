@@ -43,6 +43,13 @@ void oAppendArmBlocks(std::string& out, const TzMachineDayConfig& config, const 
     out += ']';
 }
 
+const std::vector<std::size_t>& gPlacesOf(const std::map<std::wstring_view, std::vector<std::size_t>>& byDate,
+                                          const std::wstring& date) {
+    static const std::vector<std::size_t> none;
+    const auto found = byDate.find(date);
+    return found == byDate.end() ? none : found->second;
+}
+
 }  // namespace
 
 std::string gServeScheduleArmJson(const TqServeScheduleSession& session, const TzMachineDayConfig& config,
@@ -80,14 +87,20 @@ std::string gServeScheduleArmJson(const TqServeScheduleSession& session, const T
     } else {
         auto found = runs.runs.find(armSchedule);
         if (found == runs.runs.end()) {
-            TqServeScheduleArmRuns worked{gAssignmentSeq(*armSchedule),
-                                          gArmSetupWalk(*armSchedule, runs.timelines).transitions};
-            found = runs.runs.emplace(armSchedule, std::move(worked)).first;
+            found = runs.runs.emplace(armSchedule, TqServeScheduleArmRuns{}).first;
+            TqServeScheduleArmRuns& worked = found->second;
+            worked.assignments = gAssignmentSeq(*armSchedule);
+            worked.transitions = gArmSetupWalk(*armSchedule, runs.timelines).transitions;
+            for (std::size_t k = 0; k < worked.assignments.size(); ++k)
+                worked.assignmentsOf[worked.assignments[k].armRange.cycleRange.begin.date].push_back(k);
+            for (std::size_t k = 0; k < worked.transitions.size(); ++k)
+                worked.transitionsOf[worked.transitions[k].toDate].push_back(k);
         }
+        const TqServeScheduleArmRuns& worked = found->second;
         out += ",\"assignments\":";
-        out += gServeScheduleAssignmentsJson(found->second.assignments, config.date);
+        out += gServeScheduleAssignmentsJson(worked.assignments, gPlacesOf(worked.assignmentsOf, config.date));
         out += ",\"setupTransitions\":";
-        out += gServeScheduleSetupTransitionsJson(found->second.transitions, config.date);
+        out += gServeScheduleSetupTransitionsJson(worked.transitions, gPlacesOf(worked.transitionsOf, config.date));
     }
     out += gServeScheduleArmTimelineFields(timeline, config, arm.armId);
     out += gServeScheduleArmClockFields(armClock);

@@ -3,6 +3,7 @@
 // availability, the cycles it may run, the blocks it carries cycle by cycle, the assignments
 // and setup transitions of its schedule on the day's date, its lane of the day's projected
 // timeline and its process clock. It reads the session and the records handed to it only.
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -34,9 +35,13 @@ std::string gServeScheduleArmJson(const TqServeScheduleSession& session, const T
 // the arm once per date: a writer of many machine days works each out once per arm schedule and
 // keeps it here. The entries point at the schedules of one candidate, which must not change while
 // the record is in use.
+// Each list's places by the date an element takes effect on, in list order, so that the writer
+// of a day reads the day's elements alone.
 struct TqServeScheduleArmRuns {
     std::vector<TzAssignment> assignments;
     std::vector<TzArmSetupTransition> transitions;
+    std::map<std::wstring_view, std::vector<std::size_t>> assignmentsOf;
+    std::map<std::wstring_view, std::vector<std::size_t>> transitionsOf;
 };
 struct TqServeScheduleArmRunsCache {
     std::map<const TzArmSchedule*, TqServeScheduleArmRuns> runs;

@@ -59,6 +59,11 @@ std::string gServeScheduleAssignmentsJson(const std::vector<TzAssignment>& assig
         oAppendAssignmentJson);
 }
 
+std::string gServeScheduleAssignmentsJson(const std::vector<TzAssignment>& assignments,
+                                          const std::vector<std::size_t>& places) {
+    return gJsonPlacesArrayText(assignments, places, oAppendAssignmentJson);
+}
+
 std::string gServeScheduleAssignmentJson(const TzAssignment& assignment) {
     return gJsonText(assignment, oAppendAssignmentJson);
 }
@@ -74,6 +79,11 @@ std::string gServeScheduleSetupTransitionsJson(const std::vector<TzArmSetupTrans
     return gJsonFilteredArrayText(
         transitions, [&](const TzArmSetupTransition& transition) { return transition.toDate == date; },
         oAppendSetupTransitionJson);
+}
+
+std::string gServeScheduleSetupTransitionsJson(const std::vector<TzArmSetupTransition>& transitions,
+                                               const std::vector<std::size_t>& places) {
+    return gJsonPlacesArrayText(transitions, places, oAppendSetupTransitionJson);
 }
 
 std::string gServeScheduleBlockJson(const TzMachineDayConfig& config, const TzCycleSlot& slot, const TzArmLoad& load) {

@@ -145,4 +145,17 @@ std::string gJsonFilteredArrayText(const TzList& list, TzKeep&& qKeep, TzWrite&&
     return out;
 }
 
+// The array of the list's elements at the places given, in their order, each written by
+// `oWrite(out, element)`.
+template <typename TzList, typename TzWrite>
+std::string gJsonPlacesArrayText(const TzList& list, const std::vector<std::size_t>& places, TzWrite&& oWrite) {
+    std::string out = "[";
+    for (const std::size_t place : places) {
+        if (out.size() > 1) out += ',';
+        oWrite(out, list[place]);
+    }
+    out += ']';
+    return out;
+}
+
 }  // namespace zarncli

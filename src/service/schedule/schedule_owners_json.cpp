@@ -223,10 +223,14 @@ std::string gServeScheduleOwnerJson(const TzJobAccount& account) { return gJsonT
 
 std::string gServeScheduleOwnersJson(const TzProblem& problem, const TzProductQuantityMap& quantities,
                                      const std::vector<TzJobException>& exceptions) {
+    // Each product's first declaration, found once for all of them.
+    std::unordered_map<std::wstring_view, const TzNettingProduct*> declared;
+    for (const TzNettingProduct& product : problem.products) declared.emplace(product.productId, &product);
     return gServeScheduleOwnersJson(
         problem, quantities, exceptions,
-        [](const TzProblem& problem, const TzProductQuantity& quantity, const TzLogLinesInForce& lines) {
-            return gIncurredLateness(problem, quantity, lines);
+        [&declared](const TzProblem& problem, const TzProductQuantity& quantity, const TzLogLinesInForce& lines) {
+            const auto found = declared.find(quantity.productId);
+            return gIncurredLateness(problem, quantity, found == declared.end() ? nullptr : found->second, lines);
         });
 }
 

@@ -247,6 +247,19 @@ TEST(QuantityState, CycleRoomAndAllowedStarts) {
     problem.orders[0].maxQty = 9;
     EXPECT_EQ(gP1(gQuantityState(problem, {}, {})).allowedStartsQty, 9);
 
+    // So does the slack of another product of the mold, listed after one of another mold.
+    problem.orders[0].maxQty = 7;
+    TqMold other;
+    other.name = L"M9";
+    other.instanceId = L"M9-a";
+    problem.factory.moldManager.oAdd(other);
+    problem.products.push_back({L"PX", L"Box", L"M9", std::nullopt, L"2024-03-01"});
+    problem.products.push_back({L"P2", L"Lid", L"M1", std::nullopt, L"2024-03-01"});
+    TzNettingOrder second = gOrder(L"O2", 2, 0, L"2024-03-09");
+    second.productId = L"P2";
+    problem.orders.push_back(second);
+    EXPECT_EQ(gP1(gQuantityState(problem, {}, {})).allowedStartsQty, 7);
+
     TzProductQuantity quantity;
     quantity.plannedStartsQty = 10;
     quantity.allowedStartsQty = 12;

@@ -134,6 +134,18 @@ TEST(ArmScheduleSequences, RunsOfOneLoadAndDayPlans) {
          {kDay1 + L"|1+1 Ax1", kDay1 + L"|2+1 Bx1", kDay1 + L"|3+1 Ax1", kDay1 + L"|5+1 Ax1"}, 4, 1},
         {"a mold of count 0 counts for the load key, never for an assignment",
          std::move(ScheduleBuilder().oCycle(kDay1, 1, {Q(L"M1", 0)})), {kDay1 + L"|1+1"}, {}, 1, 0},
+        {"a second load in cycle 1 without K ends K's run, which cycle 2 starts anew",
+         std::move(ScheduleBuilder()
+                       .oCycle(kDay1, 1, {Q(L"K", 1)})
+                       .oCycle(kDay1, 1, {Q(L"N", 1)})
+                       .oCycle(kDay1, 2, {Q(L"K", 1)})),
+         {kDay1 + L"|1+1", kDay1 + L"|1+1", kDay1 + L"|2+1"},
+         {kDay1 + L"|1+1 Kx1", kDay1 + L"|1+1 Nx1", kDay1 + L"|2+1 Kx1"}, 3, 0},
+        {"a load naming one mold key twice counts its first entry",
+         std::move(ScheduleBuilder()
+                       .oCycle(kDay1, 1, {Q(L"M1", 1), Q(L"M1", 1)})
+                       .oCycle(kDay1, 2, {Q(L"M1", 1), Q(L"M1", 1)})),
+         {kDay1 + L"|1+2"}, {kDay1 + L"|1+2 M1x2"}, 2, 0},
     };
     for (const Case& entry : cases) {
         SCOPED_TRACE(entry.what);

@@ -95,8 +95,36 @@ struct AllocationFixture {
         load.moldQtys = std::move(qtys);
         slot->armLoads.push_back(load);
     }
-    void Release(const std::wstring& machine, const std::wstring& arm, const std::wstring& copy, std::int32_t after) {
-        candidate.crewReleases.push_back({kDate, machine, arm, copy, after});
+    void Release(const std::wstring& machine, const std::wstring& arm, const std::wstring& copy, std::int32_t after,
+                 const std::wstring& date = kDate) {
+        candidate.crewReleases.push_back({date, machine, arm, copy, after});
+    }
+    // The date's configurations again on each of the dates.
+    void AddDates(const std::vector<std::wstring>& dates) {
+        const std::vector<TzMachineDayConfig> first = problem.machineDayConfigs;
+        for (const std::wstring& date : dates) {
+            for (TzMachineDayConfig config : first) {
+                config.date = date;
+                problem.machineDayConfigs.push_back(config);
+            }
+        }
+    }
+    // The openings that the timeline walker would carry into the date from the sightings alone.
+    TzCarriedOpenings Openings(const std::wstring& date) const {
+        return gReconcileTimelineOpenings(problem, date, gMoldCopyOpenings(problem, date, true));
+    }
+    // A walk's allocation of the date, from the date's own records.
+    TzCopyAllocation Walked(TzCopyAllocationWalk& walk, const std::wstring& date) const {
+        std::vector<const TzMachineDayConfig*> configs;
+        for (const TzMachineDayConfig& config : problem.machineDayConfigs)
+            if (config.date == date) configs.push_back(&config);
+        std::vector<const TzMachineDay*> days;
+        for (const TzMachineDay& day : candidate.machineDays)
+            if (day.date == date) days.push_back(&day);
+        std::vector<const TzCrewRelease*> releases;
+        for (const TzCrewRelease& release : candidate.crewReleases)
+            if (release.date == date) releases.push_back(&release);
+        return walk.gAllocateDate(Openings(date), configs, days, releases);
     }
 };
 
@@ -740,6 +768,95 @@ TEST(MoldCopyAllocation, ACheckpointServesItsOwnCandidateOnly) {
     EXPECT_TRUE(same.qLent);
     EXPECT_EQ(gAllocateMoldCopiesForDate(f.problem, f.candidate, kDate, openings, nullptr, &same), reference);
     EXPECT_EQ(same.wholeRuns, 1);
+}
+
+const std::wstring kD2 = L"2026-03-03";
+const std::wstring kD3 = L"2026-03-04";
+
+// The free copy handed out first is the lowest id that no load of a later date names as
+// required on another carrier: a walk reads the later dates from its index, a call of its own
+// from the candidate, whatever order the candidate lists its days in. M1 B asks for any N on the
+// first date; n1 and n2 are free.
+TEST(MoldCopyAllocation, AFreeCopyALaterDateNamesElsewhereIsHandedOutLast) {
+    struct Case {
+        const char* what;
+        std::function<void(AllocationFixture&)> setUp;
+        const wchar_t* added;
+        std::int32_t cycle = 1;  // of M1 B's load
+    };
+    const Case cases[] = {
+        {"nothing names n1 later", [](AllocationFixture&) {}, L"n1"},
+        {"M2 names n1 on the third date", [](AllocationFixture& f) { f.Load(L"M2", L"A", 1, {Q(L"N", 1, {L"n1"})}, kD3); },
+         L"n2"},
+        {"M1 B itself names n1 later", [](AllocationFixture& f) { f.Load(L"M1", L"B", 2, {Q(L"N", 1, {L"n1"})}, kD2); },
+         L"n1"},
+        {"M1 B names n1 first, M2 after it",
+         [](AllocationFixture& f) {
+             f.Load(L"M2", L"A", 1, {Q(L"N", 1, {L"n1"})}, kD3);
+             f.Load(L"M1", L"B", 2, {Q(L"N", 1, {L"n1"})}, kD2);
+         },
+         L"n2"},
+        {"M2 names n1 first, M1 B after it",
+         [](AllocationFixture& f) {
+             f.Load(L"M1", L"B", 1, {Q(L"N", 1, {L"n1"})}, kD3);
+             f.Load(L"M2", L"A", 2, {Q(L"N", 1, {L"n1"})}, kD2);
+         },
+         L"n2"},
+        {"a later shot of the date names n1 elsewhere",
+         [](AllocationFixture& f) { f.Load(L"M2", L"A", 1, {Q(L"N", 1, {L"n1"})}); }, L"n2"},
+        {"an earlier shot of the date named n1 elsewhere and gave it up",
+         [](AllocationFixture& f) {
+             f.Load(L"M1", L"A", 1, {Q(L"N", 1, {L"n1"})});
+             f.Load(L"M1", L"A", 2, {});
+         },
+         L"n1", 4},
+        {"a preference names nothing",
+         [](AllocationFixture& f) { f.Load(L"M2", L"A", 1, {Q(L"N", 1, {L"n1"}, true)}, kD2); }, L"n1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AllocationFixture f;
+        f.AddDates({kD2, kD3});
+        c.setUp(f);
+        f.Load(L"M1", L"B", c.cycle, {Q(L"N", 1)});
+        EXPECT_EQ(Ids(Shot(gAllocateMoldCopiesForDate(f.problem, f.candidate, kDate, f.Openings(kDate)), L"M1", L"B",
+                           c.cycle)
+                          .added),
+                  c.added);
+        TzCopyAllocationWalk walk(f.problem, f.candidate);
+        EXPECT_EQ(Ids(Shot(f.Walked(walk, kDate), L"M1", L"B", c.cycle).added), c.added);
+    }
+}
+
+// What a date leaves in a walk's working state (copies taken off, copies named, states) never
+// reaches the next: every date, and a date asked again, is allocated as a call of its own does.
+TEST(MoldCopyAllocation, EveryDateOfAWalkIsAllocatedAsACallOfItsOwn) {
+    AllocationFixture f;
+    f.AddDates({kD2, kD3});
+    // The first date takes k1 and n1 off M1 A in cycle 2, names n1 on M1 B in cycle 5 and k2 on
+    // M2; the second takes k1 off again and asks for any N and K on the other arms, which the
+    // first date's names and leavings must not sway; the third carries a release.
+    f.Load(L"M1", L"A", 1, {Q(L"K", 1, {L"k1"}), Q(L"N", 1, {L"n1"})});
+    f.Load(L"M1", L"A", 2, {});
+    f.Load(L"M1", L"B", 5, {Q(L"N", 1, {L"n1"})});
+    f.Load(L"M2", L"A", 6, {Q(L"K", 1, {L"k2"})});
+    f.Load(L"M1", L"A", 1, {Q(L"K", 1, {L"k1"})}, kD2);
+    f.Load(L"M1", L"A", 2, {}, kD2);
+    f.Load(L"M2", L"A", 1, {Q(L"N", 1)}, kD2);
+    f.Load(L"M1", L"B", 3, {Q(L"K", 2)}, kD2);
+    f.Load(L"M2", L"A", 1, {Q(L"N", 1, {L"n2"})}, kD3);
+    f.Release(L"M2", L"A", L"n2", 1, kD3);
+    f.Load(L"M1", L"A", 3, {Q(L"N", 1, {L"n2"})}, kD3);
+
+    TzCopyAllocationWalk walk(f.problem, f.candidate);
+    for (const std::wstring& date : {kDate, kD2, kD3, kD2}) {
+        SCOPED_TRACE(std::string(date.begin(), date.end()));
+        EXPECT_EQ(f.Walked(walk, date), gAllocateMoldCopiesForDate(f.problem, f.candidate, date, f.Openings(date)));
+    }
+    // A walk that starts later reads no date before its first.
+    TzCopyAllocationWalk later(f.problem, f.candidate, &kD2);
+    for (const std::wstring& date : {kD2, kD3})
+        EXPECT_EQ(f.Walked(later, date), gAllocateMoldCopiesForDate(f.problem, f.candidate, date, f.Openings(date)));
 }
 
 }  // namespace

@@ -142,6 +142,29 @@ TEST(MoldCopyLocations, AnEarlierDatedLaterSightingTakesItsCopiesFromLaterDays) 
     EXPECT_EQ(result.copyLocations.at(L"b1"), OnArm(L"M2"));
 }
 
+// Only the days after the later sighting's lose its copies: every listed sighting of such a day,
+// and not one of its own day.
+TEST(MoldCopyLocations, ALaterSightingTakesItsCopiesFromTheLaterDaysAlone) {
+    TzProblem problem = LocationProblem();
+    for (TzMachineDayConfig& config : problem.machineDayConfigs) {
+        TzMachineArm arm;
+        arm.armId = L"B";
+        config.arms.push_back(arm);
+    }
+    problem.productionLog = {
+        Line(L"l1", L"2026-03-02", 500, L"M2", L"seen", {L"a1", L"b1"}),  // dated 2026-03-04
+        Line(L"l2", L"2026-03-02", 510, L"M2", L"seen", {L"a1"}, L"B"),   // 2026-03-04
+        Line(L"l3", L"2026-03-02", 520, L"M1", L"seen", {L"a2"}),         // 2026-03-03
+        Line(L"l4", L"2026-03-02", 600, L"M1", L"seen", {L"a1", L"a2"}, L"B"),  // 2026-03-03
+    };
+    const TzMoldCopyLocations result = gResolveMoldCopyLocations(problem);
+    ASSERT_EQ(result.moldCopiesLines.size(), 4u);
+    EXPECT_EQ(result.moldCopiesLines[0].copies, (std::vector<TzMoldCopy>{{L"b1", L"B"}}));
+    EXPECT_EQ(result.moldCopiesLines[1].copies, std::vector<TzMoldCopy>{});
+    EXPECT_EQ(result.moldCopiesLines[2].copies, (std::vector<TzMoldCopy>{{L"a2", L"A"}}));
+    EXPECT_EQ(result.moldCopiesLines[3].copies, (std::vector<TzMoldCopy>{{L"a1", L"A"}, {L"a2", L"A"}}));
+}
+
 TEST(MoldCopyLocations, ReplacedLinesAreNotApplied) {
     TzProblem problem = LocationProblem();
     TzProductionLogLine correction = Line(L"l2", L"2026-03-01", 600, L"M1", L"seen", {L"a2"});

@@ -164,6 +164,23 @@ TEST(ReopenedCrewReleases, KeptReleasesFollowThePlansOrderNotTheDates) {
     EXPECT_EQ(result.factoryScheduleCands.at(0).crewReleases, releases);
 }
 
+// The walk drops a date's contradicted releases as it reaches the date, whatever order the
+// candidate lists them in: R1 A is seen empty before the first date and stays so.
+TEST(ReopenedCrewReleases, ContradictedReleasesAreDroppedInDateOrder) {
+    TzProblem problem = zarntest::gStoredPlanProblem();
+    problem.moldCopyLocations.moldCopiesLines.push_back({L"R1", L"A", L"seen", kDate, {}});
+    TzFactoryScheduleCand candidate;
+    candidate.candId = L"c";
+    const TzCrewRelease later = gRelease(L"A", L"M4#2", 0, L"2024-03-06");
+    const TzCrewRelease earlier = gRelease(L"A", L"M4#1", 0);
+    const TzCrewRelease kept = gRelease(L"A", L"M3#1", 2);
+    candidate.crewReleases = {later, kept, earlier};
+    const TzContradictedReleaseDrop drop = gDropContradictedOpeningReleases(candidate, problem);
+    EXPECT_FALSE(drop.recorded);
+    EXPECT_EQ(drop.dropped, (std::vector<TzCrewRelease>{earlier, later}));
+    EXPECT_EQ(candidate.crewReleases, std::vector<TzCrewRelease>{kept});
+}
+
 TEST(ReopenedCrewReleases, CopiesHeldOnAnotherArmAreFreedOnlyWithTakeOff) {
     const TzProblem problem = zarntest::gStoredPlanProblem();
     // X has one copy: arm A carries it in cycle 1, arm B needs it in cycle 3.

@@ -1,0 +1,132 @@
+#!/usr/bin/python3
+"""The timed gate of schedule.open's growth: each family's open at twice the size within three
+times the cost of the smaller one (linear costs about two, quadratic about four).
+
+Usage: schedule_open_growth_perf.py ZARNCLI FOLDER
+
+The families, each at two sizes:
+- a stored plan of one load on each of many one-arm machine days over many dates, every load with
+  its own copy of the one mold, as bench/stored_plan_machine_days_frame.py writes it: 5,000 loads
+  over 1,000 dates against 10,000 over 2,000;
+- the same plan with a crew release of every load's copy after its cycle: 4,000 over 800 dates
+  against 8,000 over 1,600;
+- an empty schedule of many molds, each with a product and an order of its own, over three dates:
+  8,000 against 16,000.
+
+Each open runs three times, each time in a `zarncli serve` of its own, the requests taking turns so
+that what else the machine does weighs on each alike; only the request is timed, from writing its
+line to reading its answer, by the processor time the engine spent on it (the wall time is shown
+beside it), and the figure is the shortest of the runs.
+"""
+import datetime
+import json
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bench"))
+from stored_plan_machine_days_frame import frame as machine_days_frame  # noqa: E402
+
+RUNS = 3
+LIMIT = 3.0
+FIRST = datetime.date(2026, 6, 25)
+
+
+def arm(index):
+    return {"armId": "A%d" % index, "armIndex": index, "armType": "Straight", "qAvailable": True,
+            "straightSpiderDiameterMm": 2600, "rotationEnvelopeDiameterMm": 2600, "centerDeadHeightMm": 420}
+
+
+def dates(count):
+    return [(FIRST + datetime.timedelta(days=d)).isoformat() for d in range(count)]
+
+
+def request(problem, plan, base_plan):
+    params = {"documentId": "growth", "basePlan": base_plan, "problem": problem, "plan": plan}
+    return json.dumps({"id": 1, "method": "schedule.open", "params": params}, separators=(",", ":"))
+
+
+def many_molds(count):
+    ds = dates(3)
+    configs = [{"date": d, "machineId": "TQ-1", "qAvailable": True, "cycleSlotCount": 2, "arms": [arm(1), arm(2)]}
+               for d in ds]
+    molds, products, orders = [], [], []
+    for k in range(1, count + 1):
+        molds.append({"moldId": "M%d" % k, "moldInstanceIds": ["M%d-1" % k], "partsPerCycle": 1 + k % 3,
+                      "footprintXMm": 600, "footprintZMm": 600, "heightMm": 300, "weightKg": 40})
+        products.append({"productId": "P%d" % k, "name": "P%d" % k, "heldSince": "2026-06-24", "moldId": "M%d" % k})
+        orders.append({"orderId": "J%d" % k, "number": "J%d" % k, "productId": "P%d" % k, "orderedQty": 1 + k % 5,
+                       "dueDate": ds[-1], "priority": 80})
+    problem = {"schema": "zarn.scheduler.problem.v2", "moldToMoldClearance": {"minMm": 150, "targetMm": 300},
+               "machineDayConfigs": configs, "molds": molds, "products": products, "netting": {"orders": orders},
+               "scheduleRuleProfile": {"id": "k2-inline"}}
+    plan = {"schema": "zarn.schedule.plan.v3", "firstDate": ds[0], "lastDate": ds[-1], "loads": []}
+    return request(problem, plan, "empty")
+
+
+# (family, (smaller request, larger request)); the molds' open answers that its snapshot passes
+# the board's limit, having built the whole schedule first.
+FAMILIES = [
+    ("stored loads over dates", lambda: (machine_days_frame(5000, 1000), machine_days_frame(10000, 2000)),
+     ("5,000 over 1,000", "10,000 over 2,000")),
+    ("crew releases over dates", lambda: (machine_days_frame(4000, 800, True), machine_days_frame(8000, 1600, True)),
+     ("4,000 over 800", "8,000 over 1,600")),
+    ("molds, products and orders", lambda: (many_molds(8000), many_molds(16000)), ("8,000", "16,000")),
+]
+
+
+def gCpuSeconds(pid):
+    """The processor time of every thread of the process so far, from the scheduler's own count."""
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+            total += int(f.read().split()[0])
+    return total / 1e9
+
+
+def gRequestSeconds(cli, folder, line):
+    """The processor and wall seconds that a fresh `zarncli serve` takes to answer the line, from
+    writing it to reading its answer. The processor time decides: on a busy machine the wall time
+    of a run also holds the time others took the core."""
+    os.makedirs(folder, exist_ok=True)
+    serve = subprocess.Popen([cli, "serve"], cwd=folder, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    try:
+        serve.stdout.readline()  # the ready event
+        cpu = gCpuSeconds(serve.pid)
+        started = time.perf_counter()
+        serve.stdin.write(line)
+        serve.stdin.flush()
+        answer = serve.stdout.readline()
+        wall = time.perf_counter() - started
+        cpu = gCpuSeconds(serve.pid) - cpu
+    finally:
+        serve.stdin.close()
+        serve.wait()
+    if not answer.startswith(b'{"id":1,"result":') and b'"response_too_large"' not in answer[:200]:
+        raise SystemExit("schedule.open answered %s" % answer[:2000])
+    return cpu, wall
+
+
+def main():
+    cli, folder = sys.argv[1], sys.argv[2]
+    lines = [[(line + "\n").encode() for line in make()] for _, make, _ in FAMILIES]
+    inf = (float("inf"), float("inf"))
+    best = [[inf, inf] for _ in FAMILIES]
+    for _ in range(RUNS):
+        for f, pair in enumerate(lines):
+            for k, line in enumerate(pair):
+                best[f][k] = min(best[f][k], gRequestSeconds(cli, folder, line))
+    status = 0
+    for (family, _, sizes), (small, large) in zip(FAMILIES, best):
+        ratio = large[0] / small[0]
+        ok = ratio <= LIMIT
+        print("%s: %s %.0f ms (wall %.0f), %s %.0f ms (wall %.0f), %.2f times%s" % (
+            family, sizes[0], small[0] * 1e3, small[1] * 1e3, sizes[1], large[0] * 1e3, large[1] * 1e3, ratio,
+            "" if ok else "  over %.1f times" % LIMIT))
+        status |= 0 if ok else 1
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
