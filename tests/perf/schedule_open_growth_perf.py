@@ -11,7 +11,9 @@ The families, each at two sizes:
 - the same plan with a crew release of every load's copy after its cycle: 4,000 over 800 dates
   against 8,000 over 1,600;
 - an empty schedule of many molds, each with a product and an order of its own, over three dates:
-  8,000 against 16,000.
+  8,000 against 16,000, and 4,000 against 16,000 within 6.5 times (linear about four; a cost that
+  grows with the power 1.6 of the molds, as a search of every mold for each did, about nine, and
+  only about three at twice the size).
 
 Each open runs three times, each time in a `zarncli serve` of its own, the requests taking turns so
 that what else the machine does weighs on each alike; only the request is timed, from writing its
@@ -65,14 +67,15 @@ def many_molds(count):
     return request(problem, plan, "empty")
 
 
-# (family, (smaller request, larger request)); the molds' open answers that its snapshot passes
-# the board's limit, having built the whole schedule first.
+# (family, (smaller request, larger request), sizes, the largest ratio allowed); the molds' open
+# answers that its snapshot passes the board's limit, having built the whole schedule first.
 FAMILIES = [
     ("stored loads over dates", lambda: (machine_days_frame(5000, 1000), machine_days_frame(10000, 2000)),
-     ("5,000 over 1,000", "10,000 over 2,000")),
+     ("5,000 over 1,000", "10,000 over 2,000"), LIMIT),
     ("crew releases over dates", lambda: (machine_days_frame(4000, 800, True), machine_days_frame(8000, 1600, True)),
-     ("4,000 over 800", "8,000 over 1,600")),
-    ("molds, products and orders", lambda: (many_molds(8000), many_molds(16000)), ("8,000", "16,000")),
+     ("4,000 over 800", "8,000 over 1,600"), LIMIT),
+    ("molds, products and orders", lambda: (many_molds(8000), many_molds(16000)), ("8,000", "16,000"), LIMIT),
+    ("molds, products and orders", lambda: (many_molds(4000), many_molds(16000)), ("4,000", "16,000"), 6.5),
 ]
 
 
@@ -110,7 +113,7 @@ def gRequestSeconds(cli, folder, line):
 
 def main():
     cli, folder = sys.argv[1], sys.argv[2]
-    lines = [[(line + "\n").encode() for line in make()] for _, make, _ in FAMILIES]
+    lines = [[(line + "\n").encode() for line in make()] for _, make, _, _ in FAMILIES]
     inf = (float("inf"), float("inf"))
     best = [[inf, inf] for _ in FAMILIES]
     for _ in range(RUNS):
@@ -118,12 +121,12 @@ def main():
             for k, line in enumerate(pair):
                 best[f][k] = min(best[f][k], gRequestSeconds(cli, folder, line))
     status = 0
-    for (family, _, sizes), (small, large) in zip(FAMILIES, best):
+    for (family, _, sizes, limit), (small, large) in zip(FAMILIES, best):
         ratio = large[0] / small[0]
-        ok = ratio <= LIMIT
+        ok = ratio <= limit
         print("%s: %s %.0f ms (wall %.0f), %s %.0f ms (wall %.0f), %.2f times%s" % (
             family, sizes[0], small[0] * 1e3, small[1] * 1e3, sizes[1], large[0] * 1e3, large[1] * 1e3, ratio,
-            "" if ok else "  over %.1f times" % LIMIT))
+            "" if ok else "  over %.1f times" % limit))
         status |= 0 if ok else 1
     return status
 
