@@ -19,7 +19,7 @@ Usage: masterdata_fixtures.py KIND PATH
           itself, and "every-prefixed" (true) writes every element of the sheet under the prefix
           x, which its root declares for the spreadsheet namespace. A sheet's "shared-strings"
           (true) moves its text cells into the shared-string table xl/sharedStrings.xml, as
-          spreadsheet programs store them. The spec's "prefixed-parts" (["xl/workbook.xml",
+          spreadsheet programs store them. The object's "prefixed-parts" (["xl/workbook.xml",
           "xl/sharedStrings.xml", ...]) writes every element of each of those parts under the
           prefix x, declared on its root for the namespace the part declared as its default.
   bench   the benchmark masterdata: a product sheet of 4,999 rows by 25 columns under the
