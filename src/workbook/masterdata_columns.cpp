@@ -17,7 +17,7 @@ struct TqMoldColumnAliases {
     TqAliases aliases;
 };
 
-const std::array<TqMoldColumnAliases, 25> kMoldColumns{{
+constexpr std::array<TqMoldColumnAliases, 25> kMoldColumns{{
     {&TqMoldSheetColumns::seq, {L"序号", L"Seq"}},
     {&TqMoldSheetColumns::client, {L"客户", L"Client"}},
     {&TqMoldSheetColumns::name, {L"产品名称", L"产品名", L"Name", L"Product", L"Mold"}},
@@ -98,40 +98,60 @@ std::vector<std::wstring> gHeaderKeys(const tqxlsx::Sheet& sheet) {
     return keys;
 }
 
-// For each column, the keys of a table (as bits by their place in it) that its header names
-// outright: its header key is one of their aliases.
-using TqNamedKeys = std::vector<std::uint32_t>;
-
-// `exact`, when given, tells whether the exact pass found the column. `named`, when given, holds
-// the keys that each header names outright, and `self` the bit of the key sought: the partial pass
-// passes by a header that names another key outright, which is that key's column alone ("Length
-// (cm)" holds hcm, an alias of Height, but it is the length's), as the exact pass wins over a
-// partial match in an earlier column. `taken`, when given, marks further columns that the partial
-// pass passes by.
-std::int32_t giColumnOfKeys(const std::vector<std::wstring>& keys, std::span<const wchar_t* const> aliases,
-                            bool* exact = nullptr, const TqNamedKeys* named = nullptr, std::uint32_t self = 0,
-                            const std::vector<bool>* taken = nullptr) {
+std::vector<std::wstring> gAliasKeys(std::span<const wchar_t* const> aliases) {
     std::vector<std::wstring> aliasKeys;
     for (const wchar_t* alias : aliases) {
         aliasKeys.push_back(alias == nullptr ? std::wstring() : gHeaderKey(alias));
     }
+    return aliasKeys;
+}
+
+// The first column whose header key is one of the alias keys, -1 for none.
+std::int32_t giExactColumn(const std::vector<std::wstring>& keys, const std::vector<std::wstring>& aliasKeys) {
     for (std::size_t column = 0; column < keys.size(); ++column) {
         const std::wstring& key = keys[column];
         if (!key.empty() && std::find(aliasKeys.begin(), aliasKeys.end(), key) != aliasKeys.end()) {
-            if (exact != nullptr) *exact = true;
             return static_cast<std::int32_t>(column);
         }
     }
+    return -1;
+}
+
+// How much of a header key an alias key finds in part: the alias where the header holds it, the
+// whole header where it lies within the alias, 0 where neither or where either has fewer than 3
+// characters. Where the alias holds the header, the header is all it accounts for, however long the
+// alias is ("MoldCount" finds the three letters of a header "Mol", no more than "Mold" does).
+std::size_t gPartialMatchLength(const std::wstring& key, const std::wstring& alias) {
+    if (key.size() < 3 || alias.size() < 3) return 0;
+    if (key.find(alias) != std::wstring::npos) return alias.size();
+    return alias.find(key) != std::wstring::npos ? key.size() : 0;
+}
+
+// For each column, the keys of a table (as bits by their place in it) that its header names
+// outright: its header key is one of their aliases.
+using TqNamedKeys = std::vector<std::uint32_t>;
+
+// Whether the header of `column` names a key other than `self` outright: such a header is that
+// key's column alone ("Length (cm)" holds hcm, an alias of Height, but it is the length's), as the
+// exact pass wins over a partial match in an earlier column.
+bool qNamesAnotherKey(const TqNamedKeys* named, std::size_t column, std::uint32_t self) {
+    return named != nullptr && ((*named)[column] & ~self) != 0;
+}
+
+// `exact`, when given, tells whether the exact pass found the column. `named`, when given, holds
+// the keys that each header names outright, and `self` the bit of the key sought: the partial pass
+// passes by a header that names another key outright.
+std::int32_t giColumnOfKeys(const std::vector<std::wstring>& keys, std::span<const wchar_t* const> aliases,
+                            bool* exact = nullptr, const TqNamedKeys* named = nullptr, std::uint32_t self = 0) {
+    const std::vector<std::wstring> aliasKeys = gAliasKeys(aliases);
+    if (const std::int32_t column = giExactColumn(keys, aliasKeys); column >= 0) {
+        if (exact != nullptr) *exact = true;
+        return column;
+    }
     for (std::size_t column = 0; column < keys.size(); ++column) {
-        const std::wstring& key = keys[column];
-        if (key.size() < 3 || (named != nullptr && ((*named)[column] & ~self) != 0) ||
-            (taken != nullptr && (*taken)[column])) {
-            continue;
-        }
+        if (qNamesAnotherKey(named, column, self)) continue;
         for (const std::wstring& alias : aliasKeys) {
-            if (alias.size() >= 3 && (key.find(alias) != std::wstring::npos || alias.find(key) != std::wstring::npos)) {
-                return static_cast<std::int32_t>(column);
-            }
+            if (gPartialMatchLength(keys[column], alias) > 0) return static_cast<std::int32_t>(column);
         }
     }
     return -1;
@@ -159,6 +179,57 @@ TqNamedKeys gNamedKeys(const std::vector<std::wstring>& keys, const std::array<T
     return named;
 }
 
+constexpr std::size_t kNameKey = 2;
+static_assert(kMoldColumns[kNameKey].column == &TqMoldSheetColumns::name);
+
+// The name's column. Its aliases "Product" and "Mold" name what the whole row is about, so they lie
+// within the headers of many of its members ("Mold Weight (kg)", "MoldCount (pcs)", "Mold Colour"),
+// and so do other members' aliases within a name header ("Product Name (Colour)", "Name & Size").
+// After the exact pass, the partial pass therefore tries the name's aliases one at a time in their
+// order, each over the columns from left to right, so that "Product Name" is found by "Name"
+// before "Mold No." or "Product Code" is tried by "Mold" or "Product". It passes by a header that
+// names another key outright, and by one where an alias of another key finds more of the header
+// than the name's alias does (gPartialMatchLength), whether or not that key took the column: weight
+// (6) over mold (4) in "Mold Weight (kg)", but product (7) over colour (6) in "Product Name
+// (Colour)", and a tie (name and size, 4 each) in "Name & Size" stays the name's.
+std::int32_t giNameColumn(const std::vector<std::wstring>& keys, const TqNamedKeys& named, bool& exact) {
+    const std::vector<std::wstring> aliasKeys = gAliasKeys(gPresentAliases(kMoldColumns[kNameKey].aliases));
+    if (const std::int32_t column = giExactColumn(keys, aliasKeys); column >= 0) {
+        exact = true;
+        return column;
+    }
+    std::vector<std::wstring> otherAliasKeys;
+    for (std::size_t i = 0; i < kMoldColumns.size(); ++i) {
+        if (i == kNameKey) continue;
+        for (std::wstring& alias : gAliasKeys(gPresentAliases(kMoldColumns[i].aliases))) {
+            if (alias.size() >= 3) otherAliasKeys.push_back(std::move(alias));
+        }
+    }
+    // The longest match of another key's alias in each header, worked out where a name alias first
+    // matches it in part (kUnknown until then).
+    constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> rival(keys.size(), kUnknown);
+    const auto gRival = [&](std::size_t column) {
+        if (rival[column] == kUnknown) {
+            std::size_t longest = 0;
+            for (const std::wstring& alias : otherAliasKeys) {
+                longest = std::max(longest, gPartialMatchLength(keys[column], alias));
+            }
+            rival[column] = longest;
+        }
+        return rival[column];
+    };
+    const std::uint32_t self = std::uint32_t{1} << kNameKey;
+    for (const std::wstring& alias : aliasKeys) {
+        for (std::size_t column = 0; column < keys.size(); ++column) {
+            if (qNamesAnotherKey(&named, column, self)) continue;
+            const std::size_t found = gPartialMatchLength(keys[column], alias);
+            if (found > 0 && gRival(column) <= found) return static_cast<std::int32_t>(column);
+        }
+    }
+    return -1;
+}
+
 }  // namespace
 
 std::span<const TqArmColumnHeader> gArmColumnHeaders() { return kArmHeaders; }
@@ -182,26 +253,13 @@ TqMoldSheetColumns gMoldSheetColumns(const tqxlsx::Sheet& sheet) {
     const std::vector<std::wstring> keys = gHeaderKeys(sheet);
     const TqNamedKeys named = gNamedKeys(keys, kMoldColumns);
     TqMoldSheetColumns columns;
-    const auto oFind = [&](std::size_t i, const std::vector<bool>* taken) {
+    for (std::size_t i = 0; i < kMoldColumns.size(); ++i) {
         bool qExact = false;
         const std::uint32_t self = std::uint32_t{1} << i;
         columns.*kMoldColumns[i].column =
-            giColumnOfKeys(keys, gPresentAliases(kMoldColumns[i].aliases), &qExact, &named, self, taken);
+            i == kNameKey ? giNameColumn(keys, named, qExact)
+                          : giColumnOfKeys(keys, gPresentAliases(kMoldColumns[i].aliases), &qExact, &named, self);
         if (qExact) columns.exactKeys |= self;
-    };
-    // The name's aliases "Product" and "Mold" name what the whole row is about, so they lie within
-    // the headers of many of its members ("Mold Weight (kg)", "MoldCount (pcs)", "Mold Colour"): a
-    // partial match of the name passes by every column that another key finds, in either pass, and
-    // is sought once they all have theirs.
-    std::vector<bool> taken(keys.size(), false);
-    for (std::size_t i = 0; i < kMoldColumns.size(); ++i) {
-        if (kMoldColumns[i].column == &TqMoldSheetColumns::name) continue;
-        oFind(i, nullptr);
-        const std::int32_t column = columns.*kMoldColumns[i].column;
-        if (column >= 0) taken[static_cast<std::size_t>(column)] = true;
-    }
-    for (std::size_t i = 0; i < kMoldColumns.size(); ++i) {
-        if (kMoldColumns[i].column == &TqMoldSheetColumns::name) oFind(i, &taken);
     }
     return columns;
 }

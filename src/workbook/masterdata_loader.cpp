@@ -171,9 +171,14 @@ std::int32_t giLastRow(const tqxlsx::Sheet& sheet) {
     return last < 0 ? -1 : static_cast<std::int32_t>(last >> 32);
 }
 
+// Said once where the molds of a sheet without a name column load without names.
+constexpr const wchar_t* kNoNameColumnWarning = L"产品表缺少产品名称列（表头“产品名称”或“Name”），模具名称为空。";
+
 void oReadProductSheet(const tqxlsx::Sheet& sheet, TqWorkbookData& data) {
     const TqMoldSheetColumns c = gMoldSheetColumns(sheet);
     data.moldColumns = c;
+    const std::size_t firstWarning = data.warnings.size();
+    const std::size_t firstMold = data.molds.size();
     // Room for a mold in every data row the sheet may have, taken at once: a list grown one mold
     // at a time would move every mold again and again and hold up to twice the room it needs.
     data.molds.reserve(data.molds.size() + static_cast<std::size_t>(std::clamp(giLastRow(sheet), 0, kLastDataRow)));
@@ -195,6 +200,11 @@ void oReadProductSheet(const tqxlsx::Sheet& sheet, TqWorkbookData& data) {
     }
     if (r >= kLastDataRow && empty < kProductEmptyRun) {
         data.warnings.push_back(L"产品表达到 4999 行安全上限，后续行未加载。");
+    }
+    // Before the rows' own warnings, which end with the names it explains are empty; a sheet
+    // without molds loses no name and hears nothing of it.
+    if (c.name < 0 && data.molds.size() > firstMold) {
+        data.warnings.insert(data.warnings.begin() + static_cast<std::ptrdiff_t>(firstWarning), kNoNameColumnWarning);
     }
     if (data.molds.capacity() > 2 * data.molds.size() + 64) {
         data.molds.shrink_to_fit();  // the rows held cells but few molds

@@ -97,34 +97,61 @@ TEST(MasterdataColumns, FindsColumnsByExactThenPartialHeaderMatches) {
 // the key lies within an alias of another ("Mold" within moldcount, "H [cm]" within widthcm) or
 // holds one ("Length (cm)" holds hcm, "MoldCount" holds mold): the partial match of the other key
 // passes it by, as the exact match of a key passes by a partial one in an earlier column. A header
-// that names no key outright is found for every key it matches in part, but for the name, whose
-// aliases "Product" and "Mold" lie within the headers of the row's other members: its partial
-// match passes by every column that another key finds, and finds none where only such columns hold
-// its aliases.
+// that names no key outright is found for every key it matches in part. The name, whose aliases
+// "Product" and "Mold" lie within the headers of the row's other members and which holds theirs,
+// tries its aliases one at a time over the whole row ("Name" finds "Product Name" before "Mold"
+// tries an earlier "Mold No."), and passes by a header where another key's alias finds more of it
+// than the name's alias does, whether or not that key took the column ("Mold Colour" beside an exact
+// "Colour"); a tie ("Name & Size") is the name's. An alias that holds the whole header finds no more
+// than the header ("Mol" is as much the name's as the mold count's, "Mold Cou" the mold count's).
 TEST(MasterdataColumns, AHeaderThatNamesAKeyOutrightIsThatKeysColumnAlone) {
     using TqKey = std::int32_t TqMoldSheetColumns::*;
-    constexpr TqKey kKeys[] = {&TqMoldSheetColumns::name,  &TqMoldSheetColumns::seq,   &TqMoldSheetColumns::moldCount,
-                               &TqMoldSheetColumns::length, &TqMoldSheetColumns::width, &TqMoldSheetColumns::height,
-                               &TqMoldSheetColumns::weight, &TqMoldSheetColumns::colour};
+    constexpr TqKey kKeys[] = {&TqMoldSheetColumns::name,   &TqMoldSheetColumns::seq,    &TqMoldSheetColumns::moldCount,
+                               &TqMoldSheetColumns::length, &TqMoldSheetColumns::width,  &TqMoldSheetColumns::height,
+                               &TqMoldSheetColumns::weight, &TqMoldSheetColumns::colour, &TqMoldSheetColumns::client,
+                               &TqMoldSheetColumns::size};
     const struct {
         json headers;
-        std::array<std::int32_t, 8> columns;  // Name, Seq, MoldCount, Length, Width, Height, Weight, Colour
+        // Name, Seq, MoldCount, Length, Width, Height, Weight, Colour, Client, Size
+        std::array<std::int32_t, 10> columns;
     } cases[] = {
-        {{"Mold", "Size"}, {0, -1, -1, -1, -1, -1, -1, -1}},
-        {{"MoldCount", "Size"}, {-1, -1, 0, -1, -1, -1, -1, -1}},
-        {{"Length (cm)", "Weight"}, {-1, -1, -1, 0, -1, -1, 1, -1}},
-        {{"LengthCm", "WidthCm"}, {-1, -1, -1, 0, 1, -1, -1, -1}},
-        {{"Width [cm]"}, {-1, -1, -1, -1, 0, -1, -1, -1}},
-        {{"H [cm]"}, {-1, -1, -1, -1, -1, 0, -1, -1}},
-        {{"Hcm", "Product Name"}, {1, -1, -1, -1, -1, 0, -1, -1}},
-        {{"Mold ID", "MoldCount"}, {0, -1, 1, -1, -1, -1, -1, -1}},
-        {{"SeqMoldCount", "LengthWidth"}, {-1, 0, 0, 1, 1, -1, -1, -1}},
-        {{"Mold Count", "Mold Weight (kg)", "Product Name", "Size"}, {2, -1, 0, -1, -1, -1, 1, -1}},
-        {{"Mold Weight (kg)", "Product Name"}, {1, -1, -1, -1, -1, -1, 0, -1}},
-        {{"MoldCount (pcs)", "Mold Name"}, {1, -1, 0, -1, -1, -1, -1, -1}},
-        {{"Mold Colour", "Mold Weight (kg)", "Mold Name"}, {2, -1, -1, -1, -1, -1, 1, 0}},
-        {{"Mold Weight (kg)", "Size"}, {-1, -1, -1, -1, -1, -1, 0, -1}},
-        {{"Product Name", "Mold Weight (kg)", "MoldCount (pcs)"}, {0, -1, 2, -1, -1, -1, 1, -1}},
+        {{"Mold", "Size"}, {0, -1, -1, -1, -1, -1, -1, -1, -1, 1}},
+        {{"MoldCount", "Size"}, {-1, -1, 0, -1, -1, -1, -1, -1, -1, 1}},
+        {{"Length (cm)", "Weight"}, {-1, -1, -1, 0, -1, -1, 1, -1, -1, -1}},
+        {{"LengthCm", "WidthCm"}, {-1, -1, -1, 0, 1, -1, -1, -1, -1, -1}},
+        {{"Width [cm]"}, {-1, -1, -1, -1, 0, -1, -1, -1, -1, -1}},
+        {{"H [cm]"}, {-1, -1, -1, -1, -1, 0, -1, -1, -1, -1}},
+        {{"Hcm", "Product Name"}, {1, -1, -1, -1, -1, 0, -1, -1, -1, -1}},
+        {{"Mold ID", "MoldCount"}, {0, -1, 1, -1, -1, -1, -1, -1, -1, -1}},
+        {{"SeqMoldCount", "LengthWidth"}, {-1, 0, 0, 1, 1, -1, -1, -1, -1, -1}},
+        {{"Mold Count", "Mold Weight (kg)", "Product Name", "Size"}, {2, -1, 0, -1, -1, -1, 1, -1, -1, 3}},
+        {{"Mold Weight (kg)", "Product Name"}, {1, -1, -1, -1, -1, -1, 0, -1, -1, -1}},
+        {{"MoldCount (pcs)", "Mold Name"}, {1, -1, 0, -1, -1, -1, -1, -1, -1, -1}},
+        {{"Mold Colour", "Mold Weight (kg)", "Mold Name"}, {2, -1, -1, -1, -1, -1, 1, 0, -1, -1}},
+        {{"Mold Weight (kg)", "Size"}, {-1, -1, -1, -1, -1, -1, 0, -1, -1, 1}},
+        {{"Product Name", "Mold Weight (kg)", "MoldCount (pcs)"}, {0, -1, 2, -1, -1, -1, 1, -1, -1, -1}},
+        // A number, a code or a quantity before the name column.
+        {{"Seq", "Mold No.", "Product Name", "MoldCount", "Weight", "Length", "Width", "Height"},
+         {2, 0, 3, 5, 6, 7, 4, -1, -1, -1}},
+        {{"Product Code", "Product Name"}, {1, -1, -1, -1, -1, -1, -1, -1, -1, -1}},
+        {{"Mold Qty", "Product Name", "MoldCount"}, {1, -1, 2, -1, -1, -1, -1, -1, -1, -1}},
+        {{"Mold No.", "Product Name (Colour)"}, {1, -1, -1, -1, -1, -1, -1, 1, -1, -1}},
+        {{"Mold No.", "Weight"}, {0, -1, -1, -1, -1, -1, 1, -1, -1, -1}},
+        // A member's header beside its exact column, and the name's header further right.
+        {{"Mold Colour", "Colour", "Product Name"}, {2, -1, -1, -1, -1, -1, -1, 1, -1, -1}},
+        {{"Mold Colour", "Colour"}, {-1, -1, -1, -1, -1, -1, -1, 1, -1, -1}},
+        // A name header that holds another member's alias, with no exact column of that member.
+        {{"Seq", "Product Name (Colour)", "MoldCount", "Weight"}, {1, 0, 2, -1, -1, -1, 3, 1, -1, -1}},
+        {{"Product Name (Colour)", "Colour"}, {0, -1, -1, -1, -1, -1, -1, 1, -1, -1}},
+        {{"Product / Client", "Weight"}, {0, -1, -1, -1, -1, -1, 1, -1, 0, -1}},
+        {{"Name & Size", "Weight"}, {0, -1, -1, -1, -1, -1, 1, -1, -1, 0}},
+        // Each alias over the whole row: "Name" passes by the header that the colour finds more of
+        // and finds the later one; "Product" would have taken the first.
+        {{"Product Name (Colour)", "Name Tag"}, {1, -1, -1, -1, -1, -1, -1, 0, -1, -1}},
+        // An alias that holds the whole header.
+        {{"Mol"}, {0, -1, 0, -1, -1, -1, -1, -1, -1, -1}},
+        {{"Mold Cou"}, {-1, -1, 0, -1, -1, -1, -1, -1, -1, -1}},
+        {{"Seq", "Weight", "Size"}, {-1, 0, -1, -1, -1, -1, 1, -1, -1, 2}},
     };
     zarntest::TqScratchFolder folder("md-named-columns");
     const TqOwnedBook book = gHeaderRowsBook(folder, cases);

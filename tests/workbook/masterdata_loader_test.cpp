@@ -128,6 +128,36 @@ TEST(MasterdataLoader, ProductRowsKeepTheirRowsAndReportTheirProblems) {
                                                          "第 5 行尺寸数据不足：no size", "数据表缺少第 2 个工作表。"}));
 }
 
+// The molds of a sheet without a name column load as ever, without names, and the load says so
+// once, before the rows' warnings that end with the empty names. A sheet without molds loses no
+// name and hears nothing of it.
+TEST(MasterdataLoader, ASheetWithoutANameColumnWarnsOnceWhereItHasMolds) {
+    const std::string noName = "产品表缺少产品名称列（表头“产品名称”或“Name”），模具名称为空。";
+    const struct {
+        const char* what;
+        json products;
+        std::size_t molds;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"molds without names",
+         {{"Seq", "Mold Weight (kg)", "Size"}, {1, 40, "120*80*60"}, {2, 25, "90"}, {3, 30, "90*60*50"}},
+         3,
+         {noName, "第 3 行尺寸数据不足："}},
+        {"a header row alone", {{"Seq", "Mold Weight (kg)", "Size"}}, 0, {}},
+        {"rows that are empty without a name", {{"Client", "Mold Colour"}, {"c", "#FF0000"}}, 0, {}},
+        {"no cell at all", json::array(), 0, {}},
+        {"a name column", {{"Seq", "Product Name", "Size"}, {1, "Tank A", "120*80*60"}}, 1, {}},
+    };
+    zarntest::TqScratchFolder folder("md-no-name");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TqWorkbookData data = gLoaded(folder, c.products, json::array({kEquipmentHeader}));
+        EXPECT_EQ(data.molds.size(), c.molds);
+        for (const TqMold& mold : data.molds) EXPECT_EQ(mold.name, c.molds == 1 ? L"Tank A" : L"");
+        EXPECT_EQ(gWarnings(data), c.warnings);
+    }
+}
+
 TEST(MasterdataLoader, ColoursComeFromThePaletteDistinctWhileItLasts) {
     EXPECT_EQ(TqDataLoader::gMoldPaletteCount(), 64);
     EXPECT_EQ(TqDataLoader::gMoldPaletteRgb(0), 0xADB4BE);

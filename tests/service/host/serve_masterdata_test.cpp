@@ -494,26 +494,56 @@ TEST(ServeMasterdata, ARoundFlagEditOfAMoldWithoutSizesWritesItsMarkAlone) {
     }
 }
 
-// A header that begins with "Mold" or "Product" before the name column is its own member's
-// column, not the name's ("Mold Weight (kg)", "Mold Count", "MoldCount (pcs)"): the molds are
-// named from the name column, and an edit of the member saves and reads back.
-TEST(ServeMasterdata, AMemberHeaderThatBeginsWithMoldIsNotTheNameColumn) {
+// The molds are named from the column that names them: a header that begins with "Mold" or
+// "Product" before the name column is its own member's column, or no member's ("Mold Weight (kg)",
+// "Mold Count", "MoldCount (pcs)", "Mold No.", "Product Code", "Mold Qty", "Mold Colour"), and a
+// name header that holds another member's alias is still the name's ("Product Name (Colour)",
+// "Product / Client", "Name & Size"). An edit of a member saves into that member's cell alone and
+// reads back. Where no column gives the names, the molds load without them and the load says so.
+TEST(ServeMasterdata, MoldsAreNamedFromTheColumnThatNamesThem) {
+    const json tankBox = {"Tank A", "Box B"};
+    const json noNameWarnings = {"产品表缺少产品名称列（表头“产品名称”或“Name”），模具名称为空。"};
     const struct {
         json products;
         json names, weights, counts;
+        json changed;  // the cells of the weight edit of row 2 and the count edit of row 3
+        json warnings = json::array();
     } sheets[] = {
         {{{"Mold Count", "Mold Weight (kg)", "Product Name", "Size"}, {2, 40, "Tank A", "120*80*60"},
           {1, 25, "Box B", "90*60*50"}},
-         {"Tank A", "Box B"}, {40, 25}, {2, 1}},
+         tankBox, {40, 25}, {2, 1}, {{"B2", 55}, {"A3", 4}}},
         {{{"Mold Weight (kg)", "Product Name", "Size", "MoldCount"}, {40, "Tank A", "120*80*60", 2},
           {25, "Box B", "90*60*50", 1}},
-         {"Tank A", "Box B"}, {40, 25}, {2, 1}},
+         tankBox, {40, 25}, {2, 1}, {{"A2", 55}, {"D3", 4}}},
         {{{"MoldCount (pcs)", "Mold Name", "Size", "Weight"}, {2, "Tank A", "120*80*60", 40},
           {1, "Box B", "90*60*50", 25}},
-         {"Tank A", "Box B"}, {40, 25}, {2, 1}},
+         tankBox, {40, 25}, {2, 1}, {{"D2", 55}, {"A3", 4}}},
         {{{"Product Name", "Mold Weight (kg)", "Size", "Mold Count"}, {"Tank A", 40, "120*80*60", 2},
           {"Box B", 25, "90*60*50", 1}},
-         {"Tank A", "Box B"}, {40, 25}, {2, 1}},
+         tankBox, {40, 25}, {2, 1}, {{"B2", 55}, {"D3", 4}}},
+        {{{"Seq", "Mold No.", "Product Name", "MoldCount", "Weight", "Length", "Width", "Height"},
+          {1, "M7", "Tank A", 1, 40, 10, 10, 10}, {2, "M8", "Box B", 2, 25, 12, 8, 10}},
+         tankBox, {40, 25}, {1, 2}, {{"E2", 55}, {"D3", 4}}},
+        {{{"Product Code", "Product Name", "Weight", "MoldCount", "Size"}, {"P-001", "Tank A", 40, 2, "120*80*60"},
+          {"P-002", "Box B", 25, 1, "90*60*50"}},
+         tankBox, {40, 25}, {2, 1}, {{"C2", 55}, {"D3", 4}}},
+        {{{"Mold Qty", "Product Name", "Weight", "MoldCount", "Size"}, {3, "Tank A", 40, 2, "120*80*60"},
+          {5, "Box B", 25, 1, "90*60*50"}},
+         tankBox, {40, 25}, {2, 1}, {{"C2", 55}, {"D3", 4}}},
+        {{{"Mold Colour", "Colour", "Product Name", "Weight", "MoldCount", "Size"},
+          {"Red", "#ADB4BE", "Tank A", 40, 2, "120*80*60"},
+          {"Blue", "#ADBDB5", "Box B", 25, 1, "90*60*50"}},
+         tankBox, {40, 25}, {2, 1}, {{"D2", 55}, {"E3", 4}}},
+        {{{"Seq", "Product Name (Colour)", "MoldCount", "Weight", "Length", "Width", "Height"},
+          {1, "Tank A", 1, 40, 10, 10, 10}, {2, "Box B", 2, 25, 12, 8, 10}},
+         tankBox, {40, 25}, {1, 2}, {{"D2", 55}, {"C3", 4}}},
+        {{{"Product / Client", "Weight", "MoldCount", "Size"}, {"Tank A", 40, 2, "120*80*60"},
+          {"Box B", 25, 1, "90*60*50"}},
+         tankBox, {40, 25}, {2, 1}, {{"B2", 55}, {"C3", 4}}},
+        {{{"Name & Size", "Weight", "MoldCount"}, {"Tank A 120*80*60", 40, 2}, {"Box B 90*60*50", 25, 1}},
+         {"Tank A 120*80*60", "Box B 90*60*50"}, {40, 25}, {2, 1}, {{"B2", 55}, {"C3", 4}}},
+        {{{"Seq", "Mold Weight (kg)", "MoldCount", "Size"}, {1, 40, 2, "120*80*60"}, {2, 25, 1, "90*60*50"}},
+         {"", ""}, {40, 25}, {2, 1}, {{"B2", 55}, {"C3", 4}}, noNameWarnings},
     };
     const auto members = [](const json& load, const char* key) {
         json values = json::array();
@@ -524,19 +554,63 @@ TEST(ServeMasterdata, AMemberHeaderThatBeginsWithMoldIsNotTheNameColumn) {
         SCOPED_TRACE(sheet.products[0].dump());
         TqScratchFolder folder("serve-md-mold-headers");
         const std::filesystem::path md = gWorkbook(folder, "md.xlsx", sheet.products);
+        const json before = zarntest::gXlsxCheck(md);
         TqServeSession serve;
         const json loaded = json::parse(serve.gRoundTrip(gLoadFrame(1, md)));
         EXPECT_EQ(members(loaded, "name"), sheet.names);
         EXPECT_EQ(members(loaded, "weightKg"), sheet.weights);
         EXPECT_EQ(members(loaded, "moldCount"), sheet.counts);
+        EXPECT_EQ(loaded["result"]["warnings"], sheet.warnings);
         const json edits = json::array({{{"rowExcel", 2}, {"weightKg", 55}}, {{"rowExcel", 3}, {"moldCount", 4}}});
         const json saved = json::parse(serve.gRoundTrip(gSaveMoldsFrame(2, gFileSha256(md), edits)));
         EXPECT_TRUE(saved.contains("result")) << saved;
+        json cells = gSheetCells(before, 0);
+        cells.update(sheet.changed);
+        EXPECT_EQ(gSheetCells(zarntest::gXlsxCheck(md), 0), cells);
         const json reloaded = json::parse(serve.gRoundTrip(gLoadFrame(3, md)));
         EXPECT_EQ(members(reloaded, "name"), sheet.names);
         EXPECT_EQ(members(reloaded, "weightKg"), json::array({55, sheet.weights[1]}));
         EXPECT_EQ(members(reloaded, "moldCount"), json::array({sheet.counts[0], 4}));
+        EXPECT_EQ(reloaded["result"]["warnings"], sheet.warnings);
     }
+}
+
+// A save takes its columns from the search the load makes, so it knows the name's column where a
+// number or a code comes first: an edit that also sends a name writes its sizes and weight into
+// their own cells and never the name's, which the save does not write; and where the name shares
+// its column with the size text ("Name & Size"), a size edit is refused with the file as it was.
+TEST(ServeMasterdata, ASaveKnowsTheColumnTheNamesComeFrom) {
+    TqScratchFolder folder("serve-md-name-column-save");
+    const std::filesystem::path md = gWorkbook(
+        folder, "md.xlsx",
+        {{"Mold No.", "Product Code", "Product Name", "Weight", "Size"}, {"M7", "P-001", "Tank A", 40, "120*80*60"}});
+    const json before = zarntest::gXlsxCheck(md);
+    TqServeSession serve;
+    json loaded = json::parse(serve.gRoundTrip(gLoadFrame(1, md)));
+    ASSERT_EQ(loaded["result"]["molds"][0]["name"], "Tank A");
+    const json edit = {{"rowExcel", 2}, {"name", "Renamed"}, {"weightKg", 41}, {"heightMm", 700}};
+    const json saved = json::parse(serve.gRoundTrip(gSaveMoldsFrame(2, gFileSha256(md), json::array({edit}))));
+    ASSERT_TRUE(saved.contains("result")) << saved;
+    json cells = gSheetCells(before, 0);
+    cells.update(json{{"D2", 41}, {"E2", "120*80*70"}});
+    EXPECT_EQ(gSheetCells(zarntest::gXlsxCheck(md), 0), cells);
+    const json reloaded = json::parse(serve.gRoundTrip(gLoadFrame(3, md)));
+    EXPECT_EQ(reloaded["result"]["molds"][0]["name"], "Tank A");
+    EXPECT_EQ(reloaded["result"]["molds"][0]["heightMm"], 700);
+
+    const std::filesystem::path shared =
+        gWorkbook(folder, "shared.xlsx",
+                  json::array({json::array({"Name & Size", "Weight"}), json::array({"Tank A 120*80*60", 40})}));
+    const std::string original = zarntest::gTestFileBytes(shared);
+    loaded = json::parse(serve.gRoundTrip(gLoadFrame(4, shared)));
+    ASSERT_EQ(loaded["result"]["molds"][0]["name"], "Tank A 120*80*60") << loaded;
+    EXPECT_EQ(
+        serve.gRoundTrip(gSaveMoldsFrame(5, gFileSha256(shared), json::array({{{"rowExcel", 2}, {"heightMm", 700}}}))),
+        gError(5, "invalid_params",
+               "edits[0].heightMm cannot be saved: the save writes column A for it, which the workbook reads as "
+               "name and as sizeText",
+               R"({"path":"$.params.edits[0].heightMm","rule":"sharedColumn"})"));
+    EXPECT_EQ(zarntest::gTestFileBytes(shared), original);
 }
 
 // The frames of a size of 0 and a spider diameter of 0 on a workbook like the fixture of
