@@ -828,6 +828,60 @@ TEST(MoldCopyAllocation, AFreeCopyALaterDateNamesElsewhereIsHandedOutLast) {
     }
 }
 
+// A name that any copy may stand in for gives way only to a later load of its own date that
+// requires the copy on another carrier: a load of a later date does not take it from the date,
+// which every entry decides as the date allocated alone, and a copy already mounted on the
+// preferring carrier stays there. M1 B prefers n1 in cycle 1 of the first date.
+TEST(MoldCopyAllocation, APreferredCopyGivesWayOnlyToItsOwnDatesRequiredNames) {
+    struct Case {
+        const char* what;
+        std::function<void(AllocationFixture&)> setUp;
+        const wchar_t* loadCopies;
+        const wchar_t* mountedAfter;
+    };
+    const Case cases[] = {
+        {"n1 is free and nothing else names it", [](AllocationFixture&) {}, L"n1", L"n1"},
+        {"M2 requires n1 on the second date",
+         [](AllocationFixture& f) { f.Load(L"M2", L"A", 1, {Q(L"N", 1, {L"n1"})}, kD2); }, L"n1", L"n1"},
+        {"M2 requires n1 on the third date",
+         [](AllocationFixture& f) { f.Load(L"M2", L"A", 1, {Q(L"N", 1, {L"n1"})}, kD3); }, L"n1", L"n1"},
+        {"M2 requires n1 later on the first date",
+         [](AllocationFixture& f) { f.Load(L"M2", L"A", 2, {Q(L"N", 1, {L"n1"})}); }, L"n2", L"n2"},
+        {"M1 B opens with n1 mounted and M2 requires it on the second date",
+         [](AllocationFixture& f) {
+             f.Sight(L"M1", L"B", {L"n1"});
+             f.Load(L"M2", L"A", 1, {Q(L"N", 1, {L"n1"})}, kD2);
+         },
+         L"n1", L"n1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AllocationFixture f;
+        f.AddDates({kD2, kD3});
+        c.setUp(f);
+        f.Load(L"M1", L"B", 1, {Q(L"N", 1, {L"n1"}, true)});
+        const auto oCheck = [&](const TzCopyAllocation& a) {
+            const TzAllocatedShot& shot = Shot(a, L"M1", L"B", 1);
+            EXPECT_EQ(shot.status, TzTimelineStatus::Complete);
+            EXPECT_EQ(Ids(shot.loadCopies), c.loadCopies);
+            EXPECT_EQ(Ids(shot.mountedAfter), c.mountedAfter);
+        };
+        {
+            SCOPED_TRACE("whole candidate");
+            oCheck(gAllocateMoldCopies(f.problem, f.candidate));
+        }
+        {
+            SCOPED_TRACE("one date");
+            oCheck(gAllocateMoldCopiesForDate(f.problem, f.candidate, kDate, f.Openings(kDate)));
+        }
+        {
+            SCOPED_TRACE("walk");
+            TzCopyAllocationWalk walk(f.problem, f.candidate);
+            oCheck(f.Walked(walk, kDate));
+        }
+    }
+}
+
 // What a date leaves in a walk's working state (copies taken off, copies named, states) never
 // reaches the next: every date, and a date asked again, is allocated as a call of its own does.
 TEST(MoldCopyAllocation, EveryDateOfAWalkIsAllocatedAsACallOfItsOwn) {

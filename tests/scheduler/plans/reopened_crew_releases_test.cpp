@@ -129,6 +129,62 @@ TEST(ReopenedCrewReleases, AReleaseARecordedDispatchCarriesRefusesEvenWithTakeOf
               L"Dispatch D7 protects this position. The crew release has a duplicate or unknown date or copy.");
 }
 
+// Two protecting lines that both carry a release's removal: the first in the protection's order
+// holds it, and a refusal names that one, whether the release fails its own checks or its date's
+// opening, and whether it is placed from a plan or taken out of a candidate (as an edit's checks
+// and the copies given to a reopened plan do). D7 comes before D3, so neither the last line nor
+// the smallest id passes for the first.
+TEST(ReopenedCrewReleases, OfTwoLinesRecordingARefusedReleaseTheFirstIsNamed) {
+    const auto gRecording = [](const std::wstring& lineId, const TzCrewRelease& release) {
+        TzProductionLogLine line = zarntest::gDispatchOf(lineId, {});
+        TzDispatchMoldRemoval removal;
+        static_cast<TzCrewRelease&>(removal) = release;
+        line.moldRemovals.push_back(removal);
+        return line;
+    };
+    const TzCrewRelease unknownCopy = gRelease(L"B", L"M4#9", 1);
+    // M3#1 is seen on arm B, so a removal from A before the shift contradicts the opening.
+    const TzCrewRelease contradicted = gRelease(L"A", L"M3#1", 0);
+    struct Case {
+        const char* name;
+        TzCrewRelease release;
+        bool qTakeOff;
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {"a release failing its checks", unknownCopy, false,
+         L"Dispatch D7 protects this position. The crew release has a duplicate or unknown date or copy."},
+        {"a release failing its checks, with take-off", unknownCopy, true,
+         L"Dispatch D7 protects this position. The crew release has a duplicate or unknown date or copy."},
+        {"a release its opening contradicts", contradicted, false,
+         L"Dispatch D7 protects this position. The crew release contradicts this date's known opening."},
+        {"a release its opening contradicts, with take-off", contradicted, true,
+         L"Dispatch D7 protects this position. The crew release contradicts this date's known opening."},
+    };
+    const TzProblem problem = gSightedProblem();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<TzProductionLogLine> protection = {gRecording(L"D7", c.release),
+                                                             gRecording(L"D3", c.release)};
+        TzResult result;
+        TzFactoryScheduleCand candidate;
+        candidate.candId = L"c";
+        EXPECT_FALSE(qPlaceReopenedCrewReleases(result, candidate, problem, {c.release}, protection, c.qTakeOff));
+        ASSERT_TRUE(result.qStoredPlanRejected);
+        EXPECT_EQ(result.storedPlanRejection.message, c.message);
+    }
+
+    SCOPED_TRACE("a candidate's contradicted release");
+    TzFactoryScheduleCand candidate;
+    candidate.candId = L"c";
+    candidate.crewReleases = {contradicted};
+    candidate.dispatchLines = {gRecording(L"D7", contradicted), gRecording(L"D3", contradicted)};
+    const TzContradictedReleaseDrop drop = gDropContradictedOpeningReleases(candidate, problem);
+    ASSERT_TRUE(drop.recorded);
+    ASSERT_NE(drop.recordingLine, nullptr);
+    EXPECT_EQ(drop.recordingLine->lineId, L"D7");
+}
+
 TEST(ReopenedCrewReleases, AContradictedReleaseBeforeTheShiftRefusesOrIsDroppedWithItsSentence) {
     const TzProblem problem = gSightedProblem();
     const TzStoredPlan plan = gPlan({gStoredLoad(L"A", 2, {{L"M4", 1}})},
@@ -162,6 +218,43 @@ TEST(ReopenedCrewReleases, KeptReleasesFollowThePlansOrderNotTheDates) {
     const TzResult result = gLoadScheduleFromStoredPlan(problem, gPlan({}, releases), false, {});
     ASSERT_FALSE(result.qStoredPlanRejected) << result.storedPlanRejection.message;
     EXPECT_EQ(result.factoryScheduleCands.at(0).crewReleases, releases);
+}
+
+// R1 works its arms on three dates, and M3#1 is seen on A on the first. The second date takes
+// M3#1 off A after its cycle-1 load, and the third plans to take it off A again before the shift,
+// which the third date's opening contradicts only once the second date's release is carried into
+// it. The walk appends each date's kept releases to the candidate as it reaches the date, after
+// its first step, and each later step must read them.
+TEST(ReopenedCrewReleases, AReleaseKeptOnALaterDateIsCarriedIntoTheDatesAfterIt) {
+    nlohmann::ordered_json document = zarntest::gStoredPlanDocument();
+    nlohmann::ordered_json& configs = document["machineDayConfigs"];
+    const nlohmann::ordered_json firstDay = configs[0];
+    configs.erase(1);  // the fixture closes R1 on the second date
+    for (const char* date : {"2024-03-06", "2024-03-07"}) {
+        nlohmann::ordered_json day = firstDay;
+        day["date"] = date;
+        configs.push_back(day);
+    }
+    TzProblem problem = zarntest::gStoredPlanProblem(document);
+    problem.moldCopyLocations.moldCopiesLines.push_back({L"R1", L"A", L"seen", kDate, {{L"M3#1", L"M3"}}});
+    const TzCrewRelease afterCycle = gRelease(L"A", L"M3#1", 1, L"2024-03-06");
+    const TzCrewRelease beforeShift = gRelease(L"A", L"M3#1", 0, L"2024-03-07");
+    const TzStoredPlan plan = gPlan({gStoredLoad(L"A", 1, {{L"M3", 1}}, {}, L"2024-03-06")}, {afterCycle, beforeShift});
+
+    const TzResult refused = gLoadScheduleFromStoredPlan(problem, plan, false, {});
+    EXPECT_TRUE(refused.qStoredPlanRejected);
+    EXPECT_EQ(refused.storedPlanRejection.reasonCode, L"stored_crew_release_invalid");
+    EXPECT_EQ(refused.storedPlanRejection.message, L"The crew release contradicts this date's known opening.");
+    EXPECT_EQ(refused.storedPlanRejection.date, L"2024-03-07");
+    EXPECT_EQ(refused.storedPlanRejection.cycleIndex, 0);
+
+    const TzResult reopened = gLoadScheduleFromStoredPlan(problem, plan, true, {});
+    ASSERT_FALSE(reopened.qStoredPlanRejected) << reopened.storedPlanRejection.message;
+    ASSERT_EQ(reopened.takenOff.size(), 1u);
+    EXPECT_EQ(reopened.takenOff[0].reasonCode, L"stored_crew_release_dropped");
+    EXPECT_EQ(reopened.takenOff[0].message,
+              L"The planned removal of M3#1 from R1 arm A before the shift on 2024-03-07 is dropped.");
+    EXPECT_EQ(reopened.factoryScheduleCands.at(0).crewReleases, std::vector<TzCrewRelease>{afterCycle});
 }
 
 // The walk drops a date's contradicted releases as it reaches the date, whatever order the
