@@ -48,6 +48,17 @@ std::size_t gRoundMarkLength(std::wstring_view text) {
     return 0;
 }
 
+// Whether a cell holds a formula, as the sheet was loaded: a cell written since holds what was
+// written there.
+bool qFormulaCell(const tqxlsx::Sheet& sheet, std::int32_t row, std::int32_t column) {
+    if (column < 0 || sheet.gWrittenCell(row, column) != nullptr) return false;
+    const auto& formulas = sheet.loaded.formulas;
+    const std::int64_t key = tqxlsx::Sheet::gCellKey(row, column);
+    const auto found = std::lower_bound(formulas.begin(), formulas.end(), key,
+                                        [](const auto& formula, std::int64_t k) { return formula.key < k; });
+    return found != formulas.end() && found->key == key;
+}
+
 }  // namespace
 
 bool qRoundSizeText(std::wstring_view text) { return gRoundMarkLength(text) > 0; }
@@ -151,8 +162,12 @@ void oReadProductRow(const tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, st
     }
     const std::array<double, 3> lengthsCm{gCellNumber(sheet, r, c.length), gCellNumber(sheet, r, c.width),
                                           gCellNumber(sheet, r, c.height)};
+    const bool qTextTyped = !mold.sizeText.empty();
     if (!qReadMoldSize(mold, lengthsCm, qRoundShapeText(gCellText(sheet, r, c.footprintShape)))) {
         data.warnings.push_back(L"第 " + gRowNumber(mold.rowExcel) + L" 行尺寸数据不足：" + mold.name);
+        const TqUntypedSizeText untyped{mold.rowExcel, !qTextTyped && !mold.sizeText.empty(),
+                                        qFormulaCell(sheet, r, c.size)};
+        if (untyped.qComposed || untyped.qFormula) data.untypedSizeTexts.push_back(untyped);
     }
     data.molds.push_back(std::move(mold));
 }

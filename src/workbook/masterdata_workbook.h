@@ -39,6 +39,16 @@ struct TqPrefixedPart {
     std::string element;
 };
 
+// The Size cell of a mold that the load could not size, where the mold's size text is not the
+// text the planner typed there: the load composed it from a lone length cell (the Size cell empty,
+// or no Size column), or it is the value of a formula the cell holds. A round-flag edit of such a
+// mold marks only the text that was typed, and no formula.
+struct TqUntypedSizeText {
+    std::int32_t rowExcel = 0;
+    bool qComposed = false;
+    bool qFormula = false;
+};
+
 struct TqWorkbookData {
     std::wstring workbookPath;
     std::vector<TqMold> molds;
@@ -47,6 +57,9 @@ struct TqWorkbookData {
     // The product sheet's columns as the load found them, or as the last write-back left them
     // (with the headers it added): which fields of a mold the workbook can hold at all.
     TqMoldSheetColumns moldColumns{};
+    // The Size cells of the molds that the load could not size whose size text the planner did not
+    // type there as the mold holds it, by increasing row.
+    std::vector<TqUntypedSizeText> untypedSizeTexts{};
     // The same for the equipment sheet.
     TqArmSheetColumns armColumns{};
     // The product and equipment sheets, in that order, that the load found spelled with a

@@ -404,19 +404,23 @@ void oWriteFootprintShape(tqxlsx::Sheet& sheet, std::int32_t column, const TqMol
 }
 
 // The round mark of a mold that the load could not size, where the flag the edits leave differs
-// from the one its cells carry: the FootprintShape cell where the sheet has one, and the size
-// text's diameter mark, which the edit put in or took off the text (qWritesRoundMarkOnly).
+// from the one its cells carry (qWritesRoundMarkOnly): the FootprintShape cell where the sheet has
+// one, else the diameter mark of the text in the Size cell, put in or taken off that text as the
+// planner typed it. The mold's own size text may be one the load composed from a lone length cell,
+// whose number the planner never typed there: an empty Size cell gets the mark alone.
 void oWriteRoundMark(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const TqMold& mold, std::int32_t row) {
     const bool qShapeMarked = c.footprintShape >= 0 && qRoundShapeText(gCellText(sheet, row, c.footprintShape));
     const bool qTextHeld = qOwnsSizeColumn(c, &TqMoldSheetColumns::size);
-    const bool qTextMarked = qTextHeld && qRoundSizeText(gCellText(sheet, row, c.size));
+    const std::wstring typed = qTextHeld ? gCellText(sheet, row, c.size) : std::wstring();
+    const bool qTextMarked = qRoundSizeText(typed);
     if (qShapeMarked || qTextMarked) {
         if (mold.qCircleFootprint) return;
         if (qShapeMarked) sheet.writeStr(row, c.footprintShape, L"");
     } else if (mold.qCircleFootprint && c.footprintShape >= 0) {
         sheet.writeStr(row, c.footprintShape, L"圆");
     }
-    if (qTextHeld && qTextMarked != qRoundSizeText(mold.sizeText)) sheet.writeStr(row, c.size, mold.sizeText.c_str());
+    const bool qTextMark = mold.qCircleFootprint && c.footprintShape < 0;
+    if (qTextHeld && qTextMarked != qTextMark) sheet.writeStr(row, c.size, gRoundMarkedSizeText(typed, qTextMark));
 }
 
 void oWriteMold(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const TqMold& mold, const TqMoldWrite& write) {

@@ -1,5 +1,6 @@
 #include "service/files/masterdata_edit_apply.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "geometry/geometry_library.h"
@@ -92,6 +93,50 @@ void oApplyRoundFlag(TqMold& mold, const TqMold& before, const TqServeMoldEdit& 
     }
 }
 
+// The Size cell of a mold that the load could not size, where its size text is not the one the
+// planner typed; null where it is.
+const TqUntypedSizeText* gUntypedSizeText(const TqWorkbookData& data, std::int32_t rowExcel) {
+    const std::vector<TqUntypedSizeText>& cells = data.untypedSizeTexts;
+    const auto found =
+        std::lower_bound(cells.begin(), cells.end(), rowExcel,
+                         [](const TqUntypedSizeText& cell, std::int32_t row) { return cell.rowExcel < row; });
+    return found != cells.end() && found->rowExcel == rowExcel ? &*found : nullptr;
+}
+
+// A mold that the load could not size keeps every number the planner typed for it: a round flag
+// sent without sizes changes its mark alone, in the FootprintShape cell where the sheet has one,
+// else in the text the planner typed into the Size cell, with that text's own numbers only. Where
+// the load composed the text from a lone length cell, the cell is empty and gets the mark alone;
+// where the typed text ends empty, the next load composes it again. A formula there stays, so a
+// flag that only its text could carry is not written.
+void oApplyRoundMark(TqMold& mold, const TqMold& before, const TqMoldSheetColumns& c, const TqUntypedSizeText* untyped,
+                     std::size_t index, std::vector<std::wstring>& warnings) {
+    if (mold.qCircleFootprint == before.qCircleFootprint) return;
+    // A composed text never carries a mark: a marked one is the mark an earlier edit typed.
+    const bool qComposed = untyped != nullptr && untyped->qComposed && !qRoundSizeText(before.sizeText);
+    const std::wstring typed = qComposed ? std::wstring() : before.sizeText;
+    const bool qTextCarries = mold.qCircleFootprint ? c.footprintShape < 0 : qRoundSizeText(typed);
+    if (!qTextCarries) return;
+    if (untyped != nullptr && untyped->qFormula) {
+        mold.qCircleFootprint = before.qCircleFootprint;
+        const std::string row = std::to_string(before.rowExcel);
+        oAddMemberWarning(
+            warnings, gEditMember(index, "qCircleFootprint"),
+            before.qCircleFootprint
+                ? "was not written: the Size cell of row " + row +
+                      " holds a formula whose value carries the round mark, which the save keeps"
+                : "was not written: the workbook has no FootprintShape column, and the Size cell of row " + row +
+                      " holds a formula, which the save keeps");
+        return;
+    }
+    mold.sizeText = gRoundMarkedSizeText(typed, mold.qCircleFootprint);
+    if (mold.sizeText.empty()) {
+        TqMold composed = mold;
+        composed.qCircleFootprint = false;  // as the load composes it, without the diameter mark
+        mold.sizeText = gMoldSizeText(composed);
+    }
+}
+
 // A mold of one diameter: the footprint sent gives both sides (Z follows X when both are sent).
 // A mold that becomes round takes the larger side as its diameter, as the write-back writes it,
 // and a side that changes so without being sent is named.
@@ -134,8 +179,8 @@ void oNoteFollowedFootprint(const TqMold& mold, const TqServeMoldEdit& edit, std
 // The edit applied as the workbook will hold it: the identity, the weight and count as written,
 // the sizes (at least a micrometre each, which the reader saw to), then the round flag and the
 // diameter of a round mold, and the size values the size cells are written from.
-void oApplyMoldEdit(TqMold& mold, const TqServeMoldEdit& edit, const TqMoldSheetColumns& c, std::size_t index,
-                    std::vector<std::wstring>& warnings) {
+void oApplyMoldEdit(TqMold& mold, const TqServeMoldEdit& edit, const TqMoldSheetColumns& c,
+                    const TqUntypedSizeText* untyped, std::size_t index, std::vector<std::wstring>& warnings) {
     const TqMold before = mold;
     if (edit.qHasGeometrySourceKind) mold.geometrySourceKind = edit.geometrySourceKind;
     if (edit.qHasShapeDefinitionId) mold.shapeDefinitionId = edit.shapeDefinitionId;
@@ -147,13 +192,8 @@ void oApplyMoldEdit(TqMold& mold, const TqServeMoldEdit& edit, const TqMoldSheet
     if (edit.qHasFootprintZ) mold.footprintZUm = edit.footprintZUm;
     if (edit.qHasHeight) mold.heightUm = edit.heightUm;
     oApplyRoundFlag(mold, before, edit, c, index, warnings);
-    // A mold that the load could not size keeps every number the planner typed for it: a round flag
-    // sent without sizes changes its mark alone, in the FootprintShape cell where the sheet has one,
-    // else in the size text.
     if (!qAnyDimension(edit) && qUnsizedMold(before)) {
-        if (mold.qCircleFootprint != before.qCircleFootprint && (!mold.qCircleFootprint || c.footprintShape < 0)) {
-            mold.sizeText = gRoundMarkedSizeText(before.sizeText, mold.qCircleFootprint);
-        }
+        oApplyRoundMark(mold, before, c, untyped, index, warnings);
         return;
     }
     oApplyOneDiameter(mold, before, edit, index, warnings);
@@ -236,7 +276,7 @@ bool qApplyServeMoldEdits(TqWorkbookData& data, const std::vector<TqServeMoldEdi
             return false;
         }
         std::vector<std::wstring> applied(edits[i].warnings);
-        oApplyMoldEdit(*mold, edits[i], data.moldColumns, i, applied);
+        oApplyMoldEdit(*mold, edits[i], data.moldColumns, gUntypedSizeText(data, mold->rowExcel), i, applied);
         if (warnings != nullptr) warnings->insert(warnings->end(), applied.begin(), applied.end());
     }
     return true;
@@ -388,7 +428,13 @@ std::vector<TqMoldRowEdit> gServeMoldRowEdits(const TqWorkbookData& before, cons
             {edit.qHasGeometryAssetRevision, TqMoldEditField::GeometryAssetRevision},
         };
         const std::uint32_t kept = was != nullptr && now != nullptr ? gKeptLengths(*was, *now, before.moldColumns) : 0;
-        rows.push_back({edit.rowExcel, gPresentFields(flags), kept});
+        std::uint32_t fields = gPresentFields(flags);
+        // A round flag that the workbook cannot hold (answered "not written") writes no cell.
+        if (edit.qHasCircleFootprint && was != nullptr && now != nullptr &&
+            now->qCircleFootprint == was->qCircleFootprint && now->qCircleFootprint != edit.qCircleFootprint) {
+            fields &= ~gEditBit(TqMoldEditField::CircleFootprint);
+        }
+        rows.push_back({edit.rowExcel, fields, kept});
     }
     return rows;
 }

@@ -242,6 +242,7 @@ void oAdoptReadBackMolds(TqWorkbookData& committed, TqWorkbookData&& readBack) {
     }
     committed.molds = std::move(readBack.molds);
     committed.moldColumns = readBack.moldColumns;
+    committed.untypedSizeTexts = std::move(readBack.untypedSizeTexts);
 }
 
 void oAdoptReadBackArms(TqWorkbookData& committed, TqWorkbookData&& readBack) {

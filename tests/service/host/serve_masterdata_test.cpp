@@ -25,6 +25,7 @@
 #include "support/temp_folder.h"
 #include "support/workbook_lock_holder.h"
 #include "support/xlsx_packages.h"
+#include "support/xlsx_patch_fixture.h"
 #include "workbook/workbook_lock.h"
 
 namespace serve_masterdata_test {
@@ -420,19 +421,40 @@ TEST(ServeMasterdata, LengthsAreReadAndWrittenAsThePlannerWroteThem) {
     }
 }
 
+// The cells of row `row` (1-based) of the product sheet as its XML holds them, whatever blanks lie
+// between its elements (a save writes every sheet back indented); empty for no such row.
+std::string gProductRowXml(const std::filesystem::path& path, int row) {
+    pugi::xml_document sheet;
+    zarntest::oLoadPackagePart(path, "xl/worksheets/sheet1.xml", sheet);
+    const pugi::xml_node found =
+        sheet.child("worksheet").child("sheetData").find_child_by_attribute("row", "r", std::to_string(row).c_str());
+    return found ? zarntest::gCompactXml(found) : std::string();
+}
+
 // A mold whose size text and cells give fewer than two sizes loads without sizes, and a round-flag
 // edit of it, also one that sends the flag it has, writes its round mark alone: the FootprintShape
-// cell where the sheet has one, else the size text's diameter mark; every number the planner typed
-// in its size text and length cells stays, formula and all, and the next load reads the flag as
-// sent with the same sizes and warnings. A length cell above the longest length, which the load
-// reads as the longest, stays with its formula where an edit of another length keeps it.
+// cell where the sheet has one, else the diameter mark of the text the planner typed in the Size
+// cell, with that text's numbers only (an empty Size cell, or one the save adds, gets "Ø" alone,
+// not the text the load composed from a lone length), and taking the flag off takes every mark off;
+// every number the planner typed in its size text and length cells stays, formula and all, and the
+// next load reads the flag as sent with the same sizes and warnings. A Size cell that holds a
+// formula stays: a flag that only its text could carry is not written, with a warning, and a flag
+// that is not written changes no cell of its row. A length cell above the longest length, which
+// the load reads as the longest, stays with its formula where an edit of another length keeps it.
 TEST(ServeMasterdata, ARoundFlagEditOfAMoldWithoutSizesWritesItsMarkAlone) {
     const json header = {"Seq", "Name", "MoldCount", "Weight", "Size", "Length (cm)", "Width (cm)", "Height (cm)", "Qb"};
     const json shapeHeader = {"Seq",         "Name",       "MoldCount",   "Weight", "Size",
                               "Length (cm)", "Width (cm)", "Height (cm)", "Qb",     "FootprintShape"};
+    const json formulaHeader = {"Seq", "Name", "MoldCount", "WeightKg", "Size", "Base"};
     const json flags = json::array({{{"rowExcel", 2}, {"qCircleFootprint", true}},
                                     {{"rowExcel", 3}, {"qCircleFootprint", false}},
                                     {{"rowExcel", 4}, {"qCircleFootprint", true}, {"weightKg", 31}}});
+    const auto gFlags = [](bool qRound, int rows) {
+        json edits = json::array();
+        for (int row = 2; row < 2 + rows; ++row) edits.push_back({{"rowExcel", row}, {"qCircleFootprint", qRound}});
+        return edits;
+    };
+    const std::string notWritten = "qCircleFootprint was not written: ";
     const struct {
         const char* name;
         json products;
@@ -440,6 +462,8 @@ TEST(ServeMasterdata, ARoundFlagEditOfAMoldWithoutSizesWritesItsMarkAlone) {
         json edits;
         json changed;   // the product cells the save changes
         json reloaded;  // gMoldSizes of the next load
+        json warnings;  // the save's own, after the load's
+        std::vector<int> kept = {};  // rows whose cells the save leaves as the sheet's XML holds them
     } frames[] = {
         {"round-flag-keeps-lone-length",
          {header,
@@ -450,7 +474,8 @@ TEST(ServeMasterdata, ARoundFlagEditOfAMoldWithoutSizesWritesItsMarkAlone) {
          json::object(),
          flags,
          {{"E2", "Ø120"}, {"E4", "Ø"}, {"D4", 31}},
-         {{0, 0, 0, true, "Ø120"}, {0, 0, 0, false, "90"}, {0, 0, 0, true, "Ø"}, {1000, 800, 600, false, "100*80*60"}}},
+         {{0, 0, 0, true, "Ø120"}, {0, 0, 0, false, "90"}, {0, 0, 0, true, "Ø"}, {1000, 800, 600, false, "100*80*60"}},
+         json::array()},
         {"round-flag-in-footprint-shape",
          {shapeHeader,
           {1, "Tank A", 1, 30, "120", 120, nullptr, nullptr, 60, nullptr},
@@ -460,14 +485,78 @@ TEST(ServeMasterdata, ARoundFlagEditOfAMoldWithoutSizesWritesItsMarkAlone) {
          {{"F4", 120}},
          flags,
          {{"J2", "圆"}, {"E3", "90"}, {"J3", ""}, {"J4", "圆"}, {"D4", 31}},
-         {{0, 0, 0, true, "120"}, {0, 0, 0, false, "90"}, {0, 0, 0, true, "120"}, {1000, 800, 600, false, "100*80*60"}}},
+         {{0, 0, 0, true, "120"}, {0, 0, 0, false, "90"}, {0, 0, 0, true, "120"}, {1000, 800, 600, false, "100*80*60"}},
+         json::array()},
+        {"round-flag-mark-copies-lone-length",
+         {{"Name", "Size", "Length (cm)", "Width (cm)", "Height (cm)", "Weight"},
+          {"Tank A", nullptr, 120, nullptr, nullptr, 40},
+          {"Tank B", nullptr, nullptr, nullptr, 90, 30},
+          {"Tank C", nullptr, nullptr, nullptr, nullptr, 20}},
+         json::object(),
+         gFlags(true, 3),
+         {{"B2", "Ø"}, {"B3", "Ø"}, {"B4", "Ø"}},
+         {{0, 0, 0, true, "Ø"}, {0, 0, 0, true, "Ø"}, {0, 0, 0, true, "Ø"}},
+         json::array()},
+        {"round-flag-into-an-added-size-column",
+         {{"Name", "Length (cm)", "Height (cm)", "Weight"}, {"Tank A", 120, nullptr, 40}, {"Tank B", nullptr, 90, 30}},
+         json::object(),
+         gFlags(true, 2),
+         {{"E1", "尺寸"}, {"E2", "Ø"}, {"E3", "Ø"}},
+         {{0, 0, 0, true, "Ø"}, {0, 0, 0, true, "Ø"}},
+         json::array()},
+        {"round-flag-off-takes-every-mark",
+         {{"Seq", "Name", "Size", "Weight"},
+          {1, "Tank A", "Ø Ø120", 30},
+          {2, "Tank B", "ØØ90", 30},
+          {3, "Tank C", "φ 直径62", 30}},
+         json::object(),
+         gFlags(false, 3),
+         {{"C2", "120"}, {"C3", "90"}, {"C4", "62"}},
+         {{0, 0, 0, false, "120"}, {0, 0, 0, false, "90"}, {0, 0, 0, false, "62"}},
+         json::array()},
+        {"round-flag-size-formula",
+         {formulaHeader,
+          {1, "Tank C", 1, 30, "=TEXT(F2*2,\"0\")", 12},
+          {2, "Tank D", 1, 30, "=\"Ø\"&F3", 10},
+          {3, "Box E", 1, 30, "100*80*60", 10}},
+         {{"E2", "24"}, {"E3", "Ø10"}},
+         json::array({{{"rowExcel", 2}, {"qCircleFootprint", true}}, {{"rowExcel", 3}, {"qCircleFootprint", false}}}),
+         json::object(),
+         {{0, 0, 0, false, "24"}, {0, 0, 0, true, "Ø10"}, {1000, 800, 600, false, "100*80*60"}},
+         {"edits[0]." + notWritten +
+              "the workbook has no FootprintShape column, and the Size cell of row 2 holds a formula, which the save "
+              "keeps.",
+          "edits[1]." + notWritten +
+              "the Size cell of row 3 holds a formula whose value carries the round mark, which the save keeps."},
+         {2, 3}},
+        {"round-flag-beside-a-size-formula",
+         {{"Seq", "Name", "MoldCount", "WeightKg", "Size", "Base", "FootprintShape"},
+          {1, "Tank C", 1, 30, "=TEXT(F2*2,\"0\")", 12, nullptr}},
+         {{"E2", "24"}},
+         gFlags(true, 1),
+         {{"G2", "圆"}},
+         {{0, 0, 0, true, "24"}},
+         json::array()},
+        {"flag-not-written-fills-width",
+         {{"Name", "Length (cm)", "Width (cm)", "Height (cm)", "Weight"},
+          {"Box A", 142, nullptr, 23, 40},
+          {"Box B", 100, 80, 60, 30}},
+         json::object(),
+         json::array({{{"rowExcel", 2}, {"qCircleFootprint", true}},
+                      {{"rowExcel", 3}, {"qCircleFootprint", true}, {"weightKg", 31}}}),
+         {{"E3", 31}},
+         {{1420, 230, 230, false, "142*23"}, {1000, 800, 600, false, "100*80*60"}},
+         {"edits[0]." + notWritten + "the workbook has no FootprintShape or Size column.",
+          "edits[1]." + notWritten + "the workbook has no FootprintShape or Size column."},
+         {2}},
         {"length-above-the-longest",
          {{"Seq", "Name", "MoldCount", "Weight", "Length (cm)", "Width (cm)", "Height (cm)", "Qb"},
           {1, "Pipe", 1, 30, "=H2*1E+20", 80, 60, 60}},
          {{"E2", 6e21}},
          json::array({{{"rowExcel", 2}, {"heightMm", 700}}}),
          {{"G2", 70}},
-         {{9223372036854775.807, 800, 700, false, "922337203685477.625*80*70"}}},
+         {{9223372036854775.807, 800, 700, false, "922337203685477.625*80*70"}},
+         json::array()},
     };
     for (const auto& frame : frames) {
         SCOPED_TRACE(frame.name);
@@ -478,16 +567,23 @@ TEST(ServeMasterdata, ARoundFlagEditOfAMoldWithoutSizesWritesItsMarkAlone) {
                              {{"name", "Equipment"}, {"rows", kEquipmentRows}}}}};
         ASSERT_TRUE(zarntest::qWriteMasterdataWorkbook(spec, md));
         const json before = zarntest::gXlsxCheck(md);
+        std::vector<std::string> keptRows;
+        for (const int row : frame.kept) keptRows.push_back(gProductRowXml(md, row));
         TqServeSession serve;
         const json loaded = json::parse(serve.gRoundTrip(gLoadFrame(1, md)));
         const json saved = json::parse(serve.gRoundTrip(gSaveMoldsFrame(2, gFileSha256(md), frame.edits)));
         ASSERT_TRUE(saved.contains("result")) << saved;
-        EXPECT_EQ(saved["result"]["warnings"], loaded["result"]["warnings"]);
+        json warnings = loaded["result"]["warnings"];
+        for (const json& warning : frame.warnings) warnings.push_back(warning);
+        EXPECT_EQ(saved["result"]["warnings"], warnings);
         const json after = zarntest::gXlsxCheck(md);
         json cells = gSheetCells(before, 0);
         cells.update(frame.changed);
         EXPECT_EQ(gSheetCells(after, 0), cells);
         EXPECT_EQ(after["sheets"][0].value("formulas", json()), before["sheets"][0].value("formulas", json()));
+        for (std::size_t k = 0; k < frame.kept.size(); ++k) {
+            EXPECT_EQ(gProductRowXml(md, frame.kept[k]), keptRows[k]) << "row " << frame.kept[k];
+        }
         const json reloaded = json::parse(serve.gRoundTrip(gLoadFrame(3, md)));
         EXPECT_EQ(gMoldSizes(reloaded), frame.reloaded);
         EXPECT_EQ(reloaded["result"]["warnings"], loaded["result"]["warnings"]);
