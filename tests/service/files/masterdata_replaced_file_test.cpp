@@ -209,6 +209,23 @@ std::string gFingerprint(const std::string& bytes) {
 json gMoldWeight(double kilograms) { return {{"rowExcel", 2}, {"weightKg", kilograms}}; }
 json gArmLoad(double kilograms) { return {{"rowExcel", 2}, {"armType", "Straight"}, {"maxLoadWeightKg", kilograms}}; }
 
+// A save of one edit, and where the next load reads what it sent.
+struct TqSave {
+    const char* name;
+    THandler handler;
+    json edit;
+    const char* member;
+    const char* field;
+};
+
+const std::vector<TqSave>& gSaves() {
+    static const std::vector<TqSave> saves = {
+        {"molds", zarncli::gHandleServeSaveMolds, gMoldWeight(37), "molds", "weightKg"},
+        {"arms", zarncli::gHandleServeSaveArms, gArmLoad(840), "arms", "maxLoadWeightKg"},
+    };
+    return saves;
+}
+
 // Workbooks that the engine saved already, as every save but the first after another program
 // wrote the file: a save stores the sheet it does not edit as it found it, and leaves it unread.
 // `original` is the file the tests load; the others differ from it in one sheet only.
@@ -391,17 +408,6 @@ TEST_F(MasterdataReplacedFile, ASaveRefusesAnotherFileBeforeItsRenameAndHoldsWha
 TEST_F(MasterdataReplacedFile, ASaveReplacesOnlyTheBytesItRead) {
     std::string rewritten = original;
     rewritten[rewritten.size() / 2] = static_cast<char>(rewritten[rewritten.size() / 2] ^ 0x55);
-    struct TqSave {
-        const char* name;
-        THandler handler;
-        json edit;
-        const char* member;
-        const char* field;
-    };
-    const TqSave saves[] = {
-        {"molds", zarncli::gHandleServeSaveMolds, gMoldWeight(37), "molds", "weightKg"},
-        {"arms", zarncli::gHandleServeSaveArms, gArmLoad(840), "arms", "maxLoadWeightKg"},
-    };
     struct TqCase {
         const char* name;
         TqChange change;
@@ -413,7 +419,7 @@ TEST_F(MasterdataReplacedFile, ASaveReplacesOnlyTheBytesItRead) {
         {"rewritten in place, its time put back", TqChange::RewrittenKeepingTime, kAtRenaming, &rewritten},
         {"touched", TqChange::Touched, kAtSynced, nullptr},
     };
-    for (const TqSave& save : saves) {
+    for (const TqSave& save : gSaves()) {
         for (const TqCase& c : cases) {
             SCOPED_TRACE(std::string(save.name) + ", " + c.name);
             oPut(original);
@@ -469,18 +475,7 @@ void oAgeFilesBeside(const std::filesystem::path& workbook) {
 // (the save is refused), and a later save in the folder, when the kept file is no longer young,
 // leaves it as it is.
 TEST_F(MasterdataReplacedFile, AnExchangeThatCannotBeUndoneKeepsTheOtherFileAside) {
-    struct TqSave {
-        const char* name;
-        THandler handler;
-        json edit;
-        const char* member;
-        const char* field;
-    };
-    const TqSave saves[] = {
-        {"molds", zarncli::gHandleServeSaveMolds, gMoldWeight(37), "molds", "weightKg"},
-        {"arms", zarncli::gHandleServeSaveArms, gArmLoad(840), "arms", "maxLoadWeightKg"},
-    };
-    for (const TqSave& save : saves) {
+    for (const TqSave& save : gSaves()) {
         for (const bool qFirstNameTaken : {false, true}) {
             SCOPED_TRACE(std::string(save.name) + (qFirstNameTaken ? ", .conflict taken" : ""));
             for (const std::string& name : zarntest::gFolderEntryNames(folder.path())) {
@@ -534,8 +529,8 @@ TEST_F(MasterdataReplacedFile, AnExchangeThatCannotBeUndoneKeepsTheOtherFileAsid
 // exchange the stamp no longer tells, and the bytes are all there is.
 TEST_F(MasterdataReplacedFile, AReadThatFailsIsAnsweredAsOne) {
     for (const bool qWithoutExchange : {false, true}) {
-        for (const THandler handler : {zarncli::gHandleServeSaveMolds, zarncli::gHandleServeSaveArms}) {
-            SCOPED_TRACE(qWithoutExchange ? "without exchange" : "by exchange");
+        for (const TqSave& save : gSaves()) {
+            SCOPED_TRACE(std::string(save.name) + (qWithoutExchange ? ", without exchange" : ", by exchange"));
             oPut(original);
             zarncli::TqServeMasterdataState state;
             ASSERT_TRUE(gLoad(path, state).contains("result"));
@@ -544,12 +539,13 @@ TEST_F(MasterdataReplacedFile, AReadThatFailsIsAnsweredAsOne) {
             struct stat st {};
             ASSERT_EQ(::stat(path.c_str(), &st), 0);
             gFaults.readFailsOnce = st.st_ino;
-            const bool qMolds = handler == zarncli::gHandleServeSaveMolds;
-            const json saved = gSave(handler, qMolds ? gMoldWeight(37) : gArmLoad(840), state);
+            const json saved = gSave(save.handler, save.edit, state);
             ASSERT_TRUE(qDisarm());
             EXPECT_TRUE(gFaults.qReadFailed);
             EXPECT_EQ(saved, gErrorAnswer("file_read_failed", "Could not fingerprint the current masterdata workbook",
-                                          {{"operation", qMolds ? "masterdata.saveMolds" : "masterdata.saveArms"}}));
+                                          {{"operation", save.handler == zarncli::gHandleServeSaveMolds
+                                                              ? "masterdata.saveMolds"
+                                                              : "masterdata.saveArms"}}));
             EXPECT_EQ(zarntest::gTestFileBytes(path), original);
             EXPECT_EQ(gStamp(path).identity.inode, static_cast<std::uint64_t>(st.st_ino));
             EXPECT_EQ(gTemporaryFiles(), 0);
