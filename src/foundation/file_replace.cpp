@@ -282,7 +282,7 @@ bool qCopyIntoNewFile(int from, const std::string& name, mode_t mode) {
 
 // What came out of the target by the exchange, under the temporary name now.
 struct TqCameOut {
-    TqFd fd;               // open where it is a regular file
+    TqFd fd;                // open where it is a regular file
     struct stat status {};  // of the file open as `fd`
 };
 
@@ -296,9 +296,9 @@ TqKeptAside gKeepAside(const std::string& target, const TqMadeFile& written, TqC
     // What the temporary name stands for now: the file that came out, unless something moved
     // it; what came out and could not be opened (a folder, a link) counts while it is not ours.
     struct stat now {};
-    const bool qNamed = ::lstat(written.path.c_str(), &now) == 0 &&
-                        (out.fd.fd >= 0 ? gIdentityOf(now) == gIdentityOf(out.status)
-                                        : gIdentityOf(now) != written.identity);
+    const bool qNamed =
+        ::lstat(written.path.c_str(), &now) == 0 &&
+        (out.fd.fd >= 0 ? gIdentityOf(now) == gIdentityOf(out.status) : gIdentityOf(now) != written.identity);
     for (int n = 1; n <= kKeptAsideNames; ++n) {
         const std::string name = gKeptAsidePath(target, n);
         if (qNamed && out.fd.fd < 0) {
@@ -386,7 +386,7 @@ TqExchangeEnd gExchangeIntoPlace(const std::string& target, const TqMadeFile& fi
     const int cause = errno;
     if (::renameat2(AT_FDCWD, file.path.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
         errno = qInUse ? EWOULDBLOCK : cause;
-        return qInUse                                ? TqExchangeEnd::Failed
+        return qInUse                              ? TqExchangeEnd::Failed
                : found == TqBytesFound::Unreadable ? TqExchangeEnd::TargetUnreadable
                                                    : TqExchangeEnd::TargetChanged;
     }

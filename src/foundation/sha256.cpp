@@ -104,7 +104,8 @@ bool qSha256File(std::wstring_view path, std::string& digestText, std::string& m
     // Only a regular file has bytes to hash: a FIFO would hold the read until a writer came, and
     // a folder opens but reads nothing.
     if (opened != TqRegularOpen::Opened) {
-        message = opened == TqRegularOpen::NotRegular ? "could not read workbook bytes" : "could not open workbook bytes";
+        message =
+            opened == TqRegularOpen::NotRegular ? "could not read workbook bytes" : "could not open workbook bytes";
         return false;
     }
 

@@ -169,9 +169,9 @@ bool qWriteBack(const std::wstring& path, const TqWriteBackMessages& messages, s
             source->found = book->sourceFound;
         }
         const tqxlsx::XlsxTargetFound& found = book->sourceFound;
-        message = formulaFault     ? kFormulaNotKept
-                  : qRefused       ? L"The write-back was not saved: the next load would not read it as written."
-                  : found.qChanged ? kFileChanged
+        message = formulaFault        ? kFormulaNotKept
+                  : qRefused          ? L"The write-back was not saved: the next load would not read it as written."
+                  : found.qChanged    ? kFileChanged
                   : found.qUnreadable ? kFileUnreadable
                   : found.qKeptAside  ? kFileKeptAside
                                       : messages.saveFailed;

@@ -327,8 +327,8 @@ TEST(FileReplaceExpectedTarget, AFileTheExchangeCannotGiveBackIsKeptAside) {
         gExchanges.qNoReplaceRefused = c.qNoReplaceRefused;
         zarncli::TqKeptAside kept;
         const TqReplaceOutcome outcome = zarncli::gReplaceFileContent(
-            target.string(), {reinterpret_cast<const std::uint8_t*>(kNew.data()), kNew.size()},
-            {kFiles, &gTestSerial}, &read, &kept);
+            target.string(), {reinterpret_cast<const std::uint8_t*>(kNew.data()), kNew.size()}, {kFiles, &gTestSerial},
+            &read, &kept);
         if (gExchanges.qFileSystemRefused) GTEST_SKIP() << "the scratch folder's file system cannot exchange";
         gExchanges = {};
         EXPECT_EQ(outcome, c.outcome);
@@ -355,8 +355,8 @@ TEST(FileReplaceExpectedTarget, AFileTheExchangeCannotGiveBackIsKeptAside) {
         for (const std::string& name : zarntest::gFolderEntryNames(folder.path())) {
             ASSERT_EQ(::utimensat(AT_FDCWD, folder.file(name).c_str(), aged, 0), 0);
         }
-        constexpr zarncli::TqLeftoverKind kAnyTarget{".tmp.<pid>.<serial>", [](std::string_view) { return true; },
-                                                     "", false};
+        constexpr zarncli::TqLeftoverKind kAnyTarget{".tmp.<pid>.<serial>", [](std::string_view) { return true; }, "",
+                                                     false};
         const fs::path later = folder.file("u.xlsx");
         ASSERT_EQ(zarncli::gReplaceFileContent(later.string(),
                                                {reinterpret_cast<const std::uint8_t*>(kNew.data()), kNew.size()},
@@ -379,9 +379,9 @@ TEST(FileReplaceExpectedTarget, AFileThatSomethingKeepsLockedGoesBackAsItStood) 
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
     const zarncli::TqFileAsRead asRead{read, {reinterpret_cast<const std::uint8_t*>(kOld.data()), kOld.size()}};
-    const TqReplaceOutcome outcome = zarncli::gReplaceFileContent(
-        target.string(), {reinterpret_cast<const std::uint8_t*>(kNew.data()), kNew.size()}, {kFiles, &gTestSerial},
-        &asRead);
+    const TqReplaceOutcome outcome =
+        zarncli::gReplaceFileContent(target.string(), {reinterpret_cast<const std::uint8_t*>(kNew.data()), kNew.size()},
+                                     {kFiles, &gTestSerial}, &asRead);
     ::close(holder);
     if (gExchanges.qFileSystemRefused) GTEST_SKIP() << "the scratch folder's file system cannot exchange";
     gExchanges = {};

@@ -78,8 +78,9 @@ TEST(RegularFile, OpensARegularFileAndRefusesEverythingElseAtOnce) {
             const int state = ::fcntl(fd, F_GETFL);
             char bytes[8] = {};
             const bool qSound = S_ISREG(status.st_mode) && status.st_size == 5 && (state & O_NONBLOCK) == 0 &&
-                                (state & O_ACCMODE) == (c.flags & O_ACCMODE) && (::fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0 &&
-                                ::read(fd, bytes, sizeof bytes) == 5 && std::string(bytes) == "bytes";
+                                (state & O_ACCMODE) == (c.flags & O_ACCMODE) &&
+                                (::fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0 && ::read(fd, bytes, sizeof bytes) == 5 &&
+                                std::string(bytes) == "bytes";
             return qSound ? 0 : 3;
         });
         const zarntest::TqChildEnd end =

@@ -104,8 +104,9 @@ std::string gKeptAsideAnswer(std::string_view idText, const std::wstring& workbo
         message += "that file could not be kept";
     } else {
         // The name beside the workbook begins with its path as the client spelled it.
-        message += kept.qOwnName ? "that file is kept as " + kept.path
-                                 : "that file is left as " + kept.path + ", which a later save in that folder may remove";
+        message += kept.qOwnName
+                       ? "that file is kept as " + kept.path
+                       : "that file is left as " + kept.path + ", which a later save in that folder may remove";
     }
     std::string actual = written;
     if (kept.qWrittenInPlace) {
@@ -114,9 +115,9 @@ std::string gKeptAsideAnswer(std::string_view idText, const std::wstring& workbo
         message += ", and " + path + " does not hold this save either";
         if (!qWorkbookFingerprint(workbookPath, actual)) actual.clear();
     }
-    return gServeError(idText, "fingerprint_mismatch", message,
-                       "{\"expectedFingerprint\":\"" + gJsonEscape(expected) + "\",\"actualFingerprint\":\"" +
-                           actual + "\"}");
+    return gServeError(
+        idText, "fingerprint_mismatch", message,
+        "{\"expectedFingerprint\":\"" + gJsonEscape(expected) + "\",\"actualFingerprint\":\"" + actual + "\"}");
 }
 
 // A path names a workbook only as a regular file (links followed); a zero unit in it would
@@ -276,7 +277,8 @@ std::string gWriteBackAndCommit(std::string_view idText, TqServeMasterdataState&
     TqWriteBackSource source{&file, {}};
     if (!steps.writeBack(copy, source, review, formulaFault)) {
         const tqxlsx::XlsxTargetFound& found = source.found;
-        if (found.qKeptAside) return gKeptAsideAnswer(idText, copy.workbookPath, found.keptAside, clientFingerprint, written);
+        if (found.qKeptAside)
+            return gKeptAsideAnswer(idText, copy.workbookPath, found.keptAside, clientFingerprint, written);
         // What stands at the path could not be read to tell whether it is the file read: that is
         // the answer, not a change that may not have happened.
         if (found.qUnreadable) return unreadable();

@@ -544,8 +544,8 @@ TEST_F(MasterdataReplacedFile, AReadThatFailsIsAnsweredAsOne) {
             EXPECT_TRUE(gFaults.qReadFailed);
             EXPECT_EQ(saved, gErrorAnswer("file_read_failed", "Could not fingerprint the current masterdata workbook",
                                           {{"operation", save.handler == zarncli::gHandleServeSaveMolds
-                                                              ? "masterdata.saveMolds"
-                                                              : "masterdata.saveArms"}}));
+                                                             ? "masterdata.saveMolds"
+                                                             : "masterdata.saveArms"}}));
             EXPECT_EQ(zarntest::gTestFileBytes(path), original);
             EXPECT_EQ(gStamp(path).identity.inode, static_cast<std::uint64_t>(st.st_ino));
             EXPECT_EQ(gTemporaryFiles(), 0);

@@ -89,9 +89,7 @@ TEST(ServeFileFifo, EveryFileMethodRefusesAFifoAtOnceAndAnswersTheNextRequest) {
     const auto loaded = [](const TqScratchFolder& f) {
         return std::vector<std::string>{gFrame(1, "masterdata.load", {{"path", f.file("md.xlsx").string()}})};
     };
-    const auto at = [](const char* name) {
-        return [name](const TqScratchFolder& f) { return f.file(name); };
-    };
+    const auto at = [](const char* name) { return [name](const TqScratchFolder& f) { return f.file(name); }; };
     // The lock file of a workbook: the temporary folder of the session is the scratch folder's
     // "tmp", and the name comes from the workbook's path alone.
     const auto lockOf = [](const char* workbook) {
