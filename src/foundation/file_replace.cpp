@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "foundation/regular_file.h"
 #include "foundation/temporary_leftovers.h"
 
 namespace zarncli {
@@ -171,43 +172,49 @@ void oSettleFolderOf(const std::string& target, const TqTemporaryNaming& naming)
 }
 
 // How a write of either road ended.
-enum class TqWriteEnd { Done, TargetNotRegular, TargetExists, CannotCreate, WriteFailed, MoveFailed, TargetChanged };
+enum class TqWriteEnd {
+    Done,
+    TargetNotRegular,
+    TargetExists,
+    CannotCreate,
+    WriteFailed,
+    MoveFailed,
+    TargetChanged,
+    TargetUnreadable,
+    TargetKeptAside,
+};
 
-// Opens for reading, never through a link, the regular file that the name `path` stands for
-// (`st` gets its status); -1 for anything else, which is not opened at all: a FIFO or a device
-// may answer an opening in ways of its own.
-int giOpenRegularFile(const std::string& path, struct stat& st) {
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        return -1;
-    }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+TqFileIdentity gIdentityOf(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
+// How a file compares with the bytes that a read of it found.
+enum class TqBytesFound { Same, Other, Unreadable };
+
 // Whether the regular file open as `fd`, of status `st`, holds the very bytes that `read` found,
-// as it reads now to its end. They are compared as they are, which costs a read of the file and
-// no hash: the caller holds them anyway, for the bytes it patched from them.
-bool qHoldsTheBytesRead(int fd, const struct stat& st, const TqFileAsRead& read) {
+// as it reads now to its end; Unreadable where a read of it fails (errno tells why), which tells
+// nothing of its bytes. They are compared as they are, which costs a read of the file and no
+// hash: the caller holds them anyway, for the bytes it patched from them.
+TqBytesFound gBytesFound(int fd, const struct stat& st, const TqFileAsRead& read) {
     if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) != read.bytes.size()) {
-        return false;
+        return TqBytesFound::Other;
     }
     const std::unique_ptr<std::uint8_t[]> chunk(new std::uint8_t[kCompareChunkBytes]);
     std::size_t done = 0;
     for (;;) {
         const ssize_t n = ::read(fd, chunk.get(), kCompareChunkBytes);
         if (n == 0) {
-            return done == read.bytes.size();
+            return done == read.bytes.size() ? TqBytesFound::Same : TqBytesFound::Other;
         }
         if (n < 0 && errno == EINTR) {
             continue;
         }
+        if (n < 0) {
+            return TqBytesFound::Unreadable;
+        }
         const auto got = static_cast<std::size_t>(n);
-        if (n < 0 || got > read.bytes.size() - done || std::memcmp(chunk.get(), read.bytes.data() + done, got) != 0) {
-            return false;
+        if (got > read.bytes.size() - done || std::memcmp(chunk.get(), read.bytes.data() + done, got) != 0) {
+            return TqBytesFound::Other;
         }
         done += got;
     }
@@ -216,52 +223,188 @@ bool qHoldsTheBytesRead(int fd, const struct stat& st, const TqFileAsRead& read)
 // The last look at the target where the file system cannot exchange names: whether the name
 // stands, without a link, for a regular file with the bytes that were read. That is the file as
 // it was stamped, or, where the stamp is another (a touch, a copy of the same bytes put there),
-// one that reads as they do.
-bool qStandsAsRead(const std::string& target, const TqFileAsRead& read) {
+// one that reads as they do. Unreadable where the name stands for a regular file that could not
+// be opened or read to tell (errno tells why).
+TqBytesFound gStandsAsRead(const std::string& target, const TqFileAsRead& read) {
     struct stat st {};
-    if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        return false;
+    if (::lstat(target.c_str(), &st) != 0) {
+        return errno == ENOENT || errno == ENOTDIR ? TqBytesFound::Other : TqBytesFound::Unreadable;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return TqBytesFound::Other;
     }
     if (gFileStampOf(st) == read.stamp) {
-        return true;
+        return TqBytesFound::Same;
     }
     TqFd file;
-    file.fd = giOpenRegularFile(target, st);
-    return file.fd >= 0 && qHoldsTheBytesRead(file.fd, st, read);
+    switch (gOpenRegularFile(target, O_RDONLY | O_NOFOLLOW, file.fd, st)) {
+        case TqRegularOpen::Opened: return gBytesFound(file.fd, st, read);
+        case TqRegularOpen::NotRegular: return TqBytesFound::Other;
+        case TqRegularOpen::CannotOpen: break;
+    }
+    // Gone or made a link since the look: another file; else one that cannot be read.
+    return errno == ENOENT || errno == ELOOP ? TqBytesFound::Other : TqBytesFound::Unreadable;
 }
 
-enum class TqExchangeEnd { Placed, NotOffered, TargetChanged, Failed };
+// Copies the file open as `from` into a new file `name`, created exclusively (never over
+// anything) with the permission bits `mode`, and syncs it; false with errno set (EEXIST where
+// something holds the name), having removed what it made.
+bool qCopyIntoNewFile(int from, const std::string& name, mode_t mode) {
+    TqFd to;
+    to.fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    struct stat made {};
+    if (to.fd < 0 || ::fstat(to.fd, &made) != 0) {
+        return false;
+    }
+    const std::unique_ptr<std::uint8_t[]> chunk(new std::uint8_t[kCompareChunkBytes]);
+    bool ok = ::fchmod(to.fd, mode) == 0;
+    for (off_t at = 0; ok;) {
+        const ssize_t n = ::pread(from, chunk.get(), kCompareChunkBytes, at);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        ok = qWriteAll(to.fd, {chunk.get(), static_cast<std::size_t>(n)}, mode);
+        at += n;
+    }
+    ok = ok && ::fsync(to.fd) == 0;
+    const int cause = errno;
+    if (!to.qClose() || !ok) {
+        qRemoveMadeFile(name, gIdentityOf(made));
+        errno = ok ? EIO : cause;
+        return false;
+    }
+    return true;
+}
+
+// What came out of the target by the exchange, under the temporary name now.
+struct TqCameOut {
+    TqFd fd;                // open where it is a regular file
+    struct stat status {};  // of the file open as `fd`
+};
+
+// Gives what came out of the target, where the exchange back failed, a name of its own beside
+// the target, which no sweep takes and nothing of the engine's ever removes, never over anything:
+// by a rename that never replaces, or a hard link; where the file system has neither, or the
+// name went meanwhile (a sweep that could take the file, unlocked, for a leftover), by a copy of
+// its bytes through the descriptor still open. Where no name can be made, it stays where it is.
+TqKeptAside gKeepAside(const std::string& target, const TqMadeFile& written, TqCameOut& out) {
+    TqKeptAside kept;
+    // What the temporary name stands for now: the file that came out, unless something moved
+    // it; what came out and could not be opened (a folder, a link) counts while it is not ours.
+    struct stat now {};
+    const bool qNamed =
+        ::lstat(written.path.c_str(), &now) == 0 &&
+        (out.fd.fd >= 0 ? gIdentityOf(now) == gIdentityOf(out.status) : gIdentityOf(now) != written.identity);
+    for (int n = 1; n <= kKeptAsideNames; ++n) {
+        const std::string name = gKeptAsidePath(target, n);
+        if (qNamed && out.fd.fd < 0) {
+            // Nothing to copy: only a move keeps it.
+            if (::renameat2(AT_FDCWD, written.path.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
+                kept = {name, true};
+                break;
+            }
+            if (errno == EEXIST) continue;
+            break;
+        }
+        if (qNamed && qMoveIntoFreeName(written.path, name, out.fd)) {
+            kept = {name, true};
+            break;
+        }
+        if (qNamed && errno == EEXIST) continue;
+        if (out.fd.fd < 0) break;  // nothing of it is left to keep
+        if (qCopyIntoNewFile(out.fd.fd, name, out.status.st_mode & 0777)) {
+            kept = {name, true};
+            break;
+        }
+        if (errno != EEXIST) break;
+    }
+    if (kept.path.empty() && qNamed) {
+        kept.path = written.path;
+    }
+    struct stat atTarget {};
+    kept.qWrittenInPlace = ::lstat(target.c_str(), &atTarget) == 0 && gIdentityOf(atTarget) == written.identity;
+    return kept;
+}
+
+enum class TqExchangeEnd { Placed, NotOffered, TargetChanged, TargetUnreadable, KeptAside, Failed };
 
 // Gives the synced temporary file `file` the name `target` by exchanging the two names, where
 // the file system can, and leaves it there only where what came out (under the temporary name
 // now) is a regular file with the bytes that were read: that one goes, while the name still
-// stands for it. Anything else, or nothing at the path, goes back as it stood, by a second
-// exchange, which leaves the temporary file to the caller. Comparing the bytes, not the stamp,
-// sees a file rewritten in place within one tick of a coarse clock, and saves over a touched one.
-TqExchangeEnd gExchangeIntoPlace(const std::string& target, const TqMadeFile& file, const TqFileAsRead& read) {
+// stands for it. Anything else, what cannot be read to tell, or nothing at the path, goes back as
+// it stood, by a second exchange, which leaves the temporary file to the caller; where that
+// exchange fails, what came out is kept aside (gKeepAside) and `kept` says where. Comparing the
+// bytes, not the stamp, sees a file rewritten in place within one tick of a coarse clock, and
+// saves over a touched one.
+TqExchangeEnd gExchangeIntoPlace(const std::string& target, const TqMadeFile& file, const TqFileAsRead& read,
+                                 TqKeptAside& kept) {
     if (::renameat2(AT_FDCWD, file.path.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
-        if (qNotOfferedHere(errno)) {
+        const int cause = errno;
+        if (qNotOfferedHere(cause)) {
             return TqExchangeEnd::NotOffered;
         }
-        return errno == ENOENT ? TqExchangeEnd::TargetChanged : TqExchangeEnd::Failed;
+        // Nothing moved. Either name may be missing: nothing at the target is another file than
+        // the one read; our temporary file gone fails the save alone.
+        struct stat st {};
+        const bool qTargetGone = cause == ENOENT && ::lstat(target.c_str(), &st) != 0 && errno == ENOENT;
+        errno = cause;
+        return qTargetGone ? TqExchangeEnd::TargetChanged : TqExchangeEnd::Failed;
     }
-    struct stat st {};
-    TqFd out;
-    out.fd = giOpenRegularFile(file.path, st);
-    if (out.fd >= 0) {
-        // Under a temporary name of ours and unlocked, the file would look to the sweep of
-        // another engine like a leftover of a killed save: locked, it is kept while it is read.
-        ::flock(out.fd, LOCK_EX | LOCK_NB);
-        if (qHoldsTheBytesRead(out.fd, st, read)) {
-            qRemoveMadeFile(file.path, {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
-            return TqExchangeEnd::Placed;
+    TqCameOut out;
+    TqBytesFound found = TqBytesFound::Other;
+    bool qInUse = false;
+    switch (gOpenRegularFile(file.path, O_RDONLY | O_NOFOLLOW, out.fd.fd, out.status)) {
+        case TqRegularOpen::Opened:
+            // Under a temporary name of ours and unlocked, the file would look to the sweep of
+            // another engine like a leftover of a killed save: locked, it is kept while it is
+            // read. The lock waits out a sweep's look; one that something else holds longer
+            // tells a file in use, which goes back at once as it stood. Where the file system
+            // has no locks, the sweeps cannot take one either, and keep what a running process
+            // of our id may hold; should its name go all the same, the descriptor still reads it.
+            qInUse = gTakeTemporaryLock(out.fd.fd) == TqTemporaryLock::Busy;
+            if (!qInUse) found = gBytesFound(out.fd.fd, out.status, read);
+            break;
+        case TqRegularOpen::NotRegular: break;
+        case TqRegularOpen::CannotOpen: {
+            // A link, or nothing, is another file; a regular file that does not open cannot tell.
+            const int cause = errno;
+            struct stat st {};
+            if (cause != ELOOP && cause != ENOENT && ::lstat(file.path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+                found = TqBytesFound::Unreadable;
+            }
+            break;
         }
     }
+    if (found == TqBytesFound::Same) {
+        qRemoveMadeFile(file.path, gIdentityOf(out.status));
+        return TqExchangeEnd::Placed;
+    }
+    const int cause = errno;
+    if (::renameat2(AT_FDCWD, file.path.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        errno = qInUse ? EWOULDBLOCK : cause;
+        return qInUse                              ? TqExchangeEnd::Failed
+               : found == TqBytesFound::Unreadable ? TqExchangeEnd::TargetUnreadable
+                                                   : TqExchangeEnd::TargetChanged;
+    }
     // Only a program that keeps to none of our rules, exchanging or removing either name
-    // meanwhile, makes this fail; then nothing is removed, since the temporary name no longer
-    // stands for our file.
-    ::renameat2(AT_FDCWD, file.path.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
-    return TqExchangeEnd::TargetChanged;
+    // meanwhile, or a failing file system makes the exchange back fail. Where nothing holds the
+    // target's name now, what came out takes it again, as it stood; else our file holds it, and
+    // what came out must not be left under our temporary name, which the next save's sweep may
+    // take for a leftover.
+    struct stat atTarget {};
+    if (::lstat(target.c_str(), &atTarget) != 0 && errno == ENOENT) {
+        struct stat now {};
+        const bool qNamed = ::lstat(file.path.c_str(), &now) == 0 && gIdentityOf(now) != file.identity;
+        if (qNamed && ::renameat2(AT_FDCWD, file.path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+            return TqExchangeEnd::TargetChanged;
+        }
+    }
+    kept = gKeepAside(target, file, out);
+    return TqExchangeEnd::KeptAside;
 }
 
 // The end of a replacement that expects its target as `read` found it, once the temporary file
@@ -270,19 +413,38 @@ TqExchangeEnd gExchangeIntoPlace(const std::string& target, const TqMadeFile& fi
 // is lost is that of the look itself. A failure removes the temporary file, while its name
 // stands for it.
 TqWriteEnd gReplaceTheFileRead(const std::string& target, const TqTemporaryNaming& naming, TqMadeFile& file,
-                               const TqFileAsRead& read) {
-    TqExchangeEnd end = gExchangeIntoPlace(target, file, read);
+                               const TqFileAsRead& read, TqKeptAside* kept) {
+    TqKeptAside aside;
+    TqExchangeEnd end = gExchangeIntoPlace(target, file, read, aside);
     if (end == TqExchangeEnd::NotOffered) {
-        end = !qStandsAsRead(target, read)                       ? TqExchangeEnd::TargetChanged
-              : ::rename(file.path.c_str(), target.c_str()) == 0 ? TqExchangeEnd::Placed
-                                                                 : TqExchangeEnd::Failed;
+        switch (gStandsAsRead(target, read)) {
+            case TqBytesFound::Same:
+                end = ::rename(file.path.c_str(), target.c_str()) == 0 ? TqExchangeEnd::Placed : TqExchangeEnd::Failed;
+                break;
+            case TqBytesFound::Other: end = TqExchangeEnd::TargetChanged; break;
+            case TqBytesFound::Unreadable: end = TqExchangeEnd::TargetUnreadable; break;
+        }
     }
     const int cause = errno;
     file.fd.qClose();
+    if (end == TqExchangeEnd::KeptAside) {
+        // The written file has the target's name, and stays: the folder is synced, so that both
+        // names last, but not swept, since the save did not end as asked.
+        if (kept != nullptr) *kept = std::move(aside);
+        oReachedStep(TqReplaceStep::Renamed);
+        TqFd folder;
+        folder.fd = ::open(gParentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder.fd >= 0) ::fsync(folder.fd);
+        return TqWriteEnd::TargetKeptAside;
+    }
     if (end != TqExchangeEnd::Placed) {
         qRemoveMadeFile(file.path, file.identity);
         errno = cause;
-        return end == TqExchangeEnd::TargetChanged ? TqWriteEnd::TargetChanged : TqWriteEnd::MoveFailed;
+        switch (end) {
+            case TqExchangeEnd::TargetChanged: return TqWriteEnd::TargetChanged;
+            case TqExchangeEnd::TargetUnreadable: return TqWriteEnd::TargetUnreadable;
+            default: return TqWriteEnd::MoveFailed;
+        }
     }
     oReachedStep(TqReplaceStep::Renamed);
     oSettleFolderOf(target, naming);
@@ -322,7 +484,8 @@ TqWriteEnd gWriteInPlace(const std::string& target, std::span<const std::uint8_t
 // replacement with `expected` leaves its bytes only in place of the bytes that read found.
 TqWriteEnd gWriteFileContent(const std::string& target, std::span<const std::uint8_t> bytes,
                              const TqTemporaryNaming& naming, bool qCreate, mode_t mode, TqFileIdentity* made,
-                             TqTemporaryInFlight* named, const TqFileAsRead* expected = nullptr) {
+                             TqTemporaryInFlight* named, const TqFileAsRead* expected = nullptr,
+                             TqKeptAside* kept = nullptr) {
     oCheckTemporaryPattern(naming.kind.pattern);
     if (naming.serial == nullptr) {
         throw std::logic_error("temporary file naming without a serial counter");
@@ -374,7 +537,7 @@ TqWriteEnd gWriteFileContent(const std::string& target, std::span<const std::uin
     // fails afterwards has nothing left to lose.
     oReachedStep(TqReplaceStep::Renaming);
     if (expected != nullptr) {
-        return gReplaceTheFileRead(target, naming, file, *expected);
+        return gReplaceTheFileRead(target, naming, file, *expected, kept);
     }
     const bool qMoved =
         qCreate ? qMoveIntoFreeName(file.path, target, file.fd) : ::rename(file.path.c_str(), target.c_str()) == 0;
@@ -407,7 +570,9 @@ TqCreateOutcome gCreateOutcome(TqWriteEnd end) {
         case TqWriteEnd::CannotCreate: return TqCreateOutcome::CannotCreate;
         case TqWriteEnd::WriteFailed: return TqCreateOutcome::WriteFailed;
         case TqWriteEnd::MoveFailed: return TqCreateOutcome::MoveFailed;
-        case TqWriteEnd::TargetChanged: break;  // a new file expects nothing of its target
+        case TqWriteEnd::TargetChanged:
+        case TqWriteEnd::TargetUnreadable:
+        case TqWriteEnd::TargetKeptAside: break;  // a new file expects nothing of its target
     }
     throw std::logic_error("unknown end of a file write");
 }
@@ -415,6 +580,10 @@ TqCreateOutcome gCreateOutcome(TqWriteEnd end) {
 }  // namespace
 
 void oSetReplaceStepHookForTests(TqReplaceStepHook hook) { gStepHook.store(hook, std::memory_order_release); }
+
+std::string gKeptAsidePath(const std::string& target, int n) {
+    return target + ".conflict" + (n <= 1 ? std::string() : "." + std::to_string(n));
+}
 
 TqFileStamp gFileStampOf(const struct stat& st) {
     return {{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)},
@@ -424,10 +593,13 @@ TqFileStamp gFileStampOf(const struct stat& st) {
 }
 
 TqReplaceOutcome gReplaceFileContent(const std::string& target, std::span<const std::uint8_t> bytes,
-                                     const TqTemporaryNaming& naming, const TqFileAsRead* expectedTarget) {
-    switch (gWriteFileContent(target, bytes, naming, false, 0600, nullptr, nullptr, expectedTarget)) {
+                                     const TqTemporaryNaming& naming, const TqFileAsRead* expectedTarget,
+                                     TqKeptAside* keptAside) {
+    switch (gWriteFileContent(target, bytes, naming, false, 0600, nullptr, nullptr, expectedTarget, keptAside)) {
         case TqWriteEnd::Done: return TqReplaceOutcome::Replaced;
         case TqWriteEnd::TargetChanged: return TqReplaceOutcome::TargetChanged;
+        case TqWriteEnd::TargetUnreadable: return TqReplaceOutcome::TargetUnreadable;
+        case TqWriteEnd::TargetKeptAside: return TqReplaceOutcome::TargetKeptAside;
         case TqWriteEnd::TargetNotRegular: return TqReplaceOutcome::TargetNotRegular;
         case TqWriteEnd::CannotCreate: return TqReplaceOutcome::CannotCreate;
         case TqWriteEnd::WriteFailed: return TqReplaceOutcome::WriteFailed;

@@ -32,6 +32,10 @@ enum class TqReplaceOutcome : std::int32_t {
     WriteFailed,       // writing, syncing or closing the temporary file failed
     RenameFailed,      // the temporary file could not be renamed over the target
     TargetChanged,     // the target no longer held the bytes the caller expected: it stands as it was
+    TargetUnreadable,  // what held the target's name could not be read to tell whether it held those bytes (errno
+                       // tells why): it stands as it was
+    TargetKeptAside,   // the target held other bytes, and the exchange could not give them the name back: the
+                       // bytes written hold it, and the file taken out was kept aside (TqKeptAside says where)
 };
 
 enum class TqCreateOutcome : std::int32_t {
@@ -82,6 +86,26 @@ struct TqFileAsRead {
     std::span<const std::uint8_t> bytes;
 };
 
+// Where a replacement that expected its target left what its exchange took out of the target, when
+// it could not give that the name back: under a name of its own beside the target, "<target>.conflict"
+// or, where that is taken, ".conflict.2", ".conflict.3" and on (gKeptAsidePath), which no sweep of
+// leftovers ever takes for one and nothing of the engine's ever removes; it is moved there as it is,
+// or where the file system can neither rename without replacing nor link, copied whole.
+struct TqKeptAside {
+    // The file's name now: that name of its own; where none could be made, the temporary name it
+    // came out under (a later sweep may take it); empty where nothing of it was left to keep.
+    std::string path;
+    bool qOwnName = false;         // `path` is a name of its own
+    bool qWrittenInPlace = false;  // the target names the file written, as the exchange left it
+};
+
+// The names tried for a file kept aside, in order; a file that finds them all taken stays where
+// it is.
+inline constexpr int kKeptAsideNames = 1000;
+
+// The n-th name (from 1) for a file taken out of `target` and kept aside.
+std::string gKeptAsidePath(const std::string& target, int n);
+
 // Replaces the file at `target` (UTF-8 path) with `bytes`. A successful save then removes what
 // killed saves left in the target's folder of the naming's kind, of this target or any other
 // that the kind names (oRemoveDeadLeftoversBeside). With `expectedTarget`, a caller that wrote
@@ -92,12 +116,18 @@ struct TqFileAsRead {
 // out only where it is a regular file with those bytes (else the two are exchanged back); where
 // it cannot, the target is looked at just before the rename, and a file whose stamp is not the
 // read's is read and compared with them. Either way, anything else at the path stays as it is, the temporary
-// file goes and TargetChanged is answered. Without exchange, a program that keeps to none of our
+// file goes and TargetChanged is answered (TargetUnreadable where what is there could not be read to
+// tell). Where the exchange back fails, the file taken out is not left under our temporary name,
+// which a later sweep could take for a leftover: it is kept aside (`keptAside` says where) and
+// TargetKeptAside answered. While it is read under the temporary name, the file taken out is
+// locked, so that no sweep takes it; one that something else keeps locked is in use, and goes
+// back at once (RenameFailed). Without exchange, a program that keeps to none of our
 // locks goes unseen where it replaces the file in the instant between that look and the rename,
 // or rewrites it in place keeping its size and modification time (within one tick of a coarse
 // clock, or by setting the time back).
 TqReplaceOutcome gReplaceFileContent(const std::string& target, std::span<const std::uint8_t> bytes,
-                                     const TqTemporaryNaming& naming, const TqFileAsRead* expectedTarget = nullptr);
+                                     const TqTemporaryNaming& naming, const TqFileAsRead* expectedTarget = nullptr,
+                                     TqKeptAside* keptAside = nullptr);
 
 // Writes a new file at `target` the same way, for files that once in place never change, and
 // for names a writer reserves by making the file: when anything holds the name already, or

@@ -5,8 +5,10 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/regular_file.h"
 #include "foundation/sha256_constants.h"
 #include "foundation/utf8.h"
 
@@ -94,13 +96,16 @@ bool qSha256File(std::wstring_view path, std::string& digestText, std::string& m
     const std::string narrowPath = gUtf8FromWide(path);
     // A zero unit would silently cut the path short and name another file.
     int fd = -1;
+    TqRegularOpen opened = TqRegularOpen::CannotOpen;
     if (narrowPath.find('\0') == std::string::npos) {
-        do {
-            fd = ::open(narrowPath.c_str(), O_RDONLY | O_CLOEXEC);
-        } while (fd < 0 && errno == EINTR);
+        struct stat status {};
+        opened = gOpenRegularFile(narrowPath, O_RDONLY, fd, status);
     }
-    if (fd < 0) {
-        message = "could not open workbook bytes";
+    // Only a regular file has bytes to hash: a FIFO would hold the read until a writer came, and
+    // a folder opens but reads nothing.
+    if (opened != TqRegularOpen::Opened) {
+        message =
+            opened == TqRegularOpen::NotRegular ? "could not read workbook bytes" : "could not open workbook bytes";
         return false;
     }
 

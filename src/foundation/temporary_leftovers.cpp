@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "foundation/ascii.h"
+#include "foundation/regular_file.h"
 
 namespace zarncli {
 
@@ -293,7 +294,9 @@ TqTemporaryInFlight::~TqTemporaryInFlight() {
 TqTemporaryLock TqTemporaryInFlight::gLockFile() {
     if (lockFd_ >= 0) return TqTemporaryLock::Held;
     // Opened for writing too: where locks travel over the network, an exclusive lock needs it.
-    lockFd_ = ::open(path_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // What the writer made is a regular file; anything else put at its name since is not locked.
+    struct stat status {};
+    lockFd_ = giOpenRegularFile(path_, O_RDWR | O_NOFOLLOW, status);
     if (lockFd_ < 0) return TqTemporaryLock::Busy;
     // Waits out a sweep that is looking at the file under its shared lock, which it holds only
     // for that look: without the wait the file would stay unlocked for the rest of its writing.

@@ -17,6 +17,7 @@
 #include "geometry/voxel_member.h"
 #include "foundation/int128.h"
 #include "foundation/json_reader.h"
+#include "foundation/regular_file.h"
 #include "foundation/utf8.h"
 #include "zip/zip_package.h"
 
@@ -239,18 +240,21 @@ std::shared_ptr<const TqGeometryAsset> gLoadGeometryPackageBytes(std::span<const
 }
 
 std::vector<std::uint8_t> gGeometryPackageFileBytes(const std::string& path) {
-    // Non-blocking, so that a FIFO or device at the path is refused by its file type instead of
-    // waiting for a writer forever; reads of a regular file are not affected.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
+    // Opened as a regular file only, so that a FIFO or device at the path is refused by its file
+    // type instead of waiting for a writer forever.
+    int fd = -1;
+    struct stat st {};
+    const TqRegularOpen opened = gOpenRegularFile(path, O_RDONLY, fd, st);
+    if (opened == TqRegularOpen::CannotOpen) {
         oRefuse("cannot open geometry asset package");
     }
     struct TqCloseFd {
         int fd;
-        ~TqCloseFd() { ::close(fd); }
+        ~TqCloseFd() {
+            if (fd >= 0) ::close(fd);
+        }
     } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
+    if (opened != TqRegularOpen::Opened || st.st_size <= 0 ||
         static_cast<std::uint64_t>(st.st_size) > kTqGeometryPackageFileMaxBytes) {
         oRefuse("geometry asset package size is outside the runtime limit");
     }

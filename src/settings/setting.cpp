@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "foundation/json_reader.h"
+#include "foundation/regular_file.h"
 #include "foundation/utf8.h"
 #include "layout_state/search_mode.h"
 #include "settings/setting_scanners.h"
@@ -69,9 +70,9 @@ void oAddLoadFailure(TqSetting& setting, const std::exception& failure) {
 TqSettingBytesEnd gReadSettingFileBytes(const std::string& path, std::uint64_t maxBytes, std::string& bytes) {
     bytes.clear();
     TqReadFd file;
-    file.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     struct stat st {};
-    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return TqSettingBytesEnd::CannotOpen;
+    file.fd = giOpenRegularFile(path, O_RDONLY, st);
+    if (file.fd < 0) return TqSettingBytesEnd::CannotOpen;
     if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return TqSettingBytesEnd::TooLarge;
     // The size is checked again against what arrives: the file may grow while it is read.
     char chunk[16384];

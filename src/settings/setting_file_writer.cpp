@@ -233,7 +233,9 @@ bool TqSetting::qSave(std::wstring& message) const {
             case TqReplaceOutcome::WriteFailed: throw std::runtime_error("could not finish writing setting.json");
             case TqReplaceOutcome::TargetNotRegular:
             case TqReplaceOutcome::RenameFailed:
-            case TqReplaceOutcome::TargetChanged: throw std::runtime_error("could not replace setting.json");
+            case TqReplaceOutcome::TargetChanged:
+            case TqReplaceOutcome::TargetUnreadable:
+            case TqReplaceOutcome::TargetKeptAside: throw std::runtime_error("could not replace setting.json");
         }
         throw std::runtime_error("could not replace setting.json");
     } catch (const std::exception& failure) {

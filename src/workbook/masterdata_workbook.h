@@ -157,11 +157,13 @@ using TqWriteBackReview = std::function<bool(TqWriteBackReadBack&& readBack)>;
 // workbook that the caller made (to fingerprint the very bytes the save patches), at the path of
 // the records; without it the write-back reads the file itself. Either way the file is read once
 // for the load and the patch, and the package goes over nothing but a file that holds those
-// bytes: `qChanged` tells, after a failed save, that the file at the path no longer held them
-// (replaced, changed in place, or gone), and was left as it stood.
+// bytes: `found` tells, after a failed save, that the file at the path no longer held them
+// (replaced, changed in place, or gone) and was left as it stood, or could not be read to tell,
+// or that the exchange put the package in its place and could not give it the name back, so
+// that it was kept aside.
 struct TqWriteBackSource {
     const tqxlsx::XlsxPackageFile* file = nullptr;
-    bool qChanged = false;
+    tqxlsx::XlsxTargetFound found;
 };
 
 // A formula that a write-back would not keep, which stops it with nothing written: a cell that

@@ -46,6 +46,11 @@ constexpr std::uint32_t kArmEditFields = gEditBit(TqArmEditField::RiserHeights) 
 const std::wstring kLockFailed = L"Masterdata workbook lock failed.";
 const std::wstring kFormulaNotKept = L"The write-back was not saved: a formula of the workbook would not be kept.";
 const std::wstring kFileChanged = L"The write-back was not saved: the workbook file changed after it was read.";
+const std::wstring kFileUnreadable =
+    L"The write-back was not saved: the workbook file could not be read to tell whether it changed after it was read.";
+const std::wstring kFileKeptAside =
+    L"The write-back was saved over another file that had replaced the workbook after it was read; that file was "
+    L"kept aside.";
 
 // The fixed messages of one of the two write-backs.
 struct TqWriteBackMessages {
@@ -161,12 +166,15 @@ bool qWriteBack(const std::wstring& path, const TqWriteBackMessages& messages, s
     }
     if (!book->save(path.c_str(), packageReview)) {
         if (source != nullptr) {
-            source->qChanged = book->qSourceChanged;
+            source->found = book->sourceFound;
         }
-        message = formulaFault           ? kFormulaNotKept
-                  : qRefused             ? L"The write-back was not saved: the next load would not read it as written."
-                  : book->qSourceChanged ? kFileChanged
-                                         : messages.saveFailed;
+        const tqxlsx::XlsxTargetFound& found = book->sourceFound;
+        message = formulaFault        ? kFormulaNotKept
+                  : qRefused          ? L"The write-back was not saved: the next load would not read it as written."
+                  : found.qChanged    ? kFileChanged
+                  : found.qUnreadable ? kFileUnreadable
+                  : found.qKeptAside  ? kFileKeptAside
+                                      : messages.saveFailed;
         return false;
     }
     // Every workbook save sweeps what killed layout saves left in the temporary folder, so that

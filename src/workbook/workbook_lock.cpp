@@ -15,6 +15,7 @@
 #include <system_error>
 #include <thread>
 
+#include "foundation/regular_file.h"
 #include "foundation/utf8.h"
 
 namespace {
@@ -31,18 +32,23 @@ constexpr std::size_t kRegistrySweepSize = 64;
 
 // Opens the lock file without ever following a link or adopting what another user planted at
 // the guessed name: it is created private, or opened as it stands when it exists, and held
-// only when it is a regular file of ours with a single name.
+// only when it is a regular file of ours with a single name. The name is one anybody can guess
+// in a folder everybody writes to, so what stands there is opened as a regular file only,
+// without waiting: a FIFO planted there is refused at once.
 int gOpenLockFile(const std::string& path) {
     constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
     int fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0600);
-    if (fd < 0 && errno == EEXIST) {
-        fd = ::open(path.c_str(), kFlags);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    } else if (fd < 0 && errno == EEXIST) {
+        fd = zarncli::giOpenRegularFile(path, kFlags, st);
     }
     if (fd < 0) {
         return -1;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
+    if (st.st_uid != ::geteuid() || st.st_nlink != 1) {
         ::close(fd);
         return -1;
     }

@@ -1,11 +1,13 @@
 // A replacement that expects its target as a read of it found it, while another program changes
 // the target under it, where the file system can exchange two names and where it cannot. This
-// program defines renameat2 itself, which every call of the engine's code in it reaches first:
-// it counts the exchanges asked for and, where a test asks, refuses them as a file system
-// without one does (EINVAL); so the file has an executable of its own.
+// program defines renameat2 and link itself, which every call of the engine's code in it reaches
+// first: it counts the exchanges asked for and, where a test asks, refuses them as a file system
+// without one does (EINVAL), fails the second (the exchange back) or refuses renames that never
+// replace and hard links; so the file has an executable of its own.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +30,10 @@ struct TqExchanges {
     bool qRefused = false;            // refuse every exchange, as a file system without one
     int asked = 0;                    // exchanges asked for
     bool qFileSystemRefused = false;  // the file system itself answered that it has none
+    // The second exchange fails with EIO, after `beforeBack` (when set) has run.
+    bool qBackFails = false;
+    void (*beforeBack)(const char* target) = nullptr;
+    bool qNoReplaceRefused = false;  // renames that never replace are refused (EINVAL), and so are hard links
 };
 
 TqExchanges gExchanges;
@@ -42,12 +48,30 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
             errno = EINVAL;
             return -1;
         }
+        if (gExchanges.qBackFails && gExchanges.asked == 2) {
+            if (gExchanges.beforeBack != nullptr) gExchanges.beforeBack(to);
+            errno = EIO;
+            return -1;
+        }
+    }
+    if ((flags & RENAME_NOREPLACE) != 0 && gExchanges.qNoReplaceRefused) {
+        errno = EINVAL;
+        return -1;
     }
     using TqRenameat2 = int (*)(int, const char*, int, const char*, unsigned int);
     static const auto next = reinterpret_cast<TqRenameat2>(::dlsym(RTLD_NEXT, "renameat2"));
     const int result = next(fromFolder, from, toFolder, to, flags);
     if (result != 0 && errno == EINVAL && (flags & RENAME_EXCHANGE) != 0) gExchanges.qFileSystemRefused = true;
     return result;
+}
+
+extern "C" int link(const char* from, const char* to) noexcept {
+    if (file_replace_expected_target_test::gExchanges.qNoReplaceRefused) {
+        errno = EPERM;
+        return -1;
+    }
+    static const auto next = reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(RTLD_NEXT, "link"));
+    return next(from, to);
 }
 
 namespace file_replace_expected_target_test {
@@ -104,6 +128,8 @@ std::vector<TqEntry> gEntries(const fs::path& folder, bool qTemporaryFiles) {
         const fs::path path = folder / name;
         if (fs::is_symlink(path)) {
             entries.push_back({name, "link", fs::read_symlink(path).string(), std::nullopt});
+        } else if (fs::is_fifo(path)) {
+            entries.push_back({name, "fifo", "", std::nullopt});
         } else if (fs::is_directory(path)) {
             entries.push_back({name, "folder", "", std::nullopt});
         } else {
@@ -209,6 +235,13 @@ TEST(FileReplaceExpectedTarget, ReplacesOnlyAFileWithTheBytesThatWereRead) {
          false},
         {"removed", TqReplaceStep::Renaming, [](const fs::path& t, const zarncli::TqFileStamp&) { fs::remove(t); },
          false},
+        // Nobody writes into it: a read of it, or a blocking open, would wait for good.
+        {"a FIFO put there", TqReplaceStep::Renaming,
+         [](const fs::path& t, const zarncli::TqFileStamp&) {
+             fs::remove(t);
+             ASSERT_EQ(::mkfifo(t.c_str(), 0600), 0);
+         },
+         false},
     };
     // Without exchange first: where the scratch folder's file system has none, the cases that
     // need it are all that is skipped.
@@ -245,6 +278,117 @@ TEST(FileReplaceExpectedTarget, ReplacesOnlyAFileWithTheBytesThatWereRead) {
             }
         }
     }
+}
+
+// Another program's file renamed over the target just before the exchange, where the exchange
+// that would give it its name back fails. The bytes written keep the target's name, and the other
+// file is kept beside it: moved as it is (the same file, bytes and modification time) where the
+// file system renames without replacing, or copied whole where it can neither do that nor link,
+// under "<target>.conflict", a name that the outcome gives and that no sweep of leftovers takes:
+// a later replacement in the folder, once the file is no longer young, leaves it. Where
+// something removed the bytes written from the target before the exchange back, the other file
+// takes the name again, as it stood, and nothing is kept aside.
+TEST(FileReplaceExpectedTarget, AFileTheExchangeCannotGiveBackIsKeptAside) {
+    struct TqCase {
+        const char* name;
+        bool qNoReplaceRefused;
+        void (*beforeBack)(const char* target);
+        zarncli::TqReplaceOutcome outcome;
+        bool qMoved;  // the other file keeps its identity and modification time
+    };
+    const TqCase cases[] = {
+        {"moved aside", false, nullptr, TqReplaceOutcome::TargetKeptAside, true},
+        {"copied aside, with neither a rename that never replaces nor links", true, nullptr,
+         TqReplaceOutcome::TargetKeptAside, false},
+        {"the bytes written removed from the target first", false, [](const char* target) { ::unlink(target); },
+         TqReplaceOutcome::TargetChanged, true},
+    };
+    for (const TqCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const zarntest::TqScratchFolder folder("replace-kept");
+        const fs::path target = folder.file("t.xlsx");
+        zarntest::oWriteTestFile(target, kOld);
+        const fs::path theirs = folder.file("theirs.xlsx");
+        zarntest::oWriteTestFile(theirs, "their own workbook");
+        const timespec old[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, theirs.c_str(), old, 0), 0);
+        const zarncli::TqFileStamp theirStamp = gStamp(theirs);
+        const TqHookScope hook;
+        gMeanwhile.step = TqReplaceStep::Renaming;
+        gMeanwhile.change = [](const fs::path& t, const zarncli::TqFileStamp&) {
+            fs::rename(t.parent_path() / "theirs.xlsx", t);
+        };
+        gMeanwhile.target = target;
+        gMeanwhile.read = gStamp(target);
+        const zarncli::TqFileAsRead read{gMeanwhile.read,
+                                         {reinterpret_cast<const std::uint8_t*>(kOld.data()), kOld.size()}};
+        gExchanges.qBackFails = true;
+        gExchanges.beforeBack = c.beforeBack;
+        gExchanges.qNoReplaceRefused = c.qNoReplaceRefused;
+        zarncli::TqKeptAside kept;
+        const TqReplaceOutcome outcome = zarncli::gReplaceFileContent(
+            target.string(), {reinterpret_cast<const std::uint8_t*>(kNew.data()), kNew.size()}, {kFiles, &gTestSerial},
+            &read, &kept);
+        if (gExchanges.qFileSystemRefused) GTEST_SKIP() << "the scratch folder's file system cannot exchange";
+        gExchanges = {};
+        EXPECT_EQ(outcome, c.outcome);
+        const fs::path other = c.outcome == TqReplaceOutcome::TargetKeptAside ? folder.file("t.xlsx.conflict") : target;
+        EXPECT_EQ(zarntest::gTestFileBytes(other), "their own workbook");
+        if (c.qMoved) {
+            EXPECT_TRUE(gStamp(other) == theirStamp);
+        }
+        if (c.outcome != TqReplaceOutcome::TargetKeptAside) {
+            EXPECT_EQ(zarntest::gFolderEntryNames(folder.path()), std::vector<std::string>{"t.xlsx"});
+            EXPECT_TRUE(kept.path.empty());
+            continue;
+        }
+        EXPECT_EQ(kept.path, other.string());
+        EXPECT_TRUE(kept.qOwnName);
+        EXPECT_TRUE(kept.qWrittenInPlace);
+        EXPECT_EQ(zarntest::gTestFileBytes(target), kNew);
+        // A copy leaves the file itself under the temporary name, which the sweep may take.
+        const std::size_t temporary = c.qMoved ? 0 : 1;
+        ASSERT_EQ(zarntest::gFolderEntryNames(folder.path()).size(), 2 + temporary);
+        // A sweep after a later replacement takes leftovers of every name and content of its
+        // kind that are no longer young: the kept file is none of them.
+        const timespec aged[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+        for (const std::string& name : zarntest::gFolderEntryNames(folder.path())) {
+            ASSERT_EQ(::utimensat(AT_FDCWD, folder.file(name).c_str(), aged, 0), 0);
+        }
+        constexpr zarncli::TqLeftoverKind kAnyTarget{".tmp.<pid>.<serial>", [](std::string_view) { return true; }, "",
+                                                     false};
+        const fs::path later = folder.file("u.xlsx");
+        ASSERT_EQ(zarncli::gReplaceFileContent(later.string(),
+                                               {reinterpret_cast<const std::uint8_t*>(kNew.data()), kNew.size()},
+                                               {kAnyTarget, &gTestSerial}),
+                  TqReplaceOutcome::Replaced);
+        EXPECT_EQ(zarntest::gFolderEntryNames(folder.path()),
+                  (std::vector<std::string>{"t.xlsx", "t.xlsx.conflict", "u.xlsx"}));
+        EXPECT_EQ(zarntest::gTestFileBytes(other), "their own workbook");
+    }
+}
+
+// What came out of the target, locked by another holder longer than a sweep ever looks at a
+// file, is in use: it goes back at once, as it stood, and the replacement fails.
+TEST(FileReplaceExpectedTarget, AFileThatSomethingKeepsLockedGoesBackAsItStood) {
+    const zarntest::TqScratchFolder folder("replace-locked");
+    const fs::path target = folder.file("t.xlsx");
+    zarntest::oWriteTestFile(target, kOld);
+    const zarncli::TqFileStamp read = gStamp(target);
+    const int holder = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    const zarncli::TqFileAsRead asRead{read, {reinterpret_cast<const std::uint8_t*>(kOld.data()), kOld.size()}};
+    const TqReplaceOutcome outcome =
+        zarncli::gReplaceFileContent(target.string(), {reinterpret_cast<const std::uint8_t*>(kNew.data()), kNew.size()},
+                                     {kFiles, &gTestSerial}, &asRead);
+    ::close(holder);
+    if (gExchanges.qFileSystemRefused) GTEST_SKIP() << "the scratch folder's file system cannot exchange";
+    gExchanges = {};
+    EXPECT_EQ(outcome, TqReplaceOutcome::RenameFailed);
+    EXPECT_EQ(zarntest::gFolderEntryNames(folder.path()), std::vector<std::string>{"t.xlsx"});
+    EXPECT_EQ(zarntest::gTestFileBytes(target), kOld);
+    EXPECT_TRUE(gStamp(target) == read);
 }
 
 }  // namespace

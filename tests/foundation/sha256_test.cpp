@@ -1,9 +1,13 @@
 #include "foundation/sha256.h"
 
 #include "foundation/utf8.h"
+#include "support/forked_child.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -146,6 +150,23 @@ TEST_F(Sha256File, FailuresGiveTheirMessageAndLeaveTheDigest) {
         EXPECT_EQ(message, c.message) << gUtf8FromWide(c.path);
         EXPECT_EQ(digest, "before");
     }
+}
+
+// A FIFO that nobody writes into is no file to hash: the digest refuses it at once, as it does a
+// folder, instead of waiting for a writer (in a child under a deadline, so that one that waits
+// fails the test instead of holding it).
+TEST_F(Sha256File, AFifoIsRefusedWithoutWaitingForAWriter) {
+    const std::string fifo = dir_.string() + "/fifo.xlsx";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const pid_t child = zarntest::gStartChild([&] {
+        std::string digest = "before", message;
+        const bool qHashed = zarncli::qSha256File(gWideFromUtf8(fifo), digest, message);
+        return !qHashed && digest == "before" && message == "could not read workbook bytes" ? 0 : 1;
+    });
+    const zarntest::TqChildEnd end =
+        zarntest::gWaitChildUntil(child, std::chrono::steady_clock::now() + std::chrono::seconds(20));
+    EXPECT_FALSE(end.qTimedOut);
+    EXPECT_EQ(end.exitStatus, 0);
 }
 
 }  // namespace

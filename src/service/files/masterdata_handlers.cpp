@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "foundation/file_replace.h"
 #include "foundation/sha256.h"
 #include "foundation/utf8.h"
 #include "geometry/geometry_library.h"
@@ -85,6 +86,38 @@ bool qWorkbookFingerprint(const std::wstring& path, std::string& fingerprint) {
     if (!qSha256File(path, digest, message)) return false;
     fingerprint = digest.starts_with(kPrefix) ? digest.substr(kPrefix.size()) : digest;
     return true;
+}
+
+// The refusal of a save whose exchange put the saved package in the place of another file that a
+// program ignoring the lock had put at the path since the read, and could not give that file the
+// name back: nothing is lost, but the client's rows are no longer what the path holds. The answer
+// says so and names where that program's file went, and fingerprints what the path holds, the
+// package just written (whose fingerprint the review took), so that a client that reloads finds
+// it; the snapshot stays, as after every refusal. Where even the package lost the name (a third
+// program), the path is fingerprinted as it stands.
+std::string gKeptAsideAnswer(std::string_view idText, const std::wstring& workbookPath, const TqKeptAside& kept,
+                             const std::string& expected, const std::string& written) {
+    const std::string path = gUtf8FromWide(workbookPath);
+    std::string message = "Masterdata workbook changed after load: another program put a file at " + path +
+                          " during the save, which could not be put back; ";
+    if (kept.path.empty()) {
+        message += "that file could not be kept";
+    } else {
+        // The name beside the workbook begins with its path as the client spelled it.
+        message += kept.qOwnName
+                       ? "that file is kept as " + kept.path
+                       : "that file is left as " + kept.path + ", which a later save in that folder may remove";
+    }
+    std::string actual = written;
+    if (kept.qWrittenInPlace) {
+        message += ", and " + path + " holds this save";
+    } else {
+        message += ", and " + path + " does not hold this save either";
+        if (!qWorkbookFingerprint(workbookPath, actual)) actual.clear();
+    }
+    return gServeError(
+        idText, "fingerprint_mismatch", message,
+        "{\"expectedFingerprint\":\"" + gJsonEscape(expected) + "\",\"actualFingerprint\":\"" + actual + "\"}");
 }
 
 // A path names a workbook only as a regular file (links followed); a zero unit in it would
@@ -241,11 +274,17 @@ std::string gWriteBackAndCommit(std::string_view idText, TqServeMasterdataState&
         return true;
     };
     std::optional<TqWriteBackFormulaFault> formulaFault;
-    TqWriteBackSource source{&file};
+    TqWriteBackSource source{&file, {}};
     if (!steps.writeBack(copy, source, review, formulaFault)) {
+        const tqxlsx::XlsxTargetFound& found = source.found;
+        if (found.qKeptAside)
+            return gKeptAsideAnswer(idText, copy.workbookPath, found.keptAside, clientFingerprint, written);
+        // What stands at the path could not be read to tell whether it is the file read: that is
+        // the answer, not a change that may not have happened.
+        if (found.qUnreadable) return unreadable();
         // Another file came to the path after the read, and stays: the answer fingerprints it
         // (a read of its own, taken only here).
-        if (source.qChanged) {
+        if (found.qChanged) {
             std::string now;
             return qWorkbookFingerprint(copy.workbookPath, now) ? changed(current, now) : unreadable();
         }

@@ -138,7 +138,7 @@ public:
     bool load(const wchar_t* path, const std::vector<std::int32_t>& leftUnread, const XlsxLoadedPackage& loaded = {});
     // Loads the book from a read of its file (file.path), which must outlive the book's saves: a
     // save patches these bytes instead of reading the file again, and one over file.path replaces
-    // the file only while it is still the file they were read from (qSourceChanged otherwise).
+    // the file only while it is still the file they were read from (sourceFound otherwise).
     bool load(const XlsxPackageFile& file, const std::vector<std::int32_t>& leftUnread);
     // Loads a package that a save finished as `load` loads a file, as the book of the file at
     // `path` (its patch base): nothing is read from disk, and the bytes need outlive the loading
@@ -171,9 +171,9 @@ public:
     std::wstring sourcePath;
     // The read the book was loaded from, when it was given one.
     const XlsxPackageFile* sourceFile = nullptr;
-    // The last save failed because the file at sourceFile->path no longer held the bytes read;
-    // it was left as it stood.
-    bool qSourceChanged = false;
+    // Why the last save failed, where the file at sourceFile->path no longer held the bytes read,
+    // or could not be read to tell.
+    XlsxTargetFound sourceFound;
     std::wstring error;
     mutable std::string errorUtf8;
     std::vector<std::unique_ptr<Sheet>> sheets;

@@ -76,7 +76,7 @@ bool Book::save(const wchar_t* path) { return save(path, XlsxSavedPackageReview{
 bool Book::save(const wchar_t* path, const XlsxSavedPackageReview& review) {
     const std::wstring target = path == nullptr ? L"" : path;
     error.clear();
-    qSourceChanged = false;
+    sourceFound = {};
     if (target.empty()) {
         useError(L"empty xlsx file path");
         return false;
@@ -138,7 +138,7 @@ bool Book::save(const wchar_t* path, const XlsxSavedPackageReview& review) {
         expected.emplace().read = {sourceFile->stamp, sourceFile->bytes};
     }
     if (!patch.saveAs(target, packageReview, expected ? &*expected : nullptr)) {
-        qSourceChanged = expected && expected->qChanged;
+        if (expected) sourceFound = expected->found;
         useError(patch.gError());
         return false;
     }

@@ -1,11 +1,17 @@
 #include "workbook/xlsx/xlsx_patch_picture.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "foundation/ascii.h"
+#include "foundation/regular_file.h"
 #include "foundation/utf8.h"
 #include "workbook/xlsx/xlsx_patch_book.h"
 #include "workbook/xlsx/xlsx_patch_sheet.h"
@@ -21,7 +27,7 @@ constexpr const char* kDrawingRelType = "http://schemas.openxmlformats.org/offic
 constexpr const char* kImageRelType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 constexpr const char* kDrawingContentType = "application/vnd.openxmlformats-officedocument.drawing+xml";
 // An image this large is no picture a workbook should carry; reading it would only exhaust memory.
-constexpr std::streamoff kMaxImageBytes = std::streamoff{256} << 20;
+constexpr std::uint64_t kMaxImageBytes = std::uint64_t{256} << 20;
 
 std::string gFileNameOf(std::string_view path) {
     const std::size_t slash = path.rfind('/');
@@ -268,13 +274,20 @@ bool XlsxPatchBook::savePicture(std::int32_t row, std::int32_t column, const std
         book.error = L"sheet index out of range: " + std::to_wstring(book.activeIndex);
         return false;
     }
-    std::ifstream file(gUtf8FromWide(path), std::ios::binary);
-    if (!file) {
+    // The save reads the picture again by its name: only a regular file is read, so that a FIFO
+    // put there cannot hold the save.
+    struct stat st {};
+    struct TqImageFd {
+        int fd;
+        ~TqImageFd() {
+            if (fd >= 0) ::close(fd);
+        }
+    } file{zarncli::giOpenRegularFile(gUtf8FromWide(path), O_RDONLY, st)};
+    if (file.fd < 0) {
         book.error = L"cannot open image file: " + path;
         return false;
     }
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
+    const auto size = static_cast<std::uint64_t>(st.st_size);
     if (size < 1) {
         book.error = L"empty image file: " + path;
         return false;
@@ -284,13 +297,17 @@ bool XlsxPatchBook::savePicture(std::int32_t row, std::int32_t column, const std
         return false;
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size), 0);
-    file.seekg(0, std::ios::beg);
-    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-    if (file.gcount() != static_cast<std::streamsize>(size)) {
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(file.fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // failed, or the file shrank
+        got += static_cast<std::size_t>(n);
+    }
+    if (got != bytes.size()) {
         book.error = L"failed to read image file: " + path;
         return false;
     }
-    file.close();
     const std::string extension = zarncli::gAsciiLowerText(gUtf8FromWide(gImageExtension(path)));
     if (extension.empty()) {
         book.error = L"image file has no extension: " + path;

@@ -12,6 +12,7 @@
 
 #include "foundation/ascii.h"
 #include "foundation/file_replace.h"
+#include "foundation/regular_file.h"
 #include "foundation/utf8.h"
 
 namespace tqxlsx {
@@ -41,17 +42,17 @@ zarncli::TqZipDirectoryLimits gPackageDirectoryLimits() {
     return limits;
 }
 
-// Reads a whole regular file. Opened without blocking, so that a FIFO at the path is refused by
-// its type instead of waiting for a writer; the size cap holds before anything is allocated, and
+// Reads a whole regular file. Opened as one (zarncli::gOpenRegularFile), so that a FIFO at the path
+// is refused by its type instead of waiting for a writer; the size cap holds before anything is allocated, and
 // so does the package's end record, read from the file's last bytes: a directory of millions of
 // entries is refused at the cost of those bytes. `stamp` is taken before the bytes are read, so
 // that a change in place while they are read shows in the modification time.
 TqFileRead gReadPackageFile(const std::string& path, std::vector<std::uint8_t, XlsxLargeAllocator<std::uint8_t>>& bytes,
                             zarncli::TqFileStamp& stamp) {
     TqFd file;
-    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     struct stat st {};
-    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    file.fd = zarncli::giOpenRegularFile(path, O_RDONLY, st);
+    if (file.fd < 0) {
         return TqFileRead::CannotOpen;
     }
     stamp = zarncli::gFileStampOf(st);
@@ -503,11 +504,20 @@ bool qReplaceFileBytes(const std::wstring& path, const void* data, std::size_t s
     const zarncli::TqTemporaryNaming naming{kXlsxPackageLeftovers, &gZipTempSerial};
     const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(data), size);
     switch (zarncli::gReplaceFileContent(gUtf8FromWide(path), bytes, naming,
-                                         expected != nullptr ? &expected->read : nullptr)) {
+                                         expected != nullptr ? &expected->read : nullptr,
+                                         expected != nullptr ? &expected->found.keptAside : nullptr)) {
         case zarncli::TqReplaceOutcome::Replaced: return true;
         case zarncli::TqReplaceOutcome::TargetChanged:
-            expected->qChanged = true;
+            expected->found.qChanged = true;
             error = L"file changed since it was read: " + path;
+            return false;
+        case zarncli::TqReplaceOutcome::TargetUnreadable:
+            expected->found.qUnreadable = true;
+            error = L"failed to read file: " + path;
+            return false;
+        case zarncli::TqReplaceOutcome::TargetKeptAside:
+            expected->found.qKeptAside = true;
+            error = L"file changed since it was read, and was kept aside: " + path;
             return false;
         case zarncli::TqReplaceOutcome::TargetNotRegular:
         case zarncli::TqReplaceOutcome::CannotCreate: error = L"cannot write file: " + path; return false;

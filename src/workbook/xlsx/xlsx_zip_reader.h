@@ -76,12 +76,21 @@ struct XlsxPackageFile {
 // gives for the same file.
 bool qReadXlsxPackageFile(const std::wstring& path, XlsxPackageFile& file, std::wstring& error);
 
+// What a save patched from a read of its target found there instead of the bytes read.
+struct XlsxTargetFound {
+    bool qChanged = false;     // other bytes, or no regular file, left as it stood
+    bool qUnreadable = false;  // a file that could not be read to tell, left as it stood
+    // Other bytes that could not be given the name back after the exchange: the package holds it,
+    // and they were kept aside (keptAside.path empty: nothing of them was left to keep).
+    bool qKeptAside = false;
+    zarncli::TqKeptAside keptAside;
+};
+
 // What the replacement of a file by a package patched from a read of it expects to find there:
-// the bytes that read found (`read`). After a save that found other bytes there, or no regular
-// file, and left it as it stood, `qChanged` says so.
+// the bytes that read found (`read`); `found` says what a save that did not find them met.
 struct XlsxExpectedTarget {
     zarncli::TqFileAsRead read;
-    bool qChanged = false;
+    XlsxTargetFound found;
 };
 
 struct XlsxZipState {

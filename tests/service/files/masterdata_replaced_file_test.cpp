@@ -6,7 +6,9 @@
 // temporary file synced and is about to give it the workbook's name, and its exchanges with the
 // workbook and renames over it; at the one a test names, the file is replaced by another (renamed
 // over it, as an editor saves, the displaced one kept aside), rewritten in place or touched. So
-// the file has an executable of its own.
+// the file has an executable of its own. It defines read too, to fail the read of one file once,
+// as a disk that gives an I/O error does, and lets a test refuse exchanges (as a file system
+// without them) or fail the exchange that would give the file taken out its name back.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdarg.h>
@@ -28,6 +30,7 @@
 #include "service/files/masterdata_answers.h"
 #include "support/masterdata_handler_call.h"
 #include "support/masterdata_workbooks.h"
+#include "support/forked_child.h"
 #include "support/own_temporary_folder.h"
 #include "support/temp_folder.h"
 #include "support/xlsx_packages.h"
@@ -39,7 +42,18 @@ enum class TqChange {
     RenamedOver,           // the file at `replacement` is renamed over it, which first moves to `kept`
     RewrittenKeepingTime,  // `bytes` (of its size) are written into it in place, its modification time put back
     Touched,               // its modification time is set a minute back
+    FifoPut,               // it moves to `kept`, and a FIFO that nobody writes into takes its name
 };
+
+// What the file system does besides, while a test has it so.
+struct TqFileSystemFaults {
+    bool qRefuseExchanges = false;   // every exchange is refused as a file system without one refuses it
+    bool qFailExchangeBack = false;  // the second exchange with the workbook fails (EIO)
+    int exchanges = 0;               // exchanges with the workbook asked for
+    ino_t readFailsOnce = 0;         // the next read of the file with this inode fails (EIO)
+    bool qReadFailed = false;
+};
+TqFileSystemFaults gFaults;
 
 // The change a test asks for: at the `at`-th event (from 1) of the armed run, an opening of
 // `target` for reading (the change comes before it), a synced temporary file of a replacement, the
@@ -105,6 +119,9 @@ void oEvent(const char* path, bool qRename) {
             break;
         case TqChange::RewrittenKeepingTime: r.qDone = qRewriteKeepingTime(r.target, r.bytes); break;
         case TqChange::Touched: r.qDone = qTouch(r.target); break;
+        case TqChange::FifoPut:
+            r.qDone = gNextRename(r.target.c_str(), r.kept.c_str()) == 0 && ::mkfifo(r.target.c_str(), 0600) == 0;
+            break;
     }
     r.qAfterRename = qRename;
     ::lstat(r.target.c_str(), &r.left);
@@ -139,11 +156,33 @@ extern "C" int rename(const char* from, const char* to) noexcept {
 }
 
 extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) noexcept {
+    using masterdata_replaced_file_test::gFaults;
+    if ((flags & RENAME_EXCHANGE) != 0 && masterdata_replaced_file_test::gReplacement.qArmed &&
+        ::strcmp(to, masterdata_replaced_file_test::gReplacement.target.c_str()) == 0) {
+        ++gFaults.exchanges;
+        if (gFaults.qRefuseExchanges || (gFaults.qFailExchangeBack && gFaults.exchanges == 2)) {
+            errno = gFaults.qRefuseExchanges ? EINVAL : EIO;
+            return -1;
+        }
+    }
     using TqRenameat2 = int (*)(int, const char*, int, const char*, unsigned int);
     static const auto next = masterdata_replaced_file_test::gNext<TqRenameat2>("renameat2");
     const int result = next(fromFolder, from, toFolder, to, flags);
     if (result == 0) masterdata_replaced_file_test::oEvent(to, true);
     return result;
+}
+
+extern "C" ssize_t read(int fd, void* buffer, size_t size) {
+    using masterdata_replaced_file_test::gFaults;
+    struct stat st {};
+    if (gFaults.readFailsOnce != 0 && !gFaults.qReadFailed && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        st.st_ino == gFaults.readFailsOnce) {
+        gFaults.qReadFailed = true;
+        errno = EIO;
+        return -1;
+    }
+    static const auto next = masterdata_replaced_file_test::gNext<ssize_t (*)(int, void*, size_t)>("read");
+    return next(fd, buffer, size);
 }
 
 namespace masterdata_replaced_file_test {
@@ -170,6 +209,23 @@ std::string gFingerprint(const std::string& bytes) {
 json gMoldWeight(double kilograms) { return {{"rowExcel", 2}, {"weightKg", kilograms}}; }
 json gArmLoad(double kilograms) { return {{"rowExcel", 2}, {"armType", "Straight"}, {"maxLoadWeightKg", kilograms}}; }
 
+// A save of one edit, and where the next load reads what it sent.
+struct TqSave {
+    const char* name;
+    THandler handler;
+    json edit;
+    const char* member;
+    const char* field;
+};
+
+const std::vector<TqSave>& gSaves() {
+    static const std::vector<TqSave> saves = {
+        {"molds", zarncli::gHandleServeSaveMolds, gMoldWeight(37), "molds", "weightKg"},
+        {"arms", zarncli::gHandleServeSaveArms, gArmLoad(840), "arms", "maxLoadWeightKg"},
+    };
+    return saves;
+}
+
 // Workbooks that the engine saved already, as every save but the first after another program
 // wrote the file: a save stores the sheet it does not edit as it found it, and leaves it unread.
 // `original` is the file the tests load; the others differ from it in one sheet only.
@@ -191,6 +247,7 @@ protected:
     void TearDown() override {
         zarncli::oSetReplaceStepHookForTests(nullptr);
         gReplacement = {};
+        gFaults = {};
     }
 
     // The workbook at `path` after one save of `edit` into it.
@@ -351,17 +408,6 @@ TEST_F(MasterdataReplacedFile, ASaveRefusesAnotherFileBeforeItsRenameAndHoldsWha
 TEST_F(MasterdataReplacedFile, ASaveReplacesOnlyTheBytesItRead) {
     std::string rewritten = original;
     rewritten[rewritten.size() / 2] = static_cast<char>(rewritten[rewritten.size() / 2] ^ 0x55);
-    struct TqSave {
-        const char* name;
-        THandler handler;
-        json edit;
-        const char* member;
-        const char* field;
-    };
-    const TqSave saves[] = {
-        {"molds", zarncli::gHandleServeSaveMolds, gMoldWeight(37), "molds", "weightKg"},
-        {"arms", zarncli::gHandleServeSaveArms, gArmLoad(840), "arms", "maxLoadWeightKg"},
-    };
     struct TqCase {
         const char* name;
         TqChange change;
@@ -373,7 +419,7 @@ TEST_F(MasterdataReplacedFile, ASaveReplacesOnlyTheBytesItRead) {
         {"rewritten in place, its time put back", TqChange::RewrittenKeepingTime, kAtRenaming, &rewritten},
         {"touched", TqChange::Touched, kAtSynced, nullptr},
     };
-    for (const TqSave& save : saves) {
+    for (const TqSave& save : gSaves()) {
         for (const TqCase& c : cases) {
             SCOPED_TRACE(std::string(save.name) + ", " + c.name);
             oPut(original);
@@ -401,6 +447,146 @@ TEST_F(MasterdataReplacedFile, ASaveReplacesOnlyTheBytesItRead) {
             EXPECT_EQ(loaded["result"][save.member][0][save.field], save.edit[save.field]);
             EXPECT_EQ(next.fingerprint, state.fingerprint);
             oExpectResidentAsItsFile(state);
+        }
+    }
+}
+
+json gErrorAnswer(const std::string& code, const std::string& message, const json& params) {
+    return {{"id", 1}, {"error", {{"code", code}, {"message", message}, {"params", params}}}};
+}
+
+// Sets the modification time of every file beside the workbook a minute back, so that a sweep of
+// leftovers after a later save no longer keeps any of them for being young.
+void oAgeFilesBeside(const std::filesystem::path& workbook) {
+    for (const auto& entry : std::filesystem::directory_iterator(workbook.parent_path())) {
+        if (entry.path() == workbook || !entry.is_regular_file()) continue;
+        struct stat st {};
+        ASSERT_EQ(::stat(entry.path().c_str(), &st), 0);
+        const timespec times[2] = {{0, UTIME_OMIT}, {st.st_mtim.tv_sec - 60, st.st_mtim.tv_nsec}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, entry.path().c_str(), times, 0), 0);
+    }
+}
+
+// Another program's file renamed over the workbook just before the exchange, where the exchange
+// that would give it its name back fails: the path holds the save, and the other program's file
+// is kept beside it, as it was (the same file, bytes and modification time), under a name that
+// the answer gives and that nothing takes, the first free one of ".conflict", ".conflict.2";
+// the answer says that the path holds this save. No temporary file is left, the snapshot stays
+// (the save is refused), and a later save in the folder, when the kept file is no longer young,
+// leaves it as it is.
+TEST_F(MasterdataReplacedFile, AnExchangeThatCannotBeUndoneKeepsTheOtherFileAside) {
+    for (const TqSave& save : gSaves()) {
+        for (const bool qFirstNameTaken : {false, true}) {
+            SCOPED_TRACE(std::string(save.name) + (qFirstNameTaken ? ", .conflict taken" : ""));
+            for (const std::string& name : zarntest::gFolderEntryNames(folder.path())) {
+                if (name.find(".conflict") != std::string::npos) std::filesystem::remove(folder.file(name));
+            }
+            const std::string keptPath = path.string() + (qFirstNameTaken ? ".conflict.2" : ".conflict");
+            if (qFirstNameTaken) zarntest::oWriteTestFile(path.string() + ".conflict", "the planner's own file");
+            oPut(original);
+            zarncli::TqServeMasterdataState state;
+            ASSERT_TRUE(gLoad(path, state).contains("result"));
+            oArm(otherMolds, kAtRenaming);
+            gFaults = {};
+            gFaults.qFailExchangeBack = true;
+            const json saved = gSave(save.handler, save.edit, state);
+            ASSERT_TRUE(qDisarm());
+            EXPECT_EQ(gFaults.exchanges, 2);
+            EXPECT_EQ(saved, gErrorAnswer("fingerprint_mismatch",
+                                          "Masterdata workbook changed after load: another program put a file at " +
+                                              path.string() +
+                                              " during the save, which could not be put back; that file is kept as " +
+                                              keptPath + ", and " + path.string() + " holds this save",
+                                          {{"expectedFingerprint", gFingerprint(original)},
+                                           {"actualFingerprint", gFingerprint(zarntest::gTestFileBytes(path))}}));
+            EXPECT_EQ(zarntest::gTestFileBytes(keptPath), otherMolds);
+            EXPECT_TRUE(gStamp(keptPath) == replacementStamp);
+            if (qFirstNameTaken) {
+                EXPECT_EQ(zarntest::gTestFileBytes(path.string() + ".conflict"), "the planner's own file");
+            }
+            EXPECT_EQ(gTemporaryFiles(), 0);
+            EXPECT_EQ(state.generation, 1u);
+            EXPECT_EQ(state.fingerprint, gFingerprint(original));
+            // The path holds this save: the next load reads what was sent.
+            zarncli::TqServeMasterdataState next;
+            const json loaded = gLoad(path, next);
+            ASSERT_TRUE(loaded.contains("result")) << loaded;
+            EXPECT_EQ(loaded["result"][save.member][0][save.field], save.edit[save.field]);
+            oAgeFilesBeside(path);
+            const json later = gSave(zarncli::gHandleServeSaveMolds, gMoldWeight(38), next);
+            ASSERT_TRUE(later.contains("result")) << later;
+            EXPECT_EQ(zarntest::gTestFileBytes(keptPath), otherMolds);
+            EXPECT_TRUE(gStamp(keptPath).identity == replacementStamp.identity);
+        }
+    }
+}
+
+// A read of the file at the path that fails, just before the exchange takes it out or, where
+// the file system cannot exchange, at the last look of the save, tells nothing of its bytes: the
+// save is refused as one that could not read the workbook, not as one that found it changed
+// (which would answer the fingerprints of one and the same file), and the file stays as it was,
+// with no temporary file beside it. The file is touched before that read, so that without
+// exchange the stamp no longer tells, and the bytes are all there is.
+TEST_F(MasterdataReplacedFile, AReadThatFailsIsAnsweredAsOne) {
+    for (const bool qWithoutExchange : {false, true}) {
+        for (const TqSave& save : gSaves()) {
+            SCOPED_TRACE(std::string(save.name) + (qWithoutExchange ? ", without exchange" : ", by exchange"));
+            oPut(original);
+            zarncli::TqServeMasterdataState state;
+            ASSERT_TRUE(gLoad(path, state).contains("result"));
+            oArm(original, kAtSynced, TqChange::Touched);
+            gFaults.qRefuseExchanges = qWithoutExchange;
+            struct stat st {};
+            ASSERT_EQ(::stat(path.c_str(), &st), 0);
+            gFaults.readFailsOnce = st.st_ino;
+            const json saved = gSave(save.handler, save.edit, state);
+            ASSERT_TRUE(qDisarm());
+            EXPECT_TRUE(gFaults.qReadFailed);
+            EXPECT_EQ(saved, gErrorAnswer("file_read_failed", "Could not fingerprint the current masterdata workbook",
+                                          {{"operation", save.handler == zarncli::gHandleServeSaveMolds
+                                                             ? "masterdata.saveMolds"
+                                                             : "masterdata.saveArms"}}));
+            EXPECT_EQ(zarntest::gTestFileBytes(path), original);
+            EXPECT_EQ(gStamp(path).identity.inode, static_cast<std::uint64_t>(st.st_ino));
+            EXPECT_EQ(gTemporaryFiles(), 0);
+            EXPECT_EQ(state.generation, 1u);
+            gFaults = {};
+        }
+    }
+}
+
+// A FIFO that nobody writes into, put at the path before the save reads the workbook, while its
+// temporary file is synced or just before the exchange (or where the file system has none, the
+// last look): the save is refused at once as one that could not read the workbook, the FIFO
+// stays at the path and no temporary file beside it. The save runs in a child under a deadline,
+// so that one waiting on the FIFO fails the test instead of holding it.
+TEST_F(MasterdataReplacedFile, AFifoPutAtThePathDuringTheSaveIsRefusedAtOnce) {
+    for (const bool qWithoutExchange : {false, true}) {
+        for (const int at : {1, kAtSynced, kAtRenaming}) {
+            SCOPED_TRACE(std::string(qWithoutExchange ? "without exchange" : "by exchange") + " at " +
+                         std::to_string(at));
+            std::filesystem::remove(path);
+            oPut(original);
+            zarncli::TqServeMasterdataState state;
+            ASSERT_TRUE(gLoad(path, state).contains("result"));
+            oArm(original, at, TqChange::FifoPut);
+            gFaults.qRefuseExchanges = qWithoutExchange;
+            const std::filesystem::path answer = folder.file("answer.json");
+            const pid_t child = zarntest::gStartChild([&] {
+                zarntest::oWriteTestFile(answer, gSave(zarncli::gHandleServeSaveMolds, gMoldWeight(37), state).dump());
+                return gReplacement.qDone ? 0 : 1;
+            });
+            const zarntest::TqChildEnd end =
+                zarntest::gWaitChildUntil(child, std::chrono::steady_clock::now() + std::chrono::seconds(20));
+            qDisarm();
+            gFaults = {};
+            ASSERT_FALSE(end.qTimedOut);
+            EXPECT_EQ(end.exitStatus, 0);
+            EXPECT_EQ(json::parse(zarntest::gTestFileBytes(answer)),
+                      gErrorAnswer("file_read_failed", "Could not fingerprint the current masterdata workbook",
+                                   {{"operation", "masterdata.saveMolds"}}));
+            EXPECT_TRUE(std::filesystem::is_fifo(path));
+            EXPECT_EQ(gTemporaryFiles(), 0);
         }
     }
 }

@@ -288,7 +288,7 @@ TEST(XlsxBookSaveWithoutNoReplaceOrLink, AWorkbookChangedInPlaceWhileItIsReadIsN
     book->getSheet(1)->writeNum(0, 0, 18);
     gStandIn.qNoReplaceOrLink = true;
     EXPECT_FALSE(book->save(target.wstring().c_str()));
-    EXPECT_TRUE(book->qSourceChanged);
+    EXPECT_TRUE(book->sourceFound.qChanged);
     EXPECT_GT(gStandIn.refused, 0);
     EXPECT_EQ(gReadFileBytes(target), changed);
     EXPECT_EQ(gFolderEntryNames(folder.path()), std::vector<std::string>{"plan.xlsx"});
