@@ -3,7 +3,7 @@
 its input grown together, the larger within 6 times the smaller. A save that costs each row and
 each edit the same stays near 4 times (less, where the save's own work on the file weighs more in
 the smaller one); one whose cost holds a part of rows times edits (each edit looking at every row,
-or each master at every cell) a quarter of the linear one comes near 7 times, and more as that
+or each master at every cell) a quarter of the linear one comes to 6.4 times, and more as that
 part grows.
 
   - a mold save and an arm save of many edits over the benchmark masterdata: 1,250 product rows,
