@@ -311,13 +311,13 @@ std::filesystem::path gSharedSource(const TqSharedShape& shape, int products) {
     const std::string name = "masterdata_shared_" + std::string(shape.name) + "_" + std::to_string(products) + ".xlsx";
     const std::filesystem::path book = gFolder() / name;
     if (!std::filesystem::exists(book)) {
-        const std::filesystem::path spec = gFolder() / (name + ".json");
-        zarntest::oWriteTestFile(spec, "{\"products\": " + std::to_string(products) + ", \"equipment\": " +
+        const std::filesystem::path size = gFolder() / (name + ".json");
+        zarntest::oWriteTestFile(size, "{\"products\": " + std::to_string(products) + ", \"equipment\": " +
                                            std::to_string(products / 10) + ", \"shared\": {\"columns\": " +
                                            shape.columns + ", \"rows\": " + std::to_string(shape.rows) + "}}");
         const std::string command = std::string("/usr/bin/python3 '") + ZARN_SOURCE_DIR +
                                     "/tests/support/masterdata_fixtures.py' bench-sized '" + book.string() + "' < '" +
-                                    spec.string() + "'";
+                                    size.string() + "'";
         if (std::system(command.c_str()) != 0) throw std::runtime_error("cannot write a shared-formula masterdata");
     }
     return book;

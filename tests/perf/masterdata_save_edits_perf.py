@@ -81,16 +81,16 @@ FAMILIES = {
 }
 
 
-def workbook(folder, spec):
-    """The path of the workbook of `spec`, written once into the folder."""
-    if spec is None:
+def workbook(folder, shape):
+    """The path of the workbook of `shape`, written once into the folder."""
+    if shape is None:
         path = os.path.join(folder, "masterdata_4999x25_500.xlsx")
         if not os.path.exists(path):
             subprocess.run(["/usr/bin/python3", SOURCE, "bench", path], check=True)
         return path
-    path = os.path.join(folder, "masterdata_%s.xlsx" % re.sub(r"[^0-9A-Za-z]+", "_", json.dumps(spec, sort_keys=True)))
+    path = os.path.join(folder, "masterdata_%s.xlsx" % re.sub(r"[^0-9A-Za-z]+", "_", json.dumps(shape, sort_keys=True)))
     if not os.path.exists(path):
-        subprocess.run(["/usr/bin/python3", SOURCE, "bench-sized", path], input=json.dumps(spec), text=True,
+        subprocess.run(["/usr/bin/python3", SOURCE, "bench-sized", path], input=json.dumps(shape), text=True,
                        check=True)
     return path
 
@@ -130,8 +130,8 @@ def run(cli, book, folder, method, edits, count):
 def main():
     cli, folder = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     os.makedirs(folder, exist_ok=True)
-    runs = [(name, size, workbook(folder, spec), count) for name, (_, _, *sizes) in FAMILIES.items()
-            for size, (spec, count) in enumerate(sizes)]
+    runs = [(name, size, workbook(folder, shape), count) for name, (_, _, *sizes) in FAMILIES.items()
+            for size, (shape, count) in enumerate(sizes)]
     best = {(name, size): (float("inf"), float("inf")) for name, size, _, _ in runs}
     # The saves take turns, so that what else the machine does weighs on each alike.
     for _ in range(RUNS):

@@ -213,8 +213,8 @@ def shared_blocks(xml, columns, height, last_row):
     `height` rows, in one pass over the cells."""
     plan = {}
     si = 0
-    for spec in columns:
-        first, last = (column_index_from_string(part) for part in (spec.split(":") * 2)[:2])
+    for span in columns:
+        first, last = (column_index_from_string(part) for part in (span.split(":") * 2)[:2])
         text = "D{0}*2+E{0}" if first == column_index_from_string("L") else "D{0}+30"
         for top in range(2, last_row + 1, height):
             bottom = min(last_row, top + height - 1)
