@@ -163,8 +163,9 @@ std::string gSave(TqSaveHandler save, zarncli::TqServeMasterdataState& md, const
 }
 
 // The workbook as openpyxl wrote it put back at `target` and loaded into a fresh resident state.
-void oLoadFreshCopy(const std::filesystem::path& target, std::unique_ptr<zarncli::TqServeMasterdataState>& md) {
-    std::filesystem::copy_file(gSource(), target, std::filesystem::copy_options::overwrite_existing);
+void oLoadFreshCopy(const std::filesystem::path& target, std::unique_ptr<zarncli::TqServeMasterdataState>& md,
+                    const std::filesystem::path& source = gSource()) {
+    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing);
     md.reset();
     md = std::make_unique<zarncli::TqServeMasterdataState>();
     gLoad(*md, target);
@@ -257,15 +258,15 @@ nlohmann::json gManyArmEdits(int count) {
     return edits;
 }
 
-void oSaveManyEdits(benchmark::State& state, const std::string& file, TqSaveHandler save,
-                    nlohmann::json (*edits)(int)) {
+void oSaveManyEdits(benchmark::State& state, const std::string& file, TqSaveHandler save, nlohmann::json (*edits)(int),
+                    const std::filesystem::path& source = gSource()) {
     const std::filesystem::path target = gFolder() / file;
     const nlohmann::json list = edits(static_cast<int>(state.range(0)));
     auto md = std::make_unique<zarncli::TqServeMasterdataState>();
     std::string frame;
     for (auto _ : state) {
         state.PauseTiming();
-        oLoadFreshCopy(target, md);
+        oLoadFreshCopy(target, md, source);
         if (frame.empty()) frame = nlohmann::json{{"fingerprint", md->fingerprint}, {"edits", list}}.dump();
         state.ResumeTiming();
         const TqCall call(frame);
@@ -287,6 +288,66 @@ void BM_ServeMasterdataSaveManyArms(benchmark::State& state) {
     oSaveManyEdits(state, "many_arms.xlsx", zarncli::gHandleServeSaveArms, gManyArmEdits);
 }
 BENCHMARK(BM_ServeMasterdataSaveManyArms)->ArgName("edits")->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
+// Saves into product sheets of many shared formulas, each the first after a load as above: the
+// benchmark masterdata of n product rows and n / 10 equipment rows (masterdata_fixtures.py
+// bench-sized, without assets), at n = 1,250 and 4,999, with one edit a row. Its weights are
+// shared formulas of one row each, or filled down ten rows at a time, written by a weight edit;
+// or the weights and the three lengths are shared in blocks of two rows, written by edits of the
+// weight and two lengths. Writing a master gives the members of its group their own formulas.
+// Target: every shape at 4,999 rows within about 4 times the time at 1,250 (a save that walked
+// the sheet for each master cost the rows times the cells: 11.7 s for one weight a row into
+// 4,999 rows of their own formulas).
+struct TqSharedShape {
+    const char* name;
+    const char* columns;  // JSON list of the shared column ranges
+    int rows;             // of each block
+    bool qLengths;        // the edits write two lengths besides the weight
+};
+constexpr TqSharedShape kSharedShapes[] = {
+    {"own", R"(["L"])", 1, false}, {"tens", R"(["L"])", 10, false}, {"pairs", R"(["L", "W:Y"])", 2, true}};
+
+std::filesystem::path gSharedSource(const TqSharedShape& shape, int products) {
+    const std::string name = "masterdata_shared_" + std::string(shape.name) + "_" + std::to_string(products) + ".xlsx";
+    const std::filesystem::path book = gFolder() / name;
+    if (!std::filesystem::exists(book)) {
+        const std::filesystem::path size = gFolder() / (name + ".json");
+        zarntest::oWriteTestFile(size, "{\"products\": " + std::to_string(products) + ", \"equipment\": " +
+                                           std::to_string(products / 10) + ", \"shared\": {\"columns\": " +
+                                           shape.columns + ", \"rows\": " + std::to_string(shape.rows) + "}}");
+        const std::string command = std::string("/usr/bin/python3 '") + ZARN_SOURCE_DIR +
+                                    "/tests/support/masterdata_fixtures.py' bench-sized '" + book.string() + "' < '" +
+                                    size.string() + "'";
+        if (std::system(command.c_str()) != 0) throw std::runtime_error("cannot write a shared-formula masterdata");
+    }
+    return book;
+}
+
+template <bool qLengths>
+nlohmann::json gEditEveryRow(int rows) {
+    nlohmann::json edits = nlohmann::json::array();
+    for (int k = 0; k < rows; ++k) {
+        nlohmann::json edit = {{"rowExcel", 2 + k}, {"weightKg", 10 + 0.5 * (k % 1000)}};
+        if (qLengths) {
+            edit["footprintXMm"] = 500 + k % 700;
+            edit["heightMm"] = 300 + k % 500;
+        }
+        edits.push_back(edit);
+    }
+    return edits;
+}
+
+void BM_ServeMasterdataSaveSharedFormulas(benchmark::State& state) {
+    const TqSharedShape& shape = kSharedShapes[state.range(1)];
+    const std::filesystem::path source = gSharedSource(shape, static_cast<int>(state.range(0)));
+    state.SetLabel(shape.name);
+    oSaveManyEdits(state, "shared_formulas.xlsx", zarncli::gHandleServeSaveMolds,
+                   shape.qLengths ? gEditEveryRow<true> : gEditEveryRow<false>, source);
+}
+BENCHMARK(BM_ServeMasterdataSaveSharedFormulas)
+    ->ArgNames({"rows", "shape"})
+    ->ArgsProduct({{1250, 4999}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 // The smallest box, grown a quarter at a time, whose uncompressed archive reaches 1 MB.
 std::filesystem::path gMegabyteArchive() {

@@ -2,13 +2,16 @@
 """The timed gate of namespace declarations: a masterdata load and a mold save of a product sheet
 of 4,999 rows whose weights are one shared formula spelled with a prefix, each held within twice
 the time of the same workbook without the declarations, with 200,000 declarations on the
-worksheet element and with one on every cell.
+worksheet element and with one on every cell; and each of those two at 4,999 rows within 6 times
+the same of 1,250 rows, with 50,000 declarations on the worksheet element and one on every cell,
+so that a cost of the rows times the declarations shows.
 
 Usage: prefix_declarations_perf.py ZARNCLI FOLDER
 
 Each workbook is loaded and saved in a `zarncli serve` of its own a few times, the workbooks taking
-turns and the file put back before each load outside the timing; the figures are the shortest of
-the runs.
+turns and the file put back before each load outside the timing; each request is timed by the
+processor time the engine spent on it, from writing its line to reading its answer, and the
+figures are the shortest of the runs.
 """
 import json
 import os
@@ -16,8 +19,9 @@ import re
 import shutil
 import subprocess
 import sys
-import time
 import zipfile
+
+from engine_cpu import gCpuSeconds
 
 MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
 REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
@@ -26,6 +30,9 @@ ROWS = 4999
 ROOT_DECLARATIONS = 200000
 RUNS = 3
 LIMIT = 2.0
+# The smaller workbooks of the growth check: a quarter of the rows and of the root's declarations.
+QUARTER_ROWS = 1250
+GROWTH_LIMIT = 6.0
 
 COLUMNS = ("Seq", "Client", "Name", "MinimumStock", "MoldCount", "PartsPerCycle", "Weight", "Size", "PanelCount",
            "ActualEquipment", "ChangeFrequency", "Material", "BaseWallThickness", "MinimumMachine", "ParamMatch",
@@ -52,17 +59,18 @@ def number(ref, value, declaration):
     return '<c r="%s"%s><v>%s</v></c>' % (ref, declaration, value)
 
 
-def products(root, cell):
-    """The product sheet: its worksheet element carries `root`, every cell `cell`; the weights are
-    one shared formula spelled with the prefix x, which the worksheet element binds last."""
+def products(root, cell, last=ROWS):
+    """The product sheet of rows 2 to `last`: its worksheet element carries `root`, every cell
+    `cell`; the weights are one shared formula spelled with the prefix x, which the worksheet
+    element binds last."""
     rows = ['<row r="1">%s</row>' % "".join(inline("%s1" % letter(c), t, cell) for c, t in enumerate(COLUMNS))]
-    for r in range(2, ROWS + 1):
+    for r in range(2, last + 1):
         values = {
             "Seq": number("A%d" % r, r - 1, cell),
             "Client": inline("B%d" % r, "Client %d, rotational moulding works of the eastern district" % (r % 97), cell),
             "Name": inline("C%d" % r, "Mold %d, a double-walled tank of the second line, 500 l" % r, cell),
             "Weight": '<c r="G%d"%s>%s<v>2</v></c>' % (
-                r, cell, '<x:f t="shared" ref="G2:G%d" si="0">E2*2</x:f>' % ROWS if r == 2 else '<x:f t="shared" si="0"/>'),
+                r, cell, '<x:f t="shared" ref="G2:G%d" si="0">E2*2</x:f>' % last if r == 2 else '<x:f t="shared" si="0"/>'),
             "Size": inline("H%d" % r, "%d*80*60" % (100 + r % 50), cell),
             "ActualEquipment": inline("J%d" % r, "Straight 2600 of hall %d, left station" % (r % 3), cell),
             "Material": inline("L%d" % r, "LLDPE powder, natural white, 35 mesh, from the second silo", cell),
@@ -127,11 +135,11 @@ class Serve:
         self.load = self.save = float("inf")
 
     def ask(self, request):
-        started = time.perf_counter()
+        cpu = gCpuSeconds(self.serve.pid)
         self.serve.stdin.write(json.dumps(request) + "\n")
         self.serve.stdin.flush()
         line = self.serve.stdout.readline()
-        seconds = time.perf_counter() - started
+        seconds = gCpuSeconds(self.serve.pid) - cpu
         # A snapshot of 4,998 molds is large: only its fingerprint is wanted.
         fingerprint = re.search(r'"fingerprint":"([0-9a-f]{64})"', line)
         if '"result":' not in line[:40] or fingerprint is None:
@@ -161,6 +169,9 @@ def main():
         "plain": products("", ""),
         "root": products("".join(' xmlns:p%d="u"' % i for i in range(ROOT_DECLARATIONS)), ""),
         "cells": products("", ' xmlns:x="%s"' % MAIN),
+        "root-quarter": products("".join(' xmlns:p%d="u"' % i for i in range(ROOT_DECLARATIONS // 4)), "",
+                                 QUARTER_ROWS),
+        "cells-quarter": products("", ' xmlns:x="%s"' % MAIN, QUARTER_ROWS),
     }
     serves = {}
     for name, sheet in books.items():
@@ -182,6 +193,13 @@ def main():
         ok = load <= LIMIT * base_load and save <= LIMIT * base_save
         print("%s: load %.1f ms (%.2f times), mold save %.1f ms (%.2f times)%s" % (
             name, load * 1e3, load / base_load, save * 1e3, save / base_save, "" if ok else "  over %.0f times" % LIMIT))
+        status |= 0 if ok else 1
+    for name in ("root", "cells"):
+        (small_load, small_save), (load, save) = figures[name + "-quarter"], figures[name]
+        ok = load <= GROWTH_LIMIT * small_load and save <= GROWTH_LIMIT * small_save
+        print("%s at a quarter: load %.1f ms, mold save %.1f ms; at the whole, %.2f and %.2f times%s" % (
+            name, small_load * 1e3, small_save * 1e3, load / small_load, save / small_save,
+            "" if ok else "  over %.0f times" % GROWTH_LIMIT))
         status |= 0 if ok else 1
     return status
 

@@ -29,6 +29,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bench"))
 from stored_plan_machine_days_frame import frame as machine_days_frame  # noqa: E402
+from engine_cpu import gCpuSeconds  # noqa: E402
 
 RUNS = 3
 LIMIT = 3.0
@@ -77,15 +78,6 @@ FAMILIES = [
     ("molds, products and orders", lambda: (many_molds(8000), many_molds(16000)), ("8,000", "16,000"), LIMIT),
     ("molds, products and orders", lambda: (many_molds(4000), many_molds(16000)), ("4,000", "16,000"), 6.5),
 ]
-
-
-def gCpuSeconds(pid):
-    """The processor time of every thread of the process so far, from the scheduler's own count."""
-    total = 0
-    for task in os.listdir("/proc/%d/task" % pid):
-        with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
-            total += int(f.read().split()[0])
-    return total / 1e9
 
 
 def gRequestSeconds(cli, folder, line):

@@ -24,6 +24,11 @@ Usage: masterdata_fixtures.py KIND PATH
           prefix x, declared on its root for the namespace the part declared as its default.
   bench   the benchmark masterdata: a product sheet of 4,999 rows by 25 columns under the
           Chinese headers and an equipment sheet of 500 rows under the English ones.
+  bench-sized  the benchmark masterdata of the size that a JSON object on standard input gives,
+          {"products": 1250, "equipment": 125}; with "shared": {"columns": ["L", "W:Y"],
+          "rows": 2} the cells of each column range become shared formulas of that many rows,
+          the top-left cell of each block its master (weights "D2*2+E2", lengths "D2+30",
+          moved from there) and every cell keeping its value as the cached one.
   padded  a masterdata of 50 product and 10 equipment rows with a picture of noise on the
           product sheet, about 5 MB packed.
   bench-assets  the benchmark masterdata whose product rows 1, 51, 101, ... (100 of them) name
@@ -203,6 +208,49 @@ def bench(path):
     bench_book().save(path)
 
 
+def shared_blocks(xml, columns, height, last_row):
+    """The product sheet XML with the number cells of each column range in shared formulas of
+    `height` rows, in one pass over the cells."""
+    plan = {}
+    si = 0
+    for span in columns:
+        first, last = (column_index_from_string(part) for part in (span.split(":") * 2)[:2])
+        text = "D{0}*2+E{0}" if first == column_index_from_string("L") else "D{0}+30"
+        for top in range(2, last_row + 1, height):
+            bottom = min(last_row, top + height - 1)
+            ref = "%s%d:%s%d" % (get_column_letter(first), top, get_column_letter(last), bottom)
+            for row in range(top, bottom + 1):
+                for col in range(first, last + 1):
+                    master = row == top and col == first
+                    plan["%s%d" % (get_column_letter(col), row)] = (
+                        '<f t="shared" ref="%s" si="%d">%s</f>' % (ref, si, text.format(top)) if master
+                        else '<f t="shared" si="%d"/>' % si)
+            si += 1
+
+    def formula(m):
+        f = plan.get(m.group(1))
+        return m.group(0) if f is None else '<c r="%s"%s>%s<v>%s</v></c>' % (m.group(1), m.group(2), f, m.group(3))
+    return re.sub(r'<c r="([A-Z]+\d+)"([^>]*)><v>([^<]*)</v></c>', formula, xml)
+
+
+def bench_sized(path):
+    size = json.load(sys.stdin)
+    book = bench_book(size["products"], size["equipment"])
+    book.save(path)
+    shared = size.get("shared")
+    if not shared:
+        return
+    with zipfile.ZipFile(path) as package:
+        infos = package.infolist()
+        parts = {info.filename: package.read(info) for info in infos}
+    sheet = "xl/worksheets/sheet1.xml"
+    parts[sheet] = shared_blocks(parts[sheet].decode(), shared["columns"], shared["rows"],
+                                 size["products"] + 1).encode()
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as package:
+        for info in infos:
+            package.writestr(info, parts[info.filename])
+
+
 def bench_assets(path):
     assets = json.load(sys.stdin)
     book = bench_book()
@@ -237,9 +285,10 @@ def padded(path):
 
 
 def main():
-    kinds = {"spec": from_spec, "bench": bench, "padded": padded, "bench-assets": bench_assets}
+    kinds = {"spec": from_spec, "bench": bench, "bench-sized": bench_sized, "padded": padded,
+             "bench-assets": bench_assets}
     if len(sys.argv) != 3 or sys.argv[1] not in kinds:
-        print("usage: masterdata_fixtures.py spec|bench|padded|bench-assets PATH", file=sys.stderr)
+        print("usage: masterdata_fixtures.py spec|bench|bench-sized|padded|bench-assets PATH", file=sys.stderr)
         return 2
     kinds[sys.argv[1]](sys.argv[2])
     return 0

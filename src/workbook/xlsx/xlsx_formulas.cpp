@@ -44,6 +44,20 @@ TqMasters gSharedMasters(const XlsxProbeSheet& sheet) {
     return masters;
 }
 
+using TqMembers = std::map<std::string_view, std::vector<const XlsxLoadedFormula*>>;
+
+// The members of a sheet's shared formulas by shared index, in the sheet's order: a save that
+// writes many masters looks at each one's own group, not at every formula of the sheet.
+TqMembers gSharedMembers(const XlsxProbeSheet& sheet) {
+    TqMembers members;
+    for (const XlsxLoadedFormula& formula : sheet.formulas) {
+        if (formula.kind == XlsxFormulaKind::SharedMember) {
+            members[sheet.gFormulaSi(formula)].push_back(&formula);
+        }
+    }
+    return members;
+}
+
 std::string gMemberFormula(const TqFormula& member, const TqMasters& masters) {
     const std::string si(member.si);
     const auto found = masters.find(member.si);
@@ -138,6 +152,7 @@ std::optional<XlsxUncarriedFormula> gUncarriedFormula(const Sheet& sheet) {
         }
     };
     const TqMasters masters = gSharedMasters(loaded);
+    std::optional<TqMembers> members;  // found when a written master first asks for its members
     for (const XlsxLoadedFormula& stored : loaded.formulas) {
         const TqFormula formula = gFormula(loaded, stored);
         const std::string ref(formula.ref);
@@ -162,20 +177,26 @@ std::optional<XlsxUncarriedFormula> gUncarriedFormula(const Sheet& sheet) {
         if (formula.kind != XlsxFormulaKind::SharedMaster || !qWritten) {
             continue;
         }
-        const std::string group =
+        const std::string why =
             "holds the master of the shared formula " + ref + " (=" + std::string(formula.text) + ")";
         if (masters.at(formula.si).size() != 1) {
-            refuse(formula.key, group + ", whose index " + std::string(formula.si) + " another master carries too");
+            refuse(formula.key, why + ", whose index " + std::string(formula.si) + " another master carries too");
             continue;
         }
-        for (const XlsxLoadedFormula& member : loaded.formulas) {
-            if (member.kind != XlsxFormulaKind::SharedMember || loaded.gFormulaSi(member) != formula.si ||
-                sheet.written.count(member.key) != 0) {
+        if (!members) {
+            members = gSharedMembers(loaded);
+        }
+        const auto group = members->find(formula.si);
+        if (group == members->end()) {
+            continue;
+        }
+        for (const XlsxLoadedFormula* member : group->second) {
+            if (sheet.written.count(member->key) != 0) {
                 continue;
             }
             std::string text;
-            if (!qSharedMemberFormula(formula.text, formula.key, member.key, text)) {
-                refuse(formula.key, group + ", whose text cannot be moved to " + gKeyRef(member.key));
+            if (!qSharedMemberFormula(formula.text, formula.key, member->key, text)) {
+                refuse(formula.key, why + ", whose text cannot be moved to " + gKeyRef(member->key));
                 break;
             }
         }

@@ -6,11 +6,13 @@
 // part loading and the cell references too.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -53,6 +55,19 @@ struct TqUsedRange {
     }
 };
 
+// The members of the active sheet's shared formulas by their shared index ("si"): of each cell,
+// its first formula element where that is of type "shared" without a "ref", in sheet order. They
+// are found in one walk of the sheet when the first master is emptied, so that emptying a master
+// visits its own group and not every cell of the sheet; a sheet whose every row masters a formula
+// of its own cost the rows times the cells before. A group leaves its list when its master is
+// emptied; a member that then loses its formula shows the cell's next formula element, which joins
+// the list of its own index. The elements of a cell emptied since are gone: they stay named in the
+// lists and are passed over.
+struct TqSharedFormulaMembers {
+    std::map<std::string, std::vector<pugi::xml_node>, std::less<>> bySharedIndex;
+    std::unordered_set<const pugi::xml_node_struct*> emptied;
+};
+
 struct XlsxPatchState {
     std::wstring error;  // last failure; a later success leaves it
     std::wstring sourcePath;
@@ -92,6 +107,9 @@ struct XlsxPatchState {
     // stays true while the sheet is active: no edit names an element with a prefix, and an edit
     // drops a declaration only together with the elements it is in scope for (a cell emptied).
     std::optional<TqPrefixedElements> prefixedFormulas;
+    // Built when a master of the active sheet is first emptied; forgotten with the sheet, and when
+    // its commit rebuilds rows, whose elements it names.
+    std::optional<TqSharedFormulaMembers> sharedMembers;
 };
 
 using XlsxTextOverride = std::pair<const std::string, std::string>;

@@ -149,6 +149,7 @@ bool qCommitActiveSheet(XlsxPatchState& book) {
     }
     book.rowCursor = {};
     oSortDisorderedRows(book);
+    book.sharedMembers.reset();
     oSetDimension(book.activeSheet, book.usedRange);
     if (!oPutXmlPart(book, book.activePartPath, book.activeSheet)) {
         return false;
@@ -277,6 +278,7 @@ bool XlsxPatchBook::useSheet(std::int32_t index) {
     book.activeSheet.reset();
     book.rowCursor = {};
     book.prefixedFormulas.reset();
+    book.sharedMembers.reset();
     if (const XlsxTextOverride* changed = gFindTextOverride(book, book.activePartPath)) {
         if (!qParseXlsxXml(changed->second, book.activeSheet)) {
             book.error = L"failed to parse patched worksheet XML";

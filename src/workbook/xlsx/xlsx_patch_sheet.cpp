@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "workbook/xlsx/xlsx_formula_shift.h"
 #include "workbook/xlsx/xlsx_package_reader.h"
@@ -85,35 +86,82 @@ bool qFormulaElement(XlsxPatchState& book, pugi::xml_node element) {
     return book.prefixedFormulas->qHas(element);
 }
 
+// The first formula element among `from` and the siblings after it.
+pugi::xml_node gFirstFormula(XlsxPatchState& book, pugi::xml_node from) {
+    while (from && !qFormulaElement(book, from)) {
+        from = from.next_sibling();
+    }
+    return from;
+}
+
+bool qSharedMaster(pugi::xml_node f) {
+    return std::strcmp(f.attribute("t").as_string(), "shared") == 0 && f.attribute("ref");
+}
+bool qSharedMember(pugi::xml_node f) {
+    return std::strcmp(f.attribute("t").as_string(), "shared") == 0 && !f.attribute("ref");
+}
+
+void oNoteMember(TqSharedFormulaMembers& members, pugi::xml_node f) {
+    const std::string_view si = f.attribute("si").as_string();
+    auto group = members.bySharedIndex.find(si);
+    if (group == members.bySharedIndex.end()) {
+        group = members.bySharedIndex.emplace(std::string(si), std::vector<pugi::xml_node>{}).first;
+    }
+    group->second.push_back(f);
+}
+
+// The members of the active sheet's shared formulas, found in one walk of its cells the first
+// time they are asked for.
+TqSharedFormulaMembers& gSharedMembers(XlsxPatchState& book) {
+    if (!book.sharedMembers) {
+        book.sharedMembers.emplace();
+        for (pugi::xml_node rowNode : gSheetData(book.activeSheet).children("row")) {
+            for (pugi::xml_node cell : rowNode.children("c")) {
+                const pugi::xml_node f = gFirstFormula(book, cell.first_child());
+                if (f && qSharedMember(f)) {
+                    oNoteMember(*book.sharedMembers, f);
+                }
+            }
+        }
+    }
+    return *book.sharedMembers;
+}
+
 // Every member of the shared formula whose master is `master` gets the formula it reads as for
 // its own, so that writing the master's cell changes no other cell; cached values stay. A member
 // whose text cannot be moved loses its formula: a save refuses such a write before it patches.
+// The members are those of the master's index that are left: a group named by two masters goes
+// with the first of them emptied, and the cell that holds the master is emptied whole anyway.
 void oGiveMembersOwnFormulas(XlsxPatchState& book, pugi::xml_node masterCell, pugi::xml_node master) {
-    const std::string si = master.attribute("si").as_string();
+    TqSharedFormulaMembers& members = gSharedMembers(book);
+    const auto found = members.bySharedIndex.find(std::string_view(master.attribute("si").as_string()));
+    if (found == members.bySharedIndex.end() || found->second.empty()) {
+        return;
+    }
+    std::vector<pugi::xml_node> group;
+    group.swap(found->second);
     const std::string text = master.text().get();
     std::int32_t row = 0;
     std::int32_t column = 0;
     const bool qPlaced = qParseCellRef(masterCell.attribute("r").as_string(), row, column);
     const std::int64_t masterKey = gXlsxCellKey(row, column);
-    for (pugi::xml_node rowNode : gSheetData(book.activeSheet).children("row")) {
-        for (pugi::xml_node cell : rowNode.children("c")) {
-            pugi::xml_node f = cell.first_child();
-            while (f && !qFormulaElement(book, f)) {
-                f = f.next_sibling();
-            }
-            if (!f || f == master || std::strcmp(f.attribute("t").as_string(), "shared") != 0 || f.attribute("ref") ||
-                si != f.attribute("si").as_string()) {
-                continue;
-            }
-            std::string own;
-            if (qPlaced && qParseCellRef(cell.attribute("r").as_string(), row, column) &&
-                qSharedMemberFormula(text, masterKey, gXlsxCellKey(row, column), own)) {
-                f.remove_attribute("t");
-                f.remove_attribute("si");
-                f.text().set(own.c_str());
-            } else {
-                cell.remove_child(f);
-            }
+    for (pugi::xml_node f : group) {
+        if (members.emptied.count(f.internal_object()) != 0) {
+            continue;
+        }
+        pugi::xml_node cell = f.parent();
+        std::string own;
+        if (qPlaced && qParseCellRef(cell.attribute("r").as_string(), row, column) &&
+            qSharedMemberFormula(text, masterKey, gXlsxCellKey(row, column), own)) {
+            f.remove_attribute("t");
+            f.remove_attribute("si");
+            f.text().set(own.c_str());
+            continue;
+        }
+        const pugi::xml_node next = gFirstFormula(book, f.next_sibling());
+        cell.remove_child(f);
+        if (next && qSharedMember(next)) {
+            oNoteMember(members, next);
         }
     }
 }
@@ -226,13 +274,29 @@ pugi::xml_node gEnsureCell(XlsxPatchState& book, std::int32_t row, std::int32_t 
 }
 
 void oResetCell(XlsxPatchState& book, pugi::xml_node cell) {
+    std::vector<pugi::xml_node> formulas;
+    bool qMaster = false;
     for (pugi::xml_node f : cell.children()) {
-        if (!qFormulaElement(book, f)) {
-            continue;
+        if (qFormulaElement(book, f)) {
+            formulas.push_back(f);
+            qMaster = qMaster || qSharedMaster(f);
         }
+    }
+    if (!formulas.empty()) {
         book.qFormulaDropped = true;
-        if (std::strcmp(f.attribute("t").as_string(), "shared") == 0 && f.attribute("ref")) {
-            oGiveMembersOwnFormulas(book, cell, f);
+        // The members are found before this cell's formulas go, and what they name of it is gone.
+        if (qMaster) {
+            gSharedMembers(book);
+        }
+        if (book.sharedMembers) {
+            for (pugi::xml_node f : formulas) {
+                book.sharedMembers->emptied.insert(f.internal_object());
+            }
+        }
+        for (pugi::xml_node f : formulas) {
+            if (qSharedMaster(f)) {
+                oGiveMembersOwnFormulas(book, cell, f);
+            }
         }
     }
     const std::string r = cell.attribute("r").as_string();

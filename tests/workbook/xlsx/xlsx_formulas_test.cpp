@@ -422,6 +422,50 @@ TEST(XlsxFormulas, WritesThatAFormulaAroundThemWouldNotSurviveAreRefusedWithTheF
     }
 }
 
+// A written master is held against the members of its own index that stay unwritten, whichever
+// other groups the sheet holds and however many masters are written.
+TEST(XlsxFormulas, AWrittenMasterIsHeldAgainstTheUnwrittenMembersOfItsOwnIndexOnly) {
+    const auto master = [](const std::string& ref, int si, const std::string& text) {
+        return "<f t=\"shared\" ref=\"" + ref + "\" si=\"" + std::to_string(si) + "\">" + text + "</f><v>0</v>";
+    };
+    const auto member = [](int si) { return "<f t=\"shared\" si=\"" + std::to_string(si) + "\"/><v>0</v>"; };
+    // B1 of index 0 could not take the text of C2 (it would move to A0); C3 of index 1 can.
+    const std::string twoGroups = gRow(1, gCell("A1", master("A1:B1", 0, "C1")) + gCell("B1", member(0))) +
+                                  gRow(2, gCell("C2", master("C2:C3", 1, "B1"))) + gRow(3, gCell("C3", member(1)));
+    const std::string offSheet = gRow(1, gCell("A1", master("A1:A2", 0, "B1048576"))) + gRow(2, gCell("A2", member(0)));
+    std::string rows;
+    for (int r = 1; r <= 4; ++r) {
+        const std::string n = std::to_string(r);
+        rows += gRow(r, gCell("A" + n, master("A" + n + ":B" + n, r, r == 3 ? "XFD1" : "C" + n)) +
+                            gCell("B" + n, member(r)));
+    }
+    const struct {
+        const char* what;
+        std::string sheetData;
+        std::vector<std::pair<int, int>> writes;
+        std::string refused;  // the cell named, empty where the writes are sound
+    } cases[] = {
+        {"the master of one index over a member of another", twoGroups, {{1, 2}}, ""},
+        {"the master of the other index", twoGroups, {{0, 0}}, ""},
+        {"a master whose member that could not take its text is written too", offSheet, {{0, 0}, {1, 0}}, ""},
+        {"a master whose member could not take its text", offSheet, {{0, 0}}, "A1"},
+        {"every row's master, the third one's text off the sheet beside it", rows, {{0, 0}, {1, 0}, {2, 0}, {3, 0}},
+         "A3"},
+        {"every row's master but the third", rows, {{0, 0}, {1, 0}, {3, 0}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TqScratchFolder folder("xlsx-formulas-own-index");
+        TqBook book = gBookOf(folder, c.sheetData);
+        tqxlsx::Sheet* sheet = book->getSheet(0);
+        for (const auto& [row, column] : c.writes) {
+            sheet->writeNum(row, column, 5);
+        }
+        const auto uncarried = tqxlsx::gUncarriedFormula(*sheet);
+        EXPECT_EQ(uncarried ? tqxlsx::gCellRef(uncarried->row, uncarried->column) : "", c.refused);
+    }
+}
+
 TEST(XlsxFormulas, TheComparisonNamesTheFirstCellLeftUnwrittenThatReadsOtherwise) {
     TqScratchFolder folder("xlsx-formulas-changed");
     TqBook before = gBookOf(folder, kSharedSheet, "before.xlsx");

@@ -345,6 +345,94 @@ TEST(XlsxPatchCells, AFormulaElementOfAnotherNamespaceIsLeftAsAnyElementTheEngin
     }
 }
 
+// Masters emptied one after another, each giving the members its group still holds their own
+// formulas: a group named by two masters goes with the first of them, a member written before
+// its master keeps what was written, a member that loses its formula (its master's text cannot
+// be moved to it) shows the cell's next formula element, which a later master of that element's
+// index takes (and one emptied before it does not), and the groups of a sheet chosen later are
+// its own.
+TEST(XlsxPatchCells, EmptiedMastersGiveTheMembersTheirGroupsStillHoldTheirOwnFormulas) {
+    const auto cell = [](const std::string& ref, const std::string& inner) {
+        return "<c r=\"" + ref + "\">" + inner + "</c>";
+    };
+    const auto row = [](int r, const std::string& cells) {
+        return "<row r=\"" + std::to_string(r) + "\">" + cells + "</row>";
+    };
+    const auto master = [](const std::string& ref, int si, const std::string& text) {
+        return "<f t=\"shared\" ref=\"" + ref + "\" si=\"" + std::to_string(si) + "\">" + text + "</f>";
+    };
+    const auto member = [](int si) { return "<f t=\"shared\" si=\"" + std::to_string(si) + "\"/>"; };
+    const std::string twoMasters = row(1, cell("A1", master("A1:A2", 0, "B1") + "<v>1</v>") +
+                                              cell("C1", master("C1:C2", 0, "D1*3") + "<v>3</v>")) +
+                                   row(2, cell("A2", member(0) + "<v>2</v>") + cell("C2", member(0) + "<v>4</v>"));
+    // A1 is a member of index 0 first, whose master's text cannot be moved up a row, and of 1.
+    const std::string hidden =
+        row(1, cell("A1", member(0) + member(1) + "<v>5</v>")) +
+        row(2, cell("A2", master("A1:A2", 0, "B1") + "<v>1</v>") + cell("C2", master("A1:C2", 1, "D2*2") + "<v>2</v>"));
+    // A3 could not take the text of A1: it would point below the sheet's last row.
+    const std::string written =
+        row(1, cell("A1", master("A1:A3", 0, "B1048575")) + cell("C1", master("C1:C2", 1, "D1"))) +
+        row(2, cell("A2", member(0)) + cell("C2", member(1))) + row(3, cell("A3", member(0) + "<v>3</v>"));
+    // The first cell written holds a member of index 1, which could not take C2's text, and a master.
+    const std::string both = row(1, cell("A1", member(1) + master("A1:A2", 0, "B1") + "<v>1</v>")) +
+                             row(2, cell("A2", member(0)) + cell("C2", master("A1:C2", 1, "D1")));
+    std::string ownRows;
+    for (int r = 1; r <= 3; ++r) {
+        const std::string n = std::to_string(r);
+        ownRows += row(r, cell("A" + n, master("A" + n + ":C" + n, r, "D" + n + "*" + n)) + cell("B" + n, member(r)) +
+                              cell("C" + n, member(r)));
+    }
+    const struct {
+        const char* what;
+        std::string sheetData;
+        std::vector<std::pair<int, int>> writes;
+        std::string expected;
+    } cases[] = {
+        {"two masters of one index, the left one first", twoMasters, {{0, 0}, {0, 2}},
+         row(1, cell("A1", "<v>9</v>") + cell("C1", "<v>9</v>")) +
+             row(2, cell("A2", "<f>B2</f><v>2</v>") + cell("C2", "<f>D2</f><v>4</v>"))},
+        {"two masters of one index, the right one first", twoMasters, {{0, 2}, {0, 0}},
+         row(1, cell("A1", "<v>9</v>") + cell("C1", "<v>9</v>")) +
+             row(2, cell("A2", "<f>B2*3</f><v>2</v>") + cell("C2", "<f>D2*3</f><v>4</v>"))},
+        {"a hidden member, its master after the one that hid it", hidden, {{1, 0}, {1, 2}},
+         row(1, cell("A1", "<f>B1*2</f><v>5</v>")) + row(2, cell("A2", "<v>9</v>") + cell("C2", "<v>9</v>"))},
+        {"a hidden member, its master before the one that hid it", hidden, {{1, 2}, {1, 0}},
+         row(1, cell("A1", member(1) + "<v>5</v>")) + row(2, cell("A2", "<v>9</v>") + cell("C2", "<v>9</v>"))},
+        {"a member written after another group's master, before its own", written, {{0, 2}, {2, 0}, {0, 0}},
+         row(1, cell("A1", "<v>9</v>") + cell("C1", "<v>9</v>")) +
+             row(2, cell("A2", "<f>B1048576</f>") + cell("C2", "<f>D2</f>")) + row(3, cell("A3", "<v>9</v>"))},
+        {"a member in the cell of another index's master, that master first", both, {{0, 0}, {1, 2}},
+         row(1, cell("A1", "<v>9</v>")) + row(2, cell("A2", "<f>B2</f>") + cell("C2", "<v>9</v>"))},
+        {"every row the master of its own, from the bottom", ownRows, {{2, 0}, {1, 0}, {0, 0}},
+         row(1, cell("A1", "<v>9</v>") + cell("B1", "<f>E1*1</f>") + cell("C1", "<f>F1*1</f>")) +
+             row(2, cell("A2", "<v>9</v>") + cell("B2", "<f>E2*2</f>") + cell("C2", "<f>F2*2</f>")) +
+             row(3, cell("A3", "<v>9</v>") + cell("B3", "<f>E3*3</f>") + cell("C3", "<f>F3*3</f>"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TqScratchFolder folder("xlsx-cells-masters");
+        tqxlsx::XlsxPatchBook book;
+        oOpenParts(book, folder, gXlsxParts({{"S", c.sheetData}}));
+        ASSERT_TRUE(book.useSheet(0));
+        for (const auto& [r, column] : c.writes) {
+            book.saveNumber(r, column, 9);
+        }
+        EXPECT_EQ(gSheetData(book), "<sheetData>" + c.expected + "</sheetData>");
+    }
+
+    // The second sheet's master, written after the first sheet's of the same index.
+    TqScratchFolder folder("xlsx-cells-masters-sheets");
+    const std::string column = row(1, cell("A1", master("A1:A2", 0, "B1"))) + row(2, cell("A2", member(0)));
+    tqxlsx::XlsxPatchBook book;
+    oOpenParts(book, folder, gXlsxParts({{"S", column}, {"T", column}}));
+    for (const std::int32_t sheet : {0, 1}) {
+        ASSERT_TRUE(book.useSheet(sheet));
+        book.saveNumber(0, 0, 9);
+        EXPECT_EQ(gSheetData(book),
+                  "<sheetData>" + row(1, cell("A1", "<v>9</v>")) + row(2, cell("A2", "<f>B2</f>")) + "</sheetData>");
+    }
+}
+
 TEST(XlsxPatchCells, OpenpyxlWorkbookKeepsWhatWasNotTouched) {
     TqScratchFolder folder("xlsx-cells-openpyxl");
     ASSERT_TRUE(qWriteOpenpyxlFixture("values", folder.file("in.xlsx")));
