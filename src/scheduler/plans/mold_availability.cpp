@@ -22,6 +22,17 @@ bool qShort(std::int64_t active, std::int64_t blocked, std::int64_t available) {
     return available < active || (active >= 1 && available < active + blocked);
 }
 
+// A mold quantity the count counts: of a mold, one copy or more.
+bool qCounted(const TzMoldQty& qty) { return !qty.moldId.empty() && qty.qty >= 1; }
+
+// The first slot of the day with the cycle's index; later ones with the same index are not
+// looked at.
+const TzCycleSlot* gFirstSlot(const TzMachineDay& day, std::int32_t cycle) {
+    for (const TzCycleSlot& slot : day.cycleSlots)
+        if (slot.cycleIndex == cycle) return &slot;
+    return nullptr;
+}
+
 // The finding of a cycle whose copies of the mold fall short.
 void oAddFinding(std::vector<TzDiagnostic>& findings, const std::wstring& date, std::int32_t cycle,
                  const std::wstring& moldId, std::int64_t active, std::int64_t blocked, std::int64_t available) {
@@ -134,16 +145,6 @@ private:
         std::vector<TzArmMoldLoad> loads;
         std::vector<std::int32_t> positions;
     };
-
-    static bool qCounted(const TzMoldQty& qty) { return !qty.moldId.empty() && qty.qty >= 1; }
-
-    // The first slot of the day with the cycle's index; later ones with the same index are not
-    // looked at.
-    static const TzCycleSlot* gFirstSlot(const TzMachineDay& day, std::int32_t cycle) {
-        for (const TzCycleSlot& slot : day.cycleSlots)
-            if (slot.cycleIndex == cycle) return &slot;
-        return nullptr;
-    }
 
     void oNumberMolds() {
         std::unordered_map<std::wstring_view, std::int32_t> seen;
@@ -395,14 +396,6 @@ struct TzMoldAvailabilityCount::TzState {
     TzState(const TzFactoryScheduleCand& c, const TzProblem& p, TzIdleArmCopies i)
         : candidate(c), problem(p), idle(i) {
         oCountAll();
-    }
-
-    static bool qCounted(const TzMoldQty& qty) { return !qty.moldId.empty() && qty.qty >= 1; }
-
-    static const TzCycleSlot* gFirstSlot(const TzMachineDay& day, std::int32_t cycle) {
-        for (const TzCycleSlot& slot : day.cycleSlots)
-            if (slot.cycleIndex == cycle) return &slot;
-        return nullptr;
     }
 
     // Everything counted anew from the candidate as it stands.

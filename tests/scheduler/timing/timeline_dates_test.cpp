@@ -378,22 +378,21 @@ TEST(TimelineWalker, ACopyReleasedBeforeTheShiftAndMountedAgainOpensTheNextDateO
     EXPECT_TRUE(shot.added.empty());
 }
 
+// The walks of the walker tests: a second pass projects a machine again, a closed day hands its
+// openings on, a release before the shift still sees how the day ends.
+std::vector<std::pair<const char*, TzRingFixture>> gWalks() {
+    TzRingFixture closedFirstDate = gTwoDates();
+    closedFirstDate.Config().qAvailable = false;
+    return {{"second pass", gSecondPass()},
+            {"two dates", gTwoDates()},
+            {"closed first date", closedFirstDate},
+            {"mounted again after a release", gMountedAgainAfterARelease()}};
+}
+
 // A walk that spends each date's context (the whole-candidate projection) projects and carries
-// as one that keeps it: a second pass projects a machine again, a closed day hands its openings
-// on, a release before the shift still sees how the day ends; the carrier days reach their
-// timelines all the same.
+// as one that keeps it, and the carrier days reach their timelines all the same.
 TEST(TimelineWalker, ASpentContextProjectsAndCarriesAsAKeptOne) {
-    const auto gClosedFirstDate = [] {
-        TzRingFixture f = gTwoDates();
-        f.Config().qAvailable = false;
-        return f;
-    };
-    const std::vector<std::pair<const char*, TzRingFixture>> cases = {
-        {"second pass", gSecondPass()},
-        {"two dates", gTwoDates()},
-        {"closed first date", gClosedFirstDate()},
-        {"mounted again after a release", gMountedAgainAfterARelease()}};
-    for (const auto& [name, f] : cases) {
+    for (const auto& [name, f] : gWalks()) {
         SCOPED_TRACE(name);
         TzTimelineDateWalker kept(f.problem, f.candidate);
         TzTimelineDateWalker spent(f.problem, f.candidate);
@@ -453,20 +452,11 @@ TzRingFixture gReleasedOnAClosedDay() {
 // elsewhere by the log, or released before the shift from another arm), from a carry, and
 // taking turns with steps on copies (which the walk in place then indexes anew).
 TEST(TimelineWalker, AWalkInPlaceProjectsAndCarriesAsAKeptOne) {
-    const auto gClosedFirstDate = [] {
-        TzRingFixture f = gTwoDates();
-        f.Config().qAvailable = false;
-        return f;
-    };
-    const std::vector<std::pair<const char*, TzRingFixture>> cases = {
-        {"second pass", gSecondPass()},
-        {"two dates", gTwoDates()},
-        {"closed first date", gClosedFirstDate()},
-        {"mounted again after a release", gMountedAgainAfterARelease()},
-        {"released before the shift of a closed day", gReleasedOnAClosedDay()},
-        {"a copy left on a machine gone, named", gCarriersComeAndGo(L"named")},
-        {"a copy left on a machine gone, seen elsewhere", gCarriersComeAndGo(L"seen")},
-        {"a copy left on a machine gone, released", gCarriersComeAndGo(L"released")}};
+    std::vector<std::pair<const char*, TzRingFixture>> cases = gWalks();
+    cases.emplace_back("released before the shift of a closed day", gReleasedOnAClosedDay());
+    cases.emplace_back("a copy left on a machine gone, named", gCarriersComeAndGo(L"named"));
+    cases.emplace_back("a copy left on a machine gone, seen elsewhere", gCarriersComeAndGo(L"seen"));
+    cases.emplace_back("a copy left on a machine gone, released", gCarriersComeAndGo(L"released"));
     for (const auto& [name, f] : cases) {
         SCOPED_TRACE(name);
         std::vector<TzMachineTimeline> keptTimelines;
