@@ -424,12 +424,17 @@ std::wstring gJoined(std::initializer_list<const std::wstring*> parts) {
 
 // --- The whole call ---------------------------------------------------------------------
 
+// The index as a caller holds it for the allocations it asks.
+struct TzLentCopyIndex final : TzCopyAllocationIndex {
+    TzAllocCopyIndex index;
+};
+
 // The run's index (its own unless the caller lent one) and its working state by copy, which a
 // walk's runs size once, at its first date.
-void oIndexCopies(TzAllocationRun& run, const TzCopyAllocationIndex* lent) {
+void oIndexCopies(TzAllocationRun& run, const TzAllocCopyIndex* lent) {
     const bool ready = run.work.ready;
     if (lent != nullptr) {
-        run.index = static_cast<const TzAllocCopyIndex*>(lent);
+        run.index = lent;
         if (!ready) run.molds = run.index->molds;
     } else {
         // The run's own index serves no other call: its groups are taken rather than copied.
@@ -1366,8 +1371,8 @@ TzCopyAllocation gAllocateMoldCopies(const TzProblem& problem, const TzFactorySc
 }
 
 std::shared_ptr<const TzCopyAllocationIndex> gCopyAllocationIndex(const TzProblem& problem) {
-    auto index = std::make_shared<TzAllocCopyIndex>();
-    oBuildCopyIndex(problem.factory.moldManager, *index);
+    auto index = std::make_shared<TzLentCopyIndex>();
+    oBuildCopyIndex(problem.factory.moldManager, index->index);
     return index;
 }
 
@@ -1384,7 +1389,7 @@ TzCopyAllocation gAllocateMoldCopiesForDate(const TzProblem& problem, const TzFa
         if (day.date == date) days.push_back(&day);
     std::optional<TzLaterCopyNames> later;  // made with the first run's index
     const auto oStart = [&](TzAllocationRun& run) {
-        oIndexCopies(run, index);
+        oIndexCopies(run, index == nullptr ? nullptr : &static_cast<const TzLentCopyIndex*>(index)->index);
         if (!later) later.emplace(candidate.machineDays, run.index->instanceIds, run.manager.gMolds().size(), &date);
         run.openings = &openings;
         run.perDate = true;

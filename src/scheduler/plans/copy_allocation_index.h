@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "factory/mold.h"
-#include "scheduler/plans/copy_allocation.h"
 #include "scheduler/plans/copy_text_index.h"
 #include "scheduler/problem/shared_text.h"
 
@@ -24,7 +23,7 @@ struct TzCopyMoldGroup {
 };
 
 // What the allocation reads of the mold manager alone, the same for every call over one problem.
-struct TzAllocCopyIndex final : TzCopyAllocationIndex {
+struct TzAllocCopyIndex {
     std::vector<int> byInstance;          // copy indexes in instance-id order
     std::vector<std::size_t> rankOf;      // place of each copy in that order
     bool uniqueIds = false;               // no two copies share an instance id
