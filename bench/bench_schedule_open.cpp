@@ -1,8 +1,9 @@
 // schedule.open and schedule.snapshot in process: an empty open of the large generated problem
 // (20 machines x 4 arms x 60 dates, 5,000 orders), the empty and solved opens of smaller ones,
 // the opens of a stored plan of 20,000 loads and of one of a load on each of many one-arm
-// machine days, at two sizes each the opens of stored loads and of crew releases over many dates
-// and of an empty schedule of many molds, and the snapshot of an open medium document, in
+// machine days, at two sizes each the opens of stored loads and of crew releases over many dates,
+// of an empty schedule of many molds, of a planner's stored year whose copies run short once and
+// of stored plans whose carriers come and go, and the snapshot of an open medium document, in
 // process and through `zarncli serve`. Each reports the snapshot's bytes, the session's memory
 // estimate and the number of machine-day configurations. Through `zarncli serve` also the plan
 // of many machine days opened with its order due after the plan, and opened and asked
@@ -15,7 +16,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "serve_child.h"
@@ -103,31 +106,40 @@ std::string gManyStoredLoadsParams(std::int64_t lag) {
                                  configs, copies, loads);
 }
 
+std::string gDateText(const std::chrono::year_month_day& date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    return text;
+}
+
+// Who carries the loads of gMachineDaysOverDatesParams: machines of the date, each machine day a
+// machine id of its own, or one machine whose every day has an arm id of its own.
+enum class TzBenchCarriers { OfTheDate, OwnMachine, OwnArm };
+
 // A stored plan of one load on each of `days` one-arm machine days of one slot over `dateCount`
 // dates from 2026-06-25 on, each date with as many machines as the loads need, each load with its
 // own copy of the one mold, as bench/stored_plan_machine_days_frame.py writes it; with
 // `qReleases` the crew takes every load's copy off after its cycle.
-std::string gMachineDaysOverDatesParams(std::int64_t days, std::int64_t dateCount, bool qReleases) {
+std::string gMachineDaysOverDatesParams(std::int64_t days, std::int64_t dateCount, bool qReleases,
+                                        TzBenchCarriers carriers = TzBenchCarriers::OfTheDate) {
     const std::int64_t machines = (days + dateCount - 1) / dateCount;
     std::vector<std::string> dates;
     const std::chrono::sys_days first{std::chrono::year{2026} / std::chrono::June / 25};
-    for (std::int64_t d = 0; d < dateCount; ++d) {
-        const std::chrono::year_month_day date{first + std::chrono::days{d}};
-        char text[16];
-        std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
-                      static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-        dates.emplace_back(text);
-    }
+    for (std::int64_t d = 0; d < dateCount; ++d) dates.push_back(gDateText(first + std::chrono::days{d}));
     Json configs = Json::array(), copies = Json::array(), loads = Json::array(), releases = Json::array();
     for (std::int64_t k = 0; k < days; ++k) {
         const std::string& date = dates[static_cast<std::size_t>(k / machines)];
-        const std::string machine = "TQ-" + std::to_string(k % machines + 1);
+        std::string machine = "TQ-" + std::to_string(k % machines + 1);
+        std::string arm = "A1";
+        if (carriers == TzBenchCarriers::OwnMachine) machine = "TQ-" + std::to_string(k + 1);
+        if (carriers == TzBenchCarriers::OwnArm) arm = "A" + std::to_string(k + 1);
         copies.push_back("M1-" + std::to_string(k + 1));
         configs.push_back({{"date", date}, {"machineId", machine}, {"qAvailable", true}, {"cycleSlotCount", 1},
-                           {"arms", Json::array({gStraightArm("A1", 1)})}});
-        loads.push_back(gOneCopyLoad(date, machine, "A1", 1, copies.back()));
+                           {"arms", Json::array({gStraightArm(arm, 1)})}});
+        loads.push_back(gOneCopyLoad(date, machine, arm, 1, copies.back()));
         if (qReleases)
-            releases.push_back({{"date", date}, {"machineId", machine}, {"carrierId", "A1"},
+            releases.push_back({{"date", date}, {"machineId", machine}, {"carrierId", arm},
                                 {"moldInstanceId", copies.back()}, {"afterCycle", 1}});
     }
     Json params = Json::parse(gStoredPlanOpenParams(dates.front(), {{"schema", "zarn.scheduler.problem.v2"}}, configs,
@@ -152,6 +164,79 @@ std::string gManyMachineDaysParams(std::int64_t days, bool qOrderAfterPlan = fal
     configs.push_back(later);
     params["params"]["problem"]["netting"]["orders"][0]["dueDate"] = after;
     return params.dump();
+}
+
+// The planner's stored year of bench/stored_plan_year_frame.py, opened with takeOff: four
+// machines of two straight arms and five cycle slots on every one of `days` dates from 2026-01-05
+// on, six molds of 2 to 6 copies, one product per mold with an order each month; each arm runs its
+// own copy of its own mold once a day, every other arm a second time in the next cycle. With
+// `qShort` the first date holds one more load, on an arm idle in the second cycle, naming a copy
+// of the mold that two other arms run in that cycle: its copies run short once.
+std::string gStoredYearParams(std::int64_t days, bool qShort) {
+    constexpr int kMachines = 4, kArms = 2, kSlots = 5;
+    const int copyCounts[] = {2, 3, 4, 5, 6, 3};
+    constexpr int kMolds = 6;
+    const std::chrono::sys_days first{std::chrono::year{2026} / std::chrono::January / 5};
+    const auto mold = [](int k) { return "M" + std::to_string(k + 1); };
+    const auto load = [&](const std::string& date, const std::string& machine, const std::string& arm,
+                          std::int64_t cycle, int k, int copy) {
+        return Json{{"date", date}, {"machineId", machine}, {"armId", arm}, {"cycleIndex", cycle},
+                    {"molds", Json::array({{{"moldId", mold(k)},
+                                            {"moldInstanceIds", Json::array({mold(k) + "-" + std::to_string(copy)})}}})},
+                    {"products", Json::array({{{"productId", "P" + std::to_string(k + 1)}, {"moldId", mold(k)},
+                                               {"startsQty", 1}}})}};
+    };
+    Json configs = Json::array(), loads = Json::array();
+    std::map<std::pair<int, std::string>, std::int64_t> starts;  // by mold and month
+    std::string firstDate, lastDate;
+    for (std::int64_t d = 0; d < days; ++d) {
+        const std::chrono::year_month_day day{first + std::chrono::days{d}};
+        const std::string date = gDateText(day);
+        if (d == 0) firstDate = date;
+        lastDate = date;
+        for (int m = 0; m < kMachines; ++m) {
+            const std::string machine = "TQ-" + std::to_string(m + 1);
+            Json arms = Json::array();
+            for (int a = 0; a < kArms; ++a) arms.push_back(gStraightArm("A" + std::to_string(a + 1), a + 1));
+            configs.push_back({{"date", date}, {"machineId", machine}, {"qAvailable", true},
+                               {"cycleSlotCount", kSlots}, {"arms", arms}});
+            for (int a = 0; a < kArms; ++a) {
+                const int j = m * kArms + a;
+                for (std::int64_t cycle = 1; cycle <= ((j + d) % 2 == 0 ? 2 : 1); ++cycle) {
+                    loads.push_back(load(date, machine, "A" + std::to_string(a + 1), cycle, j % kMolds, j / kMolds + 1));
+                    ++starts[{j % kMolds, date.substr(0, 7)}];
+                }
+            }
+        }
+    }
+    // Arms 0 and 6 run M1 (two copies) in cycle 2 of the first date; arm 1 runs only cycle 1.
+    if (qShort) loads.push_back(load(firstDate, "TQ-1", "A2", 2, 0, 1));
+    Json molds = Json::array(), products = Json::array(), orders = Json::array();
+    for (int k = 0; k < kMolds; ++k) {
+        Json ids = Json::array();
+        for (int c = 1; c <= copyCounts[k]; ++c) ids.push_back(mold(k) + "-" + std::to_string(c));
+        molds.push_back({{"moldId", mold(k)}, {"moldInstanceIds", ids}, {"partsPerCycle", 1}, {"footprintXMm", 600},
+                         {"footprintZMm", 600}, {"heightMm", 300}, {"weightKg", 40}});
+        products.push_back({{"productId", "P" + std::to_string(k + 1)}, {"name", "P" + std::to_string(k + 1)},
+                            {"heldSince", "2026-01-01"}, {"moldId", mold(k)}});
+    }
+    for (const auto& [key, qty] : starts) {
+        const auto& [k, month] = key;
+        const std::chrono::year_month ym{std::chrono::year{std::stoi(month.substr(0, 4))},
+                                         std::chrono::month{static_cast<unsigned>(std::stoi(month.substr(5, 2)))}};
+        const std::string due = std::min(gDateText(ym / std::chrono::last), lastDate);
+        const std::string id = "J" + std::to_string(k + 1) + "-" + month;
+        orders.push_back({{"orderId", id}, {"number", id}, {"productId", "P" + std::to_string(k + 1)},
+                          {"orderedQty", qty}, {"dueDate", due}, {"priority", 80}});
+    }
+    const Json problem = {{"schema", "zarn.scheduler.problem.v2"}, {"moldToMoldClearance", {{"minMm", 150}, {"targetMm", 300}}},
+                          {"machineDayConfigs", configs}, {"molds", molds}, {"products", products},
+                          {"netting", {{"orders", orders}}}, {"scheduleRuleProfile", {{"id", "k2-inline"}}}};
+    const Json plan = {{"schema", "zarn.schedule.plan.v3"}, {"firstDate", firstDate}, {"lastDate", lastDate},
+                       {"loads", loads}};
+    return Json{{"params", {{"documentId", "year"}, {"basePlan", "stored"}, {"takeOff", true}, {"problem", problem},
+                            {"plan", plan}}}}
+        .dump();
 }
 
 // An empty schedule over three dates of `molds` molds of one copy, each with a product and an
@@ -245,6 +330,16 @@ void BM_OpenCrewReleasesOverDates(benchmark::State& state) {
     oOpenParams(state, gMachineDaysOverDatesParams(state.range(0), state.range(1), true));
 }
 void BM_OpenManyMolds(benchmark::State& state) { oOpenParams(state, gManyMoldsParams(state.range(0))); }
+
+// The planner's stored year whose copies run short once, opened with takeOff (the argument is
+// the days), and the stored plans whose carriers come and go, one machine day a date with its
+// copy left mounted (the arguments are the dates and whether each machine day has a machine id,
+// 0, or an arm id, 1, of its own). At four times the size each costs about four times.
+void BM_OpenStoredYearShortOnce(benchmark::State& state) { oOpenParams(state, gStoredYearParams(state.range(0), true)); }
+void BM_OpenCarriersComingAndGoing(benchmark::State& state) {
+    const TzBenchCarriers carriers = state.range(1) == 0 ? TzBenchCarriers::OwnMachine : TzBenchCarriers::OwnArm;
+    oOpenParams(state, gMachineDaysOverDatesParams(state.range(0), state.range(0), false, carriers));
+}
 
 // The frames sent to `zarncli serve` in a child of its own, one child a run, for what a client
 // sees of the whole process: its peak resident memory once it has answered, and its CPU time.
@@ -360,6 +455,14 @@ BENCHMARK(BM_StartByOfAStoredPlanOfManyMachineDaysThroughServe)
 BENCHMARK(BM_OpenStoredLoadsOverDates)->Args({5000, 1000})->Args({10000, 2000})->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_OpenCrewReleasesOverDates)->Args({4000, 800})->Args({8000, 1600})->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_OpenManyMolds)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_OpenStoredYearShortOnce)->Arg(365)->Arg(1460)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_OpenCarriersComingAndGoing)
+    ->Args({2000, 0})
+    ->Args({8000, 0})
+    ->Args({2000, 1})
+    ->Args({8000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 BENCHMARK(BM_SnapshotOfTheOpenMediumDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SnapshotOfTheOpenMediumDocumentThroughServe)->Unit(benchmark::kMillisecond);
 

@@ -5,7 +5,11 @@ each of N one-arm machine days of one cycle slot. The machine days lie on DATES 
 needs; each load carries its own copy of the one mold M1 and starts one piece of P1. With
 "releases" the plan also has the crew take every load's copy off after its cycle.
 
-    stored_plan_machine_days_frame.py N [DATES [releases]] > frame.jsonl
+With "machines" or "arms" in place of "releases" the carriers come and go: every machine day has
+a machine id (TQ-1, TQ-2, ... over all the days), or on one machine an arm id (A1, A2, ...), of
+its own, and each copy stays mounted on a carrier that no later date configures again.
+
+    stored_plan_machine_days_frame.py N [DATES [releases|machines|arms]] > frame.jsonl
     zarncli serve < frame.jsonl
 
 17,500 machine days is about the largest such plan that the default 8 MiB request frame
@@ -15,23 +19,27 @@ import json
 import sys
 
 
-def frame(count: int, dateCount: int, releases: bool = False) -> str:
+def frame(count: int, dateCount: int, releases: bool = False, carriers: str = "") -> str:
     first = datetime.date(2026, 6, 25)
     dates = [(first + datetime.timedelta(days=d)).isoformat() for d in range(dateCount)]
     machines = (count + dateCount - 1) // dateCount
     configs, loads, copies, crew = [], [], [], []
     for k in range(count):
-        date, machine, copy = dates[k // machines], f"TQ-{k % machines + 1}", f"M1-{k + 1}"
+        date, machine, arm, copy = dates[k // machines], f"TQ-{k % machines + 1}", "A1", f"M1-{k + 1}"
+        if carriers == "machines":
+            machine = f"TQ-{k + 1}"
+        elif carriers == "arms":
+            arm = f"A{k + 1}"
         copies.append(copy)
         configs.append({"date": date, "machineId": machine, "qAvailable": True, "cycleSlotCount": 1,
-                        "arms": [{"armId": "A1", "armIndex": 1, "armType": "Straight", "qAvailable": True,
+                        "arms": [{"armId": arm, "armIndex": 1, "armType": "Straight", "qAvailable": True,
                                   "straightSpiderDiameterMm": 2600, "rotationEnvelopeDiameterMm": 2600,
                                   "centerDeadHeightMm": 420}]})
-        loads.append({"date": date, "machineId": machine, "armId": "A1", "cycleIndex": 1,
+        loads.append({"date": date, "machineId": machine, "armId": arm, "cycleIndex": 1,
                       "molds": [{"moldId": "M1", "moldInstanceIds": [copy]}],
                       "products": [{"productId": "P1", "moldId": "M1", "startsQty": 1}]})
         if releases:
-            crew.append({"date": date, "machineId": machine, "carrierId": "A1", "moldInstanceId": copy,
+            crew.append({"date": date, "machineId": machine, "carrierId": arm, "moldInstanceId": copy,
                          "afterCycle": 1})
     problem = {
         "schema": "zarn.scheduler.problem.v2",
@@ -55,4 +63,5 @@ def frame(count: int, dateCount: int, releases: bool = False) -> str:
 if __name__ == "__main__":
     count = int(sys.argv[1])
     dateCount = int(sys.argv[2]) if len(sys.argv) > 2 else 1
-    sys.stdout.write(frame(count, dateCount, len(sys.argv) > 3 and sys.argv[3] == "releases") + "\n")
+    mode = sys.argv[3] if len(sys.argv) > 3 else ""
+    sys.stdout.write(frame(count, dateCount, mode == "releases", mode if mode in ("machines", "arms") else "") + "\n")

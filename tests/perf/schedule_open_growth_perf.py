@@ -1,19 +1,24 @@
 #!/usr/bin/python3
-"""The timed gate of schedule.open's growth: each family's open at twice the size within three
-times the cost of the smaller one (linear costs about two, quadratic about four).
+"""The timed gate of schedule.open's growth: each family's open at four times the size within six
+times the cost of the smaller one. A linear cost gives about four, a quadratic one about sixteen,
+and a cost whose square part is a quarter of its linear part at the smaller size gives 6.4 and
+fails.
 
 Usage: schedule_open_growth_perf.py ZARNCLI FOLDER
 
-The families, each at two sizes:
+The families, each at a size n and at 4n, every axis of the input scaled:
 - a stored plan of one load on each of many one-arm machine days over many dates, every load with
-  its own copy of the one mold, as bench/stored_plan_machine_days_frame.py writes it: 5,000 loads
-  over 1,000 dates against 10,000 over 2,000;
-- the same plan with a crew release of every load's copy after its cycle: 4,000 over 800 dates
+  its own copy of the one mold, as bench/stored_plan_machine_days_frame.py writes it: 2,500 loads
+  over 500 dates against 10,000 over 2,000;
+- the same plan with a crew release of every load's copy after its cycle: 2,000 over 400 dates
   against 8,000 over 1,600;
 - an empty schedule of many molds, each with a product and an order of its own, over three dates:
-  8,000 against 16,000, and 4,000 against 16,000 within 6.5 times (linear about four; a cost that
-  grows with the power 1.6 of the molds, as a search of every mold for each did, about nine, and
-  only about three at twice the size).
+  4,000 against 16,000;
+- a planner's stored year, opened with takeOff, whose copies run short once on its first date
+  (bench/stored_plan_year_frame.py): 90 days against 360;
+- stored plans whose carriers come and go, one machine day a date with its copy left mounted:
+  each machine on a date of its own, and one machine whose arm has a new id every date, 1,500
+  dates against 6,000.
 
 Each open runs three times, each time in a `zarncli serve` of its own, the requests taking turns so
 that what else the machine does weighs on each alike; only the request is timed, from writing its
@@ -29,10 +34,11 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bench"))
 from stored_plan_machine_days_frame import frame as machine_days_frame  # noqa: E402
+from stored_plan_year_frame import frame as year_frame  # noqa: E402
 from engine_cpu import gCpuSeconds  # noqa: E402
 
 RUNS = 3
-LIMIT = 3.0
+LIMIT = 6.0
 FIRST = datetime.date(2026, 6, 25)
 
 
@@ -68,15 +74,22 @@ def many_molds(count):
     return request(problem, plan, "empty")
 
 
-# (family, (smaller request, larger request), sizes, the largest ratio allowed); the molds' open
-# answers that its snapshot passes the board's limit, having built the whole schedule first.
+# (family, (smaller request, larger request), sizes); the molds' open answers that its snapshot
+# passes the board's limit, having built the whole schedule first.
 FAMILIES = [
-    ("stored loads over dates", lambda: (machine_days_frame(5000, 1000), machine_days_frame(10000, 2000)),
-     ("5,000 over 1,000", "10,000 over 2,000"), LIMIT),
-    ("crew releases over dates", lambda: (machine_days_frame(4000, 800, True), machine_days_frame(8000, 1600, True)),
-     ("4,000 over 800", "8,000 over 1,600"), LIMIT),
-    ("molds, products and orders", lambda: (many_molds(8000), many_molds(16000)), ("8,000", "16,000"), LIMIT),
-    ("molds, products and orders", lambda: (many_molds(4000), many_molds(16000)), ("4,000", "16,000"), 6.5),
+    ("stored loads over dates", lambda: (machine_days_frame(2500, 500), machine_days_frame(10000, 2000)),
+     ("2,500 over 500", "10,000 over 2,000")),
+    ("crew releases over dates", lambda: (machine_days_frame(2000, 400, True), machine_days_frame(8000, 1600, True)),
+     ("2,000 over 400", "8,000 over 1,600")),
+    ("molds, products and orders", lambda: (many_molds(4000), many_molds(16000)), ("4,000", "16,000")),
+    ("a stored year whose copies run short once", lambda: (year_frame(90, True), year_frame(360, True)),
+     ("90 days", "360 days")),
+    ("machines that come and go", lambda: (machine_days_frame(1500, 1500, False, "machines"),
+                                           machine_days_frame(6000, 6000, False, "machines")),
+     ("1,500 dates", "6,000 dates")),
+    ("arms that come and go", lambda: (machine_days_frame(1500, 1500, False, "arms"),
+                                       machine_days_frame(6000, 6000, False, "arms")),
+     ("1,500 dates", "6,000 dates")),
 ]
 
 
@@ -105,7 +118,7 @@ def gRequestSeconds(cli, folder, line):
 
 def main():
     cli, folder = sys.argv[1], sys.argv[2]
-    lines = [[(line + "\n").encode() for line in make()] for _, make, _, _ in FAMILIES]
+    lines = [[(line + "\n").encode() for line in make()] for _, make, _ in FAMILIES]
     inf = (float("inf"), float("inf"))
     best = [[inf, inf] for _ in FAMILIES]
     for _ in range(RUNS):
@@ -113,12 +126,12 @@ def main():
             for k, line in enumerate(pair):
                 best[f][k] = min(best[f][k], gRequestSeconds(cli, folder, line))
     status = 0
-    for (family, _, sizes, limit), (small, large) in zip(FAMILIES, best):
+    for (family, _, sizes), (small, large) in zip(FAMILIES, best):
         ratio = large[0] / small[0]
-        ok = ratio <= limit
+        ok = ratio <= LIMIT
         print("%s: %s %.0f ms (wall %.0f), %s %.0f ms (wall %.0f), %.2f times%s" % (
             family, sizes[0], small[0] * 1e3, small[1] * 1e3, sizes[1], large[0] * 1e3, large[1] * 1e3, ratio,
-            "" if ok else "  over %.1f times" % limit))
+            "" if ok else "  over %.1f times" % LIMIT))
         status |= 0 if ok else 1
     return status
 

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "scheduler/plans/copy_allocation_index.h"
 #include "scheduler/plans/copy_allocation_state.h"
 #include "scheduler/plans/copy_text_index.h"
 #include "scheduler/plans/crew_releases.h"
@@ -78,28 +79,6 @@ struct TzShotEntry {
     std::uint32_t firstName;
 };
 
-// One mold id of the mold manager: its copies and, made on first use, the text that every
-// copy record of the mold shares.
-struct TzMoldGroup {
-    const std::wstring* moldId;
-    const std::vector<int>* listed;  // the manager's copies of the mold
-    bool checked = false;            // whether listed is known to be in instance-id order
-    bool inOrder = false;
-    std::vector<int> sorted;  // listed in instance-id order, when it is not so already
-    TzSharedText text;
-};
-
-// What the allocation reads of the mold manager alone, the same for every call over one problem.
-struct TzAllocCopyIndex final : TzCopyAllocationIndex {
-    std::vector<int> byInstance;          // copy indexes in instance-id order
-    std::vector<std::size_t> rankOf;      // place of each copy in that order
-    bool uniqueIds = false;               // no two copies share an instance id
-    std::vector<TzMoldGroup> molds;       // in mold id order, nothing worked out yet; a run's own index gives them up
-    std::vector<std::int32_t> moldOf;     // group of each copy, -1 for none
-    TzAllocTextIndex instanceIds;         // the manager's index of instance ids
-    TzAllocTextIndex moldIds;             // group of each mold id
-};
-
 // The last load on one carrier and date that names a copy as required.
 struct TzNamedUse {
     std::int32_t carrier;
@@ -124,7 +103,7 @@ struct TzMountedIndexes {
 // many dates keeps them from date to date, each date clearing only what the last one wrote,
 // since every list here is as long as the mold manager's copies.
 struct TzCopyWork {
-    std::vector<TzMoldGroup> molds;  // the index's, with what the runs work out on first use
+    std::vector<TzCopyMoldGroup> molds;  // the index's, with what the runs work out on first use
     // By copy index, made on first use; the blocked copies of every shot point into it. A
     // copy's record is made once and never changes.
     std::shared_ptr<std::vector<TzMoldCopy>> copies = std::make_shared<std::vector<TzMoldCopy>>();
@@ -138,12 +117,17 @@ struct TzCopyWork {
     bool ready = false;                              // sized for the manager's copies
 };
 
+// (machine id, carrier id) texts of the problem.
+using TzCarrierTexts = std::pair<std::wstring_view, std::wstring_view>;
+
 // The problem's machine-day configurations and topologies by key, for a walk whose dates look
-// them up for every crew release; made on first use.
+// them up for every crew release, and the carriers of which a stop line holds a position for
+// one of the copies, by date, for a walk whose dates mark them; made on first use.
 struct TzProblemLookups {
     bool made = false;
     TzMachineDayConfigIndex configs;
     TzMachineTopologyIndex topologies;
+    std::map<std::wstring_view, std::vector<TzCarrierTexts>> copyStopCarriers;
 };
 
 // The state of one call: what is fixed for the whole candidate, then the state of the date
@@ -154,13 +138,13 @@ struct TzAllocationRun {
     const TqMoldManager& manager;
     // Interned (machine id, carrier id). The texts belong to the candidate, the problem or the
     // openings, which all outlive the call.
-    std::vector<std::pair<std::wstring_view, std::wstring_view>> carriers;
-    std::map<std::pair<std::wstring_view, std::wstring_view>, std::int32_t> carrierIndex;
+    std::vector<TzCarrierTexts> carriers;
+    std::map<TzCarrierTexts, std::int32_t> carrierIndex;
     const TzAllocCopyIndex* index = nullptr;  // ownIndex, or one lent by the caller
     TzAllocCopyIndex ownIndex;
     TzCopyWork ownWork;
     TzCopyWork& work;  // ownWork, or a walk's
-    std::vector<TzMoldGroup>& molds;
+    std::vector<TzCopyMoldGroup>& molds;
     std::shared_ptr<std::vector<TzMoldCopy>>& copies;
     std::vector<char>& copyMade;
     std::vector<char>& ofOwnMold;
@@ -173,6 +157,9 @@ struct TzAllocationRun {
     const TzLaterCopyNames* later = nullptr;
     std::int32_t laterFrom = 0;
     TzProblemLookups* lookups = nullptr;  // a walk's; null where the run searches the problem
+    // Which carriers of the openings list each copy, where a walk keeps that index: the copies
+    // of the carriers the date does not configure are then placed as the date reads them.
+    const TzMountedCopyIndex* listedCopies = nullptr;
     std::vector<TzShotEntry> shots;
     std::vector<std::int32_t> loadGroups;  // of the shots' mold quantities, -1 for a mold without copies
     std::vector<int> loadNames;            // the shots' named copies, -1 for an unknown one
@@ -236,11 +223,26 @@ std::int32_t giCarrier(TzAllocationRun& run, const std::wstring& machineId, cons
     return carrier;
 }
 
+// The copies that the openings list on carriers, placed as the date first reads each: on the
+// last carrier in key order that lists the copy's id, as reading every carrier's list in key
+// order at the start of the date places it. A copy whose id the manager indexes under another
+// copy is never named by a list.
+struct TzListedCopyOpening final : TzCopyOpening {
+    TzAllocationRun& run;
+    const TzMountedCopyIndex& listed;
+
+    TzListedCopyOpening(TzAllocationRun& r, const TzMountedCopyIndex& l) : run(r), listed(l) {}
+    void oOpen(std::size_t copy, TzCopyState& state) override;
+};
+
 // The run's lookups, made on first use; null where the run has none.
 const TzProblemLookups* gLookups(TzAllocationRun& run) {
     if (run.lookups != nullptr && !run.lookups->made) {
         run.lookups->configs = gMachineDayConfigIndex(run.problem);
         run.lookups->topologies = gMachineTopologyIndex(run.problem);
+        for (const auto& [instanceId, positions] : run.problem.stoppedPositions.stoppedCopies)
+            for (const auto& [position, stop] : positions)
+                run.lookups->copyStopCarriers[position.date].emplace_back(position.machineId, position.armId);
         run.lookups->made = true;
     }
     return run.lookups;
@@ -363,6 +365,16 @@ const std::wstring* gHoldingReleaseId(const TzAllocationRun& run, const TzCopySt
                 .shotId;
 }
 
+void TzListedCopyOpening::oOpen(std::size_t copy, TzCopyState& state) {
+    const std::wstring& instanceId = run.manager[static_cast<int>(copy)].instanceId;
+    if (run.index->instanceIds.giFind(instanceId) != static_cast<int>(copy)) return;
+    const TzCarrierKey* holder = listed.gLastHolder(instanceId);
+    if (holder == nullptr) return;
+    const std::int32_t carrier = giCarrier(run, holder->first, holder->second);
+    state.location = carrier;
+    oSetHolding(state, kMounted, carrier);
+}
+
 // The place of the release key just added.
 std::int32_t giLastKey(const TzAllocationRun& run) { return static_cast<std::int32_t>(run.releaseKeys.size()) - 1; }
 
@@ -412,50 +424,17 @@ std::wstring gJoined(std::initializer_list<const std::wstring*> parts) {
 
 // --- The whole call ---------------------------------------------------------------------
 
-void oBuildCopyIndex(const TqMoldManager& manager, TzAllocCopyIndex& index) {
-    const std::vector<TqMold>& molds = manager.gMolds();
-    std::vector<int>& byInstance = index.byInstance;
-    // The manager's own index is already in instance-id order; it serves when every copy has
-    // an id of its own.
-    index.instanceIds.oReset(manager.instanceIndex.size());
-    const bool ownIds = manager.instanceIndex.size() == molds.size();
-    if (ownIds) byInstance.reserve(molds.size());
-    for (const auto& [id, i] : manager.instanceIndex) {
-        index.instanceIds.oAdd(id, i);
-        if (ownIds) byInstance.push_back(i);
-    }
-    index.uniqueIds = ownIds;
-    if (byInstance.size() != molds.size() || !std::all_of(byInstance.begin(), byInstance.end(), [&](int i) {
-            return i >= 0 && static_cast<std::size_t>(i) < molds.size();
-        })) {
-        index.uniqueIds = false;
-        byInstance.resize(molds.size());
-        for (std::size_t i = 0; i < molds.size(); ++i) byInstance[i] = static_cast<int>(i);
-        std::stable_sort(byInstance.begin(), byInstance.end(), [&](int a, int b) {
-            return molds[static_cast<std::size_t>(a)].instanceId < molds[static_cast<std::size_t>(b)].instanceId;
-        });
-    }
-    index.rankOf.resize(molds.size());
-    for (std::size_t rank = 0; rank < byInstance.size(); ++rank) index.rankOf[static_cast<std::size_t>(byInstance[rank])] = rank;
-    index.moldOf.assign(molds.size(), -1);
-    index.molds.reserve(manager.moldIdIndexes.size());
-    for (const auto& [moldId, listed] : manager.moldIdIndexes) {
-        for (const int i : listed)
-            if (i >= 0 && static_cast<std::size_t>(i) < molds.size())
-                index.moldOf[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(index.molds.size());
-        index.molds.push_back({&moldId, &listed, false, false, {}, {}});
-    }
-    index.moldIds.oReset(index.molds.size());
-    for (std::size_t group = 0; group < index.molds.size(); ++group)
-        index.moldIds.oAdd(*index.molds[group].moldId, static_cast<std::int32_t>(group));
-}
+// The index as a caller holds it for the allocations it asks.
+struct TzLentCopyIndex final : TzCopyAllocationIndex {
+    TzAllocCopyIndex index;
+};
 
 // The run's index (its own unless the caller lent one) and its working state by copy, which a
 // walk's runs size once, at its first date.
-void oIndexCopies(TzAllocationRun& run, const TzCopyAllocationIndex* lent) {
+void oIndexCopies(TzAllocationRun& run, const TzAllocCopyIndex* lent) {
     const bool ready = run.work.ready;
     if (lent != nullptr) {
-        run.index = static_cast<const TzAllocCopyIndex*>(lent);
+        run.index = lent;
         if (!ready) run.molds = run.index->molds;
     } else {
         // The run's own index serves no other call: its groups are taken rather than copied.
@@ -478,7 +457,7 @@ void oIndexCopies(TzAllocationRun& run, const TzCopyAllocationIndex* lent) {
 const std::vector<int>& gCopiesOfMold(TzAllocationRun& run, std::int32_t group) {
     static const std::vector<int> none;
     if (group < 0) return none;
-    TzMoldGroup& mold = run.molds[static_cast<std::size_t>(group)];
+    TzCopyMoldGroup& mold = run.molds[static_cast<std::size_t>(group)];
     if (!mold.checked) {
         const auto byRank = [&](int a, int b) {
             return run.index->rankOf[static_cast<std::size_t>(a)] < run.index->rankOf[static_cast<std::size_t>(b)];
@@ -975,6 +954,17 @@ void oMarkStoppedCarriers(TzAllocationRun& run) {
         }
     };
     mark(run.problem.stoppedPositions.stoppedPositions);
+    // A walk finds the date's carriers of copy stops among those it listed by date once, instead
+    // of searching every stopped copy at every date.
+    if (const TzProblemLookups* lookups = gLookups(run)) {
+        const auto ofDate = lookups->copyStopCarriers.find(run.date);
+        if (ofDate == lookups->copyStopCarriers.end()) return;
+        for (const TzCarrierTexts& texts : ofDate->second) {
+            const auto carrier = run.carrierIndex.find(texts);
+            if (carrier != run.carrierIndex.end()) run.stopsOnCarrier[static_cast<std::size_t>(carrier->second)] = 1;
+        }
+        return;
+    }
     for (const auto& [instanceId, positions] : run.problem.stoppedPositions.stoppedCopies) mark(positions);
 }
 
@@ -1253,13 +1243,19 @@ void oAllocateDate(TzAllocationRun& run, const std::wstring& date, const std::ve
     run.dateText = date;
     run.lastLimit.reset();
     const std::vector<TqMold>& molds = run.manager.gMolds();
-    run.table.oStartDate(molds);
+    // A list that names a copy the manager does not know refuses the date, which only reading
+    // every list finds.
+    const bool qListedOnRead =
+        run.perDate && run.listedCopies != nullptr && run.listedCopies->unknownListings == 0;
+    std::optional<TzListedCopyOpening> listedOpening;
+    if (qListedOnRead) listedOpening.emplace(run, *run.listedCopies);
+    run.table.oStartDate(molds, listedOpening ? &*listedOpening : nullptr);
     run.released.oClear(molds.size());
     run.mounted.assign(run.carriers.size(), {});
     run.queue.clear();
     run.nextRelease = 0;
 
-    if (run.perDate) {
+    if (run.perDate && !qListedOnRead) {
         for (const auto& [key, opening] : run.openings->carriers) {
             const std::int32_t carrier = giCarrier(run, key.first, key.second);
             for (const TzMoldCopy& copy : opening.mountedCopies) {
@@ -1281,6 +1277,7 @@ void oAllocateDate(TzAllocationRun& run, const std::wstring& date, const std::ve
     }
     oSortQueue(run.queue);
     oAllocateShots(run);
+    run.table.oEndOpening();
 }
 
 void oCloseAllocation(TzCopyAllocation& result) {
@@ -1374,8 +1371,8 @@ TzCopyAllocation gAllocateMoldCopies(const TzProblem& problem, const TzFactorySc
 }
 
 std::shared_ptr<const TzCopyAllocationIndex> gCopyAllocationIndex(const TzProblem& problem) {
-    auto index = std::make_shared<TzAllocCopyIndex>();
-    oBuildCopyIndex(problem.factory.moldManager, *index);
+    auto index = std::make_shared<TzLentCopyIndex>();
+    oBuildCopyIndex(problem.factory.moldManager, index->index);
     return index;
 }
 
@@ -1392,7 +1389,7 @@ TzCopyAllocation gAllocateMoldCopiesForDate(const TzProblem& problem, const TzFa
         if (day.date == date) days.push_back(&day);
     std::optional<TzLaterCopyNames> later;  // made with the first run's index
     const auto oStart = [&](TzAllocationRun& run) {
-        oIndexCopies(run, index);
+        oIndexCopies(run, index == nullptr ? nullptr : &static_cast<const TzLentCopyIndex*>(index)->index);
         if (!later) later.emplace(candidate.machineDays, run.index->instanceIds, run.manager.gMolds().size(), &date);
         run.openings = &openings;
         run.perDate = true;
@@ -1437,7 +1434,8 @@ TzCopyAllocationWalk::~TzCopyAllocationWalk() = default;
 TzCopyAllocation TzCopyAllocationWalk::gAllocateDate(const TzCarriedOpenings& openings,
                                                      const std::vector<const TzMachineDayConfig*>& configs,
                                                      const std::vector<const TzMachineDay*>& machineDays,
-                                                     const std::vector<const TzCrewRelease*>& crewReleases) {
+                                                     const std::vector<const TzCrewRelease*>& crewReleases,
+                                                     const TzMountedCopyIndex* copies) {
     if (configs.empty()) return {};
     TzAllocWalkState& state = static_cast<TzAllocWalkState&>(*state_);
     TzAllocationRun run(problem_, candidate_, &state.work);
@@ -1450,6 +1448,7 @@ TzCopyAllocation TzCopyAllocationWalk::gAllocateDate(const TzCarriedOpenings& op
     run.later = &state.later;
     run.laterFrom = state.later.giFirstAfter(openings.date);
     run.lookups = &state.lookups;
+    run.listedCopies = copies;
     run.releases = crewReleases;
     oIndexLoads(run);
     oAllocateDate(run, openings.date, configs);

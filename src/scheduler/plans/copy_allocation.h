@@ -84,11 +84,14 @@ public:
 
     // What gAllocateMoldCopiesForDate gives for the date of the carried openings, given that
     // date's machine-day configurations in the problem's order and the candidate's machine days
-    // and crew releases of the date in the candidate's order.
+    // and crew releases of the date in the candidate's order. With the index of the openings'
+    // copies, the copies mounted on carriers the date does not configure are found as the date
+    // reads them, instead of every carrier's being read at its start.
     TzCopyAllocation gAllocateDate(const TzCarriedOpenings& openings,
                                    const std::vector<const TzMachineDayConfig*>& configs,
                                    const std::vector<const TzMachineDay*>& machineDays,
-                                   const std::vector<const TzCrewRelease*>& crewReleases);
+                                   const std::vector<const TzCrewRelease*>& crewReleases,
+                                   const TzMountedCopyIndex* copies = nullptr);
 
 private:
     const TzProblem& problem_;

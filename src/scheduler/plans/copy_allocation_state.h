@@ -30,13 +30,25 @@ struct TzCopyState {
     std::int32_t holdingCarrier = -1;
 };
 
-// The copies' states on the date being allocated, each as the mold manager has it until the
-// date first reads it: a date starts every copy afresh without writing them all, so that a walk
-// over many dates costs the copies each date touches, not every copy at every date.
+// Where a copy stands when a date opens beyond what the mold manager says of it: the carrier
+// of the openings that holds it, asked the first time the date reads the copy.
+class TzCopyOpening {
+public:
+    virtual void oOpen(std::size_t copy, TzCopyState& state) = 0;
+
+protected:
+    ~TzCopyOpening() = default;
+};
+
+// The copies' states on the date being allocated, each as the mold manager has it (and the
+// opening, when given, places it) until the date first reads it: a date starts every copy
+// afresh without writing them all, so that a walk over many dates costs the copies each date
+// touches, not every copy at every date.
 class TzCopyStates {
 public:
-    void oStartDate(const std::vector<TqMold>& molds) {
+    void oStartDate(const std::vector<TqMold>& molds, TzCopyOpening* opening = nullptr) {
         molds_ = &molds;
+        opening_ = opening;
         if (stamps_.size() != molds.size()) {
             states_.resize(molds.size());
             stamps_.assign(molds.size(), 0);
@@ -49,12 +61,16 @@ public:
             stamps_[i] = stamp_;
             states_[i] = TzCopyState{};
             states_[i].qAvailable = (*molds_)[i].qAvailable;
+            if (opening_ != nullptr) opening_->oOpen(i, states_[i]);
         }
         return states_[i];
     }
+    // The date's opening is not asked again once its run is over.
+    void oEndOpening() { opening_ = nullptr; }
 
 private:
     const std::vector<TqMold>* molds_ = nullptr;
+    TzCopyOpening* opening_ = nullptr;  // the date's, while its run lasts
     std::vector<TzCopyState> states_;
     std::vector<std::uint32_t> stamps_;  // a state is the date's when its stamp is the date's
     std::uint32_t stamp_ = 0;

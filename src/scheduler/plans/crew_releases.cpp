@@ -39,13 +39,21 @@ bool qCrewReleaseOpeningVerifiable(const TzProblem& problem, const TzCrewRelease
     return state != config->carrierOpeningStates.end() && state->openingShotState == TzOpeningShotState::NoActiveShot;
 }
 
-bool qCrewReleaseOpeningContradicted(const TzCrewRelease& release, const TzCarriedOpenings& openings) {
+bool qCrewReleaseOpeningContradicted(const TzCrewRelease& release, const TzCarriedOpenings& openings,
+                                     const TzMountedCopyIndex* copies) {
     const TzCarrierKey key{release.machineId, release.carrierId};
     const auto found = openings.carriers.find(key);
     if (found != openings.carriers.end() && found->second.mountedKnown) {
         const TzCarriedOpening& opening = found->second;
         if (!qHoldsCopy(opening, release.moldInstanceId)) return true;
         return opening.activeShotKnown && !opening.activeShotId.empty();
+    }
+    if (copies != nullptr) {
+        const auto listed = copies->holders.find(release.moldInstanceId);
+        if (listed == copies->holders.end()) return false;
+        return std::any_of(listed->second.begin(), listed->second.end(), [&](const auto& holder) {
+            return holder.first != key && openings.carriers.at(holder.first).mountedKnown;
+        });
     }
     return std::any_of(openings.carriers.begin(), openings.carriers.end(), [&](const auto& entry) {
         return entry.first != key && entry.second.mountedKnown && qHoldsCopy(entry.second, release.moldInstanceId);

@@ -19,8 +19,10 @@ bool qCrewReleaseOpeningVerifiable(const TzProblem& problem, const TzCrewRelease
                                    const TzCarriedOpenings* openings);
 
 // The carrier's known opening says the copy is not there or the carrier is busy with a shot;
-// with the carrier's set unknown, the copy known on any other carrier says so too.
-bool qCrewReleaseOpeningContradicted(const TzCrewRelease& release, const TzCarriedOpenings& openings);
+// with the carrier's set unknown, the copy known on any other carrier says so too: one of those
+// that the index of the openings' copies names, when given.
+bool qCrewReleaseOpeningContradicted(const TzCrewRelease& release, const TzCarriedOpenings& openings,
+                                     const TzMountedCopyIndex* copies = nullptr);
 
 // Whether the machine-day beam search may plan the release before the shift: the arm's first
 // cycle is not dispatched, the opening is verifiable, the arm carries no load that day, and the

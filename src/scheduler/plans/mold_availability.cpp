@@ -1,7 +1,11 @@
 #include "scheduler/plans/mold_availability.h"
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 #include <map>
+#include <optional>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <unordered_map>
@@ -11,6 +15,43 @@
 #include "scheduler/solve/candidate_mold_quantities.h"
 
 namespace {
+
+// Whether the copies of a mold in a cycle fall short: fewer available than active, or, with
+// some active, fewer than active and blocked together.
+bool qShort(std::int64_t active, std::int64_t blocked, std::int64_t available) {
+    return available < active || (active >= 1 && available < active + blocked);
+}
+
+// A mold quantity the count counts: of a mold, one copy or more.
+bool qCounted(const TzMoldQty& qty) { return !qty.moldId.empty() && qty.qty >= 1; }
+
+// The first slot of the day with the cycle's index; later ones with the same index are not
+// looked at.
+const TzCycleSlot* gFirstSlot(const TzMachineDay& day, std::int32_t cycle) {
+    for (const TzCycleSlot& slot : day.cycleSlots)
+        if (slot.cycleIndex == cycle) return &slot;
+    return nullptr;
+}
+
+// The finding of a cycle whose copies of the mold fall short.
+void oAddFinding(std::vector<TzDiagnostic>& findings, const std::wstring& date, std::int32_t cycle,
+                 const std::wstring& moldId, std::int64_t active, std::int64_t blocked, std::int64_t available) {
+    const bool qCapacity = available < active;
+    const wchar_t* code = qCapacity ? L"mold_capacity_exceeded" : L"mold_transfer_lag_conflict";
+    const wchar_t* sentence =
+        qCapacity ? L"No free copy of {mold} on {date}, cycle {cycle}."
+                  : L"No free copy of {mold} on {date}, cycle {cycle}: the mold transfer lag has not passed.";
+    const std::wstring cycleText = gDecimalText(cycle);
+    std::wstring reference = date + L"|" + cycleText + L"|" + moldId + L"|active=";
+    oAppendDecimal(reference, active);
+    reference += L"|blocked=";
+    oAppendDecimal(reference, blocked);
+    reference += L"|available=";
+    oAppendDecimal(reference, available);
+    oAddDiagnostic(findings, code,
+                   gEditSentence(sentence, {{L"{mold}", moldId}, {L"{date}", date}, {L"{cycle}", cycleText}}),
+                   reference);
+}
 
 // One mold's copies on one arm (position key machine "|" arm) in one cycle. Positions and molds
 // are numbered once per call; mold numbers follow the ids' text order, so a walk in number
@@ -104,16 +145,6 @@ private:
         std::vector<TzArmMoldLoad> loads;
         std::vector<std::int32_t> positions;
     };
-
-    static bool qCounted(const TzMoldQty& qty) { return !qty.moldId.empty() && qty.qty >= 1; }
-
-    // The first slot of the day with the cycle's index; later ones with the same index are not
-    // looked at.
-    static const TzCycleSlot* gFirstSlot(const TzMachineDay& day, std::int32_t cycle) {
-        for (const TzCycleSlot& slot : day.cycleSlots)
-            if (slot.cycleIndex == cycle) return &slot;
-        return nullptr;
-    }
 
     void oNumberMolds() {
         std::unordered_map<std::wstring_view, std::int32_t> seen;
@@ -285,28 +316,9 @@ private:
     void oJudge(const std::wstring& date, std::int32_t cycle, std::int32_t mold, std::int64_t active,
                 std::int64_t blocked) {
         const std::int64_t available = gAvailable(mold);
-        const wchar_t* code = nullptr;
-        const wchar_t* sentence = nullptr;
-        if (available < active) {
-            code = L"mold_capacity_exceeded";
-            sentence = L"No free copy of {mold} on {date}, cycle {cycle}.";
-        } else if (active >= 1 && available < active + blocked) {
-            code = L"mold_transfer_lag_conflict";
-            sentence = L"No free copy of {mold} on {date}, cycle {cycle}: the mold transfer lag has not passed.";
-        } else {
-            return;
-        }
-        const std::wstring moldId(moldIds_[static_cast<std::size_t>(mold)]);
-        const std::wstring cycleText = gDecimalText(cycle);
-        std::wstring reference = date + L"|" + cycleText + L"|" + moldId + L"|active=";
-        oAppendDecimal(reference, active);
-        reference += L"|blocked=";
-        oAppendDecimal(reference, blocked);
-        reference += L"|available=";
-        oAppendDecimal(reference, available);
-        oAddDiagnostic(findings_, code,
-                       gEditSentence(sentence, {{L"{mold}", moldId}, {L"{date}", date}, {L"{cycle}", cycleText}}),
-                       reference);
+        if (!qShort(active, blocked, available)) return;
+        oAddFinding(findings_, date, cycle, std::wstring(moldIds_[static_cast<std::size_t>(mold)]), active, blocked,
+                    available);
     }
 
     const TzProblem& problem_;
@@ -347,6 +359,276 @@ TzScheduleEditResult gAvailabilityResult(std::vector<TzDiagnostic> reasons) {
 }
 
 }  // namespace
+
+// --- The count kept as the arm loads change ------------------------------------------------
+
+struct TzMoldAvailabilityCount::TzState {
+    using TzMoldCopies = std::map<std::wstring, std::int64_t>;  // by mold id
+    using TzCell = std::pair<std::int32_t, std::wstring>;       // (cycle, mold id)
+
+    // One configured date: what the count of the whole candidate walks for it, kept. A position
+    // (machine id "|" arm id, as the count keys it) gathers the arm loads of its arm in the first
+    // slot of the cycle's index of each machine day that names it (its sources); its loads are
+    // its cycles, each with the copies of every mold, an arm load without molds included. The
+    // copies a position's load gives up, until the position's next load or for good, are blocked
+    // in the loaded cycles within the lag after it, and those that its next load carries again
+    // after idle cycles are counted apart (remounted).
+    struct TzCountDate {
+        std::int32_t slotCount = 0;
+        std::map<std::wstring, std::vector<const TzMachineDay*>> machineDays;  // by machine id
+        std::set<std::int32_t> loaded;  // the cycles of 1 to the slot count with a slot
+        std::map<std::wstring, std::vector<std::pair<const TzMachineDay*, std::wstring>>> sources;
+        std::map<std::wstring, std::map<std::int32_t, TzMoldCopies>> positions;
+        std::map<std::int32_t, std::set<std::wstring>> present;  // the positions loaded by cycle
+        std::map<std::int32_t, TzMoldCopies> active, blocked, remounted;
+        std::map<std::int32_t, std::map<std::wstring, TzDiagnostic>> findings;
+    };
+
+    const TzFactoryScheduleCand& candidate;
+    const TzProblem& problem;
+    const TzIdleArmCopies idle;
+    std::map<std::wstring, TzCountDate> dates;
+    std::map<std::wstring, std::int64_t> available;  // by mold id, once asked
+    const TzMachineDay* indexedDays = nullptr;       // the candidate's list as indexed
+    std::size_t indexedCount = 0;
+    std::size_t findingCount = 0;
+
+    TzState(const TzFactoryScheduleCand& c, const TzProblem& p, TzIdleArmCopies i)
+        : candidate(c), problem(p), idle(i) {
+        oCountAll();
+    }
+
+    // Everything counted anew from the candidate as it stands.
+    void oCountAll() {
+        dates.clear();
+        findingCount = 0;
+        for (const TzMachineDayConfig& config : problem.machineDayConfigs) {
+            std::int32_t& count = dates[config.date].slotCount;
+            count = std::max(count, config.cycleSlotCount);
+        }
+        for (const TzMachineDay& day : candidate.machineDays) {
+            const auto date = dates.find(day.date);
+            if (date == dates.end()) continue;
+            date->second.machineDays[day.machineId].push_back(&day);
+            for (const TzCycleSlot& slot : day.cycleSlots)
+                if (slot.cycleIndex >= 1 && slot.cycleIndex <= date->second.slotCount)
+                    date->second.loaded.insert(slot.cycleIndex);
+        }
+        indexedDays = candidate.machineDays.data();
+        indexedCount = candidate.machineDays.size();
+        for (const TzMachineDay& day : candidate.machineDays)
+            for (const TzCycleSlot& slot : day.cycleSlots)
+                for (const TzArmLoad& load : slot.armLoads) oRecount(day.date, day.machineId, load.armId, slot.cycleIndex);
+    }
+
+    void oRecount(const std::wstring& date, const std::wstring& machineId, const std::wstring& armId,
+                  std::int32_t cycle) {
+        const auto found = dates.find(date);
+        if (found == dates.end()) return;
+        TzCountDate& counted = found->second;
+        // Slots outside the date's cycles are never counted.
+        if (cycle < 1 || cycle > counted.slotCount) return;
+        std::wstring key = machineId;
+        key += L'|';
+        key += armId;
+        auto& sources = counted.sources[key];
+        const auto days = counted.machineDays.find(machineId);
+        if (days != counted.machineDays.end()) {
+            for (const TzMachineDay* day : days->second) {
+                const auto same = [&](const auto& source) { return source.first == day && source.second == armId; };
+                if (std::none_of(sources.begin(), sources.end(), same)) sources.emplace_back(day, armId);
+            }
+        }
+        std::vector<TzCell> touched;
+        if (!counted.loaded.contains(cycle) && qSlotOnDate(counted, machineId, cycle)) oLoadCycle(counted, cycle);
+        oChangePosition(counted, key, cycle, touched);
+        oJudge(date, counted, touched);
+    }
+
+    // A machine day of the machine has a slot of the cycle's index; slots of other machines'
+    // days are counted when their own loads are.
+    static bool qSlotOnDate(const TzCountDate& counted, const std::wstring& machineId, std::int32_t cycle) {
+        const auto days = counted.machineDays.find(machineId);
+        if (days == counted.machineDays.end()) return false;
+        return std::any_of(days->second.begin(), days->second.end(),
+                           [&](const TzMachineDay* day) { return gFirstSlot(*day, cycle) != nullptr; });
+    }
+
+    std::int64_t gLag() const { return problem.moldTransferLagSlots; }
+
+    // A cycle newly loaded takes the blocks and remounts that reach it: those of the loads in
+    // the lag's cycles before it.
+    void oLoadCycle(TzCountDate& counted, std::int32_t cycle) {
+        counted.loaded.insert(cycle);
+        if (gLag() < 1) return;
+        const std::int64_t from = std::int64_t{cycle} - gLag();
+        for (auto at = counted.present.lower_bound(static_cast<std::int32_t>(std::max<std::int64_t>(from, 0)));
+             at != counted.present.end() && at->first < cycle; ++at)
+            for (const std::wstring& key : at->second)
+                oApplyEffects(counted, key, at->first, 1, nullptr, cycle);
+    }
+
+    // The copies of the position's arm loads in the cycle, or none where it has no arm load there.
+    static std::optional<TzMoldCopies> gGathered(const TzCountDate& counted, const std::wstring& key,
+                                                 std::int32_t cycle) {
+        std::optional<TzMoldCopies> copies;
+        const auto sources = counted.sources.find(key);
+        if (sources == counted.sources.end()) return copies;
+        for (const auto& [day, armId] : sources->second) {
+            const TzCycleSlot* slot = gFirstSlot(*day, cycle);
+            if (slot == nullptr) continue;
+            for (const TzArmLoad& load : slot->armLoads) {
+                if (load.armId != armId) continue;
+                if (!copies) copies.emplace();
+                for (const TzMoldQty& qty : load.moldQtys)
+                    if (qCounted(qty)) (*copies)[qty.moldId] += qty.qty;
+            }
+        }
+        return copies;
+    }
+
+    void oChangePosition(TzCountDate& counted, const std::wstring& key, std::int32_t cycle,
+                         std::vector<TzCell>& touched) {
+        std::map<std::int32_t, TzMoldCopies>& chain = counted.positions[key];
+        const auto old = chain.find(cycle);
+        const std::optional<TzMoldCopies> now = gGathered(counted, key, cycle);
+        if (old == chain.end() ? !now : now && *now == old->second) return;
+        // Only the position's load before the cycle and its load in it give up copies that
+        // depend on the cycle's load.
+        const auto before = chain.lower_bound(cycle);
+        const bool qPrevious = before != chain.begin();
+        const std::int32_t previous = qPrevious ? std::prev(before)->first : 0;
+        if (qPrevious) oApplyEffects(counted, key, previous, -1, &touched);
+        if (old != chain.end()) {
+            oApplyEffects(counted, key, cycle, -1, &touched);
+            oAddActive(counted, cycle, old->second, -1, touched);
+            chain.erase(old);
+            counted.present[cycle].erase(key);
+        }
+        if (now) {
+            chain.emplace(cycle, *now);
+            counted.present[cycle].insert(key);
+            oAddActive(counted, cycle, *now, 1, touched);
+            oApplyEffects(counted, key, cycle, 1, &touched);
+        }
+        if (qPrevious) oApplyEffects(counted, key, previous, 1, &touched);
+    }
+
+    static void oAddActive(TzCountDate& counted, std::int32_t cycle, const TzMoldCopies& copies, std::int64_t sign,
+                           std::vector<TzCell>& touched) {
+        for (const auto& [moldId, qty] : copies) {
+            counted.active[cycle][moldId] += sign * qty;
+            touched.emplace_back(cycle, moldId);
+        }
+    }
+
+    // What the position's load in the cycle gives up, against its next load or none after it:
+    // each copy blocked from the cycle after to its next load, those its next load does not
+    // carry again to the lag's end, and those it carries again after idle cycles remounted,
+    // within the lag, in the loaded cycles alone (all of them, or `only`).
+    void oApplyEffects(TzCountDate& counted, const std::wstring& key, std::int32_t from, std::int64_t sign,
+                       std::vector<TzCell>* touched, std::optional<std::int32_t> only = std::nullopt) {
+        if (gLag() < 1) return;
+        const std::map<std::int32_t, TzMoldCopies>& chain = counted.positions.at(key);
+        const auto load = chain.find(from);
+        const auto next = std::next(load);
+        const std::int64_t last = std::min<std::int64_t>(std::int64_t{from} + gLag(), counted.slotCount);
+        const bool qNext = next != chain.end();
+        const std::int64_t nextCycle = qNext ? next->first : last + 1;
+        const bool qIdleBetween = qNext && nextCycle > std::int64_t{from} + 1;
+        for (const auto& [moldId, carried] : load->second) {
+            std::int64_t kept = 0;
+            if (qNext) {
+                const auto again = next->second.find(moldId);
+                if (again != next->second.end()) kept = std::min(again->second, carried);
+            }
+            const auto add = [&](std::map<std::int32_t, TzMoldCopies>& into, std::int64_t copies, std::int64_t first,
+                                 std::int64_t end) {
+                if (only) {
+                    if (*only >= first && *only <= end) into[*only][moldId] += sign * copies;
+                    return;
+                }
+                const auto begin = counted.loaded.lower_bound(static_cast<std::int32_t>(std::min<std::int64_t>(
+                    first, std::numeric_limits<std::int32_t>::max())));
+                for (auto at = begin; at != counted.loaded.end() && *at <= end; ++at) {
+                    into[*at][moldId] += sign * copies;
+                    touched->emplace_back(*at, moldId);
+                }
+            };
+            add(counted.blocked, carried, std::int64_t{from} + 1, std::min(last, nextCycle - 1));
+            if (carried > kept) add(counted.blocked, carried - kept, nextCycle, last);
+            if (qIdleBetween && kept >= 1 && nextCycle <= last) add(counted.remounted, kept, nextCycle, last);
+        }
+    }
+
+    std::int64_t gAvailable(const std::wstring& moldId) {
+        const auto found = available.find(moldId);
+        if (found != available.end()) return found->second;
+        return available.emplace(moldId, problem.factory.moldManager.gAvailableCount(moldId)).first->second;
+    }
+
+    static std::int64_t gCopies(const std::map<std::int32_t, TzMoldCopies>& by, std::int32_t cycle,
+                                const std::wstring& moldId) {
+        const auto atCycle = by.find(cycle);
+        if (atCycle == by.end()) return 0;
+        const auto copies = atCycle->second.find(moldId);
+        return copies == atCycle->second.end() ? 0 : copies->second;
+    }
+
+    // The touched cells judged anew: a mold active in the cycle against the copies available.
+    void oJudge(const std::wstring& date, TzCountDate& counted, std::vector<TzCell>& touched) {
+        std::sort(touched.begin(), touched.end());
+        touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+        for (const auto& [cycle, moldId] : touched) {
+            auto& findings = counted.findings[cycle];
+            const auto had = findings.find(moldId);
+            if (had != findings.end()) {
+                findings.erase(had);
+                --findingCount;
+            }
+            const std::int64_t active = gCopies(counted.active, cycle, moldId);
+            if (active < 1) continue;
+            const std::int64_t blocked = gCopies(counted.blocked, cycle, moldId) +
+                                         (idle == TzIdleArmCopies::KeptMounted ? 0
+                                                                               : gCopies(counted.remounted, cycle, moldId));
+            const std::int64_t copies = gAvailable(moldId);
+            if (!qShort(active, blocked, copies)) continue;
+            std::vector<TzDiagnostic> finding;
+            oAddFinding(finding, date, cycle, moldId, active, blocked, copies);
+            findings.emplace(moldId, std::move(finding.front()));
+            ++findingCount;
+        }
+    }
+};
+
+TzMoldAvailabilityCount::TzMoldAvailabilityCount(const TzFactoryScheduleCand& candidate, const TzProblem& problem,
+                                                 TzIdleArmCopies idle)
+    : state_(std::make_unique<TzState>(candidate, problem, idle)) {}
+
+TzMoldAvailabilityCount::~TzMoldAvailabilityCount() = default;
+
+void TzMoldAvailabilityCount::oRecount(const std::wstring& date, const std::wstring& machineId,
+                                       const std::wstring& armId, std::int32_t cycle) {
+    TzState& state = *state_;
+    // A list of machine days that moved or changed is indexed and counted anew.
+    if (state.candidate.machineDays.data() != state.indexedDays ||
+        state.candidate.machineDays.size() != state.indexedCount) {
+        state.oCountAll();
+        return;
+    }
+    state.oRecount(date, machineId, armId, cycle);
+}
+
+bool TzMoldAvailabilityCount::qAccepted() const { return state_->findingCount == 0; }
+
+TzScheduleEditResult TzMoldAvailabilityCount::gResult() const {
+    std::vector<TzDiagnostic> reasons;
+    reasons.reserve(state_->findingCount);
+    for (const auto& [date, counted] : state_->dates)
+        for (const auto& [cycle, findings] : counted.findings)
+            for (const auto& [moldId, finding] : findings) reasons.push_back(finding);
+    return gAvailabilityResult(std::move(reasons));
+}
 
 TzScheduleEditResult gScheduleMoldAvailabilityDiagnostics(const TzFactoryScheduleCand& candidate,
                                                           const TzProblem& problem, TzIdleArmCopies idle) {

@@ -7,6 +7,7 @@
 // against the plan it changes, and the quantity of one mold at one position of a list of
 // machine days.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,33 @@ TzScheduleEditResult gCheckScheduleMoldAvailability(const TzFactoryScheduleCand&
 TzScheduleEditResult gScheduleMoldAvailabilityDiagnostics(const TzFactoryScheduleCand& candidate,
                                                           const TzProblem& problem,
                                                           TzIdleArmCopies idle = TzIdleArmCopies::GivenUp);
+
+// What gCheckScheduleMoldAvailability answers for a candidate whose arm loads change one at a
+// time, as a reopening places its loads one by one: after each change of the arm loads of an
+// arm in a cycle of a machine day (a load added, or its molds changed), oRecount of that
+// position. The count keeps, by date, what the whole count walks: every position's loads by
+// cycle, the copies active, blocked and remounted by cycle and mold, and the findings. A change
+// moves the copies of its own position and cycle, what the position's load before gives up
+// against it and what it gives up itself, over the lag's cycles after them, and the findings of
+// those cycles alone; so each change costs what it reaches, not the whole candidate. The
+// candidate and the problem must outlive the count; where the candidate's list of machine days
+// itself changes, the next recount counts everything anew.
+class TzMoldAvailabilityCount {
+public:
+    TzMoldAvailabilityCount(const TzFactoryScheduleCand& candidate, const TzProblem& problem, TzIdleArmCopies idle);
+    ~TzMoldAvailabilityCount();
+    TzMoldAvailabilityCount(const TzMoldAvailabilityCount&) = delete;
+    TzMoldAvailabilityCount& operator=(const TzMoldAvailabilityCount&) = delete;
+
+    void oRecount(const std::wstring& date, const std::wstring& machineId, const std::wstring& armId,
+                  std::int32_t cycle);
+    bool qAccepted() const;
+    TzScheduleEditResult gResult() const;
+
+private:
+    struct TzState;
+    std::unique_ptr<TzState> state_;
+};
 
 // The count of an edited candidate with the copies of an idle arm given up, except that the
 // copies which the unchanged candidate's remounts carry again after idle cycles count once, as

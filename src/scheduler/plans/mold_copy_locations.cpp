@@ -77,6 +77,8 @@ TzMoldCopyLocations gResolveMoldCopyLocations(const TzProblem& problem) {
 
     const TzMachineDays days = gMachineDays(problem);
     TzCarriedOpenings openings;
+    // A copy seen on an arm leaves the others that hold it, found without looking at every arm.
+    TzMountedCopyIndex copies;
     // Of each copy, the dated sightings listed that still hold it, by date; a later sighting
     // dated to an earlier day takes the copy off those dated after it, which leave this index
     // then, so that no sighting is looked at again. The copies come off the listed sightings at
@@ -95,7 +97,7 @@ TzMoldCopyLocations gResolveMoldCopyLocations(const TzProblem& problem) {
             result.copyLocations.at(id) = TzMoldCopyLocation{L"takenOff", {}, {}};
         }
         sighting.date = gSightingDate(days, line.machineId, timed.moment);
-        oApplyMoldCopiesLine(openings, sighting);
+        oApplyMoldCopiesLine(openings, sighting, &copies, &molds);
         // A later sighting dated to an earlier day overrides what was listed for later days.
         const std::size_t place = result.moldCopiesLines.size();
         overridden.emplace_back();

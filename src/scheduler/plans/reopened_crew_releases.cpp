@@ -148,13 +148,14 @@ bool qPlaceReopenedCrewReleases(TzResult& result, TzFactoryScheduleCand& candida
     const std::map<std::wstring_view, std::vector<std::size_t>> validByDate = gReleasesByDate(valid);
     std::set<std::wstring> droppedKeys;
     TzTimelineDateWalker walker(problem, candidate);
-    while (!walker.qDone()) {
-        const TzCarriedOpenings openings = walker.gNextOpenings();
+    std::vector<TzMachineTimeline> timelines;  // of one date at a time, not read
+    bool qRefused = false;
+    const auto oKeepReleases = [&](const TzCarriedOpenings& openings, const TzMountedCopyIndex& copies) {
         for (const std::size_t i : gReleasesOf(validByDate, openings.date)) {
             const TzCrewRelease& release = valid[i];
             const bool qKept = release.afterCycle != 0 ||
                                qCrewReleaseOpeningVerifiable(problem, release, &openings) ||
-                               !qCrewReleaseOpeningContradicted(release, openings);
+                               !qCrewReleaseOpeningContradicted(release, openings, &copies);
             if (qKept) {
                 candidate.crewReleases.push_back(release);
                 continue;
@@ -163,12 +164,18 @@ bool qPlaceReopenedCrewReleases(TzResult& result, TzFactoryScheduleCand& candida
             const TzProductionLogLine* line = recording.gLine(release);
             if (!qTakeOff || line != nullptr) {
                 oRefuseStoredPlan(result, gContradictedReleaseRejection(release), line, protection);
+                qRefused = true;
                 return false;
             }
             droppedKeys.insert(key);
             result.takenOff.push_back(gDroppedReleaseEntry(release));
         }
-        walker.gProjectPrepared(walker.gPrepareNext());
+        return true;
+    };
+    while (!walker.qDone()) {
+        walker.oProjectNextInto(timelines, oKeepReleases);
+        if (qRefused) return false;
+        timelines.clear();
     }
     std::erase_if(valid, [&](const TzCrewRelease& release) { return droppedKeys.count(gCrewReleaseKey(release)) > 0; });
     candidate.crewReleases = std::move(valid);
@@ -215,21 +222,30 @@ TzContradictedReleaseDrop gDropContradictedOpeningReleases(TzFactoryScheduleCand
         candidate.crewReleases = std::move(kept);
     };
     TzTimelineDateWalker walker(problem, candidate);
-    while (!walker.qDone()) {
-        const TzTimelineDateContext context = walker.gPrepareNext();
+    std::vector<TzMachineTimeline> timelines;  // of one date at a time, not read
+    bool qRecorded = false;
+    const auto oFindContradicted = [&](const TzCarriedOpenings& openings, const TzMountedCopyIndex& copies) {
         beforeDate = contradicted.size();
-        for (const std::size_t i : gReleasesOf(byDate, context.date)) {
+        for (const std::size_t i : gReleasesOf(byDate, openings.date)) {
             const TzCrewRelease& release = candidate.crewReleases[i];
-            if (release.afterCycle != 0 || !qCrewReleaseOpeningContradicted(release, context.openings)) continue;
+            if (release.afterCycle != 0 || !qCrewReleaseOpeningContradicted(release, openings, &copies)) continue;
             if (const TzProductionLogLine* line = recording.gLine(release)) {
                 drop.recorded = release;
                 drop.recordingLine = line;
-                oTakeOut(beforeDate);
-                return drop;
+                qRecorded = true;
+                return false;
             }
             contradicted.push_back(i);
         }
-        walker.gProjectPrepared(context);
+        return true;
+    };
+    while (!walker.qDone()) {
+        walker.oProjectNextInto(timelines, {}, oFindContradicted);
+        if (qRecorded) {
+            oTakeOut(beforeDate);
+            return drop;
+        }
+        timelines.clear();
     }
     if (!contradicted.empty()) oTakeOut(contradicted.size());
     return drop;

@@ -311,11 +311,17 @@ bool qPlaceWithinMoldAvailability(TzResult& result, std::vector<TzStoredPlanLoad
                                   TzScheduleEditResult& refusing, std::size_t& placed) {
     TzFactoryScheduleCand trial = candidate;
     for (TzMachineDay& day : trial.machineDays) day.cycleSlots.clear();
+    // The count is kept as the loads go in: each load moves the findings of its own position and
+    // the lag after it alone, so that a plan whose copies run short once does not count every
+    // load again after each one it places.
+    TzStoredPlacementIndex index(problem);
+    TzMoldAvailabilityCount count(trial, problem, gIdleArmCopies(qTakeOff));
     for (std::size_t at = 0; at < accepted.size(); ++at) {
         TzStoredPlanLoadEntry& load = accepted[at];
-        TzArmLoad& armLoad = gStoredArmLoad(trial, problem, load);
-        TzScheduleEditResult check = gCheckScheduleMoldAvailability(trial, problem, gIdleArmCopies(qTakeOff));
-        if (check.accepted) continue;
+        TzArmLoad& armLoad = gStoredArmLoad(trial, problem, load, &index);
+        count.oRecount(load.date, load.machineId, load.armId, load.cycleIndex);
+        if (count.qAccepted()) continue;
+        TzScheduleEditResult check = count.gResult();
         if (!qTakeOff || qStoredLoadProtected(protection, load)) {
             const TzStoredPlanLoadEntry& refused = gCountRefusedLoad(accepted, at + 1, check.reasons.front());
             oRefuseStoredPlan(result, gStoredPlanRejection(refused, check.reasonCode, check.message), nullptr,
@@ -330,6 +336,7 @@ bool qPlaceWithinMoldAvailability(TzResult& result, std::vector<TzStoredPlanLoad
         }
         armLoad.moldQtys = load.molds;
         armLoad.products = load.products;
+        count.oRecount(load.date, load.machineId, load.armId, load.cycleIndex);
     }
     std::erase_if(accepted, [](const TzStoredPlanLoadEntry& load) { return load.molds.empty(); });
     return true;

@@ -4,9 +4,12 @@
 // carried from date to date and corrected on the way by the production log's mold-copies lines
 // and by the carrier opening observations of the machine days; the newer fact always wins and
 // every disagreement is reported as a note.
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,10 +40,29 @@ struct TzCarriedOpenings {
     bool operator==(const TzCarriedOpenings&) const = default;
 };
 
+// Which carriers of a set of openings list each mounted copy, by instance id, with how many
+// times each lists it, and how many listings name an instance id that the mold manager does
+// not know: kept beside openings that change a date at a time, so that a date finds the
+// holders of the copies it touches without looking at every carrier carried so far.
+struct TzMountedCopyIndex {
+    std::unordered_map<std::wstring, std::map<TzCarrierKey, std::int32_t>> holders;
+    std::size_t unknownListings = 0;
+
+    // Every listing of the openings, for the mold manager.
+    void oBuild(const TzCarriedOpenings& openings, const TqMoldManager& manager);
+    void oAdd(const TzCarrierKey& carrier, const TzMoldCopy& copy, const TqMoldManager& manager);
+    void oRemove(const TzCarrierKey& carrier, const TzMoldCopy& copy, const TqMoldManager& manager);
+    // The last carrier in key order that lists the copy, or null.
+    const TzCarrierKey* gLastHolder(const std::wstring& instanceId) const;
+};
+
 // "seen" replaces the carrier's set and makes it known, "mounted" adds the copies it lacks,
 // "takenOff" removes them from this carrier only; a copy seen or mounted here leaves every
-// other carrier, which then forgets its station and active shot if it had one.
+// other carrier, which then forgets its station and active shot if it had one. With an index
+// of the openings' copies (kept up to date), the other carriers are those it names.
 void oApplyMoldCopiesLine(TzCarriedOpenings& openings, const TzMoldCopiesLine& line);
+void oApplyMoldCopiesLine(TzCarriedOpenings& openings, const TzMoldCopiesLine& line, TzMountedCopyIndex* copies,
+                          const TqMoldManager* manager);
 
 // The openings made from the problem's dated mold-copies lines before the date (strictly) or
 // up to and including it; their date and findings stay empty.
@@ -56,6 +78,17 @@ TzCarriedOpenings gReconcileTimelineOpenings(const TzProblem& problem, const std
 TzCarriedOpenings gReconcileTimelineOpenings(const std::wstring& date, const TzCarriedOpenings& carriedOpenings,
                                              const std::vector<const TzMoldCopiesLine*>& copyLines,
                                              const std::vector<const TzMachineDayConfig*>& configs);
+
+// What gReconcileTimelineOpenings gives, made of the carried openings themselves, as a walk
+// that owns them steps from date to date: only the carriers of `unsettled` (every carrier when
+// it is null) may hold a station or an active shot that is not carried on, and `copies`, when
+// given, is the index of the openings' copies, kept up to date, with the mold manager that
+// knows them.
+void oReconcileTimelineOpeningsInPlace(TzCarriedOpenings& openings, const std::wstring& date,
+                                       const std::vector<TzCarrierKey>* unsettled,
+                                       const std::vector<const TzMoldCopiesLine*>& copyLines,
+                                       const std::vector<const TzMachineDayConfig*>& configs,
+                                       TzMountedCopyIndex* copies = nullptr, const TqMoldManager* manager = nullptr);
 
 // The copies' instance ids in ascending order, repeats kept.
 std::vector<std::wstring> gSortedCopyIds(const std::vector<TzMoldCopy>& copies);

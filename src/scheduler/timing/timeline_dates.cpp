@@ -455,15 +455,65 @@ std::vector<TzMachineTimeline> TzTimelineDateWalker::gProjectPrepared(const TzTi
     std::vector<TzMachineTimeline> timelines;
     oProjectDate(context, timelines, TzCarrierDayTaking::Copied);
     openings_ = context.openings;
+    // Openings reconciled apart from the walker's index and settling.
+    copiesIndexed_ = false;
+    settleAll_ = true;
     oFoldDate(context, timelines, 0);
     return timelines;
 }
 
 void TzTimelineDateWalker::oProjectPreparedInto(TzTimelineDateContext&& context,
                                                 std::vector<TzMachineTimeline>& timelines) {
+    oProjectContextInto(std::move(context), timelines, false);
+}
+
+void TzTimelineDateWalker::oProjectNextInto(std::vector<TzMachineTimeline>& timelines,
+                                            const TzOpeningsInspection& beforeAllocation,
+                                            const TzOpeningsInspection& afterAllocation) {
+    if (qDone()) throw std::logic_error("the timeline walk has no date left");
+    const TqMoldManager& manager = problem_.factory.moldManager;
+    if (!copiesIndexed_) {
+        copies_.oBuild(openings_, manager);
+        copiesIndexed_ = true;
+    }
+    const TzWalkedDate& date = nextDate_->second;
+    oReconcileTimelineOpeningsInPlace(openings_, nextDate_->first, settleAll_ ? nullptr : &unsettled_, date.copyLines,
+                                      date.configs, &copies_, &manager);
+    settleAll_ = false;
+    unsettled_.clear();
+    if (beforeAllocation && !beforeAllocation(openings_, copies_)) {
+        nextDate_ = dateConfigs_.end();
+        return;
+    }
+    oIndexCandidate();
+    std::vector<const TzCrewRelease*> releases;
+    releases.reserve(date.crewReleases.size());
+    for (const std::size_t k : date.crewReleases) releases.push_back(&candidate_.crewReleases[k]);
+    TzTimelineDateContext context =
+        gPreparedDateContext(problem_, nextDate_->first, std::move(openings_), machineClocks_, date.machines,
+                             [&](const TzCarriedOpenings& reconciled) {
+                                 return copyWalk_->gAllocateDate(reconciled, date.configs, date.machineDays, releases,
+                                                                 &copies_);
+                             });
+    if (afterAllocation && !afterAllocation(context.openings, copies_)) {
+        openings_ = std::move(context.openings);
+        nextDate_ = dateConfigs_.end();
+        return;
+    }
+    oProjectContextInto(std::move(context), timelines, true);
+}
+
+void TzTimelineDateWalker::oProjectContextInto(TzTimelineDateContext&& context,
+                                               std::vector<TzMachineTimeline>& timelines, bool qOwnOpenings) {
     const std::size_t first = timelines.size();
     oProjectDate(context, timelines, TzCarrierDayTaking::LeftInAllocation);
     openings_ = std::move(context.openings);
+    // Openings of a context that gPrepareNext made were reconciled apart from the index and
+    // the walker's settling.
+    if (!qOwnOpenings) {
+        copiesIndexed_ = false;
+        settleAll_ = true;
+    }
     oFoldDate(context, timelines, first);
     // Only now does nothing read the carrier days in the allocation any more: the nodes
     // themselves move into the timelines of their machines.
@@ -509,6 +559,7 @@ void TzTimelineDateWalker::oFoldDate(const TzTimelineDateContext& context,
                 continue;
             }
             TzCarriedOpening& opening = openings_.carriers[key];
+            std::vector<TzMoldCopy> before = std::move(opening.mountedCopies);
             opening = TzCarriedOpening{};
             opening.sourceDate = date;
             opening.mountedKnown = state.mountedKnown;
@@ -520,6 +571,8 @@ void TzTimelineDateWalker::oFoldDate(const TzTimelineDateContext& context,
             opening.activeShotKnown = state.activeShotKnown;
             opening.activeShotId = state.activeShotId;
             opening.continuationAvailable = state.continuationAvailable;
+            oIndexMounted(key, before, opening.mountedCopies);
+            unsettled_.push_back(key);
         }
     }
     // A crew release before the shift that no station saw is carried out here. When the arm
@@ -533,11 +586,22 @@ void TzTimelineDateWalker::oFoldDate(const TzTimelineDateContext& context,
             std::find(day->second.mountedAtEnd.begin(), day->second.mountedAtEnd.end(), release.copy) !=
                 day->second.mountedAtEnd.end())
             continue;
-        std::vector<TzMoldCopy>& mounted =
-            openings_.carriers.at({release.release.machineId, release.release.carrierId}).mountedCopies;
+        const TzCarrierKey key{release.release.machineId, release.release.carrierId};
+        std::vector<TzMoldCopy>& mounted = openings_.carriers.at(key).mountedCopies;
+        if (copiesIndexed_)
+            for (auto taken = std::count(mounted.begin(), mounted.end(), release.copy); taken > 0; --taken)
+                copies_.oRemove(key, release.copy, problem_.factory.moldManager);
         mounted.erase(std::remove(mounted.begin(), mounted.end(), release.copy), mounted.end());
     }
     ++nextDate_;
+}
+
+void TzTimelineDateWalker::oIndexMounted(const TzCarrierKey& key, const std::vector<TzMoldCopy>& before,
+                                         const std::vector<TzMoldCopy>& after) {
+    if (!copiesIndexed_) return;
+    const TqMoldManager& manager = problem_.factory.moldManager;
+    for (const TzMoldCopy& copy : before) copies_.oRemove(key, copy, manager);
+    for (const TzMoldCopy& copy : after) copies_.oAdd(key, copy, manager);
 }
 
 std::vector<TzMachineTimeline> gProjectCandidateTimelines(const TzProblem& problem,
@@ -546,7 +610,7 @@ std::vector<TzMachineTimeline> gProjectCandidateTimelines(const TzProblem& probl
     TzTimelineDateWalker walker(problem, candidate);
     // A timeline is a large record, and the candidate keeps the list as long as it lives.
     timelines.reserve(walker.gTimelinesLeft());
-    while (!walker.qDone()) walker.oProjectPreparedInto(walker.gPrepareNext(), timelines);
+    while (!walker.qDone()) walker.oProjectNextInto(timelines);
 
     struct TzStretch {
         std::wstring carrierId;

@@ -10,6 +10,7 @@
 // solve, the reopening of stored plans, edits, the view refresh) drives this one walker.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -94,6 +95,17 @@ public:
     // gTimelinesLeft), and spending the context: its carrier days move into the timelines
     // instead of being copied.
     void oProjectPreparedInto(TzTimelineDateContext&& context, std::vector<TzMachineTimeline>& timelines);
+    // What oProjectPreparedInto(gPrepareNext(), timelines) does, on the walker's own openings
+    // instead of a copy of them: the date's reconciliation, copy allocation and fold touch the
+    // carriers the date names and those whose state changed, not every carrier carried so far,
+    // so that a walk whose carriers come and go costs what its dates hold. The inspections,
+    // when given, read the date's reconciled openings before its copy allocation (and may
+    // append crew releases of the date to the candidate, which the allocation then reads) and
+    // after it, with the index of the openings' copies; where one answers false the date is not
+    // projected and the walk is over (qDone).
+    using TzOpeningsInspection = std::function<bool(const TzCarriedOpenings&, const TzMountedCopyIndex&)>;
+    void oProjectNextInto(std::vector<TzMachineTimeline>& timelines, const TzOpeningsInspection& beforeAllocation = {},
+                          const TzOpeningsInspection& afterAllocation = {});
 
 private:
     void oProjectDate(const TzTimelineDateContext& context, std::vector<TzMachineTimeline>& timelines,
@@ -102,6 +114,13 @@ private:
     // already hold the date's own, and moves to the following date.
     void oFoldDate(const TzTimelineDateContext& context, const std::vector<TzMachineTimeline>& timelines,
                    std::size_t first);
+    // Projects a context into the end of the timelines, takes its openings as the walker's
+    // (its own, from a step in place, or a copy of gPrepareNext's), folds and moves on.
+    void oProjectContextInto(TzTimelineDateContext&& context, std::vector<TzMachineTimeline>& timelines,
+                             bool qOwnOpenings);
+    // A carrier's mounted copies changed by the fold, for the index of the walker's copies.
+    void oIndexMounted(const TzCarrierKey& key, const std::vector<TzMoldCopy>& before,
+                       const std::vector<TzMoldCopy>& after);
 
     // What the walk reads of one configured date: the first configuration of each machine (the
     // machine ids are the configurations' own), every configuration in the problem's order and
@@ -128,6 +147,14 @@ private:
     std::map<std::wstring, std::int64_t> machineClocks_;
     mutable std::unique_ptr<TzCopyAllocationWalk> copyWalk_;  // made at the first step
     mutable std::size_t indexedReleases_ = 0;
+    // For the steps in place: which carriers list each copy of the openings (made at the first
+    // such step, and again after the openings were replaced by a context's), and the carriers
+    // whose station or shot a fold set since the last reconciliation in place, the only ones
+    // that may hold what is not carried on (every carrier before the first).
+    TzMountedCopyIndex copies_;
+    bool copiesIndexed_ = false;
+    std::vector<TzCarrierKey> unsettled_;
+    bool settleAll_ = true;
 };
 
 // What TzTimelineDateWalker(problem, candidate, carry).gPrepareNext() gives, without the

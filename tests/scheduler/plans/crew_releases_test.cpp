@@ -54,6 +54,10 @@ TEST(CrewReleaseOpening, JudgesTheCarriersKnownOpening) {
         for (const auto& [key, opening] : c.carriers) openings.carriers[key] = opening;
         EXPECT_EQ(qCrewReleaseOpeningVerifiable(problem, Release(), &openings), c.verifiable) << c.what;
         EXPECT_EQ(qCrewReleaseOpeningContradicted(Release(), openings), c.contradicted) << c.what;
+        // The same, finding the copy's other holders in an index of the openings' copies.
+        TzMountedCopyIndex copies;
+        copies.oBuild(openings, problem.factory.moldManager);
+        EXPECT_EQ(qCrewReleaseOpeningContradicted(Release(), openings, &copies), c.contradicted) << c.what;
     }
 }
 

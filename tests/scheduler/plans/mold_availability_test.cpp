@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -203,6 +205,18 @@ TEST(MoldAvailability, CountsActiveBlockedAndAvailableCopies) {
             if (idle == TzIdleArmCopies::GivenUp) {
                 EXPECT_EQ(result, gScheduleMoldAvailabilityDiagnostics(Candidate(c.uses), Problem(c.lag))) << what;
             }
+            // The count kept as the uses are placed one by one answers the same at the end.
+            const TzProblem problem = Problem(c.lag);
+            TzFactoryScheduleCand placed;
+            placed.machineDays.reserve(2);
+            TzMoldAvailabilityCount count(placed, problem, idle);
+            for (std::size_t k = 0; k < c.uses.size(); ++k) {
+                const std::vector<Use> first(c.uses.begin(), c.uses.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+                placed = Candidate(first);
+                count.oRecount(c.uses[k].date, L"M1", c.uses[k].arm, c.uses[k].cycle);
+            }
+            EXPECT_EQ(count.gResult(), result) << what;
+            EXPECT_EQ(count.qAccepted(), result.accepted) << what;
         }
     }
 }
@@ -323,6 +337,94 @@ TEST(MoldAvailability, WorksOnTheLoadedCyclesOfAHugeDay) {
         Candidate({{kDay1, L"A", 1, L"M1", 1}, {kDay1, L"B", 2147483647, L"M1", 1}}), problem);
     ASSERT_EQ(result.reasons.size(), 1u);
     EXPECT_EQ(result.reasons[0].ref, L"2026-09-09|2147483647|M1|active=1|blocked=1|available=1");
+}
+
+// The count kept as arm loads come and change answers after every change what counting the
+// whole candidate answers: random changes over two configured dates and one without
+// configuration, machine days repeated for one date and machine, slots repeated or outside the
+// date, position keys that two machine and arm ids spell alike ("M1" "A|B", "M1|A" "B"), molds
+// unknown, empty or counted below one, arm loads without molds, both readings of an idle arm,
+// lags from none to longer than any date; and a count begun on a candidate that holds loads.
+TEST(MoldAvailability, TheCountKeptAsLoadsChangeAnswersAsTheWholeCount) {
+    const std::wstring dates[] = {kDay1, kDay2, L"2026-09-30"};
+    const std::wstring machines[] = {L"M1", L"M1|A", L"M2"};
+    const std::wstring arms[] = {L"A", L"B", L"A|B"};
+    const std::wstring molds[] = {L"M1", L"M3", L"M4", L"MX", L""};
+    std::mt19937 random(183);
+    const auto pick = [&](std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); };
+    const auto someMolds = [&] {
+        std::vector<TzMoldQty> qtys;
+        for (std::size_t n = pick(3); n > 0; --n)
+            qtys.push_back({molds[pick(std::size(molds))], static_cast<std::int32_t>(pick(5)) - 1, {}, false});
+        return qtys;
+    };
+    int compared = 0;
+    for (int round = 0; round < 240; ++round) {
+        const std::int32_t lags[] = {0, 1, 2, 3, 2147483647};
+        const TzProblem problem = Problem(lags[round % std::size(lags)]);
+        const TzIdleArmCopies idle = round % 2 == 0 ? TzIdleArmCopies::GivenUp : TzIdleArmCopies::KeptMounted;
+        TzFactoryScheduleCand candidate;
+        // Room for a few days without moving them, so that most changes are counted as changes.
+        candidate.machineDays.reserve(4);
+        std::optional<TzMoldAvailabilityCount> count;
+        if (round % 5 == 0) {
+            // A count begun on a candidate that holds loads already.
+            candidate = Candidate({{kDay1, L"A", 1, L"M1", 1}, {kDay1, L"B", 2, L"M1", 1}, {kDay2, L"A", 3, L"M3", 2}});
+        }
+        count.emplace(candidate, problem, idle);
+        const std::string what = "round " + std::to_string(round);
+        ASSERT_EQ(count->gResult(), gCheckScheduleMoldAvailability(candidate, problem, idle)) << what;
+        for (int step = 0; step < 40; ++step) {
+            TzMachineDay* day = nullptr;
+            std::wstring armId;
+            std::int32_t cycle = 0;
+            const bool qChange = pick(3) == 0;
+            std::vector<std::pair<TzMachineDay*, TzArmLoad*>> loads;
+            for (TzMachineDay& d : candidate.machineDays)
+                for (TzCycleSlot& slot : d.cycleSlots)
+                    for (TzArmLoad& load : slot.armLoads) loads.emplace_back(&d, &load);
+            if (qChange && !loads.empty()) {
+                const auto [d, load] = loads[pick(loads.size())];
+                load->moldQtys = someMolds();
+                day = d;
+                armId = load->armId;
+                for (const TzCycleSlot& slot : d->cycleSlots)
+                    for (const TzArmLoad& l : slot.armLoads)
+                        if (&l == load) cycle = slot.cycleIndex;
+            } else {
+                const std::wstring& date = dates[pick(std::size(dates))];
+                const std::wstring& machine = machines[pick(std::size(machines))];
+                auto found = std::find_if(candidate.machineDays.begin(), candidate.machineDays.end(),
+                                          [&](const TzMachineDay& d) { return d.date == date && d.machineId == machine; });
+                // Now and then a second day of the same date and machine.
+                if (found == candidate.machineDays.end() || pick(8) == 0) {
+                    TzMachineDay made;
+                    made.date = date;
+                    made.machineId = machine;
+                    candidate.machineDays.push_back(made);
+                    found = candidate.machineDays.end() - 1;
+                }
+                day = &*found;
+                cycle = static_cast<std::int32_t>(pick(6));
+                auto slot = std::find_if(day->cycleSlots.begin(), day->cycleSlots.end(),
+                                         [&](const TzCycleSlot& s) { return s.cycleIndex == cycle; });
+                // Now and then a second slot of the same index, which the count never reads.
+                if (slot == day->cycleSlots.end() || pick(8) == 0)
+                    slot = day->cycleSlots.insert(day->cycleSlots.end(), {cycle, {}});
+                armId = arms[pick(std::size(arms))];
+                TzArmLoad load;
+                load.armId = armId;
+                load.moldQtys = someMolds();
+                slot->armLoads.push_back(load);
+            }
+            count->oRecount(day->date, day->machineId, armId, cycle);
+            ASSERT_EQ(count->gResult(), gCheckScheduleMoldAvailability(candidate, problem, idle))
+                << what << ", step " << step;
+            ASSERT_EQ(count->qAccepted(), count->gResult().accepted);
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 240 * 40);
 }
 
 TEST(MoldQtyInMachineDayArmCycle, LooksOnlyAtTheFirstDayOfTheDateAndMachine) {

@@ -82,9 +82,27 @@ TEST(CarriedOpenings, MoldCopiesLines) {
          {},
          {}},
     };
+    TzProblem problem;  // knows C1 to C3
+    for (const wchar_t* id : {L"C1", L"C2", L"C3"}) {
+        TqMold copy;
+        copy.name = L"M";
+        copy.instanceId = id;
+        problem.factory.moldManager.oAdd(copy);
+    }
+    const TqMoldManager& manager = problem.factory.moldManager;
     for (const Case& c : cases) {
         TzCarriedOpenings openings;
         for (const TzMoldCopiesLine& line : c.lines) oApplyMoldCopiesLine(openings, line);
+        // The same lines with the index of the copies kept beside the openings: the same
+        // openings, and an index that holds what one made of them afresh would.
+        TzCarriedOpenings indexed;
+        TzMountedCopyIndex copies;
+        for (const TzMoldCopiesLine& line : c.lines) oApplyMoldCopiesLine(indexed, line, &copies, &manager);
+        EXPECT_EQ(indexed, openings) << c.name;
+        TzMountedCopyIndex afresh;
+        afresh.oBuild(openings, manager);
+        EXPECT_EQ(copies.holders, afresh.holders) << c.name;
+        EXPECT_EQ(copies.unknownListings, afresh.unknownListings) << c.name;
         EXPECT_EQ(gMounted(openings, L"M1", L"B"), c.onM1B) << c.name;
         EXPECT_EQ(gMounted(openings, L"M2", L"A"), c.onM2A) << c.name;
         std::vector<std::wstring> references;

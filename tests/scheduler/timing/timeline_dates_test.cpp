@@ -345,8 +345,8 @@ TEST(TimelineWalker, ACrewReleaseWithoutStationLeavesTheCarriedCopies) {
 const std::wstring kThird = L"2026-09-03";
 
 // K3 mounts a1 on the first date; a crew takes it off before the shift on the second and K3
-// mounts it again in cycle 4; K1 asks for it by name on the third.
-TzRingFixture gMountedAgainAfterARelease() {
+// mounts it again in cycle 4 (unless not `qAgain`); K1 asks for it by name on the third.
+TzRingFixture gMountedAgainAfterARelease(bool qAgain = true) {
     TzRingFixture f;
     f.problem.machineTopologies.clear();
     f.AddDate(kNext);
@@ -354,7 +354,7 @@ TzRingFixture gMountedAgainAfterARelease() {
     const TzMoldQty a1{L"MA", 1, {L"a1"}, false};
     f.Load(L"K3", 1, {a1});
     f.candidate.crewReleases.push_back({kNext, L"M1", L"K3", L"a1", 0});
-    f.Load(L"K3", 4, {a1}, kNext);
+    if (qAgain) f.Load(L"K3", 4, {a1}, kNext);
     f.Load(L"K1", 1, {a1}, kThird);
     return f;
 }
@@ -378,22 +378,21 @@ TEST(TimelineWalker, ACopyReleasedBeforeTheShiftAndMountedAgainOpensTheNextDateO
     EXPECT_TRUE(shot.added.empty());
 }
 
+// The walks of the walker tests: a second pass projects a machine again, a closed day hands its
+// openings on, a release before the shift still sees how the day ends.
+std::vector<std::pair<const char*, TzRingFixture>> gWalks() {
+    TzRingFixture closedFirstDate = gTwoDates();
+    closedFirstDate.Config().qAvailable = false;
+    return {{"second pass", gSecondPass()},
+            {"two dates", gTwoDates()},
+            {"closed first date", closedFirstDate},
+            {"mounted again after a release", gMountedAgainAfterARelease()}};
+}
+
 // A walk that spends each date's context (the whole-candidate projection) projects and carries
-// as one that keeps it: a second pass projects a machine again, a closed day hands its openings
-// on, a release before the shift still sees how the day ends; the carrier days reach their
-// timelines all the same.
+// as one that keeps it, and the carrier days reach their timelines all the same.
 TEST(TimelineWalker, ASpentContextProjectsAndCarriesAsAKeptOne) {
-    const auto gClosedFirstDate = [] {
-        TzRingFixture f = gTwoDates();
-        f.Config().qAvailable = false;
-        return f;
-    };
-    const std::vector<std::pair<const char*, TzRingFixture>> cases = {
-        {"second pass", gSecondPass()},
-        {"two dates", gTwoDates()},
-        {"closed first date", gClosedFirstDate()},
-        {"mounted again after a release", gMountedAgainAfterARelease()}};
-    for (const auto& [name, f] : cases) {
+    for (const auto& [name, f] : gWalks()) {
         SCOPED_TRACE(name);
         TzTimelineDateWalker kept(f.problem, f.candidate);
         TzTimelineDateWalker spent(f.problem, f.candidate);
@@ -409,6 +408,161 @@ TEST(TimelineWalker, ASpentContextProjectsAndCarriesAsAKeptOne) {
         EXPECT_TRUE(spent.qDone());
         EXPECT_EQ(spentTimelines, keptTimelines);
         for (const TzMachineTimeline& timeline : spentTimelines) EXPECT_FALSE(timeline.carrierAllocations.empty());
+    }
+}
+
+// M2 works on the first and the third date alone: K1 there mounts a1 on the first and keeps it,
+// and asks for it again on the third, when K2 asks for any copy of MA; the second date's M1 asks
+// for a1 by name on K1, sees it on K2 from the log, or has the crew take it off K3 before the
+// shift, as `use` says. M1's K2 mounts a2 on the first date and gives its copies up for MB on
+// the second, so that a2 (and a1, seen there) is free on the third.
+TzRingFixture gCarriersComeAndGo(const wchar_t* use) {
+    TzRingFixture f;
+    f.AddDate(kNext);
+    f.AddDate(kThird);
+    f.AddMachine(L"M2");
+    std::erase_if(f.problem.machineDayConfigs,
+                  [](const TzMachineDayConfig& config) { return config.machineId == L"M2" && config.date == kNext; });
+    const TzMoldQty a1{L"MA", 1, {L"a1"}, false};
+    f.Load(L"K1", 1, {a1}, kDate, L"M2");
+    f.Load(L"K1", 1, {a1}, kThird, L"M2");
+    f.Load(L"K2", 1, {AnyOf(L"MA", 1)}, kThird, L"M2");
+    if (std::wstring(use) == L"named") f.Load(L"K1", 1, {a1}, kNext);
+    if (std::wstring(use) == L"seen") f.problem.moldCopyLocations.moldCopiesLines.push_back(
+        {L"M1", L"K2", L"mounted", kNext, {CopyOf(L"a1")}});
+    if (std::wstring(use) == L"released") f.candidate.crewReleases.push_back({kNext, L"M1", L"K3", L"a1", 0});
+    f.Load(L"K4", 2, {AnyOf(L"MB", 1)}, kNext);
+    f.Load(L"K2", 1, {TzMoldQty{L"MA", 1, {L"a2"}, false}});
+    f.Load(L"K2", 1, {AnyOf(L"MB", 1)}, kNext);
+    return f;
+}
+
+// The crew takes a1 off K3 before the shift of a closed second date, and K3 does not mount it
+// again: the walk takes it off the carried openings itself.
+TzRingFixture gReleasedOnAClosedDay() {
+    TzRingFixture f = gMountedAgainAfterARelease(false);
+    f.Config(kNext).qAvailable = false;
+    return f;
+}
+
+// A walk in place, whose dates work on the walker's own openings and touch only the carriers
+// they name and those whose state changed, projects and carries date by date as a walk that
+// keeps a copy of each context: over the cases above, over carriers that come and go (a copy
+// left mounted on a machine that the next date does not configure, asked for by name, seen
+// elsewhere by the log, or released before the shift from another arm), from a carry, and
+// taking turns with steps on copies (which the walk in place then indexes anew).
+TEST(TimelineWalker, AWalkInPlaceProjectsAndCarriesAsAKeptOne) {
+    std::vector<std::pair<const char*, TzRingFixture>> cases = gWalks();
+    cases.emplace_back("released before the shift of a closed day", gReleasedOnAClosedDay());
+    cases.emplace_back("a copy left on a machine gone, named", gCarriersComeAndGo(L"named"));
+    cases.emplace_back("a copy left on a machine gone, seen elsewhere", gCarriersComeAndGo(L"seen"));
+    cases.emplace_back("a copy left on a machine gone, released", gCarriersComeAndGo(L"released"));
+    for (const auto& [name, f] : cases) {
+        SCOPED_TRACE(name);
+        std::vector<TzMachineTimeline> keptTimelines;
+        TzTimelineDateWalker kept(f.problem, f.candidate);
+        std::vector<TzTimelineCarry> carries;
+        while (!kept.qDone()) {
+            for (TzMachineTimeline& timeline : kept.gProjectPrepared(kept.gPrepareNext()))
+                keptTimelines.push_back(std::move(timeline));
+            carries.push_back(kept.gCarry());
+        }
+        for (int turns = 0; turns < 3; ++turns) {
+            SCOPED_TRACE(turns);
+            TzTimelineDateWalker walker(f.problem, f.candidate);
+            std::vector<TzMachineTimeline> timelines;
+            for (std::size_t date = 0; date < carries.size(); ++date) {
+                ASSERT_FALSE(walker.qDone());
+                // Steps in place alone, or every other step on a kept copy or on a spent one.
+                if (turns == 1 && date % 2 == 1) {
+                    for (TzMachineTimeline& timeline : walker.gProjectPrepared(walker.gPrepareNext()))
+                        timelines.push_back(std::move(timeline));
+                } else if (turns == 2 && date % 2 == 1) {
+                    walker.oProjectPreparedInto(walker.gPrepareNext(), timelines);
+                } else {
+                    walker.oProjectNextInto(timelines);
+                }
+                EXPECT_EQ(walker.gCarry(), carries[date]) << date;
+            }
+            EXPECT_TRUE(walker.qDone());
+            EXPECT_EQ(timelines, keptTimelines);
+        }
+        // From the carry of each date on.
+        for (std::size_t split = 1; split < carries.size(); ++split) {
+            SCOPED_TRACE(split);
+            TzTimelineDateWalker first(f.problem, f.candidate);
+            std::vector<TzMachineTimeline> timelines;
+            for (std::size_t date = 0; date < split; ++date) first.oProjectNextInto(timelines);
+            TzTimelineDateWalker rest(f.problem, f.candidate, first.gCarry());
+            while (!rest.qDone()) rest.oProjectNextInto(timelines);
+            EXPECT_EQ(rest.gCarry(), carries.back());
+            EXPECT_EQ(timelines, keptTimelines);
+        }
+    }
+}
+
+// A carry may list a copy on several carriers that the next date does not configure: the date
+// finds it on the last of them in key order, as reading every list in key order does; and a
+// copy unknown to the mold manager on such a carrier refuses the date the same way.
+TEST(TimelineWalker, AWalkInPlaceFindsACopyListedTwiceOnCarriersGoneAsAKeptOne) {
+    const TzRingFixture f = gCarriersComeAndGo(L"named");
+    TzTimelineDateWalker first(f.problem, f.candidate);
+    first.gProjectPrepared(first.gPrepareNext());
+    TzTimelineCarry carry = first.gCarry();
+    carry.openings.carriers[{L"M0", L"K9"}].mountedCopies = {CopyOf(L"a1")};
+    carry.openings.carriers[{L"M2", L"K3"}].mountedCopies = {CopyOf(L"a1")};
+    TzTimelineDateWalker kept(f.problem, f.candidate, carry);
+    const std::vector<TzMachineTimeline> expected = kept.gProjectPrepared(kept.gPrepareNext());
+    const TzCopyHolding& holder =
+        expected.at(0).carrierAllocations.at({kNext, L"M1", L"K1"}).shots.at(0).copyHolders.at(0);
+    EXPECT_EQ(holder.machineId + L"|" + holder.carrierId, L"M2|K3");
+    TzTimelineDateWalker walker(f.problem, f.candidate, carry);
+    std::vector<TzMachineTimeline> timelines;
+    walker.oProjectNextInto(timelines);
+    EXPECT_EQ(timelines, expected);
+    EXPECT_EQ(walker.gCarry(), kept.gCarry());
+
+    carry.openings.carriers[{L"M0", L"K9"}].mountedCopies = {{L"zz", L"MZ"}};
+    TzTimelineDateWalker unknown(f.problem, f.candidate, carry);
+    const auto gThrown = [](const auto& call) {
+        try {
+            call();
+        } catch (const std::out_of_range& thrown) {
+            return std::string(thrown.what());
+        }
+        return std::string("nothing thrown");
+    };
+    EXPECT_EQ(gThrown([&] { unknown.gPrepareNext(); }), "mold copy not found: zz");
+    EXPECT_EQ(gThrown([&] { unknown.oProjectNextInto(timelines); }), "mold copy not found: zz");
+}
+
+// The inspections read the date's reconciled openings, with the index of their copies, before
+// and after its copy allocation; one that answers false ends the walk before the date is
+// projected.
+TEST(TimelineWalker, AnInspectionReadsTheReconciledOpeningsAndMayEndTheWalk) {
+    const TzRingFixture f = gCarriersComeAndGo(L"seen");
+    TzTimelineDateWalker kept(f.problem, f.candidate);
+    kept.gProjectPrepared(kept.gPrepareNext());
+    const TzCarriedOpenings expected = kept.gNextOpenings();
+    TzTimelineDateWalker walker(f.problem, f.candidate);
+    std::vector<TzMachineTimeline> timelines;
+    walker.oProjectNextInto(timelines);
+    for (const bool qAfter : {false, true}) {
+        TzTimelineDateWalker again(f.problem, f.candidate, walker.gCarry());
+        std::vector<TzMachineTimeline> none;
+        int calls = 0;
+        const auto inspect = [&](const TzCarriedOpenings& openings, const TzMountedCopyIndex& copies) {
+            ++calls;
+            EXPECT_EQ(openings, expected);
+            const TzCarrierKey* holder = copies.gLastHolder(L"a1");
+            EXPECT_TRUE(holder != nullptr && *holder == TzCarrierKey(L"M1", L"K2"));
+            return false;
+        };
+        if (qAfter) again.oProjectNextInto(none, {}, inspect);
+        else again.oProjectNextInto(none, inspect);
+        EXPECT_EQ(calls, 1);
+        EXPECT_TRUE(again.qDone());
+        EXPECT_TRUE(none.empty());
     }
 }
 
