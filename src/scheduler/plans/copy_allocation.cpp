@@ -172,6 +172,10 @@ struct TzAllocationRun {
     const std::vector<const TzMachineDay*>* dateDays = nullptr;
     const TzLaterCopyNames* later = nullptr;
     std::int32_t laterFrom = 0;
+    // The names of days that the candidate leaves out, which all lie after its own (null for
+    // none), with the first of their dates that counts.
+    const TzLaterCopyNames* farLater = nullptr;
+    std::int32_t farLaterFrom = 0;
     TzProblemLookups* lookups = nullptr;  // a walk's; null where the run searches the problem
     std::vector<TzShotEntry> shots;
     std::vector<std::int32_t> loadGroups;  // of the shots' mold quantities, -1 for a mold without copies
@@ -589,8 +593,10 @@ bool qReservedElsewhere(TzAllocationRun& run, int i, std::int32_t carrier, const
         if (!sameDate || use.greatest.dateRank == shot.dateRank) return true;
     }
     // A run over one date holds the uses of that date alone; every later date's come after it.
-    return !sameDate && run.later != nullptr &&
-           run.later->qNamedElsewhere(i, run.laterFrom, run.carriers[static_cast<std::size_t>(carrier)]);
+    if (sameDate) return false;
+    const TzCarrierView& view = run.carriers[static_cast<std::size_t>(carrier)];
+    return (run.later != nullptr && run.later->qNamedElsewhere(i, run.laterFrom, view)) ||
+           (run.farLater != nullptr && run.farLater->qNamedElsewhere(i, run.farLaterFrom, view));
 }
 
 // --- Crew releases ----------------------------------------------------------------------
@@ -1347,10 +1353,18 @@ TzCopyAllocation gClosedAllocation(TzAllocationRun& run) {
 
 // What a walk keeps from date to date.
 struct TzAllocWalkState final : TzCopyAllocationWalkState {
-    TzAllocCopyIndex index;
+    TzAllocCopyIndex ownIndex;
+    const TzAllocCopyIndex* index = nullptr;  // ownIndex, or one lent by the caller
     TzCopyWork work;
     TzLaterCopyNames later;
+    const TzLaterCopyNames* farLater = nullptr;
+    const std::wstring* farAfter = nullptr;
     TzProblemLookups lookups;
+};
+
+struct TzFarNames final : TzFarCopyNames {
+    std::vector<TzMachineDay> machineDays;  // the texts the names point into
+    TzLaterCopyNames names;
 };
 
 }  // namespace
@@ -1381,11 +1395,10 @@ std::shared_ptr<const TzCopyAllocationIndex> gCopyAllocationIndex(const TzProble
 
 TzCopyAllocation gAllocateMoldCopiesForDate(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
                                             const std::wstring& /*date*/, const TzCarriedOpenings& openings,
-                                            const TzCopyAllocationIndex* index, TzCopyAllocationResume* resume) {
+                                            const TzCopyAllocationIndex* index, TzCopyAllocationResume* resume,
+                                            const TzProblemDateIndex* dates) {
     const std::wstring& date = openings.date;
-    std::vector<const TzMachineDayConfig*> configs;
-    for (const TzMachineDayConfig& config : problem.machineDayConfigs)
-        if (config.date == date) configs.push_back(&config);
+    const std::vector<const TzMachineDayConfig*> configs = gDateConfigs(problem, dates, date);
     if (configs.empty()) return {};
     std::vector<const TzMachineDay*> days;
     for (const TzMachineDay& day : candidate.machineDays)
@@ -1422,13 +1435,32 @@ TzCopyAllocation gAllocateMoldCopiesForDate(const TzProblem& problem, const TzFa
     return gClosedAllocation(run);
 }
 
+std::shared_ptr<const TzFarCopyNames> gFarCopyNames(const TzProblem& problem, std::vector<TzMachineDay> machineDays) {
+    auto far = std::make_shared<TzFarNames>();
+    far->machineDays = std::move(machineDays);
+    TzAllocCopyIndex index;
+    oBuildCopyIndex(problem.factory.moldManager, index);
+    far->names = TzLaterCopyNames(far->machineDays, index.instanceIds, problem.factory.moldManager.gMolds().size());
+    return far;
+}
+
 TzCopyAllocationWalk::TzCopyAllocationWalk(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
-                                           const std::wstring* from)
+                                           const std::wstring* from, const TzCopyAllocationIndex* index,
+                                           const TzFarCopyNames* far, const std::wstring* farAfter)
     : problem_(problem), candidate_(candidate) {
     auto state = std::make_unique<TzAllocWalkState>();
-    oBuildCopyIndex(problem.factory.moldManager, state->index);
-    state->later = TzLaterCopyNames(candidate.machineDays, state->index.instanceIds,
+    if (index != nullptr) {
+        state->index = static_cast<const TzAllocCopyIndex*>(index);
+    } else {
+        oBuildCopyIndex(problem.factory.moldManager, state->ownIndex);
+        state->index = &state->ownIndex;
+    }
+    state->later = TzLaterCopyNames(candidate.machineDays, state->index->instanceIds,
                                     problem.factory.moldManager.gMolds().size(), from);
+    if (far != nullptr) {
+        state->farLater = &static_cast<const TzFarNames*>(far)->names;
+        state->farAfter = farAfter;
+    }
     state_ = std::move(state);
 }
 
@@ -1441,7 +1473,7 @@ TzCopyAllocation TzCopyAllocationWalk::gAllocateDate(const TzCarriedOpenings& op
     if (configs.empty()) return {};
     TzAllocWalkState& state = static_cast<TzAllocWalkState&>(*state_);
     TzAllocationRun run(problem_, candidate_, &state.work);
-    oIndexCopies(run, &state.index);
+    oIndexCopies(run, state.index);
     run.openings = &openings;
     run.perDate = true;
     run.date = openings.date;
@@ -1449,6 +1481,11 @@ TzCopyAllocation TzCopyAllocationWalk::gAllocateDate(const TzCarriedOpenings& op
     run.dateDays = &machineDays;
     run.later = &state.later;
     run.laterFrom = state.later.giFirstAfter(openings.date);
+    if (state.farLater != nullptr) {
+        run.farLater = state.farLater;
+        run.farLaterFrom = std::max(state.farLater->giFirstAfter(openings.date),
+                                    state.farLater->giFirstAfter(*state.farAfter));
+    }
     run.lookups = &state.lookups;
     run.releases = crewReleases;
     oIndexLoads(run);
