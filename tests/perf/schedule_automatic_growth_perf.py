@@ -21,13 +21,11 @@ beside it), and the figure is the shortest of the runs. The peak memory is the s
 high-water mark of resident memory once it has answered, the lowest of the runs.
 """
 import os
-import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bench"))
 from automatic_plan_frames import short_frame, year_frame  # noqa: E402
-from schedule_open_growth_perf import gCpuSeconds  # noqa: E402
+from schedule_open_growth_perf import gRequestFigures  # noqa: E402
 
 RUNS = 3
 LIMIT = 6.0
@@ -40,34 +38,10 @@ SHAPES = [
 ]
 
 
-def gPeakMiB(pid):
-    with open("/proc/%d/status" % pid) as f:
-        for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1]) / 1024
-    raise SystemExit("no VmHWM for the serve process")
-
-
-def gRequestFigures(cli, folder, line):
-    """The processor and wall seconds that a fresh `zarncli serve` takes to answer the line, from
-    writing it to reading its answer, and its peak resident MiB once it has answered. The
-    processor time decides: on a busy machine the wall time of a run also holds the time others
-    took the core."""
-    os.makedirs(folder, exist_ok=True)
-    serve = subprocess.Popen([cli, "serve"], cwd=folder, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-    try:
-        serve.stdout.readline()  # the ready event
-        cpu = gCpuSeconds(serve.pid)
-        started = time.perf_counter()
-        serve.stdin.write(line)
-        serve.stdin.flush()
-        answer = serve.stdout.readline()
-        wall = time.perf_counter() - started
-        cpu = gCpuSeconds(serve.pid) - cpu
-        peak = gPeakMiB(serve.pid)
-    finally:
-        serve.stdin.close()
-        serve.wait()
+def gOpenFigures(cli, folder, line):
+    """The processor and wall seconds of the open and the serve process's peak MiB once it has
+    answered (gRequestFigures); the open must answer its snapshot."""
+    cpu, wall, peak, answer = gRequestFigures(cli, folder, line)
     if not answer.startswith(b'{"id":1,"result":'):
         raise SystemExit("schedule.open answered %s" % answer[:2000])
     return cpu, wall, peak
@@ -81,7 +55,7 @@ def main():
     for _ in range(RUNS):
         for s, pair in enumerate(lines):
             for k, line in enumerate(pair):
-                figures = gRequestFigures(cli, folder, line)
+                figures = gOpenFigures(cli, folder, line)
                 best[s][k] = [min(a, b) for a, b in zip(best[s][k], figures)]
     status = 0
     for (shape, _, sizes, days), (small, large) in zip(SHAPES, best):

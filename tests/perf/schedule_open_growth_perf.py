@@ -88,10 +88,20 @@ def gCpuSeconds(pid):
     return total / 1e9
 
 
-def gRequestSeconds(cli, folder, line):
+def gPeakMiB(pid):
+    """The process's high-water mark of resident memory, in MiB."""
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    raise SystemExit("no VmHWM for the serve process")
+
+
+def gRequestFigures(cli, folder, line):
     """The processor and wall seconds that a fresh `zarncli serve` takes to answer the line, from
-    writing it to reading its answer. The processor time decides: on a busy machine the wall time
-    of a run also holds the time others took the core."""
+    writing it to reading its answer, its peak resident MiB once it has answered, and the answer.
+    The processor time decides: on a busy machine the wall time of a run also holds the time
+    others took the core."""
     os.makedirs(folder, exist_ok=True)
     serve = subprocess.Popen([cli, "serve"], cwd=folder, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
     try:
@@ -103,9 +113,16 @@ def gRequestSeconds(cli, folder, line):
         answer = serve.stdout.readline()
         wall = time.perf_counter() - started
         cpu = gCpuSeconds(serve.pid) - cpu
+        peak = gPeakMiB(serve.pid)
     finally:
         serve.stdin.close()
         serve.wait()
+    return cpu, wall, peak, answer
+
+
+def gRequestSeconds(cli, folder, line):
+    """The processor and wall seconds of the request (gRequestFigures)."""
+    cpu, wall, _, answer = gRequestFigures(cli, folder, line)
     if not answer.startswith(b'{"id":1,"result":') and b'"response_too_large"' not in answer[:200]:
         raise SystemExit("schedule.open answered %s" % answer[:2000])
     return cpu, wall
