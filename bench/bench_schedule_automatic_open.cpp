@@ -8,9 +8,11 @@
 // reports the child's processor seconds over its life ("cpuSeconds"), its peak resident memory
 // once it has answered ("peakMiB") and the bytes of the answer (serve_child.h). The solve runs on as many
 // threads as the child's CPUs (at most eight): run the benchmark under `taskset -c 0` for the
-// figures of one core. Measured on one core of the shared build machine: the year takes 17.9 /
-// 34.3 s and 212 / 401 MiB at 60 / 120 days (22.0 / 44.1 s and 751 / 1,481 MiB before), the short
-// days 0.51 / 1.03 / 2.06 / 4.3 s at 500 / 1,000 / 2,000 / 4,000 loads (0.78 / 2.1 / 8.1 / 40 s).
+// figures of one core. Measured on one core of the shared build machine: the year takes 16.4 /
+// 33.4 / 51.0 s and 212 / 401 / 591 MiB at 60 / 120 / 180 days (22.0 / 44.1 / 69.7 s and 751 /
+// 1,481 / 2,216 MiB before its candidates shared their parts), the short days 0.50 / 1.00 / 2.01 /
+// 4.06 s at 500 / 1,000 / 2,000 / 4,000 loads (0.78 / 2.11 / 8.13 / 27.9 s before their steps
+// stopped growing with the days planned).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
