@@ -35,39 +35,6 @@ const wchar_t* const kCopyUnavailableMessage =
     L"No legal deterministic assignment of physical copies exists at this visit.";
 const wchar_t* const kReleaseUnverified = L"CREW_RELEASE_UNVERIFIED";
 
-// (date, cycle, machine, arm) of a load: the order in which shots are allocated and in which
-// named uses are compared. The texts live in the candidate; the date, the machine id and the
-// arm id also have their place among the candidate's dates, machine ids and arm ids, which
-// orders them as the texts do without comparing them.
-struct TzShotOrder {
-    const std::wstring* date;
-    std::int32_t cycleIndex;
-    const std::wstring* machineId;
-    const std::wstring* armId;
-    std::int32_t dateRank;
-    std::int32_t machineRank;
-    std::int32_t armRank = 0;  // set once every carrier of the candidate is known
-};
-
-bool qBefore(const TzShotOrder& a, const TzShotOrder& b) {
-    if (a.dateRank != b.dateRank) return a.dateRank < b.dateRank;
-    if (a.cycleIndex != b.cycleIndex) return a.cycleIndex < b.cycleIndex;
-    if (a.machineRank != b.machineRank) return a.machineRank < b.machineRank;
-    return a.armRank < b.armRank;
-}
-
-// The place of each text among the distinct texts, in text order.
-std::vector<std::int32_t> gTextRanks(const std::vector<std::wstring_view>& texts) {
-    std::vector<std::wstring_view> sorted = texts;
-    std::sort(sorted.begin(), sorted.end());
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    std::vector<std::int32_t> ranks;
-    ranks.reserve(texts.size());
-    for (const std::wstring_view text : texts)
-        ranks.push_back(static_cast<std::int32_t>(std::lower_bound(sorted.begin(), sorted.end(), text) - sorted.begin()));
-    return ranks;
-}
-
 struct TzShotEntry {
     TzShotOrder order;
     const TzArmLoad* load;
@@ -563,7 +530,7 @@ void oIndexLoads(TzAllocationRun& run) {
                         });
                         // Loads of one carrier and date differ by their cycles alone.
                         if (same == uses.end()) uses.push_back({carrier, order});
-                        else if (qBefore(same->greatest, order)) same->greatest = order;
+                        else if (qShotBefore(same->greatest, order)) same->greatest = order;
                     }
                 }
             }
@@ -578,7 +545,7 @@ void oIndexLoads(TzAllocationRun& run) {
         for (TzNamedUse& use : run.namedUses[static_cast<std::size_t>(i)])
             use.greatest.armRank = armRanks[static_cast<std::size_t>(use.carrier)];
     // A candidate of one machine day lists its loads in allocation order already.
-    const auto qEarlier = [](const TzShotEntry& a, const TzShotEntry& b) { return qBefore(a.order, b.order); };
+    const auto qEarlier = [](const TzShotEntry& a, const TzShotEntry& b) { return qShotBefore(a.order, b.order); };
     if (!std::is_sorted(run.shots.begin(), run.shots.end(), qEarlier))
         std::stable_sort(run.shots.begin(), run.shots.end(), qEarlier);
 }
@@ -589,7 +556,7 @@ bool qReservedElsewhere(TzAllocationRun& run, int i, std::int32_t carrier, const
                         bool sameDate) {
     if (run.resume != nullptr) run.weighed.emplace_back(i, carrier);
     for (const TzNamedUse& use : run.namedUses[static_cast<std::size_t>(i)]) {
-        if (use.carrier == carrier || !qBefore(shot, use.greatest)) continue;
+        if (use.carrier == carrier || !qShotBefore(shot, use.greatest)) continue;
         if (!sameDate || use.greatest.dateRank == shot.dateRank) return true;
     }
     // A run over one date holds the uses of that date alone; every later date's come after it.
