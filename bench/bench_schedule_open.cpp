@@ -341,48 +341,24 @@ void BM_OpenCarriersComingAndGoing(benchmark::State& state) {
     oOpenParams(state, gMachineDaysOverDatesParams(state.range(0), state.range(0), false, carriers));
 }
 
-// The frames sent to `zarncli serve` in a child of its own, one child a run, for what a client
-// sees of the whole process: its peak resident memory once it has answered, and its CPU time.
-// Reported with the bytes of the last answer; every answer must be a result.
-void oServeFrames(benchmark::State& state, const std::vector<std::string>& frames) {
-    double peakMiB = 0;
-    double cpuSeconds = 0;
-    std::size_t answerBytes = 0;
-    for (auto _ : state) {
-        zarnbench::TqServeChild child(zarnbench::kPipe, zarnbench::gExecZarnCliServe);
-        for (const std::string& frame : frames) {
-            const std::string answer = child.gRoundTrip(frame);
-            if (answer.find("\"result\"") == std::string::npos) state.SkipWithError("a request failed");
-            answerBytes = answer.size();
-        }
-        peakMiB = std::max(peakMiB, static_cast<double>(child.gPeakResidentKiB()) / 1024.0);
-        const rusage usage = child.gFinishedUsage();
-        const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-        cpuSeconds = std::max(cpuSeconds, seconds(usage.ru_utime) + seconds(usage.ru_stime));
-    }
-    state.counters["peakMiB"] = peakMiB;
-    state.counters["cpuSeconds"] = cpuSeconds;
-    state.counters["answerBytes"] = static_cast<double>(answerBytes);
-}
-
 std::string gOpenFrame(const std::string& params) {
     return R"({"id":1,"method":"schedule.open",)" + params.substr(1) + "\n";
 }
 
 // The same plans opened by `zarncli serve`.
 void BM_OpenStoredPlanOfManyMachineDaysThroughServe(benchmark::State& state) {
-    oServeFrames(state, {gOpenFrame(gManyMachineDaysParams(state.range(0)))});
+    zarnbench::oServeFrames(state, {gOpenFrame(gManyMachineDaysParams(state.range(0)))});
 }
 
 // The plan with its order due after it: the open works out which owners must start after the
 // plan, over the day after it.
 void BM_OpenStoredPlanWithAnOrderAfterItThroughServe(benchmark::State& state) {
-    oServeFrames(state, {gOpenFrame(gManyMachineDaysParams(state.range(0), true))});
+    zarnbench::oServeFrames(state, {gOpenFrame(gManyMachineDaysParams(state.range(0), true))});
 }
 
 // The plan opened and asked its start-by days: the one day of the plan must carry its copies.
 void BM_StartByOfAStoredPlanOfManyMachineDaysThroughServe(benchmark::State& state) {
-    oServeFrames(state, {gOpenFrame(gManyMachineDaysParams(state.range(0))),
+    zarnbench::oServeFrames(state, {gOpenFrame(gManyMachineDaysParams(state.range(0))),
                          R"({"id":2,"method":"schedule.startBy","params":{"documentId":"bench"}})"
                          "\n"});
 }

@@ -1,7 +1,11 @@
 #pragma once
 // A request loop in a forked child for the serve benchmarks: its standard input on a pipe or a
 // stream socket, its standard output on a pipe read back line by line, its standard error
-// discarded. What the child runs is the caller's: the built zarncli, or the loop itself.
+// discarded. What the child runs is the caller's: the built zarncli, or the loop itself. The
+// benchmarks that time a whole process answering frames share oServeFrames.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -10,6 +14,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -134,6 +139,31 @@ inline int gExecZarnCliServe() {
     char* argv[] = {program, word, nullptr};
     ::execv(program, argv);
     return 127;
+}
+
+// The frames (each with its line feed) sent to `zarncli serve` in a child of its own, one child a
+// run, for what a client sees of the whole process: its peak resident memory once it has
+// answered ("peakMiB"), its processor time over its life ("cpuSeconds") and the bytes of the
+// last answer ("answerBytes"). Every answer must be a result.
+inline void oServeFrames(benchmark::State& state, const std::vector<std::string>& frames) {
+    double peakMiB = 0;
+    double cpuSeconds = 0;
+    std::size_t answerBytes = 0;
+    for (auto _ : state) {
+        TqServeChild child(kPipe, gExecZarnCliServe);
+        for (const std::string& frame : frames) {
+            const std::string answer = child.gRoundTrip(frame);
+            if (answer.find("\"result\"") == std::string::npos) state.SkipWithError("a request failed");
+            answerBytes = answer.size();
+        }
+        peakMiB = std::max(peakMiB, static_cast<double>(child.gPeakResidentKiB()) / 1024.0);
+        const rusage usage = child.gFinishedUsage();
+        const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+        cpuSeconds = std::max(cpuSeconds, seconds(usage.ru_utime) + seconds(usage.ru_stime));
+    }
+    state.counters["peakMiB"] = peakMiB;
+    state.counters["cpuSeconds"] = cpuSeconds;
+    state.counters["answerBytes"] = static_cast<double>(answerBytes);
 }
 
 // A version.get frame of exactly `size` bytes before its line feed, padded in its params (the

@@ -66,7 +66,7 @@ void oPrintJsonSchedulerCandidate(std::wostream& stream, const TzArmLoadCandidat
     oPrintJsonNullableLengthMm(stream, candidate.targetClearanceMm);
     stream << L",\"minClearanceMm\":";
     oPrintJsonNullableLengthMm(stream, candidate.minClearanceMm);
-    oPrintJsonThermalAssessment(stream, candidate.thermalAssessment);
+    oPrintJsonThermalAssessment(stream, *candidate.thermalAssessment);
     oPrintJsonFitWitness(stream, candidate.fitRepresentations, candidate.fitFidelity, candidate.fitFailureClass,
                          candidate.fitClaim);
     if (candidate.sharing->qExplained)

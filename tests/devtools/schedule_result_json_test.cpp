@@ -110,16 +110,16 @@ std::vector<TzArmLoadCandidate> gCandidates() {
     first.clearanceMm = -1;
     first.targetClearanceMm = 12500;
     first.minClearanceMm = 3000;
-    first.thermalAssessment.thermalState = TzThermalState::Unverified;
-    first.thermalAssessment.qOverHeatingKnown = true;
-    first.thermalAssessment.overHeatingMinutes = 7;
+    first.thermalAssessment.gOwned().thermalState = TzThermalState::Unverified;
+    first.thermalAssessment.gOwned().qOverHeatingKnown = true;
+    first.thermalAssessment.gOwned().overHeatingMinutes = 7;
     TzThermalPhaseAssessment cooling;
     cooling.phase = TzCyclePhase::Cooling;
     cooling.selectedKnown = true;
     cooling.selectedMinutes = 40;
     cooling.diagnostics = {{L"COOL_NOTE", L"A note.", L"MA|cooling", TzTimingDiagnosticSeverity::Note},
                            {L"COOL_ERROR", L"An error.", L"MA|cooling", TzTimingDiagnosticSeverity::Error}};
-    first.thermalAssessment.phases = {cooling};
+    first.thermalAssessment.gOwned().phases = {cooling};
     first.fitRepresentations = {{L"M1", TzFitRepresentation::VoxelShape, L"rev-7"},
                                 {L"M2", TzFitRepresentation::DeclaredBox, L""}};
     first.fitFidelity = TzFitFidelity::OuterBound;
@@ -134,7 +134,7 @@ std::vector<TzArmLoadCandidate> gCandidates() {
     TzArmLoadCandidate second;
     second.candidateId = L"C2";
     second.source = static_cast<TzArmLoadCandidateSource>(0);
-    second.thermalAssessment.thermalState = static_cast<TzThermalState>(7);
+    second.thermalAssessment.gOwned().thermalState = static_cast<TzThermalState>(7);
     return {first, second};
 }
 

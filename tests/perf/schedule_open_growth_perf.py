@@ -35,7 +35,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bench"))
 from stored_plan_machine_days_frame import frame as machine_days_frame  # noqa: E402
 from stored_plan_year_frame import frame as year_frame  # noqa: E402
-from engine_cpu import gCpuSeconds  # noqa: E402
+from engine_cpu import gCpuSeconds, gPeakMiB  # noqa: E402
 
 RUNS = 3
 LIMIT = 6.0
@@ -93,10 +93,11 @@ FAMILIES = [
 ]
 
 
-def gRequestSeconds(cli, folder, line):
+def gRequestFigures(cli, folder, line):
     """The processor and wall seconds that a fresh `zarncli serve` takes to answer the line, from
-    writing it to reading its answer. The processor time decides: on a busy machine the wall time
-    of a run also holds the time others took the core."""
+    writing it to reading its answer, its peak resident MiB once it has answered, and the answer.
+    The processor time decides: on a busy machine the wall time of a run also holds the time
+    others took the core."""
     os.makedirs(folder, exist_ok=True)
     serve = subprocess.Popen([cli, "serve"], cwd=folder, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
     try:
@@ -108,9 +109,16 @@ def gRequestSeconds(cli, folder, line):
         answer = serve.stdout.readline()
         wall = time.perf_counter() - started
         cpu = gCpuSeconds(serve.pid) - cpu
+        peak = gPeakMiB(serve.pid)
     finally:
         serve.stdin.close()
         serve.wait()
+    return cpu, wall, peak, answer
+
+
+def gRequestSeconds(cli, folder, line):
+    """The processor and wall seconds of the request (gRequestFigures)."""
+    cpu, wall, _, answer = gRequestFigures(cli, folder, line)
     if not answer.startswith(b'{"id":1,"result":') and b'"response_too_large"' not in answer[:200]:
         raise SystemExit("schedule.open answered %s" % answer[:2000])
     return cpu, wall

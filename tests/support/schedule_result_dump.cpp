@@ -134,6 +134,11 @@ void oDump(TqDumpWriter& w, const char* name, const TzBoxed<Value>& value) {
     w.out += value ? "?1\n" : "?0\n";
     if (value) oDump(w, name, *value);
 }
+// A shared value is dumped as the value it reads as: sharing is no part of a record's value.
+template <typename Value>
+void oDump(TqDumpWriter& w, const char* name, const TzSharedValue<Value>& value) {
+    oDump(w, name, *value);
+}
 template <typename Value>
 void oDump(TqDumpWriter& w, const char* name, const std::shared_ptr<const Value>& value) {
     w.out += name;
@@ -356,7 +361,7 @@ void oDump(TqDumpWriter& w, const char* name, const TzMoldFitRepresentation& r) 
     ZD(moldId), ZD(representation), ZD(assetRevision);
 }
 
-ZARN_DUMPED_RECORD(TzArmLoadCandidate, 1800);
+ZARN_DUMPED_RECORD(TzArmLoadCandidate, 552);
 void oDump(TqDumpWriter& w, const char* name, const TzArmLoadCandidate& r) {
     const TqRecordScope scope(w, name);
     ZD(candidateId), ZD(date), ZD(machineId), ZD(cycleIndex), ZD(armId), ZD(productId), ZD(moldId), ZD(jobId);

@@ -36,39 +36,6 @@ const wchar_t* const kCopyUnavailableMessage =
     L"No legal deterministic assignment of physical copies exists at this visit.";
 const wchar_t* const kReleaseUnverified = L"CREW_RELEASE_UNVERIFIED";
 
-// (date, cycle, machine, arm) of a load: the order in which shots are allocated and in which
-// named uses are compared. The texts live in the candidate; the date, the machine id and the
-// arm id also have their place among the candidate's dates, machine ids and arm ids, which
-// orders them as the texts do without comparing them.
-struct TzShotOrder {
-    const std::wstring* date;
-    std::int32_t cycleIndex;
-    const std::wstring* machineId;
-    const std::wstring* armId;
-    std::int32_t dateRank;
-    std::int32_t machineRank;
-    std::int32_t armRank = 0;  // set once every carrier of the candidate is known
-};
-
-bool qBefore(const TzShotOrder& a, const TzShotOrder& b) {
-    if (a.dateRank != b.dateRank) return a.dateRank < b.dateRank;
-    if (a.cycleIndex != b.cycleIndex) return a.cycleIndex < b.cycleIndex;
-    if (a.machineRank != b.machineRank) return a.machineRank < b.machineRank;
-    return a.armRank < b.armRank;
-}
-
-// The place of each text among the distinct texts, in text order.
-std::vector<std::int32_t> gTextRanks(const std::vector<std::wstring_view>& texts) {
-    std::vector<std::wstring_view> sorted = texts;
-    std::sort(sorted.begin(), sorted.end());
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    std::vector<std::int32_t> ranks;
-    ranks.reserve(texts.size());
-    for (const std::wstring_view text : texts)
-        ranks.push_back(static_cast<std::int32_t>(std::lower_bound(sorted.begin(), sorted.end(), text) - sorted.begin()));
-    return ranks;
-}
-
 struct TzShotEntry {
     TzShotOrder order;
     const TzArmLoad* load;
@@ -156,6 +123,10 @@ struct TzAllocationRun {
     const std::vector<const TzMachineDay*>* dateDays = nullptr;
     const TzLaterCopyNames* later = nullptr;
     std::int32_t laterFrom = 0;
+    // The names of days that the candidate leaves out, which all lie after its own (null for
+    // none), with the first of their dates that counts.
+    const TzLaterCopyNames* farLater = nullptr;
+    std::int32_t farLaterFrom = 0;
     TzProblemLookups* lookups = nullptr;  // a walk's; null where the run searches the problem
     // Which carriers of the openings list each copy, where a walk keeps that index: the copies
     // of the carriers the date does not configure are then placed as the date reads them.
@@ -538,7 +509,7 @@ void oIndexLoads(TzAllocationRun& run) {
                         });
                         // Loads of one carrier and date differ by their cycles alone.
                         if (same == uses.end()) uses.push_back({carrier, order});
-                        else if (qBefore(same->greatest, order)) same->greatest = order;
+                        else if (qShotBefore(same->greatest, order)) same->greatest = order;
                     }
                 }
             }
@@ -553,7 +524,7 @@ void oIndexLoads(TzAllocationRun& run) {
         for (TzNamedUse& use : run.namedUses[static_cast<std::size_t>(i)])
             use.greatest.armRank = armRanks[static_cast<std::size_t>(use.carrier)];
     // A candidate of one machine day lists its loads in allocation order already.
-    const auto qEarlier = [](const TzShotEntry& a, const TzShotEntry& b) { return qBefore(a.order, b.order); };
+    const auto qEarlier = [](const TzShotEntry& a, const TzShotEntry& b) { return qShotBefore(a.order, b.order); };
     if (!std::is_sorted(run.shots.begin(), run.shots.end(), qEarlier))
         std::stable_sort(run.shots.begin(), run.shots.end(), qEarlier);
 }
@@ -564,12 +535,14 @@ bool qReservedElsewhere(TzAllocationRun& run, int i, std::int32_t carrier, const
                         bool sameDate) {
     if (run.resume != nullptr) run.weighed.emplace_back(i, carrier);
     for (const TzNamedUse& use : run.namedUses[static_cast<std::size_t>(i)]) {
-        if (use.carrier == carrier || !qBefore(shot, use.greatest)) continue;
+        if (use.carrier == carrier || !qShotBefore(shot, use.greatest)) continue;
         if (!sameDate || use.greatest.dateRank == shot.dateRank) return true;
     }
     // A run over one date holds the uses of that date alone; every later date's come after it.
-    return !sameDate && run.later != nullptr &&
-           run.later->qNamedElsewhere(i, run.laterFrom, run.carriers[static_cast<std::size_t>(carrier)]);
+    if (sameDate) return false;
+    const TzCarrierView& view = run.carriers[static_cast<std::size_t>(carrier)];
+    return (run.later != nullptr && run.later->qNamedElsewhere(i, run.laterFrom, view)) ||
+           (run.farLater != nullptr && run.farLater->qNamedElsewhere(i, run.farLaterFrom, view));
 }
 
 // --- Crew releases ----------------------------------------------------------------------
@@ -1344,10 +1317,18 @@ TzCopyAllocation gClosedAllocation(TzAllocationRun& run) {
 
 // What a walk keeps from date to date.
 struct TzAllocWalkState final : TzCopyAllocationWalkState {
-    TzAllocCopyIndex index;
+    TzAllocCopyIndex ownIndex;
+    const TzAllocCopyIndex* index = nullptr;  // ownIndex, or one lent by the caller
     TzCopyWork work;
     TzLaterCopyNames later;
+    const TzLaterCopyNames* farLater = nullptr;
+    const std::wstring* farAfter = nullptr;
     TzProblemLookups lookups;
+};
+
+struct TzFarNames final : TzFarCopyNames {
+    std::vector<TzMachineDay> machineDays;  // the texts the names point into
+    TzLaterCopyNames names;
 };
 
 }  // namespace
@@ -1378,11 +1359,10 @@ std::shared_ptr<const TzCopyAllocationIndex> gCopyAllocationIndex(const TzProble
 
 TzCopyAllocation gAllocateMoldCopiesForDate(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
                                             const std::wstring& /*date*/, const TzCarriedOpenings& openings,
-                                            const TzCopyAllocationIndex* index, TzCopyAllocationResume* resume) {
+                                            const TzCopyAllocationIndex* index, TzCopyAllocationResume* resume,
+                                            const TzProblemDateIndex* dates) {
     const std::wstring& date = openings.date;
-    std::vector<const TzMachineDayConfig*> configs;
-    for (const TzMachineDayConfig& config : problem.machineDayConfigs)
-        if (config.date == date) configs.push_back(&config);
+    const std::vector<const TzMachineDayConfig*> configs = gDateConfigs(problem, dates, date);
     if (configs.empty()) return {};
     std::vector<const TzMachineDay*> days;
     for (const TzMachineDay& day : candidate.machineDays)
@@ -1419,13 +1399,32 @@ TzCopyAllocation gAllocateMoldCopiesForDate(const TzProblem& problem, const TzFa
     return gClosedAllocation(run);
 }
 
+std::shared_ptr<const TzFarCopyNames> gFarCopyNames(const TzProblem& problem, std::vector<TzMachineDay> machineDays) {
+    auto far = std::make_shared<TzFarNames>();
+    far->machineDays = std::move(machineDays);
+    TzAllocCopyIndex index;
+    oBuildCopyIndex(problem.factory.moldManager, index);
+    far->names = TzLaterCopyNames(far->machineDays, index.instanceIds, problem.factory.moldManager.gMolds().size());
+    return far;
+}
+
 TzCopyAllocationWalk::TzCopyAllocationWalk(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
-                                           const std::wstring* from)
+                                           const std::wstring* from, const TzCopyAllocationIndex* index,
+                                           const TzFarCopyNames* far, const std::wstring* farAfter)
     : problem_(problem), candidate_(candidate) {
     auto state = std::make_unique<TzAllocWalkState>();
-    oBuildCopyIndex(problem.factory.moldManager, state->index);
-    state->later = TzLaterCopyNames(candidate.machineDays, state->index.instanceIds,
+    if (index != nullptr) {
+        state->index = static_cast<const TzAllocCopyIndex*>(index);
+    } else {
+        oBuildCopyIndex(problem.factory.moldManager, state->ownIndex);
+        state->index = &state->ownIndex;
+    }
+    state->later = TzLaterCopyNames(candidate.machineDays, state->index->instanceIds,
                                     problem.factory.moldManager.gMolds().size(), from);
+    if (far != nullptr) {
+        state->farLater = &static_cast<const TzFarNames*>(far)->names;
+        state->farAfter = farAfter;
+    }
     state_ = std::move(state);
 }
 
@@ -1439,7 +1438,7 @@ TzCopyAllocation TzCopyAllocationWalk::gAllocateDate(const TzCarriedOpenings& op
     if (configs.empty()) return {};
     TzAllocWalkState& state = static_cast<TzAllocWalkState&>(*state_);
     TzAllocationRun run(problem_, candidate_, &state.work);
-    oIndexCopies(run, &state.index);
+    oIndexCopies(run, state.index);
     run.openings = &openings;
     run.perDate = true;
     run.date = openings.date;
@@ -1447,6 +1446,11 @@ TzCopyAllocation TzCopyAllocationWalk::gAllocateDate(const TzCarriedOpenings& op
     run.dateDays = &machineDays;
     run.later = &state.later;
     run.laterFrom = state.later.giFirstAfter(openings.date);
+    if (state.farLater != nullptr) {
+        run.farLater = state.farLater;
+        run.farLaterFrom = std::max(state.farLater->giFirstAfter(openings.date),
+                                    state.farLater->giFirstAfter(*state.farAfter));
+    }
     run.lookups = &state.lookups;
     run.listedCopies = copies;
     run.releases = crewReleases;

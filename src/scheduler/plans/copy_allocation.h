@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "scheduler/plans/copy_allocation_records.h"
+#include "scheduler/problem/lookups.h"
 #include "scheduler/problem/problem.h"
 #include "scheduler/solve/schedule_candidates.h"
 #include "scheduler/timing/carried_openings.h"
@@ -62,7 +63,17 @@ struct TzCopyAllocationResume {
 TzCopyAllocation gAllocateMoldCopiesForDate(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
                                             const std::wstring& date, const TzCarriedOpenings& openings,
                                             const TzCopyAllocationIndex* index = nullptr,
-                                            TzCopyAllocationResume* resume = nullptr);
+                                            TzCopyAllocationResume* resume = nullptr,
+                                            const TzProblemDateIndex* dates = nullptr);
+
+// The copies that the loads of some machine days name as required, on which carriers, for walks
+// over candidates that leave those days out: a walk over the days up to a date, where the days
+// after it are these, reads their names here. Made once, it serves every such walk over the
+// same problem, which would otherwise index the names of every later day at every walk.
+struct TzFarCopyNames {
+    virtual ~TzFarCopyNames() = default;
+};
+std::shared_ptr<const TzFarCopyNames> gFarCopyNames(const TzProblem& problem, std::vector<TzMachineDay> machineDays);
 
 // The dates of one problem and candidate allocated one after another, as a walk over every date
 // allocates them: which copies the loads of every date from the walk's first on (`from`, every
@@ -76,8 +87,12 @@ struct TzCopyAllocationWalkState {
 };
 class TzCopyAllocationWalk {
 public:
+    // With `far`, the names of its days dated after `farAfter` count as those of later days of the
+    // candidate, which must then hold no day dated after `farAfter`. An index made from the same
+    // problem spares the walk making its own.
     TzCopyAllocationWalk(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
-                         const std::wstring* from = nullptr);
+                         const std::wstring* from = nullptr, const TzCopyAllocationIndex* index = nullptr,
+                         const TzFarCopyNames* far = nullptr, const std::wstring* farAfter = nullptr);
     ~TzCopyAllocationWalk();
     TzCopyAllocationWalk(const TzCopyAllocationWalk&) = delete;
     TzCopyAllocationWalk& operator=(const TzCopyAllocationWalk&) = delete;

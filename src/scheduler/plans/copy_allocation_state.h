@@ -1,18 +1,53 @@
 #pragma once
 // The copy allocation's working state, which its runs over one date read and write shot by
-// shot: each copy's state on the date, the log of the copies that left their carriers on it,
-// from which the shots read the copies still in transfer, and the working lists of one shot.
-// Only the allocation itself includes it.
+// shot: the order of the shots, each copy's state on the date, the log of the copies that left
+// their carriers on it, from which the shots read the copies still in transfer, and the working
+// lists of one shot. Only the allocation itself includes it.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "factory/mold.h"
 #include "scheduler/plans/copy_allocation_records.h"
+
+// (date, cycle, machine, arm) of a load: the order in which shots are allocated and in which
+// named uses are compared. The texts live in the candidate; the date, the machine id and the
+// arm id also have their place among the candidate's dates, machine ids and arm ids, which
+// orders them as the texts do without comparing them.
+struct TzShotOrder {
+    const std::wstring* date;
+    std::int32_t cycleIndex;
+    const std::wstring* machineId;
+    const std::wstring* armId;
+    std::int32_t dateRank;
+    std::int32_t machineRank;
+    std::int32_t armRank = 0;  // set once every carrier of the candidate is known
+};
+
+inline bool qShotBefore(const TzShotOrder& a, const TzShotOrder& b) {
+    if (a.dateRank != b.dateRank) return a.dateRank < b.dateRank;
+    if (a.cycleIndex != b.cycleIndex) return a.cycleIndex < b.cycleIndex;
+    if (a.machineRank != b.machineRank) return a.machineRank < b.machineRank;
+    return a.armRank < b.armRank;
+}
+
+// The place of each text among the distinct texts, in text order.
+inline std::vector<std::int32_t> gTextRanks(const std::vector<std::wstring_view>& texts) {
+    std::vector<std::wstring_view> sorted = texts;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    std::vector<std::int32_t> ranks;
+    ranks.reserve(texts.size());
+    for (const std::wstring_view text : texts)
+        ranks.push_back(static_cast<std::int32_t>(std::lower_bound(sorted.begin(), sorted.end(), text) - sorted.begin()));
+    return ranks;
+}
 
 // A copy's working state on one date. Carriers are interned (index into the run's carrier
 // keys, -1 for none), so moving a copy compares and copies no text.

@@ -89,3 +89,49 @@ const TzMachineDayConfig* gMachineDayConfig(const TzProblem& problem, const TzMa
     return index != nullptr ? gIndexedMachineDayConfig(*index, date, machineId)
                             : gMachineDayConfig(problem, date, machineId);
 }
+
+TzProblemDateIndex gProblemDateIndex(const TzProblem& problem) {
+    TzProblemDateIndex index;
+    index.firstDate = problem.firstDate;
+    for (const TzMachineDayConfig& config : problem.machineDayConfigs) {
+        if (config.date < problem.firstDate) continue;
+        TzProblemDate& date = index.dates[config.date];
+        date.machines.emplace(config.machineId, &config);
+        date.configs.push_back(&config);
+    }
+    for (const TzMoldCopiesLine& line : problem.moldCopyLocations.moldCopiesLines) {
+        const auto date = index.dates.find(line.date);
+        if (date != index.dates.end()) date->second.copyLines.push_back(&line);
+    }
+    return index;
+}
+
+const TzProblemDate* gIndexedDate(const TzProblemDateIndex& index, std::wstring_view date) {
+    const auto found = index.dates.find(date);
+    return found == index.dates.end() ? nullptr : &found->second;
+}
+
+std::vector<const TzMachineDayConfig*> gDateConfigs(const TzProblem& problem, const TzProblemDateIndex* index,
+                                                    const std::wstring& date) {
+    if (index != nullptr && !(date < index->firstDate)) {
+        const TzProblemDate* found = gIndexedDate(*index, date);
+        return found != nullptr ? found->configs : std::vector<const TzMachineDayConfig*>{};
+    }
+    std::vector<const TzMachineDayConfig*> configs;
+    for (const TzMachineDayConfig& config : problem.machineDayConfigs)
+        if (config.date == date) configs.push_back(&config);
+    return configs;
+}
+
+std::vector<const TzMoldCopiesLine*> gDateCopyLines(const TzProblem& problem, const TzProblemDateIndex* index,
+                                                    const std::wstring& date) {
+    if (index != nullptr && !(date < index->firstDate)) {
+        const TzProblemDate* found = gIndexedDate(*index, date);
+        if (found != nullptr) return found->copyLines;
+        // A date without configurations has its lines all the same.
+    }
+    std::vector<const TzMoldCopiesLine*> lines;
+    for (const TzMoldCopiesLine& line : problem.moldCopyLocations.moldCopiesLines)
+        if (line.date == date) lines.push_back(&line);
+    return lines;
+}

@@ -43,3 +43,31 @@ const TzMachineDayConfig* gIndexedMachineDayConfig(const TzMachineDayConfigIndex
 // From the index when given, else from the problem's search.
 const TzMachineDayConfig* gMachineDayConfig(const TzProblem& problem, const TzMachineDayConfigIndex* index,
                                             const std::wstring& date, const std::wstring& machineId);
+
+// What the problem holds for one date of its plan window: every configuration of the date in the
+// problem's order, the first configuration of each machine by machine id, and the mold-copies
+// lines of the date in the problem's order.
+struct TzProblemDate {
+    std::vector<const TzMachineDayConfig*> configs;
+    std::map<std::wstring_view, const TzMachineDayConfig*> machines;
+    std::vector<const TzMoldCopiesLine*> copyLines;
+};
+// The configured dates from the problem's first date on, each with what the problem holds for
+// it: for the walks and searches of a solve, which look the same dates up over and over, where a
+// search of the whole problem per look-up grew with the square of the dates. It points into the
+// problem.
+struct TzProblemDateIndex {
+    std::wstring firstDate;
+    std::map<std::wstring, TzProblemDate, std::less<>> dates;
+};
+TzProblemDateIndex gProblemDateIndex(const TzProblem& problem);
+// The entry of a configured date of the index; null for a date before its first or without a
+// configuration.
+const TzProblemDate* gIndexedDate(const TzProblemDateIndex& index, std::wstring_view date);
+// The configurations of the date in the problem's order (they point into the problem), from the
+// index when given and the date is not before its first date, else from the problem's search.
+std::vector<const TzMachineDayConfig*> gDateConfigs(const TzProblem& problem, const TzProblemDateIndex* index,
+                                                    const std::wstring& date);
+// The same for the mold-copies lines of the date.
+std::vector<const TzMoldCopiesLine*> gDateCopyLines(const TzProblem& problem, const TzProblemDateIndex* index,
+                                                    const std::wstring& date);

@@ -437,7 +437,10 @@ void oPrepareArmChoiceContext(TzArmChoiceContext& context, const TzProblem& prob
     bool qSame = context.problem == &problem && context.config == &config && context.jobs.size() == jobStates.size();
     for (std::size_t i = 0; qSame && i < jobStates.size(); ++i) qSame = context.jobs[i] == jobStates[i].job;
     if (qSame) return;
+    // The index is the solve's, for every search and configuration.
+    const TzMachineDayConfigIndex* configs = context.proposals.configs;
     context = TzArmChoiceContext{};
+    context.proposals.configs = configs;
     context.problem = &problem;
     context.config = &config;
     context.jobs.reserve(jobStates.size());

@@ -101,9 +101,10 @@ void oSetCandidateIdentity(TzArmLoadCandidate& candidate, const TzMachineDayConf
 }
 
 TzCandidateEvidence gCandidateEvidence(const TzProblem& problem, const std::wstring& machineId,
-                                       const std::vector<TzMoldQty>& moldQtys, const std::wstring& date) {
+                                       const std::vector<TzMoldQty>& moldQtys, const std::wstring& date,
+                                       const TzMachineDayConfigIndex* configs = nullptr) {
     TzCandidateEvidence evidence;
-    evidence.thermalAssessment = gAssessLoadThermalWindows(problem, machineId, moldQtys, date);
+    evidence.thermalAssessment = gAssessLoadThermalWindows(problem, machineId, moldQtys, date, configs);
     TzFitRepresentations fit = gFitRepresentationsForLoad(problem, moldQtys);
     evidence.fitRepresentations = std::move(fit.representations);
     evidence.fitFidelity = fit.fidelity;
@@ -120,7 +121,9 @@ const TzCandidateEvidence& gMemoEvidence(TzProposalMemo& memo, const TzProblem& 
         std::vector<std::wstring> moldIds;
         moldIds.reserve(moldQtys.size());
         for (const TzMoldQty& entry : moldQtys) moldIds.push_back(entry.moldId);
-        found = evidenceByMolds.emplace(std::move(moldIds), gCandidateEvidence(problem, machineId, moldQtys, date))
+        found = evidenceByMolds
+                    .emplace(std::move(moldIds),
+                             gCandidateEvidence(problem, machineId, moldQtys, date, memo.search->configs))
                     .first;
     }
     return found->second;
@@ -157,8 +160,23 @@ void oSetThermalRefusal(TzArmLoadCandidate& candidate, const TzLoadThermalAssess
     }
 }
 
+// The answer as the candidates of the search share it: one copy per answer of the search's
+// caches, made when a candidate first keeps it; a copy of its own without a memo.
+TzSharedValue<TqLayoutResult> gSharedLayoutAnswer(const TqLayoutResult& answer, TzSearchProposalMemo* search) {
+    if (search == nullptr) return TzSharedValue<TqLayoutResult>(answer);
+    // An answer's place names it only while the places of the search's answers are kept.
+    if (search->sharedLayoutEpoch != search->layoutEpoch) {
+        search->sharedLayouts.clear();
+        search->sharedLayoutEpoch = search->layoutEpoch;
+    }
+    auto [shared, qNew] = search->sharedLayouts.try_emplace(&answer);
+    if (qNew) shared->second = TzSharedValue<TqLayoutResult>(answer);
+    return shared->second;
+}
+
 // The layout fields of a candidate from the answer to its question; whether it fits.
-bool qSetCandidateLayoutAnswer(TzArmLoadCandidate& candidate, const TqLayoutResult& answer) {
+bool qSetCandidateLayoutAnswer(TzArmLoadCandidate& candidate, const TqLayoutResult& answer,
+                               TzSearchProposalMemo* search) {
     const TzFitWitness witness = gFitWitnessFromLayout(answer);
     candidate.fitFailureClass = witness.failureClass;
     candidate.fitClaim = witness.claim;
@@ -166,7 +184,7 @@ bool qSetCandidateLayoutAnswer(TzArmLoadCandidate& candidate, const TqLayoutResu
     oSetCandidateLayoutFields(candidate, answer);
     if (!answer.feasible || answer.placedCount < candidate.moldQty) return false;
     candidate.layoutRecordKey = candidate.candidateId + L"|layout";
-    candidate.layoutResult = answer;
+    candidate.layoutResult = gSharedLayoutAnswer(answer, search);
     return true;
 }
 
@@ -214,7 +232,7 @@ struct TzProposal {
             if (found == byNumbers.end())
                 found = byNumbers
                             .emplace(molds, gCandidateEvidence(problem, candidate.machineId, candidate.moldQtys,
-                                                               config->date))
+                                                               config->date, memo->search->configs))
                             .first;
             memoEvidence = &found->second;
             if (single != nullptr) single->evidence = memoEvidence;
@@ -232,7 +250,7 @@ struct TzProposal {
         TzArmLoadCandidate& candidate = choice.candidate;
         oSetCandidateIdentity(candidate, *config, *arm, candidate.cycleIndex, serial);
         if (qHasEvidence()) oSetCandidateEvidence(candidate, gEvidence(problem));
-        if (layout != nullptr) qSetCandidateLayoutAnswer(candidate, *layout);
+        if (layout != nullptr) qSetCandidateLayoutAnswer(candidate, *layout, memo != nullptr ? memo->search : nullptr);
         if (!allocated) oFinishCandidateAllocation(problem, beamState, choice, memo->allocation);
         allocated = true;
         completed = true;
@@ -339,7 +357,7 @@ bool qPassesSharingAndThermal(TzProposal& proposal, const TzProblem& problem, co
         oRememberProposal(proposal, problem, beamState, rejectedCandidates);
         return false;
     }
-    const TzLoadThermalAssessment& thermal = proposal.gEvidence(problem).thermalAssessment;
+    const TzLoadThermalAssessment& thermal = *proposal.gEvidence(problem).thermalAssessment;
     if (thermal.thermalState == TzThermalState::Fail) {
         oSetThermalRefusal(candidate, thermal);
         oRememberProposal(proposal, problem, beamState, rejectedCandidates);
@@ -530,8 +548,8 @@ void oAssessCandidateEvidence(TzArmLoadCandidate& candidate, const TzProblem& pr
 
 bool qApplyCandidateThermalCheck(TzArmLoadCandidate& candidate, const TzProblem& problem, TzProposalMemo* memo) {
     oAssessCandidateEvidence(candidate, problem, memo);
-    if (candidate.thermalAssessment.thermalState != TzThermalState::Fail) return true;
-    oSetThermalRefusal(candidate, candidate.thermalAssessment);
+    if (candidate.thermalAssessment->thermalState != TzThermalState::Fail) return true;
+    oSetThermalRefusal(candidate, *candidate.thermalAssessment);
     return false;
 }
 
@@ -672,7 +690,7 @@ bool qApplyLayoutCheck(TzArmLoadCandidate& candidate, const TzMachineArm& arm, c
     if (!arm.qLayoutCapable) return true;
     const TqLayoutResult& answer = gLayoutAnswer(arm, problem, jobStates, moldUses, layoutCache, memo);
     if (layoutOut != nullptr) *layoutOut = &answer;
-    return qSetCandidateLayoutAnswer(candidate, answer);
+    return qSetCandidateLayoutAnswer(candidate, answer, memo != nullptr ? memo->search : nullptr);
 }
 
 void oRememberRejectedCandidate(std::vector<TzArmLoadCandidate>& list, const TzArmLoadCandidate& candidate) {

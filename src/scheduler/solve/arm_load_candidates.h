@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "factory/layout_result.h"
+#include "foundation/shared_value.h"
 #include "scheduler/demand/sharing_decisions.h"
 #include "scheduler/problem/problem.h"
 #include "scheduler/solve/beam_records.h"
@@ -29,9 +30,10 @@ inline constexpr std::size_t kRejectedCandidateLimit = 240;
 // element.
 using TzPhysicalGroup = std::vector<std::pair<std::wstring, std::int32_t>>;
 // The evidence of a load that depends only on its molds in their order: the thermal windows of
-// its molds on the machine and date, and how each mold's fit is represented.
+// its molds on the machine and date, and how each mold's fit is represented. The candidates
+// given the evidence share its assessment.
 struct TzCandidateEvidence {
-    TzLoadThermalAssessment thermalAssessment;
+    TzSharedValue<TzLoadThermalAssessment> thermalAssessment;
     std::vector<TzMoldFitRepresentation> fitRepresentations;
     TzFitFidelity fitFidelity = TzFitFidelity::Conservative;
 };
@@ -151,6 +153,10 @@ struct TzSearchProposalMemo {
     // Hashed by the record addresses and counts: a known answer costs one hash and one comparison
     // of the question's entries instead of a path of comparisons through an ordered tree.
     std::unordered_map<TzLayoutQuestion, const TqLayoutResult*, TzLayoutQuestionHash> layoutAnswers;
+    // The one copy of each answer that the search's candidates share, by the answer's place, for
+    // the places of layout epoch `sharedLayoutEpoch` only.
+    std::unordered_map<const TqLayoutResult*, TzSharedValue<TqLayoutResult>> sharedLayouts;
+    std::uint64_t sharedLayoutEpoch = 0;
     // The question being looked up, written over for each proposal so that finding a known answer
     // allocates nothing; copied into layoutAnswers only when new.
     TzLayoutQuestion layoutQuestion;
@@ -163,6 +169,9 @@ struct TzSearchProposalMemo {
     // molds are numbered: by (mold number, copies) lists and by mold number lists.
     std::unordered_map<std::vector<std::int32_t>, TzSharingDecision, TzNumberedLoadHash> numberedGroupDecisions;
     std::unordered_map<std::vector<std::int32_t>, TzCandidateEvidence, TzNumberedLoadHash> numberedEvidence;
+    // The first configuration of each date and machine, from the solve's index when the search
+    // has one; the evidence then finds its configuration there instead of in the whole problem.
+    const TzMachineDayConfigIndex* configs = nullptr;
     // The reason codes of the pending choices, each text kept once.
     std::unordered_set<std::wstring> reasonCodes;
     // What loads of one numbered mold have found in the maps above, by the mold number, so that

@@ -57,6 +57,7 @@ struct TzFinalizeRun {
     std::vector<TzArmLoadCandidate>& candidates;
     const TzFactoryScheduleCand& factoryCand;
     TzTimelineProjectionMemo* memo = nullptr;
+    const TzSolveLookups* lookups = nullptr;
     std::int32_t c = 0;
     const TzMachineDay* protectedDay = nullptr;
     std::vector<TzArmLoad> carriedLoads;
@@ -202,7 +203,7 @@ struct TzFinalizeRun {
             if (choice == build.choicesByArm.end()) continue;
             oAllocateCandidateProducts(problem, beam, choice->second);
             oAddAcceptedCandidate(beam, choice->second, problem, arm, build.cycleLoadsByArm, build.usedQtyByMold,
-                                  build.cycleSlot, factoryCand.armCycleLayouts);
+                                  build.cycleSlot, gCurrentLayouts(lookups, factoryCand, config.date));
         }
         oCloseCycleSlot(build, lag, config.cycleSlotCount);
         profile.replayUs += gMicrosSince(begin);
@@ -266,10 +267,10 @@ TzBoundedCycleProfile oFinalizeBoundedCycle(TzCycleBuildState& build, const TzBe
                                             const TzTimelineCarry& carry,
                                             std::vector<TzArmLoadCandidate>& candidates,
                                             const TzFactoryScheduleCand& factoryCand,
-                                            TzTimelineProjectionMemo* memo) {
+                                            TzTimelineProjectionMemo* memo, const TzSolveLookups* lookups) {
     const auto begin = TzSteadyClock::now();
-    TzFinalizeRun run{build, parent, problem, config, lag,   days, carry, candidates, factoryCand,
-                      memo,  0,      nullptr, {},     {},  0,     {},   {},    false};
+    TzFinalizeRun run{build, parent, problem, config,  lag, days, carry, candidates, factoryCand,
+                      memo,  lookups, 0,     nullptr, {},  {},   0,     {},         {},          false};
     run.c = build.cycleSlot.cycleIndex;
     if (memo != nullptr) {
         memo->changingMachineId = config.machineId;
@@ -278,11 +279,7 @@ TzBoundedCycleProfile oFinalizeBoundedCycle(TzCycleBuildState& build, const TzBe
         run.resume.captureBoundary = run.c;
     }
     run.profile.cycle = run.c;
-    for (const TzMachineDay& day : factoryCand.machineDays) {
-        if (day.date != config.date || day.machineId != config.machineId) continue;
-        run.protectedDay = &day;
-        break;
-    }
+    run.protectedDay = gCurrentMachineDay(lookups, factoryCand, config.date, config.machineId);
     for (const TzArmLoad& load : build.cycleSlot.armLoads)
         if (!build.choicesByArm.contains(load.armId)) run.carriedLoads.push_back(load);
     run.baseCrewReleases = gScheduleCrewReleases(days);

@@ -10,6 +10,7 @@
 #include "scheduler/problem/problem.h"
 #include "scheduler/solve/beam_records.h"
 #include "scheduler/solve/schedule_candidates.h"
+#include "scheduler/solve/solve_lookups.h"
 #include "scheduler/timing/timeline_dates.h"
 
 // build leaves with its cycle closed into its beam state whatever the outcome; parent is the
@@ -18,11 +19,13 @@
 // appends one refused record to candidates; factoryCand is the schedule so far, whose version
 // of this machine day is projected with its later cycles and must keep its copies. A carrier
 // day missing for a load throws std::out_of_range. A search passes the same memo to all of its
-// closings, which project over the same problem (projection_memo.h).
+// closings, which project over the same problem (projection_memo.h). The lookups, when given,
+// are the solve's, made from factoryCand.
 TzBoundedCycleProfile oFinalizeBoundedCycle(TzCycleBuildState& build, const TzBeamState& parent,
                                             const TzProblem& problem, const TzMachineDayConfig& config,
                                             std::int32_t lag, const std::vector<TzMachineDay>& days,
                                             const TzTimelineCarry& carry,
                                             std::vector<TzArmLoadCandidate>& candidates,
                                             const TzFactoryScheduleCand& factoryCand,
-                                            TzTimelineProjectionMemo* memo = nullptr);
+                                            TzTimelineProjectionMemo* memo = nullptr,
+                                            const TzSolveLookups* lookups = nullptr);

@@ -34,7 +34,7 @@ void oContinueLayout(TzArmLoadCandidate& copy, const TzBeamState& state, const T
     const TqLayoutResult* previousLayout = nullptr;
     const std::vector<TzMoldQty>* previousMolds = nullptr;
     if (const TzArmLoadCandidate* accepted = gPreviousAcceptedLayout(state, copy)) {
-        previousLayout = &accepted->layoutResult;
+        previousLayout = &*accepted->layoutResult;
         previousMolds = &accepted->moldQtys;
     } else if (const TzArmCycleLayout* carried = gPreviousCarriedLayout(carriedLayouts, copy, arm)) {
         previousLayout = carried->layoutResult.get();
@@ -43,7 +43,7 @@ void oContinueLayout(TzArmLoadCandidate& copy, const TzBeamState& state, const T
     if (previousLayout == nullptr) return;
     if (qApplySchedulerContinuityLayout(copy.layoutResult, problem, arm.armSpec, copy.moldQtys, *previousLayout,
                                         *previousMolds))
-        oSetCandidateLayoutFields(copy, copy.layoutResult);
+        oSetCandidateLayoutFields(copy, *copy.layoutResult);
 }
 
 // Differences wrap in 32 bits as the score's sums do.

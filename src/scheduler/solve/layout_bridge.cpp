@@ -1,6 +1,7 @@
 #include "scheduler/solve/layout_bridge.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -166,10 +167,15 @@ void oAppendSchedulerContinuityConstraints(std::vector<TqPlacementConstraint>& c
     }
 }
 
-bool qApplySchedulerContinuityLayout(TqLayoutResult& layout, const TzProblem& problem, const TqArmSpec& armSpec,
-                                     const std::vector<TzMoldQty>& load, const TqLayoutResult& previousLayout,
-                                     const std::vector<TzMoldQty>& previousLoad) {
-    if (!previousLayout.feasible || previousLayout.placedCount != previousLayout.requestedCount) return false;
+namespace {
+
+// The layout of `load` with the copies it shares with `previousLoad` at their previous poses, when
+// it may replace `layout` (qApplySchedulerContinuityLayout); none otherwise.
+std::optional<TqLayoutResult> gContinuedSchedulerLayout(const TqLayoutResult& layout, const TzProblem& problem,
+                                                        const TqArmSpec& armSpec, const std::vector<TzMoldQty>& load,
+                                                        const TqLayoutResult& previousLayout,
+                                                        const std::vector<TzMoldQty>& previousLoad) {
+    if (!previousLayout.feasible || previousLayout.placedCount != previousLayout.requestedCount) return std::nullopt;
     std::vector<std::wstring> previousLoadMoldIds;
     for (const TzMoldQty& entry : previousLoad) {
         for (std::int32_t copy = 0; copy < entry.qty; ++copy) previousLoadMoldIds.push_back(entry.moldId);
@@ -188,7 +194,7 @@ bool qApplySchedulerContinuityLayout(TqLayoutResult& layout, const TzProblem& pr
                                           previousLayout.upperPlacedRects, true);
     oAppendSchedulerContinuityConstraints(constraints, moldIndexesById, usedIndexCountById, molds, previousLoadMoldIds,
                                           previousLayout.lowerPlacedRects, false);
-    if (constraints.empty()) return false;
+    if (constraints.empty()) return std::nullopt;
 
     const std::vector<std::int32_t> counts(molds.size(), 1);
     TqLayoutResult continued = gSolveSchedulerLayoutConstrained(problem, armSpec, molds, counts, constraints);
@@ -196,7 +202,28 @@ bool qApplySchedulerContinuityLayout(TqLayoutResult& layout, const TzProblem& pr
                          continued.offsetArmRiserHeightUm == previousLayout.offsetArmRiserHeightUm;
     const bool qKeepsTarget =
         !(layout.feasible && layout.clearanceMetrics.qMeetsTarget) || continued.clearanceMetrics.qMeetsTarget;
-    if (!qUsable || !qKeepsTarget) return false;
-    layout = std::move(continued);
+    if (!qUsable || !qKeepsTarget) return std::nullopt;
+    return continued;
+}
+
+}  // namespace
+
+bool qApplySchedulerContinuityLayout(TqLayoutResult& layout, const TzProblem& problem, const TqArmSpec& armSpec,
+                                     const std::vector<TzMoldQty>& load, const TqLayoutResult& previousLayout,
+                                     const std::vector<TzMoldQty>& previousLoad) {
+    std::optional<TqLayoutResult> continued =
+        gContinuedSchedulerLayout(layout, problem, armSpec, load, previousLayout, previousLoad);
+    if (!continued) return false;
+    layout = std::move(*continued);
+    return true;
+}
+
+bool qApplySchedulerContinuityLayout(TzSharedValue<TqLayoutResult>& layout, const TzProblem& problem,
+                                     const TqArmSpec& armSpec, const std::vector<TzMoldQty>& load,
+                                     const TqLayoutResult& previousLayout, const std::vector<TzMoldQty>& previousLoad) {
+    std::optional<TqLayoutResult> continued =
+        gContinuedSchedulerLayout(*layout, problem, armSpec, load, previousLayout, previousLoad);
+    if (!continued) return false;
+    layout = std::move(*continued);
     return true;
 }

@@ -17,6 +17,7 @@
 #include "factory/layout_request.h"
 #include "factory/layout_result.h"
 #include "factory/mold.h"
+#include "foundation/shared_value.h"
 #include "layout_state/placement_constraint.h"
 #include "layout_state/solver_settings.h"
 #include "scheduler/problem/problem.h"
@@ -85,3 +86,7 @@ void oAppendSchedulerContinuityConstraints(std::vector<TqPlacementConstraint>& c
 bool qApplySchedulerContinuityLayout(TqLayoutResult& layout, const TzProblem& problem, const TqArmSpec& armSpec,
                                      const std::vector<TzMoldQty>& load, const TqLayoutResult& previousLayout,
                                      const std::vector<TzMoldQty>& previousLoad);
+// The same for a layout that other holders share: it is replaced in this holder alone.
+bool qApplySchedulerContinuityLayout(TzSharedValue<TqLayoutResult>& layout, const TzProblem& problem,
+                                     const TqArmSpec& armSpec, const std::vector<TzMoldQty>& load,
+                                     const TqLayoutResult& previousLayout, const std::vector<TzMoldQty>& previousLoad);

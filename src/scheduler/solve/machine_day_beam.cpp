@@ -135,6 +135,8 @@ struct TzMachineDaySearch {
     // small items to other threads costs more than it saves.
     bool qInnerJudged = false;
     bool qInnerApart = false;
+    // The solve's lookups, made from currentCand; null: the search looks records up itself.
+    const TzSolveLookups* lookups = nullptr;
 
     bool qApart() const { return qInnerApart && team != nullptr && team->gWorkers() > 1; }
 
@@ -161,9 +163,11 @@ struct TzMachineDaySearch {
 
     TzSearchWorker& gWorker(std::int32_t number) {
         std::unique_ptr<TzSearchWorker>& worker = workers[static_cast<std::size_t>(number)];
-        if (worker == nullptr)
+        if (worker == nullptr) {
             worker = std::make_unique<TzSearchWorker>(&layoutCache,
                                                       layoutStage != nullptr ? layoutStage : &ownLayoutStage);
+            worker->armChoices.proposals.configs = armChoices.proposals.configs;
+        }
         return *worker;
     }
 
@@ -174,6 +178,7 @@ struct TzMachineDaySearch {
             memo = std::make_unique<TzTimelineProjectionMemo>();
             // The closings read carrier days from the date's allocation, never from a timeline.
             memo->qUnwalkedCarrierDays = false;
+            memo->dates = gLookupDates(lookups);
         }
         return *memo;
     }
@@ -191,7 +196,7 @@ struct TzMachineDaySearch {
         cand.armCycleBounds = gInitialArmCycleBounds(config, true);
         cand.boundReading = {TzBoundReadingState::None, L"", L""};
         if (storedDay != nullptr) cand.crewReleases = storedDay->crewReleases;
-        state.previousLoadKeys = gOpeningLoadKeys(problem, config, carry.openings);
+        state.previousLoadKeys = gOpeningLoadKeys(problem, config, carry.openings, gLookupDates(lookups));
         TzScore quantities;
         oQuantityScore(quantities, productQuantities);
         state.score.cycleSlotCount = config.cycleSlotCount;
@@ -305,7 +310,8 @@ struct TzMachineDaySearch {
         }
         if (kept.empty()) return kept;
         const std::map<std::wstring, std::int32_t> plate =
-            gArmPlateAtCycle(problem, config, carry, state.machineDayCand.cycleSlots, releases, arm.armId, c);
+            gArmPlateAtCycle(problem, config, carry, state.machineDayCand.cycleSlots, releases, arm.armId, c,
+                             gLookupDates(lookups));
         for (auto& [moldId, copies] : kept) {
             const auto mounted = plate.find(moldId);
             if (mounted != plate.end()) copies = mounted->second;
@@ -640,7 +646,8 @@ struct TzMachineDaySearch {
             if (!probes[p].qExtended) return;
             TzCandidateChoice& choice = choicesByBuild[buildOf[p]][choiceOf[p]];
             oAddAcceptedCandidate(extended.beamState, choice, problem, arm, extended.cycleLoadsByArm,
-                                  extended.usedQtyByMold, extended.cycleSlot, currentCand.armCycleLayouts);
+                                  extended.usedQtyByMold, extended.cycleSlot,
+                                  gCurrentLayouts(lookups, currentCand, config.date));
             extended.choicesByArm.insert_or_assign(arm.armId, std::move(choice));
         });
         builds = std::move(next);
@@ -670,7 +677,7 @@ struct TzMachineDaySearch {
             TzCycleBuildState& build = builds[b];
             const TzBeamState& parent = level[static_cast<std::size_t>(build.parentIndex)];
             profiles[b] = oFinalizeBoundedCycle(build, parent, problem, config, lag, machineDays, carry, refused[b],
-                                                currentCand, &gProjectionMemo());
+                                                currentCand, &gProjectionMemo(), lookups);
         });
         std::vector<TzBeamState> next;
         next.reserve(builds.size());
@@ -739,14 +746,13 @@ TzMachineDayBeamResult gBeamMachineDay(const TzProblem& problem, const TzMachine
                                        const TzMoldBlocks& moldBlocks, const std::vector<TzMachineDay>& machineDays,
                                        const TzTimelineCarry& carry, const TzProductQuantityMap& productQuantities,
                                        const TzFactoryScheduleCand& currentCand, TzMachineDaySearchCounts* counts,
-                                       TzSolveTeam* team, TzLayoutStage* layoutStage, bool qStopOnceLoading) {
+                                       TzSolveTeam* team, TzLayoutStage* layoutStage, bool qStopOnceLoading,
+                                       const TzSolveLookups* lookups) {
     TzMachineDaySearch search{problem, config, transferLagSlots, machineDays, carry, currentCand, nullptr, 1,
                               {}, {}, {}, {}, team, {}, layoutStage, {}, 0, {}, {}};
-    for (const TzMachineDay& day : currentCand.machineDays) {
-        if (day.date != config.date || day.machineId != config.machineId) continue;
-        search.storedDay = &day;
-        break;
-    }
+    search.lookups = lookups;
+    if (lookups != nullptr) search.armChoices.proposals.configs = lookups->configs;
+    search.storedDay = gCurrentMachineDay(lookups, currentCand, config.date, config.machineId);
     const std::int32_t storedPrefixEnd = search.gStoredPrefixEnd();
     std::vector<TzBeamState> level{search.gInitialState(jobStates, moldBlocks, productQuantities)};
     bool qCut = false;

@@ -12,6 +12,7 @@
 #include "scheduler/solve/beam_records.h"
 #include "scheduler/solve/layout_answer_cache.h"
 #include "scheduler/solve/schedule_candidates.h"
+#include "scheduler/solve/solve_lookups.h"
 #include "scheduler/solve/solve_workers.h"
 #include "scheduler/timing/timeline_dates.h"
 
@@ -41,7 +42,8 @@ TzMachineDayBeamResult gBeamMachineDay(const TzProblem& problem, const TzMachine
                                        const TzTimelineCarry& carry, const TzProductQuantityMap& productQuantities,
                                        const TzFactoryScheduleCand& currentCand,
                                        TzMachineDaySearchCounts* counts = nullptr, TzSolveTeam* team = nullptr,
-                                       TzLayoutStage* layoutStage = nullptr, bool qStopOnceLoading = false);
+                                       TzLayoutStage* layoutStage = nullptr, bool qStopOnceLoading = false,
+                                       const TzSolveLookups* lookups = nullptr);
 
 // For tests only: with n above 0, a search whose states' arm choices run on several threads makes
 // every n-th state's choices again on its own thread, as when a state before it kept another

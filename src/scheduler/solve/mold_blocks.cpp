@@ -11,10 +11,11 @@
 
 namespace {
 
-std::int32_t gLargestSlotCountOfDate(const TzProblem& problem, const std::wstring& date) {
+std::int32_t gLargestSlotCountOfDate(const TzProblem& problem, const std::wstring& date,
+                                     const TzProblemDateIndex* dates) {
     std::int32_t largest = 0;
-    for (const TzMachineDayConfig& other : problem.machineDayConfigs)
-        if (other.date == date) largest = std::max(largest, other.cycleSlotCount);
+    for (const TzMachineDayConfig* other : gDateConfigs(problem, dates, date))
+        largest = std::max(largest, other->cycleSlotCount);
     return largest;
 }
 
@@ -50,8 +51,8 @@ void oBlockInTransit(TzMoldBlocks& blocks, std::int32_t cycle, std::int32_t lag,
 }  // namespace
 
 TzArmPlates gOpeningArmPlates(const TzProblem& problem, const TzMachineDayConfig& config, const TzTimelineCarry& carry,
-                              const std::vector<TzCrewRelease>& releases) {
-    const TzCarriedOpenings openings = gReconcileTimelineOpenings(problem, config.date, carry.openings);
+                              const std::vector<TzCrewRelease>& releases, const TzProblemDateIndex* dates) {
+    const TzCarriedOpenings openings = gReconcileTimelineOpenings(problem, config.date, carry.openings, dates);
     TzArmPlates plate;
     for (const TzMachineArm& arm : config.arms) {
         const auto opening = openings.carriers.find({config.machineId, arm.armId});
@@ -68,8 +69,9 @@ std::map<std::wstring, std::int32_t> gArmPlateAtCycle(const TzProblem& problem, 
                                                       const TzTimelineCarry& carry,
                                                       const std::vector<TzCycleSlot>& slots,
                                                       const std::vector<TzCrewRelease>& releases,
-                                                      const std::wstring& armId, std::int32_t cycle) {
-    TzArmPlates openings = gOpeningArmPlates(problem, config, carry, releases);
+                                                      const std::wstring& armId, std::int32_t cycle,
+                                                      const TzProblemDateIndex* dates) {
+    TzArmPlates openings = gOpeningArmPlates(problem, config, carry, releases, dates);
     std::map<std::wstring, std::int32_t> plate = std::move(openings[armId]);
     std::map<std::int32_t, const TzCycleSlot*> slotsByCycle;
     for (const TzCycleSlot& slot : slots)
@@ -95,11 +97,12 @@ std::map<std::wstring, std::int32_t> gArmPlateAtCycle(const TzProblem& problem, 
 }
 
 void oApplyChosenCandMoldBlocks(TzMoldBlocks& blocks, const TzProblem& problem, const TzMachineDayConfig& config,
-                                const TzTimelineCarry& carry, const std::vector<TzMachineDay>& days) {
+                                const TzTimelineCarry& carry, const std::vector<TzMachineDay>& days,
+                                const TzProblemDateIndex* dates) {
     if (days.empty()) throw std::logic_error("mold blocks of no chosen machine day");
-    const std::int32_t maxCycles = gLargestSlotCountOfDate(problem, config.date);
+    const std::int32_t maxCycles = gLargestSlotCountOfDate(problem, config.date, dates);
     const std::vector<TzCrewRelease> releases = gScheduleCrewReleases(days);
-    TzArmPlates plate = gOpeningArmPlates(problem, config, carry, releases);
+    TzArmPlates plate = gOpeningArmPlates(problem, config, carry, releases, dates);
     std::map<std::int32_t, const TzCycleSlot*> slotsByCycle;
     for (const TzCycleSlot& slot : days.back().cycleSlots) slotsByCycle[slot.cycleIndex] = &slot;
     const std::int32_t lag = problem.moldTransferLagSlots;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "scheduler/problem/lookups.h"
 #include "scheduler/problem/problem.h"
 #include "scheduler/solve/beam_records.h"
 #include "scheduler/timing/timeline_dates.h"
@@ -20,7 +21,7 @@ using TzArmPlates = std::map<std::wstring, std::map<std::wstring, std::int32_t>>
 // The copies on config's arms as its day opens: each arm's known opening, less the copies that a
 // crew release of config's machine takes off that arm before the shift.
 TzArmPlates gOpeningArmPlates(const TzProblem& problem, const TzMachineDayConfig& config, const TzTimelineCarry& carry,
-                              const std::vector<TzCrewRelease>& releases);
+                              const std::vector<TzCrewRelease>& releases, const TzProblemDateIndex* dates = nullptr);
 
 // The copies of each mold on the arm as `cycle` begins, counted as the blocks count them: the
 // arm's opening, replaced by every load with molds that `slots` put on it before `cycle`, less
@@ -30,13 +31,16 @@ std::map<std::wstring, std::int32_t> gArmPlateAtCycle(const TzProblem& problem, 
                                                       const TzTimelineCarry& carry,
                                                       const std::vector<TzCycleSlot>& slots,
                                                       const std::vector<TzCrewRelease>& releases,
-                                                      const std::wstring& armId, std::int32_t cycle);
+                                                      const std::wstring& armId, std::int32_t cycle,
+                                                      const TzProblemDateIndex* dates = nullptr);
 
 // Adds what the last day of `days` occupies to `blocks` over the cycles of the busiest
 // configuration of its date; `config` is that day's configuration and `carry` the timeline
 // carry of the date. Crew releases of every day of the list that name config's machine count.
 // A crew release after a cycle whose copy is unknown to the mold manager, or whose mold is not
 // on its carrier's plate, contradicts the machine day and throws std::out_of_range; an empty
-// list of days throws std::logic_error.
+// list of days throws std::logic_error. The date's records are looked up in the index of the
+// problem's dates when one is given, here and above.
 void oApplyChosenCandMoldBlocks(TzMoldBlocks& blocks, const TzProblem& problem, const TzMachineDayConfig& config,
-                                const TzTimelineCarry& carry, const std::vector<TzMachineDay>& days);
+                                const TzTimelineCarry& carry, const std::vector<TzMachineDay>& days,
+                                const TzProblemDateIndex* dates = nullptr);

@@ -10,8 +10,9 @@ std::wstring gMountedPlateKey(const std::vector<TzMoldCopy>& copies) {
 }
 
 std::map<std::wstring, std::wstring> gOpeningLoadKeys(const TzProblem& problem, const TzMachineDayConfig& config,
-                                                      const TzCarriedOpenings& carriedOpenings) {
-    const TzCarriedOpenings reconciled = gReconcileTimelineOpenings(problem, config.date, carriedOpenings);
+                                                      const TzCarriedOpenings& carriedOpenings,
+                                                      const TzProblemDateIndex* dates) {
+    const TzCarriedOpenings reconciled = gReconcileTimelineOpenings(problem, config.date, carriedOpenings, dates);
     std::map<std::wstring, std::wstring> keys;
     for (const TzMachineArm& arm : config.arms) {
         const auto opening = reconciled.carriers.find({config.machineId, arm.armId});

@@ -16,4 +16,5 @@ std::wstring gMountedPlateKey(const std::vector<TzMoldCopy>& copies);
 // Arm id to the key of its mounted copies, for the configuration's arms whose reconciled
 // opening is known; an arm listed twice keeps its first key.
 std::map<std::wstring, std::wstring> gOpeningLoadKeys(const TzProblem& problem, const TzMachineDayConfig& config,
-                                                      const TzCarriedOpenings& carriedOpenings);
+                                                      const TzCarriedOpenings& carriedOpenings,
+                                                      const TzProblemDateIndex* dates = nullptr);

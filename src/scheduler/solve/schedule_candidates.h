@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "factory/layout_result.h"
+#include "foundation/shared_value.h"
 #include "scheduler/demand/quantity_records.h"
 #include "scheduler/demand/schedule_score.h"
 #include "scheduler/edits/arm_schedule_records.h"
@@ -32,7 +33,9 @@ std::wstring_view gArmLoadCandidateSourceName(TzArmLoadCandidateSource source);
 
 // Clearances are micrometres, negative when the layout answer gives none. `reasonCode` says why
 // the candidate was proposed or refused; `sharing` is explained only when a sharing rule
-// refused it.
+// refused it. The layout answer and the thermal assessment are shared with every candidate of
+// the search that has the same question or the same molds: a search keeps hundreds of
+// candidates and a whole schedule those of every machine day.
 struct TzArmLoadCandidate {
     std::wstring candidateId;
     std::wstring date;
@@ -48,7 +51,7 @@ struct TzArmLoadCandidate {
     std::int32_t moldQty = 0;
     TzArmLoadCandidateSource source = TzArmLoadCandidateSource::AbstractOnly;
     std::wstring layoutRecordKey;  // candidateId "|layout" once the layout check passed
-    TqLayoutResult layoutResult;
+    TzSharedValue<TqLayoutResult> layoutResult;
     std::wstring layoutResultCode;
     std::int32_t layoutRequestedCount = 0;
     std::int32_t layoutPlacedCount = 0;
@@ -57,7 +60,7 @@ struct TzArmLoadCandidate {
     std::int64_t minClearanceMm = -1;
     std::wstring reasonCode;
     std::wstring message;
-    TzLoadThermalAssessment thermalAssessment;
+    TzSharedValue<TzLoadThermalAssessment> thermalAssessment;
     std::vector<TzMoldFitRepresentation> fitRepresentations;
     TzFitFidelity fitFidelity = TzFitFidelity::Conservative;
     TzFitFailureClass fitFailureClass = TzFitFailureClass::Inconclusive;

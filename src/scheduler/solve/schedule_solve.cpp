@@ -34,6 +34,7 @@ TzWholeScheduleState gInitialWholeState(const TzProblem& problem, const TzSolveS
     oQuantityScore(state.score, state.products);
     oRefreshScoreValueFromFields(state.score);
     state.carry = TzTimelineDateWalker(problem, TzFactoryScheduleCand{}).gCarry();
+    state.seedCopyNames = gFarCopyNames(problem, seed.seedCand.machineDays);
     return state;
 }
 
@@ -62,7 +63,7 @@ std::vector<TzArmCycleLayout> gAcceptedLayouts(const TzWholeScheduleState& state
             const TzArmLoad* load = gAcceptedLoad(cand.machineDays, accepted);
             if (load == nullptr) continue;
             layouts.push_back({accepted.layoutRecordKey, load->arm, accepted.date, accepted.cycleIndex, load->moldQtys,
-                               std::make_shared<const TqLayoutResult>(accepted.layoutResult),
+                               accepted.layoutResult.gShared(),
                                accepted.fitRepresentations, accepted.fitFidelity, accepted.fitFailureClass,
                                accepted.fitClaim});
         }
@@ -170,6 +171,7 @@ TzResult gSolveScheduleWhole(const TzProblem& problem, const TzFactoryScheduleCa
     // up their candidates.
     std::vector<TzWholeScheduleState> leftOut;
     std::vector<TzWholeScheduleState>* const deferred = team.gWorkers() > 1 ? &leftOut : nullptr;
+    TzWholeSolveShared shared(problem, seed.seedCand);
     for (const TzMachineDayConfig& config : order) {
         if (!config.qAvailable) continue;
         if (seed.fullyDispatchedMachineDays.contains({config.date, config.machineId})) continue;
@@ -178,7 +180,7 @@ TzResult gSolveScheduleWhole(const TzProblem& problem, const TzFactoryScheduleCa
             break;
         ++timing.machineDaysVisited;
         kept = gWholeScheduleBeamStep(problem, config, std::move(kept), seed, result, &timing.beam, &team, deferred,
-                                      qGiveUpOnceSure);
+                                      qGiveUpOnceSure, &shared);
         if (qGiveUpOnceSure && qCandidateSure(kept)) {
             oLetWholeStatesGo(leftOut, &team);
             qGaveUp = true;

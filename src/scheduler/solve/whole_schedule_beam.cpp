@@ -107,44 +107,68 @@ void oAddMachineDayScore(TzScore& score, const TzScore& day) {
     oRefreshScoreValueFromFields(score);
 }
 
-// Projects the state's schedule over every plan date before the configuration's date.
+// Projects the state's schedule over every plan date before the configuration's date. The walk
+// reads the machine days from the carry's date on, the dates it projects and the later ones whose
+// loads name copies; with what the solve shares and a state that started from the seed's days,
+// those after the later of the configuration's date and the state's planned dates are the
+// seed's untouched, whose names the state holds indexed, and the walk is given the nearer days
+// alone: a walk over every day of the state at every step grew with the square of the days.
 void oAdvanceWholeCarry(const TzProblem& problem, const TzMachineDayConfig& config, TzWholeScheduleState& state,
-                        TzWholeScheduleCounts& counts) {
+                        TzWholeScheduleCounts& counts, const TzWholeSolveShared* shared) {
     // An empty carry date means the walk has no date left: the carry stays as it is.
     if (state.carry.nextDate.empty() || !(state.carry.nextDate < config.date)) return;
     const auto start = std::chrono::steady_clock::now();
     TzFactoryScheduleCand schedule;
-    schedule.machineDays = state.machineDays.gVector();
+    const std::wstring nearThrough = std::max(state.plannedThrough, config.date);
+    const bool qNear = shared != nullptr && state.seedCopyNames != nullptr;
+    if (qNear)
+        state.machineDays.oVisitDates(state.carry.nextDate, nearThrough, [&](std::size_t, const TzMachineDay& day) {
+            schedule.machineDays.push_back(day);
+            return true;
+        });
+    else
+        schedule.machineDays = state.machineDays.gVector();
     schedule.crewReleases = gScheduleCrewReleases(schedule.machineDays);
-    TzTimelineDateWalker walker(problem, schedule, state.carry);
-    while (!walker.qDone() && walker.gCarry().nextDate < config.date) {
-        walker.gProjectPrepared(walker.gPrepareNext());
-        ++counts.carryProjections;
+    const auto walk = [&](TzTimelineDateWalker& walker) {
+        while (!walker.qDone() && walker.gCarry().nextDate < config.date) {
+            walker.gProjectPrepared(walker.gPrepareNext());
+            ++counts.carryProjections;
+        }
+        state.carry = walker.gCarry();
+    };
+    if (qNear) {
+        TzTimelineDateWalker walker(problem, schedule, state.carry, shared->dates, shared->copyIndex.get(),
+                                    state.seedCopyNames.get(), &nearThrough);
+        walk(walker);
+    } else {
+        TzTimelineDateWalker walker(problem, schedule, state.carry);
+        walk(walker);
     }
-    state.carry = walker.gCarry();
     counts.carryUs += gWholeMicrosSince(start);
 }
 
 // The blocks the state holds for the date.
 TzMoldBlocks gWholeDateBlocks(const TzWholeScheduleState& state, const std::wstring& date) {
-    const auto found = state.moldBlocksByDate.find(date);
-    return found != state.moldBlocksByDate.end() && found->second != nullptr ? *found->second : TzMoldBlocks{};
+    const TzMoldBlocks* found = state.moldBlocksByDate.gFind(date);
+    return found != nullptr ? *found : TzMoldBlocks{};
 }
 
 // The day's blocks of the state, with those of same-date machine days that are fully
 // dispatched and release a copy after a cycle.
 TzMoldBlocks gWholeDayBlocks(const TzProblem& problem, const TzMachineDayConfig& config,
                              const TzWholeScheduleState& state, const std::vector<TzMachineDay>& sameDate,
-                             const TzSolveSeed& seed) {
+                             const TzSolveSeed& seed, const TzWholeSolveShared* shared) {
     TzMoldBlocks blocks = gWholeDateBlocks(state, config.date);
     for (const TzMachineDay& day : sameDate) {
         if (!seed.fullyDispatchedMachineDays.contains({day.date, day.machineId})) continue;
         if (std::none_of(day.crewReleases.begin(), day.crewReleases.end(),
                          [](const TzCrewRelease& release) { return release.afterCycle > 0; }))
             continue;
-        const TzMachineDayConfig* dayConfig = gMachineDayConfig(problem, day.date, day.machineId);
+        const TzMachineDayConfig* dayConfig =
+            gMachineDayConfig(problem, shared != nullptr ? &shared->configs : nullptr, day.date, day.machineId);
         if (dayConfig == nullptr) continue;
-        oApplyChosenCandMoldBlocks(blocks, problem, *dayConfig, state.carry, {day});
+        oApplyChosenCandMoldBlocks(blocks, problem, *dayConfig, state.carry, {day},
+                                   shared != nullptr ? &shared->dates : nullptr);
     }
     return blocks;
 }
@@ -155,7 +179,7 @@ TzMoldBlocks gWholeDayBlocks(const TzProblem& problem, const TzMachineDayConfig&
 void oAddWholeChild(const TzProblem& problem, const TzMachineDayConfig& config, TzWholeScheduleState child,
                     const std::vector<TzMachineDay>& sameDate, const TzSolveSeed& seed,
                     const TzMachineDayBeamResult& answer, std::size_t i, const TzArmLoadCandidateChain& node,
-                    std::vector<TzWholeScheduleState>& successors) {
+                    const TzProblemDateIndex* dates, std::vector<TzWholeScheduleState>& successors) {
     const TzMachineDayCand& cand = answer.machineDayCands[i];
     child.jobStates = answer.candJobStates.at(i);
     child.products = answer.candProductQuantities.at(i);
@@ -164,18 +188,22 @@ void oAddWholeChild(const TzProblem& problem, const TzMachineDayConfig& config, 
     blockingDays.insert(blockingDays.end(), sameDate.begin(), sameDate.end());
     blockingDays.push_back(gMachineDayFromCand(config, cand));
     TzMoldBlocks blocks = gWholeDateBlocks(child, config.date);
-    oApplyChosenCandMoldBlocks(blocks, problem, config, child.carry, blockingDays);
-    child.moldBlocksByDate[config.date] = std::make_shared<const TzMoldBlocks>(std::move(blocks));
+    oApplyChosenCandMoldBlocks(blocks, problem, config, child.carry, blockingDays, dates);
+    child.moldBlocksByDate.oSet(config.date, std::make_shared<const TzMoldBlocks>(std::move(blocks)));
     TzMachineDay day = std::move(blockingDays.back());
     const TzMachineDayList& held = child.machineDays;
     std::size_t seeded = held.size();
     if (seed.dispatchedMachineDays.contains({config.date, config.machineId}))
-        for (std::size_t at = 0; at < held.size() && seeded == held.size(); ++at)
-            if (held[at].date == config.date && held[at].machineId == config.machineId) seeded = at;
+        held.oVisitDate(config.date, [&](std::size_t at, const TzMachineDay& heldDay) {
+            if (heldDay.machineId != config.machineId) return true;
+            seeded = at;
+            return false;
+        });
     if (seeded != held.size())
         child.machineDays.oReplace(seeded, std::move(day));
     else
         child.machineDays.push_back(std::move(day));
+    child.plannedThrough = std::max(child.plannedThrough, config.date);
     oAddMachineDayScore(child.score, cand.score);
     child.acceptedCandidates = gExtendedChain(child.acceptedCandidates, answer.candAcceptedCandidates.at(i));
     child.rejectedCandidates = node;
@@ -192,6 +220,8 @@ TzWholeScheduleState gWholeChildBase(const TzWholeScheduleState& state) {
     child.score = state.score;
     child.acceptedCandidates = state.acceptedCandidates;
     child.rejectedCandidates = state.rejectedCandidates;
+    child.seedCopyNames = state.seedCopyNames;
+    child.plannedThrough = state.plannedThrough;
     return child;
 }
 
@@ -205,24 +235,33 @@ TzWholeScheduleState gWholeChildBase(const TzWholeScheduleState& state) {
 void oAddWholeSuccessors(const TzProblem& problem, const TzMachineDayConfig& config, TzWholeScheduleState state,
                          const TzSolveSeed& seed, std::size_t tracesHeld, std::size_t debugCandsHeld,
                          TzWholeStateStep& step, TzSolveTeam* team, TzLayoutStage* layoutStage,
-                         bool qStopOnceLoading) {
+                         bool qStopOnceLoading, TzWholeSolveShared* shared) {
     std::vector<TzWholeScheduleState>& successors = step.successors;
     if (!qHasRemainingDemand(state.jobStates)) {
         successors.push_back(std::move(state));
         return;
     }
-    oAdvanceWholeCarry(problem, config, state, step.counts);
+    oAdvanceWholeCarry(problem, config, state, step.counts, shared);
+    const TzProblemDateIndex* dates = shared != nullptr ? &shared->dates : nullptr;
     std::vector<TzMachineDay> sameDate;
-    for (const TzMachineDay& day : state.machineDays)
-        if (day.date == config.date && day.machineId != config.machineId) sameDate.push_back(day);
-    const TzMoldBlocks blocks = gWholeDayBlocks(problem, config, state, sameDate, seed);
+    state.machineDays.oVisitDate(config.date, [&](std::size_t, const TzMachineDay& day) {
+        if (day.machineId != config.machineId) sameDate.push_back(day);
+        return true;
+    });
+    const TzMoldBlocks blocks = gWholeDayBlocks(problem, config, state, sameDate, seed, shared);
 
     const auto start = std::chrono::steady_clock::now();
     TzMachineDaySearchCounts searchCounts;
-    const TzMachineDayBeamResult answer =
+    TzMachineDayBeamResult answer =
         gBeamMachineDay(problem, config, state.jobStates, problem.moldTransferLagSlots, blocks, sameDate, state.carry,
                         state.products, seed.seedCand, &searchCounts, team, layoutStage,
-                        qStopOnceLoading && state.machineDays.empty());
+                        qStopOnceLoading && state.machineDays.empty(), shared != nullptr ? &shared->lookups : nullptr);
+    // The states keep the candidates for the rest of the solve, with the pool's instances of what
+    // they share with the candidates of other searches.
+    if (shared != nullptr) {
+        shared->parts.oShare(answer.rejectedCandidates);
+        for (std::vector<TzArmLoadCandidate>& accepted : answer.candAcceptedCandidates) shared->parts.oShare(accepted);
+    }
     ++step.counts.machineDayBeams;
     step.counts.proposals += searchCounts.proposals;
     step.counts.layoutQuestions += searchCounts.layoutQuestions;
@@ -257,10 +296,11 @@ void oAddWholeSuccessors(const TzProblem& problem, const TzMachineDayConfig& con
     // The last child takes the state itself instead of a copy.
     for (std::size_t k = 0; k < loading.size(); ++k) {
         if (k + 1 < loading.size())
-            oAddWholeChild(problem, config, gWholeChildBase(state), sameDate, seed, answer, loading[k], node,
+            oAddWholeChild(problem, config, gWholeChildBase(state), sameDate, seed, answer, loading[k], node, dates,
                            successors);
         else
-            oAddWholeChild(problem, config, std::move(state), sameDate, seed, answer, loading[k], node, successors);
+            oAddWholeChild(problem, config, std::move(state), sameDate, seed, answer, loading[k], node, dates,
+                           successors);
     }
     if (loading.empty() && !qHasDays) {
         state.rejectedCandidates = node;
@@ -281,10 +321,8 @@ void oReserveWholeChainRoom(std::vector<TzArmLoadCandidate>& out,
 std::vector<TzWholeScheduleState> gTakeSelectedWholeStates(std::vector<TzWholeScheduleState>& sorted,
                                                            std::size_t limit) {
     TzWholeScheduleSelection selection;
-    std::vector<std::wstring> loadSignatures, tradeoffSignatures;
     for (const bool qDiverse : {true, false})
-        for (std::size_t i = 0; i < sorted.size(); ++i)
-            oSelectWholeScheduleState(sorted, i, loadSignatures, tradeoffSignatures, selection, qDiverse, limit);
+        for (std::size_t i = 0; i < sorted.size(); ++i) oSelectWholeScheduleState(sorted, i, selection, qDiverse, limit);
     std::vector<TzWholeScheduleState> kept;
     kept.reserve(selection.chosen.size());
     for (const std::size_t i : selection.chosen) kept.push_back(std::move(sorted[i]));
@@ -292,6 +330,12 @@ std::vector<TzWholeScheduleState> gTakeSelectedWholeStates(std::vector<TzWholeSc
 }
 
 }  // namespace
+
+TzWholeSolveShared::TzWholeSolveShared(const TzProblem& problem, const TzFactoryScheduleCand& seedCand)
+    : dates(gProblemDateIndex(problem)),
+      configs(gMachineDayConfigIndex(problem)),
+      lookups(gSolveLookups(dates, configs, seedCand)),
+      copyIndex(gCopyAllocationIndex(problem)) {}
 
 bool qWholeScheduleStateBefore(const TzWholeScheduleState& a, const TzWholeScheduleState& b) {
     const std::int32_t keyA = gWholeSortKey(a), keyB = gWholeSortKey(b);
@@ -326,32 +370,20 @@ std::int64_t gWholeScheduleObjective(const TzProblem& problem, const TzWholeSche
 }
 
 void oSelectWholeScheduleState(const std::vector<TzWholeScheduleState>& offered, std::size_t index,
-                               std::vector<std::wstring>& loadSignatures, std::vector<std::wstring>& tradeoffSignatures,
                                TzWholeScheduleSelection& selection, bool qDiverse, std::size_t limit) {
     if (selection.chosen.size() >= limit) return;
-    loadSignatures.resize(offered.size());
-    tradeoffSignatures.resize(offered.size());
-    // A state's load signature is empty only without machine days, so empty means "not yet" only
-    // for states that have some.
-    const auto load = [&](std::size_t at) -> const std::wstring& {
-        if (loadSignatures[at].empty() && !offered[at].machineDays.empty()) {
-            std::wstring& text = loadSignatures[at];
-            for (const TzMachineDay& day : offered[at].machineDays) {
-                auto [part, qNew] = selection.dayLoadTexts.try_emplace(&day);
-                if (qNew) oAppendDayLoadSignature(part->second, day);
-                text += part->second;
-            }
-        }
-        return loadSignatures[at];
-    };
-    const std::wstring& own = load(index);
+    const TzWholeScheduleState& own = offered[index];
     for (const std::size_t chosen : selection.chosen)
-        if (load(chosen) == own) return;
-    if (tradeoffSignatures[index].empty()) tradeoffSignatures[index] = gWholeScheduleTradeoffSignature(offered[index]);
-    const std::wstring& tradeoff = tradeoffSignatures[index];
-    const std::vector<std::wstring>& seen = selection.seenTradeoffs;
-    if (qDiverse && std::find(seen.begin(), seen.end(), tradeoff) != seen.end()) return;
-    selection.seenTradeoffs.push_back(tradeoff);
+        if (qSameWholeScheduleLoads(offered[chosen], own)) return;
+    selection.tradeoffFigures.resize(offered.size());
+    const auto figures = [&](std::size_t at) -> const std::wstring& {
+        std::wstring& text = selection.tradeoffFigures[at];
+        if (text.empty()) text = gWholeScheduleTradeoffFigures(offered[at]);
+        return text;
+    };
+    if (qDiverse)
+        for (const std::size_t chosen : selection.chosen)
+            if (qSameWholeScheduleTradeoff(offered[chosen], figures(chosen), own, figures(index))) return;
     selection.chosen.push_back(index);
 }
 
@@ -365,7 +397,7 @@ std::vector<TzWholeScheduleState> gWholeScheduleBeamStep(const TzProblem& proble
                                                          const TzSolveSeed& seed, TzResult& result,
                                                          TzWholeScheduleCounts* counts, TzSolveTeam* team,
                                                          std::vector<TzWholeScheduleState>* leftOut,
-                                                         bool qStopOnceSure) {
+                                                         bool qStopOnceSure, TzWholeSolveShared* shared) {
     // The states' searches run apart; their outputs are merged state by state, as one thread
     // would have made them one after the other.
     std::vector<TzWholeStateStep> steps(kept.size());
@@ -386,7 +418,7 @@ std::vector<TzWholeScheduleState> gWholeScheduleBeamStep(const TzProblem& proble
             return;
         }
         oAddWholeSuccessors(problem, config, std::move(kept[i]), seed, tracesHeld, debugCandsHeld, steps[i], team,
-                            layoutStage.get(), qStopOnceLoading);
+                            layoutStage.get(), qStopOnceLoading, shared);
     });
     kept.clear();
     std::size_t successorCount = 0;

@@ -10,10 +10,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "scheduler/problem/problem.h"
+#include "scheduler/solve/candidate_parts_pool.h"
+#include "scheduler/solve/solve_lookups.h"
 #include "scheduler/solve/schedule_result.h"
 #include "scheduler/solve/solve_seed.h"
 #include "scheduler/solve/solve_workers.h"
@@ -21,6 +22,22 @@
 
 inline constexpr std::size_t kWholeScheduleBeamWidth = 6;
 inline constexpr std::size_t kWholeScheduleFinalCount = 3;
+
+// What the steps of one solve share, made once for the solve: the pool of the kept candidates'
+// layout answers and assessments, the indexes of the problem's dates and configurations, the
+// searches' lookups of the seed (which must outlive it) and the copy allocation's index of the
+// problem. It is not copied or moved: the lookups point at the indexes.
+struct TzWholeSolveShared {
+    TzWholeSolveShared(const TzProblem& problem, const TzFactoryScheduleCand& seedCand);
+    TzWholeSolveShared(const TzWholeSolveShared&) = delete;
+    TzWholeSolveShared& operator=(const TzWholeSolveShared&) = delete;
+
+    TzCandidatePartsPool parts;
+    const TzProblemDateIndex dates;
+    const TzMachineDayConfigIndex configs;
+    const TzSolveLookups lookups;
+    const std::shared_ptr<const TzCopyAllocationIndex> copyIndex;
+};
 
 // What the steps of one solve did, for timing reports: the machine-day searches run with their
 // proposals, layout questions and states whose choices were made again, the dates projected to
@@ -44,21 +61,21 @@ bool qWholeScheduleStateBefore(const TzWholeScheduleState& a, const TzWholeSched
 // The weighted objective of a state by the problem's rates, in 64-bit arithmetic that wraps.
 std::int64_t gWholeScheduleObjective(const TzProblem& problem, const TzWholeScheduleState& state);
 
-// The states offered in order and the signatures that selection has seen so far. One selection
-// serves one list of offered states: it keeps each of their machine days' part of the load
-// signature, found by the day's address, since successors share their parents' days.
+// The states chosen from one list of offered states, in order, with the offered states'
+// trade-off figures as far as they were needed. The signatures are never written: their
+// comparisons (whole_schedule_signatures.h) compare the machine-day lists' hashes first, and
+// building each offered state's texts from every machine day it holds grew with the square of
+// the days of a solve.
 struct TzWholeScheduleSelection {
     std::vector<std::size_t> chosen;  // places in the offered list, in order of selection
-    std::vector<std::wstring> seenTradeoffs;
-    std::unordered_map<const TzMachineDay*, std::wstring> dayLoadTexts;
+    std::vector<std::wstring> tradeoffFigures;  // by place in the offered list; empty until needed
 };
 
 // Offers the state at `index` of `offered`: nothing happens when `limit` states are chosen, when
-// a chosen state has its load signature, or (with qDiverse) when its trade-off signature was
-// seen; otherwise its trade-off signature is seen and the state chosen. `loadSignatures` and
-// `tradeoffSignatures` hold each offered state's texts, computed when first needed.
+// a chosen state has its load signature, or (with qDiverse) when a chosen state has its
+// trade-off signature (the trade-off signatures of the chosen states are those seen);
+// otherwise the state is chosen.
 void oSelectWholeScheduleState(const std::vector<TzWholeScheduleState>& offered, std::size_t index,
-                               std::vector<std::wstring>& loadSignatures, std::vector<std::wstring>& tradeoffSignatures,
                                TzWholeScheduleSelection& selection, bool qDiverse, std::size_t limit);
 
 // A pass with qDiverse over the sorted states, then one without; the chosen states in order.
@@ -75,14 +92,17 @@ std::vector<TzWholeScheduleState> gSelectWholeScheduleStates(std::vector<TzWhole
 // on the team's threads after the step's searches, in the time the threads would wait for the
 // step's last search. With qStopOnceSure, for a solve that gives up once every state it keeps
 // holds a machine day: a search that would give it that ends as soon as it is sure to, and the
-// states the step then answers are of no other use.
+// states the step then answers are of no other use. With what the steps of the solve share, the
+// candidates the successors keep hold the pool's instances of their layout answers and
+// assessments, and the steps look records up in its indexes.
 std::vector<TzWholeScheduleState> gWholeScheduleBeamStep(const TzProblem& problem, const TzMachineDayConfig& config,
                                                          std::vector<TzWholeScheduleState> kept,
                                                          const TzSolveSeed& seed, TzResult& result,
                                                          TzWholeScheduleCounts* counts = nullptr,
                                                          TzSolveTeam* team = nullptr,
                                                          std::vector<TzWholeScheduleState>* leftOut = nullptr,
-                                                         bool qStopOnceSure = false);
+                                                         bool qStopOnceSure = false,
+                                                         TzWholeSolveShared* shared = nullptr);
 
 // Lets the states go on the team's threads, or in order without a team, and leaves the list
 // empty. Freeing a step's left-out states (their days, job states and candidates) took a few

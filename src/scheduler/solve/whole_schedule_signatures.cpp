@@ -1,9 +1,7 @@
 #include "scheduler/solve/whole_schedule_signatures.h"
 
-#include "scheduler/plans/log_facts.h"
-#include "scheduler/solve/beam_order.h"
 
-std::wstring gWholeScheduleTradeoffSignature(const TzWholeScheduleState& state) {
+std::wstring gWholeScheduleTradeoffFigures(const TzWholeScheduleState& state) {
     const TzScore& score = state.score;
     std::wstring text = L"req:" + std::to_wstring(score.requiredDemandCoveredGoodQty);
     text += L"|total:" + std::to_wstring(score.totalDemandCoveredGoodQty);
@@ -13,32 +11,24 @@ std::wstring gWholeScheduleTradeoffSignature(const TzWholeScheduleState& state) 
     text += L"|changes:" + std::to_wstring(score.moldChangeoverCount);
     text += L"|setup:" + std::to_wstring(score.setupPersistenceCount);
     text += L"|util:" + std::to_wstring(score.armSlotUtilizationPct);
-    for (const TzMachineDay& day : state.machineDays) {
-        text += L'|';
-        text += day.date;
-        text += L':';
-        text += day.machineId;
-    }
     return text;
 }
 
-void oAppendDayLoadSignature(std::wstring& text, const TzMachineDay& day) {
-    text += day.date;
-    text += L'|';
-    text += day.machineId;
-    text += L':';
-    for (const TzCycleSlot& slot : day.cycleSlots) oAppendCycleSlotLoads(text, slot);
-    for (const TzArmCycleBound& bound : day.armCycleBounds) {
-        text += bound.armId;
-        text += L':';
-        text += std::to_wstring(bound.cycleLimit);
-        text += L';';
-    }
-    for (const TzCrewRelease& release : day.crewReleases) {
-        text += L'|';
-        text += gCrewReleaseKey(release);
-    }
-    text += L'\n';
+std::wstring gWholeScheduleTradeoffSignature(const TzWholeScheduleState& state) {
+    std::wstring text = gWholeScheduleTradeoffFigures(state);
+    for (const TzMachineDay& day : state.machineDays) oAppendDayTradeoffPart(text, day);
+    return text;
+}
+
+bool qSameWholeScheduleTradeoff(const TzWholeScheduleState& a, const std::wstring& figuresA,
+                                const TzWholeScheduleState& b, const std::wstring& figuresB) {
+    // The figures end in a number and every day's part starts with a bar, so the texts are
+    // equal exactly when both halves are.
+    return figuresA == figuresB && a.machineDays.qSameTradeoffDays(b.machineDays);
+}
+
+bool qSameWholeScheduleLoads(const TzWholeScheduleState& a, const TzWholeScheduleState& b) {
+    return a.machineDays.qSameLoadSignature(b.machineDays);
 }
 
 std::wstring gWholeScheduleLoadSignature(const std::vector<TzMachineDay>& machineDays) {

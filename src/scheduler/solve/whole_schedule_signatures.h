@@ -12,9 +12,15 @@
 #include "scheduler/solve/whole_schedule_state.h"
 
 std::wstring gWholeScheduleTradeoffSignature(const TzWholeScheduleState& state);
+// The trade-off signature's figures, before its list of machine days.
+std::wstring gWholeScheduleTradeoffFigures(const TzWholeScheduleState& state);
+// Whether two states have equal trade-off signatures, given their figures; and equal load
+// signatures. Neither writes the lists of machine days: they compare the lists' hashes and
+// then the days the lists do not share.
+bool qSameWholeScheduleTradeoff(const TzWholeScheduleState& a, const std::wstring& figuresA,
+                                const TzWholeScheduleState& b, const std::wstring& figuresB);
+bool qSameWholeScheduleLoads(const TzWholeScheduleState& a, const TzWholeScheduleState& b);
 
 // Empty for no machine day; every machine day ends with a line feed.
 std::wstring gWholeScheduleLoadSignature(const std::vector<TzMachineDay>& machineDays);
 std::wstring gWholeScheduleLoadSignature(const TzMachineDayList& machineDays);
-// One machine day's part of the load signature: the signature of a list is its days' parts in order.
-void oAppendDayLoadSignature(std::wstring& text, const TzMachineDay& day);

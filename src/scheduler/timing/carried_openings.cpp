@@ -167,14 +167,10 @@ TzCarriedOpenings gMoldCopyOpenings(const TzProblem& problem, const std::wstring
 }
 
 TzCarriedOpenings gReconcileTimelineOpenings(const TzProblem& problem, const std::wstring& date,
-                                             const TzCarriedOpenings& carriedOpenings) {
-    std::vector<const TzMoldCopiesLine*> copyLines;
-    for (const TzMoldCopiesLine& line : problem.moldCopyLocations.moldCopiesLines)
-        if (line.date == date) copyLines.push_back(&line);
-    std::vector<const TzMachineDayConfig*> configs;
-    for (const TzMachineDayConfig& config : problem.machineDayConfigs)
-        if (config.date == date) configs.push_back(&config);
-    return gReconcileTimelineOpenings(date, carriedOpenings, copyLines, configs);
+                                             const TzCarriedOpenings& carriedOpenings,
+                                             const TzProblemDateIndex* dates) {
+    return gReconcileTimelineOpenings(date, carriedOpenings, gDateCopyLines(problem, dates, date),
+                                      gDateConfigs(problem, dates, date));
 }
 
 TzCarriedOpenings gReconcileTimelineOpenings(const std::wstring& date, const TzCarriedOpenings& carriedOpenings,

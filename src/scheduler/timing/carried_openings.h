@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "scheduler/problem/lookups.h"
 #include "scheduler/problem/problem.h"
 #include "scheduler/timing/timing_vocabulary.h"
 
@@ -69,9 +70,11 @@ void oApplyMoldCopiesLine(TzCarriedOpenings& openings, const TzMoldCopiesLine& l
 TzCarriedOpenings gMoldCopyOpenings(const TzProblem& problem, const std::wstring& date, bool qStrictlyBefore);
 
 // The openings carried into the date, reconciled with the date's mold-copies lines and carrier
-// opening observations, with the disagreements in canonical order.
+// opening observations, with the disagreements in canonical order; the date's records are looked
+// up in the index when one is given.
 TzCarriedOpenings gReconcileTimelineOpenings(const TzProblem& problem, const std::wstring& date,
-                                             const TzCarriedOpenings& carriedOpenings);
+                                             const TzCarriedOpenings& carriedOpenings,
+                                             const TzProblemDateIndex* dates = nullptr);
 // The same, given the date's mold-copies lines and machine-day configurations in the problem's
 // order, as a walk over every date finds them once instead of searching the whole problem at
 // every date.

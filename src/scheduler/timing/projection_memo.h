@@ -62,4 +62,7 @@ struct TzTimelineProjectionMemo {
     // Where the date's copy allocation may resume from a checkpoint and keep one; null: every
     // allocation runs over the whole date.
     TzCopyAllocationResume* copyResume = nullptr;
+    // The index of the problem's dates, when the search has one: a date's records are then
+    // looked up there rather than searched for in the whole problem.
+    const TzProblemDateIndex* dates = nullptr;
 };

@@ -337,35 +337,49 @@ std::vector<TzMachineTimeline> gProjectTimelineDate(const TzProblem& problem, co
                                                     const TzTimelineDateContext& context,
                                                     TzTimelineProjectionMemo* memo) {
     std::vector<TzMachineTimeline> timelines;
-    TzDateProjector(problem, candidate, context, memo, timelines, TzCarrierDayTaking::Copied).oProject();
+    // The date's configurations from the index; the candidate's machine days as the projection
+    // finds them.
+    TzDateRecordLists records;
+    static const std::vector<const TzMachineDayConfig*> noConfigs;
+    if (memo != nullptr && memo->dates != nullptr && !(context.date < memo->dates->firstDate)) {
+        const TzProblemDate* date = gIndexedDate(*memo->dates, context.date);
+        records.configs = date != nullptr ? &date->configs : &noConfigs;
+    }
+    TzDateProjector(problem, candidate, context, memo, timelines, TzCarrierDayTaking::Copied, records).oProject();
     return timelines;
 }
 
 TzTimelineDateWalker::TzTimelineDateWalker(const TzProblem& problem, const TzFactoryScheduleCand& candidate)
-    : problem_(problem), candidate_(candidate) {
-    oIndexDates();
-    nextDate_ = dateConfigs_.begin();
-    if (nextDate_ != dateConfigs_.end()) openings_ = gMoldCopyOpenings(problem, nextDate_->first, true);
+    : problem_(problem), candidate_(candidate), ownDates_(std::make_unique<TzProblemDateIndex>(gProblemDateIndex(problem))) {
+    dateConfigs_ = &ownDates_->dates;
+    nextDate_ = dateConfigs_->begin();
+    if (nextDate_ != dateConfigs_->end()) openings_ = gMoldCopyOpenings(problem, nextDate_->first, true);
 }
 
 TzTimelineDateWalker::TzTimelineDateWalker(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
                                            const TzTimelineCarry& carry)
-    : problem_(problem), candidate_(candidate), openings_(carry.openings), machineClocks_(carry.machineClocks) {
-    oIndexDates();
-    nextDate_ = carry.nextDate.empty() ? dateConfigs_.end() : dateConfigs_.find(carry.nextDate);
+    : problem_(problem),
+      candidate_(candidate),
+      ownDates_(std::make_unique<TzProblemDateIndex>(gProblemDateIndex(problem))),
+      openings_(carry.openings),
+      machineClocks_(carry.machineClocks) {
+    dateConfigs_ = &ownDates_->dates;
+    nextDate_ = carry.nextDate.empty() ? dateConfigs_->end() : dateConfigs_->find(carry.nextDate);
 }
 
-void TzTimelineDateWalker::oIndexDates() {
-    for (const TzMachineDayConfig& config : problem_.machineDayConfigs) {
-        if (config.date < problem_.firstDate) continue;
-        TzWalkedDate& date = dateConfigs_[config.date];
-        date.machines.emplace(config.machineId, &config);
-        date.configs.push_back(&config);
-    }
-    for (const TzMoldCopiesLine& line : problem_.moldCopyLocations.moldCopiesLines) {
-        const auto date = dateConfigs_.find(line.date);
-        if (date != dateConfigs_.end()) date->second.copyLines.push_back(&line);
-    }
+TzTimelineDateWalker::TzTimelineDateWalker(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
+                                           const TzTimelineCarry& carry, const TzProblemDateIndex& dates,
+                                           const TzCopyAllocationIndex* copyIndex, const TzFarCopyNames* far,
+                                           const std::wstring* farAfter)
+    : problem_(problem),
+      candidate_(candidate),
+      dateConfigs_(&dates.dates),
+      openings_(carry.openings),
+      machineClocks_(carry.machineClocks),
+      copyIndex_(copyIndex),
+      far_(far),
+      farAfter_(farAfter) {
+    nextDate_ = carry.nextDate.empty() ? dateConfigs_->end() : dateConfigs_->find(carry.nextDate);
 }
 
 void TzTimelineDateWalker::oIndexCandidate() const {
@@ -374,24 +388,30 @@ void TzTimelineDateWalker::oIndexCandidate() const {
         const std::wstring& first = nextDate_->first;
         for (const TzMachineDay& day : candidate_.machineDays) {
             if (day.date < first) continue;
-            const auto date = dateConfigs_.find(day.date);
-            if (date != dateConfigs_.end()) date->second.machineDays.push_back(&day);
+            const auto date = dateConfigs_->find(day.date);
+            if (date != dateConfigs_->end()) walkedDays_[date->first].machineDays.push_back(&day);
         }
-        copyWalk_ = std::make_unique<TzCopyAllocationWalk>(problem_, candidate_, &first);
+        copyWalk_ = std::make_unique<TzCopyAllocationWalk>(problem_, candidate_, &first, copyIndex_, far_, farAfter_);
     }
     const std::vector<TzCrewRelease>& releases = candidate_.crewReleases;
     if (releases.size() < indexedReleases_) throw std::logic_error("crew releases taken from a walked candidate");
     for (; indexedReleases_ < releases.size(); ++indexedReleases_) {
-        const auto date = dateConfigs_.find(releases[indexedReleases_].date);
-        if (date != dateConfigs_.end()) date->second.crewReleases.push_back(indexedReleases_);
+        const auto date = dateConfigs_->find(releases[indexedReleases_].date);
+        if (date != dateConfigs_->end()) walkedDays_[date->first].crewReleases.push_back(indexedReleases_);
     }
 }
 
-bool TzTimelineDateWalker::qDone() const { return nextDate_ == dateConfigs_.end(); }
+const TzTimelineDateWalker::TzWalkedDays& TzTimelineDateWalker::gNextDays() const {
+    static const TzWalkedDays none;
+    const auto found = walkedDays_.find(nextDate_->first);
+    return found != walkedDays_.end() ? found->second : none;
+}
+
+bool TzTimelineDateWalker::qDone() const { return nextDate_ == dateConfigs_->end(); }
 
 std::size_t TzTimelineDateWalker::gTimelinesLeft() const {
     std::size_t count = 0;
-    for (auto date = nextDate_; date != dateConfigs_.end(); ++date) count += date->second.machines.size();
+    for (auto date = nextDate_; date != dateConfigs_->end(); ++date) count += date->second.machines.size();
     return count;
 }
 
@@ -402,29 +422,34 @@ TzTimelineCarry TzTimelineDateWalker::gCarry() const {
 TzTimelineDateContext TzTimelineDateWalker::gPrepareNext() const {
     TzCarriedOpenings openings = gNextOpenings();
     oIndexCandidate();
-    const TzWalkedDate& date = nextDate_->second;
+    const TzProblemDate& date = nextDate_->second;
+    const TzWalkedDays& days = gNextDays();
     std::vector<const TzCrewRelease*> releases;
-    releases.reserve(date.crewReleases.size());
-    for (const std::size_t k : date.crewReleases) releases.push_back(&candidate_.crewReleases[k]);
+    releases.reserve(days.crewReleases.size());
+    for (const std::size_t k : days.crewReleases) releases.push_back(&candidate_.crewReleases[k]);
     return gPreparedDateContext(problem_, nextDate_->first, std::move(openings), machineClocks_, date.machines,
                                 [&](const TzCarriedOpenings& reconciled) {
-                                    return copyWalk_->gAllocateDate(reconciled, date.configs, date.machineDays,
+                                    return copyWalk_->gAllocateDate(reconciled, date.configs, days.machineDays,
                                                                     releases);
                                 });
 }
 
 TzCarriedOpenings TzTimelineDateWalker::gNextOpenings() const {
     if (qDone()) throw std::logic_error("the timeline walk has no date left");
-    const TzWalkedDate& date = nextDate_->second;
+    const TzProblemDate& date = nextDate_->second;
     return gReconcileTimelineOpenings(nextDate_->first, openings_, date.copyLines, date.configs);
 }
 
 TzTimelineDateContext gPrepareTimelineDate(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
                                            const TzTimelineCarry& carry, TzTimelineProjectionMemo* memo) {
+    const TzProblemDateIndex* dates = memo != nullptr ? memo->dates : nullptr;
     // The walker's index keeps the first configuration of a machine on a date.
     std::vector<std::pair<std::wstring_view, const TzMachineDayConfig*>> configs;
-    std::set<std::wstring_view> seen;
-    if (carry.nextDate >= problem.firstDate) {
+    if (dates != nullptr) {
+        if (const TzProblemDate* date = gIndexedDate(*dates, carry.nextDate))
+            configs.assign(date->machines.begin(), date->machines.end());
+    } else if (carry.nextDate >= problem.firstDate) {
+        std::set<std::wstring_view> seen;
         for (const TzMachineDayConfig& config : problem.machineDayConfigs) {
             if (config.date == carry.nextDate && seen.insert(config.machineId).second)
                 configs.emplace_back(config.machineId, &config);
@@ -433,7 +458,8 @@ TzTimelineDateContext gPrepareTimelineDate(const TzProblem& problem, const TzFac
     if (carry.nextDate.empty() || configs.empty()) throw std::logic_error("the timeline walk has no date left");
     const auto allocate = [&](const TzCopyAllocationIndex* copyIndex, TzCopyAllocationResume* copyResume) {
         return [&, copyIndex, copyResume](const TzCarriedOpenings& openings) {
-            return gAllocateMoldCopiesForDate(problem, candidate, carry.nextDate, openings, copyIndex, copyResume);
+            return gAllocateMoldCopiesForDate(problem, candidate, carry.nextDate, openings, copyIndex, copyResume,
+                                              dates);
         };
     };
     if (memo == nullptr)
@@ -442,7 +468,7 @@ TzTimelineDateContext gPrepareTimelineDate(const TzProblem& problem, const TzFac
                                     carry.machineClocks, configs, allocate(nullptr, nullptr));
     if (!memo->reconciledOpenings || memo->reconciledDate != carry.nextDate ||
         memo->carriedOpenings != carry.openings) {
-        memo->reconciledOpenings = gReconcileTimelineOpenings(problem, carry.nextDate, carry.openings);
+        memo->reconciledOpenings = gReconcileTimelineOpenings(problem, carry.nextDate, carry.openings, dates);
         memo->reconciledDate = carry.nextDate;
         memo->carriedOpenings = carry.openings;
     }
@@ -537,7 +563,7 @@ void TzTimelineDateWalker::oProjectDate(const TzTimelineDateContext& context, st
     TzDateRecordLists records;
     if (context.date == nextDate_->first) {
         oIndexCandidate();
-        records = {&nextDate_->second.configs, &nextDate_->second.machineDays};
+        records = {&nextDate_->second.configs, &gNextDays().machineDays};
     }
     TzDateProjector(problem_, candidate_, context, nullptr, timelines, carrierDays, records).oProject();
 }

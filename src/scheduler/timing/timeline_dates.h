@@ -19,6 +19,7 @@
 
 #include "scheduler/plans/copy_allocation.h"
 #include "scheduler/plans/copy_allocation_records.h"
+#include "scheduler/problem/lookups.h"
 #include "scheduler/problem/problem.h"
 #include "scheduler/solve/schedule_candidates.h"
 #include "scheduler/timing/carried_openings.h"
@@ -78,6 +79,13 @@ public:
     // Continues a carry; a carry whose date is empty or not configured gives a finished walker.
     TzTimelineDateWalker(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
                          const TzTimelineCarry& carry);
+    // The same over an index of the problem's dates, which must outlive the walker, with the
+    // problem's copy index (for the copy allocation) and the names of days that the candidate
+    // leaves out (copy_allocation.h): a walker of a few dates then costs what those dates hold.
+    TzTimelineDateWalker(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
+                         const TzTimelineCarry& carry, const TzProblemDateIndex& dates,
+                         const TzCopyAllocationIndex* copyIndex = nullptr, const TzFarCopyNames* far = nullptr,
+                         const std::wstring* farAfter = nullptr);
 
     bool qDone() const;
     // How many timelines the dates still to walk project: one per configured machine of each.
@@ -122,30 +130,34 @@ private:
     void oIndexMounted(const TzCarrierKey& key, const std::vector<TzMoldCopy>& before,
                        const std::vector<TzMoldCopy>& after);
 
-    // What the walk reads of one configured date: the first configuration of each machine (the
-    // machine ids are the configurations' own), every configuration in the problem's order and
-    // the log's mold-copies lines of the date; and, indexed at the walk's first step, the
-    // candidate's machine days of the date and its crew releases (by their places in its list).
-    struct TzWalkedDate {
-        std::map<std::wstring_view, const TzMachineDayConfig*> machines;
-        std::vector<const TzMachineDayConfig*> configs;
-        std::vector<const TzMoldCopiesLine*> copyLines;
-        mutable std::vector<const TzMachineDay*> machineDays;
-        mutable std::vector<std::size_t> crewReleases;
+    // What the walk reads of one configured date besides the problem's records of it (the first
+    // configuration of each machine, whose machine ids are the configurations' own, every
+    // configuration in the problem's order and the log's mold-copies lines): indexed at the
+    // walk's first step, the candidate's machine days of the date and its crew releases (by
+    // their places in its list).
+    struct TzWalkedDays {
+        std::vector<const TzMachineDay*> machineDays;
+        std::vector<std::size_t> crewReleases;
     };
-    using TzDateConfigs = std::map<std::wstring, TzWalkedDate>;
+    using TzDateConfigs = std::map<std::wstring, TzProblemDate, std::less<>>;
 
-    void oIndexDates();
     // Indexes the candidate on the first step, and the crew releases appended since the last.
     void oIndexCandidate() const;
+    // The candidate's records of the walk's next date.
+    const TzWalkedDays& gNextDays() const;
 
     const TzProblem& problem_;
     const TzFactoryScheduleCand& candidate_;
-    TzDateConfigs dateConfigs_;
+    std::unique_ptr<TzProblemDateIndex> ownDates_;  // made by the walker unless it is given one
+    const TzDateConfigs* dateConfigs_ = nullptr;
     TzDateConfigs::const_iterator nextDate_;
     TzCarriedOpenings openings_;
     std::map<std::wstring, std::int64_t> machineClocks_;
+    const TzCopyAllocationIndex* copyIndex_ = nullptr;
+    const TzFarCopyNames* far_ = nullptr;
+    const std::wstring* farAfter_ = nullptr;
     mutable std::unique_ptr<TzCopyAllocationWalk> copyWalk_;  // made at the first step
+    mutable std::map<std::wstring_view, TzWalkedDays> walkedDays_;
     mutable std::size_t indexedReleases_ = 0;
     // For the steps in place: which carriers list each copy of the openings (made at the first
     // such step, and again after the openings were replaced by a context's), and the carriers

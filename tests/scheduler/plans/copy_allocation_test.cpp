@@ -825,6 +825,50 @@ TEST(MoldCopyAllocation, AFreeCopyALaterDateNamesElsewhereIsHandedOutLast) {
                   c.added);
         TzCopyAllocationWalk walk(f.problem, f.candidate);
         EXPECT_EQ(Ids(Shot(f.Walked(walk, kDate), L"M1", L"B", c.cycle).added), c.added);
+        // A walk over the first date's days alone, with every day's names kept apart and only
+        // those dated after the first date counted.
+        AllocationFixture nearer = f;
+        std::erase_if(nearer.candidate.machineDays, [](const TzMachineDay& day) { return day.date != kDate; });
+        const std::shared_ptr<const TzFarCopyNames> far = gFarCopyNames(f.problem, f.candidate.machineDays);
+        TzCopyAllocationWalk nearWalk(nearer.problem, nearer.candidate, nullptr, nullptr, far.get(), &kDate);
+        EXPECT_EQ(Ids(Shot(nearer.Walked(nearWalk, kDate), L"M1", L"B", c.cycle).added), c.added);
+    }
+}
+
+// A walk over the days up to a date reads the names of the later days from the far names, and
+// those alone: the far names' own days up to that date may be another version of them (the walk's
+// candidate changed one), which counts for nothing. Each date is allocated as over every day.
+// M1 B asks for any N on the first two dates; M2 names n1 on the third.
+TEST(MoldCopyAllocation, AWalkOverTheNearerDaysReadsTheLaterNamesApart) {
+    AllocationFixture f;
+    f.AddDates({kD2, kD3});
+    f.Load(L"M1", L"B", 1, {Q(L"N", 1)});
+    f.Load(L"M1", L"B", 2, {Q(L"N", 1)}, kD2);
+    f.Load(L"M2", L"A", 1, {Q(L"N", 1, {L"n1"})}, kD3);
+    // Another version of the days, whose second date names n2 on M2 too.
+    AllocationFixture changed = f;
+    changed.Load(L"M2", L"A", 1, {Q(L"N", 1, {L"n2"})}, kD2);
+    for (const std::wstring& through : {kDate, kD2}) {
+        SCOPED_TRACE(std::string(through.begin(), through.end()));
+        // The days after `through` as the candidate has them.
+        const std::shared_ptr<const TzFarCopyNames> far =
+            gFarCopyNames(f.problem, through == kDate ? f.candidate.machineDays : changed.candidate.machineDays);
+        AllocationFixture nearer = f;
+        std::erase_if(nearer.candidate.machineDays, [&](const TzMachineDay& day) { return day.date > through; });
+        TzCopyAllocationWalk walk(nearer.problem, nearer.candidate, nullptr, nullptr, far.get(), &through);
+        for (const std::wstring& date : {kDate, kD2}) {
+            if (date > through) continue;
+            EXPECT_EQ(nearer.Walked(walk, date),
+                      gAllocateMoldCopiesForDate(f.problem, f.candidate, date, f.Openings(date)));
+        }
+    }
+    // n1 goes last on both dates.
+    for (const auto& [date, cycle] : {std::pair{kDate, 1}, std::pair{kD2, 2}}) {
+        const TzCopyAllocation allocation = gAllocateMoldCopiesForDate(f.problem, f.candidate, date, f.Openings(date));
+        for (const TzAllocatedShot& shot : allocation.carrierDays.at({date, L"M1", L"B"}).shots)
+            if (shot.sourceCycle && shot.sourceCycle->cycleIndex == cycle) {
+                EXPECT_EQ(Ids(shot.added), L"n2");
+            }
     }
 }
 

@@ -91,15 +91,15 @@ void oCheckChoices(const RandomDay& day, const TzMachineArm& arm, const std::vec
                 EXPECT_TRUE(gSharingPairDecision(problem, candidate.moldQtys[a].moldId, candidate.moldQtys[b].moldId,
                                                  candidate.machineId)
                                 .qAllowed);
-        EXPECT_NE(candidate.thermalAssessment.thermalState, TzThermalState::Fail);
+        EXPECT_NE(candidate.thermalAssessment->thermalState, TzThermalState::Fail);
         for (const TzMoldQty& mold : candidate.moldQtys)
             EXPECT_LE(mold.qty, gFreeCopies(day, arm, mold.moldId)) << std::string(mold.moldId.begin(), mold.moldId.end());
         if (!arm.qLayoutCapable) {
             EXPECT_EQ(candidate.source, TzArmLoadCandidateSource::AbstractOnly);
             continue;
         }
-        EXPECT_TRUE(candidate.layoutResult.feasible);
-        EXPECT_GE(candidate.layoutResult.placedCount, candidate.moldQty);
+        EXPECT_TRUE(candidate.layoutResult->feasible);
+        EXPECT_GE(candidate.layoutResult->placedCount, candidate.moldQty);
         EXPECT_EQ(candidate.layoutRecordKey, candidate.candidateId + L"|layout");
         // The answer itself is sound: every copy inside the spider, apart by the clearance.
         std::vector<TqMold> molds;
@@ -108,7 +108,7 @@ void oCheckChoices(const RandomDay& day, const TzMachineArm& arm, const std::vec
             molds.push_back(zarntest::gFirstCopy(problem, mold.moldId));
             counts.push_back(mold.qty);
         }
-        EXPECT_EQ(zarntest::gBridgeAnswerFaults(problem, arm.armSpec, molds, counts, candidate.layoutResult),
+        EXPECT_EQ(zarntest::gBridgeAnswerFaults(problem, arm.armSpec, molds, counts, *candidate.layoutResult),
                   std::vector<std::string>{});
     }
 }

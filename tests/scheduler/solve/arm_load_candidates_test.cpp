@@ -116,7 +116,7 @@ TEST(ArmLoadCandidates, LayoutAnswersThatRefuse) {
     EXPECT_EQ(kept.layoutRecordKey, L"2024-03-05|K1|C1|L|1|layout");
     EXPECT_EQ(kept.layoutPlacedCount, 2);
     EXPECT_EQ(kept.fitClaim, TzFitClaim::Feasible);
-    EXPECT_EQ(kept.layoutResult.placedCount, 2);
+    EXPECT_EQ(kept.layoutResult->placedCount, 2);
     EXPECT_EQ(solved.cache.size(), 1u);
 }
 
@@ -253,7 +253,7 @@ TEST(ArmLoadCandidates, ThermalRefusals) {
         trial.oTry(f, f.gLayoutArm(), beam, {gMoldUse(0, 1), gMoldUse(1, 1)});
         ASSERT_EQ(trial.rejected.size(), 1u);
         EXPECT_EQ(trial.rejected[0].reasonCode, c.reason);
-        EXPECT_EQ(trial.rejected[0].thermalAssessment.thermalState, TzThermalState::Fail);
+        EXPECT_EQ(trial.rejected[0].thermalAssessment->thermalState, TzThermalState::Fail);
         EXPECT_TRUE(trial.cache.empty());  // refused before the layout question
     }
 }

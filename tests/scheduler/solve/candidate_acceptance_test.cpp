@@ -165,18 +165,18 @@ TEST(CandidateAcceptance, LayoutContinuesTheArmsPreviousLayout) {
         if (!c.continued) {
             EXPECT_EQ(copy.layoutResultCode, L"unchanged");
             EXPECT_EQ(copy.clearanceMm, 1234);
-            EXPECT_EQ(gPlaces(copy.layoutResult), gPlaces(own));
+            EXPECT_EQ(gPlaces(*copy.layoutResult), gPlaces(own));
             continue;
         }
         // The two carried copies keep their places; the fit fields are those of the new layout.
-        const auto places = gPlaces(copy.layoutResult);
+        const auto places = gPlaces(*copy.layoutResult);
         ASSERT_EQ(places.size(), 3u);
         const auto before = gPlaces(previous);
         EXPECT_TRUE(std::find(places.begin(), places.end(), before[0]) != places.end());
         EXPECT_TRUE(std::find(places.begin(), places.end(), before[1]) != places.end());
         EXPECT_EQ(copy.layoutResultCode, L"feasible");
         EXPECT_EQ(copy.layoutPlacedCount, 3);
-        EXPECT_EQ(copy.clearanceMm, copy.layoutResult.clearanceMetrics.minimumActual);
+        EXPECT_EQ(copy.clearanceMm, copy.layoutResult->clearanceMetrics.minimumActual);
         EXPECT_EQ(slot.armLoads.at(0).layoutRecordKey, L"new|layout");
     }
 }

@@ -28,10 +28,10 @@ TzResult gRichResult() {
     TzArmLoadCandidate candidate;
     candidate.candidateId = L"c1";
     candidate.moldQtys = {{L"MOLD-1", 2, {}, false}};
-    candidate.layoutResult.usedAreaMm2 = 1.5;
-    candidate.layoutResult.placedRects = {{0, 100, 200, 300, 300, 90000, false}};
-    candidate.layoutResult.profile.elapsedMs = 0.25;
-    candidate.thermalAssessment.phases.push_back({});
+    candidate.layoutResult.gOwned().usedAreaMm2 = 1.5;
+    candidate.layoutResult.gOwned().placedRects = {{0, 100, 200, 300, 300, 90000, false}};
+    candidate.layoutResult.gOwned().profile.elapsedMs = 0.25;
+    candidate.thermalAssessment.gOwned().phases.push_back({});
     candidate.sharing.gEditable().operands.push_back({L"MOLD-1", L"M1", true, {TzAttributeKind::Number, L"", 2.5, false, L"mm", L"2.5"}});
     result.candidates.push_back(candidate);
     result.diagnostics.push_back({L"CODE", L"A message.", L"ref", {}});
@@ -59,7 +59,7 @@ TzResult gRichResult() {
     cand.timelines.push_back(timeline);
     cand.clocks.push_back({});
     cand.armCycleLayouts.push_back({L"c1|layout", {0, 0}, day.date, 1, {},
-                                    std::make_shared<const TqLayoutResult>(candidate.layoutResult), {}, {}, {}, {}});
+                                    std::make_shared<const TqLayoutResult>(*candidate.layoutResult), {}, {}, {}, {}});
     auto quantity = std::make_shared<TzProductQuantity>();
     quantity->productId = L"P1";
     quantity->allowedStartsQty = 8;
@@ -96,7 +96,7 @@ TEST(ScheduleResultDump, OneChangeAnywhereChangesTheDigest) {
     const std::vector<Case> cases{
         {"result code", [](TzResult& r) { r.resultCode = TzResultCode::Ok; }},
         {"summary figure", [](TzResult& r) { ++r.summary.plannedGoodQty; }},
-        {"layout real by one ulp", [](TzResult& r) { r.candidates[0].layoutResult.usedAreaMm2 = gNextUp(1.5); }},
+        {"layout real by one ulp", [](TzResult& r) { r.candidates[0].layoutResult.gOwned().usedAreaMm2 = gNextUp(1.5); }},
         {"profile real by one ulp", [](TzResult& r) {
              auto layout = std::make_shared<TqLayoutResult>(*r.factoryScheduleCands[0].armCycleLayouts[0].layoutResult);
              layout->profile.elapsedMs = gNextUp(layout->profile.elapsedMs);
@@ -106,8 +106,8 @@ TEST(ScheduleResultDump, OneChangeAnywhereChangesTheDigest) {
              double& number = r.candidates[0].sharing.gEditable().operands[0].value.number;
              number = gNextUp(number);
          }},
-        {"placed rect", [](TzResult& r) { ++r.candidates[0].layoutResult.placedRects[0].yUm; }},
-        {"negative zero", [](TzResult& r) { r.candidates[0].layoutResult.spiderAreaMm2 = -0.0; }},
+        {"placed rect", [](TzResult& r) { ++r.candidates[0].layoutResult.gOwned().placedRects[0].yUm; }},
+        {"negative zero", [](TzResult& r) { r.candidates[0].layoutResult.gOwned().spiderAreaMm2 = -0.0; }},
         {"load text", [](TzResult& r) {
              r.factoryScheduleCands[0].machineDays[0].cycleSlots[0].armLoads[0].moldQtys[0].moldInstanceIds[1] = L"MOLD-1#3";
          }},
@@ -131,7 +131,7 @@ TEST(ScheduleResultDump, OneChangeAnywhereChangesTheDigest) {
              copy->plannedStartsQty = 1;
              r.factoryScheduleCands[0].products[L"P1"] = copy;
          }},
-        {"thermal phase", [](TzResult& r) { r.candidates[0].thermalAssessment.phases[0].selectedMinutes = 20; }},
+        {"thermal phase", [](TzResult& r) { r.candidates[0].thermalAssessment.gOwned().phases[0].selectedMinutes = 20; }},
         {"clock", [](TzResult& r) { r.factoryScheduleCands[0].clocks[0].qIdleOvenKnown = true; }},
         {"taken off", [](TzResult& r) { r.takenOff[0].molds.push_back({}); }},
         {"reopening count", [](TzResult& r) { r.constrainedLayoutSolves = 1; }},

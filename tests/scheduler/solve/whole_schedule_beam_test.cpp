@@ -9,27 +9,24 @@
 #include <limits>
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "scheduler/demand/job_exceptions.h"
 #include "scheduler/solve/machine_day_from_cand.h"
 #include "scheduler/solve/whole_schedule_signatures.h"
 #include "support/arm_choice_fixtures.h"
+#include "support/one_load_days.h"
 
 namespace whole_schedule_beam_test {
 namespace {
 
 TzMachineDay gDay(const std::wstring& date, const std::wstring& machineId, std::int32_t load = 0) {
-    TzMachineDay day;
-    day.machineDayId = date + L"|" + machineId;
-    day.date = date;
-    day.machineId = machineId;
-    if (load > 0) {
-        TzArmLoad arm;
-        arm.armId = L"A";
-        arm.moldQtys = {{L"X", load, {}, false}};
-        day.cycleSlots = {{1, {arm}}};
-    }
-    return day;
+    return zarntest::gOneLoadDay(date, machineId, load);
 }
 
 TzWholeScheduleState gState(std::int32_t scoreValue, std::size_t days) {
@@ -133,7 +130,9 @@ TEST(WholeScheduleBeam, TheFinalPickPutsTheFirstLowestObjectiveFirst) {
     EXPECT_EQ(changes, (std::vector<std::int32_t>{1, 2, 3}));
     // At most three survive.
     states.push_back(states[0]);
-    states.back().machineDays[0].machineId = L"K9";
+    TzMachineDay other = states.back().machineDays[0];
+    other.machineId = L"K9";
+    states.back().machineDays.oReplace(0, other);
     EXPECT_EQ(gWholeScheduleFinalStates(problem, states).size(), 3u);
 }
 
@@ -259,6 +258,145 @@ TEST(WholeScheduleBeam, TracesBeyondTheCapAreOnlyCounted) {
     EXPECT_EQ(full.summary.beamTraceOmittedCount, static_cast<std::int32_t>(produced - 1));
     EXPECT_EQ(full.debugMachineDayCands.size(), 240u);
     EXPECT_EQ(full.summary.debugMachineDayCandOmittedCount, static_cast<std::int32_t>(alone.debugMachineDayCands.size()));
+}
+
+// The blocks by date read as a map of dates whatever order the dates are set in, and copies
+// change apart.
+TEST(WholeScheduleBeam, MoldBlocksByDateReadAsAMapOfDates) {
+    std::mt19937 random(5);
+    std::vector<std::pair<TzMoldBlocksByDate, std::map<std::wstring, std::int32_t>>> maps(1);
+    for (int step = 0; step < 300; ++step) {
+        auto [blocks, expected] = maps[random() % maps.size()];
+        // Mostly later dates, as a solve sets them, now and then an earlier one.
+        const std::wstring date = L"2024-03-" + std::to_wstring(10 + (step / 10 + random() % 3) % 60 -
+                                                                 (random() % 8 == 0 ? random() % 20 : 0));
+        const std::int32_t value = static_cast<std::int32_t>(random() % 9);
+        blocks.oSet(date, value == 0 ? nullptr : std::make_shared<const TzMoldBlocks>(TzMoldBlocks{{1, {{L"X", value}}}}));
+        expected[date] = value;
+        maps.emplace_back(std::move(blocks), std::move(expected));
+    }
+    for (const auto& [blocks, expected] : maps) {
+        for (int d = 0; d < 80; ++d) {
+            const std::wstring date = L"2024-03-" + std::to_wstring(d);
+            const auto found = expected.find(date);
+            const TzMoldBlocks* held = blocks.gFind(date);
+            if (found == expected.end() || found->second == 0) {
+                EXPECT_EQ(held, nullptr) << std::string(date.begin(), date.end());
+            } else {
+                ASSERT_NE(held, nullptr) << std::string(date.begin(), date.end());
+                EXPECT_EQ(held->at(1).at(L"X"), found->second);
+            }
+        }
+    }
+}
+
+// K1 on three dates, with a seeded machine day of the third whose load on arm A names X#1.
+struct TzSharedStepFixture {
+    TzBeamStepFixture step{1500, true, 9};
+    std::vector<TzMachineDayConfig> configs;
+    TzFactoryScheduleCand seedCand;
+
+    TzSharedStepFixture() {
+        TzProblem& problem = step.f.problem;
+        for (const std::wstring date : {L"2024-03-05", L"2024-03-06", L"2024-03-07"}) {
+            TzMachineDayConfig config = step.f.config;
+            config.date = date;
+            configs.push_back(config);
+        }
+        problem.machineDayConfigs = configs;
+        TzMachineDay seeded = gConfiguredMachineDay(problem.machineDayConfigs[2], L"|stored");
+        TzArmLoad load;
+        load.armId = L"A";
+        load.moldQtys = {{L"X", 1, {L"X#1"}, false}};
+        seeded.cycleSlots = {{1, {load}}};
+        seedCand.machineDays = {seeded};
+        step.seed.seedCand = seedCand;
+        step.seed.dispatchedMachineDays.insert({seeded.date, seeded.machineId});
+    }
+
+    TzWholeScheduleState Initial(bool qShared) const {
+        TzWholeScheduleState state = step.Initial();
+        state.machineDays = TzMachineDayList(seedCand.machineDays);
+        if (qShared) state.seedCopyNames = gFarCopyNames(step.f.problem, seedCand.machineDays);
+        return state;
+    }
+};
+
+// A solve's steps with the records they share (the candidates' parts pooled, indexes of the dates
+// and of the seed, the carry walked over the nearer days with the seed's copy names) keep the
+// same states, step after step, as steps that look everything up themselves.
+TEST(WholeScheduleBeam, StepsWithTheSolvesSharedRecordsKeepTheSameStates) {
+    const TzSharedStepFixture fixture;
+    const TzProblem& problem = fixture.step.f.problem;
+    TzWholeSolveShared shared(problem, fixture.seedCand);
+    std::vector<TzWholeScheduleState> alone{fixture.Initial(false)}, together{fixture.Initial(true)};
+    TzResult aloneResult, togetherResult;
+    for (const TzMachineDayConfig& config : problem.machineDayConfigs) {
+        alone = gWholeScheduleBeamStep(problem, config, std::move(alone), fixture.step.seed, aloneResult);
+        together = gWholeScheduleBeamStep(problem, config, std::move(together), fixture.step.seed, togetherResult,
+                                          nullptr, nullptr, nullptr, false, &shared);
+        ASSERT_EQ(together.size(), alone.size());
+        for (std::size_t i = 0; i < alone.size(); ++i) {
+            EXPECT_EQ(together[i].machineDays, alone[i].machineDays);
+            EXPECT_EQ(together[i].carry, alone[i].carry);
+            EXPECT_EQ(together[i].score, alone[i].score);
+            ASSERT_EQ(together[i].jobStates.size(), alone[i].jobStates.size());
+            for (std::size_t j = 0; j < alone[i].jobStates.size(); ++j) {
+                EXPECT_EQ(together[i].jobStates[j].job, alone[i].jobStates[j].job);
+                EXPECT_EQ(together[i].jobStates[j].remainingGoodQty, alone[i].jobStates[j].remainingGoodQty);
+            }
+            std::vector<TzArmLoadCandidate> a, b;
+            oAppendChainCandidates(a, alone[i].acceptedCandidates);
+            oAppendChainCandidates(a, alone[i].rejectedCandidates);
+            oAppendChainCandidates(b, together[i].acceptedCandidates);
+            oAppendChainCandidates(b, together[i].rejectedCandidates);
+            EXPECT_EQ(b, a);
+        }
+    }
+    EXPECT_EQ(togetherResult.beamTraces, aloneResult.beamTraces);
+    // The carry walked past the first two dates, the third's seeded day naming the copies.
+    ASSERT_FALSE(alone.empty());
+    EXPECT_EQ(alone.front().carry.nextDate, L"2024-03-07");
+}
+
+// Kept candidates hold one instance of each equal layout answer and assessment, to the bit:
+// answers that differ only in the sign of a zero stay apart.
+TEST(WholeScheduleBeam, ThePoolKeepsOneInstanceOfEqualParts) {
+    TqLayoutResult answer;
+    answer.feasible = true;
+    answer.placedCount = 2;
+    answer.usedAreaMm2 = 0.0;
+    TqLayoutResult negative = answer;
+    negative.usedAreaMm2 = -0.0;
+    TzLoadThermalAssessment assessment;
+    assessment.thermalState = TzThermalState::Pass;
+    assessment.standingDiagnostics = {{L"CODE", L"A finding.", L"K1", TzTimingDiagnosticSeverity::Note}};
+    TzLoadThermalAssessment other = assessment;
+    other.standingDiagnostics[0].message = L"Another finding.";
+
+    const auto candidate = [](const TqLayoutResult& layout, const TzLoadThermalAssessment& thermal) {
+        TzArmLoadCandidate made;
+        made.layoutResult = layout;
+        made.thermalAssessment = thermal;
+        return made;
+    };
+    std::vector<TzArmLoadCandidate> first{candidate(answer, assessment), candidate(negative, other)};
+    std::vector<TzArmLoadCandidate> second{candidate(answer, assessment), candidate(answer, other),
+                                           candidate(negative, assessment)};
+    const std::vector<TzArmLoadCandidate> firstBefore = first, secondBefore = second;
+    TzCandidatePartsPool pool;
+    pool.oShare(first);
+    pool.oShare(second);
+    EXPECT_EQ(first, firstBefore);
+    EXPECT_EQ(second, secondBefore);
+    EXPECT_TRUE(second[0].layoutResult.qSameInstance(first[0].layoutResult));
+    EXPECT_TRUE(second[1].layoutResult.qSameInstance(first[0].layoutResult));
+    EXPECT_TRUE(second[2].layoutResult.qSameInstance(first[1].layoutResult));
+    EXPECT_FALSE(first[0].layoutResult.qSameInstance(first[1].layoutResult));
+    EXPECT_TRUE(second[0].thermalAssessment.qSameInstance(first[0].thermalAssessment));
+    EXPECT_TRUE(second[1].thermalAssessment.qSameInstance(first[1].thermalAssessment));
+    EXPECT_TRUE(second[2].thermalAssessment.qSameInstance(first[0].thermalAssessment));
+    EXPECT_FALSE(first[0].thermalAssessment.qSameInstance(first[1].thermalAssessment));
 }
 
 }  // namespace

@@ -59,30 +59,93 @@ TEST(WholeScheduleSignatures, TheTexts) {
     EXPECT_EQ(gWholeScheduleLoadSignature(none.machineDays), L"");
 }
 
+// The state with its machine day at `at` changed by `change`.
+template <typename Change>
+TzWholeScheduleState gWithDay(const TzWholeScheduleState& state, std::size_t at, Change change) {
+    TzWholeScheduleState changed = state;
+    TzMachineDay day = state.machineDays[at];
+    change(day);
+    changed.machineDays.oReplace(at, std::move(day));
+    return changed;
+}
+
+// The comparisons the beam makes without the texts must answer as the texts compare.
+void oExpectComparisonsAsTexts(const TzWholeScheduleState& a, const TzWholeScheduleState& b) {
+    EXPECT_EQ(qSameWholeScheduleLoads(a, b),
+              gWholeScheduleLoadSignature(a.machineDays) == gWholeScheduleLoadSignature(b.machineDays));
+    EXPECT_EQ(qSameWholeScheduleTradeoff(a, gWholeScheduleTradeoffFigures(a), b, gWholeScheduleTradeoffFigures(b)),
+              gWholeScheduleTradeoffSignature(a) == gWholeScheduleTradeoffSignature(b));
+}
+
 TEST(WholeScheduleSignatures, ScoresDoNotChangeTheLoadSignatureButOrderAndReleasesDo) {
     const TzWholeScheduleState state = gState();
     const std::wstring load = gWholeScheduleLoadSignature(state.machineDays);
 
-    TzWholeScheduleState scored = state;
+    TzWholeScheduleState scored = gWithDay(state, 0, [](TzMachineDay& day) { day.score.scoreValue = 9; });
     scored.score.requiredDemandCoveredGoodQty = 1;
-    scored.machineDays[0].score.scoreValue = 9;
     EXPECT_EQ(gWholeScheduleLoadSignature(scored.machineDays), load);
     EXPECT_NE(gWholeScheduleTradeoffSignature(scored), gWholeScheduleTradeoffSignature(state));
+    oExpectComparisonsAsTexts(scored, state);
 
     TzWholeScheduleState swapped = state;
-    std::swap(swapped.machineDays[0], swapped.machineDays[1]);
+    swapped.machineDays = {state.machineDays[1], state.machineDays[0]};
     EXPECT_NE(gWholeScheduleLoadSignature(swapped.machineDays), load);
     EXPECT_NE(gWholeScheduleTradeoffSignature(swapped), gWholeScheduleTradeoffSignature(state));
+    oExpectComparisonsAsTexts(swapped, state);
 
-    TzWholeScheduleState released = state;
-    released.machineDays[1].crewReleases = {{L"2026-09-02", L"M1", L"A1", L"X-1", 0}};
+    const TzWholeScheduleState released = gWithDay(state, 1, [](TzMachineDay& day) {
+        day.crewReleases = {{L"2026-09-02", L"M1", L"A1", L"X-1", 0}};
+    });
     const std::wstring withRelease = gWholeScheduleLoadSignature(released.machineDays);
     EXPECT_EQ(withRelease, load.substr(0, load.size() - 1) + L"|crew|2026-09-02|M1|A1|X-1\n");
     EXPECT_EQ(gWholeScheduleTradeoffSignature(released), gWholeScheduleTradeoffSignature(state));
+    oExpectComparisonsAsTexts(released, state);
 
-    TzWholeScheduleState otherMachine = state;
-    otherMachine.machineDays[1].machineId = L"M2";
+    const TzWholeScheduleState otherMachine = gWithDay(state, 1, [](TzMachineDay& day) { day.machineId = L"M2"; });
     EXPECT_NE(gWholeScheduleTradeoffSignature(otherMachine), gWholeScheduleTradeoffSignature(state));
+    oExpectComparisonsAsTexts(otherMachine, state);
+    oExpectComparisonsAsTexts(state, gState());
+    oExpectComparisonsAsTexts(TzWholeScheduleState{}, TzWholeScheduleState{});
+}
+
+// Ids may hold the signatures' own separators, so that different lists of days write the same
+// text: the comparisons follow the texts, not the lists.
+TEST(WholeScheduleSignatures, ListsThatWriteTheSameTextsAreAlikeWhateverTheirDays) {
+    struct Case {
+        const char* name;
+        std::vector<TzMachineDay> a, b;
+        bool qSameLoads, qSameTradeoff;
+    };
+    // "2026-09-01|M1:\n" + "2026-09-02|M1:\n" as one day whose machine id holds a line feed.
+    const std::vector<Case> cases = {
+        {"one day holds two days' load lines",
+         {gDay(L"2026-09-01", L"M1"), gDay(L"2026-09-02", L"M1")},
+         {gDay(L"2026-09-01", L"M1:\n2026-09-02|M1")},
+         true, false},
+        {"one day holds two days' trade-off parts",
+         {gDay(L"2026-09-01", L"M1"), gDay(L"2026-09-02", L"M1")},
+         {gDay(L"2026-09-01", L"M1|2026-09-02:M1")},
+         false, false},
+        {"a bar inside a machine id, same days",
+         {gDay(L"2026-09-01", L"M|1")},
+         {gDay(L"2026-09-01", L"M|1")},
+         true, true},
+        {"a line feed inside a machine id, other days",
+         {gDay(L"2026-09-01", L"M\n1")},
+         {gDay(L"2026-09-01", L"M\n2")},
+         false, false},
+    };
+    for (const Case& c : cases) {
+        TzWholeScheduleState a, b;
+        a.machineDays = TzMachineDayList(c.a);
+        b.machineDays = TzMachineDayList(c.b);
+        // Equal counts of machine days keep the figures equal.
+        EXPECT_EQ(gWholeScheduleLoadSignature(a.machineDays) == gWholeScheduleLoadSignature(b.machineDays),
+                  c.qSameLoads)
+            << c.name;
+        EXPECT_EQ(qSameWholeScheduleLoads(a, b), c.qSameLoads) << c.name;
+        oExpectComparisonsAsTexts(a, b);
+    }
 }
 
 }  // namespace

@@ -148,6 +148,10 @@ TEST(TimelineWalker, ConfigurationsBeforeTheFirstDateGiveAFinishedWalker) {
     TzTimelineDateWalker walker(f.problem, f.candidate);
     EXPECT_TRUE(walker.qDone());
     EXPECT_EQ(walker.gCarry(), TzTimelineCarry{});
+    // The index of the problem's dates holds none before the first either.
+    const TzProblemDateIndex dates = gProblemDateIndex(f.problem);
+    EXPECT_TRUE(dates.dates.empty());
+    EXPECT_TRUE(TzTimelineDateWalker(f.problem, f.candidate, {kDate, f.Openings(), {}}, dates).qDone());
     EXPECT_TRUE(gProjectCandidateTimelines(f.problem, f.candidate).empty());
     EXPECT_THROW(walker.gPrepareNext(), std::logic_error);
 }
@@ -265,6 +269,17 @@ TEST(TimelineWalker, ACarryDatePreparedAloneAndProjectedWithAMemoMatchesTheWalk)
         EXPECT_EQ(walker.gProjectPrepared(context), shared) << carry.nextDate;
     }
     EXPECT_EQ(memo.requirements.size(), 2u);  // one machine on each of two dates
+    // A memo with the index of the problem's dates prepares and projects the same.
+    const TzProblemDateIndex dates = gProblemDateIndex(f.problem);
+    TzTimelineProjectionMemo indexed;
+    indexed.dates = &dates;
+    TzTimelineDateWalker byIndex(f.problem, f.candidate);
+    while (!byIndex.qDone()) {
+        const TzTimelineCarry carry = byIndex.gCarry();
+        const TzTimelineDateContext context = byIndex.gPrepareNext();
+        EXPECT_EQ(gPrepareTimelineDate(f.problem, f.candidate, carry, &indexed), context);
+        EXPECT_EQ(gProjectTimelineDate(f.problem, f.candidate, context, &indexed), byIndex.gProjectPrepared(context));
+    }
     // Another candidate's shots carry its own id: the timeline kept for the ring machine does not
     // serve it.
     TzFactoryScheduleCand other = f.candidate;
@@ -396,6 +411,11 @@ TEST(TimelineWalker, ASpentContextProjectsAndCarriesAsAKeptOne) {
         SCOPED_TRACE(name);
         TzTimelineDateWalker kept(f.problem, f.candidate);
         TzTimelineDateWalker spent(f.problem, f.candidate);
+        // A walker over the index of the problem's dates, with the problem's copy index, walks the same.
+        const TzProblemDateIndex dates = gProblemDateIndex(f.problem);
+        const std::shared_ptr<const TzCopyAllocationIndex> copies = gCopyAllocationIndex(f.problem);
+        TzTimelineDateWalker indexed(f.problem, f.candidate, kept.gCarry(), dates, copies.get());
+        std::vector<TzMachineTimeline> indexedTimelines;
         std::vector<TzMachineTimeline> keptTimelines;
         std::vector<TzMachineTimeline> spentTimelines;
         while (!kept.qDone()) {
@@ -404,8 +424,14 @@ TEST(TimelineWalker, ASpentContextProjectsAndCarriesAsAKeptOne) {
             ASSERT_FALSE(spent.qDone());
             spent.oProjectPreparedInto(spent.gPrepareNext(), spentTimelines);
             EXPECT_EQ(spent.gCarry(), kept.gCarry());
+            ASSERT_FALSE(indexed.qDone());
+            for (TzMachineTimeline& timeline : indexed.gProjectPrepared(indexed.gPrepareNext()))
+                indexedTimelines.push_back(std::move(timeline));
+            EXPECT_EQ(indexed.gCarry(), kept.gCarry());
         }
         EXPECT_TRUE(spent.qDone());
+        EXPECT_TRUE(indexed.qDone());
+        EXPECT_EQ(indexedTimelines, keptTimelines);
         EXPECT_EQ(spentTimelines, keptTimelines);
         for (const TzMachineTimeline& timeline : spentTimelines) EXPECT_FALSE(timeline.carrierAllocations.empty());
     }

@@ -52,13 +52,13 @@ TzResult gAnswer() {
         candidate.accepted = true;
         candidate.reasonCode = L"due_demand";
         candidate.fitClaim = TzFitClaim::Feasible;
-        candidate.thermalAssessment.thermalState = TzThermalState::Unverified;
+        candidate.thermalAssessment.gOwned().thermalState = TzThermalState::Unverified;
         answer.candidates.push_back(candidate);
     }
     TzThermalPhaseAssessment heating;
     heating.phase = TzCyclePhase::Heating;
     heating.state = TzThermalState::Unverified;
-    answer.candidates[0].thermalAssessment.phases.push_back(heating);
+    answer.candidates[0].thermalAssessment.gOwned().phases.push_back(heating);
     return answer;
 }
 

@@ -95,7 +95,7 @@ void oExpectOneAdmittedLayout(const TzResult& result, const TzFactoryScheduleCan
         }
     }
     const std::string inspected = gEditInvariantLayoutJson(inspection.layout);
-    if (admitted == nullptr || kept == nullptr || gEditInvariantLayoutJson(admitted->layoutResult) != inspected ||
+    if (admitted == nullptr || kept == nullptr || gEditInvariantLayoutJson(*admitted->layoutResult) != inspected ||
         gEditInvariantLayoutJson(*kept->layoutResult) != inspected ||
         !qSummaryRepeatsLayout(*admitted, inspection.layout)) {
         oFailSharedPoses("admitted, saved and inspected layouts disagree");

@@ -109,13 +109,13 @@ void oExpectMatchingCandidate(const std::string& entry, const TzArmLoadCandidate
     std::wstring text;
     if (qJsonString(entry, "reasonCode", text)) oExpectText(L"reasonCode", candidate.reasonCode, text, failures);
     if (qJsonString(entry, "thermalState", text)) {
-        oExpectText(L"thermalState", gProcessThermalStateName(candidate.thermalAssessment.thermalState), text,
+        oExpectText(L"thermalState", gProcessThermalStateName(candidate.thermalAssessment->thermalState), text,
                     failures);
     }
     if (qJsonString(entry, "fitClaim", text)) {
         oExpectText(L"fitClaim", gFitClaimName(candidate.fitClaim), text, failures);
     }
-    oExpectCandidateThermal(entry, candidate.thermalAssessment, failures);
+    oExpectCandidateThermal(entry, *candidate.thermalAssessment, failures);
 }
 
 void oExpectProcessCandidates(const std::string& entry, const TzResult& answer, TqCliErrorList& failures) {
