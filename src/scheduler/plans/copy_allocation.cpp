@@ -1414,7 +1414,7 @@ TzCopyAllocationWalk::TzCopyAllocationWalk(const TzProblem& problem, const TzFac
     : problem_(problem), candidate_(candidate) {
     auto state = std::make_unique<TzAllocWalkState>();
     if (index != nullptr) {
-        state->index = static_cast<const TzAllocCopyIndex*>(index);
+        state->index = &static_cast<const TzLentCopyIndex*>(index)->index;
     } else {
         oBuildCopyIndex(problem.factory.moldManager, state->ownIndex);
         state->index = &state->ownIndex;

@@ -502,28 +502,30 @@ void TzTimelineDateWalker::oProjectNextInto(std::vector<TzMachineTimeline>& time
         copies_.oBuild(openings_, manager);
         copiesIndexed_ = true;
     }
-    const TzWalkedDate& date = nextDate_->second;
+    const TzProblemDate& date = nextDate_->second;
     oReconcileTimelineOpeningsInPlace(openings_, nextDate_->first, settleAll_ ? nullptr : &unsettled_, date.copyLines,
                                       date.configs, &copies_, &manager);
     settleAll_ = false;
     unsettled_.clear();
     if (beforeAllocation && !beforeAllocation(openings_, copies_)) {
-        nextDate_ = dateConfigs_.end();
+        nextDate_ = dateConfigs_->end();
         return;
     }
+    // After the inspection, which may have appended crew releases of the date.
     oIndexCandidate();
+    const TzWalkedDays& days = gNextDays();
     std::vector<const TzCrewRelease*> releases;
-    releases.reserve(date.crewReleases.size());
-    for (const std::size_t k : date.crewReleases) releases.push_back(&candidate_.crewReleases[k]);
+    releases.reserve(days.crewReleases.size());
+    for (const std::size_t k : days.crewReleases) releases.push_back(&candidate_.crewReleases[k]);
     TzTimelineDateContext context =
         gPreparedDateContext(problem_, nextDate_->first, std::move(openings_), machineClocks_, date.machines,
                              [&](const TzCarriedOpenings& reconciled) {
-                                 return copyWalk_->gAllocateDate(reconciled, date.configs, date.machineDays, releases,
+                                 return copyWalk_->gAllocateDate(reconciled, date.configs, days.machineDays, releases,
                                                                  &copies_);
                              });
     if (afterAllocation && !afterAllocation(context.openings, copies_)) {
         openings_ = std::move(context.openings);
-        nextDate_ = dateConfigs_.end();
+        nextDate_ = dateConfigs_->end();
         return;
     }
     oProjectContextInto(std::move(context), timelines, true);
