@@ -84,19 +84,6 @@ struct TzCopyWork {
     bool ready = false;                              // sized for the manager's copies
 };
 
-// (machine id, carrier id) texts of the problem.
-using TzCarrierTexts = std::pair<std::wstring_view, std::wstring_view>;
-
-// The problem's machine-day configurations and topologies by key, for a walk whose dates look
-// them up for every crew release, and the carriers of which a stop line holds a position for
-// one of the copies, by date, for a walk whose dates mark them; made on first use.
-struct TzProblemLookups {
-    bool made = false;
-    TzMachineDayConfigIndex configs;
-    TzMachineTopologyIndex topologies;
-    std::map<std::wstring_view, std::vector<TzCarrierTexts>> copyStopCarriers;
-};
-
 // The state of one call: what is fixed for the whole candidate, then the state of the date
 // being allocated.
 struct TzAllocationRun {
@@ -127,7 +114,7 @@ struct TzAllocationRun {
     // none), with the first of their dates that counts.
     const TzLaterCopyNames* farLater = nullptr;
     std::int32_t farLaterFrom = 0;
-    TzProblemLookups* lookups = nullptr;  // a walk's; null where the run searches the problem
+    const TzProblemLookups* lookups = nullptr;  // a walk's; null where the run searches the problem
     // Which carriers of the openings list each copy, where a walk keeps that index: the copies
     // of the carriers the date does not configure are then placed as the date reads them.
     const TzMountedCopyIndex* listedCopies = nullptr;
@@ -206,22 +193,8 @@ struct TzListedCopyOpening final : TzCopyOpening {
     void oOpen(std::size_t copy, TzCopyState& state) override;
 };
 
-// The run's lookups, made on first use; null where the run has none.
-const TzProblemLookups* gLookups(TzAllocationRun& run) {
-    if (run.lookups != nullptr && !run.lookups->made) {
-        run.lookups->configs = gMachineDayConfigIndex(run.problem);
-        run.lookups->topologies = gMachineTopologyIndex(run.problem);
-        for (const auto& [instanceId, positions] : run.problem.stoppedPositions.stoppedCopies)
-            for (const auto& [position, stop] : positions)
-                run.lookups->copyStopCarriers[position.date].emplace_back(position.machineId, position.armId);
-        run.lookups->made = true;
-    }
-    return run.lookups;
-}
-
-const TzMachineDayConfigIndex* gConfigIndex(TzAllocationRun& run) {
-    const TzProblemLookups* lookups = gLookups(run);
-    return lookups != nullptr ? &lookups->configs : nullptr;
+const TzMachineDayConfigIndex* gConfigIndex(const TzAllocationRun& run) {
+    return run.lookups != nullptr ? &run.lookups->gConfigs(run.problem) : nullptr;
 }
 
 // The first configuration of the machine on the run's date, or null.
@@ -229,9 +202,9 @@ const TzMachineDayConfig* gDateConfig(TzAllocationRun& run, const std::wstring& 
     return gMachineDayConfig(run.problem, gConfigIndex(run), run.date, machineId);
 }
 
-const TzMachineTopology* gTopology(TzAllocationRun& run, const std::wstring& machineId) {
-    const TzProblemLookups* lookups = gLookups(run);
-    return lookups != nullptr ? gIndexedTopology(lookups->topologies, machineId) : gMachineTopology(run.problem, machineId);
+const TzMachineTopology* gTopology(const TzAllocationRun& run, const std::wstring& machineId) {
+    return run.lookups != nullptr ? gIndexedTopology(run.lookups->gTopologies(run.problem), machineId)
+                                  : gMachineTopology(run.problem, machineId);
 }
 
 int giKnownCopy(const int i, const std::wstring& instanceId) {
@@ -395,9 +368,11 @@ std::wstring gJoined(std::initializer_list<const std::wstring*> parts) {
 
 // --- The whole call ---------------------------------------------------------------------
 
-// The index as a caller holds it for the allocations it asks.
+// The index as a caller holds it for the allocations it asks, with the lookups of the walks
+// that it is lent to.
 struct TzLentCopyIndex final : TzCopyAllocationIndex {
     TzAllocCopyIndex index;
+    TzProblemLookups lookups;
 };
 
 // The run's index (its own unless the caller lent one) and its working state by copy, which a
@@ -929,10 +904,10 @@ void oMarkStoppedCarriers(TzAllocationRun& run) {
     mark(run.problem.stoppedPositions.stoppedPositions);
     // A walk finds the date's carriers of copy stops among those it listed by date once, instead
     // of searching every stopped copy at every date.
-    if (const TzProblemLookups* lookups = gLookups(run)) {
-        const auto ofDate = lookups->copyStopCarriers.find(run.date);
-        if (ofDate == lookups->copyStopCarriers.end()) return;
-        for (const TzCarrierTexts& texts : ofDate->second) {
+    if (run.lookups != nullptr) {
+        const std::vector<TzCarrierTexts>* ofDate = run.lookups->gCopyStopCarriers(run.problem, run.date);
+        if (ofDate == nullptr) return;
+        for (const TzCarrierTexts& texts : *ofDate) {
             const auto carrier = run.carrierIndex.find(texts);
             if (carrier != run.carrierIndex.end()) run.stopsOnCarrier[static_cast<std::size_t>(carrier->second)] = 1;
         }
@@ -1323,7 +1298,8 @@ struct TzAllocWalkState final : TzCopyAllocationWalkState {
     TzLaterCopyNames later;
     const TzLaterCopyNames* farLater = nullptr;
     const std::wstring* farAfter = nullptr;
-    TzProblemLookups lookups;
+    TzProblemLookups ownLookups;
+    const TzProblemLookups* lookups = nullptr;  // ownLookups, or those of a lent index
 };
 
 struct TzFarNames final : TzFarCopyNames {
@@ -1414,10 +1390,13 @@ TzCopyAllocationWalk::TzCopyAllocationWalk(const TzProblem& problem, const TzFac
     : problem_(problem), candidate_(candidate) {
     auto state = std::make_unique<TzAllocWalkState>();
     if (index != nullptr) {
-        state->index = &static_cast<const TzLentCopyIndex*>(index)->index;
+        const auto* lent = static_cast<const TzLentCopyIndex*>(index);
+        state->index = &lent->index;
+        state->lookups = &lent->lookups;
     } else {
         oBuildCopyIndex(problem.factory.moldManager, state->ownIndex);
         state->index = &state->ownIndex;
+        state->lookups = &state->ownLookups;
     }
     state->later = TzLaterCopyNames(candidate.machineDays, state->index->instanceIds,
                                     problem.factory.moldManager.gMolds().size(), from);
@@ -1451,7 +1430,7 @@ TzCopyAllocation TzCopyAllocationWalk::gAllocateDate(const TzCarriedOpenings& op
         run.farLaterFrom = std::max(state.farLater->giFirstAfter(openings.date),
                                     state.farLater->giFirstAfter(*state.farAfter));
     }
-    run.lookups = &state.lookups;
+    run.lookups = state.lookups;
     run.listedCopies = copies;
     run.releases = crewReleases;
     oIndexLoads(run);

@@ -39,3 +39,27 @@ void oBuildCopyIndex(const TqMoldManager& manager, TzAllocCopyIndex& index) {
     for (std::size_t group = 0; group < index.molds.size(); ++group)
         index.moldIds.oAdd(*index.molds[group].moldId, static_cast<std::int32_t>(group));
 }
+
+const TzMachineDayConfigIndex& TzProblemLookups::gConfigs(const TzProblem& problem) const {
+    std::call_once(configsMade_, [&] {
+        configs_ = gMachineDayConfigIndex(problem);
+        topologies_ = gMachineTopologyIndex(problem);
+    });
+    return configs_;
+}
+
+const TzMachineTopologyIndex& TzProblemLookups::gTopologies(const TzProblem& problem) const {
+    gConfigs(problem);
+    return topologies_;
+}
+
+const std::vector<TzCarrierTexts>* TzProblemLookups::gCopyStopCarriers(const TzProblem& problem,
+                                                                       std::wstring_view date) const {
+    std::call_once(stopsMade_, [&] {
+        for (const auto& [instanceId, positions] : problem.stoppedPositions.stoppedCopies)
+            for (const auto& [position, stop] : positions)
+                copyStopCarriers_[position.date].emplace_back(position.machineId, position.armId);
+    });
+    const auto found = copyStopCarriers_.find(date);
+    return found != copyStopCarriers_.end() ? &found->second : nullptr;
+}
