@@ -24,6 +24,8 @@ constexpr std::string_view kSerialMark = "<serial>";
 constexpr std::size_t kCompareChunkBytes = std::size_t{1} << 18;
 
 std::atomic<TqReplaceStepHook> gStepHook{nullptr};
+// The counter of the kept-aside names that hold the process id, the first taking 1.
+std::atomic<std::uint64_t> gKeptAsideSerial{0};
 
 void oReachedStep(TqReplaceStep step) {
     if (const TqReplaceStepHook hook = gStepHook.load(std::memory_order_acquire)) {
@@ -299,8 +301,12 @@ TqKeptAside gKeepAside(const std::string& target, const TqMadeFile& written, TqC
     const bool qNamed =
         ::lstat(written.path.c_str(), &now) == 0 &&
         (out.fd.fd >= 0 ? gIdentityOf(now) == gIdentityOf(out.status) : gIdentityOf(now) != written.identity);
-    for (int n = 1; n <= kKeptAsideNames; ++n) {
-        const std::string name = gKeptAsidePath(target, n);
+    const auto pid = static_cast<std::uint64_t>(::getpid());
+    for (int n = 1; n <= kKeptAsideNames + kKeptAsideProcessNames; ++n) {
+        const std::string name =
+            n <= kKeptAsideNames
+                ? gKeptAsidePath(target, n)
+                : gKeptAsideProcessPath(target, pid, gKeptAsideSerial.fetch_add(1, std::memory_order_relaxed) + 1);
         if (qNamed && out.fd.fd < 0) {
             // Nothing to copy: only a move keeps it.
             if (::renameat2(AT_FDCWD, written.path.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
@@ -317,6 +323,9 @@ TqKeptAside gKeepAside(const std::string& target, const TqMadeFile& written, TqC
         if (qNamed && errno == EEXIST) continue;
         if (out.fd.fd < 0) break;  // nothing of it is left to keep
         if (qCopyIntoNewFile(out.fd.fd, name, out.status.st_mode & 0777)) {
+            // The copy is whole and synced: the file itself goes from our temporary name, where
+            // it would wait for a sweep as if it were ours.
+            if (qNamed) qRemoveMadeFile(written.path, gIdentityOf(out.status));
             kept = {name, true};
             break;
         }
@@ -581,8 +590,26 @@ TqCreateOutcome gCreateOutcome(TqWriteEnd end) {
 
 void oSetReplaceStepHookForTests(TqReplaceStepHook hook) { gStepHook.store(hook, std::memory_order_release); }
 
+namespace {
+
+// `target` with ".conflict" and `tag` put before the extension of its file name, where it has
+// one (a name's leading dot begins no extension): "md.xlsx" gives "md.conflict<tag>.xlsx".
+std::string gKeptAsideNamed(const std::string& target, const std::string& tag) {
+    const std::size_t slash = target.find_last_of('/');
+    const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t dot = target.find_last_of('.');
+    if (dot == std::string::npos || dot <= nameAt) dot = target.size();
+    return target.substr(0, dot) + ".conflict" + tag + target.substr(dot);
+}
+
+}  // namespace
+
 std::string gKeptAsidePath(const std::string& target, int n) {
-    return target + ".conflict" + (n <= 1 ? std::string() : "." + std::to_string(n));
+    return gKeptAsideNamed(target, n <= 1 ? std::string() : "-" + std::to_string(n));
+}
+
+std::string gKeptAsideProcessPath(const std::string& target, std::uint64_t pid, std::uint64_t serial) {
+    return gKeptAsideNamed(target, "-" + std::to_string(pid) + "-" + std::to_string(serial));
 }
 
 TqFileStamp gFileStampOf(const struct stat& st) {

@@ -87,24 +87,34 @@ struct TqFileAsRead {
 };
 
 // Where a replacement that expected its target left what its exchange took out of the target, when
-// it could not give that the name back: under a name of its own beside the target, "<target>.conflict"
-// or, where that is taken, ".conflict.2", ".conflict.3" and on (gKeptAsidePath), which no sweep of
-// leftovers ever takes for one and nothing of the engine's ever removes; it is moved there as it is,
-// or where the file system can neither rename without replacing nor link, copied whole.
+// it could not give that the name back: under a name of its own beside the target, which keeps the
+// target's extension last, so that programs that go by it open the file: "md.xlsx" gives
+// "md.conflict.xlsx" or, where that is taken, "md.conflict-2.xlsx" up to "md.conflict-1000.xlsx"
+// (gKeptAsidePath), and past those, names that hold the process id and a counter of this process,
+// "md.conflict-<pid>-<serial>.xlsx" (gKeptAsideProcessPath). No such name has the form of a
+// temporary name (a '-' or the word stands where a sweep reads the digits of one), so no sweep of
+// leftovers ever takes it, and nothing of the engine's ever removes it. The file is moved there as
+// it is, or where the file system can neither rename without replacing nor link, copied whole,
+// and the file itself then removed from the temporary name.
 struct TqKeptAside {
-    // The file's name now: that name of its own; where none could be made, the temporary name it
-    // came out under (a later sweep may take it); empty where nothing of it was left to keep.
+    // The file's name now: that name of its own; where none could be made (a file system that
+    // refuses every one for another reason than a taken name), the temporary name it came out
+    // under (a later sweep may take it); empty where nothing of it was left to keep.
     std::string path;
     bool qOwnName = false;         // `path` is a name of its own
     bool qWrittenInPlace = false;  // the target names the file written, as the exchange left it
 };
 
-// The names tried for a file kept aside, in order; a file that finds them all taken stays where
+// The numbered names tried first for a file kept aside, in order, then as many names that hold
+// the process id and the next value of its counter; a file that finds them all taken stays where
 // it is.
 inline constexpr int kKeptAsideNames = 1000;
+inline constexpr int kKeptAsideProcessNames = 1000;
 
-// The n-th name (from 1) for a file taken out of `target` and kept aside.
+// The n-th numbered name (from 1) for a file taken out of `target` and kept aside.
 std::string gKeptAsidePath(const std::string& target, int n);
+// The name for it that holds a process id and a serial number.
+std::string gKeptAsideProcessPath(const std::string& target, std::uint64_t pid, std::uint64_t serial);
 
 // Replaces the file at `target` (UTF-8 path) with `bytes`. A successful save then removes what
 // killed saves left in the target's folder of the naming's kind, of this target or any other

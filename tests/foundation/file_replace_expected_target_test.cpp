@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
@@ -283,31 +284,41 @@ TEST(FileReplaceExpectedTarget, ReplacesOnlyAFileWithTheBytesThatWereRead) {
 // Another program's file renamed over the target just before the exchange, where the exchange
 // that would give it its name back fails. The bytes written keep the target's name, and the other
 // file is kept beside it: moved as it is (the same file, bytes and modification time) where the
-// file system renames without replacing, or copied whole where it can neither do that nor link,
-// under "<target>.conflict", a name that the outcome gives and that no sweep of leftovers takes:
-// a later replacement in the folder, once the file is no longer young, leaves it. Where
-// something removed the bytes written from the target before the exchange back, the other file
-// takes the name again, as it stood, and nothing is kept aside.
+// file system renames without replacing, or copied whole where it can neither do that nor link
+// (the file itself then goes from the temporary name), under "t.conflict.xlsx", or where all the
+// thousand numbered names are taken, a name that holds the process id; either ends in the
+// target's extension, the outcome gives it, and no sweep of leftovers takes it: a later
+// replacement in the folder, once every file is no longer young, leaves it and the taken names.
+// Where something removed the bytes written from the target before the exchange back, the other
+// file takes the name again, as it stood, and nothing is kept aside.
 TEST(FileReplaceExpectedTarget, AFileTheExchangeCannotGiveBackIsKeptAside) {
     struct TqCase {
         const char* name;
         bool qNoReplaceRefused;
+        bool qNumberedTaken;  // every numbered kept name holds a file of the planner's
         void (*beforeBack)(const char* target);
         zarncli::TqReplaceOutcome outcome;
         bool qMoved;  // the other file keeps its identity and modification time
     };
     const TqCase cases[] = {
-        {"moved aside", false, nullptr, TqReplaceOutcome::TargetKeptAside, true},
-        {"copied aside, with neither a rename that never replaces nor links", true, nullptr,
+        {"moved aside", false, false, nullptr, TqReplaceOutcome::TargetKeptAside, true},
+        {"copied aside, with neither a rename that never replaces nor links", true, false, nullptr,
          TqReplaceOutcome::TargetKeptAside, false},
-        {"the bytes written removed from the target first", false, [](const char* target) { ::unlink(target); },
-         TqReplaceOutcome::TargetChanged, true},
+        {"moved aside, every numbered name taken", false, true, nullptr, TqReplaceOutcome::TargetKeptAside, true},
+        {"copied aside, every numbered name taken", true, true, nullptr, TqReplaceOutcome::TargetKeptAside, false},
+        {"the bytes written removed from the target first", false, false,
+         [](const char* target) { ::unlink(target); }, TqReplaceOutcome::TargetChanged, true},
     };
     for (const TqCase& c : cases) {
         SCOPED_TRACE(c.name);
         const zarntest::TqScratchFolder folder("replace-kept");
         const fs::path target = folder.file("t.xlsx");
         zarntest::oWriteTestFile(target, kOld);
+        std::vector<std::string> taken;
+        for (int n = 1; c.qNumberedTaken && n <= zarncli::kKeptAsideNames; ++n) {
+            taken.push_back(fs::path(zarncli::gKeptAsidePath(target.string(), n)).filename().string());
+            zarntest::oWriteTestFile(folder.file(taken.back()), "the planner's own file");
+        }
         const fs::path theirs = folder.file("theirs.xlsx");
         zarntest::oWriteTestFile(theirs, "their own workbook");
         const timespec old[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
@@ -332,23 +343,35 @@ TEST(FileReplaceExpectedTarget, AFileTheExchangeCannotGiveBackIsKeptAside) {
         if (gExchanges.qFileSystemRefused) GTEST_SKIP() << "the scratch folder's file system cannot exchange";
         gExchanges = {};
         EXPECT_EQ(outcome, c.outcome);
-        const fs::path other = c.outcome == TqReplaceOutcome::TargetKeptAside ? folder.file("t.xlsx.conflict") : target;
-        EXPECT_EQ(zarntest::gTestFileBytes(other), "their own workbook");
-        if (c.qMoved) {
-            EXPECT_TRUE(gStamp(other) == theirStamp);
-        }
         if (c.outcome != TqReplaceOutcome::TargetKeptAside) {
+            EXPECT_EQ(zarntest::gTestFileBytes(target), "their own workbook");
+            EXPECT_TRUE(gStamp(target) == theirStamp);
             EXPECT_EQ(zarntest::gFolderEntryNames(folder.path()), std::vector<std::string>{"t.xlsx"});
             EXPECT_TRUE(kept.path.empty());
             continue;
         }
-        EXPECT_EQ(kept.path, other.string());
+        const std::string keptName = fs::path(kept.path).filename().string();
+        if (c.qNumberedTaken) {
+            const std::string process = "t.conflict-" + std::to_string(::getpid()) + "-";
+            EXPECT_EQ(keptName.substr(0, process.size()), process);
+        } else {
+            EXPECT_EQ(keptName, "t.conflict.xlsx");
+        }
+        EXPECT_EQ(fs::path(kept.path).extension(), ".xlsx");
+        EXPECT_EQ(fs::path(kept.path).parent_path(), folder.path());
+        EXPECT_EQ(zarntest::gTestFileBytes(kept.path), "their own workbook");
+        if (c.qMoved) {
+            EXPECT_TRUE(gStamp(kept.path) == theirStamp);
+        }
         EXPECT_TRUE(kept.qOwnName);
         EXPECT_TRUE(kept.qWrittenInPlace);
         EXPECT_EQ(zarntest::gTestFileBytes(target), kNew);
-        // A copy leaves the file itself under the temporary name, which the sweep may take.
-        const std::size_t temporary = c.qMoved ? 0 : 1;
-        ASSERT_EQ(zarntest::gFolderEntryNames(folder.path()).size(), 2 + temporary);
+        std::vector<std::string> expected = taken;
+        expected.push_back("t.xlsx");
+        expected.push_back(keptName);
+        std::sort(expected.begin(), expected.end());
+        // Nothing is left under a temporary name, copied or moved.
+        ASSERT_EQ(zarntest::gFolderEntryNames(folder.path()), expected);
         // A sweep after a later replacement takes leftovers of every name and content of its
         // kind that are no longer young: the kept file is none of them.
         const timespec aged[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
@@ -362,9 +385,48 @@ TEST(FileReplaceExpectedTarget, AFileTheExchangeCannotGiveBackIsKeptAside) {
                                                {reinterpret_cast<const std::uint8_t*>(kNew.data()), kNew.size()},
                                                {kAnyTarget, &gTestSerial}),
                   TqReplaceOutcome::Replaced);
-        EXPECT_EQ(zarntest::gFolderEntryNames(folder.path()),
-                  (std::vector<std::string>{"t.xlsx", "t.xlsx.conflict", "u.xlsx"}));
-        EXPECT_EQ(zarntest::gTestFileBytes(other), "their own workbook");
+        expected.push_back("u.xlsx");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(zarntest::gFolderEntryNames(folder.path()), expected);
+        EXPECT_EQ(zarntest::gTestFileBytes(kept.path), "their own workbook");
+    }
+}
+
+// The names a file is kept aside under keep the target's extension last (a leading dot of a file
+// name begins none, nor does a dot of a folder), and none of them, for any target, has the form
+// of a temporary name of the engine's, so that no sweep of leftovers can take one for a leftover.
+TEST(FileReplaceExpectedTarget, KeptAsideNamesKeepTheExtensionAndAreNoTemporaryNames) {
+    struct TqCase {
+        const char* target;
+        const char* first;
+        const char* second;
+        const char* withProcess;  // process 4711, serial 3
+    };
+    const TqCase cases[] = {
+        {"/x/md.xlsx", "/x/md.conflict.xlsx", "/x/md.conflict-2.xlsx", "/x/md.conflict-4711-3.xlsx"},
+        {"md.XLSX", "md.conflict.XLSX", "md.conflict-2.XLSX", "md.conflict-4711-3.XLSX"},
+        {"/x/a.b.xlsm", "/x/a.b.conflict.xlsm", "/x/a.b.conflict-2.xlsm", "/x/a.b.conflict-4711-3.xlsm"},
+        {"/x.v2/masterdata", "/x.v2/masterdata.conflict", "/x.v2/masterdata.conflict-2",
+         "/x.v2/masterdata.conflict-4711-3"},
+        {"/x/.xlsx", "/x/.xlsx.conflict", "/x/.xlsx.conflict-2", "/x/.xlsx.conflict-4711-3"},
+        {"/x/md.tmp.12.7", "/x/md.tmp.12.conflict.7", "/x/md.tmp.12.conflict-2.7", "/x/md.tmp.12.conflict-4711-3.7"},
+        {"/x/md.scaffold.1.2.tmp", "/x/md.scaffold.1.2.conflict.tmp", "/x/md.scaffold.1.2.conflict-2.tmp",
+         "/x/md.scaffold.1.2.conflict-4711-3.tmp"},
+    };
+    for (const TqCase& c : cases) {
+        SCOPED_TRACE(c.target);
+        EXPECT_EQ(zarncli::gKeptAsidePath(c.target, 1), c.first);
+        EXPECT_EQ(zarncli::gKeptAsidePath(c.target, 2), c.second);
+        EXPECT_EQ(zarncli::gKeptAsideProcessPath(c.target, 4711, 3), c.withProcess);
+        for (const std::string& path :
+             {zarncli::gKeptAsidePath(c.target, 1), zarncli::gKeptAsidePath(c.target, 1000),
+              zarncli::gKeptAsideProcessPath(c.target, 4711, 3), zarncli::gKeptAsideProcessPath(c.target, 1, 1)}) {
+            const std::string name = fs::path(path).filename().string();
+            for (const std::string_view pattern : {".tmp.<pid>.<serial>", ".scaffold.<pid>.<serial>.tmp"}) {
+                std::uint64_t pid = 0;
+                EXPECT_FALSE(zarncli::qTemporaryNameOf(name, pattern, pid)) << name << " under " << pattern;
+            }
+        }
     }
 }
 

@@ -73,6 +73,40 @@ bool qReadParams(std::string_view frame, const TqServeJsonReader& reader, std::s
     return false;
 }
 
+// Whether something stands at the path (a link not followed) that is not a regular file.
+bool qSomethingElseAt(const std::wstring& path) {
+    const std::string utf8 = gUtf8FromWide(path);
+    std::error_code error;
+    const auto type = std::filesystem::symlink_status(std::filesystem::path(std::u8string(utf8.begin(), utf8.end())),
+                                                      error)
+                          .type();
+    return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none &&
+           type != std::filesystem::file_type::regular;
+}
+
+// The answer of an open to a path that names no regular file (links followed), empty for one
+// that does.
+std::string gOpenPathRefusal(std::string_view idText, const TqServeLayoutFileParams& in) {
+    // A zero unit would cut the name short for the system calls and name another file.
+    if (in.path.find(L'\0') != std::wstring::npos) {
+        return gFileError(idText, "file_read_failed", "Layout workbook path is not a readable file", kOpen, in);
+    }
+    const std::string utf8 = gUtf8FromWide(in.path);
+    const std::filesystem::path file(std::u8string(utf8.begin(), utf8.end()));
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (status.type() == std::filesystem::file_type::none && error) {
+        return gFileError(idText, "file_read_failed", "Could not inspect the layout workbook path", kOpen, in);
+    }
+    if (status.type() == std::filesystem::file_type::not_found || status.type() == std::filesystem::file_type::none) {
+        return gFileError(idText, "file_not_found", "Layout workbook was not found", kOpen, in);
+    }
+    if (status.type() != std::filesystem::file_type::regular) {
+        return gFileError(idText, "file_read_failed", "Layout workbook path is not a readable file", kOpen, in);
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string gHandleServeLayoutFileSave(std::string_view frame, const TqServeJsonReader& reader,
@@ -109,6 +143,12 @@ std::string gHandleServeLayoutFileSave(std::string_view frame, const TqServeJson
     if (const std::wstring refusal = gLayoutWorkbookPathRefusal(in.path); !refusal.empty()) {
         return gFileError(idText, "file_write_failed", gUtf8FromWide(refusal), kSave, in);
     }
+    // Something there that is no regular file is refused without the lock, which would leave a
+    // lock file behind for a path that is no workbook; a new workbook takes it, as its save makes
+    // the file.
+    if (qSomethingElseAt(in.path)) {
+        return gFileError(idText, "file_write_failed", gUtf8FromWide(gLayoutWorkbookTargetRefusal(in.path)), kSave, in);
+    }
     const TqPosixWorkbookLock lock(in.path);
     if (!lock.qLocked) return gFileError(idText, "file_write_failed", "Could not lock the layout workbook", kSave, in);
     if (const std::wstring refusal = gLayoutWorkbookTargetRefusal(in.path); !refusal.empty()) {
@@ -128,25 +168,12 @@ std::string gHandleServeLayoutFileOpen(std::string_view frame, const TqServeJson
                                        const TqServeMasterdataState& masterdata) {
     TqServeLayoutFileParams in;
     if (std::string refused; !qReadParams(frame, reader, idText, params, in, refused)) return refused;
+    // Only a regular file takes the lock, which leaves its lock file in the temporary folder: the
+    // path is judged before, and again under the lock, where it may have changed meanwhile.
+    if (std::string refused = gOpenPathRefusal(idText, in); !refused.empty()) return refused;
     const TqPosixWorkbookLock lock(in.path);
     if (!lock.qLocked) return gFileError(idText, "file_read_failed", "Could not lock the layout workbook", kOpen, in);
-    // A zero unit would cut the name short for the system calls and name another file.
-    if (in.path.find(L'\0') != std::wstring::npos) {
-        return gFileError(idText, "file_read_failed", "Layout workbook path is not a readable file", kOpen, in);
-    }
-    const std::string utf8 = gUtf8FromWide(in.path);
-    const std::filesystem::path file(std::u8string(utf8.begin(), utf8.end()));
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(file, error);
-    if (status.type() == std::filesystem::file_type::none && error) {
-        return gFileError(idText, "file_read_failed", "Could not inspect the layout workbook path", kOpen, in);
-    }
-    if (status.type() == std::filesystem::file_type::not_found || status.type() == std::filesystem::file_type::none) {
-        return gFileError(idText, "file_not_found", "Layout workbook was not found", kOpen, in);
-    }
-    if (status.type() != std::filesystem::file_type::regular) {
-        return gFileError(idText, "file_read_failed", "Layout workbook path is not a readable file", kOpen, in);
-    }
+    if (std::string refused = gOpenPathRefusal(idText, in); !refused.empty()) return refused;
     const TqWorkbookData empty;
     const TqWorkbookData& snapshot = masterdata.qLoaded ? masterdata.data : empty;
     TqLayoutDoc doc;

@@ -228,12 +228,15 @@ std::string gWriteBackAndCommit(std::string_view idText, TqServeMasterdataState&
                                 const std::string& clientFingerprint, std::string_view operation,
                                 std::string_view writeFailed, const std::vector<std::wstring>& editWarnings,
                                 const TqWriteBackSteps& steps) {
-    const TqPosixWorkbookLock lock(copy.workbookPath);
-    if (!lock.qLocked) return gOperationError(idText, "file_write_failed", kLockFailed, operation);
     const auto unreadable = [&] {
         return gOperationError(idText, "file_read_failed", "Could not fingerprint the current masterdata workbook",
                                operation);
     };
+    // A workbook gone from its path (or anything else there now) cannot be fingerprinted, and
+    // takes no lock, which would leave a lock file behind for a path that is no workbook.
+    if (!qWorkbookFile(copy.workbookPath)) return unreadable();
+    const TqPosixWorkbookLock lock(copy.workbookPath);
+    if (!lock.qLocked) return gOperationError(idText, "file_write_failed", kLockFailed, operation);
     // The fingerprint is that of the very bytes that the write-back loads and patches, read once,
     // so that a program ignoring the lock cannot put another file under the check and the patch;
     // the save replaces only a file that holds them. A file that does not read as a package is
@@ -319,11 +322,16 @@ std::string gHandleServeMasterdataLoad(std::string_view frame, const TqServeJson
     }
     const std::wstring path = gWideFromUtf8(pathText);
 
+    // Only a workbook takes the lock, which leaves its lock file in the temporary folder: a path
+    // that names nothing (or no regular file) is answered before, and again under the lock,
+    // where the file may have gone meanwhile.
+    const auto notFound = [&] {
+        return gOperationError(idText, "file_not_found", "Masterdata workbook was not found", kLoad);
+    };
+    if (!qWorkbookFile(path)) return notFound();
     const TqPosixWorkbookLock lock(path);
     if (!lock.qLocked) return gOperationError(idText, "file_read_failed", kLockFailed, kLoad);
-    if (!qWorkbookFile(path)) {
-        return gOperationError(idText, "file_not_found", "Masterdata workbook was not found", kLoad);
-    }
+    if (!qWorkbookFile(path)) return notFound();
     // The rows and the fingerprint come from one read of the file: a program that ignores the
     // lock and replaces the file cannot leave the engine holding one file's rows under another's
     // fingerprint, on which the next save would answer saved.

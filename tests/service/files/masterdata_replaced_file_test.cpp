@@ -470,19 +470,22 @@ void oAgeFilesBeside(const std::filesystem::path& workbook) {
 // Another program's file renamed over the workbook just before the exchange, where the exchange
 // that would give it its name back fails: the path holds the save, and the other program's file
 // is kept beside it, as it was (the same file, bytes and modification time), under a name that
-// the answer gives and that nothing takes, the first free one of ".conflict", ".conflict.2";
-// the answer says that the path holds this save. No temporary file is left, the snapshot stays
-// (the save is refused), and a later save in the folder, when the kept file is no longer young,
-// leaves it as it is.
+// the answer gives, that keeps the workbook's extension last and that nothing takes: the first
+// free one of "md.conflict.xlsx", "md.conflict-2.xlsx" and on, and where all thousand of those
+// hold files of the planner's, one that holds the process id. The answer says that the path
+// holds this save. No temporary file is left, the snapshot stays (the save is refused), and a
+// later save in the folder, when the kept file is no longer young, leaves it as it is.
 TEST_F(MasterdataReplacedFile, AnExchangeThatCannotBeUndoneKeepsTheOtherFileAside) {
+    const std::string process = folder.file("md.conflict-" + std::to_string(::getpid()) + "-").string();
     for (const TqSave& save : gSaves()) {
-        for (const bool qFirstNameTaken : {false, true}) {
-            SCOPED_TRACE(std::string(save.name) + (qFirstNameTaken ? ", .conflict taken" : ""));
+        for (const int taken : {0, 1, zarncli::kKeptAsideNames}) {
+            SCOPED_TRACE(std::string(save.name) + ", " + std::to_string(taken) + " kept names taken");
             for (const std::string& name : zarntest::gFolderEntryNames(folder.path())) {
                 if (name.find(".conflict") != std::string::npos) std::filesystem::remove(folder.file(name));
             }
-            const std::string keptPath = path.string() + (qFirstNameTaken ? ".conflict.2" : ".conflict");
-            if (qFirstNameTaken) zarntest::oWriteTestFile(path.string() + ".conflict", "the planner's own file");
+            for (int n = 1; n <= taken; ++n) {
+                zarntest::oWriteTestFile(zarncli::gKeptAsidePath(path.string(), n), "the planner's own file");
+            }
             oPut(original);
             zarncli::TqServeMasterdataState state;
             ASSERT_TRUE(gLoad(path, state).contains("result"));
@@ -492,17 +495,25 @@ TEST_F(MasterdataReplacedFile, AnExchangeThatCannotBeUndoneKeepsTheOtherFileAsid
             const json saved = gSave(save.handler, save.edit, state);
             ASSERT_TRUE(qDisarm());
             EXPECT_EQ(gFaults.exchanges, 2);
-            EXPECT_EQ(saved, gErrorAnswer("fingerprint_mismatch",
-                                          "Masterdata workbook changed after load: another program put a file at " +
-                                              path.string() +
-                                              " during the save, which could not be put back; that file is kept as " +
-                                              keptPath + ", and " + path.string() + " holds this save",
+            const std::string message = saved["error"]["message"];
+            const std::string prefix = "Masterdata workbook changed after load: another program put a file at " +
+                                       path.string() + " during the save, which could not be put back; that file is kept as ";
+            const std::string suffix = ", and " + path.string() + " holds this save";
+            ASSERT_TRUE(message.starts_with(prefix) && message.ends_with(suffix)) << message;
+            const std::string keptPath = message.substr(prefix.size(), message.size() - prefix.size() - suffix.size());
+            if (taken < zarncli::kKeptAsideNames) {
+                EXPECT_EQ(keptPath, zarncli::gKeptAsidePath(path.string(), taken + 1));
+            } else {
+                EXPECT_TRUE(keptPath.starts_with(process)) << keptPath;
+            }
+            EXPECT_TRUE(keptPath.ends_with(".xlsx")) << keptPath;
+            EXPECT_EQ(saved, gErrorAnswer("fingerprint_mismatch", message,
                                           {{"expectedFingerprint", gFingerprint(original)},
                                            {"actualFingerprint", gFingerprint(zarntest::gTestFileBytes(path))}}));
             EXPECT_EQ(zarntest::gTestFileBytes(keptPath), otherMolds);
             EXPECT_TRUE(gStamp(keptPath) == replacementStamp);
-            if (qFirstNameTaken) {
-                EXPECT_EQ(zarntest::gTestFileBytes(path.string() + ".conflict"), "the planner's own file");
+            for (int n = 1; n <= taken; ++n) {
+                EXPECT_EQ(zarntest::gTestFileBytes(zarncli::gKeptAsidePath(path.string(), n)), "the planner's own file");
             }
             EXPECT_EQ(gTemporaryFiles(), 0);
             EXPECT_EQ(state.generation, 1u);

@@ -3,13 +3,15 @@
 // and at the workbook lock file, which the engine makes in the temporary folder under a name
 // anybody can work out. Nobody ever writes into the FIFO, so a method that opened or read it
 // as a file would wait for good, and the request loop with it: each is refused at once with its
-// own error, and the engine answers the next request.
+// own error, and the engine answers the next request. And the lock files those methods leave in
+// the temporary folder: none for a path that holds no regular file.
 #include <sys/stat.h>
 
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include "service/files/layout_file_doc_json.h"
 #include "support/masterdata_workbooks.h"
 #include "support/serve_session.h"
+#include "support/temp_folder.h"
 #include "support/xlsx_packages.h"
 #include "workbook/layout_document.h"
 #include "workbook/workbook_lock.h"
@@ -117,6 +120,10 @@ TEST(ServeFileFifo, EveryFileMethodRefusesAFifoAtOnceAndAnswersTheNextRequest) {
     const auto layoutOpen = [](const TqScratchFolder& f, const json&) {
         return gFrame(2, "layoutfile.open", gLayoutParams(f.file("layout.xlsx")));
     };
+    // Only a path that holds a file takes the lock: the open of one meets its lock file.
+    const auto layoutSaved = [&](const TqScratchFolder& f) {
+        return std::vector<std::string>{layoutSave(f, json::object())};
+    };
     const std::string fingerprintFailed = "Could not fingerprint the current masterdata workbook";
     const std::vector<TqFifoCase> cases = {
         {"masterdata.load", none, at("md.xlsx"), load, "file_not_found", "Masterdata workbook was not found"},
@@ -133,7 +140,7 @@ TEST(ServeFileFifo, EveryFileMethodRefusesAFifoAtOnceAndAnswersTheNextRequest) {
          "Could not lock the layout workbook"},
         {"layoutfile.open", none, at("layout.xlsx"), layoutOpen, "file_read_failed",
          "Layout workbook path is not a readable file"},
-        {"layoutfile.open, the lock file", none, lockOf("layout.xlsx"), layoutOpen, "file_read_failed",
+        {"layoutfile.open, the lock file", layoutSaved, lockOf("layout.xlsx"), layoutOpen, "file_read_failed",
          "Could not lock the layout workbook"},
         {"geometry.import", none, at("shape.zarngeom"),
          [](const TqScratchFolder& f, const json&) {
@@ -198,6 +205,50 @@ TEST(ServeFileFifo, EveryFileMethodRefusesAFifoAtOnceAndAnswersTheNextRequest) {
         const json next = json::parse(serve.gRoundTrip(gFrame(3, "setting.load", json::object())));
         EXPECT_EQ(next.value("result", json::object()).value("schema", ""), "zarn.desktop.setting.load.v1") << next;
     }
+}
+
+// Loads and layout opens of paths where no file is (in a folder that is there or not, or a
+// folder at the path), and a layout save over a folder, take no workbook lock and leave nothing
+// in the temporary folder, answered as they always were; a save of a new layout workbook makes
+// its file and takes the lock, whose file stays.
+TEST(ServeLockFiles, PathsThatHoldNoFileLeaveNoLockFile) {
+    const TqScratchFolder folder("serve-lock-files");
+    std::filesystem::create_directory(folder.file("tmp"));
+    std::filesystem::create_directory(folder.file("library"));
+    std::filesystem::create_directory(folder.file("folder.xlsx"));
+    TqServeSession serve({{"TMPDIR", folder.file("tmp").string()},
+                          {"ZARN_SETTING_FILE", folder.file("setting.json").string()},
+                          {"ZARN_GEOMETRY_LIBRARY_DIR", folder.file("library").string()}});
+    const auto error = [&](const std::string& frame) {
+        const json answer = json::parse(serve.gRoundTrip(frame));
+        return std::make_pair(answer.value("error", json::object()).value("code", ""),
+                              answer.value("error", json::object()).value("message", ""));
+    };
+    using TqAnswer = std::pair<std::string, std::string>;
+    const TqAnswer mdMissing{"file_not_found", "Masterdata workbook was not found"};
+    const TqAnswer layoutMissing{"file_not_found", "Layout workbook was not found"};
+    const TqAnswer layoutNoFile{"file_read_failed", "Layout workbook path is not a readable file"};
+    int id = 1;
+    for (int n = 0; n < 20; ++n) {
+        SCOPED_TRACE(n);
+        const std::string name = "missing-" + std::to_string(n) + ".xlsx";
+        for (const std::filesystem::path& path : {folder.file(name), folder.file("gone") / name}) {
+            EXPECT_EQ(error(gFrame(id++, "masterdata.load", {{"path", path.string()}})), mdMissing);
+            EXPECT_EQ(error(gFrame(id++, "layoutfile.open", gLayoutParams(path))), layoutMissing);
+        }
+    }
+    EXPECT_EQ(error(gFrame(id++, "masterdata.load", {{"path", folder.file("folder.xlsx").string()}})), mdMissing);
+    EXPECT_EQ(error(gFrame(id++, "layoutfile.open", gLayoutParams(folder.file("folder.xlsx")))), layoutNoFile);
+    json params = gLayoutParams(folder.file("folder.xlsx"));
+    params["doc"] = gLayoutDoc();
+    EXPECT_EQ(error(gFrame(id++, "layoutfile.save", params)),
+              TqAnswer("file_write_failed", "Layout workbook target exists and is not a layout workbook file"));
+    EXPECT_EQ(zarntest::gFolderEntryNames(folder.file("tmp")), std::vector<std::string>{});
+    params["path"] = folder.file("layout.xlsx").string();
+    const json saved = json::parse(serve.gRoundTrip(gFrame(id++, "layoutfile.save", params)));
+    EXPECT_TRUE(saved.contains("result")) << saved;
+    EXPECT_EQ(zarntest::gFolderEntryNames(folder.file("tmp")),
+              std::vector<std::string>{gTqWorkbookLockName(folder.file("layout.xlsx").wstring()) + ".lock"});
 }
 
 }  // namespace
