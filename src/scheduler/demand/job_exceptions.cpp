@@ -172,11 +172,11 @@ std::vector<TzJobException> gComputedJobExceptions(const TzProblem& problem, con
 
 namespace {
 
-// For each state with pieces still to plan, the places of the refused candidates touching its
-// job, in candidate order: the candidates are read once, each job found by its id and by the
-// molds the candidate holds, instead of every candidate being read again for every job.
+// For each state with pieces still to plan, the places of the refusals touching its job, in
+// candidate order: the refusals are read once, each job found by the ids a refusal holds, instead
+// of every candidate being read again for every job.
 std::vector<std::vector<std::size_t>> gJobEvidenceCandidates(const std::vector<TzJobState>& states,
-                                                             const std::vector<TzArmLoadCandidate>& candidates) {
+                                                             const std::vector<TzRefusalEvidence>& refusals) {
     std::unordered_map<std::wstring_view, std::vector<std::size_t>> byJobId, byMoldId;
     for (std::size_t k = 0; k < states.size(); ++k) {
         if (states[k].remainingGoodQty <= 0) continue;
@@ -189,19 +189,13 @@ std::vector<std::vector<std::size_t>> gJobEvidenceCandidates(const std::vector<T
         for (const std::size_t k : jobs)
             if (touching[k].empty() || touching[k].back() != at) touching[k].push_back(at);
     };
-    const auto oTouchAll = [&oTouch](const std::unordered_map<std::wstring_view, std::vector<std::size_t>>& index,
-                                     std::wstring_view key, std::size_t at) {
-        const auto found = index.find(key);
-        if (found != index.end()) oTouch(found->second, at);
-    };
-    for (std::size_t at = 0; at < candidates.size(); ++at) {
-        const TzArmLoadCandidate& candidate = candidates[at];
-        if (candidate.accepted || candidate.reasonCode.empty()) continue;
-        oTouchAll(byJobId, candidate.jobId, at);
-        for (const std::wstring& jobId : candidate.jobIds) oTouchAll(byJobId, jobId, at);
-        // A machine refusal of another job says nothing about this one, even on the same mold.
-        if (candidate.reasonCode == L"job_machine_not_allowed" && !candidate.sharing->qExplained) continue;
-        for (const TzMoldQty& moldQty : candidate.moldQtys) oTouchAll(byMoldId, moldQty.moldId, at);
+    for (std::size_t at = 0; at < refusals.size(); ++at) {
+        const TzRefusalEvidence& refusal = refusals[at];
+        for (std::size_t i = 0; i < refusal.ids.size(); ++i) {
+            const auto& index = i < refusal.jobIdCount ? byJobId : byMoldId;
+            const auto found = index.find(*refusal.ids[i]);
+            if (found != index.end()) oTouch(found->second, at);
+        }
     }
     // A job touched twice by one candidate (by id and by mold, or by two mold uses) counts it once;
     // the places were appended in candidate order, so a repeat is always the last one.
@@ -210,23 +204,56 @@ std::vector<std::vector<std::size_t>> gJobEvidenceCandidates(const std::vector<T
 
 }  // namespace
 
+const std::wstring* TzEvidenceTexts::gHeld(std::wstring_view text) {
+    const auto found = texts_.find(text);
+    if (found != texts_.end()) return &*found;
+    return &*texts_.emplace(text).first;
+}
+
+void oAppendRefusalEvidence(std::vector<TzRefusalEvidence>& out, const std::vector<TzArmLoadCandidate>& candidates,
+                            TzEvidenceTexts& texts) {
+    for (const TzArmLoadCandidate& candidate : candidates) {
+        if (candidate.accepted || candidate.reasonCode.empty()) continue;
+        TzRefusalEvidence& refusal = out.emplace_back();
+        refusal.plannerCode = texts.gHeld(gCandidatePlannerReasonCode(candidate));
+        // A machine refusal of another job says nothing about this one, even on the same mold.
+        const bool qMolds = candidate.reasonCode != L"job_machine_not_allowed" || candidate.sharing->qExplained;
+        refusal.ids.reserve(1 + candidate.jobIds.size() + (qMolds ? candidate.moldQtys.size() : 0));
+        refusal.ids.push_back(texts.gHeld(candidate.jobId));
+        for (const std::wstring& jobId : candidate.jobIds) refusal.ids.push_back(texts.gHeld(jobId));
+        refusal.jobIdCount = static_cast<std::uint32_t>(refusal.ids.size());
+        if (qMolds)
+            for (const TzMoldQty& moldQty : candidate.moldQtys) refusal.ids.push_back(texts.gHeld(moldQty.moldId));
+    }
+}
+
 std::vector<TzJobException> gJobExceptions(const TzProblem& problem, const std::vector<TzJobState>& states,
                                            const std::vector<TzArmLoadCandidate>& candidates,
                                            const TzProductQuantityMap& quantities) {
+    TzEvidenceTexts texts;
+    std::vector<TzRefusalEvidence> evidence;
+    oAppendRefusalEvidence(evidence, candidates, texts);
+    return gJobExceptionsFromEvidence(problem, states, evidence, quantities);
+}
+
+std::vector<TzJobException> gJobExceptionsFromEvidence(const TzProblem& problem, const std::vector<TzJobState>& states,
+                                                       const std::vector<TzRefusalEvidence>& refusals,
+                                                       const TzProductQuantityMap& quantities) {
     std::vector<TzJobException> exceptions;
-    const std::vector<std::vector<std::size_t>> evidence = gJobEvidenceCandidates(states, candidates);
-    // A refused candidate is evidence for every job it touches, so its planner code is made once:
-    // codeOf holds its place among the distinct codes, -1 until it is first needed.
+    const std::vector<std::vector<std::size_t>> evidence = gJobEvidenceCandidates(states, refusals);
+    // The refusals' planner codes are held once each: a code's place among the distinct codes,
+    // in the order the jobs' evidence first needs them.
     std::vector<std::wstring> codes;
-    std::vector<std::int32_t> codeOf(candidates.size(), -1);
+    std::unordered_map<const std::wstring*, std::size_t> codeOf;
     std::vector<char> qCodeTaken;
     const auto gCodeOf = [&](std::size_t at) {
-        if (codeOf[at] >= 0) return codeOf[at];
-        std::wstring code = gCandidatePlannerReasonCode(candidates[at]);
-        const auto known = std::find(codes.begin(), codes.end(), code);
-        codeOf[at] = static_cast<std::int32_t>(known - codes.begin());
-        if (known == codes.end()) codes.push_back(std::move(code));
-        return codeOf[at];
+        const std::wstring* text = refusals[at].plannerCode;
+        const auto [known, qNew] = codeOf.try_emplace(text, codes.size());
+        if (!qNew) return known->second;
+        const auto same = std::find(codes.begin(), codes.end(), *text);
+        known->second = static_cast<std::size_t>(same - codes.begin());
+        if (same == codes.end()) codes.push_back(*text);
+        return known->second;
     };
     for (std::size_t k = 0; k < states.size(); ++k) {
         const TzJobState& state = states[k];
@@ -245,7 +272,7 @@ std::vector<TzJobException> gJobExceptions(const TzProblem& problem, const std::
             static_cast<std::int32_t>(std::int64_t{job.targetToMakeGoodQty} - state.remainingGoodQty);
         qCodeTaken.assign(codes.size(), 0);
         for (const std::size_t at : evidence[k]) {
-            const auto code = static_cast<std::size_t>(gCodeOf(at));
+            const std::size_t code = gCodeOf(at);
             if (code >= qCodeTaken.size()) qCodeTaken.resize(code + 1, 0);
             if (qCodeTaken[code] != 0) continue;
             qCodeTaken[code] = 1;

@@ -101,3 +101,11 @@ void TzCandidatePartsPool::oShare(std::vector<TzArmLoadCandidate>& candidates) {
                     return assessment;
                 });
 }
+
+std::vector<TzRefusalEvidence> TzCandidatePartsPool::gRefusalEvidence(
+    const std::vector<TzArmLoadCandidate>& candidates) {
+    std::vector<TzRefusalEvidence> evidence;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    oAppendRefusalEvidence(evidence, candidates, evidenceTexts_);
+    return evidence;
+}

@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "scheduler/demand/job_exceptions.h"
 #include "scheduler/solve/schedule_candidates.h"
 
 class TzCandidatePartsPool {
@@ -21,9 +22,12 @@ public:
     // The candidates with their layout answers and assessments taken from the pool, those not yet
     // there kept in it. Each instance the candidates share is looked up once.
     void oShare(std::vector<TzArmLoadCandidate>& candidates);
+    // The evidence of the refusals among the candidates, its texts held by the pool.
+    std::vector<TzRefusalEvidence> gRefusalEvidence(const std::vector<TzArmLoadCandidate>& candidates);
 
 private:
     std::mutex mutex_;
+    TzEvidenceTexts evidenceTexts_;
     // The instances the pool holds, which live as long as it does: a candidate that holds one
     // needs no lookup.
     std::unordered_set<const void*> held_;

@@ -48,7 +48,7 @@ struct TzResult {
     TzResultSummary summary;
     TzScore score;
     std::vector<TzDiagnostic> diagnostics;
-    std::vector<TzArmLoadCandidate> candidates;
+    std::vector<TzArmLoadCandidate> candidates;  // none when the solve was asked to drop them
     std::vector<TzJobException> jobExceptions;
     std::vector<TzBeamTrace> beamTraces;
     std::vector<TzFactoryScheduleCand> factoryScheduleCands;  // at most three, in rank order

@@ -136,7 +136,8 @@ bool qCandidateSure(const std::vector<TzWholeScheduleState>& kept) {
 // gSolveSchedule; with qGiveUpOnceSure, the solve gives up (and sets qGaveUp) at the first point
 // where it is sure to answer a candidate, and the result is then of no use.
 TzResult gSolveScheduleWhole(const TzProblem& problem, const TzFactoryScheduleCand* storedCand, TzSolveProfile* profile,
-                             std::int32_t workers, bool qGiveUpOnceSure, bool& qGaveUp) {
+                             std::int32_t workers, TzExaminedCandidates examined, bool qGiveUpOnceSure, bool& qGaveUp) {
+    const bool qKeepCandidates = examined == TzExaminedCandidates::Kept;
     TzSolveProfile ownProfile;
     TzSolveProfile& timing = profile != nullptr ? *profile : ownProfile;
     const auto solveStart = TzSolveClock::now();
@@ -171,7 +172,7 @@ TzResult gSolveScheduleWhole(const TzProblem& problem, const TzFactoryScheduleCa
     // up their candidates.
     std::vector<TzWholeScheduleState> leftOut;
     std::vector<TzWholeScheduleState>* const deferred = team.gWorkers() > 1 ? &leftOut : nullptr;
-    TzWholeSolveShared shared(problem, seed.seedCand);
+    TzWholeSolveShared shared(problem, seed.seedCand, qKeepCandidates);
     for (const TzMachineDayConfig& config : order) {
         if (!config.qAvailable) continue;
         if (seed.fullyDispatchedMachineDays.contains({config.date, config.machineId})) continue;
@@ -194,10 +195,13 @@ TzResult gSolveScheduleWhole(const TzProblem& problem, const TzFactoryScheduleCa
     std::vector<TzWholeScheduleState> finals = gWholeScheduleFinalStates(problem, std::move(kept));
     if (!finals.empty()) {
         result.score = finals.front().score;
-        oAppendChainCandidates(result.candidates, finals.front().acceptedCandidates);
+        if (qKeepCandidates) oAppendChainCandidates(result.candidates, finals.front().acceptedCandidates);
         // Only the best state's unaccepted candidates are read: the others' chains are let go
         // first, so that the nodes the best state alone holds give up their candidates.
-        for (std::size_t i = 1; i < finals.size(); ++i) finals[i].rejectedCandidates.reset();
+        for (std::size_t i = 1; i < finals.size(); ++i) {
+            finals[i].rejectedCandidates.reset();
+            finals[i].refusalEvidence.reset();
+        }
     }
     // Made apart, each item writing only its own output: the best state's unaccepted candidates,
     // its demand summary and job exceptions (item 0, the longest: its candidate list alone needs
@@ -209,9 +213,19 @@ TzResult gSolveScheduleWhole(const TzProblem& problem, const TzFactoryScheduleCa
         if (item == 0) {
             if (finals.empty()) return;
             TzWholeScheduleState& best = finals.front();
-            oMoveChainCandidates(result.candidates, std::move(best.rejectedCandidates));
             oSummarizeDemand(result.summary, best.products, {});
-            result.jobExceptions = gJobExceptions(problem, best.jobStates, result.candidates, best.products);
+            if (qKeepCandidates) {
+                oMoveChainCandidates(result.candidates, std::move(best.rejectedCandidates));
+                result.jobExceptions = gJobExceptions(problem, best.jobStates, result.candidates, best.products);
+                return;
+            }
+            // The accepted candidates come first in the candidate list, as they would there.
+            TzEvidenceTexts texts;
+            std::vector<TzRefusalEvidence> evidence;
+            for (const TzArmLoadCandidateNode* node : gChainNodesOldestFirst(best.acceptedCandidates))
+                oAppendRefusalEvidence(evidence, node->candidates, texts);
+            oAppendChainEvidence(evidence, best.refusalEvidence);
+            result.jobExceptions = gJobExceptionsFromEvidence(problem, best.jobStates, evidence, best.products);
             return;
         }
         const std::size_t i = item - 1;
@@ -259,16 +273,17 @@ TzResult gSolveScheduleWhole(const TzProblem& problem, const TzFactoryScheduleCa
 }  // namespace
 
 TzResult gSolveSchedule(const TzProblem& problem, const TzFactoryScheduleCand* storedCand, TzSolveProfile* profile,
-                        std::int32_t workers) {
+                        std::int32_t workers, TzExaminedCandidates examined) {
     bool qGaveUp = false;
-    return gSolveScheduleWhole(problem, storedCand, profile, workers, false, qGaveUp);
+    return gSolveScheduleWhole(problem, storedCand, profile, workers, examined, false, qGaveUp);
 }
 
 std::optional<TzResult> gSolveScheduleUnlessCandidateSure(const TzProblem& problem,
                                                           const TzFactoryScheduleCand* storedCand,
-                                                          TzSolveProfile* profile, std::int32_t workers) {
+                                                          TzSolveProfile* profile, std::int32_t workers,
+                                                          TzExaminedCandidates examined) {
     bool qGaveUp = false;
-    TzResult result = gSolveScheduleWhole(problem, storedCand, profile, workers, true, qGaveUp);
+    TzResult result = gSolveScheduleWhole(problem, storedCand, profile, workers, examined, true, qGaveUp);
     if (qGaveUp) return std::nullopt;
     return result;
 }

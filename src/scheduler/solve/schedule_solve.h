@@ -33,6 +33,12 @@ struct TzSolveProfile {
 // "max-coverage", "low-changeover", "few-machine-days", "candidate" or "high-utilization".
 void oLabelTradeoffs(std::vector<TzFactoryScheduleCand>& cands);
 
+// What a solve's result holds of the arm-load candidates its searches examined: every one (the
+// developer commands and the suites read them), or none, for a caller that writes only the
+// answer, which reads of them the accepted layouts and the refusals' evidence for the job
+// exceptions alone. A year's plan examined hundreds of thousands; the answers are the same bytes.
+enum class TzExaminedCandidates { Kept, Dropped };
+
 // storedCand is null without a stored candidate. Only exhausted memory throws. The machine-day
 // searches run on the process's solve workers (solve_workers.h); `workers`, for tests and
 // benchmarks only, caps the threads the solve may use at once: 1 runs it all on the calling
@@ -40,7 +46,8 @@ void oLabelTradeoffs(std::vector<TzFactoryScheduleCand>& cands);
 // count. A caller that has installed per-thread layout state runs on its own thread alone,
 // since the pool's threads would not see what it installed.
 TzResult gSolveSchedule(const TzProblem& problem, const TzFactoryScheduleCand* storedCand,
-                        TzSolveProfile* profile = nullptr, std::int32_t workers = 0);
+                        TzSolveProfile* profile = nullptr, std::int32_t workers = 0,
+                        TzExaminedCandidates examined = TzExaminedCandidates::Kept);
 
 // gSolveSchedule for a caller that would refuse any answer holding a candidate (one whose
 // snapshot the board alone puts past its limit): the solve gives up, answering nothing, as soon
@@ -50,4 +57,5 @@ TzResult gSolveSchedule(const TzProblem& problem, const TzFactoryScheduleCand* s
 // mold. A solve that never gets there runs whole and answers what gSolveSchedule answers.
 std::optional<TzResult> gSolveScheduleUnlessCandidateSure(const TzProblem& problem,
                                                           const TzFactoryScheduleCand* storedCand,
-                                                          TzSolveProfile* profile = nullptr, std::int32_t workers = 0);
+                                                          TzSolveProfile* profile = nullptr, std::int32_t workers = 0,
+                                                          TzExaminedCandidates examined = TzExaminedCandidates::Kept);

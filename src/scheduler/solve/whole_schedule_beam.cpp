@@ -173,12 +173,24 @@ TzMoldBlocks gWholeDayBlocks(const TzProblem& problem, const TzMachineDayConfig&
     return blocks;
 }
 
+// What a state's successors hold of the candidates that its search refused, with those of its
+// earlier days: the candidates themselves or, when the solve keeps none, their evidence.
+struct TzWholeRefusals {
+    TzArmLoadCandidateChain candidates;
+    TzRefusalEvidenceChain evidence;
+};
+
+void oSetWholeRefusals(TzWholeScheduleState& state, const TzWholeRefusals& refusals) {
+    state.rejectedCandidates = refusals.candidates;
+    state.refusalEvidence = refusals.evidence;
+}
+
 // `child` is a copy of the state being extended, without the job states and product quantities
 // it takes from the answer. What the answer holds is copied, never moved (see
 // oAddWholeSuccessors).
 void oAddWholeChild(const TzProblem& problem, const TzMachineDayConfig& config, TzWholeScheduleState child,
                     const std::vector<TzMachineDay>& sameDate, const TzSolveSeed& seed,
-                    const TzMachineDayBeamResult& answer, std::size_t i, const TzArmLoadCandidateChain& node,
+                    const TzMachineDayBeamResult& answer, std::size_t i, const TzWholeRefusals& refusals,
                     const TzProblemDateIndex* dates, std::vector<TzWholeScheduleState>& successors) {
     const TzMachineDayCand& cand = answer.machineDayCands[i];
     child.jobStates = answer.candJobStates.at(i);
@@ -206,7 +218,7 @@ void oAddWholeChild(const TzProblem& problem, const TzMachineDayConfig& config, 
     child.plannedThrough = std::max(child.plannedThrough, config.date);
     oAddMachineDayScore(child.score, cand.score);
     child.acceptedCandidates = gExtendedChain(child.acceptedCandidates, answer.candAcceptedCandidates.at(i));
-    child.rejectedCandidates = node;
+    oSetWholeRefusals(child, refusals);
     successors.push_back(std::move(child));
 }
 
@@ -220,6 +232,7 @@ TzWholeScheduleState gWholeChildBase(const TzWholeScheduleState& state) {
     child.score = state.score;
     child.acceptedCandidates = state.acceptedCandidates;
     child.rejectedCandidates = state.rejectedCandidates;
+    child.refusalEvidence = state.refusalEvidence;
     child.seedCopyNames = state.seedCopyNames;
     child.plannedThrough = state.plannedThrough;
     return child;
@@ -258,8 +271,9 @@ void oAddWholeSuccessors(const TzProblem& problem, const TzMachineDayConfig& con
                         qStopOnceLoading && state.machineDays.empty(), shared != nullptr ? &shared->lookups : nullptr);
     // The states keep the candidates for the rest of the solve, with the pool's instances of what
     // they share with the candidates of other searches.
+    const bool qKeepRefused = shared == nullptr || shared->qKeepRefused;
     if (shared != nullptr) {
-        shared->parts.oShare(answer.rejectedCandidates);
+        if (qKeepRefused) shared->parts.oShare(answer.rejectedCandidates);
         for (std::vector<TzArmLoadCandidate>& accepted : answer.candAcceptedCandidates) shared->parts.oShare(accepted);
     }
     ++step.counts.machineDayBeams;
@@ -276,8 +290,14 @@ void oAddWholeSuccessors(const TzProblem& problem, const TzMachineDayConfig& con
     // The answer's candidates, job states and product quantities are copied, not moved: the
     // search made them amid its short-lived data, and keeping those allocations for the rest of
     // the solve leaves the heap fragmented for every later search (with the candidates moved, the
-    // medium problem's searches ran about 30% slower).
-    const TzArmLoadCandidateChain node = gExtendedChain(state.rejectedCandidates, answer.rejectedCandidates);
+    // medium problem's searches ran about 30% slower). A solve that keeps no candidates keeps
+    // only what the job exceptions read of the refused ones: the candidates of every state's
+    // every day grew past the rest of the solve's memory.
+    const TzWholeRefusals node =
+        qKeepRefused
+            ? TzWholeRefusals{gExtendedChain(state.rejectedCandidates, answer.rejectedCandidates), nullptr}
+            : TzWholeRefusals{nullptr, gExtendedChain(state.refusalEvidence,
+                                                      shared->parts.gRefusalEvidence(answer.rejectedCandidates))};
 
     const bool qHasDays = !state.machineDays.empty();
     if (qHasDays) {
@@ -286,7 +306,7 @@ void oAddWholeSuccessors(const TzProblem& problem, const TzMachineDayConfig& con
         TzWholeScheduleState empty = gWholeChildBase(state);
         empty.jobStates = std::move(state.jobStates);
         empty.products = std::move(state.products);
-        empty.rejectedCandidates = node;
+        oSetWholeRefusals(empty, node);
         empty.score.rejectedCandidateCount = gWholeAdd32(empty.score.rejectedCandidateCount, rejected);
         successors.push_back(std::move(empty));
     }
@@ -303,7 +323,7 @@ void oAddWholeSuccessors(const TzProblem& problem, const TzMachineDayConfig& con
                            successors);
     }
     if (loading.empty() && !qHasDays) {
-        state.rejectedCandidates = node;
+        oSetWholeRefusals(state, node);
         state.score.rejectedCandidateCount = gWholeAdd32(state.score.rejectedCandidateCount, rejected);
         successors.push_back(std::move(state));
     }
@@ -331,11 +351,13 @@ std::vector<TzWholeScheduleState> gTakeSelectedWholeStates(std::vector<TzWholeSc
 
 }  // namespace
 
-TzWholeSolveShared::TzWholeSolveShared(const TzProblem& problem, const TzFactoryScheduleCand& seedCand)
+TzWholeSolveShared::TzWholeSolveShared(const TzProblem& problem, const TzFactoryScheduleCand& seedCand,
+                                       bool qKeepRefused)
     : dates(gProblemDateIndex(problem)),
       configs(gMachineDayConfigIndex(problem)),
       lookups(gSolveLookups(dates, configs, seedCand)),
-      copyIndex(gCopyAllocationIndex(problem)) {}
+      copyIndex(gCopyAllocationIndex(problem)),
+      qKeepRefused(qKeepRefused) {}
 
 bool qWholeScheduleStateBefore(const TzWholeScheduleState& a, const TzWholeScheduleState& b) {
     const std::int32_t keyA = gWholeSortKey(a), keyB = gWholeSortKey(b);
@@ -507,4 +529,21 @@ TzArmLoadCandidateChain gExtendedChain(const TzArmLoadCandidateChain& chain,
                                        std::vector<TzArmLoadCandidate> candidates) {
     if (candidates.empty()) return chain;
     return std::make_shared<TzArmLoadCandidateNode>(TzArmLoadCandidateNode{chain, std::move(candidates)});
+}
+
+TzRefusalEvidenceChain gExtendedChain(const TzRefusalEvidenceChain& chain, std::vector<TzRefusalEvidence> evidence) {
+    if (evidence.empty()) return chain;
+    return std::make_shared<TzRefusalEvidenceNode>(TzRefusalEvidenceNode{chain, std::move(evidence)});
+}
+
+void oAppendChainEvidence(std::vector<TzRefusalEvidence>& out, const TzRefusalEvidenceChain& chain) {
+    std::vector<const TzRefusalEvidenceNode*> nodes;
+    std::size_t count = out.size();
+    for (const TzRefusalEvidenceNode* at = chain.get(); at != nullptr; at = at->parent.get()) {
+        nodes.push_back(at);
+        count += at->evidence.size();
+    }
+    out.reserve(count);
+    for (auto node = nodes.rbegin(); node != nodes.rend(); ++node)
+        out.insert(out.end(), (*node)->evidence.begin(), (*node)->evidence.end());
 }

@@ -5,7 +5,8 @@
 // six kept, states of distinct trade-offs first, never two of one load signature. After the
 // last machine day the state of the lowest weighted objective goes first and at most three
 // states are kept. The candidates that a machine day examined and did not accept are held once,
-// in a chain shared by every descendant.
+// in a chain shared by every descendant (or, in a solve that keeps none, only their evidence for
+// the job exceptions).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -26,9 +27,10 @@ inline constexpr std::size_t kWholeScheduleFinalCount = 3;
 // What the steps of one solve share, made once for the solve: the pool of the kept candidates'
 // layout answers and assessments, the indexes of the problem's dates and configurations, the
 // searches' lookups of the seed (which must outlive it) and the copy allocation's index of the
-// problem. It is not copied or moved: the lookups point at the indexes.
+// problem. It is not copied or moved: the lookups point at the indexes. Without qKeepRefused the
+// states keep, of the candidates their days refused, only the evidence for the job exceptions.
 struct TzWholeSolveShared {
-    TzWholeSolveShared(const TzProblem& problem, const TzFactoryScheduleCand& seedCand);
+    TzWholeSolveShared(const TzProblem& problem, const TzFactoryScheduleCand& seedCand, bool qKeepRefused = true);
     TzWholeSolveShared(const TzWholeSolveShared&) = delete;
     TzWholeSolveShared& operator=(const TzWholeSolveShared&) = delete;
 
@@ -37,6 +39,7 @@ struct TzWholeSolveShared {
     const TzMachineDayConfigIndex configs;
     const TzSolveLookups lookups;
     const std::shared_ptr<const TzCopyAllocationIndex> copyIndex;
+    const bool qKeepRefused;
 };
 
 // What the steps of one solve did, for timing reports: the machine-day searches run with their
@@ -130,3 +133,7 @@ void oMoveChainCandidates(std::vector<TzArmLoadCandidate>& out, TzArmLoadCandida
 // The chain with one more node holding the candidates; the chain itself when there are none.
 TzArmLoadCandidateChain gExtendedChain(const TzArmLoadCandidateChain& chain,
                                        std::vector<TzArmLoadCandidate> candidates);
+TzRefusalEvidenceChain gExtendedChain(const TzRefusalEvidenceChain& chain, std::vector<TzRefusalEvidence> evidence);
+
+// Appends the evidence of every node of the chain, oldest machine day first.
+void oAppendChainEvidence(std::vector<TzRefusalEvidence>& out, const TzRefusalEvidenceChain& chain);

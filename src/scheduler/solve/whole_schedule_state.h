@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "scheduler/demand/job_exceptions.h"
 #include "scheduler/demand/job_states.h"
 #include "scheduler/demand/quantity_records.h"
 #include "scheduler/demand/schedule_score.h"
@@ -32,6 +33,14 @@ struct TzArmLoadCandidateNode {
 using TzArmLoadCandidateChain = std::shared_ptr<const TzArmLoadCandidateNode>;
 // The candidates one machine-day search examined and did not accept.
 using TzRejectedCandidateNode = TzArmLoadCandidateNode;
+
+// The evidence that one machine day's refused candidates give the job exceptions, in a chain like
+// the candidates' (a solve that answers no candidate list keeps this instead of them).
+struct TzRefusalEvidenceNode {
+    std::shared_ptr<const TzRefusalEvidenceNode> parent;
+    std::vector<TzRefusalEvidence> evidence;
+};
+using TzRefusalEvidenceChain = std::shared_ptr<const TzRefusalEvidenceNode>;
 
 // Plan date -> blocks of the chosen days, a map whose copies share their entries: a change puts a
 // new entry before the older ones, which it hides for its date. A solve plans its dates in
@@ -65,6 +74,7 @@ struct TzWholeScheduleState {
     // successor would otherwise copy the candidates (layout answers included) of all its days.
     TzArmLoadCandidateChain acceptedCandidates;
     TzArmLoadCandidateChain rejectedCandidates;
+    TzRefusalEvidenceChain refusalEvidence;  // in place of rejectedCandidates when the solve keeps no candidates
     // For the walks that advance the carry over the nearer days alone: the copies that the
     // machine days the state started with (the seed's) name, null for a state that did not start
     // from a seed's days; and the latest date of a day that a step put into the state, empty for

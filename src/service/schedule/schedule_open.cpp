@@ -55,8 +55,11 @@ TzResult gSolvedUnlessPastLimit(std::string_view idText, const TqServeScheduleSe
                                 const TzFactoryScheduleCand* storedCand, std::string& refusal) {
     const std::uint64_t limit = gServeScheduleSnapshotByteLimit(session);
     const std::uint64_t floor = gServeScheduleBoardFloorBytes(session.problem);
-    if (floor <= limit) return gSolveSchedule(session.problem, storedCand);
-    std::optional<TzResult> solved = gSolveScheduleUnlessCandidateSure(session.problem, storedCand);
+    // The answer prints nothing of the candidates the searches examined.
+    constexpr TzExaminedCandidates kExamined = TzExaminedCandidates::Dropped;
+    if (floor <= limit) return gSolveSchedule(session.problem, storedCand, nullptr, 0, kExamined);
+    std::optional<TzResult> solved =
+        gSolveScheduleUnlessCandidateSure(session.problem, storedCand, nullptr, 0, kExamined);
     if (solved) return std::move(*solved);
     refusal = gServeScheduleSnapshotTooLarge(idText, session, floor, limit);
     return {};

@@ -201,6 +201,43 @@ TEST(JobExceptions, SolvedJobsThenComputedOnes) {
     EXPECT_FALSE(qHasRemainingDemand({fixture.gState(0)}));
 }
 
+// The evidence of the refusals, made in parts whose texts two holders keep, gives the
+// exceptions that the candidates give: accepted candidates and those without a reason are no
+// evidence, a machine refusal of another job does not touch the job by its mold, and a code held
+// by both holders is one code.
+TEST(JobExceptions, TheRefusalsEvidenceGivesTheCandidatesExceptions) {
+    TzReasonFixture fixture;
+    TzArmLoadCandidate accepted = gCandidate(L"O1", L"process_forbidden");
+    accepted.accepted = true;
+    TzArmLoadCandidate named = gCandidate(L"O2", L"job_machine_not_allowed", L"M1");
+    named.jobIds = {L"O3", L"O1"};
+    TzArmLoadCandidate sharingOnMold = gSharingRefusal(TzSharingRuleKind::SameValue, L"job_machine_not_allowed");
+    sharingOnMold.jobId = L"O2";
+    sharingOnMold.moldQtys = {{L"M2", 1, {}, false}, {L"M1", 1, {}, false}};
+    const std::vector<TzArmLoadCandidate> first = {gCandidate(L"O1", L"layout_a"), accepted, gCandidate(L"O1", L"")};
+    const std::vector<TzArmLoadCandidate> second = {gCandidate(L"O2", L"job_machine_not_allowed", L"M1"),
+                                                    gCandidate(L"O2", L"layout_b", L"M1"), sharingOnMold, named,
+                                                    gCandidate(L"O1", L"layout_c", L"M2")};
+    std::vector<TzArmLoadCandidate> all = first;
+    all.insert(all.end(), second.begin(), second.end());
+
+    TzEvidenceTexts firstTexts, secondTexts;
+    std::vector<TzRefusalEvidence> evidence;
+    oAppendRefusalEvidence(evidence, first, firstTexts);
+    oAppendRefusalEvidence(evidence, second, secondTexts);
+    EXPECT_EQ(evidence.size(), 6u);
+
+    const std::vector<TzJobState> states = {fixture.gState(6)};
+    const std::vector<TzJobException> fromEvidence =
+        gJobExceptionsFromEvidence(fixture.problem, states, evidence, fixture.quantities);
+    EXPECT_EQ(fromEvidence, gJobExceptions(fixture.problem, states, all, fixture.quantities));
+    ASSERT_EQ(fromEvidence.size(), 1u);
+    EXPECT_EQ(fromEvidence[0].evidenceCandidateCount, 5);
+    EXPECT_EQ(
+        fromEvidence[0].evidenceReasonCodes,
+        (std::vector<std::wstring>{L"layout_rejected", L"same_spider_incompatible", L"machine_eligibility_limited"}));
+}
+
 TEST(JobExceptions, EveryCodeHasItsSentence) {
     TzJobException exception;
     for (const wchar_t* code : {L"deferred_by_policy", L"maximum_reached", L"layout_rejected",

@@ -216,6 +216,34 @@ TEST(SolveSchedule, LayoutBackedLoadsGetTheirLayoutRecords) {
     }
 }
 
+// A solve that keeps none of the candidates it examined answers the same otherwise: the job
+// exceptions with their evidence, the candidates' layout records and everything else, on one
+// thread and on several. Without layout geometry the refusals are the molds' capacity; with it,
+// the accepted loads carry layout records.
+TEST(SolveSchedule, DroppingTheExaminedCandidatesChangesNothingElse) {
+    Json abstract = gDocument();
+    oAddOrder(abstract, "O1", 3, 3, "2024-03-08");
+    oAddOrder(abstract, "O2", 100, 2, "2024-03-05");  // more than the plan can make
+    Json layouts = abstract;
+    for (Json& config : layouts["machineDayConfigs"])
+        for (Json& arm : config["arms"])
+            arm.update({{"straightSpiderDiameterMm", 1600}, {"centerDeadHeightMm", 300}, {"maxLoadWeightKg", 500}});
+    for (const Json& document : {abstract, layouts}) {
+        const TzProblem problem = gProblem(document);
+        for (const std::int32_t workers : {1, 3}) {
+            TzResult kept = gSolveSchedule(problem, nullptr, nullptr, workers);
+            const TzResult dropped = gSolveSchedule(problem, nullptr, nullptr, workers, TzExaminedCandidates::Dropped);
+            EXPECT_TRUE(dropped.candidates.empty());
+            ASSERT_FALSE(kept.candidates.empty());
+            ASSERT_FALSE(kept.jobExceptions.empty());
+            EXPECT_GT(kept.jobExceptions.front().evidenceCandidateCount, 0);
+            EXPECT_EQ(dropped.jobExceptions, kept.jobExceptions);
+            kept.candidates.clear();
+            EXPECT_EQ(zarntest::gScheduleResultDigest(dropped), zarntest::gScheduleResultDigest(kept)) << workers;
+        }
+    }
+}
+
 // A stored candidate whose day 2024-03-04 of R1 a dispatch line holds whole: X on A1 in cycle 1,
 // both arms dispatched in both cycles.
 TzFactoryScheduleCand gStoredDispatchedDay() {

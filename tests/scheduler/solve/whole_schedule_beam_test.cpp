@@ -322,21 +322,54 @@ struct TzSharedStepFixture {
     }
 };
 
+// Each refusal's texts: its planner code, then its ids.
+std::vector<std::vector<std::wstring>> gEvidenceTexts(const std::vector<TzRefusalEvidence>& evidence) {
+    std::vector<std::vector<std::wstring>> texts;
+    for (const TzRefusalEvidence& refusal : evidence) {
+        std::vector<std::wstring>& own = texts.emplace_back(1, *refusal.plannerCode);
+        for (const std::wstring* id : refusal.ids) own.push_back(*id);
+        own.push_back(std::to_wstring(refusal.jobIdCount));
+    }
+    return texts;
+}
+
 // A solve's steps with the records they share (the candidates' parts pooled, indexes of the dates
 // and of the seed, the carry walked over the nearer days with the seed's copy names) keep the
-// same states, step after step, as steps that look everything up themselves.
+// same states, step after step, as steps that look everything up themselves. Steps that keep no
+// refused candidates keep the same states with the refusals' evidence instead.
 TEST(WholeScheduleBeam, StepsWithTheSolvesSharedRecordsKeepTheSameStates) {
     const TzSharedStepFixture fixture;
     const TzProblem& problem = fixture.step.f.problem;
     TzWholeSolveShared shared(problem, fixture.seedCand);
-    std::vector<TzWholeScheduleState> alone{fixture.Initial(false)}, together{fixture.Initial(true)};
-    TzResult aloneResult, togetherResult;
+    TzWholeSolveShared evidenceShared(problem, fixture.seedCand, false);
+    std::vector<TzWholeScheduleState> alone{fixture.Initial(false)}, together{fixture.Initial(true)},
+        evidenceOnly{fixture.Initial(true)};
+    TzResult aloneResult, togetherResult, evidenceResult;
+    std::size_t refusals = 0;
     for (const TzMachineDayConfig& config : problem.machineDayConfigs) {
         alone = gWholeScheduleBeamStep(problem, config, std::move(alone), fixture.step.seed, aloneResult);
         together = gWholeScheduleBeamStep(problem, config, std::move(together), fixture.step.seed, togetherResult,
                                           nullptr, nullptr, nullptr, false, &shared);
+        evidenceOnly = gWholeScheduleBeamStep(problem, config, std::move(evidenceOnly), fixture.step.seed,
+                                              evidenceResult, nullptr, nullptr, nullptr, false, &evidenceShared);
         ASSERT_EQ(together.size(), alone.size());
+        ASSERT_EQ(evidenceOnly.size(), alone.size());
         for (std::size_t i = 0; i < alone.size(); ++i) {
+            EXPECT_EQ(evidenceOnly[i].machineDays, alone[i].machineDays);
+            EXPECT_EQ(evidenceOnly[i].score, alone[i].score);
+            EXPECT_EQ(evidenceOnly[i].rejectedCandidates, nullptr);
+            std::vector<TzArmLoadCandidate> accepted, rejected;
+            oAppendChainCandidates(accepted, evidenceOnly[i].acceptedCandidates);
+            oAppendChainCandidates(rejected, alone[i].rejectedCandidates);
+            std::vector<TzArmLoadCandidate> aloneAccepted;
+            oAppendChainCandidates(aloneAccepted, alone[i].acceptedCandidates);
+            EXPECT_EQ(accepted, aloneAccepted);
+            TzEvidenceTexts texts;
+            std::vector<TzRefusalEvidence> expected, kept;
+            oAppendRefusalEvidence(expected, rejected, texts);
+            oAppendChainEvidence(kept, evidenceOnly[i].refusalEvidence);
+            EXPECT_EQ(gEvidenceTexts(kept), gEvidenceTexts(expected));
+            refusals = std::max(refusals, kept.size());
             EXPECT_EQ(together[i].machineDays, alone[i].machineDays);
             EXPECT_EQ(together[i].carry, alone[i].carry);
             EXPECT_EQ(together[i].score, alone[i].score);
@@ -354,6 +387,8 @@ TEST(WholeScheduleBeam, StepsWithTheSolvesSharedRecordsKeepTheSameStates) {
         }
     }
     EXPECT_EQ(togetherResult.beamTraces, aloneResult.beamTraces);
+    EXPECT_EQ(evidenceResult.beamTraces, aloneResult.beamTraces);
+    EXPECT_GT(refusals, 0u);
     // The carry walked past the first two dates, the third's seeded day naming the copies.
     ASSERT_FALSE(alone.empty());
     EXPECT_EQ(alone.front().carry.nextDate, L"2024-03-07");
