@@ -190,6 +190,12 @@ TzExposureMapping gExposureMoveMapping(const TzAssignmentMove& move, const std::
 
 void oMutateAssignmentMove(TzFactoryScheduleCand& candidate, const TzProblem& problem, const TzAssignmentMove& move,
                            const std::vector<TzJobAssignment>& segments) {
+    oPlaceAssignmentMove(candidate, problem, move, segments);
+    oNormalizeEditedMachineDays(candidate);
+}
+
+void oPlaceAssignmentMove(TzFactoryScheduleCand& candidate, const TzProblem& problem, const TzAssignmentMove& move,
+                          const std::vector<TzJobAssignment>& segments) {
     for (const TzJobAssignment& segment : segments) gEnsureEditMachineDay(candidate, problem, segment);
     TzMachineDay* source = gEditDay(candidate, move.sourceDate, move.sourceMachineId);
     if (source == nullptr) throw std::logic_error("assignment move: no source machine day");
@@ -229,20 +235,31 @@ void oMutateAssignmentMove(TzFactoryScheduleCand& candidate, const TzProblem& pr
                 oAddEditStarts(load.products, removedStarts[static_cast<std::size_t>(k)]);
         }
     }
-    oNormalizeEditedMachineDays(candidate);
 }
 
 void oMutateJobAssignment(TzFactoryScheduleCand& candidate, const TzProblem& problem, const TzJobAssignment& job,
                           const std::vector<TzJobAssignment>& segments) {
+    oPlaceJobAssignment(candidate, problem, job, segments);
+    oNormalizeEditedMachineDays(candidate);
+}
+
+void oPlaceJobAssignment(TzFactoryScheduleCand& candidate, const TzProblem& problem, const TzJobAssignment& job,
+                         const std::vector<TzJobAssignment>& segments) {
     const auto product = std::find_if(problem.products.begin(), problem.products.end(),
                                       [&](const TzNettingProduct& p) { return p.productId == job.productId; });
     if (product == problem.products.end()) throw std::logic_error("job assignment: the problem has no such product");
     const std::int64_t starts = std::int64_t{gEditPartsPerCycle(problem, job.moldId)} * job.copyCount;
-    oMutateProductLoads(candidate, problem, job, segments, {{product->productId, product->moldId, starts}});
+    oPlaceProductLoads(candidate, problem, job, segments, {{product->productId, product->moldId, starts}});
 }
 
 void oMutateProductLoads(TzFactoryScheduleCand& candidate, const TzProblem& problem, const TzJobAssignment& job,
                          const std::vector<TzJobAssignment>& segments, const std::vector<TzProductStarts>& starts) {
+    oPlaceProductLoads(candidate, problem, job, segments, starts);
+    oNormalizeEditedMachineDays(candidate);
+}
+
+void oPlaceProductLoads(TzFactoryScheduleCand& candidate, const TzProblem& problem, const TzJobAssignment& job,
+                        const std::vector<TzJobAssignment>& segments, const std::vector<TzProductStarts>& starts) {
     const TzMoldQty added{job.moldId, job.copyCount, {}, false};
     for (const TzJobAssignment& segment : segments) {
         TzMachineDay& day = gEnsureEditMachineDay(candidate, problem, segment);
@@ -256,7 +273,6 @@ void oMutateProductLoads(TzFactoryScheduleCand& candidate, const TzProblem& prob
             oAddEditStarts(load.products, starts);
         }
     }
-    oNormalizeEditedMachineDays(candidate);
 }
 
 void oMutateAssignmentUnschedule(TzFactoryScheduleCand& candidate, const TzProblem& problem,
@@ -281,13 +297,15 @@ void oMutateAssignmentUnschedule(TzFactoryScheduleCand& candidate, const TzProbl
 }
 
 void oNormalizeEditedMachineDays(TzFactoryScheduleCand& candidate) {
-    for (TzMachineDay& day : candidate.machineDays) {
-        for (TzCycleSlot& slot : day.cycleSlots) {
-            std::erase_if(slot.armLoads, [](const TzArmLoad& load) { return load.moldQtys.empty(); });
-            std::stable_sort(slot.armLoads.begin(), slot.armLoads.end(),
-                             [](const TzArmLoad& a, const TzArmLoad& b) { return a.armId < b.armId; });
-        }
-        std::stable_sort(day.cycleSlots.begin(), day.cycleSlots.end(),
-                         [](const TzCycleSlot& a, const TzCycleSlot& b) { return a.cycleIndex < b.cycleIndex; });
+    for (TzMachineDay& day : candidate.machineDays) oNormalizeEditedMachineDay(day);
+}
+
+void oNormalizeEditedMachineDay(TzMachineDay& day) {
+    for (TzCycleSlot& slot : day.cycleSlots) {
+        std::erase_if(slot.armLoads, [](const TzArmLoad& load) { return load.moldQtys.empty(); });
+        std::stable_sort(slot.armLoads.begin(), slot.armLoads.end(),
+                         [](const TzArmLoad& a, const TzArmLoad& b) { return a.armId < b.armId; });
     }
+    std::stable_sort(day.cycleSlots.begin(), day.cycleSlots.end(),
+                     [](const TzCycleSlot& a, const TzCycleSlot& b) { return a.cycleIndex < b.cycleIndex; });
 }

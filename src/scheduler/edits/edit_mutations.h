@@ -66,6 +66,17 @@ void oMutateJobAssignment(TzFactoryScheduleCand& candidate, const TzProblem& pro
 void oMutateProductLoads(TzFactoryScheduleCand& candidate, const TzProblem& problem, const TzJobAssignment& job,
                          const std::vector<TzJobAssignment>& segments, const std::vector<TzProductStarts>& starts);
 
+// The same three edits with their days left as the edit leaves them: the days they change (the
+// source and target days, the first of their date and machine, and the days they add at the end
+// of the list) want oNormalizeEditedMachineDay before they are read as an edited candidate's.
+// The room search places one begin after another on a candidate whose other days are in order.
+void oPlaceAssignmentMove(TzFactoryScheduleCand& candidate, const TzProblem& problem, const TzAssignmentMove& move,
+                          const std::vector<TzJobAssignment>& segments);
+void oPlaceJobAssignment(TzFactoryScheduleCand& candidate, const TzProblem& problem, const TzJobAssignment& job,
+                         const std::vector<TzJobAssignment>& segments);
+void oPlaceProductLoads(TzFactoryScheduleCand& candidate, const TzProblem& problem, const TzJobAssignment& job,
+                        const std::vector<TzJobAssignment>& segments, const std::vector<TzProductStarts>& starts);
+
 // Takes copyCount copies and their starts off every selected cycle that has a load of the arm.
 void oMutateAssignmentUnschedule(TzFactoryScheduleCand& candidate, const TzProblem& problem,
                                  const TzAssignmentUnschedule& unschedule);
@@ -73,3 +84,4 @@ void oMutateAssignmentUnschedule(TzFactoryScheduleCand& candidate, const TzProbl
 // Drops loads without molds, orders each slot's loads by arm id and each day's slots by cycle
 // (both stably); slots left empty stay.
 void oNormalizeEditedMachineDays(TzFactoryScheduleCand& candidate);
+void oNormalizeEditedMachineDay(TzMachineDay& day);
