@@ -75,7 +75,7 @@ public:
     // The placement without the ordering of the days after it, which the walk does for the days
     // the placement changes.
     virtual void oPlace(TzFactoryScheduleCand& scratch, const TzProblem& problem,
-                        const std::vector<TzJobAssignment>& segments) const = 0;
+                        const std::vector<TzJobAssignment>& segments, const TzEditPlacementLookups& lookups) const = 0;
 };
 
 struct TzBeginVerdict {
@@ -234,7 +234,7 @@ private:
             TzScheduleEditResult refused;
             if (counts_ != nullptr) ++counts_->scheduleChecks;
             if (!qCheckEditLayoutCycles(problem_, day, first, placement_.gOperation(), added_, false, fold, warnings,
-                                        findings, refused))
+                                        findings, refused, &lookups_.configs))
                 refusal = std::move(refused);
         }
         known = layouts_.emplace(key, std::move(refusal)).first;
@@ -254,7 +254,7 @@ private:
                 touched.insert(static_cast<std::size_t>(day - candidate_.machineDays.data()));
         for (const std::size_t i : touched) scratch_.machineDays[i] = candidate_.machineDays[i];
         if (counts_ != nullptr) ++counts_->placedSchedules;
-        placement_.oPlace(scratch_, problem_, segments);
+        placement_.oPlace(scratch_, problem_, segments, placementLookups_);
         // The days the placement changed or added are ordered as an edit orders every day; the
         // others are in order already.
         for (const std::size_t i : touched) oNormalizeEditedMachineDay(scratch_.machineDays[i]);
@@ -314,6 +314,7 @@ private:
         oNormalizeEditedMachineDays(scratch_);
         normalizedDays_ = scratch_.machineDays;
         for (std::size_t i = 0; i < normalizedDays_.size(); ++i) daysByDate_[normalizedDays_[i].date].push_back(i);
+        placementLookups_ = gEditPlacementLookups(scratch_, &lookups_.configs);
         availability_ = std::make_unique<TzEditedMoldAvailability>(candidate_, scratch_, problem_);
         qScratchReady_ = true;
     }
@@ -380,6 +381,7 @@ private:
     std::vector<TzMachineDay> normalizedDays_;
     std::map<std::wstring, std::vector<std::size_t>> daysByDate_;  // of the scratch schedule's unchanged days
     std::unique_ptr<TzEditedMoldAvailability> availability_;
+    TzEditPlacementLookups placementLookups_;  // of the scratch schedule's unchanged days
 };
 
 class TzMovePlacement : public TzRoomPlacement {
@@ -391,9 +393,9 @@ public:
     void oAddSourceDays(std::vector<TzEditDayKey>& days) const override {
         days.push_back({move_.sourceDate, move_.sourceMachineId});
     }
-    void oPlace(TzFactoryScheduleCand& scratch, const TzProblem& problem,
-                const std::vector<TzJobAssignment>& segments) const override {
-        oPlaceAssignmentMove(scratch, problem, move_, segments);
+    void oPlace(TzFactoryScheduleCand& scratch, const TzProblem& problem, const std::vector<TzJobAssignment>& segments,
+                const TzEditPlacementLookups& lookups) const override {
+        oPlaceAssignmentMove(scratch, problem, move_, segments, &lookups);
     }
 
 private:
@@ -418,9 +420,9 @@ public:
         limits_ = gCheckJobAssignmentProductLimits(*quantity_, starts_, dated);
     }
     const TzScheduleEditResult* gAfterLayout() const override { return limits_.accepted ? nullptr : &limits_; }
-    void oPlace(TzFactoryScheduleCand& scratch, const TzProblem& problem,
-                const std::vector<TzJobAssignment>& segments) const override {
-        oPlaceJobAssignment(scratch, problem, selection_, segments);
+    void oPlace(TzFactoryScheduleCand& scratch, const TzProblem& problem, const std::vector<TzJobAssignment>& segments,
+                const TzEditPlacementLookups& lookups) const override {
+        oPlaceJobAssignment(scratch, problem, selection_, segments, &lookups);
     }
 
 private:

@@ -59,8 +59,8 @@ std::int32_t gEditArmCycleLimitOf(const TzMachineDay* day, const TzMachineDayCon
 
 TzEditTargetLookups gEditTargetLookups(const TzProblem& problem, const TzFactoryScheduleCand& candidate) {
     TzEditTargetLookups lookups;
+    lookups.configs = gMachineDayConfigIndex(problem);
     for (const TzMachineDayConfig& config : problem.machineDayConfigs) {
-        lookups.configs.try_emplace({config.date, config.machineId}, &config);
         lookups.machineConfigs[config.machineId].push_back(&config);
     }
     for (auto& [machineId, configs] : lookups.machineConfigs)
@@ -120,9 +120,8 @@ bool qEditTargetSegments(const TzProblem& problem, const TzFactoryScheduleCand& 
                          TzScheduleEditResult& refusal, const TzEditTargetLookups* lookups) {
     segments.clear();
     const auto oConfig = [&]() -> const TzMachineDayConfig* {
-        if (lookups == nullptr) return gMachineDayConfig(problem, target.date, target.machineId);
-        const auto found = lookups->configs.find({target.date, target.machineId});
-        return found == lookups->configs.end() ? nullptr : found->second;
+        return gMachineDayConfig(problem, lookups == nullptr ? nullptr : &lookups->configs, target.date,
+                                 target.machineId);
     };
     const auto gLimit = [&](const TzMachineDayConfig& day) {
         return lookups == nullptr ? gEditArmCycleLimit(candidate.machineDays, day, target.armId)
@@ -292,7 +291,7 @@ const TzMachineDay& gEditMachineDay(const std::vector<TzMachineDay>& machineDays
 bool qCheckEditLayoutCycles(const TzProblem& problem, const TzMachineDay& machineDay, const TzJobAssignment& segment,
                             const std::wstring& operation, const TzMoldQty& added, bool qPreview, TzFitSignal& fold,
                             std::vector<TzDiagnostic>& warnings, std::vector<TzDiagnostic>& findings,
-                            TzScheduleEditResult& refusal) {
+                            TzScheduleEditResult& refusal, const TzMachineDayConfigIndex* configs) {
     for (std::int64_t i = 0; i < segment.cycleCount; ++i) {
         const std::int64_t cycle64 = std::int64_t{segment.beginCycleIndex} + i;
         if (cycle64 > std::numeric_limits<std::int32_t>::max()) break;  // no cycle has such a number
@@ -311,7 +310,7 @@ bool qCheckEditLayoutCycles(const TzProblem& problem, const TzMachineDay& machin
             if (load != slot->armLoads.end()) edit.moldQtys = load->moldQtys;
         }
         oAddMoldQty(edit.moldQtys, added);
-        const TzCheckResult check = gCheckScheduleForValidatedProblem(problem, edit);
+        const TzCheckResult check = gCheckScheduleForValidatedProblem(problem, edit, configs);
         fold = gFoldFitSignal(fold, check.fitSignal);
         if (check.ok) {
             warnings.insert(warnings.end(), check.diagnostics.begin(), check.diagnostics.end());

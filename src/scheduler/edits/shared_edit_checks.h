@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "scheduler/edits/schedule_edit_records.h"
+#include "scheduler/problem/lookups.h"
 #include "scheduler/problem/problem.h"
 #include "scheduler/solve/schedule_candidates.h"
 
@@ -34,7 +35,7 @@ bool qEditTargetSegments(const TzProblem& problem, const TzFactoryScheduleCand& 
 // each date and machine, each machine's configurations stably by date, and the candidate's first
 // machine day of each date and machine. Valid while both are unchanged.
 struct TzEditTargetLookups {
-    std::map<std::pair<std::wstring, std::wstring>, const TzMachineDayConfig*> configs;
+    TzMachineDayConfigIndex configs;
     std::map<std::wstring, std::vector<const TzMachineDayConfig*>> machineConfigs;
     std::map<std::pair<std::wstring, std::wstring>, const TzMachineDay*> days;
 };
@@ -101,4 +102,4 @@ const TzMachineDay& gEditMachineDay(const std::vector<TzMachineDay>& machineDays
 bool qCheckEditLayoutCycles(const TzProblem& problem, const TzMachineDay& machineDay, const TzJobAssignment& segment,
                             const std::wstring& operation, const TzMoldQty& added, bool qPreview, TzFitSignal& fold,
                             std::vector<TzDiagnostic>& warnings, std::vector<TzDiagnostic>& findings,
-                            TzScheduleEditResult& refusal);
+                            TzScheduleEditResult& refusal, const TzMachineDayConfigIndex* configs = nullptr);
