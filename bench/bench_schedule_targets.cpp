@@ -2,15 +2,21 @@
 // solved once per process and held as an open session: the handler from the request frame to
 // the answer line, for a 2-cycle selection of a product that the plan holds a quantity for and
 // for a mounted 2-cycle run. Reported: the answer's bytes, its byte limit, and the stretches
-// with and without room.
+// with and without room. Then the planner's stored year of bench/stored_plan_targets_frame.py
+// opened by `zarncli serve` and asked one targets question (of a product, of a mounted run, of a
+// product with a dispatch line on every machine day), beside the open alone: the question should
+// cost about what the open costs, and both grow with the days alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "foundation/utf8.h"
 #include "projectable_scheduler_problem.h"
+#include "serve_child.h"
 #include "scheduler/edits/unschedule_selection.h"
 #include "scheduler/solve/schedule_solve.h"
 #include "service/schedule/schedule_edit_limit.h"
@@ -105,8 +111,52 @@ void BM_TargetsOfATwoCycleRun(benchmark::State& state) {
     oTargets(state, gRunSelection());
 }
 
+// The request lines that bench/stored_plan_targets_frame.py writes for the days and the kind of
+// question: the open first, the question second.
+std::vector<std::string> gStoredYearFrames(long days, const char* kind) {
+    const std::string command = std::string("/usr/bin/python3 '") + ZARN_SOURCE_DIR +
+                                "/bench/stored_plan_targets_frame.py' " + std::to_string(days) + " " + kind;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) throw std::runtime_error("cannot run the frame writer");
+    std::string text;
+    char buffer[65536];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
+    if (::pclose(pipe) != 0 || text.empty() || text.back() != '\n') throw std::runtime_error("the frame writer failed");
+    std::vector<std::string> frames;
+    for (std::size_t from = 0, end; from < text.size(); from = end + 1) {
+        end = text.find('\n', from);
+        frames.push_back(text.substr(from, end - from + 1));
+    }
+    return frames;
+}
+
+// The argument is the days of the year's window.
+void BM_StoredYearOpen(benchmark::State& state) {
+    zarnbench::oServeFrames(state, {gStoredYearFrames(static_cast<long>(state.range(0)), "product").front()});
+}
+
+void BM_StoredYearTargetsOfAProduct(benchmark::State& state) {
+    zarnbench::oServeFrames(state, gStoredYearFrames(static_cast<long>(state.range(0)), "product"));
+}
+
+void BM_StoredYearTargetsOfAMountedRun(benchmark::State& state) {
+    zarnbench::oServeFrames(state, gStoredYearFrames(static_cast<long>(state.range(0)), "run"));
+}
+
+void BM_StoredYearTargetsWithADispatchLineEveryMachineDay(benchmark::State& state) {
+    zarnbench::oServeFrames(state, gStoredYearFrames(static_cast<long>(state.range(0)), "dispatch"));
+}
+
 }  // namespace
 
+BENCHMARK(BM_StoredYearOpen)->Arg(180)->Arg(365)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StoredYearTargetsOfAProduct)->Arg(90)->Arg(180)->Arg(365)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StoredYearTargetsOfAMountedRun)->Arg(180)->Arg(365)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StoredYearTargetsWithADispatchLineEveryMachineDay)
+    ->Arg(180)
+    ->Arg(365)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_TargetsOfATwoCycleProduct)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TargetsOfATwoCycleRun)->Unit(benchmark::kMillisecond);
 

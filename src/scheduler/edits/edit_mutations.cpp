@@ -29,10 +29,24 @@ TzArmLoad* gEditSlotLoad(TzCycleSlot& slot, const std::wstring& armId) {
     return nullptr;
 }
 
-TzMachineDay* gEditDay(TzFactoryScheduleCand& candidate, const std::wstring& date, const std::wstring& machineId) {
-    for (TzMachineDay& day : candidate.machineDays)
+TzMachineDay* gEditDay(TzFactoryScheduleCand& candidate, const std::wstring& date, const std::wstring& machineId,
+                       const TzEditPlacementLookups* lookups = nullptr) {
+    std::size_t from = 0;
+    if (lookups != nullptr) {
+        const auto first = lookups->firstDays.find({date, machineId});
+        if (first != lookups->firstDays.end()) return &candidate.machineDays[first->second];
+        from = lookups->dayCount;
+    }
+    for (std::size_t i = from; i < candidate.machineDays.size(); ++i) {
+        TzMachineDay& day = candidate.machineDays[i];
         if (day.date == date && day.machineId == machineId) return &day;
+    }
     return nullptr;
+}
+
+const TzMachineDayConfig* gEditConfig(const TzProblem& problem, const std::wstring& date, const std::wstring& machineId,
+                                      const TzEditPlacementLookups* lookups) {
+    return gMachineDayConfig(problem, lookups == nullptr ? nullptr : lookups->configs, date, machineId);
 }
 
 // Starts of the same product and mold add up; others are appended.
@@ -123,10 +137,21 @@ void oRemoveProductStarts(std::vector<TzProductStarts>& out, TzArmLoad& load, co
     }
 }
 
+TzEditPlacementLookups gEditPlacementLookups(const TzFactoryScheduleCand& candidate,
+                                             const TzMachineDayConfigIndex* configs) {
+    TzEditPlacementLookups lookups;
+    lookups.configs = configs;
+    lookups.dayCount = candidate.machineDays.size();
+    for (std::size_t i = 0; i < candidate.machineDays.size(); ++i)
+        lookups.firstDays.try_emplace({candidate.machineDays[i].date, candidate.machineDays[i].machineId}, i);
+    return lookups;
+}
+
 TzArmLoad& gEditArmLoad(TzCycleSlot& slot, const TzProblem& problem, const std::wstring& date,
-                        const std::wstring& machineId, const std::wstring& armId) {
+                        const std::wstring& machineId, const std::wstring& armId,
+                        const TzEditPlacementLookups* lookups) {
     if (TzArmLoad* load = gEditSlotLoad(slot, armId)) return *load;
-    const TzMachineDayConfig* config = gMachineDayConfig(problem, date, machineId);
+    const TzMachineDayConfig* config = gEditConfig(problem, date, machineId, lookups);
     if (config == nullptr) throw std::logic_error("edited arm load: no machine-day configuration for its day");
     const auto arm =
         std::find_if(config->arms.begin(), config->arms.end(), [&](const TzMachineArm& a) { return a.armId == armId; });
@@ -139,9 +164,9 @@ TzArmLoad& gEditArmLoad(TzCycleSlot& slot, const TzProblem& problem, const std::
 }
 
 TzMachineDay& gEnsureEditMachineDay(TzFactoryScheduleCand& candidate, const TzProblem& problem,
-                                    const TzJobAssignment& segment) {
-    if (TzMachineDay* day = gEditDay(candidate, segment.date, segment.machineId)) return *day;
-    const TzMachineDayConfig* config = gMachineDayConfig(problem, segment.date, segment.machineId);
+                                    const TzJobAssignment& segment, const TzEditPlacementLookups* lookups) {
+    if (TzMachineDay* day = gEditDay(candidate, segment.date, segment.machineId, lookups)) return *day;
+    const TzMachineDayConfig* config = gEditConfig(problem, segment.date, segment.machineId, lookups);
     if (config == nullptr) throw std::logic_error("edited machine day: no machine-day configuration for the target");
     TzMachineDay day;
     day.machineDayId = segment.date + L"|" + segment.machineId + L"|manual";
@@ -190,8 +215,14 @@ TzExposureMapping gExposureMoveMapping(const TzAssignmentMove& move, const std::
 
 void oMutateAssignmentMove(TzFactoryScheduleCand& candidate, const TzProblem& problem, const TzAssignmentMove& move,
                            const std::vector<TzJobAssignment>& segments) {
-    for (const TzJobAssignment& segment : segments) gEnsureEditMachineDay(candidate, problem, segment);
-    TzMachineDay* source = gEditDay(candidate, move.sourceDate, move.sourceMachineId);
+    oPlaceAssignmentMove(candidate, problem, move, segments);
+    oNormalizeEditedMachineDays(candidate);
+}
+
+void oPlaceAssignmentMove(TzFactoryScheduleCand& candidate, const TzProblem& problem, const TzAssignmentMove& move,
+                          const std::vector<TzJobAssignment>& segments, const TzEditPlacementLookups* lookups) {
+    for (const TzJobAssignment& segment : segments) gEnsureEditMachineDay(candidate, problem, segment, lookups);
+    TzMachineDay* source = gEditDay(candidate, move.sourceDate, move.sourceMachineId, lookups);
     if (source == nullptr) throw std::logic_error("assignment move: no source machine day");
 
     std::vector<TzMoldQty> pieces;
@@ -213,7 +244,7 @@ void oMutateAssignmentMove(TzFactoryScheduleCand& candidate, const TzProblem& pr
 
     const TzExposureMapping mapping = gExposureMoveMapping(move, segments);
     for (const TzJobAssignment& segment : segments) {
-        TzMachineDay& target = gEnsureEditMachineDay(candidate, problem, segment);
+        TzMachineDay& target = gEnsureEditMachineDay(candidate, problem, segment, lookups);
         for (std::int64_t j = 0; j < segment.cycleCount; ++j) {
             const std::int64_t cycle = std::int64_t{segment.beginCycleIndex} + j;
             const auto mapped = mapping.find(TzEditPosition{segment.date, segment.machineId, segment.armId,
@@ -221,7 +252,7 @@ void oMutateAssignmentMove(TzFactoryScheduleCand& candidate, const TzProblem& pr
             if (mapped == mapping.end() || !mapped->second) break;
             const std::int64_t k = std::int64_t{mapped->second->cycleIndex} - move.sourceBeginCycleIndex;
             TzCycleSlot& slot = gEnsureEditSlot(target, static_cast<std::int32_t>(cycle));
-            TzArmLoad& load = gEditArmLoad(slot, problem, segment.date, segment.machineId, segment.armId);
+            TzArmLoad& load = gEditArmLoad(slot, problem, segment.date, segment.machineId, segment.armId, lookups);
             load.layoutRecordKey.clear();
             if (k >= 0 && std::cmp_less(k, pieces.size()))
                 oAddMoldQty(load.moldQtys, pieces[static_cast<std::size_t>(k)]);
@@ -229,34 +260,45 @@ void oMutateAssignmentMove(TzFactoryScheduleCand& candidate, const TzProblem& pr
                 oAddEditStarts(load.products, removedStarts[static_cast<std::size_t>(k)]);
         }
     }
-    oNormalizeEditedMachineDays(candidate);
 }
 
 void oMutateJobAssignment(TzFactoryScheduleCand& candidate, const TzProblem& problem, const TzJobAssignment& job,
                           const std::vector<TzJobAssignment>& segments) {
+    oPlaceJobAssignment(candidate, problem, job, segments);
+    oNormalizeEditedMachineDays(candidate);
+}
+
+void oPlaceJobAssignment(TzFactoryScheduleCand& candidate, const TzProblem& problem, const TzJobAssignment& job,
+                         const std::vector<TzJobAssignment>& segments, const TzEditPlacementLookups* lookups) {
     const auto product = std::find_if(problem.products.begin(), problem.products.end(),
                                       [&](const TzNettingProduct& p) { return p.productId == job.productId; });
     if (product == problem.products.end()) throw std::logic_error("job assignment: the problem has no such product");
     const std::int64_t starts = std::int64_t{gEditPartsPerCycle(problem, job.moldId)} * job.copyCount;
-    oMutateProductLoads(candidate, problem, job, segments, {{product->productId, product->moldId, starts}});
+    oPlaceProductLoads(candidate, problem, job, segments, {{product->productId, product->moldId, starts}}, lookups);
 }
 
 void oMutateProductLoads(TzFactoryScheduleCand& candidate, const TzProblem& problem, const TzJobAssignment& job,
                          const std::vector<TzJobAssignment>& segments, const std::vector<TzProductStarts>& starts) {
+    oPlaceProductLoads(candidate, problem, job, segments, starts);
+    oNormalizeEditedMachineDays(candidate);
+}
+
+void oPlaceProductLoads(TzFactoryScheduleCand& candidate, const TzProblem& problem, const TzJobAssignment& job,
+                        const std::vector<TzJobAssignment>& segments, const std::vector<TzProductStarts>& starts,
+                        const TzEditPlacementLookups* lookups) {
     const TzMoldQty added{job.moldId, job.copyCount, {}, false};
     for (const TzJobAssignment& segment : segments) {
-        TzMachineDay& day = gEnsureEditMachineDay(candidate, problem, segment);
+        TzMachineDay& day = gEnsureEditMachineDay(candidate, problem, segment, lookups);
         for (std::int64_t j = 0; j < segment.cycleCount; ++j) {
             const std::int64_t cycle = std::int64_t{segment.beginCycleIndex} + j;
             if (cycle > kLastCycle) break;
             TzCycleSlot& slot = gEnsureEditSlot(day, static_cast<std::int32_t>(cycle));
-            TzArmLoad& load = gEditArmLoad(slot, problem, segment.date, segment.machineId, segment.armId);
+            TzArmLoad& load = gEditArmLoad(slot, problem, segment.date, segment.machineId, segment.armId, lookups);
             load.layoutRecordKey.clear();
             oAddMoldQty(load.moldQtys, added);
             oAddEditStarts(load.products, starts);
         }
     }
-    oNormalizeEditedMachineDays(candidate);
 }
 
 void oMutateAssignmentUnschedule(TzFactoryScheduleCand& candidate, const TzProblem& problem,
@@ -281,13 +323,15 @@ void oMutateAssignmentUnschedule(TzFactoryScheduleCand& candidate, const TzProbl
 }
 
 void oNormalizeEditedMachineDays(TzFactoryScheduleCand& candidate) {
-    for (TzMachineDay& day : candidate.machineDays) {
-        for (TzCycleSlot& slot : day.cycleSlots) {
-            std::erase_if(slot.armLoads, [](const TzArmLoad& load) { return load.moldQtys.empty(); });
-            std::stable_sort(slot.armLoads.begin(), slot.armLoads.end(),
-                             [](const TzArmLoad& a, const TzArmLoad& b) { return a.armId < b.armId; });
-        }
-        std::stable_sort(day.cycleSlots.begin(), day.cycleSlots.end(),
-                         [](const TzCycleSlot& a, const TzCycleSlot& b) { return a.cycleIndex < b.cycleIndex; });
+    for (TzMachineDay& day : candidate.machineDays) oNormalizeEditedMachineDay(day);
+}
+
+void oNormalizeEditedMachineDay(TzMachineDay& day) {
+    for (TzCycleSlot& slot : day.cycleSlots) {
+        std::erase_if(slot.armLoads, [](const TzArmLoad& load) { return load.moldQtys.empty(); });
+        std::stable_sort(slot.armLoads.begin(), slot.armLoads.end(),
+                         [](const TzArmLoad& a, const TzArmLoad& b) { return a.armId < b.armId; });
     }
+    std::stable_sort(day.cycleSlots.begin(), day.cycleSlots.end(),
+                     [](const TzCycleSlot& a, const TzCycleSlot& b) { return a.cycleIndex < b.cycleIndex; });
 }

@@ -5,11 +5,15 @@
 // check nothing, name no copies and refresh no views; the edit's checks have established what
 // they rely on (the source cycles exist and hold the copies, every target day is configured
 // with the arm). Also the small list operations that the mutations and the edit checks share.
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scheduler/edits/schedule_edit_records.h"
+#include "scheduler/problem/lookups.h"
 #include "scheduler/problem/problem.h"
 #include "scheduler/solve/schedule_candidates.h"
 
@@ -29,17 +33,30 @@ bool qRemoveMoldQty(std::vector<TzMoldQty>& qtys, const TzMoldQty& removed);
 void oRemoveProductStarts(std::vector<TzProductStarts>& out, TzArmLoad& load, const std::wstring& moldId,
                           std::int64_t count);
 
+// What an edit looks up, indexed by a caller that places edit after edit on one candidate: the
+// problem's configurations, and the first machine day of each date and machine among the first
+// `dayCount` days of the candidate's list, which must keep their places, dates and machines (the
+// days an edit adds at the end are looked for after them).
+struct TzEditPlacementLookups {
+    const TzMachineDayConfigIndex* configs = nullptr;
+    std::map<std::pair<std::wstring, std::wstring>, std::size_t> firstDays;
+    std::size_t dayCount = 0;
+};
+TzEditPlacementLookups gEditPlacementLookups(const TzFactoryScheduleCand& candidate,
+                                             const TzMachineDayConfigIndex* configs);
+
 // The slot's first load of the arm; otherwise a new load carrying the arm's reference from the
 // configuration of the date and machine. Throws std::logic_error when the configuration or its
 // arm is missing.
 TzArmLoad& gEditArmLoad(TzCycleSlot& slot, const TzProblem& problem, const std::wstring& date,
-                        const std::wstring& machineId, const std::wstring& armId);
+                        const std::wstring& machineId, const std::wstring& armId,
+                        const TzEditPlacementLookups* lookups = nullptr);
 
 // The candidate's first machine day of the segment's date and machine; otherwise a new open
 // day "date|machine|manual" appended with the configuration's slot count and initial arm
 // bounds. Throws std::logic_error when a day is needed and no configuration exists.
 TzMachineDay& gEnsureEditMachineDay(TzFactoryScheduleCand& candidate, const TzProblem& problem,
-                                    const TzJobAssignment& segment);
+                                    const TzJobAssignment& segment, const TzEditPlacementLookups* lookups = nullptr);
 
 // Takes copyCount copies of the move's mold and copyCount x partsPerCycle of its starts off each
 // source cycle, clearing the loads' layout keys; appends what each cycle gave up to
@@ -66,6 +83,18 @@ void oMutateJobAssignment(TzFactoryScheduleCand& candidate, const TzProblem& pro
 void oMutateProductLoads(TzFactoryScheduleCand& candidate, const TzProblem& problem, const TzJobAssignment& job,
                          const std::vector<TzJobAssignment>& segments, const std::vector<TzProductStarts>& starts);
 
+// The same three edits with their days left as the edit leaves them: the days they change (the
+// source and target days, the first of their date and machine, and the days they add at the end
+// of the list) want oNormalizeEditedMachineDay before they are read as an edited candidate's.
+// The room search places one begin after another on a candidate whose other days are in order.
+void oPlaceAssignmentMove(TzFactoryScheduleCand& candidate, const TzProblem& problem, const TzAssignmentMove& move,
+                          const std::vector<TzJobAssignment>& segments, const TzEditPlacementLookups* lookups = nullptr);
+void oPlaceJobAssignment(TzFactoryScheduleCand& candidate, const TzProblem& problem, const TzJobAssignment& job,
+                         const std::vector<TzJobAssignment>& segments, const TzEditPlacementLookups* lookups = nullptr);
+void oPlaceProductLoads(TzFactoryScheduleCand& candidate, const TzProblem& problem, const TzJobAssignment& job,
+                        const std::vector<TzJobAssignment>& segments, const std::vector<TzProductStarts>& starts,
+                        const TzEditPlacementLookups* lookups = nullptr);
+
 // Takes copyCount copies and their starts off every selected cycle that has a load of the arm.
 void oMutateAssignmentUnschedule(TzFactoryScheduleCand& candidate, const TzProblem& problem,
                                  const TzAssignmentUnschedule& unschedule);
@@ -73,3 +102,4 @@ void oMutateAssignmentUnschedule(TzFactoryScheduleCand& candidate, const TzProbl
 // Drops loads without molds, orders each slot's loads by arm id and each day's slots by cycle
 // (both stably); slots left empty stay.
 void oNormalizeEditedMachineDays(TzFactoryScheduleCand& candidate);
+void oNormalizeEditedMachineDay(TzMachineDay& day);

@@ -12,6 +12,7 @@
 #include "scheduler/edits/job_assignment.h"
 #include "scheduler/edits/shared_edit_checks.h"
 #include "scheduler/edits/unschedule_selection.h"
+#include "scheduler/plans/dispatch_protection.h"
 #include "scheduler/plans/log_facts.h"
 #include "scheduler/plans/mold_availability.h"
 
@@ -44,8 +45,7 @@ std::vector<std::int32_t> gLoadedCycles(const TzMachineDay* day, const std::wstr
 
 // Whether a cycle of the segment already holds, in the candidate, a load on its arm; the
 // segment's range is read through the day's slots, never walked.
-bool qSegmentReachesLoad(const std::vector<TzMachineDay>& days, const TzJobAssignment& segment) {
-    const TzMachineDay* day = gFindEditMachineDay(days, segment.date, segment.machineId);
+bool qSegmentReachesLoad(const TzMachineDay* day, const TzJobAssignment& segment) {
     if (day == nullptr) return false;
     const std::int64_t first = segment.beginCycleIndex;
     const std::int64_t last = first + std::int64_t{segment.cycleCount} - 1;
@@ -72,8 +72,10 @@ public:
     virtual const TzScheduleEditResult* gAfterPlacement() const { return nullptr; }
     virtual const TzScheduleEditResult* gAfterLayout() const { return nullptr; }
     virtual void oAddSourceDays(std::vector<TzEditDayKey>&) const {}
+    // The placement without the ordering of the days after it, which the walk does for the days
+    // the placement changes.
     virtual void oPlace(TzFactoryScheduleCand& scratch, const TzProblem& problem,
-                        const std::vector<TzJobAssignment>& segments) const = 0;
+                        const std::vector<TzJobAssignment>& segments, const TzEditPlacementLookups& lookups) const = 0;
 };
 
 struct TzBeginVerdict {
@@ -94,16 +96,18 @@ public:
           moldId_(moldId),
           cycleCount_(cycleCount),
           added_{moldId, copyCount, {}, false},
-          counts_(counts) {}
+          counts_(counts),
+          lookups_(gEditTargetLookups(problem, candidate)),
+          linesByDay_(gLogLinesByMachineDay(candidate.dispatchLines)) {}
 
     std::vector<TzRoomStretch> gStretches(const std::vector<std::wstring>* dates) {
         std::vector<TzRoomStretch> stretches;
         for (const TzMachineDayConfig& config : problem_.machineDayConfigs) {
             if (dates != nullptr && std::find(dates->begin(), dates->end(), config.date) == dates->end()) continue;
             placement_.oEnterConfig(config);
-            const TzMachineDay* day = gFindEditMachineDay(candidate_.machineDays, config.date, config.machineId);
+            const TzMachineDay* day = gLookedUpEditMachineDay(lookups_, config.date, config.machineId);
             for (const TzMachineArm& arm : config.arms) {
-                const std::int32_t limit = gEditArmCycleLimit(candidate_.machineDays, config, arm.armId);
+                const std::int32_t limit = gEditArmCycleLimitOf(day, config, arm.armId);
                 if (limit < 1) continue;
                 // The free stretches are the gaps between loaded cycles, found without a walk.
                 std::int64_t next = 1;
@@ -157,7 +161,7 @@ private:
         TzBeginVerdict verdict;
         std::vector<TzJobAssignment> segments;
         TzScheduleEditResult placement;
-        if (!qEditTargetSegments(problem_, candidate_, target, false, segments, placement)) {
+        if (!qEditTargetSegments(problem_, candidate_, target, false, segments, placement, &lookups_)) {
             // The day and the arm are the same for every begin; a begin that lacks the cycles
             // leaves every later one lacking more.
             verdict.qRestRefused = true;
@@ -181,13 +185,14 @@ private:
             return verdict;
         }
         const bool reachesLoaded = std::any_of(segments.begin(), segments.end(), [&](const TzJobAssignment& segment) {
-            return qSegmentReachesLoad(candidate_.machineDays, segment);
+            return qSegmentReachesLoad(gLookedUpEditMachineDay(lookups_, segment.date, segment.machineId), segment);
         });
         TzMachineDay scratchDay;
         for (const TzJobAssignment& segment : segments) {
-            TzScheduleEditResult protectedRange = gCheckEditPositions(
-                candidate_, gEditMachineDay(candidate_.machineDays, segment, scratchDay), segment.armId,
-                segment.beginCycleIndex, segment.cycleCount, &problem_.stoppedPositions, {});
+            const TzMachineDay& day = gCandidateDay(segment, scratchDay);
+            TzScheduleEditResult protectedRange =
+                gCheckEditPositionsAgainst(gDayLines(day), day, segment.armId, segment.beginCycleIndex,
+                                           segment.cycleCount, &problem_.stoppedPositions, {});
             if (!protectedRange.accepted) {
                 verdict.result = std::move(protectedRange);
                 return verdict;
@@ -217,7 +222,7 @@ private:
         if (known != layouts_.end()) return known->second ? &*known->second : nullptr;
         std::optional<TzScheduleEditResult> refusal;
         TzMachineDay scratchDay;
-        const TzMachineDay& day = gEditMachineDay(candidate_.machineDays, segment, scratchDay);
+        const TzMachineDay& day = gCandidateDay(segment, scratchDay);
         const bool loaded = std::any_of(day.cycleSlots.begin(), day.cycleSlots.end(), [&](const TzCycleSlot& slot) {
             return slot.cycleIndex == segment.beginCycleIndex && gSlotLoad(slot, segment.armId) != nullptr;
         });
@@ -229,7 +234,7 @@ private:
             TzScheduleEditResult refused;
             if (counts_ != nullptr) ++counts_->scheduleChecks;
             if (!qCheckEditLayoutCycles(problem_, day, first, placement_.gOperation(), added_, false, fold, warnings,
-                                        findings, refused))
+                                        findings, refused, &lookups_.configs))
                 refusal = std::move(refused);
         }
         known = layouts_.emplace(key, std::move(refusal)).first;
@@ -245,12 +250,17 @@ private:
         for (const TzJobAssignment& segment : segments) keys.push_back({segment.date, segment.machineId});
         std::set<std::size_t> touched;
         for (const TzEditDayKey& key : keys)
-            if (const TzMachineDay* day = gFindEditMachineDay(candidate_.machineDays, key.date, key.machineId))
+            if (const TzMachineDay* day = gLookedUpEditMachineDay(lookups_, key.date, key.machineId))
                 touched.insert(static_cast<std::size_t>(day - candidate_.machineDays.data()));
         for (const std::size_t i : touched) scratch_.machineDays[i] = candidate_.machineDays[i];
         if (counts_ != nullptr) ++counts_->placedSchedules;
-        placement_.oPlace(scratch_, problem_, segments);
-        TzScheduleEditResult verdict = gJudgePlaced(segments, reachesLoaded);
+        placement_.oPlace(scratch_, problem_, segments, placementLookups_);
+        // The days the placement changed or added are ordered as an edit orders every day; the
+        // others are in order already.
+        for (const std::size_t i : touched) oNormalizeEditedMachineDay(scratch_.machineDays[i]);
+        for (std::size_t i = normalizedDays_.size(); i < scratch_.machineDays.size(); ++i)
+            oNormalizeEditedMachineDay(scratch_.machineDays[i]);
+        TzScheduleEditResult verdict = gJudgePlaced(segments, reachesLoaded, touched);
         // Back to the unchanged (ordered) days for the next begin.
         for (const std::size_t i : touched) scratch_.machineDays[i] = normalizedDays_[i];
         scratch_.machineDays.erase(scratch_.machineDays.begin() + static_cast<std::ptrdiff_t>(normalizedDays_.size()),
@@ -258,10 +268,11 @@ private:
         return verdict;
     }
 
-    TzScheduleEditResult gJudgePlaced(const std::vector<TzJobAssignment>& segments, bool reachesLoaded) {
+    TzScheduleEditResult gJudgePlaced(const std::vector<TzJobAssignment>& segments, bool reachesLoaded,
+                                      const std::set<std::size_t>& touched) {
         bool needsFullCheck = reachesLoaded;
         for (const TzJobAssignment& segment : segments) {
-            const TzMachineDay* day = gFindEditMachineDay(scratch_.machineDays, segment.date, segment.machineId);
+            const TzMachineDay* day = gScratchDay(segment.date, segment.machineId);
             if (day == nullptr) return gCheckBeginVerdict();
             // Each placed cycle through the day's slots, which the placement made ascending.
             const std::int64_t first = segment.beginCycleIndex;
@@ -275,8 +286,8 @@ private:
                 std::vector<TzMoldQty> plate = load->moldQtys;
                 for (TzMoldQty& entry : plate)
                     if (entry.qAnyCopy) entry.moldInstanceIds.clear();
-                TzScheduleEditResult positions = gCheckEditPositions(candidate_, *day, segment.armId, slot.cycleIndex,
-                                                                     1, &problem_.stoppedPositions, plate);
+                TzScheduleEditResult positions = gCheckEditPositionsAgainst(
+                    gDayLines(*day), *day, segment.armId, slot.cycleIndex, 1, &problem_.stoppedPositions, plate);
                 if (!positions.accepted) return positions;
                 if (!needsFullCheck) {
                     const TzStopRef* stop =
@@ -290,7 +301,7 @@ private:
             if (expected <= last) return gCheckBeginVerdict();
         }
         if (needsFullCheck) return gCheckBeginVerdict();
-        const TzScheduleEditResult copies = gEditedMoldAvailability(candidate_, scratch_, problem_);
+        const TzScheduleEditResult copies = availability_->gResult(gChangedDates(touched));
         if (!copies.accepted) return gRefusedScheduleEdit(L"mold_copies_exhausted", copies.message, {});
         return gAcceptedScheduleEdit();
     }
@@ -302,7 +313,56 @@ private:
         scratch_.machineDays = candidate_.machineDays;
         oNormalizeEditedMachineDays(scratch_);
         normalizedDays_ = scratch_.machineDays;
+        for (std::size_t i = 0; i < normalizedDays_.size(); ++i) daysByDate_[normalizedDays_[i].date].push_back(i);
+        placementLookups_ = gEditPlacementLookups(scratch_, &lookups_.configs);
+        availability_ = std::make_unique<TzEditedMoldAvailability>(candidate_, scratch_, problem_);
         qScratchReady_ = true;
+    }
+
+    // Every day of the scratch schedule, in its order, on each date whose days the placement
+    // changed or added.
+    std::map<std::wstring, std::vector<const TzMachineDay*>> gChangedDates(const std::set<std::size_t>& touched) const {
+        std::map<std::wstring, std::vector<const TzMachineDay*>> changed;
+        const auto oAddDate = [&](const std::wstring& date) {
+            const auto [at, added] = changed.try_emplace(date);
+            if (!added) return;
+            const auto days = daysByDate_.find(date);
+            if (days != daysByDate_.end())
+                for (const std::size_t i : days->second) at->second.push_back(&scratch_.machineDays[i]);
+            for (std::size_t i = normalizedDays_.size(); i < scratch_.machineDays.size(); ++i)
+                if (scratch_.machineDays[i].date == date) at->second.push_back(&scratch_.machineDays[i]);
+        };
+        for (const std::size_t i : touched) oAddDate(scratch_.machineDays[i].date);
+        for (std::size_t i = normalizedDays_.size(); i < scratch_.machineDays.size(); ++i)
+            oAddDate(scratch_.machineDays[i].date);
+        return changed;
+    }
+
+    // The candidate's first machine day of the segment's date and machine, or the scratch day
+    // named after them, as gEditMachineDay finds it.
+    const TzMachineDay& gCandidateDay(const TzJobAssignment& segment, TzMachineDay& scratch) const {
+        if (const TzMachineDay* day = gLookedUpEditMachineDay(lookups_, segment.date, segment.machineId)) return *day;
+        scratch.date = segment.date;
+        scratch.machineId = segment.machineId;
+        return scratch;
+    }
+
+    // The scratch schedule's first machine day of the date and machine: where the candidate has
+    // one, at the same place, else among the days the placement added.
+    const TzMachineDay* gScratchDay(const std::wstring& date, const std::wstring& machineId) const {
+        if (const TzMachineDay* day = gLookedUpEditMachineDay(lookups_, date, machineId))
+            return &scratch_.machineDays[static_cast<std::size_t>(day - candidate_.machineDays.data())];
+        for (std::size_t i = normalizedDays_.size(); i < scratch_.machineDays.size(); ++i)
+            if (scratch_.machineDays[i].date == date && scratch_.machineDays[i].machineId == machineId)
+                return &scratch_.machineDays[i];
+        return nullptr;
+    }
+
+    // The dispatch lines that concern the machine day.
+    const std::vector<TzProductionLogLine>& gDayLines(const TzMachineDay& day) const {
+        static const std::vector<TzProductionLogLine> kNone;
+        const auto lines = linesByDay_.find({day.date, day.machineId});
+        return lines == linesByDay_.end() ? kNone : lines->second;
     }
 
     const TzFactoryScheduleCand& candidate_;
@@ -314,9 +374,14 @@ private:
     TzRoomSearchCounts* counts_;
     std::map<std::tuple<std::wstring, std::wstring, std::wstring, std::int32_t>, std::optional<TzScheduleEditResult>>
         layouts_;
+    TzEditTargetLookups lookups_;
+    TzMachineDayLogLines linesByDay_;
     bool qScratchReady_ = false;
     TzFactoryScheduleCand scratch_;
     std::vector<TzMachineDay> normalizedDays_;
+    std::map<std::wstring, std::vector<std::size_t>> daysByDate_;  // of the scratch schedule's unchanged days
+    std::unique_ptr<TzEditedMoldAvailability> availability_;
+    TzEditPlacementLookups placementLookups_;  // of the scratch schedule's unchanged days
 };
 
 class TzMovePlacement : public TzRoomPlacement {
@@ -328,9 +393,9 @@ public:
     void oAddSourceDays(std::vector<TzEditDayKey>& days) const override {
         days.push_back({move_.sourceDate, move_.sourceMachineId});
     }
-    void oPlace(TzFactoryScheduleCand& scratch, const TzProblem& problem,
-                const std::vector<TzJobAssignment>& segments) const override {
-        oMutateAssignmentMove(scratch, problem, move_, segments);
+    void oPlace(TzFactoryScheduleCand& scratch, const TzProblem& problem, const std::vector<TzJobAssignment>& segments,
+                const TzEditPlacementLookups& lookups) const override {
+        oPlaceAssignmentMove(scratch, problem, move_, segments, &lookups);
     }
 
 private:
@@ -355,9 +420,9 @@ public:
         limits_ = gCheckJobAssignmentProductLimits(*quantity_, starts_, dated);
     }
     const TzScheduleEditResult* gAfterLayout() const override { return limits_.accepted ? nullptr : &limits_; }
-    void oPlace(TzFactoryScheduleCand& scratch, const TzProblem& problem,
-                const std::vector<TzJobAssignment>& segments) const override {
-        oMutateJobAssignment(scratch, problem, selection_, segments);
+    void oPlace(TzFactoryScheduleCand& scratch, const TzProblem& problem, const std::vector<TzJobAssignment>& segments,
+                const TzEditPlacementLookups& lookups) const override {
+        oPlaceJobAssignment(scratch, problem, selection_, segments, &lookups);
     }
 
 private:

@@ -4,6 +4,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <span>
 
 #include "scheduler/edits/edit_mutations.h"
 #include "scheduler/plans/copy_refusals.h"
@@ -42,14 +43,59 @@ std::int64_t gFirstDispatchedCycle(const std::vector<TzProductionLogLine>& lines
 
 std::int32_t gEditArmCycleLimit(const std::vector<TzMachineDay>& machineDays, const TzMachineDayConfig& config,
                                 const std::wstring& armId) {
-    for (const TzMachineDay& day : machineDays) {
-        if (day.date != config.date || day.machineId != config.machineId) continue;
-        for (const TzArmCycleBound& bound : day.armCycleBounds)
-            if (bound.armId == armId) return bound.cycleLimit;
-        return day.cycleSlotCount;
-    }
-    return config.cycleSlotCount;
+    const auto day = std::find_if(machineDays.begin(), machineDays.end(), [&](const TzMachineDay& d) {
+        return d.date == config.date && d.machineId == config.machineId;
+    });
+    return gEditArmCycleLimitOf(day == machineDays.end() ? nullptr : &*day, config, armId);
 }
+
+std::int32_t gEditArmCycleLimitOf(const TzMachineDay* day, const TzMachineDayConfig& config,
+                                  const std::wstring& armId) {
+    if (day == nullptr) return config.cycleSlotCount;
+    for (const TzArmCycleBound& bound : day->armCycleBounds)
+        if (bound.armId == armId) return bound.cycleLimit;
+    return day->cycleSlotCount;
+}
+
+TzEditTargetLookups gEditTargetLookups(const TzProblem& problem, const TzFactoryScheduleCand& candidate) {
+    TzEditTargetLookups lookups;
+    lookups.configs = gMachineDayConfigIndex(problem);
+    for (const TzMachineDayConfig& config : problem.machineDayConfigs) {
+        lookups.machineConfigs[config.machineId].push_back(&config);
+    }
+    for (auto& [machineId, configs] : lookups.machineConfigs)
+        std::stable_sort(configs.begin(), configs.end(),
+                         [](const TzMachineDayConfig* a, const TzMachineDayConfig* b) { return a->date < b->date; });
+    for (const TzMachineDay& day : candidate.machineDays) lookups.days.try_emplace({day.date, day.machineId}, &day);
+    return lookups;
+}
+
+const TzMachineDay* gLookedUpEditMachineDay(const TzEditTargetLookups& lookups, const std::wstring& date,
+                                            const std::wstring& machineId) {
+    const auto day = lookups.days.find({date, machineId});
+    return day == lookups.days.end() ? nullptr : day->second;
+}
+
+namespace {
+
+// The machine's configurations dated from the target's date and inside the plan window, stably
+// by date, as gSameMachineConfigsFrom lists them.
+std::span<const TzMachineDayConfig* const> gLookedUpConfigsFrom(const TzProblem& problem,
+                                                                const TzEditTargetLookups& lookups,
+                                                                const std::wstring& machineId,
+                                                                const TzJobAssignment& target) {
+    const auto machine = lookups.machineConfigs.find(machineId);
+    if (machine == lookups.machineConfigs.end()) return {};
+    const std::vector<const TzMachineDayConfig*>& configs = machine->second;
+    const std::wstring& first = std::max(target.date, problem.firstDate);
+    const auto begin = std::lower_bound(configs.begin(), configs.end(), first,
+                                        [](const TzMachineDayConfig* c, const std::wstring& d) { return c->date < d; });
+    const auto end = std::upper_bound(begin, configs.end(), problem.lastDate,
+                                      [](const std::wstring& d, const TzMachineDayConfig* c) { return d < c->date; });
+    return {begin, end};
+}
+
+}  // namespace
 
 std::vector<const TzMachineDayConfig*> gSameMachineConfigsFrom(const TzProblem& problem, const std::wstring& machineId,
                                                                const TzJobAssignment& target) {
@@ -71,9 +117,18 @@ std::wstring gArmLimitSentence(const std::wstring& message, const std::wstring& 
 
 bool qEditTargetSegments(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
                          const TzJobAssignment& target, bool qMove, std::vector<TzJobAssignment>& segments,
-                         TzScheduleEditResult& refusal) {
+                         TzScheduleEditResult& refusal, const TzEditTargetLookups* lookups) {
     segments.clear();
-    const TzMachineDayConfig* config = gMachineDayConfig(problem, target.date, target.machineId);
+    const auto oConfig = [&]() -> const TzMachineDayConfig* {
+        return gMachineDayConfig(problem, lookups == nullptr ? nullptr : &lookups->configs, target.date,
+                                 target.machineId);
+    };
+    const auto gLimit = [&](const TzMachineDayConfig& day) {
+        return lookups == nullptr ? gEditArmCycleLimit(candidate.machineDays, day, target.armId)
+                                  : gEditArmCycleLimitOf(gLookedUpEditMachineDay(*lookups, day.date, day.machineId),
+                                                         day, target.armId);
+    };
+    const TzMachineDayConfig* config = oConfig();
     if (target.date < problem.firstDate || target.date > problem.lastDate || config == nullptr || !config->qAvailable) {
         refusal =
             gRefusedScheduleEdit(L"target_machine_day_not_available", L"Target machine-day is not available.", {});
@@ -83,7 +138,7 @@ bool qEditTargetSegments(const TzProblem& problem, const TzFactoryScheduleCand& 
         refusal = gRefusedScheduleEdit(L"target_arm_not_found", L"Target arm was not found or is not available.", {});
         return false;
     }
-    const std::int32_t limit = gEditArmCycleLimit(candidate.machineDays, *config, target.armId);
+    const std::int32_t limit = gLimit(*config);
     if (target.beginCycleIndex > limit) {
         const std::wstring text = qMove ? L"Assignment move starts outside the target machine-day cycle range."
                                         : L"Job assignment starts outside the target machine-day cycle range.";
@@ -92,11 +147,16 @@ bool qEditTargetSegments(const TzProblem& problem, const TzFactoryScheduleCand& 
         return false;
     }
     std::int64_t remaining = target.cycleCount;
-    for (const TzMachineDayConfig* day : gSameMachineConfigsFrom(problem, target.machineId, target)) {
+    std::vector<const TzMachineDayConfig*> listed;
+    if (lookups == nullptr) listed = gSameMachineConfigsFrom(problem, target.machineId, target);
+    const std::span<const TzMachineDayConfig* const> days =
+        lookups == nullptr ? std::span<const TzMachineDayConfig* const>(listed)
+                           : gLookedUpConfigsFrom(problem, *lookups, target.machineId, target);
+    for (const TzMachineDayConfig* day : days) {
         if (remaining < 1) break;
         if (!day->qAvailable || !qArmAvailableIn(*day, target.armId)) continue;
         const std::int64_t start = day->date == target.date ? target.beginCycleIndex : 1;
-        const std::int64_t dayLimit = gEditArmCycleLimit(candidate.machineDays, *day, target.armId);
+        const std::int64_t dayLimit = gLimit(*day);
         if (dayLimit < start) continue;
         const std::int64_t count = std::min(dayLimit - start + 1, remaining);
         TzJobAssignment segment = target;
@@ -161,9 +221,15 @@ std::set<std::int32_t> gStopFactCycles(const TzStoppedPositions& stopped, const 
 TzScheduleEditResult gCheckEditPositions(const TzFactoryScheduleCand& candidate, const TzMachineDay& machineDay,
                                          const std::wstring& armId, std::int32_t begin, std::int32_t count,
                                          const TzStoppedPositions* stopped, const std::vector<TzMoldQty>& plate) {
+    return gCheckEditPositionsAgainst(candidate.dispatchLines, machineDay, armId, begin, count, stopped, plate);
+}
+
+TzScheduleEditResult gCheckEditPositionsAgainst(const std::vector<TzProductionLogLine>& lines,
+                                                const TzMachineDay& machineDay, const std::wstring& armId,
+                                                std::int32_t begin, std::int32_t count,
+                                                const TzStoppedPositions* stopped, const std::vector<TzMoldQty>& plate) {
     const std::int64_t first = begin;
     const std::int64_t last = first + std::int64_t{count} - 1;
-    const std::vector<TzProductionLogLine>& lines = candidate.dispatchLines;
     const std::int64_t dispatched = gFirstDispatchedCycle(lines, machineDay, armId, first, last);
     if (dispatched <= last) {
         // The first protected cycle in range order; of the lines that hold it, the first listed.
@@ -225,7 +291,7 @@ const TzMachineDay& gEditMachineDay(const std::vector<TzMachineDay>& machineDays
 bool qCheckEditLayoutCycles(const TzProblem& problem, const TzMachineDay& machineDay, const TzJobAssignment& segment,
                             const std::wstring& operation, const TzMoldQty& added, bool qPreview, TzFitSignal& fold,
                             std::vector<TzDiagnostic>& warnings, std::vector<TzDiagnostic>& findings,
-                            TzScheduleEditResult& refusal) {
+                            TzScheduleEditResult& refusal, const TzMachineDayConfigIndex* configs) {
     for (std::int64_t i = 0; i < segment.cycleCount; ++i) {
         const std::int64_t cycle64 = std::int64_t{segment.beginCycleIndex} + i;
         if (cycle64 > std::numeric_limits<std::int32_t>::max()) break;  // no cycle has such a number
@@ -244,7 +310,7 @@ bool qCheckEditLayoutCycles(const TzProblem& problem, const TzMachineDay& machin
             if (load != slot->armLoads.end()) edit.moldQtys = load->moldQtys;
         }
         oAddMoldQty(edit.moldQtys, added);
-        const TzCheckResult check = gCheckScheduleForValidatedProblem(problem, edit);
+        const TzCheckResult check = gCheckScheduleForValidatedProblem(problem, edit, configs);
         fold = gFoldFitSignal(fold, check.fitSignal);
         if (check.ok) {
             warnings.insert(warnings.end(), check.diagnostics.begin(), check.diagnostics.end());

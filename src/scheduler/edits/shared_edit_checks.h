@@ -7,10 +7,13 @@
 // 64 bits, so begins and counts up to the largest 32-bit value never overflow, and a range is
 // never walked cycle by cycle where the records give its ends directly.
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scheduler/edits/schedule_edit_records.h"
+#include "scheduler/problem/lookups.h"
 #include "scheduler/problem/problem.h"
 #include "scheduler/solve/schedule_candidates.h"
 
@@ -21,9 +24,29 @@
 // not available (target_arm_not_found), the begin lies above the arm's limit
 // (cycle_range_out_of_bounds) or the days run out (assignment_move_capacity_short for a move,
 // job_assignment_capacity_short for a job). The segments are cleared first.
+// What it looks up, the search for room may index once for all its targets (below).
+struct TzEditTargetLookups;
 bool qEditTargetSegments(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
                          const TzJobAssignment& target, bool qMove, std::vector<TzJobAssignment>& segments,
-                         TzScheduleEditResult& refusal);
+                         TzScheduleEditResult& refusal, const TzEditTargetLookups* lookups = nullptr);
+
+// The configurations and machine days of one problem and candidate as qEditTargetSegments
+// reads them, indexed, for a search that asks it about many targets: the first configuration of
+// each date and machine, each machine's configurations stably by date, and the candidate's first
+// machine day of each date and machine. Valid while both are unchanged.
+struct TzEditTargetLookups {
+    TzMachineDayConfigIndex configs;
+    std::map<std::wstring, std::vector<const TzMachineDayConfig*>> machineConfigs;
+    std::map<std::pair<std::wstring, std::wstring>, const TzMachineDay*> days;
+};
+TzEditTargetLookups gEditTargetLookups(const TzProblem& problem, const TzFactoryScheduleCand& candidate);
+// The candidate's first machine day of the date and machine, or null.
+const TzMachineDay* gLookedUpEditMachineDay(const TzEditTargetLookups& lookups, const std::wstring& date,
+                                            const std::wstring& machineId);
+// gEditArmCycleLimit with the candidate's first machine day of the configuration's date and
+// machine given (null when it has none).
+std::int32_t gEditArmCycleLimitOf(const TzMachineDay* day, const TzMachineDayConfig& config,
+                                  const std::wstring& armId);
 
 // The arm's cycle bound on the candidate's first machine day of the configuration's date and
 // machine, that day's slot count when it has no bound for the arm, the configuration's slot
@@ -51,6 +74,12 @@ TzScheduleEditResult gCheckEditPositions(const TzFactoryScheduleCand& candidate,
                                          const std::wstring& armId, std::int32_t begin, std::int32_t count,
                                          const TzStoppedPositions* stopped = nullptr,
                                          const std::vector<TzMoldQty>& plate = {});
+// The same against `lines` for the candidate's dispatch lines: all of them, or those of the
+// machine day alone (gLogLinesByMachineDay).
+TzScheduleEditResult gCheckEditPositionsAgainst(const std::vector<TzProductionLogLine>& lines,
+                                                const TzMachineDay& machineDay, const std::wstring& armId,
+                                                std::int32_t begin, std::int32_t count,
+                                                const TzStoppedPositions* stopped, const std::vector<TzMoldQty>& plate);
 
 // "Dispatch {line} protects {machine} on {date}; schedule changes are blocked.", with "Report"
 // for a cycles report.
@@ -73,4 +102,4 @@ const TzMachineDay& gEditMachineDay(const std::vector<TzMachineDay>& machineDays
 bool qCheckEditLayoutCycles(const TzProblem& problem, const TzMachineDay& machineDay, const TzJobAssignment& segment,
                             const std::wstring& operation, const TzMoldQty& added, bool qPreview, TzFitSignal& fold,
                             std::vector<TzDiagnostic>& warnings, std::vector<TzDiagnostic>& findings,
-                            TzScheduleEditResult& refusal);
+                            TzScheduleEditResult& refusal, const TzMachineDayConfigIndex* configs = nullptr);

@@ -67,6 +67,18 @@ const TzProductionLogLine* gLogLineAtPosition(const std::vector<TzProductionLogL
     return nullptr;
 }
 
+TzMachineDayLogLines gLogLinesByMachineDay(const std::vector<TzProductionLogLine>& lines) {
+    TzMachineDayLogLines byDay;
+    for (const TzProductionLogLine& line : lines) {
+        std::vector<std::pair<std::wstring, std::wstring>> days{{line.date, line.machineId}};
+        for (const TzDispatchMoldRemoval& removal : line.moldRemovals) days.emplace_back(removal.date, removal.machineId);
+        std::sort(days.begin(), days.end());
+        days.erase(std::unique(days.begin(), days.end()), days.end());
+        for (auto& day : days) byDay[std::move(day)].push_back(line);
+    }
+    return byDay;
+}
+
 std::vector<TzProductionLogLine> gResolveDispatchProtection(const std::vector<TzProductionLogLine>& lines) {
     // The first withdrawal of each dispatch, as its index in the log.
     std::map<std::wstring, std::size_t> withdrawals;

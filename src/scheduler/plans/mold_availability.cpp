@@ -14,6 +14,22 @@
 #include "scheduler/problem/validate_manual_edit.h"
 #include "scheduler/solve/candidate_mold_quantities.h"
 
+// The copies of a mold that an arm idle between two of its loads carries again at its next load
+// (cycle `first`) while they are still within the lag from its load before (up to cycle `last`):
+// given up, each of them is counted in those cycles as active on the arm and as blocked. Outside
+// the file's own namespace, since the count kept for many edits holds them.
+struct TzRemountSpan {
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    std::int64_t copies = 0;
+};
+
+// The remounts that a plan holds, by date and mold id.
+using TzHeldRemounts = std::map<std::pair<std::wstring, std::wstring>, std::vector<TzRemountSpan>>;
+
+// The findings of one count, by date.
+using TzDatedFindings = std::map<std::wstring, std::vector<TzDiagnostic>>;
+
 namespace {
 
 // Whether the copies of a mold in a cycle fall short: fewer available than active, or, with
@@ -64,38 +80,44 @@ struct TzArmMoldLoad {
     auto operator<=>(const TzArmMoldLoad&) const = default;
 };
 
-// The copies of a mold that an arm idle between two of its loads carries again at its next load
-// (cycle `first`) while they are still within the lag from its load before (up to cycle `last`):
-// given up, each of them is counted in those cycles as active on the arm and as blocked.
-struct TzRemountSpan {
-    std::int64_t first = 0;
-    std::int64_t last = 0;
-    std::int64_t copies = 0;
-};
-
-// The remounts that a plan holds, by date and mold id.
-using TzHeldRemounts = std::map<std::pair<std::wstring, std::wstring>, std::vector<TzRemountSpan>>;
-
 struct TzAvailabilityDate {
     std::int32_t slotCount = 0;
     std::vector<const TzMachineDay*> days;  // in candidate order
 };
+
+using TzAvailabilityDates = std::map<std::wstring, TzAvailabilityDate>;
+
+// The configured dates with their slot counts and no days yet.
+TzAvailabilityDates gConfiguredAvailabilityDates(const TzProblem& problem) {
+    TzAvailabilityDates dates;
+    for (const TzMachineDayConfig& config : problem.machineDayConfigs) {
+        std::int32_t& count = dates[config.date].slotCount;
+        count = std::max(count, config.cycleSlotCount);
+    }
+    return dates;
+}
 
 class TzMoldAvailabilityCheck {
 public:
     // Given up beside `held`, the remounts of another plan (below).
     TzMoldAvailabilityCheck(const TzFactoryScheduleCand& candidate, const TzProblem& problem, TzIdleArmCopies idle,
                             const TzHeldRemounts* held = nullptr)
-        : problem_(problem), idle_(idle), held_(held) {
-        for (const TzMachineDayConfig& config : problem.machineDayConfigs) {
-            std::int32_t& count = dates_[config.date].slotCount;
-            count = std::max(count, config.cycleSlotCount);
-        }
+        : TzMoldAvailabilityCheck(gConfiguredAvailabilityDates(problem), problem, idle, held) {
         for (const TzMachineDay& day : candidate.machineDays) {
             const auto date = dates_.find(day.date);
             if (date != dates_.end()) date->second.days.push_back(&day);
         }
         oNumberMolds();
+    }
+
+    // The count of the given dates alone, with their days. Each date is counted on its own (the
+    // lag starts afresh on every date, and molds are judged by their ids), so what a date finds
+    // here is what the count of a whole candidate holding the same days finds on it.
+    static TzMoldAvailabilityCheck gOfDates(TzAvailabilityDates dates, const TzProblem& problem,
+                                            const TzHeldRemounts* held) {
+        TzMoldAvailabilityCheck check(std::move(dates), problem, TzIdleArmCopies::GivenUp, held);
+        check.oNumberMolds();
+        return check;
     }
 
     // Only the cycles in which some machine day of the date has a slot are walked: a cycle
@@ -108,6 +130,15 @@ public:
         return std::move(findings_);
     }
 
+    // The same findings, by date; a date without findings is left out.
+    TzDatedFindings gDatedFindings() {
+        TzDatedFindings dated;
+        byDate_ = &dated;
+        oWalk(true);
+        byDate_ = nullptr;
+        return dated;
+    }
+
     // The copies that the candidate's idle arms carry again within the lag.
     TzHeldRemounts gHeldRemounts() {
         TzHeldRemounts held;
@@ -118,6 +149,10 @@ public:
     }
 
 private:
+    TzMoldAvailabilityCheck(TzAvailabilityDates dates, const TzProblem& problem, TzIdleArmCopies idle,
+                            const TzHeldRemounts* held)
+        : problem_(problem), idle_(idle), held_(held), dates_(std::move(dates)) {}
+
     void oWalk(bool qJudge) {
         for (const auto& [date, work] : dates_) {
             if (work.slotCount < 1) continue;
@@ -136,6 +171,9 @@ private:
             if (problem_.moldTransferLagSlots >= 1) oBlockGivenUpCopies(work.slotCount);
             if (!qJudge) continue;
             for (std::size_t i = 0; i < loadedCycles_.size(); ++i) oCheckCycle(date, loadedCycles_[i], cycles_[i].loads);
+            if (byDate_ == nullptr) continue;
+            if (!findings_.empty()) (*byDate_)[date] = std::move(findings_);
+            findings_.clear();
         }
     }
 
@@ -325,8 +363,9 @@ private:
     const TzIdleArmCopies idle_;
     const TzHeldRemounts* const held_;
     TzHeldRemounts* collected_ = nullptr;  // while the remounts are gathered
+    TzDatedFindings* byDate_ = nullptr;    // while the findings are gathered by date
     const std::wstring* date_ = nullptr;   // being walked
-    std::map<std::wstring, TzAvailabilityDate> dates_;
+    TzAvailabilityDates dates_;
     std::vector<std::wstring_view> moldIds_;  // views into the candidate's loads
     std::unordered_map<std::wstring_view, std::int32_t> moldNumbers_;
     std::vector<std::int64_t> available_;  // -1 until asked
@@ -642,6 +681,59 @@ TzScheduleEditResult gEditedMoldAvailability(const TzFactoryScheduleCand& unchan
     const TzHeldRemounts held = TzMoldAvailabilityCheck(unchanged, problem, TzIdleArmCopies::GivenUp).gHeldRemounts();
     if (!held.empty()) findings = TzMoldAvailabilityCheck(edited, problem, TzIdleArmCopies::GivenUp, &held).gFindings();
     return gAvailabilityResult(std::move(findings));
+}
+
+struct TzEditedMoldAvailability::TzState {
+    const TzProblem& problem;
+    std::map<std::wstring, std::int32_t> slotCounts;  // by configured date
+    TzHeldRemounts held;             // of the unchanged plan
+    TzDatedFindings plain;           // of base, given up
+    TzDatedFindings beside;          // of base, given up beside the held remounts (when there are some)
+
+    // The first finding, in date order, of the edited candidate: base's on the dates left alone,
+    // the days' own on theirs.
+    std::optional<TzDiagnostic> gFirst(const TzDatedFindings& kept, const TzAvailabilityDates& changed,
+                                       const std::map<std::wstring, std::vector<const TzMachineDay*>>& days,
+                                       const TzHeldRemounts* beside) const {
+        const TzDatedFindings fresh = TzMoldAvailabilityCheck::gOfDates(changed, problem, beside).gDatedFindings();
+        auto left = kept.begin();
+        while (left != kept.end() && days.contains(left->first)) ++left;
+        if (!fresh.empty() && (left == kept.end() || fresh.begin()->first < left->first))
+            return fresh.begin()->second.front();
+        if (left != kept.end()) return left->second.front();
+        return std::nullopt;
+    }
+};
+
+TzEditedMoldAvailability::TzEditedMoldAvailability(const TzFactoryScheduleCand& unchanged,
+                                                   const TzFactoryScheduleCand& base, const TzProblem& problem)
+    : state_(std::make_unique<TzState>(TzState{problem, {}, {}, {}, {}})) {
+    TzState& state = *state_;
+    for (const auto& [date, work] : gConfiguredAvailabilityDates(problem)) state.slotCounts.emplace(date, work.slotCount);
+    state.plain = TzMoldAvailabilityCheck(base, problem, TzIdleArmCopies::GivenUp).gDatedFindings();
+    state.held = TzMoldAvailabilityCheck(unchanged, problem, TzIdleArmCopies::GivenUp).gHeldRemounts();
+    if (!state.held.empty())
+        state.beside = TzMoldAvailabilityCheck(base, problem, TzIdleArmCopies::GivenUp, &state.held).gDatedFindings();
+}
+
+TzEditedMoldAvailability::~TzEditedMoldAvailability() = default;
+
+TzScheduleEditResult TzEditedMoldAvailability::gResult(
+    const std::map<std::wstring, std::vector<const TzMachineDay*>>& days) const {
+    const TzState& state = *state_;
+    TzAvailabilityDates changed;
+    for (const auto& [date, list] : days) {
+        const auto configured = state.slotCounts.find(date);
+        if (configured == state.slotCounts.end()) continue;
+        changed[date] = {configured->second, list};
+    }
+    // As gEditedMoldAvailability: the held remounts matter only to a candidate with findings.
+    const std::optional<TzDiagnostic> plain = state.gFirst(state.plain, changed, days, nullptr);
+    if (!plain) return gAvailabilityResult({});
+    if (state.held.empty()) return gAvailabilityResult({*plain});
+    const std::optional<TzDiagnostic> beside = state.gFirst(state.beside, changed, days, &state.held);
+    if (!beside) return gAvailabilityResult({});
+    return gAvailabilityResult({*beside});
 }
 
 TzScheduleEditResult gCheckScheduleMoldAvailability(const TzFactoryScheduleCand& candidate, const TzProblem& problem,

@@ -7,6 +7,7 @@
 // against the plan it changes, and the quantity of one mold at one position of a list of
 // machine days.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,30 @@ private:
 // as stored may, stays open to other edits that find free copies.
 TzScheduleEditResult gEditedMoldAvailability(const TzFactoryScheduleCand& unchanged,
                                              const TzFactoryScheduleCand& edited, const TzProblem& problem);
+
+// gEditedMoldAvailability for many edits of one plan in turn, as the room search tries its
+// begins, each of which changes the machine days of a few dates: a date is counted on its own,
+// so the dates an edit leaves as they are are counted once for all and each edit costs only the
+// dates it changes.
+class TzEditedMoldAvailability {
+public:
+    // `base`: the machine days that every edited candidate holds on the dates its edit leaves
+    // alone. The candidates and the problem must outlive this.
+    TzEditedMoldAvailability(const TzFactoryScheduleCand& unchanged, const TzFactoryScheduleCand& base,
+                             const TzProblem& problem);
+    ~TzEditedMoldAvailability();
+    TzEditedMoldAvailability(const TzEditedMoldAvailability&) = delete;
+    TzEditedMoldAvailability& operator=(const TzEditedMoldAvailability&) = delete;
+
+    // What gEditedMoldAvailability(unchanged, edited, problem) answers for the edited candidate
+    // that holds on each date of `days` the days listed for it (all of that date's, in candidate
+    // order) and base's days on every other date; refused, with the first of its reasons alone.
+    TzScheduleEditResult gResult(const std::map<std::wstring, std::vector<const TzMachineDay*>>& days) const;
+
+private:
+    struct TzState;
+    std::unique_ptr<TzState> state_;
+};
 
 // The mold's quantity in the arm's load at the position, searched only in the first machine
 // day of the position's date and machine; 0 when that day lacks the arm in that cycle.

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
-bool qValidateManualEdit(const TzProblem& problem, const TzManualEdit& edit, std::vector<TzDiagnostic>& diagnostics) {
+bool qValidateManualEdit(const TzProblem& problem, const TzManualEdit& edit, std::vector<TzDiagnostic>& diagnostics,
+                         const TzMachineDayConfigIndex* configs) {
     const std::size_t before = diagnostics.size();
     if (edit.operation.empty())
         oAddDiagnostic(diagnostics, L"EDIT_OPERATION_EMPTY", L"Manual edit operation is required.", L"");
 
     const std::wstring dayRef = edit.date + L'|' + edit.machineId;
-    const TzMachineDayConfig* config = gMachineDayConfig(problem, edit.date, edit.machineId);
+    const TzMachineDayConfig* config = gMachineDayConfig(problem, configs, edit.date, edit.machineId);
     if (config == nullptr) {
         oAddDiagnostic(diagnostics, L"EDIT_TARGET_MACHINE_DAY_UNKNOWN",
                        L"Manual edit target machine-day is not defined.", dayRef);

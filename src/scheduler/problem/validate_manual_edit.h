@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "scheduler/edits/manual_edit.h"
+#include "scheduler/problem/lookups.h"
 #include "scheduler/problem/problem.h"
 
-bool qValidateManualEdit(const TzProblem& problem, const TzManualEdit& edit, std::vector<TzDiagnostic>& diagnostics);
+bool qValidateManualEdit(const TzProblem& problem, const TzManualEdit& edit, std::vector<TzDiagnostic>& diagnostics,
+                         const TzMachineDayConfigIndex* configs = nullptr);
 
 // Each "{...}" stretch replaced by the text of the first pair whose placeholder equals it;
 // replacements are never scanned again.

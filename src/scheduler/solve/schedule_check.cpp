@@ -118,10 +118,11 @@ TzCheckResult gCheckSchedule(const TzCheckRequest& request) {
     return result;
 }
 
-TzCheckResult gCheckScheduleForValidatedProblem(const TzProblem& problem, const TzManualEdit& edit) {
+TzCheckResult gCheckScheduleForValidatedProblem(const TzProblem& problem, const TzManualEdit& edit,
+                                                const TzMachineDayConfigIndex* configs) {
     TzCheckResult result;
     std::vector<TzDiagnostic>& diagnostics = result.diagnostics;
-    if (!qValidateManualEdit(problem, edit, diagnostics)) {
+    if (!qValidateManualEdit(problem, edit, diagnostics, configs)) {
         oRefuse(result, TzResultCode::InvalidProblem);
         return result;
     }
@@ -130,14 +131,14 @@ TzCheckResult gCheckScheduleForValidatedProblem(const TzProblem& problem, const 
         oRefuse(result, TzResultCode::Partial);
         return result;
     }
-    result.thermalAssessment = gAssessLoadThermalWindows(problem, edit.machineId, edit.moldQtys, edit.date);
+    result.thermalAssessment = gAssessLoadThermalWindows(problem, edit.machineId, edit.moldQtys, edit.date, configs);
     result.fitRepresentations = gFitRepresentationsForLoad(problem, edit.moldQtys);
     if (!qAddThermalFindings(result, edit)) return result;
 
     std::vector<TqMold> molds;
     std::vector<std::int32_t> counts;
     bool refused = false;
-    if (!qBuildManualEditLayoutInput(molds, counts, problem, edit, diagnostics, refused)) {
+    if (!qBuildManualEditLayoutInput(molds, counts, problem, edit, diagnostics, refused, nullptr, configs)) {
         if (refused) {
             oMoveToFront(diagnostics, diagnostics.size() - 1);
             oRefuse(result, TzResultCode::Partial);
@@ -150,7 +151,7 @@ TzCheckResult gCheckScheduleForValidatedProblem(const TzProblem& problem, const 
         }
         return result;
     }
-    const TqLayoutResult layout = gSolveSchedulerLayout(problem, gEditArm(problem, edit).armSpec, molds, counts);
+    const TqLayoutResult layout = gSolveSchedulerLayout(problem, gEditArm(problem, edit, configs).armSpec, molds, counts);
     oJudgeCheckLayout(result, problem, layout);
     return result;
 }

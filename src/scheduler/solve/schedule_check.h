@@ -41,7 +41,9 @@ struct TzCheckResult {
 // An invalid problem answers "invalid_problem" with the validation's diagnostics only.
 TzCheckResult gCheckSchedule(const TzCheckRequest& request);
 
-TzCheckResult gCheckScheduleForValidatedProblem(const TzProblem& problem, const TzManualEdit& edit);
+// A search that checks many edits of one problem gives the index of its configurations.
+TzCheckResult gCheckScheduleForValidatedProblem(const TzProblem& problem, const TzManualEdit& edit,
+                                                const TzMachineDayConfigIndex* configs = nullptr);
 
 // The last step of a check, once the layout answer is in: the fit witness and signal (green
 // turns yellow under unverified thermal windows), ok, the result code, the clearances, and the

@@ -141,6 +141,35 @@ TEST(DispatchProtection, LogLineAtPositionReadsOnlyPositions) {
     EXPECT_EQ(gLogLineAtPosition(lines, L"2026-03-03", L"M1", L"A", 2), nullptr);
 }
 
+// Each machine day gets the lines on it and the lines that take a mold off on it, once each and
+// in list order, so the first line at a position is the same in the day's lines as in all.
+TEST(DispatchProtection, LinesByMachineDayKeepTheirOrder) {
+    TzProductionLogLine onM2 = Dispatch(L"d2", {{1, 420}});
+    onM2.machineId = L"M2";
+    TzProductionLogLine nextDay = Dispatch(L"d3", {{2, 420}}, {900, 960});
+    nextDay.date = L"2026-03-03";
+    nextDay.moldRemovals[0].date = kDate;  // a removal on the day before its own line's day
+    const std::vector<TzProductionLogLine> lines = {Dispatch(L"d1", {{2, 420}}), onM2, nextDay,
+                                                    Dispatch(L"d4", {{2, 480}, {3, 540}}, {900})};
+    const TzMachineDayLogLines byDay = gLogLinesByMachineDay(lines);
+    const auto ids = [&](const std::wstring& date, const std::wstring& machine) {
+        std::vector<std::wstring> listed;
+        for (const TzProductionLogLine& line : byDay.at({date, machine})) listed.push_back(line.lineId);
+        return listed;
+    };
+    EXPECT_EQ(byDay.size(), 3U);
+    EXPECT_EQ(ids(kDate, L"M1"), (std::vector<std::wstring>{L"d1", L"d3", L"d4"}));
+    EXPECT_EQ(ids(kDate, L"M2"), (std::vector<std::wstring>{L"d2"}));
+    EXPECT_EQ(ids(L"2026-03-03", L"M1"), (std::vector<std::wstring>{L"d3"}));
+    const auto holder = [](const std::vector<TzProductionLogLine>& from, const auto& day, std::int32_t cycle) {
+        const TzProductionLogLine* line = gLogLineAtPosition(from, day.first, day.second, L"A", cycle);
+        return line == nullptr ? std::wstring() : line->lineId;
+    };
+    for (const auto& [day, own] : byDay)
+        for (const std::int32_t cycle : {1, 2, 3, 4}) EXPECT_EQ(holder(own, day, cycle), holder(lines, day, cycle));
+    EXPECT_EQ(holder(byDay.at({kDate, L"M1"}), std::make_pair(kDate, L"M1"), 2), L"d1");
+}
+
 TEST(DispatchProtection, FindsTheEndsOfAReportOfTwoBillionCycles) {
     const std::vector<TzProductionLogLine> protection =
         gResolveDispatchProtection({Dispatch(L"d", {{7, 540}}), Cycles(L"c", 1, 2147483647)});

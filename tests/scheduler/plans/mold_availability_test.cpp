@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -425,6 +426,76 @@ TEST(MoldAvailability, TheCountKeptAsLoadsChangeAnswersAsTheWholeCount) {
         }
     }
     EXPECT_EQ(compared, 240 * 40);
+}
+
+// Many edits of one plan, each changing the days of one or two dates (an unconfigured one
+// among them), a day added now and then: the count that keeps the other dates answers as the
+// whole count of each edited candidate, held remounts and first reason included.
+TEST(MoldAvailability, TheEditedCountOfAFewDatesAnswersAsTheWholeCount) {
+    const std::wstring dates[] = {kDay1, kDay2, L"2026-09-30"};
+    const std::wstring machines[] = {L"M1", L"M2"};
+    const std::wstring arms[] = {L"A", L"B"};
+    const std::wstring molds[] = {L"M1", L"M3", L"M4", L""};
+    std::mt19937 random(187);
+    const auto pick = [&](std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); };
+    const auto oLoad = [&](TzMachineDay& day) {
+        const auto cycle = static_cast<std::int32_t>(pick(5));
+        auto slot = std::find_if(day.cycleSlots.begin(), day.cycleSlots.end(),
+                                 [&](const TzCycleSlot& s) { return s.cycleIndex == cycle; });
+        if (slot == day.cycleSlots.end()) slot = day.cycleSlots.insert(day.cycleSlots.end(), {cycle, {}});
+        TzArmLoad load;
+        load.armId = arms[pick(std::size(arms))];
+        for (std::size_t n = pick(3); n > 0; --n)
+            load.moldQtys.push_back({molds[pick(std::size(molds))], static_cast<std::int32_t>(pick(4)), {}, false});
+        slot->armLoads.push_back(load);
+    };
+    const auto oAddDay = [&](TzFactoryScheduleCand& candidate, const std::wstring& date) {
+        TzMachineDay day;
+        day.date = date;
+        day.machineId = machines[pick(std::size(machines))];
+        for (std::size_t n = pick(6); n > 0; --n) oLoad(day);
+        candidate.machineDays.push_back(day);
+    };
+    int refused = 0;
+    for (int round = 0; round < 120; ++round) {
+        const std::int32_t lags[] = {0, 1, 2, 3};
+        const TzProblem problem = Problem(lags[round % std::size(lags)]);
+        TzFactoryScheduleCand unchanged;
+        for (std::size_t n = 2 + pick(5); n > 0; --n) oAddDay(unchanged, dates[pick(std::size(dates))]);
+        // What the edits leave alone: the plan itself, or the plan with a few more loads.
+        TzFactoryScheduleCand base = unchanged;
+        if (round % 2 == 1)
+            for (TzMachineDay& day : base.machineDays)
+                if (pick(2) == 0) oLoad(day);
+        const TzEditedMoldAvailability count(unchanged, base, problem);
+        for (int step = 0; step < 20; ++step) {
+            TzFactoryScheduleCand edited = base;
+            std::map<std::wstring, std::vector<const TzMachineDay*>> changed;
+            for (std::size_t n = 1 + pick(2); n > 0; --n) {
+                const std::wstring& date = dates[pick(std::size(dates))];
+                if (pick(3) == 0) oAddDay(edited, date);
+                for (TzMachineDay& day : edited.machineDays)
+                    if (day.date == date && pick(2) == 0) oLoad(day);
+                changed[date];
+            }
+            for (const TzMachineDay& day : edited.machineDays)
+                if (changed.contains(day.date)) changed[day.date].push_back(&day);
+            const TzScheduleEditResult whole = gEditedMoldAvailability(unchanged, edited, problem);
+            const TzScheduleEditResult kept = count.gResult(changed);
+            const std::string what = "round " + std::to_string(round) + ", step " + std::to_string(step);
+            ASSERT_EQ(kept.accepted, whole.accepted) << what;
+            ASSERT_EQ(kept.fitSignal, whole.fitSignal) << what;
+            ASSERT_EQ(kept.reasonCode, whole.reasonCode) << what;
+            ASSERT_EQ(kept.message, whole.message) << what;
+            if (whole.accepted) continue;
+            ASSERT_EQ(kept.reasons.size(), 1U) << what;
+            ASSERT_EQ(kept.reasons.front(), whole.reasons.front()) << what;
+            ++refused;
+        }
+    }
+    // Both answers are met often enough to mean something.
+    EXPECT_GT(refused, 300);
+    EXPECT_LT(refused, 2100);
 }
 
 TEST(MoldQtyInMachineDayArmCycle, LooksOnlyAtTheFirstDayOfTheDateAndMachine) {
