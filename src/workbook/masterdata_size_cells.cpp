@@ -78,6 +78,64 @@ bool qSizeTextHeld(const TqMoldSheetColumns& c) {
     return c.length < 0 || c.width < 0 || c.height < 0;
 }
 
+// The size values that the mold's size text writes: a diameter and a height for a round mold that
+// no asset describes, else up to three.
+std::vector<std::int64_t> gWrittenSizeValues(const TqMold& mold) {
+    if (qNativeRoundMold(mold)) return {std::max(mold.footprintXUm, mold.footprintZUm), mold.heightUm};
+    const std::vector<std::int64_t>& sizes = mold.statedDimensionsUm;
+    return {sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(sizes.size(), 3))};
+}
+
+bool qLengthCellsHoldSizes(const TqMoldSheetColumns& c) {
+    return std::all_of(kMoldLengthKeys.begin(), kMoldLengthKeys.end(), [&](const TqMoldLengthKey& key) {
+        const std::int32_t column = c.*key.column;
+        return qOwnsSizeColumn(c, key.column) && column != c.size && column != c.name;
+    });
+}
+
+bool qSizeNoteText(const TqMoldSheetColumns& c, std::wstring_view typed, const std::array<double, 3>& lengthsCm,
+                   bool qRoundShapeCell, const TqMold& mold) {
+    if (typed.empty() || !qLengthCellsHoldSizes(c)) return false;
+    const std::size_t values = gSizeValuesUm(typed).size();
+    return values != gWrittenSizeValues(mold).size() &&
+           qSizesFromLengthCells(values, qRoundShapeCell || qRoundSizeText(typed), lengthsCm);
+}
+
+std::wstring gWrittenSizeNote(const TqMoldSheetColumns& c, const std::wstring& note, const TqMold& mold) {
+    // A round mold keeps a mark it has; where no FootprintShape cell can carry the flag, the note does.
+    const bool qMarked = mold.qCircleFootprint && (qRoundSizeText(note) || c.footprintShape < 0);
+    return gRoundMarkedSizeText(note, qMarked);
+}
+
+std::wstring gWrittenSizeText(std::wstring_view typed, const TqMold& mold) {
+    std::wstring text(typed);
+    if (typed.empty() || !qReplaceSizeValues(text, gWrittenSizeValues(mold))) return gMoldSizeText(mold);
+    if (qNativeRoundMold(mold)) return gRoundMarkedSizeText(text, true);
+    return mold.qCircleFootprint ? text : gRoundMarkedSizeText(text, false);
+}
+
+bool qSizeColumnNamed(const TqMoldSheetColumns& c) { return c.size >= 0 && c.size == c.name; }
+
+bool qNameColumnKeepsSizes(const TqMoldSheetColumns& c, const TqMold& before, const TqMold& after) {
+    if (!qSizeColumnNamed(c)) return false;
+    const bool qFlagHeld = after.qCircleFootprint == before.qCircleFootprint ||
+                           (c.footprintShape >= 0 && !qRoundSizeText(before.sizeText));
+    const bool qSizesKept = after.statedDimensionsUm == before.statedDimensionsUm &&
+                            after.footprintXUm == before.footprintXUm && after.footprintZUm == before.footprintZUm &&
+                            after.heightUm == before.heightUm;
+    if (!qFlagHeld) return false;
+    if (qSizesKept) return true;
+    if (!qLengthCellsHoldSizes(c)) return false;
+    // The cells as written, a round mold's Width cell taken as empty as it may be.
+    const TqMoldLengthCells cells = gMoldLengthCells(after, c);
+    std::array<double, 3> lengthsCm{};
+    for (std::size_t k = 0; k < lengthsCm.size(); ++k) {
+        const bool qEmptyWidth = cells.qRoundCase && kMoldLengthKeys[k].column == &TqMoldSheetColumns::width;
+        lengthsCm[k] = qEmptyWidth ? 0 : gSavedCentimetres(cells.micrometres[k]);
+    }
+    return qSizesFromLengthCells(gSizeValuesUm(after.sizeText).size(), after.qCircleFootprint, lengthsCm);
+}
+
 double gSavedCentimetres(std::int64_t micrometres) {
     const double centimetres = gCentimetres(micrometres);
     double saved = centimetres;
@@ -88,7 +146,10 @@ double gSavedCentimetres(std::int64_t micrometres) {
 TqSizeCellsRead gSizeCellsRead(const TqMold& mold, const TqMoldSheetColumns& c) {
     const TqMoldLengthCells cells = gMoldLengthCells(mold, c);
     TqSizeCellsRead read;
-    if (qSizeTextHeld(c)) {
+    if (qSizeColumnNamed(c)) {
+        read.sizeText = mold.sizeText;
+    } else if (qSizeTextHeld(c)) {
+        // A typed text gets the same numbers in place, which read as these.
         read.sizeText = gMoldSizeText(mold);
     } else if (const int owner = giMoldLengthIndex(gSizeColumnOwner(c, c.size)); c.size >= 0 && owner >= 0) {
         read.sizeText = tqxlsx::gNumberText(gSavedCentimetres(cells.micrometres[static_cast<std::size_t>(owner)]));
