@@ -85,7 +85,7 @@ std::vector<std::int64_t> gSizeValuesUm(std::wstring_view text) {
     return values;
 }
 
-bool qReplaceSizeValues(std::wstring& text, const std::vector<std::int64_t>& valuesUm) {
+std::size_t gReplacedSizeValues(std::wstring& text, const std::vector<std::int64_t>& valuesUm) {
     std::wstring replaced;
     replaced.reserve(text.size());
     std::size_t found = 0;
@@ -110,9 +110,8 @@ bool qReplaceSizeValues(std::wstring& text, const std::vector<std::int64_t>& val
         replaced += c;
     }
     if (!token.empty()) oToken();
-    if (found != valuesUm.size()) return false;
-    text = std::move(replaced);
-    return true;
+    if (found == valuesUm.size()) text = std::move(replaced);
+    return found;
 }
 
 std::wstring gTypedSizeText(const tqxlsx::Sheet& sheet, std::int32_t row, std::int32_t column) {

@@ -78,6 +78,8 @@ bool qSizeTextHeld(const TqMoldSheetColumns& c) {
     return c.length < 0 || c.width < 0 || c.height < 0;
 }
 
+namespace {
+
 // The size values that the mold's size text writes: a diameter and a height for a round mold that
 // no asset describes, else up to three.
 std::vector<std::int64_t> gWrittenSizeValues(const TqMold& mold) {
@@ -86,6 +88,8 @@ std::vector<std::int64_t> gWrittenSizeValues(const TqMold& mold) {
     return {sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(sizes.size(), 3))};
 }
 
+}  // namespace
+
 bool qLengthCellsHoldSizes(const TqMoldSheetColumns& c) {
     return std::all_of(kMoldLengthKeys.begin(), kMoldLengthKeys.end(), [&](const TqMoldLengthKey& key) {
         const std::int32_t column = c.*key.column;
@@ -93,12 +97,29 @@ bool qLengthCellsHoldSizes(const TqMoldSheetColumns& c) {
     });
 }
 
+namespace {
+
+// Whether a typed text that gives `typedValues` size values is a note of a mold of `sizes` values.
+bool qSizeNote(const TqMoldSheetColumns& c, std::wstring_view typed, std::size_t typedValues, std::size_t sizes,
+               const std::array<double, 3>& lengthsCm, bool qRoundShapeCell) {
+    return !typed.empty() && typedValues != sizes && qLengthCellsHoldSizes(c) &&
+           qSizesFromLengthCells(typedValues, qRoundShapeCell || qRoundSizeText(typed), lengthsCm);
+}
+
+// A typed text with the sizes in place (`qInPlace`) given the diameter mark the mold's size text
+// has; the mold's size text otherwise.
+std::wstring gMarkedSizeText(const std::wstring& inPlace, bool qInPlace, const TqMold& mold) {
+    if (!qInPlace) return gMoldSizeText(mold);
+    if (qNativeRoundMold(mold)) return gRoundMarkedSizeText(inPlace, true);
+    return mold.qCircleFootprint ? inPlace : gRoundMarkedSizeText(inPlace, false);
+}
+
+}  // namespace
+
 bool qSizeNoteText(const TqMoldSheetColumns& c, std::wstring_view typed, const std::array<double, 3>& lengthsCm,
                    bool qRoundShapeCell, const TqMold& mold) {
-    if (typed.empty() || !qLengthCellsHoldSizes(c)) return false;
-    const std::size_t values = gSizeValuesUm(typed).size();
-    return values != gWrittenSizeValues(mold).size() &&
-           qSizesFromLengthCells(values, qRoundShapeCell || qRoundSizeText(typed), lengthsCm);
+    return qSizeNote(c, typed, gSizeValuesUm(typed).size(), gWrittenSizeValues(mold).size(), lengthsCm,
+                     qRoundShapeCell);
 }
 
 std::wstring gWrittenSizeNote(const TqMoldSheetColumns& c, const std::wstring& note, const TqMold& mold) {
@@ -108,10 +129,20 @@ std::wstring gWrittenSizeNote(const TqMoldSheetColumns& c, const std::wstring& n
 }
 
 std::wstring gWrittenSizeText(std::wstring_view typed, const TqMold& mold) {
+    const std::vector<std::int64_t> values = gWrittenSizeValues(mold);
     std::wstring text(typed);
-    if (typed.empty() || !qReplaceSizeValues(text, gWrittenSizeValues(mold))) return gMoldSizeText(mold);
-    if (qNativeRoundMold(mold)) return gRoundMarkedSizeText(text, true);
-    return mold.qCircleFootprint ? text : gRoundMarkedSizeText(text, false);
+    return gMarkedSizeText(text, !typed.empty() && gReplacedSizeValues(text, values) == values.size(), mold);
+}
+
+std::wstring gWrittenSizeCell(const TqMoldSheetColumns& c, const std::wstring& typed,
+                              const std::array<double, 3>& lengthsCm, bool qRoundShapeCell, const TqMold& mold,
+                              bool& qNote) {
+    const std::vector<std::int64_t> values = gWrittenSizeValues(mold);
+    std::wstring text(typed);
+    const std::size_t typedValues = typed.empty() ? 0 : gReplacedSizeValues(text, values);
+    qNote = qSizeNote(c, typed, typedValues, values.size(), lengthsCm, qRoundShapeCell);
+    if (qNote) return gWrittenSizeNote(c, typed, mold);
+    return gMarkedSizeText(text, !typed.empty() && typedValues == values.size(), mold);
 }
 
 bool qSizeColumnNamed(const TqMoldSheetColumns& c) { return c.size >= 0 && c.size == c.name; }

@@ -92,6 +92,12 @@ bool qSizeNoteText(const TqMoldSheetColumns& c, std::wstring_view typed, const s
 std::wstring gWrittenSizeNote(const TqMoldSheetColumns& c, const std::wstring& note, const TqMold& mold);
 // The text that a size save writes into a Size cell that holds `typed` (empty for an empty cell).
 std::wstring gWrittenSizeText(std::wstring_view typed, const TqMold& mold);
+// The text that a size save leaves in a Size cell that holds `typed`, the two above in one reading
+// of the text: the note as gWrittenSizeNote leaves it where qSizeNoteText tells one (`qNote`), else
+// gWrittenSizeText.
+std::wstring gWrittenSizeCell(const TqMoldSheetColumns& c, const std::wstring& typed,
+                              const std::array<double, 3>& lengthsCm, bool qRoundShapeCell, const TqMold& mold,
+                              bool& qNote);
 // Whether the Size column is the name's too: a size save leaves it as it is.
 bool qSizeColumnNamed(const TqMoldSheetColumns& c);
 // Whether a size save can leave such a column as it is for the edit that makes `before` into

@@ -452,16 +452,14 @@ void oWriteMold(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const TqMold&
         // The Size cell as the save leaves it: the name's text and a planner's note stay (a note
         // with the round mark it needs), a text of the sizes gets their new numbers.
         const bool qNamed = qTextHeld && qSizeColumnNamed(c);
-        const bool qNote =
-            qTextHeld && !qNamed &&
-            qSizeNoteText(c, typed,
-                          {gCellNumber(sheet, row, c.length), gCellNumber(sheet, row, c.width),
-                           gCellNumber(sheet, row, c.height)},
-                          qRoundShapeText(gCellText(sheet, row, c.footprintShape)), mold);
-        const std::wstring sizeText = !qTextHeld ? std::wstring()
-                                      : qNamed   ? gCellText(sheet, row, c.size)
-                                      : qNote    ? gWrittenSizeNote(c, typed, mold)
-                                                 : gWrittenSizeText(typed, mold);
+        bool qNote = false;
+        const std::wstring sizeText =
+            !qTextHeld ? std::wstring()
+            : qNamed   ? gCellText(sheet, row, c.size)
+                       : gWrittenSizeCell(c, typed,
+                                          {gCellNumber(sheet, row, c.length), gCellNumber(sheet, row, c.width),
+                                           gCellNumber(sheet, row, c.height)},
+                                          qRoundShapeText(gCellText(sheet, row, c.footprintShape)), mold, qNote);
         oWriteMoldLengths(sheet, c, mold, row, write.keptLengths, sizeText);
         if (qTextHeld && !qNamed && (!qNote || sizeText != typed)) {
             sheet.writeStr(row, c.size, sizeText.c_str());
