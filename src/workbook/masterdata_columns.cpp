@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -182,16 +183,38 @@ TqNamedKeys gNamedKeys(const std::vector<std::wstring>& keys, const std::array<T
 constexpr std::size_t kNameKey = 2;
 static_assert(kMoldColumns[kNameKey].column == &TqMoldSheetColumns::name);
 
+// How much of a header key the name's aliases cover together: the length each finds in part
+// (gPartialMatchLength) added, each alias once, and one that lies within another alias found in
+// the header not again ("Product Name" 11, "Mold Name" 8, "Product Code" 7, "Customer Name" 4;
+// "产品名称" 4, its "产品名" inside it).
+std::size_t gNameClaim(const std::wstring& key, const std::vector<std::wstring>& aliasKeys) {
+    std::array<std::size_t, std::tuple_size_v<TqAliases>> found{};
+    for (std::size_t i = 0; i < aliasKeys.size(); ++i) found[i] = gPartialMatchLength(key, aliasKeys[i]);
+    std::size_t claim = 0;
+    for (std::size_t i = 0; i < aliasKeys.size(); ++i) {
+        if (found[i] == 0) continue;
+        bool qWithinFound = false;
+        for (std::size_t j = 0; j < aliasKeys.size() && !qWithinFound; ++j) {
+            qWithinFound = j != i && found[j] > 0 && aliasKeys[j].size() > aliasKeys[i].size() &&
+                           aliasKeys[j].find(aliasKeys[i]) != std::wstring::npos;
+        }
+        if (!qWithinFound) claim += found[i];
+    }
+    return claim;
+}
+
 // The name's column. Its aliases "Product" and "Mold" name what the whole row is about, so they lie
 // within the headers of many of its members ("Mold Weight (kg)", "MoldCount (pcs)", "Mold Colour"),
-// and so do other members' aliases within a name header ("Product Name (Colour)", "Name & Size").
-// After the exact pass, the partial pass therefore tries the name's aliases one at a time in their
-// order, each over the columns from left to right, so that "Product Name" is found by "Name"
-// before "Mold No." or "Product Code" is tried by "Mold" or "Product". It passes by a header that
-// names another key outright, and by one where an alias of another key finds more of the header
-// than the name's alias does (gPartialMatchLength), whether or not that key took the column: weight
-// (6) over mold (4) in "Mold Weight (kg)", but product (7) over colour (6) in "Product Name
-// (Colour)", and a tie (name and size, 4 each) in "Name & Size" stays the name's.
+// and so do other members' aliases within a name header ("Product Name (Colour)", "Name & Size"),
+// and "Name" lies within headers that name something else by its name ("Customer Name"). After the
+// exact pass, the column is therefore the header that names the mold most: the one with the largest
+// claim (gNameClaim), the leftmost among equals, so that "Product Name" wins over an earlier
+// "Customer Name", "Mold No." or "Product Code". A header is passed by where it names another key
+// outright, or where one alias of another key finds more of it than the name's claim, whether or
+// not that key took the column: weight (6) over mold (4) in "Mold Weight (kg)", and "Name / Weight"
+// stays nameless, warned, rather than wrongly named; but "Mold Name / Colour" (8 over 6) and
+// "Product Name (Colour)" (11 over 6) are the name's, and a tie (name and size, 4 each) in
+// "Name & Size" stays the name's too.
 std::int32_t giNameColumn(const std::vector<std::wstring>& keys, const TqNamedKeys& named, bool& exact) {
     const std::vector<std::wstring> aliasKeys = gAliasKeys(gPresentAliases(kMoldColumns[kNameKey].aliases));
     if (const std::int32_t column = giExactColumn(keys, aliasKeys); column >= 0) {
@@ -205,29 +228,22 @@ std::int32_t giNameColumn(const std::vector<std::wstring>& keys, const TqNamedKe
             if (alias.size() >= 3) otherAliasKeys.push_back(std::move(alias));
         }
     }
-    // The longest match of another key's alias in each header, worked out where a name alias first
-    // matches it in part (kUnknown until then).
-    constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
-    std::vector<std::size_t> rival(keys.size(), kUnknown);
-    const auto gRival = [&](std::size_t column) {
-        if (rival[column] == kUnknown) {
-            std::size_t longest = 0;
-            for (const std::wstring& alias : otherAliasKeys) {
-                longest = std::max(longest, gPartialMatchLength(keys[column], alias));
-            }
-            rival[column] = longest;
-        }
-        return rival[column];
-    };
     const std::uint32_t self = std::uint32_t{1} << kNameKey;
-    for (const std::wstring& alias : aliasKeys) {
-        for (std::size_t column = 0; column < keys.size(); ++column) {
-            if (qNamesAnotherKey(&named, column, self)) continue;
-            const std::size_t found = gPartialMatchLength(keys[column], alias);
-            if (found > 0 && gRival(column) <= found) return static_cast<std::int32_t>(column);
-        }
+    std::int32_t best = -1;
+    std::size_t bestClaim = 0;
+    for (std::size_t column = 0; column < keys.size(); ++column) {
+        const std::size_t claim = gNameClaim(keys[column], aliasKeys);
+        // Only a claim above the best so far can change the column: the others' aliases are tried
+        // there alone.
+        if (claim <= bestClaim || qNamesAnotherKey(&named, column, self)) continue;
+        const bool qOutnamed = std::any_of(otherAliasKeys.begin(), otherAliasKeys.end(), [&](const std::wstring& alias) {
+            return gPartialMatchLength(keys[column], alias) > claim;
+        });
+        if (qOutnamed) continue;
+        best = static_cast<std::int32_t>(column);
+        bestClaim = claim;
     }
-    return -1;
+    return best;
 }
 
 }  // namespace

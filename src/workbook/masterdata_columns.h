@@ -78,10 +78,11 @@ std::int32_t giHeaderColumn(const tqxlsx::Sheet& sheet, std::span<const wchar_t*
 // that key outright, and its column is that key's alone ("Length (cm)" holds hcm, an alias of
 // Height, "H [cm]" lies within widthcm, an alias of Width). A header that names no key outright
 // may still be found for several ("LengthWidth", "Size (Length x Width x Height)"). The name's
-// aliases "Product" and "Mold" lie within the headers of the row's other members, so its partial
-// match tries its aliases one at a time in order, each over the whole row ("Product Name" before an
-// earlier "Mold No."), and passes by a header where another key's alias finds more of it than the
-// name's alias does ("Mold Weight (kg)" is the weight's, "Product Name (Colour)" the name's).
+// aliases "Product", "Mold" and "Name" lie within the headers of the row's other members, so its
+// partial match takes the header that its aliases cover most together ("Product Name" 11 before an
+// earlier "Customer Name" 4 or "Product Code" 7), the leftmost among equals, and passes by a header
+// where one alias of another key finds more of it than the name's aliases do ("Mold Weight (kg)"
+// is the weight's, "Product Name (Colour)" and "Mold Name / Colour" the name's).
 TqMoldSheetColumns gMoldSheetColumns(const tqxlsx::Sheet& sheet);
 
 // One key of the product sheet, as the member of TqMoldSheetColumns that holds its column.

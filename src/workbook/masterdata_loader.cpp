@@ -85,6 +85,40 @@ std::vector<std::int64_t> gSizeValuesUm(std::wstring_view text) {
     return values;
 }
 
+std::size_t gReplacedSizeValues(std::wstring& text, const std::vector<std::int64_t>& valuesUm) {
+    std::wstring replaced;
+    replaced.reserve(text.size());
+    std::size_t found = 0;
+    std::vector<std::int64_t> read;
+    std::wstring token;
+    const auto oToken = [&] {
+        const std::size_t start = replaced.size();
+        replaced += token;
+        read.clear();
+        oAppendSizeToken(token, read);
+        if (!read.empty() && found < valuesUm.size() && read[0] != valuesUm[found]) {
+            replaced.replace(start, std::wstring::npos, gCentimetreText(valuesUm[found]));
+        }
+        found += read.size();
+    };
+    for (const wchar_t c : text) {
+        if (qSizeTokenChar(c)) {
+            token += c;
+            continue;
+        }
+        if (!token.empty()) oToken();
+        replaced += c;
+    }
+    if (!token.empty()) oToken();
+    if (found == valuesUm.size()) text = std::move(replaced);
+    return found;
+}
+
+std::wstring gTypedSizeText(const tqxlsx::Sheet& sheet, std::int32_t row, std::int32_t column) {
+    if (column < 0 || sheet.cellType(row, column) != tqxlsx::kCellText || qFormulaCell(sheet, row, column)) return {};
+    return gCellText(sheet, row, column);
+}
+
 std::int64_t gLengthCellUm(double centimetres) { return centimetres > 0 ? gRoundedInt64(centimetres * 10 * 1000) : 0; }
 
 bool qSizesFromLengthCells(std::size_t textValues, bool qCircle, const std::array<double, 3>& lengthsCm) {

@@ -78,6 +78,95 @@ bool qSizeTextHeld(const TqMoldSheetColumns& c) {
     return c.length < 0 || c.width < 0 || c.height < 0;
 }
 
+namespace {
+
+// The size values that the mold's size text writes: a diameter and a height for a round mold that
+// no asset describes, else up to three.
+std::vector<std::int64_t> gWrittenSizeValues(const TqMold& mold) {
+    if (qNativeRoundMold(mold)) return {std::max(mold.footprintXUm, mold.footprintZUm), mold.heightUm};
+    const std::vector<std::int64_t>& sizes = mold.statedDimensionsUm;
+    return {sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(sizes.size(), 3))};
+}
+
+}  // namespace
+
+bool qLengthCellsHoldSizes(const TqMoldSheetColumns& c) {
+    return std::all_of(kMoldLengthKeys.begin(), kMoldLengthKeys.end(), [&](const TqMoldLengthKey& key) {
+        const std::int32_t column = c.*key.column;
+        return qOwnsSizeColumn(c, key.column) && column != c.size && column != c.name;
+    });
+}
+
+namespace {
+
+// Whether a typed text that gives `typedValues` size values is a note of a mold of `sizes` values.
+bool qSizeNote(const TqMoldSheetColumns& c, std::wstring_view typed, std::size_t typedValues, std::size_t sizes,
+               const std::array<double, 3>& lengthsCm, bool qRoundShapeCell) {
+    return !typed.empty() && typedValues != sizes && qLengthCellsHoldSizes(c) &&
+           qSizesFromLengthCells(typedValues, qRoundShapeCell || qRoundSizeText(typed), lengthsCm);
+}
+
+// A typed text with the sizes in place (`qInPlace`) given the diameter mark the mold's size text
+// has; the mold's size text otherwise.
+std::wstring gMarkedSizeText(const std::wstring& inPlace, bool qInPlace, const TqMold& mold) {
+    if (!qInPlace) return gMoldSizeText(mold);
+    if (qNativeRoundMold(mold)) return gRoundMarkedSizeText(inPlace, true);
+    return mold.qCircleFootprint ? inPlace : gRoundMarkedSizeText(inPlace, false);
+}
+
+}  // namespace
+
+bool qSizeNoteText(const TqMoldSheetColumns& c, std::wstring_view typed, const std::array<double, 3>& lengthsCm,
+                   bool qRoundShapeCell, const TqMold& mold) {
+    return qSizeNote(c, typed, gSizeValuesUm(typed).size(), gWrittenSizeValues(mold).size(), lengthsCm,
+                     qRoundShapeCell);
+}
+
+std::wstring gWrittenSizeNote(const TqMoldSheetColumns& c, const std::wstring& note, const TqMold& mold) {
+    // A round mold keeps a mark it has; where no FootprintShape cell can carry the flag, the note does.
+    const bool qMarked = mold.qCircleFootprint && (qRoundSizeText(note) || c.footprintShape < 0);
+    return gRoundMarkedSizeText(note, qMarked);
+}
+
+std::wstring gWrittenSizeText(std::wstring_view typed, const TqMold& mold) {
+    const std::vector<std::int64_t> values = gWrittenSizeValues(mold);
+    std::wstring text(typed);
+    return gMarkedSizeText(text, !typed.empty() && gReplacedSizeValues(text, values) == values.size(), mold);
+}
+
+std::wstring gWrittenSizeCell(const TqMoldSheetColumns& c, const std::wstring& typed,
+                              const std::array<double, 3>& lengthsCm, bool qRoundShapeCell, const TqMold& mold,
+                              bool& qNote) {
+    const std::vector<std::int64_t> values = gWrittenSizeValues(mold);
+    std::wstring text(typed);
+    const std::size_t typedValues = typed.empty() ? 0 : gReplacedSizeValues(text, values);
+    qNote = qSizeNote(c, typed, typedValues, values.size(), lengthsCm, qRoundShapeCell);
+    if (qNote) return gWrittenSizeNote(c, typed, mold);
+    return gMarkedSizeText(text, !typed.empty() && typedValues == values.size(), mold);
+}
+
+bool qSizeColumnNamed(const TqMoldSheetColumns& c) { return c.size >= 0 && c.size == c.name; }
+
+bool qNameColumnKeepsSizes(const TqMoldSheetColumns& c, const TqMold& before, const TqMold& after) {
+    if (!qSizeColumnNamed(c)) return false;
+    const bool qFlagHeld = after.qCircleFootprint == before.qCircleFootprint ||
+                           (c.footprintShape >= 0 && !qRoundSizeText(before.sizeText));
+    const bool qSizesKept = after.statedDimensionsUm == before.statedDimensionsUm &&
+                            after.footprintXUm == before.footprintXUm && after.footprintZUm == before.footprintZUm &&
+                            after.heightUm == before.heightUm;
+    if (!qFlagHeld) return false;
+    if (qSizesKept) return true;
+    if (!qLengthCellsHoldSizes(c)) return false;
+    // The cells as written, a round mold's Width cell taken as empty as it may be.
+    const TqMoldLengthCells cells = gMoldLengthCells(after, c);
+    std::array<double, 3> lengthsCm{};
+    for (std::size_t k = 0; k < lengthsCm.size(); ++k) {
+        const bool qEmptyWidth = cells.qRoundCase && kMoldLengthKeys[k].column == &TqMoldSheetColumns::width;
+        lengthsCm[k] = qEmptyWidth ? 0 : gSavedCentimetres(cells.micrometres[k]);
+    }
+    return qSizesFromLengthCells(gSizeValuesUm(after.sizeText).size(), after.qCircleFootprint, lengthsCm);
+}
+
 double gSavedCentimetres(std::int64_t micrometres) {
     const double centimetres = gCentimetres(micrometres);
     double saved = centimetres;
@@ -88,7 +177,10 @@ double gSavedCentimetres(std::int64_t micrometres) {
 TqSizeCellsRead gSizeCellsRead(const TqMold& mold, const TqMoldSheetColumns& c) {
     const TqMoldLengthCells cells = gMoldLengthCells(mold, c);
     TqSizeCellsRead read;
-    if (qSizeTextHeld(c)) {
+    if (qSizeColumnNamed(c)) {
+        read.sizeText = mold.sizeText;
+    } else if (qSizeTextHeld(c)) {
+        // A typed text gets the same numbers in place, which read as these.
         read.sizeText = gMoldSizeText(mold);
     } else if (const int owner = giMoldLengthIndex(gSizeColumnOwner(c, c.size)); c.size >= 0 && owner >= 0) {
         read.sizeText = tqxlsx::gNumberText(gSavedCentimetres(cells.micrometres[static_cast<std::size_t>(owner)]));

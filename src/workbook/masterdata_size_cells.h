@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "factory/mold.h"
 #include "workbook/masterdata_columns.h"
@@ -62,6 +63,47 @@ bool qWritesRoundMarkOnly(const TqMold& mold, std::uint32_t fields);
 // Whether a size save writes the size text into a Size cell of its own: the Size column owns its
 // column, or there is none and the save adds it (as it does where a length column is missing).
 bool qSizeTextHeld(const TqMoldSheetColumns& c);
+
+// Whether the Length, Width and Height cells of the sheet hold every size of a mold by themselves:
+// all three columns are there, and each is read as its own length alone (no other size member,
+// and not the name).
+bool qLengthCellsHoldSizes(const TqMoldSheetColumns& c);
+
+// The Size cell of a mold is the planner's to word: a size save writes into it only where it holds
+// the mold's sizes, and there only their numbers.
+// - Where the name is read from the Size column as well, a size or round-flag edit never writes it:
+//   the sizes go to the length cells and the round flag to the FootprintShape cell
+//   (qNameColumnKeepsSizes tells where they can; elsewhere such an edit is refused).
+// - A text that gave none of the mold's sizes (the load took them from its length cells, which
+//   hold them all) and that does not hold as many numbers as the mold has sizes is a note of the
+//   planner's and stays, its round mark alone put in or taken off where the sheet has no
+//   FootprintShape column (qSizeNoteText).
+// - A text that holds the sizes among other words gets the new numbers in place, every other
+//   character kept (gWrittenSizeText); an empty cell, whose text the load composed, or a text that
+//   does not hold as many numbers as the mold has sizes, gets the mold's size text.
+//
+// Whether the typed text `typed` of a Size cell (gTypedSizeText) beside length cells that read
+// `lengthsCm` (and a FootprintShape cell that names a round footprint, `qRoundShapeCell`) is such
+// a note of `mold`, as the save writes it.
+bool qSizeNoteText(const TqMoldSheetColumns& c, std::wstring_view typed, const std::array<double, 3>& lengthsCm,
+                   bool qRoundShapeCell, const TqMold& mold);
+// The text of a note that the save leaves for `mold`: the note with the diameter mark that the
+// round flag needs there.
+std::wstring gWrittenSizeNote(const TqMoldSheetColumns& c, const std::wstring& note, const TqMold& mold);
+// The text that a size save writes into a Size cell that holds `typed` (empty for an empty cell).
+std::wstring gWrittenSizeText(std::wstring_view typed, const TqMold& mold);
+// The text that a size save leaves in a Size cell that holds `typed`, the two above in one reading
+// of the text: the note as gWrittenSizeNote leaves it where qSizeNoteText tells one (`qNote`), else
+// gWrittenSizeText.
+std::wstring gWrittenSizeCell(const TqMoldSheetColumns& c, const std::wstring& typed,
+                              const std::array<double, 3>& lengthsCm, bool qRoundShapeCell, const TqMold& mold,
+                              bool& qNote);
+// Whether the Size column is the name's too: a size save leaves it as it is.
+bool qSizeColumnNamed(const TqMoldSheetColumns& c);
+// Whether a size save can leave such a column as it is for the edit that makes `before` into
+// `after`: the lengths go to cells that hold them all, which the next load reads them from rather
+// than from the text, or they stay; and a round flag that changes goes to a FootprintShape cell.
+bool qNameColumnKeepsSizes(const TqMoldSheetColumns& c, const TqMold& before, const TqMold& after);
 
 // How the next load reads the size cells of `mold` once a size save has written them with the
 // columns `c` of the loaded sheet: the size text, the numbers of the Length, Width and Height

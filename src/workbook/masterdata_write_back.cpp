@@ -331,7 +331,7 @@ struct TqLengthCellWrite {
 // save leaves them), and then a round mold's diameter as the larger of its Length and Width, so
 // both stay where that still is the diameter, and any other length as its own cell.
 void oWriteMoldLengths(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const TqMold& mold, std::int32_t row,
-                       std::uint32_t keptLengths) {
+                       std::uint32_t keptLengths, const std::wstring& sizeText) {
     const TqMoldLengthCells cells = gMoldLengthCells(mold, c);
     std::array<TqLengthCellWrite, kMoldLengthKeys.size()> lengths;
     for (std::size_t k = 0; k < lengths.size(); ++k) {
@@ -347,10 +347,10 @@ void oWriteMoldLengths(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const 
             cells.qRoundCase && kMoldLengthKeys[k].column == &TqMoldSheetColumns::width && !(cell.reads > 0);
         cell.value = cell.qEmptyWidth ? 0 : gSavedCentimetres(cells.micrometres[k]);
     }
-    // The size text and the lengths as the next load reads them where the kept cells stay (the round
-    // flag as the FootprintShape cell or the size text's mark keeps it).
+    // The size text (as the save leaves the Size cell, empty where the sheet has none of its own) and
+    // the lengths as the next load reads them where the kept cells stay (the round flag as the
+    // FootprintShape cell or the size text's mark keeps it).
     const bool qTextHeld = qOwnsSizeColumn(c, &TqMoldSheetColumns::size);
-    const std::wstring sizeText = qTextHeld ? gMoldSizeText(mold) : std::wstring();
     double textNumber = 0;
     if (!tqxlsx::qTryParseNumber(sizeText, textNumber)) textNumber = 0;
     std::array<double, kMoldLengthKeys.size()> after{};
@@ -396,15 +396,16 @@ void oWriteMoldLengths(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const 
 // from this cell alone once an asset describes the mold (whose size text has no diameter mark),
 // and a native mold that is no longer round must lose a round mark that the cell still holds. An
 // edit leaves a cell that names the round footprint already as the planner wrote it ("Round");
-// the write-back of every field writes the mark anew.
+// the write-back of every field writes the mark anew. Where the size text is the name's, which no
+// save marks (`qTextUnmarked`), the cell carries the flag of every round mold.
 void oWriteFootprintShape(tqxlsx::Sheet& sheet, std::int32_t column, const TqMold& mold, std::int32_t row,
-                          bool qRoundCase, bool qEveryField) {
+                          bool qRoundCase, bool qEveryField, bool qTextUnmarked) {
     if (column < 0) {
         return;
     }
     const bool qAssetShape = !mold.geometryAssetId.empty() || !mold.geometryAssetRevision.empty();
     const bool qMarked = qRoundShapeText(gCellText(sheet, row, column));
-    if (qRoundCase || (qAssetShape && mold.qCircleFootprint)) {
+    if (qRoundCase || ((qAssetShape || qTextUnmarked) && mold.qCircleFootprint)) {
         if (qEveryField || !qMarked) sheet.writeStr(row, column, L"圆");
     } else if (qAssetShape || (!mold.qCircleFootprint && qMarked)) {
         sheet.writeStr(row, column, L"");
@@ -418,7 +419,8 @@ void oWriteFootprintShape(tqxlsx::Sheet& sheet, std::int32_t column, const TqMol
 // whose number the planner never typed there: an empty Size cell gets the mark alone.
 void oWriteRoundMark(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const TqMold& mold, std::int32_t row) {
     const bool qShapeMarked = c.footprintShape >= 0 && qRoundShapeText(gCellText(sheet, row, c.footprintShape));
-    const bool qTextHeld = qOwnsSizeColumn(c, &TqMoldSheetColumns::size);
+    // The name's column is never marked.
+    const bool qTextHeld = qOwnsSizeColumn(c, &TqMoldSheetColumns::size) && !qSizeColumnNamed(c);
     const std::wstring typed = qTextHeld ? gCellText(sheet, row, c.size) : std::wstring();
     const bool qTextMarked = qRoundSizeText(typed);
     if (qShapeMarked || qTextMarked) {
@@ -445,13 +447,27 @@ void oWriteMold(tqxlsx::Sheet& sheet, const TqMoldSheetColumns& c, const TqMold&
     if (qMarkOnly) {
         oWriteRoundMark(sheet, c, mold, row);
     } else if (qWritesDimensions(writes)) {
-        oWriteMoldLengths(sheet, c, mold, row, write.keptLengths);
-        if (qOwnsSizeColumn(c, &TqMoldSheetColumns::size)) {
-            sheet.writeStr(row, c.size, gMoldSizeText(mold).c_str());
+        const bool qTextHeld = qOwnsSizeColumn(c, &TqMoldSheetColumns::size);
+        const std::wstring typed = qTextHeld ? gTypedSizeText(sheet, row, c.size) : std::wstring();
+        // The Size cell as the save leaves it: the name's text and a planner's note stay (a note
+        // with the round mark it needs), a text of the sizes gets their new numbers.
+        const bool qNamed = qTextHeld && qSizeColumnNamed(c);
+        bool qNote = false;
+        const std::wstring sizeText =
+            !qTextHeld ? std::wstring()
+            : qNamed   ? gCellText(sheet, row, c.size)
+                       : gWrittenSizeCell(c, typed,
+                                          {gCellNumber(sheet, row, c.length), gCellNumber(sheet, row, c.width),
+                                           gCellNumber(sheet, row, c.height)},
+                                          qRoundShapeText(gCellText(sheet, row, c.footprintShape)), mold, qNote);
+        oWriteMoldLengths(sheet, c, mold, row, write.keptLengths, sizeText);
+        if (qTextHeld && !qNamed && (!qNote || sizeText != typed)) {
+            sheet.writeStr(row, c.size, sizeText.c_str());
         }
     }
     if ((qWritesDimensions(writes) && !qMarkOnly) || qWritesIdentity(writes)) {
-        oWriteFootprintShape(sheet, c.footprintShape, mold, row, qRoundCase, writes == kAllFields);
+        oWriteFootprintShape(sheet, c.footprintShape, mold, row, qRoundCase, writes == kAllFields,
+                             qSizeColumnNamed(c));
     }
     if (qWritesMoldCount(writes) && c.moldCount >= 0) {
         oWriteCellNumber(sheet, row, c.moldCount, gWrittenCount(mold.moldCount));

@@ -35,6 +35,17 @@ TqOwnedBook gHeaderRowsBook(const zarntest::TqScratchFolder& folder, const TCase
     return gOpenpyxlBook(folder, sheets);
 }
 
+// Each case's header row on a sheet of its own, and the column each of `keys` reads there.
+template <class TCases, class TKeys>
+void oExpectMoldColumns(const zarntest::TqScratchFolder& folder, const TCases& cases, const TKeys& keys) {
+    const TqOwnedBook book = gHeaderRowsBook(folder, cases);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].headers.dump());
+        const TqMoldSheetColumns c = gMoldSheetColumns(*book->getSheet(static_cast<std::int32_t>(i)));
+        for (std::size_t k = 0; k < std::size(keys); ++k) EXPECT_EQ(c.*keys[k], cases[i].columns[k]) << k;
+    }
+}
+
 TEST(MasterdataColumns, HeaderKeysDropBlanksBracketsAndPunctuationAndLowerAsciiOnly) {
     const std::pair<std::wstring, std::wstring> cases[] = {
         {L"长(cm)", L"长cm"},
@@ -99,11 +110,11 @@ TEST(MasterdataColumns, FindsColumnsByExactThenPartialHeaderMatches) {
 // passes it by, as the exact match of a key passes by a partial one in an earlier column. A header
 // that names no key outright is found for every key it matches in part. The name, whose aliases
 // "Product" and "Mold" lie within the headers of the row's other members and which holds theirs,
-// tries its aliases one at a time over the whole row ("Name" finds "Product Name" before "Mold"
-// tries an earlier "Mold No."), and passes by a header where another key's alias finds more of it
-// than the name's alias does, whether or not that key took the column ("Mold Colour" beside an exact
-// "Colour"); a tie ("Name & Size") is the name's. An alias that holds the whole header finds no more
-// than the header ("Mol" is as much the name's as the mold count's, "Mold Cou" the mold count's).
+// takes the header that its aliases cover most ("Product Name" before an earlier "Mold No."),
+// and passes by a header where another key's alias finds more of it than the name's aliases do,
+// whether or not that key took the column ("Mold Colour" beside an exact "Colour"); a tie ("Name &
+// Size") is the name's. An alias that holds the whole header finds no more than the header ("Mol"
+// is as much the name's as the mold count's, "Mold Cou" the mold count's).
 TEST(MasterdataColumns, AHeaderThatNamesAKeyOutrightIsThatKeysColumnAlone) {
     using TqKey = std::int32_t TqMoldSheetColumns::*;
     constexpr TqKey kKeys[] = {&TqMoldSheetColumns::name,   &TqMoldSheetColumns::seq,    &TqMoldSheetColumns::moldCount,
@@ -145,21 +156,70 @@ TEST(MasterdataColumns, AHeaderThatNamesAKeyOutrightIsThatKeysColumnAlone) {
         {{"Product Name (Colour)", "Colour"}, {0, -1, -1, -1, -1, -1, -1, 1, -1, -1}},
         {{"Product / Client", "Weight"}, {0, -1, -1, -1, -1, -1, 1, -1, 0, -1}},
         {{"Name & Size", "Weight"}, {0, -1, -1, -1, -1, -1, 1, -1, -1, 0}},
-        // Each alias over the whole row: "Name" passes by the header that the colour finds more of
-        // and finds the later one; "Product" would have taken the first.
-        {{"Product Name (Colour)", "Name Tag"}, {1, -1, -1, -1, -1, -1, -1, 0, -1, -1}},
+        // The header that names the mold most: the product name (11) over the colour (6) and over
+        // a later header that holds only "Name" (4).
+        {{"Product Name (Colour)", "Name Tag"}, {0, -1, -1, -1, -1, -1, -1, 0, -1, -1}},
         // An alias that holds the whole header.
         {{"Mol"}, {0, -1, 0, -1, -1, -1, -1, -1, -1, -1}},
         {{"Mold Cou"}, {-1, -1, 0, -1, -1, -1, -1, -1, -1, -1}},
         {{"Seq", "Weight", "Size"}, {-1, 0, -1, -1, -1, -1, 1, -1, -1, 2}},
     };
     zarntest::TqScratchFolder folder("md-named-columns");
-    const TqOwnedBook book = gHeaderRowsBook(folder, cases);
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(cases[i].headers.dump());
-        const TqMoldSheetColumns c = gMoldSheetColumns(*book->getSheet(static_cast<std::int32_t>(i)));
-        for (std::size_t k = 0; k < std::size(kKeys); ++k) EXPECT_EQ(c.*kKeys[k], cases[i].columns[k]) << k;
-    }
+    oExpectMoldColumns(folder, cases, kKeys);
+}
+
+// The name's column is the header its aliases cover most together (their lengths added, one
+// inside another found alias not again), the leftmost among equals, among the headers that name no
+// other key outright and that no alias of another key finds more of. Each row is a shape that
+// once named the molds wrongly or not at all, in English and in Chinese, with the column each
+// member reads.
+TEST(MasterdataColumns, TheNamesColumnIsTheHeaderThatNamesTheMoldMost) {
+    using TqKey = std::int32_t TqMoldSheetColumns::*;
+    constexpr TqKey kKeys[] = {&TqMoldSheetColumns::name,   &TqMoldSheetColumns::client, &TqMoldSheetColumns::colour,
+                               &TqMoldSheetColumns::weight, &TqMoldSheetColumns::size,   &TqMoldSheetColumns::height,
+                               &TqMoldSheetColumns::moldCount};
+    const struct {
+        json headers;
+        // Name, Client, Colour, Weight, Size, Height, MoldCount
+        std::array<std::int32_t, 7> columns;
+    } cases[] = {
+        // A name header that holds a member's alias, beside that member's exact column.
+        {{"Mold Name / Colour", "Colour", "Weight", "Size"}, {0, -1, 1, 2, 3, -1, -1}},
+        {{"Mold Name (Colour)", "Colour"}, {0, -1, 1, -1, -1, -1, -1}},
+        {{"Mold Name (Client)", "Client", "Weight"}, {0, 1, -1, 2, -1, -1, -1}},
+        {{"产品名称（颜色）", "颜色", "重"}, {0, -1, 1, 2, -1, -1, -1}},
+        {{"产品名(客户)", "客户"}, {0, 1, -1, -1, -1, -1, -1}},
+        // A header holding only "Name" before the one that names the mold.
+        {{"Seq", "Customer Name", "Product Name", "MoldCount", "WeightKg", "Size"}, {2, -1, -1, 4, 5, -1, 3}},
+        {{"Customer Name", "Mold Name"}, {1, -1, -1, -1, -1, -1, -1}},
+        {{"Customer Name", "Weight"}, {0, -1, -1, 1, -1, -1, -1}},
+        {{"客户名称", "产品名称", "模具数"}, {1, -1, -1, -1, -1, -1, 2}},
+        // A code, a number or a quantity before a name header that holds another member's alias.
+        {{"Product Code", "Product Name (Colour)", "Weight", "Size"}, {1, -1, 1, 2, 3, -1, -1}},
+        {{"Product No.", "Product Name (Client)"}, {1, 1, -1, -1, -1, -1, -1}},
+        // As long as it holds no more of the name, the earlier header stays the name's.
+        {{"Product Number", "Product / Client"}, {0, 1, -1, -1, -1, -1, -1}},
+        {{"Product Qty", "Product Name (Colour)", "Colour"}, {1, -1, 2, -1, -1, -1, -1}},
+        {{"产品编号", "产品名称（颜色）"}, {1, -1, -1, -1, -1, -1, -1}},
+        {{"Product No.", "Product Name (Size cm)", "Length (cm)", "Width (cm)", "Height (cm)", "Weight"},
+         {1, -1, -1, 5, 1, 4, -1}},
+        // The shapes that an earlier rule mended stay so.
+        {{"Seq", "Mold No.", "Product Name", "MoldCount"}, {2, -1, -1, -1, -1, -1, 3}},
+        {{"Mold Qty", "Product Name", "MoldCount"}, {1, -1, -1, -1, -1, -1, 2}},
+        {{"Mold Colour", "Colour", "Product Name"}, {2, -1, 1, -1, -1, -1, -1}},
+        {{"Mold Weight (kg)", "MoldCount (pcs)", "Mold Name"}, {2, -1, -1, 0, -1, -1, 1}},
+        {{"Mold Count", "模具重量", "产品名称"}, {2, -1, -1, 1, -1, -1, 0}},
+        {{"Name & Size", "Weight"}, {0, -1, -1, 1, 0, -1, -1}},
+        {{"Mold No.", "Weight"}, {0, -1, -1, 1, -1, -1, -1}},
+        // Equal claims: the leftmost.
+        {{"Mold Type", "Mold No."}, {0, -1, -1, -1, -1, -1, -1}},
+        // Where another member's alias finds more than the name's aliases, the sheet has no name
+        // column (and warns) rather than a wrong one.
+        {{"Name / Weight", "Size"}, {-1, -1, -1, 0, 1, -1, -1}},
+        {{"Mold Weight (kg)", "Mold Colour", "MoldCount (pcs)"}, {-1, -1, 1, 0, -1, -1, 2}},
+    };
+    zarntest::TqScratchFolder folder("md-name-columns");
+    oExpectMoldColumns(folder, cases, kKeys);
 }
 
 // One column may be found for several size members by parts of a header that names none of them

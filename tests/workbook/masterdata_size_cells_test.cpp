@@ -141,5 +141,69 @@ TEST(MasterdataSizeCells, TheNextLoadReadsTheCellsTheSaveLeaves) {
     }
 }
 
+// The Size cell that a size save writes for a mold of 120*80*70 (or of a diameter of 120 and a
+// height of 70): a text the planner typed with as many numbers as the mold has sizes gets the new
+// ones in place, an unchanged number as it was typed, every word, separator and mark kept; any
+// other text (and an empty cell, whose text the load composed) gets the mold's size text. A note
+// beside length cells that hold the sizes stays, with the round mark the flag needs there.
+TEST(MasterdataSizeCells, ASizeSaveWritesOnlyTheNumbersOfATypedSizeText) {
+    const TqMold oblong = gMold(1200000, 800000, 700000, false);
+    const TqMold round = gMold(1200000, 1200000, 700000, true);
+    const struct {
+        const char* typed;
+        const TqMold* mold;
+        const char* written;
+    } cases[] = {
+        {"120x80x60 (red lid)", &oblong, "120x80x70 (red lid)"},
+        {"L120 W80 H60", &oblong, "L120 W80 H70"},
+        {"120.0*80*60", &oblong, "120.0*80*70"},
+        {"尺寸：120×80×60厘米", &oblong, "尺寸：120×80×70厘米"},
+        {"Ø120*60 blue", &round, "Ø120*70 blue"},
+        {"120x60 blue", &round, "Ø120x70 blue"},
+        {"Ø120*60 blue", &oblong, "120*80*70"},  // fewer numbers than sizes
+        {"120x80x60 (lid 2)", &oblong, "120*80*70"},  // more
+        {"120*80*60", &round, "Ø120*70"},
+        {"see drawing", &oblong, "120*80*70"},
+        {"", &oblong, "120*80*70"},
+        {"", &round, "Ø120*70"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        EXPECT_EQ(gUtf8FromWide(gWrittenSizeText(gWideFromUtf8(k.typed), *k.mold)), k.written);
+    }
+
+    const std::vector<TqMoldSheetColumns> c =
+        gColumns({{"Name", "Size", "Length", "Width", "Height"}, {"Name", "Size", "Length", "Width", "Height", "FootprintShape"},
+                  {"Name", "Size", "Length", "Width"}});
+    const std::array<double, 3> cells{120, 80, 60};
+    const struct {
+        const TqMoldSheetColumns* columns;
+        const char* typed;
+        std::array<double, 3> cells;
+        const TqMold* mold;
+        bool qNote;
+        const char* kept;  // the note as the save leaves it
+    } notes[] = {
+        {&c[0], "see drawing", cells, &oblong, true, "see drawing"},
+        {&c[0], "see drawing", cells, &round, true, "Øsee drawing"},
+        {&c[1], "see drawing", cells, &round, true, "see drawing"},  // the FootprintShape cell carries the flag
+        {&c[1], "Ø see drawing", cells, &oblong, true, "see drawing"},
+        {&c[0], "100 (2 lids)", cells, &oblong, true, "100 (2 lids)"},
+        {&c[0], "120x80x60 red", cells, &oblong, false, ""},  // the load read the sizes from the text
+        {&c[0], "Ø65*70", {65, 80, 70}, &round, false, ""},     // its numbers are the mold's sizes
+        {&c[0], "see drawing", {0, 0, 0}, &oblong, false, ""},  // the cells hold no size
+        {&c[2], "see drawing", {120, 80, 0}, &oblong, false, ""},  // nor every one
+        {&c[0], "", cells, &oblong, false, ""},
+    };
+    for (const auto& k : notes) {
+        SCOPED_TRACE(std::string(k.typed) + " " + std::to_string(k.columns - c.data()));
+        const std::wstring typed = gWideFromUtf8(k.typed);
+        EXPECT_EQ(qSizeNoteText(*k.columns, typed, k.cells, false, *k.mold), k.qNote);
+        if (k.qNote) {
+            EXPECT_EQ(gUtf8FromWide(gWrittenSizeNote(*k.columns, typed, *k.mold)), k.kept);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace masterdata_size_cells_test

@@ -309,9 +309,12 @@ bool qServeMoldEditColumnsOwn(const TqWorkbookData& before, const TqWorkbookData
                                               [&](const TqSentMoldMember& m) { return m.member == member; });
                 const bool qOwn = own != std::end(kSizeMembers) && edit.*own->present;
                 sizes.push_back({member, qOwn ? member : first->member});
-                // A column shared by size members is written for its owner alone.
+                // A column shared by size members is written for its owner alone, and a Size
+                // column that the name is read from too not at all where the length and
+                // FootprintShape cells take what the edit changes.
                 const TqMoldColumnKey key = gEntryOf(kMoldColumnMembers, member).column;
                 const TqMoldColumnKey owner = gSizeColumnOwner(c, c.*key);
+                if (key == &TqMoldSheetColumns::size && qNameColumnKeepsSizes(c, was, now)) continue;
                 if (owner == key || (owner == nullptr && giWrittenLength(c, cells, c.*key) >= 0)) {
                     written.push_back(sizes.back());
                 }

@@ -89,6 +89,20 @@ protected:
     // One size edit of that mold: the save answers saved without warnings, the product cells that
     // `changed` names (a header the save adds among them) are all that differ in openpyxl, and the
     // next load reads the mold as before but for `read`.
+    // A size edit of the mold of `row` under `header`, the cells it changes and what the next load
+    // reads of the edited members (oExpectSizeEditSaved).
+    struct TqSizeEditCase {
+        json header;
+        json row;
+        json edit;
+        json changed;
+        json read;
+    };
+    template <std::size_t N>
+    void oExpectSizeEditsSaved(const TqSizeEditCase (&cases)[N]) const {
+        for (const TqSizeEditCase& c : cases) oExpectSizeEditSaved(c.header, c.row, c.edit, c.changed, c.read);
+    }
+
     void oExpectSizeEditSaved(const json& header, const json& row, const json& edit, const json& changed,
                               const json& read) const {
         SCOPED_TRACE(header.dump() + " " + row.dump() + " " + edit.dump());
@@ -433,7 +447,7 @@ TEST_F(MasterdataHandlers, SizeEditsSaveWhereOnlyTheMembersTheyWriteShareAColumn
         {{"Seq", "Name", "Size (Length x Width x Height)"},
          {1, "Tank A", "120x80x100"},
          {{"footprintXMm", 1300}, {"footprintZMm", 900}, {"heightMm", 1100}},
-         {{"footprintXMm", 1300}, {"footprintZMm", 900}, {"heightMm", 1100}, {"sizeText", "130*90*110"}}},
+         {{"footprintXMm", 1300}, {"footprintZMm", 900}, {"heightMm", 1100}, {"sizeText", "130x90x110"}}},
         {{"Seq", "Name", "Size L x W x H (cm)"},
          {1, "Tank A", "120*80*100"},
          {{"heightMm", 1100}},
@@ -662,13 +676,7 @@ TEST_F(MasterdataHandlers, ASizeEditLeavesTheLengthCellsItDoesNotChange) {
 // column too; and two such headers without a height column take the height into the size text, in
 // a Size column the save adds, where the next load reads it, as it reads a round mold's.
 TEST_F(MasterdataHandlers, ALengthCellKeepsWhatItHoldsWhereItsHeaderNamesItOutright) {
-    const struct {
-        json header;
-        json row;
-        json edit;
-        json changed;
-        json read;
-    } cases[] = {
+    const TqSizeEditCase cases[] = {
         {{"Name", "Size", "Length (cm)", "Weight", "Qb"},
          {"Tank", "120*80*100", "=E2*1", 40, 120},
          {{"heightMm", 1100}},
@@ -700,7 +708,96 @@ TEST_F(MasterdataHandlers, ALengthCellKeepsWhatItHoldsWhereItsHeaderNamesItOutri
          {{"C2", "Ø120*100"}},
          {{"qCircleFootprint", true}, {"sizeText", "Ø120*100"}}},
     };
-    for (const auto& c : cases) oExpectSizeEditSaved(c.header, c.row, c.edit, c.changed, c.read);
+    oExpectSizeEditsSaved(cases);
+}
+
+// A size edit never writes over text the planner typed that is not the mold's sizes: a Size column
+// that the name is read from too keeps the name, the sizes going to the length cells and the round
+// flag to the FootprintShape cell; a note beside length cells that gave the sizes stays (a round
+// mark put before it where nothing else can carry the flag); a text that holds the sizes among
+// other words gets the new numbers in place. An empty Size cell, whose text the load composed, gets
+// the mold's size text as before, and so does a text of fewer numbers than the mold has sizes.
+TEST_F(MasterdataHandlers, ASizeEditKeepsTheTextThePlannerTypedThatIsNotTheSizes) {
+    const TqSizeEditCase cases[] = {
+        {{"Product No.", "Product Name (Size cm)", "Length (cm)", "Width (cm)", "Height (cm)", "Weight"},
+         {"P7", "Tank A", 120, 80, 60, 40},
+         {{"heightMm", 700}},
+         {{"E2", 70}},
+         {{"heightMm", 700}}},
+        {{"Name & Size", "Length", "Width", "Height", "FootprintShape"},
+         {"Drum 2", 100, 100, 60, nullptr},
+         {{"qCircleFootprint", true}},
+         {{"E2", "圆"}},
+         {{"qCircleFootprint", true}}},
+        {{"产品名称", "尺寸", "长", "宽", "高"},
+         {"水箱 A", "见图纸", 120, 80, 60},
+         {{"footprintXMm", 1300}},
+         {{"C2", 130}},
+         {{"footprintXMm", 1300}}},
+        {{"Product Name", "Size", "Length", "Width", "Height", "Weight"},
+         {"Tank A", "see drawing", 120, 80, 60, 40},
+         {{"heightMm", 700}},
+         {{"E2", 70}},
+         {{"heightMm", 700}}},
+        {{"Product Name", "Size", "Length", "Width", "Height"},
+         {"Drum", "see drawing", 100, 100, 60},
+         {{"qCircleFootprint", true}},
+         {{"B2", "Øsee drawing"}},
+         {{"qCircleFootprint", true}, {"sizeText", "Øsee drawing"}}},
+        {{"Product Name", "Size", "Weight"},
+         {"Tank A", "120x80x60 (red lid)", 40},
+         {{"heightMm", 700}},
+         {{"B2", "120x80x70 (red lid)"}},
+         {{"heightMm", 700}, {"sizeText", "120x80x70 (red lid)"}}},
+        {{"Name", "规格"},
+         {"Drum", "φ80*40 蓝"},
+         {{"heightMm", 500}},
+         {{"B2", "φ80*50 蓝"}},
+         {{"heightMm", 500}, {"sizeText", "φ80*50 蓝"}}},
+        {{"Name", "Size", "Length", "Width", "Height"},
+         {"Tank", nullptr, 120, 80, 60},
+         {{"heightMm", 700}},
+         {{"B2", "120*80*70"}, {"E2", 70}},
+         {{"heightMm", 700}, {"sizeText", "120*80*70"}}},
+        {{"Name", "Size"},
+         {"Tank", "120x80 blue"},
+         {{"heightMm", 700}},
+         {{"B2", "120*80*70"}},
+         {{"heightMm", 700}, {"sizeText", "120*80*70"}}},
+    };
+    oExpectSizeEditsSaved(cases);
+}
+
+// Where the name's column could only hold the edit in its text, the edit is refused before
+// anything is written (rule sharedColumn): no length cells, no FootprintShape cell for a round
+// flag, or a name text whose numbers the load reads as the sizes before the cells. An edit of the
+// same row that leaves the sizes alone is saved.
+TEST_F(MasterdataHandlers, ASizeEditIsRefusedWhereOnlyTheNamesTextCouldHoldIt) {
+    const struct {
+        json header;
+        json row;
+        json edit;
+    } cases[] = {
+        {{"Name & Size", "Weight"}, {"Tank 120x80x60", 40}, {{"heightMm", 700}}},
+        {{"Name & Size", "Length", "Width", "Height"}, {"Drum", 100, 100, 60}, {{"qCircleFootprint", true}}},
+        {{"Name & Size", "Length", "Width", "Height"}, {"Tank 120x80x60", 120, 80, 60}, {{"heightMm", 700}}},
+        {{"Product Name (Size cm)", "Length (cm)", "Width (cm)"}, {"Tank A", 120, 80}, {{"heightMm", 700}}},
+    };
+    const std::filesystem::path md = folder.file("md.xlsx");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header.dump() + " " + c.edit.dump());
+        zarncli::TqServeMasterdataState session;
+        ASSERT_TRUE(gLoadMoldRow(c.header, c.row, session).contains("result"));
+        const std::string bytes = zarntest::gTestFileBytes(md);
+        const json refused = gSaveMoldRow(c.edit, session);
+        ASSERT_TRUE(refused.contains("error")) << refused;
+        EXPECT_EQ(refused["error"]["params"]["rule"], "sharedColumn") << refused;
+        EXPECT_NE(refused["error"]["message"].get<std::string>().find("as name and as sizeText"), std::string::npos)
+            << refused;
+        EXPECT_EQ(zarntest::gTestFileBytes(md), bytes);
+        const json weight = gSaveMoldRow({{"weightKg", 7}}, session);
+        EXPECT_TRUE(weight.contains("result")) << weight;
+    }
 }
 
 // An edit of a round mold writes the cells of the members it changes and the size text, no other:
