@@ -97,12 +97,14 @@ void oAddMountedSetDisagreement(TzCarriedOpenings& openings, const TzCarrierKey&
 void TzMountedCopyIndex::oBuild(const TzCarriedOpenings& openings, const TqMoldManager& manager) {
     holders.clear();
     unknownListings = 0;
+    listings = 0;
     for (const auto& [key, entry] : openings.carriers)
         for (const TzMoldCopy& copy : entry.mountedCopies) oAdd(key, copy, manager);
 }
 
 void TzMountedCopyIndex::oAdd(const TzCarrierKey& carrier, const TzMoldCopy& copy, const TqMoldManager& manager) {
     ++holders[copy.instanceId][carrier];
+    ++listings;
     if (manager.giTqMold(copy.instanceId) < 0) ++unknownListings;
 }
 
@@ -113,6 +115,7 @@ void TzMountedCopyIndex::oRemove(const TzCarrierKey& carrier, const TzMoldCopy& 
     if (holder == listed->second.end()) return;
     if (--holder->second == 0) listed->second.erase(holder);
     if (listed->second.empty()) holders.erase(listed);
+    --listings;
     if (manager.giTqMold(copy.instanceId) < 0) --unknownListings;
 }
 

@@ -48,6 +48,7 @@ struct TzCarriedOpenings {
 struct TzMountedCopyIndex {
     std::unordered_map<std::wstring, std::map<TzCarrierKey, std::int32_t>> holders;
     std::size_t unknownListings = 0;
+    std::size_t listings = 0;  // every listing, known or not
 
     // Every listing of the openings, for the mold manager.
     void oBuild(const TzCarriedOpenings& openings, const TqMoldManager& manager);
