@@ -214,8 +214,8 @@ std::int64_t gWalkDayStarts(TzStartByCall& call, TzJobWalk& walk, const TzMounte
             // A copy mounted on another carrier stays there today; any other copy runs every
             // free cycle of the slot.
             const TzCarrierKey* where = mounted.gCarrier(copies[static_cast<std::size_t>(k)]);
-            const bool qElsewhere = where != nullptr && (where->first != slot.config->machineId ||
-                                                         where->second != slot.arm->armId);
+            const bool qElsewhere =
+                where != nullptr && (where->first != slot.config->machineId || where->second != slot.arm->armId);
             if (!qElsewhere) cycles = gSaturatingSum(cycles, slot.freeCycleCount);
         }
         used += n;

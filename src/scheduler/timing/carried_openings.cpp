@@ -212,15 +212,18 @@ std::optional<TzMountedStretches> gMountedStretches(const TzProblem& problem) {
             ofCopy.push_back({&line, qTakenOff});
         }
     }
-    for (auto& [key, own] : seen)
-        for (std::size_t k = own.earliestFrom.size() - 1; k-- > 0;) oTakeEarlier(own.earliestFrom[k], own.earliestFrom[k + 1]);
+    for (auto& [key, own] : seen) {
+        std::vector<std::wstring>& earliest = own.earliestFrom;
+        for (std::size_t k = earliest.size() - 1; k-- > 0;) oTakeEarlier(earliest[k], earliest[k + 1]);
+    }
     // The earliest date of the carrier's "seen" lines after the place, empty when none.
     const auto gSeenAfter = [&](const TzCarrierKey& key, std::size_t place) -> std::wstring {
         const auto found = seen.find(key);
         if (found == seen.end()) return {};
         const std::vector<std::size_t>& places = found->second.places;
         const auto after = std::upper_bound(places.begin(), places.end(), place);
-        return after == places.end() ? std::wstring{} : found->second.earliestFrom[static_cast<std::size_t>(after - places.begin())];
+        if (after == places.end()) return {};
+        return found->second.earliestFrom[static_cast<std::size_t>(after - places.begin())];
     };
 
     TzMountedStretches stretches;
@@ -256,9 +259,8 @@ const TzCarrierKey* gMountedCarrier(const TzMountedStretches& stretches, const s
     const auto found = stretches.find(instanceId);
     if (found == stretches.end()) return nullptr;
     const std::vector<TzMountedStretch>& own = found->second;
-    const auto after = std::upper_bound(own.begin(), own.end(), date, [](const std::wstring& d, const TzMountedStretch& s) {
-        return d < s.fromDate;
-    });
+    const auto after = std::upper_bound(
+        own.begin(), own.end(), date, [](const std::wstring& d, const TzMountedStretch& s) { return d < s.fromDate; });
     if (after == own.begin()) return nullptr;
     const TzMountedStretch& stretch = *std::prev(after);
     return stretch.untilDate.empty() || date < stretch.untilDate ? &stretch.carrier : nullptr;

@@ -659,7 +659,7 @@ void TzTimelineDateWalker::oIndexMounted(const TzCarrierKey& key, const std::vec
     while (i < before.size() || j < after.size()) {
         int order = j == after.size() ? -1 : 1;
         if (i < before.size() && j < after.size()) {
-            // Equal ids mostly share their text, which tells them equal at once.
+            // Ids that share their text are equal at once.
             const std::wstring& was = gWas(i).instanceId.gText();
             const std::wstring& is = after[j].instanceId.gText();
             order = &was == &is ? 0 : was.compare(is);
