@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "serve_child.h"
+#include "stored_year_params.h"
 #include "foundation/json_scanners.h"
 #include "layout/memo/layout_memo.h"
 #include "service/host/console_entry.h"
@@ -55,11 +56,9 @@ std::string gOpenParams(const TqProblemDocumentSize& size, const char* basePlan,
 }
 
 using Json = nlohmann::ordered_json;
-
-Json gStraightArm(const std::string& armId, int armIndex) {
-    return {{"armId", armId}, {"armIndex", armIndex}, {"armType", "Straight"}, {"qAvailable", true},
-            {"straightSpiderDiameterMm", 2600}, {"rotationEnvelopeDiameterMm", 2600}, {"centerDeadHeightMm", 420}};
-}
+using zarnbench::gDateText;
+using zarnbench::gStoredYearParams;
+using zarnbench::gStraightArm;
 
 // A load of one copy of the mold M1 that starts one piece of P1.
 Json gOneCopyLoad(const std::string& date, const std::string& machineId, const std::string& armId,
@@ -106,12 +105,6 @@ std::string gManyStoredLoadsParams(std::int64_t lag) {
                                  configs, copies, loads);
 }
 
-std::string gDateText(const std::chrono::year_month_day& date) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-    return text;
-}
 
 // Who carries the loads of gMachineDaysOverDatesParams: machines of the date, each machine day a
 // machine id of its own, or one machine whose every day has an arm id of its own.
@@ -166,78 +159,6 @@ std::string gManyMachineDaysParams(std::int64_t days, bool qOrderAfterPlan = fal
     return params.dump();
 }
 
-// The planner's stored year of bench/stored_plan_year_frame.py, opened with takeOff: four
-// machines of two straight arms and five cycle slots on every one of `days` dates from 2026-01-05
-// on, six molds of 2 to 6 copies, one product per mold with an order each month; each arm runs its
-// own copy of its own mold once a day, every other arm a second time in the next cycle. With
-// `qShort` the first date holds one more load, on an arm idle in the second cycle, naming a copy
-// of the mold that two other arms run in that cycle: its copies run short once.
-std::string gStoredYearParams(std::int64_t days, bool qShort) {
-    constexpr int kMachines = 4, kArms = 2, kSlots = 5;
-    const int copyCounts[] = {2, 3, 4, 5, 6, 3};
-    constexpr int kMolds = 6;
-    const std::chrono::sys_days first{std::chrono::year{2026} / std::chrono::January / 5};
-    const auto mold = [](int k) { return "M" + std::to_string(k + 1); };
-    const auto load = [&](const std::string& date, const std::string& machine, const std::string& arm,
-                          std::int64_t cycle, int k, int copy) {
-        return Json{{"date", date}, {"machineId", machine}, {"armId", arm}, {"cycleIndex", cycle},
-                    {"molds", Json::array({{{"moldId", mold(k)},
-                                            {"moldInstanceIds", Json::array({mold(k) + "-" + std::to_string(copy)})}}})},
-                    {"products", Json::array({{{"productId", "P" + std::to_string(k + 1)}, {"moldId", mold(k)},
-                                               {"startsQty", 1}}})}};
-    };
-    Json configs = Json::array(), loads = Json::array();
-    std::map<std::pair<int, std::string>, std::int64_t> starts;  // by mold and month
-    std::string firstDate, lastDate;
-    for (std::int64_t d = 0; d < days; ++d) {
-        const std::chrono::year_month_day day{first + std::chrono::days{d}};
-        const std::string date = gDateText(day);
-        if (d == 0) firstDate = date;
-        lastDate = date;
-        for (int m = 0; m < kMachines; ++m) {
-            const std::string machine = "TQ-" + std::to_string(m + 1);
-            Json arms = Json::array();
-            for (int a = 0; a < kArms; ++a) arms.push_back(gStraightArm("A" + std::to_string(a + 1), a + 1));
-            configs.push_back({{"date", date}, {"machineId", machine}, {"qAvailable", true},
-                               {"cycleSlotCount", kSlots}, {"arms", arms}});
-            for (int a = 0; a < kArms; ++a) {
-                const int j = m * kArms + a;
-                for (std::int64_t cycle = 1; cycle <= ((j + d) % 2 == 0 ? 2 : 1); ++cycle) {
-                    loads.push_back(load(date, machine, "A" + std::to_string(a + 1), cycle, j % kMolds, j / kMolds + 1));
-                    ++starts[{j % kMolds, date.substr(0, 7)}];
-                }
-            }
-        }
-    }
-    // Arms 0 and 6 run M1 (two copies) in cycle 2 of the first date; arm 1 runs only cycle 1.
-    if (qShort) loads.push_back(load(firstDate, "TQ-1", "A2", 2, 0, 1));
-    Json molds = Json::array(), products = Json::array(), orders = Json::array();
-    for (int k = 0; k < kMolds; ++k) {
-        Json ids = Json::array();
-        for (int c = 1; c <= copyCounts[k]; ++c) ids.push_back(mold(k) + "-" + std::to_string(c));
-        molds.push_back({{"moldId", mold(k)}, {"moldInstanceIds", ids}, {"partsPerCycle", 1}, {"footprintXMm", 600},
-                         {"footprintZMm", 600}, {"heightMm", 300}, {"weightKg", 40}});
-        products.push_back({{"productId", "P" + std::to_string(k + 1)}, {"name", "P" + std::to_string(k + 1)},
-                            {"heldSince", "2026-01-01"}, {"moldId", mold(k)}});
-    }
-    for (const auto& [key, qty] : starts) {
-        const auto& [k, month] = key;
-        const std::chrono::year_month ym{std::chrono::year{std::stoi(month.substr(0, 4))},
-                                         std::chrono::month{static_cast<unsigned>(std::stoi(month.substr(5, 2)))}};
-        const std::string due = std::min(gDateText(ym / std::chrono::last), lastDate);
-        const std::string id = "J" + std::to_string(k + 1) + "-" + month;
-        orders.push_back({{"orderId", id}, {"number", id}, {"productId", "P" + std::to_string(k + 1)},
-                          {"orderedQty", qty}, {"dueDate", due}, {"priority", 80}});
-    }
-    const Json problem = {{"schema", "zarn.scheduler.problem.v2"}, {"moldToMoldClearance", {{"minMm", 150}, {"targetMm", 300}}},
-                          {"machineDayConfigs", configs}, {"molds", molds}, {"products", products},
-                          {"netting", {{"orders", orders}}}, {"scheduleRuleProfile", {{"id", "k2-inline"}}}};
-    const Json plan = {{"schema", "zarn.schedule.plan.v3"}, {"firstDate", firstDate}, {"lastDate", lastDate},
-                       {"loads", loads}};
-    return Json{{"params", {{"documentId", "year"}, {"basePlan", "stored"}, {"takeOff", true}, {"problem", problem},
-                            {"plan", plan}}}}
-        .dump();
-}
 
 // An empty schedule over three dates of `molds` molds of one copy, each with a product and an
 // order of its own.
@@ -262,6 +183,41 @@ std::string gManyMoldsParams(std::int64_t moldCount) {
     const Json plan = {{"schema", "zarn.schedule.plan.v3"}, {"firstDate", dates.front()}, {"lastDate", dates.back()},
                        {"loads", Json::array()}};
     return Json{{"params", {{"documentId", "bench"}, {"basePlan", "empty"}, {"problem", problem}, {"plan", plan}}}}.dump();
+}
+
+// One machine of two arms and one slot over `dateCount` dates from 2026-03-02 on, one mold of as
+// many copies and no orders, and a log that mounts one more copy on arm A1 each morning (the first
+// seen there), opened "empty", as bench/mounting_log_frame.py writes it: the k-th date opens with
+// k copies on A1.
+std::string gMountingLogParams(std::int64_t dateCount) {
+    const std::chrono::year_month_day first{std::chrono::year{2026} / std::chrono::March / 2};
+    Json configs = Json::array(), log = Json::array(), copies = Json::array();
+    std::string firstDate, lastDate;
+    for (std::int64_t d = 0; d < dateCount; ++d) {
+        const std::string date = gDateText(std::chrono::sys_days{first} + std::chrono::days{d});
+        if (d == 0) firstDate = date;
+        lastDate = date;
+        const std::string copy = "M1-" + std::to_string(d + 1);
+        copies.push_back(copy);
+        configs.push_back({{"date", date}, {"machineId", "TQ-1"}, {"qAvailable", true}, {"cycleSlotCount", 1},
+                           {"arms", Json::array({gStraightArm("A1", 1), gStraightArm("A2", 2)})}});
+        const Json at = {{"date", date}, {"minuteOfDay", 360}};
+        log.push_back({{"lineId", "m" + std::to_string(d + 1)}, {"kind", "moldCopies"}, {"enteredAt", at},
+                       {"date", date}, {"minuteOfDay", 360}, {"machineId", "TQ-1"}, {"armId", "A1"},
+                       {"event", d == 0 ? "seen" : "mounted"}, {"moldInstanceIds", Json::array({copy})}});
+    }
+    const Json molds = Json::array({{{"moldId", "M1"}, {"moldInstanceIds", copies}, {"partsPerCycle", 1},
+                                     {"footprintXMm", 600}, {"footprintZMm", 600}, {"heightMm", 300}, {"weightKg", 40}}});
+    const Json products = Json::array(
+        {{{"productId", "P1"}, {"name", "P1"}, {"heldSince", "2026-01-01"}, {"moldId", "M1"}}});
+    const Json problem = {{"schema", "zarn.scheduler.problem.v2"}, {"moldToMoldClearance", {{"minMm", 150}, {"targetMm", 300}}},
+                          {"machineDayConfigs", configs}, {"molds", molds}, {"products", products},
+                          {"netting", {{"orders", Json::array()}}}, {"scheduleRuleProfile", {{"id", "k2-inline"}}}};
+    const Json plan = {{"schema", "zarn.schedule.plan.v3"}, {"firstDate", firstDate}, {"lastDate", lastDate},
+                       {"loads", Json::array()}};
+    return Json{{"params", {{"documentId", "mounting"}, {"basePlan", "empty"}, {"problem", problem}, {"plan", plan},
+                            {"log", log}}}}
+        .dump();
 }
 
 void oOpenParams(benchmark::State& state, const std::string& params) {
@@ -343,6 +299,12 @@ void BM_OpenCarriersComingAndGoing(benchmark::State& state) {
 
 std::string gOpenFrame(const std::string& params) {
     return R"({"id":1,"method":"schedule.open",)" + params.substr(1) + "\n";
+}
+
+// The log that mounts one more copy on an arm each date, through `zarncli serve`: every date
+// folds the arm's whole set into the walk's openings.
+void BM_OpenMountingLogOverDatesThroughServe(benchmark::State& state) {
+    zarnbench::oServeFrames(state, {gOpenFrame(gMountingLogParams(state.range(0)))});
 }
 
 // The same plans opened by `zarncli serve`.
@@ -439,6 +401,7 @@ BENCHMARK(BM_OpenCarriersComingAndGoing)
     ->Args({8000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+BENCHMARK(BM_OpenMountingLogOverDatesThroughServe)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SnapshotOfTheOpenMediumDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SnapshotOfTheOpenMediumDocumentThroughServe)->Unit(benchmark::kMillisecond);
 

@@ -3,14 +3,17 @@
 // question, which walks the machine days for every job, and the questions after it, which answer
 // from the rows the session keeps. Reported: the answer's bytes, its limit and the owner rows.
 // Then the start-by suite whole, and its heavier salvage probe alone (two days of twenty copies
-// that one arm load cannot carry).
+// that one arm load cannot carry). And the first question of the planner's stored year with a
+// sighting of every arm each morning, at four sizes (180 to 1,460 days).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "projectable_scheduler_problem.h"
 #include "schedule_suite_bench.h"
+#include "stored_year_params.h"
 #include "scheduler/solve/schedule_solve.h"
 #include "selfcheck/schedule/start_by/start_by_sections.h"
 #include "selfcheck/schedule/start_by/start_by_suite.h"
@@ -75,8 +78,53 @@ void BM_CachedStartByOfASolvedDocument(benchmark::State& state) {
     oReport(state, sessions, answer);
 }
 
+// The planner's stored year with a sighting of every arm each morning, opened once per process:
+// the first start-by question of the open document, which carries the copies the sightings
+// mount from each date to the next.
+zarncli::TqServeScheduleSessionMap& gSightedYearSessions(std::int64_t days) {
+    static std::map<std::int64_t, zarncli::TqServeScheduleSessionMap> opened;
+    const auto [entry, qNew] = opened.try_emplace(days);
+    if (qNew) {
+        zarncli::TqServeMasterdataState masterdata;
+        std::string internalError;
+        const std::string frame =
+            R"({"id":1,"method":"schedule.open",)" + zarnbench::gStoredYearParams(days, false, true).substr(1);
+        zarncli::gHandleServeFrame(frame, masterdata, entry->second, internalError);
+    }
+    return entry->second;
+}
+
+void BM_FirstStartByOfASightedStoredYear(benchmark::State& state) {
+    zarncli::TqServeScheduleSessionMap& sessions = gSightedYearSessions(state.range(0));
+    if (!sessions.contains("year")) {
+        state.SkipWithError("the open failed");
+        return;
+    }
+    constexpr const char* kYearStartBy = R"({"id":2,"method":"schedule.startBy","params":{"documentId":"year"}})";
+    std::string answer;
+    for (auto _ : state) {
+        state.PauseTiming();
+        zarncli::oClearServeScheduleStartBy(sessions.at("year"));
+        state.ResumeTiming();
+        zarncli::TqServeMasterdataState masterdata;
+        std::string internalError;
+        answer = zarncli::gHandleServeFrame(kYearStartBy, masterdata, sessions, internalError);
+        benchmark::DoNotOptimize(answer.size());
+    }
+    if (answer.find("\"result\"") == std::string::npos) state.SkipWithError("the question failed");
+    state.counters["bytes"] = static_cast<double>(answer.size());
+    state.counters["owners"] = static_cast<double>(sessions.at("year").startByDays.size());
+}
+
 }  // namespace
 
+BENCHMARK(BM_FirstStartByOfASightedStoredYear)
+    ->Arg(180)
+    ->Arg(365)
+    ->Arg(730)
+    ->Arg(1460)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_FirstStartByOfASolvedDocument)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CachedStartByOfASolvedDocument)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScheduleSuiteWhole<zarncli::gScheduleStartByTests>)

@@ -46,8 +46,16 @@ struct TzMoldFacts {
     std::vector<std::optional<std::int32_t>> capacityOfArmClass;
 };
 
-// Where each mounted copy is on one date: instance id to (machine id, carrier id).
-using TzMountedCopies = std::map<std::wstring, std::pair<std::wstring, std::wstring>>;
+// Where the mounted copies are on one date of the call.
+struct TzMountedCopies {
+    const TzMountedStretches* stretches = nullptr;  // null when no copy is mounted
+    const std::wstring* date = nullptr;
+
+    const TzCarrierKey* gCarrier(const std::wstring& instanceId) const {
+        return stretches == nullptr ? nullptr : gMountedCarrier(*stretches, instanceId, *date);
+    }
+    bool qMounted(const std::wstring& instanceId) const { return gCarrier(instanceId) != nullptr; }
+};
 
 std::int32_t gStoppedCycles(const TzProblem& problem, const std::wstring& date, const std::wstring& machineId,
                             const std::wstring& armId, std::int32_t cycleCount) {
@@ -126,7 +134,7 @@ struct TzStartByCall {
     const TzProblem& problem;
     TzDayMap dayMap;
     std::map<std::wstring, TzMoldFacts> moldFacts;
-    std::vector<std::optional<TzMountedCopies>> mountedByDay;  // by day index
+    std::optional<TzMountedStretches> mounted;  // made at the first date that asks
     std::map<TzRateGroupKey, std::vector<TzDayRate>> ratesByGroup;
 };
 
@@ -139,18 +147,28 @@ TzMoldFacts& gMoldFacts(TzStartByCall& call, const std::wstring& moldId) {
     return entry->second;
 }
 
-const TzMountedCopies& gMountedCopies(TzStartByCall& call, std::size_t dayIndex) {
-    std::optional<TzMountedCopies>& entry = call.mountedByDay.at(dayIndex);
-    if (!entry) {
-        entry.emplace();
-        if (!call.problem.moldCopyLocations.moldCopiesLines.empty()) {
-            const std::wstring& date = call.dayMap.days[dayIndex].date;
-            for (const auto& [carrier, opening] : gMoldCopyOpenings(call.problem, date, false).carriers) {
-                for (const TzMoldCopy& copy : opening.mountedCopies) entry->emplace(copy.instanceId, carrier);
-            }
+// Where the lines put each copy, at the dates of the day map: worked out over the lines once, or,
+// for lines that only a fold tells, by folding them up to each date.
+TzMountedStretches gDayMapStretches(const TzProblem& problem, const TzDayMap& dayMap) {
+    if (std::optional<TzMountedStretches> stretches = gMountedStretches(problem)) return std::move(*stretches);
+    TzMountedStretches stretches;
+    const std::vector<TzDay>& days = dayMap.days;
+    for (std::size_t k = 0; k < days.size(); ++k) {
+        const std::wstring until = k + 1 < days.size() ? days[k + 1].date : std::wstring{};
+        std::set<std::wstring> placed;
+        for (const auto& [carrier, opening] : gMoldCopyOpenings(problem, days[k].date, false).carriers) {
+            for (const TzMoldCopy& copy : opening.mountedCopies)
+                if (placed.insert(copy.instanceId).second)
+                    stretches[copy.instanceId].push_back({days[k].date, until, carrier});
         }
     }
-    return *entry;
+    return stretches;
+}
+
+TzMountedCopies gMountedCopies(TzStartByCall& call, std::size_t dayIndex) {
+    if (call.problem.moldCopyLocations.moldCopiesLines.empty()) return {};
+    if (!call.mounted) call.mounted = gDayMapStretches(call.problem, call.dayMap);
+    return {&*call.mounted, &call.dayMap.days.at(dayIndex).date};
 }
 
 bool qEligible(const TzStartByCall& call, TzMoldFacts& facts, const std::wstring& moldId, const TzArmSlot& slot) {
@@ -183,7 +201,7 @@ std::int64_t gWalkDayStarts(TzStartByCall& call, TzJobWalk& walk, const TzMounte
     std::vector<std::wstring>& copies = walk.copies;
     // Copies already mounted somewhere go last, so that free copies are placed first.
     std::stable_partition(copies.begin(), copies.end(),
-                          [&](const std::wstring& copy) { return !mounted.contains(copy); });
+                          [&](const std::wstring& copy) { return !mounted.qMounted(copy); });
     const auto availableCount = static_cast<std::int32_t>(copies.size());
     std::int32_t used = 0;
     std::int64_t cycles = 0;
@@ -195,9 +213,9 @@ std::int64_t gWalkDayStarts(TzStartByCall& call, TzJobWalk& walk, const TzMounte
         for (std::int32_t k = used; k < used + n; ++k) {
             // A copy mounted on another carrier stays there today; any other copy runs every
             // free cycle of the slot.
-            const auto where = mounted.find(copies[static_cast<std::size_t>(k)]);
+            const TzCarrierKey* where = mounted.gCarrier(copies[static_cast<std::size_t>(k)]);
             const bool qElsewhere =
-                where != mounted.end() && where->second != std::pair{slot.config->machineId, slot.arm->armId};
+                where != nullptr && (where->first != slot.config->machineId || where->second != slot.arm->armId);
             if (!qElsewhere) cycles = gSaturatingSum(cycles, slot.freeCycleCount);
         }
         used += n;
@@ -210,11 +228,11 @@ std::int64_t gWalkDayStarts(TzStartByCall& call, TzJobWalk& walk, const TzMounte
 // held elsewhere, so the figures depend on the mold and the allowed machines only and are
 // worked out once.
 std::int64_t gDayStarts(TzStartByCall& call, TzJobWalk& walk, std::size_t dayIndex, bool& qFitAssumed) {
-    const TzMountedCopies& mounted = gMountedCopies(call, dayIndex);
+    const TzMountedCopies mounted = gMountedCopies(call, dayIndex);
     const std::vector<TzArmSlot>& slots = call.dayMap.days[dayIndex].slots;
     const bool qCopyMounted =
-        !mounted.empty() && std::any_of(walk.copies.begin(), walk.copies.end(),
-                                        [&](const std::wstring& copy) { return mounted.contains(copy); });
+        mounted.stretches != nullptr && std::any_of(walk.copies.begin(), walk.copies.end(),
+                                                    [&](const std::wstring& copy) { return mounted.qMounted(copy); });
     if (qCopyMounted) return gWalkDayStarts(call, walk, mounted, slots, qFitAssumed);
     TzDayRate& shared = walk.sharedRates->at(dayIndex);
     if (shared.starts < 0) shared.starts = gWalkDayStarts(call, walk, mounted, slots, shared.qFitAssumed);
@@ -281,7 +299,6 @@ std::optional<TzStartByCall> gValidatedCall(const TzProblem& problem) {
     std::vector<TzDiagnostic> diagnostics;
     if (!qValidateProblem(problem, diagnostics, TzValidationUse::RatesOnly)) return std::nullopt;
     TzStartByCall call{problem, gDayMap(problem), {}, {}, {}};
-    call.mountedByDay.resize(call.dayMap.days.size());
     return call;
 }
 

@@ -188,6 +188,9 @@ std::int32_t giCarrier(TzAllocationRun& run, const std::wstring& machineId, cons
 struct TzListedCopyOpening final : TzCopyOpening {
     TzAllocationRun& run;
     const TzMountedCopyIndex& listed;
+    // The carrier last found: the copies a carrier lists are mostly read one after another.
+    const TzCarrierKey* lastHolder = nullptr;
+    std::int32_t lastCarrier = -1;
 
     TzListedCopyOpening(TzAllocationRun& r, const TzMountedCopyIndex& l) : run(r), listed(l) {}
     void oOpen(std::size_t copy, TzCopyState& state) override;
@@ -314,7 +317,11 @@ void TzListedCopyOpening::oOpen(std::size_t copy, TzCopyState& state) {
     if (run.index->instanceIds.giFind(instanceId) != static_cast<int>(copy)) return;
     const TzCarrierKey* holder = listed.gLastHolder(instanceId);
     if (holder == nullptr) return;
-    const std::int32_t carrier = giCarrier(run, holder->first, holder->second);
+    if (lastHolder == nullptr || *holder != *lastHolder) {
+        lastCarrier = giCarrier(run, holder->first, holder->second);
+        lastHolder = holder;
+    }
+    const std::int32_t carrier = lastCarrier;
     state.location = carrier;
     oSetHolding(state, kMounted, carrier);
 }
@@ -1186,15 +1193,30 @@ bool qCutToBoundary(TzCopyAllocation& allocation, const TzAllocCheckpoint& point
 
 void oAllocateShots(TzAllocationRun& run);
 
+// How many copies the openings list on the carriers of the date's configurations.
+std::size_t gDateListings(const TzAllocationRun& run, const std::vector<const TzMachineDayConfig*>& configs) {
+    std::size_t listings = 0;
+    for (const TzMachineDayConfig* config : configs) {
+        for (const TzMachineArm& arm : config->arms) {
+            const auto opening = run.openings->carriers.find({config->machineId, arm.armId});
+            if (opening != run.openings->carriers.end()) listings += opening->second.mountedCopies.size();
+        }
+    }
+    return listings;
+}
+
 void oAllocateDate(TzAllocationRun& run, const std::wstring& date, const std::vector<const TzMachineDayConfig*>& configs) {
     run.date = date;
     run.dateText = date;
     run.lastLimit.reset();
     const std::vector<TqMold>& molds = run.manager.gMolds();
     // A list that names a copy the manager does not know refuses the date, which only reading
-    // every list finds.
-    const bool qListedOnRead =
-        run.perDate && run.listedCopies != nullptr && run.listedCopies->unknownListings == 0;
+    // every list finds. Where the date's own carriers hold most of the listings, reading every
+    // list costs about what the date reads of them anyway, and less than finding each copy's
+    // holder as the date reads it.
+    const bool qListedOnRead = run.perDate && run.listedCopies != nullptr &&
+                               run.listedCopies->unknownListings == 0 &&
+                               run.listedCopies->listings > 2 * gDateListings(run, configs);
     std::optional<TzListedCopyOpening> listedOpening;
     if (qListedOnRead) listedOpening.emplace(run, *run.listedCopies);
     run.table.oStartDate(molds, listedOpening ? &*listedOpening : nullptr);

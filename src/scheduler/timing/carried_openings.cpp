@@ -1,6 +1,7 @@
 #include "scheduler/timing/carried_openings.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -96,12 +97,14 @@ void oAddMountedSetDisagreement(TzCarriedOpenings& openings, const TzCarrierKey&
 void TzMountedCopyIndex::oBuild(const TzCarriedOpenings& openings, const TqMoldManager& manager) {
     holders.clear();
     unknownListings = 0;
+    listings = 0;
     for (const auto& [key, entry] : openings.carriers)
         for (const TzMoldCopy& copy : entry.mountedCopies) oAdd(key, copy, manager);
 }
 
 void TzMountedCopyIndex::oAdd(const TzCarrierKey& carrier, const TzMoldCopy& copy, const TqMoldManager& manager) {
     ++holders[copy.instanceId][carrier];
+    ++listings;
     if (manager.giTqMold(copy.instanceId) < 0) ++unknownListings;
 }
 
@@ -112,6 +115,7 @@ void TzMountedCopyIndex::oRemove(const TzCarrierKey& carrier, const TzMoldCopy& 
     if (holder == listed->second.end()) return;
     if (--holder->second == 0) listed->second.erase(holder);
     if (listed->second.empty()) holders.erase(listed);
+    --listings;
     if (manager.giTqMold(copy.instanceId) < 0) --unknownListings;
 }
 
@@ -164,6 +168,102 @@ TzCarriedOpenings gMoldCopyOpenings(const TzProblem& problem, const std::wstring
     }
     openings.diagnostics.clear();
     return openings;
+}
+
+namespace {
+
+// The earlier of two dates, empty standing for none.
+void oTakeEarlier(std::wstring& date, const std::wstring& other) {
+    if (!other.empty() && (date.empty() || other < date)) date = other;
+}
+
+// One line's listing of a copy.
+struct TzCopyListing {
+    const TzMoldCopiesLine* line = nullptr;
+    bool qTakenOff = false;
+};
+
+}  // namespace
+
+std::optional<TzMountedStretches> gMountedStretches(const TzProblem& problem) {
+    // Per carrier, its "seen" lines in the lines' order and the earliest date among each and
+    // those after it: a "seen" line clears the carrier of every copy it does not list.
+    struct TzSeenLines {
+        std::vector<std::size_t> places;
+        std::vector<std::wstring> earliestFrom;
+    };
+    std::map<TzCarrierKey, TzSeenLines> seen;
+    std::unordered_map<std::wstring, std::vector<TzCopyListing>> listings;
+    const std::vector<TzMoldCopiesLine>& lines = problem.moldCopyLocations.moldCopiesLines;
+    for (std::size_t place = 0; place < lines.size(); ++place) {
+        const TzMoldCopiesLine& line = lines[place];
+        if (line.date.empty()) continue;
+        const bool qSeen = line.event == L"seen";
+        const bool qTakenOff = line.event == L"takenOff";
+        if (!qSeen && !qTakenOff && line.event != L"mounted") return std::nullopt;
+        if (qSeen) {
+            TzSeenLines& own = seen[{line.machineId, line.armId}];
+            own.places.push_back(place);
+            own.earliestFrom.push_back(line.date);
+        }
+        for (const TzMoldCopy& copy : line.copies) {
+            std::vector<TzCopyListing>& ofCopy = listings[copy.instanceId];
+            if (!ofCopy.empty() && ofCopy.back().line == &line) return std::nullopt;
+            ofCopy.push_back({&line, qTakenOff});
+        }
+    }
+    for (auto& [key, own] : seen) {
+        std::vector<std::wstring>& earliest = own.earliestFrom;
+        for (std::size_t k = earliest.size() - 1; k-- > 0;) oTakeEarlier(earliest[k], earliest[k + 1]);
+    }
+    // The earliest date of the carrier's "seen" lines after the place, empty when none.
+    const auto gSeenAfter = [&](const TzCarrierKey& key, std::size_t place) -> std::wstring {
+        const auto found = seen.find(key);
+        if (found == seen.end()) return {};
+        const std::vector<std::size_t>& places = found->second.places;
+        const auto after = std::upper_bound(places.begin(), places.end(), place);
+        if (after == places.end()) return {};
+        return found->second.earliestFrom[static_cast<std::size_t>(after - places.begin())];
+    };
+
+    TzMountedStretches stretches;
+    for (const auto& [instanceId, ofCopy] : listings) {
+        std::vector<TzMountedStretch> own;
+        // Walked from the last listing back: the earliest date of a later listing that mounts or
+        // sees the copy, and per carrier of a later one that takes it off there.
+        std::wstring nextPut;
+        std::map<TzCarrierKey, std::wstring> nextTakenOff;
+        for (auto listing = ofCopy.rbegin(); listing != ofCopy.rend(); ++listing) {
+            const TzMoldCopiesLine& line = *listing->line;
+            TzCarrierKey key{line.machineId, line.armId};
+            if (listing->qTakenOff) {
+                oTakeEarlier(nextTakenOff[key], line.date);
+                continue;
+            }
+            std::wstring until = nextPut;
+            if (const auto off = nextTakenOff.find(key); off != nextTakenOff.end()) oTakeEarlier(until, off->second);
+            oTakeEarlier(until, gSeenAfter(key, static_cast<std::size_t>(listing->line - lines.data())));
+            if (until.empty() || line.date < until) own.push_back({line.date, std::move(until), std::move(key)});
+            oTakeEarlier(nextPut, line.date);
+        }
+        if (own.empty()) continue;
+        std::sort(own.begin(), own.end(),
+                  [](const TzMountedStretch& a, const TzMountedStretch& b) { return a.fromDate < b.fromDate; });
+        stretches.emplace(instanceId, std::move(own));
+    }
+    return stretches;
+}
+
+const TzCarrierKey* gMountedCarrier(const TzMountedStretches& stretches, const std::wstring& instanceId,
+                                    const std::wstring& date) {
+    const auto found = stretches.find(instanceId);
+    if (found == stretches.end()) return nullptr;
+    const std::vector<TzMountedStretch>& own = found->second;
+    const auto after = std::upper_bound(
+        own.begin(), own.end(), date, [](const std::wstring& d, const TzMountedStretch& s) { return d < s.fromDate; });
+    if (after == own.begin()) return nullptr;
+    const TzMountedStretch& stretch = *std::prev(after);
+    return stretch.untilDate.empty() || date < stretch.untilDate ? &stretch.carrier : nullptr;
 }
 
 TzCarriedOpenings gReconcileTimelineOpenings(const TzProblem& problem, const std::wstring& date,

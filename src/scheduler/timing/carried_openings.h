@@ -48,6 +48,7 @@ struct TzCarriedOpenings {
 struct TzMountedCopyIndex {
     std::unordered_map<std::wstring, std::map<TzCarrierKey, std::int32_t>> holders;
     std::size_t unknownListings = 0;
+    std::size_t listings = 0;  // every listing, known or not
 
     // Every listing of the openings, for the mold manager.
     void oBuild(const TzCarriedOpenings& openings, const TqMoldManager& manager);
@@ -68,6 +69,27 @@ void oApplyMoldCopiesLine(TzCarriedOpenings& openings, const TzMoldCopiesLine& l
 // The openings made from the problem's dated mold-copies lines before the date (strictly) or
 // up to and including it; their date and findings stay empty.
 TzCarriedOpenings gMoldCopyOpenings(const TzProblem& problem, const std::wstring& date, bool qStrictlyBefore);
+
+// Where the dated mold-copies lines put each copy over the dates: what gMoldCopyOpenings(problem,
+// date, false) lists on a carrier, for every date at once. A copy is on a carrier from the date
+// of the last line that mounts or sees it there up to the first date of a later line that mounts
+// or sees it elsewhere, sees that carrier without it or takes it off there; worked out in one
+// pass over the lines instead of one pass per date.
+struct TzMountedStretch {
+    std::wstring fromDate;
+    std::wstring untilDate;  // the first date off the carrier; empty when it stays
+    TzCarrierKey carrier;
+};
+// By instance id, each copy's stretches in date order.
+using TzMountedStretches = std::unordered_map<std::wstring, std::vector<TzMountedStretch>>;
+
+// None when a line names a copy twice or has an event other than "seen", "mounted" and
+// "takenOff": the log's resolution makes no such line, and the stretches would not tell how
+// gMoldCopyOpenings folds it.
+std::optional<TzMountedStretches> gMountedStretches(const TzProblem& problem);
+// The carrier that holds the copy on the date, or null.
+const TzCarrierKey* gMountedCarrier(const TzMountedStretches& stretches, const std::wstring& instanceId,
+                                    const std::wstring& date);
 
 // The openings carried into the date, reconciled with the date's mold-copies lines and carrier
 // opening observations, with the disagreements in canonical order; the date's records are looked

@@ -1,6 +1,7 @@
 #include "scheduler/timing/timeline_dates.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string_view>
@@ -24,6 +25,23 @@ bool qWaitsUnreleased(const TzCopyTransfer& transfer) { return !transfer.release
 const TzCopyTransfer* gFirstUnreleasedHeld(const TzMachineTimeline& timeline) {
     const auto found = std::find_if(timeline.heldTransfers.begin(), timeline.heldTransfers.end(), qWaitsUnreleased);
     return found == timeline.heldTransfers.end() ? nullptr : &*found;
+}
+
+bool qCopyIdBefore(const TzMoldCopy& a, const TzMoldCopy& b) { return a.instanceId < b.instanceId; }
+
+// The copies ordered by instance id, repeats kept; null when they already are.
+std::optional<std::vector<const TzMoldCopy*>> gCopiesById(const std::vector<TzMoldCopy>& copies) {
+    const auto unsorted = std::is_sorted_until(copies.begin(), copies.end(), qCopyIdBefore);
+    if (unsorted == copies.end()) return std::nullopt;
+    std::vector<const TzMoldCopy*> ordered;
+    ordered.reserve(copies.size());
+    for (const TzMoldCopy& copy : copies) ordered.push_back(&copy);
+    // A fold leaves them in order and a date's lines append a few: only those are sorted.
+    const auto byId = [](const TzMoldCopy* a, const TzMoldCopy* b) { return qCopyIdBefore(*a, *b); };
+    const auto tail = ordered.begin() + (unsorted - copies.begin());
+    std::sort(tail, ordered.end(), byId);
+    std::inplace_merge(ordered.begin(), tail, ordered.end(), byId);
+    return ordered;
 }
 
 // (machine id, record) pairs of the records of one date, in their order, sorted by machine id,
@@ -591,10 +609,13 @@ void TzTimelineDateWalker::oFoldDate(const TzTimelineDateContext& context,
             opening = TzCarriedOpening{};
             opening.sourceDate = date;
             opening.mountedKnown = state.mountedKnown;
+            opening.mountedCopies.reserve(state.mountedMoldInstanceIds.size());
             for (const std::wstring& instanceId : state.mountedMoldInstanceIds)
                 opening.mountedCopies.push_back(gKnownCopy(problem_, instanceId));
-            std::stable_sort(opening.mountedCopies.begin(), opening.mountedCopies.end(),
-                             [](const TzMoldCopy& a, const TzMoldCopy& b) { return a.instanceId < b.instanceId; });
+            // The ending state lists its ids in order, which a sort of a carrier of many copies
+            // would only confirm at length.
+            if (!std::is_sorted(opening.mountedCopies.begin(), opening.mountedCopies.end(), qCopyIdBefore))
+                std::stable_sort(opening.mountedCopies.begin(), opening.mountedCopies.end(), qCopyIdBefore);
             opening.stationId = state.stationId;
             opening.activeShotKnown = state.activeShotKnown;
             opening.activeShotId = state.activeShotId;
@@ -627,9 +648,31 @@ void TzTimelineDateWalker::oFoldDate(const TzTimelineDateContext& context,
 void TzTimelineDateWalker::oIndexMounted(const TzCarrierKey& key, const std::vector<TzMoldCopy>& before,
                                          const std::vector<TzMoldCopy>& after) {
     if (!copiesIndexed_) return;
+    // A carrier mostly ends a date with the copies it opened with: only the listings that differ
+    // touch the index, so a carrier that holds many copies costs the comparison alone. The fold
+    // sorted `after` by instance id.
+    const std::optional<std::vector<const TzMoldCopy*>> ordered = gCopiesById(before);
+    const auto gWas = [&](std::size_t i) -> const TzMoldCopy& { return ordered ? *(*ordered)[i] : before[i]; };
     const TqMoldManager& manager = problem_.factory.moldManager;
-    for (const TzMoldCopy& copy : before) copies_.oRemove(key, copy, manager);
-    for (const TzMoldCopy& copy : after) copies_.oAdd(key, copy, manager);
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < before.size() || j < after.size()) {
+        int order = j == after.size() ? -1 : 1;
+        if (i < before.size() && j < after.size()) {
+            // Ids that share their text are equal at once.
+            const std::wstring& was = gWas(i).instanceId.gText();
+            const std::wstring& is = after[j].instanceId.gText();
+            order = &was == &is ? 0 : was.compare(is);
+        }
+        if (order < 0) {
+            copies_.oRemove(key, gWas(i++), manager);
+        } else if (order > 0) {
+            copies_.oAdd(key, after[j++], manager);
+        } else {
+            ++i;
+            ++j;
+        }
+    }
 }
 
 std::vector<TzMachineTimeline> gProjectCandidateTimelines(const TzProblem& problem,

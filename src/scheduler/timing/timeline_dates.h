@@ -126,7 +126,8 @@ private:
     // (its own, from a step in place, or a copy of gPrepareNext's), folds and moves on.
     void oProjectContextInto(TzTimelineDateContext&& context, std::vector<TzMachineTimeline>& timelines,
                              bool qOwnOpenings);
-    // A carrier's mounted copies changed by the fold, for the index of the walker's copies.
+    // A carrier's mounted copies changed by the fold (`after` in instance-id order), for the
+    // index of the walker's copies.
     void oIndexMounted(const TzCarrierKey& key, const std::vector<TzMoldCopy>& before,
                        const std::vector<TzMoldCopy>& after);
 

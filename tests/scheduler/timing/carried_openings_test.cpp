@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace carried_openings_test {
 namespace {
 
@@ -150,6 +157,69 @@ TEST(CarriedOpenings, OpeningsFromTheLinesAlone) {
     EXPECT_EQ(through.date, L"");
     EXPECT_EQ(gSortedCopyIds({{L"b", L"M"}, {L"a", L"M"}, {L"b", L"N"}}),
               (std::vector<std::wstring>{L"a", L"b", L"b"}));
+}
+
+// Where the folds of the lines up to each date put every copy, the first carrier in key order
+// that lists it, as a start-by walk reads them.
+std::map<std::wstring, TzCarrierKey> gFoldedCarriers(const TzProblem& problem, const std::wstring& date) {
+    std::map<std::wstring, TzCarrierKey> carriers;
+    for (const auto& [key, opening] : gMoldCopyOpenings(problem, date, false).carriers)
+        for (const TzMoldCopy& copy : opening.mountedCopies) carriers.emplace(copy.instanceId, key);
+    return carriers;
+}
+
+TEST(CarriedOpenings, MountedStretchesAreTheFoldsOfEveryDate) {
+    // Lines of random events over a few carriers, copies and dates, the dates out of order as
+    // lines of machines with other day starts come, some undated.
+    const std::vector<std::wstring> dates{L"", L"2026-09-01", L"2026-09-02", L"2026-09-03", L"2026-09-05"};
+    const std::vector<std::wstring> asked{L"2026-08-31", L"2026-09-01", L"2026-09-02", L"2026-09-03",
+                                          L"2026-09-04", L"2026-09-05", L"2026-09-06"};
+    const std::vector<std::wstring> copies{L"C1", L"C2", L"C3", L"C4"};
+    const std::vector<std::wstring> events{L"seen", L"mounted", L"takenOff"};
+    std::mt19937 random(7);
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    for (int trial = 0; trial < 400; ++trial) {
+        SCOPED_TRACE(trial);
+        TzProblem problem;
+        const std::size_t lineCount = 1 + pick(12);
+        for (std::size_t k = 0; k < lineCount; ++k) {
+            std::vector<TzMoldCopy> listed;
+            for (const std::wstring& copy : copies)
+                if (pick(3) == 0) listed.push_back({copy, L"M"});
+            std::shuffle(listed.begin(), listed.end(), random);
+            problem.moldCopyLocations.moldCopiesLines.push_back(
+                {pick(2) == 0 ? L"M1" : L"M2", pick(2) == 0 ? L"A" : L"B", events[pick(events.size())],
+                 dates[pick(dates.size())], std::move(listed)});
+        }
+        const std::optional<TzMountedStretches> stretches = gMountedStretches(problem);
+        ASSERT_TRUE(stretches.has_value());
+        for (const std::wstring& date : asked) {
+            SCOPED_TRACE(std::string(date.begin(), date.end()));
+            const std::map<std::wstring, TzCarrierKey> folded = gFoldedCarriers(problem, date);
+            for (const std::wstring& copy : copies) {
+                const auto fold = folded.find(copy);
+                const TzCarrierKey* carrier = gMountedCarrier(*stretches, copy, date);
+                ASSERT_EQ(carrier != nullptr, fold != folded.end()) << std::string(copy.begin(), copy.end());
+                if (carrier != nullptr) {
+                    EXPECT_EQ(*carrier, fold->second);
+                }
+            }
+        }
+    }
+}
+
+TEST(CarriedOpenings, MountedStretchesLeaveLinesThatOnlyAFoldTells) {
+    TzProblem problem;
+    problem.moldCopyLocations.moldCopiesLines = {gLine(L"M1", L"A", L"seen", L"2026-09-01", {{L"C1", L"M"}})};
+    EXPECT_TRUE(gMountedStretches(problem).has_value());
+    problem.moldCopyLocations.moldCopiesLines.push_back(
+        gLine(L"M1", L"A", L"seen", L"2026-09-02", {{L"C1", L"M"}, {L"C1", L"M"}}));
+    EXPECT_FALSE(gMountedStretches(problem).has_value());
+    problem.moldCopyLocations.moldCopiesLines.back() = gLine(L"M1", L"A", L"moved", L"2026-09-02", {{L"C1", L"M"}});
+    EXPECT_FALSE(gMountedStretches(problem).has_value());
+    // Undated lines are never applied, whatever they hold.
+    problem.moldCopyLocations.moldCopiesLines.back().date.clear();
+    EXPECT_TRUE(gMountedStretches(problem).has_value());
 }
 
 TEST(CarriedOpenings, ReconcilingADate) {
