@@ -17,8 +17,6 @@
 // 27.9 s before their steps stopped growing with the days planned).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,15 +26,7 @@ namespace {
 
 // The frame that bench/automatic_plan_frames.py writes for the shape and size.
 std::string gAutomaticOpenFrame(const char* shape, long size) {
-    const std::string command = std::string("/usr/bin/python3 '") + ZARN_SOURCE_DIR + "/bench/automatic_plan_frames.py' " +
-                                shape + " " + std::to_string(size);
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) throw std::runtime_error("cannot run the frame writer");
-    std::string frame;
-    char buffer[65536];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) frame.append(buffer, got);
-    if (::pclose(pipe) != 0 || frame.empty() || frame.back() != '\n') throw std::runtime_error("the frame writer failed");
-    return frame;
+    return zarnbench::gWrittenFrame("automatic_plan_frames.py", std::string(shape) + " " + std::to_string(size));
 }
 
 // The argument is the days of the year's window.

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -175,6 +176,18 @@ inline std::string gVersionFrame(std::size_t size) {
         return R"({"id":1,"method":"version.get","params":{}})"
                "\n";
     return head + std::string(size - head.size() - tail.size(), 'x') + tail + "\n";
+}
+
+// The request line that a frame writer of bench/ (a python script, given its arguments) writes.
+inline std::string gWrittenFrame(const std::string& script, const std::string& arguments) {
+    const std::string command = std::string("/usr/bin/python3 '") + ZARN_SOURCE_DIR + "/bench/" + script + "' " + arguments;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) throw std::runtime_error("cannot run the frame writer");
+    std::string frame;
+    char buffer[65536];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) frame.append(buffer, got);
+    if (::pclose(pipe) != 0 || frame.empty() || frame.back() != '\n') throw std::runtime_error("the frame writer failed");
+    return frame;
 }
 
 }  // namespace zarnbench

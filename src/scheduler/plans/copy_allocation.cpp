@@ -1363,20 +1363,30 @@ TzCopyAllocation gAllocateMoldCopiesForDate(const TzProblem& problem, const TzFa
     const std::vector<const TzMachineDayConfig*> configs = gDateConfigs(problem, dates, date);
     if (configs.empty()) return {};
     std::vector<const TzMachineDay*> days;
-    for (const TzMachineDay& day : candidate.machineDays)
+    bool qLaterDays = false;
+    for (const TzMachineDay& day : candidate.machineDays) {
         if (day.date == date) days.push_back(&day);
+        else qLaterDays = qLaterDays || day.date > date;
+    }
+    // The later names are asked about the dates after this one alone: a candidate that ends with
+    // the date (as a search over the date's machine days projects it) names nothing there, and
+    // the names of its own date, which would cost every load of the date at every closing, are
+    // never read.
     std::optional<TzLaterCopyNames> later;  // made with the first run's index
     const auto oStart = [&](TzAllocationRun& run) {
         oIndexCopies(run, index == nullptr ? nullptr : &static_cast<const TzLentCopyIndex*>(index)->index);
-        if (!later) later.emplace(candidate.machineDays, run.index->instanceIds, run.manager.gMolds().size(), &date);
+        if (!later && qLaterDays)
+            later.emplace(candidate.machineDays, run.index->instanceIds, run.manager.gMolds().size(), &date);
         run.openings = &openings;
         run.perDate = true;
         run.resume = resume;
         run.date = date;
         run.dateText = date;
         run.dateDays = &days;
-        run.later = &*later;
-        run.laterFrom = later->giFirstAfter(date);
+        if (later) {
+            run.later = &*later;
+            run.laterFrom = later->giFirstAfter(date);
+        }
         run.releases = gDateReleases(candidate, date);
     };
     if (resume != nullptr) {
@@ -1458,6 +1468,14 @@ TzCopyAllocation TzCopyAllocationWalk::gAllocateDate(const TzCarriedOpenings& op
     oIndexLoads(run);
     oAllocateDate(run, openings.date, configs);
     return gClosedAllocation(run);
+}
+
+std::shared_ptr<TzCopyAllocationCheckpoint> gCopiedCopyAllocationCheckpoint(const TzCopyAllocationCheckpoint& checkpoint) {
+    const auto& point = static_cast<const TzAllocCheckpoint&>(checkpoint);
+    for (std::size_t k = 0; k < point.days.size(); ++k)
+        if (point.days[k] && !point.prefix.carrierDays.contains({point.date, point.carriers[k].first, point.carriers[k].second}))
+            return nullptr;
+    return std::make_shared<TzAllocCheckpoint>(point);
 }
 
 void oReturnCopyAllocationLoan(TzCopyAllocationResume& resume, TzCopyAllocation& allocation) {

@@ -114,6 +114,11 @@ private:
     std::unique_ptr<TzCopyAllocationWalkState> state_;
 };
 
+// A checkpoint of its own for one more run, which takes the shots it lends: the runs of several
+// extensions of one state may each resume from what the state's checkpoint holds. Nothing
+// while the checkpoint's shots are lent.
+std::shared_ptr<TzCopyAllocationCheckpoint> gCopiedCopyAllocationCheckpoint(const TzCopyAllocationCheckpoint& checkpoint);
+
 // Gives the shots that the allocation of the last run borrowed back to `from`, leaving the
 // allocation empty; nothing when nothing is lent.
 void oReturnCopyAllocationLoan(TzCopyAllocationResume& resume, TzCopyAllocation& allocation);

@@ -663,12 +663,19 @@ struct TzMachineDaySearch {
             oExtendByArm(builds, arm, c);
         }
         // A closing takes over its state's checkpoint, so the extensions of one state that share
-        // it leave it to the last of them; the others allocate their dates whole.
+        // it leave it to the last of them and resume from copies of their own: otherwise every
+        // closing but one allocates its date whole, over every machine of the date.
         std::set<const TzCopyAllocationCheckpoint*> handedOn;
-        for (auto build = builds.rbegin(); build != builds.rend(); ++build) {
-            std::shared_ptr<TzCopyAllocationCheckpoint>& checkpoint = build->beamState.copyCheckpoint;
-            if (checkpoint != nullptr && !handedOn.insert(checkpoint.get()).second) checkpoint.reset();
+        std::vector<std::size_t> copied;
+        for (std::size_t b = builds.size(); b-- > 0;) {
+            const std::shared_ptr<TzCopyAllocationCheckpoint>& checkpoint = builds[b].beamState.copyCheckpoint;
+            if (checkpoint != nullptr && !handedOn.insert(checkpoint.get()).second) copied.push_back(b);
         }
+        // The copies only read the checkpoints that the last extensions keep.
+        oRunSolveItems(qApart() ? team : nullptr, copied.size(), [&](std::size_t k) {
+            std::shared_ptr<TzCopyAllocationCheckpoint>& checkpoint = builds[copied[k]].beamState.copyCheckpoint;
+            checkpoint = gCopiedCopyAllocationCheckpoint(*checkpoint);
+        });
         // The states' closings are independent: each writes its own state, profile and refused
         // candidates, which are gathered state by state.
         std::vector<TzBoundedCycleProfile> profiles(builds.size());

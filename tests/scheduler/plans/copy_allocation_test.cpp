@@ -770,6 +770,55 @@ TEST(MoldCopyAllocation, ACheckpointServesItsOwnCandidateOnly) {
     EXPECT_EQ(same.wholeRuns, 1);
 }
 
+// The extensions of one search state share its checkpoint: one borrows it, the others resume
+// from copies of their own, each allocating its cycle as the whole date would. A checkpoint
+// whose shots are lent gives no copy.
+TEST(MoldCopyAllocation, CopiesOfACheckpointServeTheOtherExtensionsOfItsState) {
+    AllocationFixture f;
+    f.Sight(L"M2", L"A", {L"n1"});
+    for (std::int32_t cycle = 1; cycle <= 3; ++cycle) f.Load(L"M2", L"A", cycle, {Q(L"N", 1)});
+    f.Load(L"M1", L"A", 1, {Q(L"K", 1)});
+    const TzCarriedOpenings openings = Carried(f.problem);
+    TzCopyAllocationResume first;
+    first.captureBoundary = 1;
+    TzCopyAllocation allocation = gAllocateMoldCopiesForDate(f.problem, f.candidate, kDate, openings, nullptr, &first);
+    for (TzMachineDay& day : f.candidate.machineDays)
+        if (day.machineId == L"M1")
+            for (const TzAllocatedShot& shot : Day(allocation, L"M1", L"A").shots)
+                if (shot.sourceCycle) oNameLoadCopies(day.cycleSlots.back().armLoads.front(), shot);
+    const std::shared_ptr<TzCopyAllocationCheckpoint> checkpoint = gKeptCopyAllocationCheckpoint(first, allocation);
+    ASSERT_NE(checkpoint, nullptr);
+
+    const TzFactoryScheduleCand state = f.candidate;
+    const std::vector<std::pair<std::wstring, TzMoldQty>> extensions = {
+        {L"A", Q(L"K", 1)}, {L"B", Q(L"N", 2)}, {L"B", Q(L"K", 1, {L"k1"})}};
+    std::vector<TzFactoryScheduleCand> extended;
+    for (const auto& [arm, qty] : extensions) {
+        f.candidate = state;
+        f.Load(L"M1", arm, 2, {qty});
+        extended.push_back(f.candidate);
+    }
+    std::vector<std::shared_ptr<TzCopyAllocationCheckpoint>> copies;
+    for (std::size_t k = 1; k < extended.size(); ++k) {
+        copies.push_back(gCopiedCopyAllocationCheckpoint(*checkpoint));
+        ASSERT_NE(copies.back(), nullptr);
+    }
+    copies.push_back(checkpoint);
+    std::vector<TzCopyAllocationResume> resumes(extended.size());
+    for (std::size_t k = extended.size(); k-- > 0;) {
+        SCOPED_TRACE("extension " + std::to_string(k));
+        TzCopyAllocationResume& resume = resumes[k];
+        resume.from = copies[k];
+        resume.captureBoundary = 2;
+        EXPECT_EQ(gAllocateMoldCopiesForDate(f.problem, extended[k], kDate, openings, nullptr, &resume),
+                  gAllocateMoldCopiesForDate(f.problem, extended[k], kDate, openings));
+        EXPECT_EQ(resume.resumedRuns, 1);
+        EXPECT_TRUE(resume.qLent);
+        // The original is lent from the first run on, the last extension's.
+        EXPECT_EQ(gCopiedCopyAllocationCheckpoint(*checkpoint), nullptr);
+    }
+}
+
 const std::wstring kD2 = L"2026-03-03";
 const std::wstring kD3 = L"2026-03-04";
 
