@@ -58,6 +58,17 @@ std::string gOwnersJson(const TqServeScheduleSession& session) {
     return gServeScheduleOwnersJson(session.problem, session.selected.products, session.jobExceptions);
 }
 
+// The delta up to the changes' key, with the sides after as given.
+std::string gDeltaHeadJson(const TqServeScheduleSession& first, const std::string& summaryAfter,
+                           const std::string& ownersAfter) {
+    std::string out = "{\"summary\":";
+    oAppendSides(out, gServeScheduleSummaryJson(first.summary), summaryAfter);
+    out += ",\"owners\":";
+    oAppendSides(out, gOwnersJson(first), ownersAfter);
+    out += ",\"changes\":";
+    return out;
+}
+
 }  // namespace
 
 std::string gServeScheduleLoadContentJson(const TzArmLoad* load) {
@@ -76,12 +87,13 @@ bool qServeScheduleDeltaChangeLess(const TqServeScheduleDeltaChange& a, const Tq
     return std::tie(a.date, a.machineId, a.armId, a.cycleIndex) < std::tie(b.date, b.machineId, b.armId, b.cycleIndex);
 }
 
+std::uint64_t gServeScheduleDeltaFloorBytes(const TqServeScheduleSession& first) {
+    // The changes' brackets and the closing brace.
+    return gDeltaHeadJson(first, {}, {}).size() + 3;
+}
+
 std::string gServeScheduleDeltaJson(const TqServeScheduleSession& first, const TqServeScheduleSession& second) {
-    std::string out = "{\"summary\":";
-    oAppendSides(out, gServeScheduleSummaryJson(first.summary), gServeScheduleSummaryJson(second.summary));
-    out += ",\"owners\":";
-    oAppendSides(out, gOwnersJson(first), gOwnersJson(second));
-    out += ",\"changes\":";
+    std::string out = gDeltaHeadJson(first, gServeScheduleSummaryJson(second.summary), gOwnersJson(second));
     oAppendJsonArray(out, gDeltaChanges(first, second),
                      [](std::string& text, const TqServeScheduleDeltaChange& change) {
                          text += "{\"date\":";

@@ -25,6 +25,10 @@ struct TqServeScheduleDeltaChange {
 // The delta from `first` (before the edit) to `second` (after it).
 std::string gServeScheduleDeltaJson(const TqServeScheduleSession& first, const TqServeScheduleSession& second);
 
+// The fewest bytes that a delta from `first` to any second session can take: the sides before as
+// `first` writes them, the sides after and the changes at no length at all.
+std::uint64_t gServeScheduleDeltaFloorBytes(const TqServeScheduleSession& first);
+
 // {"molds","products","services"} of the load; null for no load and for a load that holds
 // neither molds nor services (product starts alone make no load).
 std::string gServeScheduleLoadContentJson(const TzArmLoad* load);
