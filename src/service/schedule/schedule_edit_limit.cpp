@@ -48,7 +48,8 @@ TqServeScheduleAnswerFloor gServeScheduleSolvedAnswerFloor(const TqServeSchedule
             std::string_view(",\"netting\":").size() + gServeScheduleNettingJson(problem.netting).size();
     // The copy's revision is the next one, never written shorter than the session's.
     floor.applyBytes = gServeScheduleApplyResultJson(session, sequence, accepted, {}, {}).size() +
-                       gServeScheduleDeltaFloorBytes(session) + floor.snapshotBytes;
+                       gServeScheduleDeltaFloorBytes(session) + gServeScheduleDeltaLoadsFloorBytes(session) +
+                       floor.snapshotBytes;
     return floor;
 }
 

@@ -21,7 +21,8 @@ std::uint64_t gServeScheduleApplyByteLimit(const TqServeScheduleSession& session
 // plans: the snapshot of the edited copy at least `snapshotBytes` long (every configured day of
 // the board, the past protected positions the solve keeps, where each mold copy is, the
 // netting) and the apply answer that carries it at least `applyBytes` long (its members with
-// `accepted`'s reasons, the delta's sides before as the session writes them).
+// `accepted`'s reasons, the delta's sides before as the session writes them, and each load of
+// the session's selected candidate, which is either a change of the delta or kept as it is).
 struct TqServeScheduleAnswerFloor {
     std::uint64_t snapshotBytes = 0;
     std::uint64_t applyBytes = 0;

@@ -89,6 +89,15 @@ TEST(ScheduleEditLimit, TheSolvedAnswerFloorIsNeverAboveWhatAPreviewWrites) {
                                zarntest::gScheduleOpenParams(problem, basePlan));
     }
     opens.emplace_back("stored run", zarntest::gScheduleStoredRunOpenParams());
+    // Its first load dispatched, which every solve keeps as it is.
+    Json dispatched = zarntest::gScheduleStoredRunOpenParams();
+    Json line = Json::parse(R"({"lineId":"D1","kind":"dispatch","enteredAt":{"date":"2026-08-31","minuteOfDay":0},)"
+                            R"("date":"2026-09-01","machineId":"TQ-1","owners":[],"positions":[{"armId":"A1",)"
+                            R"("cycleIndex":1,"beginMinuteOfDay":480,"endMinuteOfDay":540,"basis":"estimated"}],)"
+                            R"("moldRemovals":[]})");
+    line["loads"] = Json::array({dispatched["plan"]["loads"][0]});
+    dispatched["log"] = Json::array({line});
+    opens.emplace_back("stored run, dispatched", dispatched);
     Json longDays = zarntest::gScheduleBaseProblem();
     for (Json& day : longDays["machineDayConfigs"]) day["cycleSlotCount"] = 60;
     opens.emplace_back("days of 60 slots", zarntest::gScheduleOpenParams(longDays, "empty"));
