@@ -43,10 +43,8 @@ struct TqPreviewOutcome {
 // solve that may answer none runs whole, and so does every solve whose answer may fit.
 std::optional<TzResult> gGeneratedUnlessPastLimit(std::string_view idText, const TqServeScheduleSession& session,
                                                   std::uint64_t sequence, std::string& refusal) {
-    TzResult sure;
-    sure.factoryScheduleCands.emplace_back();
     const TqServeScheduleAnswerFloor floor =
-        gServeScheduleSolvedAnswerFloor(session, sequence, gServeScheduleGenerateResult(sure));
+        gServeScheduleSolvedAnswerFloor(session, sequence, gServeScheduleGenerateReadyResult());
     const std::uint64_t snapshotLimit = gServeScheduleSnapshotByteLimit(session);
     // The apply answer's limit grows with the snapshot up to the cap: known only once the floor
     // alone reaches the cap.
@@ -134,6 +132,12 @@ TzScheduleEditResult gServeScheduleGenerateResult(const TzResult& result) {
     }
     if (edit.reasons.empty()) edit.reasons.push_back(TzDiagnostic{edit.reasonCode, edit.message, L"", {}});
     return edit;
+}
+
+TzScheduleEditResult gServeScheduleGenerateReadyResult() {
+    TzResult selected;
+    selected.factoryScheduleCands.emplace_back();
+    return gServeScheduleGenerateResult(selected);
 }
 
 TzScheduleEditResult gServePreviewScheduleOperation(const TzFactoryScheduleCand& selected, const TzProblem& problem,

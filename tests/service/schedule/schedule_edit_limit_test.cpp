@@ -101,9 +101,7 @@ TEST(ScheduleEditLimit, TheSolvedAnswerFloorIsNeverAboveWhatAPreviewWrites) {
     Json longDays = zarntest::gScheduleBaseProblem();
     for (Json& day : longDays["machineDayConfigs"]) day["cycleSlotCount"] = 60;
     opens.emplace_back("days of 60 slots", zarntest::gScheduleOpenParams(longDays, "empty"));
-    TzResult sure;
-    sure.factoryScheduleCands.emplace_back();
-    const TzScheduleEditResult accepted = gServeScheduleGenerateResult(sure);
+    const TzScheduleEditResult accepted = gServeScheduleGenerateReadyResult();
     for (const auto& [what, open] : opens) {
         SCOPED_TRACE(what);
         TqServeScheduleSessionMap sessions;

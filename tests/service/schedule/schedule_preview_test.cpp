@@ -138,47 +138,23 @@ TEST(SchedulePreview, APlanDatesPreviewRefusesACopyStillInTransferWhereThePlanNa
     EXPECT_FALSE(session.pendingPreview.qPending);
 }
 
-// The stored run of A1 opened on a board of 50 machines of two arms over both dates, each day of
-// `slots` one-minute slots from midnight.
-Json gStoredBoardOpen(int slots) {
-    Json problem = zarntest::gScheduleBaseProblem();
-    Json days = Json::array();
-    for (const Json& base : problem["machineDayConfigs"]) {
-        for (int machine = 1; machine <= 50; ++machine) {
-            Json day = base;
-            day["machineId"] = "TQ-" + std::to_string(machine);
-            day["cycleSlotCount"] = slots;
-            day["machineDayStartMinute"] = 0;
-            day["machineDayEndMinute"] = slots;
-            Json second = day["arms"][0];
-            second["armId"] = "A2";
-            second["armIndex"] = 1;
-            day["arms"].push_back(second);
-            days.push_back(day);
-        }
-    }
-    problem["machineDayConfigs"] = days;
-    return zarntest::gScheduleStoredRunOpenParams(problem);
-}
-
-// On days of 400 slots the 100 days of the board alone put the apply answer of any schedule the
-// solve selects past its 8 MiB: the preview is refused as soon as the solve is sure to select
-// one, with the floor as the answer's length, and the document stays as it was, nothing pending.
-// On days of 40 slots the same preview fits and is kept.
+// On a board of 50 machines of two arms over two dates, days of 400 slots: the 100 days alone
+// put the apply answer of any schedule the solve selects past its 8 MiB, and the preview is
+// refused as soon as the solve is sure to select one, with the floor as the answer's length; the
+// document stays as it was, nothing pending. On days of 40 slots the same preview fits and is
+// kept.
 TEST(SchedulePreview, ANewSolveSureToPassTheEditLimitIsRefusedBeforeItPlansTheBoard) {
     const Json params = {
         {"documentId", "plan-A"}, {"revision", 1}, {"sequence", 1}, {"operation", {{"type", "generateSchedule"}}}};
-    TzResult sure;
-    sure.factoryScheduleCands.emplace_back();
     for (const int slots : {400, 40}) {
         SCOPED_TRACE(slots);
         zarncli::TqServeScheduleSessionMap sessions;
-        gHandle(sessions, false, gStoredBoardOpen(slots));
+        gHandle(sessions, false, zarntest::gScheduleStoredBoardOpenParams(50, slots));
         ASSERT_EQ(sessions.size(), 1u);
         zarncli::TqServeScheduleSession& session = sessions.at("plan-A");
         const TzFactoryScheduleCand before = session.selected;
         const zarncli::TqServeScheduleAnswerFloor floor =
-            zarncli::gServeScheduleSolvedAnswerFloor(session, 1, zarncli::gServeScheduleGenerateResult(sure));
+            zarncli::gServeScheduleSolvedAnswerFloor(session, 1, zarncli::gServeScheduleGenerateReadyResult());
         const std::string answer = gHandle(sessions, true, params);
         if (slots == 40) {
             EXPECT_LT(floor.applyBytes, zarncli::kServeScheduleEditAnswerCap);
