@@ -79,17 +79,37 @@ nlohmann::ordered_json gScheduleStoredRunOpenParams(const nlohmann::ordered_json
     nlohmann::ordered_json params = gScheduleOpenParams(problem, "stored");
     nlohmann::ordered_json loads = nlohmann::ordered_json::array();
     for (int cycle : {1, 2}) {
-        loads.push_back(
-            {{"date", "2026-09-01"},
-             {"machineId", "TQ-1"},
-             {"armId", "A1"},
-             {"cycleIndex", cycle},
-             {"molds", nlohmann::ordered_json::array({{{"moldId", "M1"}, {"moldInstanceIds", {"M1-1"}}}})},
-             {"products",
-              nlohmann::ordered_json::array({{{"productId", "PJ1"}, {"moldId", "M1"}, {"startsQty", 1}}})}});
+        loads.push_back({{"date", "2026-09-01"},
+                         {"machineId", "TQ-1"},
+                         {"armId", "A1"},
+                         {"cycleIndex", cycle},
+                         {"molds", nlohmann::ordered_json::array({{{"moldId", "M1"}, {"moldInstanceIds", {"M1-1"}}}})},
+                         {"products", nlohmann::ordered_json::array(
+                                          {{{"productId", "PJ1"}, {"moldId", "M1"}, {"startsQty", 1}}})}});
     }
     params["plan"]["loads"] = loads;
     return params;
+}
+
+nlohmann::ordered_json gScheduleStoredBoardOpenParams(int machines, int slots) {
+    nlohmann::ordered_json problem = gScheduleBaseProblem();
+    nlohmann::ordered_json days = nlohmann::ordered_json::array();
+    for (const nlohmann::ordered_json& base : problem["machineDayConfigs"]) {
+        for (int machine = 1; machine <= machines; ++machine) {
+            nlohmann::ordered_json day = base;
+            day["machineId"] = "TQ-" + std::to_string(machine);
+            day["cycleSlotCount"] = slots;
+            day["machineDayStartMinute"] = 0;
+            day["machineDayEndMinute"] = slots;
+            nlohmann::ordered_json second = day["arms"][0];
+            second["armId"] = "A2";
+            second["armIndex"] = 1;
+            day["arms"].push_back(second);
+            days.push_back(day);
+        }
+    }
+    problem["machineDayConfigs"] = days;
+    return gScheduleStoredRunOpenParams(problem);
 }
 
 std::string gScheduleFrame(int id, const std::string& method, const nlohmann::ordered_json& params) {

@@ -23,6 +23,10 @@ nlohmann::ordered_json gScheduleOpenParams(const nlohmann::ordered_json& problem
 // 2026-09-01 on A1, one start of PJ1 in each.
 nlohmann::ordered_json gScheduleStoredRunOpenParams(const nlohmann::ordered_json& problem = gScheduleBaseProblem());
 
+// The stored run of A1 opened on a board of `machines` machines TQ-1 ... of two arms A1 and A2
+// over both dates, each day of `slots` one-minute slots from midnight.
+nlohmann::ordered_json gScheduleStoredBoardOpenParams(int machines, int slots);
+
 // The loads of a snapshot's blocks, as the client stores them: one per block of every arm.
 nlohmann::ordered_json gSnapshotStoredLoads(const nlohmann::ordered_json& snapshot);
 

@@ -25,6 +25,17 @@ struct TqServeScheduleDeltaChange {
 // The delta from `first` (before the edit) to `second` (after it).
 std::string gServeScheduleDeltaJson(const TqServeScheduleSession& first, const TqServeScheduleSession& second);
 
+// The fewest bytes that a delta from `first` to any second session can take: the sides before as
+// `first` writes them, the sides after and the changes at no length at all.
+std::uint64_t gServeScheduleDeltaFloorBytes(const TqServeScheduleSession& first);
+
+// The fewest bytes that the loads of `first` put into a delta from it to a second session of the
+// same configurations and into the second session's snapshot together, whatever the second
+// session plans: a load held as it is at its arm cycle is a block of the snapshot, any other is
+// a change of the delta, and either text holds the load's content, its cycle index member and
+// its date, machine and arm ids. Each arm cycle counts once.
+std::uint64_t gServeScheduleDeltaLoadsFloorBytes(const TqServeScheduleSession& first);
+
 // {"molds","products","services"} of the load; null for no load and for a load that holds
 // neither molds nor services (product starts alone make no load).
 std::string gServeScheduleLoadContentJson(const TzArmLoad* load);

@@ -1,7 +1,13 @@
 #include "service/schedule/schedule_edit_limit.h"
 
 #include <algorithm>
+#include <string_view>
 
+#include "service/schedule/schedule_board_floor.h"
+#include "service/schedule/schedule_delta_json.h"
+#include "service/schedule/schedule_edit_answers.h"
+#include "service/schedule/schedule_positions_json.h"
+#include "service/schedule/schedule_quantities_json.h"
 #include "service/schedule/schedule_session.h"
 
 namespace zarncli {
@@ -25,6 +31,26 @@ std::uint64_t gServeScheduleApplyByteLimit(const TqServeScheduleSession& session
     const std::uint64_t base =
         std::min<std::uint64_t>(8192 + 16384 * dayCount + 2048 * slotCount, kServeScheduleEditAnswerCap);
     return base + std::min(kServeScheduleEditAnswerCap - base, extraBytes);
+}
+
+TqServeScheduleAnswerFloor gServeScheduleSolvedAnswerFloor(const TqServeScheduleSession& session,
+                                                           std::uint64_t sequence,
+                                                           const TzScheduleEditResult& accepted) {
+    const TzProblem& problem = session.problem;
+    TqServeScheduleAnswerFloor floor;
+    // The solved candidate keeps the past protected positions of the session's selected one,
+    // which seeds the solve; the copy locations and the netting are the problem's alone.
+    floor.snapshotBytes = gServeScheduleBoardFloorBytes(problem) +
+                          gServePastProtectedPositionsJson(session.selected).size() +
+                          gServeMoldCopyLocationsJson(problem).size();
+    if (problem.netting.qDerived)
+        floor.snapshotBytes +=
+            std::string_view(",\"netting\":").size() + gServeScheduleNettingJson(problem.netting).size();
+    // The copy's revision is the next one, never written shorter than the session's.
+    floor.applyBytes = gServeScheduleApplyResultJson(session, sequence, accepted, {}, {}).size() +
+                       gServeScheduleDeltaFloorBytes(session) + gServeScheduleDeltaLoadsFloorBytes(session) +
+                       floor.snapshotBytes;
+    return floor;
 }
 
 }  // namespace zarncli

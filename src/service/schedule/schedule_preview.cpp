@@ -1,6 +1,9 @@
 #include "service/schedule/schedule_preview.h"
 
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "scheduler/edits/manual_edit_wrappers.h"
@@ -33,8 +36,33 @@ struct TqPreviewOutcome {
     std::string takenOff;
 };
 
-TqPreviewOutcome gPreviewOutcome(const TqServeScheduleSession& session, TqServeScheduleSession& copy,
-                                 const TqServeScheduleEditParams& request) {
+// The re-solve of a generateSchedule preview. A candidate, once selected, puts every configured
+// day into the copy's snapshot, which the apply answer carries: when what every such answer must
+// hold is already past its limit, the solve stops as soon as it is sure to answer a candidate, and
+// `refusal` is set to the answer the written one would get, with the floor as its length. A
+// solve that may answer none runs whole, and so does every solve whose answer may fit.
+std::optional<TzResult> gGeneratedUnlessPastLimit(std::string_view idText, const TqServeScheduleSession& session,
+                                                  std::uint64_t sequence, std::string& refusal) {
+    const TqServeScheduleAnswerFloor floor =
+        gServeScheduleSolvedAnswerFloor(session, sequence, gServeScheduleGenerateReadyResult());
+    const std::uint64_t snapshotLimit = gServeScheduleSnapshotByteLimit(session);
+    // The apply answer's limit grows with the snapshot up to the cap: known only once the floor
+    // alone reaches the cap.
+    const std::uint64_t applyLimit = gServeScheduleApplyByteLimit(session, floor.snapshotBytes);
+    if (floor.snapshotBytes > snapshotLimit) {
+        refusal = gServeScheduleSnapshotTooLarge(idText, session, floor.snapshotBytes, snapshotLimit);
+    } else if (applyLimit == kServeScheduleEditAnswerCap && floor.applyBytes > applyLimit) {
+        refusal = gServeScheduleEditTooLarge(idText, session, floor.applyBytes, applyLimit);
+    }
+    if (refusal.empty()) return gSolveSchedule(session.problem, &session.selected);
+    std::optional<TzResult> solved = gSolveScheduleUnlessCandidateSure(session.problem, &session.selected);
+    if (solved) refusal.clear();
+    return solved;
+}
+
+TqPreviewOutcome gPreviewOutcome(std::string_view idText, const TqServeScheduleSession& session,
+                                 TqServeScheduleSession& copy, const TqServeScheduleEditParams& request,
+                                 std::string& refusal) {
     TqPreviewOutcome outcome;
     const TqServeScheduleOperation& operation = request.operation;
     if (!session.problem.layoutSearchProfile.qDeterministic) {
@@ -42,7 +70,9 @@ TqPreviewOutcome gPreviewOutcome(const TqServeScheduleSession& session, TqServeS
         return outcome;
     }
     if (operation.type == TqServeScheduleOperationType::GenerateSchedule) {
-        outcome.solved = gSolveSchedule(session.problem, &session.selected);
+        std::optional<TzResult> solved = gGeneratedUnlessPastLimit(idText, session, request.sequence, refusal);
+        if (!solved) return outcome;
+        outcome.solved = std::move(*solved);
         outcome.qSolved = true;
         outcome.result = gServeScheduleGenerateResult(outcome.solved);
         if (!outcome.solved.factoryScheduleCands.empty()) {
@@ -104,6 +134,12 @@ TzScheduleEditResult gServeScheduleGenerateResult(const TzResult& result) {
     return edit;
 }
 
+TzScheduleEditResult gServeScheduleGenerateReadyResult() {
+    TzResult selected;
+    selected.factoryScheduleCands.emplace_back();
+    return gServeScheduleGenerateResult(selected);
+}
+
 TzScheduleEditResult gServePreviewScheduleOperation(const TzFactoryScheduleCand& selected, const TzProblem& problem,
                                                     const TqServeScheduleOperation& operation,
                                                     TzFactoryScheduleCand& edited, bool replay) {
@@ -147,7 +183,9 @@ std::string gHandleServeSchedulePreview(std::string_view frame, const TqServeJso
         if (!refusal.empty() && qValidateProblem(session.problem, validation)) return refusal;
     }
     TqServeScheduleSession copy = session;
-    TqPreviewOutcome outcome = gPreviewOutcome(session, copy, request);
+    std::string tooLarge;
+    TqPreviewOutcome outcome = gPreviewOutcome(idText, session, copy, request, tooLarge);
+    if (!tooLarge.empty()) return tooLarge;
     const bool accepted = qServeScheduleEditAccepted(outcome.result);
 
     std::string token;

@@ -14,6 +14,8 @@ struct TqServeScheduleOperation;
 // problem, red "schedule_generate_plan_missing" without a candidate, otherwise green
 // "schedule_generate_ready"; at least one reason always.
 TzScheduleEditResult gServeScheduleGenerateResult(const TzResult& result);
+// The green "schedule_generate_ready" of any re-solve that selects a schedule.
+TzScheduleEditResult gServeScheduleGenerateReadyResult();
 
 // The scheduler's preview of a runMove, productAssignment, runUnschedule or runResize over the
 // selected candidate; the edited candidate goes to `edited`. Throws std::logic_error for

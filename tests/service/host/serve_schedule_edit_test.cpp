@@ -1,6 +1,7 @@
 // schedule.preview and schedule.apply through one held-open `zarncli serve`: which previews
 // leave a token pending, what an apply must repeat of its preview to be taken, and the byte
-// limit of the preview answer.
+// limit of the preview answer, and a new solve refused before it plans a board whose days alone
+// pass the limit.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -10,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "service/schedule/schedule_edit_limit.h"
+#include "service/schedule/schedule_handlers.h"
+#include "service/schedule/schedule_preview.h"
+#include "support/params_request.h"
 #include "support/schedule_open_fixtures.h"
 #include "support/serve_session.h"
 
@@ -250,6 +255,33 @@ TEST(ServeScheduleEdit, PreviewAnswerAtItsLimitIsSentAndOneByteMoreRefused) {
     EXPECT_EQ(over.at("code"), "response_too_large");
     EXPECT_EQ(over.at("params").at("responseBytes"), kLimit + 1);
     EXPECT_EQ(over.at("params").at("limitBytes"), kLimit);
+}
+
+// A stored plan on a board of 50 machines of two arms over two dates, days of 400 slots: any
+// schedule a new solve selects writes those 100 days into the apply answer, past its 8 MiB, so
+// the preview is refused as soon as the solve is sure to select one, with the fewest bytes that
+// answer can take (worked out here on the same document opened in process). Nothing is pending
+// after it.
+TEST(ServeScheduleEdit, AGeneratedScheduleSureToPassTheLimitIsRefusedBeforeItsSolve) {
+    const Json open = gScheduleStoredBoardOpenParams(50, 400);
+    const TqParamsRequest request("{\"params\":" + open.dump() + "}");
+    zarncli::TqServeScheduleSessionMap sessions;
+    zarncli::gHandleServeScheduleOpen(request.frame, request.reader, "1", request.params, sessions);
+    ASSERT_EQ(sessions.size(), 1u);
+    const std::uint64_t floor =
+        zarncli::gServeScheduleSolvedAnswerFloor(sessions.at("plan-A"), 1, zarncli::gServeScheduleGenerateReadyResult())
+            .applyBytes;
+
+    TqServeSession serve;
+    EXPECT_EQ(Json::parse(serve.gRoundTrip(gScheduleFrame(1, "schedule.open", open))).at("result").at("revision"), 1);
+    const Json generate = {{"type", "generateSchedule"}};
+    EXPECT_EQ(serve.gRoundTrip(gScheduleFrame(2, "schedule.preview", gParams(1, 1, generate))),
+              R"({"id":2,"error":{"code":"response_too_large","message":"The schedule edit response exceeds its )"
+              R"(bounded projection limit","params":{"documentId":"plan-A","responseBytes":)" +
+                  std::to_string(floor) + R"(,"limitBytes":8388608}}})");
+    const Json apply =
+        Json::parse(serve.gRoundTrip(gScheduleFrame(3, "schedule.apply", gWithToken(gParams(1, 1, generate), ""))));
+    EXPECT_EQ(apply.at("error").at("code"), "preview_conflict") << apply.dump();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The preview of a new solve against the session's memory budget: the days of the window are
 // weighed before the solve builds them. The snapshot a preview keeps for its apply, with the
-// taken-off list it carries counted against its limit.
+// taken-off list it carries counted against its limit. A new solve whose answer is sure to pass
+// its limit, refused before it plans the board.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -8,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "service/schedule/schedule_edit_limit.h"
 #include "service/schedule/schedule_handlers.h"
+#include "service/schedule/schedule_preview.h"
 #include "support/params_request.h"
 #include "support/schedule_open_fixtures.h"
 
@@ -42,10 +45,8 @@ TEST(SchedulePreview, ANewSolveOfDaysPastTheBudgetIsRefusedBeforeItIsBuilt) {
         day.arms.back().armId = L"A" + std::to_wstring(n);
     }
     const TzFactoryScheduleCand before = session.selected;
-    const Json params = {{"documentId", "plan-A"},
-                         {"revision", 1},
-                         {"sequence", 1},
-                         {"operation", {{"type", "generateSchedule"}}}};
+    const Json params = {
+        {"documentId", "plan-A"}, {"revision", 1}, {"sequence", 1}, {"operation", {{"type", "generateSchedule"}}}};
     const Json answer = Json::parse(gHandle(sessions, true, params));
     ASSERT_TRUE(answer.contains("error")) << answer.dump().substr(0, 400);
     EXPECT_EQ(answer.at("error").at("code"), "session_limit");
@@ -62,10 +63,11 @@ TEST(SchedulePreview, ANewSolveOfDaysPastTheBudgetIsRefusedBeforeItIsBuilt) {
 // byte more refuses the preview with the list counted.
 TEST(SchedulePreview, ASnapshotWithItsTakenOffListAtTheLimitIsKeptAndOneByteMoreRefused) {
     constexpr std::size_t kLimit = 266240;
-    const Json params = {{"documentId", "plan-A"},
-                         {"revision", 1},
-                         {"sequence", 1},
-                         {"operation", {{"type", "planDates"}, {"firstDate", "2026-09-02"}, {"lastDate", "2026-09-02"}}}};
+    const Json params = {
+        {"documentId", "plan-A"},
+        {"revision", 1},
+        {"sequence", 1},
+        {"operation", {{"type", "planDates"}, {"firstDate", "2026-09-02"}, {"lastDate", "2026-09-02"}}}};
     // The preview's answer, with the padded copy id `padding` characters long, and the snapshot
     // it keeps, when it keeps one.
     const auto gPreview = [&params](std::size_t padding, std::string& snapshot) {
@@ -122,10 +124,11 @@ TEST(SchedulePreview, APlanDatesPreviewRefusesACopyStillInTransferWhereThePlanNa
     zarncli::TqServeScheduleSession& session = sessions.at("plan-A");
     ASSERT_EQ(session.selected.crewReleases.size(), 1u);
     session.problem.moldTransferLagSlots = 1;
-    const Json params = {{"documentId", "plan-A"},
-                         {"revision", 1},
-                         {"sequence", 1},
-                         {"operation", {{"type", "planDates"}, {"firstDate", "2026-09-01"}, {"lastDate", "2026-09-02"}}}};
+    const Json params = {
+        {"documentId", "plan-A"},
+        {"revision", 1},
+        {"sequence", 1},
+        {"operation", {{"type", "planDates"}, {"firstDate", "2026-09-01"}, {"lastDate", "2026-09-02"}}}};
     const Json answer = Json::parse(gHandle(sessions, true, params)).at("result");
     EXPECT_EQ(answer.at("accepted"), false);
     EXPECT_EQ(answer.at("fitSignal"), "red");
@@ -133,6 +136,39 @@ TEST(SchedulePreview, APlanDatesPreviewRefusesACopyStillInTransferWhereThePlanNa
               R"([{"code":"mold_copy_in_transfer","message":"No free copy of M1 on 2026-09-01, cycle 2: the mold )"
               R"(transfer lag has not passed.","ref":""}])");
     EXPECT_FALSE(session.pendingPreview.qPending);
+}
+
+// On a board of 50 machines of two arms over two dates, days of 400 slots: the 100 days alone
+// put the apply answer of any schedule the solve selects past its 8 MiB, and the preview is
+// refused as soon as the solve is sure to select one, with the floor as the answer's length; the
+// document stays as it was, nothing pending. On days of 40 slots the same preview fits and is
+// kept.
+TEST(SchedulePreview, ANewSolveSureToPassTheEditLimitIsRefusedBeforeItPlansTheBoard) {
+    const Json params = {
+        {"documentId", "plan-A"}, {"revision", 1}, {"sequence", 1}, {"operation", {{"type", "generateSchedule"}}}};
+    for (const int slots : {400, 40}) {
+        SCOPED_TRACE(slots);
+        zarncli::TqServeScheduleSessionMap sessions;
+        gHandle(sessions, false, zarntest::gScheduleStoredBoardOpenParams(50, slots));
+        ASSERT_EQ(sessions.size(), 1u);
+        zarncli::TqServeScheduleSession& session = sessions.at("plan-A");
+        const TzFactoryScheduleCand before = session.selected;
+        const zarncli::TqServeScheduleAnswerFloor floor =
+            zarncli::gServeScheduleSolvedAnswerFloor(session, 1, zarncli::gServeScheduleGenerateReadyResult());
+        const std::string answer = gHandle(sessions, true, params);
+        if (slots == 40) {
+            EXPECT_LT(floor.applyBytes, zarncli::kServeScheduleEditAnswerCap);
+            EXPECT_TRUE(session.pendingPreview.qPending) << answer.substr(0, 300);
+            continue;
+        }
+        EXPECT_GT(floor.applyBytes, zarncli::kServeScheduleEditAnswerCap);
+        EXPECT_EQ(answer, R"({"id":1,"error":{"code":"response_too_large","message":"The schedule edit response )"
+                          R"(exceeds its bounded projection limit","params":{"documentId":"plan-A","responseBytes":)" +
+                              std::to_string(floor.applyBytes) + R"(,"limitBytes":8388608}}})");
+        EXPECT_EQ(session.revision, 1u);
+        EXPECT_FALSE(session.pendingPreview.qPending);
+        EXPECT_TRUE(session.selected == before);
+    }
 }
 
 }  // namespace
