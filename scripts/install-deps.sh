@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev nlohmann-json3-dev
   libbenchmark-dev libssl-dev
   python3-openpyxl python3-pil locales
+  valgrind
 )
 
 missing=()

@@ -1,38 +1,33 @@
 #!/usr/bin/python3
 """The timed gate of namespace declarations: a masterdata load and a mold save of a product sheet
-of 4,999 rows whose weights are one shared formula spelled with a prefix, each held within twice
-the time of the same workbook without the declarations, with 200,000 declarations on the
-worksheet element and with one on every cell; and each of those two at 4,999 rows within 6 times
-the same of 1,250 rows, with 50,000 declarations on the worksheet element and one on every cell,
-so that a cost of the rows times the declarations shows.
+whose weights are one shared formula spelled with a prefix, counted in instructions at 625, 1,250
+and 2,500 rows, with 40 declarations a row on the worksheet element and with one on every cell,
+each growing (c(4n) - c(2n)) / (c(2n) - c(n)) within 3 (growth_gate.py), so that a cost of the rows
+times the declarations shows; and at 2,500 rows each within twice the instructions of the same
+workbook without the declarations.
 
 Usage: prefix_declarations_perf.py ZARNCLI FOLDER
 
-Each workbook is loaded and saved in a `zarncli serve` of its own a few times, the workbooks taking
-turns and the file put back before each load outside the timing; each request is timed by the
-processor time the engine spent on it, from writing its line to reading its answer, and the
-figures are the shortest of the runs.
+Each workbook is loaded from a fresh copy and saved once in a `zarncli serve` of its own under
+callgrind, which counts each request apart (engine_count.py).
 """
 import json
 import os
 import re
 import shutil
-import subprocess
 import sys
 import zipfile
 
-from engine_cpu import gCpuSeconds
+from engine_count import gGrowth, gRequestInstructions
 
 MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
 REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
 CT = "application/vnd.openxmlformats-officedocument.spreadsheetml."
-ROWS = 4999
-ROOT_DECLARATIONS = 200000
-RUNS = 3
+# The rows of the smallest workbooks of the growth check, and the root's declarations a row.
+ROWS = 625
+DECLARATIONS_A_ROW = 40
 LIMIT = 2.0
-# The smaller workbooks of the growth check: a quarter of the rows and of the root's declarations.
-QUARTER_ROWS = 1250
-GROWTH_LIMIT = 6.0
+GROWTH_LIMIT = 3.0
 
 COLUMNS = ("Seq", "Client", "Name", "MinimumStock", "MoldCount", "PartsPerCycle", "Weight", "Size", "PanelCount",
            "ActualEquipment", "ChangeFrequency", "Material", "BaseWallThickness", "MinimumMachine", "ParamMatch",
@@ -59,7 +54,7 @@ def number(ref, value, declaration):
     return '<c r="%s"%s><v>%s</v></c>' % (ref, declaration, value)
 
 
-def products(root, cell, last=ROWS):
+def products(root, cell, last):
     """The product sheet of rows 2 to `last`: its worksheet element carries `root`, every cell
     `cell`; the weights are one shared formula spelled with the prefix x, which the worksheet
     element binds last."""
@@ -122,85 +117,61 @@ def write_workbook(path, sheet):
             z.writestr(name, text)
 
 
-class Serve:
-    """One `zarncli serve` in a folder of its own, loading and saving copies of one workbook."""
+def gCounts(cli, folder, book):
+    """The instructions of a masterdata load of a fresh copy of the book and of a mold save of one
+    weight after it, in a `zarncli serve` of its own."""
+    os.makedirs(folder, exist_ok=True)
+    target = os.path.join(folder, "md.xlsx")
+    shutil.copyfile(book, target)
 
-    def __init__(self, cli, folder, book):
-        self.book = book
-        self.target = os.path.join(folder, "md.xlsx")
-        os.makedirs(folder, exist_ok=True)
-        self.serve = subprocess.Popen([cli, "serve"], cwd=folder, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                      text=True)
-        self.serve.stdout.readline()  # the ready event
-        self.load = self.save = float("inf")
+    def save(answers):
+        # A snapshot of thousands of molds is large: only its fingerprint is wanted.
+        fingerprint = re.search(rb'"fingerprint":"([0-9a-f]{64})"', answers[0])
+        if b'"result":' not in answers[0][:40] or fingerprint is None:
+            raise SystemExit("%s: the load answered %s" % (os.path.basename(book), answers[0][:2000]))
+        return json.dumps({"id": 2, "method": "masterdata.saveMolds", "params": {
+            "fingerprint": fingerprint.group(1).decode(), "edits": [{"rowExcel": 2, "weightKg": 25}]}})
 
-    def ask(self, request):
-        cpu = gCpuSeconds(self.serve.pid)
-        self.serve.stdin.write(json.dumps(request) + "\n")
-        self.serve.stdin.flush()
-        line = self.serve.stdout.readline()
-        seconds = gCpuSeconds(self.serve.pid) - cpu
-        # A snapshot of 4,998 molds is large: only its fingerprint is wanted.
-        fingerprint = re.search(r'"fingerprint":"([0-9a-f]{64})"', line)
-        if '"result":' not in line[:40] or fingerprint is None:
-            raise SystemExit("%s: %s answered %s" % (os.path.basename(self.book), request["method"], line[:2000]))
-        return seconds, line, fingerprint.group(1)
+    def check(index, answer):
+        if index == 1 and not json.loads(answer)["result"].get("saved"):
+            raise SystemExit("%s: the save answered %s" % (os.path.basename(book), answer[:2000]))
 
-    def run(self):
-        """Loads a fresh copy and saves a mold edit of it, keeping the shortest times."""
-        shutil.copyfile(self.book, self.target)
-        seconds, _, fingerprint = self.ask({"id": 1, "method": "masterdata.load", "params": {"path": self.target}})
-        self.load = min(self.load, seconds)
-        seconds, saved, _ = self.ask({"id": 2, "method": "masterdata.saveMolds",
-                                      "params": {"fingerprint": fingerprint, "edits": [{"rowExcel": 2, "weightKg": 25}]}})
-        if not json.loads(saved)["result"].get("saved"):
-            raise SystemExit("%s: the save answered %s" % (os.path.basename(self.book), saved))
-        self.save = min(self.save, seconds)
-
-    def close(self):
-        self.serve.stdin.close()
-        self.serve.wait()
+    return gRequestInstructions(cli, folder, [json.dumps({"id": 1, "method": "masterdata.load",
+                                                          "params": {"path": target}}), save], check)
 
 
 def main():
     cli, folder = sys.argv[1], sys.argv[2]
     os.makedirs(folder, exist_ok=True)
-    books = {
-        "plain": products("", ""),
-        "root": products("".join(' xmlns:p%d="u"' % i for i in range(ROOT_DECLARATIONS)), ""),
-        "cells": products("", ' xmlns:x="%s"' % MAIN),
-        "root-quarter": products("".join(' xmlns:p%d="u"' % i for i in range(ROOT_DECLARATIONS // 4)), "",
-                                 QUARTER_ROWS),
-        "cells-quarter": products("", ' xmlns:x="%s"' % MAIN, QUARTER_ROWS),
-    }
-    serves = {}
-    for name, sheet in books.items():
+    sizes = [ROWS << k for k in range(3)]
+    books = {"plain": ("", "", sizes[-1])}
+    for k, rows in enumerate(sizes):
+        books["root-%d" % k] = ("".join(' xmlns:p%d="u"' % i for i in range(rows * DECLARATIONS_A_ROW)), "", rows)
+        books["cells-%d" % k] = ("", ' xmlns:x="%s"' % MAIN, rows)
+    figures = {}
+    for name, (root, cell, rows) in books.items():
         path = os.path.join(folder, name + ".xlsx")
-        write_workbook(path, sheet)
-        serves[name] = Serve(cli, os.path.join(folder, name), path)
-    # The workbooks take turns, so that what else the machine does weighs on each alike.
-    for _ in range(RUNS):
-        for serve in serves.values():
-            serve.run()
-    for serve in serves.values():
-        serve.close()
-    figures = {name: (serve.load, serve.save) for name, serve in serves.items()}
+        write_workbook(path, products(root, cell, rows + 1))
+        figures[name] = gCounts(cli, os.path.join(folder, name), path)
     status = 0
     base_load, base_save = figures["plain"]
-    print("plain: load %.1f ms, mold save %.1f ms" % (base_load * 1e3, base_save * 1e3))
+    print("plain at %s rows: load %.1f M, mold save %.1f M instructions" % (
+        format(sizes[-1], ","), base_load / 1e6, base_save / 1e6))
     for name in ("root", "cells"):
-        load, save = figures[name]
+        load, save = figures[name + "-2"]
         ok = load <= LIMIT * base_load and save <= LIMIT * base_save
-        print("%s: load %.1f ms (%.2f times), mold save %.1f ms (%.2f times)%s" % (
-            name, load * 1e3, load / base_load, save * 1e3, save / base_save, "" if ok else "  over %.0f times" % LIMIT))
+        print("%s at %s rows: load %.1f M (%.2f times), mold save %.1f M (%.2f times)%s" % (
+            name, format(sizes[-1], ","), load / 1e6, load / base_load, save / 1e6, save / base_save,
+            "" if ok else "  over %.0f times" % LIMIT))
         status |= 0 if ok else 1
-    for name in ("root", "cells"):
-        (small_load, small_save), (load, save) = figures[name + "-quarter"], figures[name]
-        ok = load <= GROWTH_LIMIT * small_load and save <= GROWTH_LIMIT * small_save
-        print("%s at a quarter: load %.1f ms, mold save %.1f ms; at the whole, %.2f and %.2f times%s" % (
-            name, small_load * 1e3, small_save * 1e3, load / small_load, save / small_save,
-            "" if ok else "  over %.0f times" % GROWTH_LIMIT))
-        status |= 0 if ok else 1
+        for request, index in (("load", 0), ("mold save", 1)):
+            counts = [figures["%s-%d" % (name, k)][index] for k in range(3)]
+            growth = gGrowth(counts)
+            ok = growth <= GROWTH_LIMIT
+            print("%s %s at %s rows: %s M instructions; growth %.2f%s" % (
+                name, request, ", ".join(format(rows, ",") for rows in sizes),
+                ", ".join("%.1f" % (c / 1e6) for c in counts), growth, "" if ok else "  over %.1f" % GROWTH_LIMIT))
+            status |= 0 if ok else 1
     return status
 
 
