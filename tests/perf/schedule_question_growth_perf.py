@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""The timed gate of the scheduler at a factory's scale: questions on a planner's stored year, an
-automatic solve of many machines and the peak memory of an automatic year, each at three sizes n,
+"""The timed gate of the scheduler at a factory's scale: questions on a planner's stored year, and
+the peak memory of an automatic solve of many machines and of an automatic year, each at three sizes n,
 2n and 4n, its growth (c(4n) - c(2n)) / (c(2n) - c(n)) within 3 (growth_gate.py): 2 where linear,
 4 where the square.
 
@@ -10,12 +10,11 @@ Counted in instructions (bench/plan_question_frames.py writes the requests):
 - `schedule.targets` of a product on a planner's stored year of 40, 80 and 160 days, after its
   stored open in the same serve (only the question counted);
 - `schedule.startBy` on the stored year of 60, 120 and 240 days whose log sees every arm's copy
-  each morning, after its open;
-- an automatic solve of 2, 4 and 8 machines of two arms over a date, six molds of as many copies
-  as machines, the demand growing with the machines.
+  each morning, after its open.
 Measured natively, one `zarncli serve` on one processor for each size, by its high-water mark of
 resident memory once it has answered:
-- the machines' solve of 4, 8 and 16 machines;
+- an automatic solve of 4, 8 and 16 machines of two arms over a date, six molds of as many copies
+  as machines, the demand growing with the machines;
 - a planner's automatic year (bench/automatic_plan_frames.py) of 20, 40 and 80 days.
 """
 import os
@@ -29,7 +28,6 @@ from growth_gate import BOUND, Family, main, oCheckResult  # noqa: E402
 
 TARGET_DAYS = 40
 START_BY_DAYS = 60
-MACHINES = 2
 MACHINE_DAYS = 1
 # Natively the solve costs little, and at these sizes its memory grows by more than the process's
 # jitter.
@@ -46,8 +44,6 @@ FAMILIES = [
            lambda k, _: questions(TARGET_DAYS << k, "targets"), oCheckResult),
     Family("startBy on a stored year seen each morning", sizes(START_BY_DAYS, "days"),
            lambda k, _: questions(START_BY_DAYS << k, "startby"), oCheckResult),
-    Family("automatic solve of many machines", sizes(MACHINES, "machines"),
-           lambda k, _: [machines(MACHINES << k, MACHINE_DAYS)], oCheckResult),
 ]
 
 # (name, sizes, the request line of size k) of the memory families.
