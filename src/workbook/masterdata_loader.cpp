@@ -85,7 +85,7 @@ std::vector<std::int64_t> gSizeValuesUm(std::wstring_view text) {
     return values;
 }
 
-std::size_t gReplacedSizeValues(std::wstring& text, const std::vector<std::int64_t>& valuesUm) {
+std::size_t gReplacedSizeValues(std::wstring& text, const std::vector<std::int64_t>& valuesUm, bool qLaterKept) {
     std::wstring replaced;
     replaced.reserve(text.size());
     std::size_t found = 0;
@@ -110,7 +110,7 @@ std::size_t gReplacedSizeValues(std::wstring& text, const std::vector<std::int64
         replaced += c;
     }
     if (!token.empty()) oToken();
-    if (found == valuesUm.size()) text = std::move(replaced);
+    if (found == valuesUm.size() || (qLaterKept && found > valuesUm.size())) text = std::move(replaced);
     return found;
 }
 

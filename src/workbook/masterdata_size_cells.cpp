@@ -106,6 +106,25 @@ bool qSizeNote(const TqMoldSheetColumns& c, std::wstring_view typed, std::size_t
            qSizesFromLengthCells(typedValues, qRoundShapeCell || qRoundSizeText(typed), lengthsCm);
 }
 
+// Whether the load reads the sizes of a box from the first three numbers of `typed` alone, so
+// that numbers after them ("120x80x60 (lid 2)") stay as typed when the sizes change in place. A
+// round mold's text reads its height from its last number, and a text of two numbers its height
+// from the second.
+bool qLaterNumbersKept(std::wstring_view typed, const std::vector<std::int64_t>& values, const TqMold& mold) {
+    return values.size() == 3 && !mold.qCircleFootprint && !qRoundSizeText(typed);
+}
+
+// The typed text with the sizes in place, and whether they all found their place in it; `found`
+// is the number of size values the load read from it.
+bool qSizesPutInPlace(std::wstring& text, const std::vector<std::int64_t>& values, const TqMold& mold,
+                      std::size_t& found) {
+    found = 0;
+    if (text.empty()) return false;
+    const bool qLaterKept = qLaterNumbersKept(text, values, mold);
+    found = gReplacedSizeValues(text, values, qLaterKept);
+    return found == values.size() || (qLaterKept && found > values.size());
+}
+
 // A typed text with the sizes in place (`qInPlace`) given the diameter mark the mold's size text
 // has; the mold's size text otherwise.
 std::wstring gMarkedSizeText(const std::wstring& inPlace, bool qInPlace, const TqMold& mold) {
@@ -131,7 +150,9 @@ std::wstring gWrittenSizeNote(const TqMoldSheetColumns& c, const std::wstring& n
 std::wstring gWrittenSizeText(std::wstring_view typed, const TqMold& mold) {
     const std::vector<std::int64_t> values = gWrittenSizeValues(mold);
     std::wstring text(typed);
-    return gMarkedSizeText(text, !typed.empty() && gReplacedSizeValues(text, values) == values.size(), mold);
+    std::size_t found = 0;
+    const bool qInPlace = qSizesPutInPlace(text, values, mold, found);
+    return gMarkedSizeText(text, qInPlace, mold);
 }
 
 std::wstring gWrittenSizeCell(const TqMoldSheetColumns& c, const std::wstring& typed,
@@ -139,10 +160,11 @@ std::wstring gWrittenSizeCell(const TqMoldSheetColumns& c, const std::wstring& t
                               bool& qNote) {
     const std::vector<std::int64_t> values = gWrittenSizeValues(mold);
     std::wstring text(typed);
-    const std::size_t typedValues = typed.empty() ? 0 : gReplacedSizeValues(text, values);
+    std::size_t typedValues = 0;
+    const bool qInPlace = qSizesPutInPlace(text, values, mold, typedValues);
     qNote = qSizeNote(c, typed, typedValues, values.size(), lengthsCm, qRoundShapeCell);
     if (qNote) return gWrittenSizeNote(c, typed, mold);
-    return gMarkedSizeText(text, !typed.empty() && typedValues == values.size(), mold);
+    return gMarkedSizeText(text, qInPlace, mold);
 }
 
 bool qSizeColumnNamed(const TqMoldSheetColumns& c) { return c.size >= 0 && c.size == c.name; }

@@ -286,8 +286,10 @@ std::vector<std::int64_t> gSizeValuesUm(std::wstring_view text);
 // Replaces in place each centimetre token of a size text that reads as a length with the value of
 // the same place in `valuesUm` where the two differ, every other character kept, and gives the
 // number of such tokens (the size values the load reads from it); the text stays as it was where
-// that number is not the number of `valuesUm`.
-std::size_t gReplacedSizeValues(std::wstring& text, const std::vector<std::int64_t>& valuesUm);
+// that number is not the number of `valuesUm`, or, with `qLaterKept`, where it is fewer: then the
+// tokens after the values' places stay as typed.
+std::size_t gReplacedSizeValues(std::wstring& text, const std::vector<std::int64_t>& valuesUm,
+                                bool qLaterKept = false);
 // The text the planner typed into a cell: a text cell's trimmed text, empty for any other cell
 // (empty, a number, a formula or a cell of no column).
 std::wstring gTypedSizeText(const tqxlsx::Sheet& sheet, std::int32_t row, std::int32_t column);

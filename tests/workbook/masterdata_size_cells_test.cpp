@@ -161,7 +161,8 @@ TEST(MasterdataSizeCells, ASizeSaveWritesOnlyTheNumbersOfATypedSizeText) {
         {"Ø120*60 blue", &round, "Ø120*70 blue"},
         {"120x60 blue", &round, "Ø120x70 blue"},
         {"Ø120*60 blue", &oblong, "120*80*70"},  // fewer numbers than sizes
-        {"120x80x60 (lid 2)", &oblong, "120*80*70"},  // more
+        {"120x80x60 (lid 2)", &oblong, "120x80x70 (lid 2)"},  // a box's sizes are its first three
+        {"Ø120*60 (lid 2)", &round, "Ø120*70"},               // a round text's last number is its height
         {"120*80*60", &round, "Ø120*70"},
         {"see drawing", &oblong, "120*80*70"},
         {"", &oblong, "120*80*70"},
