@@ -98,18 +98,24 @@ class Serve:
         return counts
 
 
+def oAskAll(serve, lines, check):
+    """Asks the lines in order, a line that is a function given the answers before it, each
+    answer offered to `check(index, answer)` where there is one."""
+    answers = []
+    for k, line in enumerate(lines):
+        answer = serve.ask(line(answers) if callable(line) else line)
+        answers.append(answer)
+        if check is not None:
+            check(k, answer)
+
+
 def gRequestInstructions(cli, folder, lines, check=None):
     """The instructions that a fresh `zarncli serve` under callgrind executes for each of the
     request lines, asked in order; a line may be a function of the answers before it (a save of
     the fingerprint its load answered), and `check(index, answer)` may refuse an answer."""
     serve = Serve(cli, folder, True)
-    answers = []
     try:
-        for k, line in enumerate(lines):
-            answer = serve.ask(line(answers) if callable(line) else line)
-            answers.append(answer)
-            if check is not None:
-                check(k, answer)
+        oAskAll(serve, lines, check)
     finally:
         counts = serve.close()
     return counts
@@ -118,13 +124,8 @@ def gRequestInstructions(cli, folder, lines, check=None):
 def gRequestPeak(cli, folder, lines, check=None):
     """The peak resident MiB of a fresh native `zarncli serve` once it has answered the lines."""
     serve = Serve(cli, folder, False)
-    answers = []
     try:
-        for k, line in enumerate(lines):
-            answer = serve.ask(line(answers) if callable(line) else line)
-            answers.append(answer)
-            if check is not None:
-                check(k, answer)
+        oAskAll(serve, lines, check)
         peak = gPeakMiB(serve.process.pid)
     finally:
         serve.close()
