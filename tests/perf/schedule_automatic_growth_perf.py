@@ -3,7 +3,7 @@
 ("basePlan" "automatic"), many short days counted in instructions at three sizes n, 2n and 4n, its
 growth (c(4n) - c(2n)) / (c(2n) - c(n)) within 2.5 (growth_gate.py; the reopening that cost the
 square of the loads came to 2.8 at these sizes, a linear one stays at 2), and a planner's year by
-its peak memory, growing by at most 4 MiB a day.
+its peak memory, growing by at most 1.8 MiB a day (a year of 365 days within 700 MB).
 
 Usage: schedule_automatic_growth_perf.py ZARNCLI FOLDER [SHAPE ...]
 
@@ -11,7 +11,8 @@ The shapes, as bench/automatic_plan_frames.py writes them:
 - a planner's year of four two-arm machines of five cycles a day, six molds of two to six copies and
   the year's monthly orders, with a stored plan of one or two loads a day on every arm: its peak
   memory at 10 days against 40 (about 12 MiB a day before the candidates kept their layout answers
-  and assessments shared, about 3 after). Its instructions are not counted: a day of it costs
+  and assessments shared, about 3.2 while every search state kept its own copies of the candidates
+  of its machine days, about 1 once the states share them). Its instructions are not counted: a day of it costs
   callgrind about half a minute, and its time grew linearly before as after;
 - many short days of five one-arm machines of one cycle, one mold of five copies and a stored load
   naming a copy on every machine day: 125, 250 and 500 loads.
@@ -27,7 +28,7 @@ from automatic_plan_frames import short_frame, year_frame  # noqa: E402
 from engine_count import gRequestPeak  # noqa: E402
 from growth_gate import Family, main, oCheckResult  # noqa: E402
 
-MIB_PER_DAY = 4.0
+MIB_PER_DAY = 1.8
 MEMORY_DAYS = (10, 40)
 SHORT_DAYS = 25
 
